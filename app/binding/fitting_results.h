@@ -102,12 +102,6 @@ struct G1ContinuityAnalysis : KernelStatus {
     int g1_constraints_satisfied = 0;
 };
 
-struct G1ConstraintValidation : KernelStatus {
-    double max_tangent_angle_error = 0.0;
-    double constraint_satisfaction_rate = 0.0;
-    int constraint_count = 0;
-};
-
 struct SimplificationPreview {
     int estimated_u_control_points = 0;
     int estimated_v_control_points = 0;

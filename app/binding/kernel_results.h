@@ -55,6 +55,14 @@ struct SurfaceDegrees {
     std::optional<int> v_degree;
 };
 
+// One boundary of a spline surface as the kernel describes it.
+struct SurfaceBoundaryDescription {
+    int degree = 0;
+    int control_point_count = 0;
+    double parameter_start = 0.0;
+    double parameter_end = 0.0;
+};
+
 // Whatever structure details the kernel could give for a B-spline surface.
 struct BsplineSurfaceDetails {
     std::optional<std::string> surface_info;

@@ -65,7 +65,6 @@ public:
     // --- Display tessellation ------------------------------------------------------------------
     std::optional<SurfaceTessellation> get_surface_tessellation(int handle, int resolution = 20);
     std::optional<SurfaceTessellation> _get_trimmed_surface_tessellation(int handle, int resolution = 20);
-    std::optional<SurfaceTessellation> _generate_fallback_tessellation(int resolution = 20);
     // Mesh of a G2 multi-patch surface (its normals are zero).
     std::optional<SurfaceTessellation> tessellate_g2_multi_patch_surface(int surface_id, int resolution = 10);
 
@@ -136,7 +135,6 @@ public:
     std::optional<ArcProperties> get_arc_properties(int handle);
     std::optional<EllipseProperties> get_ellipse_properties(int handle);
     int create_bezier_simple();
-    int create_bspline_simple();
     // The first `num_points` rows are the control points.
     int create_curve_bezier(const PointRows& control_points_array, int num_points);
     int create_curve_bspline_clamped(const PointRows& control_points_array, int num_points, int degree);
@@ -170,7 +168,6 @@ public:
                                               const std::optional<Eigen::Vector3d>& T1 = std::nullopt,
                                               const std::optional<Eigen::Vector3d>& C1 = std::nullopt,
                                               double scale_factor = 0.3, bool smooth_interior = false);
-    void setup_trim_function_signatures();
     // trim_mode "remove_outside" or "remove_inside"; other modes are refused.
     CurveTrimResult trim_curve_with_boundaries(int curve_handle, const std::vector<int>& boundary_handles,
                                                   const std::string& trim_mode = "remove_outside",
@@ -250,6 +247,12 @@ public:
     std::optional<int> surface_arithmetic_operation(int s1_handle, int s2_handle, int s3_handle,
                                                     int operation_type = 2);
     bool replace_surface_handle(int old_handle, int new_handle);
+    // Exact refinements into a new surface of the same shape, along U (direction 0) or V (1):
+    // the degree raised `times`, or the knots inserted; no value when the kernel made none.
+    std::optional<int> elevate_surface_degree(int surface_handle, int direction, int times);
+    std::optional<int> refine_surface_knots(int surface_handle, int direction, const std::vector<double>& knots);
+    // Boundary numbers as the kernel counts them (0 to 3); no value when it gives no description.
+    std::optional<SurfaceBoundaryDescription> analyze_surface_boundary(int surface_handle, int boundary);
     bool replace_curve_handle(int old_handle, int new_handle);
     int create_basic_gordon_surface(const std::vector<int>& u_curve_handles, const std::vector<int>& v_curve_handles,
                                     const std::optional<std::vector<double>>& u_parameters = std::nullopt,
@@ -429,10 +432,6 @@ public:
     // Measures each test point's distance from the surface (closest point).
     G1ContinuityAnalysis analyze_surface_g1_continuity(int surface_handle, const PointList& test_points,
                                                        double tolerance = 1e-06);
-    bool add_g1_tangent_constraint_to_engine(int engine_id, const Eigen::Vector3d& position,
-                                             const Eigen::Vector3d& tangent_u, const Eigen::Vector3d& tangent_v,
-                                             double u_param, double v_param, double weight = 1.0);
-    G1ConstraintValidation validate_g1_constraints_for_engine(int engine_id);
     // Levels "G1" or "G2"; surface types "coons", "gordon", "nsided", "bspline"; boundaries
     // "u_min", "u_max", "v_min", "v_max" and "auto" (all).
     SurfaceConstraintApplication apply_surface_constraints_complete(int edit_surface_handle,

@@ -541,13 +541,6 @@ int SafeTolvane::create_bezier_simple()
                           [](const KernelApi& api) { return api.create_curve_bezier_simple(); });
 }
 
-int SafeTolvane::create_bspline_simple()
-{
-    return created_handle(api_with({"create_curve_bspline_simple"}), "create_curve_bspline_simple",
-                          bspline_texts("Created simple B-spline curve with handle: "),
-                          [](const KernelApi& api) { return api.create_curve_bspline_simple(); });
-}
-
 int SafeTolvane::create_curve_bezier(const PointRows& control_points_array, int num_points)
 {
     if (!holds_control_points(control_points_array, num_points)) {
@@ -852,15 +845,6 @@ int SafeTolvane::modify_curve_with_hermite_constraints(int curve_handle, const s
 }
 
 // --- Trimming -------------------------------------------------------------------------------------
-
-void SafeTolvane::setup_trim_function_signatures()
-{
-    // The table of kernel functions declares the trimming functions with their types at compile
-    // time; nothing is left to declare when the library is bound.
-    if (lib) {
-        debug_success("curve", "Trim curve function signatures set up successfully");
-    }
-}
 
 CurveTrimResult SafeTolvane::trim_curve_with_boundaries(int curve_handle, const std::vector<int>& boundary_handles,
                                                         const std::string& trim_mode, double tolerance)

@@ -309,12 +309,13 @@ void DockWidgetManager::_update_surface_backend_data(int handle, SafeTolvane& bi
     guarded::run_guarded_void(
         [&] {
             for (const auto& [label, u_direction] : {std::pair{u_knots_label, true}, std::pair{v_knots_label, false}}) {
-                if ((u_direction ? api.get_surface_u_knot_vector : api.get_surface_v_knot_vector) == nullptr) {
+                if (!binding.library()->has(u_direction ? "get_surface_u_knot_vector" : "get_surface_v_knot_vector")) {
                     label->setText(u_direction ? "U knots: Not implemented" : "V knots: Not implemented");
                     continue;
                 }
-                const auto knots = entity_kernel::surface_knots(api, handle, u_direction);
-                label->setText(knots ? QString::fromStdString(knot_summary(*knots)) : "-");
+                const auto knots = u_direction ? binding.get_surface_u_knot_vector(handle)
+                                               : binding.get_surface_v_knot_vector(handle);
+                label->setText(knots ? QString::fromStdString(knot_summary(knots->knots)) : "-");
             }
         },
         [this](const std::string& error) {

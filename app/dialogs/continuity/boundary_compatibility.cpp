@@ -16,8 +16,6 @@ namespace boundary_compatibility {
 
 namespace {
 
-constexpr int knot_room = 4096;
-
 // The direction that runs along a boundary: v (1) along the u edges, u (0) along the v edges.
 int along(int boundary)
 {
@@ -43,15 +41,12 @@ std::optional<int> degree_along(SafeTolvane& kernel, const Side& side)
 
 std::optional<std::vector<double>> knots_along(SafeTolvane& kernel, const Side& side)
 {
-    const KernelApi& api = kernel.library()->api();
-    const auto read = side.direction == 0 ? api.get_surface_u_knot_vector : api.get_surface_v_knot_vector;
-    std::vector<double> knots(knot_room);
-    int count = 0;
-    if (read == nullptr || read(side.current, knots.data(), knot_room, &count) != 0 || count < 2 || count > knot_room) {
+    auto read = side.direction == 0 ? kernel.get_surface_u_knot_vector(side.current)
+                                    : kernel.get_surface_v_knot_vector(side.current);
+    if (!read || read->knots.size() < 2) {
         return std::nullopt;
     }
-    knots.resize(std::size_t(count));
-    return knots;
+    return std::move(read->knots);
 }
 
 // Interior knots of `source` mapped onto `target`'s range (reversed when the boundaries run against
@@ -136,9 +131,9 @@ Outcome make_compatible(SafeTolvane& kernel, int surface1, int boundary1, int su
         outcome.text = "Make Compatible not available: " + continuity_dialogs::binding_failure(kernel);
         return outcome;
     }
-    const KernelApi& api = kernel.library()->api();
-    if (api.elevate_surface_u_degree == nullptr || api.elevate_surface_v_degree == nullptr ||
-        api.refine_surface_knots == nullptr || api.replace_surface_handle == nullptr) {
+    const KernelLibrary& library = *kernel.library();
+    if (!library.has("elevate_surface_u_degree") || !library.has("elevate_surface_v_degree") ||
+        !library.has("refine_surface_knots") || !library.has("replace_surface_handle")) {
         outcome.text = "Make Compatible not available: the kernel offers no degree elevation or knot refinement";
         return outcome;
     }
@@ -164,14 +159,13 @@ Outcome make_compatible(SafeTolvane& kernel, int surface1, int boundary1, int su
         if (times <= 0) {
             continue;
         }
-        int elevated = 0;
-        const auto elevate = side.direction == 0 ? api.elevate_surface_u_degree : api.elevate_surface_v_degree;
-        if (elevate(side.current, times, &elevated) != 0 || elevated <= 0) {
+        const auto elevated = kernel.elevate_surface_degree(side.current, side.direction, times);
+        if (!elevated) {
             return fail(QString("surface %1 could not be degree-elevated: %2")
                             .arg(side.original)
                             .arg(continuity_dialogs::binding_failure(kernel)));
         }
-        side.replace(elevated);
+        side.replace(*elevated);
         steps << QString("surface %1 raised by %2 degree(s)").arg(side.original).arg(times);
     }
 
@@ -186,14 +180,13 @@ Outcome make_compatible(SafeTolvane& kernel, int surface1, int boundary1, int su
         if (inserts[s].empty()) {
             continue;
         }
-        const int refined = api.refine_surface_knots(side.current, side.direction, inserts[s].data(),
-                                                     int(inserts[s].size()));
-        if (refined <= 0) {
+        const auto refined = kernel.refine_surface_knots(side.current, side.direction, inserts[s]);
+        if (!refined) {
             return fail(QString("knots could not be inserted into surface %1: %2")
                             .arg(side.original)
                             .arg(continuity_dialogs::binding_failure(kernel)));
         }
-        side.replace(refined);
+        side.replace(*refined);
         steps << QString("surface %1 gained %2 knot(s)").arg(side.original).arg(inserts[s].size());
     }
     if (steps.isEmpty()) {
@@ -203,15 +196,15 @@ Outcome make_compatible(SafeTolvane& kernel, int surface1, int boundary1, int su
 
     int counts[2] = {0, 0};
     for (int s = 0; s < 2; ++s) {
-        int boundary_degree = 0;
         if (!same_shape(kernel, sides[s].original, sides[s].current)) {
             return fail(QString("surface %1 would change its shape").arg(sides[s].original));
         }
-        if (api.analyze_surface_boundary_c == nullptr ||
-            api.analyze_surface_boundary_c(sides[s].current, continuity_dialogs::stitching_boundary(sides[s].boundary),
-                                           &boundary_degree, &counts[s], nullptr, nullptr) != 0) {
+        const auto described =
+            kernel.analyze_surface_boundary(sides[s].current, continuity_dialogs::stitching_boundary(sides[s].boundary));
+        if (!described) {
             return fail("the new boundaries cannot be read back");
         }
+        counts[s] = described->control_point_count;
     }
     if (counts[0] != counts[1]) {
         return fail(QString("the boundaries would still carry %1 and %2 control points").arg(counts[0]).arg(counts[1]));
@@ -222,7 +215,7 @@ Outcome make_compatible(SafeTolvane& kernel, int surface1, int boundary1, int su
         }
         // The last form moves under the original handle; the forms before it go.
         side.made.pop_back();
-        api.replace_surface_handle(side.original, side.current);
+        kernel.replace_surface_handle(side.original, side.current);
         discard(kernel, side);
     }
     outcome.changed = true;

@@ -14,7 +14,6 @@
 
 #include <cmath>
 #include <iostream>
-#include <numbers>
 
 namespace {
 
@@ -98,7 +97,7 @@ void CreateConeDialog::create_cone()
                   << bracketed(parameters.axis) << "\n   Base radius: " << text_format::format_real(parameters.base_radius)
                   << ", Top radius: " << text_format::format_real(parameters.top_radius)
                   << ", Height: " << text_format::format_real(parameters.height) << std::endl;
-        if (kernel_api() == nullptr || kernel_api()->create_surface_revolve == nullptr) {
+        if (kernel == nullptr || !kernel->library() || !kernel->library()->has("create_surface_revolve")) {
             std::cout << "❌ Kernel not available for cone creation" << std::endl;
             report_kernel_failure("Cone creation failed");
             return;
@@ -116,9 +115,7 @@ void CreateConeDialog::create_cone()
             return;
         }
         std::cout << "✅ Created profile line with handle: " << line << std::endl;
-        const int surface = kernel_api()->create_surface_revolve(
-            line, parameters.center.x(), parameters.center.y(), parameters.center.z(), unit_axis.x(), unit_axis.y(),
-            unit_axis.z(), 0.0, 2.0 * std::numbers::pi);
+        const int surface = kernel->create_revolve_surface(line, parameters.center, unit_axis, 360.0);
         // The reason must be read before the profile goes: deleting it resets the last error.
         const std::string reason = surface > 0 ? std::string() : kernel_reason();
         // The surface keeps its own copy of the profile; the line would only be a stray object.

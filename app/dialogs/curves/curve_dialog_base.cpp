@@ -1,7 +1,7 @@
 #include "dialogs/curves/curve_dialog_base.h"
 
-#include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
+#include "support/debug_config.h"
 #include "core/application.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/text_tones.h"
@@ -43,8 +43,8 @@ const KernelApi* CurveDialogBase::kernel_api() const
 
 std::string CurveDialogBase::kernel_reason() const
 {
-    if (const KernelApi* api = kernel_api()) {
-        const std::string reason = binding_support::last_error(*api);
+    if (kernel != nullptr && kernel->library()) {
+        const std::string reason = kernel->last_kernel_error();
         return reason.empty() ? "the kernel gave no reason" : reason;
     }
     if (kernel != nullptr) {

@@ -1,6 +1,7 @@
 #include "dialogs/surface_edit/rebuild_surface_dialog.h"
 
 #include "binding/kernel_library.h"
+#include "binding/safe_tolvane.h"
 #include "support/debug_config.h"
 
 #include <QCheckBox>
@@ -171,36 +172,31 @@ std::optional<int> RebuildSurfaceDialog::refit_to_tolerance(int surface)
 
 std::optional<int> RebuildSurfaceDialog::refine(int surface)
 {
-    const KernelApi* api = kernel();
-    if (api == nullptr || api->refine_surface_knots == nullptr || api->get_surface_u_knot_vector == nullptr ||
-        api->get_surface_v_knot_vector == nullptr) {
+    SafeTolvane* kernel = binding();
+    if (kernel == nullptr || !kernel->library()->has("refine_surface_knots") ||
+        !kernel->library()->has("get_surface_u_knot_vector") || !kernel->library()->has("get_surface_v_knot_vector")) {
         show_error("Failed to refine surface: the kernel offers no knot refinement");
         return std::nullopt;
     }
     int current = surface;
     for (const int direction : {0, 1}) {
-        std::vector<double> knots(2 * max_count);
-        int count = 0;
-        const auto read = direction == 0 ? api->get_surface_u_knot_vector : api->get_surface_v_knot_vector;
-        const bool known = read(current, knots.data(), static_cast<int>(knots.size()), &count) == 0 && count > 0 &&
-                           count <= static_cast<int>(knots.size());
+        const auto knots =
+            direction == 0 ? kernel->get_surface_u_knot_vector(current) : kernel->get_surface_v_knot_vector(current);
         const std::vector<double> inserted =
-            known ? knots_between({knots.begin(), knots.begin() + count}, knots_per_span_spin->value())
-                  : std::vector<double>();
-        const int refined = inserted.empty() ? -1
-                                             : api->refine_surface_knots(current, direction, inserted.data(),
-                                                                         static_cast<int>(inserted.size()));
-        const std::string reason = refined > 0 ? std::string()
-                                   : known     ? kernel_error()
-                                               : std::string("the kernel gives no knot vector for this surface");
+            knots ? knots_between(knots->knots, knots_per_span_spin->value()) : std::vector<double>();
+        const std::optional<int> refined =
+            inserted.empty() ? std::nullopt : kernel->refine_surface_knots(current, direction, inserted);
+        const std::string reason = refined   ? std::string()
+                                   : knots   ? kernel_error()
+                                             : std::string("the kernel gives no knot vector for this surface");
         if (current != surface) {
             delete_surfaces({current});
         }
-        if (refined <= 0) {
+        if (!refined) {
             show_error("Failed to refine surface: " + QString::fromStdString(reason));
             return std::nullopt;
         }
-        current = refined;
+        current = *refined;
     }
     return current;
 }

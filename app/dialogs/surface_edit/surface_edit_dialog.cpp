@@ -1,6 +1,5 @@
 #include "dialogs/surface_edit/surface_edit_dialog.h"
 
-#include "binding/binding_support.h"
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
@@ -61,12 +60,18 @@ void SurfaceEditDialog::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-const KernelApi* SurfaceEditDialog::kernel() const
+SafeTolvane* SurfaceEditDialog::binding() const
 {
     if (application_ == nullptr || application_->safe_kernel == nullptr || !application_->safe_kernel->is_loaded()) {
         return nullptr;
     }
-    return &application_->safe_kernel->library()->api();
+    return application_->safe_kernel.get();
+}
+
+const KernelApi* SurfaceEditDialog::kernel() const
+{
+    SafeTolvane* bound = binding();
+    return bound == nullptr ? nullptr : &bound->library()->api();
 }
 
 std::optional<int> SurfaceEditDialog::chosen_surface() const
@@ -76,8 +81,8 @@ std::optional<int> SurfaceEditDialog::chosen_surface() const
 
 std::string SurfaceEditDialog::kernel_error() const
 {
-    const KernelApi* api = kernel();
-    return api == nullptr ? std::string() : binding_support::last_error(*api);
+    SafeTolvane* bound = binding();
+    return bound == nullptr ? std::string() : bound->last_kernel_error();
 }
 
 void SurfaceEditDialog::show_error(const QString& text)

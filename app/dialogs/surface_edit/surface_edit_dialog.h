@@ -13,6 +13,7 @@
 class QBoxLayout;
 class QPushButton;
 class QVBoxLayout;
+class SafeTolvane;
 class SurfaceChoice;
 class VellaroApplication;
 struct KernelApi;
@@ -41,6 +42,8 @@ protected:
     void finish_layout(const QStringList& information, const QString& apply_text);
     virtual void apply() = 0;
 
+    // The binding of the loaded kernel, or none when no kernel library is bound.
+    SafeTolvane* binding() const;
     // The loaded kernel's functions, or none when no kernel library is bound.
     const KernelApi* kernel() const;
     std::optional<int> chosen_surface() const;

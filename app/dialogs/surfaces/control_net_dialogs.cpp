@@ -146,14 +146,12 @@ void ControlPointGrid::set_point(int i, int j, const Eigen::Vector3d& point)
     }
 }
 
-std::vector<double> ControlPointGrid::u_fastest() const
+PointRows ControlPointGrid::rows() const
 {
-    std::vector<double> values;
-    values.reserve(std::size_t(3 * u_count() * v_count()));
-    for (int j = 0; j < v_count(); ++j) {
-        for (int i = 0; i < u_count(); ++i) {
-            const Eigen::Vector3d p = point(i, j);
-            values.insert(values.end(), {p.x(), p.y(), p.z()});
+    PointRows values(u_count() * v_count(), 3);
+    for (int i = 0; i < u_count(); ++i) {
+        for (int j = 0; j < v_count(); ++j) {
+            values.row(i * v_count() + j) = point(i, j).transpose();
         }
     }
     return values;
@@ -223,13 +221,11 @@ void CreateBezierDialog::on_surface_type_changed()
 void CreateBezierDialog::create_surface()
 {
     run_creation(failure, [this] {
-        const KernelApi& api = loaded_kernel(kernel.get());
-        const std::vector<double> points = grid->u_fastest();
-        const int handle = created_or_throw(
-            api,
-            required(api.create_surface_bezier, "create_surface_bezier")(points.data(), grid->u_count(),
-                                                                         grid->v_count()),
-            "Bezier surface creation");
+        const int handle = made_or_throw(kernel.get(), "create_surface_bezier", "Bezier surface creation",
+                                         [&](SafeTolvane& k) {
+                                             return k.create_bezier_surface(grid->rows(), grid->u_count() - 1,
+                                                                            grid->v_count() - 1);
+                                         });
         register_or_discard(cad_app, kernel.get(), handle, true);
         accept();
     });
@@ -344,18 +340,14 @@ std::vector<double> CreateBSplineDialog::v_knots() const
 void CreateBSplineDialog::create_surface()
 {
     run_creation(failure, [this] {
-        const KernelApi& api = loaded_kernel(kernel.get());
-        auto* create = required(api.create_surface_bspline, "create_surface_bspline");
-        const std::vector<double> points = grid->u_fastest();
-        const std::vector<double> uk = u_knots();
-        const std::vector<double> vk = v_knots();
         debug_config::debug_print("surface", "🟦 Creating B-spline surface: ", grid->u_count(), "×",
                                   grid->v_count());
-        const int handle = created_or_throw(api,
-                                            create(points.data(), grid->u_count(), grid->v_count(), uk.data(),
-                                                   int(uk.size()), vk.data(), int(vk.size()), u_degree_spin->value(),
-                                                   v_degree_spin->value()),
-                                            "B-spline surface creation");
+        const int handle = made_or_throw(
+            kernel.get(), "create_surface_bspline", "B-spline surface creation", [&](SafeTolvane& k) {
+                return k.create_bspline_surface_with_knots(grid->rows(), grid->u_count(), grid->v_count(), u_knots(),
+                                                           v_knots(), u_degree_spin->value(), v_degree_spin->value(),
+                                                           clamped_u->isChecked(), clamped_v->isChecked());
+            });
         register_or_discard(cad_app, kernel.get(), handle, true);
         accept();
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "binding/kernel_results.h"
 #include "dialogs/surfaces/dialog_form.h"
 
 #include <Eigen/Core>
@@ -34,8 +35,8 @@ public:
     }
     Eigen::Vector3d point(int i, int j) const;
     void set_point(int i, int j, const Eigen::Vector3d& point);
-    // x, y, z per point, U varying fastest: point (i, j) at 3 * (j * u_count + i).
-    std::vector<double> u_fastest() const;
+    // One row per point, U outer: point (i, j) in row i * v_count + j, as the binding reads grids.
+    PointRows rows() const;
 
 private:
     QGridLayout* layout_;

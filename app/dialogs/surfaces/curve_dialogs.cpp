@@ -134,22 +134,19 @@ void CurveThroughPointsDialog::create_curve()
 {
     run_creation(failure, [this] {
         SafeTolvane* kernel = application_kernel(cad_app);
-        const KernelApi& api = loaded_kernel(kernel);
         const std::vector<Eigen::Vector3d> points = selected_points();
         const int degree = degree_spin->value();
         if (int(points.size()) < degree + 1) {
             throw CreationError{
                 QString("Select at least %1 points for a curve of degree %2").arg(degree + 1).arg(degree)};
         }
-        std::vector<double> xyz;
-        for (const Eigen::Vector3d& p : points) {
-            xyz.insert(xyz.end(), {p.x(), p.y(), p.z()});
-        }
         const bool fitting = mode == Mode::fit;
-        auto* make = fitting ? required(api.fit_bspline_curve_simple, "fit_bspline_curve_simple")
-                             : required(api.interpolate_bspline_curve, "interpolate_bspline_curve");
-        const int handle = created_or_throw(api, make(xyz.data(), int(points.size()), degree),
-                                            fitting ? "Curve fitting" : "Curve interpolation");
+        const int handle = made_or_throw(
+            kernel, fitting ? "fit_bspline_curve_simple" : "interpolate_bspline_curve",
+            fitting ? "Curve fitting" : "Curve interpolation", [&](SafeTolvane& k) {
+                return (fitting ? k.fit_bspline_curve_simple(points, degree) : k.interpolate_bspline_curve(points, degree))
+                    .value_or(0);
+            });
         register_or_discard(cad_app, kernel, handle, false);
         accept();
     });

@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <numbers>
 
 namespace surface_dialogs {
 
@@ -29,17 +28,6 @@ std::pair<Eigen::Vector3d, Eigen::Vector3d> plane_edges(const Eigen::Vector3d& u
     const Eigen::Vector3d u = (reference - reference.dot(unit_normal) * unit_normal).normalized() * width;
     const Eigen::Vector3d v = unit_normal.cross(u).normalized() * height;
     return {u, v};
-}
-
-std::pair<Eigen::Vector3d, Eigen::Vector3d> torus_profile(const Eigen::Vector3d& center,
-                                                          const Eigen::Vector3d& unit_axis, double major_radius)
-{
-    // The coordinate axis least along the torus axis gives a well-conditioned radial direction.
-    Eigen::Index least = 0;
-    unit_axis.cwiseAbs().minCoeff(&least);
-    const Eigen::Vector3d auxiliary = Eigen::Vector3d::Unit(least);
-    const Eigen::Vector3d radial = unit_axis.cross(auxiliary).normalized();
-    return {center + major_radius * radial, unit_axis.cross(radial).normalized()};
 }
 
 // --- Plane -------------------------------------------------------------------------------------
@@ -89,12 +77,11 @@ void CreatePlaneDialog::create_plane()
         const Eigen::Vector3d n = unit_direction(normal.value(), "normal");
         const auto [u, v] = plane_edges(n, width->value(), height->value());
         debug_config::debug_print("geometry", "🟩 Creating plane, U=", u.x(), ", ", u.y(), ", ", u.z());
-        const KernelApi& api = loaded_kernel(kernel.get());
-        const int handle = created_or_throw(
-            api,
-            required(api.create_surface_plane, "create_surface_plane")(p.x(), p.y(), p.z(), u.x(), u.y(), u.z(),
-                                                                       v.x(), v.y(), v.z()),
-            "Plane creation");
+        // The binding places the patch by its middle; the dialog's point is its corner.
+        const Eigen::Vector3d middle = p + 0.5 * (u + v);
+        const int handle = made_or_throw(kernel.get(), "create_surface_plane", "Plane creation", [&](SafeTolvane& k) {
+            return k.create_plane(middle, n, width->value(), height->value());
+        });
         register_or_discard(cad_app, kernel.get(), handle, true);
         accept();
     });
@@ -119,10 +106,8 @@ void CreateSphereDialog::create_sphere()
 {
     run_creation(failure, [this] {
         const Eigen::Vector3d c = center.value();
-        const KernelApi& api = loaded_kernel(kernel.get());
-        const int handle = created_or_throw(
-            api, required(api.create_surface_sphere, "create_surface_sphere")(c.x(), c.y(), c.z(), radius->value()),
-            "Sphere creation");
+        const int handle = made_or_throw(kernel.get(), "create_surface_sphere", "Sphere creation",
+                                         [&](SafeTolvane& k) { return k.create_sphere(c, radius->value()); });
         register_or_discard(cad_app, kernel.get(), handle, true);
         accept();
     });
@@ -155,12 +140,10 @@ void CreateCylinderDialog::create_cylinder()
     run_creation(failure, [this] {
         const Eigen::Vector3d b = base.value();
         const Eigen::Vector3d a = unit_direction(axis.value(), "axis");
-        const KernelApi& api = loaded_kernel(kernel.get());
-        const int handle = created_or_throw(
-            api,
-            required(api.create_surface_cylinder, "create_surface_cylinder")(b.x(), b.y(), b.z(), radius->value(),
-                                                                             a.x(), a.y(), a.z(), height->value()),
-            "Cylinder creation");
+        const int handle = made_or_throw(kernel.get(), "create_surface_cylinder", "Cylinder creation",
+                                         [&](SafeTolvane& k) {
+                                             return k.create_cylinder(b, a, radius->value(), height->value());
+                                         });
         register_or_discard(cad_app, kernel.get(), handle, true);
         accept();
     });
@@ -199,19 +182,9 @@ void CreateTorusDialog::create_torus()
             // The tube would pass through the axis: the surface would cut itself.
             throw CreationError{"The minor radius must be smaller than the major radius"};
         }
-        const KernelApi& api = loaded_kernel(kernel.get());
-        auto* make_circle = required(api.create_curve_circle, "create_curve_circle");
-        auto* revolve = required(api.create_surface_revolve, "create_surface_revolve");
-        const auto [profile_center, profile_normal] = torus_profile(c, a, major);
-        const int circle = created_or_throw(api,
-                                            make_circle(profile_center.x(), profile_center.y(), profile_center.z(),
-                                                        minor, profile_normal.x(), profile_normal.y(),
-                                                        profile_normal.z()),
-                                            "Torus profile circle creation");
-        const int result = revolve(circle, c.x(), c.y(), c.z(), a.x(), a.y(), a.z(), 0.0, 2.0 * std::numbers::pi);
-        // The surface keeps its own copy of the profile; the circle is only a means.
-        kernel.get()->delete_curve(circle);
-        const int handle = created_or_throw(api, result, "Torus creation");
+        const int handle = made_or_throw(kernel.get(), "create_surface_torus", "Torus creation", [&](SafeTolvane& k) {
+            return k.create_torus(c, a, major, minor);
+        });
         register_or_discard(cad_app, kernel.get(), handle, true);
         accept();
     });

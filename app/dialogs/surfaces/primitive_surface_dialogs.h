@@ -14,10 +14,6 @@ namespace surface_dialogs {
 // projection of a reference axis, V = N × U, both scaled to their lengths.
 std::pair<Eigen::Vector3d, Eigen::Vector3d> plane_edges(const Eigen::Vector3d& unit_normal, double width,
                                                         double height);
-// The profile circle whose revolution about the axis through `center` is the torus: its centre
-// and its unit normal.
-std::pair<Eigen::Vector3d, Eigen::Vector3d> torus_profile(const Eigen::Vector3d& center,
-                                                          const Eigen::Vector3d& unit_axis, double major_radius);
 
 // A flat rectangular patch from a corner point, a normal and a width and height.
 class CreatePlaneDialog : public QDialog {

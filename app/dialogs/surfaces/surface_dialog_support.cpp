@@ -41,6 +41,21 @@ int created_or_throw(const KernelApi& api, int result, const QString& what)
                             .arg(reason.empty() ? QString() : ": " + QString::fromStdString(reason))};
 }
 
+int made_or_throw(SafeTolvane* kernel, const char* function, const QString& what,
+                  const std::function<int(SafeTolvane&)>& create)
+{
+    loaded_kernel(kernel);
+    if (!kernel->library()->has(function)) {
+        throw CreationError{QString("The loaded kernel has no %1").arg(function)};
+    }
+    const int handle = create(*kernel);
+    if (handle > 0) {
+        return handle;
+    }
+    const std::string reason = kernel->last_kernel_error();
+    throw CreationError{QString("%1 failed%2").arg(what, reason.empty() ? QString() : ": " + QString::fromStdString(reason))};
+}
+
 void register_or_discard(VellaroApplication* cad_app, SafeTolvane* kernel, int handle, bool is_surface,
                          const std::optional<std::string>& entity_type)
 {
@@ -77,6 +92,13 @@ void create_and_register(VellaroApplication* cad_app, const QString& what,
     const KernelApi& api = loaded_kernel(kernel);
     const int handle = created_or_throw(api, call(api), what);
     register_or_discard(cad_app, kernel, handle, true, entity_type);
+}
+
+void make_and_register(VellaroApplication* cad_app, const char* function, const QString& what,
+                       const std::function<int(SafeTolvane&)>& create, const std::optional<std::string>& entity_type)
+{
+    SafeTolvane* kernel = cad_app == nullptr ? nullptr : cad_app->safe_kernel.get();
+    register_or_discard(cad_app, kernel, made_or_throw(kernel, function, what, create), true, entity_type);
 }
 
 void finish_created(QDialog* dialog, VellaroApplication* cad_app)

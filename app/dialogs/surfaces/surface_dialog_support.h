@@ -44,6 +44,12 @@ Function* required(Function* function, const char* name)
 // `what` failed, the kernel's code and its last error text.
 int created_or_throw(const KernelApi& api, int result, const QString& what);
 
+// Runs `create`, a binding creator that answers a handle or 0, on the loaded kernel. Throws
+// CreationError when no kernel library is loaded, when it lacks `function` (named), or when the
+// creator made nothing (`what` failed, with the kernel's last error text).
+int made_or_throw(SafeTolvane* kernel, const char* function, const QString& what,
+                  const std::function<int(SafeTolvane&)>& create);
+
 // Hands a new kernel object to the registry (the registry reads its type from the kernel unless
 // `entity_type` is given). When there is no registry or it refuses the object, the object is
 // deleted from the kernel, so that nothing the user cannot see stays behind, and CreationError
@@ -56,6 +62,10 @@ void register_or_discard(VellaroApplication* cad_app, SafeTolvane* kernel, int h
 void create_and_register(VellaroApplication* cad_app, const QString& what,
                          const std::function<int(const KernelApi&)>& call,
                          const std::optional<std::string>& entity_type = std::nullopt);
+// The same with a binding creator (see made_or_throw) in place of a raw kernel call.
+void make_and_register(VellaroApplication* cad_app, const char* function, const QString& what,
+                       const std::function<int(SafeTolvane&)>& create,
+                       const std::optional<std::string>& entity_type = std::nullopt);
 // A curve dialog's end after a surface was made: the view back to entity selection, then accept.
 void finish_created(QDialog* dialog, VellaroApplication* cad_app);
 

@@ -148,12 +148,9 @@ void ExtrudeSurfaceDialog::create_surface()
         if (distance == 0.0) {
             throw CreationError{"Invalid input: the distance must not be 0"};
         }
-        create_and_register(
-            cad_app, "Extrude surface creation",
-            [&](const KernelApi& api) -> int {
-                return required(api.create_surface_extrude, "create_surface_extrude")(
-                    curve, direction.x(), direction.y(), direction.z(), distance);
-            },
+        make_and_register(
+            cad_app, "create_surface_extrude", "Extrude surface creation",
+            [&](SafeTolvane& kernel) { return kernel.create_extrude_surface(curve, direction, distance); },
             "extrude_surface");
         finish_created(this, cad_app);
     });

@@ -129,7 +129,13 @@ TEST_F(PrimitiveDialogTest, SphereCylinderAndTorusLieOnTheirClosedForms)
             const double rho = (r - z * axis).norm();
             EXPECT_NEAR((rho - 3.0) * (rho - 3.0) + z * z, 0.75 * 0.75, 1e-8);
         }
-        // The profile circle was only a means: it does not stay in the kernel.
+        // The command makes the kernel's own torus, the type a saved model and STEP know it by,
+        // and leaves no helper curve behind.
+        EXPECT_EQ(registry_->entities.at(torus).type, "torus");
+        const int reference = window_->safe_kernel->create_torus(center, axis, 3.0, 0.75);
+        EXPECT_EQ(window_->safe_kernel->get_surface_type_from_handle(torus),
+                  window_->safe_kernel->get_surface_type_from_handle(reference));
+        window_->safe_kernel->delete_surface(reference);
         EXPECT_EQ(curve_count(), curves);
     }
 }
@@ -169,8 +175,9 @@ TEST_F(PrimitiveDialogTest, RefusedInputsAreShownAndChangeNothing)
     with_kernel_library({PARTIAL_KERNEL_PATH}, [&] {
         CreateSphereDialog sphere(window_.get());
         expect_refused(sphere, "The loaded kernel has no create_surface_sphere");
+        // This kernel has a torus function that refuses every torus.
         CreateTorusDialog torus(window_.get());
-        expect_refused(torus, "The loaded kernel has no create_surface_revolve");
+        expect_refused(torus, "Torus creation failed");
     });
 }
 
