@@ -123,13 +123,16 @@ VTKGeometryFactory::DisplayKind VTKGeometryFactory::display_kind(const VellaroSa
     }
 }
 
-vtkSmartPointer<vtkActor> VTKGeometryFactory::create_entity_actor(const VellaroSafeEntity& entity) const
+vtkSmartPointer<vtkActor> VTKGeometryFactory::create_entity_actor(const VellaroSafeEntity& entity,
+                                                                 const SurfaceTessellation* surface_mesh) const
 {
     debug_print("kernel", "VTK_FACTORY: building " + entity.type + " " + std::to_string(entity.handle));
     try {
         switch (display_kind(entity)) {
         case DisplayKind::curve: return create_curve_actor(entity);
-        case DisplayKind::surface: return create_surface_actor(entity);
+        case DisplayKind::surface:
+            return surface_mesh != nullptr ? create_surface_from_mesh(*surface_mesh, entity.render_properties)
+                                           : create_surface_actor(entity);
         case DisplayKind::point: return create_point_actor(entity);
         case DisplayKind::none: break;
         }
@@ -189,15 +192,20 @@ vtkSmartPointer<vtkActor> VTKGeometryFactory::create_point_actor(const VellaroSa
     return actor;
 }
 
-vtkSmartPointer<vtkActor> VTKGeometryFactory::create_surface_actor(const VellaroSafeEntity& entity) const
+SurfaceTessellation VTKGeometryFactory::surface_mesh(int handle) const
 {
-    const auto mesh = kernel().get_surface_tessellation(entity.handle, default_resolution);
+    auto mesh = kernel().get_surface_tessellation(handle, default_resolution);
     if (!mesh) {
-        throw std::runtime_error("the kernel gave no mesh of surface " + std::to_string(entity.handle));
+        throw std::runtime_error("the kernel gave no mesh of surface " + std::to_string(handle));
     }
     debug_print("surface", "SURFACE_ACTOR: " + std::to_string(mesh->vertices.rows()) + " vertices, " +
                                std::to_string(mesh->triangles.rows()) + " triangles");
-    return create_surface_from_mesh(*mesh, entity.render_properties);
+    return std::move(*mesh);
+}
+
+vtkSmartPointer<vtkActor> VTKGeometryFactory::create_surface_actor(const VellaroSafeEntity& entity) const
+{
+    return create_surface_from_mesh(surface_mesh(entity.handle), entity.render_properties);
 }
 
 vtkSmartPointer<vtkActor> VTKGeometryFactory::create_surface_from_mesh(const SurfaceTessellation& mesh,
