@@ -131,13 +131,15 @@ double mesh_area(const PointRows& vertices, const IndexRows& triangles)
 TEST_F(TrimmedSurfaces, AMeshLargerThanItsGridIsDrawnWholeWithoutAWordOnTheConsole)
 {
     const double r = 0.3;
-    const struct {
-        const char* name;
+    // Each trimmed surface with the area of its region.
+    struct Trimmed {
         int handle;
         double area;
-    } cases[] = {
-        {"window", binding->create_rectangular_trimmed_surface(plane, 0.5, 1.5, 0.2, 0.8), 0.6},
-        {"hole", binding->create_trimmed_surface_with_circular_hole(plane, 1.2, 0.5, r), 2.0 - pi * r * r},
+        const char* name;
+    };
+    const Trimmed cases[] = {
+        {binding->create_rectangular_trimmed_surface(plane, 0.5, 1.5, 0.2, 0.8), 0.6, "window"},
+        {binding->create_trimmed_surface_with_circular_hole(plane, 1.2, 0.5, r), 2.0 - pi * r * r, "hole"},
     };
     for (const auto& c : cases) {
         ASSERT_GT(c.handle, 0) << c.name;
