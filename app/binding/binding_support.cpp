@@ -58,7 +58,7 @@ IndexRows index_rows(const std::vector<int>& buffer, int count)
     return triangles;
 }
 
-IndexRows valid_triangles(const IndexRows& triangles, Eigen::Index vertex_count, const std::string& what)
+IndexRows valid_triangles(IndexRows triangles, Eigen::Index vertex_count, const std::string& what)
 {
     std::vector<Eigen::Index> kept;
     kept.reserve(static_cast<std::size_t>(triangles.rows()));

@@ -108,7 +108,7 @@ PointRows point_rows(const std::vector<double>& buffer, int count);
 IndexRows index_rows(const std::vector<int>& buffer, int count);
 // The triangles whose three indices name one of `vertex_count` vertices; the others are dropped
 // and reported under `what`.
-IndexRows valid_triangles(const IndexRows& triangles, Eigen::Index vertex_count, const std::string& what);
+IndexRows valid_triangles(IndexRows triangles, Eigen::Index vertex_count, const std::string& what);
 
 // "[x, y, z]" with the shared number format.
 std::string point_text(const Eigen::Vector3d& point);

@@ -52,10 +52,10 @@ void require_count(int count, int capacity, const std::string& what)
 }
 
 // A mesh without normals from the kernel: zero normals, and only triangles that name its vertices.
-SurfaceTessellation mesh_without_normals(PointRows vertices, const IndexRows& triangles, const std::string& what)
+SurfaceTessellation mesh_without_normals(PointRows vertices, IndexRows triangles, const std::string& what)
 {
     SurfaceTessellation mesh;
-    mesh.triangles = binding_support::valid_triangles(triangles, vertices.rows(), what);
+    mesh.triangles = binding_support::valid_triangles(std::move(triangles), vertices.rows(), what);
     mesh.normals = PointRows::Zero(vertices.rows(), 3);
     mesh.vertices = std::move(vertices);
     return mesh;
@@ -114,11 +114,12 @@ std::optional<SurfaceTessellation> SafeTolvane::regular_surface_tessellation(int
             debug_print("kernel", "🔍 TESSELLATION_ROUTING: Using regular surface tessellation for handle " +
                                       handle_text(handle));
             const GridCapacity capacity = grid_capacity(resolution);
-            std::vector<double> vertices(static_cast<std::size_t>(capacity.vertices) * 3, 0.0);
-            std::vector<double> normals(vertices.size(), 0.0);
-            std::vector<int> indices(static_cast<std::size_t>(capacity.indices), 0);
-            const int result = api->get_surface_tessellation_data(handle, vertices.data(), normals.data(),
-                                                                  indices.data(), capacity.vertices,
+            // The kernel writes into the mesh's own arrays, which then shrink to what it wrote: a
+            // large document's meshes are not copied on their way to the view.
+            SurfaceTessellation mesh{PointRows::Zero(capacity.vertices, 3), PointRows::Zero(capacity.vertices, 3),
+                                     IndexRows::Zero(capacity.indices / 3, 3)};
+            const int result = api->get_surface_tessellation_data(handle, mesh.vertices.data(), mesh.normals.data(),
+                                                                  mesh.triangles.data(), capacity.vertices,
                                                                   capacity.indices, resolution, resolution);
             if (result <= 0) {
                 debug_error("kernel", "⚠️ Primary surface tessellation failed for handle " + handle_text(handle) +
@@ -131,10 +132,11 @@ std::optional<SurfaceTessellation> SafeTolvane::regular_surface_tessellation(int
             const bool counts_vertices = result <= capacity.vertices;
             const int vertex_count = counts_vertices ? result : capacity.vertices;
             const int triangle_count = (counts_vertices ? capacity.indices : result) / 3;
-            SurfaceTessellation mesh{binding_support::point_rows(vertices, vertex_count),
-                                     binding_support::point_rows(normals, vertex_count), {}};
-            mesh.triangles = binding_support::valid_triangles(binding_support::index_rows(indices, triangle_count),
-                                                              vertex_count, "Surface " + handle_text(handle));
+            mesh.vertices.conservativeResize(vertex_count, 3);
+            mesh.normals.conservativeResize(vertex_count, 3);
+            mesh.triangles.conservativeResize(triangle_count, 3);
+            mesh.triangles = binding_support::valid_triangles(std::move(mesh.triangles), vertex_count,
+                                                              "Surface " + handle_text(handle));
             debug_success("surface", "Surface tessellation: " + std::to_string(mesh.vertices.rows()) + " vertices, " +
                                          std::to_string(mesh.triangles.rows()) + " faces");
             return mesh;

@@ -1,8 +1,11 @@
 #include "entities/display_actor.h"
 
 #include <vtkCellArray.h>
+#include <vtkDoubleArray.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkPolyLine.h>
+
+#include <algorithm>
 
 namespace {
 vtkSmartPointer<vtkActor> actor_with(vtkPolyDataMapper* mapper)
@@ -29,12 +32,13 @@ vtkSmartPointer<vtkActor> display_actor(vtkAlgorithmOutput* output)
 
 vtkSmartPointer<vtkPoints> display_points(const PointRows& rows)
 {
+    // Rows of x, y, z lie in memory as VTK keeps its tuples: one copy of the block fills them.
+    auto coordinates = vtkSmartPointer<vtkDoubleArray>::New();
+    coordinates->SetNumberOfComponents(3);
+    coordinates->SetNumberOfTuples(rows.rows());
+    std::copy_n(rows.data(), rows.size(), coordinates->GetPointer(0));
     auto points = vtkSmartPointer<vtkPoints>::New();
-    points->SetDataTypeToDouble();
-    points->SetNumberOfPoints(rows.rows());
-    for (Eigen::Index row = 0; row < rows.rows(); ++row) {
-        points->SetPoint(row, rows(row, 0), rows(row, 1), rows(row, 2));
-    }
+    points->SetData(coordinates);
     return points;
 }
 

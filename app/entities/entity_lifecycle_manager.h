@@ -116,8 +116,11 @@ public:
     // --- Properties and display geometry ---------------------------------------------------------
     // Reads the record's properties from the kernel; false when the kernel could not give them.
     bool _extract_and_populate_properties(int handle, VellaroSafeEntity& entity);
-    // Fills the record's display geometry from the kernel; false when it could not be read.
-    bool _extract_geometry_data(int handle, VellaroSafeEntity& entity, const Json& original_data = nullptr);
+    // Fills the record's display geometry from the kernel; false when it could not be read. A
+    // surface's mesh for the view goes to `surface_mesh`, not into the record: the view is its only
+    // reader, and a document's worth of meshes as JSON costs more than all else the record holds.
+    bool _extract_geometry_data(int handle, VellaroSafeEntity& entity, std::optional<SurfaceTessellation>& surface_mesh,
+                                const Json& original_data = nullptr);
     void _apply_dialog_properties(VellaroSafeEntity& entity, const Json& dialog_properties) const;
     // No component keeps imported originals of kernel objects, so this only says so.
     void _preserve_original_entity_data(int handle, const VellaroSafeEntity& entity) const;
@@ -134,7 +137,8 @@ public:
     Json get_control_points(int handle) const;
 
     // --- Actors ------------------------------------------------------------------------------------
-    void _create_vtk_actor(int handle, VellaroSafeEntity& entity);
+    // Draws the entity anew; a surface from `surface_mesh` when given, else from a mesh made for it.
+    void _create_vtk_actor(int handle, VellaroSafeEntity& entity, const SurfaceTessellation* surface_mesh = nullptr);
     void update_vtk_actor(int handle);
     // Takes every actor of the handle out of the view and out of `vtk_actors`.
     void remove_entity_actors(int handle);

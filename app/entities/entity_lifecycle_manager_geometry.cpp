@@ -7,6 +7,7 @@
 #include "support/entity_types.h"
 #include "support/text_format.h"
 #include "binding/entity_kernel_reader.h"
+#include "entities/vtk_geometry_factory.h"
 
 #include <algorithm>
 #include <array>
@@ -20,16 +21,7 @@ using text_format::format_value;
 namespace {
 
 constexpr int curve_samples = 100;
-constexpr int surface_resolution = 20;
-
-Json rows_json(const auto& rows)
-{
-    Json list = Json::array();
-    for (Eigen::Index r = 0; r < rows.rows(); ++r) {
-        list.push_back(Json::array({rows(r, 0), rows(r, 1), rows(r, 2)}));
-    }
-    return list;
-}
+constexpr int check_resolution = 20;
 
 // Copies `from_key` of `from` to `to_key` of `to`; false when it holds no value.
 bool copy_key(const Json& from, const char* from_key, Json& to, const char* to_key)
@@ -89,7 +81,9 @@ bool read_plane_frame(const KernelApi& api, int handle, Json& geometry)
 
 } // namespace
 
-bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntity& entity, const Json& original_data)
+bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntity& entity,
+                                                    std::optional<SurfaceTessellation>& surface_mesh,
+                                                    const Json& original_data)
 {
     const KernelLibrary* library = kernel_interface != nullptr ? kernel_interface->library().get() : nullptr;
     if (library == nullptr) {
@@ -102,7 +96,7 @@ bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntit
         geometry = Json::object();
     }
     // The object's entries sit in one array whose growth copies them (their keys are const): room
-    // for every key written below keeps a surface's mesh from being copied with each new key.
+    // for every key written below keeps a net of control points from being copied with each new key.
     geometry.get_ref<Json::object_t&>().reserve(geometry.size() + 16);
     const Json nested = json_get(entity.properties, "properties", Json::object());
     const std::string h = std::to_string(handle);
@@ -165,12 +159,12 @@ bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntit
     } else if (type == entity_types::point) {
         read = copy_keys(nested, geometry, {"coordinates"});
     } else if (kind == kernel_handles::HandleKind::surface) {
-        const auto mesh = kernel_interface->get_surface_tessellation(handle, surface_resolution);
-        read = mesh.has_value() && mesh->triangles.rows() > 0;
-        if (read) {
-            geometry["vertices"] = rows_json(mesh->vertices);
-            geometry["triangles"] = rows_json(mesh->triangles);
-        }
+        // The view's mesh, made once here: it shows that the kernel can draw the surface, and the
+        // view is built from it. Without a view a coarse mesh shows as much.
+        const int resolution =
+            vtk_geometry_factory != nullptr ? vtk_geometry_factory->default_resolution : check_resolution;
+        surface_mesh = kernel_interface->get_surface_tessellation(handle, resolution);
+        read = surface_mesh.has_value() && surface_mesh->triangles.rows() > 0;
         if (read && type == entity_types::plane) {
             read = read_plane_frame(api, handle, geometry);
         } else if (read && entity_types::is_parametric_surface(type)) {

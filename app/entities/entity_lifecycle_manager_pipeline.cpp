@@ -185,7 +185,8 @@ void EntityLifecycleManager::add_control_actors(int handle, const ActorList& con
     add_actors(key_of(handle, control_points_suffix), controls);
 }
 
-void EntityLifecycleManager::_create_vtk_actor(int handle, VellaroSafeEntity& entity)
+void EntityLifecycleManager::_create_vtk_actor(int handle, VellaroSafeEntity& entity,
+                                               const SurfaceTessellation* surface_mesh)
 {
     if (vtk_renderer == nullptr || vtk_geometry_factory == nullptr) {
         debug_error("ui", "VTK_ACTOR: Prerequisites not met - early return");
@@ -195,7 +196,7 @@ void EntityLifecycleManager::_create_vtk_actor(int handle, VellaroSafeEntity& en
         [&] {
             // The new actors are built before the old ones go, so that a failed build keeps the
             // entity drawn as it was.
-            const auto actor = vtk_geometry_factory->create_entity_actor(entity);
+            const auto actor = vtk_geometry_factory->create_entity_actor(entity, surface_mesh);
             if (actor == nullptr) {
                 debug_error("kernel", "⚠️ Failed to create VTK actor for " + entity.type + " (Handle: " +
                                           std::to_string(handle) + ")");
@@ -298,7 +299,8 @@ bool EntityLifecycleManager::on_entity_created(int handle, const std::optional<s
                 debug_success("geometry", "LIFECYCLE: Properties extracted successfully");
                 debug_print("geometry", "🔍 LIFECYCLE: Extracting geometry data for VTK");
             }
-            if (!read || !_extract_geometry_data(handle, entity, original_data)) {
+            std::optional<SurfaceTessellation> surface_mesh;
+            if (!read || !_extract_geometry_data(handle, entity, surface_mesh, original_data)) {
                 report_failure("LIFECYCLE: Entity " + h + " (" + type +
                                ") not registered: its kernel data could not be read");
                 return false;
@@ -312,7 +314,7 @@ bool EntityLifecycleManager::on_entity_created(int handle, const std::optional<s
             debug_success("geometry", "LIFECYCLE: Entity registered in main storage");
             VellaroSafeEntity& stored = entities.at(handle);
             debug_print("geometry", "🔍 LIFECYCLE: Creating VTK actor for 3D visualization");
-            _create_vtk_actor(handle, stored);
+            _create_vtk_actor(handle, stored, surface_mesh ? &*surface_mesh : nullptr);
             if (stored.vtk_actor != nullptr) {
                 debug_success("geometry", "LIFECYCLE: VTK actor created");
             }
@@ -413,12 +415,13 @@ bool EntityLifecycleManager::reread_entity(int handle, VellaroSafeEntity& entity
     // Read into a copy so that a failed read leaves the record as it was.
     VellaroSafeEntity fresh = entity;
     follow_kernel_curve_kind(handle, fresh);
-    if (!_extract_and_populate_properties(handle, fresh) || !_extract_geometry_data(handle, fresh)) {
+    std::optional<SurfaceTessellation> surface_mesh;
+    if (!_extract_and_populate_properties(handle, fresh) || !_extract_geometry_data(handle, fresh, surface_mesh)) {
         report_failure("Entity " + std::to_string(handle) + " could not be read again; it keeps its last shape");
         return false;
     }
     entity = std::move(fresh);
-    _create_vtk_actor(handle, entity);
+    _create_vtk_actor(handle, entity, surface_mesh ? &*surface_mesh : nullptr);
     const std::string h = std::to_string(handle);
     if (entity.vtk_actor != nullptr) {
         debug_success("kernel", "Main VTK actor updated for entity " + h);

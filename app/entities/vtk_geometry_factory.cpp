@@ -18,6 +18,7 @@
 #include <vtkProperty.h>
 #include <vtkSphereSource.h>
 #include <vtkTubeFilter.h>
+#include <vtkTypeInt32Array.h>
 
 #include <Eigen/Geometry>
 
@@ -59,6 +60,22 @@ bool is_surface_type(const std::string& type)
 bool has_normals(const SurfaceTessellation& mesh)
 {
     return mesh.normals.rows() == mesh.vertices.rows() && mesh.normals.rowwise().norm().minCoeff() > 0.0;
+}
+
+vtkSmartPointer<vtkCellArray> triangle_cells(const IndexRows& triangles)
+{
+    const auto count = static_cast<vtkIdType>(triangles.rows());
+    auto offsets = vtkSmartPointer<vtkTypeInt32Array>::New();
+    offsets->SetNumberOfValues(count + 1);
+    for (vtkIdType k = 0; k <= count; ++k) {
+        offsets->SetValue(k, static_cast<vtkTypeInt32>(3 * k));
+    }
+    auto connectivity = vtkSmartPointer<vtkTypeInt32Array>::New();
+    connectivity->SetNumberOfValues(3 * count);
+    std::copy_n(triangles.data(), triangles.size(), connectivity->GetPointer(0));
+    auto cells = vtkSmartPointer<vtkCellArray>::New();
+    cells->SetData(offsets, connectivity);
+    return cells;
 }
 
 std::optional<Eigen::Vector3d> point_coordinates(const VellaroSafeEntity& entity)
@@ -123,13 +140,16 @@ VTKGeometryFactory::DisplayKind VTKGeometryFactory::display_kind(const VellaroSa
     }
 }
 
-vtkSmartPointer<vtkActor> VTKGeometryFactory::create_entity_actor(const VellaroSafeEntity& entity) const
+vtkSmartPointer<vtkActor> VTKGeometryFactory::create_entity_actor(const VellaroSafeEntity& entity,
+                                                                 const SurfaceTessellation* surface_mesh) const
 {
     debug_print("kernel", "VTK_FACTORY: building " + entity.type + " " + std::to_string(entity.handle));
     try {
         switch (display_kind(entity)) {
         case DisplayKind::curve: return create_curve_actor(entity);
-        case DisplayKind::surface: return create_surface_actor(entity);
+        case DisplayKind::surface:
+            return surface_mesh != nullptr ? create_surface_from_mesh(*surface_mesh, entity.render_properties)
+                                           : create_surface_actor(entity);
         case DisplayKind::point: return create_point_actor(entity);
         case DisplayKind::none: break;
         }
@@ -189,15 +209,20 @@ vtkSmartPointer<vtkActor> VTKGeometryFactory::create_point_actor(const VellaroSa
     return actor;
 }
 
-vtkSmartPointer<vtkActor> VTKGeometryFactory::create_surface_actor(const VellaroSafeEntity& entity) const
+SurfaceTessellation VTKGeometryFactory::surface_mesh(int handle) const
 {
-    const auto mesh = kernel().get_surface_tessellation(entity.handle, default_resolution);
+    auto mesh = kernel().get_surface_tessellation(handle, default_resolution);
     if (!mesh) {
-        throw std::runtime_error("the kernel gave no mesh of surface " + std::to_string(entity.handle));
+        throw std::runtime_error("the kernel gave no mesh of surface " + std::to_string(handle));
     }
     debug_print("surface", "SURFACE_ACTOR: " + std::to_string(mesh->vertices.rows()) + " vertices, " +
                                std::to_string(mesh->triangles.rows()) + " triangles");
-    return create_surface_from_mesh(*mesh, entity.render_properties);
+    return std::move(*mesh);
+}
+
+vtkSmartPointer<vtkActor> VTKGeometryFactory::create_surface_actor(const VellaroSafeEntity& entity) const
+{
+    return create_surface_from_mesh(surface_mesh(entity.handle), entity.render_properties);
 }
 
 vtkSmartPointer<vtkActor> VTKGeometryFactory::create_surface_from_mesh(const SurfaceTessellation& mesh,
@@ -207,25 +232,18 @@ vtkSmartPointer<vtkActor> VTKGeometryFactory::create_surface_from_mesh(const Sur
         throw std::invalid_argument("a surface mesh needs triangles");
     }
     const bool with_normals = has_normals(mesh);
-    auto triangles = vtkSmartPointer<vtkCellArray>::New();
-    for (Eigen::Index row = 0; row < mesh.triangles.rows(); ++row) {
-        // The kernel winds every triangle to face along its normals, as VTK's lighting expects.
-        const vtkIdType ids[3] = {mesh.triangles(row, 0), mesh.triangles(row, 1), mesh.triangles(row, 2)};
-        triangles->InsertNextCell(3, ids);
-    }
     auto data = vtkSmartPointer<vtkPolyData>::New();
     data->SetPoints(display_points(mesh.vertices));
-    data->SetPolys(triangles);
+    // The kernel winds every triangle to face along its normals, as VTK's lighting expects. Its
+    // indices are 32-bit, and so are the cells': a large model's connectivity takes half the room.
+    data->SetPolys(triangle_cells(mesh.triangles));
 
     vtkSmartPointer<vtkActor> actor;
     if (with_normals) {
         auto normals = vtkSmartPointer<vtkDoubleArray>::New();
         normals->SetNumberOfComponents(3);
         normals->SetNumberOfTuples(mesh.normals.rows());
-        for (Eigen::Index row = 0; row < mesh.normals.rows(); ++row) {
-            const Eigen::Vector3d unit = mesh.normals.row(row).normalized();
-            normals->SetTuple(row, unit.data());
-        }
+        Eigen::Map<PointRows>(normals->GetPointer(0), mesh.normals.rows(), 3) = mesh.normals.rowwise().normalized();
         data->GetPointData()->SetNormals(normals);
         actor = display_actor(data);
     } else {

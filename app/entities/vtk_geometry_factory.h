@@ -44,8 +44,11 @@ class VTKGeometryFactory {
 public:
     explicit VTKGeometryFactory(SafeTolvane* kernel_interface = nullptr);
 
-    // The entity's main actor, or null when it cannot be drawn; never throws.
-    vtkSmartPointer<vtkActor> create_entity_actor(const VellaroSafeEntity& entity) const;
+    // The entity's main actor, or null when it cannot be drawn; never throws. A surface is drawn
+    // from `surface_mesh` when one is given, so that a caller that has the mesh already does not
+    // have it made twice.
+    vtkSmartPointer<vtkActor> create_entity_actor(const VellaroSafeEntity& entity,
+                                                  const SurfaceTessellation* surface_mesh = nullptr) const;
 
     // Any curve (lines, circles, arcs and ellipses included), as a tube through the kernel's samples.
     vtkSmartPointer<vtkActor> create_curve_actor(const VellaroSafeEntity& entity) const;
@@ -56,6 +59,9 @@ public:
     static vtkSmartPointer<vtkActor> create_point_actor(const VellaroSafeEntity& entity);
     // Any surface, from the kernel's triangle mesh.
     vtkSmartPointer<vtkActor> create_surface_actor(const VellaroSafeEntity& entity) const;
+    // The kernel's mesh of the surface at the view's resolution; throws std::runtime_error when
+    // the kernel gives none.
+    SurfaceTessellation surface_mesh(int handle) const;
     // Throws std::invalid_argument for a mesh without triangles.
     static vtkSmartPointer<vtkActor> create_surface_from_mesh(const SurfaceTessellation& mesh,
                                                               const EntityRenderProperties& render_props);

@@ -2,8 +2,8 @@
 // makes them) saved and opened again through the whole application, with its window, its view,
 // its model tree and its panels, then given back by File › New. Run under Xvfb from the build
 // folder, next to the kernel library. Each reports seconds (the open also the part before the
-// window's first frame of the model), the file's size, and the process's resident memory in
-// megabytes before the open, after it and after New.
+// window's first frame of the model; the save also the making of the grid), the file's size, and
+// the process's resident memory in megabytes before the open, after it and after New.
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "support/process_memory.h"
@@ -98,7 +98,10 @@ void BM_save_2500_patches(benchmark::State& state)
     if (m == nullptr) {
         return;
     }
+    const auto start = std::chrono::steady_clock::now();
     m->fill();
+    // Making the grid, as the import does, is what its reopen is measured against.
+    const double make_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (auto _ : state) {
         if (!m->window().save_document_as()) {
             state.SkipWithError("the document was not saved");
@@ -106,6 +109,7 @@ void BM_save_2500_patches(benchmark::State& state)
         }
     }
     state.counters["entities"] = static_cast<double>(m->entities());
+    state.counters["seconds_to_make"] = make_seconds;
     state.counters["file_megabytes"] = static_cast<double>(std::filesystem::file_size(m->path())) / 1e6;
 }
 BENCHMARK(BM_save_2500_patches)->Unit(benchmark::kSecond)->Iterations(1);

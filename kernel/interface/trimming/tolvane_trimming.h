@@ -111,10 +111,11 @@ TOLVANE_API int get_intersection_debug_info(char* buffer, int buffer_size);
 /* and loop counts (outer: flagged counter-clockwise); tessellate_trimmed_surface_visible_region   */
 /* one triangulation of the visible region: vertices (x, y, z) and index triples into them, with    */
 /* every loop edge an edge of the mesh. -1 null buffers, -3 a resolution below 2, -6 buffers too    */
-/* small (num_vertices and num_indices then hold the counts needed and nothing is written), -7     */
-/* loops that cross each other. validate_trimmed_surface returns the number of errors and copies  */
-/* them as "Error 1: ..." lines. get_trimmed_surface_base_surface: -1 null out-pointer, -2 unknown */
-/* handle, -8 not a trimmed surface, -5 the base surface is no longer stored.                      */
+/* small (num_vertices and num_indices then hold the counts needed and nothing is written; the     */
+/* last error names them, and nothing goes to standard error, since sizing by them is normal use), */
+/* -7 loops that cross each other. validate_trimmed_surface returns the number of errors and       */
+/* copies them as "Error 1: ..." lines. get_trimmed_surface_base_surface: -1 null out-pointer, -2  */
+/* unknown handle, -8 not a trimmed surface, -5 the base surface is no longer stored.              */
 /* hold_trimmed_surface_base: a new handle for the very base surface the trimmed surface is built  */
 /* on (shared, not copied), stored or not under another handle; the caller deletes it when done.   */
 /* -2 unknown handle, -8 not a trimmed surface.                                                    */

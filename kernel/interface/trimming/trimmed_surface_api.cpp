@@ -515,8 +515,12 @@ TOLVANE_API int tessellate_trimmed_surface_visible_region(int trimmed_surface_ha
             indexCount > static_cast<std::size_t>(std::max(max_indices, 0))) {
             *num_vertices = static_cast<int>(mesh.points.size());
             *num_indices = static_cast<int>(indexCount);
-            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "Insufficient buffer size: the mesh needs " + std::to_string(mesh.points.size()) +
-                                " vertices and " + std::to_string(indexCount) + " indices");
+            // The counts are the answer a caller sizes its buffers by, not a fault to report: the
+            // last error names them, the console stays silent.
+            orn_internal::setLastError("Insufficient buffer size: the mesh needs " +
+                                       std::to_string(mesh.points.size()) + " vertices and " +
+                                       std::to_string(indexCount) + " indices");
+            return TOLVANE_ERROR_NOT_SUPPORTED;
         }
         orn_internal::writeTrimmedMesh(mesh, vertices, nullptr, indices);
         *num_vertices = static_cast<int>(mesh.points.size());

@@ -114,6 +114,50 @@ TEST_F(TrimmedSurfaces, CircularHoleAreaAndMeshAvoidTheDisc)
     EXPECT_EQ(binding->classify_point_in_trimmed_surface(holed, 1.2, 0.5).classification_name, "outside");
 }
 
+double mesh_area(const PointRows& vertices, const IndexRows& triangles)
+{
+    double area = 0.0;
+    for (Eigen::Index t = 0; t < triangles.rows(); ++t) {
+        const Eigen::Vector3d a = vertices.row(triangles(t, 0)).transpose();
+        const Eigen::Vector3d b = vertices.row(triangles(t, 1)).transpose();
+        const Eigen::Vector3d c = vertices.row(triangles(t, 2)).transpose();
+        area += 0.5 * (b - a).cross(c - a).norm();
+    }
+    return area;
+}
+
+// A trimmed mesh with more vertices than its grid (the loop's edges add their own) is drawn whole,
+// and reading it is no refusal: the console stays silent, since the user has nothing to mend.
+TEST_F(TrimmedSurfaces, AMeshLargerThanItsGridIsDrawnWholeWithoutAWordOnTheConsole)
+{
+    const double r = 0.3;
+    // Each trimmed surface with the area of its region.
+    struct Trimmed {
+        int handle;
+        double area;
+        const char* name;
+    };
+    const Trimmed cases[] = {
+        {binding->create_rectangular_trimmed_surface(plane, 0.5, 1.5, 0.2, 0.8), 0.6, "window"},
+        {binding->create_trimmed_surface_with_circular_hole(plane, 1.2, 0.5, r), 2.0 - pi * r * r, "hole"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_GT(c.handle, 0) << c.name;
+        for (const int resolution : {2, 3, 20, 50}) {
+            testing::internal::CaptureStderr();
+            const auto mesh = binding->get_surface_tessellation(c.handle, resolution);
+            const std::string console = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(console, "") << c.name << " at " << resolution;
+            ASSERT_TRUE(mesh) << c.name << " at " << resolution;
+            // A hole's polygon lies inside its circle, coarser at a coarse grid: a mesh short of
+            // triangles would fall below the region's area.
+            const double area = mesh_area(mesh->vertices, mesh->triangles);
+            EXPECT_GE(area, c.area - 1e-9) << c.name << " at " << resolution;
+            EXPECT_NEAR(area, c.area, resolution < 20 ? 0.05 : 0.01) << c.name << " at " << resolution;
+        }
+    }
+}
+
 TEST_F(TrimmedSurfaces, RefusalsCarryTheKernelsText)
 {
     const int before = api().get_surfaces_count();

@@ -16,7 +16,13 @@
 
 #include <vtkActor.h>
 #include <vtkCamera.h>
+#include <vtkCell.h>
+#include <vtkIdList.h>
+#include <vtkMapper.h>
+#include <vtkPolyData.h>
 #include <vtkRenderer.h>
+
+#include <Eigen/Geometry>
 
 #include <cstdlib>
 #include <functional>
@@ -341,6 +347,39 @@ TEST_F(TrimSurfaceTest, TheViewShowsTheBackgroundThroughTheHole)
     EXPECT_LT(difference(pixel(0.4, -0.5), background_in_row), 12);
     EXPECT_GT(difference(pixel(2.5, -0.5), background_in_row), 60);
     EXPECT_GT(difference(pixel(0.0, -2.0), background_below), 60);
+}
+
+// The view's mesh of a plane with a small round hole has more vertices than its grid (the loop's
+// points outnumber the grid points it removes): the trim says nothing on the console, and the view
+// draws the whole region, its triangles covering the plane's area less the hole's polygon.
+TEST_F(TrimSurfaceTest, AHoledMeshLargerThanItsGridIsDrawnWholeWithoutAWordOnTheConsole)
+{
+    const double r = 0.3;
+    const int circle = registered(kernel_api().create_curve_circle(0.0, 0.0, 1.0, r, 0.0, 0.0, 1.0), "circle");
+    testing::internal::CaptureStderr();
+    const int holed = wire_trimmed_plane(circle, false);
+    const std::string console = testing::internal::GetCapturedStderr();
+    ASSERT_NE(holed, 0);
+    EXPECT_EQ(console.find("buffer"), std::string::npos) << console;
+    const auto drawn = view_->entity_actors.find(holed);
+    ASSERT_NE(drawn, view_->entity_actors.end());
+    // The mapper may draw through a filter that gives the mesh its normals: what it draws, updated.
+    drawn->second->GetMapper()->Update();
+    auto* mesh = vtkPolyData::SafeDownCast(drawn->second->GetMapper()->GetInput());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_GT(mesh->GetNumberOfPoints(), 50 * 50);
+    double area = 0.0;
+    for (vtkIdType cell = 0; cell < mesh->GetNumberOfCells(); ++cell) {
+        double a[3], b[3], c[3];
+        vtkIdList* ids = mesh->GetCell(cell)->GetPointIds();
+        mesh->GetPoint(ids->GetId(0), a);
+        mesh->GetPoint(ids->GetId(1), b);
+        mesh->GetPoint(ids->GetId(2), c);
+        area += 0.5 * ((Eigen::Vector3d(b) - Eigen::Vector3d(a)).cross(Eigen::Vector3d(c) - Eigen::Vector3d(a))).norm();
+    }
+    // The hole's polygon lies inside its circle and follows it closely at this resolution.
+    EXPECT_GE(area, 64.0 - M_PI * r * r - 1e-9);
+    EXPECT_NEAR(area, 64.0 - M_PI * r * r, 0.01);
 }
 
 TEST_F(TrimSurfaceTest, ABoundaryOffTheSurfaceIsRefusedAndNothingIsMade)

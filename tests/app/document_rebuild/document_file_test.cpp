@@ -10,6 +10,7 @@
 #include <vtkActor.h>
 #include <vtkProperty.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -184,6 +185,57 @@ TEST_F(DocumentFileTest, SavedModelOpensWithTheSameGeometry)
     for (const Point& p : after.at("nurbs_curve").points) {
         EXPECT_NEAR(std::hypot(p[0], p[1]), 1.0, 1e-12);
     }
+}
+
+// The document's entries without what a save stamps anew (its time) or a reopen renumbers (the
+// handles they are filed under), in one order.
+std::vector<std::string> saved_entries(const Json& document)
+{
+    std::vector<std::string> entries;
+    for (const auto& [key, entry] : document["entities"].items()) {
+        Json kept = entry;
+        kept.erase("handle");
+        kept.erase("creation_time");
+        entries.push_back(kept.dump());
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// Patches as a quad mesh import makes them, a plane, a line and a rational curve: what a reopened
+// model saves is what it was opened from, though the view's meshes are no longer kept in the records.
+TEST_F(DocumentFileTest, AReopenedModelSavesTheSameEntriesAgain)
+{
+    for (int cell = 0; cell < 3; ++cell) {
+        std::vector<double> net;
+        for (int a = 0; a < 4; ++a) {
+            for (int b = 0; b < 4; ++b) {
+                const double x = cell + a / 3.0;
+                const double y = b / 3.0;
+                net.insert(net.end(), {x, y, 0.3 * std::sin(0.4 * x) * std::cos(0.3 * y)});
+            }
+        }
+        add(api().create_surface_bspline_clamped(net.data(), 4, 4, 3, 3), "bspline_surface");
+    }
+    add(api().create_surface_plane(1, 2, 3, 2, 0, 1, 0, 3, 0), "plane");
+    add(api().create_curve_line(0.5, -1, 2, 3, 1.5, -0.25), "line");
+    const double w = std::sqrt(0.5);
+    const double quarter[] = {1, 0, 0, 1, 1, 0, 0, 1, 0};
+    const double quarter_w[] = {1, w, 1};
+    const double quarter_k[] = {0, 0, 0, 1, 1, 1};
+    add(api().create_curve_nurbs(quarter, 3, quarter_w, quarter_k, 6, 2), "nurbs_curve");
+
+    ASSERT_TRUE(files.save_as_file()) << (errors.empty() ? "" : errors.back());
+    const Json first = native_json::parse(file_io::read_text_file(path("model.torvex")));
+    clear();
+    ASSERT_TRUE(files.open_file(path("model.torvex"))) << (errors.empty() ? "" : errors.back());
+    ASSERT_EQ(registry->entities.size(), 6U) << files.last_open_summary;
+    files.path_prompt = [this](bool) { return std::optional<std::string>(path("again.torvex")); };
+    ASSERT_TRUE(files.save_as_file()) << (errors.empty() ? "" : errors.back());
+    const Json second = native_json::parse(file_io::read_text_file(path("again.torvex")));
+
+    ASSERT_EQ(first["entities"].size(), 6U);
+    EXPECT_EQ(saved_entries(second), saved_entries(first));
 }
 
 TEST_F(DocumentFileTest, DefinedCurvesAndSurfacesReopenAsTheKernelHoldsThem)

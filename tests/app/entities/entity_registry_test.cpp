@@ -19,6 +19,7 @@
 
 #include <vtkActor.h>
 #include <vtkActorCollection.h>
+#include <vtkDataSet.h>
 #include <vtkMapper.h>
 #include <vtkPolyData.h>
 #include <vtkProperty.h>
@@ -335,9 +336,11 @@ TEST_F(EntityRegistryTest, PointAndPlane)
     EXPECT_EQ(s.properties["control_points"], "N/A (Primitive Surface)");
     expect_point(s.geometry_data["origin"], {0, 0, 1});
     ASSERT_NE(s.vtk_actor, nullptr);
-    // The mesh lies in the plane z = 1.
-    for (const Json& v : s.geometry_data["vertices"]) {
-        EXPECT_NEAR(v[2].get<double>(), 1.0, 1e-12);
+    // The drawn mesh lies in the plane z = 1.
+    const vtkIdType drawn = s.vtk_actor->GetMapper()->GetInput()->GetNumberOfPoints();
+    ASSERT_GT(drawn, 0);
+    for (vtkIdType k = 0; k < drawn; ++k) {
+        EXPECT_NEAR(polydata_point(s.vtk_actor, k)[2], 1.0, 1e-12) << k;
     }
 }
 
@@ -793,7 +796,8 @@ TEST_F(EntityRegistryTest, HandlesBeyondTheFirstTenThousandAreTypedByTheKernel)
     EXPECT_EQ(registered(curve).type, "line");
     const VellaroSafeEntity& patch = registered(surface);
     EXPECT_EQ(patch.type, "bspline_surface");
-    EXPECT_GT(json_get(patch.geometry_data, "vertices", Json::array()).size(), 0U);
+    ASSERT_NE(patch.vtk_actor, nullptr);
+    EXPECT_GT(patch.vtk_actor->GetMapper()->GetInput()->GetNumberOfPoints(), 0);
     for (const int handle : {curve, surface}) {
         ASSERT_TRUE(registry->delete_entity(handle));
         EXPECT_EQ(kernel->handle_kind(handle), kernel_handles::HandleKind::none) << handle;

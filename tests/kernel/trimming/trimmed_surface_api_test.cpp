@@ -176,11 +176,16 @@ TEST_F(TrimmedSurfaceApiTest, MeshThatDoesNotFitWritesNothingAndNamesTheRoomNeed
     std::vector<int> indices(30, -7);
     int vertexCount = 0;
     int indexCount = 0;
+    // The counts are an answer to size buffers by: the last error names them, the console stays silent.
+    testing::internal::CaptureStderr();
     EXPECT_EQ(tessellate_trimmed_surface_visible_region(holed, 20, 20, vertices.data(), indices.data(), 10, 30,
                                                         &vertexCount, &indexCount),
               -6);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_GT(vertexCount, 10);
     EXPECT_GT(indexCount, 30);
+    EXPECT_EQ(lastError(), "Insufficient buffer size: the mesh needs " + std::to_string(vertexCount) +
+                               " vertices and " + std::to_string(indexCount) + " indices");
     EXPECT_EQ(vertices, std::vector<double>(30, -7.0));
     EXPECT_EQ(indices, std::vector<int>(30, -7));
     std::vector<double> roomyVertices(3 * vertexCount);
