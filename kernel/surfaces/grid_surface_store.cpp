@@ -2,6 +2,7 @@
 
 #include "foundation/debug_output.h"
 #include "foundation/spline_core.h"
+#include "surfaces/control_net.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,14 +55,7 @@ GridSurface::GridSurface(std::vector<Point3D> grid, int uCount, int vCount, std:
 
 Point3D GridSurface::evaluate(double u, double v) const
 {
-    spline::SurfaceView view;
-    view.uDegree = uDegree_;
-    view.vDegree = vDegree_;
-    view.uKnots = uKnots_;
-    view.vKnots = vKnots_;
-    view.uCount = uCount_;
-    view.vCount = vCount_;
-    view.points = grid_;
+    const spline::SurfaceView view = makeSurfaceView(uDegree_, vDegree_, uKnots_, vKnots_, uCount_, vCount_, grid_);
     return Point3D(spline::surfacePoint(view, toKnotDomain(u, uKnots_, uDegree_, uCount_),
                                         toKnotDomain(v, vKnots_, vDegree_, vCount_)));
 }
