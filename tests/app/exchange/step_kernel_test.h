@@ -106,10 +106,16 @@ protected:
         std::vector<std::array<Point, 2>> sides; // (u, v, 0) ends
         std::vector<double> corners_u;
         for (int k = 0; k < loop_count; ++k) {
-            std::vector<double> uv(2 * 20000);
-            int count = 0;
+            // Too small a buffer is refused with the count it needs.
+            int count = 20000;
             int outer = 0;
-            if (api().get_trimmed_surface_loop(handle, k, 1e-9, uv.data(), 20000, &count, &outer) != 0) {
+            std::vector<double> uv;
+            int code = -6;
+            for (int attempt = 0; attempt < 2 && code == -6; ++attempt) {
+                uv.assign(2 * static_cast<std::size_t>(count), 0.0);
+                code = api().get_trimmed_surface_loop(handle, k, 1e-9, uv.data(), count, &count, &outer);
+            }
+            if (code != 0) {
                 return 0.0;
             }
             // Points in line with their neighbours are no corners: a straight side followed to
