@@ -379,6 +379,40 @@ std::string extruded_circle(StepBody& body, double angle)
                 surface, "sleeve");
 }
 
+// The circle of radius 5 about the z axis as a closed rational spline from angle 0 (nine control
+// points, the corners weighted √½), swept 10 up the axis: the quarter of its wall from -45° to
+// 45°, across the spline's start, bounded by its two arcs and two lines.
+std::string extruded_closed_spline(StepBody& body)
+{
+    std::string points;
+    std::string weights;
+    for (int k = 0; k < 9; ++k) {
+        const double angle = pi / 4 * k;
+        const double reach = k % 2 == 0 ? 5.0 : 5.0 * std::sqrt(2.0);
+        points += (k == 0 ? "" : ",") + body.point({reach * std::cos(angle), reach * std::sin(angle), 0});
+        weights += (k == 0 ? "" : ",") + step_text::real(k % 2 == 0 ? 1.0 : std::sqrt(0.5));
+    }
+    const std::string spline =
+        body.add("(BOUNDED_CURVE() B_SPLINE_CURVE(2,(" + points + "),.CIRCULAR_ARC.,.T.,.F.) "
+                 "B_SPLINE_CURVE_WITH_KNOTS((3,2,2,2,3),(0.,0.25,0.5,0.75,1.),.UNSPECIFIED.) CURVE() "
+                 "GEOMETRIC_REPRESENTATION_ITEM() RATIONAL_B_SPLINE_CURVE((" + weights + ")) REPRESENTATION_ITEM(''))");
+    const std::string surface = body.add("SURFACE_OF_LINEAR_EXTRUSION(''," + spline + "," +
+                                         body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",10.)") + ")");
+    const double c = 5 * std::sqrt(0.5);
+    const std::array<Point, 4> corners{{{c, -c, 0}, {c, c, 0}, {c, c, 10}, {c, -c, 10}}};
+    std::vector<std::string> v;
+    for (const Point& p : corners) {
+        v.push_back(body.vertex(p));
+    }
+    const Point from{std::sqrt(0.5), -std::sqrt(0.5), 0};
+    return face(body,
+                {{oriented(body, circle_about(body, {0, 0, 0}, {0, 0, 1}, from, 5, v[0], v[1]), true),
+                  oriented(body, line_edge(body, v[1], v[2], corners[1], corners[2]), true),
+                  oriented(body, circle_about(body, {0, 0, 10}, {0, 0, 1}, from, 5, v[3], v[2]), false),
+                  oriented(body, line_edge(body, v[3], v[0], corners[3], corners[0]), true)}},
+                surface, "bulge");
+}
+
 class StepFaceKindsTest : public StepKernelTest {};
 
 TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedForms)
@@ -413,6 +447,7 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
          2 * pi * 5 * 10},
         {"extruded circle with its seam a quarter turn on", [](StepBody& b) { return extruded_circle(b, pi / 2); },
          2 * pi * 5 * 10},
+        {"extruded closed spline, its face across the spline's start", extruded_closed_spline, 5 * pi / 2 * 10},
     };
     for (const auto& c : cases) {
         clear();
