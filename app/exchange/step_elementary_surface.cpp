@@ -356,6 +356,32 @@ bool start_off_axis(const std::vector<bool>& on_axis, StepFaceLoop& loop)
     return true;
 }
 
+// A loop along a sphere's one meridian, up its seam from pole to pole and down again, made the
+// bound of the whole sphere: once around at either pole, material on its left when
+// `material_left`, its vertices at the poles they lie on.
+void open_seam_from_pole_to_pole(const ElementarySurface& surface, bool material_left, StepFaceLoop& loop)
+{
+    if (surface.kind() != ElementarySurface::Kind::sphere || loop.uv.empty() || loop.winding[0] != 0.0) {
+        return;
+    }
+    const double u0 = loop.uv.front()[0];
+    const bool one_meridian = std::all_of(loop.uv.begin(), loop.uv.end(),
+                                          [&](const Uv& p) { return std::abs(p[0] - u0) <= 1e-9; });
+    const auto [low, high] = std::minmax_element(loop.uv.begin(), loop.uv.end(),
+                                                 [](const Uv& a, const Uv& b) { return a[1] < b[1]; });
+    constexpr double pole = 0.5 * std::numbers::pi;
+    if (!one_meridian || std::abs((*low)[1] + pole) > 1e-9 || std::abs((*high)[1] - pole) > 1e-9) {
+        return;
+    }
+    const double u1 = u0 + (material_left ? kTurn : -kTurn);
+    loop.uv = {{u0, -pole}, {u1, -pole}, {u1, pole}, {u0, pole}};
+    for (auto& [index, vertex] : loop.vertices) {
+        bool on_axis = false;
+        index = surface.parameters(vertex, on_axis)[1] < 0.0 ? 0 : 2;
+    }
+    std::sort(loop.vertices.begin(), loop.vertices.end());
+}
+
 } // namespace
 
 void follow_around(const ElementarySurface& surface, StepFaceLoop& loop)
@@ -466,6 +492,9 @@ void place_elementary_face(const ElementarySurface& surface, bool same_sense, St
         if (std::abs(loop.winding[0]) > std::numbers::pi && std::abs(loop.winding[1]) > std::numbers::pi) {
             throw std::runtime_error("a loop goes around both the axis and the torus's tube");
         }
+    }
+    for (StepFaceLoop& loop : face.loops) {
+        open_seam_from_pole_to_pole(surface, same_sense, loop);
     }
     close_loops_around_tube(face);
     // One loop around reaches over the pole or apex on its material's side.

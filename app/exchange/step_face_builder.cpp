@@ -226,9 +226,6 @@ StepFace placed_around(const KernelApi& api, int surface, const StepFace& face, 
     const ParameterBox box = close_within_turn(around, pole, false);
     const double start = box.low[0] / to_angle;
     const bool within = start >= -1e-9 * face.period && box.high[0] / to_angle <= face.period * (1.0 + 1e-9);
-    if (!within && !face.restart) {
-        throw std::runtime_error("its loops run across the start of its closed curve, where the surface's form has its seam");
-    }
     const double by = within ? 0.0 : start;
     if (!within) {
         around.surface = Json{{"type", face.surface["type"]}, {"kernel_record", face.restart(by / face.period)}};

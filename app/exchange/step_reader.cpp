@@ -592,8 +592,9 @@ private:
             return "tolvane-record 1 surface extrude " + numbers_text(along) + " " +
                    numbers_text(to - from + 2.0 * margin) + " " + *kernel_curve_body(curve, scaled(along, from - margin));
         };
-        // A closed curve's extrusion goes around along it: a circle's or an ellipse's start turns
-        // with the face, a closed spline's stays.
+        // A closed curve's extrusion goes around along it, its start turned with the face: a
+        // circle's or an ellipse's start angle, a closed spline cut there and joined across its
+        // end, exactly, its parameters moved back to start where they did.
         const std::string type = (*profile)["type"];
         const bool conic = type == "circle" || type == "ellipse";
         if (conic && fields.value("end_angle", 2.0 * std::numbers::pi) - fields.value("start_angle", 0.0) >=
@@ -613,6 +614,19 @@ private:
             const auto knots = fields["knots"].get<std::vector<double>>();
             read.periodic = 0;
             read.period = knots.back() - knots.front();
+            read.restart = [record, curve = *profile](double share) {
+                Json turned = curve;
+                Json& spline_fields = turned["properties"]["properties"];
+                const TrimmableSpline spline = spline_of(spline_fields);
+                const double at = spline.start() + share * (spline.end() - spline.start());
+                // The curve is closed: its ends were found to meet above.
+                TrimmableSpline around = *spline_trim(spline, at, at, true, std::numeric_limits<double>::infinity());
+                for (double& knot : around.knots) {
+                    knot -= at - spline.start();
+                }
+                set_spline(spline_fields, around);
+                return record(turned);
+            };
         }
         return Json{{"type", name}, {"kernel_record", record(*profile)}};
     }
@@ -1349,13 +1363,7 @@ private:
     {
         Json curve = *spline_curve(basis);
         Json& fields = curve["properties"]["properties"];
-        TrimmableSpline spline;
-        spline.degree = fields["degree"].get<int>();
-        spline.points = fields["control_points"].get<std::vector<Vec>>();
-        spline.knots = fields.contains("knots") ? fields["knots"].get<std::vector<double>>()
-                                                : bezier_knots(spline.points.size());
-        spline.weights = fields.contains("weights") ? fields["weights"].get<std::vector<double>>()
-                                                    : std::vector<double>(spline.points.size(), 1.0);
+        const TrimmableSpline spline = spline_of(fields);
         const auto locate = [&](const Vec& p) { return closest_parameter(spline, p); };
         const double first = trim_parameter(a, 2, locate);
         const double last = trim_parameter(a, 3, locate);
@@ -1367,14 +1375,7 @@ private:
         if (!part) {
             a.fail("the trims bound no piece of the open curve");
         }
-        fields["control_points"] = Json::array();
-        for (const Vec& p : part->points) {
-            fields["control_points"].push_back(json_point(p));
-        }
-        fields["knots"] = part->knots;
-        if (fields.contains("weights")) {
-            fields["weights"] = part->weights;
-        }
+        set_spline(fields, *part);
         if (curve["type"] == "bezier_curve") {
             curve["type"] = "bspline_curve";
             curve["properties"]["curve_type"] = "BSpline";
@@ -1382,6 +1383,30 @@ private:
         curve["handle"] = a.id();
         curve["name"] = a.text(0);
         return curve;
+    }
+
+    // A spline curve record's fields as a spline, and a spline written back into them.
+    static TrimmableSpline spline_of(const Json& fields)
+    {
+        TrimmableSpline spline;
+        spline.degree = fields["degree"].get<int>();
+        spline.points = fields["control_points"].get<std::vector<Vec>>();
+        spline.knots = fields.contains("knots") ? fields["knots"].get<std::vector<double>>()
+                                                : bezier_knots(spline.points.size());
+        spline.weights = fields.contains("weights") ? fields["weights"].get<std::vector<double>>()
+                                                    : std::vector<double>(spline.points.size(), 1.0);
+        return spline;
+    }
+    static void set_spline(Json& fields, const TrimmableSpline& spline)
+    {
+        fields["control_points"] = Json::array();
+        for (const Vec& p : spline.points) {
+            fields["control_points"].push_back(json_point(p));
+        }
+        fields["knots"] = spline.knots;
+        if (fields.contains("weights")) {
+            fields["weights"] = spline.weights;
+        }
     }
 
     // A parameter window [first, second] in the file's values, in increasing order.

@@ -92,8 +92,7 @@ struct StepFace {
     std::vector<StepFaceLoop> loops;
     // On a surface of revolution, or an extrusion of a closed curve, the parameter of the kernel's
     // form that goes around (0 along the curve, 1 the share of the turn; -1 none) and its period;
-    // `restart` the form's record started that much further round, or nothing where it cannot be
-    // (a closed spline's start is where it is).
+    // `restart` the form's record started that share of its period further round.
     int periodic = -1;
     double period = 1.0;
     std::function<std::string(double)> restart;

@@ -239,15 +239,17 @@ std::string revolved_quarter(StepBody& body)
 }
 
 // A circle of `radius` about `centre` in the plane normal to `normal`, starting along `x`, as an
-// edge from its vertex there round to it.
-std::string circle_about(StepBody& body, const Point& centre, const Point& normal, const Point& x, double radius)
+// edge from `from` to `to` (its own vertex at its start when none is given).
+std::string circle_about(StepBody& body, const Point& centre, const Point& normal, const Point& x, double radius,
+                         std::string from = "", std::string to = "")
 {
     const std::string placement = body.add("AXIS2_PLACEMENT_3D(''," + body.point(centre) + "," +
                                            body.direction(normal) + "," + body.direction(x) + ")");
     const std::string circle = body.add("CIRCLE(''," + placement + "," + step_text::real(radius) + ")");
-    const Point start = plus(centre, scaled(x, radius));
-    const std::string vertex = body.vertex(start);
-    return body.add("EDGE_CURVE(''," + vertex + "," + vertex + "," + circle + ",.T.)");
+    if (from.empty()) {
+        from = body.vertex(plus(centre, scaled(x, radius)));
+    }
+    return body.add("EDGE_CURVE(''," + from + "," + (to.empty() ? from : to) + "," + circle + ",.T.)");
 }
 
 // The band of a torus (radii 10 and 2) from 30° below its outer equator to 30° above it, across
@@ -268,6 +270,30 @@ std::string torus_elbow(StepBody& body)
     const std::string first = circle_about(body, {10, 0, 0}, {0, -1, 0}, {1, 0, 0}, 2);
     const std::string last = circle_about(body, {0, 10, 0}, {1, 0, 0}, {0, 1, 0}, 2);
     return face(body, {{oriented(body, first, true)}, {oriented(body, last, false)}}, surface, "elbow");
+}
+
+// The whole torus (radii 10 and 2) as one face: its outer equator and its tube circle at angle 0,
+// both from their common point, each run there and back.
+std::string whole_torus(StepBody& body)
+{
+    const std::string surface = body.add("TOROIDAL_SURFACE(''," + body.placement(0) + ",10.,2.)");
+    const std::string corner = body.vertex({12, 0, 0});
+    const std::string equator = circle_about(body, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 12, corner);
+    const std::string tube = circle_about(body, {10, 0, 0}, {0, -1, 0}, {1, 0, 0}, 2, corner);
+    return face(body,
+                {{oriented(body, equator, true), oriented(body, tube, true), oriented(body, equator, false),
+                  oriented(body, tube, false)}},
+                surface, "ring");
+}
+
+// The whole sphere of radius 3 about (0, 0, 0) as one face: its seam, the half circle from pole
+// to pole through (3, 0, 0), up and down again.
+std::string whole_sphere(StepBody& body)
+{
+    const std::string surface = body.add("SPHERICAL_SURFACE(''," + body.placement(0) + ",3.)");
+    const std::string seam =
+        circle_about(body, {0, 0, 0}, {0, -1, 0}, {0, 0, -1}, 3, body.vertex({0, 0, -3}), body.vertex({0, 0, 3}));
+    return face(body, {{oriented(body, seam, true), oriented(body, seam, false)}}, surface, "ball");
 }
 
 // The cone of cone_to_apex bounded by its base circle and a vertex loop at its apex.
@@ -353,6 +379,40 @@ std::string extruded_circle(StepBody& body, double angle)
                 surface, "sleeve");
 }
 
+// The circle of radius 5 about the z axis as a closed rational spline from angle 0 (nine control
+// points, the corners weighted √½), swept 10 up the axis: the quarter of its wall from -45° to
+// 45°, across the spline's start, bounded by its two arcs and two lines.
+std::string extruded_closed_spline(StepBody& body)
+{
+    std::string points;
+    std::string weights;
+    for (int k = 0; k < 9; ++k) {
+        const double angle = pi / 4 * k;
+        const double reach = k % 2 == 0 ? 5.0 : 5.0 * std::sqrt(2.0);
+        points += (k == 0 ? "" : ",") + body.point({reach * std::cos(angle), reach * std::sin(angle), 0});
+        weights += (k == 0 ? "" : ",") + step_text::real(k % 2 == 0 ? 1.0 : std::sqrt(0.5));
+    }
+    const std::string spline =
+        body.add("(BOUNDED_CURVE() B_SPLINE_CURVE(2,(" + points + "),.CIRCULAR_ARC.,.T.,.F.) "
+                 "B_SPLINE_CURVE_WITH_KNOTS((3,2,2,2,3),(0.,0.25,0.5,0.75,1.),.UNSPECIFIED.) CURVE() "
+                 "GEOMETRIC_REPRESENTATION_ITEM() RATIONAL_B_SPLINE_CURVE((" + weights + ")) REPRESENTATION_ITEM(''))");
+    const std::string surface = body.add("SURFACE_OF_LINEAR_EXTRUSION(''," + spline + "," +
+                                         body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",10.)") + ")");
+    const double c = 5 * std::sqrt(0.5);
+    const std::array<Point, 4> corners{{{c, -c, 0}, {c, c, 0}, {c, c, 10}, {c, -c, 10}}};
+    std::vector<std::string> v;
+    for (const Point& p : corners) {
+        v.push_back(body.vertex(p));
+    }
+    const Point from{std::sqrt(0.5), -std::sqrt(0.5), 0};
+    return face(body,
+                {{oriented(body, circle_about(body, {0, 0, 0}, {0, 0, 1}, from, 5, v[0], v[1]), true),
+                  oriented(body, line_edge(body, v[1], v[2], corners[1], corners[2]), true),
+                  oriented(body, circle_about(body, {0, 0, 10}, {0, 0, 1}, from, 5, v[3], v[2]), false),
+                  oriented(body, line_edge(body, v[3], v[0], corners[3], corners[0]), true)}},
+                surface, "bulge");
+}
+
 class StepFaceKindsTest : public StepKernelTest {};
 
 TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedForms)
@@ -374,6 +434,8 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"revolved line, a quarter turn", revolved_quarter, pi * (2 + 3) * std::sqrt(17.0) / 4},
         {"torus band across its outer equator", torus_across_equator, 2 * pi * 2 * (10 * pi / 3 + 2)},
         {"torus elbow, its tube whole", torus_elbow, pi * pi * 10 * 2},
+        {"whole torus closed by its two seams", whole_torus, 4 * pi * pi * 10 * 2},
+        {"whole sphere closed by its seam from pole to pole", whole_sphere, 4 * pi * 9},
         {"cone closed by a vertex loop at its apex", cone_with_vertex_loop, pi * 2 * std::sqrt(20.0)},
         {"cone with its seam up to the apex, edges in space only", cone_with_seam_to_apex, pi * 2 * std::sqrt(20.0)},
         {"cone across its apex onto its other nappe", cone_across_apex, pi * (2 * std::sqrt(20.0) + std::sqrt(5.0))},
@@ -385,6 +447,7 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
          2 * pi * 5 * 10},
         {"extruded circle with its seam a quarter turn on", [](StepBody& b) { return extruded_circle(b, pi / 2); },
          2 * pi * 5 * 10},
+        {"extruded closed spline, its face across the spline's start", extruded_closed_spline, 5 * pi / 2 * 10},
     };
     for (const auto& c : cases) {
         clear();

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,11 @@ protected:
     }
 
     // The area in space of the trimmed surface's visible region, integrated independently of the
-    // kernel's own measures: |Su × Sv| of its base by Gauss-Legendre over strips of the parameter
-    // plane between the corners of its loops (followed to 1e-9), where each loop side is straight.
+    // kernel's own measures: |Su × Sv| of its base over strips of the parameter plane between the
+    // corners of its loops (followed to 1e-9), where each loop side is straight. Within a strip
+    // the region's edges are straight and the density smooth, so Gauss-Legendre of high order
+    // settles it at once; a strip or span is halved only where two orders disagree, where the
+    // surface creases or closes to a point inside it.
     double region_area(int handle) const
     {
         int loop_count = 0;
@@ -102,77 +106,128 @@ protected:
         std::vector<std::array<Point, 2>> sides; // (u, v, 0) ends
         std::vector<double> corners_u;
         for (int k = 0; k < loop_count; ++k) {
-            std::vector<double> uv(2 * 20000);
-            int count = 0;
+            // Too small a buffer is refused with the count it needs.
+            int count = 20000;
             int outer = 0;
-            if (api().get_trimmed_surface_loop(handle, k, 1e-9, uv.data(), 20000, &count, &outer) != 0) {
+            std::vector<double> uv;
+            int code = -6;
+            for (int attempt = 0; attempt < 2 && code == -6; ++attempt) {
+                uv.assign(2 * static_cast<std::size_t>(count), 0.0);
+                code = api().get_trimmed_surface_loop(handle, k, 1e-9, uv.data(), count, &count, &outer);
+            }
+            if (code != 0) {
                 return 0.0;
             }
+            // Points in line with their neighbours are no corners: a straight side followed to
+            // 1e-9 comes back as thousands of them, each of which would start a strip.
+            std::vector<Point> corners;
             for (int i = 0; i < count; ++i) {
-                const int j = (i + 1) % count;
-                sides.push_back({Point{uv[2 * i], uv[2 * i + 1], 0}, Point{uv[2 * j], uv[2 * j + 1], 0}});
-                corners_u.push_back(uv[2 * i]);
+                const Point p{uv[2 * i], uv[2 * i + 1], 0};
+                if (corners.size() >= 2 && in_line(corners[corners.size() - 2], corners.back(), p)) {
+                    corners.back() = p;
+                } else {
+                    corners.push_back(p);
+                }
+            }
+            while (corners.size() > 3 && in_line(corners[corners.size() - 2], corners.back(), corners.front())) {
+                corners.pop_back();
+            }
+            while (corners.size() > 3 && in_line(corners.back(), corners[0], corners[1])) {
+                corners.erase(corners.begin());
+            }
+            for (std::size_t i = 0; i < corners.size(); ++i) {
+                sides.push_back({corners[i], corners[(i + 1) % corners.size()]});
+                corners_u.push_back(corners[i][0]);
             }
         }
         std::sort(corners_u.begin(), corners_u.end());
-        static const double nodes[] = {-0.9602898564975363, -0.7966664774136267, -0.5255324099163290,
-                                       -0.1834346424956498, 0.1834346424956498,  0.5255324099163290,
-                                       0.7966664774136267,  0.9602898564975363};
-        static const double weights[] = {0.1012285362903763, 0.2223810344533745, 0.3137066458778873,
-                                         0.3626837833783620, 0.3626837833783620, 0.3137066458778873,
-                                         0.2223810344533745, 0.1012285362903763};
         const auto density = [&](double u, double v) {
             double su[3], sv[3];
             api().get_surface_first_derivatives(base, u, v, &su[0], &su[1], &su[2], &sv[0], &sv[1], &sv[2]);
             const Point n{su[1] * sv[2] - su[2] * sv[1], su[2] * sv[0] - su[0] * sv[2], su[0] * sv[1] - su[1] * sv[0]};
             return std::sqrt(dot(n, n));
         };
-        constexpr int pieces = 4;
-        // The area over the strip between a and b, by 8 nodes across it.
-        const auto strip = [&](double a, double b) {
-            double area = 0.0;
-            for (int i = 0; i < 8; ++i) {
-                const double u = 0.5 * (a + b) + 0.5 * (b - a) * nodes[i];
-                std::vector<double> crossings;
-                for (const auto& [p, q] : sides) {
-                    if ((p[0] <= u) != (q[0] <= u)) {
-                        crossings.push_back(p[1] + (u - p[0]) / (q[0] - p[0]) * (q[1] - p[1]));
-                    }
-                }
-                std::sort(crossings.begin(), crossings.end());
-                double across = 0.0;
-                for (std::size_t c = 0; c + 1 < crossings.size(); c += 2) {
-                    const double step = (crossings[c + 1] - crossings[c]) / pieces;
-                    for (int piece = 0; piece < pieces; ++piece) {
-                        const double mid = crossings[c] + (piece + 0.5) * step;
-                        for (int j = 0; j < 8; ++j) {
-                            across += 0.5 * step * weights[j] * density(u, mid + 0.5 * step * nodes[j]);
-                        }
-                    }
-                }
-                area += 0.5 * (b - a) * weights[i] * across;
-            }
-            return area;
-        };
-        // Halved where the halves disagree with the whole: where the surface creases or closes to
-        // a point inside a strip.
-        const std::function<double(double, double, double, int)> settled = [&](double a, double b, double whole,
-                                                                                int depth) {
-            const double m = 0.5 * (a + b);
-            const double left = strip(a, m), right = strip(m, b);
-            if (depth >= 30 || std::abs(left + right - whole) <= 1e-9 * (1.0 + std::abs(whole))) {
-                return left + right;
-            }
-            return settled(a, m, left, depth + 1) + settled(m, b, right, depth + 1);
-        };
         double area = 0.0;
         for (std::size_t s = 0; s + 1 < corners_u.size(); ++s) {
             const double a = corners_u[s], b = corners_u[s + 1];
-            if (b - a > 1e-14) {
-                area += settled(a, b, strip(a, b), 0);
+            if (!(b - a > 1e-14)) {
+                continue;
             }
+            // The sides across the strip: no corner lies inside it, so each spans it whole.
+            std::vector<std::array<Point, 2>> across;
+            for (const auto& side : sides) {
+                if (std::min(side[0][0], side[1][0]) <= a && std::max(side[0][0], side[1][0]) >= b) {
+                    across.push_back(side);
+                }
+            }
+            const auto column = [&](double u) {
+                std::vector<double> crossings;
+                for (const auto& [p, q] : across) {
+                    crossings.push_back(p[1] + (u - p[0]) / (q[0] - p[0]) * (q[1] - p[1]));
+                }
+                std::sort(crossings.begin(), crossings.end());
+                double length = 0.0;
+                for (std::size_t c = 0; c + 1 < crossings.size(); c += 2) {
+                    length += settled_integral([&](double v) { return density(u, v); }, crossings[c], crossings[c + 1]);
+                }
+                return length;
+            };
+            area += settled_integral(column, a, b);
         }
         return area;
+    }
+
+    // Whether b lies on the segment from a to c to rounding.
+    static bool in_line(const Point& a, const Point& b, const Point& c)
+    {
+        const Point ab = minus(b, a), bc = minus(c, b);
+        const double twist = ab[0] * bc[1] - ab[1] * bc[0];
+        return dot(ab, bc) > 0.0 && std::abs(twist) <= 1e-12 * dot(ab, ab) + 1e-12 * dot(bc, bc);
+    }
+
+    // The integral of a smooth f over [a, b] by Gauss-Legendre of 20 nodes, halved where 10 nodes
+    // disagree with it beyond 1e-12 of the larger of it and b - a.
+    static double settled_integral(const std::function<double(double)>& f, double a, double b, int depth = 0)
+    {
+        static const std::array<std::vector<std::array<double, 2>>, 2> rules{gauss_legendre(10), gauss_legendre(20)};
+        std::array<double, 2> sums{0.0, 0.0};
+        for (std::size_t r = 0; r < 2; ++r) {
+            for (const auto& [x, w] : rules[r]) {
+                sums[r] += 0.5 * (b - a) * w * f(0.5 * (a + b) + 0.5 * (b - a) * x);
+            }
+        }
+        if (depth >= 30 || std::abs(sums[1] - sums[0]) <= 1e-12 * std::max(std::abs(sums[1]), b - a)) {
+            return sums[1];
+        }
+        const double m = 0.5 * (a + b);
+        return settled_integral(f, a, m, depth + 1) + settled_integral(f, m, b, depth + 1);
+    }
+
+    // The nodes and weights of n-point Gauss-Legendre on [-1, 1]: the roots of P_n by Newton's
+    // method from Chebyshev's estimates, and 2 / ((1 - x²) P_n'(x)²).
+    static std::vector<std::array<double, 2>> gauss_legendre(int n)
+    {
+        std::vector<std::array<double, 2>> rule;
+        for (int i = 0; i < n; ++i) {
+            double x = std::cos(std::numbers::pi * (i + 0.75) / (n + 0.5));
+            double derivative = 1.0;
+            for (int step = 0; step < 100; ++step) {
+                double p0 = 1.0, p1 = x;
+                for (int k = 2; k <= n; ++k) {
+                    const double p2 = ((2.0 * k - 1.0) * x * p1 - (k - 1.0) * p0) / k;
+                    p0 = p1;
+                    p1 = p2;
+                }
+                derivative = n * (x * p1 - p0) / (x * x - 1.0);
+                const double dx = p1 / derivative;
+                x -= dx;
+                if (std::abs(dx) <= 1e-16) {
+                    break;
+                }
+            }
+            rule.push_back({x, 2.0 / ((1.0 - x * x) * derivative * derivative)});
+        }
+        return rule;
     }
 
     QTemporaryDir folder;
