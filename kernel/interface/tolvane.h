@@ -42,8 +42,6 @@
  * comments list their codes; the same number means something else elsewhere. */
 /* Offsets, rolling-ball blends: a surface that fails its validity check. */
 #define TOLVANE_ERROR_INVALID_SURFACE (-8)
-/* Surface fairing: a surface that is not a B-spline surface. */
-#define TOLVANE_ERROR_NOT_BSPLINE_SURFACE (-8)
 /* get_trimmed_surface_base_surface, hold_trimmed_surface_base: a handle of another kind. */
 #define TOLVANE_ERROR_NOT_TRIMMED_SURFACE (-8)
 /* create_iso_curve_u/_v, create_cos_iso_curve_u/_v, extract_boundary_curves: any failure. */
@@ -53,8 +51,6 @@
 /* The analytic parameter getters, sample_surface_boundary, get_cross_boundary_derivatives, the
  * section curves and the exact offsets: an unknown surface handle. */
 #define TOLVANE_ERROR_UNKNOWN_SURFACE (-9)
-/* Surface fairing: the faired surface could not be stored. */
-#define TOLVANE_ERROR_STORING_FAILED (-10)
 /* create_rectangular_trimmed_surface: a window outside the base surface's domain. */
 #define TOLVANE_ERROR_OUTSIDE_DOMAIN (-12)
 /* The ribbon, Hermite-patch, transposition and second surface-engine functions: an exception. */

@@ -128,6 +128,15 @@ TOLVANE_API int get_surface_rebuild_quality(int rebuilt_handle, int source_handl
 /* maintain_tangency keeps the boundary tangents. The smaller smoothness sets the step (its share */
 /* of the largest stable one, at most 1); fairness_weight and preserve_boundaries are checked but */
 /* do not change the result (the boundary never moves).                                           */
+#define TOLVANE_FAIRING_BAD_HANDLE (-1)
+#define TOLVANE_FAIRING_BAD_ALGORITHM (-2)
+#define TOLVANE_FAIRING_BAD_WEIGHTS (-3)
+#define TOLVANE_FAIRING_BAD_ITERATIONS (-4)
+#define TOLVANE_FAIRING_FAILED (-5)
+#define TOLVANE_FAIRING_UNKNOWN_HANDLE (-6)
+#define TOLVANE_FAIRING_CANCELLED (-7)
+#define TOLVANE_FAIRING_NOT_BSPLINE (-8)
+#define TOLVANE_FAIRING_STORING_FAILED (-10)
 TOLVANE_API int fair_surface_advanced(int surface_handle, int algorithm_type, double smoothness_u, double smoothness_v,
                                       double fairness_weight, int max_iterations, int boundary_condition_type,
                                       double convergence_tolerance, double position_tolerance,
