@@ -52,15 +52,15 @@ template <typename Items, typename Write>
 int copyStrict(int handle, const void* out, int* count, int capacity, Items&& items, Write&& write)
 {
     if (out == nullptr || count == nullptr)
-        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output buffers cannot be null");
+        return fail(TOLVANE_EX_NULL_OUTPUT, "Output buffers cannot be null");
     if (!orn_internal::isValidCurveId(handle))
-        return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid curve handle");
+        return fail(TOLVANE_EX_UNKNOWN_HANDLE, "Invalid curve handle");
     const auto* curve = strictBSpline(handle);
     if (curve == nullptr)
-        return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Curve is not a B-spline");
+        return fail(TOLVANE_EX_NOT_BSPLINE, "Curve is not a B-spline");
     const auto values = items(*curve);
     if (static_cast<long long>(values.size()) > capacity)
-        return fail(TOLVANE_ERROR_OPERATION_FAILED, "Buffer too small: " + std::to_string(values.size()) + " items needed");
+        return fail(TOLVANE_EX_CAPACITY_TOO_SMALL, "Buffer too small: " + std::to_string(values.size()) + " items needed");
     *count = static_cast<int>(values.size());
     write(values);
     return 0;
@@ -178,12 +178,12 @@ TOLVANE_API int get_curve_degree_ex(int curve_handle, int* degree)
 {
     return runGuarded("get_curve_degree_ex", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (degree == nullptr)
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output pointer cannot be null");
+            return fail(TOLVANE_EX_NULL_OUTPUT, "Output pointer cannot be null");
         if (!orn_internal::isValidCurveId(curve_handle))
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid curve handle");
+            return fail(TOLVANE_EX_UNKNOWN_HANDLE, "Invalid curve handle");
         const auto* curve = strictBSpline(curve_handle);
         if (curve == nullptr)
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Curve is not a B-spline");
+            return fail(TOLVANE_EX_NOT_BSPLINE, "Curve is not a B-spline");
         *degree = curve->getDegree();
         return 0;
     });

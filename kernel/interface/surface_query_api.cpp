@@ -132,15 +132,15 @@ int knotVectorEx(const char* operation, int handle, double* knots, int* count, i
 {
     return runGuarded(operation, TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (knots == nullptr || count == nullptr)
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output buffers cannot be null");
+            return fail(TOLVANE_EX_NULL_OUTPUT, "Output buffers cannot be null");
         if (findSurface(handle) == nullptr)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid surface handle");
+            return fail(TOLVANE_EX_UNKNOWN_HANDLE, "Invalid surface handle");
         const auto* bspline = orn_internal::getSurfaceAs<BSplineSurface>(handle);
         if (bspline == nullptr)
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Surface is not a B-spline surface");
+            return fail(TOLVANE_EX_NOT_BSPLINE, "Surface is not a B-spline surface");
         const std::vector<double> values = uDirection ? bspline->getUKnotVector() : bspline->getVKnotVector();
         if (values.size() > static_cast<std::size_t>(std::max(capacity, 0)))
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Buffer too small for knot vector");
+            return fail(TOLVANE_EX_CAPACITY_TOO_SMALL, "Buffer too small for knot vector");
         *count = static_cast<int>(values.size());
         std::copy(values.begin(), values.end(), knots);
         return 0;
@@ -339,17 +339,17 @@ TOLVANE_API int get_surface_control_points_ex(int handle, double* points, int* u
 {
     return runGuarded("get_surface_control_points_ex", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (points == nullptr || u_count == nullptr || v_count == nullptr)
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output buffers cannot be null");
+            return fail(TOLVANE_EX_NULL_OUTPUT, "Output buffers cannot be null");
         if (findSurface(handle) == nullptr)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid surface handle");
+            return fail(TOLVANE_EX_UNKNOWN_HANDLE, "Invalid surface handle");
         const auto* bspline = orn_internal::getSurfaceAs<BSplineSurface>(handle);
         if (bspline == nullptr)
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Surface is not a B-spline surface");
+            return fail(TOLVANE_EX_NOT_BSPLINE, "Surface is not a B-spline surface");
         const auto grid = bspline->getControlPoints();
         *u_count = bspline->getUControlPointCount();
         *v_count = bspline->getVControlPointCount();
         if (orn_internal::gridPointCount(grid) > capacity)
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Buffer too small for control points");
+            return fail(TOLVANE_EX_CAPACITY_TOO_SMALL, "Buffer too small for control points");
         orn_internal::writeControlGrid(grid, points);
         return 0;
     });
@@ -369,12 +369,12 @@ TOLVANE_API int get_surface_degrees_ex(int handle, int* u_degree, int* v_degree)
 {
     return runGuarded("get_surface_degrees_ex", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (u_degree == nullptr || v_degree == nullptr)
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output buffers cannot be null");
+            return fail(TOLVANE_EX_NULL_OUTPUT, "Output buffers cannot be null");
         if (findSurface(handle) == nullptr)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid surface handle");
+            return fail(TOLVANE_EX_UNKNOWN_HANDLE, "Invalid surface handle");
         const auto* bspline = orn_internal::getSurfaceAs<BSplineSurface>(handle);
         if (bspline == nullptr)
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Surface is not a B-spline surface");
+            return fail(TOLVANE_EX_NOT_BSPLINE, "Surface is not a B-spline surface");
         *u_degree = bspline->getUDegree();
         *v_degree = bspline->getVDegree();
         return 0;

@@ -42,8 +42,6 @@
  * comments list their codes; the same number means something else elsewhere. */
 /* Offsets, rolling-ball blends: a surface that fails its validity check. */
 #define TOLVANE_ERROR_INVALID_SURFACE (-8)
-/* Surface fairing and stitching: a surface that is not a B-spline surface. */
-#define TOLVANE_ERROR_NOT_BSPLINE_SURFACE (-8)
 /* get_trimmed_surface_base_surface, hold_trimmed_surface_base: a handle of another kind. */
 #define TOLVANE_ERROR_NOT_TRIMMED_SURFACE (-8)
 /* create_iso_curve_u/_v, create_cos_iso_curve_u/_v, extract_boundary_curves: any failure. */
@@ -53,14 +51,8 @@
 /* The analytic parameter getters, sample_surface_boundary, get_cross_boundary_derivatives, the
  * section curves and the exact offsets: an unknown surface handle. */
 #define TOLVANE_ERROR_UNKNOWN_SURFACE (-9)
-/* Surface fairing: the faired surface could not be stored. */
-#define TOLVANE_ERROR_STORING_FAILED (-10)
 /* create_rectangular_trimmed_surface: a window outside the base surface's domain. */
 #define TOLVANE_ERROR_OUTSIDE_DOMAIN (-12)
-/* Stitching: an internal failure of its G0, G1 or G2 step. */
-#define TOLVANE_STITCH_G0_FAILED (-11)
-#define TOLVANE_STITCH_G1_FAILED (-13)
-#define TOLVANE_STITCH_G2_FAILED (-14)
 /* The ribbon, Hermite-patch, transposition and second surface-engine functions: an exception. */
 #define TOLVANE_ERROR_EXCEPTION (-100)
 
@@ -296,6 +288,10 @@ TOLVANE_API int regenerate_curve_tessellation(int curve_handle, int resolution);
 /* Control data of free-form curves; capacities count points or knots. The plain functions copy
  * what fits; the _ex family (B-splines only) is all or nothing with codes -1 null output,
  * -2 unknown handle, -3 not a B-spline, -4 capacity too small. */
+#define TOLVANE_EX_NULL_OUTPUT (-1)
+#define TOLVANE_EX_UNKNOWN_HANDLE (-2)
+#define TOLVANE_EX_NOT_BSPLINE (-3)
+#define TOLVANE_EX_CAPACITY_TOO_SMALL (-4)
 TOLVANE_API int get_control_points(int curve_handle, double* out, int capacity);
 TOLVANE_API int get_curve_control_points(int curve_handle, double* out, int capacity);
 TOLVANE_API int get_curve_control_points_with_degree(int curve_handle, double* out, int capacity, int* degree);
@@ -468,6 +464,7 @@ TOLVANE_API int is_surface_rational(int handle);
    they do not fit (nothing copied), -3 unknown handle, -7 a surface without weights of its own. */
 TOLVANE_API int get_surface_weights(int handle, double* weights, int capacity, int* count);
 TOLVANE_API int get_surface_control_points(int handle, double* points, int capacity, int* u_count, int* v_count);
+/* The surfaces' _ex functions give the curves' TOLVANE_EX_* codes (B-spline surfaces only). */
 TOLVANE_API int get_surface_control_points_ex(int handle, double* points, int* u_count, int* v_count, int capacity);
 TOLVANE_API int get_surface_u_knot_vector_ex(int handle, double* knots, int* count, int capacity);
 TOLVANE_API int get_surface_v_knot_vector_ex(int handle, double* knots, int* count, int capacity);

@@ -476,13 +476,13 @@ int rebuildCurve(CurveEvaluatorInterface& evaluator, const std::pair<double, dou
         CurveRefit refit(degree, tolerances, adapter, range, nullptr);
         refit.initialize();
         if (!refit.iterate(kRebuildPasses))
-            return -2;
+            return TRIAL_REBUILD_TOLERANCE_MISSED;
         const auto controlPoints = refit.getControlPoints();
         if (controlPoints.empty() || refit.getKnotVector().empty())
-            return -3;
-        return 1000 + static_cast<int>(controlPoints.size());
+            return TRIAL_REBUILD_EMPTY;
+        return kTrialRebuildCountBase + static_cast<int>(controlPoints.size());
     } catch (const std::exception&) {
-        return -1;
+        return TRIAL_REBUILD_FAILED;
     }
 }
 
@@ -492,7 +492,7 @@ int rebuildExistingCurve(std::shared_ptr<const Curve> curve, const std::array<do
         ExistingCurveEvaluator evaluator(std::move(curve));
         return rebuildCurve(evaluator, evaluator.getParameterRange(), tolerances, degree);
     } catch (const std::exception&) {
-        return -1;
+        return TRIAL_REBUILD_FAILED;
     }
 }
 

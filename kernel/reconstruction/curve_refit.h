@@ -115,12 +115,22 @@ private:
     ProgressGate gate;
 };
 
-// Tolerance-mode rebuild of a source over `range` with 200 passes: 1000 + the control-point count
-// when the tolerance is met, -2 when it is not, -3 for an empty result, -1 on an exception. The
-// fitted curve is not kept.
+// Outcomes of a trial rebuild other than success.
+enum TrialRebuildCode {
+    TRIAL_REBUILD_FAILED = -1,
+    TRIAL_REBUILD_TOLERANCE_MISSED = -2,
+    TRIAL_REBUILD_EMPTY = -3,
+};
+// A successful trial rebuild answers this plus its control-point count.
+constexpr int kTrialRebuildCountBase = 1000;
+
+// Tolerance-mode rebuild of a source over `range` with 200 passes: kTrialRebuildCountBase + the
+// control-point count when the tolerance is met, TRIAL_REBUILD_TOLERANCE_MISSED when it is not,
+// TRIAL_REBUILD_EMPTY for an empty result, TRIAL_REBUILD_FAILED on an exception. The fitted curve
+// is not kept.
 int rebuildCurve(CurveEvaluatorInterface& evaluator, const std::pair<double, double>& range,
                  const std::array<double, 2>& tolerances, int degree);
-// rebuildCurve over the whole interval of the curve; -1 for no curve.
+// rebuildCurve over the whole interval of the curve; TRIAL_REBUILD_FAILED for no curve.
 int rebuildExistingCurve(std::shared_ptr<const Curve> curve, const std::array<double, 2>& tolerances, int degree);
 
 } // namespace orn::geometry

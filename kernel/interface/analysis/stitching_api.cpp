@@ -36,16 +36,25 @@ stitching::BoundaryType boundaryType(int boundary)
     return boundary >= 0 && boundary <= 3 ? static_cast<stitching::BoundaryType>(boundary) : stitching::U_MIN;
 }
 
-// Both descriptions, or -2 with the text when either cannot be read.
+// Both descriptions, or TOLVANE_STITCH_BOUNDARY_UNREADABLE with the text when either cannot be read.
 int describeBoth(int surface1, int boundary1, int surface2, int boundary2, stitching::BoundaryInfo& first,
                  stitching::BoundaryInfo& second)
 {
     if (boundary1 < 0 || boundary1 > 3 || boundary2 < 0 || boundary2 > 3)
-        return stitchingFailure(TOLVANE_ERROR_FUNCTION_SPECIFIC, "One or both boundaries are invalid");
+        return stitchingFailure(TOLVANE_STITCH_BOUNDARY_UNREADABLE, "One or both boundaries are invalid");
     first = stitching::analyze_surface_boundary(stored(surface1), boundaryType(boundary1));
     second = stitching::analyze_surface_boundary(stored(surface2), boundaryType(boundary2));
-    return first.is_valid && second.is_valid ? 0 : stitchingFailure(TOLVANE_ERROR_FUNCTION_SPECIFIC, "One or both boundaries are invalid");
+    return first.is_valid && second.is_valid ? 0 : stitchingFailure(TOLVANE_STITCH_BOUNDARY_UNREADABLE, "One or both boundaries are invalid");
 }
+
+// The engine's refusals reach the caller as they are, so each must carry the interface's number.
+static_assert(stitching::STITCH_OK == TOLVANE_OK);
+static_assert(stitching::STITCH_UNKNOWN_SURFACE == TOLVANE_STITCH_SURFACE_NOT_STORED);
+static_assert(stitching::STITCH_BAD_REQUEST == TOLVANE_STITCH_BAD_REQUEST);
+static_assert(stitching::STITCH_NOT_SPLINE == TOLVANE_STITCH_NOT_BSPLINE);
+static_assert(stitching::STITCH_BOUNDARIES_NOT_PAIRED == TOLVANE_STITCH_BOUNDARIES_NOT_PAIRED);
+static_assert(stitching::STITCH_ROWS_DIFFER == TOLVANE_STITCH_ROWS_DIFFER);
+static_assert(stitching::STITCH_SEAM_OPEN == TOLVANE_STITCH_SEAM_OPEN);
 
 // A stitch in place; a refusal's reason becomes the stitching error text.
 int stitchInPlace(int surface1, int boundary1, int surface2, int boundary2, int mode, int continuity, double tolerance)
@@ -83,12 +92,12 @@ TOLVANE_API int stitch_surfaces_c(int surface1, int boundary1, int surface2, int
 {
     return runGuarded("Surface stitching", TOLVANE_STITCH_G0_FAILED, [&] {
         if (!orn_internal::isValidSurfaceId(surface1) || !orn_internal::isValidSurfaceId(surface2))
-            return stitchingFailure(TOLVANE_ERROR_INVALID_ARGUMENT, "Stitching refused: an invalid surface handle");
+            return stitchingFailure(TOLVANE_STITCH_INVALID_HANDLE, "Stitching refused: an invalid surface handle");
         switch (continuity) {
         case 0: return stitch_surfaces_correct_g0(surface1, boundary1, surface2, boundary2, stitch_mode, position_tolerance);
         case 1: return stitch_surfaces_correct_g1(surface1, boundary1, surface2, boundary2, stitch_mode, position_tolerance);
         case 2: return stitch_surfaces_correct_g2(surface1, boundary1, surface2, boundary2, stitch_mode, position_tolerance);
-        default: return stitchingFailure(TOLVANE_ERROR_UNKNOWN_HANDLE, "Stitching refused: continuity must be 0 to 2");
+        default: return stitchingFailure(TOLVANE_STITCH_BAD_REQUEST, "Stitching refused: continuity must be 0 to 2");
         }
     });
 }
@@ -105,10 +114,10 @@ TOLVANE_API int analyze_surface_boundary_c(int surface, int boundary, int* degre
 {
     return runGuarded("Boundary analysis", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (boundary < 0 || boundary > 3)
-            return stitchingFailure(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid boundary analysis result");
+            return stitchingFailure(TOLVANE_STITCH_BOUNDARY_UNREADABLE, "Invalid boundary analysis result");
         const auto info = stitching::analyze_surface_boundary(stored(surface), boundaryType(boundary));
         if (!info.is_valid)
-            return stitchingFailure(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid boundary analysis result");
+            return stitchingFailure(TOLVANE_STITCH_BOUNDARY_UNREADABLE, "Invalid boundary analysis result");
         orn_internal::writeIfGiven(degree, info.degree);
         orn_internal::writeIfGiven(num_control_points, info.num_control_points);
         orn_internal::writeIfGiven(param_min, info.parameter_range.first);
@@ -120,14 +129,14 @@ TOLVANE_API int analyze_surface_boundary_c(int surface, int boundary, int* degre
 TOLVANE_API int check_boundary_compatibility_c(int surface1, int boundary1, int surface2, int boundary2,
                                                int* needs_adjustment)
 {
-    return runGuarded("Boundary compatibility", TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
+    return runGuarded("Boundary compatibility", TOLVANE_STITCH_INCOMPATIBLE, [&] {
         stitching::BoundaryInfo first;
         stitching::BoundaryInfo second;
         if (const int code = describeBoth(surface1, boundary1, surface2, boundary2, first, second); code != 0)
             return code;
         const auto result = stitching::check_boundary_compatibility(first, second);
         if (!result.compatible)
-            return stitchingFailure(TOLVANE_ERROR_UNKNOWN_HANDLE, result.message);
+            return stitchingFailure(TOLVANE_STITCH_INCOMPATIBLE, result.message);
         const bool adjust = result.needs_degree_elevation_1 || result.needs_degree_elevation_2 ||
                             result.needs_reparameterization_1 || result.needs_reparameterization_2;
         orn_internal::writeIfGiven(needs_adjustment, adjust ? 1 : 0);
@@ -137,14 +146,14 @@ TOLVANE_API int check_boundary_compatibility_c(int surface1, int boundary1, int 
 
 TOLVANE_API int make_boundaries_compatible_c(int surface1, int boundary1, int surface2, int boundary2)
 {
-    return runGuarded("Boundary compatibility", TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
+    return runGuarded("Boundary compatibility", TOLVANE_STITCH_INCOMPATIBLE, [&] {
         stitching::BoundaryInfo first;
         stitching::BoundaryInfo second;
         if (const int code = describeBoth(surface1, boundary1, surface2, boundary2, first, second); code != 0)
             return code;
         return stitching::make_boundaries_compatible(first, second)
                    ? 0
-                   : stitchingFailure(TOLVANE_ERROR_UNKNOWN_HANDLE, "Failed to make boundaries compatible");
+                   : stitchingFailure(TOLVANE_STITCH_INCOMPATIBLE, "Failed to make boundaries compatible");
     });
 }
 

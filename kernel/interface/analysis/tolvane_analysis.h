@@ -54,6 +54,16 @@ TOLVANE_API void get_continuity_tolerances(double* g0, double* g1, double* g2);
 /* -13, -14 an internal failure of the G0, G1, G2 step. Every refusal leaves both surfaces as they */
 /* were and sets the stitching error text with its reason and figure. angular_tolerance is not     */
 /* read.                                                                                            */
+#define TOLVANE_STITCH_INVALID_HANDLE (-1)
+#define TOLVANE_STITCH_SURFACE_NOT_STORED (-2)
+#define TOLVANE_STITCH_BAD_REQUEST (-3)
+#define TOLVANE_STITCH_NOT_BSPLINE (-8)
+#define TOLVANE_STITCH_BOUNDARIES_NOT_PAIRED (-9)
+#define TOLVANE_STITCH_ROWS_DIFFER (-10)
+#define TOLVANE_STITCH_G0_FAILED (-11)
+#define TOLVANE_STITCH_G1_FAILED (-13)
+#define TOLVANE_STITCH_G2_FAILED (-14)
+#define TOLVANE_STITCH_SEAM_OPEN (-15)
 
 TOLVANE_API int stitch_surfaces_c(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
                                   int continuity, double position_tolerance, double angular_tolerance);
@@ -69,7 +79,11 @@ TOLVANE_API int stitch_surfaces_correct_g2(int surface1, int boundary1, int surf
 /* The functions below keep their own error text (get_stitching_error_message), set on failure.    */
 /* A boundary description is read from a spline surface: the degree and control-point count along  */
 /* the boundary and its parameter range. -2 for an unknown handle, a surface without a control net */
-/* or a boundary outside 0 to 3. Outputs are written when given.                                    */
+/* or a boundary outside 0 to 3. Outputs are written when given. check_boundary_compatibility_c    */
+/* and make_boundaries_compatible_c give -2 likewise for either boundary, and -3 for two boundaries */
+/* that cannot be unified.                                                                          */
+#define TOLVANE_STITCH_BOUNDARY_UNREADABLE (-2)
+#define TOLVANE_STITCH_INCOMPATIBLE (-3)
 TOLVANE_API int analyze_surface_boundary_c(int surface, int boundary, int* degree, int* num_control_points,
                                            double* param_min, double* param_max);
 /* needs_adjustment (when given) is 1 when the two boundaries differ in degree or parameter range. */

@@ -55,11 +55,11 @@ int nsidedFail(int code, const std::string& text, char* buffer = nullptr, int si
 template <typename Body>
 int guardedNSided(const char* operation, const std::string& prefix, char* buffer, int size, Body&& body)
 {
-    return orn_internal::runGuarded(operation, TOLVANE_ERROR_OPERATION_FAILED, [&] {
+    return orn_internal::runGuarded(operation, TOLVANE_NSIDED_COMPUTE_FAILED, [&] {
         try {
             return body();
         } catch (const std::exception& error) {
-            return nsidedFail(TOLVANE_ERROR_OPERATION_FAILED, prefix + error.what(), buffer, size);
+            return nsidedFail(TOLVANE_NSIDED_COMPUTE_FAILED, prefix + error.what(), buffer, size);
         }
     });
 }
@@ -76,7 +76,7 @@ std::optional<Curves> namedCurves(const double* handles, int count, char* buffer
         if (std::isfinite(h) && h > -2147483648.0 && h < 2147483648.0)
             curve = orn_internal::getCurveShared<Curve>(static_cast<int>(h));
         if (!curve) {
-            nsidedFail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid curve handle at index " + std::to_string(i), buffer, size);
+            nsidedFail(TOLVANE_NSIDED_UNKNOWN_CURVE, "Invalid curve handle at index " + std::to_string(i), buffer, size);
             return std::nullopt;
         }
         curves.push_back(std::move(curve));
@@ -162,19 +162,19 @@ int storePatch(const Curves& curves, const NSidedPatchParameters& p, int* surfac
     auto patch = std::make_unique<RBFNSidedPatch>(curves, p);
     ValidationResults results;
     if (!patch->validateBoundaryConfiguration(results))
-        return failWith(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Boundary validation failed: " + results.error_message);
+        return failWith(TOLVANE_NSIDED_INVALID_BOUNDARY, "Boundary validation failed: " + results.error_message);
     const std::shared_ptr<BSplineSurface> surface = patch->createFromBoundaries(curves, p);
     captureConstraints(*patch);
     if (!surface) {
         const std::string& reason = patch->getValidationResults().error_message;
-        return failWith(TOLVANE_ERROR_UNKNOWN_HANDLE, "RBF surface creation failed" + (reason.empty() ? "" : ": " + reason));
+        return failWith(TOLVANE_NSIDED_FIT_FAILED, "RBF surface creation failed" + (reason.empty() ? "" : ": " + reason));
     }
     if (!surface->isValid())
-        return failWith(TOLVANE_ERROR_UNKNOWN_HANDLE, "Created surface is invalid or corrupted");
+        return failWith(TOLVANE_NSIDED_FIT_FAILED, "Created surface is invalid or corrupted");
     auto stored = std::make_shared<BSplineSurface>(*surface);
     const int handle = orn_internal::storeSurface(stored);
     if (handle < 0)
-        return failWith(TOLVANE_ERROR_OPERATION_FAILED, "Failed to store created surface");
+        return failWith(TOLVANE_NSIDED_COMPUTE_FAILED, "Failed to store created surface");
     *surface_handle = handle;
     if (metrics != nullptr)
         copyQualityMetrics(patch->getQualityMetrics(), metrics);
@@ -209,10 +209,10 @@ TOLVANE_API int create_nsided_patch_rbf(const double* curve_handles, int count, 
         if (curve_handles == nullptr || count < 3 || surface_handle == nullptr || u_spans < 1 || u_spans > 197 ||
             v_spans < 1 || v_spans > 197 || !(regularization_blend >= 0.0 && regularization_blend <= 1.0) ||
             !positiveFinite(position_tolerance) || !positiveFinite(gap_tolerance))
-            return failWith(TOLVANE_ERROR_NO_OBJECT, "Invalid input parameters");
+            return failWith(TOLVANE_NSIDED_BAD_ARGUMENTS, "Invalid input parameters");
         const std::optional<Curves> curves = namedCurves(curve_handles, count, error_buffer, error_size);
         if (!curves)
-            return TOLVANE_ERROR_INVALID_ARGUMENT;
+            return TOLVANE_NSIDED_UNKNOWN_CURVE;
 
         NSidedPatchParameters p;
         p.u_spans = u_spans;
@@ -243,10 +243,10 @@ TOLVANE_API int validate_nsided_boundary_rbf(const double* curve_handles, int co
     return guardedNSided("validate_nsided_boundary_rbf", "Exception during boundary validation: ", nullptr, 0, [&] {
         if (curve_handles == nullptr || count < 3 || result == nullptr || !(tolerance >= 0.0) ||
             !std::isfinite(tolerance))
-            return nsidedFail(TOLVANE_ERROR_NO_OBJECT, "Invalid validation parameters");
+            return nsidedFail(TOLVANE_NSIDED_BAD_ARGUMENTS, "Invalid validation parameters");
         const std::optional<Curves> curves = namedCurves(curve_handles, count);
         if (!curves)
-            return nsidedFail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid curve handle during validation");
+            return nsidedFail(TOLVANE_NSIDED_UNKNOWN_CURVE, "Invalid curve handle during validation");
         NSidedPatchParameters p;
         p.gap_tolerance = tolerance;
         for (int i = 0; i < count; ++i)
@@ -283,7 +283,7 @@ TOLVANE_API int validate_nsided_boundary_rbf(const double* curve_handles, int co
         }
         if (issues != nullptr && issues_size >= 1)
             orn_internal::copyTextToBuffer(issueText, issues, issues_size);
-        return valid ? 0 : TOLVANE_ERROR_FUNCTION_SPECIFIC;
+        return valid ? 0 : TOLVANE_NSIDED_INVALID_BOUNDARY;
     });
 }
 
@@ -307,13 +307,13 @@ TOLVANE_API int get_last_nsided_error(char* buffer, int size)
 TOLVANE_API int auto_sort_boundary_curves_rbf(const double* curve_handles, int count, double* sorted_handles,
                                               int* directions, int* success)
 {
-    return orn_internal::runGuarded("auto_sort_boundary_curves_rbf", TOLVANE_ERROR_OPERATION_FAILED, [&] {
+    return orn_internal::runGuarded("auto_sort_boundary_curves_rbf", TOLVANE_NSIDED_COMPUTE_FAILED, [&] {
         if (curve_handles == nullptr || sorted_handles == nullptr || success == nullptr || count < 3)
-            return nsidedFail(TOLVANE_ERROR_NO_OBJECT, "Invalid input parameters");
+            return nsidedFail(TOLVANE_NSIDED_BAD_ARGUMENTS, "Invalid input parameters");
         const std::optional<Curves> curves = namedCurves(curve_handles, count);
         if (!curves) {
             *success = 0;
-            return TOLVANE_ERROR_INVALID_ARGUMENT;
+            return TOLVANE_NSIDED_UNKNOWN_CURVE;
         }
         std::vector<Point3D> starts, ends;
         for (const auto& c : *curves) {
@@ -338,10 +338,10 @@ TOLVANE_API int calculate_optimal_spans_rbf(const double* curve_handles, int cou
     return guardedNSided("calculate_optimal_spans_rbf", "Exception during span calculation: ", nullptr, 0, [&] {
         if (curve_handles == nullptr || u_spans == nullptr || v_spans == nullptr || count < 3 ||
             !positiveFinite(tolerance))
-            return nsidedFail(TOLVANE_ERROR_NO_OBJECT, "Invalid input parameters");
+            return nsidedFail(TOLVANE_NSIDED_BAD_ARGUMENTS, "Invalid input parameters");
         const std::optional<Curves> curves = namedCurves(curve_handles, count);
         if (!curves)
-            return TOLVANE_ERROR_INVALID_ARGUMENT;
+            return TOLVANE_NSIDED_UNKNOWN_CURVE;
         NSidedPatchParameters p;
         p.position_tolerance = tolerance;
         RBFNSidedPatch(*curves, p).calculateOptimalSpans(*u_spans, *v_spans);
@@ -354,10 +354,10 @@ TOLVANE_API int analyze_nsided_surface_quality_rbf(int surface_handle, NSidedQua
 {
     return guardedNSided("analyze_nsided_surface_quality_rbf", "Exception during quality analysis: ", nullptr, 0, [&] {
         if (metrics == nullptr)
-            return nsidedFail(TOLVANE_ERROR_NO_OBJECT, "Invalid input parameters");
+            return nsidedFail(TOLVANE_NSIDED_BAD_ARGUMENTS, "Invalid input parameters");
         const RBFNSidedPatch* patch = recordedPatch(surface_handle);
         if (patch == nullptr)
-            return nsidedFail(TOLVANE_ERROR_NO_OBJECT, "Surface " + std::to_string(surface_handle) + " is not an RBF N-sided patch");
+            return nsidedFail(TOLVANE_NSIDED_BAD_ARGUMENTS, "Surface " + std::to_string(surface_handle) + " is not an RBF N-sided patch");
         const SurfaceQualityMetrics m = patch->measureQuality(*orn_internal::findSurface(surface_handle));
         copyQualityMetrics(m, metrics);
         if (report != nullptr && report_size >= 1) {
@@ -383,10 +383,10 @@ TOLVANE_API int generate_nsided_preview_rbf(const double* curve_handles, int cou
         if (curve_handles == nullptr || vertices == nullptr || faces == nullptr || vertex_count == nullptr ||
             face_count == nullptr || count < 3 || vertex_capacity < 1 || face_capacity < 1 ||
             !(regularization_blend >= 0.0 && regularization_blend <= 1.0))
-            return nsidedFail(TOLVANE_ERROR_NO_OBJECT, "Invalid input parameters");
+            return nsidedFail(TOLVANE_NSIDED_BAD_ARGUMENTS, "Invalid input parameters");
         const std::optional<Curves> curves = namedCurves(curve_handles, count);
         if (!curves)
-            return TOLVANE_ERROR_INVALID_ARGUMENT;
+            return TOLVANE_NSIDED_UNKNOWN_CURVE;
         NSidedPatchParameters p;
         p.u_spans = u_spans;
         p.v_spans = v_spans;
@@ -399,7 +399,7 @@ TOLVANE_API int generate_nsided_preview_rbf(const double* curve_handles, int cou
         const bool fitted = patch.fitToBoundary();
         captureConstraints(patch);
         if (!fitted)
-            return nsidedFail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Preview fit failed: " + patch.getValidationResults().error_message);
+            return nsidedFail(TOLVANE_NSIDED_FIT_FAILED, "Preview fit failed: " + patch.getValidationResults().error_message);
         const orn::geometry::SurfaceMesh mesh = patch.generatePreview(resolution);
         const int nv = std::min(vertex_capacity / 3, static_cast<int>(mesh.vertices.size()));
         const int nf = std::min(face_capacity / 4, static_cast<int>(mesh.faces.size()));
@@ -419,10 +419,10 @@ TOLVANE_API int analyze_boundary_gaps_rbf(const double* curve_handles, int count
 {
     return guardedNSided("analyze_boundary_gaps_rbf", "Exception during gap analysis: ", nullptr, 0, [&] {
         if (curve_handles == nullptr || gaps == nullptr || count < 3)
-            return nsidedFail(TOLVANE_ERROR_NO_OBJECT, "Invalid input parameters");
+            return nsidedFail(TOLVANE_NSIDED_BAD_ARGUMENTS, "Invalid input parameters");
         const std::optional<Curves> curves = namedCurves(curve_handles, count);
         if (!curves)
-            return TOLVANE_ERROR_INVALID_ARGUMENT;
+            return TOLVANE_NSIDED_UNKNOWN_CURVE;
         NSidedPatchParameters p;
         p.curve_directions.assign(count, true);
         std::vector<Point3D> midpoints, ends;
@@ -439,12 +439,12 @@ TOLVANE_API int analyze_boundary_gaps_rbf(const double* curve_handles, int count
 
 TOLVANE_API int get_curve_endpoint_rbf(int curve_handle, int at_start, double* x, double* y, double* z)
 {
-    return orn_internal::runGuarded("get_curve_endpoint_rbf", TOLVANE_ERROR_OPERATION_FAILED, [&] {
+    return orn_internal::runGuarded("get_curve_endpoint_rbf", TOLVANE_NSIDED_COMPUTE_FAILED, [&] {
         if (x == nullptr || y == nullptr || z == nullptr)
-            return nsidedFail(TOLVANE_ERROR_NO_OBJECT, "Invalid input parameters");
+            return nsidedFail(TOLVANE_NSIDED_BAD_ARGUMENTS, "Invalid input parameters");
         const Curve* curve = orn_internal::getCurveAs<Curve>(curve_handle);
         if (curve == nullptr)
-            return nsidedFail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid curve handle: " + std::to_string(curve_handle));
+            return nsidedFail(TOLVANE_NSIDED_UNKNOWN_CURVE, "Invalid curve handle: " + std::to_string(curve_handle));
         const orn::geometry::ParameterInterval interval = curve->getParameterInterval();
         const Point3D p = curve->evaluate(at_start != 0 ? interval.start : interval.end);
         *x = p.x();
@@ -466,7 +466,7 @@ int cosPatch(const char* function, int* boundary_curves, int num_boundary_curves
         if (num_boundary_curves < 0 || num_cos_curves < 0)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Curve counts must not be negative");
         if (num_boundary_curves + num_cos_curves < 3)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "An N-sided patch needs at least 3 boundary curves");
+            return fail(TOLVANE_NSIDED_TOO_FEW_CURVES, "An N-sided patch needs at least 3 boundary curves");
         if ((num_boundary_curves > 0 && boundary_curves == nullptr) || (num_cos_curves > 0 && cos_curves == nullptr))
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Missing boundary curve array");
         if (!positiveFinite(tolerance) || !(stiffness >= 0.0 && stiffness <= 1.0))

@@ -55,18 +55,18 @@ TOLVANE_API int extract_surface_derivative_ribbon(int surface_handle, int bounda
 {
     return runGuarded("extract_surface_derivative_ribbon", TOLVANE_ERROR_EXCEPTION, [&] {
         if (num_samples < 2 || num_samples > kMaxRibbonSamples)
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Need at least 2 samples (and at most " + std::to_string(kMaxRibbonSamples) + ")");
+            return fail(TOLVANE_RIBBON_TOO_FEW_SAMPLES, "Need at least 2 samples (and at most " + std::to_string(kMaxRibbonSamples) + ")");
         if (boundary < 0 || boundary > 3)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid boundary type: " + std::to_string(boundary) +
+            return fail(TOLVANE_RIBBON_BAD_BOUNDARY, "Invalid boundary type: " + std::to_string(boundary) +
                                 " (valid: 0=U_MIN, 1=U_MAX, 2=V_MIN, 3=V_MAX)");
         if (out_curves == nullptr)
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "NULL output array");
+            return fail(TOLVANE_RIBBON_NULL_OUTPUT, "NULL output array");
         std::fill_n(out_curves, 3, -1);
         std::vector<torvex::BoundaryConstraint> records(num_samples);
         const int extracted =
             extract_surface_boundary_constraints(surface_handle, boundary, num_samples, records.data(), num_samples, 2);
         if (extracted <= 0)
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "extract_surface_boundary_constraints failed with error: " + std::to_string(extracted));
+            return fail(TOLVANE_RIBBON_NOT_SAMPLED, "extract_surface_boundary_constraints failed with error: " + std::to_string(extracted));
         const bool acrossU = boundary < 2;
         // Derivatives per unit of the source's parameter across, scaled to a parameter running over
         // [0, 1] across (as the Hermite surface's does): L and L² for an interval of length L.
@@ -76,7 +76,7 @@ TOLVANE_API int extract_surface_derivative_ribbon(int surface_handle, int bounda
         std::vector<double> parameters;
         for (const auto& r : records) {
             if (r.g0_valid == 0 || r.g1_valid == 0 || r.g2_valid == 0)
-                return fail(r.g0_valid == 0 ? TOLVANE_ERROR_NO_OBJECT : TOLVANE_ERROR_NOT_SUPPORTED, r.g0_valid == 0 ? "Incomplete position data"
+                return fail(r.g0_valid == 0 ? TOLVANE_RIBBON_POSITIONS_MISSING : TOLVANE_RIBBON_DERIVATIVES_MISSING, r.g0_valid == 0 ? "Incomplete position data"
                                                                         : "Incomplete derivative data (need G2 continuity level)");
             lists[0].emplace_back(r.position[0], r.position[1], r.position[2]);
             const double* first = acrossU ? r.tangent_u : r.tangent_v;
@@ -102,12 +102,12 @@ TOLVANE_API int create_hermite_surface_4sided(const int* boundary_curves, int nu
 {
     return runGuarded("create_hermite_surface_4sided", TOLVANE_ERROR_EXCEPTION, [&] {
         if (num_u_samples < 6 || num_v_samples < 6)
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Need at least 6x6 control points for quintic Hermite surface");
+            return fail(TOLVANE_HERMITE_BAD_COUNTS, "Need at least 6x6 control points for quintic Hermite surface");
         if (num_u_samples > kMaxHermiteControlPoints || num_v_samples > kMaxHermiteControlPoints)
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "At most " + std::to_string(kMaxHermiteControlPoints) +
+            return fail(TOLVANE_HERMITE_BAD_COUNTS, "At most " + std::to_string(kMaxHermiteControlPoints) +
                                 " control points each way for a quintic Hermite surface");
         if (boundary_curves == nullptr)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Null boundary curve handles array");
+            return fail(TOLVANE_HERMITE_BAD_CURVES, "Null boundary curve handles array");
         std::array<orn::geometry::DerivativeRibbon, 4> sides;
         for (int side = 0; side < 4; ++side) {
             std::array<const Curve*, 3> kinds{};
@@ -115,14 +115,14 @@ TOLVANE_API int create_hermite_surface_4sided(const int* boundary_curves, int nu
                 const int handle = boundary_curves[3 * side + kind];
                 kinds[kind] = orn_internal::getCurveAs<Curve>(handle);
                 if (kinds[kind] == nullptr || !kinds[kind]->isValid())
-                    return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, std::string("Invalid curve handle: ") + kSideNames[side] + " " + kKindNames[kind] +
+                    return fail(TOLVANE_HERMITE_BAD_CURVES, std::string("Invalid curve handle: ") + kSideNames[side] + " " + kKindNames[kind] +
                                         " (" + std::to_string(handle) + ")");
             }
             sides[side] = {kinds[0], kinds[1], kinds[2]};
         }
         auto surface = orn::geometry::quinticHermiteSurface(sides, num_u_samples, num_v_samples);
         if (!surface || !surface->isValid())
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Created surface is invalid");
+            return fail(TOLVANE_HERMITE_NO_SURFACE, "Created surface is invalid");
         return orn_internal::storeSurface(std::shared_ptr<orn::geometry::Surface>(std::move(surface)));
     });
 }

@@ -18,6 +18,11 @@
  * while computing. The family keeps its own last-error text (get_last_nsided_error); the calls
  * that take an error or issues buffer also copy their text there (cut to size - 1).
  */
+#define TOLVANE_NSIDED_UNKNOWN_CURVE (-1)
+#define TOLVANE_NSIDED_INVALID_BOUNDARY (-2)
+#define TOLVANE_NSIDED_FIT_FAILED (-3)
+#define TOLVANE_NSIDED_COMPUTE_FAILED (-4)
+#define TOLVANE_NSIDED_BAD_ARGUMENTS (-5)
 
 /* Measured on the stored surface: distances of the boundary samples to it, the fit's own       */
 /* residual, the mean |Gaussian curvature| over a 10 x 10 grid; condition_number is -1 (not      */
@@ -100,6 +105,9 @@ TOLVANE_API void free_nsided_validation_results(NSidedValidationResult* result);
 /* Copies the text (cut to size - 1) and returns its full length; 0 for no buffer. */
 TOLVANE_API int get_last_nsided_error(char* buffer, int size);
 
+/* The dialog's form has codes of its own: -1 (TOLVANE_ERROR_INVALID_ARGUMENT), -3                */
+/* (TOLVANE_ERROR_UNKNOWN_HANDLE) and -8 (TOLVANE_ERROR_PATCH_NOT_MADE) as below, and:             */
+#define TOLVANE_NSIDED_TOO_FEW_CURVES (-2)
 /* The dialog's form: ordinary curves (G0) then curves on surfaces (continuity_type), all along    */
 /* the loop, spans 8 x 8, regularization blend = stiffness (0 to 1), tolerance as position and gap */
 /* tolerance. The surface handle; -1 bad arguments, -2 fewer than 3 curves, -3 an unknown handle, */

@@ -162,6 +162,12 @@ TOLVANE_API int enable_coons_patch_auto_constraint_extraction(int surface_handle
 /* out_curves[3]; -1 fewer than 2 samples, -2 bad boundary, -3 null output, -4 the surface cannot */
 /* be sampled, -5/-6 positions or derivatives missing, -7/-8/-9 a curve could not be made (nothing */
 /* is stored then), -100 a failure.                                                               */
+#define TOLVANE_RIBBON_TOO_FEW_SAMPLES (-1)
+#define TOLVANE_RIBBON_BAD_BOUNDARY (-2)
+#define TOLVANE_RIBBON_NULL_OUTPUT (-3)
+#define TOLVANE_RIBBON_NOT_SAMPLED (-4)
+#define TOLVANE_RIBBON_POSITIONS_MISSING (-5)
+#define TOLVANE_RIBBON_DERIVATIVES_MISSING (-6)
 /* The first of the three codes of a curve not made: minus one more for each later kind. */
 #define TOLVANE_RIBBON_CURVE_NOT_MADE (-7)
 TOLVANE_API int extract_surface_derivative_ribbon(int surface_handle, int boundary, int num_samples, int* out_curves);
@@ -170,6 +176,9 @@ TOLVANE_API int extract_surface_derivative_ribbon(int surface_handle, int bounda
 /* interval. Builds the quintic surface with num_u_samples x num_v_samples control points (6 to  */
 /* 1000 each). Returns the handle; -1 bad counts, -2 a null array or a handle naming no curve,    */
 /* -3 no valid surface, -100 a failure.                                                          */
+#define TOLVANE_HERMITE_BAD_COUNTS (-1)
+#define TOLVANE_HERMITE_BAD_CURVES (-2)
+#define TOLVANE_HERMITE_NO_SURFACE (-3)
 TOLVANE_API int create_hermite_surface_4sided(const int* boundary_curves, int num_u_samples, int num_v_samples);
 
 /* --- HRBF surfaces and meshes from points and normals --------------------------------------- */

@@ -107,7 +107,7 @@ int rebuildToTolerances(const char* operation, int curve_handle, double g0_toler
             CurveRefit refit(degree, {g0_tolerance, g1_tolerance}, adapterFor(evaluator),
                              evaluator.getParameterRange(), nullptr);
             if (!runRefit(refit, true, g0_tolerance, g1_tolerance, gate))
-                return TOLVANE_ERROR_FUNCTION_SPECIFIC;
+                return TOLVANE_REBUILD_TOLERANCE_MISSED;
             debugPrintf("   ✅ Converged: %zu control points, %zu knots\n", refit.getControlPoints().size(),
                         refit.getKnotVector().size());
             gate.check(1.0);
@@ -193,20 +193,26 @@ TOLVANE_API int api_make_bcurve(int curve_handle, double domain_start, double do
         CurveRefit refit(degree, {g0_tolerance, g1_tolerance}, adapterFor(evaluator), {domain_start, domain_end},
                          nullptr);
         if (!runRefit(refit, true, g0_tolerance, g1_tolerance))
-            return TOLVANE_ERROR_FUNCTION_SPECIFIC;
+            return TOLVANE_REBUILD_TOLERANCE_MISSED;
         return storeRefit(refit);
     });
 }
 
+// The trial rebuild's answer is passed on as the engine gives it, so its numbers must be the interface's.
+static_assert(orn::geometry::kTrialRebuildCountBase == TOLVANE_TRIAL_REBUILD_COUNT_BASE);
+static_assert(orn::geometry::TRIAL_REBUILD_FAILED == TOLVANE_TRIAL_REBUILD_INVALID);
+static_assert(orn::geometry::TRIAL_REBUILD_TOLERANCE_MISSED == TOLVANE_TRIAL_REBUILD_TOLERANCE_MISSED);
+static_assert(orn::geometry::TRIAL_REBUILD_EMPTY == TOLVANE_TRIAL_REBUILD_EMPTY);
+
 TOLVANE_API int rebuild_curve_with_domain(int curve_handle, double domain_start, double domain_end,
                                           double g0_tolerance, double g1_tolerance, int degree, int /*flag*/)
 {
-    return runGuarded("rebuild_curve_with_domain", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
+    return runGuarded("rebuild_curve_with_domain", TOLVANE_TRIAL_REBUILD_INVALID, [&] {
         if (const auto error = rebuildArgumentError(curve_handle, g0_tolerance, g1_tolerance, degree))
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *error);
+            return fail(TOLVANE_TRIAL_REBUILD_INVALID, *error);
         ExistingCurveEvaluator evaluator(orn_internal::getCurveShared<orn::geometry::Curve>(curve_handle));
         if (const auto error = domainError(evaluator, domain_start, domain_end))
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *error);
+            return fail(TOLVANE_TRIAL_REBUILD_INVALID, *error);
         return orn::geometry::rebuildCurve(evaluator, {domain_start, domain_end}, {g0_tolerance, g1_tolerance},
                                            degree);
     });

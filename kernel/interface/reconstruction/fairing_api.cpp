@@ -92,22 +92,22 @@ int fairSurface(const char* operation, int surface_handle, int algorithm_type, d
                 double position_tolerance, int preserve_boundaries, int maintain_tangency,
                 const orn::geometry::ProgressGate& gate)
 {
-    return runGuarded(operation, TOLVANE_ERROR_NO_OBJECT, [&] {
+    return runGuarded(operation, TOLVANE_FAIRING_FAILED, [&] {
         if (surface_handle <= 0)
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
+            return fail(TOLVANE_FAIRING_BAD_HANDLE, "Invalid surface handle");
         if (algorithm_type < 0 || algorithm_type > 3)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid algorithm type (must be 0-3)");
+            return fail(TOLVANE_FAIRING_BAD_ALGORITHM, "Invalid algorithm type (must be 0-3)");
         if (!positive(smoothness_u) || !positive(smoothness_v) || !positive(fairness_weight))
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Smoothness and fairness parameters must be positive");
+            return fail(TOLVANE_FAIRING_BAD_WEIGHTS, "Smoothness and fairness parameters must be positive");
         if (max_iterations < 1 || max_iterations > kMaxFairingIterations || !positive(convergence_tolerance) ||
             !positive(position_tolerance))
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Iterations and tolerance parameters must be positive");
+            return fail(TOLVANE_FAIRING_BAD_ITERATIONS, "Iterations and tolerance parameters must be positive");
         if (g_surfaces.count(surface_handle) == 0)
-            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "Original surface not found in registry - handle " + std::to_string(surface_handle) +
+            return fail(TOLVANE_FAIRING_UNKNOWN_HANDLE, "Original surface not found in registry - handle " + std::to_string(surface_handle) +
                                 " not found");
         const auto source = orn_internal::getSurfaceShared<orn::geometry::BSplineSurface>(surface_handle);
         if (!source)
-            return fail(TOLVANE_ERROR_NOT_BSPLINE_SURFACE, "Surface fairing currently only supports B-spline surfaces");
+            return fail(TOLVANE_FAIRING_NOT_BSPLINE, "Surface fairing currently only supports B-spline surfaces");
         const auto rows = source->getControlPoints();
         NetFairingSettings settings;
         settings.energy = static_cast<FairingEnergy>(algorithm_type);
@@ -117,7 +117,7 @@ int fairSurface(const char* operation, int surface_handle, int algorithm_type, d
         settings.position_tolerance = position_tolerance;
         settings.keep_tangency = maintain_tangency != 0 || boundary_condition_type != 0;
         (void)preserve_boundaries; // the boundary never moves
-        return orn_internal::unlessCancelled("Surface fairing", TOLVANE_ERROR_WRONG_KIND, [&] {
+        return orn_internal::unlessCancelled("Surface fairing", TOLVANE_FAIRING_CANCELLED, [&] {
             FairingRecord record;
             record.run = orn::geometry::fairNet(flatNet(*source), static_cast<int>(rows.size()),
                                                 static_cast<int>(rows.front().size()), settings, gate);
@@ -134,7 +134,7 @@ int fairSurface(const char* operation, int surface_handle, int algorithm_type, d
             gate.check(1.0);
             const int handle = orn_internal::storeSurface(std::move(faired));
             if (handle <= 0)
-                return fail(TOLVANE_ERROR_STORING_FAILED, "Failed to store faired surface in registry");
+                return fail(TOLVANE_FAIRING_STORING_FAILED, "Failed to store faired surface in registry");
             g_surface_fairing_results.put(handle, record);
             return handle;
         });

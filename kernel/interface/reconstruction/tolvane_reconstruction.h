@@ -23,6 +23,7 @@ typedef int (*tolvane_progress_callback)(double fraction, void* user);
 /* once on knots spread evenly between the breaks. Deviations are measured at twice the fitting   */
 /* density. Codes: -1 unknown handle or invalid argument, -2 tolerance not met (the deviations    */
 /* reached in get_last_error), a code of create_curve_bspline when storing fails.                 */
+#define TOLVANE_REBUILD_TOLERANCE_MISSED (-2)
 
 /* Control-point mode: exactly the asked count, more only where the curve's breaks need them;     */
 /* the measured deviation and the count are in get_curve_rebuild_info.                           */
@@ -43,6 +44,10 @@ TOLVANE_API int api_make_bcurve(int curve_handle, double domain_start, double do
                                 double g1_tolerance, int degree);
 /* A trial rebuild that stores nothing: 1000 + the control-point count it would need, -2 when the */
 /* tolerance is not met, -3 for an empty result, -1 for invalid arguments.                        */
+#define TOLVANE_TRIAL_REBUILD_COUNT_BASE 1000
+#define TOLVANE_TRIAL_REBUILD_INVALID (-1)
+#define TOLVANE_TRIAL_REBUILD_TOLERANCE_MISSED (-2)
+#define TOLVANE_TRIAL_REBUILD_EMPTY (-3)
 TOLVANE_API int rebuild_curve_with_domain(int curve_handle, double domain_start, double domain_end,
                                           double g0_tolerance, double g1_tolerance, int degree, int flag);
 /* 0 and the record of the rebuilt curve under the handle; -1 when it has none. */
@@ -123,6 +128,15 @@ TOLVANE_API int get_surface_rebuild_quality(int rebuilt_handle, int source_handl
 /* maintain_tangency keeps the boundary tangents. The smaller smoothness sets the step (its share */
 /* of the largest stable one, at most 1); fairness_weight and preserve_boundaries are checked but */
 /* do not change the result (the boundary never moves).                                           */
+#define TOLVANE_FAIRING_BAD_HANDLE (-1)
+#define TOLVANE_FAIRING_BAD_ALGORITHM (-2)
+#define TOLVANE_FAIRING_BAD_WEIGHTS (-3)
+#define TOLVANE_FAIRING_BAD_ITERATIONS (-4)
+#define TOLVANE_FAIRING_FAILED (-5)
+#define TOLVANE_FAIRING_UNKNOWN_HANDLE (-6)
+#define TOLVANE_FAIRING_CANCELLED (-7)
+#define TOLVANE_FAIRING_NOT_BSPLINE (-8)
+#define TOLVANE_FAIRING_STORING_FAILED (-10)
 TOLVANE_API int fair_surface_advanced(int surface_handle, int algorithm_type, double smoothness_u, double smoothness_v,
                                       double fairness_weight, int max_iterations, int boundary_condition_type,
                                       double convergence_tolerance, double position_tolerance,
