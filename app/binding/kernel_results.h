@@ -63,6 +63,27 @@ struct SurfaceBoundaryDescription {
     double parameter_end = 0.0;
 };
 
+// A kernel answer of a code (0 success, below 0 a refusal) and the one number it wrote.
+struct KernelCodeValue {
+    int code = -1;
+    int value = 0;
+};
+
+// A kernel answer of a code (0 success, below 0 a refusal) and the text it wrote.
+struct KernelCodeText {
+    int code = -1;
+    std::string text;
+};
+
+// The kernel's measure of a seam between two boundaries: the largest gap, normal angle (radians)
+// and curvature jump, and whether the seam is within both tolerances.
+struct StitchingQuality {
+    double gap = 0.0;
+    double angle = 0.0;
+    double curvature = 0.0;
+    bool meets = false;
+};
+
 // Whatever structure details the kernel could give for a B-spline surface.
 struct BsplineSurfaceDetails {
     std::optional<std::string> surface_info;

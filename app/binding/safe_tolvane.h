@@ -72,6 +72,9 @@ public:
     bool test_integration();
     bool inspect_cos_curve(int cos_handle);
     int print_all_cos_curves();
+    // Saves the curves with their end frames drawn `scale` long to a file of the kernel's; the
+    // text is that file's path. -6 while the kernel's debug output is off.
+    KernelCodeText save_modified_curves_debug(const std::vector<int>& curve_handles, double scale);
 
     // --- Storage counts and handle lists -------------------------------------------------------
     int get_curves_count();
@@ -85,6 +88,8 @@ public:
     std::optional<CurveKnotVector> get_curve_knot_vector(int handle);
     KnotsWithCount get_bspline_knot_vector_with_count(int handle);
     std::optional<std::string> get_curve_detailed_info(int handle);
+    // The weights of a curve of `expected_count` control points; no value when the kernel has none.
+    std::optional<std::vector<double>> get_curve_weights(int handle, int expected_count) const;
 
     // --- Surface structure ---------------------------------------------------------------------
     std::optional<SurfaceControlNet> get_surface_control_points(int handle, int max_points = 1000);
@@ -99,6 +104,10 @@ public:
     // both ends included, or of a closed curve spread over the whole loop (its start once); no
     // value when the handle names no curve or a point does not evaluate.
     std::optional<PointList> sample_curve_points(int handle, int count);
+    // The `derivative`-th derivative of basis function `index` of degree `degree` over `knots` at
+    // `t`; not a number without the kernel function.
+    double foundation_evaluate_basis_derivative(int index, int degree, double t, const std::vector<double>& knots,
+                                                int derivative) const;
 
     // --- Surface evaluation --------------------------------------------------------------------
     std::optional<Eigen::Vector3d> evaluate_surface_at_parameter(int handle, double u, double v);
@@ -254,6 +263,28 @@ public:
     // Boundary numbers as the kernel counts them (0 to 3); no value when it gives no description.
     std::optional<SurfaceBoundaryDescription> analyze_surface_boundary(int surface_handle, int boundary);
     bool replace_curve_handle(int old_handle, int new_handle);
+    // Long rebuilds that report to `progress` (with `user`) and stop when it asks: the new
+    // surface's handle, or 0 or below when the kernel made none or was stopped.
+    int rebuild_surface_with_control_points_with_progress(int surface_handle, int u_count, int v_count, int u_degree,
+                                                          int v_degree, tolvane_progress_callback progress,
+                                                          void* user);
+    int rebuild_surface_from_handle_with_progress(int surface_handle, double position_tolerance,
+                                                  double angle_tolerance, int u_degree, int v_degree,
+                                                  tolvane_progress_callback progress, void* user);
+    // Stitching two surfaces along boundaries the kernel numbers 0 to 3. A code below 0 is the
+    // kernel's refusal (-1 when the call could not be made); its text is the stitching message.
+    std::string get_stitching_error_message() const;
+    // The value is 1 when the boundaries differ in degree or parameter range.
+    KernelCodeValue check_boundary_compatibility(int surface1, int boundary1, int surface2, int boundary2) const;
+    // mode 0 moves the second surface onto the first, 2 both onto the mid line.
+    int stitch_surfaces(int surface1, int boundary1, int surface2, int boundary2, int mode, int continuity,
+                        double position_tolerance, double angular_tolerance);
+    // The value is the bridge surface's handle.
+    KernelCodeValue create_bridge_surface(int surface1, int boundary1, int surface2, int boundary2, int continuity,
+                                          double tangent_scale, int adaptive_width, double custom_width);
+    std::optional<StitchingQuality> verify_stitching_quality(int surface1, int boundary1, int surface2, int boundary2,
+                                                             double position_tolerance,
+                                                             double angular_tolerance) const;
     int create_basic_gordon_surface(const std::vector<int>& u_curve_handles, const std::vector<int>& v_curve_handles,
                                     const std::optional<std::vector<double>>& u_parameters = std::nullopt,
                                     const std::optional<std::vector<double>>& v_parameters = std::nullopt);

@@ -1,6 +1,8 @@
-// Checks that the kernel answers, and the kernel's own printouts of curves-on-surface.
+// Checks that the kernel answers, the kernel's own printouts of curves-on-surface, and its saved curves.
 #include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
+
+#include <array>
 
 using namespace debug_config;
 using binding_support::query;
@@ -34,4 +36,20 @@ int SafeTolvane::print_all_cos_curves()
         return 0;
     }
     return query<int>("curve", "Error printing COS curves: ", [&] { return api->print_all_cos_curves(); });
+}
+
+KernelCodeText SafeTolvane::save_modified_curves_debug(const std::vector<int>& curve_handles, double scale)
+{
+    const KernelApi* api = api_with({"save_modified_curves_debug"});
+    if (api == nullptr) {
+        return {};
+    }
+    return query<KernelCodeText>("kernel", "Error saving curves for inspection: ", [&] {
+        std::array<char, 256> path{};
+        KernelCodeText saved;
+        saved.code = api->save_modified_curves_debug(curve_handles.data(), int(curve_handles.size()), path.data(),
+                                                     scale);
+        saved.text = path.data();
+        return saved;
+    });
 }

@@ -5,6 +5,7 @@
 #include "support/text_format.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace debug_config;
 using binding_support::handle_text;
@@ -144,4 +145,21 @@ std::optional<SurfaceSecondDerivatives> SafeTolvane::get_surface_second_derivati
             }
             return d;
         });
+}
+
+double SafeTolvane::foundation_evaluate_basis_derivative(int index, int degree, double t,
+                                                         const std::vector<double>& knots, int derivative) const
+{
+    const KernelApi* api = api_with({"foundation_evaluate_basis_derivative"});
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    if (api == nullptr) {
+        return none;
+    }
+    return query<double>(
+        "curve", "Error evaluating a basis function: ",
+        [&] {
+            return api->foundation_evaluate_basis_derivative(index, degree, t, knots.data(), int(knots.size()),
+                                                             derivative);
+        },
+        none);
 }

@@ -1,5 +1,6 @@
 // Information, storage and structure queries of curves and surfaces.
 #include "binding/binding_support.h"
+#include "binding/entity_kernel_reader.h"
 #include "binding/safe_tolvane.h"
 
 #include "support/debug_config.h"
@@ -526,4 +527,14 @@ std::optional<ParameterRanges> SafeTolvane::get_surface_parameter_domain(int han
         }
         return domain;
     });
+}
+
+std::optional<std::vector<double>> SafeTolvane::get_curve_weights(int handle, int expected_count) const
+{
+    if (!lib) {
+        return std::nullopt;
+    }
+    return query<std::optional<std::vector<double>>>(
+        "curve", "Error reading weights of curve " + handle_text(handle) + ": ",
+        [&] { return entity_kernel::curve_weights(lib->api(), handle, expected_count); });
 }

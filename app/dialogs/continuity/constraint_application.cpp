@@ -300,12 +300,11 @@ std::optional<int> final_surface(SafeTolvane& kernel, int s1, int aligned_s2, in
 std::optional<QString> save_curves_for_inspection(SafeTolvane& kernel, const std::vector<int>& curves)
 {
     if (!debug_config::is_debug_enabled("geometry_save") || curves.empty() || !kernel.library() ||
-        kernel.library()->api().save_modified_curves_debug == nullptr) {
+        !kernel.library()->has("save_modified_curves_debug")) {
         return std::nullopt;
     }
-    std::array<char, 256> name{};
-    const int code = kernel.library()->api().save_modified_curves_debug(curves.data(), int(curves.size()),
-                                                                         name.data(), 2.0);
+    const KernelCodeText saved = kernel.save_modified_curves_debug(curves, 2.0);
+    const int code = saved.code;
     constexpr int kernel_debug_off = -6;
     if (code == kernel_debug_off) {
         debug_config::debug_print("kernel", "The kernel's own debug output is off: no curve file written");
@@ -316,7 +315,7 @@ std::optional<QString> save_curves_for_inspection(SafeTolvane& kernel, const std
                                                 std::to_string(code));
         return std::nullopt;
     }
-    return QString::fromUtf8(name.data());
+    return QString::fromStdString(saved.text);
 }
 
 } // namespace constraint_application

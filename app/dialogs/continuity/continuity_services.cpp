@@ -1,6 +1,5 @@
 #include "dialogs/continuity/continuity_services.h"
 
-#include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "dialogs/surface_curves/dialog_services.h"
@@ -80,19 +79,8 @@ int stitching_boundary(int listed_boundary)
 std::optional<SeamMeasure> measure_seam(const SafeTolvane& kernel, int surface1, int boundary1, int surface2,
                                         int boundary2, double position_tolerance, double angular_tolerance)
 {
-    if (!kernel.library() || kernel.library()->api().verify_stitching_quality_c == nullptr) {
-        return std::nullopt;
-    }
-    SeamMeasure seam;
-    int meets = 0;
-    const int code = kernel.library()->api().verify_stitching_quality_c(
-        surface1, stitching_boundary(boundary1), surface2, stitching_boundary(boundary2), position_tolerance,
-        angular_tolerance, &seam.gap, &seam.angle, &seam.curvature, &meets);
-    if (code != 0) {
-        return std::nullopt;
-    }
-    seam.meets = meets == 1;
-    return seam;
+    return kernel.verify_stitching_quality(surface1, stitching_boundary(boundary1), surface2,
+                                           stitching_boundary(boundary2), position_tolerance, angular_tolerance);
 }
 
 QString seam_text(const std::optional<SeamMeasure>& seam)
@@ -110,7 +98,7 @@ QString binding_failure(const SafeTolvane& kernel)
     if (!kernel.library()) {
         return "no kernel library is loaded";
     }
-    const std::string reason = binding_support::last_error(kernel.library()->api());
+    const std::string reason = kernel.last_kernel_error();
     return reason.empty() ? QString("the kernel gave no reason") : QString::fromStdString(reason);
 }
 

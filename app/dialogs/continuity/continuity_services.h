@@ -1,5 +1,7 @@
 #pragma once
 
+#include "binding/kernel_results.h"
+
 #include <QString>
 
 #include <optional>
@@ -30,12 +32,7 @@ bool register_surface(VellaroApplication* cad_app, SafeTolvane& kernel, int hand
 // What the kernel measured along a pair of boundaries: the largest gap, the largest angle between
 // the normals (radians) and the largest jump of the normal curvature across the seam, and whether
 // the gap and the angle are within the tolerances asked.
-struct SeamMeasure {
-    double gap = 0.0;
-    double angle = 0.0;
-    double curvature = 0.0;
-    bool meets = false;
-};
+using SeamMeasure = StitchingQuality;
 
 // Removes a surface a dialog made (a preview, or a step abandoned) from the model, when it was
 // registered, and from the kernel. Does not redraw.

@@ -2,7 +2,6 @@
 
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
-#include "binding/entity_kernel_reader.h"
 
 #include <Eigen/Dense>
 
@@ -17,10 +16,7 @@ namespace {
 // weights cannot be read counts as plain, as the kernel then has none.
 bool is_weighted(const SafeTolvane& kernel, int curve, int point_count)
 {
-    if (!kernel.library()) {
-        return false;
-    }
-    const auto weights = entity_kernel::curve_weights(kernel.library()->api(), curve, point_count);
+    const auto weights = kernel.get_curve_weights(curve, point_count);
     if (!weights || weights->empty()) {
         return false;
     }
@@ -45,15 +41,14 @@ std::vector<double> clamped_even_knots(int count, int degree)
 std::optional<Eigen::MatrixXd> basis_values(SafeTolvane& kernel, const std::vector<double>& knots, int degree,
                                             const std::vector<double>& parameters)
 {
-    if (!kernel.library() || kernel.library()->api().foundation_evaluate_basis_derivative == nullptr) {
+    if (!kernel.library() || !kernel.library()->has("foundation_evaluate_basis_derivative")) {
         return std::nullopt;
     }
-    const auto basis = kernel.library()->api().foundation_evaluate_basis_derivative;
     const int count = int(knots.size()) - degree - 1;
     Eigen::MatrixXd values(Eigen::Index(parameters.size()), count);
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         for (int k = 0; k < count; ++k) {
-            values(Eigen::Index(i), k) = basis(k, degree, parameters[i], knots.data(), int(knots.size()), 0);
+            values(Eigen::Index(i), k) = kernel.foundation_evaluate_basis_derivative(k, degree, parameters[i], knots, 0);
         }
     }
     if (!values.allFinite()) {

@@ -20,7 +20,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -39,12 +38,8 @@ QString figure(double value) { return QString::number(value, 'g', 6); }
 
 QString stitching_reason(const SafeTolvane& kernel, int code)
 {
-    if (kernel.library() && kernel.library()->api().get_stitching_error_message != nullptr) {
-        std::array<char, 512> text{};
-        kernel.library()->api().get_stitching_error_message(text.data(), int(text.size()));
-        if (text[0] != '\0') {
-            return QString("%1 (code %2)").arg(QString::fromUtf8(text.data())).arg(code);
-        }
+    if (const std::string text = kernel.get_stitching_error_message(); !text.empty()) {
+        return QString("%1 (code %2)").arg(QString::fromStdString(text)).arg(code);
     }
     switch (code) {
     case -8: return "a surface is not a B-spline surface (code -8)";
@@ -258,11 +253,8 @@ void SurfaceStitchingDialog::analyze_boundaries()
     }
     QStringList lines;
     const auto describe = [&](const char* label, int surface, QComboBox* boundary) {
-        int degree = 0, count = 0;
-        double low = 0.0, high = 0.0;
-        const auto& api = kernel->library()->api();
-        if (api.analyze_surface_boundary_c == nullptr ||
-            api.analyze_surface_boundary_c(surface, kernel_boundary(boundary), &degree, &count, &low, &high) != 0) {
+        const auto description = kernel->analyze_surface_boundary(surface, kernel_boundary(boundary));
+        if (!description) {
             lines << QString("%1 %2 [%3]: not available").arg(label).arg(surface).arg(boundary->currentText());
             return;
         }
@@ -270,9 +262,9 @@ void SurfaceStitchingDialog::analyze_boundaries()
                      .arg(label)
                      .arg(surface)
                      .arg(boundary->currentText())
-                     .arg(degree)
-                     .arg(count)
-                     .arg(figure(low), figure(high));
+                     .arg(description->degree)
+                     .arg(description->control_point_count)
+                     .arg(figure(description->parameter_start), figure(description->parameter_end));
     };
     if (!kernel->library()) {
         gap_info->setPlainText("Boundary analysis not available: " + continuity_dialogs::binding_failure(*kernel));
@@ -290,19 +282,18 @@ void SurfaceStitchingDialog::check_compatibility()
     if (!surfaces) {
         return;
     }
-    if (!kernel->library() || kernel->library()->api().check_boundary_compatibility_c == nullptr) {
+    if (!kernel->library() || !kernel->library()->has("check_boundary_compatibility_c")) {
         compat_info->setPlainText("Compatibility check not available: " + continuity_dialogs::binding_failure(*kernel));
         return;
     }
-    int needs_adjustment = 0;
-    const int code = kernel->library()->api().check_boundary_compatibility_c(
-        surfaces->first, kernel_boundary(selection->boundary1_combo), surfaces->second, kernel_boundary(selection->boundary2_combo),
-        &needs_adjustment);
-    if (code != 0) {
-        compat_info->setPlainText("Compatibility check failed: " + stitching_reason(*kernel, code));
+    const KernelCodeValue check = kernel->check_boundary_compatibility(
+        surfaces->first, kernel_boundary(selection->boundary1_combo), surfaces->second,
+        kernel_boundary(selection->boundary2_combo));
+    if (check.code != 0) {
+        compat_info->setPlainText("Compatibility check failed: " + stitching_reason(*kernel, check.code));
         return;
     }
-    compat_info->setPlainText(needs_adjustment == 1
+    compat_info->setPlainText(check.value == 1
                                   ? "The boundaries differ in degree or parameter range"
                                   : "The boundaries agree in degree and parameter range");
 }
@@ -352,18 +343,16 @@ int SurfaceStitchingDialog::run_stitch(int surface1, int surface2)
     const int moving = first_changes ? surface1 : surface2;
     const int fixed_boundary = kernel_boundary(first_changes ? selection->boundary2_combo : selection->boundary1_combo);
     const int moving_boundary = kernel_boundary(first_changes ? selection->boundary1_combo : selection->boundary2_combo);
-    return kernel->library()->api().stitch_surfaces_c(fixed, fixed_boundary, moving, moving_boundary,
-                                                      mode == meet_in_middle ? both_move : second_moves,
-                                                      continuity_combo->currentIndex(), position_tolerance->value(),
-                                                      angular_tolerance->value() * std::numbers::pi / 180.0);
+    return kernel->stitch_surfaces(fixed, fixed_boundary, moving, moving_boundary,
+                                   mode == meet_in_middle ? both_move : second_moves, continuity_combo->currentIndex(),
+                                   position_tolerance->value(), angular_tolerance->value() * std::numbers::pi / 180.0);
 }
 
 void SurfaceStitchingDialog::stitch_in_place(int surface1, int surface2)
 {
-    const auto& api = kernel->library()->api();
     const auto net1 = kernel->get_surface_control_points(surface1);
     const auto net2 = kernel->get_surface_control_points(surface2);
-    if (!net1 || !net2 || api.stitch_surfaces_c == nullptr) {
+    if (!net1 || !net2 || !kernel->library()->has("stitch_surfaces_c")) {
         show_message(QMessageBox::Critical, "Stitching Failed",
                      "Stitching not available: the control nets of both surfaces cannot be read");
         return;
@@ -399,24 +388,21 @@ void SurfaceStitchingDialog::stitch_in_place(int surface1, int surface2)
 
 std::optional<int> SurfaceStitchingDialog::build_bridge(int surface1, int surface2, QString& failure)
 {
-    const auto& api = kernel->library()->api();
-    if (api.create_bridge_surface_c == nullptr) {
+    if (!kernel->library()->has("create_bridge_surface_c")) {
         failure = "Bridge surfaces not available in this kernel";
         return std::nullopt;
     }
     const std::set<int> curves_before = continuity_dialogs::kernel_curves(*kernel);
-    int bridge_handle = 0;
-    const int code = api.create_bridge_surface_c(
-        surface1, kernel_boundary(selection->boundary1_combo), surface2,
-        kernel_boundary(selection->boundary2_combo), continuity_combo->currentIndex(),
-        tangent_scale->value(), 1, 1.0, &bridge_handle);
+    const KernelCodeValue bridge = kernel->create_bridge_surface(
+        surface1, kernel_boundary(selection->boundary1_combo), surface2, kernel_boundary(selection->boundary2_combo),
+        continuity_combo->currentIndex(), tangent_scale->value(), 1, 1.0);
     // The bridge's construction curves are only its sections.
     continuity_dialogs::delete_curves_made_since(*kernel, curves_before);
-    if (code < 0 || bridge_handle <= 0) {
-        failure = "No bridge surface was made: " + stitching_reason(*kernel, code);
+    if (bridge.code < 0 || bridge.value <= 0) {
+        failure = "No bridge surface was made: " + stitching_reason(*kernel, bridge.code);
         return std::nullopt;
     }
-    return bridge_handle;
+    return bridge.value;
 }
 
 void SurfaceStitchingDialog::make_bridge(int surface1, int surface2)
@@ -449,7 +435,7 @@ void SurfaceStitchingDialog::preview_stitch()
     if (!surfaces) {
         return;
     }
-    if (!kernel->library() || kernel->library()->api().stitch_surfaces_c == nullptr) {
+    if (!kernel->library() || !kernel->library()->has("stitch_surfaces_c")) {
         preview_info->setPlainText("Preview not available: " + continuity_dialogs::binding_failure(*kernel));
         return;
     }

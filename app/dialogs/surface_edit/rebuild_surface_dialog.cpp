@@ -122,8 +122,8 @@ std::optional<int> RebuildSurfaceDialog::refit(int surface)
         show_error("Invalid input: the control-point count in each direction must exceed its degree");
         return std::nullopt;
     }
-    const KernelApi* api = kernel();
-    if (api == nullptr || api->rebuild_surface_with_control_points_with_progress == nullptr) {
+    SafeTolvane* kernel = binding();
+    if (kernel == nullptr || !kernel->library()->has("rebuild_surface_with_control_points_with_progress")) {
         show_error("Failed to rebuild surface: the kernel offers no surface rebuild");
         return std::nullopt;
     }
@@ -132,18 +132,17 @@ std::optional<int> RebuildSurfaceDialog::refit(int surface)
     const int du = u_degree_spin->value();
     const int dv = v_degree_spin->value();
     const std::optional<int> made = run_rebuild("Rebuilding surface...", [=](auto progress, void* user) {
-        return api->rebuild_surface_with_control_points_with_progress(surface, nu, nv, du, dv, progress, user);
+        return kernel->rebuild_surface_with_control_points_with_progress(surface, nu, nv, du, dv, progress, user);
     });
     if (!made) {
         return std::nullopt;
     }
     const int rebuilt = *made;
     // The kernel keeps the source's creases and adds control points there; the user should know.
-    int u_count = 0, v_count = 0;
-    std::vector<double> net(3 * static_cast<std::size_t>(max_count) * max_count);
-    if (api->get_surface_control_points != nullptr &&
-        api->get_surface_control_points(rebuilt, net.data(), max_count * max_count, &u_count, &v_count) > 0 &&
-        (u_count != u_count_spin->value() || v_count != v_count_spin->value())) {
+    const auto net = kernel->get_surface_control_points(rebuilt, max_count * max_count);
+    const int u_count = net ? net->u_count : 0;
+    const int v_count = net ? net->v_count : 0;
+    if (net && (u_count != u_count_spin->value() || v_count != v_count_spin->value())) {
         show_warning(QString("The rebuilt surface has %1 x %2 control points in place of %3 x %4: the kernel added "
                              "points where the surface has creases.")
                          .arg(u_count)
@@ -156,8 +155,8 @@ std::optional<int> RebuildSurfaceDialog::refit(int surface)
 
 std::optional<int> RebuildSurfaceDialog::refit_to_tolerance(int surface)
 {
-    const KernelApi* api = kernel();
-    if (api == nullptr || api->rebuild_surface_from_handle_with_progress == nullptr) {
+    SafeTolvane* kernel = binding();
+    if (kernel == nullptr || !kernel->library()->has("rebuild_surface_from_handle_with_progress")) {
         show_error("Failed to rebuild surface: the kernel offers no surface rebuild to a tolerance");
         return std::nullopt;
     }
@@ -166,7 +165,7 @@ std::optional<int> RebuildSurfaceDialog::refit_to_tolerance(int surface)
     const int du = u_degree_spin->value();
     const int dv = v_degree_spin->value();
     return run_rebuild("Rebuilding surface to tolerance...", [=](auto progress, void* user) {
-        return api->rebuild_surface_from_handle_with_progress(surface, position, angle, du, dv, progress, user);
+        return kernel->rebuild_surface_from_handle_with_progress(surface, position, angle, du, dv, progress, user);
     });
 }
 

@@ -124,10 +124,10 @@ std::optional<int> SurfaceEditDialog::run_with_progress(const QString& label,
                                                         std::function<int(tolvane_progress_callback, void*)> body)
 {
     const QPointer<SurfaceEditDialog> alive(this);
-    const KernelApi* api = kernel();
-    const auto made = run_with_kernel_progress(this, label, std::move(body), [api](int handle) {
-        if (api != nullptr && api->delete_surface != nullptr) {
-            api->delete_surface(handle);
+    SafeTolvane* kernel = binding();
+    const auto made = run_with_kernel_progress(this, label, std::move(body), [kernel](int handle) {
+        if (kernel != nullptr) {
+            kernel->delete_surface(handle);
         }
     });
     if (!made && !alive.isNull()) {
@@ -138,18 +138,18 @@ std::optional<int> SurfaceEditDialog::run_with_progress(const QString& label,
 
 void SurfaceEditDialog::delete_surfaces(const std::vector<int>& handles) const
 {
-    if (const KernelApi* api = kernel(); api != nullptr && api->delete_surface != nullptr) {
+    if (SafeTolvane* kernel = binding()) {
         for (const int handle : handles) {
-            api->delete_surface(handle);
+            kernel->delete_surface(handle);
         }
     }
 }
 
 void SurfaceEditDialog::delete_curves(const std::vector<int>& handles) const
 {
-    if (const KernelApi* api = kernel(); api != nullptr && api->delete_curve != nullptr) {
+    if (SafeTolvane* kernel = binding()) {
         for (const int handle : handles) {
-            api->delete_curve(handle);
+            kernel->delete_curve(handle);
         }
     }
 }
