@@ -588,6 +588,8 @@ public:
     std::optional<PlaneSurfaceParameters> plane_surface_parameters(int handle) const;
     // The base of a trimmed surface; no value for any other surface.
     std::optional<int> trimmed_surface_base_surface(int handle) const;
+    // The kernel's control-point count in U (`u_direction`) or V; 0 without the function.
+    int surface_control_points_count(int handle, bool u_direction) const;
     // The kernel's last error text, "" when it gave none.
     std::string get_last_error() const;
 

@@ -176,4 +176,12 @@ std::optional<int> SafeTolvane::trimmed_surface_base_surface(int handle) const
     return base;
 }
 
+int SafeTolvane::surface_control_points_count(int handle, bool u_direction) const
+{
+    const KernelApi* api = api_with({u_direction ? "get_surface_u_control_points_count" : "get_surface_v_control_points_count"});
+    if (api == nullptr)
+        return 0;
+    return u_direction ? api->get_surface_u_control_points_count(handle) : api->get_surface_v_control_points_count(handle);
+}
+
 std::string SafeTolvane::get_last_error() const { return lib ? binding_support::last_error(lib->api()) : std::string(); }
