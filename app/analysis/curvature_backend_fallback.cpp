@@ -57,13 +57,7 @@ std::optional<SurfaceCurvatureEvaluation> surface_curvature_from_derivatives(con
 
 std::string CurvatureBackendFallback::kernel_error(const std::string& fallback) const
 {
-    const auto& lib = kernel->library();
-    if (!lib->has("get_last_error")) {
-        return fallback;
-    }
-    std::vector<char> buffer(512, '\0');
-    lib->api().get_last_error(buffer.data(), static_cast<int>(buffer.size()));
-    const std::string text(buffer.data());
+    const std::string text = kernel->get_last_error();
     return text.empty() ? fallback : text;
 }
 
@@ -84,13 +78,11 @@ CurvatureAnswer<CurveParameterRange> CurvatureBackendFallback::get_curve_paramet
 {
     using Answer = CurvatureAnswer<CurveParameterRange>;
     std::string reason;
-    const KernelLibrary* lib = library_with("get_curve_parameter_range", reason);
-    if (lib == nullptr) {
+    if (library_with("get_curve_parameter_range", reason) == nullptr) {
         return Answer::failed(reason);
     }
-    CurveParameterRange range;
-    if (lib->api().get_curve_parameter_range(curve_handle, &range.start, &range.end) > 0) {
-        return {range, {}};
+    if (const auto range = kernel->curve_parameter_range(curve_handle)) {
+        return {CurveParameterRange{range->first, range->second}, {}};
     }
     return Answer::failed(kernel_error("curve " + std::to_string(curve_handle) + " is not in the kernel"));
 }
@@ -100,14 +92,11 @@ CurvatureAnswer<CurveCurvatureEvaluation> CurvatureBackendFallback::evaluate_cur
 {
     using Answer = CurvatureAnswer<CurveCurvatureEvaluation>;
     std::string reason;
-    const KernelLibrary* lib = library_with("evaluate_curve_curvature", reason);
-    if (lib == nullptr) {
+    if (library_with("evaluate_curve_curvature", reason) == nullptr) {
         return Answer::failed(reason);
     }
-    CurveCurvatureEvaluation e;
-    if (lib->api().evaluate_curve_curvature(curve_handle, parameter, e.position.data(), e.tangent.data(),
-                                            e.normal.data(), &e.curvature) > 0) {
-        return {e, {}};
+    if (const auto at = kernel->curve_curvature(curve_handle, parameter)) {
+        return {*at, {}};
     }
     return Answer::failed(kernel_error("curve " + std::to_string(curve_handle) + " cannot be evaluated"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "binding/curve_operation_results.h"
 #include "binding/kernel_results.h"
 
 #include <Eigen/Core>
@@ -35,12 +36,7 @@ struct CurveParameterRange {
 // One point of a curve: position, unit tangent, unit normal pointing away from the centre of
 // curvature, and the curvature (signed for planar curves, a counter-clockwise turn about the
 // plane normal negative).
-struct CurveCurvatureEvaluation {
-    Eigen::Vector3d position;
-    Eigen::Vector3d tangent;
-    Eigen::Vector3d normal;
-    double curvature = 0.0;
-};
+using CurveCurvatureEvaluation = CurveCurvature;
 
 // The point and partial derivatives of a surface at one (u, v).
 struct SurfaceDerivatives {

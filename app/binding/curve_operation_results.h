@@ -37,6 +37,14 @@ struct EllipseProperties {
 };
 
 // One point where two curves meet.
+// A curve's frame and curvature at one parameter.
+struct CurveCurvature {
+    Eigen::Vector3d position;
+    Eigen::Vector3d tangent;
+    Eigen::Vector3d normal;
+    double curvature = 0.0;
+};
+
 struct CurveIntersection {
     Eigen::Vector3d point;
     double parameter_curve1 = 0.0;

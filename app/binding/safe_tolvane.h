@@ -10,6 +10,7 @@
 #include "binding/surface_construction_results.h"
 #include "binding/trimming_results.h"
 #include "binding/surface_foot_point.h"
+#include "binding/entity_kernel_reader.h"
 #include "support/json.h"
 
 #include <filesystem>
@@ -589,6 +590,39 @@ public:
     std::map<int, Json> curves_storage;
     // Points kept by the application when the kernel could not make them: {"x", "y", "z", "type"}.
     std::map<int, Json> point_storage;
+
+    // --- Quiet entity reads ------------------------------------------------------------------
+    // Reads for the entity registry, the panels and the tools, which ask about every object in
+    // turn: a miss is an ordinary answer there, so these log nothing. Each answers no value (or
+    // "") without a library, without the kernel function or when the kernel reports a failure.
+    std::optional<int> curve_kind(int handle) const;
+    std::optional<Json> curve_polyline(int handle, int point_count) const;
+    std::optional<entity_kernel::CurveControl> curve_control(int handle) const;
+    std::optional<std::vector<double>> curve_knots(int handle, int expected_count) const;
+    std::optional<std::vector<double>> curve_weights(int handle, int expected_count) const;
+    std::optional<entity_kernel::SurfaceControl> surface_control(int handle) const;
+    std::optional<std::vector<double>> surface_knots(int handle, bool u_direction) const;
+    std::optional<std::vector<double>> surface_weights(int handle, int expected_count) const;
+    // The curve's parameter range as (start, end).
+    std::optional<std::pair<double, double>> curve_parameter_range(int handle) const;
+    std::optional<Eigen::Vector3d> curve_position(int handle, double parameter) const;
+    std::optional<CurveCurvature> curve_curvature(int handle, double parameter) const;
+    // Up to `capacity` display points, flat x, y, z; the kernel's count is checked by the caller.
+    std::optional<std::vector<double>> curve_points(int handle, int capacity) const;
+    std::optional<double> total_length(int handle) const;
+    std::optional<ArcProperties> arc_properties(int handle) const;
+    std::optional<CircleParameters> circle_parameters(int handle) const;
+    std::optional<EllipseProperties> ellipse_properties(int handle) const;
+    std::optional<Eigen::Vector3d> point_coordinates(int handle) const;
+    std::optional<SphereSurfaceParameters> sphere_surface_parameters(int handle) const;
+    std::optional<CylinderSurfaceParameters> cylinder_surface_parameters(int handle) const;
+    std::optional<PlaneSurfaceParameters> plane_surface_parameters(int handle) const;
+    // The base of a trimmed surface; no value for any other surface.
+    std::optional<int> trimmed_surface_base_surface(int handle) const;
+    // The kernel's control-point count in U (`u_direction`) or V; 0 without the function.
+    int surface_control_points_count(int handle, bool u_direction) const;
+    // The kernel's last error text, "" when it gave none.
+    std::string get_last_error() const;
 
 private:
     // The curve-on-surface iso curve of either direction ("u" or "v").

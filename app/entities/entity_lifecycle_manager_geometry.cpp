@@ -1,6 +1,5 @@
 #include "entities/entity_lifecycle_manager.h"
 
-#include "binding/binding_support.h"
 #include "binding/kernel_handles.h"
 #include "binding/safe_tolvane.h"
 #include "support/debug_config.h"
@@ -10,7 +9,6 @@
 #include "entities/vtk_geometry_factory.h"
 
 #include <algorithm>
-#include <array>
 
 using debug_config::debug_error;
 using debug_config::debug_print;
@@ -39,30 +37,23 @@ bool copy_keys(const Json& from, Json& to, std::initializer_list<const char*> ke
     return std::all_of(keys.begin(), keys.end(), [&](const char* key) { return copy_key(from, key, to, key); });
 }
 
-std::optional<Json> plane_frame(const KernelApi& api, int handle)
+std::optional<Json> plane_frame(const SafeTolvane& kernel, int handle)
 {
-    if (api.get_plane_surface_parameters == nullptr) {
-        return std::nullopt;
-    }
-    std::array<double, 3> origin{};
-    std::array<double, 3> normal{};
-    std::array<double, 3> u_vector{};
-    std::array<double, 3> v_vector{};
-    if (api.get_plane_surface_parameters(handle, origin.data(), normal.data(), u_vector.data(), v_vector.data()) != 0) {
+    const auto plane = kernel.plane_surface_parameters(handle);
+    if (!plane) {
         return std::nullopt;
     }
     using entity_kernel::point_json;
-    const auto length = [](const std::array<double, 3>& v) { return Eigen::Vector3d(v[0], v[1], v[2]).norm(); };
-    return Json{{"origin", point_json(origin.data())},   {"normal", point_json(normal.data())},
-                {"u_vector", point_json(u_vector.data())}, {"v_vector", point_json(v_vector.data())},
-                {"width", length(u_vector)},               {"height", length(v_vector)}};
+    return Json{{"origin", point_json(plane->origin.data())},   {"normal", point_json(plane->normal.data())},
+                {"u_vector", point_json(plane->u_vector.data())}, {"v_vector", point_json(plane->v_vector.data())},
+                {"width", plane->u_vector.norm()},                {"height", plane->v_vector.norm()}};
 }
 
 // Merges the plane's frame into `geometry` and logs it; false when the kernel could not give it.
-bool read_plane_frame(const KernelApi& api, int handle, Json& geometry)
+bool read_plane_frame(const SafeTolvane& kernel, int handle, Json& geometry)
 {
     const std::string h = std::to_string(handle);
-    const auto frame = plane_frame(api, handle);
+    const auto frame = plane_frame(kernel, handle);
     if (!frame) {
         debug_warn("kernel", "PLANE_GEOM: Could not get plane parameters from Native backend for handle " + h);
         return false;
@@ -85,11 +76,10 @@ bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntit
                                                     std::optional<SurfaceTessellation>& surface_mesh,
                                                     const Json& original_data)
 {
-    const KernelLibrary* library = kernel_interface != nullptr ? kernel_interface->library().get() : nullptr;
-    if (library == nullptr) {
+    if (kernel_interface == nullptr || !kernel_interface->library()) {
         return false;
     }
-    const KernelApi& api = library->api();
+    const SafeTolvane& kernel = *kernel_interface;
     const std::string& type = entity.type;
     Json& geometry = entity.geometry_data;
     if (!geometry.is_object()) {
@@ -108,7 +98,7 @@ bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntit
         if (free_form_curve) {
             debug_print("kernel", "🔍 Extracting curve geometry for " + type + " (Handle: " + h + ")");
         }
-        const auto polyline = entity_kernel::curve_polyline(api, handle, curve_samples);
+        const auto polyline = kernel.curve_polyline(handle, curve_samples);
         read = polyline.has_value();
         if (read) {
             geometry["tessellation_points"] = *polyline;
@@ -166,7 +156,7 @@ bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntit
         surface_mesh = kernel_interface->get_surface_tessellation(handle, resolution);
         read = surface_mesh.has_value() && surface_mesh->triangles.rows() > 0;
         if (read && type == entity_types::plane) {
-            read = read_plane_frame(api, handle, geometry);
+            read = read_plane_frame(kernel, handle, geometry);
         } else if (read && entity_types::is_parametric_surface(type)) {
             read = copy_keys(entity.properties, geometry, {"control_points", "u_count", "v_count", "total_points"});
             if (read) {
@@ -190,7 +180,7 @@ bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntit
         debug_print("kernel", "🔍 Geometry data extracted for " + type + " (Handle: " + h + ")");
     } else {
         debug_error("kernel", "❌ Could not read display geometry of " + type + " " + std::to_string(handle) + ": " +
-                                  binding_support::last_error(api));
+                                  kernel.get_last_error());
     }
     return read;
 }

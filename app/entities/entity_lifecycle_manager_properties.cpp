@@ -1,6 +1,5 @@
 #include "entities/entity_lifecycle_manager.h"
 
-#include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 #include "support/debug_config.h"
 #include "support/entity_types.h"
@@ -9,7 +8,6 @@
 #include "binding/entity_kernel_reader.h"
 
 #include <algorithm>
-#include <array>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -25,56 +23,36 @@ namespace {
 
 using entity_kernel::point_json;
 
-std::optional<Json> circle_data(const KernelApi& api, int handle)
+std::optional<Json> circle_data(const SafeTolvane& kernel, int handle)
 {
-    if (api.get_arc_properties == nullptr) {
+    const auto arc = kernel.arc_properties(handle);
+    if (!arc) {
         return std::nullopt;
     }
-    std::array<double, 3> center{};
-    std::array<double, 3> normal{};
-    std::array<double, 3> start_axis{};
-    double radius = 0.0;
-    double start_angle = 0.0;
-    double end_angle = 0.0;
-    if (api.get_arc_properties(handle, center.data(), &radius, normal.data(), start_axis.data(), &start_angle,
-                               &end_angle) != 0) {
-        return std::nullopt;
-    }
-    return Json{{"center", point_json(center.data())}, {"radius", radius},
-                {"normal", point_json(normal.data())}, {"start_axis", point_json(start_axis.data())},
-                {"start_angle", start_angle},          {"end_angle", end_angle}};
+    return Json{{"center", point_json(arc->center.data())}, {"radius", arc->radius},
+                {"normal", point_json(arc->normal.data())}, {"start_axis", point_json(arc->start_axis.data())},
+                {"start_angle", arc->start_angle},          {"end_angle", arc->end_angle}};
 }
 
-std::optional<Json> ellipse_data(const KernelApi& api, int handle)
+std::optional<Json> ellipse_data(const SafeTolvane& kernel, int handle)
 {
-    if (api.get_ellipse_properties == nullptr) {
+    const auto ellipse = kernel.ellipse_properties(handle);
+    if (!ellipse) {
         return std::nullopt;
     }
-    std::array<double, 3> center{};
-    std::array<double, 3> major{};
-    std::array<double, 3> minor{};
-    std::array<double, 3> normal{};
-    double semi_major = 0.0;
-    double semi_minor = 0.0;
-    double start_angle = 0.0;
-    double end_angle = 0.0;
-    if (api.get_ellipse_properties(handle, center.data(), &semi_major, &semi_minor, major.data(), minor.data(),
-                                   normal.data(), &start_angle, &end_angle) != 0) {
-        return std::nullopt;
-    }
-    return Json{{"center", point_json(center.data())},
-                {"semi_major_axis", semi_major},
-                {"semi_minor_axis", semi_minor},
-                {"major_axis_direction", point_json(major.data())},
-                {"minor_axis_direction", point_json(minor.data())},
-                {"normal", point_json(normal.data())},
-                {"start_angle", start_angle},
-                {"end_angle", end_angle}};
+    return Json{{"center", point_json(ellipse->center.data())},
+                {"semi_major_axis", ellipse->semi_major_axis},
+                {"semi_minor_axis", ellipse->semi_minor_axis},
+                {"major_axis_direction", point_json(ellipse->major_axis_direction.data())},
+                {"minor_axis_direction", point_json(ellipse->minor_axis_direction.data())},
+                {"normal", point_json(ellipse->normal.data())},
+                {"start_angle", ellipse->start_angle},
+                {"end_angle", ellipse->end_angle}};
 }
 
-std::optional<Json> line_data(const KernelApi& api, int handle)
+std::optional<Json> line_data(const SafeTolvane& kernel, int handle)
 {
-    const auto ends = entity_kernel::curve_polyline(api, handle, 2);
+    const auto ends = kernel.curve_polyline(handle, 2);
     if (!ends) {
         return std::nullopt;
     }
@@ -90,21 +68,21 @@ std::optional<Json> line_data(const KernelApi& api, int handle)
                 {"direction", length > 0.0 ? point_json(direction.data()) : Json(nullptr)}};
 }
 
-std::optional<Json> point_data(const KernelApi& api, int handle)
+std::optional<Json> point_data(const SafeTolvane& kernel, int handle)
 {
-    std::array<double, 3> xyz{};
-    if (api.get_point_coordinates == nullptr || api.get_point_coordinates(handle, &xyz[0], &xyz[1], &xyz[2]) != 0) {
+    const auto xyz = kernel.point_coordinates(handle);
+    if (!xyz) {
         return std::nullopt;
     }
-    return Json{{"coordinates", point_json(xyz.data())}};
+    return Json{{"coordinates", point_json(xyz->data())}};
 }
 
 // Degree, control points and knots of a free-form curve at the top level of `properties`.
-bool read_free_form_curve(const KernelApi& api, int handle, const std::string& type, Json& properties)
+bool read_free_form_curve(const SafeTolvane& kernel, int handle, const std::string& type, Json& properties)
 {
     const std::string h = std::to_string(handle);
     debug_print("kernel", "🔍 Extracting curve properties for " + type + " (Handle: " + h + ")");
-    const auto control = entity_kernel::curve_control(api, handle);
+    const auto control = kernel.curve_control(handle);
     if (!control) {
         debug_warn("kernel", "SafeTolvane could not get control points for curve " + h);
         return false;
@@ -117,7 +95,7 @@ bool read_free_form_curve(const KernelApi& api, int handle, const std::string& t
     debug_success("curve", "Curve degree: " + std::to_string(control->degree));
     if (type != entity_types::bezier_curve) {
         const int expected = static_cast<int>(control->control_points.size()) + control->degree + 1;
-        const auto knots = entity_kernel::curve_knots(api, handle, expected);
+        const auto knots = kernel.curve_knots(handle, expected);
         if (!knots) {
             debug_warn("kernel", "SafeTolvane could not get the knot vector of curve " + h);
             return false;
@@ -129,7 +107,7 @@ bool read_free_form_curve(const KernelApi& api, int handle, const std::string& t
     properties["is_rational"] = type == entity_types::nurbs_curve;
     if (type == entity_types::nurbs_curve) {
         const auto weights =
-            entity_kernel::curve_weights(api, handle, static_cast<int>(control->control_points.size()));
+            kernel.curve_weights(handle, static_cast<int>(control->control_points.size()));
         if (weights) {
             properties["weights"] = *weights;
         }
@@ -137,12 +115,12 @@ bool read_free_form_curve(const KernelApi& api, int handle, const std::string& t
     return true;
 }
 
-bool read_free_form_surface(const KernelApi& api, int handle, const std::string& type, Json& properties)
+bool read_free_form_surface(const SafeTolvane& kernel, int handle, const std::string& type, Json& properties)
 {
     const std::string h = std::to_string(handle);
     debug_print("kernel", "🔍 Extracting surface properties for " + type + " (Handle: " + h + ")");
     debug_print("kernel", "📊 Getting surface control points from SafeTolvane...");
-    const auto surface = entity_kernel::surface_control(api, handle);
+    const auto surface = kernel.surface_control(handle);
     if (!surface) {
         debug_error("kernel",
                     "⚠️ Failed to get control points from SafeTolvane - this means u_count/v_count will be missing!");
@@ -176,7 +154,7 @@ bool read_free_form_surface(const KernelApi& api, int handle, const std::string&
     properties["v_knot_vector"] = surface->v_knots;
     properties["is_rational"] = surface->rational;
     if (surface->rational) {
-        if (const auto weights = entity_kernel::surface_weights(api, handle, nu * nv)) {
+        if (const auto weights = kernel.surface_weights(handle, nu * nv)) {
             properties["weights"] = *weights;
         }
     }
@@ -320,43 +298,42 @@ void mark_primitive_surface(Json& properties)
 
 bool EntityLifecycleManager::_extract_and_populate_properties(int handle, VellaroSafeEntity& entity)
 {
-    const KernelLibrary* library = kernel_interface != nullptr ? kernel_interface->library().get() : nullptr;
-    if (library == nullptr) {
+    if (kernel_interface == nullptr || !kernel_interface->library()) {
         debug_error("kernel", "No kernel library: properties of " + std::to_string(handle) + " cannot be read");
         return false;
     }
-    const KernelApi& api = library->api();
+    const SafeTolvane& kernel = *kernel_interface;
     const std::string& type = entity.type;
     std::optional<Json> nested;
     bool read = true;
     if (entity_types::is_parametric_curve(type)) {
-        read = read_free_form_curve(api, handle, type, entity.properties);
+        read = read_free_form_curve(kernel, handle, type, entity.properties);
     } else if (entity_types::is_parametric_surface(type)) {
-        read = read_free_form_surface(api, handle, type, entity.properties);
+        read = read_free_form_surface(kernel, handle, type, entity.properties);
     } else if (entity_types::is_primitive_surface(type)) {
         mark_primitive_surface(entity.properties);
     } else if (type == entity_types::circle || type == entity_types::arc) {
         if (type == entity_types::circle) {
             debug_print("kernel", "🔍 Extracting circle properties for handle " + std::to_string(handle));
         }
-        nested = circle_data(api, handle);
+        nested = circle_data(kernel, handle);
         read = nested.has_value();
     } else if (type == entity_types::ellipse) {
-        nested = ellipse_data(api, handle);
+        nested = ellipse_data(kernel, handle);
         read = nested.has_value();
     } else if (type == entity_types::line) {
         debug_print("kernel", "🔍 Extracting line properties for handle " + std::to_string(handle));
-        nested = line_data(api, handle);
+        nested = line_data(kernel, handle);
         read = nested.has_value();
     } else if (type == entity_types::point) {
         debug_print("kernel", "🔍 Extracting point coordinates for handle " + std::to_string(handle));
-        nested = point_data(api, handle);
+        nested = point_data(kernel, handle);
         read = nested.has_value();
     }
     log_nested_read(handle, type, nested);
     if (!read) {
         debug_error("kernel", "❌ Could not read kernel properties of " + type + " " + std::to_string(handle) + ": " +
-                                  binding_support::last_error(api));
+                                  kernel.get_last_error());
         return false;
     }
     if (nested) {

@@ -4,7 +4,6 @@
 #include "binding/safe_tolvane.h"
 #include "support/debug_config.h"
 #include "support/entity_types.h"
-#include "binding/entity_kernel_reader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -44,15 +43,14 @@ bool EntityLifecycleManager::_is_surface_entity(std::string_view entity_type)
 
 std::string EntityLifecycleManager::_determine_entity_type(int handle)
 {
-    const KernelLibrary* library = kernel_interface != nullptr ? kernel_interface->library().get() : nullptr;
-    if (library == nullptr) {
+    if (kernel_interface == nullptr || !kernel_interface->library()) {
         return _get_entity_type_from_handle_range(handle);
     }
     const std::string h = std::to_string(handle);
     // The kernel says what the handle is: its counters have no upper bound, so numbers cannot.
     switch (kernel_interface->handle_kind(handle)) {
     case kernel_handles::HandleKind::curve: {
-        const auto kind = entity_kernel::curve_kind(library->api(), handle);
+        const auto kind = kernel_interface->curve_kind(handle);
         if (!kind) {
             debug_warn("kernel", "No Native type identification available for curve " + h);
             return "unknown";

@@ -277,9 +277,8 @@ void DockWidgetManager::_update_surface_backend_data(int handle, SafeTolvane& bi
                                        ? QString::number(*degrees->u_degree) + "×" + QString::number(*degrees->v_degree)
                                        : "-");
     // The counts size the read, so that a net of any size comes whole.
-    const KernelApi& api = binding.library()->api();
-    const int u_count = api.get_surface_u_control_points_count != nullptr ? api.get_surface_u_control_points_count(handle) : 0;
-    const int v_count = api.get_surface_v_control_points_count != nullptr ? api.get_surface_v_control_points_count(handle) : 0;
+    const int u_count = binding.surface_control_points_count(handle, true);
+    const int v_count = binding.surface_control_points_count(handle, false);
     const auto net = u_count > 0 && v_count > 0 ? binding.get_surface_control_points(handle, u_count * v_count)
                                                 : std::nullopt;
     if (!net) {
@@ -349,7 +348,7 @@ void DockWidgetManager::_update_curve_backend_data(int handle, SafeTolvane& bind
         control_points_text->setPlainText(QString::fromStdString(text));
     }
     const int expected = control ? control->control_point_count + control->degree + 1 : 0;
-    const auto knots = entity_kernel::curve_knots(binding.library()->api(), handle, expected);
+    const auto knots = binding.curve_knots(handle, expected);
     u_knots_label->setText(knots && !knots->empty() ? QString::fromStdString(knot_summary(*knots)) : "-");
     v_knots_label->setText("N/A (curve)");
     rational_label->setText("Unknown");

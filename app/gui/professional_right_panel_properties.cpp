@@ -4,14 +4,12 @@
 #include "gui/professional_right_panel.h"
 
 #include "binding/binding_support.h"
-#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "support/cad_entities.h"
 #include "support/entity_types.h"
 #include "support/guarded.h"
 #include "support/text_format.h"
 #include "entities/entity_definition.h"
-#include "binding/entity_kernel_reader.h"
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QCheckBox>
@@ -117,14 +115,13 @@ void ProfessionalRightPanel::update_definition(const VellaroSafeEntity& entity)
     if (safe_kernel == nullptr || !safe_kernel->is_loaded()) {
         return;
     }
-    const KernelApi& api = safe_kernel->library()->api();
     const std::string type = lower_case(entity.type);
     const bool curve = entity_types::is_curve(type);
     const bool surface = EntityLifecycleManager::_is_surface_entity(type);
     guarded::run_guarded_void(
         [&] {
-            const std::string text = curve     ? entity_kernel::curve_definition(api, entity.handle)
-                                     : surface ? entity_kernel::surface_definition(api, entity.handle)
+            const std::string text = curve     ? entity_kernel::curve_definition(*safe_kernel, entity.handle)
+                                     : surface ? entity_kernel::surface_definition(*safe_kernel, entity.handle)
                                                : std::string();
             if (!text.empty()) {
                 entity_definition_label->setText(QString::fromStdString(text));
@@ -168,13 +165,12 @@ void ProfessionalRightPanel::update_geometry_details(const VellaroSafeEntity* en
 
 void ProfessionalRightPanel::update_curve_details(int handle)
 {
-    const KernelApi& api = safe_kernel->library()->api();
     std::ostringstream text;
     text << "Curve ID: " << handle << "\n";
     knots_u_row_label->setText("Knots:");
     knots_v_row_label->clear();
     knots_v_label->clear();
-    const auto control = entity_kernel::curve_control(api, handle);
+    const auto control = safe_kernel->curve_control(handle);
     if (control) {
         const std::size_t count = control->control_points.size();
         degrees_label->setText("U: " + QString::number(control->degree));
@@ -185,16 +181,15 @@ void ProfessionalRightPanel::update_curve_details(int handle)
         text << "Degree: n/a\nControl Points: n/a\n";
     }
     const int expected = control ? static_cast<int>(control->control_points.size()) + control->degree + 1 : 0;
-    if (const auto knots = entity_kernel::curve_knots(api, handle, expected)) {
+    if (const auto knots = safe_kernel->curve_knots(handle, expected)) {
         knots_u_label->setText(knot_count_text(*knots));
         write_knots(text, "Knot Vector", *knots);
     } else {
         text << "Knot Vector: n/a\n";
     }
-    double length = 0.0;
-    if (api.get_total_length != nullptr && api.get_total_length(handle, &length) == 0) {
-        length_label->setText(QString::fromStdString(text_format::format_real(length)));
-        text << "Length: " << text_format::format_real(length) << "\n";
+    if (const auto length = safe_kernel->total_length(handle)) {
+        length_label->setText(QString::fromStdString(text_format::format_real(*length)));
+        text << "Length: " << text_format::format_real(*length) << "\n";
     } else {
         text << "Length: n/a\n";
     }
@@ -203,19 +198,17 @@ void ProfessionalRightPanel::update_curve_details(int handle)
 
 void ProfessionalRightPanel::update_surface_details(int handle)
 {
-    const KernelApi& api = safe_kernel->library()->api();
     std::ostringstream text;
     int base = handle;
-    int base_handle = 0;
-    const bool trimmed = api.get_trimmed_surface_base_surface != nullptr &&
-                         api.get_trimmed_surface_base_surface(handle, &base_handle) == 0 && base_handle > 0;
+    const std::optional<int> base_handle = safe_kernel->trimmed_surface_base_surface(handle);
+    const bool trimmed = base_handle.has_value();
     if (trimmed) {
-        base = base_handle;
+        base = *base_handle;
         text << "Trimmed Surface ID: " << handle << "\nBase Surface ID: " << base << "\n";
     } else {
         text << "Surface ID: " << handle << "\n";
     }
-    if (const auto surface = entity_kernel::surface_control(api, base)) {
+    if (const auto surface = safe_kernel->surface_control(base)) {
         const int total = surface->u_count * surface->v_count;
         degrees_label->setText("U: " + QString::number(surface->u_degree) + ", V: " + QString::number(surface->v_degree));
         control_points_label->setText(QString::number(total) + " (" + QString::number(surface->u_count) +

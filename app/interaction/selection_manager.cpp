@@ -230,7 +230,7 @@ std::optional<int> SelectionManager::_create_point_entity(double x, double y, do
                 return std::nullopt;
             }
             // Only a point the kernel holds is registered: a handle of 0 or below means it made none.
-            const int handle = library->api().create_point(x, y, z);
+            const int handle = kernel()->create_point(x, y, z);
             if (handle <= 0) {
                 debug_error("kernel", "Failed to create point entity - kernel returned invalid handle");
                 log("⚠️ The kernel could not create the point");

@@ -2,8 +2,6 @@
 
 #include "binding/safe_tolvane.h"
 #include "support/entity_types.h"
-#include "binding/kernel_library.h"
-#include "binding/entity_kernel_reader.h"
 #include "entities/entity_lifecycle_manager.h"
 
 namespace transformation_commit {
@@ -43,8 +41,7 @@ std::optional<std::string> commit_surface_net(SafeTolvane& kernel, int handle, c
     if (!matrix.row(3).isApprox(Eigen::RowVector4d(0, 0, 0, 1))) {
         return std::string("the transform is not affine");
     }
-    const auto& library = kernel.library();
-    const auto net = library != nullptr ? entity_kernel::surface_control(library->api(), handle) : std::nullopt;
+    const auto net = kernel.surface_control(handle);
     if (!net) {
         return std::string("the kernel gives no control net for the surface");
     }
