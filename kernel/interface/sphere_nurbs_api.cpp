@@ -74,20 +74,20 @@ Deviation measureDeviation(const Surface& surface, const SphereGeometry& sphere)
 TOLVANE_API int create_sphere_nurbs_surface(double radius, double center_x, double center_y, double center_z,
                                             int u_count, int v_count, int u_degree, int v_degree)
 {
-    return runGuarded("Exception in sphere NURBS creation", TOLVANE_ERROR_OPERATION_FAILED, [&] {
+    return runGuarded("Exception in sphere NURBS creation", TOLVANE_SPHERE_NOT_MADE, [&] {
         orn::foundation::debugLog() << "🌐 Creating sphere NURBS surface:\n      📐 Radius: " << radius
                                     << "\n      📍 Center: [" << center_x << ", " << center_y << ", " << center_z
                                     << "]\n      🎯 Control Points: " << u_count << " × " << v_count
                                     << "\n      📊 Degrees: " << u_degree << " × " << v_degree << std::endl;
         if (!std::isfinite(radius) || radius <= 0.0)
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid radius: " + std::to_string(radius));
+            return fail(TOLVANE_SPHERE_BAD_SIZE, "Invalid radius: " + std::to_string(radius));
         if (!orn_internal::finite3(center_x, center_y, center_z))
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Sphere centre must be finite numbers");
+            return fail(TOLVANE_SPHERE_BAD_SIZE, "Sphere centre must be finite numbers");
         if (u_count < 7 || v_count < 5)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid control point counts: " + std::to_string(u_count) + "×" +
+            return fail(TOLVANE_SPHERE_BAD_COUNTS, "Invalid control point counts: " + std::to_string(u_count) + "×" +
                                 std::to_string(v_count) + " (minimum 7×5)");
         if (u_degree < 2 || v_degree < 2)
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid degrees: " + std::to_string(u_degree) + "×" + std::to_string(v_degree) +
+            return fail(TOLVANE_SPHERE_BAD_DEGREES, "Invalid degrees: " + std::to_string(u_degree) + "×" + std::to_string(v_degree) +
                                 " (minimum 2×2)");
         if (u_count != 9 || v_count != 5 || u_degree != 2 || v_degree != 2)
             orn::foundation::debugLog() << "🎯 Using the exact 9×5 net of degree 2×2 (not " << u_count << "×" << v_count
@@ -97,14 +97,14 @@ TOLVANE_API int create_sphere_nurbs_surface(double radius, double center_x, doub
             orn::geometry::sphere::SphereNURBSCreator::createSphereNURBS(orn::geometry::sphere::SphereNURBSParameters(
                 radius, sphere.center));
         if (!net.valid)
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Sphere NURBS creation failed validation");
+            return fail(TOLVANE_SPHERE_NOT_MADE, "Sphere NURBS creation failed validation");
         auto surface = std::make_shared<NurbsSurface>(net.controlPoints, net.weights, net.uKnots, net.vKnots,
                                                       net.uDegree, net.vDegree);
         if (!surface->isValid())
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Sphere NURBS net is not a valid surface");
+            return fail(TOLVANE_SPHERE_NOT_MADE, "Sphere NURBS net is not a valid surface");
         const Deviation deviation = measureDeviation(*surface, sphere);
         if (deviation.maximum > kAcceptedDeviation * std::max(1.0, radius))
-            return fail(TOLVANE_ERROR_NO_OBJECT, "Quality validation failed: max deviation " + std::to_string(deviation.maximum) +
+            return fail(TOLVANE_SPHERE_DEVIATION_EXCEEDED, "Quality validation failed: max deviation " + std::to_string(deviation.maximum) +
                                 " exceeds tolerance");
         const std::weak_ptr<const Surface> stored = surface;
         const int handle = orn_internal::storeSurface(std::move(surface));
@@ -125,12 +125,12 @@ TOLVANE_API int create_sphere_nurbs_surface_default(double radius, double center
 TOLVANE_API int get_sphere_nurbs_quality_metrics(int surface, double* max_deviation, double* rms_deviation,
                                                  int* valid)
 {
-    return runGuarded("Exception in get_sphere_nurbs_quality_metrics", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
+    return runGuarded("Exception in get_sphere_nurbs_quality_metrics", TOLVANE_SPHERE_METRICS_UNKNOWN_SURFACE, [&] {
         if (max_deviation == nullptr || rms_deviation == nullptr || valid == nullptr)
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Null output pointers in get_sphere_nurbs_quality_metrics");
+            return fail(TOLVANE_SPHERE_METRICS_NULL_OUTPUT, "Null output pointers in get_sphere_nurbs_quality_metrics");
         const Surface* stored = orn_internal::findSurface(surface);
         if (stored == nullptr)
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle: " + std::to_string(surface));
+            return fail(TOLVANE_SPHERE_METRICS_UNKNOWN_SURFACE, "Invalid surface handle: " + std::to_string(surface));
         // A rational sphere made here is measured against its sphere; an analytic sphere through
         // its exact rational form.
         std::unique_ptr<NurbsSurface> exactForm;
@@ -144,7 +144,7 @@ TOLVANE_API int get_sphere_nurbs_quality_metrics(int surface, double* max_deviat
             exactForm = analytic->toExactNurbs();
             measured = exactForm.get();
         } else {
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Surface " + std::to_string(surface) + " is not a sphere surface");
+            return fail(TOLVANE_SPHERE_METRICS_NOT_SPHERE, "Surface " + std::to_string(surface) + " is not a sphere surface");
         }
         const Deviation deviation = measureDeviation(*measured, sphere);
         *max_deviation = deviation.maximum;

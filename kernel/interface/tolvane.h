@@ -420,10 +420,24 @@ TOLVANE_API int get_pipe_surface_properties(int surface, double* radius, double*
                                             double* maximum_radius, int* is_circular, int* profile_closed);
 
 /* --- Sphere as an exact rational spline surface -------------------------------------------- */
-
+/* create_sphere_nurbs_surface always builds the exact 9 x 5 net of degree 2 x 2; the counts and  */
+/* degrees asked are only checked. Returns the handle; -1 a radius not positive or a centre not   */
+/* finite, -2 fewer than 7 x 5 control points, -3 a degree below 2, -4 no valid net (or a        */
+/* failure), -5 a net further from the sphere than 1e-7 times max(1, radius).                     */
+#define TOLVANE_SPHERE_BAD_SIZE (-1)
+#define TOLVANE_SPHERE_BAD_COUNTS (-2)
+#define TOLVANE_SPHERE_BAD_DEGREES (-3)
+#define TOLVANE_SPHERE_NOT_MADE (-4)
+#define TOLVANE_SPHERE_DEVIATION_EXCEEDED (-5)
 TOLVANE_API int create_sphere_nurbs_surface(double radius, double center_x, double center_y, double center_z,
                                             int u_count, int v_count, int u_degree, int v_degree);
 TOLVANE_API int create_sphere_nurbs_surface_default(double radius, double center_x, double center_y, double center_z);
+/* The deviation of a sphere surface (rational or analytic) from its sphere, over a 64 x 64 grid; */
+/* valid is 1 when the largest is within the tolerance above. Returns 0; -1 a handle naming no    */
+/* surface (or a failure), -2 a surface that is not a sphere, -3 a null output.                   */
+#define TOLVANE_SPHERE_METRICS_UNKNOWN_SURFACE (-1)
+#define TOLVANE_SPHERE_METRICS_NOT_SPHERE (-2)
+#define TOLVANE_SPHERE_METRICS_NULL_OUTPUT (-3)
 TOLVANE_API int get_sphere_nurbs_quality_metrics(int surface, double* max_deviation, double* rms_deviation,
                                                  int* valid);
 

@@ -121,6 +121,9 @@ TOLVANE_API int force_surface_update_after_stitching(int surface);
 /* Edges numbered as by the continuity functions (0 smallest u, 1 largest u, 2 smallest v, 3       */
 /* largest v), sampled evenly over the surface's parameter domain. Codes: -2 an argument out of     */
 /* range or a missing array, -1 an unknown surface handle, -3 a surface that cannot be sampled.      */
+#define TOLVANE_EDGE_UNKNOWN_SURFACE (-1)
+#define TOLVANE_EDGE_BAD_ARGUMENT (-2)
+#define TOLVANE_EDGE_NOT_SAMPLED (-3)
 
 /* Each array receives 3 x num_samples doubles (num_samples >= 2): points, unit tangents, normals.  */
 TOLVANE_API int extract_surface_edge(int surface_handle, int edge_type, int num_samples, double* points,
@@ -145,6 +148,9 @@ TOLVANE_API int find_compatible_edges(int* surface_handles, int num_surfaces, do
 /* outputs and arrays may be null; counts are limited by the capacities given. has_gaps is 1 when  */
 /* the network has a gap (a hole, as below, at the topology's position tolerance), not for free     */
 /* edges alone.                                                                                     */
+#define TOLVANE_NETWORK_UNKNOWN (-1)
+#define TOLVANE_NETWORK_BAD_ARGUMENT (-2)
+#define TOLVANE_NETWORK_FAILED (-3)
 TOLVANE_API int create_surface_network(int* surface_handles, int num_surfaces, int* network_id);
 TOLVANE_API int build_network_topology(int network_id, double position_tolerance, double angle_tolerance,
                                        double minimum_score);
@@ -158,8 +164,13 @@ TOLVANE_API int get_surface_connections(int network_id, int surface_index, int m
 TOLVANE_API int mark_connection_stitched(int network_id, int surface1_index, int surface2_index);
 TOLVANE_API int destroy_surface_network(int network_id);
 
-/* Stitches and joining. Every output is required (-1 otherwise); -3 an unknown surface handle or  */
-/* network id; -4 a network whose topology is not built, a failed operation or an internal error.  */
+/* Stitches and joining. Every output is required (-1 otherwise, and for the gap functions also a */
+/* negative capacity, a tolerance or continuity out of range, or no such gap); -3 an unknown       */
+/* surface handle or network id; -4 a network whose topology is not built, an edge, continuity or  */
+/* tolerance out of range for the stitches, a failed operation or an internal error.               */
+#define TOLVANE_JOIN_BAD_ARGUMENT (-1)
+#define TOLVANE_JOIN_UNKNOWN (-3)
+#define TOLVANE_JOIN_FAILED (-4)
 /* A stitch is stored: result_handle is its surface handle; max_deviation is the largest distance  */
 /* of the two edges' samples from it, surface_area its integrated area. G0: the ruled surface      */
 /* between the two boundary curves; G1: the G2 blend at first order (edges failing the G1          */

@@ -26,17 +26,17 @@ TOLVANE_API int modify_curve_with_hermite_constraints(int curve_handle, int whic
 {
     return runGuarded("modify_curve_with_hermite_constraints", TOLVANE_ERROR_EXCEPTION, [&] {
         if (g_curves.count(curve_handle) == 0)
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Curve handle " + std::to_string(curve_handle) + " not found");
+            return fail(TOLVANE_HERMITE_ENDS_UNKNOWN_CURVE, "Curve handle " + std::to_string(curve_handle) + " not found");
         const auto* curve = orn_internal::getCurveAs<orn::geometry::BSplineCurve>(curve_handle);
         if (curve == nullptr)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Curve is not a B-spline curve");
+            return fail(TOLVANE_HERMITE_ENDS_NOT_BSPLINE, "Curve is not a B-spline curve");
         if (continuity != 1 && continuity != 2)
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid continuity level: " + std::to_string(continuity));
+            return fail(TOLVANE_HERMITE_ENDS_BAD_CONTINUITY, "Invalid continuity level: " + std::to_string(continuity));
         if (which_end < 0 || which_end > 2)
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Invalid end selection: must be 0 (start), 1 (end) or 2 (both)");
+            return fail(TOLVANE_HERMITE_ENDS_BAD_END, "Invalid end selection: must be 0 (start), 1 (end) or 2 (both)");
         if (!finiteOrNull(start_tangent) || !finiteOrNull(start_curvature) || !finiteOrNull(end_tangent) ||
             !finiteOrNull(end_curvature) || !std::isfinite(scale))
-            return fail(TOLVANE_ERROR_NO_OBJECT, "Invalid Hermite data: vectors and scale must be finite");
+            return fail(TOLVANE_HERMITE_ENDS_NOT_FINITE, "Invalid Hermite data: vectors and scale must be finite");
         orn::geometry::HermiteEndConditions conditions;
         conditions.end = static_cast<orn::geometry::HermiteEnd>(which_end);
         conditions.continuity = continuity;

@@ -233,6 +233,11 @@ TOLVANE_API int apply_complete_surface_constraints(int edit_surface, int constra
 /* more control points or a higher degree first when it needs them. New curve handle, or -1      */
 /* unknown handle, -2 not a B-spline curve, -3 continuity, -4 which_end, -5 non-finite values,   */
 /* -100 failure; the source curve is never changed.                                              */
+#define TOLVANE_HERMITE_ENDS_UNKNOWN_CURVE (-1)
+#define TOLVANE_HERMITE_ENDS_NOT_BSPLINE (-2)
+#define TOLVANE_HERMITE_ENDS_BAD_CONTINUITY (-3)
+#define TOLVANE_HERMITE_ENDS_BAD_END (-4)
+#define TOLVANE_HERMITE_ENDS_NOT_FINITE (-5)
 
 TOLVANE_API int modify_curve_with_hermite_constraints(int curve_handle, int which_end, int continuity,
                                                       const double* start_tangent, const double* start_curvature,

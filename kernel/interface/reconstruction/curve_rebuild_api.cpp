@@ -91,8 +91,6 @@ std::shared_ptr<orn::geometry::ConcreteFitCurve> adapterFor(ExistingCurveEvaluat
     return std::make_shared<orn::geometry::ConcreteFitCurve>(evaluator);
 }
 
-constexpr int kCancelled = TOLVANE_ERROR_OPERATION_FAILED;
-
 int rebuildToTolerances(const char* operation, int curve_handle, double g0_tolerance, double g1_tolerance, int degree,
                         const orn::geometry::ProgressGate& gate)
 {
@@ -102,7 +100,7 @@ int rebuildToTolerances(const char* operation, int curve_handle, double g0_toler
                     g1_tolerance, degree);
         if (const auto error = rebuildArgumentError(curve_handle, g0_tolerance, g1_tolerance, degree))
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *error);
-        return orn_internal::unlessCancelled("Curve rebuild", kCancelled, [&] {
+        return orn_internal::unlessCancelled("Curve rebuild", TOLVANE_REBUILD_CANCELLED, [&] {
             ExistingCurveEvaluator evaluator(orn_internal::getCurveShared<orn::geometry::Curve>(curve_handle));
             CurveRefit refit(degree, {g0_tolerance, g1_tolerance}, adapterFor(evaluator),
                              evaluator.getParameterRange(), nullptr);
@@ -127,7 +125,7 @@ int rebuildToCount(const char* operation, int curve_handle, int target_control_p
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *error);
         if (target_control_points < degree + 1 || target_control_points > kMaxControlPoints)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Control-point count must be between degree + 1 and " + std::to_string(kMaxControlPoints));
-        return orn_internal::unlessCancelled("Curve rebuild", kCancelled, [&] {
+        return orn_internal::unlessCancelled("Curve rebuild", TOLVANE_REBUILD_CANCELLED, [&] {
             ExistingCurveEvaluator evaluator(orn_internal::getCurveShared<orn::geometry::Curve>(curve_handle));
             CurveRefit refit(degree, target_control_points, adapterFor(evaluator), evaluator.getParameterRange(),
                              {g0_tolerance, g1_tolerance});
@@ -150,7 +148,7 @@ TOLVANE_API int rebuild_curve(int curve_handle, int degree, int control_points)
 TOLVANE_API int rebuild_curve_with_progress(int curve_handle, int degree, int control_points,
                                             tolvane_progress_callback progress, void* user)
 {
-    return runGuarded("rebuild_curve", TOLVANE_ERROR_FUNCTION_SPECIFIC, [&] {
+    return runGuarded("rebuild_curve", TOLVANE_REBUILD_CURVE_EXCEPTION, [&] {
         if (g_curves.count(curve_handle) == 0)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Curve handle " + std::to_string(curve_handle) + " not found");
         return rebuildToCount("rebuild_curve", curve_handle, control_points, 1e-6, 1e-4, degree,

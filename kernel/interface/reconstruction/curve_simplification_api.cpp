@@ -28,15 +28,15 @@ struct Simplified {
 int simplify(int curve_handle, double tolerance, Simplified& out)
 {
     if (!(tolerance > 0.0) || !std::isfinite(tolerance))
-        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Tolerance must be finite and positive");
+        return fail(TOLVANE_SIMPLIFY_BAD_REQUEST, "Tolerance must be finite and positive");
     if (g_curves.count(curve_handle) == 0)
-        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Curve handle " + std::to_string(curve_handle) + " not found");
+        return fail(TOLVANE_SIMPLIFY_BAD_REQUEST, "Curve handle " + std::to_string(curve_handle) + " not found");
     out.source = orn_internal::getCurveAs<orn::geometry::SplineCurve>(curve_handle);
     if (out.source == nullptr)
-        return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Curve " + std::to_string(curve_handle) + " is not a spline curve - cannot simplify");
+        return fail(TOLVANE_SIMPLIFY_NOT_SPLINE, "Curve " + std::to_string(curve_handle) + " is not a spline curve - cannot simplify");
     out.result = orn::geometry::CurveUtils::simplifySplineCurve(*out.source, tolerance);
     if (!out.result || !out.result->isValid())
-        return fail(TOLVANE_ERROR_OPERATION_FAILED, "Simplification gave no valid curve");
+        return fail(TOLVANE_SIMPLIFY_FAILED, "Simplification gave no valid curve");
     return 0;
 }
 
@@ -57,7 +57,7 @@ double measuredDeviation(const orn::geometry::SplineCurve& source, const orn::ge
 
 TOLVANE_API int simplify_curve(int curve_handle, double tolerance, int method, int preserve_endpoints)
 {
-    return runGuarded("simplify_curve", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
+    return runGuarded("simplify_curve", TOLVANE_SIMPLIFY_BAD_REQUEST, [&] {
         orn::foundation::debugPrintf("🔧 [Native] SIMPLIFY_CURVE: handle=%d, tolerance=%.2e, method=%d, "
                                      "preserve_endpoints=%d\n",
                                      curve_handle, tolerance, method, preserve_endpoints);
@@ -66,14 +66,14 @@ TOLVANE_API int simplify_curve(int curve_handle, double tolerance, int method, i
             return code;
         const double deviation = measuredDeviation(*simplified.source, *simplified.result);
         if (deviation > tolerance)
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "The simplified curve deviates by " + std::to_string(deviation) +
+            return fail(TOLVANE_SIMPLIFY_FAILED, "The simplified curve deviates by " + std::to_string(deviation) +
                                 ", more than the tolerance");
         const int controls = simplified.result->getControlPointCount();
         const int knots = simplified.result->getKnotCount();
         // Weights the simplification kept stay: the result is stored as the curve it is.
         const int handle = orn_internal::storeCurve(std::shared_ptr<orn::geometry::Curve>(std::move(simplified.result)));
         if (handle < 1)
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Failed to store the simplified curve");
+            return fail(TOLVANE_SIMPLIFY_FAILED, "Failed to store the simplified curve");
         g_curve_rebuild_info.put(handle, {deviation, controls, knots, nullptr});
         return handle;
     });
@@ -83,10 +83,10 @@ TOLVANE_API int get_curve_simplification_info(int curve_handle, double tolerance
                                               int* current_knots, int* estimated_control_points,
                                               int* estimated_knots, double* reduction_percent)
 {
-    return runGuarded("get_curve_simplification_info", TOLVANE_ERROR_FUNCTION_SPECIFIC, [&] {
+    return runGuarded("get_curve_simplification_info", TOLVANE_SIMPLIFY_INFO_NOT_SIMPLIFIED, [&] {
         Simplified simplified;
         if (const int code = simplify(curve_handle, tolerance, simplified); code != 0)
-            return code == TOLVANE_ERROR_INVALID_ARGUMENT ? TOLVANE_ERROR_INVALID_ARGUMENT : TOLVANE_ERROR_FUNCTION_SPECIFIC;
+            return code == TOLVANE_SIMPLIFY_BAD_REQUEST ? TOLVANE_SIMPLIFY_BAD_REQUEST : TOLVANE_SIMPLIFY_INFO_NOT_SIMPLIFIED;
         const int cp = simplified.source->getControlPointCount();
         const int kn = simplified.source->getKnotCount();
         const int ep = simplified.result->getControlPointCount();

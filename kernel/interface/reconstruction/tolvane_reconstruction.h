@@ -26,10 +26,13 @@ typedef int (*tolvane_progress_callback)(double fraction, void* user);
 #define TOLVANE_REBUILD_TOLERANCE_MISSED (-2)
 
 /* Control-point mode: exactly the asked count, more only where the curve's breaks need them;     */
-/* the measured deviation and the count are in get_curve_rebuild_info.                           */
+/* the measured deviation and the count are in get_curve_rebuild_info. Codes as above, and -2     */
+/* also for a failure before the refit starts (the reason in get_last_error).                     */
+#define TOLVANE_REBUILD_CURVE_EXCEPTION (-2)
 TOLVANE_API int rebuild_curve(int curve_handle, int degree, int control_points);
 /* rebuild_curve and rebuild_existing_curve with progress and cancel: -4 when the callback        */
 /* stopped them (nothing stored).                                                                  */
+#define TOLVANE_REBUILD_CANCELLED (-4)
 TOLVANE_API int rebuild_curve_with_progress(int curve_handle, int degree, int control_points,
                                             tolvane_progress_callback progress, void* user);
 TOLVANE_API int rebuild_existing_curve_with_progress(int curve_handle, double g0_tolerance, double g1_tolerance,
@@ -67,9 +70,13 @@ TOLVANE_API int test_curve_rebuild(int shape, double tolerance);
 /* measured from the source to it. Codes: -1 unknown handle or tolerance not positive, -3 not a  */
 /* spline curve, -4 no valid result or one measured beyond the tolerance. method and            */
 /* preserve_endpoints do not change the result.                                                  */
+#define TOLVANE_SIMPLIFY_BAD_REQUEST (-1)
+#define TOLVANE_SIMPLIFY_NOT_SPLINE (-3)
+#define TOLVANE_SIMPLIFY_FAILED (-4)
 TOLVANE_API int simplify_curve(int curve_handle, double tolerance, int method, int preserve_endpoints);
 /* 0 with the counts now and after a trial simplification (nothing stored) and the reduction in  */
 /* percent; -1 unknown handle or bad tolerance, -2 the curve cannot be simplified.               */
+#define TOLVANE_SIMPLIFY_INFO_NOT_SIMPLIFIED (-2)
 TOLVANE_API int get_curve_simplification_info(int curve_handle, double tolerance, int* current_control_points,
                                               int* current_knots, int* estimated_control_points,
                                               int* estimated_knots, double* reduction_percent);
