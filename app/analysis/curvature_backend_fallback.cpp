@@ -57,7 +57,7 @@ std::optional<SurfaceCurvatureEvaluation> surface_curvature_from_derivatives(con
 
 std::string CurvatureBackendFallback::kernel_error(const std::string& fallback) const
 {
-    const std::string text = kernel->get_last_error();
+    const std::string text = kernel->last_kernel_error();
     return text.empty() ? fallback : text;
 }
 

@@ -621,8 +621,6 @@ public:
     std::optional<int> trimmed_surface_base_surface(int handle) const;
     // The kernel's control-point count in U (`u_direction`) or V; 0 without the function.
     int surface_control_points_count(int handle, bool u_direction) const;
-    // The kernel's last error text, "" when it gave none.
-    std::string get_last_error() const;
 
 private:
     // The curve-on-surface iso curve of either direction ("u" or "v").

@@ -1,5 +1,4 @@
 // Quiet reads of single kernel objects, for callers that ask about every object in turn.
-#include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 
 // Reads through entity_kernel check each function themselves; only the library is needed here.
@@ -183,5 +182,3 @@ int SafeTolvane::surface_control_points_count(int handle, bool u_direction) cons
         return 0;
     return u_direction ? api->get_surface_u_control_points_count(handle) : api->get_surface_v_control_points_count(handle);
 }
-
-std::string SafeTolvane::get_last_error() const { return lib ? binding_support::last_error(lib->api()) : std::string(); }

@@ -180,7 +180,7 @@ bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntit
         debug_print("kernel", "🔍 Geometry data extracted for " + type + " (Handle: " + h + ")");
     } else {
         debug_error("kernel", "❌ Could not read display geometry of " + type + " " + std::to_string(handle) + ": " +
-                                  kernel.get_last_error());
+                                  kernel.last_kernel_error());
     }
     return read;
 }

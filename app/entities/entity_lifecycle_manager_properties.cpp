@@ -333,7 +333,7 @@ bool EntityLifecycleManager::_extract_and_populate_properties(int handle, Vellar
     log_nested_read(handle, type, nested);
     if (!read) {
         debug_error("kernel", "❌ Could not read kernel properties of " + type + " " + std::to_string(handle) + ": " +
-                                  kernel.get_last_error());
+                                  kernel.last_kernel_error());
         return false;
     }
     if (nested) {
