@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QPushButton>
 
-
 SplitCurveDialog::SplitCurveDialog(VellaroApplication* app, const EntityTable* entities, const QString& title)
     : CurveEditDialog(title, app, entities)
 {
