@@ -4,6 +4,7 @@
 
 #include <Eigen/Core>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,4 +90,21 @@ struct IsoCurveResult : KernelStatus {
     int surface_handle = 0;
     std::string type;
     double parameter = 0.0;
+};
+
+// The halves of a cut curve: the kernel's count of handles it wrote (0, 1 or 2, or -1 when it
+// refused or could not be asked) and the handles, 0 where it wrote none.
+struct CurveSplitPieces {
+    int count = -1;
+    std::array<int, 2> pieces{0, 0};
+};
+
+// A curve's control points and knots now and after a trial simplification, and how much less
+// complex it would be, in per cent.
+struct CurveSimplificationEstimate {
+    int control_points = 0;
+    int knots = 0;
+    int estimated_control_points = 0;
+    int estimated_knots = 0;
+    double reduction_percent = 0.0;
 };

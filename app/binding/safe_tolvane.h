@@ -211,6 +211,38 @@ public:
     // boundary_type 0 all four sides, 1 u minimum, 2 u maximum, 3 v minimum, 4 v maximum.
     std::vector<int> extract_boundary_curves(int surface_handle, int boundary_type = 4, int max_curves = 4);
 
+    // --- Curve editing ---------------------------------------------------------------------------
+    // The editing calls answer the kernel's own result: the new curve's handle above 0, else its
+    // code, which the caller shows with the kernel's reason (last_kernel_error); -1 when the
+    // library lacks the function or the call failed. The source curves stay as they were.
+    int extend_curve(int curve_handle, double length, bool at_start, int extension_type);
+    // continuity 0 G0, 1 G1, 2 G2; the blend runs from the first curve's end to the second's start.
+    int create_blend_curve(int first_curve, int second_curve, double blend_length, int continuity);
+    // Joins the first curve's end to the second's start, bridging a gap wider than the tolerance.
+    int join_curves_c0(int first_curve, int second_curve, double tolerance);
+    int join_curves_advanced(int first_curve, int second_curve, int continuity, double tolerance,
+                             double angular_tolerance, bool auto_extend);
+    // A negative distance offsets to the other side.
+    int create_curve_normal_offset(int curve_handle, double distance);
+    // The curve's own offset, which has no side.
+    int create_offset_curve(int curve_handle, double distance, double tolerance);
+    int refine_curve_knots(int curve_handle, int knot_count);
+    // Long edits that report to `progress` (with `user`) and stop, keeping nothing, when it asks.
+    int rebuild_curve_with_progress(int curve_handle, int degree, int control_points,
+                                    tolvane_progress_callback progress, void* user);
+    int fair_curve_advanced_with_progress(int curve_handle, int algorithm_type, double smoothness_weight,
+                                          double fairness_weight, double length_preservation, int max_iterations,
+                                          int boundary_condition_type, double convergence_tolerance,
+                                          double position_tolerance, bool preserve_endpoints,
+                                          bool maintain_tangency, double laplacian_weight,
+                                          double max_curvature_change, bool remove_inflections,
+                                          tolvane_progress_callback progress, void* user);
+    // Cuts the curve at `fraction` (strictly between 0 and 1) of its own parameter interval.
+    CurveSplitPieces split_curve_by_sampling(int curve_handle, double fraction);
+    // What simplifying to `tolerance` would leave (the kernel tries it and stores nothing); no
+    // value when the kernel cannot estimate it.
+    std::optional<CurveSimplificationEstimate> get_curve_simplification_info(int curve_handle, double tolerance);
+
     // === Surface construction ====================================================================
     // Creators answer the new surface's handle, or 0 (no value, or an empty list) when the kernel
     // made nothing; the log says why. Control grids are read U-outer, point (i, j) in row
