@@ -507,8 +507,8 @@ public:
                                             int boundary_condition_type, double convergence_tolerance,
                                             double position_tolerance, bool preserve_boundaries,
                                             bool maintain_tangency, tolvane_progress_callback progress, void* user);
-    // Whether the kernel's surface registry holds the handle. Logs nothing: a surface the model
-    // lists but the kernel dropped is an ordinary answer to the caller, who then reloads it.
+    // Whether the kernel's surface registry holds the handle. A miss logs nothing: a surface the
+    // model lists but the kernel dropped is an ordinary answer to the caller, who then reloads it.
     bool holds_surface(int handle) const;
     // Stores a non-rational B-spline surface under the caller's own handle, replacing what the
     // kernel held there: `net` is x, y, z of u_count × v_count points, point (i, j) at

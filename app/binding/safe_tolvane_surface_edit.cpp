@@ -90,12 +90,10 @@ bool SafeTolvane::holds_surface(int handle) const
     if (api == nullptr) {
         return false;
     }
-    return guarded::run_guarded<bool>(
-        [&] {
-            std::array<char, 128> type{};
-            return api->get_surface_info(handle, type.data(), int(type.size())) > 0;
-        },
-        [](const std::string&) {}, false);
+    return query<bool>("surface", joined("Error looking for surface ", handle, ": "), [&] {
+        std::array<char, 128> type{};
+        return api->get_surface_info(handle, type.data(), int(type.size())) > 0;
+    });
 }
 
 int SafeTolvane::load_surface_from_control_points(int handle, const std::vector<double>& net, int u_count,
