@@ -520,6 +520,36 @@ public:
     RbfConstraintCapture extract_rbf_constraints_for_visualization(const std::vector<int>& curve_handles,
                                                                    double tolerance = 1e-06, int continuity_type = 0);
 
+    // --- Surface editing -----------------------------------------------------------------------
+    // Each editing call answers the kernel's own result, the new surface's handle or its code of 0
+    // or below, so that the dialog can tell the user why; 0 without the kernel function.
+    // A copy of the surface with its U (`along_u`) or V parametrisation reversed.
+    int reverse_surface(int surface_handle, bool along_u);
+    // Lengths past the u-min, u-max, v-min and v-max sides; extension_type 0 natural, 1 linear,
+    // 2 reflection.
+    int extend_surface(int surface_handle, double u_min, double u_max, double v_min, double v_max,
+                       int extension_type);
+    // The exact offset at the signed distance along the surface normal, and the offset sampled on a
+    // `resolution` grid and fitted.
+    int create_procedural_offset_surface(int surface_handle, double signed_distance);
+    int create_offset_surface(int surface_handle, double signed_distance, int resolution);
+    // fair_surface_advanced reporting to `progress` (with `user`), which can stop it.
+    int fair_surface_advanced_with_progress(int surface_handle, int algorithm_type, double smoothness_u,
+                                            double smoothness_v, double fairness_weight, int max_iterations,
+                                            int boundary_condition_type, double convergence_tolerance,
+                                            double position_tolerance, bool preserve_boundaries,
+                                            bool maintain_tangency, tolvane_progress_callback progress, void* user);
+    // Whether the kernel's surface registry holds the handle. A miss logs nothing: a surface the
+    // model lists but the kernel dropped is an ordinary answer to the caller, who then reloads it.
+    bool holds_surface(int handle) const;
+    // Stores a non-rational B-spline surface under the caller's own handle, replacing what the
+    // kernel held there: `net` is x, y, z of u_count × v_count points, point (i, j) at
+    // i * v_count + j; empty knot vectors stand for clamped uniform ones. The handle on success,
+    // else the kernel's code; -1 without the function or for a net of another size.
+    int load_surface_from_control_points(int handle, const std::vector<double>& net, int u_count, int v_count,
+                                         int u_degree, int v_degree, const std::vector<double>& u_knots,
+                                         const std::vector<double>& v_knots);
+
     // === Trimming, intersection, blends and meshes ===============================================
     int create_rectangular_trimmed_surface(int base_surface_handle, double u_min, double u_max, double v_min,
                                            double v_max, bool trim_u = true, bool trim_v = true,
