@@ -382,6 +382,40 @@ public:
                                                           const std::vector<NormalConstraint>& normal_constraints,
                                                           int sampling_method);
 
+    // --- Surface and curve creation with the kernel's codes ---------------------------------------
+    // For dialogs that show the kernel's code: each answers the kernel's own result, the new
+    // handle or its code (0 or less), and 0 when the call could not be made. Only a raised error
+    // is logged; the kernel's text for a refusal is last_kernel_error().
+    int create_ruled_surface(int first_curve, int second_curve, double twist_angle, bool uniform_scaling,
+                             bool reverse_second);
+    int create_sweep_surface(int profile_curve, int path_curve, const SweepSettings& settings);
+    // The sweep checked through a loft of `section_count` placed profiles.
+    int create_sweep_surface_loft(int profile_curve, int path_curve, const SweepSettings& settings,
+                                  int section_count);
+    // Angles in radians.
+    int create_surface_revolve(int profile_curve, const Eigen::Vector3d& axis_origin,
+                               const Eigen::Vector3d& axis_direction, double start_angle, double end_angle);
+    int create_surface_pipe_radius(int path_curve, double radius, double twist_angle, bool keep_normal);
+    int create_surface_pipe(int profile_curve, int path_curve, double profile_scale, double twist_angle,
+                            bool keep_normal);
+    // A loft of the sections, as create_loft_surface makes it.
+    int create_loft(const std::vector<int>& section_curves, const LoftOptions& options);
+    // The free-standing iso curve at `parameter`, a fraction of the surface's U interval
+    // (`constant_u`) or V interval; no curve-on-surface record is kept.
+    int create_iso_curve(int surface_handle, bool constant_u, double parameter);
+    // knots: control point count + degree + 1 values; weights: one per control point.
+    int create_curve_bspline(const PointList& control_points, const std::vector<double>& knots, int degree);
+    int create_curve_nurbs(const PointList& control_points, const std::vector<double>& weights,
+                           const std::vector<double>& knots, int degree);
+    // Boundary curves bottom, top, left, right; a request group no boundary uses goes as null arrays.
+    int create_coons_patch_surface_with_constraints(const std::array<int, 4>& boundary_curves, double tolerance,
+                                                    int continuity, int subdivision_level,
+                                                    const CoonsBoundaryConstraints& constraints);
+    // Code 0 when the curves bound a Coons patch; the text is the kernel's report.
+    KernelCodeText validate_coons_patch_curves(const std::array<int, 4>& boundary_curves, double tolerance) const;
+    // The plate module's text for its last failure, "" when it gave none.
+    std::string last_plate_error() const;
+
     // === Fitting, fairing and reconstruction engines =============================================
     void register_cos_curve_entity(int curve_handle, int surface_handle, const std::string& curve_type,
                                    double parameter);

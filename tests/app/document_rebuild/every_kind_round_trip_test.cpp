@@ -434,7 +434,7 @@ TEST_F(EveryKindRoundTripTest, EveryKindComesBackAsItWas)
          }},
         {"constrained coons patch", std::nullopt,
          [&] {
-             const auto outcome = constrained_coons::create_constrained_coons_patch(kernel->library().get(), coons);
+             const auto outcome = constrained_coons::create_constrained_coons_patch(*kernel, coons);
              EXPECT_EQ(outcome.error, "");
              return one(outcome.handle);
          }},
