@@ -6,6 +6,7 @@
 #include "binding/curve_operation_results.h"
 #include "binding/fitting_results.h"
 #include "binding/kernel_results.h"
+#include "binding/panel_results.h"
 #include "binding/rolling_ball_results.h"
 #include "binding/surface_construction_results.h"
 #include "binding/trimming_results.h"
@@ -717,6 +718,34 @@ public:
     std::optional<int> trimmed_surface_base_surface(int handle) const;
     // The kernel's control-point count in U (`u_direction`) or V; 0 without the function.
     int surface_control_points_count(int handle, bool u_direction) const;
+
+    // --- Application panels and reports --------------------------------------------------------
+    // The kernel's answers as they are, codes included, for the panels and reports that show
+    // them; the caller asks the library whether it exports a function before it says so. A call
+    // that cannot be made answers -1 (an error on the way is logged).
+    // The texts of the kernel's curve and surface descriptions: get_curve_detailed_info answers 0
+    // on success, get_curve_info and get_surface_info a number above 0.
+    KernelCodeText curve_detailed_info_text(int handle) const;
+    KernelCodeText curve_info_text(int handle) const;
+    KernelCodeText surface_info_text(int handle) const;
+    // The stored curve or surface handles written into room for `capacity`.
+    HandleListRead list_curves(int capacity) const;
+    HandleListRead list_surfaces(int capacity) const;
+    SurfaceStructureCodes surface_structure_codes(int handle) const;
+    // One read into room for `capacity` points; the kernel answers -5 when a net does not fit.
+    SurfaceGridRead read_surface_control_grid(int handle, int capacity) const;
+    KnotVectorRead read_surface_knot_vector(int handle, bool u_direction, int capacity) const;
+    // The mean of the curves' start points; no value when the kernel refused (its last error says why).
+    std::optional<Eigen::Vector3d> calculate_nsided_centroid(const std::vector<int>& boundary_curves) const;
+    // Curves in the order bottom, top, left, right; continuity 0 G0, 1 G1, 2 G2. The new handle
+    // or the kernel's code.
+    int create_coons_patch_surface(const std::array<int, 4>& boundary_curves, double tolerance, int continuity,
+                                   int subdivision_level);
+    // A new B-spline surface of the same shape, or the kernel's code.
+    int convert_surface_to_bspline(int surface_handle);
+    // The surface through the network of U and V curves, or the kernel's code.
+    int create_through_curve_network_surface(const std::vector<int>& u_curves, const std::vector<int>& v_curves,
+                                             double tolerance);
 
 private:
     // The curve-on-surface iso curve of either direction ("u" or "v").
