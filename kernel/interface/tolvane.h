@@ -576,6 +576,8 @@ TOLVANE_API int split_surface_at_v(int handle, double v_parameter, int* bottom_h
 /* whose deviation from it, measured on a grid twice as fine as its net, is at most 1e-4 and whose */
 /* normals along the four sides turn from the patch's by at most 1e-4 rad, or -6 with the measured */
 /* figures. -1 unknown handle, -6 another kind.                                                   */
+/* The conversions give -6 also for a form that cannot be made (within the figures asked):         */
+#define TOLVANE_CONVERSION_NO_FORM (-6)
 
 TOLVANE_API int convert_surface_to_bspline(int handle);
 /* approximate_surface_as_bspline stores a cubic B-spline form of any surface but a trimmed one   */
@@ -591,7 +593,12 @@ TOLVANE_API int approximate_surface_as_bspline(int handle, double tolerance, dou
 /* tolerance (the text gives the tolerance and the closest form's degree and deviation); nothing  */
 /* is stored on failure.                                                                          */
 TOLVANE_API int approximate_curve_as_bspline(int handle, double tolerance, double* deviation);
+/* convert_surface_to_nurbs stores a copy of a B-spline or NURBS surface and the B-spline form of  */
+/* any other; -1 unknown handle, -6 no form could be made, -4 an exception.                        */
 TOLVANE_API int convert_surface_to_nurbs(int handle);
+/* transpose_bspline_surface stores the B-spline form of the surface with U and V swapped; -1      */
+/* unknown handle, -2 a surface without a B-spline form or a form that cannot be transposed, -100  */
+/* an exception.                                                                                   */
 TOLVANE_API int transpose_bspline_surface(int handle);
 
 /* --- Surface arithmetic -------------------------------------------------------------------- */
@@ -644,7 +651,11 @@ TOLVANE_API int apply_catmull_clark_subdivision(const double* vertices, int vert
 /* Vertices and normals x, y, z per vertex; triangles as three 0-based vertex indices.          */
 /* tessellate_surface needs room for resolution^2 vertices and 6 * (resolution - 1)^2 indices;   */
 /* get_surface_tessellation_data returns an index count for trimmed and plate surfaces and a    */
-/* vertex count for all others.                                                                 */
+/* vertex count for all others; -1 null arrays, capacities or resolutions out of range or an     */
+/* unknown handle, -5 arrays too small for the mesh, -4 a failed evaluation or an exception, and  */
+/* for a wire-trimmed surface the visible region's TOLVANE_TRIM_BAD_RESOLUTION and               */
+/* TOLVANE_TRIM_LOOPS_CROSS.                                                                     */
+#define TOLVANE_TESSELLATION_BUFFER_TOO_SMALL (-5)
 
 TOLVANE_API int tessellate_surface(int handle, int resolution, double* vertices, int* vertex_count, int* indices,
                                    int* triangle_count);
