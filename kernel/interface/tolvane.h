@@ -206,7 +206,9 @@ TOLVANE_API int create_ellipse_enhanced(double cx, double cy, double cz, double 
                                         double start_angle, double end_angle);
 
 /* Free-form curves from flat point arrays (x, y, z per point, `count` points). Uniform and clamped
- * B-splines both get the clamped uniform knot vector on [0, 1]. */
+ * B-splines both get the clamped uniform knot vector on [0, 1]. The Bezier, uniform and clamped
+ * creators give -2 for a null array, too few points (for the degree) or points that are not
+ * finite, the others -1 for any argument refused; -4 a failure. */
 TOLVANE_API int create_curve_bezier(const double* points, int count);
 TOLVANE_API int create_curve_bspline_uniform(const double* points, int count, int degree);
 TOLVANE_API int create_curve_bspline_clamped(const double* points, int count, int degree);
@@ -216,8 +218,10 @@ TOLVANE_API int create_curve_nurbs(const double* points, int count, const double
                                    int knot_count, int degree);
 TOLVANE_API int create_curve_bezier_simple(void);
 TOLVANE_API int create_curve_bspline_simple(void);
-/* Offsets of an independent copy of the base curve (|distance| >= 1e-4). A normal offset of a
- * base that stops somewhere (no tangent direction there) fails with -4. */
+/* Offsets of an independent copy of the base curve (|distance| >= 1e-4; -1 otherwise or for an
+ * unknown base). A normal offset of a base that stops somewhere (no tangent direction there)
+ * fails with -4; -5 an offset that cannot be stored. */
+#define TOLVANE_OFFSET_NOT_STORED (-5)
 TOLVANE_API int create_curve_normal_offset(int base_curve, double distance);
 TOLVANE_API int create_curve_directional_offset(int base_curve, double distance, double dx, double dy, double dz);
 /* The curve's own offset (a tolerance <= 0 means 1e-6). */
@@ -342,6 +346,15 @@ TOLVANE_API int split_curve_by_sampling(int curve_handle, const double* paramete
                                         int* out_handles);
 TOLVANE_API int split_curve(int curve_handle, const double* parameters, int parameter_count, int* out_handles);
 TOLVANE_API int modify_curve_control_point(int curve_handle, int index, double x, double y, double z);
+/* Degree elevation, of curves and (below) surfaces: the raised B-spline's handle goes to        */
+/* result_handle and 0 is returned. -1 null result_handle, -2 times not positive (for surfaces     */
+/* also a degree that would pass 31), -3 unknown handle, -4 not a B-spline, -5 the elevation       */
+/* failed (for curves also a degree that would pass 31), -6 a result that is not a B-spline. An   */
+/* exception gives -4 for curves, -5 for surfaces.                                                 */
+#define TOLVANE_ELEVATION_BAD_TIMES (-2)
+#define TOLVANE_ELEVATION_NOT_BSPLINE (-4)
+#define TOLVANE_ELEVATION_FAILED (-5)
+#define TOLVANE_ELEVATION_RESULT_NOT_BSPLINE (-6)
 TOLVANE_API int elevate_curve_degree(int curve_handle, int times, int* result_handle);
 /* A new B-spline or NURBS curve with knot_count (1 .. 1000) knots inserted at even steps strictly
  * inside the parameter interval, by exact insertion: the shape is unchanged. A step that falls on a
@@ -459,12 +472,17 @@ TOLVANE_API int create_surface_bezier(const double* control_points, int nu, int 
 /* Control nets come back row after row: point (i, j) (i along U) at 3 * (i * v_count + j).      */
 
 TOLVANE_API int get_surface_info(int handle, char* buffer, int buffer_size);
+/* The type name: 0, -1 unknown handle or no buffer, -2 a buffer too small for it. */
 TOLVANE_API int get_surface_type(int handle, char* buffer, int buffer_size);
 TOLVANE_API int get_surface_type_c(int handle, char* buffer, int buffer_size);
 TOLVANE_API int get_surface_parameter_domain(int handle, double* u_min, double* u_max, double* v_min, double* v_max);
 TOLVANE_API int get_surface_parameter_ranges(int handle, double* u_min, double* u_max, double* v_min, double* v_max);
 /* The area to within tolerance; 0.0 with a reason when it cannot be had (nor settles). */
 TOLVANE_API double get_surface_area(int handle, double tolerance);
+/* Degrees and control counts of surfaces with a control net: -3 unknown handle, -7 a surface     */
+/* without one. Knot counts: 0 for a surface without knots, -3 unknown handle. Knot vectors:      */
+/* *count is set first; -3 unknown handle, -1 null outputs, -7 a surface without knots, -2 when   */
+/* they do not fit (nothing copied).                                                              */
 TOLVANE_API int get_surface_u_degree(int handle);
 TOLVANE_API int get_surface_v_degree(int handle);
 TOLVANE_API int get_surface_u_control_points_count(int handle);
@@ -477,6 +495,10 @@ TOLVANE_API int is_surface_rational(int handle);
 /* Weights of a NURBS surface in the order of its net (U index outer): *count is set first; -2 when
    they do not fit (nothing copied), -3 unknown handle, -7 a surface without weights of its own. */
 TOLVANE_API int get_surface_weights(int handle, double* weights, int capacity, int* count);
+/* The net of a B-spline, Bezier or NURBS surface or a loft's B-spline form: the point count      */
+/* (capacity in points); -1 unknown handle, null outputs or capacity < 1, -5 more points than     */
+/* capacity (nothing copied), -6 a surface without a net, -4 a loft without a polynomial form.   */
+#define TOLVANE_CONTROL_NET_TOO_SMALL (-5)
 TOLVANE_API int get_surface_control_points(int handle, double* points, int capacity, int* u_count, int* v_count);
 /* The surfaces' _ex functions give the curves' TOLVANE_EX_* codes (B-spline surfaces only). */
 TOLVANE_API int get_surface_control_points_ex(int handle, double* points, int* u_count, int* v_count, int capacity);
@@ -536,10 +558,12 @@ TOLVANE_API int reverse_surface_v(int handle);
 /* Extends a B-spline surface across every side given a positive distance (u-min, u-max, v-min,
  * v-max, in that order), each by that arc length along the surface's cross-edge direction,
  * tangent-continuously; type 0 natural (curvature continued), 1 linear, 2 reflect (bend
- * mirrored). -4 when a side cannot be extended; nothing is stored then. */
+ * mirrored). -1 unknown handle or bad arguments, -6 not a B-spline surface, -4 when a side cannot
+ * be extended; nothing is stored then. */
 TOLVANE_API int extend_surface(int handle, double u_min_distance, double u_max_distance, double v_min_distance,
                                double v_max_distance, int extension_type);
 TOLVANE_API int modify_surface_control_point(int handle, int i, int j, double x, double y, double z);
+/* Codes as elevate_curve_degree's. */
 TOLVANE_API int elevate_surface_u_degree(int handle, int times, int* result_handle);
 TOLVANE_API int elevate_surface_v_degree(int handle, int times, int* result_handle);
 /* Simplifies a B-spline surface into a new one by least squares on clamped uniform knots, the      */

@@ -165,7 +165,14 @@ TOLVANE_API int analyze_surface_fairness(int surface_handle, double* fairness_en
 /* 0 with the figures of the fairing that made the surface; -1 without record. */
 TOLVANE_API int get_fairing_result_info(int faired_handle, double* final_energy, double* improvement_ratio,
                                         int* iterations, int* converged);
-/* Codes: -1 unknown handle, -2 not a B-spline curve, -4 invalid parameters, -3 other failure. */
+/* Codes: -1 unknown handle, -2 not a B-spline curve or the faired curve not stored, -4 invalid */
+/* parameters, -3 other failure.                                                                */
+#define TOLVANE_CURVE_FAIRING_UNKNOWN_HANDLE (-1)
+#define TOLVANE_CURVE_FAIRING_NOT_BSPLINE (-2)
+#define TOLVANE_CURVE_FAIRING_NOT_STORED (-2)
+#define TOLVANE_CURVE_FAIRING_FAILED (-3)
+#define TOLVANE_CURVE_FAIRING_BAD_PARAMETERS (-4)
+#define TOLVANE_CURVE_FAIRING_CANCELLED (-5)
 /* The chosen algorithm's energy, weighted by fairness_weight, is balanced against a membrane    */
 /* term (laplacian_weight), a pull of each control point toward the source (auxiliary_weight), a */
 /* pull of each polygon edge toward its source vector (length_preservation, <= 0 off), which     */
