@@ -161,7 +161,9 @@ TOLVANE_API bool replace_surface_handle(int old_handle, int new_handle);
 TOLVANE_API bool replace_curve_handle(int old_handle, int new_handle);
 
 /* Stores a B-spline surface under a handle chosen by the caller (control point (i, j) at
- * 3 * (i * v_count + j)); null knot arrays give clamped uniform knots. */
+ * 3 * (i * v_count + j)); null knot arrays give clamped uniform knots. Returns the handle; -1
+ * null points, counts below 1, a handle <= 0 or points that are not finite, -2 degrees outside
+ * 1 .. min(31, count - 1), -4 knots refused or another failure. */
 TOLVANE_API int load_surface_from_control_points(int handle, const double* control_points, int u_count,
                                                  int v_count, int u_degree, int v_degree, const double* u_knots,
                                                  int u_knot_count, const double* v_knots, int v_knot_count);
@@ -536,6 +538,12 @@ TOLVANE_API int create_cos_iso_curve_u(int handle, double p);
 TOLVANE_API int create_cos_iso_curve_v(int handle, double p);
 TOLVANE_API int extract_boundary_curves(int handle, int boundary_type, int* handles, int capacity);
 /* The section curve keeps to the plane and the surface within the tolerance all along its length. */
+/* Codes: -1 null or non-finite arguments or a zero normal, -4 an exception. The single section:   */
+/* -9 unknown surface, -2 a plane that gives no section curve or cuts the surface in several       */
+/* branches, -8 a branch that cannot be fitted. The multiple sections return the number of curves  */
+/* made, -2 when no plane gives one.                                                               */
+#define TOLVANE_SECTION_NO_CURVE (-2)
+#define TOLVANE_SECTION_SEVERAL_BRANCHES (-2)
 TOLVANE_API int create_section_curve_single(int handle, const double* plane_origin, const double* plane_normal,
                                             double tolerance);
 TOLVANE_API int create_section_curves_multiple(int handle, const double* origin, const double* normal,
@@ -548,6 +556,8 @@ TOLVANE_API int create_section_curves_multiple(int handle, const double* origin,
 /* stored surface itself. Extension types: 0 natural, 1 linear, 2 reflect.                       */
 
 TOLVANE_API int transform_surface(int handle, const double* matrix);
+/* The pending-matrix functions: -1 a missing or non-finite matrix, -2 unknown handle, -3 a handle */
+/* that holds no surface, -4 a surface that cannot follow the matrix or an exception.             */
 TOLVANE_API int set_surface_matrix(int handle, const double* matrix);
 TOLVANE_API int apply_surface_matrix(int handle);
 TOLVANE_API int get_surface_matrix(int handle, double* matrix);

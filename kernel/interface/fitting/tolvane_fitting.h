@@ -144,10 +144,12 @@ TOLVANE_API void destroy_surface_engine2(int id);
 /* check is_surface_engine1_valid). Creation: -1 for fewer than 4 points, non-finite values or   */
 /* degrees outside 1 .. 22, -3 on a caught exception. Single-value queries: -1 unknown id, -2    */
 /* exception; pair queries and actions: 1 or 0. Fits use the least-squares plane projection;     */
-/* test_surface_engine1_fitting stores the fitted surface and returns its handle (-1 failure).   */
+/* test_surface_engine1_fitting stores the fitted surface and returns its handle (-1 failure, -2 */
+/* an exception).                                                                                */
 /* Asked control counts and degrees are kept while the points determine them (one point per     */
 /* control point at least, a degree below the count); what is lowered is said in the validation  */
 /* message.                                                                                        */
+#define TOLVANE_ENGINE1_EXCEPTION (-2)
 
 TOLVANE_API int create_surface_engine1(const double* points, int count);
 TOLVANE_API int create_surface_engine1_with_degrees(const double* points, int count, int degree_u, int degree_v);

@@ -88,8 +88,12 @@ TOLVANE_API int get_curve_simplification_info(int curve_handle, double tolerance
 /* own knots first when it is a spline (on them a spline of its degrees follows a non-rational    */
 /* one exactly). A sphere becomes the exact rational sphere (degree 2, U max(7, min(15, u_degree  */
 /* + 4)) x V max(5, min(9, v_degree + 2)) control points, or at least 7 x 5 in the control-point  */
-/* form). Codes: -3 unknown handle, -1 invalid argument, -2 no surface or (tolerance form) the    */
-/* tolerances not met, with the deviation and angle reached in get_last_error.                    */
+/* form). Codes: -3 unknown handle or an exception, -1 invalid argument, -2 no surface or          */
+/* (tolerance form) the tolerances not met, with the deviation and angle reached in              */
+/* get_last_error.                                                                                */
+#define TOLVANE_SURFACE_REBUILD_NO_SURFACE (-2)
+#define TOLVANE_SURFACE_REBUILD_TOLERANCE_MISSED (-2)
+#define TOLVANE_SURFACE_REBUILD_CANCELLED (-4)
 
 TOLVANE_API int rebuild_surface_from_handle(int handle, double g0_tolerance, double g1_tolerance, int u_degree,
                                             int v_degree);
