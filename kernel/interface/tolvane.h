@@ -255,6 +255,7 @@ TOLVANE_API int get_curve_info(int curve_handle, char* buffer, int buffer_size);
 /* A "key: value" report, one per line, starting with "DETAILED_CURVE_INFO:". */
 TOLVANE_API int get_curve_detailed_info(int curve_handle, char* buffer, int buffer_size);
 TOLVANE_API int is_curve_valid(int curve_handle);
+/* -3 unknown handle, -7 a curve without a degree of its own (not a free-form curve). */
 TOLVANE_API int get_curve_degree(int curve_handle);
 TOLVANE_API int get_circle_parameters(int curve_handle, double* center, double* radius);
 TOLVANE_API int get_circle_normal(int curve_handle, double* normal);
@@ -292,8 +293,9 @@ TOLVANE_API bool get_curve_point(int curve_handle, int index, double* out);
 TOLVANE_API int regenerate_curve_tessellation(int curve_handle, int resolution);
 
 /* Control data of free-form curves; capacities count points or knots. The plain functions copy
- * what fits; the _ex family (B-splines only) is all or nothing with codes -1 null output,
- * -2 unknown handle, -3 not a B-spline, -4 capacity too small. */
+ * what fits: -3 unknown handle, -1 null output or a curve without them (-7 for the _with_degree
+ * and _with_count readers), -4 a failure. The _ex family (B-splines only) is all or nothing with codes -1 null
+ * output, -2 unknown handle, -3 not a B-spline, -4 capacity too small. */
 #define TOLVANE_EX_NULL_OUTPUT (-1)
 #define TOLVANE_EX_UNKNOWN_HANDLE (-2)
 #define TOLVANE_EX_NOT_BSPLINE (-3)
@@ -340,6 +342,8 @@ TOLVANE_API int join_curves_advanced(int first_curve, int second_curve, int cont
 /* Editing. Results are new curves under new handles, except modify_curve_control_point, which
  * edits in place. Matrices: 16 doubles, row by row. */
 TOLVANE_API int transform_curve(int curve_handle, const double* matrix);
+/* extend_curve and modify_curve_control_point: -3 unknown handle, -1 bad arguments, -6 a kind of */
+/* curve that cannot be extended or has no control points.                                      */
 TOLVANE_API int extend_curve(int curve_handle, double length, bool at_start, int extension_type);
 TOLVANE_API int reverse_curve(int curve_handle);
 /* Cuts the curve exactly at the fraction parameters[0] (strictly between 0 and 1) of its own
@@ -399,6 +403,8 @@ TOLVANE_API int create_surface_revolve(int profile_curve, double axis_point_x, d
 TOLVANE_API int create_surface_revolve_full(int profile_curve, double axis_point_x, double axis_point_y,
                                             double axis_point_z, double axis_direction_x, double axis_direction_y,
                                             double axis_direction_z);
+/* The parameter getters: 0; an unknown surface -9 (the revolve getters -3), another kind of      */
+/* surface -7 (the plane getter -1), -1 null outputs, -4 a failure.                                */
 TOLVANE_API int get_plane_surface_parameters(int surface, double* origin, double* normal, double* u_vector,
                                              double* v_vector);
 /* Axis and angle as the surface stands now (moved or replaced); the profile handle only while
@@ -598,7 +604,9 @@ TOLVANE_API int simplify_surface_keeping_boundary(int surface_handle, int method
 
 /* --- Splitting ---------------------------------------------------------------------------- */
 /* The parameter is a fraction in (0, 1) of the surface's domain; the halves keep the source's   */
-/* parameter values and orientation. Returns 2 (the number of surfaces made).                   */
+/* parameter values and orientation. Returns 2 (the number of surfaces made); -1 unknown handle, */
+/* null outputs or a fraction outside (0, 1), -6 not a B-spline, NURBS or Bezier surface, -4 a     */
+/* split that fails.                                                                              */
 
 TOLVANE_API int split_surface_at_u(int handle, double u_parameter, int* left_handle, int* right_handle);
 TOLVANE_API int split_surface_at_v(int handle, double v_parameter, int* bottom_handle, int* top_handle);
