@@ -587,8 +587,8 @@ public:
     BoundaryCurveOrder auto_sort_boundary_curves_rbf(const Json& boundary_curves);
 
     // --- Network patches, curve projection and point distances --------------------------------
-    // The kernel's answers as it gives them: a handle or its code (0 when the call could not be
-    // made), read with last_kernel_error() by callers that tell the user why.
+    // The creators answer the kernel's handle or code as it gives it (0 when the call could not
+    // be made); callers read last_kernel_error() to tell the user why.
     // Boundary curves U0, U1, V0, V1; continuity_type 0 G0, 1 G1, 2 G2.
     int create_coons_patch_surface(const std::array<int, 4>& boundary_curves, double tolerance, int continuity_type,
                                    int subdivision_level);
@@ -613,6 +613,7 @@ public:
     std::optional<PointDistances> measure_point_distances(int surface_handle, const PointList& points,
                                                           double within_distance = -1.0,
                                                           const std::function<bool()>& stop = {}) const;
+    // No value when the handle names no surface or its derivatives do not evaluate there.
     std::optional<SurfaceFractionFrame> surface_frame_at_fraction(int surface_handle, double u, double v) const;
 
     // Curves kept by the application while no library is loaded, by handle.

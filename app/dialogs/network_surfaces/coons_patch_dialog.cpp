@@ -499,7 +499,8 @@ void CoonsPatchDialog::create_patch()
         return;
     }
     const int handle = kernel->create_coons_patch_surface(*handles, corner_tolerance->value(),
-                                                          corner_continuity->currentIndex(), subdivision_level->value());
+                                                          corner_continuity->currentIndex(),
+                                                          subdivision_level->value());
     if (handle <= 0) {
         const std::string reason = kernel->last_kernel_error();
         debug_config::debug_error("surface", "Coons patch creation failed" + kernel->last_kernel_reason());
