@@ -108,3 +108,22 @@ struct CurveSimplificationEstimate {
     int estimated_knots = 0;
     double reduction_percent = 0.0;
 };
+
+// How curves are projected onto surfaces, in the kernel's keywords: the direction
+// ("closest_point", "view", "surface_normal" or "custom_vector") with its vector, what is made
+// ("curve_on_surface", "3d_curve" or "both"), the fitting, and which hit counts where a
+// direction meets a surface more than once.
+struct CurveProjectionSettings {
+    std::string projection_direction = "closest_point";
+    Eigen::Vector3d custom_direction{0.0, 0.0, 1.0};
+    std::string result_type = "curve_on_surface";
+    std::string fitting_method = "loose";
+    double tolerance = 0.001;
+    bool tangent_continuity = false;
+    std::string multiple_hits_policy = "nearest";
+};
+
+// The curves one projection made, those on a surface first; on failure the kernel's message.
+struct CurveProjection : KernelStatus {
+    std::vector<int> curves;
+};

@@ -69,6 +69,12 @@ struct KernelCodeValue {
     int value = 0;
 };
 
+// A kernel answer of a code (0 success, below 0 a refusal) and the one measure it wrote.
+struct KernelCodeMeasure {
+    int code = -1;
+    double value = 0.0;
+};
+
 // A kernel answer of a code (0 success, below 0 a refusal) and the text it wrote.
 struct KernelCodeText {
     int code = -1;

@@ -683,6 +683,34 @@ public:
     // boundary_curves: a list of curve handles (numbers).
     BoundaryCurveOrder auto_sort_boundary_curves_rbf(const Json& boundary_curves);
 
+    // --- Network patches, curve projection and point distances --------------------------------
+    // The creators answer the kernel's handle or code as it gives it (0 when the call could not
+    // be made); callers read last_kernel_error() to tell the user why.
+    // Boundary curves U0, U1, V0, V1; continuity_type 0 G0, 1 G1, 2 G2.
+    int create_coons_patch_surface(const std::array<int, 4>& boundary_curves, double tolerance, int continuity_type,
+                                   int subdivision_level);
+    int create_through_curve_network_surface(const std::vector<int>& u_curves, const std::vector<int>& v_curves,
+                                             double tolerance);
+    // The curves made from one source curve (at most one per surface in each result kind).
+    CurveProjection project_curve_onto_surfaces(int curve, const std::vector<int>& surfaces,
+                                                const CurveProjectionSettings& settings);
+    // Where samples of the curves land on the surfaces in the settings' direction, nothing made;
+    // no value when the kernel could not project them.
+    std::optional<PointRows> projection_preview_points(const std::vector<int>& curves, const std::vector<int>& surfaces,
+                                                       const CurveProjectionSettings& settings) const;
+    // The code is 0 when the pair can be intersected; the value the kernel's time estimate in ms.
+    KernelCodeMeasure validate_surface_intersection_pair(int surface1_handle, int surface2_handle) const;
+    std::optional<IntersectionStats> intersection_computation_stats() const;
+    // ": <reason>" with the kernel's last error text, or "" when it gave none.
+    std::string last_kernel_reason() const;
+    // The points' distances to the surface, a batch at a time. No value when the surface cannot be
+    // evaluated, a point finds no closest point, or `stop` answers true (asked between batches).
+    std::optional<PointDistances> measure_point_distances(int surface_handle, const PointList& points,
+                                                          double within_distance = -1.0,
+                                                          const std::function<bool()>& stop = {}) const;
+    // No value when the handle names no surface or its derivatives do not evaluate there.
+    std::optional<SurfaceFractionFrame> surface_frame_at_fraction(int surface_handle, double u, double v) const;
+
     // Curves kept by the application while no library is loaded, by handle.
     std::map<int, Json> curves_storage;
     // Points kept by the application when the kernel could not make them: {"x", "y", "z", "type"}.
@@ -737,15 +765,8 @@ public:
     KnotVectorRead read_surface_knot_vector(int handle, bool u_direction, int capacity) const;
     // The mean of the curves' start points; no value when the kernel refused (its last error says why).
     std::optional<Eigen::Vector3d> calculate_nsided_centroid(const std::vector<int>& boundary_curves) const;
-    // Curves in the order bottom, top, left, right; continuity 0 G0, 1 G1, 2 G2. The new handle
-    // or the kernel's code.
-    int create_coons_patch_surface(const std::array<int, 4>& boundary_curves, double tolerance, int continuity,
-                                   int subdivision_level);
     // A new B-spline surface of the same shape, or the kernel's code.
     int convert_surface_to_bspline(int surface_handle);
-    // The surface through the network of U and V curves, or the kernel's code.
-    int create_through_curve_network_surface(const std::vector<int>& u_curves, const std::vector<int>& v_curves,
-                                             double tolerance);
 
 private:
     // The curve-on-surface iso curve of either direction ("u" or "v").

@@ -148,22 +148,6 @@ std::optional<Eigen::Vector3d> SafeTolvane::calculate_nsided_centroid(const std:
         });
 }
 
-int SafeTolvane::create_coons_patch_surface(const std::array<int, 4>& boundary_curves, double tolerance,
-                                            int continuity, int subdivision_level)
-{
-    const KernelApi* api = api_with({"create_coons_patch_surface"});
-    if (api == nullptr) {
-        return cannot_call;
-    }
-    return query<int>(
-        "surface", "Error creating a Coons patch: ",
-        [&] {
-            std::array<int, 4> curves = boundary_curves;
-            return api->create_coons_patch_surface(curves.data(), tolerance, continuity, subdivision_level);
-        },
-        cannot_call);
-}
-
 int SafeTolvane::convert_surface_to_bspline(int surface_handle)
 {
     const KernelApi* api = api_with({"convert_surface_to_bspline"});
@@ -175,21 +159,3 @@ int SafeTolvane::convert_surface_to_bspline(int surface_handle)
         [&] { return api->convert_surface_to_bspline(surface_handle); }, cannot_call);
 }
 
-int SafeTolvane::create_through_curve_network_surface(const std::vector<int>& u_curves,
-                                                      const std::vector<int>& v_curves, double tolerance)
-{
-    const KernelApi* api = api_with({"create_through_curve_network_surface"});
-    if (api == nullptr) {
-        return cannot_call;
-    }
-    return query<int>(
-        "surface", "Error creating a surface through a curve network: ",
-        [&] {
-            std::vector<int> u_handles = u_curves;
-            std::vector<int> v_handles = v_curves;
-            return api->create_through_curve_network_surface(u_handles.data(), static_cast<int>(u_handles.size()),
-                                                             v_handles.data(), static_cast<int>(v_handles.size()),
-                                                             tolerance);
-        },
-        cannot_call);
-}
