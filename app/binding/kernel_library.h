@@ -23,6 +23,9 @@ public:
     // Loads the library and resolves every function of the table; throws std::runtime_error with
     // the loader's message when the library cannot be loaded.
     static std::unique_ptr<KernelLibrary> open(const std::filesystem::path& path);
+    // A library over functions already resolved, as a program linked with the kernel has them:
+    // it exports the functions the table holds, and has no path and no loader handle.
+    static std::unique_ptr<KernelLibrary> from_table(const KernelApi& table);
 
     // Whether the library exports the function (only names of the table are looked up).
     bool has(std::string_view name) const;
@@ -35,6 +38,7 @@ public:
 
 private:
     KernelLibrary(std::filesystem::path path, void* handle);
+    explicit KernelLibrary(const KernelApi& table);
 
     std::filesystem::path path_;
     void* handle_;
