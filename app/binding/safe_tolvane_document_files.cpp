@@ -102,8 +102,9 @@ std::optional<CoonsPatchSettings> SafeTolvane::coons_patch_settings(int handle) 
     const KernelApi* api = api_with({"get_coons_patch_properties"});
     std::array<int, 4> copies{};
     CoonsPatchSettings settings;
-    if (api == nullptr || api->get_coons_patch_properties(handle, copies.data(), &settings.tolerance,
-                                                          &settings.continuity_type, &settings.subdivision_level) != 0) {
+    if (api == nullptr ||
+        api->get_coons_patch_properties(handle, copies.data(), &settings.tolerance, &settings.continuity_type,
+                                        &settings.subdivision_level) != 0) {
         return std::nullopt;
     }
     return settings;

@@ -222,10 +222,9 @@ RecreatedObject cylinder(const SavedEntry& entry, RecreationContext& context)
 {
     const SavedPoint c = entry.point("center");
     const SavedPoint a = SavedEntry::direction(entry.find("axis"), "axis");
-    const double radius = entry.number("radius");
-    return surface(context.created(
-        context.kernel.recreate_surface_cylinder(vector_of(c), radius, vector_of(a), entry.number("height")),
-        "create_surface_cylinder"));
+    return surface(context.created(context.kernel.recreate_surface_cylinder(vector_of(c), entry.number("radius"),
+                                                                            vector_of(a), entry.number("height")),
+                                   "create_surface_cylinder"));
 }
 
 RecreatedObject cone(const SavedEntry& entry, RecreationContext& context)
@@ -249,8 +248,8 @@ RecreatedObject torus(const SavedEntry& entry, RecreationContext& context)
 {
     const SavedPoint c = entry.point("center");
     const SavedPoint a = SavedEntry::direction(entry.find("axis"), "axis");
-    const double major_radius = entry.number("major_radius");
-    return surface(context.created(context.kernel.recreate_surface_torus(vector_of(c), vector_of(a), major_radius,
+    return surface(context.created(context.kernel.recreate_surface_torus(vector_of(c), vector_of(a),
+                                                                         entry.number("major_radius"),
                                                                          entry.number("minor_radius")),
                                    "create_surface_torus"));
 }
@@ -296,21 +295,21 @@ RecreatedObject loft_surface(const SavedEntry& entry, RecreationContext& context
     const int method = loft_code(entry, "method_type", {"linear", "smooth"}, 0);
     const Json* closed = entry.find("is_closed");
     const bool is_closed = closed != nullptr && SavedEntry::flag(closed, "is_closed");
-    const double twist_angle = number_or(entry, "twist_angle", 0.0);
-    return surface(context.created(context.kernel.recreate_loft_surface(sections, continuity, method, is_closed,
-                                                                        twist_angle,
-                                                                        number_or(entry, "scale_factor", 1.0)),
-                                   "create_loft_surface_c"));
+    return surface(context.created(
+        context.kernel.recreate_loft_surface(sections, continuity, method, is_closed,
+                                             number_or(entry, "twist_angle", 0.0),
+                                             number_or(entry, "scale_factor", 1.0)),
+        "create_loft_surface_c"));
 }
 
 RecreatedObject sweep_surface(const SavedEntry& entry, RecreationContext& context)
 {
     const int profile_curve = profile(entry, context, "profile_curve_handle");
     const int path_curve = profile(entry, context, "path_curve_handle");
-    const double twist_angle = number_or(entry, "twist_angle", 0.0);
-    return surface(context.created(context.kernel.recreate_sweep_surface(profile_curve, path_curve, twist_angle,
-                                                                         number_or(entry, "scale_factor", 1.0)),
-                                   "create_sweep_surface"));
+    return surface(context.created(
+        context.kernel.recreate_sweep_surface(profile_curve, path_curve, number_or(entry, "twist_angle", 0.0),
+                                              number_or(entry, "scale_factor", 1.0)),
+        "create_sweep_surface"));
 }
 
 RecreatedObject coons_patch(const SavedEntry& entry, RecreationContext& context)
@@ -325,11 +324,10 @@ RecreatedObject coons_patch(const SavedEntry& entry, RecreationContext& context)
     }
     const Json* continuity = entry.find("continuity_type");
     const Json* level = entry.find("subdivision_level");
-    const double tolerance = number_or(entry, "tolerance", 1e-3);
-    const int continuity_type = continuity != nullptr ? SavedEntry::integer(continuity, "continuity_type") : 0;
     return surface(context.created(
         context.kernel.recreate_coons_patch_surface(
-            boundary, tolerance, continuity_type,
+            boundary, number_or(entry, "tolerance", 1e-3),
+            continuity != nullptr ? SavedEntry::integer(continuity, "continuity_type") : 0,
             level != nullptr ? SavedEntry::integer(level, "subdivision_level") : 1),
         "create_coons_patch_surface"));
 }

@@ -1,7 +1,8 @@
 // libFuzzer target for the reader of reopened documents: the input bytes are parsed as a
 // document, and every entry of its "entities" goes through the entry checks and the kernel's
-// record reader or its type's re-creator against the real kernel. An entry either comes back as one new kernel object or is
-// refused with a reason and leaves the kernel's registries as they were.
+// record reader or its type's re-creator, through the binding, against the real kernel. An entry
+// either comes back as one new kernel object or is refused with a reason and leaves the kernel's
+// registries as they were.
 
 #include "binding/safe_tolvane.h"
 #include "files/entity_recreators.h"
