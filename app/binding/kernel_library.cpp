@@ -62,6 +62,5 @@ bool KernelLibrary::has(std::string_view name) const
 
 bool KernelLibrary::exports_symbol(const std::string& name) const
 {
-    // Without a loader handle only the table's own functions are known.
     return handle_ != nullptr ? dlsym(handle_, name.c_str()) != nullptr : exported_.contains(name);
 }

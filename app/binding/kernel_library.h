@@ -29,7 +29,8 @@ public:
 
     // Whether the library exports the function (only names of the table are looked up).
     bool has(std::string_view name) const;
-    // Whether the library exports a symbol of exactly this name, whether or not the table lists it.
+    // Whether the library exports a symbol of exactly this name, whether or not the table lists it
+    // (for a library made from a table, whether the table holds it).
     bool exports_symbol(const std::string& name) const;
     // The names of the table that the library exports, in alphabetical order.
     const std::set<std::string, std::less<>>& exported_names() const { return exported_; }
