@@ -35,6 +35,9 @@ public:
     static std::vector<std::filesystem::path> default_candidate_paths();
 
     explicit SafeTolvane(std::vector<std::filesystem::path> candidate_paths = default_candidate_paths());
+    // Binds a library whose functions are already resolved, over a kernel its owner has started
+    // (a program linked with the kernel, or a caller that holds only the loaded table).
+    explicit SafeTolvane(std::unique_ptr<KernelLibrary> library);
 
     // --- Loading and starting ------------------------------------------------------------------
     // Tries the candidates in order; never throws. Returns whether a library is bound.
@@ -123,7 +126,7 @@ public:
     bool delete_curve(int handle);
     bool delete_surface(int handle);
 
-    // === Curve operations ========================================================================
+    // === Curve operations =================================================================
     // Creators answer the new handle, or 0 when the kernel made nothing.
     int create_line(const Eigen::Vector3d& start_point, const Eigen::Vector3d& end_point);
     int create_point(double x, double y, double z);
@@ -767,6 +770,68 @@ public:
     std::optional<Eigen::Vector3d> calculate_nsided_centroid(const std::vector<int>& boundary_curves) const;
     // A new B-spline surface of the same shape, or the kernel's code.
     int convert_surface_to_bspline(int surface_handle);
+=======
+    // --- Document files ------------------------------------------------------------------------
+    // The kernel's own record of the curve or surface under the handle, exact and whole. Most
+    // records fit a first buffer; a longer one is read again with the length the kernel asked for.
+    ObjectRecord object_record(int handle) const;
+    // A new kernel object from a record written by object_record.
+    ObjectFromRecord object_from_record(const std::string& record);
+    // Where a revolution starts, in radians.
+    std::optional<double> revolve_surface_start_angle(int handle) const;
+    std::optional<CoonsPatchSettings> coons_patch_settings(int handle) const;
+    // The creators that rebuild saved entities, one per kernel creator and with its arguments
+    // (flat x, y, z point buffers, angles as the kernel takes them): the kernel's own result and
+    // words, so that a refused entry is reported with its code.
+    KernelCreation recreate_point(const Eigen::Vector3d& point);
+    KernelCreation recreate_curve_line(const Eigen::Vector3d& start, const Eigen::Vector3d& end);
+    KernelCreation recreate_curve_circle(const Eigen::Vector3d& center, double radius, const Eigen::Vector3d& normal);
+    KernelCreation recreate_curve_circle_enhanced(const Eigen::Vector3d& center, double radius,
+                                                  const Eigen::Vector3d& normal, const Eigen::Vector3d& start_axis);
+    KernelCreation recreate_arc(const Eigen::Vector3d& center, double radius, const Eigen::Vector3d& normal,
+                                double start_angle, double end_angle);
+    KernelCreation recreate_arc_enhanced(const Eigen::Vector3d& center, double radius, const Eigen::Vector3d& normal,
+                                         const Eigen::Vector3d& start_axis, double start_angle, double end_angle);
+    KernelCreation recreate_ellipse_enhanced(const Eigen::Vector3d& center, double semi_major_axis,
+                                             double semi_minor_axis, const Eigen::Vector3d& major_axis_direction,
+                                             const Eigen::Vector3d& normal, const Eigen::Vector3d& start_axis,
+                                             double start_angle, double end_angle);
+    KernelCreation recreate_curve_bezier(std::span<const double> control_points);
+    KernelCreation recreate_curve_bspline(std::span<const double> control_points, std::span<const double> knots,
+                                          int degree);
+    KernelCreation recreate_curve_nurbs(std::span<const double> control_points, std::span<const double> weights,
+                                        std::span<const double> knots, int degree);
+    // Nets with the U index fastest (bezier, bspline) or as create_surface_nurbs and
+    // create_surface_bspline_clamped read them.
+    KernelCreation recreate_surface_bezier(std::span<const double> control_points, int u_count, int v_count);
+    KernelCreation recreate_surface_bspline(std::span<const double> control_points, int u_count, int v_count,
+                                            std::span<const double> u_knots, std::span<const double> v_knots,
+                                            int u_degree, int v_degree);
+    KernelCreation recreate_surface_bspline_clamped(std::span<const double> control_points, int u_count, int v_count,
+                                                    int u_degree, int v_degree);
+    KernelCreation recreate_surface_nurbs(std::span<const double> control_points, int u_count, int v_count,
+                                          std::span<const double> weights, std::span<const double> u_knots,
+                                          std::span<const double> v_knots, int u_degree, int v_degree);
+    KernelCreation recreate_surface_plane(const Eigen::Vector3d& origin, const Eigen::Vector3d& u_vector,
+                                          const Eigen::Vector3d& v_vector);
+    KernelCreation recreate_surface_sphere(const Eigen::Vector3d& center, double radius);
+    KernelCreation recreate_surface_cylinder(const Eigen::Vector3d& base_center, double radius,
+                                             const Eigen::Vector3d& axis, double height);
+    // The cone runs from its tip along `axis` to its base circle.
+    KernelCreation recreate_surface_cone(const Eigen::Vector3d& tip, const Eigen::Vector3d& axis, double base_radius,
+                                         double height);
+    KernelCreation recreate_surface_torus(const Eigen::Vector3d& center, const Eigen::Vector3d& axis,
+                                          double major_radius, double minor_radius);
+    KernelCreation recreate_surface_extrude(int profile_curve, const Eigen::Vector3d& direction, double distance);
+    // Angles in radians.
+    KernelCreation recreate_surface_revolve(int profile_curve, const Eigen::Vector3d& axis_origin,
+                                            const Eigen::Vector3d& axis_direction, double start_angle,
+                                            double end_angle);
+    KernelCreation recreate_loft_surface(std::span<const int> section_curves, int continuity, int method,
+                                         bool closed, double twist_angle, double scale_factor);
+    KernelCreation recreate_sweep_surface(int profile_curve, int path_curve, double twist_angle, double scale_factor);
+    KernelCreation recreate_coons_patch_surface(const std::array<int, 4>& boundary_curves, double tolerance,
+                                                int continuity_type, int subdivision_level);
 
 private:
     // The curve-on-surface iso curve of either direction ("u" or "v").

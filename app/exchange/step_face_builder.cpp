@@ -4,9 +4,9 @@
 
 #include "binding/binding_support.h"
 #include "binding/kernel_library.h"
+#include "binding/safe_tolvane.h"
 #include "support/text_format.h"
 #include "files/entity_recreators.h"
-#include "files/object_records.h"
 
 #include <algorithm>
 #include <array>
@@ -250,7 +250,10 @@ std::string face_record(const KernelApi& api, const StepFace& face, double toler
     KernelSurfaces made(api);
     const Json base = face.surface["type"] == "plane" ? plane_patch(face) : face.surface;
     const std::map<int, int> no_curves;
-    RecreationContext context(api, no_curves);
+    // The re-creators and the record writer reach the kernel through the binding, here over the
+    // table this builder was given.
+    SafeTolvane kernel(KernelLibrary::from_table(api));
+    RecreationContext context(kernel, no_curves);
     int surface = made.keep(recreate_entity(SavedEntry(base), context).handle);
 
     std::vector<std::vector<Uv>> loops;
@@ -297,7 +300,11 @@ std::string face_record(const KernelApi& api, const StepFace& face, double toler
         throw std::runtime_error("the kernel refused its loops" + binding_support::kernel_reason(api));
     }
     made.keep(trimmed);
-    return object_records::write(api, trimmed);
+    ObjectRecord record = kernel.object_record(trimmed);
+    if (!record.text) {
+        throw std::runtime_error(record.refusal);
+    }
+    return std::move(*record.text);
 }
 
 // A millionth of the diagonal of the box of the face's vertices and loop points in space.

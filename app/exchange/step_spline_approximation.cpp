@@ -5,10 +5,10 @@
 
 #include "binding/binding_support.h"
 #include "binding/kernel_library.h"
+#include "binding/safe_tolvane.h"
 #include "support/text_format.h"
 #include "binding/entity_kernel_reader.h"
 #include "entities/entity_lifecycle_manager.h"
-#include "files/object_records.h"
 #include "files/saved_entry.h"
 
 #include <algorithm>
@@ -560,13 +560,11 @@ std::optional<TrimmedFaceForm> trimmed_face(const KernelApi& api, int handle, do
 // does not hold or a kind without an exact exchange form.
 std::optional<Json> held_entry(const KernelApi& api, int handle)
 {
-    std::string record;
-    try {
-        record = object_records::write(api, handle);
-    } catch (const std::exception&) {
+    const ObjectRecord record = SafeTolvane(KernelLibrary::from_table(api)).object_record(handle);
+    if (!record.text) {
         return std::nullopt;
     }
-    return kernel_record_entry(record);
+    return kernel_record_entry(*record.text);
 }
 
 } // namespace
