@@ -126,7 +126,7 @@ public:
     bool delete_curve(int handle);
     bool delete_surface(int handle);
 
-    // === Curve operations =================================================================
+    // === Curve operations ========================================================================
     // Creators answer the new handle, or 0 when the kernel made nothing.
     int create_line(const Eigen::Vector3d& start_point, const Eigen::Vector3d& end_point);
     int create_point(double x, double y, double z);
@@ -770,7 +770,7 @@ public:
     std::optional<Eigen::Vector3d> calculate_nsided_centroid(const std::vector<int>& boundary_curves) const;
     // A new B-spline surface of the same shape, or the kernel's code.
     int convert_surface_to_bspline(int surface_handle);
-=======
+
     // --- Document files ------------------------------------------------------------------------
     // The kernel's own record of the curve or surface under the handle, exact and whole. Most
     // records fit a first buffer; a longer one is read again with the length the kernel asked for.
