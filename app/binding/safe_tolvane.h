@@ -673,7 +673,6 @@ public:
     SurfacePointDerivatives evaluate_surface_derivatives_at_uv(int surface_handle, double u_param, double v_param);
     SurfaceCurvatureAtPoint evaluate_surface_curvature_at_uv(int surface_handle, double u_param, double v_param);
     bool initialize_plate_module();
-    void cleanup_plate_module();
     ObjMeshData read_obj_mesh_data(const std::string& file_path);
     MeshConversion convert_mesh_to_surfaces(const std::vector<double>& vertices, const std::vector<int>& faces,
                                             int subdivision_level = 1);

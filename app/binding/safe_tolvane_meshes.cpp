@@ -210,15 +210,3 @@ bool SafeTolvane::initialize_plate_module()
         [](const std::string& error) { debug_error("surface", "Error starting the plate module: " + error); },
         false);
 }
-
-void SafeTolvane::cleanup_plate_module()
-{
-    const KernelApi* api = api_with({"cleanup_plate_module"});
-    if (api == nullptr) {
-        return;
-    }
-    guarded::run_guarded_void([&] { api->cleanup_plate_module(); },
-                              [](const std::string& error) {
-                                  debug_error("surface", "Error stopping the plate module: " + error);
-                              });
-}
