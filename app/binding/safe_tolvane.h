@@ -596,6 +596,10 @@ public:
     std::optional<Eigen::Vector3d> surface_point(int handle, double u, double v) const;
     // No value when the kernel refuses (an unknown surface, no points, a point that is not finite).
     std::optional<SurfacePlacement> nearest_surface_parameters(int surface_handle, const PointList& points) const;
+    // Deletes a surface the caller made and holds. Unlike delete_surface it asks the kernel nothing
+    // before or after: its refusals of the handle once it is gone would reach the console and
+    // replace its last error, which the caller may still have to report.
+    void discard_surface(int handle);
     // Trimmed surfaces over the base, the first loop the outer one: loops of (u, v) polygons, or
     // of chains of parameter-plane B-splines held exactly (weights given for all or none).
     int create_polygon_trimmed_surface(int base_surface_handle, const std::vector<std::vector<ParameterPoint>>& loops);

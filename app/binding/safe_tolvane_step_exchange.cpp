@@ -96,6 +96,13 @@ std::optional<SurfacePlacement> SafeTolvane::nearest_surface_parameters(int surf
         });
 }
 
+void SafeTolvane::discard_surface(int handle)
+{
+    if (const KernelApi* api = api_with({"delete_surface"})) {
+        api->delete_surface(handle);
+    }
+}
+
 int SafeTolvane::create_polygon_trimmed_surface(int base_surface_handle,
                                                 const std::vector<std::vector<ParameterPoint>>& loops)
 {

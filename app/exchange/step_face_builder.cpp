@@ -35,7 +35,7 @@ public:
     ~KernelSurfaces()
     {
         for (const int handle : handles_) {
-            kernel_.delete_surface(handle);
+            kernel_.discard_surface(handle);
         }
     }
     int keep(int handle)

@@ -147,7 +147,7 @@ ApproximatedSpline fitted_patch(SafeTolvane& kernel, int handle, int face, int s
     for (Eigen::Index row = 0; row < net.rows(); ++row) {
         control.push_back({net(row, 0), net(row, 1), net(row, 2)});
     }
-    kernel.delete_surface(form);
+    kernel.discard_surface(form);
     Json record{{"type", "bspline_surface"},
                 {"properties",
                  {{"control_points", control}, {"u_count", n}, {"v_count", n}, {"u_degree", 3}, {"v_degree", 3},

@@ -109,7 +109,7 @@ Json surface_record(SafeTolvane& kernel, int form)
     if (control && control->rational) {
         weights = kernel.surface_weights(form, control->u_count * control->v_count);
     }
-    kernel.delete_surface(form);
+    kernel.discard_surface(form);
     if (!control || control->u_knots.empty() || (control->rational && !weights)) {
         throw EntryError("the kernel's B-spline form of it could not be read back");
     }
@@ -425,7 +425,7 @@ public:
     ~HeldBase()
     {
         if (handle_ > 0) {
-            kernel_.delete_surface(handle_);
+            kernel_.discard_surface(handle_);
         }
     }
     int hold(int trimmed)

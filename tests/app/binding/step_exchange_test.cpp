@@ -132,7 +132,8 @@ TEST_F(StepExchangeReads, TrimmedSurfaceBasesAreFoundAndHeld)
     const auto after = binding->surface_point(held, 1.5, 0.25);
     ASSERT_TRUE(after);
     EXPECT_EQ(*after, *before);
-    EXPECT_FALSE(binding->surface_domain(999999));
+    binding->discard_surface(held);
+    EXPECT_FALSE(binding->surface_domain(held));
 }
 
 // Approximations answer the kernel's codes: -1 where the handle holds no object of the kind.
