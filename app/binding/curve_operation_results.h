@@ -4,6 +4,7 @@
 
 #include <Eigen/Core>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,4 +90,40 @@ struct IsoCurveResult : KernelStatus {
     int surface_handle = 0;
     std::string type;
     double parameter = 0.0;
+};
+
+// The halves of a cut curve: the kernel's count of handles it wrote (0, 1 or 2, or -1 when it
+// refused or could not be asked) and the handles, 0 where it wrote none.
+struct CurveSplitPieces {
+    int count = -1;
+    std::array<int, 2> pieces{0, 0};
+};
+
+// A curve's control points and knots now and after a trial simplification, and how much less
+// complex it would be, in per cent.
+struct CurveSimplificationEstimate {
+    int control_points = 0;
+    int knots = 0;
+    int estimated_control_points = 0;
+    int estimated_knots = 0;
+    double reduction_percent = 0.0;
+};
+
+// How curves are projected onto surfaces, in the kernel's keywords: the direction
+// ("closest_point", "view", "surface_normal" or "custom_vector") with its vector, what is made
+// ("curve_on_surface", "3d_curve" or "both"), the fitting, and which hit counts where a
+// direction meets a surface more than once.
+struct CurveProjectionSettings {
+    std::string projection_direction = "closest_point";
+    Eigen::Vector3d custom_direction{0.0, 0.0, 1.0};
+    std::string result_type = "curve_on_surface";
+    std::string fitting_method = "loose";
+    double tolerance = 0.001;
+    bool tangent_continuity = false;
+    std::string multiple_hits_policy = "nearest";
+};
+
+// The curves one projection made, those on a surface first; on failure the kernel's message.
+struct CurveProjection : KernelStatus {
+    std::vector<int> curves;
 };

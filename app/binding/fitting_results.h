@@ -6,6 +6,7 @@
 
 #include <Eigen/Core>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -171,4 +172,21 @@ struct RbfConstraintCapture : KernelStatus {
     PointRows normals;
     std::vector<int> types;
     std::optional<int> count;
+};
+
+// How far points lie from a stored surface: each point's distance to its closest surface point.
+struct PointDistances {
+    double max_distance = 0.0;
+    double rms_distance = 0.0;
+    std::size_t measured = 0;
+    // Points no farther than the caller's `within_distance`.
+    std::size_t within = 0;
+};
+
+// The surface point and first derivatives at (u, v) given as fractions of the surface's domain,
+// the derivatives taken with respect to those fractions.
+struct SurfaceFractionFrame {
+    Eigen::Vector3d point;
+    Eigen::Vector3d du;
+    Eigen::Vector3d dv;
 };

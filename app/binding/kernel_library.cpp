@@ -39,6 +39,22 @@ KernelLibrary::KernelLibrary(std::filesystem::path path, void* handle)
 #include "binding/kernel_api.def"
 }
 
+std::unique_ptr<KernelLibrary> KernelLibrary::from_table(const KernelApi& table)
+{
+    return std::unique_ptr<KernelLibrary>(new KernelLibrary(table));
+}
+
+KernelLibrary::KernelLibrary(const KernelApi& table)
+    : handle_(nullptr)
+    , api_(table)
+{
+#define KERNEL_FUNCTION(name, origin, result, parameters)                                                              \
+    if (api_.name != nullptr) {                                                                                        \
+        exported_.emplace(#name);                                                                                      \
+    }
+#include "binding/kernel_api.def"
+}
+
 bool KernelLibrary::has(std::string_view name) const
 {
     return exported_.contains(name);
@@ -46,5 +62,5 @@ bool KernelLibrary::has(std::string_view name) const
 
 bool KernelLibrary::exports_symbol(const std::string& name) const
 {
-    return dlsym(handle_, name.c_str()) != nullptr;
+    return handle_ != nullptr ? dlsym(handle_, name.c_str()) != nullptr : exported_.contains(name);
 }

@@ -23,10 +23,14 @@ public:
     // Loads the library and resolves every function of the table; throws std::runtime_error with
     // the loader's message when the library cannot be loaded.
     static std::unique_ptr<KernelLibrary> open(const std::filesystem::path& path);
+    // A library over functions already resolved, as a program linked with the kernel has them:
+    // it exports the functions the table holds, and has no path and no loader handle.
+    static std::unique_ptr<KernelLibrary> from_table(const KernelApi& table);
 
     // Whether the library exports the function (only names of the table are looked up).
     bool has(std::string_view name) const;
-    // Whether the library exports a symbol of exactly this name, whether or not the table lists it.
+    // Whether the library exports a symbol of exactly this name, whether or not the table lists it
+    // (for a library made from a table, whether the table holds it).
     bool exports_symbol(const std::string& name) const;
     // The names of the table that the library exports, in alphabetical order.
     const std::set<std::string, std::less<>>& exported_names() const { return exported_; }
@@ -35,6 +39,7 @@ public:
 
 private:
     KernelLibrary(std::filesystem::path path, void* handle);
+    explicit KernelLibrary(const KernelApi& table);
 
     std::filesystem::path path_;
     void* handle_;

@@ -69,10 +69,45 @@ struct KernelCodeValue {
     int value = 0;
 };
 
+// A kernel answer of a code (0 success, below 0 a refusal) and the one measure it wrote.
+struct KernelCodeMeasure {
+    int code = -1;
+    double value = 0.0;
+};
+
 // A kernel answer of a code (0 success, below 0 a refusal) and the text it wrote.
 struct KernelCodeText {
     int code = -1;
     std::string text;
+};
+
+// A creator's answer for a caller that reports a refusal in the kernel's own words: whether the
+// library exports the creator, its result (above 0 the new handle) and, after a refusal, the
+// kernel's last error text ("" when it gave none).
+struct KernelCreation {
+    bool offered = false;
+    int result = 0;
+    std::string error;
+};
+
+// The kernel's exact, versioned record of one curve or surface, or why it wrote none.
+struct ObjectRecord {
+    std::optional<std::string> text;
+    std::string refusal;
+};
+
+// The object the kernel made from a record: its handle, or 0 with the reason it refused.
+struct ObjectFromRecord {
+    int handle = 0;
+    bool surface = false;
+    std::string refusal;
+};
+
+// The settings a Coons patch was made with (its boundary curves are copies, not handles).
+struct CoonsPatchSettings {
+    double tolerance = 0.0;
+    int continuity_type = 0;
+    int subdivision_level = 0;
 };
 
 // The kernel's measure of a seam between two boundaries: the largest gap, normal angle (radians)

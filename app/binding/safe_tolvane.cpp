@@ -34,6 +34,12 @@ SafeTolvane::SafeTolvane(std::vector<std::filesystem::path> candidate_paths)
     load_library();
 }
 
+SafeTolvane::SafeTolvane(std::unique_ptr<KernelLibrary> library)
+    : lib(std::move(library))
+{
+    setup_function_signatures();
+}
+
 bool SafeTolvane::load_library()
 {
     load_failures_.clear();

@@ -6,6 +6,7 @@
 #include "binding/curve_operation_results.h"
 #include "binding/fitting_results.h"
 #include "binding/kernel_results.h"
+#include "binding/panel_results.h"
 #include "binding/rolling_ball_results.h"
 #include "binding/step_exchange_results.h"
 #include "binding/surface_construction_results.h"
@@ -35,6 +36,9 @@ public:
     static std::vector<std::filesystem::path> default_candidate_paths();
 
     explicit SafeTolvane(std::vector<std::filesystem::path> candidate_paths = default_candidate_paths());
+    // Binds a library whose functions are already resolved, over a kernel its owner has started
+    // (a program linked with the kernel, or a caller that holds only the loaded table).
+    explicit SafeTolvane(std::unique_ptr<KernelLibrary> library);
 
     // --- Loading and starting ------------------------------------------------------------------
     // Tries the candidates in order; never throws. Returns whether a library is bound.
@@ -212,6 +216,38 @@ public:
     // boundary_type 0 all four sides, 1 u minimum, 2 u maximum, 3 v minimum, 4 v maximum.
     std::vector<int> extract_boundary_curves(int surface_handle, int boundary_type = 4, int max_curves = 4);
 
+    // --- Curve editing ---------------------------------------------------------------------------
+    // The editing calls answer the kernel's own result: the new curve's handle above 0, else its
+    // code, which the caller shows with the kernel's reason (last_kernel_error); -1 when the
+    // library lacks the function or the call failed. The source curves stay as they were.
+    int extend_curve(int curve_handle, double length, bool at_start, int extension_type);
+    // continuity 0 G0, 1 G1, 2 G2; the blend runs from the first curve's end to the second's start.
+    int create_blend_curve(int first_curve, int second_curve, double blend_length, int continuity);
+    // Joins the first curve's end to the second's start, bridging a gap wider than the tolerance.
+    int join_curves_c0(int first_curve, int second_curve, double tolerance);
+    int join_curves_advanced(int first_curve, int second_curve, int continuity, double tolerance,
+                             double angular_tolerance, bool auto_extend);
+    // A negative distance offsets to the other side.
+    int create_curve_normal_offset(int curve_handle, double distance);
+    // The curve's own offset, which has no side.
+    int create_offset_curve(int curve_handle, double distance, double tolerance);
+    int refine_curve_knots(int curve_handle, int knot_count);
+    // Long edits that report to `progress` (with `user`) and stop, keeping nothing, when it asks.
+    int rebuild_curve_with_progress(int curve_handle, int degree, int control_points,
+                                    tolvane_progress_callback progress, void* user);
+    int fair_curve_advanced_with_progress(int curve_handle, int algorithm_type, double smoothness_weight,
+                                          double fairness_weight, double length_preservation, int max_iterations,
+                                          int boundary_condition_type, double convergence_tolerance,
+                                          double position_tolerance, bool preserve_endpoints,
+                                          bool maintain_tangency, double laplacian_weight,
+                                          double max_curvature_change, bool remove_inflections,
+                                          tolvane_progress_callback progress, void* user);
+    // Cuts the curve at `fraction` (strictly between 0 and 1) of its own parameter interval.
+    CurveSplitPieces split_curve_by_sampling(int curve_handle, double fraction);
+    // What simplifying to `tolerance` would leave (the kernel tries it and stores nothing); no
+    // value when the kernel cannot estimate it.
+    std::optional<CurveSimplificationEstimate> get_curve_simplification_info(int curve_handle, double tolerance);
+
     // === Surface construction ====================================================================
     // Creators answer the new surface's handle, or 0 (no value, or an empty list) when the kernel
     // made nothing; the log says why. Control grids are read U-outer, point (i, j) in row
@@ -351,6 +387,40 @@ public:
                                                           const std::vector<NormalConstraint>& normal_constraints,
                                                           int sampling_method);
 
+    // --- Surface and curve creation with the kernel's codes ---------------------------------------
+    // For dialogs that show the kernel's code: each answers the kernel's own result, the new
+    // handle or its code (0 or less), and 0 when the call could not be made. Only a raised error
+    // is logged; the kernel's text for a refusal is last_kernel_error().
+    int create_ruled_surface(int first_curve, int second_curve, double twist_angle, bool uniform_scaling,
+                             bool reverse_second);
+    int create_sweep_surface(int profile_curve, int path_curve, const SweepSettings& settings);
+    // The sweep checked through a loft of `section_count` placed profiles.
+    int create_sweep_surface_loft(int profile_curve, int path_curve, const SweepSettings& settings,
+                                  int section_count);
+    // Angles in radians.
+    int create_surface_revolve(int profile_curve, const Eigen::Vector3d& axis_origin,
+                               const Eigen::Vector3d& axis_direction, double start_angle, double end_angle);
+    int create_surface_pipe_radius(int path_curve, double radius, double twist_angle, bool keep_normal);
+    int create_surface_pipe(int profile_curve, int path_curve, double profile_scale, double twist_angle,
+                            bool keep_normal);
+    // A loft of the sections, as create_loft_surface makes it.
+    int create_loft(const std::vector<int>& section_curves, const LoftOptions& options);
+    // The free-standing iso curve at `parameter`, a fraction of the surface's U interval
+    // (`constant_u`) or V interval; no curve-on-surface record is kept.
+    int create_iso_curve(int surface_handle, bool constant_u, double parameter);
+    // knots: control point count + degree + 1 values; weights: one per control point.
+    int create_curve_bspline(const PointList& control_points, const std::vector<double>& knots, int degree);
+    int create_curve_nurbs(const PointList& control_points, const std::vector<double>& weights,
+                           const std::vector<double>& knots, int degree);
+    // Boundary curves bottom, top, left, right; a request group no boundary uses goes as null arrays.
+    int create_coons_patch_surface_with_constraints(const std::array<int, 4>& boundary_curves, double tolerance,
+                                                    int continuity, int subdivision_level,
+                                                    const CoonsBoundaryConstraints& constraints);
+    // Code 0 when the curves bound a Coons patch; the text is the kernel's report.
+    KernelCodeText validate_coons_patch_curves(const std::array<int, 4>& boundary_curves, double tolerance) const;
+    // The plate module's text for its last failure, "" when it gave none.
+    std::string last_plate_error() const;
+
     // === Fitting, fairing and reconstruction engines =============================================
     void register_cos_curve_entity(int curve_handle, int surface_handle, const std::string& curve_type,
                                    double parameter);
@@ -488,6 +558,36 @@ public:
     // continuity_type 0 G0, 1 G1, 2 G2.
     RbfConstraintCapture extract_rbf_constraints_for_visualization(const std::vector<int>& curve_handles,
                                                                    double tolerance = 1e-06, int continuity_type = 0);
+
+    // --- Surface editing -----------------------------------------------------------------------
+    // Each editing call answers the kernel's own result, the new surface's handle or its code of 0
+    // or below, so that the dialog can tell the user why; 0 without the kernel function.
+    // A copy of the surface with its U (`along_u`) or V parametrisation reversed.
+    int reverse_surface(int surface_handle, bool along_u);
+    // Lengths past the u-min, u-max, v-min and v-max sides; extension_type 0 natural, 1 linear,
+    // 2 reflection.
+    int extend_surface(int surface_handle, double u_min, double u_max, double v_min, double v_max,
+                       int extension_type);
+    // The exact offset at the signed distance along the surface normal, and the offset sampled on a
+    // `resolution` grid and fitted.
+    int create_procedural_offset_surface(int surface_handle, double signed_distance);
+    int create_offset_surface(int surface_handle, double signed_distance, int resolution);
+    // fair_surface_advanced reporting to `progress` (with `user`), which can stop it.
+    int fair_surface_advanced_with_progress(int surface_handle, int algorithm_type, double smoothness_u,
+                                            double smoothness_v, double fairness_weight, int max_iterations,
+                                            int boundary_condition_type, double convergence_tolerance,
+                                            double position_tolerance, bool preserve_boundaries,
+                                            bool maintain_tangency, tolvane_progress_callback progress, void* user);
+    // Whether the kernel's surface registry holds the handle. A miss logs nothing: a surface the
+    // model lists but the kernel dropped is an ordinary answer to the caller, who then reloads it.
+    bool holds_surface(int handle) const;
+    // Stores a non-rational B-spline surface under the caller's own handle, replacing what the
+    // kernel held there: `net` is x, y, z of u_count × v_count points, point (i, j) at
+    // i * v_count + j; empty knot vectors stand for clamped uniform ones. The handle on success,
+    // else the kernel's code; -1 without the function or for a net of another size.
+    int load_surface_from_control_points(int handle, const std::vector<double>& net, int u_count, int v_count,
+                                         int u_degree, int v_degree, const std::vector<double>& u_knots,
+                                         const std::vector<double>& v_knots);
 
     // === Trimming, intersection, blends and meshes ===============================================
     int create_rectangular_trimmed_surface(int base_surface_handle, double u_min, double u_max, double v_min,
@@ -628,6 +728,34 @@ public:
     // boundary_curves: a list of curve handles (numbers).
     BoundaryCurveOrder auto_sort_boundary_curves_rbf(const Json& boundary_curves);
 
+    // --- Network patches, curve projection and point distances --------------------------------
+    // The creators answer the kernel's handle or code as it gives it (0 when the call could not
+    // be made); callers read last_kernel_error() to tell the user why.
+    // Boundary curves U0, U1, V0, V1; continuity_type 0 G0, 1 G1, 2 G2.
+    int create_coons_patch_surface(const std::array<int, 4>& boundary_curves, double tolerance, int continuity_type,
+                                   int subdivision_level);
+    int create_through_curve_network_surface(const std::vector<int>& u_curves, const std::vector<int>& v_curves,
+                                             double tolerance);
+    // The curves made from one source curve (at most one per surface in each result kind).
+    CurveProjection project_curve_onto_surfaces(int curve, const std::vector<int>& surfaces,
+                                                const CurveProjectionSettings& settings);
+    // Where samples of the curves land on the surfaces in the settings' direction, nothing made;
+    // no value when the kernel could not project them.
+    std::optional<PointRows> projection_preview_points(const std::vector<int>& curves, const std::vector<int>& surfaces,
+                                                       const CurveProjectionSettings& settings) const;
+    // The code is 0 when the pair can be intersected; the value the kernel's time estimate in ms.
+    KernelCodeMeasure validate_surface_intersection_pair(int surface1_handle, int surface2_handle) const;
+    std::optional<IntersectionStats> intersection_computation_stats() const;
+    // ": <reason>" with the kernel's last error text, or "" when it gave none.
+    std::string last_kernel_reason() const;
+    // The points' distances to the surface, a batch at a time. No value when the surface cannot be
+    // evaluated, a point finds no closest point, or `stop` answers true (asked between batches).
+    std::optional<PointDistances> measure_point_distances(int surface_handle, const PointList& points,
+                                                          double within_distance = -1.0,
+                                                          const std::function<bool()>& stop = {}) const;
+    // No value when the handle names no surface or its derivatives do not evaluate there.
+    std::optional<SurfaceFractionFrame> surface_frame_at_fraction(int surface_handle, double u, double v) const;
+
     // Curves kept by the application while no library is loaded, by handle.
     std::map<int, Json> curves_storage;
     // Points kept by the application when the kernel could not make them: {"x", "y", "z", "type"}.
@@ -663,6 +791,89 @@ public:
     std::optional<int> trimmed_surface_base_surface(int handle) const;
     // The kernel's control-point count in U (`u_direction`) or V; 0 without the function.
     int surface_control_points_count(int handle, bool u_direction) const;
+
+    // --- Application panels and reports --------------------------------------------------------
+    // The kernel's answers as they are, codes included, for the panels and reports that show
+    // them; the caller asks the library whether it exports a function before it says so. A call
+    // that cannot be made answers -1 (an error on the way is logged).
+    // The texts of the kernel's curve and surface descriptions: get_curve_detailed_info answers 0
+    // on success, get_curve_info and get_surface_info a number above 0.
+    KernelCodeText curve_detailed_info_text(int handle) const;
+    KernelCodeText curve_info_text(int handle) const;
+    KernelCodeText surface_info_text(int handle) const;
+    // The stored curve or surface handles written into room for `capacity`.
+    HandleListRead list_curves(int capacity) const;
+    HandleListRead list_surfaces(int capacity) const;
+    SurfaceStructureCodes surface_structure_codes(int handle) const;
+    // One read into room for `capacity` points; the kernel answers -5 when a net does not fit.
+    SurfaceGridRead read_surface_control_grid(int handle, int capacity) const;
+    KnotVectorRead read_surface_knot_vector(int handle, bool u_direction, int capacity) const;
+    // The mean of the curves' start points; no value when the kernel refused (its last error says why).
+    std::optional<Eigen::Vector3d> calculate_nsided_centroid(const std::vector<int>& boundary_curves) const;
+    // A new B-spline surface of the same shape, or the kernel's code.
+    int convert_surface_to_bspline(int surface_handle);
+
+    // --- Document files ------------------------------------------------------------------------
+    // The kernel's own record of the curve or surface under the handle, exact and whole. Most
+    // records fit a first buffer; a longer one is read again with the length the kernel asked for.
+    ObjectRecord object_record(int handle) const;
+    // A new kernel object from a record written by object_record.
+    ObjectFromRecord object_from_record(const std::string& record);
+    // Where a revolution starts, in radians.
+    std::optional<double> revolve_surface_start_angle(int handle) const;
+    std::optional<CoonsPatchSettings> coons_patch_settings(int handle) const;
+    // The creators that rebuild saved entities, one per kernel creator and with its arguments
+    // (flat x, y, z point buffers, angles as the kernel takes them): the kernel's own result and
+    // words, so that a refused entry is reported with its code.
+    KernelCreation recreate_point(const Eigen::Vector3d& point);
+    KernelCreation recreate_curve_line(const Eigen::Vector3d& start, const Eigen::Vector3d& end);
+    KernelCreation recreate_curve_circle(const Eigen::Vector3d& center, double radius, const Eigen::Vector3d& normal);
+    KernelCreation recreate_curve_circle_enhanced(const Eigen::Vector3d& center, double radius,
+                                                  const Eigen::Vector3d& normal, const Eigen::Vector3d& start_axis);
+    KernelCreation recreate_arc(const Eigen::Vector3d& center, double radius, const Eigen::Vector3d& normal,
+                                double start_angle, double end_angle);
+    KernelCreation recreate_arc_enhanced(const Eigen::Vector3d& center, double radius, const Eigen::Vector3d& normal,
+                                         const Eigen::Vector3d& start_axis, double start_angle, double end_angle);
+    KernelCreation recreate_ellipse_enhanced(const Eigen::Vector3d& center, double semi_major_axis,
+                                             double semi_minor_axis, const Eigen::Vector3d& major_axis_direction,
+                                             const Eigen::Vector3d& normal, const Eigen::Vector3d& start_axis,
+                                             double start_angle, double end_angle);
+    KernelCreation recreate_curve_bezier(std::span<const double> control_points);
+    KernelCreation recreate_curve_bspline(std::span<const double> control_points, std::span<const double> knots,
+                                          int degree);
+    KernelCreation recreate_curve_nurbs(std::span<const double> control_points, std::span<const double> weights,
+                                        std::span<const double> knots, int degree);
+    // Nets with the U index fastest (bezier, bspline) or as create_surface_nurbs and
+    // create_surface_bspline_clamped read them.
+    KernelCreation recreate_surface_bezier(std::span<const double> control_points, int u_count, int v_count);
+    KernelCreation recreate_surface_bspline(std::span<const double> control_points, int u_count, int v_count,
+                                            std::span<const double> u_knots, std::span<const double> v_knots,
+                                            int u_degree, int v_degree);
+    KernelCreation recreate_surface_bspline_clamped(std::span<const double> control_points, int u_count, int v_count,
+                                                    int u_degree, int v_degree);
+    KernelCreation recreate_surface_nurbs(std::span<const double> control_points, int u_count, int v_count,
+                                          std::span<const double> weights, std::span<const double> u_knots,
+                                          std::span<const double> v_knots, int u_degree, int v_degree);
+    KernelCreation recreate_surface_plane(const Eigen::Vector3d& origin, const Eigen::Vector3d& u_vector,
+                                          const Eigen::Vector3d& v_vector);
+    KernelCreation recreate_surface_sphere(const Eigen::Vector3d& center, double radius);
+    KernelCreation recreate_surface_cylinder(const Eigen::Vector3d& base_center, double radius,
+                                             const Eigen::Vector3d& axis, double height);
+    // The cone runs from its tip along `axis` to its base circle.
+    KernelCreation recreate_surface_cone(const Eigen::Vector3d& tip, const Eigen::Vector3d& axis, double base_radius,
+                                         double height);
+    KernelCreation recreate_surface_torus(const Eigen::Vector3d& center, const Eigen::Vector3d& axis,
+                                          double major_radius, double minor_radius);
+    KernelCreation recreate_surface_extrude(int profile_curve, const Eigen::Vector3d& direction, double distance);
+    // Angles in radians.
+    KernelCreation recreate_surface_revolve(int profile_curve, const Eigen::Vector3d& axis_origin,
+                                            const Eigen::Vector3d& axis_direction, double start_angle,
+                                            double end_angle);
+    KernelCreation recreate_loft_surface(std::span<const int> section_curves, int continuity, int method,
+                                         bool closed, double twist_angle, double scale_factor);
+    KernelCreation recreate_sweep_surface(int profile_curve, int path_curve, double twist_angle, double scale_factor);
+    KernelCreation recreate_coons_patch_surface(const std::array<int, 4>& boundary_curves, double tolerance,
+                                                int continuity_type, int subdivision_level);
 
 private:
     // The curve-on-surface iso curve of either direction ("u" or "v").

@@ -19,6 +19,33 @@ struct LoftOptions {
     double scale_factor = 1.0;
 };
 
+// A sweep's settings: angles in radians, the profile's scale and whether the section keeps its
+// orientation and follows the path's direction.
+struct SweepSettings {
+    double twist_angle = 0.0;
+    double scale_factor = 1.0;
+    double banking_angle = 0.0;
+    bool maintain_orientation = false;
+    bool align_to_path = false;
+};
+
+// The boundary requests of a constrained Coons patch in the kernel's array layout, one entry
+// group per boundary (0 bottom, 1 top, 2 left, 3 right); a boundary that is inactive or G0 keeps
+// the initial values, and a G2 boundary fills both its G1 and its G2 group.
+struct CoonsBoundaryConstraints {
+    bool has_g1 = false;
+    bool has_g2 = false;
+    std::array<double, 12> g1_tangent_vectors{};
+    std::array<double, 4> g1_constraint_weights{};
+    std::array<int, 4> g1_auto_extract{};
+    std::array<int, 4> g1_neighbor_handles{-1, -1, -1, -1};
+    std::array<double, 8> g2_curvature_values{};
+    std::array<double, 24> g2_curvature_directions{};
+    std::array<double, 4> g2_constraint_weights{};
+    std::array<int, 4> g2_auto_extract{};
+    std::array<int, 4> g2_neighbor_handles{-1, -1, -1, -1};
+};
+
 // The settings of a G2 blend between two surface boundaries: bridge curves sampled along them,
 // their length, the continuity (0 G0, 1 G1, 2 G2) and the scale of their end tangents.
 struct G2BlendSettings {

@@ -206,3 +206,11 @@ struct ObjImport : KernelStatus {
     std::vector<int> surface_handles;
     MeshInfo mesh_info;
 };
+
+// What the kernel reports of a surface intersection computation.
+struct IntersectionStats {
+    int total_points = 0;
+    double computation_time_ms = 0.0;
+    double tolerance_achieved = 0.0;
+    double fitting_error = 0.0;
+};

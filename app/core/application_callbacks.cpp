@@ -185,17 +185,14 @@ bool VellaroApplication::through_curve_network_callback(const Json& u_curve_hand
             debug_print("geometry", "   Tessellation resolution: " + format_value(resolution_value));
 
             const KernelLibrary* library = safe_kernel != nullptr ? safe_kernel->library().get() : nullptr;
-            const auto construct =
-                library != nullptr ? library->api().create_through_curve_network_surface : nullptr;
-            if (construct == nullptr) {
+            if (library == nullptr || !library->has("create_through_curve_network_surface")) {
                 debug_warn("kernel", "Native function create_through_curve_network_surface not available");
                 log_message("⚠️ Through curve network function not available in Native kernel");
                 return false;
             }
-            std::vector<int> u_handles = curve_handles(u_curve_handles, "U");
-            std::vector<int> v_handles = curve_handles(v_curve_handles, "V");
-            const int handle = construct(u_handles.data(), static_cast<int>(u_handles.size()), v_handles.data(),
-                                         static_cast<int>(v_handles.size()), tolerance);
+            const std::vector<int> u_handles = curve_handles(u_curve_handles, "U");
+            const std::vector<int> v_handles = curve_handles(v_curve_handles, "V");
+            const int handle = safe_kernel->create_through_curve_network_surface(u_handles, v_handles, tolerance);
             if (handle <= 0) {
                 debug_error("surface", "Through curve network surface creation failed");
                 log_message("❌ Failed to create through curve network surface");

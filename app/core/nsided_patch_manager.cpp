@@ -1,6 +1,5 @@
 #include "core/nsided_patch_manager.h"
 
-#include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 #include "support/debug_config.h"
 #include "support/text_format.h"
@@ -113,9 +112,9 @@ Json NSidedPatchManager::create_nsided_patch_network(const Json& params)
                                : 1;
     const std::vector<int> patches = build_patches(strategy, loop, *center, continuity);
     if (patches.empty()) {
-        const auto& library = kernel->library();
-        const std::string reason = library ? binding_support::kernel_reason(library->api()) : std::string();
-        return failure("Failed to create patches using " + strategy + " strategy" + reason);
+        const std::string reason = kernel->last_kernel_error();
+        return failure("Failed to create patches using " + strategy + " strategy" +
+                       (reason.empty() ? std::string() : ": " + reason));
     }
 
     // Phase 4: the records the registry needs. Only what was measured is reported.
@@ -137,11 +136,9 @@ std::optional<Eigen::Vector3d> NSidedPatchManager::center_point(const std::vecto
         failure_text = "the kernel offers no centroid calculation";
         return std::nullopt;
     }
-    std::vector<int> handles = boundary_curves;
-    Eigen::Vector3d centroid = Eigen::Vector3d::Zero();
-    if (library->api().calculate_nsided_centroid(handles.data(), static_cast<int>(handles.size()), centroid.data()) !=
-        0) {
-        failure_text = binding_support::last_error(library->api());
+    const auto centroid = kernel->calculate_nsided_centroid(boundary_curves);
+    if (!centroid) {
+        failure_text = kernel->last_kernel_error();
         return std::nullopt;
     }
     if (json_get(params, "center_method", "Geometric Centroid") != "Energy Minimization") {
@@ -149,7 +146,7 @@ std::optional<Eigen::Vector3d> NSidedPatchManager::center_point(const std::vecto
     }
     const Json iterations = json_get(params, "optimization_iterations", 50);
     const auto optimized = kernel->optimize_center_point_energy(
-        boundary_curves, centroid, iterations.is_number_integer() ? iterations.get<int>() : 50);
+        boundary_curves, *centroid, iterations.is_number_integer() ? iterations.get<int>() : 50);
     if (!optimized) {
         failure_text = "the energy minimisation found no centre";
     }

@@ -19,26 +19,25 @@ using namespace report_support;
 
 // --- Curves --------------------------------------------------------------------------------------
 
-void curve_description(const KernelLibrary& library, int handle, const LogLine& log)
+void curve_description(SafeTolvane& kernel, int handle, const LogLine& log)
 {
     block(log, "   Info: Error retrieving - ", [&] {
-        const KernelApi& api = library.api();
+        const KernelLibrary& library = *kernel.library();
         if (library.has("get_curve_detailed_info")) {
-            std::vector<char> detail(2048, '\0');
-            const int result = api.get_curve_detailed_info(handle, detail.data(), int(detail.size()));
-            if (result == 0) {
+            const KernelCodeText detail = kernel.curve_detailed_info_text(handle);
+            if (detail.code == 0) {
                 log("   Detailed Info:");
-                log_stripped_lines(buffer_text(detail), log);
+                log_stripped_lines(checked_text(detail.text), log);
             } else {
-                log("   Detailed info: Not available (result: " + std::to_string(result) + ")");
+                log("   Detailed info: Not available (result: " + std::to_string(detail.code) + ")");
             }
         }
-        std::vector<char> basic(1024, '\0');
-        const int result = required(api.get_curve_info, "get_curve_info")(handle, basic.data(), int(basic.size()));
-        if (result > 0) {
-            log("   Basic Info: " + buffer_text(basic));
+        require(library, "get_curve_info");
+        const KernelCodeText basic = kernel.curve_info_text(handle);
+        if (basic.code > 0) {
+            log("   Basic Info: " + checked_text(basic.text));
         } else {
-            log("   Basic Info: Could not retrieve (result: " + std::to_string(result) + ")");
+            log("   Basic Info: Could not retrieve (result: " + std::to_string(basic.code) + ")");
         }
     });
 }
@@ -86,80 +85,73 @@ void curve_degree_and_knots(SafeTolvane& kernel, int handle, const LogLine& log)
 
 // --- Surfaces ------------------------------------------------------------------------------------
 
-void surface_description(const KernelLibrary& library, int handle, const LogLine& log)
+void surface_description(SafeTolvane& kernel, int handle, const LogLine& log)
 {
     block(log, "   Surface info: Error retrieving - ", [&] {
-        std::vector<char> text(4096, '\0');
-        const int result =
-            required(library.api().get_surface_info, "get_surface_info")(handle, text.data(), int(text.size()));
-        if (result > 0) {
+        require(*kernel.library(), "get_surface_info");
+        const KernelCodeText description = kernel.surface_info_text(handle);
+        if (description.code > 0) {
             log("   Surface Details:");
-            log_stripped_lines(buffer_text(text), log);
+            log_stripped_lines(checked_text(description.text), log);
         } else {
-            log("   Surface info: Could not retrieve (result: " + std::to_string(result) + ")");
+            log("   Surface info: Could not retrieve (result: " + std::to_string(description.code) + ")");
         }
     });
 }
 
-void surface_control_points(const KernelLibrary& library, int handle, const LogLine& log)
+void surface_control_points(SafeTolvane& kernel, int handle, const LogLine& log)
 {
-    if (!library.has("get_surface_control_points")) {
+    if (!kernel.library()->has("get_surface_control_points")) {
         return;
     }
     block(log, "   ⚠️ Could not get surface control points: ", [&] {
-        const SurfaceGrid grid = read_surface_grid(library.api(), handle);
-        if (grid.result <= 0) {
-            log("   Control points: Could not retrieve (result: " + std::to_string(grid.result) + ")");
+        const SurfaceGridRead grid = read_surface_grid(kernel, handle);
+        if (grid.code <= 0) {
+            log("   Control points: Could not retrieve (result: " + std::to_string(grid.code) + ")");
             return;
         }
-        log("   Control Points Grid: " + std::to_string(grid.first_count) + " × " + std::to_string(grid.second_count) +
-            " = " + std::to_string(grid.result) + " points");
+        log("   Control Points Grid: " + std::to_string(grid.u_count) + " × " + std::to_string(grid.v_count) +
+            " = " + std::to_string(grid.code) + " points");
         log("   Surface Control Points:");
-        for (int k = 0; k < std::min(grid.result, 15); ++k) {
-            // The kernel writes the grid row by row: first_count rows of second_count points.
-            const int first = grid.second_count > 0 ? k / grid.second_count : k;
-            const int second = grid.second_count > 0 ? k % grid.second_count : 0;
+        for (int k = 0; k < std::min(grid.code, 15); ++k) {
+            // The kernel writes the grid row by row: u_count rows of v_count points.
+            const int first = grid.v_count > 0 ? k / grid.v_count : k;
+            const int second = grid.v_count > 0 ? k % grid.v_count : 0;
             log("     CP[" + std::to_string(first) + "," + std::to_string(second) +
                 "]: " + fixed_point(grid.points.row(k).transpose(), 6));
         }
-        if (grid.result > 15) {
-            log("     ... and " + std::to_string(grid.result - 15) + " more control points");
+        if (grid.code > 15) {
+            log("     ... and " + std::to_string(grid.code - 15) + " more control points");
         }
     });
 }
 
-void surface_knots(const KernelLibrary& library, int handle, const LogLine& log)
+void surface_knots(SafeTolvane& kernel, int handle, const LogLine& log)
 {
     for (const bool u_direction : {true, false}) {
-        const std::string name = u_direction ? "get_surface_u_knot_vector" : "get_surface_v_knot_vector";
-        if (!library.has(name)) {
+        if (!kernel.library()->has(u_direction ? "get_surface_u_knot_vector" : "get_surface_v_knot_vector")) {
             continue;
         }
-        const auto read = u_direction ? library.api().get_surface_u_knot_vector : library.api().get_surface_v_knot_vector;
         const std::string direction = u_direction ? "U" : "V";
-        std::vector<double> knots(50, 0.0);
-        int count = 0;
-        const int result = read(handle, knots.data(), int(knots.size()), &count);
-        if (result != 0) {
-            log("   🔍 " + direction + " Knot Vector: Not available (result: " + std::to_string(result) + ")");
+        const KnotVectorRead read = kernel.read_surface_knot_vector(handle, u_direction, 50);
+        if (read.code != 0) {
+            log("   🔍 " + direction + " Knot Vector: Not available (result: " + std::to_string(read.code) + ")");
             continue;
         }
-        knots.resize(std::size_t(std::clamp(count, 0, 50)));
-        log("   🔍 " + direction + " Knot Vector (" + std::to_string(count) + " knots):");
-        log_abbreviated_list(knots, 15, 5, log);
+        log("   🔍 " + direction + " Knot Vector (" + std::to_string(read.count) + " knots):");
+        log_abbreviated_list(read.knots, 15, 5, log);
     }
 }
 
 void surface_parameters(SafeTolvane& kernel, int handle, const LogLine& log)
 {
-    const KernelLibrary& library = *kernel.library();
     block(log, "   ⚠️ Could not get surface parameter info: ", [&] {
-        if (library.has("get_surface_parameter_domain")) {
-            double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-            if (library.api().get_surface_parameter_domain(handle, &u0, &u1, &v0, &v1) == 0) {
-                log("   Parameter Domain: U[" + text_format::format_fixed(u0, 3) + ", " +
-                    text_format::format_fixed(u1, 3) + "] × V[" + text_format::format_fixed(v0, 3) + ", " +
-                    text_format::format_fixed(v1, 3) + "]");
+        if (kernel.library()->has("get_surface_parameter_domain")) {
+            if (const auto domain = kernel.get_surface_parameter_domain(handle)) {
+                log("   Parameter Domain: U[" + text_format::format_fixed(domain->u_min, 3) + ", " +
+                    text_format::format_fixed(domain->u_max, 3) + "] × V[" +
+                    text_format::format_fixed(domain->v_min, 3) + ", " + text_format::format_fixed(domain->v_max, 3) +
+                    "]");
             }
         }
         const auto degrees = kernel.get_surface_degrees(handle);
@@ -169,7 +161,7 @@ void surface_parameters(SafeTolvane& kernel, int handle, const LogLine& log)
         } else {
             log("   🔍 Surface Degrees: Could not determine");
         }
-        block(log, "   ⚠️ Could not get surface knot vectors: ", [&] { surface_knots(library, handle, log); });
+        block(log, "   ⚠️ Could not get surface knot vectors: ", [&] { surface_knots(kernel, handle, log); });
     });
 }
 
@@ -382,13 +374,13 @@ void interface_probe(SafeTolvane& kernel, int handle, const LogLine& log)
 }
 
 // The heading of one registry's section and its handles.
-std::vector<int> inspect_storage(const KernelLibrary& library, StoredKind kind, const LogLine& log)
+std::vector<int> inspect_storage(SafeTolvane& kernel, StoredKind kind, const LogLine& log)
 {
     const bool curves = kind == StoredKind::curves;
     const std::string what = curves ? "curves" : "surfaces";
     const std::string registry = curves ? "g_curves" : "g_surfaces";
     log(curves ? "📊 INSPECTING G_CURVES GLOBAL STORAGE:" : "📊 INSPECTING G_SURFACES GLOBAL STORAGE:");
-    std::vector<int> handles = stored_handles(library, kind, log, true);
+    std::vector<int> handles = stored_handles(kernel, kind, log, true);
     if (handles.empty()) {
         log("   No " + what + " found in " + registry + " storage");
     } else {
@@ -407,21 +399,20 @@ void write_backend_report(SafeTolvane& kernel, const LogLine& log)
         log("❌ Native Kernel not available");
         return;
     }
-    const KernelLibrary& library = *kernel.library();
     report_region(log, "❌ Error during backend inspection: ", [&] {
-        const std::vector<int> curves = inspect_storage(library, StoredKind::curves, log);
+        const std::vector<int> curves = inspect_storage(kernel, StoredKind::curves, log);
         for (const int handle : curves) {
             log("\n🔵 CURVE " + std::to_string(handle) + ":");
-            curve_description(library, handle, log);
+            curve_description(kernel, handle, log);
             curve_control_points(kernel, handle, log);
             curve_degree_and_knots(kernel, handle, log);
         }
         log(separator);
-        const std::vector<int> surfaces = inspect_storage(library, StoredKind::surfaces, log);
+        const std::vector<int> surfaces = inspect_storage(kernel, StoredKind::surfaces, log);
         for (const int handle : surfaces) {
             log("\n🟠 SURFACE " + std::to_string(handle) + ":");
-            surface_description(library, handle, log);
-            surface_control_points(library, handle, log);
+            surface_description(kernel, handle, log);
+            surface_control_points(kernel, handle, log);
             surface_parameters(kernel, handle, log);
         }
         if (!surfaces.empty()) {

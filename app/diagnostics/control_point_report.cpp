@@ -17,7 +17,6 @@ void write_control_point_report(SafeTolvane& kernel, const LogLine& log, const M
         log("❌ Native Kernel not available");
         return;
     }
-    const KernelLibrary& library = *kernel.library();
     const auto mark = [&](int handle, const PointRows& points, const std::string& kind) {
         if (points.rows() > 0 && markers) {
             markers(handle, points, kind);
@@ -25,7 +24,7 @@ void write_control_point_report(SafeTolvane& kernel, const LogLine& log, const M
         }
     };
     report_region(log, "❌ Error during control points test: ", [&] {
-        const std::vector<int> curves = stored_handles(library, StoredKind::curves, log, false);
+        const std::vector<int> curves = stored_handles(kernel, StoredKind::curves, log, false);
         if (!curves.empty()) {
             log("📊 Testing control points for " + std::to_string(curves.size()) + " curves:");
         }
@@ -42,23 +41,23 @@ void write_control_point_report(SafeTolvane& kernel, const LogLine& log, const M
                 mark(handle, record->control_points, "curve");
             });
         }
-        const std::vector<int> surfaces = stored_handles(library, StoredKind::surfaces, log, false);
+        const std::vector<int> surfaces = stored_handles(kernel, StoredKind::surfaces, log, false);
         if (!surfaces.empty()) {
             log("\n📊 Testing control points for " + std::to_string(surfaces.size()) + " surfaces:");
         }
         for (const int handle : surfaces) {
             log("\n🟠 SURFACE " + std::to_string(handle) + " Control Points:");
             block(log, "   ❌ Error getting surface control points: ", [&] {
-                if (!library.has("get_surface_control_points")) {
+                if (!kernel.library()->has("get_surface_control_points")) {
                     return;
                 }
-                const SurfaceGrid grid = read_surface_grid(library.api(), handle);
-                if (grid.result <= 0) {
+                const SurfaceGridRead grid = read_surface_grid(kernel, handle);
+                if (grid.code <= 0) {
                     log("   ⚠️ No surface control points available");
                     return;
                 }
-                log("   Grid: " + std::to_string(grid.first_count) + "×" + std::to_string(grid.second_count) +
-                    ", Total: " + std::to_string(grid.result) + " points");
+                log("   Grid: " + std::to_string(grid.u_count) + "×" + std::to_string(grid.v_count) +
+                    ", Total: " + std::to_string(grid.code) + " points");
                 mark(handle, grid.points, "surface");
             });
         }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
 
 namespace diagnostics::report_support {
 
@@ -28,12 +29,19 @@ void report_region(const LogLine& log, const std::string& prefix, const std::fun
     });
 }
 
-std::vector<int> stored_handles(const KernelLibrary& library, StoredKind kind, const LogLine& log, bool announce)
+void require(const KernelLibrary& library, const char* name)
 {
-    const KernelApi& api = library.api();
+    if (!library.has(name)) {
+        throw std::runtime_error(std::string("the kernel library does not export ") + name);
+    }
+}
+
+std::vector<int> stored_handles(SafeTolvane& kernel, StoredKind kind, const LogLine& log, bool announce)
+{
+    const KernelLibrary& library = *kernel.library();
     const bool curves = kind == StoredKind::curves;
-    const int count = curves ? required(api.get_curves_count, "get_curves_count")()
-                             : required(api.get_surfaces_count, "get_surfaces_count")();
+    require(library, curves ? "get_curves_count" : "get_surfaces_count");
+    const int count = curves ? kernel.get_curves_count() : kernel.get_surfaces_count();
     if (announce) {
         log(std::string(curves ? "   Curve count from backend: " : "   Surface count from backend: ") +
             std::to_string(count));
@@ -41,34 +49,26 @@ std::vector<int> stored_handles(const KernelLibrary& library, StoredKind kind, c
     if (count <= 0) {
         return {};
     }
-    std::vector<int> handles(static_cast<std::size_t>(count), 0);
-    const int listed = curves ? required(api.get_all_curves, "get_all_curves")(handles.data(), count)
-                              : required(api.get_all_surfaces, "get_all_surfaces")(handles.data(), count);
-    if (listed != count) {
+    require(library, curves ? "get_all_curves" : "get_all_surfaces");
+    const HandleListRead listed = curves ? kernel.list_curves(count) : kernel.list_surfaces(count);
+    if (listed.code != count) {
         if (announce) {
             log(std::string(curves ? "   ⚠️ get_all_curves returned " : "   ⚠️ get_all_surfaces returned ") +
-                std::to_string(listed) + ", expected " + std::to_string(count));
+                std::to_string(listed.code) + ", expected " + std::to_string(count));
         }
         return {};
     }
-    return handles;
+    return listed.handles;
 }
 
-SurfaceGrid read_surface_grid(const KernelApi& api, int handle)
+SurfaceGridRead read_surface_grid(const SafeTolvane& kernel, int handle)
 {
-    constexpr int max_points = 200;
-    std::vector<double> buffer(3 * max_points, 0.0);
-    SurfaceGrid grid;
-    grid.result = required(api.get_surface_control_points, "get_surface_control_points")(
-        handle, buffer.data(), max_points, &grid.first_count, &grid.second_count);
-    const int points = std::clamp(grid.result, 0, max_points);
-    grid.points = Eigen::Map<const PointRows>(buffer.data(), points, 3);
-    return grid;
+    require(*kernel.library(), "get_surface_control_points");
+    return kernel.read_surface_control_grid(handle, 200);
 }
 
-std::string buffer_text(const std::vector<char>& buffer)
+std::string checked_text(const std::string& text)
 {
-    const std::string text(buffer.begin(), std::find(buffer.begin(), buffer.end(), '\0'));
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString decoded = decoder(QByteArrayView(text.data(), qsizetype(text.size())));
     if (decoder.hasError()) {

@@ -2,12 +2,11 @@
 
 #include "diagnostics/kernel_reports.h"
 
-#include "binding/kernel_library.h"
+#include "binding/safe_tolvane.h"
 
 #include <Eigen/Core>
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,33 +22,20 @@ std::optional<std::string> block(const LogLine& log, const std::string& prefix, 
 void report_region(const LogLine& log, const std::string& prefix, const std::function<void()>& body);
 
 // An interface function the report cannot do without; a missing one is an error of its step.
-template <typename Function>
-Function required(Function function, const char* name)
-{
-    if (function == nullptr) {
-        throw std::runtime_error(std::string("the kernel library does not export ") + name);
-    }
-    return function;
-}
+void require(const KernelLibrary& library, const char* name);
 
 enum class StoredKind { curves, surfaces };
 // The handles of the stored curves or surfaces in the kernel's order; empty when there are none
 // or when the list and the count disagree. `announce` writes the count line and the mismatch
 // warning.
-std::vector<int> stored_handles(const KernelLibrary& library, StoredKind kind, const LogLine& log, bool announce);
+std::vector<int> stored_handles(SafeTolvane& kernel, StoredKind kind, const LogLine& log, bool announce);
 
-// The control grid of a surface as read into a 200-point buffer: `result` is the kernel's
-// answer (the number of points, or a code of 0 or less).
-struct SurfaceGrid {
-    int result = 0;
-    int first_count = 0;
-    int second_count = 0;
-    PointRows points;
-};
-SurfaceGrid read_surface_grid(const KernelApi& api, int handle);
+// The control grid of a surface as read into a 200-point buffer: `code` is the kernel's answer
+// (the number of points, or a code of 0 or less).
+SurfaceGridRead read_surface_grid(const SafeTolvane& kernel, int handle);
 
-// The text of a zero-filled kernel buffer up to its first zero byte; an error when it is not UTF-8.
-std::string buffer_text(const std::vector<char>& buffer);
+// The kernel's text checked: an error when it is not UTF-8.
+std::string checked_text(const std::string& text);
 // Every line of `text` that is not blank, stripped and indented by five blanks.
 void log_stripped_lines(const std::string& text, const LogLine& log);
 // "(x, y, z)" with `decimals` fixed decimals.

@@ -6,7 +6,6 @@
 #include "binding/safe_tolvane.h"
 #include "support/text_format.h"
 #include "files/entity_recreators.h"
-#include "files/object_records.h"
 
 #include <algorithm>
 #include <array>
@@ -224,7 +223,7 @@ std::string face_record(SafeTolvane& kernel, const StepFace& face, double tolera
     KernelSurfaces made(kernel);
     const Json base = face.surface["type"] == "plane" ? plane_patch(face) : face.surface;
     const std::map<int, int> no_curves;
-    RecreationContext context(kernel.library()->api(), no_curves);
+    RecreationContext context(kernel, no_curves);
     int surface = made.keep(recreate_entity(SavedEntry(base), context).handle);
 
     std::vector<std::vector<Uv>> loops;
@@ -272,7 +271,11 @@ std::string face_record(SafeTolvane& kernel, const StepFace& face, double tolera
         throw std::runtime_error("the kernel refused its loops" + kernel_reason(kernel));
     }
     made.keep(trimmed);
-    return object_records::write(kernel.library()->api(), trimmed);
+    ObjectRecord record = kernel.object_record(trimmed);
+    if (!record.text) {
+        throw std::runtime_error(record.refusal);
+    }
+    return std::move(*record.text);
 }
 
 // A millionth of the diagonal of the box of the face's vertices and loop points in space.

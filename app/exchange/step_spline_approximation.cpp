@@ -7,7 +7,6 @@
 #include "binding/safe_tolvane.h"
 #include "support/text_format.h"
 #include "entities/entity_lifecycle_manager.h"
-#include "files/object_records.h"
 #include "files/saved_entry.h"
 
 #include <algorithm>
@@ -510,13 +509,11 @@ std::optional<TrimmedFaceForm> trimmed_face(SafeTolvane& kernel, int handle, dou
 // does not hold or a kind without an exact exchange form.
 std::optional<Json> held_entry(const SafeTolvane& kernel, int handle)
 {
-    std::string record;
-    try {
-        record = object_records::write(kernel.library()->api(), handle);
-    } catch (const std::exception&) {
+    const ObjectRecord record = kernel.object_record(handle);
+    if (!record.text) {
         return std::nullopt;
     }
-    return kernel_record_entry(record);
+    return kernel_record_entry(*record.text);
 }
 
 } // namespace

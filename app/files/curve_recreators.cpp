@@ -2,6 +2,7 @@
 
 #include "files/entity_recreators.h"
 
+#include "binding/safe_tolvane.h"
 #include "support/knot_vector_utils.h"
 
 #include <algorithm>
@@ -61,16 +62,11 @@ RecreatedObject spline_curve(const SavedEntry& entry, RecreationContext& context
     const auto knots = saved_knots(entry, context, points.size(), degree);
     const auto weights = entry.weights(points.size(), rational);
     const auto flat = flatten(points);
-    const int count = static_cast<int>(points.size());
-    const int knot_count = static_cast<int>(knots.size());
     if (weights) {
-        return curve(context.created(context.need(context.api.create_curve_nurbs, "create_curve_nurbs")(
-                                         flat.data(), count, weights->data(), knots.data(), knot_count, degree),
+        return curve(context.created(context.kernel.recreate_curve_nurbs(flat, *weights, knots, degree),
                                      "create_curve_nurbs"));
     }
-    return curve(context.created(context.need(context.api.create_curve_bspline, "create_curve_bspline")(
-                                     flat.data(), count, knots.data(), knot_count, degree),
-                                 "create_curve_bspline"));
+    return curve(context.created(context.kernel.recreate_curve_bspline(flat, knots, degree), "create_curve_bspline"));
 }
 
 } // namespace
@@ -80,8 +76,7 @@ RecreatedObject point(const SavedEntry& entry, RecreationContext& context)
     const Json* coordinates =
         SavedEntry::find({&entry.geometry(), &entry.parameters(), &entry.properties()}, "coordinates");
     const SavedPoint p = SavedEntry::point(coordinates, "coordinates");
-    const int handle = context.created(context.need(context.api.create_point, "create_point")(p[0], p[1], p[2]),
-                                       "create_point");
+    const int handle = context.created(context.kernel.recreate_point(vector_of(p)), "create_point");
     return {handle, KernelKind::point};
 }
 
@@ -95,44 +90,35 @@ RecreatedObject line(const SavedEntry& entry, RecreationContext& context)
     }
     const SavedPoint a = SavedEntry::point(start, "start_point");
     const SavedPoint b = SavedEntry::point(end, "end_point");
-    return curve(context.created(
-        context.need(context.api.create_curve_line, "create_curve_line")(a[0], a[1], a[2], b[0], b[1], b[2]),
-        "create_curve_line"));
+    return curve(context.created(context.kernel.recreate_curve_line(vector_of(a), vector_of(b)), "create_curve_line"));
 }
 
 RecreatedObject circle(const SavedEntry& entry, RecreationContext& context)
 {
-    const SavedPoint c = entry.point("center");
+    const Eigen::Vector3d c = vector_of(entry.point("center"));
     const double r = entry.number("radius");
-    const SavedPoint n = SavedEntry::direction(entry.find("normal"), "normal");
+    const Eigen::Vector3d n = vector_of(SavedEntry::direction(entry.find("normal"), "normal"));
     if (const Json* axis = entry.find("start_axis")) {
-        const SavedPoint s = SavedEntry::direction(axis, "start_axis");
-        return curve(context.created(context.need(context.api.create_curve_circle_enhanced,
-                                                  "create_curve_circle_enhanced")(c[0], c[1], c[2], r, n[0], n[1],
-                                                                                  n[2], s[0], s[1], s[2]),
+        const Eigen::Vector3d s = vector_of(SavedEntry::direction(axis, "start_axis"));
+        return curve(context.created(context.kernel.recreate_curve_circle_enhanced(c, r, n, s),
                                      "create_curve_circle_enhanced"));
     }
-    return curve(context.created(
-        context.need(context.api.create_curve_circle, "create_curve_circle")(c[0], c[1], c[2], r, n[0], n[1], n[2]),
-        "create_curve_circle"));
+    return curve(context.created(context.kernel.recreate_curve_circle(c, r, n), "create_curve_circle"));
 }
 
 RecreatedObject arc(const SavedEntry& entry, RecreationContext& context)
 {
-    const SavedPoint c = entry.point("center");
+    const Eigen::Vector3d c = vector_of(entry.point("center"));
     const double r = entry.number("radius");
-    const SavedPoint n = SavedEntry::direction(entry.find("normal"), "normal");
+    const Eigen::Vector3d n = vector_of(SavedEntry::direction(entry.find("normal"), "normal"));
     const double start = entry.number("start_angle");
     const double end = entry.number("end_angle");
     if (const Json* axis = entry.find("start_axis")) {
-        const SavedPoint s = SavedEntry::direction(axis, "start_axis");
-        return curve(context.created(context.need(context.api.create_arc_enhanced, "create_arc_enhanced")(
-                                         c[0], c[1], c[2], r, n[0], n[1], n[2], s[0], s[1], s[2], start, end),
-                                     "create_arc_enhanced"));
+        const Eigen::Vector3d s = vector_of(SavedEntry::direction(axis, "start_axis"));
+        return curve(
+            context.created(context.kernel.recreate_arc_enhanced(c, r, n, s, start, end), "create_arc_enhanced"));
     }
-    return curve(context.created(
-        context.need(context.api.create_arc, "create_arc")(c[0], c[1], c[2], r, n[0], n[1], n[2], start, end),
-        "create_arc"));
+    return curve(context.created(context.kernel.recreate_arc(c, r, n, start, end), "create_arc"));
 }
 
 RecreatedObject ellipse(const SavedEntry& entry, RecreationContext& context)
@@ -148,10 +134,9 @@ RecreatedObject ellipse(const SavedEntry& entry, RecreationContext& context)
     const Json* end_angle = entry.find("end_angle");
     const double start = start_angle != nullptr ? SavedEntry::number(start_angle, "start_angle") : 0.0;
     const double end = end_angle != nullptr ? SavedEntry::number(end_angle, "end_angle") : 2.0 * std::numbers::pi;
-    return curve(context.created(
-        context.need(context.api.create_ellipse_enhanced, "create_ellipse_enhanced")(
-            c[0], c[1], c[2], a, b, major[0], major[1], major[2], n[0], n[1], n[2], s[0], s[1], s[2], start, end),
-        "create_ellipse_enhanced"));
+    return curve(context.created(context.kernel.recreate_ellipse_enhanced(vector_of(c), a, b, vector_of(major),
+                                                                          vector_of(n), vector_of(s), start, end),
+                                 "create_ellipse_enhanced"));
 }
 
 RecreatedObject bezier_curve(const SavedEntry& entry, RecreationContext& context)
@@ -168,9 +153,7 @@ RecreatedObject bezier_curve(const SavedEntry& entry, RecreationContext& context
         }
     }
     const auto flat = flatten(points);
-    return curve(context.created(context.need(context.api.create_curve_bezier, "create_curve_bezier")(
-                                     flat.data(), static_cast<int>(points.size())),
-                                 "create_curve_bezier"));
+    return curve(context.created(context.kernel.recreate_curve_bezier(flat), "create_curve_bezier"));
 }
 
 RecreatedObject bspline_curve(const SavedEntry& entry, RecreationContext& context)

@@ -1,10 +1,8 @@
 #include "files/document_parameters.h"
 
-#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "support/entity_types.h"
 
-#include <array>
 #include <map>
 #include <numbers>
 #include <stdexcept>
@@ -30,12 +28,11 @@ Value read(std::optional<Value> value, std::string_view what)
     return std::move(*value);
 }
 
-const KernelApi& api_of(SafeTolvane& kernel)
+void require_library(const SafeTolvane& kernel)
 {
-    if (!kernel.library()) {
+    if (!kernel.is_loaded()) {
         throw std::runtime_error("no kernel library is loaded to read its geometry from");
     }
-    return kernel.library()->api();
 }
 
 Json revolve_values(SafeTolvane& kernel, int handle)
@@ -44,16 +41,16 @@ Json revolve_values(SafeTolvane& kernel, int handle)
     if (revolve.profile_curve_handle == 0) {
         throw std::runtime_error("the curve it was revolved from has changed since, so it cannot be rebuilt from it");
     }
-    const KernelApi& api = api_of(kernel);
-    double start = 0.0;
-    if (api.get_revolve_surface_angles == nullptr || api.get_revolve_surface_angles(handle, &start, nullptr) != 0) {
+    require_library(kernel);
+    const auto start = kernel.revolve_surface_start_angle(handle);
+    if (!start) {
         throw std::runtime_error("the kernel could not give where its revolution starts");
     }
     return Json{{"profile_curve_handle", revolve.profile_curve_handle},
                 {"axis_origin", vector_json(revolve.axis_origin)},
                 {"axis_direction", vector_json(revolve.axis_direction)},
                 {"angle_degrees", revolve.angle_degrees},
-                {"start_angle_degrees", degrees(start)}};
+                {"start_angle_degrees", degrees(*start)}};
 }
 
 Json loft_values(SafeTolvane& kernel, int handle)
@@ -71,31 +68,27 @@ Json loft_values(SafeTolvane& kernel, int handle)
 
 Json coons_values(SafeTolvane& kernel, int handle)
 {
-    const KernelApi& api = api_of(kernel);
-    std::array<int, 4> copies{};
-    double tolerance = 0.0;
-    int continuity = 0;
-    int level = 0;
-    if (api.get_coons_patch_properties == nullptr ||
-        api.get_coons_patch_properties(handle, copies.data(), &tolerance, &continuity, &level) != 0) {
+    require_library(kernel);
+    const auto settings = kernel.coons_patch_settings(handle);
+    if (!settings) {
         throw std::runtime_error("the kernel could not give its patch settings");
     }
     // The patch keeps copies of its boundary curves, not their handles: those come from the record.
-    return Json{{"tolerance", tolerance}, {"continuity_type", continuity}, {"subdivision_level", level}};
+    return Json{{"tolerance", settings->tolerance},
+                {"continuity_type", settings->continuity_type},
+                {"subdivision_level", settings->subdivision_level}};
 }
 
 Json line_values(SafeTolvane& kernel, int handle)
 {
-    const KernelApi& api = api_of(kernel);
-    std::array<double, 3> start{}, end{};
-    double t0 = 0.0, t1 = 0.0;
-    if (api.get_curve_parameter_range == nullptr || api.evaluate_curve_position == nullptr ||
-        api.get_curve_parameter_range(handle, &t0, &t1) != 1 ||
-        api.evaluate_curve_position(handle, t0, &start[0], &start[1], &start[2]) != 0 ||
-        api.evaluate_curve_position(handle, t1, &end[0], &end[1], &end[2]) != 0) {
+    require_library(kernel);
+    const auto range = kernel.curve_parameter_range(handle);
+    const auto start = range ? kernel.curve_position(handle, range->first) : std::nullopt;
+    const auto end = start ? kernel.curve_position(handle, range->second) : std::nullopt;
+    if (!end) {
         throw std::runtime_error("the kernel could not give its end points");
     }
-    return Json{{"start_point", start}, {"end_point", end}};
+    return Json{{"start_point", vector_json(*start)}, {"end_point", vector_json(*end)}};
 }
 
 } // namespace

@@ -1,9 +1,7 @@
 #include "files/document_writer.h"
 
-#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "support/entity_types.h"
-#include "binding/entity_kernel_reader.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "files/document_parameters.h"
 #include "files/object_records.h"
@@ -27,13 +25,11 @@ public:
 
 SafeTolvane& need_kernel(SafeTolvane* kernel)
 {
-    if (kernel == nullptr || !kernel->library()) {
+    if (kernel == nullptr || !kernel->is_loaded()) {
         throw ExportError("no kernel library is loaded to read its geometry from");
     }
     return *kernel;
 }
-
-const KernelApi& need_api(SafeTolvane* kernel) { return need_kernel(kernel).library()->api(); }
 
 Json json_list(const std::vector<double>& values) { return Json(values); }
 
@@ -65,9 +61,9 @@ std::string curve_label(std::string_view type)
     return "NURBS";
 }
 
-Json free_form_curve_block(const KernelApi& api, const VellaroSafeEntity& entity)
+Json free_form_curve_block(const SafeTolvane& kernel, const VellaroSafeEntity& entity)
 {
-    const auto control = entity_kernel::curve_control(api, entity.handle);
+    const auto control = kernel.curve_control(entity.handle);
     if (!control) {
         throw ExportError("the kernel holds no control polygon under its handle");
     }
@@ -76,7 +72,7 @@ Json free_form_curve_block(const KernelApi& api, const VellaroSafeEntity& entity
     block["control_points"] = control->control_points;
     block["degree"] = control->degree;
     if (entity.type != types::bezier_curve) {
-        const auto knots = entity_kernel::curve_knots(api, entity.handle, point_count + control->degree + 1);
+        const auto knots = kernel.curve_knots(entity.handle, point_count + control->degree + 1);
         if (!knots) {
             throw ExportError("the kernel gave no knot vector for it");
         }
@@ -84,7 +80,7 @@ Json free_form_curve_block(const KernelApi& api, const VellaroSafeEntity& entity
     }
     const bool rational = entity.type == types::nurbs_curve;
     if (rational) {
-        const auto weights = entity_kernel::curve_weights(api, entity.handle, point_count);
+        const auto weights = kernel.curve_weights(entity.handle, point_count);
         if (!weights || static_cast<int>(weights->size()) != point_count) {
             throw ExportError("the kernel gave no weights for it");
         }
@@ -95,9 +91,9 @@ Json free_form_curve_block(const KernelApi& api, const VellaroSafeEntity& entity
     return Json{{"curve_type", curve_label(entity.type)}, {"properties", block}};
 }
 
-Json free_form_surface_block(const KernelApi& api, const VellaroSafeEntity& entity)
+Json free_form_surface_block(const SafeTolvane& kernel, const VellaroSafeEntity& entity)
 {
-    const auto net = entity_kernel::surface_control(api, entity.handle);
+    const auto net = kernel.surface_control(entity.handle);
     if (!net) {
         throw ExportError("the kernel holds no control net under its handle");
     }
@@ -113,7 +109,7 @@ Json free_form_surface_block(const KernelApi& api, const VellaroSafeEntity& enti
     block["is_rational"] = net->rational;
     if (net->rational || entity.type == types::nurbs_surface) {
         const int point_count = net->u_count * net->v_count;
-        const auto weights = entity_kernel::surface_weights(api, entity.handle, point_count);
+        const auto weights = kernel.surface_weights(entity.handle, point_count);
         if (!weights || static_cast<int>(weights->size()) != point_count) {
             throw ExportError("the kernel gave no weights for it");
         }
@@ -122,15 +118,14 @@ Json free_form_surface_block(const KernelApi& api, const VellaroSafeEntity& enti
     return Json{{"properties", block}};
 }
 
-Json point_block(const KernelApi& api, const VellaroSafeEntity& entity)
+Json point_block(const SafeTolvane& kernel, const VellaroSafeEntity& entity)
 {
-    double xyz[3] = {0.0, 0.0, 0.0};
-    if (api.get_point_coordinates == nullptr ||
-        api.get_point_coordinates(entity.handle, &xyz[0], &xyz[1], &xyz[2]) != 0) {
+    const auto point = kernel.point_coordinates(entity.handle);
+    if (!point) {
         throw ExportError("the kernel holds no point under its handle");
     }
     Json values = recorded_values(entity);
-    values["coordinates"] = entity_kernel::point_json(xyz);
+    values["coordinates"] = Json::array({point->x(), point->y(), point->z()});
     return Json{{"properties", values}};
 }
 
@@ -194,13 +189,13 @@ Json property_block(SafeTolvane* kernel, const EntityLifecycleManager& registry,
 {
     const std::string& type = entity.type;
     if (types::is_parametric_curve(type)) {
-        return free_form_curve_block(need_api(kernel), entity);
+        return free_form_curve_block(need_kernel(kernel), entity);
     }
     if (types::is_parametric_surface(type)) {
-        return free_form_surface_block(need_api(kernel), entity);
+        return free_form_surface_block(need_kernel(kernel), entity);
     }
     if (type == types::point) {
-        return point_block(need_api(kernel), entity);
+        return point_block(need_kernel(kernel), entity);
     }
     if (document_parameters::keys_of(type).empty()) {
         return Json{{"properties", recorded_values(entity)}};
@@ -216,18 +211,13 @@ Json property_block(SafeTolvane* kernel, const EntityLifecycleManager& registry,
 }
 
 // The kernel's record of the entity's curve or surface, or why there is none.
-struct KernelRecord {
-    std::optional<std::string> text;
-    std::string refusal;
-};
-
-KernelRecord kernel_record(SafeTolvane* kernel, const VellaroSafeEntity& entity)
+ObjectRecord kernel_record(SafeTolvane* kernel, const VellaroSafeEntity& entity)
 {
     if (entity.type == types::point) {
         return {};
     }
     try {
-        return {object_records::write(need_api(kernel), entity.handle), {}};
+        return need_kernel(kernel).object_record(entity.handle);
     } catch (const std::exception& error) {
         return {std::nullopt, error.what()};
     }
@@ -251,7 +241,7 @@ Json entity_entry(SafeTolvane* kernel, const EntityLifecycleManager& registry, c
     entry["selected"] = entity.selected;
     entry["creation_time"] = document_timestamp();
     entry["display"] = saved_display::display_of(entity);
-    KernelRecord record = kernel_record(kernel, entity);
+    ObjectRecord record = kernel_record(kernel, entity);
     if (!record.text) {
         if (!block_holds_geometry(entity.type)) {
             throw ExportError("the kernel cannot write its geometry: " + record.refusal);

@@ -1,8 +1,7 @@
 #include "files/entity_recreators.h"
 
-#include "files/object_records.h"
+#include "binding/safe_tolvane.h"
 
-#include <array>
 #include <utility>
 
 namespace {
@@ -43,18 +42,18 @@ const std::map<std::string, Recreator, std::less<>>& recreators_by_type()
 
 } // namespace
 
-int RecreationContext::created(int result, std::string_view function) const
+int RecreationContext::created(const KernelCreation& creation, std::string_view function) const
 {
-    if (result > 0) {
-        return result;
+    if (!creation.offered) {
+        throw EntryError("the kernel library does not offer " + std::string(function));
     }
-    std::string text = "the kernel refused " + std::string(function) + " (code " + std::to_string(result) + ")";
-    if (api.get_last_error != nullptr) {
-        std::array<char, 512> message{};
-        api.get_last_error(message.data(), static_cast<int>(message.size()));
-        if (message[0] != '\0') {
-            text += ": " + std::string(message.data());
-        }
+    if (creation.result > 0) {
+        return creation.result;
+    }
+    std::string text =
+        "the kernel refused " + std::string(function) + " (code " + std::to_string(creation.result) + ")";
+    if (!creation.error.empty()) {
+        text += ": " + creation.error;
     }
     throw EntryError(text);
 }
@@ -76,7 +75,10 @@ RecreatedObject from_kernel_record(const Json& record, RecreationContext& contex
     if (!record.is_string()) {
         throw EntryError("its \"kernel_record\" is not a text");
     }
-    const object_records::ReadObject object = object_records::read(context.api, record.get<std::string>());
+    const ObjectFromRecord object = context.kernel.object_from_record(record.get<std::string>());
+    if (object.handle <= 0) {
+        throw std::runtime_error(object.refusal);
+    }
     return {object.handle, object.surface ? KernelKind::surface : KernelKind::curve};
 }
 

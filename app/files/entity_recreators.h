@@ -2,7 +2,9 @@
 
 #include "files/saved_entry.h"
 
-#include "binding/kernel_library.h"
+#include "binding/kernel_results.h"
+
+#include <Eigen/Core>
 
 #include <map>
 #include <utility>
@@ -57,29 +59,27 @@ struct RecreatedObject {
     KernelKind kind = KernelKind::curve;
 };
 
+class SafeTolvane;
+
+// A saved point or direction as the binding takes it.
+inline Eigen::Vector3d vector_of(const SavedPoint& p) { return {p[0], p[1], p[2]}; }
+
 class RecreationContext {
 public:
-    RecreationContext(const KernelApi& api, const std::map<int, int>& handle_map) : api(api), handle_map_(handle_map)
+    RecreationContext(SafeTolvane& kernel, const std::map<int, int>& handle_map)
+        : kernel(kernel), handle_map_(handle_map)
     {}
 
-    // The kernel function, or an EntryError when the loaded library does not offer it.
-    template <typename Function>
-    Function* need(Function* function, std::string_view name) const
-    {
-        if (function == nullptr) {
-            throw EntryError("the kernel library does not offer " + std::string(name));
-        }
-        return function;
-    }
-    // The new handle of a kernel result; an EntryError with the kernel's code and text otherwise.
-    int created(int result, std::string_view function) const;
+    // The new handle of the kernel creator `function`; an EntryError when the loaded library does
+    // not offer it, or with the kernel's code and text when it refused.
+    int created(const KernelCreation& creation, std::string_view function) const;
     // The handle under which a curve of this import was rebuilt; an EntryError when it was not.
     int mapped_curve(int saved_handle, std::string_view role) const;
 
     void warn(std::string text) { warnings_.push_back(std::move(text)); }
     std::vector<std::string> take_warnings() { return std::exchange(warnings_, {}); }
 
-    const KernelApi& api;
+    SafeTolvane& kernel;
 
 private:
     const std::map<int, int>& handle_map_;

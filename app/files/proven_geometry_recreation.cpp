@@ -17,23 +17,17 @@ using debug_config::debug_warn;
 namespace {
 
 // Removes an object that the registry did not take.
-void delete_kernel_object(const KernelApi& api, const RecreatedObject& object)
+void delete_kernel_object(SafeTolvane& kernel, const RecreatedObject& object)
 {
     switch (object.kind) {
     case KernelKind::point:
-        if (api.delete_point != nullptr) {
-            api.delete_point(object.handle);
-        }
+        kernel.delete_point(object.handle);
         break;
     case KernelKind::curve:
-        if (api.delete_curve != nullptr) {
-            api.delete_curve(object.handle);
-        }
+        kernel.delete_curve(object.handle);
         break;
     case KernelKind::surface:
-        if (api.delete_surface != nullptr) {
-            api.delete_surface(object.handle);
-        }
+        kernel.delete_surface(object.handle);
         break;
     }
 }
@@ -166,15 +160,14 @@ bool ProvenGeometryRecreator::run_pass(const Json& entities, bool surface_pass, 
 
 void ProvenGeometryRecreator::import_entry(const std::string& key, const Json& value, RecreationReport& report)
 {
-    const KernelApi& api = kernel_->library()->api();
-    RecreationContext context(api, handle_mapping_);
+    RecreationContext context(*kernel_, handle_mapping_);
     try {
         const SavedEntry entry(value);
         debug_print("kernel", "🔧 Importing " + entry.type() + " (old handle: " + std::to_string(entry.saved_handle()) +
                                   ")");
         const RecreatedObject object = recreate_entity(entry, context);
         if (!registry_->on_entity_created(object.handle, entry.type(), entry.properties())) {
-            delete_kernel_object(api, object);
+            delete_kernel_object(*kernel_, object);
             throw EntryError("the entity registry did not take the rebuilt object");
         }
         for (std::string& skipped : saved_display::restore(*registry_, object.handle, value)) {

@@ -3,6 +3,7 @@
 
 #include "files/entity_recreators.h"
 
+#include "binding/safe_tolvane.h"
 #include "support/knot_vector_utils.h"
 
 #include <cmath>
@@ -115,15 +116,13 @@ RecreatedObject spline_surface(const SavedEntry& entry, RecreationContext& conte
     const Direction u = saved_direction(entry, context, 'u', net.u_count, complete_form);
     const Direction v = saved_direction(entry, context, 'v', net.v_count, complete_form);
     const auto weights = entry.weights(net.points.size(), rational);
-    const KernelApi& api = context.api;
+    SafeTolvane& kernel = context.kernel;
     if (weights) {
         const auto uk = knots_or_clamped(entry, context, u, net.u_count, 'u');
         const auto vk = knots_or_clamped(entry, context, v, net.v_count, 'v');
         const auto flat = flatten(net.points);
         return surface(context.created(
-            context.need(api.create_surface_nurbs, "create_surface_nurbs")(
-                flat.data(), net.u_count, net.v_count, weights->data(), uk.data(), static_cast<int>(uk.size()),
-                vk.data(), static_cast<int>(vk.size()), u.degree, v.degree),
+            kernel.recreate_surface_nurbs(flat, net.u_count, net.v_count, *weights, uk, vk, u.degree, v.degree),
             "create_surface_nurbs"));
     }
     if (!u.knots && !v.knots) {
@@ -131,17 +130,15 @@ RecreatedObject spline_surface(const SavedEntry& entry, RecreationContext& conte
                      ": no knots saved, clamped uniform knots generated");
         const auto flat = flatten(net.points);
         return surface(context.created(
-            context.need(api.create_surface_bspline_clamped, "create_surface_bspline_clamped")(
-                flat.data(), net.u_count, net.v_count, u.degree, v.degree),
+            kernel.recreate_surface_bspline_clamped(flat, net.u_count, net.v_count, u.degree, v.degree),
             "create_surface_bspline_clamped"));
     }
     const auto uk = knots_or_clamped(entry, context, u, net.u_count, 'u');
     const auto vk = knots_or_clamped(entry, context, v, net.v_count, 'v');
     const auto grid = net.u_fastest();
-    return surface(context.created(context.need(api.create_surface_bspline, "create_surface_bspline")(
-                                       grid.data(), net.u_count, net.v_count, uk.data(), static_cast<int>(uk.size()),
-                                       vk.data(), static_cast<int>(vk.size()), u.degree, v.degree),
-                                   "create_surface_bspline"));
+    return surface(
+        context.created(kernel.recreate_surface_bspline(grid, net.u_count, net.v_count, uk, vk, u.degree, v.degree),
+                        "create_surface_bspline"));
 }
 
 int profile(const SavedEntry& entry, RecreationContext& context, std::string_view key)
@@ -186,8 +183,7 @@ RecreatedObject bezier_surface(const SavedEntry& entry, RecreationContext& conte
 {
     const SavedNet net = saved_net(entry);
     const auto grid = net.u_fastest();
-    return surface(context.created(context.need(context.api.create_surface_bezier, "create_surface_bezier")(
-                                       grid.data(), net.u_count, net.v_count),
+    return surface(context.created(context.kernel.recreate_surface_bezier(grid, net.u_count, net.v_count),
                                    "create_surface_bezier"));
 }
 
@@ -211,16 +207,14 @@ RecreatedObject plane(const SavedEntry& entry, RecreationContext& context)
     const SavedPoint o = entry.point("origin");
     const SavedPoint u = SavedEntry::direction(entry.find("u_vector"), "u_vector");
     const SavedPoint v = SavedEntry::direction(entry.find("v_vector"), "v_vector");
-    return surface(context.created(context.need(context.api.create_surface_plane, "create_surface_plane")(
-                                       o[0], o[1], o[2], u[0], u[1], u[2], v[0], v[1], v[2]),
+    return surface(context.created(context.kernel.recreate_surface_plane(vector_of(o), vector_of(u), vector_of(v)),
                                    "create_surface_plane"));
 }
 
 RecreatedObject sphere(const SavedEntry& entry, RecreationContext& context)
 {
     const SavedPoint c = entry.point("center");
-    return surface(context.created(context.need(context.api.create_surface_sphere, "create_surface_sphere")(
-                                       c[0], c[1], c[2], entry.number("radius")),
+    return surface(context.created(context.kernel.recreate_surface_sphere(vector_of(c), entry.number("radius")),
                                    "create_surface_sphere"));
 }
 
@@ -228,9 +222,8 @@ RecreatedObject cylinder(const SavedEntry& entry, RecreationContext& context)
 {
     const SavedPoint c = entry.point("center");
     const SavedPoint a = SavedEntry::direction(entry.find("axis"), "axis");
-    return surface(context.created(context.need(context.api.create_surface_cylinder, "create_surface_cylinder")(
-                                       c[0], c[1], c[2], entry.number("radius"), a[0], a[1], a[2],
-                                       entry.number("height")),
+    return surface(context.created(context.kernel.recreate_surface_cylinder(vector_of(c), entry.number("radius"),
+                                                                            vector_of(a), entry.number("height")),
                                    "create_surface_cylinder"));
 }
 
@@ -245,12 +238,9 @@ RecreatedObject cone(const SavedEntry& entry, RecreationContext& context)
     }
     // The kernel's cone runs from its tip along its axis to the base circle.
     const double length = std::hypot(a[0], a[1], a[2]);
-    SavedPoint tip{};
-    for (int k = 0; k < 3; ++k) {
-        tip[k] = base[k] + a[k] / length * height;
-    }
-    return surface(context.created(context.need(context.api.create_surface_cone, "create_surface_cone")(
-                                       tip[0], tip[1], tip[2], -a[0], -a[1], -a[2], base_radius, height),
+    const Eigen::Vector3d axis = vector_of(a);
+    const Eigen::Vector3d tip = vector_of(base) + axis / length * height;
+    return surface(context.created(context.kernel.recreate_surface_cone(tip, -axis, base_radius, height),
                                    "create_surface_cone"));
 }
 
@@ -258,9 +248,9 @@ RecreatedObject torus(const SavedEntry& entry, RecreationContext& context)
 {
     const SavedPoint c = entry.point("center");
     const SavedPoint a = SavedEntry::direction(entry.find("axis"), "axis");
-    return surface(context.created(context.need(context.api.create_surface_torus, "create_surface_torus")(
-                                       c[0], c[1], c[2], a[0], a[1], a[2], entry.number("major_radius"),
-                                       entry.number("minor_radius")),
+    return surface(context.created(context.kernel.recreate_surface_torus(vector_of(c), vector_of(a),
+                                                                         entry.number("major_radius"),
+                                                                         entry.number("minor_radius")),
                                    "create_surface_torus"));
 }
 
@@ -270,9 +260,9 @@ RecreatedObject extrude_surface(const SavedEntry& entry, RecreationContext& cont
     const Json* direction = entry.find("direction");
     const SavedPoint d = SavedEntry::direction(direction != nullptr ? direction : entry.find("direction_vector"),
                                                "direction");
-    return surface(context.created(context.need(context.api.create_surface_extrude, "create_surface_extrude")(
-                                       curve, d[0], d[1], d[2], entry.number("distance")),
-                                   "create_surface_extrude"));
+    return surface(context.created(
+        context.kernel.recreate_surface_extrude(curve, vector_of(d), entry.number("distance")),
+        "create_surface_extrude"));
 }
 
 RecreatedObject revolve_surface(const SavedEntry& entry, RecreationContext& context)
@@ -282,9 +272,8 @@ RecreatedObject revolve_surface(const SavedEntry& entry, RecreationContext& cont
     const SavedPoint d = SavedEntry::direction(entry.find("axis_direction"), "axis_direction");
     const double start = number_or(entry, "start_angle_degrees", 0.0);
     const double sweep = entry.number("angle_degrees");
-    return surface(context.created(context.need(context.api.create_surface_revolve, "create_surface_revolve")(
-                                       curve, o[0], o[1], o[2], d[0], d[1], d[2], radians(start),
-                                       radians(start + sweep)),
+    return surface(context.created(context.kernel.recreate_surface_revolve(curve, vector_of(o), vector_of(d),
+                                                                           radians(start), radians(start + sweep)),
                                    "create_surface_revolve"));
 }
 
@@ -305,22 +294,22 @@ RecreatedObject loft_surface(const SavedEntry& entry, RecreationContext& context
     const int continuity = loft_code(entry, "continuity_type", {"G0", "G1", "G2", "C0", "C1", "C2"}, 1) % 3;
     const int method = loft_code(entry, "method_type", {"linear", "smooth"}, 0);
     const Json* closed = entry.find("is_closed");
-    const int is_closed = closed != nullptr && SavedEntry::flag(closed, "is_closed") ? 1 : 0;
-    return surface(context.created(context.need(context.api.create_loft_surface_c, "create_loft_surface_c")(
-                                       sections.data(), static_cast<int>(sections.size()), continuity, method,
-                                       is_closed, number_or(entry, "twist_angle", 0.0),
-                                       number_or(entry, "scale_factor", 1.0)),
-                                   "create_loft_surface_c"));
+    const bool is_closed = closed != nullptr && SavedEntry::flag(closed, "is_closed");
+    return surface(context.created(
+        context.kernel.recreate_loft_surface(sections, continuity, method, is_closed,
+                                             number_or(entry, "twist_angle", 0.0),
+                                             number_or(entry, "scale_factor", 1.0)),
+        "create_loft_surface_c"));
 }
 
 RecreatedObject sweep_surface(const SavedEntry& entry, RecreationContext& context)
 {
     const int profile_curve = profile(entry, context, "profile_curve_handle");
     const int path_curve = profile(entry, context, "path_curve_handle");
-    return surface(context.created(context.need(context.api.create_sweep_surface, "create_sweep_surface")(
-                                       profile_curve, path_curve, number_or(entry, "twist_angle", 0.0),
-                                       number_or(entry, "scale_factor", 1.0), 0.0, 0, 1),
-                                   "create_sweep_surface"));
+    return surface(context.created(
+        context.kernel.recreate_sweep_surface(profile_curve, path_curve, number_or(entry, "twist_angle", 0.0),
+                                              number_or(entry, "scale_factor", 1.0)),
+        "create_sweep_surface"));
 }
 
 RecreatedObject coons_patch(const SavedEntry& entry, RecreationContext& context)
@@ -336,8 +325,8 @@ RecreatedObject coons_patch(const SavedEntry& entry, RecreationContext& context)
     const Json* continuity = entry.find("continuity_type");
     const Json* level = entry.find("subdivision_level");
     return surface(context.created(
-        context.need(context.api.create_coons_patch_surface, "create_coons_patch_surface")(
-            boundary.data(), number_or(entry, "tolerance", 1e-3),
+        context.kernel.recreate_coons_patch_surface(
+            boundary, number_or(entry, "tolerance", 1e-3),
             continuity != nullptr ? SavedEntry::integer(continuity, "continuity_type") : 0,
             level != nullptr ? SavedEntry::integer(level, "subdivision_level") : 1),
         "create_coons_patch_surface"));

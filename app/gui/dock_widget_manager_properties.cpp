@@ -2,12 +2,10 @@
 // the report of what the kernel holds for it. A failed kernel query shows "n/a", never its code.
 #include "gui/dock_widget_manager.h"
 
-#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "support/cad_entities.h"
 #include "support/guarded.h"
 #include "support/text_format.h"
-#include "binding/entity_kernel_reader.h"
 
 #include <QLabel>
 #include <QTextEdit>
@@ -51,48 +49,31 @@ std::string knot_list_text(const std::vector<double>& knots)
     return text + (knots.size() > 5 ? "..." : "") + "]";
 }
 
-// The kernel's function table, or an error naming the missing function.
-template <typename Function>
-Function required(Function function, const char* name)
+// Stops the page's step when the library lacks a function it reads.
+void require(const SafeTolvane& binding, const char* name)
 {
-    if (function == nullptr) {
+    if (!binding.library()->has(name)) {
         throw std::runtime_error(std::string("the kernel library lacks ") + name);
     }
-    return function;
 }
-#define KERNEL_CALL(api, name) required((api).name, #name)
 
 // What the surface count queries answer, each possibly a failure code.
-struct SurfaceCounts {
-    int u_degree;
-    int v_degree;
-    int u_count;
-    int v_count;
-    int u_knots;
-    int v_knots;
-    int rational;
-
-    static SurfaceCounts read(const KernelApi& api, int handle)
-    {
-        return {KERNEL_CALL(api, get_surface_u_degree)(handle),
-                KERNEL_CALL(api, get_surface_v_degree)(handle),
-                KERNEL_CALL(api, get_surface_u_control_points_count)(handle),
-                KERNEL_CALL(api, get_surface_v_control_points_count)(handle),
-                KERNEL_CALL(api, get_surface_u_knots_count)(handle),
-                KERNEL_CALL(api, get_surface_v_knots_count)(handle),
-                KERNEL_CALL(api, is_surface_rational)(handle)};
+SurfaceStructureCodes read_counts(const SafeTolvane& binding, int handle)
+{
+    for (const char* name : {"get_surface_u_degree", "get_surface_v_degree", "get_surface_u_control_points_count",
+                             "get_surface_v_control_points_count", "get_surface_u_knots_count",
+                             "get_surface_v_knots_count", "is_surface_rational"}) {
+        require(binding, name);
     }
-    bool has_net() const { return u_count > 0 && v_count > 0; }
-    std::string rational_text() const { return rational == 1 ? "Yes" : rational == 0 ? "No" : not_available; }
-};
+    return binding.surface_structure_codes(handle);
+}
 
-// A control net as the kernel lists it, U-outer: point (i, j) at i * v_count + j.
-struct ControlNet {
-    std::vector<double> xyz;
-    int u_count = 0;
-    int v_count = 0;
+bool has_net(const SurfaceStructureCodes& counts) { return counts.u_control_count > 0 && counts.v_control_count > 0; }
 
-};
+std::string rational_text(const SurfaceStructureCodes& counts)
+{
+    return counts.rational == 1 ? "Yes" : counts.rational == 0 ? "No" : not_available;
+}
 
 // "20 (4×5)".
 std::string total_text(int u_count, int v_count)
@@ -100,22 +81,20 @@ std::string total_text(int u_count, int v_count)
     return std::to_string(u_count * v_count) + " (" + std::to_string(u_count) + "×" + std::to_string(v_count) + ")";
 }
 
-// The whole net. Surfaces that announce no counts (a loft answers from its own form) are asked
-// with a growing buffer until the net fits.
-std::optional<ControlNet> read_net(const KernelApi& api, int handle, const SurfaceCounts& counts)
+// The whole net, U-outer: point (i, j) in row i * v_count + j. Surfaces that announce no counts
+// (a loft answers from its own form) are asked with a growing buffer until the net fits.
+std::optional<SurfaceGridRead> read_net(const SafeTolvane& binding, int handle, const SurfaceStructureCodes& counts)
 {
+    require(binding, "get_surface_control_points");
     constexpr int too_small = -5;
     constexpr int largest_capacity = 1 << 22;
-    int capacity = counts.has_net() ? counts.u_count * counts.v_count : 256;
+    int capacity = has_net(counts) ? counts.u_control_count * counts.v_control_count : 256;
     while (true) {
-        ControlNet net{std::vector<double>(static_cast<std::size_t>(capacity) * 3, 0.0)};
-        const int result =
-            KERNEL_CALL(api, get_surface_control_points)(handle, net.xyz.data(), capacity, &net.u_count, &net.v_count);
-        if (result > 0 && result == net.u_count * net.v_count) {
-            net.xyz.resize(static_cast<std::size_t>(result) * 3);
+        SurfaceGridRead net = binding.read_surface_control_grid(handle, capacity);
+        if (net.code > 0 && net.code == net.u_count * net.v_count) {
             return net;
         }
-        if (result != too_small || counts.has_net() || capacity >= largest_capacity) {
+        if (net.code != too_small || has_net(counts) || capacity >= largest_capacity) {
             return std::nullopt;
         }
         capacity *= 4;
@@ -124,16 +103,16 @@ std::optional<ControlNet> read_net(const KernelApi& api, int handle, const Surfa
 
 // From the net read, or from the counts when the kernel announces a net it does not list (a
 // rational surface); "n/a" with neither.
-std::string net_total_text(const std::optional<ControlNet>& net, const SurfaceCounts& counts)
+std::string net_total_text(const std::optional<SurfaceGridRead>& net, const SurfaceStructureCodes& counts)
 {
     if (net) {
         return total_text(net->u_count, net->v_count);
     }
-    return counts.has_net() ? total_text(counts.u_count, counts.v_count) : not_available;
+    return has_net(counts) ? total_text(counts.u_control_count, counts.v_control_count) : not_available;
 }
 
 // Knot list text of one surface direction; "No U knots" for a surface without a knot vector there.
-std::string surface_knot_text(const KernelApi& api, int handle, int count, bool u_direction)
+std::string surface_knot_text(const SafeTolvane& binding, int handle, int count, bool u_direction)
 {
     if (count == 0) {
         return u_direction ? "No U knots" : "No V knots";
@@ -141,14 +120,8 @@ std::string surface_knot_text(const KernelApi& api, int handle, int count, bool 
     if (count < 0) {
         return not_available;
     }
-    const auto knots = entity_kernel::surface_knots(api, handle, u_direction);
+    const auto knots = binding.surface_knots(handle, u_direction);
     return knots ? knot_list_text(*knots) : not_available;
-}
-
-// Every knot of a curve, read whole; no value when the kernel gives none.
-std::optional<std::vector<double>> curve_knots(SafeTolvane& safe_kernel, int handle, int expected_count)
-{
-    return entity_kernel::curve_knots(safe_kernel.library()->api(), handle, expected_count);
 }
 
 void set_label(QLabel* label, const std::string& text)
@@ -238,7 +211,7 @@ void DockWidgetManager::_update_curve_geometry_properties(int handle, SafeTolvan
                 set_label(surface_degrees_label, "U: " + std::to_string(control->degree));
             }
             const int expected = control ? control->control_point_count + control->degree + 1 : 0;
-            const auto knots = curve_knots(binding, handle, expected);
+            const auto knots = binding.curve_knots(handle, expected);
             set_label(u_knots_label, knots ? (knots->empty() ? "No knots" : knot_list_text(*knots)) : not_available);
             set_label(v_knots_label, "N/A (Curve)");
             // Curves are not asked whether they are rational.
@@ -255,17 +228,16 @@ void DockWidgetManager::_update_surface_geometry_properties(int handle, SafeTolv
 {
     guarded::run_guarded_void(
         [&] {
-            const KernelApi& api = binding.library()->api();
-            const SurfaceCounts counts = SurfaceCounts::read(api, handle);
+            const SurfaceStructureCodes counts = read_counts(binding, handle);
             set_label(surface_degrees_label,
                       "U: " + answer_text(counts.u_degree) + ", V: " + answer_text(counts.v_degree));
-            const auto net = read_net(api, handle, counts);
+            const auto net = read_net(binding, handle, counts);
             set_label(control_points_count_label, net_total_text(net, counts));
-            set_label(u_count_label, net ? std::to_string(net->u_count) : answer_text(counts.u_count));
-            set_label(v_count_label, net ? std::to_string(net->v_count) : answer_text(counts.v_count));
-            set_label(u_knots_label, surface_knot_text(api, handle, counts.u_knots, true));
-            set_label(v_knots_label, surface_knot_text(api, handle, counts.v_knots, false));
-            set_label(rational_label, counts.rational_text());
+            set_label(u_count_label, net ? std::to_string(net->u_count) : answer_text(counts.u_control_count));
+            set_label(v_count_label, net ? std::to_string(net->v_count) : answer_text(counts.v_control_count));
+            set_label(u_knots_label, surface_knot_text(binding, handle, counts.u_knot_count, true));
+            set_label(v_knots_label, surface_knot_text(binding, handle, counts.v_knot_count, false));
+            set_label(rational_label, rational_text(counts));
         },
         [&](const std::string& error) {
             std::cout << "❌ Error updating surface geometry: " << error << std::endl;
@@ -361,7 +333,7 @@ std::vector<std::string> DockWidgetManager::_collect_curve_backend_data(int hand
                 lines.push_back("  Control points: Could not retrieve from SafeTolvane");
             }
             const int expected = control ? control->control_point_count + control->degree + 1 : 0;
-            if (const auto knots = curve_knots(binding, handle, expected)) {
+            if (const auto knots = binding.curve_knots(handle, expected)) {
                 lines.push_back("  Knot Count: " + std::to_string(knots->size()));
                 std::string text = "  Knot Vector: [";
                 for (std::size_t k = 0; k < std::min<std::size_t>(knots->size(), 10); ++k) {
@@ -376,29 +348,26 @@ std::vector<std::string> DockWidgetManager::_collect_curve_backend_data(int hand
             }
             guarded::run_guarded_void(
                 [&] {
-                    const KernelApi& api = binding.library()->api();
-                    if (api.get_curve_detailed_info != nullptr) {
-                        std::string buffer(2048, '\0');
-                        const int result = api.get_curve_detailed_info(handle, buffer.data(), 2048);
-                        if (result == 0) {
+                    if (binding.library()->has("get_curve_detailed_info")) {
+                        const KernelCodeText detail = binding.curve_detailed_info_text(handle);
+                        if (detail.code == 0) {
                             lines.emplace_back();
                             lines.push_back("  Detailed Backend Info:");
-                            const QString text = QString::fromUtf8(buffer.c_str());
+                            const QString text = QString::fromStdString(detail.text);
                             for (const QString& line : text.split('\n')) {
                                 if (!line.trimmed().isEmpty()) {
                                     lines.push_back("     " + line.trimmed().toStdString());
                                 }
                             }
                         } else {
-                            lines.push_back("  Detailed info: Not available (result: " + std::to_string(result) + ")");
+                            lines.push_back("  Detailed info: Not available (result: " + std::to_string(detail.code) + ")");
                         }
                     }
-                    if (api.get_curve_info != nullptr) {
-                        std::string buffer(1024, '\0');
-                        const int result = api.get_curve_info(handle, buffer.data(), 1024);
-                        lines.push_back(result > 0 ? "  Basic Info: " + std::string(buffer.c_str())
-                                                   : "  Basic Info: Could not retrieve (result: " +
-                                                         std::to_string(result) + ")");
+                    if (binding.library()->has("get_curve_info")) {
+                        const KernelCodeText basic = binding.curve_info_text(handle);
+                        lines.push_back(basic.code > 0 ? "  Basic Info: " + basic.text
+                                                       : "  Basic Info: Could not retrieve (result: " +
+                                                             std::to_string(basic.code) + ")");
                     }
                 },
                 [&](const std::string& error) { lines.push_back("  Additional info: Error retrieving - " + error); });
@@ -412,15 +381,14 @@ std::vector<std::string> DockWidgetManager::_collect_surface_backend_data(int ha
     std::vector<std::string> lines = {"SURFACE BACKEND INSPECTION:"};
     guarded::run_guarded_void(
         [&] {
-            const KernelApi& api = binding.library()->api();
-            const SurfaceCounts counts = SurfaceCounts::read(api, handle);
+            const SurfaceStructureCodes counts = read_counts(binding, handle);
             lines.push_back("  U Degree: " + answer_text(counts.u_degree));
             lines.push_back("  V Degree: " + answer_text(counts.v_degree));
-            const auto net = read_net(api, handle, counts);
+            const auto net = read_net(binding, handle, counts);
             lines.push_back("  Control Points: " + net_total_text(net, counts));
-            lines.push_back("  U Knots Count: " + answer_text(counts.u_knots));
-            lines.push_back("  V Knots Count: " + answer_text(counts.v_knots));
-            lines.push_back("  Is Rational: " + counts.rational_text());
+            lines.push_back("  U Knots Count: " + answer_text(counts.u_knot_count));
+            lines.push_back("  V Knots Count: " + answer_text(counts.v_knot_count));
+            lines.push_back("  Is Rational: " + rational_text(counts));
             if (!net) {
                 lines.push_back("  Corner Control Points: n/a");
                 return;
@@ -429,9 +397,9 @@ std::vector<std::string> DockWidgetManager::_collect_surface_backend_data(int ha
             const int last_u = net->u_count - 1;
             const int last_v = net->v_count - 1;
             for (const auto& [i, j] : {std::pair{0, 0}, std::pair{0, last_v}, std::pair{last_u, 0}, std::pair{last_u, last_v}}) {
-                const double* xyz = &net->xyz[static_cast<std::size_t>(i * net->v_count + j) * 3];
+                const auto point = net->points.row(i * net->v_count + j);
                 lines.push_back("    CP[" + std::to_string(i) + "," + std::to_string(j) + "]: " +
-                                point_text(entity_kernel::point_json(xyz), 4));
+                                point_text(Json::array({point(0), point(1), point(2)}), 4));
             }
         },
         [&](const std::string& error) { lines.push_back("  Error collecting surface data: " + error); });

@@ -110,6 +110,6 @@ TOLVANE_API int approximate_curve_as_bspline(int handle, double tolerance, doubl
                  << closest.measured;
         else
             text << ", was refused: " << closest.shortfall;
-        return fail(TOLVANE_ERROR_NOT_SUPPORTED, text.str());
+        return fail(TOLVANE_CONVERSION_NO_FORM, text.str());
     });
 }

@@ -134,23 +134,23 @@ TOLVANE_API int elevate_curve_degree(int curve_handle, int times, int* result_ha
         if (result_handle == nullptr)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "elevate_curve_degree: result_handle is null");
         if (times <= 0)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "elevate_curve_degree: times must be positive");
+            return fail(TOLVANE_ELEVATION_BAD_TIMES, "elevate_curve_degree: times must be positive");
         if (!orn_internal::isValidCurveId(curve_handle))
             return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "elevate_curve_degree: curve " + std::to_string(curve_handle) + " not found");
         const auto* curve = orn_internal::getCurveAs<geometry::BSplineCurve>(curve_handle);
         if (curve == nullptr)
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "elevate_curve_degree: curve " + std::to_string(curve_handle) + " is not a B-spline");
+            return fail(TOLVANE_ELEVATION_NOT_BSPLINE, "elevate_curve_degree: curve " + std::to_string(curve_handle) + " is not a B-spline");
         if (curve->getDegree() + static_cast<long long>(times) > orn::foundation::spline::kMaxDegree)
-            return fail(TOLVANE_ERROR_NO_OBJECT, "elevate_curve_degree: elevation failed (degree would exceed " +
+            return fail(TOLVANE_ELEVATION_FAILED, "elevate_curve_degree: elevation failed (degree would exceed " +
                                 std::to_string(orn::foundation::spline::kMaxDegree) + ")");
         orn::foundation::debugLog() << "🔧 Elevating curve " << curve_handle << " degree by " << times
                                     << "\n   Original: degree " << curve->getDegree() << ", "
                                     << curve->getControlPointCount() << " control points" << std::endl;
         std::shared_ptr<geometry::SplineCurve> elevated = curve->elevateDegree(times);
         if (!elevated)
-            return fail(TOLVANE_ERROR_NO_OBJECT, "elevate_curve_degree: elevation failed");
+            return fail(TOLVANE_ELEVATION_FAILED, "elevate_curve_degree: elevation failed");
         if (dynamic_cast<const geometry::BSplineCurve*>(elevated.get()) == nullptr)
-            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "elevate_curve_degree: result is not a B-spline");
+            return fail(TOLVANE_ELEVATION_RESULT_NOT_BSPLINE, "elevate_curve_degree: result is not a B-spline");
         orn::foundation::debugLog() << "   Elevated: degree " << elevated->getDegree() << ", "
                                     << elevated->getControlPointCount() << " control points" << std::endl;
         *result_handle = orn_internal::storeCurve(std::move(elevated));

@@ -165,7 +165,7 @@ int storeOffsetOfCopy(int baseHandle, double distance, const char* emptyMessage,
     if (!offset)
         return fail(TOLVANE_ERROR_OPERATION_FAILED, emptyMessage);
     const int handle = orn_internal::storeCurve(std::move(offset));
-    return handle > 0 ? handle : fail(TOLVANE_ERROR_NO_OBJECT, "Failed to store offset curve");
+    return handle > 0 ? handle : fail(TOLVANE_OFFSET_NOT_STORED, "Failed to store offset curve");
 }
 
 } // namespace

@@ -129,7 +129,7 @@ TOLVANE_API int convert_surface_to_bspline(int handle)
         else
             return fail(TOLVANE_ERROR_NOT_SUPPORTED, "Only loft, ruled and Coons surfaces are converted to B-spline form");
         if (!form)
-            return fail(TOLVANE_ERROR_NOT_SUPPORTED, reason);
+            return fail(TOLVANE_CONVERSION_NO_FORM, reason);
         return orn_internal::storeSurface(std::move(form));
     });
 }
@@ -175,7 +175,7 @@ TOLVANE_API int approximate_surface_as_bspline(int handle, double tolerance, dou
         if (std::isfinite(closest))
             reason = "The closest B-spline form found deviates from the surface by " + std::to_string(closest) +
                      ", more than the tolerance " + std::to_string(tolerance);
-        return fail(TOLVANE_ERROR_NOT_SUPPORTED, reason);
+        return fail(TOLVANE_CONVERSION_NO_FORM, reason);
     });
 }
 
@@ -196,11 +196,11 @@ TOLVANE_API int convert_surface_to_nurbs(int handle)
             try {
                 converted = convert(*surface, kGeneralConversion);
             } catch (const std::exception& error) {
-                return fail(TOLVANE_ERROR_NOT_SUPPORTED, std::string("Surface conversion failed: ") + error.what());
+                return fail(TOLVANE_CONVERSION_NO_FORM, std::string("Surface conversion failed: ") + error.what());
             }
         }
         if (!converted)
-            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "The surface could not be converted");
+            return fail(TOLVANE_CONVERSION_NO_FORM, "The surface could not be converted");
         return orn_internal::storeSurface(std::make_shared<BSplineSurface>(*converted));
     });
 }

@@ -101,7 +101,7 @@ SectionBranches sectionBranches(int handle, const Point3D& origin, const Vector3
         return refusedSection(TOLVANE_ERROR_UNKNOWN_SURFACE, "Surface not found");
     const auto chains = orn::geometry::planeSectionChains(*surface, origin, normal, tolerance);
     if (chains.empty())
-        return refusedSection(TOLVANE_ERROR_FUNCTION_SPECIFIC, "No intersection found between surface and plane - try different plane "
+        return refusedSection(TOLVANE_SECTION_NO_CURVE, "No intersection found between surface and plane - try different plane "
                                   "position or larger tolerance");
     orn::foundation::debugLog() << "✅ Found " << chains.size() << " section chain(s), the longest with "
                                 << chains.front().size() << " points" << std::endl;
@@ -117,7 +117,7 @@ SectionBranches sectionBranches(int handle, const Point3D& origin, const Vector3
         }
     }
     if (result.curves.empty())
-        return refusedSection(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Insufficient intersection points for curve creation: " + collapsed);
+        return refusedSection(TOLVANE_SECTION_NO_CURVE, "Insufficient intersection points for curve creation: " + collapsed);
     return result;
 }
 
@@ -128,7 +128,7 @@ int sectionCurve(int handle, const Point3D& origin, const Vector3D& normal, doub
     if (branches.code != 0)
         return branches.code;
     if (branches.curves.size() > 1)
-        return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "The plane cuts the surface in " + std::to_string(branches.curves.size()) +
+        return fail(TOLVANE_SECTION_SEVERAL_BRANCHES, "The plane cuts the surface in " + std::to_string(branches.curves.size()) +
                             " separate branches; one curve cannot hold them (create_section_curves_multiple "
                             "returns every branch)");
     const int curveHandle = orn_internal::storeCurve(std::move(branches.curves.front()));
@@ -258,7 +258,7 @@ TOLVANE_API int create_section_curves_multiple(int handle, const double* origin,
             }
         }
         if (made == 0)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Failed to create any section curves" + (lastReason.empty() ? "" : ": " + lastReason));
+            return fail(TOLVANE_SECTION_NO_CURVE, "Failed to create any section curves" + (lastReason.empty() ? "" : ": " + lastReason));
         orn::foundation::debugLog() << "✅ SECTION CURVES: Successfully created " << made << "/" << count
                                     << " section curves" << std::endl;
         return made;

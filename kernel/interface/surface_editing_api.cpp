@@ -74,19 +74,19 @@ int elevateSurfaceDegree(const char* operation, int handle, int times, int* resu
 {
     const std::string name = operation;
     const char* letter = uDirection ? "U" : "V";
-    return runGuarded(operation, TOLVANE_ERROR_NO_OBJECT, [&] {
+    return runGuarded(operation, TOLVANE_ELEVATION_FAILED, [&] {
         if (result_handle == nullptr)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, name + ": result_handle is null");
         if (times <= 0)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, name + ": times must be positive");
+            return fail(TOLVANE_ELEVATION_BAD_TIMES, name + ": times must be positive");
         if (findSurface(handle) == nullptr)
             return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, name + ": surface " + std::to_string(handle) + " not found");
         const auto* bspline = orn_internal::getSurfaceAs<BSplineSurface>(handle);
         if (bspline == nullptr)
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, name + ": surface " + std::to_string(handle) + " is not a B-spline");
+            return fail(TOLVANE_ELEVATION_NOT_BSPLINE, name + ": surface " + std::to_string(handle) + " is not a B-spline");
         const int degree = uDirection ? bspline->getUDegree() : bspline->getVDegree();
         if (times > orn::foundation::spline::kMaxDegree - degree)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, name + ": degree would exceed " + std::to_string(orn::foundation::spline::kMaxDegree));
+            return fail(TOLVANE_ELEVATION_BAD_TIMES, name + ": degree would exceed " + std::to_string(orn::foundation::spline::kMaxDegree));
         orn::foundation::debugLog() << "🔧 Elevating surface " << handle << " " << letter << "-degree by " << times
                                     << "\n"
                                     << "   Original: degree (" << bspline->getUDegree() << "×" << bspline->getVDegree()
@@ -94,9 +94,9 @@ int elevateSurfaceDegree(const char* operation, int handle, int times, int* resu
         std::unique_ptr<orn::geometry::SplineSurface> raised =
             uDirection ? bspline->elevateUDegree(times) : bspline->elevateVDegree(times);
         if (!raised)
-            return fail(TOLVANE_ERROR_NO_OBJECT, name + ": elevation failed");
+            return fail(TOLVANE_ELEVATION_FAILED, name + ": elevation failed");
         if (dynamic_cast<BSplineSurface*>(raised.get()) == nullptr)
-            return fail(TOLVANE_ERROR_NOT_SUPPORTED, name + ": result is not a B-spline");
+            return fail(TOLVANE_ELEVATION_RESULT_NOT_BSPLINE, name + ": result is not a B-spline");
         orn::foundation::debugLog() << "   Elevated: degree (" << raised->getUDegree() << "×" << raised->getVDegree()
                                     << ")" << std::endl;
         const int stored = orn_internal::storeSurface(std::move(raised));

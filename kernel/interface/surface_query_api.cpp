@@ -327,7 +327,7 @@ TOLVANE_API int get_surface_control_points(int handle, double* points, int capac
             return answer.code;
         const std::int64_t count = orn_internal::gridPointCount(answer.grid);
         if (count > capacity)
-            return fail(TOLVANE_ERROR_NO_OBJECT, "Insufficient buffer size for control points");
+            return fail(TOLVANE_CONTROL_NET_TOO_SMALL, "Insufficient buffer size for control points");
         orn_internal::writeControlGrid(answer.grid, points);
         *u_count = static_cast<int>(answer.grid.size());
         *v_count = answer.grid.empty() ? 0 : static_cast<int>(answer.grid.front().size());

@@ -87,9 +87,9 @@ int tessellateTrimmed(const orn::geometry::trimmed_surface::TrimmedSurface& surf
         return code;
     const std::size_t indexCount = 3 * mesh.triangles.size();
     if (mesh.points.size() > static_cast<std::size_t>(vertexCapacity))
-        return fail(TOLVANE_ERROR_NO_OBJECT, "Insufficient vertex buffer size");
+        return fail(TOLVANE_TESSELLATION_BUFFER_TOO_SMALL, "Insufficient vertex buffer size");
     if (indexCount > static_cast<std::size_t>(indexCapacity))
-        return fail(TOLVANE_ERROR_NO_OBJECT, "Insufficient index buffer size");
+        return fail(TOLVANE_TESSELLATION_BUFFER_TOO_SMALL, "Insufficient index buffer size");
     orn_internal::writeTrimmedMesh(mesh, vertices, normals, indices);
     return static_cast<int>(indexCount);
 }
@@ -99,9 +99,9 @@ int tessellatePlate(int handle, const ParameterDomain& d, double* vertices, doub
                     int vertexCapacity, int indexCapacity, int nu, int nv)
 {
     if (std::int64_t(nu) * nv > vertexCapacity)
-        return fail(TOLVANE_ERROR_NO_OBJECT, "Insufficient vertex buffer size");
+        return fail(TOLVANE_TESSELLATION_BUFFER_TOO_SMALL, "Insufficient vertex buffer size");
     if (gridIndexCount(nu, nv) > indexCapacity)
-        return fail(TOLVANE_ERROR_NO_OBJECT, "Insufficient index buffer size");
+        return fail(TOLVANE_TESSELLATION_BUFFER_TOO_SMALL, "Insufficient index buffer size");
     std::vector<double> points(3 * std::size_t(nu) * nv);
     std::vector<double> pointNormals(points.size());
     for (int i = 0; i < nu; ++i) {
@@ -187,9 +187,9 @@ TOLVANE_API int get_surface_tessellation_data(int handle, double* vertices, doub
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
         // The uniform grid has u × v vertices: refuse before computing a mesh that cannot fit.
         if (std::int64_t(u_resolution) * v_resolution > vertex_capacity)
-            return fail(TOLVANE_ERROR_NO_OBJECT, "Insufficient vertex buffer size");
+            return fail(TOLVANE_TESSELLATION_BUFFER_TOO_SMALL, "Insufficient vertex buffer size");
         if (gridIndexCount(u_resolution, v_resolution) > index_capacity)
-            return fail(TOLVANE_ERROR_NO_OBJECT, "Insufficient index buffer size");
+            return fail(TOLVANE_TESSELLATION_BUFFER_TOO_SMALL, "Insufficient index buffer size");
         // The surface's own uniform mesh, evaluated in one batch straight into the caller's arrays.
         const ParameterDomain d = surface->getParameterDomain();
         const auto writeRow = [&](std::size_t i, std::span<const Point3D> points,

@@ -161,7 +161,9 @@ TOLVANE_API bool replace_surface_handle(int old_handle, int new_handle);
 TOLVANE_API bool replace_curve_handle(int old_handle, int new_handle);
 
 /* Stores a B-spline surface under a handle chosen by the caller (control point (i, j) at
- * 3 * (i * v_count + j)); null knot arrays give clamped uniform knots. */
+ * 3 * (i * v_count + j)); null knot arrays give clamped uniform knots. Returns the handle; -1
+ * null points, counts below 1, a handle <= 0 or points that are not finite, -2 degrees outside
+ * 1 .. min(31, count - 1), -4 knots refused or another failure. */
 TOLVANE_API int load_surface_from_control_points(int handle, const double* control_points, int u_count,
                                                  int v_count, int u_degree, int v_degree, const double* u_knots,
                                                  int u_knot_count, const double* v_knots, int v_knot_count);
@@ -206,7 +208,9 @@ TOLVANE_API int create_ellipse_enhanced(double cx, double cy, double cz, double 
                                         double start_angle, double end_angle);
 
 /* Free-form curves from flat point arrays (x, y, z per point, `count` points). Uniform and clamped
- * B-splines both get the clamped uniform knot vector on [0, 1]. */
+ * B-splines both get the clamped uniform knot vector on [0, 1]. The Bezier, uniform and clamped
+ * creators give -2 for a null array, too few points (for the degree) or points that are not
+ * finite, the others -1 for any argument refused; -4 a failure. */
 TOLVANE_API int create_curve_bezier(const double* points, int count);
 TOLVANE_API int create_curve_bspline_uniform(const double* points, int count, int degree);
 TOLVANE_API int create_curve_bspline_clamped(const double* points, int count, int degree);
@@ -216,8 +220,10 @@ TOLVANE_API int create_curve_nurbs(const double* points, int count, const double
                                    int knot_count, int degree);
 TOLVANE_API int create_curve_bezier_simple(void);
 TOLVANE_API int create_curve_bspline_simple(void);
-/* Offsets of an independent copy of the base curve (|distance| >= 1e-4). A normal offset of a
- * base that stops somewhere (no tangent direction there) fails with -4. */
+/* Offsets of an independent copy of the base curve (|distance| >= 1e-4; -1 otherwise or for an
+ * unknown base). A normal offset of a base that stops somewhere (no tangent direction there)
+ * fails with -4; -5 an offset that cannot be stored. */
+#define TOLVANE_OFFSET_NOT_STORED (-5)
 TOLVANE_API int create_curve_normal_offset(int base_curve, double distance);
 TOLVANE_API int create_curve_directional_offset(int base_curve, double distance, double dx, double dy, double dz);
 /* The curve's own offset (a tolerance <= 0 means 1e-6). */
@@ -249,6 +255,7 @@ TOLVANE_API int get_curve_info(int curve_handle, char* buffer, int buffer_size);
 /* A "key: value" report, one per line, starting with "DETAILED_CURVE_INFO:". */
 TOLVANE_API int get_curve_detailed_info(int curve_handle, char* buffer, int buffer_size);
 TOLVANE_API int is_curve_valid(int curve_handle);
+/* -3 unknown handle, -7 a curve without a degree of its own (not a free-form curve). */
 TOLVANE_API int get_curve_degree(int curve_handle);
 TOLVANE_API int get_circle_parameters(int curve_handle, double* center, double* radius);
 TOLVANE_API int get_circle_normal(int curve_handle, double* normal);
@@ -286,8 +293,9 @@ TOLVANE_API bool get_curve_point(int curve_handle, int index, double* out);
 TOLVANE_API int regenerate_curve_tessellation(int curve_handle, int resolution);
 
 /* Control data of free-form curves; capacities count points or knots. The plain functions copy
- * what fits; the _ex family (B-splines only) is all or nothing with codes -1 null output,
- * -2 unknown handle, -3 not a B-spline, -4 capacity too small. */
+ * what fits: -3 unknown handle, -1 null output or a curve without them (-7 for the _with_degree
+ * and _with_count readers), -4 a failure. The _ex family (B-splines only) is all or nothing with codes -1 null
+ * output, -2 unknown handle, -3 not a B-spline, -4 capacity too small. */
 #define TOLVANE_EX_NULL_OUTPUT (-1)
 #define TOLVANE_EX_UNKNOWN_HANDLE (-2)
 #define TOLVANE_EX_NOT_BSPLINE (-3)
@@ -334,6 +342,8 @@ TOLVANE_API int join_curves_advanced(int first_curve, int second_curve, int cont
 /* Editing. Results are new curves under new handles, except modify_curve_control_point, which
  * edits in place. Matrices: 16 doubles, row by row. */
 TOLVANE_API int transform_curve(int curve_handle, const double* matrix);
+/* extend_curve and modify_curve_control_point: -3 unknown handle, -1 bad arguments, -6 a kind of */
+/* curve that cannot be extended or has no control points.                                      */
 TOLVANE_API int extend_curve(int curve_handle, double length, bool at_start, int extension_type);
 TOLVANE_API int reverse_curve(int curve_handle);
 /* Cuts the curve exactly at the fraction parameters[0] (strictly between 0 and 1) of its own
@@ -342,6 +352,15 @@ TOLVANE_API int split_curve_by_sampling(int curve_handle, const double* paramete
                                         int* out_handles);
 TOLVANE_API int split_curve(int curve_handle, const double* parameters, int parameter_count, int* out_handles);
 TOLVANE_API int modify_curve_control_point(int curve_handle, int index, double x, double y, double z);
+/* Degree elevation, of curves and (below) surfaces: the raised B-spline's handle goes to        */
+/* result_handle and 0 is returned. -1 null result_handle, -2 times not positive (for surfaces     */
+/* also a degree that would pass 31), -3 unknown handle, -4 not a B-spline, -5 the elevation       */
+/* failed (for curves also a degree that would pass 31), -6 a result that is not a B-spline. An   */
+/* exception gives -4 for curves, -5 for surfaces.                                                 */
+#define TOLVANE_ELEVATION_BAD_TIMES (-2)
+#define TOLVANE_ELEVATION_NOT_BSPLINE (-4)
+#define TOLVANE_ELEVATION_FAILED (-5)
+#define TOLVANE_ELEVATION_RESULT_NOT_BSPLINE (-6)
 TOLVANE_API int elevate_curve_degree(int curve_handle, int times, int* result_handle);
 /* A new B-spline or NURBS curve with knot_count (1 .. 1000) knots inserted at even steps strictly
  * inside the parameter interval, by exact insertion: the shape is unchanged. A step that falls on a
@@ -384,6 +403,8 @@ TOLVANE_API int create_surface_revolve(int profile_curve, double axis_point_x, d
 TOLVANE_API int create_surface_revolve_full(int profile_curve, double axis_point_x, double axis_point_y,
                                             double axis_point_z, double axis_direction_x, double axis_direction_y,
                                             double axis_direction_z);
+/* The parameter getters: 0; an unknown surface -9 (the revolve getters -3), another kind of      */
+/* surface -7 (the plane getter -1), -1 null outputs, -4 a failure.                                */
 TOLVANE_API int get_plane_surface_parameters(int surface, double* origin, double* normal, double* u_vector,
                                              double* v_vector);
 /* Axis and angle as the surface stands now (moved or replaced); the profile handle only while
@@ -459,12 +480,17 @@ TOLVANE_API int create_surface_bezier(const double* control_points, int nu, int 
 /* Control nets come back row after row: point (i, j) (i along U) at 3 * (i * v_count + j).      */
 
 TOLVANE_API int get_surface_info(int handle, char* buffer, int buffer_size);
+/* The type name: 0, -1 unknown handle or no buffer, -2 a buffer too small for it. */
 TOLVANE_API int get_surface_type(int handle, char* buffer, int buffer_size);
 TOLVANE_API int get_surface_type_c(int handle, char* buffer, int buffer_size);
 TOLVANE_API int get_surface_parameter_domain(int handle, double* u_min, double* u_max, double* v_min, double* v_max);
 TOLVANE_API int get_surface_parameter_ranges(int handle, double* u_min, double* u_max, double* v_min, double* v_max);
 /* The area to within tolerance; 0.0 with a reason when it cannot be had (nor settles). */
 TOLVANE_API double get_surface_area(int handle, double tolerance);
+/* Degrees and control counts of surfaces with a control net: -3 unknown handle, -7 a surface     */
+/* without one. Knot counts: 0 for a surface without knots, -3 unknown handle. Knot vectors:      */
+/* *count is set first; -3 unknown handle, -1 null outputs, -7 a surface without knots, -2 when   */
+/* they do not fit (nothing copied).                                                              */
 TOLVANE_API int get_surface_u_degree(int handle);
 TOLVANE_API int get_surface_v_degree(int handle);
 TOLVANE_API int get_surface_u_control_points_count(int handle);
@@ -477,6 +503,10 @@ TOLVANE_API int is_surface_rational(int handle);
 /* Weights of a NURBS surface in the order of its net (U index outer): *count is set first; -2 when
    they do not fit (nothing copied), -3 unknown handle, -7 a surface without weights of its own. */
 TOLVANE_API int get_surface_weights(int handle, double* weights, int capacity, int* count);
+/* The net of a B-spline, Bezier or NURBS surface or a loft's B-spline form: the point count      */
+/* (capacity in points); -1 unknown handle, null outputs or capacity < 1, -5 more points than     */
+/* capacity (nothing copied), -6 a surface without a net, -4 a loft without a polynomial form.   */
+#define TOLVANE_CONTROL_NET_TOO_SMALL (-5)
 TOLVANE_API int get_surface_control_points(int handle, double* points, int capacity, int* u_count, int* v_count);
 /* The surfaces' _ex functions give the curves' TOLVANE_EX_* codes (B-spline surfaces only). */
 TOLVANE_API int get_surface_control_points_ex(int handle, double* points, int* u_count, int* v_count, int capacity);
@@ -514,6 +544,12 @@ TOLVANE_API int create_cos_iso_curve_u(int handle, double p);
 TOLVANE_API int create_cos_iso_curve_v(int handle, double p);
 TOLVANE_API int extract_boundary_curves(int handle, int boundary_type, int* handles, int capacity);
 /* The section curve keeps to the plane and the surface within the tolerance all along its length. */
+/* Codes: -1 null or non-finite arguments or a zero normal, -4 an exception. The single section:   */
+/* -9 unknown surface, -2 a plane that gives no section curve or cuts the surface in several       */
+/* branches, -8 a branch that cannot be fitted. The multiple sections return the number of curves  */
+/* made, -2 when no plane gives one.                                                               */
+#define TOLVANE_SECTION_NO_CURVE (-2)
+#define TOLVANE_SECTION_SEVERAL_BRANCHES (-2)
 TOLVANE_API int create_section_curve_single(int handle, const double* plane_origin, const double* plane_normal,
                                             double tolerance);
 TOLVANE_API int create_section_curves_multiple(int handle, const double* origin, const double* normal,
@@ -526,6 +562,8 @@ TOLVANE_API int create_section_curves_multiple(int handle, const double* origin,
 /* stored surface itself. Extension types: 0 natural, 1 linear, 2 reflect.                       */
 
 TOLVANE_API int transform_surface(int handle, const double* matrix);
+/* The pending-matrix functions: -1 a missing or non-finite matrix, -2 unknown handle, -3 a handle */
+/* that holds no surface, -4 a surface that cannot follow the matrix or an exception.             */
 TOLVANE_API int set_surface_matrix(int handle, const double* matrix);
 TOLVANE_API int apply_surface_matrix(int handle);
 TOLVANE_API int get_surface_matrix(int handle, double* matrix);
@@ -536,10 +574,12 @@ TOLVANE_API int reverse_surface_v(int handle);
 /* Extends a B-spline surface across every side given a positive distance (u-min, u-max, v-min,
  * v-max, in that order), each by that arc length along the surface's cross-edge direction,
  * tangent-continuously; type 0 natural (curvature continued), 1 linear, 2 reflect (bend
- * mirrored). -4 when a side cannot be extended; nothing is stored then. */
+ * mirrored). -1 unknown handle or bad arguments, -6 not a B-spline surface, -4 when a side cannot
+ * be extended; nothing is stored then. */
 TOLVANE_API int extend_surface(int handle, double u_min_distance, double u_max_distance, double v_min_distance,
                                double v_max_distance, int extension_type);
 TOLVANE_API int modify_surface_control_point(int handle, int i, int j, double x, double y, double z);
+/* Codes as elevate_curve_degree's. */
 TOLVANE_API int elevate_surface_u_degree(int handle, int times, int* result_handle);
 TOLVANE_API int elevate_surface_v_degree(int handle, int times, int* result_handle);
 /* Simplifies a B-spline surface into a new one by least squares on clamped uniform knots, the      */
@@ -564,7 +604,9 @@ TOLVANE_API int simplify_surface_keeping_boundary(int surface_handle, int method
 
 /* --- Splitting ---------------------------------------------------------------------------- */
 /* The parameter is a fraction in (0, 1) of the surface's domain; the halves keep the source's   */
-/* parameter values and orientation. Returns 2 (the number of surfaces made).                   */
+/* parameter values and orientation. Returns 2 (the number of surfaces made); -1 unknown handle, */
+/* null outputs or a fraction outside (0, 1), -6 not a B-spline, NURBS or Bezier surface, -4 a     */
+/* split that fails.                                                                              */
 
 TOLVANE_API int split_surface_at_u(int handle, double u_parameter, int* left_handle, int* right_handle);
 TOLVANE_API int split_surface_at_v(int handle, double v_parameter, int* bottom_handle, int* top_handle);
@@ -576,6 +618,8 @@ TOLVANE_API int split_surface_at_v(int handle, double v_parameter, int* bottom_h
 /* whose deviation from it, measured on a grid twice as fine as its net, is at most 1e-4 and whose */
 /* normals along the four sides turn from the patch's by at most 1e-4 rad, or -6 with the measured */
 /* figures. -1 unknown handle, -6 another kind.                                                   */
+/* The conversions give -6 also for a form that cannot be made (within the figures asked):         */
+#define TOLVANE_CONVERSION_NO_FORM (-6)
 
 TOLVANE_API int convert_surface_to_bspline(int handle);
 /* approximate_surface_as_bspline stores a cubic B-spline form of any surface but a trimmed one   */
@@ -591,7 +635,12 @@ TOLVANE_API int approximate_surface_as_bspline(int handle, double tolerance, dou
 /* tolerance (the text gives the tolerance and the closest form's degree and deviation); nothing  */
 /* is stored on failure.                                                                          */
 TOLVANE_API int approximate_curve_as_bspline(int handle, double tolerance, double* deviation);
+/* convert_surface_to_nurbs stores a copy of a B-spline or NURBS surface and the B-spline form of  */
+/* any other; -1 unknown handle, -6 no form could be made, -4 an exception.                        */
 TOLVANE_API int convert_surface_to_nurbs(int handle);
+/* transpose_bspline_surface stores the B-spline form of the surface with U and V swapped; -1      */
+/* unknown handle, -2 a surface without a B-spline form or a form that cannot be transposed, -100  */
+/* an exception.                                                                                   */
 TOLVANE_API int transpose_bspline_surface(int handle);
 
 /* --- Surface arithmetic -------------------------------------------------------------------- */
@@ -644,7 +693,11 @@ TOLVANE_API int apply_catmull_clark_subdivision(const double* vertices, int vert
 /* Vertices and normals x, y, z per vertex; triangles as three 0-based vertex indices.          */
 /* tessellate_surface needs room for resolution^2 vertices and 6 * (resolution - 1)^2 indices;   */
 /* get_surface_tessellation_data returns an index count for trimmed and plate surfaces and a    */
-/* vertex count for all others.                                                                 */
+/* vertex count for all others; -1 null arrays, capacities or resolutions out of range or an     */
+/* unknown handle, -5 arrays too small for the mesh, -4 a failed evaluation or an exception, and  */
+/* for a wire-trimmed surface the visible region's TOLVANE_TRIM_BAD_RESOLUTION and               */
+/* TOLVANE_TRIM_LOOPS_CROSS.                                                                     */
+#define TOLVANE_TESSELLATION_BUFFER_TOO_SMALL (-5)
 
 TOLVANE_API int tessellate_surface(int handle, int resolution, double* vertices, int* vertex_count, int* indices,
                                    int* triangle_count);

@@ -1,8 +1,10 @@
 // libFuzzer target for the reader of reopened documents: the input bytes are parsed as a
 // document, and every entry of its "entities" goes through the entry checks and the kernel's
-// record reader or its type's re-creator against the real kernel. An entry either comes back as one new kernel object or is
-// refused with a reason and leaves the kernel's registries as they were.
+// record reader or its type's re-creator, through the binding, against the real kernel. An entry
+// either comes back as one new kernel object or is refused with a reason and leaves the kernel's
+// registries as they were.
 
+#include "binding/safe_tolvane.h"
 #include "files/entity_recreators.h"
 #include "interface/multipatch/multipatch_registry.h"
 
@@ -14,7 +16,8 @@
 
 namespace {
 
-// The interface table filled with the kernel's own functions (those it declares).
+// The interface table filled with the kernel's own functions (those it declares), for the binding
+// to call as it calls a loaded library's.
 KernelApi kernel_table()
 {
     KernelApi api;
@@ -54,9 +57,9 @@ void remove(const RecreatedObject& object)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const KernelApi api = [] {
+    static SafeTolvane kernel = [] {
         initialize_kernel();
-        return kernel_table();
+        return SafeTolvane(KernelLibrary::from_table(kernel_table()));
     }();
     const Json document = Json::parse(data, data + size, nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
@@ -69,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::map<int, int> handle_map;
     std::vector<RecreatedObject> made;
     for (const auto& [key, value] : entities->items()) {
-        RecreationContext context(api, handle_map);
+        RecreationContext context(kernel, handle_map);
         const Counts before;
         try {
             const SavedEntry entry(value);

@@ -1,8 +1,6 @@
 #include "constraint_system/core/loaded_surface.h"
 
-#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
-#include "binding/entity_kernel_reader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +44,7 @@ SurfaceLoad load_surface(SafeTolvane& kernel, int handle)
         load.error = "no kernel library is loaded";
         return load;
     }
-    const auto control = entity_kernel::surface_control(kernel.library()->api(), handle);
+    const auto control = kernel.surface_control(handle);
     const auto domain = control ? surface_domain(kernel, handle) : std::nullopt;
     if (!control || !domain) {
         load.error = name + " is no free-form surface of the kernel";
@@ -116,16 +114,14 @@ std::string write_control_net(SafeTolvane& kernel, const LoadedSurface& surface,
 std::optional<BasisRow> basis_row(SafeTolvane& kernel, int degree, const std::vector<double>& knots, int count,
                                   double t)
 {
-    if (!kernel.library() || kernel.library()->api().foundation_evaluate_basis_derivative == nullptr) {
+    if (!kernel.library() || !kernel.library()->has("foundation_evaluate_basis_derivative")) {
         return std::nullopt;
     }
-    const auto basis = kernel.library()->api().foundation_evaluate_basis_derivative;
     BasisRow row;
-    const auto knot_count = static_cast<int>(knots.size());
     for (int i = 0; i < count; ++i) {
-        row.value.push_back(basis(i, degree, t, knots.data(), knot_count, 0));
-        row.first.push_back(basis(i, degree, t, knots.data(), knot_count, 1));
-        row.second.push_back(basis(i, degree, t, knots.data(), knot_count, 2));
+        row.value.push_back(kernel.foundation_evaluate_basis_derivative(i, degree, t, knots, 0));
+        row.first.push_back(kernel.foundation_evaluate_basis_derivative(i, degree, t, knots, 1));
+        row.second.push_back(kernel.foundation_evaluate_basis_derivative(i, degree, t, knots, 2));
     }
     const bool finite = std::all_of(row.value.begin(), row.value.end(), [](double x) { return std::isfinite(x); }) &&
                         std::all_of(row.first.begin(), row.first.end(), [](double x) { return std::isfinite(x); }) &&

@@ -1,6 +1,5 @@
 #include "constraint_system/frontend/enhanced_surface_creator.h"
 
-#include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 #include "constraint_system/frontend/frontend_log.h"
 #include "support/guarded.h"
@@ -208,11 +207,11 @@ Json EnhancedSurfaceCreator::validate_surface_continuity(int surface_handle, con
 
 namespace {
 
-// Calls the kernel's creation function `member` when the binding's library exports it; 0 (logged)
-// when there is no binding or no such function, or the call fails.
-template <typename Function, typename Call>
-int create_base(SafeTolvane* tolvane, std::string_view name, Function KernelApi::*member, const char* no_kernel_text,
-                const char* absent_text, const char* failure_prefix, Call call)
+// Asks the binding for a base surface when its library exports the creation function `name`;
+// 0 (logged) when there is no binding or no such function, or the call fails.
+template <typename Create>
+int create_base(SafeTolvane* tolvane, std::string_view name, const char* no_kernel_text, const char* absent_text,
+                const char* failure_prefix, Create create)
 {
     try {
         if (tolvane == nullptr) {
@@ -223,7 +222,7 @@ int create_base(SafeTolvane* tolvane, std::string_view name, Function KernelApi:
             creator_log.error(absent_text);
             return 0;
         }
-        return call(tolvane->library()->api().*member);
+        return create(*tolvane);
     } catch (...) {
         creator_log.error(failure_prefix + guarded::current_exception_text());
         return 0;
@@ -244,10 +243,9 @@ int editable_form(SafeTolvane& tolvane, int patch)
                             " kept as a blend: the kernel offers no B-spline conversion");
         return patch;
     }
-    const KernelApi& api = tolvane.library()->api();
-    const int form = api.convert_surface_to_bspline(patch);
+    const int form = tolvane.convert_surface_to_bspline(patch);
     if (form <= 0) {
-        creator_log.warning("Coons patch " + std::to_string(patch) + " kept as a blend: " + binding_support::last_error(api));
+        creator_log.warning("Coons patch " + std::to_string(patch) + " kept as a blend: " + tolvane.last_kernel_error());
         return patch;
     }
     tolvane.delete_surface(patch);
@@ -261,45 +259,37 @@ int editable_form(SafeTolvane& tolvane, int patch)
 int EnhancedSurfaceCreator::_create_base_coons_patch(const std::vector<int>& boundary_curves, double tolerance,
                                                      int subdivision_level)
 {
-    return create_base(tolvane, "create_coons_patch_surface", &KernelApi::create_coons_patch_surface,
-                       "tolvane not available for surface creation",
+    return create_base(tolvane, "create_coons_patch_surface", "tolvane not available for surface creation",
                        "Coons patch creation function not available in tolvane", "Error creating base Coons patch: ",
-                       [&](auto create) {
+                       [&](SafeTolvane& kernel) {
                            std::array<int, 4> curves{};
                            std::copy_n(boundary_curves.begin(), 4, curves.begin());
-                           return editable_form(*tolvane, create(curves.data(), tolerance, 0, subdivision_level));
+                           return editable_form(kernel,
+                                                kernel.create_coons_patch_surface(curves, tolerance, 0, subdivision_level));
                        });
 }
 
 int EnhancedSurfaceCreator::_create_enhanced_gordon_surface(const std::vector<int>& u_curves,
                                                             const std::vector<int>& v_curves)
 {
-    return create_base(tolvane, "create_basic_gordon_surface", &KernelApi::create_basic_gordon_surface,
-                       "tolvane not available for Gordon surface creation",
+    return create_base(tolvane, "create_basic_gordon_surface", "tolvane not available for Gordon surface creation",
                        "Gordon surface creation function not available in tolvane",
-                       "Error creating enhanced Gordon surface: ", [&](auto create) {
-                           std::vector<int> u_handles = u_curves;
-                           std::vector<int> v_handles = v_curves;
+                       "Error creating enhanced Gordon surface: ", [&](SafeTolvane& kernel) {
                            // One value per curve of each family: each spread evenly.
-                           std::vector<double> u_parameters = evenly_spaced(u_curves.size());
-                           std::vector<double> v_parameters = evenly_spaced(v_curves.size());
-                           return create(static_cast<int>(u_handles.size()), static_cast<int>(v_handles.size()),
-                                         u_handles.data(), v_handles.data(), u_parameters.data(),
-                                         v_parameters.data());
+                           return kernel.create_basic_gordon_surface(u_curves, v_curves, evenly_spaced(u_curves.size()),
+                                                                     evenly_spaced(v_curves.size()));
                        });
 }
 
 int EnhancedSurfaceCreator::_create_base_nsided_patch(const std::vector<int>& boundary_curves, double tolerance,
                                                       double stiffness)
 {
-    return create_base(tolvane, "create_rbf_nsided_patch_with_cos", &KernelApi::create_rbf_nsided_patch_with_cos,
-                       "tolvane not available for N-sided patch creation",
+    return create_base(tolvane, "create_rbf_nsided_patch_with_cos", "tolvane not available for N-sided patch creation",
                        "RBF N-sided patch creation function not available", "Error creating base N-sided patch: ",
-                       [&](auto create) {
-                           std::vector<int> curves = boundary_curves;
+                       [&](SafeTolvane& kernel) {
                            // Ordinary boundary curves only, G0 along them: the constraint step does the rest.
-                           return create(curves.data(), static_cast<int>(curves.size()), nullptr, 0, tolerance, 0,
-                                         stiffness);
+                           return kernel.create_rbf_nsided_patch_with_cos(boundary_curves, Json::array(), tolerance, 0,
+                                                                          stiffness);
                        });
 }
 

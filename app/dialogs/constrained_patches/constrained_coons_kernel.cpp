@@ -1,22 +1,18 @@
 #include "dialogs/constrained_patches/constrained_coons_kernel.h"
 
-#include "binding/binding_support.h"
-#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
-#include "binding/surface_foot_point.h"
 
 #include <Eigen/Geometry>
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <numbers>
 
 namespace constrained_coons {
 
-ConstraintParameterSet collect_constraint_parameters(const std::vector<BoundaryConstraint>& constraints)
+CoonsBoundaryConstraints collect_constraint_parameters(const std::vector<BoundaryConstraint>& constraints)
 {
-    ConstraintParameterSet set;
+    CoonsBoundaryConstraints set;
     for (const BoundaryConstraint& constraint : constraints) {
         const int i = constraint.boundary_index;
         if (i < 0 || i >= boundary_count) {
@@ -45,36 +41,21 @@ ConstraintParameterSet collect_constraint_parameters(const std::vector<BoundaryC
     return set;
 }
 
-CoonsOutcome create_constrained_coons_patch(const KernelLibrary* library, const CoonsRequest& request)
+CoonsOutcome create_constrained_coons_patch(SafeTolvane& kernel, const CoonsRequest& request)
 {
-    if (library == nullptr || !library->has("create_coons_patch_surface_with_constraints")) {
+    if (!kernel.library() || !kernel.library()->has("create_coons_patch_surface_with_constraints")) {
         return {0, "the geometry kernel offers no constrained Coons patch"};
     }
-    try {
-        // The kernel only reads the arrays during the call.
-        CoonsRequest call = request;
-        ConstraintParameterSet& c = call.constraints;
-        const auto g1 = [&](auto& values) { return c.has_g1 ? values.data() : nullptr; };
-        const auto g2 = [&](auto& values) { return c.has_g2 ? values.data() : nullptr; };
-        const KernelApi& api = library->api();
-        const int handle = api.create_coons_patch_surface_with_constraints(
-            call.boundary_curves.data(), call.tolerance, call.continuity, call.subdivision_level,
-            g1(c.g1_tangent_vectors), g1(c.g1_constraint_weights), g1(c.g1_auto_extract), g1(c.g1_neighbor_handles),
-            g2(c.g2_curvature_values), g2(c.g2_curvature_directions), g2(c.g2_constraint_weights),
-            g2(c.g2_auto_extract), g2(c.g2_neighbor_handles));
-        const auto reason = [&](int code) {
-            const std::string text = binding_support::last_error(api);
-            return text.empty() ? "the kernel gave no reason (code " + std::to_string(code) + ")" : text;
-        };
-        if (handle <= 0) {
-            return {handle, reason(handle)};
-        }
-        // The stored patch itself meets the boundary requests (the kernel blends the requested
-        // cross-boundary derivatives into it), so it is the surface the user asked for.
-        return {handle, {}};
-    } catch (const std::exception& error) {
-        return {0, error.what()};
+    const int handle = kernel.create_coons_patch_surface_with_constraints(
+        request.boundary_curves, request.tolerance, request.continuity, request.subdivision_level,
+        request.constraints);
+    if (handle <= 0) {
+        const std::string text = kernel.last_kernel_error();
+        return {handle, text.empty() ? "the kernel gave no reason (code " + std::to_string(handle) + ")" : text};
     }
+    // The stored patch itself meets the boundary requests (the kernel blends the requested
+    // cross-boundary derivatives into it), so it is the surface the user asked for.
+    return {handle, {}};
 }
 
 namespace {
@@ -91,7 +72,7 @@ std::optional<BoundaryMeasurement> measure_boundary(SafeTolvane& kernel, int pat
                                                     const BoundaryConstraint& constraint, int samples)
 {
     const auto domain = kernel.get_surface_parameter_domain(patch_handle);
-    if (!domain || samples < 2 || kernel.library() == nullptr) {
+    if (!domain || samples < 2) {
         return std::nullopt;
     }
     const int boundary = constraint.boundary_index;
@@ -117,7 +98,7 @@ std::optional<BoundaryMeasurement> measure_boundary(SafeTolvane& kernel, int pat
             return std::nullopt;
         }
         if (with_neighbour) {
-            const auto foot = surface_foot_point(kernel.library()->api(), constraint.neighbor_handle, *point);
+            const auto foot = kernel.nearest_surface_point(constraint.neighbor_handle, *point);
             if (!foot) {
                 return std::nullopt;
             }

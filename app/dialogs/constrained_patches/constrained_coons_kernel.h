@@ -1,5 +1,6 @@
 #pragma once
 
+#include "binding/surface_construction_results.h"
 #include "dialogs/constrained_patches/boundary_constraint_widgets.h"
 
 #include <array>
@@ -7,7 +8,6 @@
 #include <string>
 #include <vector>
 
-class KernelLibrary;
 class SafeTolvane;
 
 // The kernel side of the constrained Coons patch: the four boundary constraints in the kernel's
@@ -18,30 +18,15 @@ namespace constrained_coons {
 // Boundary order everywhere: 0 bottom (v = 0), 1 top (v = 1), 2 left (u = 0), 3 right (u = 1).
 constexpr int boundary_count = 4;
 
-// One entry group per boundary; a boundary that is inactive or G0 keeps the initial values, and a
-// G2 boundary fills both its G1 and its G2 group.
-struct ConstraintParameterSet {
-    bool has_g1 = false;
-    bool has_g2 = false;
-    std::array<double, 12> g1_tangent_vectors{};
-    std::array<double, 4> g1_constraint_weights{};
-    std::array<int, 4> g1_auto_extract{};
-    std::array<int, 4> g1_neighbor_handles{-1, -1, -1, -1};
-    std::array<double, 8> g2_curvature_values{};
-    std::array<double, 24> g2_curvature_directions{};
-    std::array<double, 4> g2_constraint_weights{};
-    std::array<int, 4> g2_auto_extract{};
-    std::array<int, 4> g2_neighbor_handles{-1, -1, -1, -1};
-};
-
-ConstraintParameterSet collect_constraint_parameters(const std::vector<BoundaryConstraint>& constraints);
+// The boundaries' requests in the kernel's array layout; a boundary index outside 0 to 3 is left out.
+CoonsBoundaryConstraints collect_constraint_parameters(const std::vector<BoundaryConstraint>& constraints);
 
 struct CoonsRequest {
     std::array<int, boundary_count> boundary_curves{};
     double tolerance = 1e-6;
     int continuity = 1;
     int subdivision_level = 4;
-    ConstraintParameterSet constraints;
+    CoonsBoundaryConstraints constraints;
 };
 
 // The new surface's handle, or the kernel's reason.
@@ -50,9 +35,8 @@ struct CoonsOutcome {
     std::string error;
 };
 
-// Builds the patch, which meets its boundary requests itself; a group no boundary uses goes as
-// null arrays. Never throws.
-CoonsOutcome create_constrained_coons_patch(const KernelLibrary* library, const CoonsRequest& request);
+// Builds the patch, which meets its boundary requests itself. Never throws.
+CoonsOutcome create_constrained_coons_patch(SafeTolvane& kernel, const CoonsRequest& request);
 
 // How far the patch is from what one boundary asked for, from `samples` points along it: the
 // largest angle between the patch's normal and the neighbour's at the nearest point of the

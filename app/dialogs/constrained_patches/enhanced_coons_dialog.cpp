@@ -1,6 +1,5 @@
 #include "dialogs/constrained_patches/enhanced_coons_dialog.h"
 
-#include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "dialogs/constrained_patches/boundary_constraint_widgets.h"
@@ -386,17 +385,14 @@ void EnhancedCoonsPatchDialog::validate_boundary_curves()
                      "Please select all four boundary curves before validation.");
         return;
     }
-    const auto& library = kernel->library();
-    if (library == nullptr || !library->has("validate_coons_patch_curves")) {
+    if (!kernel->library() || !kernel->library()->has("validate_coons_patch_curves")) {
         show_message(QMessageBox::Warning, "Validation Unavailable",
                      "The geometry kernel offers no Coons patch validation.");
         return;
     }
-    std::vector<char> report(1000, '\0');
-    const int code = library->api().validate_coons_patch_curves(request->boundary_curves.data(), request->tolerance,
-                                                                 report.data(), int(report.size()));
-    const QString text = QString::fromStdString(binding_support::text_of(report));
-    if (code == 0) {
+    const KernelCodeText validation = kernel->validate_coons_patch_curves(request->boundary_curves, request->tolerance);
+    const QString text = QString::fromStdString(validation.text);
+    if (validation.code == 0) {
         validation_status->setText("✅ Boundary curves validated successfully");
         validation_status->setStyleSheet(text_tones::style(TextTone::success) + " font-weight: bold;");
         show_message(QMessageBox::Information, "Validation Success",
@@ -633,7 +629,7 @@ bool EnhancedCoonsPatchDialog::preview_surface(bool interactive)
         report(QMessageBox::Warning, refusal->title, refusal->text);
         return false;
     }
-    const auto outcome = constrained_coons::create_constrained_coons_patch(kernel->library().get(), *request);
+    const auto outcome = constrained_coons::create_constrained_coons_patch(*kernel, *request);
     if (outcome.handle <= 0) {
         report(QMessageBox::Warning, "Preview Failed",
                "Failed to create surface preview: " + QString::fromStdString(outcome.error));
@@ -675,7 +671,7 @@ void EnhancedCoonsPatchDialog::create_surface()
         show_message(QMessageBox::Warning, refusal->title, refusal->text);
         return;
     }
-    const auto outcome = constrained_coons::create_constrained_coons_patch(kernel->library().get(), *request);
+    const auto outcome = constrained_coons::create_constrained_coons_patch(*kernel, *request);
     if (outcome.handle <= 0) {
         show_message(QMessageBox::Critical, "Creation Failed",
                      "Failed to create Enhanced Coons Patch surface.\n\nError: " +

@@ -1,6 +1,5 @@
 #include "dialogs/constrained_patches/plate_surface_factory.h"
 
-#include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 
 #include <algorithm>
@@ -35,18 +34,18 @@ PlateSteps kernel_steps(SafeTolvane& kernel)
     steps.gordon_surface = [&kernel](const std::vector<int>& u_curves, const std::vector<int>& v_curves) {
         return kernel.create_basic_gordon_surface(u_curves, v_curves);
     };
-    const auto read = [&kernel](int (*KernelApi::*reader)(char*, int)) {
-        const auto& library = kernel.library();
-        if (library == nullptr || library->api().*reader == nullptr) {
-            return std::string("the geometry kernel is not available");
-        }
-        std::vector<char> buffer(512, '\0');
-        (library->api().*reader)(buffer.data(), int(buffer.size()));
-        const std::string text = binding_support::text_of(buffer);
-        return text.empty() ? std::string("no reason given") : text;
+    // The text `read` gives, which needs the kernel function `function`.
+    const auto reason = [&kernel](const char* function, std::string (SafeTolvane::*read)() const) {
+        return [&kernel, function, read] {
+            if (!kernel.library() || !kernel.library()->has(function)) {
+                return std::string("the geometry kernel is not available");
+            }
+            const std::string text = (kernel.*read)();
+            return text.empty() ? std::string("no reason given") : text;
+        };
     };
-    steps.plate_reason = [read] { return read(&KernelApi::get_plate_last_error); };
-    steps.kernel_reason = [read] { return read(&KernelApi::get_last_error); };
+    steps.plate_reason = reason("get_plate_last_error", &SafeTolvane::last_plate_error);
+    steps.kernel_reason = reason("get_last_error", &SafeTolvane::last_kernel_error);
     return steps;
 }
 

@@ -1,6 +1,6 @@
 #include "dialogs/curve_editing/blend_curves_dialog.h"
 
-#include "binding/kernel_library.h"
+#include "binding/safe_tolvane.h"
 
 #include <QButtonGroup>
 #include <QDoubleSpinBox>
@@ -46,12 +46,12 @@ void BlendCurvesDialog::create_blend()
     if (!pair) {
         return;
     }
-    const KernelApi* api = kernel_functions({"create_blend_curve"});
-    if (api == nullptr) {
+    if (!kernel_offers({"create_blend_curve"})) {
         show_failure(QStringLiteral("The kernel offers no blend curves"));
         return;
     }
-    const int result = api->create_blend_curve(pair->first, pair->second, blend_length_spin->value(), continuity_group->checkedId());
+    const int result = kernel->create_blend_curve(pair->first, pair->second, blend_length_spin->value(),
+                                                  continuity_group->checkedId());
     if (result <= 0) {
         show_failure(QStringLiteral("Failed to create blend curve: ") +
                      QString::fromStdString(kernel_reason("kernel code " + std::to_string(result))));

@@ -1,6 +1,5 @@
 #include "dialogs/curve_editing/curve_edit_dialog.h"
 
-#include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "support/debug_config.h"
@@ -15,6 +14,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -84,28 +85,19 @@ QPushButton* CurveEditDialog::add_buttons(const QString& run_text)
     return run;
 }
 
-const KernelApi* CurveEditDialog::kernel_functions(std::initializer_list<std::string_view> names) const
+bool CurveEditDialog::kernel_offers(std::initializer_list<std::string_view> names) const
 {
     if (kernel == nullptr || !kernel->is_loaded()) {
-        return nullptr;
+        return false;
     }
-    for (const std::string_view name : names) {
-        if (!kernel->library()->has(name)) {
-            return nullptr;
-        }
-    }
-    return &kernel->library()->api();
+    return std::all_of(names.begin(), names.end(),
+                       [this](std::string_view name) { return kernel->library()->has(name); });
 }
 
 std::string CurveEditDialog::kernel_reason(const std::string& fallback) const
 {
-    if (const KernelApi* api = kernel_functions({"get_last_error"})) {
-        const std::string reason = binding_support::last_error(*api);
-        if (!reason.empty()) {
-            return reason;
-        }
-    }
-    return fallback;
+    const std::string reason = kernel != nullptr ? kernel->last_kernel_error() : std::string();
+    return reason.empty() ? fallback : reason;
 }
 
 bool CurveEditDialog::register_new_curve(int handle, const std::optional<std::string>& entity_type)

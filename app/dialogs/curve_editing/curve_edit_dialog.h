@@ -15,7 +15,6 @@
 class EntityLifecycleManager;
 class QLabel;
 class QVBoxLayout;
-struct KernelApi;
 
 // What the curve editing dialogs share: the kernel (the main window's, or one of their own when
 // made without a window), registration of new curves, the shown failures, and picking that ends
@@ -44,8 +43,9 @@ protected:
     void add_hint(const QString& text);
     QPushButton* add_buttons(const QString& run_text);
 
-    // The kernel functions when the library exports every one of `names`, else null.
-    const KernelApi* kernel_functions(std::initializer_list<std::string_view> names) const;
+    // Whether the loaded library exports every one of `names`, so that the dialog can say what the
+    // kernel does not offer before it asks.
+    bool kernel_offers(std::initializer_list<std::string_view> names) const;
     // The kernel's text for its last failure, or `fallback`.
     std::string kernel_reason(const std::string& fallback) const;
 

@@ -1,6 +1,5 @@
 #include "dialogs/curve_editing/curve_info_dialog.h"
 
-#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 
 #include <QFormLayout>
@@ -60,9 +59,8 @@ void CurveInfoDialog::update_information()
     if (const auto info = kernel->get_curve_info(*curve)) {
         values_["Type"]->setText(QString::fromStdString(info->type));
     }
-    const KernelApi* degree = kernel_functions({"get_curve_degree"});
-    if (const int value = degree != nullptr ? degree->get_curve_degree(*curve) : 0; value > 0) {
-        values_["Degree"]->setText(QString::number(value));
+    if (const auto degree = kernel->get_curve_degree(*curve); degree && *degree > 0) {
+        values_["Degree"]->setText(QString::number(*degree));
     }
     if (const auto points = kernel->get_curve_control_points(*curve)) {
         values_["Control Points"]->setText(QString::number(points->control_points.rows()));
@@ -70,10 +68,9 @@ void CurveInfoDialog::update_information()
     if (const auto knots = kernel->get_curve_knot_vector(*curve)) {
         values_["Knots"]->setText(QString::number(knots->knots.size()));
     }
-    double start = 0.0, end = 0.0;
-    const KernelApi* range = kernel_functions({"get_curve_parameter_range"});
-    if (range != nullptr && range->get_curve_parameter_range(*curve, &start, &end) == 1) {
-        values_["Parameter Range"]->setText(QStringLiteral("[%1, %2]").arg(start, 0, 'g', 8).arg(end, 0, 'g', 8));
+    if (const auto range = kernel->curve_parameter_range(*curve)) {
+        values_["Parameter Range"]->setText(
+            QStringLiteral("[%1, %2]").arg(range->first, 0, 'g', 8).arg(range->second, 0, 'g', 8));
     }
     if (const auto ends = kernel->get_curve_trim_info(*curve)) {
         values_["Length"]->setText(QString::number(ends->length, 'f', 6));

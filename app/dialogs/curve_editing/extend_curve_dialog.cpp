@@ -1,6 +1,6 @@
 #include "dialogs/curve_editing/extend_curve_dialog.h"
 
-#include "binding/kernel_library.h"
+#include "binding/safe_tolvane.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -40,13 +40,12 @@ ExtendCurveDialog::ExtendCurveDialog(VellaroApplication* app, const EntityTable*
 
 int ExtendCurveDialog::extend_once(int curve, bool at_start, std::string& reason)
 {
-    const KernelApi* api = kernel_functions({"extend_curve"});
-    if (api == nullptr) {
+    if (!kernel_offers({"extend_curve"})) {
         reason = "the kernel offers no curve extension";
         return -1;
     }
     const int method = extension_method_combo->currentText() == "Linear Extension" ? 0 : 1;
-    const int result = api->extend_curve(curve, length_spin->value(), at_start, method);
+    const int result = kernel->extend_curve(curve, length_spin->value(), at_start, method);
     if (result <= 0) {
         reason = kernel_reason("kernel code " + std::to_string(result));
     }

@@ -1,6 +1,5 @@
 #include "dialogs/curve_editing/fair_curve_dialog.h"
 
-#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 
 #include <QCheckBox>
@@ -88,8 +87,7 @@ void FairCurveDialog::fair_curve()
     if (!curve) {
         return;
     }
-    const KernelApi* api = kernel_functions({"fair_curve_advanced_with_progress"});
-    if (api == nullptr) {
+    if (!kernel_offers({"fair_curve_advanced_with_progress"})) {
         show_failure(QStringLiteral("The kernel offers no curve fairing"));
         return;
     }
@@ -99,11 +97,12 @@ void FairCurveDialog::fair_curve()
     const double fairness = fairness_weight_spin->value();
     const int iterations = iterations_spin->value();
     const double tolerance = position_tolerance_spin->value();
-    const int tangency = maintain_tangency_check->isChecked() ? 1 : 0;
+    const bool tangency = maintain_tangency_check->isChecked();
+    SafeTolvane* binding = kernel;
     const auto result = run_with_progress(QStringLiteral("Fairing curve..."), [=](auto progress, void* user) {
-        return api->fair_curve_advanced_with_progress(handle, algorithm, smoothness, fairness, 0.8, iterations,
-                                                      tangency ? 2 : 0, 1e-06, tolerance, 1, tangency, 0.3, 0.5, 1,
-                                                      progress, user);
+        return binding->fair_curve_advanced_with_progress(handle, algorithm, smoothness, fairness, 0.8, iterations,
+                                                          tangency ? 2 : 0, 1e-06, tolerance, true, tangency, 0.3,
+                                                          0.5, true, progress, user);
     });
     if (!result) {
         return;

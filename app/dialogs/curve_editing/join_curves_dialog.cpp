@@ -22,22 +22,13 @@ const QString end_end = QStringLiteral("End (t=1)");
 
 std::optional<std::pair<Eigen::Vector3d, Eigen::Vector3d>> curve_end_points(const SafeTolvane& kernel, int curve)
 {
-    if (!kernel.is_loaded() || !kernel.library()->has("get_curve_parameter_range") ||
-        !kernel.library()->has("evaluate_curve_position")) {
+    const auto range = kernel.curve_parameter_range(curve);
+    const auto start = range ? kernel.curve_position(curve, range->first) : std::nullopt;
+    const auto end = start ? kernel.curve_position(curve, range->second) : std::nullopt;
+    if (!end) {
         return std::nullopt;
     }
-    const KernelApi& api = kernel.library()->api();
-    double start = 0.0, end = 0.0;
-    if (api.get_curve_parameter_range(curve, &start, &end) != 1) {
-        return std::nullopt;
-    }
-    std::pair<Eigen::Vector3d, Eigen::Vector3d> points;
-    for (auto [t, point] : {std::pair{start, &points.first}, std::pair{end, &points.second}}) {
-        if (api.evaluate_curve_position(curve, t, &point->x(), &point->y(), &point->z()) != 0) {
-            return std::nullopt;
-        }
-    }
-    return points;
+    return std::pair{*start, *end};
 }
 
 JoinCurvesDialog::JoinCurvesDialog(VellaroApplication* app, const EntityTable* entities, const QString& title)
@@ -172,8 +163,7 @@ void JoinCurvesDialog::join_curves()
     const char* function = method == "Advanced" ? "join_curves_advanced"
                            : method == "Blend"  ? "create_blend_curve"
                                                 : "join_curves_c0";
-    const KernelApi* api = kernel_functions({function});
-    if (api == nullptr) {
+    if (!kernel_offers({function})) {
         show_failure(QStringLiteral("The kernel offers no ") + function);
         return;
     }
@@ -186,10 +176,10 @@ void JoinCurvesDialog::join_curves()
     int result = 0;
     if (from && to) {
         const int continuity = continuity_combo->currentIndex();
-        result = method == "Advanced" ? api->join_curves_advanced(*from, *to, continuity, tolerance_spin->value(), 0.0,
-                                                                  auto_extend_check->isChecked())
-                 : method == "Blend"  ? api->create_blend_curve(*from, *to, 1.0, continuity)
-                                      : api->join_curves_c0(*from, *to, tolerance_spin->value());
+        result = method == "Advanced" ? kernel->join_curves_advanced(*from, *to, continuity, tolerance_spin->value(),
+                                                                     0.0, auto_extend_check->isChecked())
+                 : method == "Blend"  ? kernel->create_blend_curve(*from, *to, 1.0, continuity)
+                                      : kernel->join_curves_c0(*from, *to, tolerance_spin->value());
     }
     const std::string reason = kernel_reason("kernel code " + std::to_string(result));
     for (const int copy : reversed) {

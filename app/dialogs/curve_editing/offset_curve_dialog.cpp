@@ -1,6 +1,6 @@
 #include "dialogs/curve_editing/offset_curve_dialog.h"
 
-#include "binding/kernel_library.h"
+#include "binding/safe_tolvane.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -85,14 +85,14 @@ int OffsetCurveDialog::_create_offset_curve(double signed_distance, std::string&
 {
     const int curve = *curve_choice->selected_curve();
     int result = -1;
-    if (const KernelApi* api = kernel_functions({"create_curve_normal_offset"})) {
-        result = api->create_curve_normal_offset(curve, signed_distance);
+    if (kernel_offers({"create_curve_normal_offset"})) {
+        result = kernel->create_curve_normal_offset(curve, signed_distance);
     } else if (signed_distance < 0) {
         // The other offset function has no side: it cannot make a negative offset.
         reason = "the kernel offers no offset to the negative side";
         return -1;
-    } else if (const KernelApi* fallback = kernel_functions({"create_offset_curve"})) {
-        result = fallback->create_offset_curve(curve, std::abs(signed_distance), 1e-06);
+    } else if (kernel_offers({"create_offset_curve"})) {
+        result = kernel->create_offset_curve(curve, std::abs(signed_distance), 1e-06);
     } else {
         reason = "No offset curve functions available";
         return -1;

@@ -1,6 +1,6 @@
 #include "dialogs/curve_editing/rebuild_curve_dialog.h"
 
-#include "binding/kernel_library.h"
+#include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "support/text_format.h"
 #include "measurement/curve_distance_analyzer.h"
@@ -103,22 +103,22 @@ void RebuildCurveDialog::rebuild_curve()
         show_failure(QStringLiteral("Invalid input: Control points must be >= degree + 1"));
         return;
     }
-    const KernelApi* api = kernel_functions({control_points ? "rebuild_curve_with_progress" : "refine_curve_knots"});
-    if (api == nullptr) {
+    if (!kernel_offers({control_points ? "rebuild_curve_with_progress" : "refine_curve_knots"})) {
         show_failure(QStringLiteral("The kernel offers no ") + (control_points ? "curve rebuild" : "knot refinement"));
         return;
     }
     const int handle = *curve;
     const int degree = degree_spin->value();
     const int count = points_spin->value();
+    SafeTolvane* binding = kernel;
     // A rebuild to many control points takes a while: it runs off this thread and can be cancelled.
     const std::optional<int> made =
         control_points ? run_with_progress(QStringLiteral("Rebuilding curve..."),
                                            [=](auto progress, void* user) {
-                                               return api->rebuild_curve_with_progress(handle, degree, count, progress,
-                                                                                       user);
+                                               return binding->rebuild_curve_with_progress(handle, degree, count,
+                                                                                           progress, user);
                                            })
-                       : std::optional<int>(api->refine_curve_knots(handle, knots_spin->value()));
+                       : std::optional<int>(kernel->refine_curve_knots(handle, knots_spin->value()));
     if (!made) {
         return;
     }

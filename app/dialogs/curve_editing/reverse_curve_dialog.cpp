@@ -26,7 +26,7 @@ void ReverseCurveDialog::reverse_curve()
     if (!curve) {
         return;
     }
-    if (!kernel_functions({"reverse_curve"})) {
+    if (!kernel_offers({"reverse_curve"})) {
         show_failure(QStringLiteral("The kernel offers no curve reversal"));
         return;
     }

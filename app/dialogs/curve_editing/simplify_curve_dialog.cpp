@@ -1,6 +1,6 @@
 #include "dialogs/curve_editing/simplify_curve_dialog.h"
 
-#include "binding/kernel_library.h"
+#include "binding/safe_tolvane.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -49,26 +49,22 @@ void SimplifyCurveDialog::preview_simplification()
     if (!curve) {
         return;
     }
-    const KernelApi* api = kernel_functions({"get_curve_simplification_info"});
-    if (api == nullptr) {
+    if (!kernel_offers({"get_curve_simplification_info"})) {
         preview_text->setPlainText(QStringLiteral("n/a: the kernel offers no simplification estimate"));
         return;
     }
-    int points = 0, knots = 0, estimated_points = 0, estimated_knots = 0;
-    double reduction = 0.0;
-    const int result = api->get_curve_simplification_info(*curve, tolerance_spin->value(), &points, &knots,
-                                                          &estimated_points, &estimated_knots, &reduction);
-    if (result != 0) {
+    const auto estimate = kernel->get_curve_simplification_info(*curve, tolerance_spin->value());
+    if (!estimate) {
         preview_text->setPlainText(QStringLiteral("n/a: ") +
                                    QString::fromStdString(kernel_reason("the curve cannot be simplified")));
         return;
     }
     preview_text->setPlainText(QStringLiteral("Control points: %1 -> %2\nKnots: %3 -> %4\nReduction: %5 %")
-                                   .arg(points)
-                                   .arg(estimated_points)
-                                   .arg(knots)
-                                   .arg(estimated_knots)
-                                   .arg(reduction, 0, 'f', 1));
+                                   .arg(estimate->control_points)
+                                   .arg(estimate->estimated_control_points)
+                                   .arg(estimate->knots)
+                                   .arg(estimate->estimated_knots)
+                                   .arg(estimate->reduction_percent, 0, 'f', 1));
 }
 
 void SimplifyCurveDialog::simplify_curve()
@@ -77,16 +73,17 @@ void SimplifyCurveDialog::simplify_curve()
     if (!curve) {
         return;
     }
-    const KernelApi* api = kernel_functions({"simplify_curve"});
-    if (api == nullptr) {
+    if (!kernel_offers({"simplify_curve"})) {
         show_failure(QStringLiteral("The kernel offers no curve simplification"));
         return;
     }
     const int handle = *curve;
     const double tolerance = tolerance_spin->value();
+    SafeTolvane* binding = kernel;
     // The method and end-point flags do not change the kernel's result; it always keeps the ends.
-    const auto result = run_cancellable(QStringLiteral("Simplifying curve..."),
-                                        [api, handle, tolerance] { return api->simplify_curve(handle, tolerance, 0, 1); });
+    const auto result = run_cancellable(QStringLiteral("Simplifying curve..."), [binding, handle, tolerance] {
+        return binding->simplify_curve(handle, tolerance, 0, true);
+    });
     if (!result) {
         return;
     }

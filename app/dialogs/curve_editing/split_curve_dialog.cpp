@@ -1,14 +1,12 @@
 #include "dialogs/curve_editing/split_curve_dialog.h"
 
-#include "binding/kernel_library.h"
+#include "binding/safe_tolvane.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QPushButton>
-
-#include <array>
 
 SplitCurveDialog::SplitCurveDialog(VellaroApplication* app, const EntityTable* entities, const QString& title)
     : CurveEditDialog(title, app, entities)
@@ -45,14 +43,11 @@ void SplitCurveDialog::split_curve()
         show_failure(QStringLiteral("Invalid input: the split parameter must lie strictly between 0 and 1"));
         return;
     }
-    const KernelApi* api = kernel_functions({"split_curve_by_sampling"});
-    if (api == nullptr) {
+    if (!kernel_offers({"split_curve_by_sampling"})) {
         show_failure(QStringLiteral("The kernel offers no curve split"));
         return;
     }
-    const std::array<double, 1> parameters{parameter};
-    std::array<int, 2> pieces{0, 0};
-    const int count = api->split_curve_by_sampling(*curve, parameters.data(), 1, pieces.data());
+    const auto [count, pieces] = kernel->split_curve_by_sampling(*curve, parameter);
     if (count != 2 || pieces[0] <= 0 || pieces[1] <= 0) {
         for (const int piece : pieces) {
             discard_kernel_curve(piece);

@@ -1,6 +1,5 @@
 #include "dialogs/curve_editing/trim_curve_dialog.h"
 
-#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 
 #include <Eigen/Geometry>
@@ -17,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace {
@@ -103,21 +101,14 @@ std::string TrimCurveDialog::intersection_mode() const
 
 bool TrimCurveDialog::touches(int curve, int boundary, const CurveIntersection& crossing) const
 {
-    const KernelApi* api = kernel_functions({"evaluate_curve_curvature"});
-    if (api == nullptr) {
+    const auto along_curve = kernel->curve_curvature(curve, crossing.parameter_curve1);
+    const auto along_boundary =
+        along_curve ? kernel->curve_curvature(boundary, crossing.parameter_curve2) : std::nullopt;
+    if (!along_boundary) {
         return false;
     }
-    Eigen::Vector3d position, tangents[2], normal;
-    double curvature = 0.0;
-    const std::pair<int, double> at[] = {{curve, crossing.parameter_curve1}, {boundary, crossing.parameter_curve2}};
-    for (int k = 0; k < 2; ++k) {
-        if (api->evaluate_curve_curvature(at[k].first, at[k].second, position.data(), tangents[k].data(), normal.data(),
-                                          &curvature) != 1) {
-            return false;
-        }
-    }
     // Unit tangents: the sine of the angle between them, whichever way each runs.
-    return tangents[0].cross(tangents[1]).norm() <= std::sin(tangent_contact_angle);
+    return along_curve->tangent.cross(along_boundary->tangent).norm() <= std::sin(tangent_contact_angle);
 }
 
 void TrimCurveDialog::on_choice_changed()
@@ -215,12 +206,13 @@ void TrimCurveDialog::trim_curve()
         return;
     }
     const std::string mode = trim_mode_combo->currentData().toString().toStdString();
-    double start = 0.0, end = 0.0;
-    const KernelApi* range = kernel_functions({"get_curve_parameter_range"});
-    if (range == nullptr || range->get_curve_parameter_range(curve, &start, &end) != 1 || !(end > start)) {
+    const auto range = kernel->curve_parameter_range(curve);
+    if (!range || !(range->second > range->first)) {
         show_failure(QStringLiteral("The parameter range of curve %1 cannot be read").arg(curve));
         return;
     }
+    const double start = range->first;
+    const double end = range->second;
     // The crossings strictly inside the curve: one at an end cuts nothing off.
     std::vector<double> cuts;
     for (const CurveIntersection& crossing : preview.intersections) {
@@ -305,20 +297,20 @@ void TrimCurveDialog::trim_curve()
 
 std::optional<std::vector<int>> TrimCurveDialog::split_at(int curve, const std::vector<double>& cuts)
 {
-    const KernelApi* api = kernel_functions({"split_curve_by_sampling", "get_curve_parameter_range"});
-    double start = 0.0, end = 0.0;
-    if (api == nullptr || api->get_curve_parameter_range(curve, &start, &end) != 1 || !(end > start)) {
+    const auto range = kernel_offers({"split_curve_by_sampling"}) ? kernel->curve_parameter_range(curve) : std::nullopt;
+    if (!range || !(range->second > range->first)) {
         return std::nullopt;
     }
+    const double start = range->first;
+    const double end = range->second;
     // The curve cut at every parameter, by its own exact split; the rest carries the curve's own
     // parameters on from the cut.
     std::vector<int> pieces;
     int rest = curve;
     double rest_start = start;
     for (const double cut : cuts) {
-        std::array<int, 2> halves{0, 0};
-        const std::array<double, 1> at{(cut - rest_start) / (end - rest_start)};
-        if (api->split_curve_by_sampling(rest, at.data(), 1, halves.data()) != 2) {
+        const auto [count, halves] = kernel->split_curve_by_sampling(rest, (cut - rest_start) / (end - rest_start));
+        if (count != 2) {
             for (const int piece : pieces) {
                 discard_kernel_curve(piece);
             }

@@ -327,16 +327,6 @@ Json ControlPointInputDialog::creation_record(const PointList& points, int degre
             {"control_points", points_json(points)}};
 }
 
-std::vector<double> ControlPointInputDialog::flattened(const PointList& points)
-{
-    std::vector<double> values;
-    values.reserve(points.size() * 3);
-    for (const Eigen::Vector3d& p : points) {
-        values.insert(values.end(), {p.x(), p.y(), p.z()});
-    }
-    return values;
-}
-
 PointRows ControlPointInputDialog::point_rows(const PointList& points)
 {
     PointRows rows(static_cast<Eigen::Index>(points.size()), 3);

@@ -89,7 +89,6 @@ protected:
     void close_points(PointList& points, const std::string& line_label) const;
     // The creation record: "closed", "color", "degree", "control_points".
     Json creation_record(const PointList& points, int degree) const;
-    static std::vector<double> flattened(const PointList& points);
     static PointRows point_rows(const PointList& points);
     // The parameter query: "type", "degree", "control_points", then `middle`'s entries for the
     // gathered points, "closed", "color", then `tail`'s; an empty object on bad input.

@@ -36,9 +36,9 @@ CurveDialogBase::CurveDialogBase(VellaroApplication* cad_app)
 
 CurveDialogBase::~CurveDialogBase() = default;
 
-const KernelApi* CurveDialogBase::kernel_api() const
+bool CurveDialogBase::kernel_offers(const char* function) const
 {
-    return kernel != nullptr && kernel->library() ? &kernel->library()->api() : nullptr;
+    return kernel != nullptr && kernel->library() && kernel->library()->has(function);
 }
 
 std::string CurveDialogBase::kernel_reason() const

@@ -20,7 +20,6 @@ class QBoxLayout;
 class QLabel;
 class QVBoxLayout;
 class QPushButton;
-struct KernelApi;
 class SafeTolvane;
 class VellaroApplication;
 
@@ -48,8 +47,8 @@ public:
     message_boxes::Question ask_question;
 
 protected:
-    // The loaded kernel's functions, or null without a library.
-    const KernelApi* kernel_api() const;
+    // Whether a kernel library is loaded that exports `function`.
+    bool kernel_offers(const char* function) const;
     // Why the kernel did not do what was asked: its last error text, or why no kernel is there.
     std::string kernel_reason() const;
     // The critical box "Error" with `what` followed by ": " and the kernel's reason.

@@ -231,15 +231,12 @@ void CreateBSplineCurveDialog::create_curve()
         if (clamped_checkbox->isChecked()) {
             handle = kernel->create_curve_bspline_clamped(point_rows(points), count, degree);
         } else {
-            const KernelApi* api = kernel_api();
-            if (api == nullptr || api->create_curve_bspline == nullptr) {
+            if (!kernel_offers("create_curve_bspline")) {
                 report_kernel_failure("B-spline curve creation not available in kernel");
                 return;
             }
-            const std::vector<double> values = flattened(points);
-            const std::vector<double> knots = point_text_parser::uniform_unclamped_knots(count, degree);
-            handle = api->create_curve_bspline(values.data(), count, knots.data(), static_cast<int>(knots.size()),
-                                               degree);
+            handle = kernel->create_curve_bspline(points, point_text_parser::uniform_unclamped_knots(count, degree),
+                                                  degree);
         }
         if (handle <= 0) {
             report_kernel_failure("Failed to create B-spline curve");
@@ -376,14 +373,11 @@ void CreateNURBSCurveDialog::create_curve()
         } else {
             knots = point_text_parser::uniform_clamped_knots(count, degree);
         }
-        const KernelApi* api = kernel_api();
-        if (api == nullptr || api->create_curve_nurbs == nullptr) {
+        if (!kernel_offers("create_curve_nurbs")) {
             report_kernel_failure("NURBS curve creation not available in kernel");
             return;
         }
-        const std::vector<double> values = flattened(points);
-        const int handle = api->create_curve_nurbs(values.data(), count, weights.data(), knots.data(),
-                                                   static_cast<int>(knots.size()), degree);
+        const int handle = kernel->create_curve_nurbs(points, weights, knots, degree);
         if (handle <= 0) {
             report_kernel_failure("Failed to create NURBS curve");
             return;

@@ -60,7 +60,7 @@ std::optional<std::vector<int>> loop_on_surface(SafeTolvane& kernel, int base, c
     std::vector<int> projected;
     for (const int curve : curves) {
         QString error;
-        const std::vector<int> pieces = project_curve_onto(*library, curve, {base}, projection, error);
+        const std::vector<int> pieces = project_curve_onto(kernel, curve, {base}, projection, error);
         made.insert(made.end(), pieces.begin(), pieces.end());
         if (pieces.empty()) {
             reason = "boundary curve " + std::to_string(curve) + " does not project onto the surface along the " +

@@ -1,7 +1,5 @@
 #include "dialogs/network_surfaces/coons_patch_dialog.h"
 
-#include "binding/binding_support.h"
-#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "support/debug_config.h"
@@ -57,19 +55,19 @@ QString pick_button_style(const SlotLook& look)
 // showed light text on near white in the dark theme.
 // The two ends of a curve, at the start and end of its parameter range; no value when the kernel
 // cannot give them.
-std::optional<std::array<Eigen::Vector3d, 2>> curve_ends(const KernelApi& api, int curve)
+std::optional<std::array<Eigen::Vector3d, 2>> curve_ends(const SafeTolvane& kernel, int curve)
 {
-    double t0 = 0.0;
-    double t1 = 0.0;
-    if (api.get_curve_parameter_range(curve, &t0, &t1) != 1) {
+    const auto range = kernel.curve_parameter_range(curve);
+    if (!range) {
         return std::nullopt;
     }
     std::array<Eigen::Vector3d, 2> ends;
     for (int k = 0; k < 2; ++k) {
-        Eigen::Vector3d& p = ends[static_cast<std::size_t>(k)];
-        if (api.evaluate_curve_position(curve, k == 0 ? t0 : t1, &p.x(), &p.y(), &p.z()) != 0) {
+        const auto p = kernel.curve_position(curve, k == 0 ? range->first : range->second);
+        if (!p) {
             return std::nullopt;
         }
+        ends[static_cast<std::size_t>(k)] = *p;
     }
     return ends;
 }
@@ -400,19 +398,17 @@ bool CoonsPatchDialog::check_corners()
         return false;
     }
     // The kernel's own corner test, the one Create runs.
-    std::vector<char> report(512, '\0');
-    const KernelApi& api = library->api();
-    if (api.validate_coons_patch_curves(handles->data(), corner_tolerance->value(), report.data(),
-                                        static_cast<int>(report.size())) == 0) {
+    const KernelCodeText report = kernel->validate_coons_patch_curves(*handles, corner_tolerance->value());
+    if (report.code == 0) {
         validation_status->setText("✅ Ready to create: the corners meet");
-        validation_details->setText(QString::fromStdString(binding_support::text_of(report)));
+        validation_details->setText(QString::fromStdString(report.text));
         return true;
     }
     validation_status->setText("❌ The boundary does not close");
-    QString details = QString::fromStdString(binding_support::text_of(report));
+    QString details = QString::fromStdString(report.text);
     std::array<std::array<Eigen::Vector3d, 2>, slot_count> ends;
     for (int slot = 0; slot < slot_count; ++slot) {
-        const auto found = curve_ends(api, (*handles)[static_cast<std::size_t>(slot)]);
+        const auto found = curve_ends(*kernel, (*handles)[static_cast<std::size_t>(slot)]);
         if (!found) {
             validation_details->setText(details);
             return false;
@@ -467,11 +463,9 @@ void CoonsPatchDialog::validate_boundaries()
                      "The corners cannot be checked: the geometry kernel offers no Coons patch validation.");
         return;
     }
-    std::vector<char> report(512, '\0');
-    const int code = library->api().validate_coons_patch_curves(handles->data(), corner_tolerance->value(),
-                                                                 report.data(), static_cast<int>(report.size()));
-    const QString text = QString::fromStdString(binding_support::text_of(report));
-    if (code == 0) {
+    const KernelCodeText report = kernel->validate_coons_patch_curves(*handles, corner_tolerance->value());
+    const QString text = QString::fromStdString(report.text);
+    if (report.code == 0) {
         validation_status->setText("✅ Corners meet");
         validation_details->setText(text);
         show_message(QMessageBox::Information, "Validation", text);
@@ -504,11 +498,12 @@ void CoonsPatchDialog::create_patch()
                      "Failed to create Coons patch: the geometry kernel is not available.");
         return;
     }
-    const int handle = library->api().create_coons_patch_surface(
-        handles->data(), corner_tolerance->value(), corner_continuity->currentIndex(), subdivision_level->value());
+    const int handle = kernel->create_coons_patch_surface(*handles, corner_tolerance->value(),
+                                                          corner_continuity->currentIndex(),
+                                                          subdivision_level->value());
     if (handle <= 0) {
-        const std::string reason = binding_support::last_error(library->api());
-        debug_config::debug_error("surface", "Coons patch creation failed" + binding_support::kernel_reason(library->api()));
+        const std::string reason = kernel->last_kernel_error();
+        debug_config::debug_error("surface", "Coons patch creation failed" + kernel->last_kernel_reason());
         show_message(QMessageBox::Critical, "Error",
                      "Failed to create Coons patch. " +
                          (reason.empty() ? QString("Check curve connectivity and parameters.")

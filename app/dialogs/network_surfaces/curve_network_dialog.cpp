@@ -1,6 +1,5 @@
 #include "dialogs/network_surfaces/curve_network_dialog.h"
 
-#include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "dialogs/surface_curves/viewport_picking.h"
@@ -220,8 +219,7 @@ QString CurveNetworkDialog::build_refusal() const
     if (!own_refusal.isEmpty()) {
         return own_refusal;
     }
-    const auto& library = kernel->library();
-    const std::string reason = library ? binding_support::last_error(library->api()) : std::string();
+    const std::string reason = kernel->last_kernel_error();
     return reason.empty() ? QString("the geometry kernel is not available") : QString::fromStdString(reason);
 }
 

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -39,15 +40,8 @@ ThroughCurveNetworkDialog::ThroughCurveNetworkDialog(VellaroApplication* cad_app
 
 int ThroughCurveNetworkDialog::build_surface()
 {
-    const auto& library = kernel->library();
-    if (library == nullptr || !library->has("create_through_curve_network_surface")) {
-        return 0;
-    }
-    std::vector<int> u_curves = selected_curves[u_family];
-    std::vector<int> v_curves = selected_curves[v_family];
-    return library->api().create_through_curve_network_surface(u_curves.data(), static_cast<int>(u_curves.size()),
-                                                               v_curves.data(), static_cast<int>(v_curves.size()),
-                                                               tolerance_spinbox->value());
+    return kernel->create_through_curve_network_surface(selected_curves[u_family], selected_curves[v_family],
+                                                        tolerance_spinbox->value());
 }
 
 GordonSurfaceDialog::GordonSurfaceDialog(VellaroApplication* cad_app_, const QString& title)
@@ -116,25 +110,27 @@ std::optional<std::vector<double>> typed_values(const QString& text, const char*
 // A curve read at unit parameters, as the Gordon surface reads its curves.
 class UnitCurve {
 public:
-    UnitCurve(const KernelApi& api, int curve)
-        : api_(api), curve_(curve)
+    UnitCurve(const SafeTolvane& kernel, int curve)
+        : kernel_(kernel), curve_(curve)
     {
-        if (api.get_curve_parameter_range(curve, &t0_, &t1_) != 1) {
+        const auto range = kernel.curve_parameter_range(curve);
+        if (!range) {
             throw std::invalid_argument("the kernel could not give a curve's parameter range");
         }
+        std::tie(t0_, t1_) = *range;
     }
 
     Eigen::Vector3d at(double s) const
     {
-        Eigen::Vector3d p;
-        if (api_.evaluate_curve_position(curve_, t0_ + (t1_ - t0_) * s, &p.x(), &p.y(), &p.z()) != 0) {
+        const auto p = kernel_.curve_position(curve_, t0_ + (t1_ - t0_) * s);
+        if (!p) {
             throw std::invalid_argument("the kernel could not evaluate a curve");
         }
-        return p;
+        return *p;
     }
 
 private:
-    const KernelApi& api_;
+    const SafeTolvane& kernel_;
     int curve_;
     double t0_ = 0.0;
     double t1_ = 0.0;
@@ -184,16 +180,16 @@ std::pair<double, double> closest_approach(const UnitCurve& a, const UnitCurve& 
 // Where each curve of `placed` lies across the other family: the mean, over the curves of
 // `crossing`, of the unit parameter at which each crossing curve meets it. These are the values
 // the kernel checks the network against.
-std::vector<double> crossing_values(const KernelApi& api, const std::vector<int>& placed,
+std::vector<double> crossing_values(const SafeTolvane& kernel, const std::vector<int>& placed,
                                     const std::vector<int>& crossing)
 {
     std::vector<UnitCurve> crossing_curves;
     for (const int curve : crossing) {
-        crossing_curves.emplace_back(api, curve);
+        crossing_curves.emplace_back(kernel, curve);
     }
     std::vector<double> values;
     for (const int curve : placed) {
-        const UnitCurve placed_curve(api, curve);
+        const UnitCurve placed_curve(kernel, curve);
         double sum = 0.0;
         for (const UnitCurve& other : crossing_curves) {
             sum += closest_approach(placed_curve, other).second;
@@ -210,7 +206,7 @@ std::optional<std::vector<double>> GordonSurfaceDialog::family_parameters(Family
     switch (parameterization_combo->currentIndex()) {
     case chord_length:
     case centripetal:
-        return crossing_values(kernel->library()->api(), selected_curves[family],
+        return crossing_values(*kernel, selected_curves[family],
                                selected_curves[family == u_family ? v_family : u_family]);
     case custom_parameters: {
         const char* name = family == u_family ? "U" : "V";

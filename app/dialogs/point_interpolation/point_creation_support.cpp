@@ -1,6 +1,5 @@
 #include "dialogs/point_interpolation/point_creation_support.h"
 
-#include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 #include "dialogs/point_interpolation/point_lists.h"
 #include "dialogs/surface_curves/dialog_services.h"
@@ -69,7 +68,7 @@ QString kernel_reason_text(SafeTolvane& kernel)
     if (!kernel.is_loaded()) {
         return ": no kernel library is loaded";
     }
-    return QString::fromStdString(binding_support::kernel_reason(kernel.library()->api()));
+    return QString::fromStdString(kernel.last_kernel_reason());
 }
 
 void register_surface(VellaroApplication* cad_app, int handle)

@@ -4,7 +4,6 @@
 #include "core/application.h"
 #include "support/debug_config.h"
 #include "dialogs/point_interpolation/point_creation_support.h"
-#include "dialogs/point_reconstruction/surface_distance.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -514,7 +513,7 @@ void SurfaceFromPointsConstrainedDialog::create_surface()
         }
         // The kernel fits a B-spline to samples of the implicit surface, so the points are met only
         // as closely as that fit comes: measured here, not assumed.
-        const auto distances = measure_point_distances(kernel->library()->api(), handle, points);
+        const auto distances = kernel->measure_point_distances(handle, points);
         QString text = QString("HRBF surface created with G1 normal constraints:\n\n• Fit points: %1\n• "
                                "Interpolation points (fitted like the fit points): %2\n• G1 normal "
                                "constraints: %3\n• Largest distance of the points to the surface: %4")

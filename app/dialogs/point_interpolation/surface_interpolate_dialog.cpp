@@ -1,6 +1,5 @@
 #include "dialogs/point_interpolation/surface_interpolate_dialog.h"
 
-#include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "support/debug_config.h"

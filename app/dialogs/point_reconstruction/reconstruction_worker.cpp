@@ -1,9 +1,7 @@
 #include "dialogs/point_reconstruction/reconstruction_worker.h"
 
-#include "binding/binding_support.h"
 #include "binding/fitting_support.h"
 #include "binding/safe_tolvane.h"
-#include "dialogs/point_reconstruction/surface_distance.h"
 
 #include <algorithm>
 #include <chrono>
@@ -39,40 +37,9 @@ int grid_value(const Json& value, std::size_t point_count)
     return value.is_number_integer() ? value.get<int>() : automatic_grid_size(point_count);
 }
 
-std::string kernel_reason(const SafeTolvane& kernel)
-{
-    return kernel.library() ? binding_support::kernel_reason(kernel.library()->api()) : std::string();
-}
-
 std::string constraint_name(std::size_t index, const Json& constraint)
 {
     return "constraint " + std::to_string(index + 1) + " (" + constraint.value("type", std::string("?")) + ")";
-}
-
-// The surface point and first derivatives at (u, v) given as fractions of its domain, the
-// derivatives taken with respect to those fractions, as the engine's constraints are stated.
-struct FractionFrame {
-    Eigen::Vector3d point, du, dv;
-};
-std::optional<FractionFrame> frame_at_fraction(const KernelApi& api, int surface, double u, double v)
-{
-    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-    if (api.get_surface_parameter_domain == nullptr || api.get_surface_first_derivatives == nullptr ||
-        api.get_surface_parameter_domain(surface, &u0, &u1, &v0, &v1) != 0) {
-        return std::nullopt;
-    }
-    const double pu = u0 + u * (u1 - u0);
-    const double pv = v0 + v * (v1 - v0);
-    FractionFrame f;
-    if (api.get_surface_first_derivatives(surface, pu, pv, &f.du.x(), &f.du.y(), &f.du.z(), &f.dv.x(), &f.dv.y(),
-                                          &f.dv.z()) != 0) {
-        return std::nullopt;
-    }
-    const HostPoint3D p = api.evaluate_surface_at_parameter(surface, pu, pv);
-    f.point = {p.x, p.y, p.z};
-    f.du *= (u1 - u0);
-    f.dv *= (v1 - v0);
-    return f;
 }
 
 Eigen::Vector3d vector_of(const Json& xyz)
@@ -148,7 +115,6 @@ Json ZevovidOzidur4ReconstructionWorker::reconstruct()
     if (kernel == nullptr || !kernel->is_loaded()) {
         throw RunFailure("no kernel library is loaded");
     }
-    const KernelApi& api = kernel->library()->api();
     const Json constraints = json_get(params, "constraints", Json::array());
     const Json quality = json_get(params, "quality_settings", Json::object());
     const std::string strategy = json_get(params, "strategy", "balanced").get<std::string>();
@@ -192,7 +158,7 @@ Json ZevovidOzidur4ReconstructionWorker::reconstruct()
                                                               grid_u, grid_v, "smart");
         if (surface <= 0) {
             surface = 0;
-            throw RunFailure("surface engine 1 made no surface" + kernel_reason(*kernel));
+            throw RunFailure("surface engine 1 made no surface" + kernel->last_kernel_reason());
         }
     } else {
         // The kernel checks and keeps these two but fits the same way whatever they say.
@@ -207,7 +173,7 @@ Json ZevovidOzidur4ReconstructionWorker::reconstruct()
             json_get(params, "quality_level", 1).get<int>(), reconstruction_strategy_code(strategy), grid_u, grid_v,
             tolerance, smoothness);
         if (!reconstructor) {
-            throw RunFailure("the kernel refused the reconstructor" + kernel_reason(*kernel));
+            throw RunFailure("the kernel refused the reconstructor" + kernel->last_kernel_reason());
         }
         const ReleaseOnExit release_reconstructor([&] { kernel->delete_zevovid_ozidur4_reconstructor(*reconstructor); });
         int constraint_set = 0;
@@ -226,7 +192,7 @@ Json ZevovidOzidur4ReconstructionWorker::reconstruct()
             if (constraint_set == 0) {
                 constraint_set = kernel->zevovid_ozidur4_create_constraint_set(1e-10);
                 if (constraint_set <= 0) {
-                    throw RunFailure("the kernel made no constraint set" + kernel_reason(*kernel));
+                    throw RunFailure("the kernel made no constraint set" + kernel->last_kernel_reason());
                 }
             }
             const double u = c.at("u").get<double>();
@@ -237,7 +203,7 @@ Json ZevovidOzidur4ReconstructionWorker::reconstruct()
                              : kernel->zevovid_ozidur4_add_position_constraint(constraint_set,
                                                                                 vector_of(c.at("position")), u, v);
             if (!added) {
-                throw RunFailure(constraint_name(i, c) + " was refused by the kernel" + kernel_reason(*kernel));
+                throw RunFailure(constraint_name(i, c) + " was refused by the kernel" + kernel->last_kernel_reason());
             }
             applied.push_back(i);
         }
@@ -255,7 +221,7 @@ Json ZevovidOzidur4ReconstructionWorker::reconstruct()
             throw RunInterrupted{};
         }
         if (!made) {
-            throw RunFailure("the reconstruction engine made no surface" + kernel_reason(*kernel));
+            throw RunFailure("the reconstruction engine made no surface" + kernel->last_kernel_reason());
         }
         surface = made->surface_handle;
         quality_score = made->quality_score;
@@ -269,18 +235,19 @@ Json ZevovidOzidur4ReconstructionWorker::reconstruct()
     report(80, "Measuring the distances of the points to the surface...");
     const double target = json_get(quality, "target_accuracy", -1.0).get<double>();
     const auto distances =
-        measure_point_distances(api, surface, points, target, [this] { return isInterruptionRequested(); });
+        kernel->measure_point_distances(surface, points, target, [this] { return isInterruptionRequested(); });
     if (isInterruptionRequested()) {
         throw RunInterrupted{};
     }
     if (!distances) {
         throw RunFailure("the distances of the points to the new surface could not be measured");
     }
-    // Constraints are checked on the surface itself, each against its own tolerance.
+    // Constraints are checked on the surface itself, each against its own tolerance, at the
+    // fractions of its domain the engine's constraints are stated in.
     std::size_t satisfied = 0;
     for (const std::size_t i : applied) {
         const Json& c = constraints[i];
-        const auto frame = frame_at_fraction(api, surface, c.at("u").get<double>(), c.at("v").get<double>());
+        const auto frame = kernel->surface_frame_at_fraction(surface, c.at("u").get<double>(), c.at("v").get<double>());
         const double allowed = c.value("tolerance", 1e-06);
         const bool met = frame && (c.contains("direction") ? (frame->du - vector_of(c["direction"])).norm()
                                                             : (frame->point - vector_of(c["position"])).norm()) <= allowed;

@@ -5,7 +5,6 @@
 #include "support/debug_config.h"
 #include "support/entity_types.h"
 #include "dialogs/point_interpolation/point_lists.h"
-#include "dialogs/point_reconstruction/surface_distance.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/text_tones.h"
 
@@ -464,7 +463,7 @@ void SurfaceEngine1Dialog::create_surface()
 bool SurfaceEngine1Dialog::keep_within_tolerance(int handle, const PointList& points, const Json& params,
                                                  double tolerance)
 {
-    const auto distances = measure_point_distances(kernel->library()->api(), handle, points);
+    const auto distances = kernel->measure_point_distances(handle, points);
     if (distances && distances->max_distance <= tolerance) {
         const QString text = QString("✅ Surface Engine1 surface %1 fits the %2 points within the tolerance %3: "
                                      "largest deviation %4")

@@ -1,6 +1,5 @@
 #include "dialogs/surface_curves/intersection_curves_dialog.h"
 
-#include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "support/text_format.h"
@@ -272,9 +271,9 @@ void IntersectionCurvesDialog::validate_surfaces()
         create_button->setEnabled(false);
         return;
     }
-    double estimate = 0.0;
-    const int result = library->api().validate_surface_intersection_pair(*surface1_handle, *surface2_handle, &estimate);
-    if (result == 0) {
+    const KernelCodeMeasure check = kernel->validate_surface_intersection_pair(*surface1_handle, *surface2_handle);
+    const double estimate = check.value;
+    if (check.code == 0) {
         // The kernel estimates the time only from a computation of the same pair.
         set_validation(estimate >= 0.0 ? QString("✅ Surfaces can be intersected (est. %1 ms)").arg(fixed(estimate, 1))
                                        : QString("✅ Surfaces can be intersected"),
@@ -282,8 +281,8 @@ void IntersectionCurvesDialog::validate_surfaces()
         create_button->setEnabled(true);
         return;
     }
-    const std::string reason = binding_support::last_error(library->api());
-    set_validation(QString("❌ Validation failed (error code: %1)").arg(result) +
+    const std::string reason = kernel->last_kernel_error();
+    set_validation(QString("❌ Validation failed (error code: %1)").arg(check.code) +
                        (reason.empty() ? QString() : ": " + QString::fromStdString(reason)),
                    TextTone::error);
     create_button->setEnabled(false);
@@ -463,7 +462,7 @@ void IntersectionCurvesDialog::create_intersection_curves()
         kernel->compute_surface_intersection_curves(*surface1_handle, *surface2_handle, tolerance, quality_level, 10);
     create_button->setEnabled(true);
     if (!handles) {
-        const std::string reason = binding_support::last_error(library->api());
+        const std::string reason = kernel->last_kernel_error();
         const QString error_msg = "Intersection computation failed" +
                                   (reason.empty() ? QString() : ": " + QString::fromStdString(reason));
         set_progress("❌ " + error_msg, TextTone::error);
@@ -489,18 +488,13 @@ void IntersectionCurvesDialog::display_computation_results(const std::vector<int
     QString report = QString("Intersection Computation Results:\n\n• Curves Generated: %1\n• Curve Handles: %2")
                          .arg(handles.size())
                          .arg(handle_list(handles));
-    const KernelLibrary* library = kernel->library().get();
-    int points = 0;
-    double time_ms = 0.0;
-    double gap = 0.0;
-    double fitting_error = 0.0;
     // Only what the kernel measured for this computation is shown; anything else reads "n/a".
-    if (library != nullptr && library->has("get_intersection_computation_stats") &&
-        library->api().get_intersection_computation_stats(&points, &time_ms, &gap, &fitting_error) == 0) {
+    if (const auto stats = kernel->intersection_computation_stats()) {
         report += QString("\n• Total Intersection Points: %1\n• Computation Time: %2 ms\n• Geometric Tolerance "
                           "Achieved: %3\n• Curve Fitting Error: %4")
-                      .arg(points)
-                      .arg(fixed(time_ms, 2), fixed(gap, 6), fixed(fitting_error, 6));
+                      .arg(stats->total_points)
+                      .arg(fixed(stats->computation_time_ms, 2), fixed(stats->tolerance_achieved, 6),
+                           fixed(stats->fitting_error, 6));
     } else {
         report += "\n• Total Intersection Points: n/a\n• Computation Time: n/a\n• Geometric Tolerance Achieved: "
                   "n/a\n• Curve Fitting Error: n/a";

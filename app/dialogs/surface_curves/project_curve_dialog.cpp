@@ -1,6 +1,5 @@
 #include "dialogs/surface_curves/project_curve_dialog.h"
 
-#include "binding/binding_support.h"
 #include "binding/kernel_handles.h"
 #include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
@@ -442,7 +441,7 @@ std::optional<std::vector<int>> ProjectCurveDialog::project_curves_backend(const
     RunProgress progress(this, "Projecting curves...", static_cast<int>(curves.size()));
     for (std::size_t k = 0; k < curves.size(); ++k) {
         QString reason;
-        const std::vector<int> made = project_curve_onto(*library, curves[k], surfaces, parameters, reason);
+        const std::vector<int> made = project_curve_onto(*kernel, curves[k], surfaces, parameters, reason);
         if (made.empty()) {
             missed << QString("curve %1: %2").arg(curves[k]).arg(reason);
         }
@@ -472,40 +471,21 @@ std::optional<std::vector<int>> ProjectCurveDialog::project_curves_backend(const
     return handles;
 }
 
-std::vector<int> project_curve_onto(const KernelLibrary& library, int curve, const std::vector<int>& surfaces,
+std::vector<int> project_curve_onto(SafeTolvane& kernel, int curve, const std::vector<int>& surfaces,
                                     const CurveProjectionParameters& parameters, QString& error)
 {
-    // The kernel writes at most one curve per curve-surface pair into each array.
-    const std::size_t room = surfaces.size();
-    int source = curve;
-    std::vector<int> targets = surfaces;
-    std::vector<int> on_surface(room, 0);
-    std::vector<int> spatial(room, 0);
-    int on_surface_count = 0;
-    int spatial_count = 0;
-    std::array<char, 512> message{};
-    const int made = library.api().project_geometry_unified(
-        &source, 1, targets.data(), static_cast<int>(targets.size()), parameters.projection_direction.c_str(),
-        parameters.custom_direction.x(), parameters.custom_direction.y(), parameters.custom_direction.z(),
-        parameters.result_type.c_str(), parameters.fitting_method.c_str(), parameters.tolerance,
-        parameters.tangent_continuity ? 1 : 0, 0, parameters.multiple_hits_policy.c_str(), 0, on_surface.data(),
-        &on_surface_count, spatial.data(), &spatial_count, message.data(), static_cast<int>(message.size()));
-    if (made != 1) {
-        error = QString::fromUtf8(message.data());
+    const CurveProjection projection = kernel.project_curve_onto_surfaces(curve, surfaces, parameters);
+    if (!projection.success) {
+        error = QString::fromStdString(projection.error);
         if (error.isEmpty()) {
             error = "The kernel could not project the curve.";
         }
         return {};
     }
-    const auto within = [room](int count) {
-        return static_cast<std::ptrdiff_t>(std::clamp(count, 0, static_cast<int>(room)));
-    };
-    std::vector<int> handles(on_surface.begin(), on_surface.begin() + within(on_surface_count));
-    handles.insert(handles.end(), spatial.begin(), spatial.begin() + within(spatial_count));
-    if (handles.empty()) {
+    if (projection.curves.empty()) {
         error = "The projection made no curve.";
     }
-    return handles;
+    return projection.curves;
 }
 
 std::optional<PointRows> ProjectCurveDialog::preview_projection()
@@ -529,33 +509,18 @@ std::optional<PointRows> ProjectCurveDialog::preview_projection()
     if (library == nullptr || !library->has("generate_projection_preview")) {
         return refuse("the kernel offers no projection preview.");
     }
-    // The kernel projects at most this many samples of each curve onto each surface; the arrays
-    // hold all of them, so none is cut.
-    constexpr int samples_per_pair = 20;
-    const int room = samples_per_pair * static_cast<int>(curves.size() * surfaces.size());
-    std::vector<int> sources = curves;
-    std::vector<int> targets = surfaces;
-    std::vector<double> x(static_cast<std::size_t>(room)), y(x.size()), z(x.size());
-    int count = 0;
-    const int answer = library->api().generate_projection_preview(
-        sources.data(), static_cast<int>(sources.size()), targets.data(), static_cast<int>(targets.size()),
-        parameters->projection_direction.c_str(), parameters->custom_direction.x(), parameters->custom_direction.y(),
-        parameters->custom_direction.z(), samples_per_pair, x.data(), y.data(), z.data(), &count, room);
-    if (answer != 1) {
+    const auto points = kernel->projection_preview_points(curves, surfaces, *parameters);
+    if (!points) {
         return refuse("the kernel could not project the curves' samples.");
     }
-    if (count <= 0) {
+    if (points->rows() == 0) {
         return refuse("no sample of the curves lands on the surfaces in this direction.");
     }
-    PointRows points(count, 3);
-    for (int k = 0; k < count; ++k) {
-        points.row(k) << x[static_cast<std::size_t>(k)], y[static_cast<std::size_t>(k)], z[static_cast<std::size_t>(k)];
-    }
-    if (!preview.show(VTKGeometryFactory::create_control_points_actor(points, 8.0, {1.0, 0.45, 0.1}))) {
+    if (!preview.show(VTKGeometryFactory::create_control_points_actor(*points, 8.0, {1.0, 0.45, 0.1}))) {
         return refuse("there is no 3-D view to show it in.");
     }
     preview_label->setText(QString("Preview: %1 projected samples shown; nothing is made until Project Curve.")
-                               .arg(count));
+                               .arg(points->rows()));
     return points;
 }
 

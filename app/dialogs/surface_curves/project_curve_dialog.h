@@ -1,5 +1,6 @@
 #pragma once
 
+#include "binding/curve_operation_results.h"
 #include "binding/kernel_results.h"
 #include "dialogs/surface_curves/dialog_services.h"
 #include "dialogs/surface_curves/temporary_display.h"
@@ -14,7 +15,6 @@
 #include <string>
 #include <vector>
 
-class KernelLibrary;
 class ProjectionDirectionGroup;
 class QButtonGroup;
 class QCheckBox;
@@ -27,21 +27,14 @@ class SafeTolvane;
 class ViewportPicking;
 class VellaroApplication;
 
-// The options of one projection, with their defaults.
-struct CurveProjectionParameters {
-    std::string projection_direction = "closest_point";
-    Eigen::Vector3d custom_direction{0.0, 0.0, 1.0};
-    std::string result_type = "curve_on_surface";
-    std::string fitting_method = "loose";
-    double tolerance = 0.001;
-    bool tangent_continuity = false;
+// The options of one projection, with their defaults, and whether the source curves go once projected.
+struct CurveProjectionParameters : CurveProjectionSettings {
     bool delete_input = false;
-    std::string multiple_hits_policy = "nearest";
 };
 
 // The kernel's curves for one source curve projected onto every surface (at most one per surface
 // in each of the two result kinds); empty with the kernel's reason in `error`.
-std::vector<int> project_curve_onto(const KernelLibrary& library, int curve, const std::vector<int>& surfaces,
+std::vector<int> project_curve_onto(SafeTolvane& kernel, int curve, const std::vector<int>& surfaces,
                                     const CurveProjectionParameters& parameters, QString& error);
 // The unit vector from the camera of the application's view to its focal point; (0, 0, -1) when it
 // cannot be read.

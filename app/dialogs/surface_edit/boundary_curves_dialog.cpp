@@ -1,13 +1,11 @@
 #include "dialogs/surface_edit/boundary_curves_dialog.h"
 
-#include "binding/kernel_library.h"
+#include "binding/safe_tolvane.h"
 #include "support/debug_config.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-
-#include <array>
 
 namespace {
 
@@ -39,20 +37,18 @@ void BoundaryCurvesDialog::apply()
         show_error("Invalid input: No surface selected");
         return;
     }
-    const KernelApi* api = kernel();
-    if (api == nullptr || api->extract_boundary_curves == nullptr) {
+    if (!kernel_offers("extract_boundary_curves")) {
         show_error("Failed to extract boundary curves: the kernel offers no boundary extraction");
         return;
     }
     const int code = boundary_combo->currentIndex();
-    std::array<int, boundary_count> buffer{};
-    const int count = api->extract_boundary_curves(*surface, code, buffer.data(), boundary_count);
-    if (count <= 0) {
+    const std::vector<int> made = binding()->extract_boundary_curves(*surface, code, boundary_count);
+    if (made.empty()) {
         debug_config::debug_error("curve", "Boundary curve extraction failed");
         show_error("Failed to extract boundary curves: " + QString::fromStdString(kernel_error()));
         return;
     }
-    const std::vector<int> made(buffer.begin(), buffer.begin() + count);
+    const int count = static_cast<int>(made.size());
     const int expected = code == all_boundaries ? boundary_count : 1;
     // A partial result is no boundary set the user asked for: nothing of it stays.
     if (count < expected) {

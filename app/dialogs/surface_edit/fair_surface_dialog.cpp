@@ -1,6 +1,6 @@
 #include "dialogs/surface_edit/fair_surface_dialog.h"
 
-#include "binding/kernel_library.h"
+#include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "support/debug_config.h"
 #include "dialogs/surface_edit/surface_choice.h"
@@ -153,24 +153,22 @@ void FairSurfaceDialog::clear_analysis(const QString& reason)
 void FairSurfaceDialog::preview_fairness()
 {
     const auto surface = chosen_surface();
-    const KernelApi* api = kernel();
     if (!surface) {
         clear_analysis("Not analyzed");
         return;
     }
-    if (api == nullptr || api->analyze_surface_fairness == nullptr) {
+    if (!kernel_offers("analyze_surface_fairness")) {
         clear_analysis("Preview not available: the kernel offers no fairness analysis");
         return;
     }
-    double energy = 0.0, improvement = 0.0;
-    int iterations = 0;
-    if (api->analyze_surface_fairness(*surface, &energy, &improvement, &iterations) != 0) {
+    const auto analysis = binding()->analyze_surface_fairness(*surface);
+    if (!analysis) {
         clear_analysis("Not analyzable: " + QString::fromStdString(kernel_error()));
         return;
     }
-    current_fairness_label->setText(QString("Energy %1").arg(energy, 0, 'g', 6));
-    estimated_improvement_label->setText(QString("%1%").arg(improvement * 100.0, 0, 'f', 1));
-    recommended_iterations_label->setText(QString::number(iterations));
+    current_fairness_label->setText(QString("Energy %1").arg(analysis->current_fairness, 0, 'g', 6));
+    estimated_improvement_label->setText(QString("%1%").arg(analysis->improvement_potential * 100.0, 0, 'f', 1));
+    recommended_iterations_label->setText(QString::number(analysis->recommended_iterations));
 }
 
 Json FairSurfaceDialog::get_parameters() const
@@ -196,15 +194,16 @@ void FairSurfaceDialog::apply()
         show_error("Invalid input: No surface selected");
         return;
     }
-    const KernelApi* api = kernel();
-    if (api == nullptr || api->fair_surface_advanced_with_progress == nullptr) {
+    if (!kernel_offers("fair_surface_advanced_with_progress")) {
         show_error("Fairing failed: the kernel offers no surface fairing; nothing was changed");
         return;
     }
+    SafeTolvane* kernel = binding();
     // A surface the model shows but the kernel no longer holds is loaded back from the model's
     // exact record first; without one it cannot be faired.
     const VellaroSafeEntity* entity = application_->entity_lifecycle_manager->get_entity(*surface);
-    const std::string missing = surface_reload::ensure_in_kernel(*api, *surface, entity ? entity->properties : Json());
+    const std::string missing =
+        surface_reload::ensure_in_kernel(*kernel, *surface, entity ? entity->properties : Json());
     if (!missing.empty()) {
         show_error("Fairing failed: " + QString::fromStdString(missing));
         return;
@@ -219,12 +218,12 @@ void FairSurfaceDialog::apply()
     const int boundary = boundary_combo->currentIndex();
     const double convergence = tolerance_spin->value();
     const double position = position_tolerance_spin->value();
-    const int preserve = preserve_boundaries_check->isChecked() ? 1 : 0;
-    const int tangency = maintain_tangency_check->isChecked() ? 1 : 0;
+    const bool preserve = preserve_boundaries_check->isChecked();
+    const bool tangency = maintain_tangency_check->isChecked();
     const std::optional<int> made = run_with_progress("Fairing surface...", [=](auto progress, void* user) {
-        return api->fair_surface_advanced_with_progress(handle, algorithm, smoothness_u, smoothness_v, fairness,
-                                                        iterations, boundary, convergence, position, preserve,
-                                                        tangency, progress, user);
+        return kernel->fair_surface_advanced_with_progress(handle, algorithm, smoothness_u, smoothness_v, fairness,
+                                                           iterations, boundary, convergence, position, preserve,
+                                                           tangency, progress, user);
     });
     if (!made) {
         return;

@@ -1,6 +1,6 @@
 #include "dialogs/surface_edit/offset_surface_dialog.h"
 
-#include "binding/kernel_library.h"
+#include "binding/safe_tolvane.h"
 #include "support/debug_config.h"
 
 #include <QComboBox>
@@ -41,20 +41,20 @@ OffsetSurfaceDialog::OffsetSurfaceDialog(VellaroApplication* application)
 
 int OffsetSurfaceDialog::create_offset_surface(int surface, double signed_distance, std::string& failure) const
 {
-    const KernelApi* api = kernel();
-    if (api == nullptr) {
+    SafeTolvane* kernel = binding();
+    if (kernel == nullptr) {
         failure = "no kernel is loaded";
         return 0;
     }
-    if (api->create_procedural_offset_surface != nullptr) {
-        const int handle = api->create_procedural_offset_surface(surface, signed_distance);
+    if (kernel_offers("create_procedural_offset_surface")) {
+        const int handle = kernel->create_procedural_offset_surface(surface, signed_distance);
         if (handle > 0) {
             return handle;
         }
         failure = kernel_error();
     }
-    if (api->create_offset_surface != nullptr) {
-        const int handle = api->create_offset_surface(surface, signed_distance, resolution_spin->value());
+    if (kernel_offers("create_offset_surface")) {
+        const int handle = kernel->create_offset_surface(surface, signed_distance, resolution_spin->value());
         if (handle > 0) {
             return handle;
         }

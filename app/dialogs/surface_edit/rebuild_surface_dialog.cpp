@@ -1,6 +1,5 @@
 #include "dialogs/surface_edit/rebuild_surface_dialog.h"
 
-#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "support/debug_config.h"
 
@@ -122,11 +121,11 @@ std::optional<int> RebuildSurfaceDialog::refit(int surface)
         show_error("Invalid input: the control-point count in each direction must exceed its degree");
         return std::nullopt;
     }
-    SafeTolvane* kernel = binding();
-    if (kernel == nullptr || !kernel->library()->has("rebuild_surface_with_control_points_with_progress")) {
+    if (!kernel_offers("rebuild_surface_with_control_points_with_progress")) {
         show_error("Failed to rebuild surface: the kernel offers no surface rebuild");
         return std::nullopt;
     }
+    SafeTolvane* kernel = binding();
     const int nu = u_count_spin->value();
     const int nv = v_count_spin->value();
     const int du = u_degree_spin->value();
@@ -155,11 +154,11 @@ std::optional<int> RebuildSurfaceDialog::refit(int surface)
 
 std::optional<int> RebuildSurfaceDialog::refit_to_tolerance(int surface)
 {
-    SafeTolvane* kernel = binding();
-    if (kernel == nullptr || !kernel->library()->has("rebuild_surface_from_handle_with_progress")) {
+    if (!kernel_offers("rebuild_surface_from_handle_with_progress")) {
         show_error("Failed to rebuild surface: the kernel offers no surface rebuild to a tolerance");
         return std::nullopt;
     }
+    SafeTolvane* kernel = binding();
     const double position = position_tolerance_spin->value();
     const double angle = qDegreesToRadians(angle_tolerance_spin->value());
     const int du = u_degree_spin->value();
@@ -171,12 +170,12 @@ std::optional<int> RebuildSurfaceDialog::refit_to_tolerance(int surface)
 
 std::optional<int> RebuildSurfaceDialog::refine(int surface)
 {
-    SafeTolvane* kernel = binding();
-    if (kernel == nullptr || !kernel->library()->has("refine_surface_knots") ||
-        !kernel->library()->has("get_surface_u_knot_vector") || !kernel->library()->has("get_surface_v_knot_vector")) {
+    if (!kernel_offers("refine_surface_knots") || !kernel_offers("get_surface_u_knot_vector") ||
+        !kernel_offers("get_surface_v_knot_vector")) {
         show_error("Failed to refine surface: the kernel offers no knot refinement");
         return std::nullopt;
     }
+    SafeTolvane* kernel = binding();
     int current = surface;
     for (const int direction : {0, 1}) {
         const auto knots =

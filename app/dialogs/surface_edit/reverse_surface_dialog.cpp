@@ -1,6 +1,5 @@
 #include "dialogs/surface_edit/reverse_surface_dialog.h"
 
-#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "support/debug_config.h"
@@ -47,11 +46,14 @@ void ReverseSurfaceDialog::update_surface_info(int handle)
 {
     const auto info = application_->safe_kernel->get_surface_info(handle);
     surface_type_label->setText(info ? QString::fromStdString(info->type) : QString("Unknown to the kernel"));
-    const KernelApi* api = kernel();
-    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-    if (api != nullptr && api->get_surface_parameter_ranges != nullptr &&
-        api->get_surface_parameter_ranges(handle, &u0, &u1, &v0, &v1) == 1) {
-        surface_bounds_label->setText(QString("U [%1, %2], V [%3, %4]").arg(u0).arg(u1).arg(v0).arg(v1));
+    SafeTolvane* kernel = binding();
+    const auto ranges = kernel == nullptr ? std::nullopt : kernel->get_surface_parameter_ranges(handle);
+    if (ranges) {
+        surface_bounds_label->setText(QString("U [%1, %2], V [%3, %4]")
+                                          .arg(ranges->u_min)
+                                          .arg(ranges->u_max)
+                                          .arg(ranges->v_min)
+                                          .arg(ranges->v_max));
     } else {
         surface_bounds_label->setText("Bounds not available");
     }
@@ -66,13 +68,12 @@ void ReverseSurfaceDialog::apply()
     }
     const bool along_u = direction_u->isChecked();
     const QString direction = along_u ? "U" : "V";
-    const KernelApi* api = kernel();
-    auto* reverse = api == nullptr ? nullptr : (along_u ? api->reverse_surface_u : api->reverse_surface_v);
-    if (reverse == nullptr) {
-        show_error(QString("reverse_surface_%1 function not available in kernel.").arg(direction.toLower()));
+    const QString function = "reverse_surface_" + direction.toLower();
+    if (!kernel_offers(function.toStdString())) {
+        show_error(QString("%1 function not available in kernel.").arg(function));
         return;
     }
-    const int handle = reverse(*surface);
+    const int handle = binding()->reverse_surface(*surface, along_u);
     if (handle <= 0) {
         show_error("Failed to reverse surface: " + QString::fromStdString(kernel_error()));
         return;

@@ -1,6 +1,5 @@
 #include "dialogs/surface_edit/simplify_surface_dialog.h"
 
-#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "support/debug_config.h"
@@ -143,8 +142,7 @@ void SimplifySurfaceDialog::apply()
         show_error("Invalid input: No surface selected");
         return;
     }
-    const KernelApi* api = kernel();
-    if (api == nullptr || api->simplify_surface == nullptr) {
+    if (!kernel_offers("simplify_surface")) {
         show_error("Simplification failed: the kernel offers no surface simplification; nothing was changed");
         return;
     }

@@ -1,6 +1,5 @@
 #include "dialogs/surface_edit/surface_edit_dialog.h"
 
-#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "support/debug_config.h"
@@ -68,10 +67,10 @@ SafeTolvane* SurfaceEditDialog::binding() const
     return application_->safe_kernel.get();
 }
 
-const KernelApi* SurfaceEditDialog::kernel() const
+bool SurfaceEditDialog::kernel_offers(std::string_view function) const
 {
-    SafeTolvane* bound = binding();
-    return bound == nullptr ? nullptr : &bound->library()->api();
+    const SafeTolvane* bound = binding();
+    return bound != nullptr && bound->library()->has(function);
 }
 
 std::optional<int> SurfaceEditDialog::chosen_surface() const

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QBoxLayout;
@@ -16,7 +17,6 @@ class QVBoxLayout;
 class SafeTolvane;
 class SurfaceChoice;
 class VellaroApplication;
-struct KernelApi;
 
 // What the surface-changing dialogs share: a heading, the surface choice, the operation's own
 // controls, a button row, the kernel they call and the registration of what they make. Every way
@@ -44,8 +44,9 @@ protected:
 
     // The binding of the loaded kernel, or none when no kernel library is bound.
     SafeTolvane* binding() const;
-    // The loaded kernel's functions, or none when no kernel library is bound.
-    const KernelApi* kernel() const;
+    // Whether a kernel library is bound and exports `function`, for refusing an operation the
+    // kernel cannot do before asking it.
+    bool kernel_offers(std::string_view function) const;
     std::optional<int> chosen_surface() const;
     // The kernel's last error text, empty when it has none.
     std::string kernel_error() const;

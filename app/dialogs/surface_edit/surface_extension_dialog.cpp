@@ -1,6 +1,6 @@
 #include "dialogs/surface_edit/surface_extension_dialog.h"
 
-#include "binding/kernel_library.h"
+#include "binding/safe_tolvane.h"
 #include "support/debug_config.h"
 
 #include <QComboBox>
@@ -102,8 +102,7 @@ void SurfaceExtensionDialog::apply()
         show_error("Invalid input: At least one extension length must be greater than zero");
         return;
     }
-    const KernelApi* api = kernel();
-    if (api == nullptr || api->extend_surface == nullptr) {
+    if (!kernel_offers("extend_surface")) {
         show_error("Failed to extend surfaces: the kernel offers no surface extension");
         return;
     }
@@ -117,7 +116,7 @@ void SurfaceExtensionDialog::apply()
         std::array<double, 4> one_side{};
         one_side[side] = lengths[side];
         const int extended =
-            api->extend_surface(current, one_side[0], one_side[1], one_side[2], one_side[3], extension_type());
+            binding()->extend_surface(current, one_side[0], one_side[1], one_side[2], one_side[3], extension_type());
         const std::string reason = extended > 0 ? std::string() : kernel_error();
         if (current != *surface) {
             delete_surfaces({current});

@@ -1,18 +1,12 @@
 #include "dialogs/surface_edit/surface_reload.h"
 
-#include "binding/kernel_library.h"
+#include "binding/safe_tolvane.h"
 
 #include <vector>
 
 namespace surface_reload {
 
 namespace {
-
-bool kernel_holds(const KernelApi& api, int handle)
-{
-    char type[128] = {};
-    return api.get_surface_info != nullptr && api.get_surface_info(handle, type, sizeof type) > 0;
-}
 
 std::vector<double> numbers(const Json& values)
 {
@@ -36,9 +30,9 @@ int integer(const Json& properties, const char* key)
 
 } // namespace
 
-std::string ensure_in_kernel(const KernelApi& api, int handle, const Json& properties)
+std::string ensure_in_kernel(SafeTolvane& kernel, int handle, const Json& properties)
 {
-    if (kernel_holds(api, handle)) {
+    if (kernel.holds_surface(handle)) {
         return {};
     }
     const std::string lacks = "the kernel no longer holds surface " + std::to_string(handle);
@@ -67,12 +61,12 @@ std::string ensure_in_kernel(const KernelApi& api, int handle, const Json& prope
                           net.size() == 3 * static_cast<std::size_t>(u_count) * v_count &&
                           u_knots.size() == static_cast<std::size_t>(u_count + u_degree + 1) &&
                           v_knots.size() == static_cast<std::size_t>(v_count + v_degree + 1);
-    if (!complete || api.load_surface_from_control_points == nullptr) {
+    const bool loadable = kernel.is_loaded() && kernel.library()->has("load_surface_from_control_points");
+    if (!complete || !loadable) {
         return lacks + ", and its record is incomplete";
     }
-    const int loaded = api.load_surface_from_control_points(handle, net.data(), u_count, v_count, u_degree, v_degree,
-                                                            u_knots.data(), static_cast<int>(u_knots.size()),
-                                                            v_knots.data(), static_cast<int>(v_knots.size()));
+    const int loaded =
+        kernel.load_surface_from_control_points(handle, net, u_count, v_count, u_degree, v_degree, u_knots, v_knots);
     return loaded == handle ? std::string() : lacks + ", and loading it back failed";
 }
 

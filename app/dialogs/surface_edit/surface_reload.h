@@ -4,7 +4,7 @@
 
 #include <string>
 
-struct KernelApi;
+class SafeTolvane;
 
 namespace surface_reload {
 
@@ -12,6 +12,6 @@ namespace surface_reload {
 // model's complete record of it (counts, degrees, knots and net). Only a non-rational B-spline
 // record can be loaded exactly; a handle the kernel still holds is never loaded over. Returns ""
 // when the kernel holds the surface afterwards, else the reason it does not.
-std::string ensure_in_kernel(const KernelApi& api, int handle, const Json& properties);
+std::string ensure_in_kernel(SafeTolvane& kernel, int handle, const Json& properties);
 
 } // namespace surface_reload

@@ -35,15 +35,8 @@ SafeTolvane* application_kernel(VellaroApplication* cad_app)
 // Where the kernel holds the point now (it may have been moved since it was registered).
 std::optional<Eigen::Vector3d> kernel_point(VellaroApplication* cad_app, int handle)
 {
-    SafeTolvane* kernel = application_kernel(cad_app);
-    if (kernel == nullptr || !kernel->is_loaded() || kernel->library()->api().get_point_coordinates == nullptr) {
-        return std::nullopt;
-    }
-    Eigen::Vector3d p;
-    if (kernel->library()->api().get_point_coordinates(handle, &p.x(), &p.y(), &p.z()) != 0) {
-        return std::nullopt;
-    }
-    return p;
+    const SafeTolvane* kernel = application_kernel(cad_app);
+    return kernel == nullptr ? std::nullopt : kernel->point_coordinates(handle);
 }
 
 } // namespace
@@ -188,13 +181,12 @@ void CurveOnSurfaceDialog::create_curve()
             throw CreationError{"Please select a surface"};
         }
         const int surface = surface_combo->currentData().toInt();
-        SafeTolvane* kernel = application_kernel(cad_app);
-        const KernelApi& api = loaded_kernel(kernel);
         const bool constant_u = curve_type_combo->currentIndex() == 0;
-        auto* make = constant_u ? required(api.create_iso_curve_u, "create_iso_curve_u")
-                                : required(api.create_iso_curve_v, "create_iso_curve_v");
-        const int handle = created_or_throw(api, make(surface, parameter_spin->value()), "Iso curve creation");
-        register_or_discard(cad_app, kernel, handle, false);
+        SafeTolvane& kernel =
+            kernel_offering(application_kernel(cad_app), constant_u ? "create_iso_curve_u" : "create_iso_curve_v");
+        const int handle = created_or_throw(
+            kernel, kernel.create_iso_curve(surface, constant_u, parameter_spin->value()), "Iso curve creation");
+        register_or_discard(cad_app, &kernel, handle, false);
         accept();
     });
 }

@@ -176,18 +176,17 @@ std::vector<int> LoftSurfaceDialog::section_handles() const
 void LoftSurfaceDialog::create_surface()
 {
     run_creation(failure, [this] {
-        std::vector<int> sections = section_handles();
+        const std::vector<int> sections = section_handles();
         if (sections.size() < 2) {
             throw CreationError{"Invalid input: At least 2 curves required for loft surface"};
         }
-        const int continuity = continuity_combo->currentIndex();
-        const int closed = closed_check->isChecked() ? 1 : 0;
-        const double twist = twist_spin->value() * radians_per_degree;
-        const double scale = scale_spin->value();
-        create_and_register(cad_app, "Loft surface creation", [&](const KernelApi& api) {
-            return required(api.create_loft_surface, "create_loft_surface")(
-                sections.data(), int(sections.size()), continuity, 0, closed, twist, scale);
-        });
+        const LoftOptions options{.continuity_type = continuity_combo->currentIndex(),
+                                  .method_type = 0,
+                                  .closed = closed_check->isChecked(),
+                                  .twist_angle = twist_spin->value() * radians_per_degree,
+                                  .scale_factor = scale_spin->value()};
+        create_and_register(cad_app, "create_loft_surface", "Loft surface creation",
+                            [&](SafeTolvane& kernel) { return kernel.create_loft(sections, options); });
         finish_created(this, cad_app);
     });
 }
@@ -229,10 +228,10 @@ void RuledSurfaceDialog::create_surface()
             throw CreationError{"Invalid input: Exactly 2 different curves required for ruled surface"};
         }
         const double twist = twist_spin->value() * radians_per_degree;
-        const int uniform = uniform_scaling_check->isChecked() ? 1 : 0;
-        const int reverse = reverse_check->isChecked() ? 1 : 0;
-        create_and_register(cad_app, "Ruled surface creation", [&](const KernelApi& api) {
-            return required(api.create_ruled_surface, "create_ruled_surface")(first, second, twist, uniform, reverse);
+        const bool uniform = uniform_scaling_check->isChecked();
+        const bool reverse = reverse_check->isChecked();
+        create_and_register(cad_app, "create_ruled_surface", "Ruled surface creation", [&](SafeTolvane& kernel) {
+            return kernel.create_ruled_surface(first, second, twist, uniform, reverse);
         });
         finish_created(this, cad_app);
     });

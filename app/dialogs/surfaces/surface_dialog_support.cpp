@@ -1,6 +1,5 @@
 #include "dialogs/surfaces/surface_dialog_support.h"
 
-#include "binding/binding_support.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "support/debug_config.h"
@@ -18,22 +17,25 @@
 
 namespace surface_dialogs {
 
-const KernelApi& loaded_kernel(const SafeTolvane* kernel)
+SafeTolvane& kernel_offering(SafeTolvane* kernel, const char* function)
 {
     if (kernel == nullptr || !kernel->is_loaded()) {
         const auto reason = kernel == nullptr ? std::nullopt : kernel->kernel_unavailable_reason();
         throw CreationError{"No kernel library is loaded" +
                             (reason ? QString(": ") + QString::fromStdString(*reason) : QString())};
     }
-    return kernel->library()->api();
+    if (!kernel->library()->has(function)) {
+        throw CreationError{QString("The loaded kernel has no %1").arg(function)};
+    }
+    return *kernel;
 }
 
-int created_or_throw(const KernelApi& api, int result, const QString& what)
+int created_or_throw(const SafeTolvane& kernel, int result, const QString& what)
 {
     if (result > 0) {
         return result;
     }
-    const std::string reason = binding_support::last_error(api);
+    const std::string reason = kernel.last_kernel_error();
     debug_config::debug_error("kernel", what.toStdString() + " failed with code ", result);
     throw CreationError{QString("%1 failed (kernel code %2)%3")
                             .arg(what)
@@ -44,11 +46,7 @@ int created_or_throw(const KernelApi& api, int result, const QString& what)
 int made_or_throw(SafeTolvane* kernel, const char* function, const QString& what,
                   const std::function<int(SafeTolvane&)>& create)
 {
-    loaded_kernel(kernel);
-    if (!kernel->library()->has(function)) {
-        throw CreationError{QString("The loaded kernel has no %1").arg(function)};
-    }
-    const int handle = create(*kernel);
+    const int handle = create(kernel_offering(kernel, function));
     if (handle > 0) {
         return handle;
     }
@@ -84,14 +82,13 @@ void register_or_discard(VellaroApplication* cad_app, SafeTolvane* kernel, int h
                                   .arg(handle)};
 }
 
-void create_and_register(VellaroApplication* cad_app, const QString& what,
-                         const std::function<int(const KernelApi&)>& call,
+void create_and_register(VellaroApplication* cad_app, const char* function, const QString& what,
+                         const std::function<int(SafeTolvane&)>& create,
                          const std::optional<std::string>& entity_type)
 {
     SafeTolvane* kernel = cad_app == nullptr ? nullptr : cad_app->safe_kernel.get();
-    const KernelApi& api = loaded_kernel(kernel);
-    const int handle = created_or_throw(api, call(api), what);
-    register_or_discard(cad_app, kernel, handle, true, entity_type);
+    SafeTolvane& offering = kernel_offering(kernel, function);
+    register_or_discard(cad_app, kernel, created_or_throw(offering, create(offering), what), true, entity_type);
 }
 
 void make_and_register(VellaroApplication* cad_app, const char* function, const QString& what,

@@ -16,7 +16,6 @@ class QLineEdit;
 class SafeTolvane;
 class VellaroApplication;
 class VellaroSafeEntity;
-struct KernelApi;
 
 // What the surface creation dialogs share: the way to the kernel, the way a failure is shown, and
 // the hand-over of a new kernel object to the entity registry.
@@ -27,22 +26,13 @@ struct CreationError {
     QString text;
 };
 
-// The loaded kernel's functions. Throws CreationError when no kernel library is loaded.
-const KernelApi& loaded_kernel(const SafeTolvane* kernel);
+// The kernel, with a library loaded that exports `function`. Throws CreationError when no kernel
+// library is loaded (with the reason) or when it lacks `function` (named).
+SafeTolvane& kernel_offering(SafeTolvane* kernel, const char* function);
 
-// Throws CreationError naming the function when the loaded kernel does not export it.
-template <typename Function>
-Function* required(Function* function, const char* name)
-{
-    if (function == nullptr) {
-        throw CreationError{QString("The loaded kernel has no %1").arg(name)};
-    }
-    return function;
-}
-
-// The handle of a kernel creator's result; a result of 0 or less throws CreationError with
-// `what` failed, the kernel's code and its last error text.
-int created_or_throw(const KernelApi& api, int result, const QString& what);
+// The handle of a binding creator that answers the kernel's own result; a result of 0 or less
+// throws CreationError with `what` failed, the kernel's code and its last error text.
+int created_or_throw(const SafeTolvane& kernel, int result, const QString& what);
 
 // Runs `create`, a binding creator that answers a handle or 0, on the loaded kernel. Throws
 // CreationError when no kernel library is loaded, when it lacks `function` (named), or when the
@@ -57,12 +47,13 @@ int made_or_throw(SafeTolvane* kernel, const char* function, const QString& what
 void register_or_discard(VellaroApplication* cad_app, SafeTolvane* kernel, int handle, bool is_surface,
                          const std::optional<std::string>& entity_type = std::nullopt);
 
-// Makes a surface with `call` on the application's kernel and registers it (see
-// register_or_discard); CreationError on any failure, with the kernel's message.
-void create_and_register(VellaroApplication* cad_app, const QString& what,
-                         const std::function<int(const KernelApi&)>& call,
+// Makes a surface with `create`, a binding creator that answers the kernel's own result (see
+// created_or_throw), on the application's kernel, which must export `function`, and registers it
+// (see register_or_discard); CreationError on any failure, with the kernel's code and message.
+void create_and_register(VellaroApplication* cad_app, const char* function, const QString& what,
+                         const std::function<int(SafeTolvane&)>& create,
                          const std::optional<std::string>& entity_type = std::nullopt);
-// The same with a binding creator (see made_or_throw) in place of a raw kernel call.
+// The same with a binding creator that answers a handle or 0 (see made_or_throw).
 void make_and_register(VellaroApplication* cad_app, const char* function, const QString& what,
                        const std::function<int(SafeTolvane&)>& create,
                        const std::optional<std::string>& entity_type = std::nullopt);

@@ -103,19 +103,18 @@ void SweepSurfaceDialog::create_surface()
         if (profile == path) {
             throw CreationError{"Invalid input: Profile and path curves must be different."};
         }
-        const double twist = twist_angle->value() * radians_per_degree;
-        const double banking = banking_angle->value() * radians_per_degree;
-        const int maintain = maintain_orientation->isChecked() ? 1 : 0;
-        const int align = align_to_path->isChecked() ? 1 : 0;
-        create_and_register(cad_app, "Sweep surface creation", [&](const KernelApi& api) -> int {
-            if (use_high_quality->isChecked()) {
-                return required(api.create_sweep_surface_loft, "create_sweep_surface_loft")(
-                    profile, path, twist, scale_factor->value(), banking, maintain, align, path_resolution->value());
-            }
-            return required(api.create_sweep_surface, "create_sweep_surface")(profile, path, twist,
-                                                                             scale_factor->value(), banking,
-                                                                             maintain, align);
-        });
+        const SweepSettings settings{.twist_angle = twist_angle->value() * radians_per_degree,
+                                     .scale_factor = scale_factor->value(),
+                                     .banking_angle = banking_angle->value() * radians_per_degree,
+                                     .maintain_orientation = maintain_orientation->isChecked(),
+                                     .align_to_path = align_to_path->isChecked()};
+        const bool through_loft = use_high_quality->isChecked();
+        create_and_register(cad_app, through_loft ? "create_sweep_surface_loft" : "create_sweep_surface",
+                            "Sweep surface creation", [&](SafeTolvane& kernel) {
+                                return through_loft ? kernel.create_sweep_surface_loft(profile, path, settings,
+                                                                                       path_resolution->value())
+                                                    : kernel.create_sweep_surface(profile, path, settings);
+                            });
         finish_created(this, cad_app);
     });
 }
@@ -187,9 +186,8 @@ void RevolveSurfaceDialog::create_surface()
         const Eigen::Vector3d axis = unit_direction(vector_in(axis_direction, "Axis direction"), "axis direction");
         const double start = number_in(start_angle_var, "Start angle") * radians_per_degree;
         const double end = number_in(end_angle_var, "End angle") * radians_per_degree;
-        create_and_register(cad_app, "Revolve surface creation", [&](const KernelApi& api) -> int {
-            return required(api.create_surface_revolve, "create_surface_revolve")(
-                curve, origin.x(), origin.y(), origin.z(), axis.x(), axis.y(), axis.z(), start, end);
+        create_and_register(cad_app, "create_surface_revolve", "Revolve surface creation", [&](SafeTolvane& kernel) {
+            return kernel.create_surface_revolve(curve, origin, axis, start, end);
         });
         finish_created(this, cad_app);
     });
@@ -236,16 +234,16 @@ void PipeSurfaceDialog::create_surface()
     run_creation(failure, [this] {
         const int path = required_curve(path_combo, "a path curve");
         const double twist = number_in(twist_var, "Twist angle") * radians_per_degree;
-        const int keep = keep_normal->isChecked() ? 1 : 0;
+        const bool keep = keep_normal->isChecked();
         if (circular_radio->isChecked()) {
             const double radius = number_in(radius_var, "Radius");
             if (!(radius > 0.0)) {
                 throw CreationError{"Invalid input: the radius must be positive"};
             }
-            create_and_register(cad_app, "Pipe surface creation", [&](const KernelApi& api) -> int {
-                return required(api.create_surface_pipe_radius, "create_surface_pipe_radius")(path, radius, twist,
-                                                                                             keep);
-            });
+            create_and_register(cad_app, "create_surface_pipe_radius", "Pipe surface creation",
+                                [&](SafeTolvane& kernel) {
+                                    return kernel.create_surface_pipe_radius(path, radius, twist, keep);
+                                });
         } else {
             const int profile = required_curve(profile_combo, "a profile curve");
             if (profile == path) {
@@ -255,8 +253,8 @@ void PipeSurfaceDialog::create_surface()
             if (!(scale > 0.0)) {
                 throw CreationError{"Invalid input: the profile scale must be positive"};
             }
-            create_and_register(cad_app, "Pipe surface creation", [&](const KernelApi& api) -> int {
-                return required(api.create_surface_pipe, "create_surface_pipe")(profile, path, scale, twist, keep);
+            create_and_register(cad_app, "create_surface_pipe", "Pipe surface creation", [&](SafeTolvane& kernel) {
+                return kernel.create_surface_pipe(profile, path, scale, twist, keep);
             });
         }
         finish_created(this, cad_app);

@@ -134,12 +134,12 @@ TOLVANE_API int solve_variable_spine_contact(int surface1, int surface2, double 
                                              double* residual1, double* max_residual, double* residual_norm,
                                              int* iterations)
 {
-    return runGuarded("solve_variable_spine_contact", TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
+    return runGuarded("solve_variable_spine_contact", TOLVANE_SPINE_EXCEPTION, [&] {
         const auto [first, second] = surfacePair(surface1, surface2);
         if (first == nullptr)
-            return TOLVANE_ERROR_INVALID_ARGUMENT;
+            return TOLVANE_SPINE_UNKNOWN_SURFACE;
         if (!(radius > 0.0))
-            return TOLVANE_ERROR_FUNCTION_SPECIFIC;
+            return TOLVANE_SPINE_BAD_REQUEST;
         const Point3D hint(hint_x, hint_y, hint_z);
         const bool hasHint = !std::isnan(hint_x) && !std::isnan(hint_y) && !std::isnan(hint_z);
         const VariableSpineResult result = VariableSpineContactSolver::solveVariableSpineContact(
@@ -171,12 +171,12 @@ TOLVANE_API int generate_constraint_based_spine(int surface1, int surface2, doub
                                                 int max_iterations, double* centers, double* contacts1,
                                                 double* contacts2, double* residual_norms, int* converged_flags)
 {
-    return runGuarded("generate_constraint_based_spine", TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
+    return runGuarded("generate_constraint_based_spine", TOLVANE_SPINE_EXCEPTION, [&] {
         const auto [first, second] = surfacePair(surface1, surface2);
         if (first == nullptr)
-            return TOLVANE_ERROR_INVALID_ARGUMENT;
+            return TOLVANE_SPINE_UNKNOWN_SURFACE;
         if (!(radius > 0.0) || count < 1)
-            return TOLVANE_ERROR_FUNCTION_SPECIFIC;
+            return TOLVANE_SPINE_BAD_REQUEST;
         const auto results = VariableSpineContactSolver::generateConstraintBasedSpine(
             *first, *second, radius, Point3D(start_x, start_y, start_z), count,
             spineConfig(residual_tolerance, max_iterations));
@@ -204,10 +204,10 @@ TOLVANE_API int compare_contact_solver_accuracy(int surface1, int surface2, doub
                                                 double* spine_solver_error, double* improvement_ratio,
                                                 int* contact_solver_iterations, int* spine_solver_iterations)
 {
-    return runGuarded("compare_contact_solver_accuracy", TOLVANE_ERROR_FUNCTION_SPECIFIC, [&] {
+    return runGuarded("compare_contact_solver_accuracy", TOLVANE_SPINE_COMPARISON_EXCEPTION, [&] {
         const auto [first, second] = surfacePair(surface1, surface2);
         if (first == nullptr)
-            return TOLVANE_ERROR_INVALID_ARGUMENT;
+            return TOLVANE_SPINE_UNKNOWN_SURFACE;
         const Point3D center(center_x, center_y, center_z);
         const ContactConstraintSystem ball(radius, center, Vector3D(1, 0, 0));
         const auto [c1, c2] = ContactPointSolver::computeContactPoints(*first, *second, ball, ContactPointConfig{});

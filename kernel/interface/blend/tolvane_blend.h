@@ -46,10 +46,15 @@ TOLVANE_API int compute_surface_intersection(int surface_handle_1, int surface_h
 /* compute_variable_contact_points interpolates the radius at spine fraction t first (written to  */
 /* *radius_out even when the solve then fails).                                                    */
 /* solve_variable_spine_contact: one ball with a free centre near the hint (NaN: none); 1          */
-/* converged, 0 not, -1 unknown surface, -2 radius <= 0. Outputs are optional.                     */
+/* converged, 0 not, -1 unknown surface, -2 radius <= 0, -3 an exception. Outputs are optional.    */
 /* generate_constraint_based_spine: count balls marched from the start centre; the number that    */
-/* converged, -1 unknown surface, -2 radius <= 0 or count < 1.                                     */
-/* compare_contact_solver_accuracy: 1, with the errors of both solvers at one centre.              */
+/* converged, -1 unknown surface, -2 radius <= 0 or count < 1, -3 an exception.                    */
+/* compare_contact_solver_accuracy: 1, with the errors of both solvers at one centre; -1 unknown   */
+/* surface, -2 an exception.                                                                       */
+#define TOLVANE_SPINE_UNKNOWN_SURFACE (-1)
+#define TOLVANE_SPINE_BAD_REQUEST (-2)
+#define TOLVANE_SPINE_EXCEPTION (-3)
+#define TOLVANE_SPINE_COMPARISON_EXCEPTION (-2)
 
 TOLVANE_API int compute_contact_points(int surface1, int surface2, double radius, double center_x, double center_y,
                                        double center_z, double tangent_x, double tangent_y, double tangent_z,

@@ -192,14 +192,14 @@ TOLVANE_API int add_g2_curvature_constraint(int surface_handle, int boundary, do
 {
     return runGuarded("add_g2_curvature_constraint", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
         if (orn_internal::findSurface(surface_handle) == nullptr)
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid surface handle");
+            return fail(TOLVANE_G2_REQUEST_NO_SURFACE, "Invalid surface handle");
         auto* surface = orn_internal::getSurfaceAs<AdvancedGordonSurface>(surface_handle);
         if (surface == nullptr)
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Surface is not an Advanced Gordon surface");
+            return fail(TOLVANE_G2_REQUEST_NO_SURFACE, "Surface is not an Advanced Gordon surface");
         if (boundary < 0 || boundary > 3)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid boundary type");
+            return fail(TOLVANE_G2_REQUEST_BAD, "Invalid boundary type");
         if (!std::isfinite(target_curvature) || !std::isfinite(weight))
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Curvature target and weight must be finite numbers");
+            return fail(TOLVANE_G2_REQUEST_BAD, "Curvature target and weight must be finite numbers");
         const auto side = static_cast<orn::geometry::BoundaryType>(boundary);
         const auto before = surface->getContinuitySystem().getConstraints();
         surface->addG2Constraint(side, target_curvature, weight);
@@ -207,7 +207,7 @@ TOLVANE_API int add_g2_curvature_constraint(int surface_handle, int boundary, do
             surface->clearAllConstraints();
             for (const auto& kept : before)
                 surface->addBoundaryConstraint(kept);
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "G2 curvature request refused: " + shortfall);
+            return fail(TOLVANE_G2_REQUEST_REFUSED, "G2 curvature request refused: " + shortfall);
         }
         return 0;
     });
@@ -249,12 +249,12 @@ int advancedGordon(int surface_handle, const AdvancedGordonSurface*& surface, st
 {
     if (orn_internal::findSurface(surface_handle) == nullptr) {
         reason = "Invalid surface handle";
-        return TOLVANE_ERROR_INVALID_ARGUMENT;
+        return TOLVANE_GORDON_UNKNOWN_SURFACE;
     }
     surface = orn_internal::getSurfaceAs<AdvancedGordonSurface>(surface_handle);
     if (surface == nullptr) {
         reason = "Surface is not an Advanced Gordon surface";
-        return TOLVANE_ERROR_FUNCTION_SPECIFIC;
+        return TOLVANE_GORDON_NOT_ADVANCED;
     }
     return 0;
 }
@@ -286,7 +286,7 @@ int surfaceAndSolver(int surface_handle, int solver_handle, AdvancedGordonSurfac
     const auto entry = solverTable().find(solver_handle);
     if (entry == solverTable().end()) {
         reason = "Invalid solver handle";
-        return TOLVANE_ERROR_UNKNOWN_HANDLE;
+        return TOLVANE_GORDON_UNKNOWN_SOLVER;
     }
     solver = &entry->second;
     return 0;
@@ -442,7 +442,7 @@ TOLVANE_API double test_g2_constraint_accuracy(int surface_handle, int sample_co
         if (const int code = advancedGordon(surface_handle, surface, reason); code != 0)
             return static_cast<double>(fail(code, reason));
         if (sample_count < 1)
-            return static_cast<double>(fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Sample count must be at least 1"));
+            return static_cast<double>(fail(TOLVANE_G2_ACCURACY_FAILED, "Sample count must be at least 1"));
         return orn::geometry::Step5ConstraintValidator::testG2ConstraintAccuracy(*surface, sample_count);
     });
 }

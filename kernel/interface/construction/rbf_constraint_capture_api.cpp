@@ -102,18 +102,18 @@ TOLVANE_API int validate_cos_boundary_loop(int* cos_curves, int num_cos_curves, 
 
 TOLVANE_API int inspect_cos_curve(int curve_handle)
 {
-    return orn_internal::runGuarded("inspect_cos_curve", TOLVANE_ERROR_NO_OBJECT, [&] {
+    return orn_internal::runGuarded("inspect_cos_curve", TOLVANE_COS_EXCEPTION, [&] {
         const auto found = g_curves.find(curve_handle);
         if (found == g_curves.end())
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid curve handle: " + std::to_string(curve_handle));
+            return fail(TOLVANE_COS_UNKNOWN_CURVE, "Invalid curve handle: " + std::to_string(curve_handle));
         const auto* onSurface = dynamic_cast<const CurveOnSurface*>(found->second.get());
         if (onSurface == nullptr)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Curve " + std::to_string(curve_handle) + " is not a curve on a surface");
+            return fail(TOLVANE_COS_NOT_ON_SURFACE, "Curve " + std::to_string(curve_handle) + " is not a curve on a surface");
         if (!onSurface->getDomainCurve())
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "The curve on a surface has no domain curve");
+            return fail(TOLVANE_COS_NO_DOMAIN_CURVE, "The curve on a surface has no domain curve");
         const auto [start, end] = ends(*onSurface);
         if (!start.allFinite() || !end.allFinite())
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "The curve on a surface does not evaluate");
+            return fail(TOLVANE_COS_NOT_EVALUATED, "The curve on a surface does not evaluate");
         return 0;
     });
 }
@@ -162,7 +162,7 @@ TOLVANE_API int capture_rbf_constraints_for_visualization(const torvex::Captured
 
 TOLVANE_API int get_captured_rbf_constraints(double* points, double* normals, int* types, int capacity, int* count)
 {
-    return orn_internal::runGuarded("get_captured_rbf_constraints", TOLVANE_ERROR_FUNCTION_SPECIFIC, [&] {
+    return orn_internal::runGuarded("get_captured_rbf_constraints", TOLVANE_CAPTURE_EXCEPTION, [&] {
         if (points == nullptr || normals == nullptr || types == nullptr || count == nullptr || capacity < 1)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output arrays for captured constraints");
         const ConstraintCapture& state = capture();

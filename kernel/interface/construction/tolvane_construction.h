@@ -147,12 +147,21 @@ TOLVANE_API int extract_surface_boundary_constraints(int surface_handle, int bou
 /* validate_cos_boundary_loop: 1 when each curve's end meets the next one's start (the last the   */
 /* first) within tolerance, 0 when not, -1 for bad arguments or an unknown handle.               */
 /* inspect_cos_curve: 0 for a curve on a surface that evaluates; -1 unknown, -2 not a curve on a  */
-/* surface, -3 no domain curve, -4 it does not evaluate. print_all_cos_curves counts those that   */
-/* pass. While capture is on, each RBF patch build replaces the captured constraints with its     */
-/* own (normal constraints when it has any, type 1; else its positions, type 0); switching capture */
-/* clears them. extract_rbf_constraints_for_visualization samples the boundary curves themselves   */
+/* surface, -3 no domain curve, -4 it does not evaluate, -5 an exception. print_all_cos_curves     */
+/* counts those that pass. While capture is on, each RBF patch build replaces the captured         */
+/* constraints with its own (normal constraints when it has any, type 1; else its positions, type */
+/* 0); switching capture clears them. get_captured_rbf_constraints copies at most capacity of     */
+/* them: -1 a null array or capacity < 1, -2 an exception.                                        */
+/* extract_rbf_constraints_for_visualization samples the boundary curves themselves               */
 /* (min(capacity / num_curves, 10) per curve over each interval) with the surface normal of a     */
 /* curve on a surface, or the loop's plane normal, as preview constraints.                        */
+
+#define TOLVANE_COS_UNKNOWN_CURVE (-1)
+#define TOLVANE_COS_NOT_ON_SURFACE (-2)
+#define TOLVANE_COS_NO_DOMAIN_CURVE (-3)
+#define TOLVANE_COS_NOT_EVALUATED (-4)
+#define TOLVANE_COS_EXCEPTION (-5)
+#define TOLVANE_CAPTURE_EXCEPTION (-2)
 
 TOLVANE_API int validate_cos_boundary_loop(int* cos_curves, int num_cos_curves, double tolerance);
 TOLVANE_API int inspect_cos_curve(int curve_handle);

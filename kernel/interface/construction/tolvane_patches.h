@@ -34,6 +34,9 @@ TOLVANE_API int create_basic_gordon_surface(int num_u_curves, int num_v_curves, 
 /* the result meets the request along the whole boundary and every curve stays within 1e-6; -3    */
 /* otherwise, the request dropped and the error naming the curvature reached, the one asked and   */
 /* how far the curves stay; -1 not an advanced Gordon surface, -2 bad boundary or a NaN.           */
+#define TOLVANE_G2_REQUEST_NO_SURFACE (-1)
+#define TOLVANE_G2_REQUEST_BAD (-2)
+#define TOLVANE_G2_REQUEST_REFUSED (-3)
 /* get_gordon_constraint_quality measures the requests on the stored, corrected surface: largest   */
 /* and mean violation, and 1 when every request is within its tolerance; 0 or -1.                 */
 TOLVANE_API int create_advanced_gordon_surface(int num_u_curves, int num_v_curves, int* u_curves, int* v_curves,
@@ -75,8 +78,9 @@ TOLVANE_API int get_gordon_constraint_quality(int surface_handle, double* max_vi
 /* step-4 check also compares the grid path's points with evaluation. test_g2_constraint_accuracy: */
 /* the largest deviation of the boundary curvature from four test targets (mean, Gaussian:         */
 /* boundary 0 (0, 0), 1 (0.1, 0), 2 (0, 0), 3 (0, 0.1)), as (|dH| + |dK|) / 2; -1.0 unknown      */
-/* handle, -2.0 not an advanced Gordon                                                             */
-/* surface, -3.0 a failure (tolerance is not used).                                                */
+/* handle, -2.0 not an advanced Gordon surface, -3.0 a sample count below 1 or a failure          */
+/* (tolerance is not used).                                                                        */
+#define TOLVANE_G2_ACCURACY_FAILED (-3)
 
 /* Constraint optimisation of advanced Gordon surfaces (fitting/constraint_optimization_solver.h). */
 /* create_constraint_optimization_solver: method 0 Newton, 1 BFGS and 3 Levenberg-Marquardt (both */
@@ -88,6 +92,10 @@ TOLVANE_API int get_gordon_constraint_quality(int surface_handle, double* max_vi
 /* (the requests then keep their scaled weights), else 0 and the surface is left as it was.        */
 /* *iterations, *final_error (that residual) are written when given. 0, -1 unknown surface, -2 not */
 /* an advanced Gordon surface, -3 unknown solver, -4 a failure.                                    */
+#define TOLVANE_GORDON_UNKNOWN_SURFACE (-1)
+#define TOLVANE_GORDON_NOT_ADVANCED (-2)
+#define TOLVANE_GORDON_UNKNOWN_SOLVER (-3)
+#define TOLVANE_GORDON_FAILED (-4)
 /* validate_gordon_step5_comprehensive runs on copies (surface and solver unchanged): curvature    */
 /* error of test_g2_constraint_accuracy below 10 x tolerance; the solver meets G1 (1, 0, 0) on     */
 /* boundaries 0 and 1 with G2 curvature 0.1 on boundary 2 in 1 to 99 iterations, the largest       */
@@ -278,7 +286,7 @@ TOLVANE_API void clear_plate_error(void);
 /* The plate path of get_surface_tessellation_data for one plate handle: u_resolution x           */
 /* v_resolution vertices with normals, six indices per grid cell (k1, k3, k2, k3, k4, k2). Returns */
 /* the number of indices, -1 for bad arguments or a handle that is no plate patch, -5 for small    */
-/* buffers, -4 for a failed evaluation.                                                           */
+/* buffers (TOLVANE_TESSELLATION_BUFFER_TOO_SMALL), -4 for a failed evaluation.                   */
 TOLVANE_API int tessellate_plate_surface(int surface_handle, double* vertices, double* normals, int* indices,
                                          int vertex_capacity, int index_capacity, int u_resolution,
                                          int v_resolution);

@@ -93,7 +93,7 @@ int writePair(int id, int* first, int* second, const char* operation, std::array
 
 int copyParameters(int id, double* buffer, int capacity, bool uDirection, const char* operation)
 {
-    return query(operation, id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ERROR_FUNCTION_SPECIFIC, [&](const SurfaceEngine1& engine) {
+    return query(operation, id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ENGINE1_EXCEPTION, [&](const SurfaceEngine1& engine) {
         if (buffer == nullptr || capacity < 1)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output parameters");
         const auto& values = uDirection ? engine.get_u_parameters() : engine.get_v_parameters();
@@ -205,12 +205,12 @@ TOLVANE_API int create_surface_engine1_to_tolerance(const double* points, int co
 
 TOLVANE_API int get_surface_engine1_point_count(int id)
 {
-    return query("get_surface_engine1_point_count", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ERROR_FUNCTION_SPECIFIC, [](const auto& e) { return e.get_point_count(); });
+    return query("get_surface_engine1_point_count", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ENGINE1_EXCEPTION, [](const auto& e) { return e.get_point_count(); });
 }
 
 TOLVANE_API int is_surface_engine1_valid(int id)
 {
-    return query("is_surface_engine1_valid", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ERROR_FUNCTION_SPECIFIC, [](const auto& e) { return e.is_valid() ? 1 : 0; });
+    return query("is_surface_engine1_valid", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ENGINE1_EXCEPTION, [](const auto& e) { return e.is_valid() ? 1 : 0; });
 }
 
 TOLVANE_API int get_surface_engine1_validation_message(int id, char* buffer, int size)
@@ -254,23 +254,23 @@ TOLVANE_API int get_surface_engine1_control_point_counts(int id, int* u, int* v)
 
 TOLVANE_API int get_surface_engine1_degree_u(int id)
 {
-    return query("get_surface_engine1_degree_u", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ERROR_FUNCTION_SPECIFIC, [](const auto& e) { return e.get_degree_u(); });
+    return query("get_surface_engine1_degree_u", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ENGINE1_EXCEPTION, [](const auto& e) { return e.get_degree_u(); });
 }
 
 TOLVANE_API int get_surface_engine1_degree_v(int id)
 {
-    return query("get_surface_engine1_degree_v", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ERROR_FUNCTION_SPECIFIC, [](const auto& e) { return e.get_degree_v(); });
+    return query("get_surface_engine1_degree_v", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ENGINE1_EXCEPTION, [](const auto& e) { return e.get_degree_v(); });
 }
 
 TOLVANE_API int get_surface_engine1_control_count_u(int id)
 {
-    return query("get_surface_engine1_control_count_u", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ERROR_FUNCTION_SPECIFIC,
+    return query("get_surface_engine1_control_count_u", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ENGINE1_EXCEPTION,
                  [](const auto& e) { return e.get_control_point_count_u(); });
 }
 
 TOLVANE_API int get_surface_engine1_control_count_v(int id)
 {
-    return query("get_surface_engine1_control_count_v", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ERROR_FUNCTION_SPECIFIC,
+    return query("get_surface_engine1_control_count_v", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ENGINE1_EXCEPTION,
                  [](const auto& e) { return e.get_control_point_count_v(); });
 }
 
@@ -286,7 +286,7 @@ TOLVANE_API int get_surface_engine1_v_parameters(int id, double* buffer, int cap
 
 TOLVANE_API int surface_engine1_has_surface(int id)
 {
-    return query("surface_engine1_has_surface", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ERROR_FUNCTION_SPECIFIC, [](const auto& e) { return e.has_surface() ? 1 : 0; });
+    return query("surface_engine1_has_surface", id, TOLVANE_ERROR_INVALID_ARGUMENT, TOLVANE_ENGINE1_EXCEPTION, [](const auto& e) { return e.has_surface() ? 1 : 0; });
 }
 
 TOLVANE_API int evaluate_surface_engine1(int id, double u, double v, double* out)
@@ -318,7 +318,7 @@ TOLVANE_API double test_surface_engine1_parameterization(int id)
 
 TOLVANE_API int test_surface_engine1_fitting(int id)
 {
-    return runGuarded("test_surface_engine1_fitting", TOLVANE_ERROR_FUNCTION_SPECIFIC, [&] {
+    return runGuarded("test_surface_engine1_fitting", TOLVANE_ENGINE1_EXCEPTION, [&] {
         SurfaceEngine1* engine = findEngine(id);
         if (engine == nullptr)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, notFound(id));

@@ -43,9 +43,9 @@ TOLVANE_API int create_surface_engine2_with_grid(const double* points, int rows,
         if (points == nullptr)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid points array");
         if (rows < 1 || cols < 1 || static_cast<long long>(rows) * cols > 100000000LL)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid grid dimensions " + std::to_string(rows) + "x" + std::to_string(cols));
+            return fail(TOLVANE_ENGINE2_BAD_GRID, "Invalid grid dimensions " + std::to_string(rows) + "x" + std::to_string(cols));
         if (degree_u < 1 || degree_v < 1 || degree_u > 31 || degree_v > 31)
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid degrees (" + std::to_string(degree_u) + "," + std::to_string(degree_v) + ")");
+            return fail(TOLVANE_ENGINE2_BAD_DEGREES, "Invalid degrees (" + std::to_string(degree_u) + "," + std::to_string(degree_v) + ")");
         if (!orn_internal::finitePointArray(points, rows * cols))
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid points array: coordinates must be finite");
         auto grid = orn_internal::readPoints(points, rows * cols);
@@ -62,7 +62,7 @@ TOLVANE_API int create_surface_engine2(const double* points, int point_count, in
 {
     return runGuarded("create_surface_engine2", TOLVANE_ERROR_EXCEPTION, [&] {
         if (static_cast<long long>(point_count) != static_cast<long long>(rows) * cols)
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Point count " + std::to_string(point_count) + " doesn't match grid " + std::to_string(rows) +
+            return fail(TOLVANE_ENGINE2_COUNT_MISMATCH, "Point count " + std::to_string(point_count) + " doesn't match grid " + std::to_string(rows) +
                                 "x" + std::to_string(cols));
         return create_surface_engine2_with_grid(points, rows, cols, degree_u, degree_v);
     });
@@ -103,7 +103,7 @@ int writePair(int id, int* first, int* second, bool degrees)
     if (engine == nullptr)
         return fail(TOLVANE_ERROR_INVALID_ARGUMENT, notFound(id));
     if (first == nullptr || second == nullptr)
-        return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid output parameters");
+        return fail(TOLVANE_ENGINE2_NULL_OUTPUT, "Invalid output parameters");
     *first = degrees ? engine->get_degree_u() : engine->get_rows_count();
     *second = degrees ? engine->get_degree_v() : engine->get_cols_count();
     return 0;
@@ -150,14 +150,14 @@ TOLVANE_API int test_surface_engine2_fitting(int id)
         if (engine == nullptr)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, notFound(id));
         if (!engine->is_valid() && !engine->initialize())
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Failed to initialize SurfaceEngine2 " + std::to_string(id) + ": " +
+            return fail(TOLVANE_ENGINE2_GRID_REFUSED, "Failed to initialize SurfaceEngine2 " + std::to_string(id) + ": " +
                                 engine->get_validation_message());
         if (!engine->create_interpolated_surface())
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Failed to create interpolated surface for engine " + std::to_string(id) + ": " +
+            return fail(TOLVANE_ENGINE2_NOT_INTERPOLATED, "Failed to create interpolated surface for engine " + std::to_string(id) + ": " +
                                 engine->get_validation_message());
         std::unique_ptr<orn::geometry::BSplineSurface> surface = engine->getBsplineSurface();
         if (!surface)
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Failed to get BSplineSurface from engine " + std::to_string(id));
+            return fail(TOLVANE_ENGINE2_NO_SURFACE, "Failed to get BSplineSurface from engine " + std::to_string(id));
         return orn_internal::storeSurface(std::move(surface));
     });
 }

@@ -432,16 +432,16 @@ TOLVANE_API int create_surface_engine3_with_g1_constraints(const double* fit_poi
                                                            int v_degree, int method, int u_control_points,
                                                            int v_control_points)
 {
-    return runGuarded("create_surface_engine3_with_g1_constraints", TOLVANE_ERROR_NO_OBJECT, [&] {
+    return runGuarded("create_surface_engine3_with_g1_constraints", TOLVANE_G1_FIT_EXCEPTION, [&] {
         if (fit_points == nullptr || fit_count < 3 || !orn_internal::finitePointArray(fit_points, fit_count))
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid fit points data");
+            return fail(TOLVANE_G1_FIT_BAD_POINTS, "Invalid fit points data");
         if (g1_records == nullptr || g1_count < 1 ||
             !orn_internal::allFinite(g1_records, 12 * static_cast<std::size_t>(g1_count)))
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid G1 constraints data");
+            return fail(TOLVANE_G1_FIT_BAD_RECORDS, "Invalid G1 constraints data");
         if (!degreesValid(u_degree, v_degree))
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid degrees (must be 1-5)");
+            return fail(TOLVANE_G1_FIT_BAD_SHAPE, "Invalid degrees (must be 1-5)");
         if (u_control_points < 0 || v_control_points < 0)
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid control point counts (must be >= 0)");
+            return fail(TOLVANE_G1_FIT_BAD_SHAPE, "Invalid control point counts (must be >= 0)");
         const std::vector<Point3D> fit = orn_internal::readPoints(fit_points, fit_count);
         SurfaceConstraintSet set;
         addFitRecords(set, fit);
@@ -449,7 +449,7 @@ TOLVANE_API int create_surface_engine3_with_g1_constraints(const double* fit_poi
             const double* r = g1_records + 12 * static_cast<std::size_t>(k);
             if (!set.add_g1_tangent_constraint(orn_internal::arrayToPoint(r), orn_internal::arrayToVector(r + 5),
                                                orn_internal::arrayToVector(r + 8), r[3], r[4], r[11]))
-                return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid G1 constraint record " + std::to_string(k) +
+                return fail(TOLVANE_G1_FIT_BAD_RECORDS, "Invalid G1 constraint record " + std::to_string(k) +
                                     ": parameters must lie in [0,1], the weight be positive and both tangents non-zero");
         }
         SurfaceEngine3Options options = optionsWith(u_degree, v_degree, method);
@@ -459,7 +459,7 @@ TOLVANE_API int create_surface_engine3_with_g1_constraints(const double* fit_poi
         engine->set_options(options);
         const auto result = engine->create_constrained_surface();
         if (!result.success)
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "G1 constrained surface creation failed: " + result.error_message);
+            return fail(TOLVANE_G1_FIT_FAILED, "G1 constrained surface creation failed: " + result.error_message);
         return registerEngine(std::move(engine));
     });
 }

@@ -81,9 +81,13 @@ TOLVANE_API int cleanup_surface_engine3(int id);
 /* G1 records: 12 doubles each: position x, y, z; u; v; tangent along u x, y, z; tangent along v */
 /* x, y, z; weight. A G1 constraint prescribes the surface's point and partial derivatives at    */
 /* (u, v) (not only their directions). create_surface_engine3_with_g1_constraints fits at once:  */
-/* -1 fit points, -2 G1                                                                           */
-/* records (an invalid record is refused, not dropped), -3 degrees or counts, -4 failed fit. The  */
-/* other G1 functions return 1 or 0 (count: the count or -1).                                    */
+/* -1 fit points, -2 G1 records (an invalid record is refused, not dropped), -3 degrees or counts, */
+/* -4 failed fit, -5 an exception. The other G1 functions return 1 or 0 (count: the count or -1). */
+#define TOLVANE_G1_FIT_BAD_POINTS (-1)
+#define TOLVANE_G1_FIT_BAD_RECORDS (-2)
+#define TOLVANE_G1_FIT_BAD_SHAPE (-3)
+#define TOLVANE_G1_FIT_FAILED (-4)
+#define TOLVANE_G1_FIT_EXCEPTION (-5)
 /* surface_engine3_validate_g1_constraints measures the fitted surface: the largest angle        */
 /* (degrees) between a measured and a prescribed tangent, and the percentage of constraints      */
 /* within 0.01 degrees and on their positions (to rounding); 1 only when all are met.             */
@@ -112,6 +116,13 @@ TOLVANE_API int surface_engine3_extract_boundary_g1_constraints(int id, int boun
 /* 1, -1 unknown id, -2 null output. test_surface_engine2_fitting initializes and interpolates as */
 /* needed and stores the surface: its handle, or -1 unknown id, -2 grid refused, -3              */
 /* interpolation failed, -4 no surface.                                                          */
+#define TOLVANE_ENGINE2_BAD_GRID (-2)
+#define TOLVANE_ENGINE2_BAD_DEGREES (-3)
+#define TOLVANE_ENGINE2_COUNT_MISMATCH (-4)
+#define TOLVANE_ENGINE2_NULL_OUTPUT (-2)
+#define TOLVANE_ENGINE2_GRID_REFUSED (-2)
+#define TOLVANE_ENGINE2_NOT_INTERPOLATED (-3)
+#define TOLVANE_ENGINE2_NO_SURFACE (-4)
 
 TOLVANE_API int create_surface_engine2_with_grid(const double* points, int rows, int cols, int degree_u, int degree_v);
 TOLVANE_API int create_surface_engine2(const double* points, int point_count, int rows, int cols, int degree_u,
@@ -133,10 +144,12 @@ TOLVANE_API void destroy_surface_engine2(int id);
 /* check is_surface_engine1_valid). Creation: -1 for fewer than 4 points, non-finite values or   */
 /* degrees outside 1 .. 22, -3 on a caught exception. Single-value queries: -1 unknown id, -2    */
 /* exception; pair queries and actions: 1 or 0. Fits use the least-squares plane projection;     */
-/* test_surface_engine1_fitting stores the fitted surface and returns its handle (-1 failure).   */
+/* test_surface_engine1_fitting stores the fitted surface and returns its handle (-1 failure, -2 */
+/* an exception).                                                                                */
 /* Asked control counts and degrees are kept while the points determine them (one point per     */
 /* control point at least, a degree below the count); what is lowered is said in the validation  */
 /* message.                                                                                        */
+#define TOLVANE_ENGINE1_EXCEPTION (-2)
 
 TOLVANE_API int create_surface_engine1(const double* points, int count);
 TOLVANE_API int create_surface_engine1_with_degrees(const double* points, int count, int degree_u, int degree_v);

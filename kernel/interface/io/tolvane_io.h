@@ -12,7 +12,7 @@
  * (without the terminating zero) and copies the record into buffer only when size exceeds it, so
  * a call with a null buffer or a size of 0 asks for the length. -1 for a handle that names no
  * curve or surface; -2 for an object the record cannot hold yet (a kind without a record, a value
- * that is not finite); the last error says why.
+ * that is not finite), a record too long for an int or another failure; the last error says why.
  *
  * read_object_record: a new curve or surface from a record (zero-terminated text). Returns its
  * handle, from the curve or surface counter, and sets *out_is_surface (when not null) to 1 for a

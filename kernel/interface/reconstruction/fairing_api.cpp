@@ -277,9 +277,9 @@ CurveRun fairCurvePolygon(const orn::geometry::BSplineCurve& source, const NetFa
 int unusableCurve(int curve_handle)
 {
     if (g_curves.count(curve_handle) == 0)
-        return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Curve handle " + std::to_string(curve_handle) + " not found");
+        return fail(TOLVANE_CURVE_FAIRING_UNKNOWN_HANDLE, "Curve handle " + std::to_string(curve_handle) + " not found");
     if (!orn_internal::getCurveShared<orn::geometry::BSplineCurve>(curve_handle))
-        return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Curve fairing currently supports B-spline curves only");
+        return fail(TOLVANE_CURVE_FAIRING_NOT_BSPLINE, "Curve fairing currently supports B-spline curves only");
     return 0;
 }
 
@@ -293,7 +293,7 @@ int fairAndStoreCurve(int curve_handle, const NetFairingSettings& settings, cons
     gate.check(1.0);
     const int handle = orn_internal::storeCurve(std::move(run.curve));
     if (handle <= 0)
-        return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Failed to store the faired curve");
+        return fail(TOLVANE_CURVE_FAIRING_NOT_STORED, "Failed to store the faired curve");
     g_curve_fairing_results.put(handle, run.record);
     return handle;
 }
@@ -313,14 +313,14 @@ int fairCurve(const char* operation, int curve_handle, int algorithm, double smo
               double position_tolerance, int preserve_endpoints, int maintain_tangency, double laplacian_weight,
               double auxiliary_weight, int remove_inflections, const orn::geometry::ProgressGate& gate)
 {
-    return runGuarded(operation, TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
+    return runGuarded(operation, TOLVANE_CURVE_FAIRING_FAILED, [&] {
         if (const int code = unusableCurve(curve_handle); code != 0)
             return code;
         if (!validCurveRun(algorithm, smoothness, max_iterations) || !positive(fairness_weight) ||
             !positive(convergence_tolerance) || !positive(position_tolerance) || !std::isfinite(length_preservation) ||
             !(laplacian_weight >= 0.0) || !std::isfinite(laplacian_weight) || !(auxiliary_weight >= 0.0) ||
             !std::isfinite(auxiliary_weight))
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Fairing parameters must be finite, weights not negative, iterations and tolerances "
+            return fail(TOLVANE_CURVE_FAIRING_BAD_PARAMETERS, "Fairing parameters must be finite, weights not negative, iterations and tolerances "
                             "positive, the algorithm 0-3");
         NetFairingSettings settings = defaultCurveSettings(algorithm, smoothness, max_iterations);
         settings.fairness_weight = fairness_weight;
@@ -333,7 +333,7 @@ int fairCurve(const char* operation, int curve_handle, int algorithm, double smo
         settings.keep_tangency = maintain_tangency != 0 || boundary_condition == 2;
         // Natural boundaries let the ends move unless they are asked to stay.
         settings.fix_boundary = preserve_endpoints != 0 || boundary_condition != 1;
-        return orn_internal::unlessCancelled("Curve fairing", TOLVANE_ERROR_NO_OBJECT,
+        return orn_internal::unlessCancelled("Curve fairing", TOLVANE_CURVE_FAIRING_CANCELLED,
                                              [&] { return fairAndStoreCurve(curve_handle, settings, gate); });
     });
 }
@@ -377,11 +377,11 @@ TOLVANE_API int fair_curve_boundary_preserving(int curve_handle, int endpoint_fl
                                                int tangency_flag_1, int tangency_flag_2, int algorithm,
                                                double smoothness)
 {
-    return runGuarded("fair_curve_boundary_preserving", TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
+    return runGuarded("fair_curve_boundary_preserving", TOLVANE_CURVE_FAIRING_FAILED, [&] {
         if (const int code = unusableCurve(curve_handle); code != 0)
             return code;
         if (!validCurveRun(algorithm, smoothness, 100))
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Invalid fairing algorithm (must be 0-3) or smoothness not positive");
+            return fail(TOLVANE_CURVE_FAIRING_BAD_PARAMETERS, "Invalid fairing algorithm (must be 0-3) or smoothness not positive");
         NetFairingSettings settings = defaultCurveSettings(algorithm, smoothness, 100);
         // Each end on its own: a kept tangent keeps that end and its neighbour.
         const int count = controlPointCount(curve_handle);
@@ -400,20 +400,20 @@ TOLVANE_API int fair_curve_boundary_preserving(int curve_handle, int endpoint_fl
 TOLVANE_API int fair_curve_constrained(int curve_handle, const int* constraints, int constraint_count,
                                        double smoothness, int max_iterations)
 {
-    return runGuarded("fair_curve_constrained", TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
+    return runGuarded("fair_curve_constrained", TOLVANE_CURVE_FAIRING_FAILED, [&] {
         if (const int code = unusableCurve(curve_handle); code != 0)
             return code;
         const int count = controlPointCount(curve_handle);
         if (constraint_count < 0 || (constraint_count > 0 && constraints == nullptr) ||
             !validCurveRun(0, smoothness, max_iterations))
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "Invalid constraint list, smoothness or iteration count");
+            return fail(TOLVANE_CURVE_FAIRING_BAD_PARAMETERS, "Invalid constraint list, smoothness or iteration count");
         NetFairingSettings settings = defaultCurveSettings(0, smoothness, max_iterations);
         settings.fixed_points.assign(static_cast<std::size_t>(count), false);
         settings.fixed_points.front() = true;
         settings.fixed_points.back() = true;
         for (int k = 0; k < constraint_count; ++k) {
             if (constraints[k] < 0 || constraints[k] >= count)
-                return fail(TOLVANE_ERROR_OPERATION_FAILED, "Constraint " + std::to_string(k) + " names control point " +
+                return fail(TOLVANE_CURVE_FAIRING_BAD_PARAMETERS, "Constraint " + std::to_string(k) + " names control point " +
                                     std::to_string(constraints[k]) + " of a curve with " + std::to_string(count));
             settings.fixed_points[static_cast<std::size_t>(constraints[k])] = true;
         }

@@ -74,8 +74,6 @@ int storeRebuilt(const orn::geometry::SurfaceRebuildResult& result)
 
 namespace {
 
-constexpr int kCancelled = TOLVANE_ERROR_OPERATION_FAILED;
-
 int rebuildToTolerances(const char* operation, int handle, double g0_tolerance, double g1_tolerance, int u_degree,
                         int v_degree, const orn::geometry::ProgressGate& gate)
 {
@@ -90,18 +88,18 @@ int rebuildToTolerances(const char* operation, int handle, double g0_tolerance, 
         if (const int sphere = sphereReplacement(handle, std::max(7, std::min(15, u_degree + 4)),
                                                  std::max(5, std::min(9, v_degree + 2))))
             return sphere;
-        return orn_internal::unlessCancelled("Surface rebuild", kCancelled, [&] {
+        return orn_internal::unlessCancelled("Surface rebuild", TOLVANE_SURFACE_REBUILD_CANCELLED, [&] {
             const ExistingSurfaceEvaluator evaluator(orn_internal::getSurfaceShared<orn::geometry::Surface>(handle));
             const auto result = orn::geometry::rebuildToTolerance(evaluator, boxOf(evaluator),
                                                                   {g0_tolerance, g1_tolerance}, {u_degree, v_degree}, gate);
             if (!result.surface)
-                return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Surface rebuild produced no surface");
+                return fail(TOLVANE_SURFACE_REBUILD_NO_SURFACE, "Surface rebuild produced no surface");
             if (!result.toleranceMet || result.maxNormalAngle > g1_tolerance) {
                 std::ostringstream text;
                 text << "Surface rebuild did not reach the tolerances " << g0_tolerance << " (position) and "
                      << g1_tolerance << " rad (normal): largest deviation " << result.maxDeviation
                      << ", largest normal angle " << result.maxNormalAngle << " rad";
-                return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, text.str());
+                return fail(TOLVANE_SURFACE_REBUILD_TOLERANCE_MISSED, text.str());
             }
             gate.check(1.0);
             return storeRebuilt(result);
@@ -122,12 +120,12 @@ int rebuildToCounts(const char* operation, int handle, int u_count, int v_count,
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Control-point counts must exceed the degrees and be at most 500");
         if (const int sphere = sphereReplacement(handle, std::max(7, u_count), std::max(5, v_count)))
             return sphere;
-        return orn_internal::unlessCancelled("Surface rebuild", kCancelled, [&] {
+        return orn_internal::unlessCancelled("Surface rebuild", TOLVANE_SURFACE_REBUILD_CANCELLED, [&] {
             const ExistingSurfaceEvaluator evaluator(orn_internal::getSurfaceShared<orn::geometry::Surface>(handle));
             const auto result = orn::geometry::rebuildToControlPoints(evaluator, boxOf(evaluator), {u_count, v_count},
                                                                       {u_degree, v_degree}, gate);
             if (!result.surface)
-                return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Surface rebuild produced no surface");
+                return fail(TOLVANE_SURFACE_REBUILD_NO_SURFACE, "Surface rebuild produced no surface");
             gate.check(1.0);
             return storeRebuilt(result);
         });

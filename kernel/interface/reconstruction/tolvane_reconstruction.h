@@ -88,8 +88,12 @@ TOLVANE_API int get_curve_simplification_info(int curve_handle, double tolerance
 /* own knots first when it is a spline (on them a spline of its degrees follows a non-rational    */
 /* one exactly). A sphere becomes the exact rational sphere (degree 2, U max(7, min(15, u_degree  */
 /* + 4)) x V max(5, min(9, v_degree + 2)) control points, or at least 7 x 5 in the control-point  */
-/* form). Codes: -3 unknown handle, -1 invalid argument, -2 no surface or (tolerance form) the    */
-/* tolerances not met, with the deviation and angle reached in get_last_error.                    */
+/* form). Codes: -3 unknown handle or an exception, -1 invalid argument, -2 no surface or          */
+/* (tolerance form) the tolerances not met, with the deviation and angle reached in              */
+/* get_last_error.                                                                                */
+#define TOLVANE_SURFACE_REBUILD_NO_SURFACE (-2)
+#define TOLVANE_SURFACE_REBUILD_TOLERANCE_MISSED (-2)
+#define TOLVANE_SURFACE_REBUILD_CANCELLED (-4)
 
 TOLVANE_API int rebuild_surface_from_handle(int handle, double g0_tolerance, double g1_tolerance, int u_degree,
                                             int v_degree);
@@ -165,7 +169,14 @@ TOLVANE_API int analyze_surface_fairness(int surface_handle, double* fairness_en
 /* 0 with the figures of the fairing that made the surface; -1 without record. */
 TOLVANE_API int get_fairing_result_info(int faired_handle, double* final_energy, double* improvement_ratio,
                                         int* iterations, int* converged);
-/* Codes: -1 unknown handle, -2 not a B-spline curve, -4 invalid parameters, -3 other failure. */
+/* Codes: -1 unknown handle, -2 not a B-spline curve or the faired curve not stored, -4 invalid */
+/* parameters, -3 other failure.                                                                */
+#define TOLVANE_CURVE_FAIRING_UNKNOWN_HANDLE (-1)
+#define TOLVANE_CURVE_FAIRING_NOT_BSPLINE (-2)
+#define TOLVANE_CURVE_FAIRING_NOT_STORED (-2)
+#define TOLVANE_CURVE_FAIRING_FAILED (-3)
+#define TOLVANE_CURVE_FAIRING_BAD_PARAMETERS (-4)
+#define TOLVANE_CURVE_FAIRING_CANCELLED (-5)
 /* The chosen algorithm's energy, weighted by fairness_weight, is balanced against a membrane    */
 /* term (laplacian_weight), a pull of each control point toward the source (auxiliary_weight), a */
 /* pull of each polygon edge toward its source vector (length_preservation, <= 0 off), which     */

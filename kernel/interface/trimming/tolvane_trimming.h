@@ -89,22 +89,24 @@ TOLVANE_API int get_intersection_debug_info(char* buffer, int buffer_size);
 /* on a loop.                                                                                      */
 /* create_rectangular_trimmed_surface: the window [u_min, u_max] x [v_min, v_max]; a direction    */
 /* whose flag is 0 keeps the base's full range. Returns the new handle; -1 unknown base, -2 / -3   */
-/* empty u / v window, -12 a window outside the base domain.                                       */
+/* empty u / v window, -4 options refused, -12 a window outside the base domain, -5 an exception.  */
 /* create_trimmed_surface_with_circular_hole: the whole base domain less a disc of the parameter   */
-/* plane. -1 unknown base, -2 radius not > 0 or a centre that is not finite, -3 a disc that does   */
-/* not lie inside the domain.                                                                      */
+/* plane. -1 unknown base, -2 radius not > 0, a centre that is not finite or options refused, -3 a */
+/* disc that does not lie inside the domain or gives no valid surface, -4 an exception.            */
 /* create_wire_trimmed_surface: loops from stored curves, each projected onto the base surface (along */
 /* its normal) as a curve on it; the outer curves, in any direction, chain end to start into one    */
 /* closed outer loop, and each inner loop takes the next inner_loop_sizes[k] handles. Without outer  */
 /* curves the base's whole domain bounds the material. -1 unknown base, -2 outer handles missing or  */
-/* a negative count, -3 inner sizes or handles missing, a negative count or a loop of size < 1, -4 a  */
-/* curve that does not project onto the surface whole (the text names it), a loop that does not    */
-/* close, or loops that cross; nothing is stored on failure. Consecutive curve ends meet within 10  */
+/* a negative count, -3 inner sizes or handles missing, a negative count, a loop of size < 1 or     */
+/* options refused, -4 a curve that does not project onto the surface whole (the text names it), a */
+/* loop that does not close, or loops that cross, -5 an exception; nothing is stored on failure.   */
+/* Consecutive curve ends meet within 10                                                           */
 /* times the larger of position_tolerance and 1e-6 of the base's size (model space); with           */
 /* auto_heal_gaps a gap up to twice that is bridged by a straight piece of the parameter plane,     */
 /* else refused with its width. validate_topology also refuses (-4, the finding                     */
 /* named) loops whose curves come that close where they do not join, and loops that meet.           */
-/* Queries (-2 for the point queries, -1 for the others: not a trimmed surface):                   */
+/* Queries (-2 for the point queries and the tessellation, -1 for the others: not a trimmed        */
+/* surface; -4 for the point queries and the tessellation, -3 for the others: an exception):       */
 /* classify_point_in_trimmed_surface writes 0 outside, 1 inside, 2 on a loop (tolerance unused:    */
 /* the surface's own applies); get_trimmed_surface_info the visible area of the parameter plane   */
 /* (integrated over the region's triangulation, loops followed to 1e-7 of the domain diagonal)     */
@@ -115,10 +117,31 @@ TOLVANE_API int get_intersection_debug_info(char* buffer, int buffer_size);
 /* last error names them, and nothing goes to standard error, since sizing by them is normal use), */
 /* -7 loops that cross each other. validate_trimmed_surface returns the number of errors and       */
 /* copies them as "Error 1: ..." lines. get_trimmed_surface_base_surface: -1 null out-pointer, -2  */
-/* unknown handle, -8 not a trimmed surface, -5 the base surface is no longer stored.              */
+/* unknown handle, -8 not a trimmed surface or an exception, -5 the base surface is no longer      */
+/* stored.                                                                                          */
 /* hold_trimmed_surface_base: a new handle for the very base surface the trimmed surface is built  */
 /* on (shared, not copied), stored or not under another handle; the caller deletes it when done.   */
-/* -2 unknown handle, -8 not a trimmed surface.                                                    */
+/* -2 unknown handle, -8 not a trimmed surface or an exception.                                    */
+#define TOLVANE_TRIM_UNKNOWN_BASE (-1)
+#define TOLVANE_TRIM_EMPTY_U_WINDOW (-2)
+#define TOLVANE_TRIM_EMPTY_V_WINDOW (-3)
+#define TOLVANE_TRIM_WINDOW_OPTIONS_REFUSED (-4)
+#define TOLVANE_TRIM_BAD_HOLE (-2)
+#define TOLVANE_TRIM_HOLE_NOT_MADE (-3)
+#define TOLVANE_TRIM_HOLE_EXCEPTION (-4)
+#define TOLVANE_TRIM_BAD_OUTER_CURVES (-2)
+#define TOLVANE_TRIM_BAD_INNER_LOOPS (-3)
+#define TOLVANE_TRIM_OPTIONS_REFUSED (-3)
+#define TOLVANE_TRIM_LOOPS_NOT_MADE (-4)
+#define TOLVANE_TRIM_EXCEPTION (-5)
+#define TOLVANE_TRIM_NOT_TRIMMED (-2)
+#define TOLVANE_TRIM_QUERY_EXCEPTION (-3)
+#define TOLVANE_TRIM_BAD_RESOLUTION (-3)
+#define TOLVANE_TRIM_BUFFERS_TOO_SMALL (-6)
+#define TOLVANE_TRIM_LOOPS_CROSS (-7)
+#define TOLVANE_TRIM_BASE_UNKNOWN_HANDLE (-2)
+#define TOLVANE_TRIM_BASE_NOT_STORED (-5)
+#define TOLVANE_TRIM_BASE_EXCEPTION (-8)
 
 #ifdef __cplusplus
 namespace torvex {
@@ -169,13 +192,15 @@ TOLVANE_API int hold_trimmed_surface_base(int trimmed_surface_handle);
 /* the points of a loop without curves as they are. *is_outer: 1 for a loop that encloses material */
 /* (flagged counter-clockwise), 0 for a hole. -1 null pointers or chord_tolerance not > 0, -2 not a */
 /* trimmed surface, -3 no such loop, -6 more than max_points points (point_count then holds the     */
-/* count, nothing is written).                                                                     */
+/* count, nothing is written), -4 an exception.                                                    */
 /* create_polygon_trimmed_surface: a wire-trimmed surface whose loops are parameter polygons:      */
 /* loop_sizes[k] (u, v) points each, in uv one loop after the other, the first loop the outer one  */
 /* (made counter-clockwise), the others holes (made clockwise). -1 unknown base, -2 no loops, a     */
 /* loop of fewer than 3 points, a point that is not finite or lies outside the base's domain, -3    */
-/* options refused, -4 a loop that crosses itself or loops that cross or touch; nothing is stored   */
-/* on failure.                                                                                      */
+/* options refused, -4 a loop that crosses itself or loops that cross or touch, -5 an exception;   */
+/* nothing is stored on failure.                                                                    */
+#define TOLVANE_TRIM_NO_SUCH_LOOP (-3)
+#define TOLVANE_TRIM_BAD_LOOPS (-2)
 TOLVANE_API int get_trimmed_surface_loop(int trimmed_surface_handle, int loop_index, double chord_tolerance,
                                          double* uv, int max_points, int* point_count, int* is_outer);
 TOLVANE_API int create_polygon_trimmed_surface(int base_surface_handle, int num_loops, const int* loop_sizes,
@@ -189,8 +214,8 @@ TOLVANE_API int create_polygon_trimmed_surface(int base_surface_handle, int num_
 /* with auto_heal_gaps). The first loop is the outer one, the others holes. -1 unknown base, -2    */
 /* null arrays, no loops, a loop without curves, a curve that is no B-spline (the text names the  */
 /* fault), a value that is not finite or a curve that leaves the base's domain, -3 options refused, */
-/* -4 curves that do not join, a loop that crosses itself or loops that cross or touch; nothing is  */
-/* stored on failure.                                                                               */
+/* -4 curves that do not join, a loop that crosses itself or loops that cross or touch, -5 an       */
+/* exception; nothing is stored on failure.                                                         */
 TOLVANE_API int create_spline_trimmed_surface(int base_surface_handle, int num_loops, const int* loop_curve_counts,
                                               const int* degrees, const int* knot_counts, const double* knots,
                                               const int* point_counts, const double* uv_points,
@@ -206,8 +231,10 @@ TOLVANE_API int create_spline_trimmed_surface(int base_surface_handle, int num_l
 /* the base surface as a cubic B-spline in space, in the curve's own direction, within tolerance  */
 /* as approximate_curve_as_bspline measures it (deviation written; tighter fits are tried where   */
 /* one misses), and returns its handle; -6 no form within the tolerance. Both: -1 null pointers   */
-/* or a bad tolerance, -2 not a trimmed                                                           */
-/* surface, -3 no such loop or curve.                                                             */
+/* or a bad tolerance, -2 not a trimmed surface, -3 no such loop or curve, -4 an exception or, for */
+/* the fit, an image that cannot be held.                                                         */
+#define TOLVANE_TRIM_NO_SUCH_CURVE (-3)
+#define TOLVANE_TRIM_NO_SPLINE_FORM (-7)
 TOLVANE_API int get_trimmed_surface_loop_curve_count(int trimmed_surface_handle, int loop_index, int* curve_count);
 TOLVANE_API int get_trimmed_surface_loop_curve(int trimmed_surface_handle, int loop_index, int curve_index,
                                                int max_points, int max_knots, int* degree, double* knots,
@@ -223,16 +250,18 @@ TOLVANE_API int fit_trimmed_surface_loop_curve_in_space(int trimmed_surface_hand
 /* curves, cut where they cross; each outer loop with the holes it holds is stored as one new      */
 /* wire-trimmed surface over the same base, and the handles written (0 surfaces: an empty region). */
 /* -1 null arrays, max_results < 1 or an unknown operation; -2 a handle that is not a wire-trimmed */
-/* surface; -4 invalid trim loops or a failed computation; -5 different base surfaces (not         */
-/* supported); -6 more surfaces than max_results (result_count then holds the count, nothing is   */
-/* stored).                                                                                        */
+/* surface; -4 invalid trim loops, a failed computation or an exception; -5 different base        */
+/* surfaces (not supported); -6 more surfaces than max_results (result_count then holds the count, */
+/* nothing is stored).                                                                             */
 /* get_trimmed_surface_boundary_crossings: the (u, v) points (2 doubles each) where the trim loops */
-/* of two trimmed surfaces over one base cross, to 1e-10; codes as above (-6: point_count holds    */
-/* the count needed, nothing written).                                                             */
+/* of two trimmed surfaces over one base cross, to 1e-10; codes as above, -2 for any trimmed      */
+/* surface (-6: point_count holds the count needed, nothing written).                             */
 /* find_trim_loops_containing_point: the indices (as get_trimmed_surface_info counts loops) of the */
 /* loops of a wire-trimmed surface that hold the parameter point or pass within its position      */
 /* tolerance, ascending; -1 null arrays, max_loops < 1 or a non-finite point, -2 not a            */
 /* wire-trimmed surface, -6 too small an array.                                                    */
+#define TOLVANE_TRIM_NOT_WIRE_TRIMMED (-2)
+#define TOLVANE_TRIM_DIFFERENT_BASES (-5)
 
 TOLVANE_API int boolean_trimmed_surfaces(int first_handle, int second_handle, const char* operation,
                                          int* result_handles, int max_results, int* result_count);

@@ -87,10 +87,10 @@ int chainedCurves(int handle, int loop_index, std::vector<trimmed::ChainedCurve>
 {
     const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(handle);
     if (surface == nullptr)
-        return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid trimmed surface handle");
+        return fail(TOLVANE_TRIM_NOT_TRIMMED, "Invalid trimmed surface handle");
     const auto& loops = surface->getTrimLoops();
     if (loop_index < 0 || static_cast<std::size_t>(loop_index) >= loops.size())
-        return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "The surface has no trim loop " + std::to_string(loop_index) + " (it has " +
+        return fail(TOLVANE_TRIM_NO_SUCH_LOOP, "The surface has no trim loop " + std::to_string(loop_index) + " (it has " +
                             std::to_string(loops.size()) + ")");
     chain = loops[static_cast<std::size_t>(loop_index)].chainedCurves();
     return 0;
@@ -103,7 +103,7 @@ int loopCurve(int handle, int loop_index, int curve_index, trimmed::ChainedCurve
     if (const int code = chainedCurves(handle, loop_index, chain); code != 0)
         return code;
     if (curve_index < 0 || static_cast<std::size_t>(curve_index) >= chain.size())
-        return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "The trim loop has no curve " + std::to_string(curve_index) + " (it has " +
+        return fail(TOLVANE_TRIM_NO_SUCH_CURVE, "The trim loop has no curve " + std::to_string(curve_index) + " (it has " +
                             std::to_string(chain.size()) + ")");
     found = chain[static_cast<std::size_t>(curve_index)];
     return 0;
@@ -139,12 +139,12 @@ TOLVANE_API int get_trimmed_surface_loop_curve(int trimmed_surface_handle, int l
         const auto domain = piece.curve->getDomainCurve();
         const std::optional<PlaneSpline> form = splineForm(*domain);
         if (!form)
-            return fail(TOLVANE_ERROR_WRONG_KIND, "The trim curve's domain curve (" + domain->getTypeIdentifier() +
+            return fail(TOLVANE_TRIM_NO_SPLINE_FORM, "The trim curve's domain curve (" + domain->getTypeIdentifier() +
                                 ") has no B-spline form");
         *point_count = static_cast<int>(form->points.size());
         *knot_count = static_cast<int>(form->knots.size());
         if (*point_count > max_points || *knot_count > max_knots)
-            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "The trim curve has " + std::to_string(*point_count) + " control points and " +
+            return fail(TOLVANE_TRIM_BUFFERS_TOO_SMALL, "The trim curve has " + std::to_string(*point_count) + " control points and " +
                                 std::to_string(*knot_count) + " knots, room for " + std::to_string(max_points) +
                                 " and " + std::to_string(max_knots));
         *degree = form->degree;
@@ -173,8 +173,8 @@ TOLVANE_API int fit_trimmed_surface_loop_curve_in_space(int trimmed_surface_hand
             return fail(TOLVANE_ERROR_OPERATION_FAILED, "The trim curve's image could not be held");
         // The fit is measured at 1025 matching parameters; where it misses the tolerance, a fit to
         // a tighter one is tried, so that what is returned holds the tolerance asked for.
-        int form = TOLVANE_ERROR_NOT_SUPPORTED;
-        for (int attempt = 0; attempt < kFitAttempts && form == TOLVANE_ERROR_NOT_SUPPORTED; ++attempt)
+        int form = TOLVANE_CONVERSION_NO_FORM;
+        for (int attempt = 0; attempt < kFitAttempts && form == TOLVANE_CONVERSION_NO_FORM; ++attempt)
             form = approximate_curve_as_bspline(image, tolerance * std::pow(0.25, attempt), deviation);
         delete_curve(image);
         return form;

@@ -59,7 +59,7 @@ TOLVANE_API int boolean_trimmed_surfaces(int first_handle, int second_handle, co
         const trimmed::WireTrimmedSurface* first = findWireTrimmed(first_handle);
         const trimmed::WireTrimmedSurface* second = findWireTrimmed(second_handle);
         if (first == nullptr || second == nullptr)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Both handles must be wire-trimmed surfaces");
+            return fail(TOLVANE_TRIM_NOT_WIRE_TRIMMED, "Both handles must be wire-trimmed surfaces");
         trimmed::BooleanOptions options;
         options.tolerance = 1e-10;
         const trimmed::BooleanResult result = trimmed::BooleanOperations::perform(kind, *first, *second, options);
@@ -68,14 +68,14 @@ TOLVANE_API int boolean_trimmed_surfaces(int first_handle, int second_handle, co
         case trimmed::BooleanStatus::BOOLEAN_NO_OVERLAP:
             break;
         case trimmed::BooleanStatus::BOOLEAN_NOT_SUPPORTED:
-            return fail(TOLVANE_ERROR_NO_OBJECT, result.errorMessage);
+            return fail(TOLVANE_TRIM_DIFFERENT_BASES, result.errorMessage);
         default:
             return fail(TOLVANE_ERROR_OPERATION_FAILED, result.errorMessage);
         }
         const int count = static_cast<int>(result.results.size());
         if (count > max_results) {
             *result_count = count;
-            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "The result has " + std::to_string(count) + " surfaces; result_handles holds " +
+            return fail(TOLVANE_TRIM_BUFFERS_TOO_SMALL, "The result has " + std::to_string(count) + " surfaces; result_handles holds " +
                                 std::to_string(max_results));
         }
         for (int i = 0; i < count; ++i)
@@ -96,9 +96,9 @@ TOLVANE_API int get_trimmed_surface_boundary_crossings(int first_handle, int sec
         const trimmed::TrimmedSurface* first = orn_internal::findTrimmedSurface(first_handle);
         const trimmed::TrimmedSurface* second = orn_internal::findTrimmedSurface(second_handle);
         if (first == nullptr || second == nullptr)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Both handles must be trimmed surfaces");
+            return fail(TOLVANE_TRIM_NOT_TRIMMED, "Both handles must be trimmed surfaces");
         if (first->getBaseSurface() != second->getBaseSurface())
-            return fail(TOLVANE_ERROR_NO_OBJECT, "Boundary crossings are found only between trimmings of one base surface");
+            return fail(TOLVANE_TRIM_DIFFERENT_BASES, "Boundary crossings are found only between trimmings of one base surface");
         const trimmed::CurveIntersectionOptions options;
         std::vector<trimmed::DetailedIntersectionPoint> points;
         for (const trimmed::TrimLoop& a : first->getTrimLoops())
@@ -112,7 +112,7 @@ TOLVANE_API int get_trimmed_surface_boundary_crossings(int first_handle, int sec
         const int count = static_cast<int>(points.size());
         if (count > max_points) {
             *point_count = count;
-            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "The boundaries cross at " + std::to_string(count) + " points; uv_points holds " +
+            return fail(TOLVANE_TRIM_BUFFERS_TOO_SMALL, "The boundaries cross at " + std::to_string(count) + " points; uv_points holds " +
                                 std::to_string(max_points));
         }
         for (int i = 0; i < count; ++i) {
@@ -136,7 +136,7 @@ TOLVANE_API int find_trim_loops_containing_point(int trimmed_surface_handle, dou
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "The point must be finite");
         const trimmed::WireTrimmedSurface* surface = findWireTrimmed(trimmed_surface_handle);
         if (surface == nullptr)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Handle is not a wire-trimmed surface");
+            return fail(TOLVANE_TRIM_NOT_WIRE_TRIMMED, "Handle is not a wire-trimmed surface");
         trimmed::SpatialQueryEngine engine;
         std::map<const trimmed::TrimLoop*, int> indexOf;
         const auto& loops = surface->getTrimLoops();
@@ -158,7 +158,7 @@ TOLVANE_API int find_trim_loops_containing_point(int trimmed_surface_handle, dou
         const int count = static_cast<int>(indices.size());
         if (count > max_loops) {
             *loop_count = count;
-            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "The point lies in " + std::to_string(count) + " loops; loop_indices holds " +
+            return fail(TOLVANE_TRIM_BUFFERS_TOO_SMALL, "The point lies in " + std::to_string(count) + " loops; loop_indices holds " +
                                 std::to_string(max_loops));
         }
         std::copy(indices.begin(), indices.end(), loop_indices);

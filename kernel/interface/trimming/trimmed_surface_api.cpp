@@ -72,7 +72,7 @@ int pointQuery(const std::string& name, const char* answerName, int handle, doub
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, std::string(answerName) + " cannot be NULL");
         const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(handle);
         if (surface == nullptr)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid trimmed surface handle");
+            return fail(TOLVANE_TRIM_NOT_TRIMMED, "Invalid trimmed surface handle");
         if (!std::isfinite(u) || !std::isfinite(v))
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "u and v must be finite");
         *out = answer(*surface, u, v);
@@ -298,14 +298,14 @@ int trimmedDisplayMesh(const trimmed::TrimmedSurface& surface, int uResolution, 
                        TrimmedDisplayMesh& mesh)
 {
     if (uResolution < 2 || vResolution < 2)
-        return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Resolutions must be at least 2");
+        return fail(TOLVANE_TRIM_BAD_RESOLUTION, "Resolutions must be at least 2");
     if (static_cast<std::int64_t>(uResolution) * vResolution > kMaxTrimmedMeshGridPoints)
-        return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Resolution " + std::to_string(uResolution) + " x " + std::to_string(vResolution) +
+        return fail(TOLVANE_TRIM_BAD_RESOLUTION, "Resolution " + std::to_string(uResolution) + " x " + std::to_string(vResolution) +
                             " exceeds the largest visible-region grid of " +
                             std::to_string(kMaxTrimmedMeshGridPoints) + " points");
     trimmed::VisibleRegionMesh region = trimmed::triangulateVisibleRegion(surface, uResolution, vResolution);
     if (!region.success)
-        return fail(TOLVANE_ERROR_WRONG_KIND, "The visible region cannot be triangulated: " + region.error);
+        return fail(TOLVANE_TRIM_LOOPS_CROSS, "The visible region cannot be triangulated: " + region.error);
     const Surface& base = *surface.getBaseSurface();
     mesh.points.clear();
     mesh.normals.clear();
@@ -334,16 +334,16 @@ TOLVANE_API int create_rectangular_trimmed_surface(int base_surface_handle, doub
                                                    double v_max, int trim_u, int trim_v,
                                                    const torvex::TrimmedSurfaceOptions* options)
 {
-    return runGuarded("Exception in create_rectangular_trimmed_surface", TOLVANE_ERROR_NO_OBJECT, [&] {
+    return runGuarded("Exception in create_rectangular_trimmed_surface", TOLVANE_TRIM_EXCEPTION, [&] {
         auto base = orn_internal::getSurfaceShared<Surface>(base_surface_handle);
         if (base == nullptr)
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid base surface handle");
+            return fail(TOLVANE_TRIM_UNKNOWN_BASE, "Invalid base surface handle");
         if (trim_u != 0 && !(u_min < u_max))
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid U bounds: u_min must be less than u_max");
+            return fail(TOLVANE_TRIM_EMPTY_U_WINDOW, "Invalid U bounds: u_min must be less than u_max");
         if (trim_v != 0 && !(v_min < v_max))
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid V bounds: v_min must be less than v_max");
+            return fail(TOLVANE_TRIM_EMPTY_V_WINDOW, "Invalid V bounds: v_min must be less than v_max");
         if (!usableOptions(options))
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "position_tolerance must be positive and finite");
+            return fail(TOLVANE_TRIM_WINDOW_OPTIONS_REFUSED, "position_tolerance must be positive and finite");
         std::shared_ptr<trimmed::RectangularTrimmedSurface> surface;
         try {
             surface = std::make_shared<trimmed::RectangularTrimmedSurface>(
@@ -359,20 +359,20 @@ TOLVANE_API int create_wire_trimmed_surface(int base_surface_handle, int num_out
                                             int num_inner_loops, int* inner_loop_sizes, int* inner_curve_handles,
                                             const torvex::TrimmedSurfaceOptions* options)
 {
-    return runGuarded("Exception in create_wire_trimmed_surface", TOLVANE_ERROR_NO_OBJECT, [&] {
+    return runGuarded("Exception in create_wire_trimmed_surface", TOLVANE_TRIM_EXCEPTION, [&] {
         auto base = orn_internal::getSurfaceShared<Surface>(base_surface_handle);
         if (base == nullptr)
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid base surface handle");
+            return fail(TOLVANE_TRIM_UNKNOWN_BASE, "Invalid base surface handle");
         if (num_outer_curves < 0 || (num_outer_curves > 0 && outer_curve_handles == nullptr))
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "outer_curve_handles cannot be NULL when num_outer_curves > 0");
+            return fail(TOLVANE_TRIM_BAD_OUTER_CURVES, "outer_curve_handles cannot be NULL when num_outer_curves > 0");
         if (num_inner_loops < 0 || (num_inner_loops > 0 && (inner_loop_sizes == nullptr || inner_curve_handles == nullptr)))
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "inner_loop_sizes and inner_curve_handles cannot be NULL when num_inner_loops > 0");
+            return fail(TOLVANE_TRIM_BAD_INNER_LOOPS, "inner_loop_sizes and inner_curve_handles cannot be NULL when num_inner_loops > 0");
         for (int k = 0; k < num_inner_loops; ++k)
             if (inner_loop_sizes[k] < 1)
-                return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Inner loop " + std::to_string(k) + " has size " + std::to_string(inner_loop_sizes[k]) +
+                return fail(TOLVANE_TRIM_BAD_INNER_LOOPS, "Inner loop " + std::to_string(k) + " has size " + std::to_string(inner_loop_sizes[k]) +
                                     "; every inner loop needs at least one curve");
         if (!usableOptions(options))
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "position_tolerance must be positive and finite");
+            return fail(TOLVANE_TRIM_OPTIONS_REFUSED, "position_tolerance must be positive and finite");
         const trimmed::TrimmedSurfaceOptions converted = convertOptions(options);
         const LoopJoining joining = joiningOver(*base, converted);
 
@@ -381,7 +381,7 @@ TOLVANE_API int create_wire_trimmed_surface(int base_surface_handle, int num_out
             LoopBuild outer = chainLoop({outer_curve_handles, outer_curve_handles + num_outer_curves},
                                         base_surface_handle, joining);
             if (!outer.error.empty())
-                return fail(TOLVANE_ERROR_OPERATION_FAILED, outer.error);
+                return fail(TOLVANE_TRIM_LOOPS_NOT_MADE, outer.error);
             outer.loop.name = "outer_boundary";
             surface->addOuterLoop(outer.loop);
         } else if (num_inner_loops > 0) {
@@ -395,7 +395,7 @@ TOLVANE_API int create_wire_trimmed_surface(int base_surface_handle, int num_out
             LoopBuild inner = chainLoop({next, next + inner_loop_sizes[k]}, base_surface_handle, joining);
             next += inner_loop_sizes[k];
             if (!inner.error.empty())
-                return fail(TOLVANE_ERROR_OPERATION_FAILED, inner.error);
+                return fail(TOLVANE_TRIM_LOOPS_NOT_MADE, inner.error);
             inner.loop.loopType = trimmed::TrimLoopType::INNER_HOLE;
             inner.loop.name = "hole_" + std::to_string(k);
             surface->addInnerLoop(inner.loop);
@@ -404,15 +404,15 @@ TOLVANE_API int create_wire_trimmed_surface(int base_surface_handle, int num_out
         for (std::size_t k = 0; k < loops.size(); ++k) {
             const std::string which = "Trim loop " + std::to_string(k) + " (" + loops[k].name + ")";
             if (runsAlongDomainEdge(loops[k], base->getParameterDomain()))
-                return fail(TOLVANE_ERROR_OPERATION_FAILED, which + " runs along the surface's edge only: its curves lie off the surface");
+                return fail(TOLVANE_TRIM_LOOPS_NOT_MADE, which + " runs along the surface's edge only: its curves lie off the surface");
             if (loops[k].crossesItself())
-                return fail(TOLVANE_ERROR_OPERATION_FAILED, which + " crosses itself");
+                return fail(TOLVANE_TRIM_LOOPS_NOT_MADE, which + " crosses itself");
         }
         if (surface->hasIntersectingLoops())
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "The trim loops cross or touch each other");
+            return fail(TOLVANE_TRIM_LOOPS_NOT_MADE, "The trim loops cross or touch each other");
         if (converted.validateTopology)
             if (const std::string finding = topologyFinding(*surface, joining.joinGap); !finding.empty())
-                return fail(TOLVANE_ERROR_OPERATION_FAILED, "Topology validation: " + finding);
+                return fail(TOLVANE_TRIM_LOOPS_NOT_MADE, "Topology validation: " + finding);
         return orn_internal::storeSurface(surface);
     });
 }
@@ -421,25 +421,25 @@ TOLVANE_API int create_trimmed_surface_with_circular_hole(int base_surface_handl
                                                           double hole_center_v, double hole_radius,
                                                           const torvex::TrimmedSurfaceOptions* options)
 {
-    return runGuarded("Exception in create_trimmed_surface_with_circular_hole", TOLVANE_ERROR_OPERATION_FAILED, [&] {
+    return runGuarded("Exception in create_trimmed_surface_with_circular_hole", TOLVANE_TRIM_HOLE_EXCEPTION, [&] {
         auto base = orn_internal::getSurfaceShared<Surface>(base_surface_handle);
         if (base == nullptr)
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid base surface handle");
+            return fail(TOLVANE_TRIM_UNKNOWN_BASE, "Invalid base surface handle");
         if (!(hole_radius > 0.0) || !std::isfinite(hole_radius))
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Hole radius must be positive");
+            return fail(TOLVANE_TRIM_BAD_HOLE, "Hole radius must be positive");
         if (!std::isfinite(hole_center_u) || !std::isfinite(hole_center_v))
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Hole centre must be finite");
+            return fail(TOLVANE_TRIM_BAD_HOLE, "Hole centre must be finite");
         if (!usableOptions(options))
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "position_tolerance must be positive and finite");
+            return fail(TOLVANE_TRIM_BAD_HOLE, "position_tolerance must be positive and finite");
         const ParameterDomain d = base->getParameterDomain();
         if (hole_center_u - hole_radius <= d.uMin || hole_center_u + hole_radius >= d.uMax ||
             hole_center_v - hole_radius <= d.vMin || hole_center_v + hole_radius >= d.vMax)
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Failed to create trimmed surface with circular hole: the hole must lie inside the "
+            return fail(TOLVANE_TRIM_HOLE_NOT_MADE, "Failed to create trimmed surface with circular hole: the hole must lie inside the "
                             "parameter domain");
         auto surface = trimmed::TrimmedSurfaceFactory::createWithCircularHole(
             base, {hole_center_u, hole_center_v}, hole_radius, convertOptions(options), base_surface_handle);
         if (surface == nullptr || !surface->isValid())
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Failed to create trimmed surface with circular hole");
+            return fail(TOLVANE_TRIM_HOLE_NOT_MADE, "Failed to create trimmed surface with circular hole");
         return orn_internal::storeSurface(std::shared_ptr<Surface>(std::move(surface)));
     });
 }
@@ -461,7 +461,7 @@ TOLVANE_API int is_point_visible_in_trimmed_surface(int trimmed_surface_handle, 
 TOLVANE_API int get_trimmed_surface_info(int trimmed_surface_handle, double* area, int* num_loops,
                                          int* num_outer_loops, int* num_inner_loops, int* is_valid)
 {
-    return runGuarded("Exception in get_trimmed_surface_info", TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
+    return runGuarded("Exception in get_trimmed_surface_info", TOLVANE_TRIM_QUERY_EXCEPTION, [&] {
         const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(trimmed_surface_handle);
         if (surface == nullptr)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid trimmed surface handle");
@@ -483,7 +483,7 @@ TOLVANE_API int get_trimmed_surface_info(int trimmed_surface_handle, double* are
 TOLVANE_API int get_trimmed_surface_parameter_domain(int trimmed_surface_handle, double* u_min, double* u_max,
                                                      double* v_min, double* v_max)
 {
-    return runGuarded("Exception in get_trimmed_surface_parameter_domain", TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
+    return runGuarded("Exception in get_trimmed_surface_parameter_domain", TOLVANE_TRIM_QUERY_EXCEPTION, [&] {
         const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(trimmed_surface_handle);
         if (surface == nullptr)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid trimmed surface handle");
@@ -506,7 +506,7 @@ TOLVANE_API int tessellate_trimmed_surface_visible_region(int trimmed_surface_ha
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Output buffers cannot be NULL");
         const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(trimmed_surface_handle);
         if (surface == nullptr)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid trimmed surface handle - not found in any registry");
+            return fail(TOLVANE_TRIM_NOT_TRIMMED, "Invalid trimmed surface handle - not found in any registry");
         orn_internal::TrimmedDisplayMesh mesh;
         if (const int code = orn_internal::trimmedDisplayMesh(*surface, u_resolution, v_resolution, mesh); code != 0)
             return code;
@@ -520,7 +520,7 @@ TOLVANE_API int tessellate_trimmed_surface_visible_region(int trimmed_surface_ha
             orn_internal::setLastError("Insufficient buffer size: the mesh needs " +
                                        std::to_string(mesh.points.size()) + " vertices and " +
                                        std::to_string(indexCount) + " indices");
-            return TOLVANE_ERROR_NOT_SUPPORTED;
+            return TOLVANE_TRIM_BUFFERS_TOO_SMALL;
         }
         orn_internal::writeTrimmedMesh(mesh, vertices, nullptr, indices);
         *num_vertices = static_cast<int>(mesh.points.size());
@@ -532,7 +532,7 @@ TOLVANE_API int tessellate_trimmed_surface_visible_region(int trimmed_surface_ha
 TOLVANE_API int validate_trimmed_surface(int trimmed_surface_handle, char* error_message, int buffer_size,
                                          int* num_errors)
 {
-    return runGuarded("Exception in validate_trimmed_surface", TOLVANE_ERROR_UNKNOWN_HANDLE, [&] {
+    return runGuarded("Exception in validate_trimmed_surface", TOLVANE_TRIM_QUERY_EXCEPTION, [&] {
         const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(trimmed_surface_handle);
         if (surface == nullptr)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid trimmed surface handle");
@@ -550,11 +550,11 @@ TOLVANE_API int validate_trimmed_surface(int trimmed_surface_handle, char* error
 
 TOLVANE_API int get_trimmed_surface_base_surface(int trimmed_surface_handle, int* base_surface_handle_out)
 {
-    return runGuarded("Exception in get_trimmed_surface_base_surface", TOLVANE_ERROR_NOT_TRIMMED_SURFACE, [&] {
+    return runGuarded("Exception in get_trimmed_surface_base_surface", TOLVANE_TRIM_BASE_EXCEPTION, [&] {
         if (base_surface_handle_out == nullptr)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "base_surface_handle_out cannot be NULL");
         if (orn_internal::findSurface(trimmed_surface_handle) == nullptr)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid surface handle");
+            return fail(TOLVANE_TRIM_BASE_UNKNOWN_HANDLE, "Invalid surface handle");
         const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(trimmed_surface_handle);
         if (surface == nullptr)
             return fail(TOLVANE_ERROR_NOT_TRIMMED_SURFACE, "Handle is not a trimmed surface");
@@ -564,7 +564,7 @@ TOLVANE_API int get_trimmed_surface_base_surface(int trimmed_surface_handle, int
             if (stored == surface->getBaseSurface() && (found < 0 || handle < found))
                 found = handle;
         if (found < 0)
-            return fail(TOLVANE_ERROR_NO_OBJECT, "Base surface not found in registry");
+            return fail(TOLVANE_TRIM_BASE_NOT_STORED, "Base surface not found in registry");
         *base_surface_handle_out = found;
         return 0;
     });
@@ -572,9 +572,9 @@ TOLVANE_API int get_trimmed_surface_base_surface(int trimmed_surface_handle, int
 
 TOLVANE_API int hold_trimmed_surface_base(int trimmed_surface_handle)
 {
-    return runGuarded("Exception in hold_trimmed_surface_base", TOLVANE_ERROR_NOT_TRIMMED_SURFACE, [&] {
+    return runGuarded("Exception in hold_trimmed_surface_base", TOLVANE_TRIM_BASE_EXCEPTION, [&] {
         if (orn_internal::findSurface(trimmed_surface_handle) == nullptr)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid surface handle");
+            return fail(TOLVANE_TRIM_BASE_UNKNOWN_HANDLE, "Invalid surface handle");
         const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(trimmed_surface_handle);
         if (surface == nullptr)
             return fail(TOLVANE_ERROR_NOT_TRIMMED_SURFACE, "Handle is not a trimmed surface");
@@ -592,16 +592,16 @@ TOLVANE_API int get_trimmed_surface_loop(int trimmed_surface_handle, int loop_in
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "chord_tolerance must be positive and finite");
         const trimmed::TrimmedSurface* surface = orn_internal::findTrimmedSurface(trimmed_surface_handle);
         if (surface == nullptr)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Invalid trimmed surface handle");
+            return fail(TOLVANE_TRIM_NOT_TRIMMED, "Invalid trimmed surface handle");
         const auto& loops = surface->getTrimLoops();
         if (loop_index < 0 || static_cast<std::size_t>(loop_index) >= loops.size())
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "The surface has no trim loop " + std::to_string(loop_index) + " (it has " +
+            return fail(TOLVANE_TRIM_NO_SUCH_LOOP, "The surface has no trim loop " + std::to_string(loop_index) + " (it has " +
                                 std::to_string(loops.size()) + ")");
         const trimmed::TrimLoop& loop = loops[static_cast<std::size_t>(loop_index)];
         const auto polygon = loop.polygonWithin(chord_tolerance);
         *point_count = static_cast<int>(polygon.size());
         if (polygon.size() > static_cast<std::size_t>(std::max(max_points, 0)))
-            return fail(TOLVANE_ERROR_NOT_SUPPORTED, "The loop has " + std::to_string(polygon.size()) + " points, room for " +
+            return fail(TOLVANE_TRIM_BUFFERS_TOO_SMALL, "The loop has " + std::to_string(polygon.size()) + " points, room for " +
                                 std::to_string(max_points));
         for (std::size_t k = 0; k < polygon.size(); ++k) {
             uv[2 * k] = polygon[k].x();
@@ -615,14 +615,14 @@ TOLVANE_API int get_trimmed_surface_loop(int trimmed_surface_handle, int loop_in
 TOLVANE_API int create_polygon_trimmed_surface(int base_surface_handle, int num_loops, const int* loop_sizes,
                                                const double* uv, const torvex::TrimmedSurfaceOptions* options)
 {
-    return runGuarded("Exception in create_polygon_trimmed_surface", TOLVANE_ERROR_NO_OBJECT, [&] {
+    return runGuarded("Exception in create_polygon_trimmed_surface", TOLVANE_TRIM_EXCEPTION, [&] {
         auto base = orn_internal::getSurfaceShared<Surface>(base_surface_handle);
         if (base == nullptr)
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid base surface handle");
+            return fail(TOLVANE_TRIM_UNKNOWN_BASE, "Invalid base surface handle");
         if (num_loops < 1 || loop_sizes == nullptr || uv == nullptr)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "At least one loop of points is needed");
+            return fail(TOLVANE_TRIM_BAD_LOOPS, "At least one loop of points is needed");
         if (!usableOptions(options))
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "position_tolerance must be positive and finite");
+            return fail(TOLVANE_TRIM_OPTIONS_REFUSED, "position_tolerance must be positive and finite");
         const trimmed::TrimmedSurfaceOptions converted = convertOptions(options);
         const ParameterDomain d = base->getParameterDomain();
         const double slack = converted.positionTolerance;
@@ -630,17 +630,17 @@ TOLVANE_API int create_polygon_trimmed_surface(int base_surface_handle, int num_
         const double* next = uv;
         for (int k = 0; k < num_loops; ++k) {
             if (loop_sizes[k] < 3)
-                return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Loop " + std::to_string(k) + " has " + std::to_string(loop_sizes[k]) +
+                return fail(TOLVANE_TRIM_BAD_LOOPS, "Loop " + std::to_string(k) + " has " + std::to_string(loop_sizes[k]) +
                                     " points; a loop needs at least 3");
             trimmed::TrimLoop loop;
             loop.isClosed = true;
             loop.tolerance = converted.positionTolerance;
             for (int i = 0; i < loop_sizes[k]; ++i, next += 2) {
                 if (!std::isfinite(next[0]) || !std::isfinite(next[1]))
-                    return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Loop " + std::to_string(k) + " has a point that is not finite");
+                    return fail(TOLVANE_TRIM_BAD_LOOPS, "Loop " + std::to_string(k) + " has a point that is not finite");
                 if (next[0] < d.uMin - slack || next[0] > d.uMax + slack || next[1] < d.vMin - slack ||
                     next[1] > d.vMax + slack)
-                    return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Loop " + std::to_string(k) + " has a point outside the surface's domain");
+                    return fail(TOLVANE_TRIM_BAD_LOOPS, "Loop " + std::to_string(k) + " has a point outside the surface's domain");
                 loop.points.emplace_back(next[0], next[1]);
             }
             loop.loopType = k == 0 ? trimmed::TrimLoopType::OUTER_BOUNDARY : trimmed::TrimLoopType::INNER_HOLE;
@@ -648,14 +648,14 @@ TOLVANE_API int create_polygon_trimmed_surface(int base_surface_handle, int num_
             loop.ensureCorrectOrientation();
             loop.name = k == 0 ? "outer_boundary" : "hole_" + std::to_string(k - 1);
             if (loop.crossesItself())
-                return fail(TOLVANE_ERROR_OPERATION_FAILED, "Trim loop " + std::to_string(k) + " crosses itself");
+                return fail(TOLVANE_TRIM_LOOPS_NOT_MADE, "Trim loop " + std::to_string(k) + " crosses itself");
             if (k == 0)
                 surface->addOuterLoop(loop);
             else
                 surface->addInnerLoop(loop);
         }
         if (surface->hasIntersectingLoops())
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "The trim loops cross or touch each other");
+            return fail(TOLVANE_TRIM_LOOPS_NOT_MADE, "The trim loops cross or touch each other");
         return orn_internal::storeSurface(surface);
     });
 }
@@ -665,15 +665,15 @@ TOLVANE_API int create_spline_trimmed_surface(int base_surface_handle, int num_l
                                               const int* point_counts, const double* uv_points,
                                               const double* weights, const torvex::TrimmedSurfaceOptions* options)
 {
-    return runGuarded("Exception in create_spline_trimmed_surface", TOLVANE_ERROR_NO_OBJECT, [&] {
+    return runGuarded("Exception in create_spline_trimmed_surface", TOLVANE_TRIM_EXCEPTION, [&] {
         auto base = orn_internal::getSurfaceShared<Surface>(base_surface_handle);
         if (base == nullptr)
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid base surface handle");
+            return fail(TOLVANE_TRIM_UNKNOWN_BASE, "Invalid base surface handle");
         if (num_loops < 1 || loop_curve_counts == nullptr || degrees == nullptr || knot_counts == nullptr ||
             knots == nullptr || point_counts == nullptr || uv_points == nullptr)
-            return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "At least one loop of curves is needed");
+            return fail(TOLVANE_TRIM_BAD_LOOPS, "At least one loop of curves is needed");
         if (!usableOptions(options))
-            return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "position_tolerance must be positive and finite");
+            return fail(TOLVANE_TRIM_OPTIONS_REFUSED, "position_tolerance must be positive and finite");
         const trimmed::TrimmedSurfaceOptions converted = convertOptions(options);
         const LoopJoining joining = joiningOver(*base, converted);
         const ParameterDomain d = base->getParameterDomain();
@@ -693,13 +693,13 @@ TOLVANE_API int create_spline_trimmed_surface(int base_surface_handle, int num_l
         for (int k = 0; k < num_loops; ++k) {
             const std::string which = "Trim loop " + std::to_string(k);
             if (loop_curve_counts[k] < 1)
-                return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, which + " has no curves");
+                return fail(TOLVANE_TRIM_BAD_LOOPS, which + " has no curves");
             std::vector<std::shared_ptr<orn::geometry::CurveOnSurface>> pieces;
             std::vector<std::string> labels;
             for (int c = 0; c < loop_curve_counts[k]; ++c, ++degree, ++knotCount, ++pointCount) {
                 const std::string curve = which + " curve " + std::to_string(c);
                 if (*pointCount < 2 || *knotCount < 1)
-                    return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, curve + " has " + std::to_string(*pointCount) + " control points and " +
+                    return fail(TOLVANE_TRIM_BAD_LOOPS, curve + " has " + std::to_string(*pointCount) + " control points and " +
                                         std::to_string(*knotCount) + " knots");
                 std::vector<orn::foundation::Point2D> controls;
                 for (int i = 0; i < *pointCount; ++i, nextPoint += 2)
@@ -717,26 +717,26 @@ TOLVANE_API int create_spline_trimmed_surface(int base_surface_handle, int num_l
                     std::all_of(knotValues.begin(), knotValues.end(), [](double t) { return std::isfinite(t); }) &&
                     std::all_of(weightValues.begin(), weightValues.end(), [](double w) { return std::isfinite(w); });
                 if (!finite)
-                    return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, curve + " has a value that is not finite");
+                    return fail(TOLVANE_TRIM_BAD_LOOPS, curve + " has a value that is not finite");
                 std::shared_ptr<orn::geometry::ParametricCurve2D> domainCurve;
                 try {
                     domainCurve = std::make_shared<orn::geometry::BSplineCurve2D>(controls, knotValues, *degree,
                                                                                   weightValues);
                 } catch (const std::invalid_argument& error) {
-                    return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, curve + ": " + error.what());
+                    return fail(TOLVANE_TRIM_BAD_LOOPS, curve + ": " + error.what());
                 }
                 auto piece = std::make_shared<orn::geometry::CurveOnSurface>(domainCurve, base_surface_handle, base);
                 trimmed::TrimLoop alone;
                 alone.curves = {piece};
                 const auto samples = trimmed::TrimLoop::parameterPolygon(alone);
                 if (!piece->isValid() || !std::all_of(samples.begin(), samples.end(), inDomain))
-                    return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, curve + " leaves the surface's domain");
+                    return fail(TOLVANE_TRIM_BAD_LOOPS, curve + " leaves the surface's domain");
                 pieces.push_back(piece);
                 labels.push_back("Curve " + std::to_string(c));
             }
             LoopBuild built = joinedLoop(pieces, joining, labels, which + " does not close");
             if (!built.error.empty())
-                return fail(TOLVANE_ERROR_OPERATION_FAILED, which + ": " + built.error);
+                return fail(TOLVANE_TRIM_LOOPS_NOT_MADE, which + ": " + built.error);
             trimmed::TrimLoop& loop = built.loop;
             // The polygon only stands in for quick tests, running with the curves; every answer
             // follows the curves themselves.
@@ -745,14 +745,14 @@ TOLVANE_API int create_spline_trimmed_surface(int base_surface_handle, int num_l
             loop.isCounterClockwise = k == 0;
             loop.name = k == 0 ? "outer_boundary" : "hole_" + std::to_string(k - 1);
             if (loop.crossesItself())
-                return fail(TOLVANE_ERROR_OPERATION_FAILED, which + " crosses itself");
+                return fail(TOLVANE_TRIM_LOOPS_NOT_MADE, which + " crosses itself");
             if (k == 0)
                 surface->addOuterLoop(loop);
             else
                 surface->addInnerLoop(loop);
         }
         if (surface->hasIntersectingLoops())
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, "The trim loops cross or touch each other");
+            return fail(TOLVANE_TRIM_LOOPS_NOT_MADE, "The trim loops cross or touch each other");
         return orn_internal::storeSurface(surface);
     });
 }

@@ -31,8 +31,8 @@ struct TrimmedDisplayMesh {
 orn::geometry::trimmed_surface::TrimmedSurface* findTrimmedSurface(int handle);
 
 // The visible region's mesh at the resolution asked, or a negative code with the last error set:
-// -3 a resolution below 2 or a grid beyond kMaxTrimmedMeshGridPoints, -7 loops that cannot be
-// triangulated.
+// TOLVANE_TRIM_BAD_RESOLUTION a resolution below 2 or a grid beyond kMaxTrimmedMeshGridPoints,
+// TOLVANE_TRIM_LOOPS_CROSS loops that cannot be triangulated.
 int trimmedDisplayMesh(const orn::geometry::trimmed_surface::TrimmedSurface& surface, int uResolution,
                        int vResolution, TrimmedDisplayMesh& mesh);
 

@@ -274,7 +274,7 @@ TEST_F(EveryKindRoundTripTest, EveryKindComesBackAsItWas)
         parameters.custom_direction = Eigen::Vector3d(0, 0, -1);
         parameters.result_type = result_type;
         QString reason;
-        const auto curves = project_curve_onto(*kernel->library(), helper(api().create_curve_bezier(above, 3)),
+        const auto curves = project_curve_onto(*kernel, helper(api().create_curve_bezier(above, 3)),
                                                {entity("bspline surface")}, parameters, reason);
         EXPECT_FALSE(curves.empty()) << reason.toStdString();
         return curves;
@@ -434,7 +434,7 @@ TEST_F(EveryKindRoundTripTest, EveryKindComesBackAsItWas)
          }},
         {"constrained coons patch", std::nullopt,
          [&] {
-             const auto outcome = constrained_coons::create_constrained_coons_patch(kernel->library().get(), coons);
+             const auto outcome = constrained_coons::create_constrained_coons_patch(*kernel, coons);
              EXPECT_EQ(outcome.error, "");
              return one(outcome.handle);
          }},
