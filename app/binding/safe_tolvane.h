@@ -8,6 +8,7 @@
 #include "binding/kernel_results.h"
 #include "binding/panel_results.h"
 #include "binding/rolling_ball_results.h"
+#include "binding/step_exchange_results.h"
 #include "binding/surface_construction_results.h"
 #include "binding/trimming_results.h"
 #include "binding/surface_foot_point.h"
@@ -680,6 +681,47 @@ public:
                                                 int subdivision_level = 1);
     ObjImport import_obj_file(const std::string& file_path, int subdivision_level = 1);
     IsoCurveResult create_cos_iso_curve_u(int surface_handle, double parameter);
+
+    // --- STEP exchange -------------------------------------------------------------------------
+    // The kernel's reads and makes behind a STEP import or export. The exchange names every
+    // refusal itself, with the kernel's reason (last_kernel_error), so these log nothing but a
+    // raised error and answer the kernel's own codes; without the kernel function a read answers
+    // no value (or a code of -1) and a maker -1.
+    // Whether the library exports every named function.
+    bool exports_all(std::initializer_list<std::string_view> names) const;
+    std::optional<ParameterRanges> surface_domain(int handle) const;
+    // The point as the kernel evaluates it, without asking first whether the handle names a
+    // surface: the kernel answers that, and parameters that are not numbers, with the origin.
+    std::optional<Eigen::Vector3d> surface_point(int handle, double u, double v) const;
+    // No value when the kernel refuses (an unknown surface, no points, a point that is not finite).
+    std::optional<SurfacePlacement> nearest_surface_parameters(int surface_handle, const PointList& points) const;
+    // Deletes a surface the caller made and holds. Unlike delete_surface it asks the kernel nothing
+    // before or after: its refusals of the handle once it is gone would reach the console and
+    // replace its last error, which the caller may still have to report.
+    void discard_surface(int handle);
+    // Trimmed surfaces over the base, the first loop the outer one: loops of (u, v) polygons, or
+    // of chains of parameter-plane B-splines held exactly (weights given for all or none).
+    int create_polygon_trimmed_surface(int base_surface_handle, const std::vector<std::vector<ParameterPoint>>& loops);
+    int create_spline_trimmed_surface(int base_surface_handle, const std::vector<std::vector<ParameterSpline>>& loops);
+    // A new B-spline form within the tolerance; -1 for a handle of no surface (curve), -6 none
+    // within it.
+    MeasuredForm approximate_surface_as_bspline(int handle, double tolerance);
+    MeasuredForm approximate_curve_as_bspline(int handle, double tolerance);
+    // The value is the trimmed surface's base; -2 an unknown handle, -8 no trimmed surface, -5 a
+    // base no longer stored, which hold_trimmed_surface_base gives a handle of its own (the
+    // caller deletes it).
+    KernelCodeValue trimmed_surface_base_lookup(int trimmed_surface_handle) const;
+    int hold_trimmed_surface_base(int trimmed_surface_handle);
+    std::optional<int> trimmed_surface_loop_count(int trimmed_surface_handle) const;
+    // Loop `loop_index` followed to `chord_tolerance`; a loop of any number of points is read.
+    TrimLoopPolygon trimmed_surface_loop(int trimmed_surface_handle, int loop_index, double chord_tolerance) const;
+    // The value is the number of curves of the loop's chain (0 for a loop held as a polygon).
+    KernelCodeValue trimmed_surface_loop_curve_count(int trimmed_surface_handle, int loop_index) const;
+    // -7 a curve with no B-spline form.
+    TrimLoopCurve trimmed_surface_loop_curve(int trimmed_surface_handle, int loop_index, int curve_index) const;
+    // The curve's image on the base as a new cubic B-spline curve in space; -6 none within it.
+    MeasuredForm fit_trimmed_surface_loop_curve_in_space(int trimmed_surface_handle, int loop_index, int curve_index,
+                                                         double tolerance);
 
     // --- Boundary curve ordering ---------------------------------------------------------------
     // boundary_curves: a list of curve handles (numbers).

@@ -84,7 +84,7 @@ bool VellaroApplication::import_step_document(const std::string& step_path)
     const std::string document = folder.filePath("imported_step.torvex").toStdString();
     SimpleSTEPImporter importer;
     if (safe_kernel->library()) {
-        importer.kernel = &safe_kernel->library()->api();
+        importer.kernel = safe_kernel.get();
     }
     if (!importer.import_step_to_torvex(step_path, document)) {
         return refuse_import("Failed to convert STEP file: " + importer.last_error);
@@ -195,7 +195,7 @@ bool VellaroApplication::export_step()
             }
             SimpleSTEPExporter exporter;
             if (safe_kernel->library()) {
-                exporter.kernel = &safe_kernel->library()->api();
+                exporter.kernel = safe_kernel.get();
             }
             if (!exporter.export_torvex_to_step(document, *step_path)) {
                 log_message("❌ STEP export failed: " + exporter.last_error);

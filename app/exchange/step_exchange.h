@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-struct KernelApi;
+class SafeTolvane;
 
 // STEP files pass through native documents: an import converts the STEP file into a native
 // document that the file manager then reads; an export converts a native document into STEP.
@@ -25,7 +25,7 @@ public:
     // refused with its reason.
     std::vector<std::string> summary() const;
 
-    const KernelApi* kernel = nullptr;
+    SafeTolvane* kernel = nullptr;
     std::string last_error;
     // Entities written to the document (trimmed faces among them), and what the file holds that
     // has no native form ("2 × CYLINDRICAL_SURFACE"), empty when nothing was left out.
@@ -49,7 +49,7 @@ public:
     // which deviation, and what was left out with the reason.
     std::vector<std::string> summary() const;
 
-    const KernelApi* kernel = nullptr;
+    SafeTolvane* kernel = nullptr;
     std::string last_error;
     // Entities written, one line for each written as a B-spline within `tolerance` with its
     // measured deviation, and one for each left out with the reason.

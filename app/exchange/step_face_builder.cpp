@@ -1,9 +1,8 @@
 #include "exchange/step_face_builder.h"
 #include "exchange/parameter_polygon.h"
 #include "exchange/step_elementary_surface.h"
+#include "exchange/step_kernel.h"
 
-#include "binding/binding_support.h"
-#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "support/text_format.h"
 #include "files/entity_recreators.h"
@@ -29,13 +28,13 @@ Xyz xyz(const Json& value) { return {value[0].get<double>(), value[1].get<double
 // Surfaces made for one face, deleted when it is done with, built or not.
 class KernelSurfaces {
 public:
-    explicit KernelSurfaces(const KernelApi& api) : api_(api) {}
+    explicit KernelSurfaces(SafeTolvane& kernel) : kernel_(kernel) {}
     KernelSurfaces(const KernelSurfaces&) = delete;
     KernelSurfaces& operator=(const KernelSurfaces&) = delete;
     ~KernelSurfaces()
     {
         for (const int handle : handles_) {
-            api_.delete_surface(handle);
+            kernel_.discard_surface(handle);
         }
     }
     int keep(int handle)
@@ -45,7 +44,7 @@ public:
     }
 
 private:
-    const KernelApi& api_;
+    SafeTolvane& kernel_;
     std::vector<int> handles_;
 };
 
@@ -94,13 +93,11 @@ double distance(const Xyz& a, const Xyz& b) { return std::sqrt(dot(minus(a, b), 
 
 // The loop's (u, v) points: as read, each edge's start on its vertex, or the closest points of the
 // surface to its points in space.
-std::vector<Uv> loop_parameters(const KernelApi& api, int surface, const StepFaceLoop& loop, double tolerance)
+std::vector<Uv> loop_parameters(const SafeTolvane& kernel, int surface, const StepFaceLoop& loop, double tolerance)
 {
     if (!loop.uv.empty()) {
         for (const auto& [index, vertex] : loop.vertices) {
-            const Uv& uv = loop.uv[index];
-            const HostPoint3D p = api.evaluate_surface_at_parameter(surface, uv[0], uv[1]);
-            const double gap = distance({p.x, p.y, p.z}, vertex);
+            const double gap = distance(surface_point(kernel, surface, loop.uv[index]), vertex);
             if (!(gap <= tolerance)) {
                 throw std::runtime_error("an edge's parameter-space curve starts " + text_format::format_real(gap) +
                                          " from its vertex (" + text_format::format_real(tolerance) + " allowed)");
@@ -108,70 +105,44 @@ std::vector<Uv> loop_parameters(const KernelApi& api, int surface, const StepFac
         }
         return loop.uv;
     }
-    std::vector<double> points;
+    PointList points;
     for (const Xyz& p : loop.points) {
-        points.insert(points.end(), p.begin(), p.end());
+        points.emplace_back(p[0], p[1], p[2]);
     }
-    const auto count = static_cast<int>(loop.points.size());
-    std::vector<double> uv(2 * loop.points.size());
-    std::vector<double> distances(loop.points.size());
-    if (api.closest_points_on_surface(surface, points.data(), count, nullptr, uv.data(), distances.data()) != 1) {
-        throw std::runtime_error("its edges could not be placed on its surface" + binding_support::kernel_reason(api));
+    const auto placed = kernel.nearest_surface_parameters(surface, points);
+    if (!placed) {
+        throw std::runtime_error("its edges could not be placed on its surface" + kernel_reason(kernel));
     }
-    const double farthest = *std::max_element(distances.begin(), distances.end());
+    const double farthest = *std::max_element(placed->distances.begin(), placed->distances.end());
     if (farthest > tolerance) {
         throw std::runtime_error("its edges lie up to " + text_format::format_real(farthest) + " off its surface (" +
                                  text_format::format_real(tolerance) + " allowed)");
     }
-    std::vector<Uv> placed;
-    for (std::size_t k = 0; k < loop.points.size(); ++k) {
-        placed.push_back({uv[2 * k], uv[2 * k + 1]});
-    }
-    return placed;
+    return placed->uv;
 }
 
 // The trimmed surface of the loops' polygons in `order`, the first one outer.
-int polygon_trimmed(const KernelApi& api, int surface, const std::vector<std::vector<Uv>>& loops,
+int polygon_trimmed(SafeTolvane& kernel, int surface, const std::vector<std::vector<Uv>>& loops,
                     const std::vector<std::size_t>& order)
 {
-    std::vector<int> sizes;
-    std::vector<double> uv;
+    std::vector<std::vector<Uv>> ordered;
     for (const std::size_t k : order) {
-        sizes.push_back(static_cast<int>(loops[k].size()));
-        for (const Uv& p : loops[k]) {
-            uv.insert(uv.end(), p.begin(), p.end());
-        }
+        ordered.push_back(loops[k]);
     }
-    return api.create_polygon_trimmed_surface(surface, static_cast<int>(loops.size()), sizes.data(), uv.data(), nullptr);
+    return kernel.create_polygon_trimmed_surface(surface, ordered);
 }
 
 // The trimmed surface of the loops' exact parameter-plane curves in `order`, the first one outer.
-int curve_trimmed(const KernelApi& api, int surface, const StepFace& face, const std::vector<std::size_t>& order)
+int curve_trimmed(SafeTolvane& kernel, int surface, const StepFace& face, const std::vector<std::size_t>& order)
 {
-    std::vector<int> curve_counts;
-    std::vector<int> degrees;
-    std::vector<int> knot_counts;
-    std::vector<int> point_counts;
-    std::vector<double> knots;
-    std::vector<double> uv;
-    std::vector<double> weights;
+    std::vector<std::vector<ParameterSpline>> ordered;
     for (const std::size_t k : order) {
-        const std::vector<StepPlaneSpline>& curves = face.loops[k].curves;
-        curve_counts.push_back(static_cast<int>(curves.size()));
-        for (const StepPlaneSpline& curve : curves) {
-            degrees.push_back(curve.degree);
-            knot_counts.push_back(static_cast<int>(curve.knots.size()));
-            point_counts.push_back(static_cast<int>(curve.points.size()));
-            knots.insert(knots.end(), curve.knots.begin(), curve.knots.end());
-            for (const Uv& p : curve.points) {
-                uv.insert(uv.end(), p.begin(), p.end());
-            }
-            weights.insert(weights.end(), curve.weights.begin(), curve.weights.end());
+        std::vector<ParameterSpline>& curves = ordered.emplace_back();
+        for (const StepPlaneSpline& curve : face.loops[k].curves) {
+            curves.push_back({curve.degree, curve.knots, curve.points, curve.weights});
         }
     }
-    return api.create_spline_trimmed_surface(surface, static_cast<int>(order.size()), curve_counts.data(),
-                                             degrees.data(), knot_counts.data(), knots.data(), point_counts.data(),
-                                             uv.data(), weights.data(), nullptr);
+    return kernel.create_spline_trimmed_surface(surface, ordered);
 }
 
 // The kernel's record of the face as a trimmed surface.
@@ -179,14 +150,17 @@ int curve_trimmed(const KernelApi& api, int surface, const StepFace& face, const
 // point within a period of where it lies), followed on continuously around each loop, closed and
 // brought within one period (close_within_turn) and the form restarted where their box begins,
 // as a face of (u, v) loops over that form.
-StepFace placed_around(const KernelApi& api, int surface, const StepFace& face, const std::vector<std::vector<Uv>>& loops)
+StepFace placed_around(const SafeTolvane& kernel, int surface, const StepFace& face,
+                       const std::vector<std::vector<Uv>>& loops)
 {
     const int d = face.periodic;
     const double to_angle = 2.0 * std::numbers::pi / face.period;
-    double low[2] = {0.0, 0.0}, high[2] = {0.0, 0.0};
-    if (api.get_surface_parameter_domain(surface, &low[0], &high[0], &low[1], &high[1]) != 0) {
-        throw std::runtime_error("its surface's domain could not be read" + binding_support::kernel_reason(api));
+    const auto domain = kernel.surface_domain(surface);
+    if (!domain) {
+        throw std::runtime_error("its surface's domain could not be read" + kernel_reason(kernel));
     }
+    const double low[2] = {domain->u_min, domain->v_min};
+    const double high[2] = {domain->u_max, domain->v_max};
     // Around as the first parameter, in radians from the domain's start.
     StepFace around = face;
     for (std::size_t k = 0; k < loops.size(); ++k) {
@@ -212,9 +186,9 @@ StepFace placed_around(const KernelApi& api, int surface, const StepFace& face, 
             Uv a{end, end}, b{end, end};
             a[d] = low[d];
             b[d] = 0.5 * (low[d] + high[d]);
-            const HostPoint3D pa = api.evaluate_surface_at_parameter(surface, a[0], a[1]);
-            const HostPoint3D pb = api.evaluate_surface_at_parameter(surface, b[0], b[1]);
-            if (distance({pa.x, pa.y, pa.z}, {pb.x, pb.y, pb.z}) <= 1e-9 * (1.0 + std::abs(pa.x) + std::abs(pa.y) + std::abs(pa.z))) {
+            const Xyz pa = surface_point(kernel, surface, a);
+            const Xyz pb = surface_point(kernel, surface, b);
+            if (distance(pa, pb) <= 1e-9 * (1.0 + std::abs(pa[0]) + std::abs(pa[1]) + std::abs(pa[2]))) {
                 ends.push_back(end);
             }
         }
@@ -241,29 +215,25 @@ StepFace placed_around(const KernelApi& api, int surface, const StepFace& face, 
     return around;
 }
 
-std::string face_record(const KernelApi& api, const StepFace& face, double tolerance)
+std::string face_record(SafeTolvane& kernel, const StepFace& face, double tolerance)
 {
-    if (api.create_polygon_trimmed_surface == nullptr || api.delete_surface == nullptr ||
-        api.closest_points_on_surface == nullptr) {
+    if (!kernel.exports_all({"create_polygon_trimmed_surface", "delete_surface", "closest_points_on_surface"})) {
         throw std::runtime_error("the kernel library offers no trimming of faces");
     }
-    KernelSurfaces made(api);
+    KernelSurfaces made(kernel);
     const Json base = face.surface["type"] == "plane" ? plane_patch(face) : face.surface;
     const std::map<int, int> no_curves;
-    // The re-creators and the record writer reach the kernel through the binding, here over the
-    // table this builder was given.
-    SafeTolvane kernel(KernelLibrary::from_table(api));
     RecreationContext context(kernel, no_curves);
     int surface = made.keep(recreate_entity(SavedEntry(base), context).handle);
 
     std::vector<std::vector<Uv>> loops;
     for (const StepFaceLoop& loop : face.loops) {
-        loops.push_back(loop_parameters(api, surface, loop, tolerance));
+        loops.push_back(loop_parameters(kernel, surface, loop, tolerance));
     }
     StepFace placed;
     const StepFace* read = &face;
     if (face.periodic >= 0) {
-        placed = placed_around(api, surface, face, loops);
+        placed = placed_around(kernel, surface, face, loops);
         if (placed.surface != face.surface) {
             surface = made.keep(recreate_entity(SavedEntry(placed.surface), context).handle);
         }
@@ -292,12 +262,13 @@ std::string face_record(const KernelApi& api, const StepFace& face, double toler
     // polygons.
     const bool exact =
         std::all_of(read->loops.begin(), read->loops.end(), [](const StepFaceLoop& l) { return !l.curves.empty(); });
-    if (exact && api.create_spline_trimmed_surface == nullptr) {
+    if (exact && !kernel.exports_all({"create_spline_trimmed_surface"})) {
         throw std::runtime_error("the kernel library offers no trimming of faces by curves");
     }
-    const int trimmed = exact ? curve_trimmed(api, surface, face, order) : polygon_trimmed(api, surface, loops, order);
+    const int trimmed =
+        exact ? curve_trimmed(kernel, surface, face, order) : polygon_trimmed(kernel, surface, loops, order);
     if (trimmed <= 0) {
-        throw std::runtime_error("the kernel refused its loops" + binding_support::kernel_reason(api));
+        throw std::runtime_error("the kernel refused its loops" + kernel_reason(kernel));
     }
     made.keep(trimmed);
     ObjectRecord record = kernel.object_record(trimmed);
@@ -330,7 +301,7 @@ double face_size_share(const StepFace& face)
 
 } // namespace
 
-BuiltFaces build_step_faces(const KernelApi& api, const std::vector<StepFace>& faces, double tolerance)
+BuiltFaces build_step_faces(SafeTolvane& kernel, const std::vector<StepFace>& faces, double tolerance)
 {
     BuiltFaces built;
     for (const StepFace& face : faces) {
@@ -339,7 +310,7 @@ BuiltFaces build_step_faces(const KernelApi& api, const std::vector<StepFace>& f
             built.entities[std::to_string(face.id)] =
                 Json{{"type", "trimmed_surface"}, {"handle", face.id},      {"name", face.name},
                      {"visible", true},           {"selected", false},      {"properties", Json::object()},
-                     {"kernel_record", face_record(api, face, allowed)}};
+                     {"kernel_record", face_record(kernel, face, allowed)}};
         } catch (const std::exception& error) {
             built.refused.push_back("#" + std::to_string(face.id) + (face.name.empty() ? "" : " '" + face.name + "'") +
                                     " (line " + std::to_string(face.line) + "): " + error.what());

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct KernelApi;
+class SafeTolvane;
 
 // Faces read from a STEP file made trimmed surfaces by the kernel's trimmed-surface engine, over
 // their surface rebuilt as the kernel's B-spline (a plane as a bilinear patch over its loops,
@@ -23,4 +23,4 @@ struct BuiltFaces {
     std::vector<std::string> refused;
 };
 
-BuiltFaces build_step_faces(const KernelApi& api, const std::vector<StepFace>& faces, double tolerance);
+BuiltFaces build_step_faces(SafeTolvane& kernel, const std::vector<StepFace>& faces, double tolerance);

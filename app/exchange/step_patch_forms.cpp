@@ -1,7 +1,8 @@
 #include "exchange/step_patch_forms.h"
 
-#include "binding/binding_support.h"
-#include "binding/kernel_library.h"
+#include "exchange/step_kernel.h"
+
+#include "binding/safe_tolvane.h"
 #include "support/text_format.h"
 #include "files/saved_entry.h"
 
@@ -86,19 +87,18 @@ Interpolation interpolation(int steps)
     return made;
 }
 
-Xyz patch_point(const KernelApi& api, int handle, int face, double u, double v)
+Xyz patch_point(SafeTolvane& kernel, int handle, int face, double u, double v)
 {
-    Xyz p{};
-    if (api.evaluate_g2_multi_patch_surface(handle, face, std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0), p.data()) !=
-        0) {
+    const auto p = kernel.evaluate_g2_multi_patch_surface(handle, face, std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0));
+    if (!p) {
         throw EntryError("patch " + std::to_string(face) + " could not be evaluated");
     }
-    return p;
+    return {p->x(), p->y(), p->z()};
 }
 
 // The bicubic interpolant of the patch on the graded grid of `steps`, made in the kernel, and its
 // deviation.
-ApproximatedSpline fitted_patch(const KernelApi& api, int handle, int face, int steps)
+ApproximatedSpline fitted_patch(SafeTolvane& kernel, int handle, int face, int steps)
 {
     const Interpolation through = interpolation(steps);
     const auto& t = through.parameters;
@@ -107,30 +107,26 @@ ApproximatedSpline fitted_patch(const KernelApi& api, int handle, int face, int 
     std::vector<Eigen::MatrixXd> columns(3, Eigen::MatrixXd(n, n));
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
-            const Xyz p = patch_point(api, handle, face, t[static_cast<std::size_t>(i)], t[static_cast<std::size_t>(j)]);
+            const Xyz p = patch_point(kernel, handle, face, t[static_cast<std::size_t>(i)], t[static_cast<std::size_t>(j)]);
             for (int c = 0; c < 3; ++c) {
                 columns[static_cast<std::size_t>(c)](i, j) = p[static_cast<std::size_t>(c)];
             }
         }
     }
-    std::vector<double> net(3 * static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+    // Control point (i, j) in row i * n + j.
+    PointRows net(static_cast<Eigen::Index>(n) * n, 3);
     for (int c = 0; c < 3; ++c) {
         const Eigen::MatrixXd along_v = through.solver.solve(columns[static_cast<std::size_t>(c)].transpose());
         const Eigen::MatrixXd control = through.solver.solve(along_v.transpose());
         for (int i = 0; i < n; ++i) {
             for (int j = 0; j < n; ++j) {
-                // The kernel's flat net runs u fastest.
-                net[3 * (static_cast<std::size_t>(j) * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)) +
-                    static_cast<std::size_t>(c)] = control(i, j);
+                net(static_cast<Eigen::Index>(i) * n + j, c) = control(i, j);
             }
         }
     }
-    const int form = api.create_surface_bspline(net.data(), n, n, through.knots.data(),
-                                                static_cast<int>(through.knots.size()), through.knots.data(),
-                                                static_cast<int>(through.knots.size()), 3, 3);
+    const int form = kernel.create_bspline_surface_with_knots(net, n, n, through.knots, through.knots, 3, 3);
     if (form <= 0) {
-        throw EntryError("patch " + std::to_string(face) + "'s B-spline was refused" +
-                         binding_support::kernel_reason(api));
+        throw EntryError("patch " + std::to_string(face) + "'s B-spline was refused" + kernel_reason(kernel));
     }
     // Measured at the grid's points and halfway between them, where an interpolant strays most.
     const auto halfway = [&t](int k) {
@@ -142,19 +138,16 @@ ApproximatedSpline fitted_patch(const KernelApi& api, int handle, int face, int 
         for (int j = 0; j < 2 * n - 1; ++j) {
             const double u = halfway(i);
             const double v = halfway(j);
-            const Xyz p = patch_point(api, handle, face, u, v);
-            const HostPoint3D q = api.evaluate_surface_at_parameter(form, u, v);
-            deviation = std::max(deviation, std::hypot(p[0] - q.x, p[1] - q.y, p[2] - q.z));
+            const Xyz p = patch_point(kernel, handle, face, u, v);
+            const Xyz q = surface_point(kernel, form, {u, v});
+            deviation = std::max(deviation, std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]));
         }
     }
     Json control = Json::array();
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            const std::size_t at = 3 * (static_cast<std::size_t>(j) * static_cast<std::size_t>(n) + static_cast<std::size_t>(i));
-            control.push_back({net[at], net[at + 1], net[at + 2]});
-        }
+    for (Eigen::Index row = 0; row < net.rows(); ++row) {
+        control.push_back({net(row, 0), net(row, 1), net(row, 2)});
     }
-    api.delete_surface(form);
+    kernel.discard_surface(form);
     Json record{{"type", "bspline_surface"},
                 {"properties",
                  {{"control_points", control}, {"u_count", n}, {"v_count", n}, {"u_degree", 3}, {"v_degree", 3},
@@ -164,18 +157,17 @@ ApproximatedSpline fitted_patch(const KernelApi& api, int handle, int face, int 
 
 } // namespace
 
-std::optional<std::vector<ApproximatedSpline>> multi_patch_faces(const KernelApi& api, int handle, double tolerance)
+std::optional<std::vector<ApproximatedSpline>> multi_patch_faces(SafeTolvane& kernel, int handle, double tolerance)
 {
-    int patches = 0;
-    int faces = 0;
-    if (api.get_g2_multi_patch_info == nullptr || api.evaluate_g2_multi_patch_surface == nullptr ||
-        api.get_g2_multi_patch_info(handle, &patches, &faces) != 0) {
+    const auto info = kernel.exports_all({"evaluate_g2_multi_patch_surface"}) ? kernel.get_g2_multi_patch_info(handle)
+                                                                              : std::nullopt;
+    if (!info) {
         return std::nullopt;
     }
     std::vector<ApproximatedSpline> forms;
-    for (int face = 0; face < faces; ++face) {
+    for (int face = 0; face < info->num_faces; ++face) {
         for (int steps = 8;; steps *= 2) {
-            ApproximatedSpline form = fitted_patch(api, handle, face, steps);
+            ApproximatedSpline form = fitted_patch(kernel, handle, face, steps);
             if (form.deviation <= tolerance) {
                 forms.push_back(std::move(form));
                 break;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-struct KernelApi;
+class SafeTolvane;
 
 // The faces of a G2 multi-patch surface as bicubic B-splines, one for each patch over its
 // [0, 1]² parameters: each interpolates the patch on a grid (crowded towards the patch's sides,
@@ -15,4 +15,4 @@ struct KernelApi;
 // deviation reached for a patch that no grid of even steps up to 1 / kFinestPatchSteps brings
 // within the tolerance.
 inline constexpr int kFinestPatchSteps = 64;
-std::optional<std::vector<ApproximatedSpline>> multi_patch_faces(const KernelApi& api, int handle, double tolerance);
+std::optional<std::vector<ApproximatedSpline>> multi_patch_faces(SafeTolvane& kernel, int handle, double tolerance);

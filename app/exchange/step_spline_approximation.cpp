@@ -1,13 +1,11 @@
 #include "exchange/step_spline_approximation.h"
 #include "exchange/kernel_record_entry.h"
 #include "exchange/parameter_polygon.h"
+#include "exchange/step_kernel.h"
 #include "exchange/step_patch_forms.h"
 
-#include "binding/binding_support.h"
-#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "support/text_format.h"
-#include "binding/entity_kernel_reader.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "files/saved_entry.h"
 
@@ -53,74 +51,64 @@ private:
 
 constexpr int kSizeSamples = 9;
 
-void add_samples(const KernelApi& api, int handle, const std::string& type, SampleBox& box)
+void add_samples(const SafeTolvane& kernel, int handle, const std::string& type, SampleBox& box)
 {
-    if (type == "point") {
-        double x = 0.0;
-        double y = 0.0;
-        double z = 0.0;
-        if (api.get_point_coordinates != nullptr && api.get_point_coordinates(handle, &x, &y, &z) == 0) {
-            box.add(x, y, z);
+    const auto add = [&box](const std::optional<Eigen::Vector3d>& p) {
+        if (p) {
+            box.add(p->x(), p->y(), p->z());
         }
+    };
+    if (type == "point") {
+        add(kernel.point_coordinates(handle));
         return;
     }
     if (EntityLifecycleManager::_is_surface_entity(type)) {
-        double u0 = 0.0;
-        double u1 = 0.0;
-        double v0 = 0.0;
-        double v1 = 0.0;
-        if (api.get_surface_parameter_domain == nullptr || api.evaluate_surface_at_parameter == nullptr ||
-            api.get_surface_parameter_domain(handle, &u0, &u1, &v0, &v1) != 0) {
+        const auto domain = kernel.surface_domain(handle);
+        if (!domain) {
             return;
         }
         for (int i = 0; i < kSizeSamples; ++i) {
             for (int j = 0; j < kSizeSamples; ++j) {
                 const double s = static_cast<double>(i) / (kSizeSamples - 1);
                 const double t = static_cast<double>(j) / (kSizeSamples - 1);
-                const HostPoint3D p = api.evaluate_surface_at_parameter(handle, u0 + s * (u1 - u0), v0 + t * (v1 - v0));
-                box.add(p.x, p.y, p.z);
+                add(kernel.surface_point(handle, domain->u_min + s * (domain->u_max - domain->u_min),
+                                         domain->v_min + t * (domain->v_max - domain->v_min)));
             }
         }
         return;
     }
-    double t0 = 0.0;
-    double t1 = 0.0;
-    if (api.get_curve_parameter_range == nullptr || api.evaluate_curve_position == nullptr ||
-        api.get_curve_parameter_range(handle, &t0, &t1) != 1) {
+    const auto range = kernel.curve_parameter_range(handle);
+    if (!range) {
         return;
     }
+    const auto [t0, t1] = *range;
     for (int k = 0; k < kSizeSamples; ++k) {
-        double x = 0.0;
-        double y = 0.0;
-        double z = 0.0;
-        if (api.evaluate_curve_position(handle, t0 + (t1 - t0) * k / (kSizeSamples - 1), &x, &y, &z) == 0) {
-            box.add(x, y, z);
-        }
+        add(kernel.curve_position(handle, t0 + (t1 - t0) * k / (kSizeSamples - 1)));
     }
 }
 
-double model_size(const KernelApi& api, const Json& document)
+double model_size(const SafeTolvane& kernel, const Json& document)
 {
     SampleBox box;
     for (const Json& value : json_get(document, "entities", Json::object())) {
         const Json handle = json_get(value, "handle");
         const Json type = json_get(value, "type");
         if (handle.is_number_integer() && type.is_string()) {
-            add_samples(api, handle.get<int>(), type.get<std::string>(), box);
+            add_samples(kernel, handle.get<int>(), type.get<std::string>(), box);
         }
     }
     return box.diagonal();
 }
 
 // The kernel's surface form `form` as a document entry, the form deleted again.
-Json surface_record(const KernelApi& api, int form)
+Json surface_record(SafeTolvane& kernel, int form)
 {
-    const auto control = entity_kernel::surface_control(api, form);
+    const auto control = kernel.surface_control(form);
     std::optional<std::vector<double>> weights;
     if (control && control->rational) {
-        weights = entity_kernel::surface_weights(api, form, control->u_count * control->v_count);
+        weights = kernel.surface_weights(form, control->u_count * control->v_count);
     }
-    api.delete_surface(form);
+    kernel.discard_surface(form);
     if (!control || control->u_knots.empty() || (control->rational && !weights)) {
         throw EntryError("the kernel's B-spline form of it could not be read back");
     }
@@ -139,14 +127,14 @@ Json surface_record(const KernelApi& api, int form)
 
 // The kernel's curve form `form` as a document entry (rational only where a weight is not 1),
 // the form deleted again.
-Json curve_record(const KernelApi& api, int form)
+Json curve_record(SafeTolvane& kernel, int form)
 {
-    const auto control = entity_kernel::curve_control(api, form);
+    const auto control = kernel.curve_control(form);
     const std::size_t count = control ? control->control_points.size() : 0;
-    const auto knots = control ? entity_kernel::curve_knots(api, form, static_cast<int>(count) + control->degree + 1)
-                               : std::nullopt;
-    const auto weights = control ? entity_kernel::curve_weights(api, form, static_cast<int>(count)) : std::nullopt;
-    api.delete_curve(form);
+    const auto knots =
+        control ? kernel.curve_knots(form, static_cast<int>(count) + control->degree + 1) : std::nullopt;
+    const auto weights = control ? kernel.curve_weights(form, static_cast<int>(count)) : std::nullopt;
+    kernel.delete_curve(form);
     if (!control || !knots) {
         throw EntryError("the kernel's B-spline form of it could not be read back");
     }
@@ -159,28 +147,27 @@ Json curve_record(const KernelApi& api, int form)
     return Json{{"type", rational ? "nurbs_curve" : "bspline_curve"}, {"properties", properties}};
 }
 
-ApproximatedSpline approximate(const KernelApi& api, int handle, const std::string& type, double tolerance)
+ApproximatedSpline approximate(SafeTolvane& kernel, int handle, const std::string& type, double tolerance)
 {
-    if (api.approximate_surface_as_bspline == nullptr || api.approximate_curve_as_bspline == nullptr ||
-        api.delete_surface == nullptr || api.delete_curve == nullptr) {
+    if (!kernel.exports_all(
+            {"approximate_surface_as_bspline", "approximate_curve_as_bspline", "delete_surface", "delete_curve"})) {
         throw EntryError("it has no exact STEP form and the kernel offers no B-spline approximation");
     }
-    double deviation = 0.0;
     bool surface = true;
-    int form = api.approximate_surface_as_bspline(handle, tolerance, &deviation);
+    MeasuredForm form = kernel.approximate_surface_as_bspline(handle, tolerance);
     // No surface under the handle: perhaps a curve.
-    if (form == -1) {
+    if (form.result == -1) {
         surface = false;
-        form = api.approximate_curve_as_bspline(handle, tolerance, &deviation);
+        form = kernel.approximate_curve_as_bspline(handle, tolerance);
     }
-    if (form == -1) {
+    if (form.result == -1) {
         throw EntryError("no STEP form is written for " + type + " entities");
     }
-    if (form <= 0) {
+    if (form.result <= 0) {
         throw EntryError("it has no exact STEP form and no B-spline form within " +
-                         text_format::format_real(tolerance) + binding_support::kernel_reason(api));
+                         text_format::format_real(tolerance) + kernel_reason(kernel));
     }
-    return {surface ? surface_record(api, form) : curve_record(api, form), deviation};
+    return {surface ? surface_record(kernel, form.result) : curve_record(kernel, form.result), form.deviation};
 }
 
 using Xyz = std::array<double, 3>;
@@ -189,12 +176,6 @@ using Xyz = std::array<double, 3>;
 // as polygons; their sense is told from an outline this many times coarser.
 constexpr double kLoopChordShare = 1e-7;
 constexpr double kOutlineChordShare = 1e4;
-
-Xyz surface_point(const KernelApi& api, int surface, const Uv& uv)
-{
-    const HostPoint3D p = api.evaluate_surface_at_parameter(surface, uv[0], uv[1]);
-    return {p.x, p.y, p.z};
-}
 
 double distance(const Xyz& a, const Xyz& b)
 {
@@ -207,21 +188,21 @@ double distance(const Xyz& a, const Xyz& b)
 constexpr int kChordDepth = 24;
 
 // The ends are taken by value: the loop they may come from grows as the chord is followed.
-void follow_chord(const KernelApi& api, int surface, const Uv a, const Xyz pa, const Uv b, const Xyz pb,
+void follow_chord(const SafeTolvane& kernel, int surface, const Uv a, const Xyz pa, const Uv b, const Xyz pb,
                   double tolerance, int depth, TrimLoopForm& loop, double& stray)
 {
     const auto at = [&](double s) { return Uv{a[0] + s * (b[0] - a[0]), a[1] + s * (b[1] - a[1])}; };
     const auto on_chord = [&](double s) {
         return Xyz{pa[0] + s * (pb[0] - pa[0]), pa[1] + s * (pb[1] - pa[1]), pa[2] + s * (pb[2] - pa[2])};
     };
-    const Xyz middle = surface_point(api, surface, at(0.5));
+    const Xyz middle = surface_point(kernel, surface, at(0.5));
     double gap = 0.0;
     for (const double s : {0.25, 0.5, 0.75}) {
-        gap = std::max(gap, distance(s == 0.5 ? middle : surface_point(api, surface, at(s)), on_chord(s)));
+        gap = std::max(gap, distance(s == 0.5 ? middle : surface_point(kernel, surface, at(s)), on_chord(s)));
     }
     if (gap > tolerance && depth < kChordDepth) {
-        follow_chord(api, surface, a, pa, at(0.5), middle, tolerance, depth + 1, loop, stray);
-        follow_chord(api, surface, at(0.5), middle, b, pb, tolerance, depth + 1, loop, stray);
+        follow_chord(kernel, surface, a, pa, at(0.5), middle, tolerance, depth + 1, loop, stray);
+        follow_chord(kernel, surface, at(0.5), middle, b, pb, tolerance, depth + 1, loop, stray);
         return;
     }
     loop.uv.push_back(b);
@@ -231,26 +212,14 @@ void follow_chord(const KernelApi& api, int surface, const Uv a, const Xyz pa, c
 
 // Loop `index` of the trimmed surface as the kernel follows it to `chord` in (u, v), in the loop's
 // own direction; `outer` tells whether it encloses material.
-std::vector<Uv> loop_polygon(const KernelApi& api, int trimmed, int index, double chord, bool& outer)
+std::vector<Uv> loop_polygon(const SafeTolvane& kernel, int trimmed, int index, double chord, bool& outer)
 {
-    std::vector<double> uv(2 * 1024);
-    int count = 0;
-    int is_outer = 0;
-    int code = api.get_trimmed_surface_loop(trimmed, index, chord, uv.data(), 1024, &count, &is_outer);
-    if (code == -6) {
-        uv.resize(2 * static_cast<std::size_t>(count));
-        code = api.get_trimmed_surface_loop(trimmed, index, chord, uv.data(), count, &count, &is_outer);
+    TrimLoopPolygon loop = kernel.trimmed_surface_loop(trimmed, index, chord);
+    if (loop.code != 0 || loop.uv.size() < 3) {
+        throw EntryError("its trim loop " + std::to_string(index) + " could not be read" + kernel_reason(kernel));
     }
-    if (code != 0 || count < 3) {
-        throw EntryError("its trim loop " + std::to_string(index) + " could not be read" +
-                         binding_support::kernel_reason(api));
-    }
-    std::vector<Uv> polygon;
-    for (int k = 0; k < count; ++k) {
-        polygon.push_back({uv[2 * static_cast<std::size_t>(k)], uv[2 * static_cast<std::size_t>(k) + 1]});
-    }
-    outer = is_outer != 0;
-    return polygon;
+    outer = loop.outer;
+    return std::move(loop.uv);
 }
 
 // A polygon turning by more than this (radians) at a corner has a kink there, where one straight
@@ -272,14 +241,14 @@ bool is_kink(const std::vector<Uv>& polygon, std::size_t k)
 // the chords may lie from the loop on the surface: their stray from the surface over the polygon,
 // and the polygon's own stray (`chord`) from the loop carried into space by the chords' largest
 // stretch.
-TrimLoopForm polygon_form(const KernelApi& api, int base, std::vector<Uv> polygon, bool outer, double chord,
+TrimLoopForm polygon_form(const SafeTolvane& kernel, int base, std::vector<Uv> polygon, bool outer, double chord,
                           double tolerance, double& deviation)
 {
     if ((signed_area(polygon) > 0.0) != outer) {
         std::reverse(polygon.begin(), polygon.end());
     }
     TrimLoopForm loop;
-    const Xyz first = surface_point(api, base, polygon.front());
+    const Xyz first = surface_point(kernel, base, polygon.front());
     loop.uv.push_back(polygon.front());
     loop.points.push_back(first);
     double stray = 0.0;
@@ -288,8 +257,8 @@ TrimLoopForm polygon_form(const KernelApi& api, int base, std::vector<Uv> polygo
             loop.corners.push_back(loop.uv.size() - 1);
         }
         const Uv& b = polygon[(k + 1) % polygon.size()];
-        follow_chord(api, base, loop.uv.back(), loop.points.back(), b,
-                     k + 1 == polygon.size() ? first : surface_point(api, base, b), tolerance, 0, loop, stray);
+        follow_chord(kernel, base, loop.uv.back(), loop.points.back(), b,
+                     k + 1 == polygon.size() ? first : surface_point(kernel, base, b), tolerance, 0, loop, stray);
     }
     // The last chord came back to the first corner.
     loop.uv.pop_back();
@@ -343,56 +312,35 @@ bool clamped(const std::vector<double>& knots, int degree)
 // Curve `curve` of loop `index` as an edge in the curve's own direction: its exact parameter-plane
 // B-spline and its image fitted in space within `tolerance` (the fit's measured deviation kept in
 // `fit`); nothing where the kernel gives no B-spline form of either.
-std::optional<TrimEdgeForm> edge_form(const KernelApi& api, int trimmed, int index, int curve, double tolerance,
+std::optional<TrimEdgeForm> edge_form(SafeTolvane& kernel, int trimmed, int index, int curve, double tolerance,
                                       bool& backwards, double& fit)
 {
-    int max_points = 64;
-    std::vector<double> knots;
-    std::vector<double> uv;
-    std::vector<double> weights;
-    int degree = 0;
-    int points = 0;
-    int knot_count = 0;
-    int is_backwards = 0;
-    int code = -6;
-    for (int attempt = 0; attempt < 2 && code == -6; ++attempt) {
-        knots.resize(static_cast<std::size_t>(std::max(max_points + 32, knot_count)));
-        uv.resize(2 * static_cast<std::size_t>(max_points));
-        weights.resize(static_cast<std::size_t>(max_points));
-        code = api.get_trimmed_surface_loop_curve(trimmed, index, curve, max_points, static_cast<int>(knots.size()),
-                                                  &degree, knots.data(), uv.data(), weights.data(), &points,
-                                                  &knot_count, &is_backwards);
-        max_points = std::max(max_points, points);
-    }
-    if (code == -7) {
+    TrimLoopCurve read = kernel.trimmed_surface_loop_curve(trimmed, index, curve);
+    if (read.code == -7) {
         return std::nullopt;
     }
-    if (code != 0) {
-        throw EntryError("its trim loop " + std::to_string(index) + " could not be read" +
-                         binding_support::kernel_reason(api));
+    if (read.code != 0) {
+        throw EntryError("its trim loop " + std::to_string(index) + " could not be read" + kernel_reason(kernel));
     }
     TrimEdgeForm edge;
-    edge.in_plane.degree = degree;
-    edge.in_plane.knots.assign(knots.begin(), knots.begin() + knot_count);
-    for (int k = 0; k < points; ++k) {
-        edge.in_plane.points.push_back({uv[2 * static_cast<std::size_t>(k)], uv[2 * static_cast<std::size_t>(k) + 1]});
-    }
-    edge.in_plane.weights.assign(weights.begin(), weights.begin() + points);
-    const int image = api.fit_trimmed_surface_loop_curve_in_space(trimmed, index, curve, tolerance, &fit);
-    if (image == -6) {
+    edge.in_plane = {read.curve.degree, std::move(read.curve.knots), std::move(read.curve.points),
+                     std::move(read.curve.weights)};
+    const MeasuredForm image = kernel.fit_trimmed_surface_loop_curve_in_space(trimmed, index, curve, tolerance);
+    fit = image.deviation;
+    if (image.result == -6) {
         return std::nullopt;
     }
-    if (image <= 0) {
+    if (image.result <= 0) {
         throw EntryError("its trim loop " + std::to_string(index) + " could not be fitted in space" +
-                         binding_support::kernel_reason(api));
+                         kernel_reason(kernel));
     }
-    edge.in_space = curve_record(api, image);
+    edge.in_space = curve_record(kernel, image.result);
     const Json& properties = edge.in_space["properties"];
-    if (!clamped(edge.in_plane.knots, degree) ||
+    if (!clamped(edge.in_plane.knots, edge.in_plane.degree) ||
         !clamped(properties["knots"].get<std::vector<double>>(), properties["degree"].get<int>())) {
         return std::nullopt;
     }
-    backwards = is_backwards != 0;
+    backwards = read.backwards;
     return edge;
 }
 
@@ -403,20 +351,19 @@ Xyz first_control_point(const Json& record) { return record["properties"]["contr
 // parameter-plane curve's start, so that a reader finds its vertex where its PCURVE begins.
 // `deviation` gains the farthest an edge in space lies from its curve on the surface: the fit's
 // measured deviation and the gaps its ends are moved across to the vertices.
-std::optional<std::vector<TrimEdgeForm>> loop_edges(const KernelApi& api, int trimmed, int base, int index,
+std::optional<std::vector<TrimEdgeForm>> loop_edges(SafeTolvane& kernel, int trimmed, int base, int index,
                                                     double tolerance, double& deviation)
 {
-    int count = 0;
-    if (api.get_trimmed_surface_loop_curve_count(trimmed, index, &count) != 0) {
-        throw EntryError("its trim loop " + std::to_string(index) + " could not be read" +
-                         binding_support::kernel_reason(api));
+    const KernelCodeValue count = kernel.trimmed_surface_loop_curve_count(trimmed, index);
+    if (count.code != 0) {
+        throw EntryError("its trim loop " + std::to_string(index) + " could not be read" + kernel_reason(kernel));
     }
     std::vector<TrimEdgeForm> edges;
     double farthest = 0.0;
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < count.value; ++k) {
         bool backwards = false;
         double fit = 0.0;
-        auto edge = edge_form(api, trimmed, index, k, tolerance, backwards, fit);
+        auto edge = edge_form(kernel, trimmed, index, k, tolerance, backwards, fit);
         if (!edge) {
             return std::nullopt;
         }
@@ -432,7 +379,7 @@ std::optional<std::vector<TrimEdgeForm>> loop_edges(const KernelApi& api, int tr
     double gap = 0.0;
     for (TrimEdgeForm& edge : edges) {
         Json& start = edge.in_space["properties"]["control_points"].front();
-        const Xyz vertex = surface_point(api, base, edge.in_plane.points.front());
+        const Xyz vertex = surface_point(kernel, base, edge.in_plane.points.front());
         gap = std::max(gap, distance(start.get<Xyz>(), vertex));
         start = vertex;
     }
@@ -449,12 +396,12 @@ std::optional<std::vector<TrimEdgeForm>> loop_edges(const KernelApi& api, int tr
 
 // Loop `index` of the trimmed surface with its material on its left: its curves as edges where
 // the kernel gives them as B-splines, else its polygon followed to `chord` (see polygon_form).
-TrimLoopForm loop_form(const KernelApi& api, int trimmed, int base, int index, double chord, double tolerance,
+TrimLoopForm loop_form(SafeTolvane& kernel, int trimmed, int base, int index, double chord, double tolerance,
                        bool& outer, double& deviation)
 {
-    if (auto edges = loop_edges(api, trimmed, base, index, tolerance, deviation)) {
+    if (auto edges = loop_edges(kernel, trimmed, base, index, tolerance, deviation)) {
         // The loop's sense, from a coarse polygon of it.
-        const std::vector<Uv> outline = loop_polygon(api, trimmed, index, kOutlineChordShare * chord, outer);
+        const std::vector<Uv> outline = loop_polygon(kernel, trimmed, index, kOutlineChordShare * chord, outer);
         TrimLoopForm loop;
         loop.edges = std::move(*edges);
         if ((signed_area(outline) > 0.0) != outer) {
@@ -463,73 +410,75 @@ TrimLoopForm loop_form(const KernelApi& api, int trimmed, int base, int index, d
         }
         return loop;
     }
-    std::vector<Uv> polygon = loop_polygon(api, trimmed, index, chord, outer);
-    return polygon_form(api, base, std::move(polygon), outer, chord, tolerance, deviation);
+    std::vector<Uv> polygon = loop_polygon(kernel, trimmed, index, chord, outer);
+    return polygon_form(kernel, base, std::move(polygon), outer, chord, tolerance, deviation);
 }
 
 
 // A handle on a trimmed surface's base of its own, deleted with this.
 class HeldBase {
 public:
-    explicit HeldBase(const KernelApi& api) : api_(api) {}
+    explicit HeldBase(SafeTolvane& kernel) : kernel_(kernel) {}
     HeldBase(const HeldBase&) = delete;
     HeldBase& operator=(const HeldBase&) = delete;
     ~HeldBase()
     {
         if (handle_ > 0) {
-            api_.delete_surface(handle_);
+            kernel_.discard_surface(handle_);
         }
     }
     int hold(int trimmed)
     {
-        handle_ = api_.hold_trimmed_surface_base(trimmed);
+        handle_ = kernel_.hold_trimmed_surface_base(trimmed);
         if (handle_ <= 0) {
-            throw EntryError("its base surface could not be read" + binding_support::kernel_reason(api_));
+            throw EntryError("its base surface could not be read" + kernel_reason(kernel_));
         }
         return handle_;
     }
 
 private:
-    const KernelApi& api_;
+    SafeTolvane& kernel_;
     int handle_ = 0;
 };
 
-std::optional<TrimmedFaceForm> trimmed_face(const KernelApi& api, int handle, double tolerance)
+std::optional<TrimmedFaceForm> trimmed_face(SafeTolvane& kernel, int handle, double tolerance)
 {
-    int base = 0;
-    if (api.get_trimmed_surface_base_surface == nullptr) {
+    if (!kernel.exports_all({"get_trimmed_surface_base_surface"})) {
         return std::nullopt;
     }
-    const int found = api.get_trimmed_surface_base_surface(handle, &base);
-    if (found == -8 || found == -2) {
+    const KernelCodeValue found = kernel.trimmed_surface_base_lookup(handle);
+    if (found.code == -8 || found.code == -2) {
         return std::nullopt; // not a trimmed surface
     }
     // A base whose entity was deleted lives on in the trimmed surface, which gives it a handle
     // for as long as the face is written.
-    HeldBase held(api);
-    if (found == -5 && api.hold_trimmed_surface_base != nullptr) {
+    HeldBase held(kernel);
+    int base = found.value;
+    if (found.code == -5 && kernel.exports_all({"hold_trimmed_surface_base"})) {
         base = held.hold(handle);
-    } else if (found != 0) {
-        throw EntryError("its base surface could not be found" + binding_support::kernel_reason(api));
+    } else if (found.code != 0) {
+        throw EntryError("its base surface could not be found" + kernel_reason(kernel));
     }
-    if (api.get_trimmed_surface_info == nullptr || api.get_trimmed_surface_loop == nullptr ||
-        api.get_trimmed_surface_loop_curve_count == nullptr || api.get_trimmed_surface_loop_curve == nullptr ||
-        api.fit_trimmed_surface_loop_curve_in_space == nullptr) {
+    if (!kernel.exports_all({"get_trimmed_surface_info", "get_trimmed_surface_loop",
+                             "get_trimmed_surface_loop_curve_count", "get_trimmed_surface_loop_curve",
+                             "fit_trimmed_surface_loop_curve_in_space"})) {
         throw EntryError("the kernel offers no reading of trim loops");
     }
-    int loop_count = 0;
-    if (api.get_trimmed_surface_info(handle, nullptr, &loop_count, nullptr, nullptr, nullptr) != 0 || loop_count < 1) {
-        throw EntryError("its trim loops could not be read" + binding_support::kernel_reason(api));
+    const auto loops = kernel.trimmed_surface_loop_count(handle);
+    if (!loops || *loops < 1) {
+        throw EntryError("its trim loops could not be read" + kernel_reason(kernel));
     }
-    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-    if (api.get_surface_parameter_domain(base, &u0, &u1, &v0, &v1) != 0) {
-        throw EntryError("its base surface's domain could not be read" + binding_support::kernel_reason(api));
+    const int loop_count = *loops;
+    const auto domain = kernel.surface_domain(base);
+    if (!domain) {
+        throw EntryError("its base surface's domain could not be read" + kernel_reason(kernel));
     }
+    const double u0 = domain->u_min, u1 = domain->u_max, v0 = domain->v_min, v1 = domain->v_max;
     // The face's points deviate by the base's form and the loops' edges together: half the
     // tolerance goes to the form, a quarter to the edges.
     TrimmedFaceForm form;
     try {
-        form.base = approximate(api, base, "base surface", 0.5 * tolerance);
+        form.base = approximate(kernel, base, "base surface", 0.5 * tolerance);
     } catch (const EntryError& error) {
         throw EntryError(std::string("its base surface: ") + error.what());
     }
@@ -538,7 +487,7 @@ std::optional<TrimmedFaceForm> trimmed_face(const KernelApi& api, int handle, do
     std::vector<TrimLoopForm> holes;
     for (int k = 0; k < loop_count; ++k) {
         bool outer = false;
-        TrimLoopForm loop = loop_form(api, handle, base, k, chord, 0.25 * tolerance, outer, deviation);
+        TrimLoopForm loop = loop_form(kernel, handle, base, k, chord, 0.25 * tolerance, outer, deviation);
         if (outer && !form.loops.empty()) {
             throw EntryError("it has more than one outer loop; a face has one");
         }
@@ -558,9 +507,9 @@ std::optional<TrimmedFaceForm> trimmed_face(const KernelApi& api, int handle, do
 
 // The entity's defining values from the kernel's record of it; nothing for a handle the kernel
 // does not hold or a kind without an exact exchange form.
-std::optional<Json> held_entry(const KernelApi& api, int handle)
+std::optional<Json> held_entry(const SafeTolvane& kernel, int handle)
 {
-    const ObjectRecord record = SafeTolvane(KernelLibrary::from_table(api)).object_record(handle);
+    const ObjectRecord record = kernel.object_record(handle);
     if (!record.text) {
         return std::nullopt;
     }
@@ -569,18 +518,18 @@ std::optional<Json> held_entry(const KernelApi& api, int handle)
 
 } // namespace
 
-SplineApproximation kernel_spline_approximation(const KernelApi& api, const Json& document,
+SplineApproximation kernel_spline_approximation(SafeTolvane& kernel, const Json& document,
                                                 double relative_tolerance)
 {
-    const double size = model_size(api, document);
+    const double size = model_size(kernel, document);
     const double tolerance = relative_tolerance * (size > 0.0 ? size : 1.0);
     SplineApproximation approximation;
     approximation.tolerance = tolerance;
-    approximation.kernel_entry = [&api](int handle) { return held_entry(api, handle); };
-    approximation.approximate = [&api, tolerance](int handle, const std::string& type) {
-        return approximate(api, handle, type, tolerance);
+    approximation.kernel_entry = [&kernel](int handle) { return held_entry(kernel, handle); };
+    approximation.approximate = [&kernel, tolerance](int handle, const std::string& type) {
+        return approximate(kernel, handle, type, tolerance);
     };
-    approximation.trimmed_face = [&api, tolerance](int handle) { return trimmed_face(api, handle, tolerance); };
-    approximation.patches = [&api, tolerance](int handle) { return multi_patch_faces(api, handle, tolerance); };
+    approximation.trimmed_face = [&kernel, tolerance](int handle) { return trimmed_face(kernel, handle, tolerance); };
+    approximation.patches = [&kernel, tolerance](int handle) { return multi_patch_faces(kernel, handle, tolerance); };
     return approximation;
 }

@@ -131,7 +131,7 @@ void BM_StepExport500RuledApproximated(benchmark::State& state)
                                    native_json::dump({{"file_format", "Torvex_Professional"}, {"entities", entities}}));
     for (auto _ : state) {
         SimpleSTEPExporter exporter;
-        exporter.kernel = &api;
+        exporter.kernel = &bench_kernel();
         if (!exporter.export_torvex_to_step(files().path("ruled.torvex"), files().path("ruled.stp")) ||
             exporter.approximated.size() != 500) {
             state.SkipWithError(exporter.skipped.empty() ? exporter.last_error.c_str() : exporter.skipped.front().c_str());
@@ -186,10 +186,10 @@ private:
     std::vector<int> handles_;
 };
 
-bool export_trimmed(const KernelApi& api, benchmark::State& state)
+bool export_trimmed(benchmark::State& state)
 {
     SimpleSTEPExporter exporter;
-    exporter.kernel = &api;
+    exporter.kernel = &bench_kernel();
     if (!exporter.export_torvex_to_step(files().path("trimmed.torvex"), files().path("trimmed.stp")) ||
         exporter.written != 500) {
         state.SkipWithError(exporter.skipped.empty() ? exporter.last_error.c_str() : exporter.skipped.front().c_str());
@@ -203,7 +203,7 @@ void BM_StepExport500TrimmedFaces(benchmark::State& state)
     const KernelApi& api = bench_kernel().library()->api();
     const TrimmedSheets sheets(api);
     for (auto _ : state) {
-        if (!export_trimmed(api, state)) {
+        if (!export_trimmed(state)) {
             break;
         }
     }
@@ -215,13 +215,13 @@ void BM_StepImport500TrimmedFaces(benchmark::State& state)
     const KernelApi& api = bench_kernel().library()->api();
     {
         const TrimmedSheets sheets(api);
-        if (!export_trimmed(api, state)) {
+        if (!export_trimmed(state)) {
             return;
         }
     }
     for (auto _ : state) {
         SimpleSTEPImporter importer;
-        importer.kernel = &api;
+        importer.kernel = &bench_kernel();
         if (!importer.import_step_to_torvex(files().path("trimmed.stp"), files().path("trimmed_in.torvex")) ||
             importer.faces != 500) {
             state.SkipWithError(importer.refused_faces.empty() ? importer.last_error.c_str()

@@ -457,7 +457,7 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         const std::string text = body.text(millimetres);
         std::ofstream(path("face.stp")) << text;
         SimpleSTEPImporter importer;
-        importer.kernel = &api();
+        importer.kernel = kernel;
         ASSERT_TRUE(importer.import_step_to_torvex(path("face.stp"), path("face.torvex"))) << importer.last_error;
         EXPECT_EQ(importer.unsupported, "") << c.what;
         EXPECT_TRUE(importer.refused_faces.empty()) << c.what << ": " << importer.refused_faces.front();

@@ -76,7 +76,7 @@ protected:
 
         clear();
         SimpleSTEPImporter importer;
-        importer.kernel = &api();
+        importer.kernel = kernel;
         EXPECT_TRUE(importer.import_step_to_torvex(path("model.stp"), path("imported.torvex"))) << importer.last_error;
         EXPECT_EQ(importer.converted, count);
         EXPECT_EQ(importer.unsupported, "");
@@ -299,7 +299,7 @@ TEST_F(StepRoundTripTest, EntitiesGoOutWithTheKernelsOwnValuesWhateverTheDocumen
     const auto before = sample_model();
     ASSERT_TRUE(files.write_document_copy(path("model.torvex")));
     SimpleSTEPExporter exporter;
-    exporter.kernel = &api();
+    exporter.kernel = kernel;
     ASSERT_TRUE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << exporter.last_error;
     EXPECT_TRUE(exporter.skipped.empty()) << exporter.skipped.front();
     EXPECT_EQ(exporter.written, 5U);
@@ -381,7 +381,7 @@ TEST_F(StepRoundTripTest, KindsWithoutAnExactFormComeBackWithinTheStatedToleranc
     const auto before = sample_model();
 
     SimpleSTEPExporter exporter;
-    exporter.kernel = &api();
+    exporter.kernel = kernel;
     round_trip(before, exporter);
     // The stated tolerance is a millionth of the model's extent, which these samples span.
     Point low = before.front().front();
@@ -461,7 +461,7 @@ TEST_F(StepRoundTripTest, CurvesOnStronglyCurvedSurfacesGoOutWithinTheStatedTole
         add(on_surface, "curve_on_surface");
         const auto before = sample_model();
         SimpleSTEPExporter exporter;
-        exporter.kernel = &api();
+        exporter.kernel = kernel;
         round_trip(before, exporter);
         for (const std::string& line : exporter.approximated) {
             EXPECT_LE(std::stod(line.substr(line.rfind(' ') + 1)), exporter.tolerance) << line;
@@ -504,7 +504,7 @@ TEST_F(StepRoundTripTest, TrimmedSurfacesComeBackAsFacesWithinTheStatedTolerance
     EXPECT_NEAR(areas[1], 0.5, 1e-6);
 
     SimpleSTEPExporter exporter;
-    exporter.kernel = &api();
+    exporter.kernel = kernel;
     const std::string text = round_trip(sample_model(), exporter);
     EXPECT_EQ(occurrences(text, "ADVANCED_FACE("), 2U);
     EXPECT_EQ(occurrences(text, "FACE_OUTER_BOUND("), 2U);
@@ -573,7 +573,7 @@ TEST_F(StepRoundTripTest, TrimmedSurfacesComeBackAsFacesWithinTheStatedTolerance
     std::ofstream(path("moved.stp")) << moved;
     clear();
     SimpleSTEPImporter importer;
-    importer.kernel = &api();
+    importer.kernel = kernel;
     ASSERT_TRUE(importer.import_step_to_torvex(path("moved.stp"), path("moved.torvex"))) << importer.last_error;
     EXPECT_EQ(importer.faces, 1U);
     ASSERT_EQ(importer.refused_faces.size(), 1U);
@@ -598,7 +598,7 @@ TEST_F(StepRoundTripTest, SmallHoledFacesOfALargeModelComeBackWhole)
         EXPECT_NEAR(area, 1.0 - std::numbers::pi * radius * radius, 1e-6);
 
         SimpleSTEPExporter exporter;
-        exporter.kernel = &api();
+        exporter.kernel = kernel;
         round_trip(sample_model(), exporter);
         EXPECT_GT(exporter.tolerance, 1e-3);
         EXPECT_NEAR(trimmed_areas().at(0), area, 1e-6);
@@ -646,7 +646,7 @@ TEST_F(StepRoundTripTest, TrimCurvesGoOutAsEdgesOfTheirOwnFormsAndComeBackWithTh
     ASSERT_NEAR(trimmed_areas().at(0), area, 1e-6);
 
     SimpleSTEPExporter exporter;
-    exporter.kernel = &api();
+    exporter.kernel = kernel;
     const std::string text = round_trip(sample_model(), exporter);
     // Four sides and the hole, each a cubic in space from vertex to vertex over its curve of the
     // parameter plane, which keeps the exact form the trim curve had (no cubic of its own).
@@ -673,7 +673,7 @@ TEST_F(StepRoundTripTest, TrimmedSurfaceWhoseBaseWasDeletedGoesOutAsAFace)
     ASSERT_NEAR(trimmed_areas().at(0), area, 1e-6);
 
     SimpleSTEPExporter exporter;
-    exporter.kernel = &api();
+    exporter.kernel = kernel;
     const std::string text = round_trip(sample_model(), exporter);
     EXPECT_EQ(occurrences(text, "ADVANCED_FACE("), 1U);
     EXPECT_NEAR(trimmed_areas().at(0), area, 1e-6);
@@ -706,7 +706,7 @@ TEST_F(StepRoundTripTest, MultiPatchSurfaceGoesOutAsOneShellOfBSplineFaces)
 
     ASSERT_TRUE(files.write_document_copy(path("model.torvex")));
     SimpleSTEPExporter exporter;
-    exporter.kernel = &api();
+    exporter.kernel = kernel;
     ASSERT_TRUE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << exporter.last_error;
     EXPECT_TRUE(exporter.skipped.empty()) << exporter.skipped.front();
     ASSERT_EQ(exporter.approximated.size(), 1U);
@@ -732,7 +732,7 @@ TEST_F(StepRoundTripTest, MultiPatchSurfaceGoesOutAsOneShellOfBSplineFaces)
     }
     clear();
     SimpleSTEPImporter importer;
-    importer.kernel = &api();
+    importer.kernel = kernel;
     ASSERT_TRUE(importer.import_step_to_torvex(path("model.stp"), path("imported.torvex"))) << importer.last_error;
     EXPECT_EQ(importer.faces, static_cast<std::size_t>(faces));
     ASSERT_TRUE(files.load_document_copy(path("imported.torvex"))) << files.last_open_summary;
@@ -853,7 +853,7 @@ TEST_F(StepRoundTripTest, HandWrittenSolidAndHoledFaceComeInTrimmedWithTheirArea
     EXPECT_TRUE(faults.empty()) << faults.front();
     std::ofstream(path("box.stp")) << text;
     SimpleSTEPImporter importer;
-    importer.kernel = &api();
+    importer.kernel = kernel;
     ASSERT_TRUE(importer.import_step_to_torvex(path("box.stp"), path("box.torvex"))) << importer.last_error;
     EXPECT_EQ(importer.converted, 7U);
     EXPECT_EQ(importer.faces, 7U);
@@ -907,7 +907,7 @@ TEST_F(StepRoundTripTest, HandWrittenSolidInInchesComesInInMillimetres)
                  "#5=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.));\n");
     std::ofstream(path("inch.stp")) << text;
     SimpleSTEPImporter importer;
-    importer.kernel = &api();
+    importer.kernel = kernel;
     ASSERT_TRUE(importer.import_step_to_torvex(path("inch.stp"), path("inch.torvex"))) << importer.last_error;
     EXPECT_EQ(importer.faces, 7U);
     const auto summary = importer.summary();
