@@ -1,4 +1,6 @@
-# Fails when a source of one application floor includes a header of a floor it does not use.
+# Fails when a source of one application floor includes a header of a floor it does not use, or
+# when a source above the binding reaches the kernel's function table instead of the binding's
+# methods (the table is the binding's own: every call through it there is checked and logged).
 # LISTING names the floor, every floor, the floors it reaches and its sources; STAMP is touched
 # when every include is allowed.
 cmake_minimum_required(VERSION 3.25)
@@ -15,6 +17,21 @@ foreach(source IN LISTS SOURCES)
     endif()
   endforeach()
 endforeach()
+if(NOT FLOOR STREQUAL "binding" AND NOT FLOOR STREQUAL "support")
+  foreach(source IN LISTS SOURCES)
+    file(STRINGS ${source} raw_uses REGEX "KernelApi|(->|\\.)api\\(\\)")
+    foreach(line IN LISTS raw_uses)
+      file(RELATIVE_PATH shown ${ROOT} ${source})
+      string(STRIP "${line}" line)
+      list(APPEND table_uses "  app/${shown}: ${line}")
+    endforeach()
+  endforeach()
+endif()
+if(table_uses)
+  list(JOIN table_uses "\n" table_text)
+  message(FATAL_ERROR "app/${FLOOR}/ reaches the kernel only through SafeTolvane's methods; these use the "
+                      "function table:\n${table_text}")
+endif()
 if(refused)
   list(JOIN REACH ", " reach_text)
   list(JOIN refused "\n" refused_text)

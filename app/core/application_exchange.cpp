@@ -1,7 +1,6 @@
 // STEP import and export through native documents in a private temporary folder.
 #include "core/application.h"
 
-#include "binding/kernel_library.h"
 #include "binding/safe_tolvane.h"
 #include "support/debug_config.h"
 #include "support/guarded.h"
