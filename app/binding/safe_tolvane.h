@@ -412,6 +412,9 @@ public:
     int create_curve_bspline(const PointList& control_points, const std::vector<double>& knots, int degree);
     int create_curve_nurbs(const PointList& control_points, const std::vector<double>& weights,
                            const std::vector<double>& knots, int degree);
+    // Boundary curves U0, U1, V0, V1; continuity_type 0 G0, 1 G1, 2 G2.
+    int create_coons_patch_surface(const std::array<int, 4>& boundary_curves, double tolerance, int continuity_type,
+                                   int subdivision_level);
     // Boundary curves bottom, top, left, right; a request group no boundary uses goes as null arrays.
     int create_coons_patch_surface_with_constraints(const std::array<int, 4>& boundary_curves, double tolerance,
                                                     int continuity, int subdivision_level,
@@ -730,9 +733,6 @@ public:
     // --- Network patches, curve projection and point distances --------------------------------
     // The creators answer the kernel's handle or code as it gives it (0 when the call could not
     // be made); callers read last_kernel_error() to tell the user why.
-    // Boundary curves U0, U1, V0, V1; continuity_type 0 G0, 1 G1, 2 G2.
-    int create_coons_patch_surface(const std::array<int, 4>& boundary_curves, double tolerance, int continuity_type,
-                                   int subdivision_level);
     int create_through_curve_network_surface(const std::vector<int>& u_curves, const std::vector<int>& v_curves,
                                              double tolerance);
     // The curves made from one source curve (at most one per surface in each result kind).
@@ -824,6 +824,9 @@ public:
     // The creators that rebuild saved entities, one per kernel creator and with its arguments
     // (flat x, y, z point buffers, angles as the kernel takes them): the kernel's own result and
     // words, so that a refused entry is reported with its code.
+    // What a creator that answers only the kernel's handle or code (0 when it could not call
+    // `function`) did, in the form of the ones below.
+    KernelCreation creation_of(std::string_view function, int answer) const;
     KernelCreation recreate_point(const Eigen::Vector3d& point);
     KernelCreation recreate_curve_line(const Eigen::Vector3d& start, const Eigen::Vector3d& end);
     KernelCreation recreate_curve_circle(const Eigen::Vector3d& center, double radius, const Eigen::Vector3d& normal);
@@ -838,10 +841,6 @@ public:
                                              const Eigen::Vector3d& normal, const Eigen::Vector3d& start_axis,
                                              double start_angle, double end_angle);
     KernelCreation recreate_curve_bezier(std::span<const double> control_points);
-    KernelCreation recreate_curve_bspline(std::span<const double> control_points, std::span<const double> knots,
-                                          int degree);
-    KernelCreation recreate_curve_nurbs(std::span<const double> control_points, std::span<const double> weights,
-                                        std::span<const double> knots, int degree);
     // Nets with the U index fastest (bezier, bspline) or as create_surface_nurbs and
     // create_surface_bspline_clamped read them.
     KernelCreation recreate_surface_bezier(std::span<const double> control_points, int u_count, int v_count);
@@ -864,15 +863,6 @@ public:
     KernelCreation recreate_surface_torus(const Eigen::Vector3d& center, const Eigen::Vector3d& axis,
                                           double major_radius, double minor_radius);
     KernelCreation recreate_surface_extrude(int profile_curve, const Eigen::Vector3d& direction, double distance);
-    // Angles in radians.
-    KernelCreation recreate_surface_revolve(int profile_curve, const Eigen::Vector3d& axis_origin,
-                                            const Eigen::Vector3d& axis_direction, double start_angle,
-                                            double end_angle);
-    KernelCreation recreate_loft_surface(std::span<const int> section_curves, int continuity, int method,
-                                         bool closed, double twist_angle, double scale_factor);
-    KernelCreation recreate_sweep_surface(int profile_curve, int path_curve, double twist_angle, double scale_factor);
-    KernelCreation recreate_coons_patch_surface(const std::array<int, 4>& boundary_curves, double tolerance,
-                                                int continuity_type, int subdivision_level);
 
 private:
     // The curve-on-surface iso curve of either direction ("u" or "v").

@@ -41,6 +41,14 @@ std::string reason_or_none(const KernelApi& api)
 
 } // namespace
 
+KernelCreation SafeTolvane::creation_of(std::string_view function, int answer) const
+{
+    if (!lib || !lib->has(function)) {
+        return {};
+    }
+    return {true, answer, answer > 0 ? std::string() : last_error(lib->api())};
+}
+
 ObjectRecord SafeTolvane::object_record(int handle) const
 {
     const KernelApi* api = api_with({"write_object_record"});
@@ -183,25 +191,6 @@ KernelCreation SafeTolvane::recreate_curve_bezier(std::span<const double> contro
     });
 }
 
-KernelCreation SafeTolvane::recreate_curve_bspline(std::span<const double> control_points,
-                                                   std::span<const double> knots, int degree)
-{
-    return creation(api_with({"create_curve_bspline"}), "create_curve_bspline", [&](const KernelApi& api) {
-        return api.create_curve_bspline(control_points.data(), static_cast<int>(control_points.size() / 3),
-                                        knots.data(), static_cast<int>(knots.size()), degree);
-    });
-}
-
-KernelCreation SafeTolvane::recreate_curve_nurbs(std::span<const double> control_points,
-                                                 std::span<const double> weights, std::span<const double> knots,
-                                                 int degree)
-{
-    return creation(api_with({"create_curve_nurbs"}), "create_curve_nurbs", [&](const KernelApi& api) {
-        return api.create_curve_nurbs(control_points.data(), static_cast<int>(control_points.size() / 3),
-                                      weights.data(), knots.data(), static_cast<int>(knots.size()), degree);
-    });
-}
-
 KernelCreation SafeTolvane::recreate_surface_bezier(std::span<const double> control_points, int u_count, int v_count)
 {
     return creation(api_with({"create_surface_bezier"}), "create_surface_bezier", [&](const KernelApi& api) {
@@ -288,45 +277,5 @@ KernelCreation SafeTolvane::recreate_surface_extrude(int profile_curve, const Ei
 {
     return creation(api_with({"create_surface_extrude"}), "create_surface_extrude", [&](const KernelApi& api) {
         return api.create_surface_extrude(profile_curve, direction.x(), direction.y(), direction.z(), distance);
-    });
-}
-
-KernelCreation SafeTolvane::recreate_surface_revolve(int profile_curve, const Eigen::Vector3d& axis_origin,
-                                                     const Eigen::Vector3d& axis_direction, double start_angle,
-                                                     double end_angle)
-{
-    return creation(api_with({"create_surface_revolve"}), "create_surface_revolve", [&](const KernelApi& api) {
-        return api.create_surface_revolve(profile_curve, axis_origin.x(), axis_origin.y(), axis_origin.z(),
-                                          axis_direction.x(), axis_direction.y(), axis_direction.z(), start_angle,
-                                          end_angle);
-    });
-}
-
-KernelCreation SafeTolvane::recreate_loft_surface(std::span<const int> section_curves, int continuity, int method,
-                                                  bool closed, double twist_angle, double scale_factor)
-{
-    return creation(api_with({"create_loft_surface_c"}), "create_loft_surface_c", [&](const KernelApi& api) {
-        // The kernel takes the list without const; it does not write to it.
-        std::vector<int> sections(section_curves.begin(), section_curves.end());
-        return api.create_loft_surface_c(sections.data(), static_cast<int>(sections.size()), continuity, method,
-                                         closed ? 1 : 0, twist_angle, scale_factor);
-    });
-}
-
-KernelCreation SafeTolvane::recreate_sweep_surface(int profile_curve, int path_curve, double twist_angle,
-                                                   double scale_factor)
-{
-    return creation(api_with({"create_sweep_surface"}), "create_sweep_surface", [&](const KernelApi& api) {
-        // Unbanked and aligned to the path, the profile not held to its first orientation.
-        return api.create_sweep_surface(profile_curve, path_curve, twist_angle, scale_factor, 0.0, 0, 1);
-    });
-}
-
-KernelCreation SafeTolvane::recreate_coons_patch_surface(const std::array<int, 4>& boundary_curves, double tolerance,
-                                                         int continuity_type, int subdivision_level)
-{
-    return creation(api_with({"create_coons_patch_surface"}), "create_coons_patch_surface", [&](const KernelApi& api) {
-        std::array<int, 4> curves = boundary_curves;
-        return api.create_coons_patch_surface(curves.data(), tolerance, continuity_type, subdivision_level);
     });
 }

@@ -20,22 +20,6 @@ constexpr int preview_samples_per_pair = 20;
 
 } // namespace
 
-int SafeTolvane::create_coons_patch_surface(const std::array<int, 4>& boundary_curves, double tolerance,
-                                            int continuity_type, int subdivision_level)
-{
-    const KernelApi* api = api_with({"create_coons_patch_surface"});
-    if (api == nullptr) {
-        return 0;
-    }
-    return query<int>(
-        "surface", "Error creating a Coons patch: ",
-        [&] {
-            std::array<int, 4> curves = boundary_curves;
-            return api->create_coons_patch_surface(curves.data(), tolerance, continuity_type, subdivision_level);
-        },
-        0);
-}
-
 int SafeTolvane::create_through_curve_network_surface(const std::vector<int>& u_curves,
                                                       const std::vector<int>& v_curves, double tolerance)
 {

@@ -140,6 +140,18 @@ int SafeTolvane::create_curve_nurbs(const PointList& control_points, const std::
                          });
 }
 
+int SafeTolvane::create_coons_patch_surface(const std::array<int, 4>& boundary_curves, double tolerance,
+                                            int continuity_type, int subdivision_level)
+{
+    return kernel_answer(api_with({"create_coons_patch_surface"}), "surface", "Error creating a Coons patch: ",
+                         [&](const KernelApi& api) {
+                             // The kernel takes a writable array and only reads it during the call.
+                             std::array<int, 4> curves = boundary_curves;
+                             return api.create_coons_patch_surface(curves.data(), tolerance, continuity_type,
+                                                                   subdivision_level);
+                         });
+}
+
 int SafeTolvane::create_coons_patch_surface_with_constraints(const std::array<int, 4>& boundary_curves,
                                                              double tolerance, int continuity, int subdivision_level,
                                                              const CoonsBoundaryConstraints& constraints)

@@ -61,12 +61,13 @@ RecreatedObject spline_curve(const SavedEntry& entry, RecreationContext& context
     const int degree = saved_degree(entry, context, points.size());
     const auto knots = saved_knots(entry, context, points.size(), degree);
     const auto weights = entry.weights(points.size(), rational);
-    const auto flat = flatten(points);
+    PointList places;
+    std::transform(points.begin(), points.end(), std::back_inserter(places), vector_of);
     if (weights) {
-        return curve(context.created(context.kernel.recreate_curve_nurbs(flat, *weights, knots, degree),
+        return curve(context.created(context.kernel.create_curve_nurbs(places, *weights, knots, degree),
                                      "create_curve_nurbs"));
     }
-    return curve(context.created(context.kernel.recreate_curve_bspline(flat, knots, degree), "create_curve_bspline"));
+    return curve(context.created(context.kernel.create_curve_bspline(places, knots, degree), "create_curve_bspline"));
 }
 
 } // namespace

@@ -58,6 +58,11 @@ int RecreationContext::created(const KernelCreation& creation, std::string_view 
     throw EntryError(text);
 }
 
+int RecreationContext::created(int answer, std::string_view function) const
+{
+    return created(kernel.creation_of(function, answer), function);
+}
+
 int RecreationContext::mapped_curve(int saved_handle, std::string_view role) const
 {
     const auto found = handle_map_.find(saved_handle);

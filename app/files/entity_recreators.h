@@ -73,6 +73,9 @@ public:
     // The new handle of the kernel creator `function`; an EntryError when the loaded library does
     // not offer it, or with the kernel's code and text when it refused.
     int created(const KernelCreation& creation, std::string_view function) const;
+    // The same for a creator that answers only the kernel's handle or code (0 when it could not
+    // call `function`).
+    int created(int answer, std::string_view function) const;
     // The handle under which a curve of this import was rebuilt; an EntryError when it was not.
     int mapped_curve(int saved_handle, std::string_view role) const;
 

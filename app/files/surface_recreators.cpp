@@ -272,8 +272,8 @@ RecreatedObject revolve_surface(const SavedEntry& entry, RecreationContext& cont
     const SavedPoint d = SavedEntry::direction(entry.find("axis_direction"), "axis_direction");
     const double start = number_or(entry, "start_angle_degrees", 0.0);
     const double sweep = entry.number("angle_degrees");
-    return surface(context.created(context.kernel.recreate_surface_revolve(curve, vector_of(o), vector_of(d),
-                                                                           radians(start), radians(start + sweep)),
+    return surface(context.created(context.kernel.create_surface_revolve(curve, vector_of(o), vector_of(d),
+                                                                         radians(start), radians(start + sweep)),
                                    "create_surface_revolve"));
 }
 
@@ -296,10 +296,10 @@ RecreatedObject loft_surface(const SavedEntry& entry, RecreationContext& context
     const Json* closed = entry.find("is_closed");
     const bool is_closed = closed != nullptr && SavedEntry::flag(closed, "is_closed");
     return surface(context.created(
-        context.kernel.recreate_loft_surface(sections, continuity, method, is_closed,
-                                             number_or(entry, "twist_angle", 0.0),
-                                             number_or(entry, "scale_factor", 1.0)),
-        "create_loft_surface_c"));
+        context.kernel.create_loft(sections, LoftOptions{continuity, method, is_closed,
+                                                         number_or(entry, "twist_angle", 0.0),
+                                                         number_or(entry, "scale_factor", 1.0)}),
+        "create_loft_surface"));
 }
 
 RecreatedObject sweep_surface(const SavedEntry& entry, RecreationContext& context)
@@ -307,8 +307,10 @@ RecreatedObject sweep_surface(const SavedEntry& entry, RecreationContext& contex
     const int profile_curve = profile(entry, context, "profile_curve_handle");
     const int path_curve = profile(entry, context, "path_curve_handle");
     return surface(context.created(
-        context.kernel.recreate_sweep_surface(profile_curve, path_curve, number_or(entry, "twist_angle", 0.0),
-                                              number_or(entry, "scale_factor", 1.0)),
+        // Unbanked and aligned to the path, the profile not held to its first orientation.
+        context.kernel.create_sweep_surface(profile_curve, path_curve,
+                                            SweepSettings{number_or(entry, "twist_angle", 0.0),
+                                                          number_or(entry, "scale_factor", 1.0), 0.0, false, true}),
         "create_sweep_surface"));
 }
 
@@ -325,7 +327,7 @@ RecreatedObject coons_patch(const SavedEntry& entry, RecreationContext& context)
     const Json* continuity = entry.find("continuity_type");
     const Json* level = entry.find("subdivision_level");
     return surface(context.created(
-        context.kernel.recreate_coons_patch_surface(
+        context.kernel.create_coons_patch_surface(
             boundary, number_or(entry, "tolerance", 1e-3),
             continuity != nullptr ? SavedEntry::integer(continuity, "continuity_type") : 0,
             level != nullptr ? SavedEntry::integer(level, "subdivision_level") : 1),

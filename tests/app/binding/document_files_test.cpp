@@ -100,15 +100,22 @@ TEST_F(DocumentFiles, BindingOverAResolvedTable)
 
 TEST_F(DocumentFiles, ACreatorsRefusalKeepsTheKernelsCodeAndWords)
 {
-    const auto points = wave_points(4);
+    const auto flat = wave_points(4);
+    PointList points;
+    for (std::size_t i = 0; i < flat.size(); i += 3) {
+        points.emplace_back(flat[i], flat[i + 1], flat[i + 2]);
+    }
+    const auto made_by = [&](const std::vector<double>& knots) {
+        return binding->creation_of("create_curve_bspline", binding->create_curve_bspline(points, knots, 3));
+    };
     const std::vector<double> too_few_knots = {0, 0, 1, 1};
-    const KernelCreation refused = binding->recreate_curve_bspline(points, too_few_knots, 3);
+    const KernelCreation refused = made_by(too_few_knots);
     EXPECT_TRUE(refused.offered);
     EXPECT_LE(refused.result, 0);
     EXPECT_FALSE(refused.error.empty());
 
     const std::vector<double> knots = {0, 0, 0, 0, 1, 1, 1, 1};
-    const KernelCreation made = binding->recreate_curve_bspline(points, knots, 3);
+    const KernelCreation made = made_by(knots);
     EXPECT_GT(made.result, 0);
     EXPECT_EQ(binding->curve_knots(made.result, 8), knots);
 }
