@@ -10,10 +10,6 @@ using binding_support::query;
 
 namespace {
 
-// The kernel copies nothing into buffers that are too small and answers this code with the room
-// it needs.
-constexpr int kTooSmall = -6;
-
 std::vector<ParameterPoint> parameter_points(const std::vector<double>& uv, int count)
 {
     std::vector<ParameterPoint> points;
@@ -220,8 +216,9 @@ TrimLoopPolygon SafeTolvane::trimmed_surface_loop(int trimmed_surface_handle, in
             int outer = 0;
             std::vector<double> uv;
             TrimLoopPolygon loop;
-            loop.code = kTooSmall;
-            for (int attempt = 0; attempt < 2 && loop.code == kTooSmall; ++attempt) {
+            // A buffer too small gets nothing but the count the loop needs: one more read holds it.
+            loop.code = TOLVANE_TRIM_BUFFERS_TOO_SMALL;
+            for (int attempt = 0; attempt < 2 && loop.code == TOLVANE_TRIM_BUFFERS_TOO_SMALL; ++attempt) {
                 uv.resize(2 * static_cast<std::size_t>(count));
                 loop.code = api->get_trimmed_surface_loop(trimmed_surface_handle, loop_index, chord_tolerance,
                                                           uv.data(), count, &count, &outer);
@@ -263,10 +260,10 @@ TrimLoopCurve SafeTolvane::trimmed_surface_loop_curve(int trimmed_surface_handle
             int knot_count = 0;
             int backwards = 0;
             TrimLoopCurve read;
-            read.code = kTooSmall;
+            read.code = TOLVANE_TRIM_BUFFERS_TOO_SMALL;
             // The kernel writes the counts it needs when the room is too small; a domain curve's
             // knots outnumber its points by its degree and one.
-            for (int attempt = 0; attempt < 2 && read.code == kTooSmall; ++attempt) {
+            for (int attempt = 0; attempt < 2 && read.code == TOLVANE_TRIM_BUFFERS_TOO_SMALL; ++attempt) {
                 knots.resize(static_cast<std::size_t>(std::max(max_points + 32, knot_count)));
                 uv.resize(2 * static_cast<std::size_t>(max_points));
                 weights.resize(static_cast<std::size_t>(max_points));
