@@ -82,6 +82,20 @@ protected:
     static inline SafeTolvane* binding = nullptr;
 };
 
+// The real kernel with the plane z = 0 over [0, 2] x [0, 1], whose parameters are its model
+// coordinates.
+class PlaneOfTheKernel : public RealKernelTest {
+protected:
+    void SetUp() override
+    {
+        RealKernelTest::SetUp();
+        plane = api().create_surface_plane(0, 0, 0, 2, 0, 0, 0, 1, 0);
+        ASSERT_GT(plane, 0);
+    }
+
+    int plane = 0;
+};
+
 // A binding to a library that exports only part of the kernel interface; `log` holds what loading it logged.
 class PartialKernel : public testing::Test {
 protected:

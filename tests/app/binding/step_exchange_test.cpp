@@ -7,16 +7,8 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-// z = 0 over [0, 2] x [0, 1]; the plane's parameters are its model coordinates.
-class StepExchangeReads : public RealKernelTest {
+class StepExchangeReads : public PlaneOfTheKernel {
 protected:
-    void SetUp() override
-    {
-        RealKernelTest::SetUp();
-        plane = api().create_surface_plane(0, 0, 0, 2, 0, 0, 0, 1, 0);
-        ASSERT_GT(plane, 0);
-    }
-
     // `count` points counter-clockwise on the circle of radius 0.4 about (1, 0.5).
     static std::vector<ParameterPoint> circle(int count)
     {
@@ -27,8 +19,6 @@ protected:
         }
         return points;
     }
-
-    int plane = 0;
 };
 
 // Loops are read whole whatever their length: a first read too small for them is repeated with

@@ -9,17 +9,7 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-// z = 0 over [0, 2] x [0, 1]; the plane's parameters are its model coordinates.
-class TrimmedSurfaces : public RealKernelTest {
-protected:
-    void SetUp() override
-    {
-        RealKernelTest::SetUp();
-        plane = api().create_surface_plane(0, 0, 0, 2, 0, 0, 0, 1, 0);
-        ASSERT_GT(plane, 0);
-    }
-    int plane = 0;
-};
+class TrimmedSurfaces : public PlaneOfTheKernel {};
 
 TEST_F(TrimmedSurfaces, RectangularWindowIsItsDomainAndItsVisibleRegion)
 {
