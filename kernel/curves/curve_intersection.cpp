@@ -294,6 +294,50 @@ bool near(double t, const Arc& arc) { return t >= arc.start.t - arc.span() && t 
 
 bool within(double t, const Arc& arc) { return t >= arc.start.t && t <= arc.end.t; }
 
+// What rounding leaves of a distance between two points as far out as this one.
+double roundingAt(const Eigen::Vector3d& point)
+{
+    return 16.0 * std::numeric_limits<double>::epsilon() * point.cwiseAbs().maxCoeff();
+}
+
+// The point of the curve nearest to the given one over [from, to], by Newton's method on the
+// squared distance from the guess; the best parameter met on the way.
+ClosestPair footOn(const Curve& curve, const Eigen::Vector3d& point, double from, double to, double guess)
+{
+    constexpr int kMaxSteps = 30;
+    ClosestPair best{0.0, guess, std::numeric_limits<double>::infinity()};
+    double t = guess;
+    for (int iteration = 0; iteration <= kMaxSteps; ++iteration) {
+        const CurveEvaluation e = curve.evaluateDerivatives(t, 2);
+        if (!e.valid)
+            break;
+        const Eigen::Vector3d d = e.point.asVector() - point;
+        const double distance = d.norm();
+        if (distance < best.distance)
+            best = {0.0, t, distance};
+        const Eigen::Vector3d& first = e.derivatives[0].asVector();
+        const double slope = d.dot(first);
+        const double bend = first.squaredNorm() + d.dot(e.derivatives[1].asVector());
+        if (distance == 0.0 || !(bend > 0.0))
+            break;
+        const double next = std::clamp(t - slope / bend, from, to);
+        if (std::abs(next - t) <= 1e-15 * std::max(1.0, std::abs(t)))
+            break;
+        t = next;
+    }
+    return best;
+}
+
+// A stretch of the first curve that runs within the tolerance of the second all along: its
+// parameters on the first, and its closest pair.
+struct Overlap {
+    double from = 0.0;
+    double to = 0.0;
+    ClosestPair closest{};
+    double secondLow = 0.0;  // the feet on the second curve reach from here
+    double secondHigh = 0.0; // to here
+};
+
 // The meetings of two curves in pairs of their arcs. A pair that may hold several meetings (nearly
 // parallel arcs), or whose closest pair is no meeting, is halved and searched again until its
 // arcs are straight within the tolerance.
@@ -314,6 +358,10 @@ public:
         const bool straight = a.sag <= tolerance_ && b.sag <= tolerance_;
         const bool last = straight || depth >= kMaxPairHalvings;
         const bool once = meetOnlyOnce(a, b);
+        // Nearly parallel arcs may lie along each other (a curve and its copy): halving them would
+        // only cut the overlap into ever more pairs, so it is taken whole.
+        if (!once && overlapAlong(a, b))
+            return;
         // Arcs that meet only once, around a meeting found from a neighbouring pair, hold no other.
         if (once && std::any_of(found_.rbegin(), found_.rend(), [&](const ClosestPair& known) {
                 return within(known.s, a) && within(known.t, b);
@@ -339,12 +387,42 @@ public:
     }
 
     std::vector<ClosestPair>& found() { return found_; }
+    std::vector<Overlap>& overlaps() { return overlaps_; }
 
 private:
+    // Whether the arc of the first curve lies within the tolerance of the second curve near the
+    // arc b (within one of b's spans beyond either end) at its ends, quarters and middle, which
+    // the arc's small turn leaves nothing between to part at; it is then kept as an overlap.
+    bool overlapAlong(const Arc& a, const Arc& b)
+    {
+        const ParameterInterval interval = second_.getParameterInterval();
+        const double from = std::max(interval.start, b.start.t - b.span());
+        const double to = std::min(interval.end, b.end.t + b.span());
+        const double quarter = 0.25 * a.span();
+        const double parameters[] = {a.start.t, a.start.t + quarter, a.middle.t, a.end.t - quarter, a.end.t};
+        Overlap overlap{a.start.t, a.end.t, {0.0, 0.0, std::numeric_limits<double>::infinity()},
+                        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+        for (const double s : parameters) {
+            const Eigen::Vector3d point = first_.evaluate(s).asVector();
+            const SegmentContact onChord = closestOnSegments(point, point, b.start.point, b.end.point);
+            const double guess = std::clamp(b.start.t + onChord.u * b.span(), from, to);
+            const ClosestPair foot = footOn(second_, point, from, to, guess);
+            if (!(foot.distance <= tolerance_))
+                return false;
+            if (foot.distance < overlap.closest.distance)
+                overlap.closest = {s, foot.t, foot.distance};
+            overlap.secondLow = std::min(overlap.secondLow, foot.t);
+            overlap.secondHigh = std::max(overlap.secondHigh, foot.t);
+        }
+        overlaps_.push_back(overlap);
+        return true;
+    }
+
     const Curve& first_;
     const Curve& second_;
     double tolerance_;
     std::vector<ClosestPair> found_;
+    std::vector<Overlap> overlaps_;
 };
 
 // Calls visit(a, b) for every pair of arcs of the two trees whose boxes come within reach.
@@ -375,7 +453,90 @@ void forEachNearPair(const ArcTree& first, const ArcTree& second, double reach, 
     }
 }
 
+// A curve's parameter interval; on a closed curve (its ends within the tolerance) distances and
+// middles of parameters are taken the short way round its joint.
+struct Domain {
+    Domain(const Curve& curve, double tolerance)
+    {
+        const ParameterInterval interval = curve.getParameterInterval();
+        start = interval.start;
+        end = interval.end;
+        closed = curve.evaluate(start).distanceTo(curve.evaluate(end)) <= tolerance;
+    }
+
+    double length() const { return end - start; }
+
+    double gap(double x, double y) const
+    {
+        const double direct = std::abs(x - y);
+        return closed ? std::min(direct, length() - direct) : direct;
+    }
+
+    double middle(double x, double y) const
+    {
+        const double middle = 0.5 * (x + y);
+        if (!closed || std::abs(x - y) <= 0.5 * length())
+            return middle;
+        return middle + (middle < start + 0.5 * length() ? 0.5 : -0.5) * length();
+    }
+
+    double start = 0.0;
+    double end = 0.0;
+    bool closed = false;
+};
+
+// The meetings as pairs, each overlap one: arcs of the first curve that lie along the second and
+// follow on one another make one stretch, given by its closest pair (refined where that stays in
+// the stretch); the pairs found inside a stretch, at feet on the second curve within reach of its
+// own, belong to it.
+std::vector<ClosestPair> pairsWithOverlapsWhole(const Curve& first, const Curve& second,
+                                                const std::vector<ClosestPair>& found, std::vector<Overlap>& overlaps)
+{
+    const double reach = 1e-3 * second.getParameterInterval().length();
+    std::sort(overlaps.begin(), overlaps.end(), [](const Overlap& x, const Overlap& y) { return x.from < y.from; });
+    std::vector<Overlap> stretches;
+    for (const Overlap& overlap : overlaps) {
+        if (stretches.empty() || overlap.from > stretches.back().to) {
+            stretches.push_back(overlap);
+            continue;
+        }
+        Overlap& stretch = stretches.back();
+        stretch.to = std::max(stretch.to, overlap.to);
+        stretch.secondLow = std::min(stretch.secondLow, overlap.secondLow);
+        stretch.secondHigh = std::max(stretch.secondHigh, overlap.secondHigh);
+        if (overlap.closest.distance < stretch.closest.distance)
+            stretch.closest = overlap.closest;
+    }
+    std::vector<ClosestPair> pairs;
+    for (const Overlap& stretch : stretches) {
+        const ClosestPair refined = refineClosestPair(first, second, stretch.closest.s, stretch.closest.t);
+        const bool inside = refined.s >= stretch.from && refined.s <= stretch.to;
+        pairs.push_back(inside && refined.distance < stretch.closest.distance ? refined : stretch.closest);
+    }
+    for (const ClosestPair& pair : found) {
+        const bool inStretch = std::any_of(stretches.begin(), stretches.end(), [&](const Overlap& stretch) {
+            return pair.s >= stretch.from && pair.s <= stretch.to && pair.t >= stretch.secondLow - reach &&
+                   pair.t <= stretch.secondHigh + reach;
+        });
+        if (!inStretch)
+            pairs.push_back(pair);
+    }
+    return pairs;
+}
+
 } // namespace
+
+double intersectionToleranceFloor(const Curve& first, const Curve& second)
+{
+    double farthest = 0.0;
+    for (const Curve* curve : {&first, &second}) {
+        const foundation::BoundingBox box = curve->getBoundingBox();
+        if (!box.isEmpty())
+            farthest = std::max({farthest, box.minPoint().asVector().cwiseAbs().maxCoeff(),
+                                 box.maxPoint().asVector().cwiseAbs().maxCoeff()});
+    }
+    return 4.0 * std::numeric_limits<double>::epsilon() * farthest;
+}
 
 CurveIntersection closestPairNear(const Curve& first, const Curve& second, double s, double t)
 {
@@ -393,33 +554,51 @@ std::vector<CurveIntersection> findIntersections(const Curve& first, const Curve
     const ArcTree b(arcsOf(second));
     MeetingSearch search(first, second, tolerance);
     forEachNearPair(a, b, tolerance, [&](const Arc& x, const Arc& y) { search.search(x, y, 0); });
-    std::vector<ClosestPair>& pairs = search.found();
+    std::vector<ClosestPair> pairs = pairsWithOverlapsWhole(first, second, search.found(), search.overlaps());
     std::sort(pairs.begin(), pairs.end(), [](const ClosestPair& x, const ClosestPair& y) { return x.s < y.s; });
     // Pairs found from several arcs are one meeting when the curves stay within tolerance of each
     // other between them (a crossing found twice, or two points of one touching contact): the
     // closest pair is kept. Sorted along the first curve, a pair can only repeat a meeting kept
-    // within reach before it.
-    const double reachFirst = 1e-3 * first.getParameterInterval().length();
-    const double reachSecond = 1e-3 * second.getParameterInterval().length();
-    const auto oneMeeting = [&](const ClosestPair& a, const ClosestPair& b) {
-        if (std::abs(a.t - b.t) > reachSecond)
+    // within reach before it, or, on a closed curve, one across its joint.
+    const Domain along(first, tolerance);
+    const Domain across(second, tolerance);
+    const double reachFirst = 1e-3 * along.length();
+    const double reachSecond = 1e-3 * across.length();
+    const auto oneMeeting = [&](const ClosestPair& x, const ClosestPair& y) {
+        if (along.gap(x.s, y.s) > reachFirst || across.gap(x.t, y.t) > reachSecond)
             return false;
-        const Point3D p = first.evaluate(0.5 * (a.s + b.s));
+        const Point3D p = first.evaluate(along.middle(x.s, y.s));
         // Far from the origin the points carry rounding of their own size.
-        const double rounding = 16.0 * std::numeric_limits<double>::epsilon() * p.asVector().cwiseAbs().maxCoeff();
-        return p.distanceTo(second.evaluate(0.5 * (a.t + b.t))) < tolerance + rounding;
+        return p.distanceTo(second.evaluate(across.middle(x.t, y.t))) < tolerance + roundingAt(p.asVector());
+    };
+    const auto keepCloser = [](ClosestPair& kept, const ClosestPair& pair) {
+        if (pair.distance < kept.distance)
+            kept = pair;
     };
     std::vector<ClosestPair> meetings;
     for (const ClosestPair& pair : pairs) {
         auto known = std::find_if(meetings.rbegin(), meetings.rend(), [&](const ClosestPair& kept) {
             return pair.s - kept.s > reachFirst || oneMeeting(kept, pair);
         });
-        if (known != meetings.rend() && pair.s - known->s <= reachFirst) {
-            if (pair.distance < known->distance)
-                *known = pair;
-        } else {
+        if (known != meetings.rend() && pair.s - known->s <= reachFirst)
+            keepCloser(*known, pair);
+        else
             meetings.push_back(pair);
+    }
+    if (along.closed) {
+        for (std::size_t last = meetings.size(); last-- > 1;) {
+            if (along.end - meetings[last].s > reachFirst)
+                break;
+            for (std::size_t k = 0; k < last && meetings[k].s - along.start <= reachFirst; ++k) {
+                if (oneMeeting(meetings[k], meetings[last])) {
+                    keepCloser(meetings[k], meetings[last]);
+                    meetings.erase(meetings.begin() + static_cast<std::ptrdiff_t>(last));
+                    break;
+                }
+            }
         }
+        std::sort(meetings.begin(), meetings.end(),
+                  [](const ClosestPair& x, const ClosestPair& y) { return x.s < y.s; });
     }
     found.reserve(meetings.size());
     for (const ClosestPair& pair : meetings) {

@@ -21,6 +21,10 @@ struct CurveIntersection {
 // and searched again. One entry per meeting (the curves part beyond the tolerance between two),
 // ordered along the first curve.
 std::vector<CurveIntersection> findIntersections(const Curve& first, const Curve& second, double tolerance);
+// The least tolerance two curves can be found to meet within: four units in the last place of the
+// farthest coordinate either reaches. Below it the gap between the two points of a meeting is
+// rounding, which no halving of arcs resolves.
+double intersectionToleranceFloor(const Curve& first, const Curve& second);
 // The locally closest pair of points near the parameters (s, t): Newton's method on the distance,
 // kept inside both intervals.
 CurveIntersection closestPairNear(const Curve& first, const Curve& second, double s, double t);

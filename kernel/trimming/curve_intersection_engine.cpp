@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <sstream>
 
 namespace orn::geometry {
 
@@ -159,13 +161,32 @@ std::vector<IntersectionPoint> meetings(const Curve& curve1, const Curve& curve2
 
 } // namespace
 
+std::optional<std::string> CurveIntersectionEngine::toleranceRefusal(double tolerance, const Curve& curve1,
+                                                                     const Curve& curve2)
+{
+    if (!(tolerance > 0.0) || !std::isfinite(tolerance))
+        return "Tolerances must be positive and finite";
+    const double floor = CurveUtils::intersectionToleranceFloor(curve1, curve2);
+    if (tolerance >= floor)
+        return std::nullopt;
+    std::ostringstream text;
+    text << "Tolerance " << tolerance << " is below " << floor
+         << ", the least two curves are found to meet within at this model's size (4 units in the last place of "
+         << floor / (4.0 * std::numeric_limits<double>::epsilon()) << ")";
+    return text.str();
+}
+
 IntersectionResult CurveIntersectionEngine::computeIntersections(const Curve& curve1, const Curve& curve2,
                                                                  IntersectionMode mode,
                                                                  const IntersectionOptions& options)
 {
     IntersectionResult result;
-    if (!(options.tolerance > 0.0) || !std::isfinite(options.tolerance) || !(options.parameterTolerance >= 0.0)) {
+    if (!(options.parameterTolerance >= 0.0)) {
         result.errorMessage = "Tolerances must be positive and finite";
+        return result;
+    }
+    if (const auto refusal = toleranceRefusal(options.tolerance, curve1, curve2)) {
+        result.errorMessage = *refusal;
         return result;
     }
     auto points = meetings(curve1, curve2, mode, options.tolerance);

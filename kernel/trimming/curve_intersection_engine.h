@@ -3,6 +3,7 @@
 
 #include "curves/curve.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct IntersectionResult {
 
 class CurveIntersectionEngine {
 public:
+    // Why the curves cannot be intersected to this tolerance (not positive and finite, or below
+    // what rounding leaves resolvable at their size), or nothing.
+    static std::optional<std::string> toleranceRefusal(double tolerance, const Curve& curve1, const Curve& curve2);
     static IntersectionResult computeIntersections(const Curve& curve1, const Curve& curve2, IntersectionMode mode,
                                                    const IntersectionOptions& options);
 };

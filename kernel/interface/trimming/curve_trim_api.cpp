@@ -106,6 +106,9 @@ TOLVANE_API int compute_curve_intersections(int curve1_handle, int curve2_handle
         const CurvePair curves = storedCurves(curve1_handle, curve2_handle);
         if (!curves.found())
             return fail(TOLVANE_ERROR_OPERATION_FAILED, "Intersection computation failed: Invalid curve handle(s)");
+        if (const auto refusal =
+                geometry::CurveIntersectionEngine::toleranceRefusal(tolerance, *curves.first, *curves.second))
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *refusal);
         const auto run = geometry::CurveIntersectionEngine::computeIntersections(
             *curves.first, *curves.second, static_cast<geometry::IntersectionMode>(mode), options);
         if (!run.success)
@@ -149,11 +152,18 @@ TOLVANE_API int trim_curve_with_boundaries_c(int curve_handle, const int* bounda
             return fail(TOLVANE_ERROR_OPERATION_FAILED, "Invalid curve handle");
         std::vector<std::shared_ptr<geometry::Curve>> boundaries;
         std::vector<const geometry::Curve*> views;
-        for (const int handle : handlesOf(boundary_handles, boundary_count)) {
+        const std::vector<int> handles = handlesOf(boundary_handles, boundary_count);
+        for (const int handle : handles) {
             boundaries.push_back(orn_internal::getCurveShared<geometry::Curve>(handle));
             if (!boundaries.back())
                 return fail(TOLVANE_ERROR_OPERATION_FAILED, "Invalid boundary handle: " + std::to_string(handle));
             views.push_back(boundaries.back().get());
+        }
+        if (std::find(handles.begin(), handles.end(), curve_handle) != handles.end())
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Cannot trim curve with itself");
+        for (const geometry::Curve* boundary : views) {
+            if (const auto refusal = geometry::CurveIntersectionEngine::toleranceRefusal(tolerance, *curve, *boundary))
+                return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *refusal);
         }
         geometry::TrimOptions options;
         options.tolerance = tolerance;

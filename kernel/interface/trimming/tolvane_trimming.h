@@ -17,8 +17,11 @@
 /* curve, parameter on the second (5 doubles each); compute_curve_intersections adds the measured  */
 /* gap and the mode (7 doubles). At most max_results records are written; the count of points    */
 /* found is returned (get_curve_intersections_c) or put in *result_count, so a count above the     */
-/* capacity asks for a larger array. -1 null array or count pointer, max_results < 1, tolerance    */
-/* not > 0, mode not 0 .. 2; -3 unknown curve (compute_curve_intersections), -4 unknown curve     */
+/* capacity asks for a larger array. Where the curves run within tolerance of each other along a */
+/* stretch (a curve and its copy, or the same curve twice) the stretch is one meeting, given by   */
+/* its closest pair. -1 null array or count pointer, max_results < 1, tolerance not > 0 or below  */
+/* 4 units in the last place of the farthest coordinate either curve reaches (the text names that */
+/* floor), mode not 0 .. 2; -3 unknown curve (compute_curve_intersections), -4 unknown curve      */
 /* (get_curve_intersections_c, "Invalid curve handle(s)") or a failed computation.               */
 
 TOLVANE_API int compute_curve_intersections(int curve1_handle, int curve2_handle, int mode, double tolerance,
@@ -32,8 +35,10 @@ TOLVANE_API int get_curve_intersections_c(int curve1_handle, int curve2_handle, 
 /* and keeps the pieces whose middles lie inside the region the boundaries enclose in the XY      */
 /* plane (keep_side 0) or outside it (any other keep_side), as a new curve of the same kind cut   */
 /* to the kept stretch. Returns the new curve's handle, 0 when nothing is kept (nothing stored),  */
-/* -1 null boundary array, count < 1 or tolerance not > 0, -4 unknown curve or boundary, or kept  */
-/* pieces that are not one stretch of the curve (one curve cannot hold them).                     */
+/* -1 null boundary array, count < 1, tolerance not > 0 or below the floor of                    */
+/* compute_curve_intersections for the curve and a boundary, or the curve among its boundaries   */
+/* ("Cannot trim curve with itself"), -4 unknown curve or boundary, or kept pieces that are not   */
+/* one stretch of the curve (one curve cannot hold them).                                         */
 /* validate_trim_operation_c: 1 valid, 0 invalid with the reason copied into message ("Invalid   */
 /* curve handle", "No boundary curves provided", "Invalid boundary handle: N", "Cannot trim curve  */
 /* with itself"); it leaves the last error alone.                                                  */
