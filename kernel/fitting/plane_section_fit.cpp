@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace orn_internal {
@@ -28,6 +29,8 @@ constexpr double kProbes[] = {0.25, 0.5, 0.75};
 constexpr double kProbeShare = 0.5;
 // A node added inside a span stands at least this share of the span away from both its ends.
 constexpr double kClearShare = 0.05;
+// Units in the last place of the farthest coordinate below which no tolerance is met.
+constexpr double kFloorUnits = 16.0;
 // Points closer than this fraction of the mean spacing make the interpolation ring, whatever the
 // tolerance: they are merged too.
 constexpr double kCrowded = 0.01;
@@ -95,6 +98,13 @@ struct Section {
     }
 };
 
+// What rounding leaves of a deviation measured at a point as far out as this one: the share of
+// the floor there that the probes are held to, so that a tolerance at the floor is still seen.
+double roundingAt(const Point3D& point)
+{
+    return kProbeShare * kFloorUnits * std::numeric_limits<double>::epsilon() * point.asVector().cwiseAbs().maxCoeff();
+}
+
 // Drops every point within `gap` of the one kept before it.
 std::vector<SectionPoint> merged(const std::vector<SectionPoint>& points, double gap)
 {
@@ -114,6 +124,16 @@ double meanSpacing(const std::vector<SectionPoint>& points)
 }
 
 } // namespace
+
+double planeSectionToleranceFloor(const Surface& surface)
+{
+    const orn::foundation::BoundingBox box = surface.getBoundingBox();
+    if (box.isEmpty())
+        return 0.0;
+    const double farthest =
+        std::max(box.minPoint().asVector().cwiseAbs().maxCoeff(), box.maxPoint().asVector().cwiseAbs().maxCoeff());
+    return kFloorUnits * std::numeric_limits<double>::epsilon() * farthest;
+}
 
 std::unique_ptr<Curve> fitPlaneSection(const Surface& surface, const Point3D& origin, const Vector3D& normal,
                                        std::vector<SectionPoint> chain, double tolerance)
@@ -160,8 +180,9 @@ std::unique_ptr<Curve> fitPlaneSection(const Surface& surface, const Point3D& or
                 }
             }
             // Probes see the curve at a few places only: held to half the tolerance there, it
-            // keeps within the whole of it between them.
-            if (worst > kProbeShare * tolerance) {
+            // keeps within the whole of it between them. A deviation within rounding is none:
+            // nodes added for it would only double without end.
+            if (worst > std::max(kProbeShare * tolerance, roundingAt(nearest.point))) {
                 within = false;
                 SectionPoint added = section.between(points[k], points[k + 1]);
                 // Where the section bends tightly the nodes must come closer than the tolerance:

@@ -18,6 +18,11 @@ using orn::geometry::SectionPoint;
 // tolerance between two nodes, until it nowhere does. A closed chain (last point = first) stays
 // closed. Throws std::invalid_argument for fewer than two distinct points and std::runtime_error
 // when the curve cannot be brought within the tolerance.
+// The least tolerance a section is fitted to: 16 units in the last place of the farthest
+// coordinate the surface reaches. The deviations the fit measures carry rounding of a few units
+// there, so a finer tolerance could never be seen to be met.
+double planeSectionToleranceFloor(const orn::geometry::Surface& surface);
+
 std::unique_ptr<orn::geometry::Curve> fitPlaneSection(const orn::geometry::Surface& surface,
                                                       const orn::foundation::Point3D& origin,
                                                       const orn::foundation::Vector3D& normal,

@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -81,6 +83,23 @@ int curveOnSurfaceIso(const char* operation, int handle, double p, bool fixedU)
                                      curveHandle);
         return curveHandle;
     });
+}
+
+// The refusal of a tolerance below what a section of the surface is fitted to, or nothing (an
+// unknown surface is told apart later).
+std::optional<int> belowSectionFloor(int handle, double tolerance)
+{
+    const Surface* surface = orn_internal::findSurface(handle);
+    if (surface == nullptr)
+        return std::nullopt;
+    const double floor = orn_internal::planeSectionToleranceFloor(*surface);
+    if (tolerance >= floor)
+        return std::nullopt;
+    std::ostringstream text;
+    text << "Tolerance " << tolerance << " is below " << floor
+         << ", the least a section is fitted to at this surface's size (16 units in the last place of "
+         << floor / (16.0 * std::numeric_limits<double>::epsilon()) << ")";
+    return fail(TOLVANE_ERROR_INVALID_ARGUMENT, text.str());
 }
 
 // Every branch of one plane's section as a fitted curve, longest first; a failure code (with
@@ -208,6 +227,8 @@ TOLVANE_API int create_section_curve_single(int handle, const double* plane_orig
         if (!orn_internal::finiteValues(plane_origin, 3) || std::isnan(tolerance))
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Plane origin and tolerance must be finite numbers");
         const double usedTolerance = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : kDefaultSectionTolerance;
+        if (const auto refused = belowSectionFloor(handle, usedTolerance))
+            return *refused;
         const auto normal = planeNormal(plane_normal);
         if (!normal)
             return TOLVANE_ERROR_INVALID_ARGUMENT;
@@ -233,6 +254,8 @@ TOLVANE_API int create_section_curves_multiple(int handle, const double* origin,
         if (std::isnan(tolerance))
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Plane origin and tolerance must be finite numbers");
         const double usedTolerance = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : kDefaultSectionTolerance;
+        if (const auto refused = belowSectionFloor(handle, usedTolerance))
+            return *refused;
         int made = 0;
         std::string lastReason;
         for (int i = 0; i < count && made < capacity; ++i) {

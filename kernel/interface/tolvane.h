@@ -544,6 +544,8 @@ TOLVANE_API int create_cos_iso_curve_u(int handle, double p);
 TOLVANE_API int create_cos_iso_curve_v(int handle, double p);
 TOLVANE_API int extract_boundary_curves(int handle, int boundary_type, int* handles, int capacity);
 /* The section curve keeps to the plane and the surface within the tolerance all along its length. */
+/* A tolerance not above 0 (or infinite) takes 1e-6; one below 16 units in the last place of the   */
+/* farthest coordinate the surface reaches is refused with -1, the text naming that floor.          */
 /* Codes: -1 null or non-finite arguments or a zero normal, -4 an exception. The single section:   */
 /* -9 unknown surface, -2 a plane that gives no section curve or cuts the surface in several       */
 /* branches, -8 a branch that cannot be fitted. The multiple sections return the number of curves  */

@@ -281,6 +281,55 @@ TEST_F(ExtremeNumbersInBoundedTime, IntersectionTolerancesBelowTheFloorAreRefuse
     }
 }
 
+// A plane section asked to a tolerance below what rounding leaves resolvable at the surface's
+// size is refused at once with that floor named, by the single and the multiple call; at the
+// floor and above, the section of a sphere is fitted, and its points lie on the plane and the
+// sphere within the tolerance (checked densely against the closed form).
+TEST_F(ExtremeNumbersInBoundedTime, SectionTolerancesBelowTheFloorAreRefused)
+{
+    for (const double centre : {0.0, 1e4}) {
+        SCOPED_TRACE(centre);
+        const int sphere = create_surface_sphere(centre, centre, centre, 1.0);
+        ASSERT_GT(sphere, 0) << lastError();
+        const double origin[] = {centre, centre, centre + 0.3};
+        const double normal[] = {0, 0, 1};
+        const double offsets[] = {0.0, -0.5};
+        int handles[8] = {};
+        // The farthest coordinate the sphere reaches, and 16 units in its last place.
+        const double farthest = centre + 1.0;
+        const double floor = 16.0 * std::numeric_limits<double>::epsilon() * farthest;
+        for (const double tolerance : {1e-300, std::numeric_limits<double>::denorm_min(), 1e-40, 1e-20,
+                                       0.5 * floor}) {
+            SCOPED_TRACE(tolerance);
+            const int curves = get_curve_count();
+            EXPECT_EQ(create_section_curve_single(sphere, origin, normal, tolerance), -1);
+            EXPECT_NE(lastError().find("the least a section is fitted to"), std::string::npos) << lastError();
+            EXPECT_EQ(create_section_curves_multiple(sphere, origin, normal, tolerance, offsets, 2, handles, 8), -1);
+            EXPECT_NE(lastError().find("16 units in the last place"), std::string::npos) << lastError();
+            EXPECT_EQ(get_curve_count(), curves);
+        }
+        for (const double tolerance : {1.5 * floor, 1e-9}) {
+            SCOPED_TRACE(tolerance);
+            const int curve = create_section_curve_single(sphere, origin, normal, tolerance);
+            ASSERT_GT(curve, 0) << lastError();
+            double t0 = 0, t1 = 0;
+            ASSERT_EQ(get_curve_parameter_range(curve, &t0, &t1), 1);
+            const double radius = std::sqrt(1.0 - 0.3 * 0.3);
+            // Rounding of the evaluated points themselves, far from the origin.
+            const double slack = tolerance + 8.0 * std::numeric_limits<double>::epsilon() * farthest;
+            for (int k = 0; k <= 4096; ++k) {
+                double x = 0, y = 0, z = 0;
+                evaluate_curve_position(curve, t0 + (t1 - t0) * k / 4096.0, &x, &y, &z);
+                EXPECT_NEAR(z - centre, 0.3, slack);
+                EXPECT_NEAR(std::hypot(x - centre, y - centre), radius, slack);
+            }
+            EXPECT_EQ(create_section_curves_multiple(sphere, origin, normal, tolerance, offsets, 2, handles, 8), 2)
+                << lastError();
+        }
+        clear_all_curves();
+    }
+}
+
 // A ball of radius 1 between two planes 6 apart touches both nowhere: its canal is refused before
 // any refinement, at every resolution (it took 27 s to refuse).
 TEST_F(ExtremeNumbersInBoundedTime, ACanalNoBallCanReachIsRefusedAtOnce)
