@@ -195,6 +195,12 @@ TOLVANE_API int create_sweep_surface_loft(int profile_curve, int path_curve, dou
     return runGuarded("create_sweep_surface_loft", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!std::isfinite(twist_angle) || !std::isfinite(scale_factor) || !std::isfinite(banking_angle))
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Sweep angles and scale factor must be finite numbers");
+        // Each section is a fitted profile held in memory at once: far beyond this a loft is of no
+        // use, and its fit would hold the kernel for hours.
+        constexpr int kMaxSweepSections = 1000;
+        if (section_count > kMaxSweepSections)
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Section count " + std::to_string(section_count) +
+                                                            " is above the limit of 1000 sections");
         const auto* profile = orn_internal::getCurveAs<Curve>(profile_curve);
         const auto* path = orn_internal::getCurveAs<Curve>(path_curve);
         if (profile == nullptr || path == nullptr)

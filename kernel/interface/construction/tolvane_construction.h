@@ -45,7 +45,7 @@ TOLVANE_API int get_loft_surface_parameters(int surface_handle, int* curve_handl
 /* A new loft of the ruled surface's shape; the ruled surface stays. */
 TOLVANE_API int convert_ruled_to_loft(int surface_handle);
 /* A path-guided sweep, checked through its loft of section_count placed profiles (10 when below  */
-/* 3); stored with its sweep record.                                                              */
+/* 3, at most 1000: -1 above); stored with its sweep record.                                      */
 TOLVANE_API int create_sweep_surface_loft(int profile_curve, int path_curve, double twist_angle, double scale_factor,
                                           double banking_angle, int maintain_orientation, int align_to_path,
                                           int section_count);

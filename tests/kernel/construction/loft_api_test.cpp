@@ -120,6 +120,8 @@ TEST_F(LoftApi, SameCurveTwiceAndTheSweepCheckedThroughItsLoft)
     const int path = create_curve_line(0, 0, 0, 0, 0, 5);
     const int sweep = create_sweep_surface_loft(profile, path, 0.0, 1.0, 0.0, 1, 1, 2);
     ASSERT_GT(sweep, 0) << lastError();
+    // The most sections a sweep takes.
+    EXPECT_GT(create_sweep_surface_loft(profile, path, 0.0, 1.0, 0.0, 1, 1, 1000), 0) << lastError();
     int profileOut = 0, pathOut = 0;
     EXPECT_EQ(get_sweep_curves(sweep, &profileOut, &pathOut), 0);
     EXPECT_EQ(profileOut, profile);
@@ -154,6 +156,14 @@ TEST_F(LoftApi, RejectsBadInput)
         {"plane to loft", [&] { return convert_ruled_to_loft(plane); }, -1},
         {"sweep of unknown curves", [] { return create_sweep_surface_loft(0, -4, 0.0, 1.0, 0.0, 1, 1, 10); }, -1},
         {"sweep with NaN", [&] { return create_sweep_surface_loft(curves[0], curves[1], kNaN, 1.0, 0.0, 1, 1, 10); },
+         -1},
+        {"sweep of 1001 sections",
+         [&] { return create_sweep_surface_loft(curves[0], curves[1], 0.0, 1.0, 0.0, 1, 1, 1001); }, -1},
+        {"sweep of 2^31 - 1 sections",
+         [&] {
+             return create_sweep_surface_loft(curves[0], curves[1], 0.0, 1.0, 0.0, 1, 1,
+                                              std::numeric_limits<int>::max());
+         },
          -1},
     });
     std::vector<int> made = {curves[0], curves[1]};
