@@ -66,6 +66,10 @@ int runAnalysis(const char* operation, const AnalysisRequest& r, const Outputs& 
         for (double value : {r.start1, r.end1, r.start2, r.end2, r.tolerance})
             if (!std::isfinite(value))
                 return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Boundary parameters and tolerance must be finite numbers");
+        for (double value : {r.start1, r.end1, r.start2, r.end2})
+            if (value < 0.0 || value > 1.0)
+                return fail(TOLVANE_ERROR_INVALID_ARGUMENT,
+                            "Boundary parameters are fractions of the boundary's range and must lie in [0, 1]");
         ContinuityAnalyzer& analyzer = sharedContinuityAnalyzer();
         setTolerance(analyzer, r.tolerance);
         const BoundaryEdge first(r.edgeType1, r.start1, r.end1, r.samples);
@@ -73,6 +77,8 @@ int runAnalysis(const char* operation, const AnalysisRequest& r, const Outputs& 
         const Measured m = analyze(analyzer, s1, s2, first, second);
         if (!m.error.empty())
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, m.error);
+        if (!std::isfinite(m.maximum) || !std::isfinite(m.average))
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "The measure along the boundaries is not a finite number");
         *out.maximum = m.maximum;
         *out.average = m.average;
         *out.continuous = m.continuous ? 1 : 0;

@@ -14,7 +14,8 @@
  * pointers are required; each array may be null, else it has room for num_samples doubles.
  * Returns the number of samples (0 for num_samples 0, writing no array), or -1 with the reason in
  * get_last_error for an unknown surface, a boundary outside 0 to 3, a negative count, a non-finite
- * argument, a missing output or a sample where a surface has no tangent plane.
+ * argument, a fraction outside [0, 1], a missing output, a sample where a surface has no tangent
+ * plane or a measure that is not finite.
  */
 
 TOLVANE_API int analyze_g0_continuity(int surface1, int surface2, int edge_type1, int edge_type2, double start1,

@@ -11,6 +11,7 @@ namespace {
 
 using orn::analysis::BoundaryEdge;
 using orn::analysis::ContinuityAnalyzer;
+using tolvane_test::lastError;
 
 constexpr double kPi = 3.141592653589793;
 
@@ -204,7 +205,26 @@ TEST_F(ContinuityApi, RefusesBadInputAndKeepsTheTolerance)
         {"NaN parameter", g0(a, 0, nan, 5, 0.5, &max), -1},
         {"NaN tolerance", g0(a, 0, 1, 5, nan, &max), -1},
         {"missing maximum", g0(a, 0, 1, 5, 0.5, nullptr), -1},
+        // Fractions of the boundary's range: far outside it a sample has no place on the surface.
+        {"fraction 1e300", g0(a, 0, 1e300, 5, 0.5, &max), -1},
+        {"fraction -1e300", g0(a, 0, -1e300, 5, 0.5, &max), -1},
+        {"fraction -1e20", g0(a, 0, -1e20, 5, 0.5, &max), -1},
+        {"fraction just past the end", g0(a, 0, 1.0 + 1e-12, 5, 0.5, &max), -1},
+        {"fraction just before the start", g0(a, 0, -1e-12, 5, 0.5, &max), -1},
+        {"G1 start fraction 2",
+         [&] {
+             return static_cast<long long>(analyze_g1_continuity(a, a, 1, 0, 2.0, 1, 0, 1, 5, 0.5, &max, &average,
+                                                                 nullptr, nullptr, &continuous));
+         },
+         -1},
+        {"G2 start fraction -1e300",
+         [&] {
+             return static_cast<long long>(analyze_g2_continuity(a, a, 1, 0, 0, 1, -1e300, 1, 5, 0.5, &max, &average,
+                                                                 nullptr, nullptr, &continuous));
+         },
+         -1},
     });
+    EXPECT_NE(lastError().find("must lie in [0, 1]"), std::string::npos) << lastError();
     double t0 = 0, t1 = 0, t2 = 0;
     get_continuity_tolerances(&t0, &t1, &t2);
     EXPECT_EQ(t0, 0.001);
