@@ -2,6 +2,7 @@
 
 #include "blend/contact_point_solver.h"
 #include "blend/radius_profile.h"
+#include "foundation/model_size.h"
 #include "blend/variable_spine_solver.h"
 #include "interface/blend/blend_api_support.h"
 #include "interface/registry.h"
@@ -208,7 +209,12 @@ TOLVANE_API int compare_contact_solver_accuracy(int surface1, int surface2, doub
         const auto [first, second] = surfacePair(surface1, surface2);
         if (first == nullptr)
             return TOLVANE_SPINE_UNKNOWN_SURFACE;
+        if (!(radius > 0.0 && radius <= kLargestRadius))
+            return fail(TOLVANE_SPINE_BAD_REQUEST, "compare_contact_solver_accuracy: Invalid sphere radius");
         const Point3D center(center_x, center_y, center_z);
+        if (!orn::foundation::withinModelSize(center))
+            return fail(TOLVANE_SPINE_BAD_REQUEST,
+                        "compare_contact_solver_accuracy: " + orn::foundation::beyondModelSizeText("The centre"));
         const ContactConstraintSystem ball(radius, center, Vector3D(1, 0, 0));
         const auto [c1, c2] = ContactPointSolver::computeContactPoints(*first, *second, ball, ContactPointConfig{});
         const VariableSpineResult spine = VariableSpineContactSolver::solveVariableSpineContact(
@@ -216,6 +222,9 @@ TOLVANE_API int compare_contact_solver_accuracy(int surface1, int surface2, doub
         const double contactError =
             std::max(c1.distance_error, c2.distance_error) + std::max(c1.residual, c2.residual);
         const double spineError = spine.residual_norm;
+        if (!std::isfinite(contactError) || !std::isfinite(spineError))
+            return fail(TOLVANE_SPINE_BAD_REQUEST,
+                        "compare_contact_solver_accuracy: The solvers' errors at this centre are not finite");
         writeIfGiven(contact_solver_error, contactError);
         writeIfGiven(spine_solver_error, spineError);
         writeIfGiven(improvement_ratio, spineError > 0.0 ? contactError / spineError : 1.0);

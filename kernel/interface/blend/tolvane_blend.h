@@ -50,7 +50,8 @@ TOLVANE_API int compute_surface_intersection(int surface_handle_1, int surface_h
 /* generate_constraint_based_spine: count balls marched from the start centre; the number that    */
 /* converged, -1 unknown surface, -2 radius <= 0 or count < 1, -3 an exception.                    */
 /* compare_contact_solver_accuracy: 1, with the errors of both solvers at one centre; -1 unknown   */
-/* surface, -2 an exception.                                                                       */
+/* surface, -2 a radius outside (0, 1000], a centre beyond the model size, errors that are not    */
+/* finite, or an exception.                                                                        */
 #define TOLVANE_SPINE_UNKNOWN_SURFACE (-1)
 #define TOLVANE_SPINE_BAD_REQUEST (-2)
 #define TOLVANE_SPINE_EXCEPTION (-3)

@@ -653,6 +653,41 @@ TEST_F(RollingBallApi, ContactAndSpineFunctionsReportTheBall)
               1);
 }
 
+// A comparison of the solvers is a measurement: where no ball can stand (a radius past the
+// largest ball, a centre past the model size) it is refused, and every error it reports is finite.
+TEST_F(RollingBallApi, SolverComparisonsAreFiniteOrRefused)
+{
+    const int plane = create_surface_plane(-5, -5, 0, 10, 0, 0, 0, 10, 0);
+    const int sphere = create_surface_sphere(0, 0, 3, 1.0);
+    struct Request {
+        const char* name;
+        double radius;
+        double centre;
+        bool answered;
+    };
+    const Request requests[] = {{"radius 1e300", 1e300, 0.5, false},     {"radius 1001", 1001.0, 0.5, false},
+                                {"radius 0", 0.0, 0.5, false},           {"radius -1", -1.0, 0.5, false},
+                                {"centre -1e300", 0.5, -1e300, false},   {"centre 2e9", 0.5, 2e9, false},
+                                {"a ball between them", 0.5, 1.0, true}, {"the largest ball", 1000.0, 1.0, true}};
+    for (const Request& request : requests) {
+        SCOPED_TRACE(request.name);
+        double contactError = kNaN, spineError = kNaN, ratio = kNaN;
+        int contactIterations = -1, spineIterations = -1;
+        const int result = compare_contact_solver_accuracy(plane, sphere, request.radius, request.centre, 0.0,
+                                                           request.centre, &contactError, &spineError, &ratio,
+                                                           &contactIterations, &spineIterations);
+        if (!request.answered) {
+            EXPECT_EQ(result, -2);
+            EXPECT_FALSE(lastError().empty());
+            EXPECT_TRUE(std::isnan(contactError) && std::isnan(spineError) && std::isnan(ratio));
+            continue;
+        }
+        ASSERT_EQ(result, 1) << lastError();
+        EXPECT_TRUE(std::isfinite(contactError) && std::isfinite(spineError) && std::isfinite(ratio))
+            << contactError << " " << spineError << " " << ratio;
+    }
+}
+
 TEST_F(RollingBallApi, IntersectionBranchesAreStoredAsCurves)
 {
     const int sphere = create_surface_sphere(0, 0, 0, 2.0);
