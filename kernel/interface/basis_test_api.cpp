@@ -11,6 +11,7 @@
 #include <cmath>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 
 using orn::geometry::BasisDerivativeEvaluator;
 using orn_internal::fail;
@@ -42,8 +43,15 @@ bool copyBasisResult(const void* evaluator, double u, double v, double* out, int
     });
 }
 
+bool finiteAndNonDecreasing(const std::vector<double>& knots)
+{
+    return orn_internal::allFinite(knots.data(), knots.size()) &&
+           std::adjacent_find(knots.begin(), knots.end(), std::greater<>()) == knots.end();
+}
+
 // The caller's knots when they form a usable basis of degree p (finite, non-decreasing, at least
-// p + 2 of them); throws std::invalid_argument otherwise.
+// p + 2 of them, a domain [U[p], U[count - p - 1]] of some length); throws std::invalid_argument
+// otherwise.
 std::vector<double> checkedKnots(const double* knots, int count, int p)
 {
     if (knots == nullptr || count < 2)
@@ -51,9 +59,10 @@ std::vector<double> checkedKnots(const double* knots, int count, int p)
     if (p < 0 || p > orn::foundation::spline::kMaxDegree || count < p + 2)
         throw std::invalid_argument("Degree does not fit the knot vector");
     std::vector<double> values(knots, knots + count);
-    if (!orn_internal::allFinite(values.data(), values.size()) ||
-        std::adjacent_find(values.begin(), values.end(), std::greater<>()) != values.end())
+    if (!finiteAndNonDecreasing(values))
         throw std::invalid_argument("Knot vector must be finite and non-decreasing");
+    if (!(values[p] < values[count - p - 1]))
+        throw std::invalid_argument("Knot vector has no span for degree " + std::to_string(p));
     return values;
 }
 
@@ -166,6 +175,12 @@ TOLVANE_API int foundation_evaluate_all_basis_functions(int p, double t, const d
             throw std::invalid_argument("Output array cannot be null");
         const auto U = checkedKnots(knots, knot_count, p);
         checkParameter(t);
+        // Beyond its domain the recurrence extrapolates its end spans, whose values overflow.
+        const double first = U[p];
+        const double last = U[knot_count - p - 1];
+        if (t < first || t > last)
+            throw std::invalid_argument("Parameter must lie in the knot vector's domain [" + std::to_string(first) +
+                                        ", " + std::to_string(last) + "]");
         const int span = nurbs::findKnotSpan(p, t, U);
         std::vector<double> values;
         nurbs::evaluateAllBasisFunctions(p, t, U, span, values);
@@ -179,7 +194,11 @@ TOLVANE_API int foundation_get_domain_from_knots(const double* knots, int knot_c
     return runGuarded("foundation_get_domain_from_knots", 0, [&] {
         if (knots == nullptr || knot_count < 2 || start == nullptr || end == nullptr)
             return fail(0, "foundation_get_domain_from_knots: Invalid parameters");
-        const auto [first, last] = nurbs::getDomainFromKnotVector(std::vector<double>(knots, knots + knot_count));
+        const std::vector<double> U(knots, knots + knot_count);
+        if (!finiteAndNonDecreasing(U) || !(U.front() < U.back()))
+            return fail(0, "foundation_get_domain_from_knots: Knots must be finite and non-decreasing, and span a "
+                           "domain of some length");
+        const auto [first, last] = nurbs::getDomainFromKnotVector(U);
         *start = first;
         *end = last;
         return 1;

@@ -126,8 +126,9 @@ TOLVANE_API bool test_basis_evaluate_second_derivatives_vv(const void* evaluator
                                                            int expected);
 TOLVANE_API bool test_basis_evaluate_second_derivatives_uv(const void* evaluator, double u, double v, double* out,
                                                            int expected);
-/* Single-direction basis over the caller's knots; out of foundation_evaluate_all_basis_functions
- * must hold degree + 1 values. Errors return 0.0, -1 or 0 with the reason in get_last_error. */
+/* Single-direction basis over the caller's knots (finite, non-decreasing, with a domain of some
+ * length); out of foundation_evaluate_all_basis_functions must hold degree + 1 values, its
+ * parameter inside the domain. Errors return 0.0, -1 or 0 with the reason in get_last_error. */
 TOLVANE_API double foundation_evaluate_basis_function(int i, int p, double t, const double* knots, int knot_count);
 TOLVANE_API double foundation_evaluate_basis_derivative(int i, int p, double t, const double* knots, int knot_count,
                                                         int k);

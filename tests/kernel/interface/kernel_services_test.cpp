@@ -20,6 +20,7 @@ namespace {
 class KernelServices : public tolvane_test::RegistryTest {};
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 } // namespace
 
@@ -170,6 +171,14 @@ TEST_F(KernelServices, ServicesRejectBadInput)
         {"all basis null out", [&] { return foundation_evaluate_all_basis_functions(3, 0.5, knots, 8, nullptr); }, -1},
         {"all basis NaN", [&] { return foundation_evaluate_all_basis_functions(3, kNaN, knots, 8, out); }, -1},
         {"all basis degree too high", [&] { return foundation_evaluate_all_basis_functions(9, 0.5, knots, 8, out); }, -1},
+        {"all basis without a span", [&] { const double flat[] = {0, 0, 0, 0, 0}; return foundation_evaluate_all_basis_functions(2, -1e300, flat, 5, out); }, -1},
+        {"all basis far before the domain", [&] { return foundation_evaluate_all_basis_functions(3, -1e300, knots, 8, out); }, -1},
+        {"all basis just past the domain", [&] { return foundation_evaluate_all_basis_functions(3, 1.0 + 1e-12, knots, 8, out); }, -1},
+        {"basis without a span", [&] { const double flat[] = {1, 1, 1, 1}; return static_cast<long long>(foundation_evaluate_basis_function(0, 1, 1.0, flat, 4) * 1000); }, 0},
+        {"domain to infinity", [&] { const double open[] = {0.5, kInf}; double a = 0, b = 0; return foundation_get_domain_from_knots(open, 2, &a, &b); }, 0},
+        {"domain of NaN", [&] { const double nan[] = {kNaN, 1.0}; double a = 0, b = 0; return foundation_get_domain_from_knots(nan, 2, &a, &b); }, 0},
+        {"domain of one value", [&] { const double point[] = {2.0, 2.0, 2.0}; double a = 0, b = 0; return foundation_get_domain_from_knots(point, 3, &a, &b); }, 0},
+        {"domain of decreasing knots", [&] { double a = 0, b = 0; return foundation_get_domain_from_knots(decreasing, 6, &a, &b); }, 0},
         {"boundary null", [] { return foundation_is_at_domain_boundary(0.5, nullptr, 4, 0.1); }, 0},
         {"validate unknown", [&] { return validate_bspline_curve(29999, buffer, 64); }, -3},
         {"dump null buffer", [&] { return dump_curve_internal_data(line, nullptr, 64); }, -1},
