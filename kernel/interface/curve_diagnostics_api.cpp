@@ -207,9 +207,9 @@ TOLVANE_API int debug_create_clamped_bspline(const double* points, int count, in
         return code;
     };
     const int result = runGuarded("Exception during creation", TOLVANE_ERROR_OPERATION_FAILED, [&] {
-        if (points == nullptr || degree <= 0 || count < degree + 1 || degree > orn::foundation::spline::kMaxDegree) {
-            writeReport(buffer, buffer_size, "ERROR: Invalid parameters - need at least %d control points for degree %d",
-                        degree + 1, degree);
+        if (points == nullptr || degree <= 0 || count <= degree || degree > orn::foundation::spline::kMaxDegree) {
+            writeReport(buffer, buffer_size, "ERROR: Invalid parameters - need at least %lld control points for degree %d",
+                        static_cast<long long>(degree) + 1, degree);
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid parameters for a clamped B-spline");
         }
         if (!orn_internal::allFinite(points, 3 * static_cast<std::size_t>(count))) {
@@ -237,6 +237,10 @@ TOLVANE_API int debug_create_clamped_bspline(const double* points, int count, in
         }
         const int handle =
             orn_internal::storeCurve(std::make_shared<geometry::BSplineCurve>(controlPoints, knots, degree));
+        if (handle <= 0) {
+            report << "ERROR: " << g_last_error << "\n";
+            return finish(handle);
+        }
         const auto& curve = *orn_internal::getCurveAs<geometry::Curve>(handle);
         const Point3D start = curve.evaluate(0.0);
         const Point3D end = curve.evaluate(1.0);

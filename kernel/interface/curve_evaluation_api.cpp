@@ -150,8 +150,12 @@ TOLVANE_API int regenerate_curve_tessellation(int curve_handle, int resolution)
         const auto* curve = orn_internal::getCurveAs<geometry::Curve>(curve_handle);
         if (curve == nullptr)
             return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid curve handle");
+        // A million points hold any curve a screen can show; beyond it the samples only fill memory.
+        constexpr int kMostTessellationPoints = 1000000;
         if (resolution < 1)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Resolution must be positive");
+        if (resolution > kMostTessellationPoints)
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Resolution must be at most 1000000");
         curve->tessellateUniform(resolution);
         return 0;
     });

@@ -44,7 +44,7 @@ bool finitePoints(const double* values, int count)
 // Uniform and clamped creation give the same clamped uniform knot vector.
 int createGeneratedBSpline(const double* points, int count, int degree)
 {
-    if (points == nullptr || count < degree + 1 || count < 1)
+    if (points == nullptr || count <= degree || count < 1)
         return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Insufficient control points for B-spline degree");
     if (!finitePoints(points, count))
         return fail(TOLVANE_ERROR_FUNCTION_SPECIFIC, "Control points must be finite");

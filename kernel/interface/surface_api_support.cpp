@@ -43,7 +43,7 @@ std::int64_t gridPointCount(const ControlGrid& grid)
 
 bool gridFitsInterface(int nu, int nv)
 {
-    return nu > 0 && nv > 0 && std::int64_t(nu) * nv * 3 <= std::numeric_limits<int>::max();
+    return nu > 0 && nv > 0 && std::int64_t(nu) * nv <= std::numeric_limits<int>::max() / 3;
 }
 
 bool finiteValues(const double* values, std::int64_t count)

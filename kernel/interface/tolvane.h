@@ -291,6 +291,7 @@ TOLVANE_API int sample_curve_advanced(int curve_handle, int mode, int density, d
 /* A fixed grid of 100 points over the curve's whole parameter interval. */
 TOLVANE_API int get_curve_point_count(int curve_handle);
 TOLVANE_API bool get_curve_point(int curve_handle, int index, double* out);
+/* regenerate_curve_tessellation: resolution from 1 to 1000000, else -1. */
 TOLVANE_API int regenerate_curve_tessellation(int curve_handle, int resolution);
 
 /* Control data of free-form curves; capacities count points or knots. The plain functions copy

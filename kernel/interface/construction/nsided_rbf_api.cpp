@@ -465,7 +465,7 @@ int cosPatch(const char* function, int* boundary_curves, int num_boundary_curves
         using orn_internal::fail;
         if (num_boundary_curves < 0 || num_cos_curves < 0)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Curve counts must not be negative");
-        if (num_boundary_curves + num_cos_curves < 3)
+        if (static_cast<long long>(num_boundary_curves) + num_cos_curves < 3)
             return fail(TOLVANE_NSIDED_TOO_FEW_CURVES, "An N-sided patch needs at least 3 boundary curves");
         if ((num_boundary_curves > 0 && boundary_curves == nullptr) || (num_cos_curves > 0 && cos_curves == nullptr))
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Missing boundary curve array");

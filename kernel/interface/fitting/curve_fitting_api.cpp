@@ -164,11 +164,12 @@ TOLVANE_API int fit_constrained_bspline_curve(const double* interp_points, int n
     return runGuarded("fit_constrained_bspline_curve", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         const int interpolationCount = interp_points != nullptr ? std::max(num_interp, 0) : 0;
         const int approximationCount = approx_points != nullptr ? std::max(num_approx, 0) : 0;
-        if (interpolationCount + approximationCount < 2)
+        const long long pointCount = static_cast<long long>(interpolationCount) + approximationCount;
+        if (pointCount < 2)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid input: need at least 2 constraint points total");
         if (degree < 1 || degree > 5)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid degree: must be 1-5");
-        if (degree >= interpolationCount + approximationCount)
+        if (degree >= pointCount)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid degree: must be less than total number of points");
         if (!orn_internal::finitePointArray(interp_points, interpolationCount) && interpolationCount > 0)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid input: point coordinates must be finite");

@@ -143,6 +143,9 @@ TEST_F(CurveQueries, SamplingCoversTheWholeDomain)
     EXPECT_EQ(regenerate_curve_tessellation(curve, 10), 0);
     EXPECT_EQ(regenerate_curve_tessellation(curve, 0), -1);
     EXPECT_EQ(lastError(), "Resolution must be positive");
+    EXPECT_EQ(regenerate_curve_tessellation(curve, std::numeric_limits<int>::max()), -1);
+    EXPECT_EQ(lastError(), "Resolution must be at most 1000000");
+    EXPECT_EQ(regenerate_curve_tessellation(curve, 1000000), 0);
 }
 
 TEST_F(CurveQueries, ControlDataCopiesRespectCapacity)

@@ -56,22 +56,45 @@ struct Extremes {
     std::array<int, 2> ints; // for even and odd positions
 };
 
-std::vector<Extremes> extremeSets(int curve, int surface)
+// Angles, tolerances from 1e-300 to 1e300 (non-finite ones among them), and fractions far
+// outside [0, 1].
+std::vector<double> extremeNumbers()
 {
     std::vector<double> numbers = HardNumbers::angles();
     for (const double tolerance : HardNumbers::tolerances()) {
         numbers.push_back(tolerance);
     }
-    numbers.push_back(1e308);
-    const std::array<std::array<int, 2>, 4> ints = {{{curve, surface},
-                                                     {surface, curve},
-                                                     {std::numeric_limits<int>::max(), -1},
-                                                     {std::numeric_limits<int>::min(), 1 << 30}}};
+    for (const double number : {1e308, 1e-16, 1e-40, 1e20, 1e300, -1e20, 1.5, -0.5}) {
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
+// Each number meets each set of ints in turn, so that every set meets numbers of every kind.
+std::vector<Extremes> combined(const std::vector<std::array<int, 2>>& ints)
+{
+    const std::vector<double> numbers = extremeNumbers();
     std::vector<Extremes> sets;
     for (std::size_t k = 0; k < numbers.size(); ++k) {
-        sets.push_back({numbers[k], ints[k % ints.size()]});
+        for (std::size_t j = 0; j < 2; ++j) {
+            sets.push_back({numbers[k], ints[(k + j * (numbers.size() + 1)) % ints.size()]});
+        }
     }
     return sets;
+}
+
+// Live handles (a curve and a surface, either way round, or the same object twice) and counts
+// past any use.
+std::vector<Extremes> extremeSets(int curve, int surface)
+{
+    return combined({{curve, surface},
+                     {surface, curve},
+                     {curve, curve},
+                     {surface, surface},
+                     {std::numeric_limits<int>::max(), -1},
+                     {std::numeric_limits<int>::min(), 1 << 30},
+                     {curve, std::numeric_limits<int>::max()},
+                     {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()}});
 }
 
 template <typename Argument>
@@ -91,6 +114,9 @@ bool isSelfTest(std::string_view name)
 {
     return name.starts_with("run_") || name.starts_with("test_") || name.find("_test") != std::string_view::npos;
 }
+
+// Functions that take back arrays the kernel handed out cannot be given the caller's own.
+bool takesBackKernelArrays(std::string_view name) { return name.starts_with("free_"); }
 
 struct SlowCall {
     std::string name;
@@ -124,6 +150,136 @@ void callWithExtremes(const char* name, Result (*function)(Arguments...), const 
     }
 }
 
+// The arrays of one call: more room than any count of the small sets asks for, the numbers
+// arrays hold all the call's extreme number, the handle arrays one live curve again and again (a
+// list of curves that are all the same curve), and strings are empty.
+class CallBuffers {
+public:
+    static constexpr std::size_t kRoom = std::size_t{1} << 15;
+
+    CallBuffers(const Extremes& values, int handle)
+        : doubles_(kRoom, values.number), floats_(kRoom, static_cast<float>(values.number)), ints_(kRoom, handle),
+          chars_(kRoom, '\0')
+    {
+    }
+
+    template <typename Pointer>
+    Pointer pointer()
+    {
+        using Pointee = std::remove_cv_t<std::remove_pointer_t<Pointer>>;
+        if constexpr (std::is_same_v<Pointee, double>) {
+            return doubles_.data();
+        } else if constexpr (std::is_same_v<Pointee, float>) {
+            return floats_.data();
+        } else if constexpr (std::is_same_v<Pointee, int>) {
+            return ints_.data();
+        } else if constexpr (std::is_same_v<Pointee, char>) {
+            return chars_.data();
+        } else {
+            return nullptr; // records, evaluators and callbacks are judged by their own tests
+        }
+    }
+
+private:
+    std::vector<double> doubles_;
+    std::vector<float> floats_;
+    std::vector<int> ints_;
+    std::vector<char> chars_;
+};
+
+template <typename Argument>
+Argument bufferedValueAt(CallBuffers& buffers, const Extremes& values, std::size_t position)
+{
+    if constexpr (std::is_pointer_v<Argument>) {
+        return buffers.template pointer<Argument>();
+    } else {
+        return valueAt<Argument>(values, position);
+    }
+}
+
+template <typename Result, typename... Arguments, std::size_t... Positions>
+void callWithBuffers(Result (*function)(Arguments...), const Extremes& values, int handle,
+                     std::index_sequence<Positions...>)
+{
+    CallBuffers buffers(values, handle);
+    function(bufferedValueAt<Arguments>(buffers, values, Positions)...);
+}
+
+template <typename Argument>
+Argument nullOrValueAt(const Extremes& values, std::size_t position)
+{
+    if constexpr (std::is_pointer_v<Argument>) {
+        return nullptr;
+    } else {
+        return valueAt<Argument>(values, position);
+    }
+}
+
+template <typename Result, typename... Arguments, std::size_t... Positions>
+void callWithNulls(Result (*function)(Arguments...), const Extremes& values, std::index_sequence<Positions...>)
+{
+    function(nullOrValueAt<Arguments>(values, Positions)...);
+}
+
+template <typename Argument>
+constexpr bool isScalarOrPointer = std::is_arithmetic_v<Argument> || std::is_pointer_v<Argument>;
+
+// Calls a function that takes arrays with every set of extreme values: with arrays larger than
+// any of the small counts given, and with null arrays and counts past any array (whose checks
+// must compute the sizes they compare without overflowing).
+template <typename Result, typename... Arguments>
+void callWithArrays(const char* name, Result (*function)(Arguments...), const std::pair<int, int>& live,
+                    SlowCall& slowest)
+{
+    if constexpr ((isScalarOrPointer<Arguments> && ...) && (std::is_pointer_v<Arguments> || ...)) {
+        if (isSelfTest(name)) {
+            return;
+        }
+        const auto [curve, surface] = live;
+        const auto started = std::chrono::steady_clock::now();
+        // Handles grow over the run, so a handle passed where a size is read could exceed any
+        // array: the ints of calls with arrays are small counts, and the handle arrays hold the
+        // live curve.
+        for (const Extremes& values : combined({{1, 2}, {2, 1}, {3, 4}, {16, 16}})) {
+            if (!takesBackKernelArrays(name)) {
+                callWithBuffers(function, values, curve, std::index_sequence_for<Arguments...>{});
+            }
+        }
+        for (const Extremes& values : extremeSets(curve, surface)) {
+            callWithNulls(function, values, std::index_sequence_for<Arguments...>{});
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (seconds > slowest.seconds) {
+            slowest = {name, seconds};
+        }
+    }
+}
+
+// Switches the sweep turned (the debug output among them) go back for the tests after it, and
+// so do the plate module's settings, which take any value they are given.
+void restoreSwitches()
+{
+    set_kernel_debug_output(0);
+    initialize_plate_module();
+}
+
+TEST_F(ExtremeNumbersInBoundedTime, EveryFunctionOfArraysReturns)
+{
+    SlowCall slowest;
+#define EXPORTED_FUNCTION(name)                                                                                        \
+    {                                                                                                                  \
+        resetRegistries();                                                                                             \
+        callWithArrays(#name, &name, liveObjects(), slowest);                                                          \
+        set_kernel_debug_output(0);                                                                                    \
+    }
+#include "exported_functions.inc"
+#undef EXPORTED_FUNCTION
+    restoreSwitches();
+    resetRegistries();
+    // Told, not judged: the bound is the test runner's.
+    std::cout << "slowest: " << slowest.name << " " << slowest.seconds << " s\n";
+}
+
 TEST_F(ExtremeNumbersInBoundedTime, EveryFunctionOfNumbersReturns)
 {
     SlowCall slowest;
@@ -136,14 +292,42 @@ TEST_F(ExtremeNumbersInBoundedTime, EveryFunctionOfNumbersReturns)
     }
 #include "exported_functions.inc"
 #undef EXPORTED_FUNCTION
-    // Switches the sweep turned (the debug output among them) go back for the tests after it, and
-    // so do the plate module's settings, which take any value they are given.
-    set_kernel_debug_output(0);
-    initialize_plate_module();
+    restoreSwitches();
     resetRegistries();
     EXPECT_GT(called, 0) << "the list of exported functions is empty";
     // Told, not judged: the bound is the test runner's.
     std::cout << "slowest: " << slowest.name << " " << slowest.seconds << " s\n";
+}
+
+// Counts of 2^31 - 1 against small arrays are refused by checks that size them without
+// overflowing (under the sanitizers an overflowing check stops the run), before any array is read.
+TEST_F(ExtremeNumbersInBoundedTime, CountsPastAnyArrayAreRefusedWithoutOverflow)
+{
+    constexpr int kMost = std::numeric_limits<int>::max();
+    std::vector<double> points(64, 0.5);
+    char text[64] = {};
+    const int curves = get_curve_count();
+    const int surfaces = get_surfaces_count();
+    struct Row {
+        const char* name;
+        int result;
+    };
+    const Row rows[] = {
+        {"clamped spline of degree 2^31 - 1", create_curve_bspline_clamped(points.data(), 4, kMost)},
+        {"uniform spline of degree 2^31 - 1", create_curve_bspline_uniform(points.data(), 4, kMost)},
+        {"diagnosed spline of degree 2^31 - 1", debug_create_clamped_bspline(points.data(), 4, kMost, text, 64)},
+        {"surface net of 2^31 - 1 squared", create_surface_bezier(points.data(), kMost, kMost)},
+        {"spline surface net of 2^31 - 1 squared",
+         create_surface_bspline(points.data(), kMost, kMost, points.data(), 8, points.data(), 8, 3, 3)},
+        {"constrained fit of twice 2^31 - 1 points",
+         fit_constrained_bspline_curve(points.data(), kMost, points.data(), kMost, 9)},
+        {"patch of twice 2^30 curves", create_rbf_nsided_patch_with_cos(nullptr, 1 << 30, nullptr, 1 << 30, 1e-3, 1, 0.5)},
+    };
+    for (const Row& row : rows) {
+        EXPECT_LT(row.result, 0) << row.name;
+    }
+    EXPECT_EQ(get_curve_count(), curves);
+    EXPECT_EQ(get_surfaces_count(), surfaces);
 }
 
 // Arcs and ellipses whose angles run past any turn are refused at once with the reason, and
