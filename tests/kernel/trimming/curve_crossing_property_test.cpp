@@ -155,6 +155,53 @@ TEST_F(CurveCrossingPropertyTest, EverySignChangeOfTwoGraphsIsACrossingFound)
     }
 }
 
+// Far from the origin each crossing of two graphs is reported once: every meeting lies on both
+// curves within the tolerance and the data's own resolution there (a few units in the last place
+// of the placement, not a thousand), and around each crossing, out to a quarter of the way to its
+// nearest neighbour, there is exactly one meeting, so a crossing reported two or three times fails.
+TEST_F(CurveCrossingPropertyTest, CrossingsFarFromTheOriginAreReportedOnce)
+{
+    int far = 0;
+    for (const std::uint64_t seed : {8303u, 8304u, 8305u}) {
+        HardCrossings generate(seed);
+        for (int c = 0; c < 80; ++c) {
+            const GraphPair pair = generate.graphPair();
+            const double scale = scaleOf(pair.placement.origin);
+            if (scale < 1e4)
+                continue;
+            ++far;
+            SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(c) + ": " + pair.kind + " at " +
+                         std::to_string(scale));
+            const int first = pair.first.store(pair.placement);
+            const int second = pair.second.store(pair.placement);
+            ASSERT_GT(first, 0);
+            ASSERT_GT(second, 0);
+            const std::vector<Meeting> found = meetings(first, second);
+            const double resolution = 8.0 * std::numeric_limits<double>::epsilon() * scale;
+            for (const Meeting& m : found)
+                EXPECT_LE(distance(curvePoint(first, m.firstParameter), curvePoint(second, m.secondParameter)),
+                          kTolerance + resolution);
+            const std::vector<SignChange> crossings = signChanges(pair, first, second);
+            for (const SignChange& crossing : crossings) {
+                // Near-tangent crossings may share one meeting with a neighbour: the curves need
+                // not part by the tolerance between them.
+                if (crossing.slope < 1e-2)
+                    continue;
+                double reach = 0.25 * pair.first.length;
+                for (const SignChange& other : crossings)
+                    if (&other != &crossing)
+                        reach = std::min(reach, 0.25 * distance(other.point, crossing.point));
+                const auto around = std::count_if(found.begin(), found.end(), [&](const Meeting& m) {
+                    return distance(m.point, crossing.point) <= reach;
+                });
+                EXPECT_EQ(around, 1) << "slope " << crossing.slope << ", reach " << reach;
+            }
+            clear_all_curves();
+        }
+    }
+    EXPECT_GT(far, 0) << "no case was placed far from the origin";
+}
+
 TEST_F(CurveCrossingPropertyTest, CirclesCrossingCloseTogetherMeetTwice)
 {
     HardCrossings generate(8302);
