@@ -1,7 +1,8 @@
 // Exported functions given extreme numbers (angles of 1e300, weights near 1e308, huge and
-// negative counts, non-finite directions, tolerances of 1e-300) return, and store nothing
-// non-finite, degenerate or out of range. The suite runs under a CTest timeout: a call whose work
-// grows with a value fails the run instead of holding it.
+// negative counts, non-finite directions, tolerances from 1e-300 to 1e300, fractions far outside
+// [0, 1]), the same object twice and arrays of one object return, hand back no non-finite figure,
+// and store nothing non-finite, degenerate or out of range. The suite runs under a CTest timeout:
+// a call whose work grows with a value fails the run instead of holding it.
 
 #include "registry_fixture.h"
 #include "support/hard_numbers.h"
@@ -109,10 +110,22 @@ Argument valueAt(const Extremes& values, std::size_t position)
     }
 }
 
-// Self-tests run canned work whose length does not depend on their arguments.
+// Self-tests run canned work whose length does not depend on their arguments; the loader's probe
+// (add_numbers) is plain IEEE arithmetic on what it is given.
 bool isSelfTest(std::string_view name)
 {
-    return name.starts_with("run_") || name.starts_with("test_") || name.find("_test") != std::string_view::npos;
+    return name.starts_with("run_") || name.starts_with("test_") || name.find("_test") != std::string_view::npos ||
+           name == "add_numbers";
+}
+
+// A figure handed back is a measurement or the error value 0, never a non-finite number.
+template <typename Result>
+void expectFiniteFigure(const char* name, Result figure, const Extremes& values)
+{
+    if constexpr (std::is_floating_point_v<Result>) {
+        EXPECT_TRUE(std::isfinite(figure)) << name << " gave " << figure << " for " << values.number << " with "
+                                           << values.ints[0] << ", " << values.ints[1];
+    }
 }
 
 // Functions that take back arrays the kernel handed out cannot be given the caller's own.
@@ -124,9 +137,14 @@ struct SlowCall {
 };
 
 template <typename Result, typename... Arguments, std::size_t... Positions>
-void callWith(Result (*function)(Arguments...), const Extremes& values, std::index_sequence<Positions...>)
+void callWith(const char* name, Result (*function)(Arguments...), const Extremes& values,
+              std::index_sequence<Positions...>)
 {
-    function(valueAt<Arguments>(values, Positions)...);
+    if constexpr (std::is_floating_point_v<Result>) {
+        expectFiniteFigure(name, function(valueAt<Arguments>(values, Positions)...), values);
+    } else {
+        function(valueAt<Arguments>(values, Positions)...);
+    }
 }
 
 // Calls a function of numbers only with every set of extreme values; functions taking buffers
@@ -141,7 +159,7 @@ void callWithExtremes(const char* name, Result (*function)(Arguments...), const 
         }
         const auto started = std::chrono::steady_clock::now();
         for (const Extremes& values : extremeSets(live.first, live.second)) {
-            callWith(function, values, std::index_sequence_for<Arguments...>{});
+            callWith(name, function, values, std::index_sequence_for<Arguments...>{});
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (seconds > slowest.seconds) {
@@ -198,11 +216,15 @@ Argument bufferedValueAt(CallBuffers& buffers, const Extremes& values, std::size
 }
 
 template <typename Result, typename... Arguments, std::size_t... Positions>
-void callWithBuffers(Result (*function)(Arguments...), const Extremes& values, int handle,
+void callWithBuffers(const char* name, Result (*function)(Arguments...), const Extremes& values, int handle,
                      std::index_sequence<Positions...>)
 {
     CallBuffers buffers(values, handle);
-    function(bufferedValueAt<Arguments>(buffers, values, Positions)...);
+    if constexpr (std::is_floating_point_v<Result>) {
+        expectFiniteFigure(name, function(bufferedValueAt<Arguments>(buffers, values, Positions)...), values);
+    } else {
+        function(bufferedValueAt<Arguments>(buffers, values, Positions)...);
+    }
 }
 
 template <typename Argument>
@@ -216,9 +238,14 @@ Argument nullOrValueAt(const Extremes& values, std::size_t position)
 }
 
 template <typename Result, typename... Arguments, std::size_t... Positions>
-void callWithNulls(Result (*function)(Arguments...), const Extremes& values, std::index_sequence<Positions...>)
+void callWithNulls(const char* name, Result (*function)(Arguments...), const Extremes& values,
+                   std::index_sequence<Positions...>)
 {
-    function(nullOrValueAt<Arguments>(values, Positions)...);
+    if constexpr (std::is_floating_point_v<Result>) {
+        expectFiniteFigure(name, function(nullOrValueAt<Arguments>(values, Positions)...), values);
+    } else {
+        function(nullOrValueAt<Arguments>(values, Positions)...);
+    }
 }
 
 template <typename Argument>
@@ -242,11 +269,11 @@ void callWithArrays(const char* name, Result (*function)(Arguments...), const st
         // live curve.
         for (const Extremes& values : combined({{1, 2}, {2, 1}, {3, 4}, {16, 16}})) {
             if (!takesBackKernelArrays(name)) {
-                callWithBuffers(function, values, curve, std::index_sequence_for<Arguments...>{});
+                callWithBuffers(name, function, values, curve, std::index_sequence_for<Arguments...>{});
             }
         }
         for (const Extremes& values : extremeSets(curve, surface)) {
-            callWithNulls(function, values, std::index_sequence_for<Arguments...>{});
+            callWithNulls(name, function, values, std::index_sequence_for<Arguments...>{});
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (seconds > slowest.seconds) {
