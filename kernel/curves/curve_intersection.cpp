@@ -391,8 +391,9 @@ public:
 
 private:
     // Whether the arc of the first curve lies within the tolerance of the second curve near the
-    // arc b (within one of b's spans beyond either end) at its ends, quarters and middle, which
-    // the arc's small turn leaves nothing between to part at; it is then kept as an overlap.
+    // arc b (within one of b's spans beyond either end) at its ends, quarter points and middle; it
+    // is then kept as an overlap. The arc turns little, so between those five points it has no
+    // room to part from the second curve and come back.
     bool overlapAlong(const Arc& a, const Arc& b)
     {
         const ParameterInterval interval = second_.getParameterInterval();
