@@ -118,13 +118,18 @@ bool isSelfTest(std::string_view name)
            name == "add_numbers";
 }
 
-// A figure handed back is a measurement or the error value 0, never a non-finite number.
-template <typename Result>
-void expectFiniteFigure(const char* name, Result figure, const Extremes& values)
+// Calls the function; a figure it hands back is a measurement or the error value 0, never a
+// non-finite number.
+template <typename Result, typename... Arguments>
+void callAndJudge(const char* name, const Extremes& values, Result (*function)(Arguments...),
+                  std::type_identity_t<Arguments>... arguments)
 {
     if constexpr (std::is_floating_point_v<Result>) {
+        const Result figure = function(arguments...);
         EXPECT_TRUE(std::isfinite(figure)) << name << " gave " << figure << " for " << values.number << " with "
                                            << values.ints[0] << ", " << values.ints[1];
+    } else {
+        function(arguments...);
     }
 }
 
@@ -140,11 +145,7 @@ template <typename Result, typename... Arguments, std::size_t... Positions>
 void callWith(const char* name, Result (*function)(Arguments...), const Extremes& values,
               std::index_sequence<Positions...>)
 {
-    if constexpr (std::is_floating_point_v<Result>) {
-        expectFiniteFigure(name, function(valueAt<Arguments>(values, Positions)...), values);
-    } else {
-        function(valueAt<Arguments>(values, Positions)...);
-    }
+    callAndJudge(name, values, function, valueAt<Arguments>(values, Positions)...);
 }
 
 // Calls a function of numbers only with every set of extreme values; functions taking buffers
@@ -220,11 +221,7 @@ void callWithBuffers(const char* name, Result (*function)(Arguments...), const E
                      std::index_sequence<Positions...>)
 {
     CallBuffers buffers(values, handle);
-    if constexpr (std::is_floating_point_v<Result>) {
-        expectFiniteFigure(name, function(bufferedValueAt<Arguments>(buffers, values, Positions)...), values);
-    } else {
-        function(bufferedValueAt<Arguments>(buffers, values, Positions)...);
-    }
+    callAndJudge(name, values, function, bufferedValueAt<Arguments>(buffers, values, Positions)...);
 }
 
 template <typename Argument>
@@ -241,11 +238,7 @@ template <typename Result, typename... Arguments, std::size_t... Positions>
 void callWithNulls(const char* name, Result (*function)(Arguments...), const Extremes& values,
                    std::index_sequence<Positions...>)
 {
-    if constexpr (std::is_floating_point_v<Result>) {
-        expectFiniteFigure(name, function(nullOrValueAt<Arguments>(values, Positions)...), values);
-    } else {
-        function(nullOrValueAt<Arguments>(values, Positions)...);
-    }
+    callAndJudge(name, values, function, nullOrValueAt<Arguments>(values, Positions)...);
 }
 
 template <typename Argument>
