@@ -155,6 +155,7 @@ private:
     void build();
     SurfaceEvaluation evaluateTwisted(double u, double v, int order) const;
     const Surface* fittedForm() const;
+    const Eigen::MatrixXd& cardinalRows() const;
     // At each v the loft is a spline on the sections' own u knots whose homogeneous control
     // points move along curves in v; those curves fitted together within the tolerance give the
     // form (the u basis sums to 1, so the surface stays within it too): a B-spline surface for
@@ -178,7 +179,9 @@ private:
     Eigen::Vector3d axis = Eigen::Vector3d::UnitZ();   // twist axis direction
     int acrossDegree = 1;
     std::vector<double> acrossKnots;
-    Eigen::MatrixXd acrossRows; // control row m of the form = Σ_k acrossRows(m, k) · section k
+    // Control row m of the form = Σ_k acrossRows(m, k) · section k: dense, so only a twisted or
+    // scaled loft, whose sections each move on their own, forms it (on demand).
+    mutable Eigen::MatrixXd acrossRows;
     std::unique_ptr<NurbsSurface> form;
 
     // The fitted form of a twisted or scaled loft, built on demand.
