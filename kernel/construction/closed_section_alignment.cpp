@@ -16,25 +16,27 @@ namespace spline = foundation::spline;
 namespace {
 
 // Samples along a loop: enough that the nearest sample lies in the valley of the nearest point
-// for loops of ordinary waviness, which the golden sections then settle.
-constexpr int kLoopSamples = 512;
+// for loops of ordinary waviness, which the golden sections then settle; and for the way a loop
+// turns, which only its sign is read from.
+constexpr int kLoopSamples = 256;
+constexpr int kAreaSamples = 64;
 constexpr int kNearestRefinements = 80;
 
 double domainStart(const spline::HCurve& c) { return c.knots[c.degree]; }
 double domainEnd(const spline::HCurve& c) { return c.knots[c.knots.size() - c.degree - 1]; }
 
-double loopParameter(const spline::HCurve& c, int k)
+double loopParameter(const spline::HCurve& c, int k, int samples = kLoopSamples)
 {
-    return domainStart(c) + (domainEnd(c) - domainStart(c)) * k / kLoopSamples;
+    return domainStart(c) + (domainEnd(c) - domainStart(c)) * k / samples;
 }
 
 // Twice the vector area the loop encloses about its centroid: its normal is the way it turns.
 Eigen::Vector3d areaVector(const spline::HCurve& c, const Eigen::Vector3d& centroid)
 {
     Eigen::Vector3d area = Eigen::Vector3d::Zero();
-    Eigen::Vector3d previous = spline::hcurvePoint(c, loopParameter(c, 0)) - centroid;
-    for (int k = 1; k <= kLoopSamples; ++k) {
-        const Eigen::Vector3d next = spline::hcurvePoint(c, loopParameter(c, k)) - centroid;
+    Eigen::Vector3d previous = spline::hcurvePoint(c, loopParameter(c, 0, kAreaSamples)) - centroid;
+    for (int k = 1; k <= kAreaSamples; ++k) {
+        const Eigen::Vector3d next = spline::hcurvePoint(c, loopParameter(c, k, kAreaSamples)) - centroid;
         area += previous.cross(next);
         previous = next;
     }
@@ -134,15 +136,17 @@ void alignClosedSections(std::vector<spline::HCurve>& forms, const std::vector<c
                          const std::vector<Eigen::Vector3d>& centroids)
 {
     const foundation::ToleranceContext tolerance;
+    Eigen::Vector3d before = areaVector(forms.front(), centroids.front());
     for (std::size_t k = 1; k < forms.size(); ++k) {
         if (!curves[k - 1]->isClosed(tolerance) || !curves[k]->isClosed(tolerance)) {
+            before = areaVector(forms[k], centroids[k]);
             continue;
         }
         const Eigen::Vector3d turning = areaVector(forms[k], centroids[k]);
-        const Eigen::Vector3d before = areaVector(forms[k - 1], centroids[k - 1]);
         if (turning.dot(before) < 0.0) {
             forms[k] = spline::reverseCurve(forms[k]);
         }
+        before = turning.dot(before) < 0.0 ? Eigen::Vector3d(-turning) : turning;
         const Eigen::Vector3d start =
             spline::hcurvePoint(forms[k - 1], domainStart(forms[k - 1])) - centroids[k - 1] + centroids[k];
         startNear(forms[k], *curves[k], start);

@@ -582,24 +582,31 @@ void LoftSurface::build()
     surface.uKnots = compatible.front().knots;
     surface.vDegree = across.degree;
     surface.vKnots = across.knots;
-    {
-        Eigen::MatrixXd values(static_cast<Eigen::Index>(compatible.size()), 4 * rows);
+    // A few rows of the net at a time: the right-hand sides stay in cache and no copy of the whole
+    // net is made beside it.
+    constexpr int kRowsPerSolve = 64;
+    surface.net.resize(rows);
+    for (int first = 0; first < rows; first += kRowsPerSolve) {
+        const int chunk = std::min(kRowsPerSolve, rows - first);
+        Eigen::MatrixXd values(static_cast<Eigen::Index>(compatible.size()), 4 * chunk);
         for (std::size_t k = 0; k < compatible.size(); ++k) {
-            for (int i = 0; i < rows; ++i) {
-                values.block<1, 4>(static_cast<Eigen::Index>(k), 4 * i) = compatible[k].points[i].transpose();
+            for (int i = 0; i < chunk; ++i) {
+                values.block<1, 4>(static_cast<Eigen::Index>(k), 4 * i) = compatible[k].points[first + i].transpose();
             }
         }
         const Eigen::MatrixXd control = across.controlRows(values);
-        surface.net.assign(rows, std::vector<spline::HPoint>(control.rows()));
-        for (int i = 0; i < rows; ++i) {
+        for (int i = 0; i < chunk; ++i) {
+            std::vector<spline::HPoint>& row = surface.net[first + i];
+            row.resize(control.rows());
             for (Eigen::Index m = 0; m < control.rows(); ++m) {
-                surface.net[i][m] = control.block<1, 4>(m, 4 * i).transpose();
+                row[m] = control.block<1, 4>(m, 4 * i).transpose();
             }
         }
     }
     ControlNet net;
     WeightNet weights;
     fromHomogeneousSurface(surface, net, &weights);
+    surface.net = {};
     auto exact = std::make_unique<NurbsSurface>(net, weights, surface.uKnots, surface.vKnots, surface.uDegree,
                                                 surface.vDegree);
     if (!exact->isValid()) {
