@@ -48,11 +48,26 @@ std::vector<double> chordParameters(const std::vector<IntersectionPoint>& points
     return parameters;
 }
 
+// Where to look for the branch halfway between two traced neighbours: halfway in the parameters,
+// unless that lies elsewhere on a surface. It does across the seam of a surface that closes on
+// itself without being periodic (a rational sphere's), where a loop's closing interval runs from
+// one end of the domain to the other; there the first neighbour's own parameters lie beside it.
+Parameters guessBetween(const Surface& surface1, const Surface& surface2, const IntersectionPoint& a,
+                        const IntersectionPoint& b)
+{
+    const Parameters middle = detail::parametersBetween(surface1, surface2, parametersOf(a), parametersOf(b), 0.5);
+    const Eigen::Vector3d chordMiddle = 0.5 * (a.point.asVector() + b.point.asVector());
+    const double reach = a.point.distanceTo(b.point);
+    const bool beside = (surface1.evaluate(middle[0], middle[1]).asVector() - chordMiddle).norm() <= reach &&
+                        (surface2.evaluate(middle[2], middle[3]).asVector() - chordMiddle).norm() <= reach;
+    return beside ? middle : parametersOf(a);
+}
+
 // The branch's own point halfway between two traced neighbours: in the plane bisecting their chord.
 std::optional<IntersectionPoint> pointBetween(const Surface& surface1, const Surface& surface2,
                                               const IntersectionPoint& a, const IntersectionPoint& b)
 {
-    Parameters x = detail::parametersBetween(surface1, surface2, parametersOf(a), parametersOf(b), 0.5);
+    Parameters x = guessBetween(surface1, surface2, a, b);
     const Eigen::Vector3d middle = 0.5 * (a.point.asVector() + b.point.asVector());
     const Eigen::Vector3d chord = b.point - a.point;
     if (!detail::solveInPlane(surface1, surface2, x, middle, chord, SurfaceIntersectionGenerator::kPointTolerance))
@@ -116,8 +131,7 @@ bool SurfaceIntersectionGenerator::fitBranch(const Surface& surface1, const Surf
             largest = std::max(largest, curve->evaluate(parameters[k]).distanceTo(points[k].point));
             if (k + 1 == points.size())
                 break;
-            const Parameters guess = detail::parametersBetween(surface1, surface2, parametersOf(points[k]),
-                                                               parametersOf(points[k + 1]), 0.5);
+            const Parameters guess = guessBetween(surface1, surface2, points[k], points[k + 1]);
             const double middle = 0.5 * (parameters[k] + parameters[k + 1]);
             const double distance = distanceToBranch(surface1, surface2, *curve, middle, guess);
             if (distance <= tolerance) {

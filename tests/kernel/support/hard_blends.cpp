@@ -84,4 +84,105 @@ HairpinPair hardHairpin(HardInputRandom& random)
     return pair;
 }
 
+std::vector<SolidOnPlane::Ring> SolidOnPlane::rings() const
+{
+    std::vector<Ring> result;
+    for (const double height : {ball, -ball}) {
+        for (const double side : {1.0, -1.0}) {
+            double rho = 0.0;
+            switch (kind) {
+            case RoundSolid::Sphere:
+            case RoundSolid::RationalSphere: {
+                const double reach = radius + side * ball;
+                const double rise = height - centre;
+                rho = reach * reach - rise * rise > 0.0 ? std::sqrt(reach * reach - rise * rise) : 0.0;
+                break;
+            }
+            case RoundSolid::Cylinder:
+                rho = radius + side * ball;
+                break;
+            case RoundSolid::Cone:
+                rho = radius + slope * height + side * ball * std::sqrt(1.0 + slope * slope);
+                break;
+            }
+            if (rho > 0.0)
+                result.push_back({height, rho});
+        }
+    }
+    return result;
+}
+
+double SolidOnPlane::offTorus(const Eigen::Vector3d& point, const Ring& ring) const
+{
+    const Eigen::Vector3d d = point - origin;
+    const double along = d.dot(axis);
+    const double out = (d - along * axis).norm();
+    return std::abs(std::hypot(out - ring.radius, along - ring.height) - ball);
+}
+
+double SolidOnPlane::allowance() const
+{
+    // The blends hold their balls to 1e-3 of the radius.
+    return std::max(1e-3 * ball, 64.0 * std::numeric_limits<double>::epsilon() * (origin.norm() + 4.0 * radius));
+}
+
+SolidOnPlane hardSolidOnPlane(HardInputRandom& random, RoundSolid kind)
+{
+    SolidOnPlane pair;
+    pair.kind = kind;
+    pair.origin = random.chance(0.5) ? Eigen::Vector3d::Zero()
+                                     : Eigen::Vector3d(random.logUniform(10.0, 1e3) * vector(random.unitVector()));
+    pair.axis = vector(random.unitVector());
+    pair.radius = random.logUniform(0.5, 5.0);
+    pair.ball = pair.radius * random.uniform(0.05, 0.3);
+    const Eigen::Vector3d o = pair.origin;
+    const Eigen::Vector3d n = pair.axis;
+    const Eigen::Vector3d side = n.cross(vector(random.unitVector())).normalized();
+    const Eigen::Vector3d other = n.cross(side);
+    const double half = 3.0 * (pair.radius + pair.ball);
+    const Eigen::Vector3d corner = o - half * side - half * other;
+    pair.plane = create_surface_plane(corner.x(), corner.y(), corner.z(), 2 * half * side.x(), 2 * half * side.y(),
+                                      2 * half * side.z(), 2 * half * other.x(), 2 * half * other.y(),
+                                      2 * half * other.z());
+    const char* name = "";
+    switch (kind) {
+    case RoundSolid::Sphere:
+    case RoundSolid::RationalSphere: {
+        pair.centre = random.uniform(-0.5, 0.5) * pair.radius;
+        const Eigen::Vector3d c = o + pair.centre * n;
+        const bool rational = kind == RoundSolid::RationalSphere;
+        pair.solid = rational ? create_sphere_nurbs_surface_default(pair.radius, c.x(), c.y(), c.z())
+                              : create_surface_sphere(c.x(), c.y(), c.z(), pair.radius);
+        name = rational ? "rational sphere" : "sphere";
+        break;
+    }
+    case RoundSolid::Cylinder: {
+        const double below = random.uniform(0.5, 2.0) * pair.radius;
+        const Eigen::Vector3d base = o - below * n;
+        pair.solid = create_surface_cylinder(base.x(), base.y(), base.z(), pair.radius, n.x(), n.y(), n.z(),
+                                             below + random.uniform(0.5, 2.0) * pair.radius);
+        name = "cylinder";
+        break;
+    }
+    case RoundSolid::Cone: {
+        // Narrowing upwards or downwards, its apex beyond the fillet on either side.
+        const double apex = (random.chance(0.5) ? 1.0 : -1.0) * random.uniform(1.5, 4.0) * pair.radius;
+        pair.slope = -pair.radius / apex;
+        const double height = std::abs(apex) + random.uniform(0.5, 1.5) * pair.radius;
+        const Eigen::Vector3d tip = o + apex * n;
+        const Eigen::Vector3d down = apex > 0.0 ? Eigen::Vector3d(-n) : n;
+        pair.solid = create_surface_cone(tip.x(), tip.y(), tip.z(), down.x(), down.y(), down.z(),
+                                         pair.radius * height / std::abs(apex), height);
+        name = "cone";
+        break;
+    }
+    }
+    std::ostringstream text;
+    text << name << " of radius " << pair.radius << " (centre " << pair.centre << ", slope " << pair.slope
+         << ") through a plane, ball " << pair.ball << ", about (" << o.transpose() << ") along (" << n.transpose()
+         << ")";
+    pair.description = text.str();
+    return pair;
+}
+
 }  // namespace tolvane::test_support

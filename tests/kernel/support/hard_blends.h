@@ -1,7 +1,10 @@
 // Hard inputs of the blend family, each with the truth that judges it. Hairpins: two parallel
 // planes whose chosen boundaries face the same way, one above the other, so that the chord
 // between them runs nearly across both; their edges level or one short of the other, either
-// boundary of either surface, turned and shifted far from the origin.
+// boundary of either surface, turned and shifted far from the origin. Round solids through a
+// plane: a sphere (analytic or rational), a cylinder or a cone whose axis stands across the
+// plane, where every ball of a constant fillet sits on a ring about the axis, so the fillet is a
+// piece of a torus.
 #pragma once
 
 #include "support/hard_input_random.h"
@@ -9,6 +12,7 @@
 #include <Eigen/Core>
 
 #include <string>
+#include <vector>
 
 namespace tolvane::test_support {
 
@@ -37,5 +41,34 @@ struct HairpinPair {
 // Stores both planes; the second's edge lies level with the first's or up to 0.3 of the gap
 // short of it or beyond it.
 HairpinPair hardHairpin(HardInputRandom& random);
+
+enum class RoundSolid { Sphere, RationalSphere, Cylinder, Cone };
+
+struct SolidOnPlane {
+  std::string description;
+  RoundSolid kind = RoundSolid::Sphere;
+  int solid = 0;  // handles
+  int plane = 0;
+  double ball = 0.1;  // the fillet's radius
+  // The plane through `origin` across `axis`, the solid's axis along `axis` through `origin`.
+  Eigen::Vector3d origin = Eigen::Vector3d::Zero();
+  Eigen::Vector3d axis = Eigen::Vector3d::UnitZ();
+  double radius = 1.0;  // the sphere's or cylinder's, or the cone's where it meets the plane
+  double centre = 0.0;  // the sphere's centre along the axis
+  double slope = 0.0;   // the cone's change of radius per unit along the axis
+  // A ring of ball centres: its height along the axis and its radius about it.
+  struct Ring {
+    double height;
+    double radius;
+  };
+  // The rings of the four fillets (above or below the plane, outside or inside the solid).
+  std::vector<Ring> rings() const;
+  // Distance of a point from the torus the balls of `ring` sweep.
+  double offTorus(const Eigen::Vector3d& point, const Ring& ring) const;
+  double allowance() const;
+};
+
+// A solid of each kind crossing the plane, its size, fillet radius and placement drawn.
+SolidOnPlane hardSolidOnPlane(HardInputRandom& random, RoundSolid kind);
 
 }  // namespace tolvane::test_support
