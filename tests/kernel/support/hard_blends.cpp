@@ -13,6 +13,8 @@ namespace tolvane::test_support {
 
 namespace {
 
+constexpr double kPiHalf = 1.5707963267948966;
+
 Eigen::Vector3d vector(const std::array<double, 3>& a) { return {a[0], a[1], a[2]}; }
 
 Eigen::Vector3d shiftUpTo(HardInputRandom& random, double reach)
@@ -183,6 +185,91 @@ SolidOnPlane hardSolidOnPlane(HardInputRandom& random, RoundSolid kind)
          << ")";
     pair.description = text.str();
     return pair;
+}
+
+double RadiusLaw::at(double fraction) const
+{
+    if (fraction <= fractions.front())
+        return radii.front();
+    for (std::size_t k = 1; k < fractions.size(); ++k) {
+        if (fraction <= fractions[k]) {
+            const double s = (fraction - fractions[k - 1]) / (fractions[k] - fractions[k - 1]);
+            return radii[k - 1] + s * (radii[k] - radii[k - 1]);
+        }
+    }
+    return radii.back();
+}
+
+double VariableCorner::departure(const Eigen::Vector3d& point, bool floorFirst) const
+{
+    const Eigen::Vector3d d = point - corner;
+    const double height = d.dot(up);
+    if (kind == CornerKind::Planes) {
+        const double along = d.dot(edge) / length;
+        const double r = law.at(floorFirst ? along : 1.0 - along);
+        return std::abs(std::hypot(d.dot(out) - r, height - r) - r) / r;
+    }
+    // Inside the wall: the balls' centres run at wallRadius − r about the axis, and the normals
+    // into them (up, and towards the axis) make n_floor × n_wall turn against the wall's angle.
+    const Eigen::Vector3d flat = d - height * up;
+    const double angle = std::atan2(flat.dot(edge), flat.dot(out)) / wallAngle;
+    const double r = law.at(floorFirst ? 1.0 - angle : angle);
+    return std::abs(std::hypot(flat.norm() - (wallRadius - r), height - r) - r) / r;
+}
+
+VariableCorner hardVariableCorner(HardInputRandom& random, CornerKind kind)
+{
+    VariableCorner corner;
+    corner.kind = kind;
+    corner.up = vector(random.unitVector());
+    corner.out = corner.up.cross(vector(random.unitVector())).normalized();
+    corner.edge = corner.up.cross(corner.out);
+    const double scale = kind == CornerKind::Planes ? random.logUniform(0.5, 4.0) : random.logUniform(0.5, 3.0);
+    // A law of three values whose ends lie below, at or above its mean.
+    const double middle = random.uniform(0.15, 0.3) * scale;
+    corner.law.fractions = {0.0, random.uniform(0.3, 0.7), 1.0};
+    corner.law.radii = {middle * random.uniform(0.5, 1.5), middle, middle * random.uniform(0.5, 1.5)};
+    std::ostringstream text;
+    if (kind == CornerKind::Planes) {
+        static constexpr double kReach[] = {0.0, 1e3, 1e4, 1e5, 1e6};
+        corner.corner = kReach[random.integer(0, 4)] * vector(random.unitVector());
+        corner.length = 4.0 * scale;
+        const double depth = 2.0 * scale;
+        const Eigen::Vector3d c = corner.corner;
+        const Eigen::Vector3d floorU = depth * corner.out;
+        const Eigen::Vector3d floorV = corner.length * corner.edge;
+        const Eigen::Vector3d wallU = corner.length * corner.edge;
+        const Eigen::Vector3d wallV = depth * corner.up;
+        corner.floor = create_surface_plane(c.x(), c.y(), c.z(), floorU.x(), floorU.y(), floorU.z(), floorV.x(),
+                                            floorV.y(), floorV.z());
+        corner.wall = create_surface_plane(c.x(), c.y(), c.z(), wallU.x(), wallU.y(), wallU.z(), wallV.x(),
+                                           wallV.y(), wallV.z());
+        text << "corner of planes at (" << c.transpose() << ") of edge " << corner.length;
+    } else {
+        corner.corner = random.chance(0.5) ? Eigen::Vector3d::Zero()
+                                           : Eigen::Vector3d(random.logUniform(10.0, 1e3) * vector(random.unitVector()));
+        corner.wallRadius = scale;
+        corner.wallAngle = random.chance(0.5) ? kPiHalf : 4.0 * kPiHalf / 3.0;
+        const Eigen::Vector3d c = corner.corner;
+        const Eigen::Vector3d start = c + corner.wallRadius * corner.out;
+        const Eigen::Vector3d top = start + 2.0 * scale * corner.up;
+        const int line = create_curve_line(start.x(), start.y(), start.z(), top.x(), top.y(), top.z());
+        // Turning from `out` towards `edge` about `up`.
+        corner.wall = create_surface_revolve(line, c.x(), c.y(), c.z(), corner.up.x(), corner.up.y(), corner.up.z(),
+                                             0.0, corner.wallAngle);
+        const double half = 2.0 * scale;
+        const Eigen::Vector3d side = corner.edge;
+        const Eigen::Vector3d base = c - half * corner.out - half * side;
+        const Eigen::Vector3d u = 2.0 * half * corner.out;
+        const Eigen::Vector3d v = 2.0 * half * side;
+        corner.floor = create_surface_plane(base.x(), base.y(), base.z(), u.x(), u.y(), u.z(), v.x(), v.y(), v.z());
+        text << "wall of radius " << corner.wallRadius << " and angle " << corner.wallAngle << " at ("
+             << c.transpose() << ")";
+    }
+    text << ", law " << corner.law.radii[0] << " / " << corner.law.radii[1] << " at " << corner.law.fractions[1]
+         << " / " << corner.law.radii[2];
+    corner.description = text.str();
+    return corner;
 }
 
 }  // namespace tolvane::test_support

@@ -4,7 +4,9 @@
 // boundary of either surface, turned and shifted far from the origin. Round solids through a
 // plane: a sphere (analytic or rational), a cylinder or a cone whose axis stands across the
 // plane, where every ball of a constant fillet sits on a ring about the axis, so the fillet is a
-// piece of a torus.
+// piece of a torus. Variable-radius corners: two perpendicular planes meeting 1e3 to 1e6 from the
+// origin, and an open wall (a quarter or a third of a cylinder) standing on a plane, with laws
+// whose ends lie below or above their mean; each ball of the law has its station along the edge.
 #pragma once
 
 #include "support/hard_input_random.h"
@@ -70,5 +72,40 @@ struct SolidOnPlane {
 
 // A solid of each kind crossing the plane, its size, fillet radius and placement drawn.
 SolidOnPlane hardSolidOnPlane(HardInputRandom& random, RoundSolid kind);
+
+// A radius law: values at fractions of the blend's length, joined linearly.
+struct RadiusLaw {
+  std::vector<double> fractions;
+  std::vector<double> radii;
+  double at(double fraction) const;
+};
+
+enum class CornerKind { Planes, WallOnPlane };
+
+struct VariableCorner {
+  std::string description;
+  CornerKind kind = CornerKind::Planes;
+  int floor = 0;  // handles: the floor, and the wall standing on it
+  int wall = 0;
+  RadiusLaw law;
+  // The frame of the corner: the floor through `corner` across `up`, the wall across `out` (a
+  // plane) or about the axis through `corner` along `up` (a wall of radius `wallRadius` from
+  // angle 0, along `out`, to `wallAngle`, turning towards `edge`). The balls sit on the floor's
+  // side along `up` and on the wall's side its normal points to.
+  Eigen::Vector3d corner = Eigen::Vector3d::Zero();
+  Eigen::Vector3d up = Eigen::Vector3d::UnitZ();
+  Eigen::Vector3d out = Eigen::Vector3d::UnitX();
+  Eigen::Vector3d edge = Eigen::Vector3d::UnitY();
+  double length = 4.0;  // of the planes' edge
+  double wallRadius = 1.0;
+  double wallAngle = 1.5707963267948966;
+  // How far a point lies from the ball of its station, relative to that ball's radius: the
+  // station is where the point lies along the edge, read from the corner's start when
+  // `floorFirst` (the law runs along n_floor × n_wall) or from its end.
+  double departure(const Eigen::Vector3d& point, bool floorFirst) const;
+  double allowance() const { return 2e-3; }  // the blends keep within 1e-3 of their balls
+};
+
+VariableCorner hardVariableCorner(HardInputRandom& random, CornerKind kind);
 
 }  // namespace tolvane::test_support
