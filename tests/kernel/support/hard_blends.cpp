@@ -272,4 +272,49 @@ VariableCorner hardVariableCorner(HardInputRandom& random, CornerKind kind)
     return corner;
 }
 
+KinkedOffset hardKinkedOffset(HardInputRandom& random)
+{
+    KinkedOffset offset;
+    const Eigen::Vector3d origin = shiftUpTo(random, 1e6);
+    const Eigen::Vector3d axis = vector(random.unitVector());
+    const Eigen::Vector3d across = axis.cross(vector(random.unitVector())).normalized();
+    const bool cylinder = random.chance(0.5);
+    const double size = random.logUniform(0.1, 100.0);
+    // Distances well inside a cylinder's radius, so that neither side folds.
+    const double reach = (cylinder ? 0.3 : 0.2) * size;
+    const int count = random.integer(3, 5);
+    for (int k = 0; k < count; ++k) {
+        offset.law.fractions.push_back(k == 0 ? 0.0 : k + 1 == count ? 1.0 : (k + random.uniform(-0.3, 0.3)) / (count - 1));
+        offset.law.radii.push_back(reach * random.uniform(0.1, 1.0));
+    }
+    offset.direction = random.integer(0, 1);
+    offset.side = random.chance(0.5) ? 1.0 : -1.0;
+    std::ostringstream text;
+    if (cylinder) {
+        const double height = size * random.logUniform(0.5, 4.0);
+        offset.base = create_surface_cylinder(origin.x(), origin.y(), origin.z(), size, axis.x(), axis.y(), axis.z(),
+                                              height);
+        offset.distanceFromBase = [origin, axis, size](const Eigen::Vector3d& p) {
+            const Eigen::Vector3d d = p - origin;
+            return std::abs((d - d.dot(axis) * axis).norm() - size);
+        };
+        text << "cylinder of radius " << size << " and height " << height;
+    } else {
+        const Eigen::Vector3d u = size * random.logUniform(0.5, 4.0) * across;
+        const Eigen::Vector3d v = size * axis.cross(across);
+        offset.base = create_surface_plane(origin.x(), origin.y(), origin.z(), u.x(), u.y(), u.z(), v.x(), v.y(), v.z());
+        offset.distanceFromBase = [origin, axis](const Eigen::Vector3d& p) { return std::abs((p - origin).dot(axis)); };
+        text << "plane of side " << size;
+    }
+    // The fit keeps within 1e-4 of the distance and the base's extent (its box's diagonal).
+    offset.tolerance = std::max(2e-4 * (reach + 6.0 * size),
+                                64.0 * std::numeric_limits<double>::epsilon() * (origin.norm() + 6.0 * size));
+    text << " about (" << origin.transpose() << "), law along " << (offset.direction == 0 ? "u" : "v") << " side "
+         << offset.side << ":";
+    for (int k = 0; k < count; ++k)
+        text << " " << offset.law.radii[k] << " at " << offset.law.fractions[k];
+    offset.description = text.str();
+    return offset;
+}
+
 }  // namespace tolvane::test_support

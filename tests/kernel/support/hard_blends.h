@@ -7,12 +7,15 @@
 // piece of a torus. Variable-radius corners: two perpendicular planes meeting 1e3 to 1e6 from the
 // origin, and an open wall (a quarter or a third of a cylinder) standing on a plane, with laws
 // whose ends lie below or above their mean; each ball of the law has its station along the edge.
+// Kinked distance laws: linear laws of three to five values over a plane or a cylinder, along
+// either parameter, whose offsets keep to their law's distance at every station.
 #pragma once
 
 #include "support/hard_input_random.h"
 
 #include <Eigen/Core>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,5 +110,17 @@ struct VariableCorner {
 };
 
 VariableCorner hardVariableCorner(HardInputRandom& random, CornerKind kind);
+
+struct KinkedOffset {
+  std::string description;
+  int base = 0;  // handle of a plane or a cylinder
+  int direction = 0;  // the parameter the law runs along: 0 u, 1 v
+  double side = 1.0;  // the distance scale's sign
+  RadiusLaw law;
+  std::function<double(const Eigen::Vector3d&)> distanceFromBase;
+  double tolerance = 0.0;  // of the offset's fit, grown by the rounding this far out
+};
+
+KinkedOffset hardKinkedOffset(HardInputRandom& random);
 
 }  // namespace tolvane::test_support
