@@ -1,13 +1,16 @@
-// Two-surface blends given their surfaces in either order, over round solids crossing a plane
-// drawn from a seeded source: the fillet is the same piece of the torus its balls sweep whichever
-// surface comes first.
+// Two-surface calls given their surfaces in either order, over round solids crossing a plane
+// drawn from a seeded source: the fillet is the same piece of the torus its balls sweep, and the
+// intersection the whole circle in which the solid crosses the plane, whichever surface comes
+// first.
 
 #include "interface/registry_fixture.h"
 #include "support/hard_blends.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace {
 
@@ -83,6 +86,64 @@ TEST_P(FilletInEitherOrder, IsOneTorusPieceWhicheverSurfaceComesFirst)
         }
     }
 }
+
+class IntersectionInEitherOrder : public tolvane_test::RegistryTest,
+                                  public ::testing::WithParamInterface<SolidRow> {};
+
+// How far the branches stray from the crossing circle (probed at every 1/64 of each), and their
+// length in all: once round, with no branch repeated.
+struct Crossing {
+    double offCircle = 0.0;
+    double length = 0.0;
+};
+
+Crossing crossingOf(int first, int count, const SolidOnPlane& pair)
+{
+    Crossing result;
+    const double rho = pair.crossingRadius();
+    for (int curve = first; curve < first + count; ++curve) {
+        double t0 = 0, t1 = 0, length = 0;
+        get_curve_parameter_range(curve, &t0, &t1);
+        get_total_length(curve, &length);
+        result.length += length;
+        for (int k = 0; k <= 64; ++k) {
+            double x = 0, y = 0, z = 0;
+            evaluate_curve_position(curve, t0 + (t1 - t0) * k / 64.0, &x, &y, &z);
+            const Eigen::Vector3d d = Eigen::Vector3d(x, y, z) - pair.origin;
+            const double height = d.dot(pair.axis);
+            result.offCircle = std::max(result.offCircle, std::hypot((d - height * pair.axis).norm() - rho, height));
+        }
+    }
+    return result;
+}
+
+TEST_P(IntersectionInEitherOrder, IsTheWholeCrossingCircleWhicheverSurfaceComesFirst)
+{
+    constexpr double kTolerance = 1e-6;
+    for (const std::uint64_t seed : {9433u, 9434u}) {
+        HardInputRandom random(seed + static_cast<std::uint64_t>(GetParam().kind));
+        for (int draw = 0; draw < 3; ++draw) {
+            const SolidOnPlane pair = tolvane::test_support::hardSolidOnPlane(random, GetParam().kind);
+            for (const bool solidFirst : {true, false}) {
+                const int curves = get_curve_count();
+                const int first = solidFirst ? compute_surface_intersection(pair.solid, pair.plane, kTolerance)
+                                             : compute_surface_intersection(pair.plane, pair.solid, kTolerance);
+                ASSERT_GT(first, 0) << pair.description << ": " << lastError();
+                const Crossing crossing = crossingOf(first, get_curve_count() - curves, pair);
+                const double circle = 2.0 * std::numbers::pi * pair.crossingRadius();
+                EXPECT_LE(crossing.offCircle, kTolerance * std::max(1.0, pair.radius)) << pair.description;
+                EXPECT_NEAR(crossing.length, circle, 1e-6 * circle) << pair.description << ", solid first " << solidFirst;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RoundSolids, IntersectionInEitherOrder,
+                         ::testing::Values(SolidRow{"Sphere", RoundSolid::Sphere},
+                                           SolidRow{"RationalSphere", RoundSolid::RationalSphere},
+                                           SolidRow{"Cylinder", RoundSolid::Cylinder},
+                                           SolidRow{"Cone", RoundSolid::Cone}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(RoundSolids, FilletInEitherOrder,
                          ::testing::Values(SolidRow{"Sphere", RoundSolid::Sphere},

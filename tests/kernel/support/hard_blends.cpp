@@ -114,6 +114,12 @@ std::vector<SolidOnPlane::Ring> SolidOnPlane::rings() const
     return result;
 }
 
+double SolidOnPlane::crossingRadius() const
+{
+    const bool sphere = kind == RoundSolid::Sphere || kind == RoundSolid::RationalSphere;
+    return sphere ? std::sqrt(radius * radius - centre * centre) : radius;
+}
+
 double SolidOnPlane::offTorus(const Eigen::Vector3d& point, const Ring& ring) const
 {
     const Eigen::Vector3d d = point - origin;

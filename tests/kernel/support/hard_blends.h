@@ -68,6 +68,8 @@ struct SolidOnPlane {
   };
   // The rings of the four fillets (above or below the plane, outside or inside the solid).
   std::vector<Ring> rings() const;
+  // The radius of the circle in which the solid crosses the plane.
+  double crossingRadius() const;
   // Distance of a point from the torus the balls of `ring` sweep.
   double offTorus(const Eigen::Vector3d& point, const Ring& ring) const;
   double allowance() const;
