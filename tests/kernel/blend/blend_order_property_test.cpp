@@ -14,16 +14,10 @@
 
 namespace {
 
+using tolvane_test::lastError;
 using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::RoundSolid;
 using tolvane::test_support::SolidOnPlane;
-
-std::string lastError()
-{
-    char buffer[1024] = {};
-    get_last_error(buffer, sizeof buffer);
-    return buffer;
-}
 
 constexpr int kProbes = 32;
 
@@ -138,18 +132,13 @@ TEST_P(IntersectionInEitherOrder, IsTheWholeCrossingCircleWhicheverSurfaceComesF
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RoundSolids, IntersectionInEitherOrder,
-                         ::testing::Values(SolidRow{"Sphere", RoundSolid::Sphere},
-                                           SolidRow{"RationalSphere", RoundSolid::RationalSphere},
-                                           SolidRow{"Cylinder", RoundSolid::Cylinder},
-                                           SolidRow{"Cone", RoundSolid::Cone}),
-                         [](const auto& info) { return std::string(info.param.name); });
+const auto kRoundSolids = ::testing::Values(SolidRow{"Sphere", RoundSolid::Sphere},
+                                            SolidRow{"RationalSphere", RoundSolid::RationalSphere},
+                                            SolidRow{"Cylinder", RoundSolid::Cylinder},
+                                            SolidRow{"Cone", RoundSolid::Cone});
+const auto kRowName = [](const auto& info) { return std::string(info.param.name); };
 
-INSTANTIATE_TEST_SUITE_P(RoundSolids, FilletInEitherOrder,
-                         ::testing::Values(SolidRow{"Sphere", RoundSolid::Sphere},
-                                           SolidRow{"RationalSphere", RoundSolid::RationalSphere},
-                                           SolidRow{"Cylinder", RoundSolid::Cylinder},
-                                           SolidRow{"Cone", RoundSolid::Cone}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(RoundSolids, IntersectionInEitherOrder, kRoundSolids, kRowName);
+INSTANTIATE_TEST_SUITE_P(RoundSolids, FilletInEitherOrder, kRoundSolids, kRowName);
 
 } // namespace

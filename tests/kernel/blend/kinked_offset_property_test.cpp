@@ -9,15 +9,9 @@
 
 namespace {
 
+using tolvane_test::lastError;
 using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::KinkedOffset;
-
-std::string lastError()
-{
-    char buffer[1024] = {};
-    get_last_error(buffer, sizeof buffer);
-    return buffer;
-}
 
 // Probes per piece of the law along it, and across the whole domain the other way: the fit's
 // error peaks next to the kinks, inside the law's pieces.

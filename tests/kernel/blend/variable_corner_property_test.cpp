@@ -10,16 +10,10 @@
 
 namespace {
 
+using tolvane_test::lastError;
 using tolvane::test_support::CornerKind;
 using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::VariableCorner;
-
-std::string lastError()
-{
-    char buffer[1024] = {};
-    get_last_error(buffer, sizeof buffer);
-    return buffer;
-}
 
 constexpr int kProbes = 24;
 
