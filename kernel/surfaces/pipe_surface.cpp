@@ -130,6 +130,10 @@ void PipeSurface::refuseFold() const
 {
     // A section point at distance r from the path on the inside of a bend of radius ρ moves
     // backwards once r reaches ρ: the pipe turns inside out there, as an offset past its fold does.
+    // A missing or invalid path or profile is left to the pipe's validity.
+    if (!getPathCurve() || !getPathCurve()->isValid() || !getProfileCurve()) {
+        return;
+    }
     const double reach = sectionReach();
     const std::optional<OffsetFold> fold =
         findOffsetFold(*getPathCurve(), reach, [](const CurveEvaluation& e) -> std::optional<double> {
