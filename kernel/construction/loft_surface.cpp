@@ -603,6 +603,12 @@ void LoftSurface::build()
             }
         }
     }
+    // Only a twisted or scaled loft reads its sections again (each of them moves on its own); an
+    // exact loft lets them go before its form is made, so that the sections of a loft through many
+    // curves on knots of their own are not held beside its net.
+    if (!hasTwistOrScale()) {
+        compatible = {};
+    }
     ControlNet net;
     WeightNet weights;
     fromHomogeneousSurface(surface, net, &weights);
@@ -1105,6 +1111,7 @@ void LoftSurface::setTwistAngle(double angle)
     }
     twistAngle = angle;
     fitted.reset();
+    keepSectionsForMotion();
 }
 
 void LoftSurface::setScaleFactor(double scale)
@@ -1117,6 +1124,14 @@ void LoftSurface::setScaleFactor(double scale)
     }
     scaleFactor = scale;
     fitted.reset();
+    keepSectionsForMotion();
+}
+
+void LoftSurface::keepSectionsForMotion()
+{
+    if (sections.empty() && hasTwistOrScale()) {
+        build();
+    }
 }
 
 void LoftSurface::updateProfileCurve(int index, std::unique_ptr<Curve> curve)

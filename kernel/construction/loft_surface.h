@@ -157,6 +157,8 @@ private:
     // Orders the sections and computes their curve parameters, sections, across interpolation
     // and exact form; throws (leaving the loft unchanged) when they give no loft.
     void build();
+    // An exact loft keeps no sections; once twisted or scaled it builds them again.
+    void keepSectionsForMotion();
     SurfaceEvaluation evaluateTwisted(double u, double v, int order) const;
     const Surface* fittedForm() const;
     const Eigen::MatrixXd& cardinalRows() const;
@@ -178,7 +180,7 @@ private:
     std::vector<double> curveParameters;
 
     // Derived from the sections by build().
-    std::vector<foundation::spline::HCurve> sections; // compatible homogeneous forms, loft order
+    std::vector<foundation::spline::HCurve> sections; // compatible homogeneous forms, loft order (twisted or scaled only)
     std::vector<Eigen::Vector3d> centroids;           // arc-length centroids, loft order
     Eigen::Vector3d axis = Eigen::Vector3d::UnitZ();   // twist axis direction
     int acrossDegree = 1;
