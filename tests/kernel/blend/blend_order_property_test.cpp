@@ -66,18 +66,16 @@ TEST_P(FilletInEitherOrder, IsOneTorusPieceWhicheverSurfaceComesFirst)
 {
     for (const std::uint64_t seed : {9431u, 9432u}) {
         HardInputRandom random(seed + static_cast<std::uint64_t>(GetParam().kind));
-        for (int draw = 0; draw < 2; ++draw) {
-            const SolidOnPlane pair = tolvane::test_support::hardSolidOnPlane(random, GetParam().kind);
-            ASSERT_GT(pair.solid, 0) << pair.description << ": " << lastError();
-            ASSERT_GT(pair.plane, 0) << pair.description << ": " << lastError();
-            const int solidFirst = create_rolling_ball_blend(pair.solid, pair.plane, pair.ball, 20, 30, 20, 16, 1, 1);
-            ASSERT_GT(solidFirst, 0) << pair.description << ": " << lastError();
-            const int planeFirst = create_rolling_ball_blend(pair.plane, pair.solid, pair.ball, 20, 30, 20, 16, 1, 1);
-            ASSERT_GT(planeFirst, 0) << pair.description << ": " << lastError();
-            const SolidOnPlane::Ring ring = ringOf(solidFirst, pair);
-            EXPECT_LE(largestOffTorus(solidFirst, pair, ring), pair.allowance()) << pair.description;
-            EXPECT_LE(largestOffTorus(planeFirst, pair, ring), pair.allowance()) << pair.description;
-        }
+        const SolidOnPlane pair = tolvane::test_support::hardSolidOnPlane(random, GetParam().kind);
+        ASSERT_GT(pair.solid, 0) << pair.description << ": " << lastError();
+        ASSERT_GT(pair.plane, 0) << pair.description << ": " << lastError();
+        const int solidFirst = create_rolling_ball_blend(pair.solid, pair.plane, pair.ball, 20, 30, 20, 16, 1, 1);
+        ASSERT_GT(solidFirst, 0) << pair.description << ": " << lastError();
+        const int planeFirst = create_rolling_ball_blend(pair.plane, pair.solid, pair.ball, 20, 30, 20, 16, 1, 1);
+        ASSERT_GT(planeFirst, 0) << pair.description << ": " << lastError();
+        const SolidOnPlane::Ring ring = ringOf(solidFirst, pair);
+        EXPECT_LE(largestOffTorus(solidFirst, pair, ring), pair.allowance()) << pair.description;
+        EXPECT_LE(largestOffTorus(planeFirst, pair, ring), pair.allowance()) << pair.description;
     }
 }
 

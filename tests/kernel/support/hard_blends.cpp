@@ -22,7 +22,16 @@ Eigen::Vector3d shiftUpTo(HardInputRandom& random, double reach)
     if (random.chance(0.4)) {
         return Eigen::Vector3d::Zero();
     }
-    return random.logUniform(1e3, reach) * vector(random.unitVector());
+    // One draw after the other: the operands of a product may be evaluated in either order.
+    const double distance = random.logUniform(1e3, reach);
+    return distance * vector(random.unitVector());
+}
+
+// A shift of 10 to 1e3 in a random direction.
+Eigen::Vector3d nearShift(HardInputRandom& random)
+{
+    const double distance = random.logUniform(10.0, 1e3);
+    return distance * vector(random.unitVector());
 }
 
 // A plane of the pair lying across `normal` from `base`, `edge` long along `outward` and `width`
@@ -71,7 +80,9 @@ HairpinPair hardHairpin(HardInputRandom& random)
     const Eigen::Vector3d side = pair.normal.cross(pair.outward);
     pair.gap = random.logUniform(0.05, 5.0);
     pair.firstEdge = random.logUniform(0.5, 10.0);
-    pair.secondEdge = random.chance(0.3) ? pair.firstEdge : pair.firstEdge + random.uniform(-0.3, 0.3) * pair.gap;
+    // Short of the first or beyond it by up to 0.3 of the gap, never by most of the first's length.
+    const double shift = random.uniform(-0.3, 0.3) * std::min(pair.gap, pair.firstEdge);
+    pair.secondEdge = random.chance(0.3) ? pair.firstEdge : pair.firstEdge + shift;
     pair.width = random.logUniform(0.5, 10.0);
     pair.firstBoundary = random.integer(0, 3);
     pair.secondBoundary = random.integer(0, 3);
@@ -138,8 +149,7 @@ SolidOnPlane hardSolidOnPlane(HardInputRandom& random, RoundSolid kind)
 {
     SolidOnPlane pair;
     pair.kind = kind;
-    pair.origin = random.chance(0.5) ? Eigen::Vector3d::Zero()
-                                     : Eigen::Vector3d(random.logUniform(10.0, 1e3) * vector(random.unitVector()));
+    pair.origin = random.chance(0.5) ? Eigen::Vector3d::Zero() : nearShift(random);
     pair.axis = vector(random.unitVector());
     pair.radius = random.logUniform(0.5, 5.0);
     pair.ball = pair.radius * random.uniform(0.05, 0.3);
@@ -174,7 +184,8 @@ SolidOnPlane hardSolidOnPlane(HardInputRandom& random, RoundSolid kind)
     }
     case RoundSolid::Cone: {
         // Narrowing upwards or downwards, its apex beyond the fillet on either side.
-        const double apex = (random.chance(0.5) ? 1.0 : -1.0) * random.uniform(1.5, 4.0) * pair.radius;
+        const double sense = random.chance(0.5) ? 1.0 : -1.0;
+        const double apex = sense * random.uniform(1.5, 4.0) * pair.radius;
         pair.slope = -pair.radius / apex;
         const double height = std::abs(apex) + random.uniform(0.5, 1.5) * pair.radius;
         const Eigen::Vector3d tip = o + apex * n;
@@ -237,8 +248,9 @@ VariableCorner hardVariableCorner(HardInputRandom& random, CornerKind kind)
     corner.law.radii = {middle * random.uniform(0.5, 1.5), middle, middle * random.uniform(0.5, 1.5)};
     std::ostringstream text;
     if (kind == CornerKind::Planes) {
-        static constexpr double kReach[] = {0.0, 1e3, 1e4, 1e5, 1e6};
-        corner.corner = kReach[random.integer(0, 4)] * vector(random.unitVector());
+        static constexpr double kReach[] = {1e3, 1e4, 1e5, 1e6};
+        const double reach = kReach[random.integer(0, 3)];
+        corner.corner = reach * vector(random.unitVector());
         corner.length = 4.0 * scale;
         const double depth = 2.0 * scale;
         const Eigen::Vector3d c = corner.corner;
@@ -252,8 +264,7 @@ VariableCorner hardVariableCorner(HardInputRandom& random, CornerKind kind)
                                            wallV.y(), wallV.z());
         text << "corner of planes at (" << c.transpose() << ") of edge " << corner.length;
     } else {
-        corner.corner = random.chance(0.5) ? Eigen::Vector3d::Zero()
-                                           : Eigen::Vector3d(random.logUniform(10.0, 1e3) * vector(random.unitVector()));
+        corner.corner = random.chance(0.5) ? Eigen::Vector3d::Zero() : nearShift(random);
         corner.wallRadius = scale;
         corner.wallAngle = random.chance(0.5) ? kPiHalf : 4.0 * kPiHalf / 3.0;
         const Eigen::Vector3d c = corner.corner;

@@ -43,8 +43,8 @@ struct HairpinPair {
   double allowance() const;
 };
 
-// Stores both planes; the second's edge lies level with the first's or up to 0.3 of the gap
-// short of it or beyond it.
+// Stores both planes; the second's edge lies level with the first's or up to 0.3 of the gap (and
+// of the first's length) short of it or beyond it.
 HairpinPair hardHairpin(HardInputRandom& random);
 
 enum class RoundSolid { Sphere, RationalSphere, Cylinder, Cone };

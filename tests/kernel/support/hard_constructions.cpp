@@ -34,7 +34,9 @@ Eigen::Vector3d shiftUpTo(HardInputRandom& random, double reach)
     if (random.chance(0.4)) {
         return Eigen::Vector3d::Zero();
     }
-    return random.logUniform(1e3, reach) * vector(random.unitVector());
+    // One draw after the other: the operands of a product may be evaluated in either order.
+    const double distance = random.logUniform(1e3, reach);
+    return distance * vector(random.unitVector());
 }
 
 }  // namespace
