@@ -1,5 +1,6 @@
 // Speed of surface construction: a loft built through 10 cubic sections of 20 control points and
-// a point of it (beside a bicubic B-spline point for comparison), the fitted form of that loft
+// a point of it (beside a bicubic B-spline point for comparison), lofts through 100 to 1,000
+// coaxial circles or cubics on knots of their own with their growth, the fitted form of that loft
 // twisted and scaled, a twisted loft of 8 or 100 sections stored through the interface, a surface through a 5 × 5 curve network, and a G2 blend between boundaries
 // of two bicubic patches with 20 samples; a Gordon surface over a 6 × 6 network and a point of it,
 // a plate patch over four cubic curves, an HRBF fit of 500 oriented sphere points and marching
@@ -14,6 +15,7 @@
 #include "construction/rbf_nsided_patch.h"
 #include "construction/through_curve_network_surface.h"
 #include "curves/bspline_curve.h"
+#include "curves/circle_curve.h"
 #include "surfaces/curve_on_surface.h"
 #include "interface/tolvane.h"
 #include "surfaces/bspline_surface.h"
@@ -21,6 +23,8 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
+#include <map>
 #include <cmath>
 #include <numbers>
 #include <span>
@@ -79,6 +83,77 @@ void LoftBuild(benchmark::State& state)
     }
 }
 BENCHMARK(LoftBuild)->Unit(benchmark::kMicrosecond);
+
+// Lofts through 100 to 1,000 sections: coaxial circles, and cubics of 8 control points each on
+// knots of their own (so that the merged knots grow with the count). Each size prints its time
+// per build against the previous size's, beside the ratio of the sizes: a ratio of times near the
+// ratio of sizes is linear growth.
+// Seconds per build of each size run so far (the library runs a size more than once).
+using SizeTimes = std::map<long, double>;
+
+void reportGrowth(benchmark::State& state, SizeTimes& times, double seconds)
+{
+    times[state.range(0)] = seconds;
+    const auto here = times.find(state.range(0));
+    if (here != times.begin()) {
+        const auto previous = std::prev(here);
+        state.counters["size_ratio"] = static_cast<double>(here->first) / static_cast<double>(previous->first);
+        state.counters["time_ratio"] = here->second / previous->second;
+    }
+}
+
+template <typename MakeSections>
+void loftGrowth(benchmark::State& state, SizeTimes& previous, MakeSections&& makeSections)
+{
+    double seconds = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<Curve>> source = makeSections(static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        LoftSurface surface(std::move(source), LoftContinuity::G2, LoftMethod::Smooth, false, 0.0, 1.0);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(surface);
+    }
+    reportGrowth(state, previous, seconds / static_cast<double>(state.iterations()));
+}
+
+void LoftThroughCoaxialCircles(benchmark::State& state)
+{
+    static SizeTimes previous;
+    loftGrowth(state, previous, [](int count) {
+        std::vector<std::unique_ptr<Curve>> result;
+        for (int k = 0; k < count; ++k) {
+            result.push_back(std::make_unique<orn::geometry::CircleCurve>(Point3D(0, 0, 0.01 * k), 2.0,
+                                                                          orn::foundation::Vector3D(0, 0, 1), 0.0,
+                                                                          2.0 * std::numbers::pi));
+        }
+        return result;
+    });
+}
+BENCHMARK(LoftThroughCoaxialCircles)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void LoftThroughCubicsWithOwnKnots(benchmark::State& state)
+{
+    static SizeTimes previous;
+    loftGrowth(state, previous, [](int count) {
+        std::vector<std::unique_ptr<Curve>> result;
+        for (int k = 0; k < count; ++k) {
+            std::vector<Point3D> points;
+            for (int i = 0; i < 8; ++i) {
+                points.emplace_back(i, 0.3 * std::sin(0.5 * i + k), 0.01 * k);
+            }
+            std::vector<double> knots(4, 0.0);
+            for (int i = 1; i <= 4; ++i) {
+                knots.push_back(0.2 * i + 0.1 * std::sin(1.7 * k + i) * 0.5);
+            }
+            knots.insert(knots.end(), 4, 1.0);
+            result.push_back(std::make_unique<BSplineCurve>(points, knots, 3));
+        }
+        return result;
+    });
+}
+BENCHMARK(LoftThroughCubicsWithOwnKnots)->Arg(100)->Arg(200)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The fitted B-spline form of the same loft twisted by 0.6 and scaled by 1.3.
 void TwistedLoftBSplineForm(benchmark::State& state)

@@ -642,13 +642,24 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createVariableBlend(con
     // The ball of radius r in the plane normal to the spine at parameter t, started from the spine
     // point and then from the previous centre moved into that plane.
     std::optional<Point3D> previous;
+    // The plane normal to the spine is the plane through the spine point and its feet on both
+    // surfaces (the arc plane of the spine's own ball): at an end of the spine, where a surface ends
+    // too, the fitted spine's tangent tilts a little, and a ball smaller than the spine's placed
+    // normal to it would touch beyond that surface's edge.
     const auto ballAt = [&](double t, double r, Eigen::Vector3d& direction) -> std::pair<ContactPoint, ContactPoint> {
-        const double delta = 1e-4 * interval.length();
-        direction = spine.evaluate(std::min(interval.end, t + delta)) - spine.evaluate(std::max(interval.start, t - delta));
+        const CurveEvaluation e = spine.evaluateDerivatives(t, 1);
+        direction = e.valid ? e.derivatives[0].asVector() : Eigen::Vector3d::Zero();
         if (direction.norm() < 1e-12 || !(r > 0.0))
             return {};
         direction.normalize();
         const Point3D p = spine.evaluate(t);
+        const auto [u1, v1] = surface1.getClosestParameter(p);
+        const auto [u2, v2] = surface2.getClosestParameter(p);
+        const Eigen::Vector3d foot1 = surface1.evaluate(u1, v1) - p;
+        const Eigen::Vector3d foot2 = surface2.evaluate(u2, v2) - p;
+        const Eigen::Vector3d arcNormal = foot1.cross(foot2);
+        if (arcNormal.norm() > 1e-6 * foot1.norm() * foot2.norm())
+            direction = arcNormal.dot(direction) >= 0.0 ? arcNormal.normalized() : Eigen::Vector3d(-arcNormal.normalized());
         auto ball = ContactPointSolver::computeContactPoints(surface1, surface2,
                                                              ContactConstraintSystem(r, p, Vector3D(direction)),
                                                              solverConfig);

@@ -6,6 +6,7 @@
 #include "curves/curve_fitting.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace orn::geometry::blend {
 
@@ -48,22 +49,30 @@ std::vector<double> chordParameters(const std::vector<IntersectionPoint>& points
     return parameters;
 }
 
+std::vector<Parameters> guessesBetween(const Surface& surface1, const Surface& surface2, const IntersectionPoint& a,
+                                       const IntersectionPoint& b)
+{
+    return detail::guessesNearChord(surface1, surface2, parametersOf(a), a.point.asVector(), parametersOf(b),
+                                    b.point.asVector(), 0.5);
+}
+
 // The branch's own point halfway between two traced neighbours: in the plane bisecting their chord.
 std::optional<IntersectionPoint> pointBetween(const Surface& surface1, const Surface& surface2,
                                               const IntersectionPoint& a, const IntersectionPoint& b)
 {
-    Parameters x = detail::parametersBetween(surface1, surface2, parametersOf(a), parametersOf(b), 0.5);
     const Eigen::Vector3d middle = 0.5 * (a.point.asVector() + b.point.asVector());
     const Eigen::Vector3d chord = b.point - a.point;
-    if (!detail::solveInPlane(surface1, surface2, x, middle, chord, SurfaceIntersectionGenerator::kPointTolerance))
-        return std::nullopt;
-    const Point3D p1 = surface1.evaluate(x[0], x[1]);
-    const Point3D p2 = surface2.evaluate(x[2], x[3]);
-    const IntersectionPoint between(p1.midpoint(p2), x[0], x[1], x[2], x[3], p1.distanceTo(p2));
-    // A point that fell onto another branch nearby is no point of this interval.
-    if ((between.point.asVector() - middle).norm() > chord.norm())
-        return std::nullopt;
-    return between;
+    for (Parameters x : guessesBetween(surface1, surface2, a, b)) {
+        if (!detail::solveInPlane(surface1, surface2, x, middle, chord, SurfaceIntersectionGenerator::kPointTolerance))
+            continue;
+        const Point3D p1 = surface1.evaluate(x[0], x[1]);
+        const Point3D p2 = surface2.evaluate(x[2], x[3]);
+        const IntersectionPoint between(p1.midpoint(p2), x[0], x[1], x[2], x[3], p1.distanceTo(p2));
+        // A point that fell onto another branch nearby is no point of this interval.
+        if ((between.point.asVector() - middle).norm() <= chord.norm())
+            return between;
+    }
+    return std::nullopt;
 }
 
 // Distance from the fitted curve at t to the branch, measured in the curve's normal plane there
@@ -116,10 +125,10 @@ bool SurfaceIntersectionGenerator::fitBranch(const Surface& surface1, const Surf
             largest = std::max(largest, curve->evaluate(parameters[k]).distanceTo(points[k].point));
             if (k + 1 == points.size())
                 break;
-            const Parameters guess = detail::parametersBetween(surface1, surface2, parametersOf(points[k]),
-                                                               parametersOf(points[k + 1]), 0.5);
             const double middle = 0.5 * (parameters[k] + parameters[k + 1]);
-            const double distance = distanceToBranch(surface1, surface2, *curve, middle, guess);
+            double distance = std::numeric_limits<double>::infinity();
+            for (const Parameters& guess : guessesBetween(surface1, surface2, points[k], points[k + 1]))
+                distance = std::min(distance, distanceToBranch(surface1, surface2, *curve, middle, guess));
             if (distance <= tolerance) {
                 largest = std::max(largest, distance);
                 continue;

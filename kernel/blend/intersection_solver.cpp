@@ -156,6 +156,20 @@ Parameters parametersBetween(const Surface& surface1, const Surface& surface2, c
     return between;
 }
 
+std::vector<Parameters> guessesNearChord(const Surface& surface1, const Surface& surface2, const Parameters& a,
+                                         const Eigen::Vector3d& pointA, const Parameters& b,
+                                         const Eigen::Vector3d& pointB, double fraction)
+{
+    const Parameters between = parametersBetween(surface1, surface2, a, b, fraction);
+    const Eigen::Vector3d onChord = pointA + fraction * (pointB - pointA);
+    const double reach = (pointB - pointA).norm();
+    const bool beside = (surface1.evaluate(between[0], between[1]).asVector() - onChord).norm() <= reach &&
+                        (surface2.evaluate(between[2], between[3]).asVector() - onChord).norm() <= reach;
+    if (beside)
+        return {between};
+    return fraction <= 0.5 ? std::vector<Parameters>{a, b} : std::vector<Parameters>{b, a};
+}
+
 bool solveInPlane(const Surface& surface1, const Surface& surface2, Parameters& guess,
                   const Eigen::Vector3d& planePoint, const Eigen::Vector3d& planeNormal, double tolerance)
 {

@@ -8,6 +8,8 @@
 
 #include <Eigen/Core>
 
+#include <vector>
+
 namespace orn::geometry::blend::detail {
 
 using Parameters = Eigen::Vector4d;
@@ -38,6 +40,16 @@ Parameters parameterDifference(const Surface& surface1, const Surface& surface2,
 // directions (b may have been wrapped across the seam).
 Parameters parametersBetween(const Surface& surface1, const Surface& surface2, const Parameters& a,
                              const Parameters& b, double fraction);
+
+// Where to look for the branch a fraction of the way along the chord from the point at a
+// (pointA) to the point at b (pointB): parametersBetween, unless that lies farther from the
+// chord's point than the chord is long on either surface. It does across the seam of a surface
+// that closes on itself without being periodic (a rational sphere's), where a loop's closing
+// interval runs from one end of the domain to the other; the branch there lies beside one of the
+// ends' own parameters, on its side of the seam: both are given, the nearer end first.
+std::vector<Parameters> guessesNearChord(const Surface& surface1, const Surface& surface2, const Parameters& a,
+                                         const Eigen::Vector3d& pointA, const Parameters& b,
+                                         const Eigen::Vector3d& pointB, double fraction);
 
 // The point of both surfaces in the plane through planePoint normal to planeNormal, pulled there
 // from guess; false when the iteration does not converge.

@@ -214,11 +214,13 @@ bool chainCovers(const Surface& surface1, const Surface& surface2, const std::ve
         const bool onSecond = offset.tail<2>().maxCoeff() <= 2.0 * span.tail<2>().maxCoeff() + kSlack;
         if (!onFirst || !onSecond)
             continue;
-        Parameters across = detail::parametersBetween(surface1, surface2, pa, pb, along);
-        if (length2 > 0.0 &&
-            detail::solveInPlane(surface1, surface2, across, p, ab, SurfaceIntersectionGenerator::kPointTolerance) &&
-            pointAt(surface1, surface2, across).point.distanceTo(point.point) <= sameBranch)
-            return true;
+        if (!(length2 > 0.0))
+            continue;
+        for (Parameters across : detail::guessesNearChord(surface1, surface2, pa, a, pb, b, along)) {
+            if (detail::solveInPlane(surface1, surface2, across, p, ab, SurfaceIntersectionGenerator::kPointTolerance) &&
+                pointAt(surface1, surface2, across).point.distanceTo(point.point) <= sameBranch)
+                return true;
+        }
     }
     return false;
 }

@@ -7,6 +7,7 @@
 #include "reconstruction/surface_refit.h"
 
 #include <cmath>
+#include <optional>
 
 namespace orn::geometry::blend {
 
@@ -25,13 +26,30 @@ std::shared_ptr<const Surface> borrow(const Surface& surface)
     return std::shared_ptr<const Surface>(&surface, [](const Surface*) {});
 }
 
+// Parameters in u and v where a distance field's own slope may jump.
+struct DistanceJoints {
+    std::vector<double> u;
+    std::vector<double> v;
+};
+
 // The exact offset as the refit samples it: base point plus distance times the base's unit
-// normal, with the base's knots as the places where the offset may lose smoothness.
+// normal, with the base's knots and the distance's joints as the places where the offset may lose
+// smoothness (a fit told of neither cannot follow a kinked distance).
 class ExactOffsetInput final : public ExistingSurfaceEvaluator {
 public:
-    ExactOffsetInput(const Surface& base, OffsetSurfaceGenerator::DistanceField distance)
-        : ExistingSurfaceEvaluator(borrow(base)), base(base), distance(std::move(distance))
+    ExactOffsetInput(const Surface& base, OffsetSurfaceGenerator::DistanceField distance, DistanceJoints joints)
+        : ExistingSurfaceEvaluator(borrow(base)), base(base), distance(std::move(distance)), joints(std::move(joints))
     {
+    }
+
+    const DiscontinuityInfo& getDiscontinuityInfoU() const override
+    {
+        return withJoints(ExistingSurfaceEvaluator::getDiscontinuityInfoU(), joints.u, breaksU);
+    }
+
+    const DiscontinuityInfo& getDiscontinuityInfoV() const override
+    {
+        return withJoints(ExistingSurfaceEvaluator::getDiscontinuityInfoV(), joints.v, breaksV);
     }
 
     bool evaluate(double u, double v, Point3D& position, Vector3D* derivatives, int order,
@@ -84,8 +102,22 @@ private:
         return position.asVector().allFinite();
     }
 
+    static const DiscontinuityInfo& withJoints(const DiscontinuityInfo& own, const std::vector<double>& at,
+                                               std::optional<DiscontinuityInfo>& merged)
+    {
+        if (!merged) {
+            merged = own;
+            for (const double t : at)
+                merged->addDiscontinuity(t, 0);
+        }
+        return *merged;
+    }
+
     const Surface& base;
     OffsetSurfaceGenerator::DistanceField distance;
+    DistanceJoints joints;
+    mutable std::optional<DiscontinuityInfo> breaksU;
+    mutable std::optional<DiscontinuityInfo> breaksV;
 };
 
 // Distinct knot values of the fit's own parameter range, ends included.
@@ -126,7 +158,7 @@ double spanDeviation(const BSplineSurface& fit, const Surface& surface,
 }
 
 std::unique_ptr<BSplineSurface> fitExactOffset(const Surface& surface, const OffsetSurfaceGenerator::DistanceField& distance,
-                                               double scale, int resolution)
+                                               double scale, int resolution, DistanceJoints joints = {})
 {
     if (!surface.isValid() || !(scale >= OffsetSurfaceGenerator::kMinimumDistance) ||
         resolution < OffsetSurfaceGenerator::kMinimumResolution)
@@ -139,7 +171,7 @@ std::unique_ptr<BSplineSurface> fitExactOffset(const Surface& surface, const Off
 
     const double tolerance = OffsetSurfaceGenerator::fitTolerance(surface, scale);
     const ParameterDomain d = surface.getParameterDomain();
-    const ExactOffsetInput input(surface, distance);
+    const ExactOffsetInput input(surface, distance, std::move(joints));
     // The refit holds its tolerance where it samples; between its samples the offset may stray a
     // little further, so a fit that does is made again with a tighter aim.
     std::unique_ptr<BSplineSurface> result;
@@ -206,7 +238,10 @@ std::unique_ptr<BSplineSurface> OffsetSurfaceGenerator::createProfiledOffsetSurf
         const double t = direction == 0 ? (u - d.uMin) / d.uLength() : (v - d.vMin) / d.vLength();
         return scale * profile.at(t);
     };
-    return fitExactOffset(surface, distance, std::abs(scale) * profile.largest(), resolution);
+    DistanceJoints joints;
+    for (const double t : profile.joints())
+        (direction == 0 ? joints.u : joints.v).push_back(direction == 0 ? d.uMin + t * d.uLength() : d.vMin + t * d.vLength());
+    return fitExactOffset(surface, distance, std::abs(scale) * profile.largest(), resolution, std::move(joints));
 }
 
 void OffsetSurfaceGenerator::sampleSurfaceWithNormals(const Surface& surface, int resolution,

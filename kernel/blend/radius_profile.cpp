@@ -109,4 +109,16 @@ double RadiusProfile::largest() const
     return *std::max_element(values.begin(), values.end());
 }
 
+std::vector<double> RadiusProfile::joints() const
+{
+    std::vector<double> result;
+    if (law != RadiusLaw::Linear && law != RadiusLaw::Smooth)
+        return result;
+    for (const double t : fractions) {
+        if (t > 0.0 && t < 1.0)
+            result.push_back(t);
+    }
+    return result;
+}
+
 } // namespace orn::geometry::blend

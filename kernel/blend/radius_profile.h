@@ -21,6 +21,10 @@ public:
     double at(double t) const;
     double mean() const;
     double largest() const;
+    // The given fractions strictly inside (0, 1) where the law joins two pieces that do not meet
+    // smoothly: every one of a linear law (its slope jumps) and of a smooth one (its bend jumps);
+    // none for the spline and the Bézier curve.
+    std::vector<double> joints() const;
 
 private:
     double bezierAt(double t) const;

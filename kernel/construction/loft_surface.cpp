@@ -1,6 +1,7 @@
 #include "construction/loft_surface.h"
 
 #include "construction/bending_energy.h"
+#include "construction/closed_section_alignment.h"
 #include "curves/curve_factory.h"
 #include "curves/curve_fitting.h"
 #include "curves/nurbs_curve.h"
@@ -13,7 +14,8 @@
 #include "surfaces/twist_axis.h"
 
 #include <Eigen/Geometry>
-#include <Eigen/LU>
+#include <Eigen/SparseCore>
+#include <Eigen/SparseLU>
 
 #include <algorithm>
 #include <cmath>
@@ -137,14 +139,26 @@ std::vector<spline::HCurve> compatibleSections(std::vector<spline::HCurve> curve
 
 constexpr int kSectionSamples = 17;
 
-// Points of a section at equal steps of its own parameter: the loft maps every section's
-// parameter interval onto the first's, so these are corresponding points of all sections.
+// Points of a section at equal steps of its own parameter, for the section's place.
 std::vector<Eigen::Vector3d> sectionSamples(const Curve& c)
 {
     const ParameterInterval interval = c.getParameterInterval();
     std::vector<Eigen::Vector3d> points;
     for (int k = 0; k < kSectionSamples; ++k) {
         points.push_back(c.evaluate(interval.start + interval.length() * k / (kSectionSamples - 1.0)).asVector());
+    }
+    return points;
+}
+
+// Points of a section's form at equal steps of its parameter: the loft maps every form's
+// interval onto one, so these are corresponding points of all sections.
+std::vector<Eigen::Vector3d> formSamples(const spline::HCurve& c)
+{
+    const double a = c.knots[c.degree];
+    const double b = c.knots[c.knots.size() - c.degree - 1];
+    std::vector<Eigen::Vector3d> points;
+    for (int k = 0; k < kSectionSamples; ++k) {
+        points.push_back(spline::hcurvePoint(c, a + (b - a) * k / (kSectionSamples - 1.0)));
     }
     return points;
 }
@@ -246,46 +260,48 @@ std::vector<int> chainByNearestCentroid(const std::vector<Eigen::Vector3d>& cent
     return {chain.begin(), chain.end()};
 }
 
-struct Ordering {
-    std::vector<int> order;         // loft position -> index in the given list
-    std::vector<double> parameters; // curve parameter of each loft position
-};
-
-// The loft order (as given, or chained by position) and the curve parameters: the normalised
-// sum of the mean distances between neighbouring sections, a closed loft's total including the
-// step from the last section back to the first.
-Ordering orderSections(const std::vector<std::unique_ptr<Curve>>& profiles, bool closed, LoftSectionOrder order)
+// The loft order: as given, or chained by the sections' positions.
+std::vector<int> orderSections(const std::vector<std::unique_ptr<Curve>>& profiles, LoftSectionOrder order)
 {
     const int n = static_cast<int>(profiles.size());
-    std::vector<std::vector<Eigen::Vector3d>> samples;
-    std::vector<Eigen::Vector3d> centres;
-    for (const std::unique_ptr<Curve>& c : profiles) {
-        samples.push_back(sectionSamples(*c));
-        centres.push_back(meanPoint(samples.back()));
-    }
-    Ordering result;
     if (order == LoftSectionOrder::Automatic) {
-        result.order = chainByNearestCentroid(centres);
-    } else {
-        result.order.resize(n);
-        std::iota(result.order.begin(), result.order.end(), 0);
+        std::vector<Eigen::Vector3d> centres;
+        for (const std::unique_ptr<Curve>& c : profiles) {
+            centres.push_back(meanPoint(sectionSamples(*c)));
+        }
+        return chainByNearestCentroid(centres);
+    }
+    std::vector<int> given(n);
+    std::iota(given.begin(), given.end(), 0);
+    return given;
+}
+
+// The curve parameters of the sections in loft order: the normalised sum of the mean distances
+// between corresponding points of neighbouring forms, a closed loft's total including the step
+// from the last section back to the first.
+std::vector<double> sectionParameters(const std::vector<spline::HCurve>& forms, bool closed)
+{
+    const int n = static_cast<int>(forms.size());
+    std::vector<std::vector<Eigen::Vector3d>> samples;
+    for (const spline::HCurve& c : forms) {
+        samples.push_back(formSamples(c));
     }
     std::vector<double> steps;
     for (int k = 1; k < n; ++k) {
-        steps.push_back(sectionDistance(samples[result.order[k - 1]], samples[result.order[k]]));
+        steps.push_back(sectionDistance(samples[k - 1], samples[k]));
     }
     if (closed) {
-        steps.push_back(sectionDistance(samples[result.order.back()], samples[result.order.front()]));
+        steps.push_back(sectionDistance(samples.back(), samples.front()));
     }
     const double total = std::accumulate(steps.begin(), steps.end(), 0.0);
-    result.parameters.assign(n, 0.0);
+    std::vector<double> parameters(n, 0.0);
     for (int k = 1; k < n; ++k) {
-        result.parameters[k] = total > 1e-12 ? result.parameters[k - 1] + steps[k - 1] / total
-                                             : static_cast<double>(k) / (closed ? n : n - 1);
+        parameters[k] = total > 1e-12 ? parameters[k - 1] + steps[k - 1] / total
+                                      : static_cast<double>(k) / (closed ? n : n - 1);
     }
     if (total > 1e-12) {
         if (!closed) {
-            result.parameters.back() = 1.0;
+            parameters.back() = 1.0;
         }
         for (const double step : steps) {
             if (!(step > 1e-12 * total)) {
@@ -294,65 +310,79 @@ Ordering orderSections(const std::vector<std::unique_ptr<Curve>>& profiles, bool
             }
         }
     }
-    return result;
+    return parameters;
 }
-
-struct Across {
-    int degree = 1;
-    std::vector<double> knots;
-    Eigen::MatrixXd rows; // control rows from section values
-};
 
 // Interpolation across the sections at their parameters. Open: degree 1 (linear) or min(3, n − 1)
 // on averaged knots. Closed: degree 1 or 3 with simple knots at the parameters, passing through
 // section 0 again at v = 1 with derivatives 1 … degree − 1 equal at both ends (a periodic spline).
-Across acrossInterpolation(const std::vector<double>& parameters, bool linear, bool closed)
-{
-    const int n = static_cast<int>(parameters.size());
-    Across result;
-    int count = n;
-    Eigen::MatrixXd selection;
-    if (!closed) {
-        result.degree = linear ? 1 : std::min(3, n - 1);
-        result.knots = spline::averagedKnots(parameters, result.degree);
-        selection = Eigen::MatrixXd::Identity(n, n);
-    } else {
-        result.degree = linear ? 1 : 3;
-        count = n + result.degree;
-        result.knots.assign(result.degree + 1, 0.0);
-        result.knots.insert(result.knots.end(), parameters.begin() + 1, parameters.end());
-        result.knots.insert(result.knots.end(), result.degree + 1, 1.0);
-        selection = Eigen::MatrixXd::Zero(count, n);
-        selection.topLeftCorner(n, n).setIdentity();
-        selection(n, 0) = 1.0;
-    }
-    const int q = result.degree;
-    Eigen::MatrixXd collocation = Eigen::MatrixXd::Zero(count, count);
-    std::vector<double> ders((q + 1) * (q + 1));
-    const auto addRow = [&](int row, double t, int derivative, double sign) {
-        const int span = spline::findSpan(q, t, result.knots);
-        spline::basisFunctionDerivatives(span, t, q, derivative, result.knots, ders.data());
-        for (int j = 0; j <= q; ++j) {
-            collocation(row, span - q + j) += sign * ders[derivative * (q + 1) + j];
+// Each collocation row holds at most degree + 1 values next to each other, and a closed loft's
+// end rows reach both ends: the system is solved sparse, in time linear in the section count.
+class AcrossInterpolation {
+public:
+    AcrossInterpolation(const std::vector<double>& parameters, bool linear, bool closed)
+        : sectionCount(static_cast<int>(parameters.size())), closedLoft(closed)
+    {
+        const int n = sectionCount;
+        int count = n;
+        if (!closed) {
+            degree = linear ? 1 : std::min(3, n - 1);
+            knots = spline::averagedKnots(parameters, degree);
+        } else {
+            degree = linear ? 1 : 3;
+            count = n + degree;
+            knots.assign(degree + 1, 0.0);
+            knots.insert(knots.end(), parameters.begin() + 1, parameters.end());
+            knots.insert(knots.end(), degree + 1, 1.0);
         }
-    };
-    for (int k = 0; k < n; ++k) {
-        addRow(k, parameters[k], 0, 1.0);
-    }
-    if (closed) {
-        addRow(n, 1.0, 0, 1.0);
-        for (int d = 1; d < q; ++d) {
-            addRow(n + d, 0.0, d, 1.0);
-            addRow(n + d, 1.0, d, -1.0);
+        const int q = degree;
+        std::vector<Eigen::Triplet<double>> entries;
+        std::vector<double> ders((q + 1) * (q + 1));
+        const auto addRow = [&](int row, double t, int derivative, double sign) {
+            const int span = spline::findSpan(q, t, knots);
+            spline::basisFunctionDerivatives(span, t, q, derivative, knots, ders.data());
+            for (int j = 0; j <= q; ++j) {
+                entries.emplace_back(row, span - q + j, sign * ders[derivative * (q + 1) + j]);
+            }
+        };
+        for (int k = 0; k < n; ++k) {
+            addRow(k, parameters[k], 0, 1.0);
+        }
+        if (closed) {
+            addRow(n, 1.0, 0, 1.0);
+            for (int d = 1; d < q; ++d) {
+                addRow(n + d, 0.0, d, 1.0);
+                addRow(n + d, 1.0, d, -1.0);
+            }
+        }
+        Eigen::SparseMatrix<double> collocation(count, count);
+        collocation.setFromTriplets(entries.begin(), entries.end()); // sums the two ends' entries
+        collocation.makeCompressed();
+        lu.compute(collocation);
+        if (lu.info() != Eigen::Success) {
+            throw std::invalid_argument("The sections cannot be interpolated across at their curve parameters");
         }
     }
-    const Eigen::FullPivLU<Eigen::MatrixXd> lu(collocation);
-    if (!lu.isInvertible()) {
-        throw std::invalid_argument("The sections cannot be interpolated across at their curve parameters");
+
+    // The control rows of the across spline through values (one row per section, loft order).
+    Eigen::MatrixXd controlRows(const Eigen::MatrixXd& values) const
+    {
+        Eigen::MatrixXd right = Eigen::MatrixXd::Zero(lu.rows(), values.cols());
+        right.topRows(sectionCount) = values;
+        if (closedLoft) {
+            right.row(sectionCount) = values.row(0); // through section 0 again at v = 1
+        }
+        return lu.solve(right);
     }
-    result.rows = lu.solve(selection);
-    return result;
-}
+
+    int degree = 1;
+    std::vector<double> knots;
+
+private:
+    int sectionCount;
+    bool closedLoft;
+    Eigen::SparseLU<Eigen::SparseMatrix<double>> lu;
+};
 
 Eigen::Matrix3d crossMatrix(const Eigen::Vector3d& a)
 {
@@ -526,19 +556,25 @@ void LoftSurface::build()
     if (closed && hasTwistOrScale()) {
         throw std::invalid_argument("A closed loft cannot twist or scale: its seam would not close");
     }
-    const Ordering ordering = orderSections(profiles, closed, sectionOrder);
+    const std::vector<int> order = orderSections(profiles, sectionOrder);
     std::vector<spline::HCurve> forms;
-    for (const int index : ordering.order) {
+    std::vector<const Curve*> curves;
+    std::vector<Eigen::Vector3d> centres;
+    for (const int index : order) {
         const std::unique_ptr<NurbsCurve> f = CurveFactory::exactNurbsForm(*profiles[index]);
         if (!f) {
             throw std::invalid_argument("Loft sections need an exact spline form (" +
                                         profiles[index]->getTypeIdentifier() + " has none)");
         }
         forms.push_back(f->toHomogeneous());
+        curves.push_back(profiles[index].get());
+        centres.push_back(arcLengthCentroid(*profiles[index]));
     }
-    const ParameterInterval domain = profiles[ordering.order.front()]->getParameterInterval();
+    alignClosedSections(forms, curves, centres);
+    std::vector<double> parameters = sectionParameters(forms, closed);
+    const ParameterInterval domain = profiles[order.front()]->getParameterInterval();
     std::vector<spline::HCurve> compatible = compatibleSections(std::move(forms), domain.start, domain.end);
-    Across across = acrossInterpolation(ordering.parameters, method == LoftMethod::Linear, closed);
+    const AcrossInterpolation across(parameters, method == LoftMethod::Linear, closed);
 
     const int rows = static_cast<int>(compatible.front().points.size());
     spline::HSurface surface;
@@ -546,17 +582,37 @@ void LoftSurface::build()
     surface.uKnots = compatible.front().knots;
     surface.vDegree = across.degree;
     surface.vKnots = across.knots;
-    surface.net.assign(rows, std::vector<spline::HPoint>(across.rows.rows(), spline::HPoint::Zero()));
-    for (int i = 0; i < rows; ++i) {
-        for (int m = 0; m < across.rows.rows(); ++m) {
-            for (std::size_t k = 0; k < compatible.size(); ++k) {
-                surface.net[i][m] += across.rows(m, static_cast<Eigen::Index>(k)) * compatible[k].points[i];
+    // A few rows of the net at a time: the right-hand sides stay in cache and no copy of the whole
+    // net is made beside it.
+    constexpr int kRowsPerSolve = 64;
+    surface.net.resize(rows);
+    for (int first = 0; first < rows; first += kRowsPerSolve) {
+        const int chunk = std::min(kRowsPerSolve, rows - first);
+        Eigen::MatrixXd values(static_cast<Eigen::Index>(compatible.size()), 4 * chunk);
+        for (std::size_t k = 0; k < compatible.size(); ++k) {
+            for (int i = 0; i < chunk; ++i) {
+                values.block<1, 4>(static_cast<Eigen::Index>(k), 4 * i) = compatible[k].points[first + i].transpose();
             }
         }
+        const Eigen::MatrixXd control = across.controlRows(values);
+        for (int i = 0; i < chunk; ++i) {
+            std::vector<spline::HPoint>& row = surface.net[first + i];
+            row.resize(control.rows());
+            for (Eigen::Index m = 0; m < control.rows(); ++m) {
+                row[m] = control.block<1, 4>(m, 4 * i).transpose();
+            }
+        }
+    }
+    // Only a twisted or scaled loft reads its sections again (each of them moves on its own); an
+    // exact loft lets them go before its form is made, so that the sections of a loft through many
+    // curves on knots of their own are not held beside its net.
+    if (!hasTwistOrScale()) {
+        compatible = {};
     }
     ControlNet net;
     WeightNet weights;
     fromHomogeneousSurface(surface, net, &weights);
+    surface.net = {};
     auto exact = std::make_unique<NurbsSurface>(net, weights, surface.uKnots, surface.vKnots, surface.uDegree,
                                                 surface.vDegree);
     if (!exact->isValid()) {
@@ -565,20 +621,17 @@ void LoftSurface::build()
 
     // Everything is computed: commit.
     std::vector<std::unique_ptr<Curve>> ordered;
-    for (const int index : ordering.order) {
+    for (const int index : order) {
         ordered.push_back(std::move(profiles[index]));
     }
     profiles = std::move(ordered);
-    curveParameters = ordering.parameters;
+    curveParameters = std::move(parameters);
     sections = std::move(compatible);
-    centroids.clear();
-    for (const std::unique_ptr<Curve>& c : profiles) {
-        centroids.push_back(arcLengthCentroid(*c));
-    }
+    centroids = std::move(centres);
     axis = twistAxisDirection(*profiles.front(), *profiles.back(), centroids.front(), centroids.back());
     acrossDegree = across.degree;
-    acrossKnots = std::move(across.knots);
-    acrossRows = std::move(across.rows);
+    acrossKnots = across.knots;
+    acrossRows.resize(0, 0);
     form = std::move(exact);
     fitted.reset();
 }
@@ -650,7 +703,7 @@ SurfaceEvaluation LoftSurface::evaluateTwisted(double u, double v, int order) co
     const int uSpan = spline::findSpan(p, u, first.knots);
     std::vector<double> uDers((nd + 1) * (p + 1));
     spline::basisFunctionDerivatives(uSpan, u, p, nd, first.knots, uDers.data());
-    const std::vector<std::array<double, 3>> cardinal = cardinalsAt(acrossDegree, acrossKnots, acrossRows, v, nd);
+    const std::vector<std::array<double, 3>> cardinal = cardinalsAt(acrossDegree, acrossKnots, cardinalRows(), v, nd);
     Eigen::Vector4d a[3][3];
     for (auto& row : a) {
         for (Eigen::Vector4d& x : row) {
@@ -823,6 +876,7 @@ std::unique_ptr<Surface> LoftSurface::fitMovingControlPoints() const
     // centroid: far from the origin, absolute coordinates would spend the tolerance on rounding.
     const Eigen::Vector3d origin = centroids.front();
     const int q = acrossDegree;
+    const Eigen::MatrixXd& acrossRows = cardinalRows();
     struct PathTable {
         Eigen::Matrix4Xd fixed;
         Eigen::Matrix3Xd moving;
@@ -918,6 +972,16 @@ std::unique_ptr<Surface> LoftSurface::fitMovingControlPoints() const
         return std::make_unique<NurbsSurface>(net, weights, first.knots, vKnots, first.degree, 3);
     }
     return std::make_unique<BSplineSurface>(net, first.knots, vKnots, first.degree, 3);
+}
+
+const Eigen::MatrixXd& LoftSurface::cardinalRows() const
+{
+    if (acrossRows.size() == 0) {
+        const AcrossInterpolation across(curveParameters, method == LoftMethod::Linear, closed);
+        const auto n = static_cast<Eigen::Index>(curveParameters.size());
+        acrossRows = across.controlRows(Eigen::MatrixXd::Identity(n, n));
+    }
+    return acrossRows;
 }
 
 const Surface* LoftSurface::fittedForm() const
@@ -1047,6 +1111,7 @@ void LoftSurface::setTwistAngle(double angle)
     }
     twistAngle = angle;
     fitted.reset();
+    keepSectionsForMotion();
 }
 
 void LoftSurface::setScaleFactor(double scale)
@@ -1059,6 +1124,14 @@ void LoftSurface::setScaleFactor(double scale)
     }
     scaleFactor = scale;
     fitted.reset();
+    keepSectionsForMotion();
+}
+
+void LoftSurface::keepSectionsForMotion()
+{
+    if (sections.empty() && hasTwistOrScale()) {
+        build();
+    }
 }
 
 void LoftSurface::updateProfileCurve(int index, std::unique_ptr<Curve> curve)

@@ -4,15 +4,19 @@
 // the caller asks for automatic ordering, chained by the positions of their centroids (from the
 // one lowest on the principal axis of the centroid cloud, each next section the nearest one left,
 // joined to the nearer end of the chain), which puts stacks, arcs and rings in the order they lie
-// in. Section k lies at its curve parameter v_k: the summed mean distance between corresponding
-// points of neighbouring sections up to it, normalised to 1 over the loft (over the way back to
-// the first section too for a closed loft). u runs along the sections (over the first section's
-// parameter interval, the others mapped linearly onto it), v across them from 0 to 1.
+// in. Closed sections are joined as point sets: each closed section that follows a closed one is
+// reversed when it runs the other way round and started at its point nearest to where its
+// predecessor starts (alignClosedSections). Section k lies at its curve parameter v_k: the summed
+// mean distance between corresponding points of neighbouring sections up to it, normalised to 1
+// over the loft (over the way back to the first section too for a closed loft). u runs along the
+// sections (over the first section's parameter interval, the others mapped linearly onto it), v
+// across them from 0 to 1.
 //
 // One shape: the sections are brought to one spline form (common degree and knots through the
 // spline core) and interpolated across at their curve parameters, linearly for the linear method
-// and with a spline of degree min(3, n − 1) for the smooth ones; a closed loft continues from the
-// last section back to the first with matching cross derivatives. Evaluation, derivatives,
+// and with a spline of degree min(3, n − 1) for the smooth ones (a banded system, solved sparse);
+// a closed loft continues from the last section back to the first with matching cross
+// derivatives. Evaluation, derivatives,
 // closest point and the B-spline form all read that interpolant. S(u, v_k) is C_k(u) for a section
 // whose exact spline form is polynomial; a rational section (circle, arc, conic) is matched as a
 // point set only: S(u, v_k) is the point of its rational form at u, which lies on the curve but
@@ -153,8 +157,11 @@ private:
     // Orders the sections and computes their curve parameters, sections, across interpolation
     // and exact form; throws (leaving the loft unchanged) when they give no loft.
     void build();
+    // An exact loft keeps no sections; once twisted or scaled it builds them again.
+    void keepSectionsForMotion();
     SurfaceEvaluation evaluateTwisted(double u, double v, int order) const;
     const Surface* fittedForm() const;
+    const Eigen::MatrixXd& cardinalRows() const;
     // At each v the loft is a spline on the sections' own u knots whose homogeneous control
     // points move along curves in v; those curves fitted together within the tolerance give the
     // form (the u basis sums to 1, so the surface stays within it too): a B-spline surface for
@@ -173,12 +180,14 @@ private:
     std::vector<double> curveParameters;
 
     // Derived from the sections by build().
-    std::vector<foundation::spline::HCurve> sections; // compatible homogeneous forms, loft order
+    std::vector<foundation::spline::HCurve> sections; // compatible homogeneous forms, loft order (twisted or scaled only)
     std::vector<Eigen::Vector3d> centroids;           // arc-length centroids, loft order
     Eigen::Vector3d axis = Eigen::Vector3d::UnitZ();   // twist axis direction
     int acrossDegree = 1;
     std::vector<double> acrossKnots;
-    Eigen::MatrixXd acrossRows; // control row m of the form = Σ_k acrossRows(m, k) · section k
+    // Control row m of the form = Σ_k acrossRows(m, k) · section k: dense, so only a twisted or
+    // scaled loft, whose sections each move on their own, forms it (on demand).
+    mutable Eigen::MatrixXd acrossRows;
     std::unique_ptr<NurbsSurface> form;
 
     // The fitted form of a twisted or scaled loft, built on demand.

@@ -433,7 +433,7 @@ void ObjectWriter::surface(const Surface& s)
         out_.number(pipe->getRadius());
         out_.integer(pipe->hasCustomProfileCurve());
         out_.integer(pipe->requiresClosedProfile());
-        out_.integer(!pipe->getAlignToPath());
+        out_.integer(pipe->keepsSectionNormal());
         curve(*pipe->getProfileCurve());
         curve(*pipe->getPathCurve());
     } else if (const auto* patch = exactly<CoonsPatch>(s)) {

@@ -116,8 +116,9 @@ void SurfaceRefit::generateIsoParameters()
         // Each piece gets its share of the values, never fewer than its degree needs.
         const double share = (ends[s] - ends[s - 1]) / (b - a);
         const int count = std::max(degree + 1, static_cast<int>(std::lround(share * total)) + (s > 1 ? 1 : 0));
+        // The last value is the piece's end itself: stepped to, it can round past the domain.
         for (int i = s > 1 ? 1 : 0; i < count; ++i)
-            isoParameters.push_back(ends[s - 1] + (ends[s] - ends[s - 1]) * i / (count - 1));
+            isoParameters.push_back(i + 1 == count ? ends[s] : ends[s - 1] + (ends[s] - ends[s - 1]) * i / (count - 1));
     }
 }
 

@@ -1,40 +1,43 @@
 #include "surfaces/pipe_surface.h"
 
 #include "curves/circle_curve.h"
+#include "curves/normal_offset.h"
 #include "surfaces/analytic_support.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <sstream>
 #include <stdexcept>
 
 namespace orn::geometry {
 
 PipeSurface::PipeSurface(std::shared_ptr<Curve> pathCurve, double r, double twist, bool maintain, bool keepNormal)
     : PathGuidedSweepSurface(createCircularProfilePerpendicular(pathCurve, r), pathCurve, twist, 1.0, 0.0, maintain,
-                             !keepNormal),
-      radius(r), hasCustomProfile(false), requireClosedProfile(true), minRadius(r), maxRadius(r),
-      radiusStatsValid(true)
+                             true),
+      radius(r), hasCustomProfile(false), requireClosedProfile(true), keepSectionNormal(keepNormal), minRadius(r),
+      maxRadius(r), radiusStatsValid(true)
 {
+    refuseFold();
 }
 
 PipeSurface::PipeSurface(std::unique_ptr<Curve> profile, std::shared_ptr<Curve> pathCurve, double scale, double twist,
                          bool maintain, bool closedRequired, bool keepNormal)
-    : PathGuidedSweepSurface(std::move(profile), std::move(pathCurve), twist, scale, 0.0, maintain, !keepNormal),
-      radius(-1.0), hasCustomProfile(true), requireClosedProfile(closedRequired), minRadius(0.0), maxRadius(0.0),
-      radiusStatsValid(false)
+    : PathGuidedSweepSurface(std::move(profile), std::move(pathCurve), twist, scale, 0.0, maintain, true),
+      radius(-1.0), hasCustomProfile(true), requireClosedProfile(closedRequired), keepSectionNormal(keepNormal),
+      minRadius(0.0), maxRadius(0.0), radiusStatsValid(false)
 {
     initialize();
+    refuseFold();
 }
 
 PipeSurface::PipeSurface(Raw, std::unique_ptr<Curve> profile, std::shared_ptr<Curve> pathCurve, double scale,
                          double twist, bool maintain, double r, bool customProfile, bool closedRequired,
                          bool keepNormal)
-    : PathGuidedSweepSurface(std::move(profile), std::move(pathCurve), twist, scale, 0.0, maintain, !keepNormal),
-      radius(r),
-      hasCustomProfile(customProfile), requireClosedProfile(closedRequired), minRadius(r), maxRadius(r),
-      radiusStatsValid(!customProfile)
+    : PathGuidedSweepSurface(std::move(profile), std::move(pathCurve), twist, scale, 0.0, maintain, true),
+      radius(r), hasCustomProfile(customProfile), requireClosedProfile(closedRequired),
+      keepSectionNormal(keepNormal), minRadius(r), maxRadius(r), radiusStatsValid(!customProfile)
 {
 }
 
@@ -68,7 +71,7 @@ std::unique_ptr<Surface> PipeSurface::clone() const
     return std::unique_ptr<Surface>(new PipeSurface(Raw{}, getProfileCurve()->clone(), getPathCurve(),
                                                     getScaleFactor(), getTwistAngle(), getMaintainOrientation(),
                                                     radius, hasCustomProfile, requireClosedProfile,
-                                                    !getAlignToPath()));
+                                                    keepSectionNormal));
 }
 
 bool PipeSurface::isValid() const
@@ -104,6 +107,51 @@ std::unique_ptr<Curve> PipeSurface::createCircularProfilePerpendicular(const std
     const bool usable = e.valid && e.derivatives[0].magnitude() >= 1e-10;
     const Vector3D normal = usable ? Vector3D(e.derivatives[0].asVector().normalized()) : Vector3D::unitZ();
     return std::make_unique<CircleCurve>(Point3D::origin(), r, normal, 0.0, 2.0 * std::numbers::pi);
+}
+
+double PipeSurface::sectionReach() const
+{
+    if (!hasCustomProfile) {
+        return radius;
+    }
+    // Dense enough that the reach between samples of a smooth profile differs from the largest
+    // sample by far less than any bend a pipe could be built round.
+    constexpr int kReachSamples = 4096;
+    const Curve* profile = getProfileCurve();
+    const ParameterInterval interval = profile->getParameterInterval();
+    double reach = 0.0;
+    for (int i = 0; i <= kReachSamples; ++i) {
+        reach = std::max(reach, profile->evaluate(interval.start + interval.length() * i / kReachSamples).asVector().norm());
+    }
+    return reach * std::max(1.0, getScaleFactor());
+}
+
+void PipeSurface::refuseFold() const
+{
+    // A section point at distance r from the path on the inside of a bend of radius ρ moves
+    // backwards once r reaches ρ: the pipe turns inside out there, as an offset past its fold does.
+    // A missing or invalid path or profile is left to the pipe's validity.
+    if (!getPathCurve() || !getPathCurve()->isValid() || !getProfileCurve()) {
+        return;
+    }
+    const double reach = sectionReach();
+    const std::optional<OffsetFold> fold =
+        findOffsetFold(*getPathCurve(), reach, [](const CurveEvaluation& e) -> std::optional<double> {
+            const Eigen::Vector3d d1 = e.derivatives[0].asVector();
+            const double speed = d1.norm();
+            if (!(speed > 0.0)) {
+                return std::nullopt;
+            }
+            return -d1.cross(e.derivatives[1].asVector()).norm() / (speed * speed * speed);
+        });
+    if (fold) {
+        std::ostringstream text;
+        text.precision(6);
+        text << "The pipe folds: its radius " << reach << " reaches the path's radius of curvature "
+             << fold->radius << " at t = " << fold->parameter << ", point (" << fold->point.x() << ", "
+             << fold->point.y() << ", " << fold->point.z() << ")";
+        throw std::invalid_argument(text.str());
+    }
 }
 
 bool PipeSurface::validateClosedProfile(const Curve* profile)

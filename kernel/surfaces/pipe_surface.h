@@ -11,8 +11,12 @@ namespace orn::geometry {
 
 class PipeSurface : public PathGuidedSweepSurface {
 public:
-    // With keepSectionNormal the section is carried along the path without turning (its normal
-    // stays as it was at the start); otherwise it turns with the path's rotation-minimising frame.
+    // The section turns with the path's rotation-minimising frame, its plane across the path;
+    // keepSectionNormal is only recorded and does not change the surface.
+    // Both throw std::invalid_argument naming the radius, the path's radius of curvature and the
+    // place where the section's reach (the circle's radius, or the profile's largest distance
+    // from its origin grown by the scale) reaches the path's radius of curvature: the pipe would
+    // fold there.
     // Circular pipe; throws std::invalid_argument "Invalid path curve for pipe surface" for a
     // missing or invalid path.
     PipeSurface(std::shared_ptr<Curve> path, double radius, double twistAngle, bool maintainOrientation,
@@ -52,6 +56,7 @@ public:
     double getRadius() const { return radius; }
     bool hasCustomProfileCurve() const { return hasCustomProfile; }
     bool requiresClosedProfile() const { return requireClosedProfile; }
+    bool keepsSectionNormal() const { return keepSectionNormal; }
     static std::unique_ptr<PipeSurface> fromParts(std::unique_ptr<Curve> profile, std::shared_ptr<Curve> path,
                                                   double scaleFactor, double twistAngle, bool maintainOrientation,
                                                   double radius, bool customProfile, bool closedRequired,
@@ -71,10 +76,13 @@ private:
     static bool validateClosedProfile(const Curve* profile);
     void validateAndSetupProfile();
     void computeRadiusStatistics() const;
+    double sectionReach() const;
+    void refuseFold() const;
 
     double radius;
     bool hasCustomProfile;
     bool requireClosedProfile;
+    bool keepSectionNormal;
     mutable double minRadius;
     mutable double maxRadius;
     mutable bool radiusStatsValid;

@@ -216,7 +216,7 @@ PipeSurfaceDialog::PipeSurfaceDialog(VellaroApplication* app, const QString& tit
     radius_var = add_number_field(parameters, "Radius:", "0.5");
     scale_var = add_number_field(parameters, "Profile Scale:", "1.0");
     twist_var = add_number_field(parameters, "Twist Angle (degrees):", "0.0");
-    keep_normal = new QCheckBox("Keep the section's normal fixed");
+    keep_normal = new QCheckBox("Keep profile normal to path");
     parameters->addRow(keep_normal);
     const auto show_mode = [this](bool circular) {
         radius_var->setEnabled(circular);

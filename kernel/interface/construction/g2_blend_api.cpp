@@ -77,6 +77,10 @@ bool alongBoundary(const BlendSide& side, Eigen::Vector3d& out)
     return true;
 }
 
+// The cross derivative of a boundary points out of the surface at the largest parameter
+// (boundaries 1 and 3) and into it at the smallest (0 and 2).
+double outwardSign(int boundary) { return boundary == 1 || boundary == 3 ? 1.0 : -1.0; }
+
 void reverseSamples(BlendSide& side)
 {
     const int n = static_cast<int>(side.parameters.size());
@@ -167,15 +171,12 @@ int createG2Blend(int surface1, int boundary1, int surface2, int boundary2, int 
             }
             const Eigen::Vector3d p = first.point(i);
             const Eigen::Vector3d q = second.point(i);
-            const Eigen::Vector3d chord = q - p;
-            // Both tangents point from the first side towards the second. Reading a cross curve
-            // backwards turns its first derivative around and leaves its second as it is.
-            if (chord.norm() > 1e-10 && a.first.norm() > 1e-10 && b.first.norm() > 1e-10) {
-                if (a.first.dot(chord) < 0.0)
-                    a.first = -a.first;
-                if (b.first.dot(chord) < 0.0)
-                    b.first = -b.first;
-            }
+            // The bridge leaves the first surface across its boundary and enters the second across
+            // its own, whichever way the chord between them runs (in a hairpin it is nearly across
+            // both). Reading a cross curve backwards turns its first derivative around and leaves
+            // its second as it is.
+            a.first *= outwardSign(first.boundary);
+            b.first *= -outwardSign(second.boundary);
             const int handle = orn_internal::storeCurve(
                 bridgeCurve(p, s * a.first, s * s * a.second, q, s * b.first, s * s * b.second));
             if (handle <= 0) {

@@ -1,6 +1,7 @@
 #include "construction/loft_surface.h"
 #include "foundation/debug_output.h"
 #include "interface/bad_input_support.h"
+#include "support/hard_blends.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,52 @@ TEST_F(G2Blend, BridgesTwoCylindersWithMatchingCurvature)
     for (double u = 0.0; u <= 1.0; u += 0.25) {
         for (double v = 0.0; v <= 1.0; v += 0.25) {
             EXPECT_LT(loft->evaluate(u, v).distanceTo(other->evaluate(u, v)), 1e-12);
+        }
+    }
+}
+
+// Boundaries that face the same way, one plane above the other: the chord between paired
+// samples runs nearly across both, so only the boundaries say which way each end goes. The blend
+// leaves the first plane across its boundary and enters the second across its own, so it stays
+// beyond the nearer edge and between the planes; given the other way round it is the same surface
+// run from the other end.
+TEST_F(G2Blend, HairpinsTurnRoundBeyondTheirEdgesInEitherOrder)
+{
+    constexpr int kProbes = 24;
+    for (const std::uint64_t seed : {9421u, 9422u, 9423u}) {
+        tolvane::test_support::HardInputRandom random(seed);
+        for (int draw = 0; draw < 8; ++draw) {
+            const tolvane::test_support::HairpinPair pair = tolvane::test_support::hardHairpin(random);
+            ASSERT_GT(pair.first, 0) << tolvane_test::lastError();
+            ASSERT_GT(pair.second, 0) << tolvane_test::lastError();
+            const int there = create_g2_blend_surface(pair.first, pair.firstBoundary, pair.second,
+                                                      pair.secondBoundary, 12, pair.gap, 2);
+            const int back = create_g2_blend_surface(pair.second, pair.secondBoundary, pair.first,
+                                                     pair.firstBoundary, 12, pair.gap, 2);
+            ASSERT_GT(there, 0) << pair.description << ": " << tolvane_test::lastError();
+            ASSERT_GT(back, 0) << pair.description << ": " << tolvane_test::lastError();
+            const auto* blend = orn_internal::getSurfaceAs<Surface>(there);
+            const auto* reversed = orn_internal::getSurfaceAs<Surface>(back);
+            // The other order pairs the samples along the second boundary's own way.
+            const bool acrossReversed =
+                blend->evaluate(0.0, 0.0).distanceTo(reversed->evaluate(1.0, 0.0)) > 1e3 * pair.allowance();
+            double behind = 0.0;
+            double outside = 0.0;
+            double apart = 0.0;
+            for (int i = 0; i <= kProbes; ++i) {
+                for (int j = 0; j <= kProbes; ++j) {
+                    const double u = static_cast<double>(i) / kProbes;
+                    const double v = static_cast<double>(j) / kProbes;
+                    const Eigen::Vector3d p = blend->evaluate(u, v).asVector();
+                    behind = std::max(behind, pair.behindEdges(p));
+                    outside = std::max(outside, pair.outsideSlab(p));
+                    const Eigen::Vector3d q = reversed->evaluate(1.0 - u, acrossReversed ? 1.0 - v : v).asVector();
+                    apart = std::max(apart, (p - q).norm());
+                }
+            }
+            EXPECT_LE(behind, pair.allowance()) << pair.description;
+            EXPECT_LE(outside, pair.allowance()) << pair.description;
+            EXPECT_LE(apart, pair.allowance()) << pair.description;
         }
     }
 }

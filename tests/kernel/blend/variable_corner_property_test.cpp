@@ -1,0 +1,69 @@
+// Variable-radius blends of corners drawn from a seeded source: perpendicular planes meeting far
+// from the origin, and open walls standing on a plane, under laws whose ends lie below or above
+// their mean. Every point of the blend lies on the ball of its station, given the surfaces in
+// either order (the law then runs the other way along the edge).
+
+#include "interface/registry_fixture.h"
+#include "support/hard_blends.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tolvane_test::lastError;
+using tolvane::test_support::CornerKind;
+using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::VariableCorner;
+
+constexpr int kProbes = 24;
+
+double largestDeparture(int blend, const VariableCorner& corner, bool floorFirst)
+{
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    get_surface_parameter_ranges(blend, &u0, &u1, &v0, &v1);
+    double worst = 0.0;
+    for (int i = 0; i <= kProbes; ++i)
+        for (int j = 0; j <= kProbes; ++j) {
+            const HostPoint3D p =
+                evaluate_surface_at_parameter(blend, u0 + (u1 - u0) * i / kProbes, v0 + (v1 - v0) * j / kProbes);
+            worst = std::max(worst, corner.departure({p.x, p.y, p.z}, floorFirst));
+        }
+    return worst;
+}
+
+struct CornerRow {
+    const char* name;
+    CornerKind kind;
+    std::uint64_t seed;
+};
+
+void PrintTo(const CornerRow& row, std::ostream* out) { *out << row.name; }
+
+class VariableCorners : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<CornerRow> {};
+
+TEST_P(VariableCorners, HoldEachBallOfTheLawAtItsStationInEitherOrder)
+{
+    for (const std::uint64_t seed : {GetParam().seed, GetParam().seed + 1}) {
+        HardInputRandom random(seed);
+        const VariableCorner corner = tolvane::test_support::hardVariableCorner(random, GetParam().kind);
+        ASSERT_GT(corner.floor, 0) << corner.description << ": " << lastError();
+        ASSERT_GT(corner.wall, 0) << corner.description << ": " << lastError();
+        const int count = static_cast<int>(corner.law.radii.size());
+        // One order per seed: each blend is judged against the truth of its own order.
+        const bool floorFirst = seed == GetParam().seed;
+        const int first = floorFirst ? corner.floor : corner.wall;
+        const int second = floorFirst ? corner.wall : corner.floor;
+        const int blend = create_variable_rolling_ball_blend(first, second, count, corner.law.fractions.data(),
+                                                             corner.law.radii.data(), 0, 10, 20, 21, 12, 1, 1);
+        ASSERT_GT(blend, 0) << corner.description << ", floor first " << floorFirst << ": " << lastError();
+        EXPECT_LE(largestDeparture(blend, corner, floorFirst), corner.allowance())
+            << corner.description << ", floor first " << floorFirst;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corners, VariableCorners,
+                         ::testing::Values(CornerRow{"PlanesFarOut", CornerKind::Planes, 9441},
+                                           CornerRow{"WallOnPlane", CornerKind::WallOnPlane, 9451}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,337 @@
+#include "support/hard_blends.h"
+
+#include "interface/tolvane.h"
+
+#include <Eigen/Geometry>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+namespace tolvane::test_support {
+
+namespace {
+
+constexpr double kPiHalf = 1.5707963267948966;
+
+Eigen::Vector3d vector(const std::array<double, 3>& a) { return {a[0], a[1], a[2]}; }
+
+Eigen::Vector3d shiftUpTo(HardInputRandom& random, double reach)
+{
+    if (random.chance(0.4)) {
+        return Eigen::Vector3d::Zero();
+    }
+    // One draw after the other: the operands of a product may be evaluated in either order.
+    const double distance = random.logUniform(1e3, reach);
+    return distance * vector(random.unitVector());
+}
+
+// A shift of 10 to 1e3 in a random direction.
+Eigen::Vector3d nearShift(HardInputRandom& random)
+{
+    const double distance = random.logUniform(10.0, 1e3);
+    return distance * vector(random.unitVector());
+}
+
+// A plane of the pair lying across `normal` from `base`, `edge` long along `outward` and `width`
+// across, with its edge at `edge` as the chosen boundary: 3 (u max), 1 (v max), 2 (u min) or
+// 0 (v min).
+int storePlane(const Eigen::Vector3d& base, const Eigen::Vector3d& outward, const Eigen::Vector3d& side,
+               double edge, double width, int boundary)
+{
+    Eigen::Vector3d origin = base;
+    Eigen::Vector3d along = edge * outward;
+    if (boundary == 0 || boundary == 2) {
+        origin += along;
+        along = -along;
+    }
+    const Eigen::Vector3d across = width * side;
+    const Eigen::Vector3d u = boundary >= 2 ? along : across;
+    const Eigen::Vector3d v = boundary >= 2 ? across : along;
+    return create_surface_plane(origin.x(), origin.y(), origin.z(), u.x(), u.y(), u.z(), v.x(), v.y(), v.z());
+}
+
+}  // namespace
+
+double HairpinPair::behindEdges(const Eigen::Vector3d& point) const
+{
+    return std::max(0.0, std::min(firstEdge, secondEdge) - (point - origin).dot(outward));
+}
+
+double HairpinPair::outsideSlab(const Eigen::Vector3d& point) const
+{
+    const double height = (point - origin).dot(normal);
+    return std::max({0.0, -height, height - gap});
+}
+
+double HairpinPair::allowance() const
+{
+    const double size = std::max({firstEdge, secondEdge, gap, width});
+    return std::max(1e-9 * size, 64.0 * std::numeric_limits<double>::epsilon() * (origin.norm() + size));
+}
+
+HairpinPair hardHairpin(HardInputRandom& random)
+{
+    HairpinPair pair;
+    pair.origin = shiftUpTo(random, 1e6);
+    pair.normal = vector(random.unitVector());
+    pair.outward = pair.normal.cross(vector(random.unitVector())).normalized();
+    const Eigen::Vector3d side = pair.normal.cross(pair.outward);
+    pair.gap = random.logUniform(0.05, 5.0);
+    pair.firstEdge = random.logUniform(0.5, 10.0);
+    // Short of the first or beyond it by up to 0.3 of the gap, never by most of the first's length.
+    const double shift = random.uniform(-0.3, 0.3) * std::min(pair.gap, pair.firstEdge);
+    pair.secondEdge = random.chance(0.3) ? pair.firstEdge : pair.firstEdge + shift;
+    pair.width = random.logUniform(0.5, 10.0);
+    pair.firstBoundary = random.integer(0, 3);
+    pair.secondBoundary = random.integer(0, 3);
+    pair.first = storePlane(pair.origin, pair.outward, side, pair.firstEdge, pair.width, pair.firstBoundary);
+    pair.second = storePlane(pair.origin + pair.gap * pair.normal, pair.outward, side, pair.secondEdge, pair.width,
+                             pair.secondBoundary);
+    std::ostringstream text;
+    text << "hairpin of gap " << pair.gap << ", edges " << pair.firstEdge << " and " << pair.secondEdge
+         << ", boundaries " << pair.firstBoundary << " and " << pair.secondBoundary << ", about ("
+         << pair.origin.transpose() << ")";
+    pair.description = text.str();
+    return pair;
+}
+
+std::vector<SolidOnPlane::Ring> SolidOnPlane::rings() const
+{
+    std::vector<Ring> result;
+    for (const double height : {ball, -ball}) {
+        for (const double side : {1.0, -1.0}) {
+            double rho = 0.0;
+            switch (kind) {
+            case RoundSolid::Sphere:
+            case RoundSolid::RationalSphere: {
+                const double reach = radius + side * ball;
+                const double rise = height - centre;
+                rho = reach * reach - rise * rise > 0.0 ? std::sqrt(reach * reach - rise * rise) : 0.0;
+                break;
+            }
+            case RoundSolid::Cylinder:
+                rho = radius + side * ball;
+                break;
+            case RoundSolid::Cone:
+                rho = radius + slope * height + side * ball * std::sqrt(1.0 + slope * slope);
+                break;
+            }
+            if (rho > 0.0)
+                result.push_back({height, rho});
+        }
+    }
+    return result;
+}
+
+double SolidOnPlane::crossingRadius() const
+{
+    const bool sphere = kind == RoundSolid::Sphere || kind == RoundSolid::RationalSphere;
+    return sphere ? std::sqrt(radius * radius - centre * centre) : radius;
+}
+
+double SolidOnPlane::offTorus(const Eigen::Vector3d& point, const Ring& ring) const
+{
+    const Eigen::Vector3d d = point - origin;
+    const double along = d.dot(axis);
+    const double out = (d - along * axis).norm();
+    return std::abs(std::hypot(out - ring.radius, along - ring.height) - ball);
+}
+
+double SolidOnPlane::allowance() const
+{
+    // The blends hold their balls to 1e-3 of the radius.
+    return std::max(1e-3 * ball, 64.0 * std::numeric_limits<double>::epsilon() * (origin.norm() + 4.0 * radius));
+}
+
+SolidOnPlane hardSolidOnPlane(HardInputRandom& random, RoundSolid kind)
+{
+    SolidOnPlane pair;
+    pair.kind = kind;
+    pair.origin = random.chance(0.5) ? Eigen::Vector3d::Zero() : nearShift(random);
+    pair.axis = vector(random.unitVector());
+    pair.radius = random.logUniform(0.5, 5.0);
+    pair.ball = pair.radius * random.uniform(0.05, 0.3);
+    const Eigen::Vector3d o = pair.origin;
+    const Eigen::Vector3d n = pair.axis;
+    const Eigen::Vector3d side = n.cross(vector(random.unitVector())).normalized();
+    const Eigen::Vector3d other = n.cross(side);
+    const double half = 3.0 * (pair.radius + pair.ball);
+    const Eigen::Vector3d corner = o - half * side - half * other;
+    pair.plane = create_surface_plane(corner.x(), corner.y(), corner.z(), 2 * half * side.x(), 2 * half * side.y(),
+                                      2 * half * side.z(), 2 * half * other.x(), 2 * half * other.y(),
+                                      2 * half * other.z());
+    const char* name = "";
+    switch (kind) {
+    case RoundSolid::Sphere:
+    case RoundSolid::RationalSphere: {
+        pair.centre = random.uniform(-0.5, 0.5) * pair.radius;
+        const Eigen::Vector3d c = o + pair.centre * n;
+        const bool rational = kind == RoundSolid::RationalSphere;
+        pair.solid = rational ? create_sphere_nurbs_surface_default(pair.radius, c.x(), c.y(), c.z())
+                              : create_surface_sphere(c.x(), c.y(), c.z(), pair.radius);
+        name = rational ? "rational sphere" : "sphere";
+        break;
+    }
+    case RoundSolid::Cylinder: {
+        const double below = random.uniform(0.5, 2.0) * pair.radius;
+        const Eigen::Vector3d base = o - below * n;
+        pair.solid = create_surface_cylinder(base.x(), base.y(), base.z(), pair.radius, n.x(), n.y(), n.z(),
+                                             below + random.uniform(0.5, 2.0) * pair.radius);
+        name = "cylinder";
+        break;
+    }
+    case RoundSolid::Cone: {
+        // Narrowing upwards or downwards, its apex beyond the fillet on either side.
+        const double sense = random.chance(0.5) ? 1.0 : -1.0;
+        const double apex = sense * random.uniform(1.5, 4.0) * pair.radius;
+        pair.slope = -pair.radius / apex;
+        const double height = std::abs(apex) + random.uniform(0.5, 1.5) * pair.radius;
+        const Eigen::Vector3d tip = o + apex * n;
+        const Eigen::Vector3d down = apex > 0.0 ? Eigen::Vector3d(-n) : n;
+        pair.solid = create_surface_cone(tip.x(), tip.y(), tip.z(), down.x(), down.y(), down.z(),
+                                         pair.radius * height / std::abs(apex), height);
+        name = "cone";
+        break;
+    }
+    }
+    std::ostringstream text;
+    text << name << " of radius " << pair.radius << " (centre " << pair.centre << ", slope " << pair.slope
+         << ") through a plane, ball " << pair.ball << ", about (" << o.transpose() << ") along (" << n.transpose()
+         << ")";
+    pair.description = text.str();
+    return pair;
+}
+
+double RadiusLaw::at(double fraction) const
+{
+    if (fraction <= fractions.front())
+        return radii.front();
+    for (std::size_t k = 1; k < fractions.size(); ++k) {
+        if (fraction <= fractions[k]) {
+            const double s = (fraction - fractions[k - 1]) / (fractions[k] - fractions[k - 1]);
+            return radii[k - 1] + s * (radii[k] - radii[k - 1]);
+        }
+    }
+    return radii.back();
+}
+
+double VariableCorner::departure(const Eigen::Vector3d& point, bool floorFirst) const
+{
+    const Eigen::Vector3d d = point - corner;
+    const double height = d.dot(up);
+    if (kind == CornerKind::Planes) {
+        const double along = d.dot(edge) / length;
+        const double r = law.at(floorFirst ? along : 1.0 - along);
+        return std::abs(std::hypot(d.dot(out) - r, height - r) - r) / r;
+    }
+    // Inside the wall: the balls' centres run at wallRadius − r about the axis, and the normals
+    // into them (up, and towards the axis) make n_floor × n_wall turn against the wall's angle.
+    const Eigen::Vector3d flat = d - height * up;
+    const double angle = std::atan2(flat.dot(edge), flat.dot(out)) / wallAngle;
+    const double r = law.at(floorFirst ? 1.0 - angle : angle);
+    return std::abs(std::hypot(flat.norm() - (wallRadius - r), height - r) - r) / r;
+}
+
+VariableCorner hardVariableCorner(HardInputRandom& random, CornerKind kind)
+{
+    VariableCorner corner;
+    corner.kind = kind;
+    corner.up = vector(random.unitVector());
+    corner.out = corner.up.cross(vector(random.unitVector())).normalized();
+    corner.edge = corner.up.cross(corner.out);
+    const double scale = kind == CornerKind::Planes ? random.logUniform(0.5, 4.0) : random.logUniform(0.5, 3.0);
+    // A law of three values whose ends lie below, at or above its mean.
+    const double middle = random.uniform(0.15, 0.3) * scale;
+    corner.law.fractions = {0.0, random.uniform(0.3, 0.7), 1.0};
+    corner.law.radii = {middle * random.uniform(0.5, 1.5), middle, middle * random.uniform(0.5, 1.5)};
+    std::ostringstream text;
+    if (kind == CornerKind::Planes) {
+        static constexpr double kReach[] = {1e3, 1e4, 1e5, 1e6};
+        const double reach = kReach[random.integer(0, 3)];
+        corner.corner = reach * vector(random.unitVector());
+        corner.length = 4.0 * scale;
+        const double depth = 2.0 * scale;
+        const Eigen::Vector3d c = corner.corner;
+        const Eigen::Vector3d floorU = depth * corner.out;
+        const Eigen::Vector3d floorV = corner.length * corner.edge;
+        const Eigen::Vector3d wallU = corner.length * corner.edge;
+        const Eigen::Vector3d wallV = depth * corner.up;
+        corner.floor = create_surface_plane(c.x(), c.y(), c.z(), floorU.x(), floorU.y(), floorU.z(), floorV.x(),
+                                            floorV.y(), floorV.z());
+        corner.wall = create_surface_plane(c.x(), c.y(), c.z(), wallU.x(), wallU.y(), wallU.z(), wallV.x(),
+                                           wallV.y(), wallV.z());
+        text << "corner of planes at (" << c.transpose() << ") of edge " << corner.length;
+    } else {
+        corner.corner = random.chance(0.5) ? Eigen::Vector3d::Zero() : nearShift(random);
+        corner.wallRadius = scale;
+        corner.wallAngle = random.chance(0.5) ? kPiHalf : 4.0 * kPiHalf / 3.0;
+        const Eigen::Vector3d c = corner.corner;
+        const Eigen::Vector3d start = c + corner.wallRadius * corner.out;
+        const Eigen::Vector3d top = start + 2.0 * scale * corner.up;
+        const int line = create_curve_line(start.x(), start.y(), start.z(), top.x(), top.y(), top.z());
+        // Turning from `out` towards `edge` about `up`.
+        corner.wall = create_surface_revolve(line, c.x(), c.y(), c.z(), corner.up.x(), corner.up.y(), corner.up.z(),
+                                             0.0, corner.wallAngle);
+        const double half = 2.0 * scale;
+        const Eigen::Vector3d side = corner.edge;
+        const Eigen::Vector3d base = c - half * corner.out - half * side;
+        const Eigen::Vector3d u = 2.0 * half * corner.out;
+        const Eigen::Vector3d v = 2.0 * half * side;
+        corner.floor = create_surface_plane(base.x(), base.y(), base.z(), u.x(), u.y(), u.z(), v.x(), v.y(), v.z());
+        text << "wall of radius " << corner.wallRadius << " and angle " << corner.wallAngle << " at ("
+             << c.transpose() << ")";
+    }
+    text << ", law " << corner.law.radii[0] << " / " << corner.law.radii[1] << " at " << corner.law.fractions[1]
+         << " / " << corner.law.radii[2];
+    corner.description = text.str();
+    return corner;
+}
+
+KinkedOffset hardKinkedOffset(HardInputRandom& random)
+{
+    KinkedOffset offset;
+    const Eigen::Vector3d origin = shiftUpTo(random, 1e6);
+    const Eigen::Vector3d axis = vector(random.unitVector());
+    const Eigen::Vector3d across = axis.cross(vector(random.unitVector())).normalized();
+    const bool cylinder = random.chance(0.5);
+    const double size = random.logUniform(0.1, 100.0);
+    // Distances well inside a cylinder's radius, so that neither side folds.
+    const double reach = (cylinder ? 0.3 : 0.2) * size;
+    const int count = random.integer(3, 5);
+    for (int k = 0; k < count; ++k) {
+        offset.law.fractions.push_back(k == 0 ? 0.0 : k + 1 == count ? 1.0 : (k + random.uniform(-0.3, 0.3)) / (count - 1));
+        offset.law.radii.push_back(reach * random.uniform(0.1, 1.0));
+    }
+    offset.direction = random.integer(0, 1);
+    offset.side = random.chance(0.5) ? 1.0 : -1.0;
+    std::ostringstream text;
+    if (cylinder) {
+        const double height = size * random.logUniform(0.5, 4.0);
+        offset.base = create_surface_cylinder(origin.x(), origin.y(), origin.z(), size, axis.x(), axis.y(), axis.z(),
+                                              height);
+        offset.distanceFromBase = [origin, axis, size](const Eigen::Vector3d& p) {
+            const Eigen::Vector3d d = p - origin;
+            return std::abs((d - d.dot(axis) * axis).norm() - size);
+        };
+        text << "cylinder of radius " << size << " and height " << height;
+    } else {
+        const Eigen::Vector3d u = size * random.logUniform(0.5, 4.0) * across;
+        const Eigen::Vector3d v = size * axis.cross(across);
+        offset.base = create_surface_plane(origin.x(), origin.y(), origin.z(), u.x(), u.y(), u.z(), v.x(), v.y(), v.z());
+        offset.distanceFromBase = [origin, axis](const Eigen::Vector3d& p) { return std::abs((p - origin).dot(axis)); };
+        text << "plane of side " << size;
+    }
+    // The fit keeps within 1e-4 of the distance and the base's extent (its box's diagonal).
+    offset.tolerance = std::max(2e-4 * (reach + 6.0 * size),
+                                64.0 * std::numeric_limits<double>::epsilon() * (origin.norm() + 6.0 * size));
+    text << " about (" << origin.transpose() << "), law along " << (offset.direction == 0 ? "u" : "v") << " side "
+         << offset.side << ":";
+    for (int k = 0; k < count; ++k)
+        text << " " << offset.law.radii[k] << " at " << offset.law.fractions[k];
+    offset.description = text.str();
+    return offset;
+}
+
+}  // namespace tolvane::test_support

@@ -1,0 +1,140 @@
+#include "support/hard_constructions.h"
+
+#include "curves/circle_curve.h"
+#include "interface/tolvane.h"
+
+#include <Eigen/Geometry>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <sstream>
+
+namespace tolvane::test_support {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+Eigen::Vector3d vector(const std::array<double, 3>& a) { return {a[0], a[1], a[2]}; }
+
+// A unit vector across the axis, the zero angle of every circle of the stack.
+Eigen::Vector3d across(const Eigen::Vector3d& axis)
+{
+    const Eigen::Vector3d helper = std::abs(axis.x()) < 0.9 ? Eigen::Vector3d::UnitX() : Eigen::Vector3d::UnitY();
+    return axis.cross(helper).normalized();
+}
+
+double roundingAt(double farthest) { return 64.0 * std::numeric_limits<double>::epsilon() * farthest; }
+
+// None, or a far shift of 1e3 to `reach`.
+Eigen::Vector3d shiftUpTo(HardInputRandom& random, double reach)
+{
+    if (random.chance(0.4)) {
+        return Eigen::Vector3d::Zero();
+    }
+    // One draw after the other: the operands of a product may be evaluated in either order.
+    const double distance = random.logUniform(1e3, reach);
+    return distance * vector(random.unitVector());
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<orn::geometry::Curve>> CircleStack::sections() const
+{
+    using orn::foundation::Point3D;
+    using orn::foundation::Vector3D;
+    std::vector<std::unique_ptr<orn::geometry::Curve>> result;
+    const Vector3D zero(across(axis));
+    for (std::size_t k = 0; k < heights.size(); ++k) {
+        const Point3D centre(Eigen::Vector3d(origin + heights[k] * axis));
+        const double a = starts[k];
+        const double b = reversed[k] ? a - 2.0 * kPi : a + 2.0 * kPi;
+        result.push_back(std::make_unique<orn::geometry::CircleCurve>(centre, radius, Vector3D(axis), zero, a, b));
+    }
+    return result;
+}
+
+double CircleStack::height(const Eigen::Vector3d& point) const { return (point - origin).dot(axis); }
+
+double CircleStack::offCylinder(const Eigen::Vector3d& point) const
+{
+    const Eigen::Vector3d d = point - origin;
+    return std::abs((d - d.dot(axis) * axis).norm() - radius);
+}
+
+double CircleStack::allowance() const
+{
+    const double size = std::max(radius, heights.back() - heights.front());
+    return std::max(1e-11 * size, roundingAt(origin.norm() + size));
+}
+
+CircleStack hardCircleStack(HardInputRandom& random, int count)
+{
+    CircleStack stack;
+    stack.origin = shiftUpTo(random, 1e6);
+    stack.axis = vector(random.unitVector());
+    stack.radius = random.logUniform(0.05, 20.0);
+    // One circle off by itself, or each drawn on its own.
+    const bool alone = random.chance(0.5);
+    const int odd = random.integer(1, count - 1);
+    const bool turnAll = random.chance(0.5);
+    const double turnStep = random.uniform(-2.5, 2.5);
+    double height = 0.0;
+    for (int k = 0; k < count; ++k) {
+        stack.heights.push_back(height);
+        height += stack.radius * random.logUniform(0.05, 2.0);
+        if (alone) {
+            stack.reversed.push_back(k == odd);
+            stack.starts.push_back(k == odd ? random.uniform(-kPi, kPi) : 0.0);
+        } else {
+            stack.reversed.push_back(random.chance(0.3));
+            stack.starts.push_back(turnAll ? k * turnStep : random.uniform(-kPi, kPi));
+        }
+    }
+    std::ostringstream text;
+    text << count << " circles of radius " << stack.radius << " about (" << stack.origin.transpose() << ") along ("
+         << stack.axis.transpose() << "), " << (alone ? "one odd one at " + std::to_string(odd) : "each drawn");
+    stack.description = text.str();
+    return stack;
+}
+
+int PipeRing::makePath() const
+{
+    return create_curve_circle(centre.x(), centre.y(), centre.z(), pathRadius, normal.x(), normal.y(), normal.z());
+}
+
+double PipeRing::offTorus(const Eigen::Vector3d& point) const
+{
+    const Eigen::Vector3d d = point - centre;
+    const double along = d.dot(normal);
+    const double out = (d - along * normal).norm();
+    return std::abs(std::hypot(out - pathRadius, along) - pipeRadius);
+}
+
+double PipeRing::allowance() const
+{
+    return std::max(1e-9 * (pathRadius + pipeRadius), roundingAt(centre.norm() + pathRadius + pipeRadius));
+}
+
+double PipeRing::area() const { return 4.0 * kPi * kPi * pathRadius * pipeRadius; }
+
+PipeRing hardPipeRing(HardInputRandom& random)
+{
+    static constexpr double kShares[] = {0.05, 0.3, 0.8, 0.999, 1.0, 1.001, 1.5, 3.0};
+    PipeRing ring;
+    ring.centre = shiftUpTo(random, 1.4e6);
+    ring.normal = vector(random.unitVector());
+    ring.pathRadius = random.logUniform(0.1, 50.0);
+    const double share = kShares[random.integer(0, static_cast<int>(std::size(kShares)) - 1)];
+    ring.pipeRadius = share * ring.pathRadius;
+    ring.keepNormal = random.chance(0.5);
+    std::ostringstream text;
+    text << "pipe of radius " << ring.pipeRadius << " round a circle of radius " << ring.pathRadius << " about ("
+         << ring.centre.transpose() << "), keep normal " << ring.keepNormal;
+    ring.description = text.str();
+    return ring;
+}
+
+}  // namespace tolvane::test_support

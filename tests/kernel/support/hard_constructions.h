@@ -1,0 +1,59 @@
+// Hard inputs of the construction family, each with the closed form that judges it: stacks of
+// coaxial circles for lofts, whose every section may run the other way or start anywhere round
+// its loop, in counts up to a thousand, far from the origin, on any axis; and circular paths for
+// pipes, whose radius runs from well inside the path's radius to past it, so that the pipe is a
+// torus or must be refused.
+#pragma once
+
+#include "curves/curve.h"
+#include "support/hard_input_random.h"
+
+#include <Eigen/Core>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tolvane::test_support {
+
+struct CircleStack {
+  std::string description;
+  Eigen::Vector3d origin = Eigen::Vector3d::Zero();
+  Eigen::Vector3d axis = Eigen::Vector3d::UnitZ();
+  double radius = 1.0;
+  std::vector<double> heights;  // increasing, along the axis from the origin
+  std::vector<double> starts;   // each circle's start angle round the axis
+  std::vector<bool> reversed;   // each circle's way round
+  std::vector<std::unique_ptr<orn::geometry::Curve>> sections() const;
+  // How far a point lies from the cylinder the stack spans, and the allowance for that distance:
+  // rounding of coordinates this far out and of the stack's own size.
+  double offCylinder(const Eigen::Vector3d& point) const;
+  double allowance() const;
+  // Where the stack's k-th circle lies: the height of a point along the axis.
+  double height(const Eigen::Vector3d& point) const;
+};
+
+// `count` circles, some running the other way and some with turned starts (each row may be off
+// by itself in a stack otherwise alike), shifted from none to 1e6 along a random axis.
+CircleStack hardCircleStack(HardInputRandom& random, int count);
+
+struct PipeRing {
+  std::string description;
+  Eigen::Vector3d centre = Eigen::Vector3d::Zero();
+  Eigen::Vector3d normal = Eigen::Vector3d::UnitZ();
+  double pathRadius = 1.0;
+  double pipeRadius = 0.1;
+  bool keepNormal = false;
+  // The path circle's handle, made through the flat interface.
+  int makePath() const;
+  bool folds() const { return pipeRadius >= pathRadius; }
+  double offTorus(const Eigen::Vector3d& point) const;
+  double allowance() const;
+  double area() const;  // of the torus
+};
+
+// Pipes round circles with the pipe radius at a random share of the path's radius: well inside,
+// near it (within 1e-3), at it and past it; shifted from none to 1.4e6.
+PipeRing hardPipeRing(HardInputRandom& random);
+
+}  // namespace tolvane::test_support
