@@ -42,14 +42,14 @@ NurbsSurface NurbsSurface::createBilinearPatch(const Point3D& p00, const Point3D
 
 void NurbsSurface::refreshFlatNet()
 {
-    evaluable = isValid();
+    evaluable = checkValidity();
     flatPoints = evaluable ? flattenNet(controlPoints) : std::vector<Point3D>();
     flatWeights = evaluable ? flattenWeights(weights) : std::vector<double>();
 }
 
 std::unique_ptr<Surface> NurbsSurface::clone() const { return std::make_unique<NurbsSurface>(*this); }
 
-bool NurbsSurface::isValid() const
+bool NurbsSurface::checkValidity() const
 {
     return isRectangularNet(controlPoints) && isMatchingWeightNet(weights, controlPoints) && uDegree >= 1 &&
            vDegree >= 1 && isValidKnotVectors();

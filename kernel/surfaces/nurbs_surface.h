@@ -27,7 +27,11 @@ public:
 
     std::string getTypeIdentifier() const override { return "NurbsSurface"; }
     std::unique_ptr<Surface> clone() const override;
-    bool isValid() const override;
+    bool isValid() const override { return evaluable; }
+    ParameterDomain getParameterDomain() const override
+    {
+        return knotDomain(uKnots, uDegree, vKnots, vDegree);
+    }
     bool isClosed() const override { return false; }
     bool isPeriodicU() const override { return false; }
     bool isPeriodicV() const override { return false; }
@@ -91,6 +95,7 @@ private:
     HSurface toHomogeneous() const;
     std::unique_ptr<NurbsSurface> mapped(bool uDirection, const auto& curveOperation) const;
     void refreshFlatNet();
+    bool checkValidity() const;
 
     std::vector<std::vector<Point3D>> controlPoints;
     std::vector<std::vector<double>> weights;
