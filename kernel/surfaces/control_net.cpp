@@ -156,8 +156,10 @@ SurfaceEvaluation evaluationFromDerivatives(const spline::SurfaceDerivatives& d,
     if (nd >= 1) {
         e.du = Vector3D(d.d[1][0]);
         e.dv = Vector3D(d.d[0][1]);
+        // One square root: normalized() divides by the same norm, so the same bits.
         const Eigen::Vector3d n = d.d[1][0].cross(d.d[0][1]);
-        e.normal = n.norm() > 1e-12 ? Vector3D(n.normalized()) : Vector3D::unitZ();
+        const double length = n.norm();
+        e.normal = length > 1e-12 ? Vector3D(n / length) : Vector3D::unitZ();
     }
     if (nd >= 2) {
         e.duu = Vector3D(d.d[2][0]);
