@@ -208,7 +208,7 @@ void evaluateViewGrid(const spline::SurfaceView& view, std::span<const double> u
                             std::copy(samples.begin(), samples.end(), points.begin());
                             for (std::size_t j = 0; j < normals.size(); ++j) {
                                 normals[j] = unitNormal(du[j], dv[j]);
-                                if (normals[j].magnitude() == 0.0) {
+                                if (normals[j].asVector() == Eigen::Vector3d::Zero()) {
                                     normals[j] = poleLimitNormal(evaluateSplineView(view, us[i], vs[j], 2),
                                                                  us[i] >= uEnd, vs[j] >= vEnd);
                                 }
