@@ -71,19 +71,25 @@ int wavyRationalSurface()
 
 int benchSurface(bool rational) { return rational ? wavyRationalSurface() : wavySurface(); }
 
-void BM_EvaluatePoint(benchmark::State& state)
+// query(u, v) at the kParameters × kParameters points in turn, row by row, cycled.
+template <typename Query>
+void atCycledParameters(benchmark::State& state, const Query& query)
 {
-    const int surface = benchSurface(state.range(0) != 0);
     int i = 0;
     int j = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            evaluate_surface_at_parameter(surface, (i + 0.5) / kParameters, (j + 0.5) / kParameters));
+        benchmark::DoNotOptimize(query((i + 0.5) / kParameters, (j + 0.5) / kParameters));
         if (++j == kParameters) {
             j = 0;
             i = (i + 1) % kParameters;
         }
     }
+}
+
+void BM_EvaluatePoint(benchmark::State& state)
+{
+    const int surface = benchSurface(state.range(0) != 0);
+    atCycledParameters(state, [&](double u, double v) { return evaluate_surface_at_parameter(surface, u, v); });
     delete_surface(surface);
 }
 BENCHMARK(BM_EvaluatePoint)->ArgName("rational")->Arg(0)->Arg(1);
@@ -104,16 +110,7 @@ double firstAndSecondDerivatives(int surface, double u, double v)
 void BM_FirstAndSecondDerivatives(benchmark::State& state)
 {
     const int surface = benchSurface(state.range(0) != 0);
-    int i = 0;
-    int j = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            firstAndSecondDerivatives(surface, (i + 0.5) / kParameters, (j + 0.5) / kParameters));
-        if (++j == kParameters) {
-            j = 0;
-            i = (i + 1) % kParameters;
-        }
-    }
+    atCycledParameters(state, [&](double u, double v) { return firstAndSecondDerivatives(surface, u, v); });
     delete_surface(surface);
 }
 BENCHMARK(BM_FirstAndSecondDerivatives)->ArgName("rational")->Arg(0)->Arg(1);
