@@ -3,8 +3,8 @@
 // guard, the lock and the handle lookup of a body that does nothing else), the fixed-grid display
 // tessellation at resolution 50 (the application's) and 200 (the limit), and the mesh with normals
 // at 200; first and second derivatives together, as the curvature displays read them, at one point
-// and over grids of 50, 100 and 200 samples a side. Then OBJ import of a generated 100,000-quad mesh (reading the file; reading and making
-// one patch per quad).
+// and over grids of 50, 100 and 200 samples a side. Then OBJ import of a generated 100,000-quad
+// mesh (reading the file; reading and making one patch per quad).
 
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"

@@ -37,7 +37,10 @@ double gaussArea(const Surface& surface, const ParameterRectangle& r, const std:
     return sum * std::abs(hu * hv);
 }
 
-double gaussArea(const Surface& surface, const ParameterRectangle& r) { return gaussArea(surface, r, kNodes, kWeights); }
+double gaussArea(const Surface& surface, const ParameterRectangle& r)
+{
+    return gaussArea(surface, r, kNodes, kWeights);
+}
 
 // [t0, t1] cut at the breaks strictly inside it.
 std::vector<double> spanEnds(double t0, double t1, const std::vector<double>& breaks)
@@ -153,8 +156,8 @@ CubatureResult integrateAreaAdaptively(const Surface& surface, const SurfaceSpan
         error -= worst.error;
         const auto parts = halves(worst.rectangle, worst.splitAcrossU, spans);
         for (std::size_t k = 0; k < parts.size(); ++k) {
-            Cell child =
-                refinedCell(surface, parts[k], worst.splitAcrossU ? worst.uHalves[k] : worst.vHalves[k], spans, tolerance);
+            const double coarse = worst.splitAcrossU ? worst.uHalves[k] : worst.vHalves[k];
+            Cell child = refinedCell(surface, parts[k], coarse, spans, tolerance);
             error += child.error;
             cells.push(child);
         }

@@ -43,7 +43,8 @@ double gauss6(int handle, double u0, double u1, double v0, double v1)
     double sum = 0.0;
     for (int a = 0; a < 6; ++a)
         for (int b = 0; b < 6; ++b)
-            sum += kWeights[a] * kWeights[b] * areaElement(handle, u0 + hu * (kNodes[a] + 1), v0 + hv * (kNodes[b] + 1));
+            sum += kWeights[a] * kWeights[b] *
+                   areaElement(handle, u0 + hu * (kNodes[a] + 1), v0 + hv * (kNodes[b] + 1));
     return sum * hu * hv;
 }
 
@@ -79,8 +80,8 @@ double referenceArea(int handle, const TestNet& net, double tolerance)
     for (std::size_t i = 0; i + 1 < us.size(); ++i)
         for (std::size_t j = 0; j + 1 < vs.size(); ++j) {
             const double share = tolerance * (us[i + 1] - us[i]) * (vs[j + 1] - vs[j]) / domain;
-            area += localArea(handle, us[i], us[i + 1], vs[j], vs[j + 1], gauss6(handle, us[i], us[i + 1], vs[j], vs[j + 1]),
-                              share, 8);
+            const double whole = gauss6(handle, us[i], us[i + 1], vs[j], vs[j + 1]);
+            area += localArea(handle, us[i], us[i + 1], vs[j], vs[j + 1], whole, share, 8);
         }
     return area;
 }
@@ -161,7 +162,6 @@ TEST_F(SurfaceArea, AnAreaThatCannotSettleIsAFailure)
 TEST_F(SurfaceArea, AreaHoldsItsToleranceAgainstASpanBySpanCubature)
 {
     struct Case {
-        std::string description;
         HardSurface surface;
         TestNet net;
     };
@@ -175,15 +175,15 @@ TEST_F(SurfaceArea, AreaHoldsItsToleranceAgainstASpanBySpanCubature)
             for (auto& row : net.weights)
                 for (double& w : row)
                     w = std::pow(w, 0.25);
-            cases.push_back({"drawn net", draws.storeNet(net, "drawn net"), net});
+            cases.push_back({draws.storeNet(net, "drawn net"), net});
         }
     }
     HardSurfaces store(9504);
     const TestNet wavy =
         grevilleNet(70, [](int, int, double x, double y) { return 0.1 * std::sin(6.0 * x) * std::cos(5.0 * y); });
-    cases.push_back({"wavy Greville net", store.storeNet(wavy, "wavy Greville net"), wavy});
+    cases.push_back({store.storeNet(wavy, "wavy Greville net"), wavy});
     const TestNet bump = grevilleNet(100, [](int i, int j, double, double) { return i == 53 && j == 41 ? 0.05 : 0.0; });
-    cases.push_back({"flat net with one pole lifted", store.storeNet(bump, "flat net with one pole lifted"), bump});
+    cases.push_back({store.storeNet(bump, "flat net with one pole lifted"), bump});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.surface.description);
