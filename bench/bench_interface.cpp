@@ -2,8 +2,9 @@
 // its rational twin: one point through evaluate_surface_at_parameter, the bare per-call cost (the
 // guard, the lock and the handle lookup of a body that does nothing else), the fixed-grid display
 // tessellation at resolution 50 (the application's) and 200 (the limit), and the mesh with normals
-// at 200. Then OBJ import of a generated 100,000-quad mesh (reading the file; reading and making
-// one patch per quad).
+// at 200; first and second derivatives together, as the curvature displays read them, at one point
+// and over grids of 50, 100 and 200 samples a side. Then OBJ import of a generated 100,000-quad
+// mesh (reading the file; reading and making one patch per quad).
 
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
@@ -70,22 +71,77 @@ int wavyRationalSurface()
 
 int benchSurface(bool rational) { return rational ? wavyRationalSurface() : wavySurface(); }
 
-void BM_EvaluatePoint(benchmark::State& state)
+// query(u, v) at the kParameters × kParameters points in turn, row by row, cycled.
+template <typename Query>
+void atCycledParameters(benchmark::State& state, const Query& query)
 {
-    const int surface = benchSurface(state.range(0) != 0);
     int i = 0;
     int j = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            evaluate_surface_at_parameter(surface, (i + 0.5) / kParameters, (j + 0.5) / kParameters));
+        benchmark::DoNotOptimize(query((i + 0.5) / kParameters, (j + 0.5) / kParameters));
         if (++j == kParameters) {
             j = 0;
             i = (i + 1) % kParameters;
         }
     }
+}
+
+void BM_EvaluatePoint(benchmark::State& state)
+{
+    const int surface = benchSurface(state.range(0) != 0);
+    atCycledParameters(state, [&](double u, double v) { return evaluate_surface_at_parameter(surface, u, v); });
     delete_surface(surface);
 }
 BENCHMARK(BM_EvaluatePoint)->ArgName("rational")->Arg(0)->Arg(1);
+
+// Su, Sv, then Suu, Svv, Suv at (u, v), two calls as a curvature display makes them.
+double firstAndSecondDerivatives(int surface, double u, double v)
+{
+    double d[15];
+    get_surface_first_derivatives(surface, u, v, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]);
+    get_surface_second_derivatives(surface, u, v, &d[6], &d[7], &d[8], &d[9], &d[10], &d[11], &d[12], &d[13],
+                                   &d[14]);
+    double sum = 0.0;
+    for (double value : d)
+        sum += value;
+    return sum;
+}
+
+void BM_FirstAndSecondDerivatives(benchmark::State& state)
+{
+    const int surface = benchSurface(state.range(0) != 0);
+    atCycledParameters(state, [&](double u, double v) { return firstAndSecondDerivatives(surface, u, v); });
+    delete_surface(surface);
+}
+BENCHMARK(BM_FirstAndSecondDerivatives)->ArgName("rational")->Arg(0)->Arg(1);
+
+// Every sample of a resolution × resolution grid, row by row; items are samples, and the checksum
+// of all values lets two builds be compared.
+void runDerivativeGrid(benchmark::State& state, bool rational)
+{
+    const int resolution = static_cast<int>(state.range(0));
+    const int surface = benchSurface(rational);
+    double sum = 0.0;
+    for (auto _ : state) {
+        sum = 0.0;
+        for (int i = 0; i < resolution; ++i)
+            for (int j = 0; j < resolution; ++j)
+                sum += firstAndSecondDerivatives(surface, i / (resolution - 1.0), j / (resolution - 1.0));
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["checksum"] = sum;
+    state.SetItemsProcessed(state.iterations() * resolution * resolution);
+    state.SetComplexityN(static_cast<long>(resolution) * resolution);
+    delete_surface(surface);
+}
+
+void BM_DerivativeGridBSpline(benchmark::State& state) { runDerivativeGrid(state, false); }
+BENCHMARK(BM_DerivativeGridBSpline)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_DerivativeGridNurbs(benchmark::State& state) { runDerivativeGrid(state, true); }
+BENCHMARK(BM_DerivativeGridNurbs)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 // What every exported function pays before its own work: the guard, the kernel lock and the
 // lookup of its handle.

@@ -2,13 +2,16 @@
 // and the handle lookup as the application does: curvature, unit tangent and total length of a
 // planar cubic B-spline with 100 control points over non-uniform knots; interpolation through
 // 1,000 points; the intersection of a curve of 200 control points with one of 20 that cross 50
-// times; the area of a wavy bicubic with a 300 × 300 net; the refinement of a wavy 20 × 20 bicubic
+// times; the area of a wavy bicubic with a 300 × 300 net, and of one whose poles lie at the Greville
+// abscissae of its knots (the integrand as cheap as a bicubic gets) to 1e-2, 1e-6 and 1e-10, for
+// the cost's growth as the tolerance tightens; the refinement of a wavy 20 × 20 bicubic
 // by 1,000 knots.
 
 #include "interface/tolvane.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -160,6 +163,37 @@ void BM_SurfaceArea300x300(benchmark::State& state)
     cleanup_all_surfaces();
 }
 BENCHMARK(BM_SurfaceArea300x300)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// z = 0.1 sin 6x cos 5y sampled at the Greville abscissae of the clamped uniform cubic knots, so
+// that the surface's parametrisation is its own x and y.
+int grevilleBicubic(int net)
+{
+    const int spans = net - 3;
+    const auto knot = [&](int k) { return std::clamp(k - 3, 0, spans) / static_cast<double>(spans); };
+    std::vector<double> abscissae;
+    for (int i = 0; i < net; ++i)
+        abscissae.push_back((knot(i + 1) + knot(i + 2) + knot(i + 3)) / 3.0);
+    std::vector<double> grid;
+    for (double x : abscissae)
+        for (double y : abscissae)
+            grid.insert(grid.end(), {x, y, 0.1 * std::sin(6.0 * x) * std::cos(5.0 * y)});
+    return create_surface_bspline_clamped(grid.data(), net, net, 3, 3);
+}
+
+// The argument is the tolerance's exponent: 2 for 1e-2.
+void BM_SurfaceAreaGreville300x300(benchmark::State& state)
+{
+    const int surface = grevilleBicubic(300);
+    const double tolerance = std::pow(10.0, -static_cast<double>(state.range(0)));
+    double area = 0.0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(area = get_surface_area(surface, tolerance));
+    state.counters["area"] = area;
+    state.SetComplexityN(state.range(0));
+    cleanup_all_surfaces();
+}
+BENCHMARK(BM_SurfaceAreaGreville300x300)->ArgName("digits")->Arg(2)->Arg(6)->Arg(10)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_RefineBicubicBy1000Knots(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 // Evaluation speed of bicubic B-spline and NURBS surfaces (point; point with first and second
-// derivatives), of the batch grid evaluation with normals on a 200 × 200 grid (items are grid
-// samples) and of the base class's display tessellation on a 100 × 100 grid. The single-point
+// derivatives), of the batch grid evaluation with normals on grids of 50, 100 and 200 samples a
+// side (items are grid samples; the checksum of the last sample of each row lets two builds be
+// compared) and of the base class's display tessellation on a 100 × 100 grid. The single-point
 // cases report the heap allocations they made per evaluation; those must make none.
 
 #include "surfaces/bspline_surface.h"
@@ -119,25 +120,28 @@ void BM_NurbsSecondDerivatives(benchmark::State& state)
 
 void runGrid(benchmark::State& state, const Surface& surface)
 {
-    constexpr int kSamples = 200;
+    const int kSamples = static_cast<int>(state.range(0));
     std::vector<double> ts(kSamples);
     for (int k = 0; k < kSamples; ++k) {
         ts[k] = static_cast<double>(k) / (kSamples - 1);
     }
     double checksum = 0.0;
     for (auto _ : state) {
+        checksum = 0.0;
         surface.evaluateGrid(ts, ts, true, [&](std::size_t, std::span<const Point3D> points,
                                                std::span<const Vector3D> normals) {
             checksum += points.back().x() + normals.back().z();
         });
     }
     benchmark::DoNotOptimize(checksum);
+    state.counters["checksum"] = checksum;
     state.SetItemsProcessed(state.iterations() * kSamples * kSamples);
+    state.SetComplexityN(static_cast<long>(kSamples) * kSamples);
 }
 
-void BM_BSplineGridWithNormals200(benchmark::State& state) { runGrid(state, bspline()); }
+void BM_BSplineGridWithNormals(benchmark::State& state) { runGrid(state, bspline()); }
 
-void BM_NurbsGridWithNormals200(benchmark::State& state) { runGrid(state, nurbs()); }
+void BM_NurbsGridWithNormals(benchmark::State& state) { runGrid(state, nurbs()); }
 
 void runTessellation(benchmark::State& state, const Surface& surface)
 {
@@ -157,7 +161,9 @@ BENCHMARK(BM_BSplinePoint);
 BENCHMARK(BM_BSplineSecondDerivatives);
 BENCHMARK(BM_NurbsPoint);
 BENCHMARK(BM_NurbsSecondDerivatives);
-BENCHMARK(BM_BSplineGridWithNormals200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NurbsGridWithNormals200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BSplineGridWithNormals)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_NurbsGridWithNormals)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_BSplineTessellation100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NurbsTessellation100)->Unit(benchmark::kMillisecond);

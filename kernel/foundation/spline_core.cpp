@@ -52,7 +52,9 @@ bool surfaceShapeValid(const SurfaceView& s)
            static_cast<int>(s.uKnots.size()) == s.uCount + s.uDegree + 1 &&
            static_cast<int>(s.vKnots.size()) == s.vCount + s.vDegree + 1 &&
            static_cast<long>(s.points.size()) == static_cast<long>(s.uCount) * s.vCount &&
-           (!s.rational() || s.weights.size() == s.points.size()) && reciprocalsFit(s.uReciprocals, s.uDegree, s.uCount) &&
+           (!s.rational() || s.weights.size() == s.points.size()) &&
+           (s.weightedPoints.empty() || (s.rational() && s.weightedPoints.size() == s.points.size())) &&
+           reciprocalsFit(s.uReciprocals, s.uDegree, s.uCount) &&
            reciprocalsFit(s.vReciprocals, s.vDegree, s.vCount);
 }
 
@@ -1139,16 +1141,38 @@ struct HSum {
     Eigen::Vector3d point(bool rational) const { return rational ? Eigen::Vector3d(x / w, y / w, z / w) : xyz(); }
 };
 
+// How a net's homogeneous points are had: a polynomial net's are its points (w is never summed),
+// a rational net's are kept beside them (weightedPoints) or formed term by term from points and
+// weights. Each evaluation dispatches once, so that its loops carry no test of the kind.
+enum class NetKind { Polynomial, Weighted, Rational };
+
+template <NetKind K>
+using Kind = std::integral_constant<NetKind, K>;
+
+template <typename F>
+[[gnu::always_inline]] inline decltype(auto) byNetKind(const SurfaceView& s, const F& f)
+{
+    if (!s.rational()) {
+        return f(Kind<NetKind::Polynomial>());
+    }
+    if (!s.weightedPoints.empty()) {
+        return f(Kind<NetKind::Weighted>());
+    }
+    return f(Kind<NetKind::Rational>());
+}
+
 // Count is an int or a std::integral_constant (loops of fixed length).
-template <typename Count>
-[[gnu::always_inline]] inline HSum combine(const double* N, const HSum* P, Count count)
+template <typename NetKindOf, typename Count>
+[[gnu::always_inline]] inline HSum combine(NetKindOf kind, const double* N, const HSum* P, Count count)
 {
     HSum sum{0.0, 0.0, 0.0, 0.0};
     repeat(count, [&](int k) __attribute__((always_inline)) {
         sum.x += N[k] * P[k].x;
         sum.y += N[k] * P[k].y;
         sum.z += N[k] * P[k].z;
-        sum.w += N[k] * P[k].w;
+        if constexpr (kind != NetKind::Polynomial) {
+            sum.w += N[k] * P[k].w;
+        }
     });
     return sum;
 }
@@ -1157,18 +1181,28 @@ template <typename Count>
 // points of a u span, column by column, combined with one row of u basis values. Every surface
 // evaluation groups its sums this way (down the columns, then along v), so that a grid sample and
 // a single evaluation at the same (u, v) agree to the last bit.
-template <typename Degree, typename Count>
-[[gnu::always_inline]] inline void contractColumns(const SurfaceView& s, const double* N, Degree p, int firstRow,
-                                                   int firstColumn, Count columns, HSum* out)
+template <typename NetKindOf, typename Degree, typename Count>
+[[gnu::always_inline]] inline void contractColumns(NetKindOf kind, const SurfaceView& s, const double* N, Degree p,
+                                                   int firstRow, int firstColumn, Count columns, HSum* out)
 {
     const Point3D* points = s.points.data();
     const double* weights = s.weights.data();
+    const HPoint* weighted = s.weightedPoints.data();
     const auto index = [&](int a, int b) {
         return static_cast<std::size_t>(firstRow + a) * s.vCount + firstColumn + b;
     };
     repeat(columns, [&](int b) __attribute__((always_inline)) {
         HSum sum{0.0, 0.0, 0.0, 0.0};
-        if (s.rational()) {
+        if constexpr (kind == NetKind::Weighted) {
+            // The products kept beside the net are those formed below, so the same bits.
+            repeat(orderOf(p), [&](int a) __attribute__((always_inline)) {
+                const HPoint& H = weighted[index(a, b)];
+                sum.x += N[a] * H.x();
+                sum.y += N[a] * H.y();
+                sum.z += N[a] * H.z();
+                sum.w += N[a] * H.w();
+            });
+        } else if constexpr (kind == NetKind::Rational) {
             repeat(orderOf(p), [&](int a) __attribute__((always_inline)) {
                 const Point3D& P = points[index(a, b)];
                 const double w = weights[index(a, b)];
@@ -1191,8 +1225,8 @@ template <typename Degree, typename Count>
 
 // The point at (u, v) in known spans; P and Q are ints or std::integral_constants (fixed-length
 // loops for the common degrees).
-template <typename P, typename Q>
-Eigen::Vector3d pointInSpans(const SurfaceView& s, int uspan, double u, int vspan, double v, P p, Q q)
+template <typename NetKindOf, typename P, typename Q>
+Eigen::Vector3d pointInSpans(NetKindOf kind, const SurfaceView& s, int uspan, double u, int vspan, double v, P p, Q q)
 {
     std::array<double, reciprocalCapacityOf<P>()> uScratch; // NOLINT: written before read
     std::array<double, reciprocalCapacityOf<Q>()> vScratch; // NOLINT: written before read
@@ -1216,8 +1250,8 @@ Eigen::Vector3d pointInSpans(const SurfaceView& s, int uspan, double u, int vspa
         basisOfDegree(vspan, v, q, s.vKnots, vReciprocals, Nv.data());
     }
     std::array<HSum, kMaxOrder> columns; // NOLINT: written before read
-    contractColumns(s, Nu.data(), p, uspan - p, vspan - q, orderOf(q), columns.data());
-    return combine(Nv.data(), columns.data(), orderOf(q)).point(s.rational());
+    contractColumns(kind, s, Nu.data(), p, uspan - p, vspan - q, orderOf(q), columns.data());
+    return combine(kind, Nv.data(), columns.data(), orderOf(q)).point(kind != NetKind::Polynomial);
 }
 
 } // namespace
@@ -1231,21 +1265,23 @@ Eigen::Vector3d surfacePoint(const SurfaceView& s, double u, double v)
     const int q = s.vDegree;
     const int uspan = g_surfacePointSpans[0].find(p, u, s.uKnots);
     const int vspan = g_surfacePointSpans[1].find(q, v, s.vKnots);
-    if (p == 3 && q == 3) {
-        return pointInSpans(s, uspan, u, vspan, v, Degree<3>(), Degree<3>());
-    }
-    if (p == 2 && q == 2) {
-        return pointInSpans(s, uspan, u, vspan, v, Degree<2>(), Degree<2>());
-    }
-    return pointInSpans(s, uspan, u, vspan, v, p, q);
+    return byNetKind(s, [&](auto kind) {
+        if (p == 3 && q == 3) {
+            return pointInSpans(kind, s, uspan, u, vspan, v, Degree<3>(), Degree<3>());
+        }
+        if (p == 2 && q == 2) {
+            return pointInSpans(kind, s, uspan, u, vspan, v, Degree<2>(), Degree<2>());
+        }
+        return pointInSpans(kind, s, uspan, u, vspan, v, p, q);
+    });
 }
 
 namespace {
 
 // The homogeneous sums of the derivatives up to order nd in known spans; Order, P and Q are ints
 // or std::integral_constants (fixed-length loops for the common orders and degrees).
-template <typename Order, typename P, typename Q>
-void sumsInSpans(const SurfaceView& s, int uspan, double u, int vspan, double v, Order nd, P p, Q q,
+template <typename NetKindOf, typename Order, typename P, typename Q>
+void sumsInSpans(NetKindOf kind, const SurfaceView& s, int uspan, double u, int vspan, double v, Order nd, P p, Q q,
                  HSum (&A)[kMaxDerivative + 1][kMaxDerivative + 1])
 {
     std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nu;
@@ -1255,10 +1291,10 @@ void sumsInSpans(const SurfaceView& s, int uspan, double u, int vspan, double v,
     std::array<HSum, kMaxOrder> columns; // NOLINT: written before read
 #pragma GCC unroll 4
     for (int k = 0; k <= nd; ++k) {
-        contractColumns(s, Nu.data() + k * (p + 1), p, uspan - p, vspan - q, orderOf(q), columns.data());
+        contractColumns(kind, s, Nu.data() + k * (p + 1), p, uspan - p, vspan - q, orderOf(q), columns.data());
 #pragma GCC unroll 4
         for (int l = 0; l <= nd - k; ++l) {
-            A[k][l] = combine(Nv.data() + l * (q + 1), columns.data(), orderOf(q));
+            A[k][l] = combine(kind, Nv.data() + l * (q + 1), columns.data(), orderOf(q));
         }
     }
 }
@@ -1280,17 +1316,19 @@ void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, Surfac
     const int vspan = g_surfaceDerivativeSpans[1].find(q, v, s.vKnots);
     // A[k][l]: the homogeneous sum of the (k, l)-th derivative.
     HSum A[kMaxDerivative + 1][kMaxDerivative + 1];
-    if (p == 3 && q == 3) {
-        if (nd == 1) {
-            sumsInSpans(s, uspan, u, vspan, v, Degree<1>(), Degree<3>(), Degree<3>(), A);
-        } else if (nd == 2) {
-            sumsInSpans(s, uspan, u, vspan, v, Degree<2>(), Degree<3>(), Degree<3>(), A);
+    byNetKind(s, [&](auto kind) {
+        if (p == 3 && q == 3) {
+            if (nd == 1) {
+                sumsInSpans(kind, s, uspan, u, vspan, v, Degree<1>(), Degree<3>(), Degree<3>(), A);
+            } else if (nd == 2) {
+                sumsInSpans(kind, s, uspan, u, vspan, v, Degree<2>(), Degree<3>(), Degree<3>(), A);
+            } else {
+                sumsInSpans(kind, s, uspan, u, vspan, v, nd, Degree<3>(), Degree<3>(), A);
+            }
         } else {
-            sumsInSpans(s, uspan, u, vspan, v, nd, Degree<3>(), Degree<3>(), A);
+            sumsInSpans(kind, s, uspan, u, vspan, v, nd, p, q, A);
         }
-    } else {
-        sumsInSpans(s, uspan, u, vspan, v, nd, p, q, A);
-    }
+    });
     for (int k = 0; k <= nd; ++k) {
         for (int l = 0; l <= nd - k; ++l) {
             Eigen::Vector3d value = A[k][l].xyz();
@@ -1338,6 +1376,43 @@ struct GridBasis {
     const double* at(std::size_t k) const { return values.data() + k * rows * order; }
 };
 
+// The rows of surfaceGrid; Q is an int or a std::integral_constant (fixed-length sums along v).
+template <typename NetKindOf, typename Q>
+void gridRows(NetKindOf kind, const SurfaceView& s, const GridBasis& uBasis, const GridBasis& vBasis, Q q, int nd,
+              std::vector<Eigen::Vector3d>& points, std::vector<Eigen::Vector3d>& du, std::vector<Eigen::Vector3d>& dv,
+              const SurfaceGridRow& row)
+{
+    constexpr bool rational = kind != NetKind::Polynomial;
+    const int p = uBasis.order - 1;
+    // contracted[k · vCount + c]: column c of the u span combined with the k-th u derivative.
+    std::vector<HSum> contracted(static_cast<std::size_t>(nd + 1) * s.vCount);
+    for (std::size_t i = 0; i < uBasis.spans.size(); ++i) {
+        for (int k = 0; k <= nd; ++k) {
+            contractColumns(kind, s, uBasis.at(i) + k * (p + 1), p, uBasis.spans[i] - p, 0, s.vCount,
+                            contracted.data() + static_cast<std::size_t>(k) * s.vCount);
+        }
+        for (std::size_t j = 0; j < points.size(); ++j) {
+            const double* Nv = vBasis.at(j);
+            const HSum* r0 = contracted.data() + (vBasis.spans[j] - q);
+            const HSum a00 = combine(kind, Nv, r0, orderOf(q));
+            points[j] = a00.point(rational);
+            if (nd == 0) {
+                continue;
+            }
+            const HSum a10 = combine(kind, Nv, r0 + s.vCount, orderOf(q));
+            const HSum a01 = combine(kind, Nv + q + 1, r0, orderOf(q));
+            if constexpr (rational) {
+                du[j] = (a10.xyz() - a10.w * points[j]) / a00.w;
+                dv[j] = (a01.xyz() - a01.w * points[j]) / a00.w;
+            } else {
+                du[j] = a10.xyz();
+                dv[j] = a01.xyz();
+            }
+        }
+        row(i, points, du, dv);
+    }
+}
+
 } // namespace
 
 void surfaceGrid(const SurfaceView& s, std::span<const double> us, std::span<const double> vs, bool withDerivatives,
@@ -1362,33 +1437,13 @@ void surfaceGrid(const SurfaceView& s, std::span<const double> us, std::span<con
     const GridBasis uBasis(p, s.uKnots, us, nd);
     const GridBasis vBasis(q, s.vKnots, vs, nd);
 
-    // contracted[k · vCount + c]: column c of the u span combined with the k-th u derivative.
-    std::vector<HSum> contracted(static_cast<std::size_t>(nd + 1) * s.vCount);
-    for (std::size_t i = 0; i < us.size(); ++i) {
-        for (int k = 0; k <= nd; ++k) {
-            contractColumns(s, uBasis.at(i) + k * (p + 1), p, uBasis.spans[i] - p, 0, s.vCount,
-                            contracted.data() + static_cast<std::size_t>(k) * s.vCount);
+    byNetKind(s, [&](auto kind) {
+        if (q == 3) {
+            gridRows(kind, s, uBasis, vBasis, Degree<3>(), nd, points, du, dv, row);
+        } else {
+            gridRows(kind, s, uBasis, vBasis, q, nd, points, du, dv, row);
         }
-        for (std::size_t j = 0; j < width; ++j) {
-            const double* Nv = vBasis.at(j);
-            const HSum* r0 = contracted.data() + (vBasis.spans[j] - q);
-            const HSum a00 = combine(Nv, r0, q + 1);
-            points[j] = a00.point(s.rational());
-            if (!withDerivatives) {
-                continue;
-            }
-            const HSum a10 = combine(Nv, r0 + s.vCount, q + 1);
-            const HSum a01 = combine(Nv + q + 1, r0, q + 1);
-            if (s.rational()) {
-                du[j] = (a10.xyz() - a10.w * points[j]) / a00.w;
-                dv[j] = (a01.xyz() - a01.w * points[j]) / a00.w;
-            } else {
-                du[j] = a10.xyz();
-                dv[j] = a01.xyz();
-            }
-        }
-        row(i, points, du, dv);
-    }
+    });
 }
 
 HSurface transposeSurface(const HSurface& s)

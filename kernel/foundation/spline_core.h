@@ -129,6 +129,9 @@ struct SurfaceView {
     // knotReciprocals of the u and v knots, or empty (formed in each evaluation).
     std::span<const double> uReciprocals;
     std::span<const double> vReciprocals;
+    // A rational net's homogeneous points (w·x, w·y, w·z, w), laid out as points, or empty (formed
+    // term by term in each evaluation, the same products, so the same bits either way).
+    std::span<const HPoint> weightedPoints;
 
     bool rational() const { return !weights.empty(); }
 };

@@ -7,6 +7,14 @@
 // before the crowded corner settles. Here every cell carries an error estimate (a four-point
 // rule against the same rule on its four quarters) and the cell with the largest one is split
 // next, across all pieces at once, until the estimates sum to the tolerance.
+//
+// The integrand creases only at the breaks between spans, so a cell may cover many spans while
+// the surface is smooth enough for its rule there: a cell that holds breaks is split at its middle
+// break, never between two, and only a cell inside one span is halved. A tolerance that a few
+// large cells meet is then met with a few evaluations, and a tight one still ends on cells that
+// never straddle a crease.
+
+#include "surfaces/surface_spans.h"
 
 #include <vector>
 
@@ -26,10 +34,13 @@ struct CubatureResult {
     bool settled = false;
 };
 
-// The pieces are integrated as given (the caller cuts them where the integrand creases, such as
-// at knots). Stops when the error estimate falls to the tolerance, or unsettled once
+// The cubature starts on blocks of up to kSpansPerStartingBlock × kSpansPerStartingBlock spans. A
+// cell over several spans holding more area than the tolerance is also checked span by span with a
+// two-point rule, so that a feature narrower than its nodes cannot hide in a cell that looks
+// settled. Stops when the error estimate falls to the tolerance, or unsettled once
 // `refinementBudget` cells have been split.
-CubatureResult integrateAreaAdaptively(const Surface& surface, const std::vector<ParameterRectangle>& pieces,
-                                       double tolerance, int refinementBudget);
+inline constexpr int kSpansPerStartingBlock = 16;
+CubatureResult integrateAreaAdaptively(const Surface& surface, const SurfaceSpans& spans, double tolerance,
+                                       int refinementBudget);
 
 } // namespace orn::geometry

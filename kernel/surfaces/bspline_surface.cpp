@@ -30,7 +30,7 @@ BSplineSurface::BSplineSurface(const std::vector<std::vector<Point3D>>& controlP
                                int vDegree_)
     : controlPoints(controlPoints_), uKnots(uKnots_), vKnots(vKnots_), uDegree(uDegree_), vDegree(vDegree_)
 {
-    if (!isValid()) {
+    if (!checkValidity()) {
         throw std::invalid_argument(kInvalidParameters);
     }
     flatPoints = flattenNet(controlPoints);
@@ -81,7 +81,7 @@ BSplineSurface BSplineSurface::createClamped(const std::vector<std::vector<Point
 
 std::unique_ptr<Surface> BSplineSurface::clone() const { return std::make_unique<BSplineSurface>(*this); }
 
-bool BSplineSurface::isValid() const
+bool BSplineSurface::checkValidity() const
 {
     // isValidKnotVectors checks the counts against the degrees, the order of the knots and the domain.
     return isRectangularNet(controlPoints) && uDegree >= 1 && vDegree >= 1 && isValidKnotVectors();
@@ -225,6 +225,7 @@ void BSplineSurface::invalidateCache()
     revision_ = lastRevision.fetch_add(1, std::memory_order_relaxed) + 1;
     cacheValid = false;
     cachedBoundingBox = BoundingBox();
+    valid_ = checkValidity();
     view_ = makeSurfaceView(uDegree, vDegree, uKnots, vKnots, getUControlPointCount(), getVControlPointCount(),
                             flatPoints);
     view_.uReciprocals = uReciprocals;

@@ -30,7 +30,11 @@ public:
 
     std::string getTypeIdentifier() const override { return "BSplineSurface"; }
     std::unique_ptr<Surface> clone() const override;
-    bool isValid() const override;
+    bool isValid() const override { return valid_; }
+    ParameterDomain getParameterDomain() const override
+    {
+        return knotDomain(uKnots, uDegree, vKnots, vDegree);
+    }
     bool isClosed() const override { return false; }
     bool isPeriodicU() const override { return false; }
     bool isPeriodicV() const override { return false; }
@@ -111,8 +115,10 @@ private:
     static std::unique_ptr<BSplineSurface> fromHomogeneous(const HSurface& surface);
     HSurface toHomogeneous() const;
     std::unique_ptr<BSplineSurface> mapped(bool uDirection, const auto& curveOperation) const;
-    // Called on every edit: forgets the bounding box, views the arrays anew and takes a new revision.
+    // Called on every edit: forgets the bounding box, views the arrays anew, checks them and takes a
+    // new revision.
     void invalidateCache();
+    bool checkValidity() const;
 
     // Extension across one boundary (bspline_surface_extension.cpp).
     std::unique_ptr<BSplineSurface> createExtensionSegment(double distance, int boundary, int type,
@@ -131,6 +137,8 @@ private:
     // Kept beside the arrays, as every evaluation needs it and nothing in it depends on (u, v).
     foundation::spline::SurfaceView view_;
     std::uint64_t revision_ = 0;
+    // isValid, asked of every evaluation through the interface, found again on every edit.
+    bool valid_ = false;
     mutable bool cacheValid = false;
     mutable BoundingBox cachedBoundingBox;
 };

@@ -156,8 +156,10 @@ SurfaceEvaluation evaluationFromDerivatives(const spline::SurfaceDerivatives& d,
     if (nd >= 1) {
         e.du = Vector3D(d.d[1][0]);
         e.dv = Vector3D(d.d[0][1]);
+        // One square root: normalized() divides by the same norm, so the same bits.
         const Eigen::Vector3d n = d.d[1][0].cross(d.d[0][1]);
-        e.normal = n.norm() > 1e-12 ? Vector3D(n.normalized()) : Vector3D::unitZ();
+        const double length = n.norm();
+        e.normal = length > 1e-12 ? Vector3D(n / length) : Vector3D::unitZ();
     }
     if (nd >= 2) {
         e.duu = Vector3D(d.d[2][0]);
@@ -206,7 +208,7 @@ void evaluateViewGrid(const spline::SurfaceView& view, std::span<const double> u
                             std::copy(samples.begin(), samples.end(), points.begin());
                             for (std::size_t j = 0; j < normals.size(); ++j) {
                                 normals[j] = unitNormal(du[j], dv[j]);
-                                if (normals[j].magnitude() == 0.0) {
+                                if (normals[j].asVector() == Eigen::Vector3d::Zero()) {
                                     normals[j] = poleLimitNormal(evaluateSplineView(view, us[i], vs[j], 2),
                                                                  us[i] >= uEnd, vs[j] >= vEnd);
                                 }

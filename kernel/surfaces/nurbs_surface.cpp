@@ -42,14 +42,27 @@ NurbsSurface NurbsSurface::createBilinearPatch(const Point3D& p00, const Point3D
 
 void NurbsSurface::refreshFlatNet()
 {
-    evaluable = isValid();
+    evaluable = checkValidity();
     flatPoints = evaluable ? flattenNet(controlPoints) : std::vector<Point3D>();
     flatWeights = evaluable ? flattenWeights(weights) : std::vector<double>();
+    weightedPoints.resize(flatPoints.size());
+    for (std::size_t k = 0; k < flatPoints.size(); ++k) {
+        weightedPoints[k] = weightedPoint(k);
+    }
+    uReciprocals = evaluable ? spline::knotReciprocals(uDegree, uKnots) : std::vector<double>();
+    vReciprocals = evaluable ? spline::knotReciprocals(vDegree, vKnots) : std::vector<double>();
+}
+
+spline::HPoint NurbsSurface::weightedPoint(std::size_t k) const
+{
+    const Point3D& p = flatPoints[k];
+    const double w = flatWeights[k];
+    return {p.x() * w, p.y() * w, p.z() * w, w};
 }
 
 std::unique_ptr<Surface> NurbsSurface::clone() const { return std::make_unique<NurbsSurface>(*this); }
 
-bool NurbsSurface::isValid() const
+bool NurbsSurface::checkValidity() const
 {
     return isRectangularNet(controlPoints) && isMatchingWeightNet(weights, controlPoints) && uDegree >= 1 &&
            vDegree >= 1 && isValidKnotVectors();
@@ -57,8 +70,12 @@ bool NurbsSurface::isValid() const
 
 spline::SurfaceView NurbsSurface::view() const
 {
-    return makeSurfaceView(uDegree, vDegree, uKnots, vKnots, getUControlPointCount(), getVControlPointCount(),
-                           flatPoints, flatWeights);
+    spline::SurfaceView view = makeSurfaceView(uDegree, vDegree, uKnots, vKnots, getUControlPointCount(),
+                                               getVControlPointCount(), flatPoints, flatWeights);
+    view.weightedPoints = weightedPoints;
+    view.uReciprocals = uReciprocals;
+    view.vReciprocals = vReciprocals;
+    return view;
 }
 
 Point3D NurbsSurface::evaluate(double u, double v) const
@@ -178,7 +195,9 @@ void NurbsSurface::setControlPoint(int i, int j, const Point3D& point)
     }
     controlPoints[i][j] = point;
     if (evaluable) {
-        flatPoints[static_cast<std::size_t>(i) * getVControlPointCount() + j] = point;
+        const std::size_t k = static_cast<std::size_t>(i) * getVControlPointCount() + j;
+        flatPoints[k] = point;
+        weightedPoints[k] = weightedPoint(k);
     }
 }
 

@@ -27,7 +27,11 @@ public:
 
     std::string getTypeIdentifier() const override { return "NurbsSurface"; }
     std::unique_ptr<Surface> clone() const override;
-    bool isValid() const override;
+    bool isValid() const override { return evaluable; }
+    ParameterDomain getParameterDomain() const override
+    {
+        return knotDomain(uKnots, uDegree, vKnots, vDegree);
+    }
     bool isClosed() const override { return false; }
     bool isPeriodicU() const override { return false; }
     bool isPeriodicV() const override { return false; }
@@ -91,6 +95,9 @@ private:
     HSurface toHomogeneous() const;
     std::unique_ptr<NurbsSurface> mapped(bool uDirection, const auto& curveOperation) const;
     void refreshFlatNet();
+    // (w·x, w·y, w·z, w) of entry k of the flat net.
+    foundation::spline::HPoint weightedPoint(std::size_t k) const;
+    bool checkValidity() const;
 
     std::vector<std::vector<Point3D>> controlPoints;
     std::vector<std::vector<double>> weights;
@@ -103,6 +110,11 @@ private:
     std::vector<Point3D> flatPoints;
     std::vector<double> flatWeights;
     bool evaluable = false;
+    // What every evaluation would otherwise form afresh: the homogeneous points of the flat net and
+    // the core's knotReciprocals of the knots.
+    std::vector<foundation::spline::HPoint> weightedPoints;
+    std::vector<double> uReciprocals;
+    std::vector<double> vReciprocals;
 };
 
 } // namespace orn::geometry

@@ -73,10 +73,14 @@ bool SplineSurface::isValidKnotVectors() const
 
 ParameterDomain SplineSurface::getParameterDomain() const
 {
-    const std::vector<double> U = getUKnotVector();
-    const std::vector<double> V = getVKnotVector();
-    const auto p = static_cast<std::size_t>(getUDegree());
-    const auto q = static_cast<std::size_t>(getVDegree());
+    return knotDomain(getUKnotVector(), getUDegree(), getVKnotVector(), getVDegree());
+}
+
+ParameterDomain SplineSurface::knotDomain(std::span<const double> U, int uDegree, std::span<const double> V,
+                                          int vDegree)
+{
+    const auto p = static_cast<std::size_t>(uDegree);
+    const auto q = static_cast<std::size_t>(vDegree);
     if (U.empty() || V.empty() || U.size() < 2 * p + 1 || V.size() < 2 * q + 1) {
         return {0.0, 1.0, 0.0, 1.0};
     }

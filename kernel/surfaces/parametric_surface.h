@@ -6,6 +6,7 @@
 #include "surfaces/surface.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace orn::geometry {
@@ -51,6 +52,11 @@ public:
 
     // [U[p], U[size − p − 1]] × [V[q], V[size − q − 1]]; (0, 1, 0, 1) while a vector is empty.
     ParameterDomain getParameterDomain() const override;
+
+protected:
+    // getParameterDomain from knot vectors at hand, for the classes that keep their own and are
+    // asked for the domain at every evaluation through the interface.
+    static ParameterDomain knotDomain(std::span<const double> U, int p, std::span<const double> V, int q);
 };
 
 } // namespace orn::geometry

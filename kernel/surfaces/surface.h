@@ -17,6 +17,7 @@
 #include <Eigen/Geometry>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <span>
@@ -41,16 +42,18 @@ class BSplineSurface;
 inline constexpr double kCollapsedNormalRatio = 1e-10;
 
 // du × dv normalised; the zero vector where the surface is singular there (a tangent vanishing
-// beside the other, or the two parallel). Inline: grid evaluation forms one per sample.
+// beside the other, or the two parallel). Inline: grid evaluation forms one per sample. The ratios
+// are compared squared, so that a sample takes one square root, for its normal's length (the
+// squares stay far inside the doubles' range for every model size the kernel accepts).
 inline Vector3D unitNormal(const Vector3D& du, const Vector3D& dv)
 {
-    const double su = du.magnitude();
-    const double sv = dv.magnitude();
+    constexpr double ratio2 = kCollapsedNormalRatio * kCollapsedNormalRatio;
+    const double su2 = du.asVector().squaredNorm();
+    const double sv2 = dv.asVector().squaredNorm();
     const Eigen::Vector3d n = du.asVector().cross(dv.asVector());
-    const double length = n.norm();
-    const bool regular = su > kCollapsedNormalRatio * sv && sv > kCollapsedNormalRatio * su &&
-                         length > kCollapsedNormalRatio * su * sv;
-    return regular ? Vector3D(n / length) : Vector3D::zero();
+    const double length2 = n.squaredNorm();
+    const bool regular = su2 > ratio2 * sv2 && sv2 > ratio2 * su2 && length2 > ratio2 * su2 * sv2;
+    return regular ? Vector3D(n / std::sqrt(length2)) : Vector3D::zero();
 }
 
 // count parameters spread evenly over [start, end], both ends included (count >= 2): the samples

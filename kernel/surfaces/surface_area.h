@@ -12,9 +12,10 @@ struct AreaEstimate {
     bool converged = false;
 };
 
-// Adaptive Gauss–Legendre cubature started span by span between the surface's distinct knots
-// (the integrand is smooth inside a span, not across a crease), refined where the error is
-// largest until the estimated error is at most the tolerance (absolute, in squared units).
+// Adaptive Gauss–Legendre cubature over cells bounded by the surface's distinct knots (the
+// integrand is smooth inside a span, not across a crease), refined where the error is largest
+// until the estimated error is at most the tolerance (absolute, in squared units): a loose
+// tolerance is met on cells of many spans, a tight one on pieces of single spans.
 AreaEstimate integrateSurfaceArea(const Surface& surface, double tolerance);
 
 } // namespace orn::geometry

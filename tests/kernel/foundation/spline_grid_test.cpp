@@ -191,37 +191,76 @@ TEST(SplineGrid, SamplesAreTheSinglePointEvaluationsToTheLastBit)
     }
 }
 
-// A view that carries the reciprocals of its knot differences evaluates points and derivatives
-// to the same bits as one that forms them per call (and so as the grid above); a table that does
-// not fit the knots is refused as malformed data.
-TEST(SplineGrid, ViewsWithTheirKnotReciprocalsEvaluateToTheSameBits)
+// A view that carries the reciprocals of its knot differences, or a rational net's homogeneous
+// points, or both, evaluates points, derivatives and grids to the same bits as one that forms them
+// per call (and so as the grid above); a table that does not fit the knots, or homogeneous points
+// that do not fit the net, are refused as malformed data.
+TEST(SplineGrid, ViewsWithTheirKnotReciprocalsOrHomogeneousPointsEvaluateToTheSameBits)
 {
     for (const GridCase& c : gridCases()) {
         SCOPED_TRACE(c.name);
         const std::array<std::vector<double>, 2> tables = {knotReciprocals(c.p, c.U), knotReciprocals(c.q, c.V)};
+        std::vector<HPoint> homogeneous;
+        for (std::size_t k = 0; k < c.weights.size(); ++k) {
+            const double w = c.weights[k];
+            homogeneous.emplace_back(c.points[k].x() * w, c.points[k].y() * w, c.points[k].z() * w, w);
+        }
         const SurfaceView plain = c.view();
-        SurfaceView tabled = plain;
-        tabled.uReciprocals = tables[0];
-        tabled.vReciprocals = tables[1];
-        for (double u : gridParameters(c.U, c.p)) {
-            for (double v : gridParameters(c.V, c.q)) {
-                ASSERT_EQ(surfacePoint(tabled, u, v), surfacePoint(plain, u, v)) << "u " << u << " v " << v;
-                for (int nd = 1; nd <= 2; ++nd) {
-                    SurfaceDerivatives expected;
-                    SurfaceDerivatives actual;
-                    surfaceDerivatives(plain, u, v, nd, expected);
-                    surfaceDerivatives(tabled, u, v, nd, actual);
-                    for (int k = 0; k <= nd; ++k) {
-                        for (int l = 0; k + l <= nd; ++l) {
-                            ASSERT_EQ(actual.d[k][l], expected.d[k][l]) << "u " << u << " v " << v << " d" << k << l;
+        struct Variant {
+            const char* name;
+            SurfaceView view;
+        };
+        std::vector<Variant> variants{{"reciprocals", plain}};
+        variants.back().view.uReciprocals = tables[0];
+        variants.back().view.vReciprocals = tables[1];
+        if (!homogeneous.empty()) {
+            variants.push_back({"homogeneous points", plain});
+            variants.back().view.weightedPoints = homogeneous;
+            variants.push_back({"both", variants.front().view});
+            variants.back().view.weightedPoints = homogeneous;
+        }
+        const std::vector<double> us = gridParameters(c.U, c.p);
+        const std::vector<double> vs = gridParameters(c.V, c.q);
+        for (const Variant& variant : variants) {
+            SCOPED_TRACE(variant.name);
+            const SurfaceView& kept = variant.view;
+            for (double u : us) {
+                for (double v : vs) {
+                    ASSERT_EQ(surfacePoint(kept, u, v), surfacePoint(plain, u, v)) << "u " << u << " v " << v;
+                    for (int nd = 1; nd <= 2; ++nd) {
+                        SurfaceDerivatives expected;
+                        SurfaceDerivatives actual;
+                        surfaceDerivatives(plain, u, v, nd, expected);
+                        surfaceDerivatives(kept, u, v, nd, actual);
+                        for (int k = 0; k <= nd; ++k) {
+                            for (int l = 0; k + l <= nd; ++l) {
+                                ASSERT_EQ(actual.d[k][l], expected.d[k][l])
+                                    << "u " << u << " v " << v << " d" << k << l;
+                            }
                         }
                     }
                 }
             }
+            surfaceGrid(kept, us, vs, true,
+                        [&](std::size_t i, std::span<const Eigen::Vector3d> points,
+                            std::span<const Eigen::Vector3d> du, std::span<const Eigen::Vector3d> dv) {
+                            for (std::size_t j = 0; j < vs.size(); ++j) {
+                                SurfaceDerivatives d;
+                                surfaceDerivatives(plain, us[i], vs[j], 1, d);
+                                ASSERT_EQ(points[j], d.d[0][0]) << "u " << us[i] << " v " << vs[j];
+                                ASSERT_EQ(du[j], d.d[1][0]) << "u " << us[i] << " v " << vs[j];
+                                ASSERT_EQ(dv[j], d.d[0][1]) << "u " << us[i] << " v " << vs[j];
+                            }
+                        });
         }
-        SurfaceView misfit = tabled;
+        SurfaceView misfit = variants.front().view;
         misfit.vReciprocals = misfit.vReciprocals.first(misfit.vReciprocals.size() - 1);
         EXPECT_TRUE(std::isnan(surfacePoint(misfit, c.U[c.p], c.V[c.q]).x()));
+        if (!homogeneous.empty()) {
+            SurfaceView shortNet = plain;
+            shortNet.weightedPoints = std::span<const HPoint>(homogeneous).first(homogeneous.size() - 1);
+            EXPECT_TRUE(std::isnan(surfacePoint(shortNet, c.U[c.p], c.V[c.q]).x()));
+        }
     }
 }
 

@@ -1,8 +1,11 @@
 #include "spline_surface_cases.h"
+#include "surfaces/control_net.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <span>
 #include <stdexcept>
 
 namespace orn::geometry::testing {
@@ -69,6 +72,52 @@ TEST(NurbsSurface, ValidityIsCheckedButConstructionAcceptsAnything)
     EXPECT_EQ(shortKnots.insertUKnot(0.5, 1), nullptr);
     EXPECT_EQ(shortKnots.swapUV(), nullptr);
     EXPECT_THROW(shortKnots.getClosestParameter(Point3D()), std::runtime_error);
+}
+
+// A surface keeps the homogeneous points and knot reciprocals of its own net beside it: a copy, an
+// assignment, an edited control point and a transform must each evaluate (points, derivatives and
+// grids) to the bits of a surface built afresh from the same data.
+TEST(NurbsSurface, CopiesAndEditsEvaluateAsSurfacesBuiltFromTheirData)
+{
+    Net net = wavyNet(8, 6);
+    const auto weights = varyingWeights(8, 6);
+    const auto expectSame = [&](const NurbsSurface& surface, const NurbsSurface& fresh) {
+        const std::vector<double> us = {-1.0, -0.3, 0.2, 0.45, 0.7, 1.1, 2.5};
+        const std::vector<double> vs = {0.0, 0.5, 0.8, 2.4, 3.3, 4.0};
+        for (double u : us)
+            for (double v : vs) {
+                ASSERT_EQ(surface.evaluate(u, v).asVector(), fresh.evaluate(u, v).asVector()) << u << ", " << v;
+                const SurfaceEvaluation a = surface.evaluateDerivatives(u, v, 2);
+                const SurfaceEvaluation b = fresh.evaluateDerivatives(u, v, 2);
+                ASSERT_EQ(a.du.asVector(), b.du.asVector()) << u << ", " << v;
+                ASSERT_EQ(a.duv.asVector(), b.duv.asVector()) << u << ", " << v;
+                ASSERT_EQ(a.dvv.asVector(), b.dvv.asVector()) << u << ", " << v;
+            }
+        surface.evaluateGrid(us, vs, true, [&](std::size_t i, std::span<const Point3D> points,
+                                               std::span<const Vector3D> normals) {
+            for (std::size_t j = 0; j < vs.size(); ++j) {
+                ASSERT_EQ(points[j].asVector(), fresh.evaluate(us[i], vs[j]).asVector());
+                ASSERT_EQ(normals[j].asVector(), fresh.getNormal(us[i], vs[j]).asVector());
+            }
+        });
+    };
+    auto source = std::make_unique<NurbsSurface>(net, weights, kNonUniformU, kNonUniformV, 3, 2);
+    NurbsSurface copied(*source);
+    NurbsSurface assigned(wavyNet(4, 3), varyingWeights(4, 3), {0, 0, 1, 1, 1}, {0, 0, 0, 1, 1, 1}, 1, 2);
+    assigned = *source;
+    source->setControlPoint(1, 2, Point3D(5, -4, 8));
+    source.reset();
+    const NurbsSurface original(net, weights, kNonUniformU, kNonUniformV, 3, 2);
+    expectSame(copied, original);
+    expectSame(assigned, original);
+
+    assigned.setControlPoint(2, 1, Point3D(2, 1, 6));
+    net[2][1] = Point3D(2, 1, 6);
+    expectSame(assigned, NurbsSurface(net, weights, kNonUniformU, kNonUniformV, 3, 2));
+
+    const Transform3D shift = Transform3D::translation(Vector3D(1, -2, 0.5));
+    copied.applyTransformToGeometry(shift);
+    expectSame(copied, NurbsSurface(transformNet(wavyNet(8, 6), shift), weights, kNonUniformU, kNonUniformV, 3, 2));
 }
 
 TEST(NurbsSurface, FactoriesWeightsAndSwap)
