@@ -378,6 +378,10 @@ public:
             }
             const Kind kind = kind_of(instance);
             if (kind == Kind::other) {
+                // A set that only lists geometry is read as the items it lists.
+                if (!instance.complex && lists_geometry_only(instance.records.front().name)) {
+                    continue;
+                }
                 for (const Record& record : instance.records) {
                     if (looks_geometric(record.name)) {
                         ++result.unsupported[instance.type_name()];
@@ -411,17 +415,57 @@ public:
 private:
     const Instance& get(std::int64_t id) const { return file_.instances.at(id); }
 
-    // The face, or its count under what cannot be read of it; true when it was read.
+    // The face, or its count under what cannot be read of it; true when it was read. A face whose
+    // values cannot be read is named and left out: the rest of the file still comes in.
     bool face_or_unsupported(const Instance& instance, StepImport& result)
     {
         use_units_of(instance.id);
         try {
+            if (std::optional<Json> whole = whole_surface_face(instance)) {
+                result.entities[std::to_string(instance.id)] = std::move(*whole);
+                return true;
+            }
             result.faces.push_back(face(instance));
             return true;
         } catch (const NotRead& missing) {
             ++result.unsupported[missing.what()];
-            return false;
+        } catch (const std::runtime_error& error) {
+            result.unread_faces.emplace_back(error.what());
         }
+        return false;
+    }
+
+    // A face bounded by vertex loops alone is its whole surface, which closes on itself around
+    // those vertices: a sphere, a torus, or a spline surface over its whole domain. Nothing for a
+    // face with an edge loop.
+    std::optional<Json> whole_surface_face(const Instance& instance)
+    {
+        const Attributes a(instance, instance.records.front(), 4, instance.records.front().name);
+        const auto& bounds = a.list(1);
+        const auto vertex_loop = [&](const Value& bound) {
+            const Instance& b = simple(a, a.reference_of(bound), {"FACE_OUTER_BOUND", "FACE_BOUND"});
+            const Attributes ba(b, b.records.front(), 3, b.records.front().name);
+            const Instance& loop = get(ba.reference(1));
+            return !loop.complex && loop.records.front().name == "VERTEX_LOOP";
+        };
+        if (bounds.empty() || !std::all_of(bounds.begin(), bounds.end(), vertex_loop)) {
+            return std::nullopt;
+        }
+        const Instance& surface = get(a.reference(2));
+        const std::string name = surface.complex ? std::string() : surface.records.front().name;
+        std::optional<Json> whole;
+        if (name == "SPHERICAL_SURFACE") {
+            whole = sphere(Attributes(surface, surface.records.front(), 3, name), a.text(0));
+        } else if (name == "TOROIDAL_SURFACE") {
+            whole = torus(Attributes(surface, surface.records.front(), 4, name), a.text(0));
+        } else if (kind_of(surface) == Kind::spline_surface) {
+            whole = spline_surface(surface);
+        } else {
+            throw NotRead(a.type() + " bounded by a VERTEX_LOOP alone on a " + surface.type_name());
+        }
+        (*whole)["handle"] = instance.id;
+        (*whole)["name"] = a.text(0);
+        return whole;
     }
 
     // Every face a shell or solid holds, through the shells it names, each face once.

@@ -382,8 +382,9 @@ TEST(StepReader, MalformedFilesAreRefusedNamingTheirLine)
     }
 }
 
-// Faces whose bounds, edges or parameter-space curves are malformed refuse the whole file by line.
-TEST(StepReader, MalformedFacesAreRefusedNamingTheirLine)
+// A face whose bounds, edges or parameter-space curves are malformed is named by its line and
+// left out; the rest of the file still comes in.
+TEST(StepReader, MalformedFacesAreLeftOutNamingTheirLine)
 {
     const struct {
         std::string from, to, expected;
@@ -399,9 +400,16 @@ TEST(StepReader, MalformedFacesAreRefusedNamingTheirLine)
         std::string text = faces_file();
         ASSERT_NE(text.find(c.from), std::string::npos) << c.from;
         text.replace(text.find(c.from), c.from.size(), c.to);
-        const std::string error = import_error(text);
+        const StepImport imported = read_step_text(text);
+        ASSERT_EQ(imported.unread_faces.size(), 1U) << c.to;
+        const std::string& error = imported.unread_faces.front();
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.to << ": " << error;
         EXPECT_TRUE(error.starts_with("line ")) << c.to << ": " << error;
+        // The file's other faces and its free point: two faces of the solid and the lone face,
+        // which encloses nothing, less the broken one.
+        EXPECT_TRUE(imported.entities.contains("80")) << c.to;
+        const std::size_t lone = imported.unsupported.contains("ADVANCED_FACE with a loop that encloses nothing");
+        EXPECT_EQ(imported.faces.size() + lone, 2U) << c.to;
     }
 }
 
