@@ -3,6 +3,7 @@
 #include "exchange/kernel_record_entry.h"
 #include "exchange/step_elementary_surface.h"
 #include "exchange/step_parser.h"
+#include "exchange/step_plane_curves.h"
 #include "exchange/trimmable_spline.h"
 #include "exchange/step_units.h"
 #include "exchange/vec3.h"
@@ -92,28 +93,6 @@ std::array<double, D> de_boor(int degree, const std::vector<double>& knots,
         }
     }
     return d[p];
-}
-
-// Samples of a polynomial B-spline from its start to its end: the corners of a degree-1 one,
-// `per_span` points on each knot span of another.
-template <std::size_t D>
-std::vector<std::array<double, D>> spline_samples(int degree, const std::vector<double>& knots,
-                                                  const std::vector<std::array<double, D>>& points, int per_span)
-{
-    if (degree == 1) {
-        return points;
-    }
-    std::vector<std::array<double, D>> samples;
-    const auto p = static_cast<std::size_t>(degree);
-    for (std::size_t k = p; k < points.size(); ++k) {
-        if (knots[k + 1] > knots[k]) {
-            for (int i = 0; i < per_span; ++i) {
-                samples.push_back(de_boor(degree, knots, points, knots[k] + (knots[k + 1] - knots[k]) * i / per_span));
-            }
-        }
-    }
-    samples.push_back(de_boor(degree, knots, points, knots[points.size()]));
-    return samples;
 }
 
 constexpr int kSamplesPerSpan = 32;
@@ -509,8 +488,12 @@ private:
         const Instance& base = get(surface);
         const bool swept = !base.complex && (base.records.front().name == "SURFACE_OF_REVOLUTION" ||
                                              base.records.front().name == "SURFACE_OF_LINEAR_EXTRUSION");
+        face_point_.reset();
+        face_domain_.reset();
         if (!turning && !swept) {
             read.surface = face_surface(a, base);
+            face_point_ = step_plane::surface_point(read.surface);
+            face_domain_ = step_plane::surface_domain(read.surface);
         }
         // The parameter plane's units: lengths on a plane, angles and lengths on the turning
         // surfaces, the spline's own parameters otherwise.
@@ -830,9 +813,11 @@ private:
     };
 
     // The (u, v) points of an edge's parameter-plane curve along it, or nothing for a curve of a
-    // kind that is not sampled: a B-spline, polynomial or rational, followed by chords that stray
-    // at most kCircleChordShare of its control polygon's extent, or only kSamplesPerSpan points a
-    // span where `exact` asks for the curve itself. Parameters of a plane are lengths.
+    // kind that is not read: a B-spline, polynomial or rational, a polyline and, on a plane or a
+    // spline surface, a line, a circle or an ellipse (made exact rational splines), each cut
+    // where the edge's vertices lie on it. Followed by chords that stray at most
+    // kCircleChordShare of its control polygon's extent, or only kSamplesPerSpan points a span
+    // where `exact` asks for the curve itself. Parameters of a plane are lengths.
     std::optional<EdgeUv> edge_uv(const LoopEdge& edge, std::int64_t id, const Uv& scale, bool exact)
     {
         const Instance& pcurve = get(id);
@@ -842,37 +827,16 @@ private:
         if (d.list(1).size() != 1) {
             return std::nullopt;
         }
-        const Instance& curve = get(d.reference_of(d.list(1).front()));
-        if (curve.complex ? curve.record("B_SPLINE_CURVE_WITH_KNOTS") == nullptr
-                          : curve.records.front().name != "B_SPLINE_CURVE_WITH_KNOTS") {
+        std::optional<StepPlaneSpline> spline = plane_curve(get(d.reference_of(d.list(1).front())), scale, edge);
+        if (!spline) {
             return std::nullopt;
         }
-        const SplineParts parts = spline_parts(curve, "B_SPLINE_CURVE", 5, 3);
-        const Record spline{"B_SPLINE_CURVE", parts.spline};
-        const Attributes c(curve, spline, 5, "B_SPLINE_CURVE");
-        const Record knotted{"B_SPLINE_CURVE_WITH_KNOTS", parts.knots};
-        const Attributes k(curve, knotted, 3, "B_SPLINE_CURVE_WITH_KNOTS");
-        std::vector<Uv> points;
-        for (const Value& corner : c.list(1)) {
-            const Instance& at = simple(c, c.reference_of(corner), {"CARTESIAN_POINT"});
-            const Attributes pa(at, at.records.front(), 2, "CARTESIAN_POINT");
-            const auto& xy = pa.list(1);
-            if (xy.size() != 2) {
-                pa.fail("a parameter-plane point of " + std::to_string(xy.size()) + " coordinates");
-            }
-            points.push_back({pa.number_of(xy[0]) * scale[0], pa.number_of(xy[1]) * scale[1]});
-        }
-        if (points.size() < 2) {
-            c.fail("fewer than 2 control points");
-        }
-        const int degree = degree_for(c, c.at(0), points.size(), "");
-        const std::vector<double> knots = knot_vector(k, k.at(0), k.at(1), points.size(), degree, "");
-        const std::vector<double> weights = parts.weights ? weights_of(c, *parts.weights, points.size())
-                                                          : std::vector<double>(points.size(), 1.0);
-        const bool whole = degree > 1 || points.size() == 2;
-        EdgeUv read{followed_spline(degree, knots, points, weights, exact && whole ? 0 : kFollowDepth), std::nullopt};
+        const bool whole = spline->degree > 1 || spline->points.size() == 2;
+        EdgeUv read{followed_spline(spline->degree, spline->knots, spline->points, spline->weights,
+                                    exact && whole ? 0 : kFollowDepth),
+                    std::nullopt};
         if (whole) {
-            read.spline = StepPlaneSpline{degree, knots, points, weights};
+            read.spline = std::move(*spline);
         }
         if (!edge.along) {
             std::reverse(read.samples.begin(), read.samples.end());
@@ -881,6 +845,185 @@ private:
             }
         }
         return read;
+    }
+
+    // A point of the parameter plane, its coordinates in the face's parameter units.
+    Uv plane_point(const Attributes& user, std::int64_t id, const Uv& scale) const
+    {
+        const Instance& at = referenced(user, id, "CARTESIAN_POINT");
+        const Attributes pa(at, at.records.front(), 2, "CARTESIAN_POINT");
+        const auto& xy = pa.list(1);
+        if (xy.size() != 2) {
+            pa.fail("a parameter-plane point of " + std::to_string(xy.size()) + " coordinates");
+        }
+        return {pa.number_of(xy[0]) * scale[0], pa.number_of(xy[1]) * scale[1]};
+    }
+    Uv plane_direction(const Attributes& user, std::int64_t id) const
+    {
+        const Instance& instance = referenced(user, id, "DIRECTION");
+        const Attributes a(instance, instance.records.front(), 2, "DIRECTION");
+        const auto& values = a.list(1);
+        if (values.size() != 2) {
+            a.fail("a parameter-plane direction of " + std::to_string(values.size()) + " ratios");
+        }
+        const Uv d{a.number_of(values[0]), a.number_of(values[1])};
+        const double length = std::hypot(d[0], d[1]);
+        if (length == 0.0) {
+            a.fail("a zero direction");
+        }
+        return {d[0] / length, d[1] / length};
+    }
+
+    // The edge's parameter-plane curve in the curve's own sense from the edge's start vertex to its
+    // end vertex, or nothing for a curve of a kind that is not read.
+    std::optional<StepPlaneSpline> plane_curve(const Instance& curve, const Uv& scale, const LoopEdge& edge)
+    {
+        const std::string name = curve.complex ? "" : curve.records.front().name;
+        const bool knotted = curve.complex ? curve.record("B_SPLINE_CURVE_WITH_KNOTS") != nullptr
+                                           : name == "B_SPLINE_CURVE_WITH_KNOTS";
+        if (knotted || name == "POLYLINE") {
+            StepPlaneSpline spline = knotted ? plane_spline(curve, scale) : plane_polyline(curve, scale);
+            return face_point_ ? cut_at_vertices(std::move(spline), edge) : spline;
+        }
+        if (!face_point_ || (name != "LINE" && name != "CIRCLE" && name != "ELLIPSE")) {
+            return std::nullopt;
+        }
+        const Vec& start = edge.along ? edge.first : edge.last;
+        const Vec& end = edge.along ? edge.last : edge.first;
+        if (name == "LINE") {
+            const Attributes l(curve, curve.records.front(), 3, "LINE");
+            const Uv origin = plane_point(l, l.reference(1), scale);
+            const Instance& vector = referenced(l, l.reference(2), "VECTOR");
+            const Attributes v(vector, vector.records.front(), 3, "VECTOR");
+            const Uv unit = plane_direction(v, v.reference(1));
+            const Uv step{unit[0] * v.number(2) * scale[0], unit[1] * v.number(2) * scale[1]};
+            const auto at = [&](double t) { return Uv{origin[0] + t * step[0], origin[1] + t * step[1]}; };
+            const auto [t0, t1] = line_parameters(at, start, end);
+            if (!(t1 > t0)) {
+                return std::nullopt;
+            }
+            return StepPlaneSpline{1, {t0, t0, t1, t1}, {at(t0), at(t1)}, {1.0, 1.0}};
+        }
+        const bool circle = name == "CIRCLE";
+        const Attributes c(curve, curve.records.front(), circle ? 3 : 4, name);
+        const Instance& placement = referenced(c, c.reference(1), "AXIS2_PLACEMENT_2D");
+        const Attributes pl(placement, placement.records.front(), 3, "AXIS2_PLACEMENT_2D");
+        const Uv centre = plane_point(pl, pl.reference(1), scale);
+        const Uv x = pl.omitted(2) ? Uv{1.0, 0.0} : plane_direction(pl, pl.reference(2));
+        const Uv y{-x[1], x[0]};
+        const double a = c.number(2) * scale[0];
+        const double b = (circle ? c.number(2) : c.number(3)) * scale[0];
+        if (!(a > 0.0) || !(b > 0.0)) {
+            c.fail("a radius is not positive");
+        }
+        const auto at = [&](double t) {
+            return Uv{centre[0] + a * std::cos(t) * x[0] + b * std::sin(t) * y[0],
+                      centre[1] + a * std::cos(t) * x[1] + b * std::sin(t) * y[1]};
+        };
+        const double turn = 2.0 * std::numbers::pi;
+        const double t0 = step_plane::nearest_parameter(at, 0.0, turn, 64, *face_point_, start);
+        const double t1 = start == end ? t0 + turn : t0 + turn_sweep(t0, step_plane::nearest_parameter(at, 0.0, turn, 64, *face_point_, end));
+        return step_plane::conic_spline(centre, x, y, a, b, t0, t1);
+    }
+
+    // The parameters of a line's points nearest the two vertices: at the foot of each on the
+    // line's image on a plane, searched along the part inside a spline surface's domain.
+    std::pair<double, double> line_parameters(const std::function<Uv(double)>& at, const Vec& start, const Vec& end) const
+    {
+        const Vec origin = (*face_point_)(at(0.0));
+        if (!face_domain_) {
+            const Vec along = minus((*face_point_)(at(1.0)), origin);
+            return {dot(minus(start, origin), along) / dot(along, along), dot(minus(end, origin), along) / dot(along, along)};
+        }
+        double low = -std::numeric_limits<double>::infinity(), high = -low;
+        const Uv p0 = at(0.0), p1 = at(1.0);
+        for (int c = 0; c < 2; ++c) {
+            const double slope = p1[c] - p0[c];
+            const double from = (*face_domain_)[0][c], to = (*face_domain_)[1][c];
+            if (slope == 0.0) {
+                if (p0[c] < from || p0[c] > to) {
+                    return {0.0, 0.0};
+                }
+                continue;
+            }
+            const double a = (from - p0[c]) / slope, b = (to - p0[c]) / slope;
+            low = std::max(low, std::min(a, b));
+            high = std::min(high, std::max(a, b));
+        }
+        if (!(high > low)) {
+            return {0.0, 0.0};
+        }
+        return {step_plane::nearest_parameter(at, low, high, 64, *face_point_, start),
+                step_plane::nearest_parameter(at, low, high, 64, *face_point_, end)};
+    }
+
+    // The spline cut where its image on the face's surface passes the edge's vertices, when it
+    // runs past them: in STEP an edge ends at its vertices, whatever its curves' extent.
+    StepPlaneSpline cut_at_vertices(StepPlaneSpline spline, const LoopEdge& edge) const
+    {
+        const Vec& start = edge.along ? edge.first : edge.last;
+        const Vec& end = edge.along ? edge.last : edge.first;
+        if (start == end) {
+            return spline; // a closed edge runs its whole curve
+        }
+        const double low = step_plane::spline_start(spline), high = step_plane::spline_end(spline);
+        const auto at = [&](double t) { return step_plane::spline_at(spline, t); };
+        const int samples = 16 * static_cast<int>(spline.points.size());
+        const auto nearest = [&](const Vec& p, double fallback) {
+            const Vec there = (*face_point_)(at(fallback));
+            if (norm(minus(there, p)) <= 1e-12 * (1.0 + norm(p))) {
+                return fallback;
+            }
+            return step_plane::nearest_parameter(at, low, high, samples, *face_point_, p);
+        };
+        const double t0 = nearest(start, low), t1 = nearest(end, high);
+        const double grain = 1e-12 * (high - low);
+        if (!(t1 > t0) || (t0 <= low + grain && t1 >= high - grain)) {
+            return spline;
+        }
+        return step_plane::spline_between(spline, std::max(t0, low), std::min(t1, high));
+    }
+
+    StepPlaneSpline plane_spline(const Instance& curve, const Uv& scale) const
+    {
+        const SplineParts parts = spline_parts(curve, "B_SPLINE_CURVE", 5, 3);
+        const Record spline{"B_SPLINE_CURVE", parts.spline};
+        const Attributes c(curve, spline, 5, "B_SPLINE_CURVE");
+        const Record knotted{"B_SPLINE_CURVE_WITH_KNOTS", parts.knots};
+        const Attributes k(curve, knotted, 3, "B_SPLINE_CURVE_WITH_KNOTS");
+        std::vector<Uv> points;
+        for (const Value& corner : c.list(1)) {
+            points.push_back(plane_point(c, c.reference_of(corner), scale));
+        }
+        if (points.size() < 2) {
+            c.fail("fewer than 2 control points");
+        }
+        const int degree = degree_for(c, c.at(0), points.size(), "");
+        std::vector<double> knots = knot_vector(k, k.at(0), k.at(1), points.size(), degree, "");
+        std::vector<double> weights = parts.weights ? weights_of(c, *parts.weights, points.size())
+                                                    : std::vector<double>(points.size(), 1.0);
+        return StepPlaneSpline{degree, std::move(knots), std::move(points), std::move(weights)};
+    }
+
+    // A polyline as the degree-1 spline through its corners, one knot span each.
+    StepPlaneSpline plane_polyline(const Instance& curve, const Uv& scale) const
+    {
+        const Attributes c(curve, curve.records.front(), 2, "POLYLINE");
+        StepPlaneSpline spline;
+        for (const Value& corner : c.list(1)) {
+            spline.points.push_back(plane_point(c, c.reference_of(corner), scale));
+        }
+        if (spline.points.size() < 2) {
+            c.fail("fewer than 2 points");
+        }
+        const auto last = static_cast<double>(spline.points.size() - 1);
+        spline.knots.push_back(0.0);
+        for (std::size_t k = 0; k < spline.points.size(); ++k) {
+            spline.knots.push_back(static_cast<double>(k));
+        }
+        spline.knots.push_back(last);
+        spline.weights.assign(spline.points.size(), 1.0);
+        return spline;
     }
 
     // The same curve run from its end to its start, over the same domain.
@@ -893,7 +1036,9 @@ private:
         std::for_each(spline.knots.begin(), spline.knots.end(), [sum](double& t) { t = sum - t; });
     }
 
-    // Points of an edge's curve in space from where the loop enters it to where it leaves.
+    // Points of an edge's curve in space from where the loop enters it to where it leaves, its
+    // chords straying at most kCircleChordShare of the curve's size from it: a line, a conic, a
+    // polyline or a B-spline (polynomial or rational) between the edge's vertices.
     std::vector<Vec> edge_points(const LoopEdge& edge)
     {
         const Instance& curve = get(edge.curve);
@@ -906,50 +1051,122 @@ private:
             }
             return points;
         }
-        if (name == "CIRCLE") {
-            const Attributes c(curve, curve.records.front(), 3, "CIRCLE");
+        const Vec& start = edge.along ? edge.first : edge.last;
+        const Vec& end = edge.along ? edge.last : edge.first;
+        if (name == "CIRCLE" || name == "ELLIPSE") {
+            const bool circle = name == "CIRCLE";
+            const Attributes c(curve, curve.records.front(), circle ? 3 : 4, name);
             const Frame f = placement(c, c.reference(1));
-            const double radius = length(c, c.number(2));
-            if (!(radius > 0.0)) {
-                c.fail("the radius is not positive");
+            const double a = length(c, c.number(2));
+            const double b = circle ? a : length(c, c.number(3));
+            if (!(a > 0.0) || !(b > 0.0)) {
+                c.fail("a radius is not positive");
             }
             const auto angle = [&](const Vec& p) {
                 const Vec d = minus(p, f.origin);
-                return std::atan2(dot(d, f.y), dot(d, f.x));
+                return std::atan2(dot(d, f.y) / b, dot(d, f.x) / a);
             };
-            const double start = angle(edge.first);
-            // Counter-clockwise about the axis along the curve, clockwise against it; a closed
-            // edge goes once around.
-            const double sweep = edge.along ? turn_sweep(start, angle(edge.last)) : turn_sweep(angle(edge.last), start);
+            // Counter-clockwise about the axis; a closed edge goes once around. Chords of an
+            // ellipse stray no more than those of the circle of its larger semi-axis.
+            const double from = angle(start);
+            const double sweep = turn_sweep(from, angle(end));
             const double step = 2.0 * std::acos(1.0 - kCircleChordShare);
             const int count = std::max(2, static_cast<int>(std::ceil(sweep / step)));
             for (int k = 0; k <= count; ++k) {
-                const double t = start + (edge.along ? 1.0 : -1.0) * sweep * k / count;
-                points.push_back(plus(f.origin, plus(scaled(f.x, radius * std::cos(t)), scaled(f.y, radius * std::sin(t)))));
+                const double t = from + sweep * k / count;
+                points.push_back(plus(f.origin, plus(scaled(f.x, a * std::cos(t)), scaled(f.y, b * std::sin(t)))));
             }
-            return points;
-        }
-        if (name == "POLYLINE") {
+        } else if (name == "HYPERBOLA" || name == "PARABOLA") {
+            const bool hyperbola = name == "HYPERBOLA";
+            const Attributes c(curve, curve.records.front(), hyperbola ? 4 : 3, name);
+            const Frame f = placement(c, c.reference(1));
+            const double a = length(c, c.number(2));
+            const double b = hyperbola ? length(c, c.number(3)) : a;
+            if (!(a > 0.0) || !(b > 0.0)) {
+                c.fail("a semi-axis or the focal distance is not positive");
+            }
+            // centre + a cosh t x + b sinh t y; vertex + a t² x + 2 a t y.
+            const auto at = [&](double t) {
+                return hyperbola ? plus(f.origin, plus(scaled(f.x, a * std::cosh(t)), scaled(f.y, b * std::sinh(t))))
+                                 : plus(f.origin, plus(scaled(f.x, a * t * t), scaled(f.y, 2.0 * a * t)));
+            };
+            const auto parameter = [&](const Vec& p) {
+                const double across = dot(minus(p, f.origin), f.y);
+                return hyperbola ? std::asinh(across / b) : across / (2.0 * a);
+            };
+            points = followed_curve(at, parameter(start), parameter(end), 8, kCircleChordShare * norm(minus(end, start)));
+        } else if (name == "POLYLINE") {
             const Attributes c(curve, curve.records.front(), 2, "POLYLINE");
             for (const Value& corner : c.list(1)) {
                 points.push_back(point(c, c.reference_of(corner)));
             }
-        } else if (name == "B_SPLINE_CURVE_WITH_KNOTS") {
-            const Attributes c(curve, curve.records.front(), 9, "B_SPLINE_CURVE_WITH_KNOTS");
-            for (const Value& corner : c.list(2)) {
-                points.push_back(point(c, c.reference_of(corner)));
-            }
-            if (points.size() < 2) {
-                c.fail("fewer than 2 control points");
-            }
-            const int degree = degree_for(c, c.at(1), points.size(), "");
-            const std::vector<double> knots = knot_vector(c, c.at(6), c.at(7), points.size(), degree, "");
-            points = spline_samples(degree, knots, points, kSamplesPerSpan);
+        } else if (kind_of(curve) == Kind::spline_curve) {
+            points = spline_edge_points(curve, start, end);
         } else {
             throw NotRead("a face with an edge on a " + curve.type_name());
         }
         if (!edge.along) {
             std::reverse(points.begin(), points.end());
+        }
+        return points;
+    }
+
+    // A spline edge from its start vertex to its end vertex, in the curve's sense; across its end
+    // when it is closed, its whole length when the two are one.
+    std::vector<Vec> spline_edge_points(const Instance& curve, const Vec& start, const Vec& end)
+    {
+        const TrimmableSpline spline = spline_of((*spline_curve(curve))["properties"]["properties"]);
+        double extent = 0.0;
+        for (const Vec& p : spline.points) {
+            extent = std::max(extent, norm(minus(p, spline.points.front())));
+        }
+        const double gap = 1e-9 * std::max(1.0, extent);
+        double t0 = closest_parameter(spline, start);
+        const double t1 = start == end ? t0 : closest_parameter(spline, end);
+        if (t0 >= spline.end() - 1e-12 * (spline.end() - spline.start()) && t1 <= t0) {
+            t0 = spline.start(); // a closed curve's start and end are one point
+        }
+        // An open curve's trim that would run past its end is no piece of it: the whole curve then.
+        const TrimmableSpline piece = spline_trim(spline, t0, t1, true, gap).value_or(spline);
+        std::vector<double> breaks;
+        const auto degree = static_cast<std::size_t>(piece.degree);
+        for (std::size_t k = degree; k + 1 + degree < piece.knots.size(); ++k) {
+            for (int i = 0; i < 4 && piece.knots[k + 1] > piece.knots[k]; ++i) {
+                breaks.push_back(piece.knots[k] + (piece.knots[k + 1] - piece.knots[k]) * i / 4);
+            }
+        }
+        breaks.push_back(piece.end());
+        return followed_breaks([&](double t) { return piece.at(t); }, breaks, kCircleChordShare * std::max(extent, gap));
+    }
+
+    // Points of a curve from a to b: `pieces` even steps, each halved (up to kFollowDepth times)
+    // until its chord strays at most `chord` from the curve at its middle.
+    static std::vector<Vec> followed_curve(const std::function<Vec(double)>& at, double a, double b, int pieces,
+                                           double chord)
+    {
+        std::vector<double> breaks;
+        for (int k = 0; k <= pieces; ++k) {
+            breaks.push_back(k == pieces ? b : a + (b - a) * k / pieces);
+        }
+        return followed_breaks(at, breaks, chord);
+    }
+    static std::vector<Vec> followed_breaks(const std::function<Vec(double)>& at, const std::vector<double>& breaks,
+                                            double chord)
+    {
+        std::vector<Vec> points{at(breaks.front())};
+        const std::function<void(double, const Vec&, double, const Vec&, int)> follow =
+            [&](double a, const Vec& pa, double b, const Vec& pb, int level) {
+                const double m = 0.5 * (a + b);
+                const Vec pm = at(m);
+                if (level < kFollowDepth && norm(minus(pm, scaled(plus(pa, pb), 0.5))) > chord) {
+                    follow(a, pa, m, pm, level + 1);
+                    follow(m, pm, b, pb, level + 1);
+                    return;
+                }
+                points.push_back(pb);
+            };
+        for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
+            follow(breaks[k], points.back(), breaks[k + 1], at(breaks[k + 1]), 0);
         }
         return points;
     }
@@ -1966,6 +2183,10 @@ private:
     const step::File& file_;
     const StepUnitMap unit_map_;
     std::map<std::int64_t, Json> profiles_;
+    // The surface of the face being read, where its parameter-plane curves are cut at their
+    // vertices and its conics read: a plane or a spline surface.
+    std::optional<step_plane::SurfacePoint> face_point_;
+    std::optional<std::array<Uv, 2>> face_domain_;
     double length_factor_ = 1.0;
     double angle_factor_ = 1.0;
     std::string unsupported_label_;
