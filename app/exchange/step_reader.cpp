@@ -2,6 +2,7 @@
 
 #include "exchange/kernel_record_entry.h"
 #include "exchange/step_elementary_surface.h"
+#include "exchange/step_assembly.h"
 #include "exchange/step_parser.h"
 #include "exchange/step_plane_curves.h"
 #include "exchange/trimmable_spline.h"
@@ -341,54 +342,93 @@ public:
             }
         }
         result.units = units_summary();
+        const StepAssembly assembly(file_, [this](std::int64_t id) { return frame_motion(id); });
+        // Each further occurrence of an item comes in under keys this far on, past every id.
+        const std::int64_t stride = file_.order.empty() ? 1 : file_.instances.rbegin()->first + 1;
         for (const std::int64_t id : file_.order) {
             if (used.contains(id)) {
                 continue;
             }
-            use_units_of(id);
-            const Instance& instance = file_.instances.at(id);
-            if (is_face(instance)) {
-                face_or_unsupported(instance, result);
-                continue;
+            const std::vector<StepOccurrence> occurrences = assembly.occurrences(id);
+            for (std::size_t k = 0; k < occurrences.size(); ++k) {
+                motion_ = occurrences[k].motion;
+                product_ = occurrences[k].product;
+                offset_ = static_cast<std::int64_t>(k) * stride;
+                read_item(file_.instances.at(id), result);
             }
-            if (is_face_holder(instance)) {
-                faces_held(instance, result);
-                continue;
-            }
-            const Kind kind = kind_of(instance);
-            if (kind == Kind::other) {
-                // A set that only lists geometry is read as the items it lists.
-                if (!instance.complex && lists_geometry_only(instance.records.front().name)) {
-                    continue;
-                }
-                for (const Record& record : instance.records) {
-                    if (looks_geometric(record.name)) {
-                        ++result.unsupported[instance.type_name()];
-                        break;
-                    }
-                }
-                continue;
-            }
-            if (kind == Kind::plane || kind == Kind::unbounded_surface) {
-                ++result.unsupported[instance.type_name() + " (unbounded)"];
-                continue;
-            }
-            std::optional<Json> entry = convert(instance, kind);
-            if (!entry) {
-                ++result.unsupported[unsupported_label_];
-                continue;
-            }
-            if (!finite_everywhere(*entry)) {
-                throw std::runtime_error("line " + std::to_string(instance.line) + ": #" + std::to_string(id) +
-                                         " " + instance.type_name() + ": a value beyond the range of numbers");
-            }
-            result.entities[std::to_string(id)] = std::move(*entry);
         }
-        // The curves swept into surfaces come in as entities of their own, which the surfaces name.
-        for (auto& [id, curve] : profiles_) {
-            result.entities[std::to_string(id)] = std::move(curve);
-        }
+        motion_ = RigidMotion{};
+        product_.clear();
+        offset_ = 0;
         return result;
+    }
+
+private:
+    // One item of the file that no other geometry uses, where the occurrence being read puts it.
+    void read_item(const Instance& instance, StepImport& result)
+    {
+        const std::int64_t id = instance.id;
+        use_units_of(id);
+        if (is_face(instance)) {
+            face_or_unsupported(instance, result);
+            return;
+        }
+        if (is_face_holder(instance)) {
+            faces_held(instance, result);
+            return;
+        }
+        const Kind kind = kind_of(instance);
+        if (kind == Kind::other) {
+            // A set that only lists geometry is read as the items it lists.
+            if (!instance.complex && lists_geometry_only(instance.records.front().name)) {
+                return;
+            }
+            for (const Record& record : instance.records) {
+                if (looks_geometric(record.name)) {
+                    ++result.unsupported[instance.type_name()];
+                    break;
+                }
+            }
+            return;
+        }
+        if (kind == Kind::plane || kind == Kind::unbounded_surface) {
+            ++result.unsupported[instance.type_name() + " (unbounded)"];
+            return;
+        }
+        std::optional<Json> entry = convert(instance, kind);
+        if (!entry) {
+            ++result.unsupported[unsupported_label_];
+            return;
+        }
+        if (!finite_everywhere(*entry)) {
+            throw std::runtime_error("line " + std::to_string(instance.line) + ": #" + std::to_string(id) + " " +
+                                     instance.type_name() + ": a value beyond the range of numbers");
+        }
+        keep(result, id, std::move(*entry));
+        // The curves swept into surfaces come in as entities of their own, which the surfaces name.
+        for (auto& [curve_id, curve] : profiles_) {
+            keep(result, curve_id, std::move(curve));
+        }
+        profiles_.clear();
+    }
+
+    // The entity of item `id` in the occurrence being read: under its own key, or one past every id
+    // for a further occurrence, named after the product placed.
+    void keep(StepImport& result, std::int64_t id, Json entry) const
+    {
+        entry["handle"] = id + offset_;
+        if (Json& fields = entry["properties"]["properties"]; fields.contains("profile_curve_handle")) {
+            fields["profile_curve_handle"] = fields["profile_curve_handle"].get<std::int64_t>() + offset_;
+        }
+        entry["name"] = occurrence_name(entry.value("name", std::string()));
+        result.entities[std::to_string(id + offset_)] = std::move(entry);
+    }
+    std::string occurrence_name(const std::string& own) const
+    {
+        if (product_.empty()) {
+            return own;
+        }
+        return own.empty() || own == product_ ? product_ : product_ + ": " + own;
     }
 
 private:
@@ -401,7 +441,7 @@ private:
         use_units_of(instance.id);
         try {
             if (std::optional<Json> whole = whole_surface_face(instance)) {
-                result.entities[std::to_string(instance.id)] = std::move(*whole);
+                keep(result, instance.id, std::move(*whole));
                 return true;
             }
             result.faces.push_back(face(instance));
@@ -409,7 +449,12 @@ private:
         } catch (const NotRead& missing) {
             ++result.unsupported[missing.what()];
         } catch (const std::runtime_error& error) {
-            result.unread_faces.emplace_back(error.what());
+            const std::string& name = instance.records.front().values.empty() ||
+                                              instance.records.front().values[0].kind != Value::Kind::string
+                                          ? std::string()
+                                          : instance.records.front().values[0].text;
+            result.unread_faces.push_back(std::string(error.what()) + " (in " + instance.type_name() + " #" +
+                                          std::to_string(instance.id) + (name.empty() ? "" : " '" + name + "'") + ")");
         }
         return false;
     }
@@ -442,7 +487,6 @@ private:
         } else {
             throw NotRead(a.type() + " bounded by a VERTEX_LOOP alone on a " + surface.type_name());
         }
-        (*whole)["handle"] = instance.id;
         (*whole)["name"] = a.text(0);
         return whole;
     }
@@ -474,7 +518,9 @@ private:
         const auto& values = holder.records.front().values;
         const std::string name = !values.empty() && values[0].kind == Value::Kind::string ? values[0].text : "";
         result.shells.push_back(holder.type_name() + " #" + std::to_string(holder.id) +
-                                (name.empty() ? "" : " '" + name + "'") + ": " + std::to_string(read) + " faces" +
+                                (name.empty() ? "" : " '" + name + "'") +
+                                (product_.empty() ? "" : " placed in '" + product_ + "'") + ": " +
+                                std::to_string(read) + " faces" +
                                 (left_out > 0 ? ", " + std::to_string(left_out) + " not read" : ""));
     }
 
@@ -482,7 +528,7 @@ private:
     {
         const std::string& entity = instance.records.front().name;
         const Attributes a(instance, instance.records.front(), 4, entity);
-        StepFace read{instance.id, instance.line, a.text(0), Json(), {}};
+        StepFace read{instance.id + offset_, instance.line, occurrence_name(a.text(0)), Json(), {}};
         const std::int64_t surface = a.reference(2);
         const std::optional<ElementarySurface> turning = elementary_surface(get(surface));
         const Instance& base = get(surface);
@@ -1366,9 +1412,12 @@ private:
         if (values.size() != 3) {
             a.fail("a point of " + std::to_string(values.size()) + " coordinates in a 3-D model");
         }
-        return {length(a, a.number_of(values[0])), length(a, a.number_of(values[1])), length(a, a.number_of(values[2]))};
+        return motion_.point(
+            {length(a, a.number_of(values[0])), length(a, a.number_of(values[1])), length(a, a.number_of(values[2]))});
     }
-    Vec direction(const Attributes& user, std::int64_t id) const
+    // Points and directions come in where the occurrence being read places them.
+    Vec direction(const Attributes& user, std::int64_t id) const { return motion_.direction(local_direction(user, id)); }
+    Vec local_direction(const Attributes& user, std::int64_t id) const
     {
         const Instance& instance = referenced(user, id, "DIRECTION");
         const Attributes a(instance, instance.records.front(), 2, "DIRECTION");
@@ -1392,18 +1441,34 @@ private:
         const Attributes a(instance, instance.records.front(), 4, "AXIS2_PLACEMENT_3D");
         Frame f;
         f.origin = point(a, a.reference(1));
-        f.z = a.omitted(2) ? Vec{0.0, 0.0, 1.0} : direction(a, a.reference(2));
-        // Without a reference direction the x axis comes from (1, 0, 0), or (0, 1, 0) when the
-        // axis is (1, 0, 0) itself.
-        Vec reference = a.omitted(3) ? (f.z == Vec{1.0, 0.0, 0.0} ? Vec{0.0, 1.0, 0.0} : Vec{1.0, 0.0, 0.0})
-                                     : direction(a, a.reference(3));
-        const Vec across = minus(reference, scaled(f.z, dot(reference, f.z)));
+        // The axes in the placement's own space, then where the occurrence puts them. Without a
+        // reference direction the x axis comes from (1, 0, 0), or (0, 1, 0) when the axis is
+        // (1, 0, 0) itself.
+        const Vec z = a.omitted(2) ? Vec{0.0, 0.0, 1.0} : local_direction(a, a.reference(2));
+        Vec reference = a.omitted(3) ? (z == Vec{1.0, 0.0, 0.0} ? Vec{0.0, 1.0, 0.0} : Vec{1.0, 0.0, 0.0})
+                                     : local_direction(a, a.reference(3));
+        const Vec across = minus(reference, scaled(z, dot(reference, z)));
         if (norm(across) < 1e-12) {
             a.fail("the reference direction is parallel to the axis");
         }
-        f.x = scaled(across, 1.0 / norm(across));
-        f.y = cross(f.z, f.x);
+        const Vec x = scaled(across, 1.0 / norm(across));
+        f.z = motion_.direction(z);
+        f.x = motion_.direction(x);
+        f.y = motion_.direction(cross(z, x));
         return f;
+    }
+
+    // The motion from the origin's frame onto the placement, where the file puts it.
+    RigidMotion frame_motion(std::int64_t id)
+    {
+        use_units_of(id);
+        const Instance& instance = get(id);
+        const Attributes a(instance, instance.records.front(), 4, "AXIS2_PLACEMENT_3D");
+        const Frame f = placement(a, id);
+        RigidMotion motion;
+        motion.axes = {f.x, f.y, f.z};
+        motion.origin = f.origin;
+        return motion;
     }
 
     static Json entity(const std::string& type, std::int64_t id, const std::string& name, Json fields,
@@ -2183,6 +2248,11 @@ private:
     const step::File& file_;
     const StepUnitMap unit_map_;
     std::map<std::int64_t, Json> profiles_;
+    // The occurrence being read: where it puts its geometry, the product it places, and how far
+    // past the file's ids its entities' keys lie.
+    RigidMotion motion_;
+    std::string product_;
+    std::int64_t offset_ = 0;
     // The surface of the face being read, where its parameter-plane curves are cut at their
     // vertices and its conics read: a plane or a spline surface.
     std::optional<step_plane::SurfacePoint> face_point_;

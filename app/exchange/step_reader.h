@@ -102,8 +102,8 @@ struct StepImport {
     std::map<std::string, std::size_t> unsupported;
     std::size_t instances = 0;
     std::vector<StepFace> faces;
-    // "line 12: #347 ADVANCED_FACE: <reason>" for each face whose values could not be read; the
-    // rest of the file comes in without it.
+    // "line 12: #5 SPHERICAL_SURFACE: <reason> (in ADVANCED_FACE #347 'ball')" for each face whose
+    // values could not be read; the rest of the file comes in without it.
     std::vector<std::string> unread_faces;
     // "MANIFOLD_SOLID_BREP #40 'box': 6 faces", one line for each shell or solid.
     std::vector<std::string> shells;
