@@ -342,11 +342,13 @@ public:
             }
         }
         result.units = units_summary();
+        listed_ = listed_in_sets_and_representations();
         const StepAssembly assembly(file_, [this](std::int64_t id) { return frame_motion(id); });
         // Each further occurrence of an item comes in under keys this far on, past every id.
         const std::int64_t stride = file_.order.empty() ? 1 : file_.instances.rbegin()->first + 1;
         for (const std::int64_t id : file_.order) {
-            if (used.contains(id)) {
+            // A curve that a set or representation lists is a shape of its own, whatever else uses it.
+            if (used.contains(id) && !(listed_.contains(id) && is_curve(file_.instances.at(id)))) {
                 continue;
             }
             const std::vector<StepOccurrence> occurrences = assembly.occurrences(id);
@@ -405,7 +407,7 @@ private:
                                      instance.type_name() + ": a value beyond the range of numbers");
         }
         keep(result, id, std::move(*entry));
-        // The curves swept into surfaces come in as entities of their own, which the surfaces name.
+        // Swept curves that the file lists on their own or that no kernel record holds.
         for (auto& [curve_id, curve] : profiles_) {
             keep(result, curve_id, std::move(curve));
         }
@@ -1346,6 +1348,32 @@ private:
         return loop;
     }
 
+    // Ids that sets and shape representations list as their items.
+    std::set<std::int64_t> listed_in_sets_and_representations() const
+    {
+        std::set<std::int64_t> listed;
+        for (const auto& [id, instance] : file_.instances) {
+            const std::string& name = instance.records.front().name;
+            const bool lister = !instance.complex && (name == "GEOMETRIC_SET" || name == "GEOMETRIC_CURVE_SET" ||
+                                                      (name.ends_with("REPRESENTATION") && name != "DEFINITIONAL_REPRESENTATION"));
+            const auto& values = instance.records.front().values;
+            if (lister && values.size() >= 2 && values[1].kind == Value::Kind::list) {
+                for (const Value& item : values[1].items) {
+                    if (item.kind == Value::Kind::reference) {
+                        listed.insert(item.id);
+                    }
+                }
+            }
+        }
+        return listed;
+    }
+    bool is_curve(const Instance& instance) const
+    {
+        const Kind kind = kind_of(instance);
+        return kind == Kind::line || kind == Kind::circle || kind == Kind::ellipse || kind == Kind::trimmed_curve ||
+               kind == Kind::spline_curve;
+    }
+
     // Ids referenced from an instance that uses them as part of its own geometry.
     std::set<std::int64_t> used_by_geometry() const
     {
@@ -2007,11 +2035,33 @@ private:
             !same(u.second, swept->second.second, std::abs(u.second))) {
             return std::nullopt;
         }
-        return entity("extrude_surface", e.id(), name,
-                      Json{{"profile_curve_handle", swept->first},
-                           {"direction", json_point(direction)},
-                           {"distance", distance}},
-                      "surface_type", "Extrude_Surface");
+        return swept_entity("extrude_surface", e.id(), name, Json{{"direction", json_point(direction)}, {"distance", distance}},
+                            swept->first,
+                            "tolvane-record 1 surface extrude " + numbers_text(direction) + " " + numbers_text(distance));
+    }
+
+    // A swept surface's entry. Its curve only defines it: the entry holds it and the kernel's
+    // record of the surface, unless the file also holds the curve as a shape of its own, which
+    // then comes in as an entity the entry names (and so does one that no kernel record holds).
+    Json swept_entity(const std::string& type, std::int64_t id, const std::string& name, Json fields, std::int64_t curve,
+                      const std::string& record_head)
+    {
+        const std::optional<std::string> body = kernel_curve_body(profiles_.at(curve), Vec{0.0, 0.0, 0.0});
+        if (listed_.contains(curve) || !body) {
+            fields["profile_curve_handle"] = curve;
+        } else {
+            fields["profile_curve"] = profiles_.at(curve);
+        }
+        if (listed_.contains(curve) || body) {
+            profiles_.erase(curve);
+        }
+        const bool extrusion = type == "extrude_surface";
+        Json made = entity(type, id, name, std::move(fields), "surface_type",
+                           extrusion ? "Extrude_Surface" : "Revolve_Surface");
+        if (body) {
+            made["kernel_record"] = record_head + " " + *body;
+        }
+        return made;
     }
 
     // The angles default to a whole turn from 0 and the curve's range to the whole curve.
@@ -2032,13 +2082,15 @@ private:
         }
         const double degrees = angle_factor_ * 180.0 / std::numbers::pi;
         const Window angles = u.value_or(Window{0.0, 2.0 * std::numbers::pi / angle_factor_});
-        return entity("revolve_surface", r.id(), name,
-                      Json{{"profile_curve_handle", swept->first},
-                           {"axis_origin", json_point(origin)},
-                           {"axis_direction", json_point(direction)},
-                           {"start_angle_degrees", angles.first * degrees},
-                           {"angle_degrees", (angles.second - angles.first) * degrees}},
-                      "surface_type", "Revolve_Surface");
+        return swept_entity("revolve_surface", r.id(), name,
+                            Json{{"axis_origin", json_point(origin)},
+                                 {"axis_direction", json_point(direction)},
+                                 {"start_angle_degrees", angles.first * degrees},
+                                 {"angle_degrees", (angles.second - angles.first) * degrees}},
+                            swept->first,
+                            "tolvane-record 1 surface revolve " + numbers_text(origin) + " " + numbers_text(direction) +
+                                " " + numbers_text(angles.first * angle_factor_) + " " +
+                                numbers_text(angles.second * angle_factor_));
     }
 
     // The parts of a spline instance; `base` is B_SPLINE_CURVE or B_SPLINE_SURFACE.
@@ -2247,7 +2299,9 @@ private:
 
     const step::File& file_;
     const StepUnitMap unit_map_;
+    // Curves swept into surfaces that come in as entities of their own.
     std::map<std::int64_t, Json> profiles_;
+    std::set<std::int64_t> listed_;
     // The occurrence being read: where it puts its geometry, the product it places, and how far
     // past the file's ids its entities' keys lie.
     RigidMotion motion_;

@@ -6,7 +6,9 @@
 #include "step_body.h"
 #include "step_kernel_test.h"
 
+#include "exchange/step_parser.h"
 #include "exchange/step_reader.h"
+#include "support/file_io.h"
 
 #include <algorithm>
 #include <array>
@@ -837,6 +839,102 @@ TEST_F(StepFileCasesTest, CurveSetsAreReadAsTheirCurves)
         EXPECT_EQ(bar.at("end_point"), Json::array({5.0, 0.0, 0.0}));
         EXPECT_EQ(imported.entities.at(circle.substr(1)).at("properties").at("properties").at("radius"), 4.0);
     }
+}
+
+// Exported lines, extrusions and revolutions of lines read at the same length whether a reader
+// takes a line's parameter as its length or scales it by its vector's magnitude: every vector is
+// a unit one, and a line's trims and an extrusion's window run in length. The curves that only
+// define a surface come back inside it; a curve of the model comes back as itself.
+TEST_F(StepFileCasesTest, ExportedLengthsReadTheSameInEveryReader)
+{
+    const int kept = add(api().create_curve_line(1, 2, 3, 4, -2, 8), "line");
+    const int line = api().create_curve_line(0, 0, 4, 2, 0, 0);
+    const int cone = api().create_surface_revolve(line, 0, 0, 0, 0, 0, 1, 0.0, 2 * pi);
+    const int arc = api().create_arc_enhanced(-1, 0, 2, 1.25, 0, 0, 1, 0, 1, 0, 0.3, 2.0);
+    const int extrusion = api().create_surface_extrude(arc, 0.2, 0.1, 1, 1.5);
+    const int tube = api().create_surface_extrude(kept, 0, 0, 1, 2.5);
+    for (const int surface : {cone, extrusion, tube}) {
+        add(surface, surface == cone ? "revolve_surface" : "extrude_surface");
+    }
+    api().delete_curve(line);
+    api().delete_curve(arc);
+    // The extrusions' lengths, from the kernel's own surfaces: their sides from v's start to its end.
+    const auto side = [&](int surface) {
+        double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        api().get_surface_parameter_domain(surface, &u0, &u1, &v0, &v1);
+        const HostPoint3D a = api().evaluate_surface_at_parameter(surface, u0, v0);
+        const HostPoint3D b = api().evaluate_surface_at_parameter(surface, u0, v1);
+        return std::hypot(b.x - a.x, b.y - a.y, b.z - a.z);
+    };
+    std::vector<double> extrusions{side(extrusion), side(tube)};
+    ASSERT_TRUE(files.write_document_copy(path("model.torvex")));
+    SimpleSTEPExporter exporter;
+    exporter.kernel = kernel;
+    ASSERT_TRUE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << exporter.last_error;
+    const step::File file = step::parse(file_io::read_text_file(path("model.stp")));
+    const auto number = [](const step::Value& v) {
+        return v.kind == step::Value::Kind::typed ? v.items.front().items.front().number : v.number;
+    };
+    const auto record = [&](std::int64_t id) -> const step::Record& { return file.instances.at(id).records.front(); };
+    std::vector<double> lines, windows;
+    for (const auto& [id, instance] : file.instances) {
+        const step::Record& r = instance.records.front();
+        if (r.name == "VECTOR") {
+            EXPECT_EQ(r.values[2].number, 1.0) << "#" << id;
+        }
+        if (r.name == "TRIMMED_CURVE" && record(r.values[1].id).name == "LINE") {
+            // Its trims as parameters and as the points beside them.
+            const auto& first = r.values[2].items;
+            const auto& last = r.values[3].items;
+            const auto at = [&](const std::vector<step::Value>& trim, bool parameter) -> double {
+                for (const step::Value& v : trim) {
+                    if (parameter && v.kind == step::Value::Kind::typed) {
+                        return number(v);
+                    }
+                }
+                return 0.0;
+            };
+            const auto where = [&](const std::vector<step::Value>& trim) {
+                for (const step::Value& v : trim) {
+                    if (v.kind == step::Value::Kind::reference) {
+                        const auto& xyz = record(v.id).values[1].items;
+                        return Point{xyz[0].number, xyz[1].number, xyz[2].number};
+                    }
+                }
+                return Point{};
+            };
+            const Point span = minus(where(last), where(first));
+            EXPECT_NEAR(at(last, true) - at(first, true), std::sqrt(dot(span, span)), 1e-14 * 10) << "#" << id;
+            lines.push_back(at(last, true) - at(first, true));
+        }
+        if (r.name == "RECTANGULAR_TRIMMED_SURFACE" && record(r.values[1].id).name == "SURFACE_OF_LINEAR_EXTRUSION") {
+            windows.push_back(number(r.values[5]) - number(r.values[4]));
+        }
+    }
+    // The cone's line and the kept one (written again inside the tube that sweeps it).
+    for (const double length : {std::sqrt(20.0), std::sqrt(9.0 + 16.0 + 25.0)}) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](double l) { return std::abs(l - length) <= 1e-14 * 10; }))
+            << length;
+    }
+    std::sort(windows.begin(), windows.end());
+    std::sort(extrusions.begin(), extrusions.end());
+    ASSERT_EQ(windows.size(), 2U);
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_NEAR(windows[k], extrusions[k], 1e-12 * extrusions[k]);
+    }
+
+    // Back: the kept line and the three surfaces; the deleted curves stay inside their surfaces.
+    clear();
+    SimpleSTEPImporter importer;
+    importer.kernel = kernel;
+    ASSERT_TRUE(importer.import_step_to_torvex(path("model.stp"), path("back.torvex"))) << importer.last_error;
+    EXPECT_EQ(importer.unsupported, "");
+    ASSERT_TRUE(files.load_document_copy(path("back.torvex"))) << files.last_open_summary;
+    std::map<std::string, int> types;
+    for (const auto& [handle, entity] : registry->entities) {
+        ++types[entity.type];
+    }
+    EXPECT_EQ(types, (std::map<std::string, int>{{"extrude_surface", 2}, {"line", 1}, {"revolve_surface", 1}}));
 }
 
 } // namespace
