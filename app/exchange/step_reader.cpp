@@ -1001,8 +1001,16 @@ private:
         if (!(high > low)) {
             return {0.0, 0.0};
         }
-        return {step_plane::nearest_parameter(at, low, high, 64, *face_point_, start),
-                step_plane::nearest_parameter(at, low, high, 64, *face_point_, end)};
+        // Most often an edge runs along the domain's side, its vertices where the line leaves it.
+        const auto nearest = [&](const Vec& p) {
+            for (const double t : {low, high}) {
+                if (norm(minus((*face_point_)(at(t)), p)) <= 1e-12 * (1.0 + norm(p))) {
+                    return t;
+                }
+            }
+            return step_plane::nearest_parameter(at, low, high, 64, *face_point_, p);
+        };
+        return {nearest(start), nearest(end)};
     }
 
     // The spline cut where its image on the face's surface passes the edge's vertices, when it
