@@ -683,12 +683,10 @@ private:
                 angles["end_angle"] = start + 2.0 * std::numbers::pi;
                 return record(turned);
             };
-        } else if (fields.contains("knots") && fields.contains("control_points") &&
-                   norm(minus(fields["control_points"].front().get<Vec>(), fields["control_points"].back().get<Vec>())) <=
-                       1e-12 * std::max(1.0, curve_high - curve_low)) {
-            const auto knots = fields["knots"].get<std::vector<double>>();
+        } else if (closed_spline(fields, curve_high - curve_low)) {
+            const TrimmableSpline spline = spline_of(fields);
             read.periodic = 0;
-            read.period = knots.back() - knots.front();
+            read.period = spline.end() - spline.start();
             read.restart = [record, curve = *profile](double share) {
                 Json turned = curve;
                 Json& spline_fields = turned["properties"]["properties"];
@@ -702,8 +700,21 @@ private:
                 set_spline(spline_fields, around);
                 return record(turned);
             };
+            // Unclamped as files often write it, the curve goes to the kernel clamped at its start.
+            return Json{{"type", name}, {"kernel_record", read.restart(0.0)}};
         }
         return Json{{"type", name}, {"kernel_record", record(*profile)}};
+    }
+
+    // Whether a spline curve record's curve closes: its points at the ends of its domain meet,
+    // whether its knots are clamped there or not.
+    static bool closed_spline(const Json& fields, double extent)
+    {
+        if (!fields.contains("knots") || !fields.contains("control_points")) {
+            return false;
+        }
+        const TrimmableSpline spline = spline_of(fields);
+        return norm(minus(spline.at(spline.start()), spline.at(spline.end()))) <= 1e-12 * std::max(1.0, extent);
     }
 
     static std::string numbers_text(const Vec& v)

@@ -292,6 +292,71 @@ std::string extruded_closed_spline(StepBody& body)
                 surface, "bulge");
 }
 
+// The control points of a closed uniform cubic B-spline about the z axis at height z, wavy in
+// radius, its first three repeated at its end: unclamped, as other systems write closed curves.
+std::vector<Point> wavy_loop(double z)
+{
+    std::vector<Point> points;
+    for (int k = 0; k < 11; ++k) {
+        const double angle = pi / 4 * (k % 8);
+        const double reach = 5.0 + (k % 2 == 0 ? 0.0 : 1.5);
+        points.push_back({reach * std::cos(angle), reach * std::sin(angle), z});
+    }
+    return points;
+}
+
+// The length of that loop, independently: on each uniform span the point is the blend of four
+// control points by the uniform cubic basis, whose derivative `integral` integrates to the length.
+using Integral = double (*)(const std::function<double(double)>&, double, double, int);
+double wavy_loop_length(Integral integral)
+{
+    const std::vector<Point> p = wavy_loop(0);
+    double length = 0.0;
+    for (std::size_t k = 0; k + 3 < p.size(); ++k) {
+        length += integral(
+            [&](double s) {
+                const double d[4] = {-(1 - s) * (1 - s) / 2, (3 * s * s - 4 * s) / 2, (-3 * s * s + 2 * s + 1) / 2,
+                                     s * s / 2};
+                Point v{0, 0, 0};
+                for (int i = 0; i < 4; ++i) {
+                    v = plus(v, scaled(p[k + static_cast<std::size_t>(i)], d[i]));
+                }
+                return std::sqrt(dot(v, v));
+            },
+            0.0, 1.0, 0);
+    }
+    return length;
+}
+
+// That loop swept 10 up the z axis as one face: its bottom and top loops and the seam between
+// the loops' start, where the knots do not close the curve on a control point.
+std::string extruded_unclamped_spline(StepBody& body)
+{
+    const auto spline = [&](double z) {
+        std::string points;
+        for (const Point& p : wavy_loop(z)) {
+            points += (points.empty() ? "" : ",") + body.point(p);
+        }
+        return body.add("B_SPLINE_CURVE_WITH_KNOTS('',3,(" + points + "),.UNSPECIFIED.,.T.,.F.,"
+                        "(1,1,1,1,1,1,1,1,1,1,1,1,1,1,1),(0.,1.,2.,3.,4.,5.,6.,7.,8.,9.,10.,11.,12.,13.,14.),"
+                        ".UNSPECIFIED.)");
+    };
+    const std::string bottom_curve = spline(0);
+    const std::string surface = body.add("SURFACE_OF_LINEAR_EXTRUSION(''," + bottom_curve + "," +
+                                         body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",1.)") + ")");
+    const std::vector<Point> p = wavy_loop(0);
+    const Point start = scaled(plus(plus(p[0], scaled(p[1], 4)), p[2]), 1.0 / 6);
+    const Point high = plus(start, {0, 0, 10});
+    const std::string low_vertex = body.vertex(start), high_vertex = body.vertex(high);
+    const std::string bottom = body.add("EDGE_CURVE(''," + low_vertex + "," + low_vertex + "," + bottom_curve + ",.T.)");
+    const std::string top = body.add("EDGE_CURVE(''," + high_vertex + "," + high_vertex + "," + spline(10) + ",.T.)");
+    const std::string seam = line_edge(body, low_vertex, high_vertex, start, high);
+    return face(body,
+                {{oriented(body, bottom, true), oriented(body, seam, true), oriented(body, top, false),
+                  oriented(body, seam, false)}},
+                surface, "skirt");
+}
+
 class StepFaceKindsTest : public StepKernelTest {};
 
 TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedForms)
@@ -327,6 +392,8 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"extruded circle with its seam a quarter turn on", [](StepBody& b) { return extruded_circle(b, pi / 2); },
          2 * pi * 5 * 10},
         {"extruded closed spline, its face across the spline's start", extruded_closed_spline, 5 * pi / 2 * 10},
+        {"extruded unclamped closed spline closed by its seam", extruded_unclamped_spline,
+         10 * wavy_loop_length(&StepFaceKindsTest::settled_integral)},
     };
     for (const auto& c : cases) {
         clear();
