@@ -9,6 +9,7 @@
 #include "exchange/step_parser.h"
 #include "exchange/step_reader.h"
 #include "support/file_io.h"
+#include "support/text_format.h"
 
 #include <algorithm>
 #include <array>
@@ -935,6 +936,35 @@ TEST_F(StepFileCasesTest, ExportedLengthsReadTheSameInEveryReader)
         ++types[entity.type];
     }
     EXPECT_EQ(types, (std::map<std::string, int>{{"extrude_surface", 2}, {"line", 1}, {"revolve_surface", 1}}));
+}
+
+// An export's summary gives its measured figures, and the tolerance they are held to, to three
+// digits: here of a surface without an exact form, written as a B-spline.
+TEST_F(StepFileCasesTest, ExportSummaryGivesFiguresToThreeDigits)
+{
+    std::array<int, 2> sides{};
+    for (int side = 0; side < 2; ++side) {
+        const double polygon[] = {0, 3.0 * side, 0, 1, 3.0 * side, 0.7, 2, 3.0 * side, -0.4, 3, 3.0 * side, 0.2};
+        const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+        sides[side] = add(api().create_curve_bspline(polygon, 4, knots, 8, 3), "bspline_curve");
+    }
+    add(api().create_ruled_surface(sides[0], sides[1], 0.0, 0, 0), "ruled_surface");
+    ASSERT_TRUE(files.write_document_copy(path("model.torvex")));
+    SimpleSTEPExporter exporter;
+    exporter.kernel = kernel;
+    ASSERT_TRUE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << exporter.last_error;
+    std::size_t figures = 0;
+    for (const std::string& line : exporter.summary()) {
+        for (const std::string word : {"within ", "deviation "}) {
+            for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+                const std::string figure = line.substr(at + word.size(), line.find_first_of(",:", at + word.size()) -
+                                                                            at - word.size());
+                EXPECT_EQ(figure, text_format::format_significant(std::stod(figure), 3)) << line;
+                ++figures;
+            }
+        }
+    }
+    EXPECT_GE(figures, 3U);
 }
 
 } // namespace
