@@ -12,11 +12,7 @@ using vec3::Vec;
 // Assemblies nest no deeper than this; a deeper one contains itself.
 constexpr int kDeepestAssembly = 64;
 
-[[noreturn]] void fail(const Instance& instance, const std::string& reason)
-{
-    throw std::runtime_error("line " + std::to_string(instance.line) + ": #" + std::to_string(instance.id) + " " +
-                             instance.type_name() + ": " + reason);
-}
+using step::fail;
 
 // The reference at attribute k of the record, or 0.
 std::int64_t reference(const Record& record, std::size_t k)

@@ -246,11 +246,7 @@ public:
         }
     }
 
-    [[noreturn]] void fail(const std::string& reason) const
-    {
-        throw std::runtime_error("line " + std::to_string(instance_.line) + ": #" + std::to_string(instance_.id) +
-                                 " " + instance_.type_name() + ": " + reason);
-    }
+    [[noreturn]] void fail(const std::string& reason) const { step::fail(instance_, reason); }
 
     std::int64_t id() const { return instance_.id; }
     std::string type() const { return instance_.type_name(); }
@@ -403,8 +399,7 @@ private:
             return;
         }
         if (!finite_everywhere(*entry)) {
-            throw std::runtime_error("line " + std::to_string(instance.line) + ": #" + std::to_string(id) + " " +
-                                     instance.type_name() + ": a value beyond the range of numbers");
+            step::fail(instance, "a value beyond the range of numbers");
         }
         keep(result, id, std::move(*entry));
         // Swept curves that the file lists on their own or that no kernel record holds.
