@@ -223,6 +223,18 @@ private:
     int usages_ = 0;
 };
 
+// An assembly's representation, written before its parts were placed, listing their placements.
+void list_placements(std::string& text, const std::string& name, const ProductStructure::Product& assembly,
+                     const std::vector<std::string>& items)
+{
+    const std::string listed = "SHAPE_REPRESENTATION('" + name + "',(" + assembly.axis;
+    std::string all = listed;
+    for (const std::string& item : items) {
+        all += "," + item;
+    }
+    text.replace(text.find(listed), listed.size(), all);
+}
+
 class StepFileCasesTest : public StepKernelTest {
 protected:
     // Imports the text and opens the document; false (with a failure) when either is refused.
@@ -263,6 +275,28 @@ protected:
             }
         }
         return loops;
+    }
+
+    // The area in the parameter plane of the trimmed surface's loops, followed to 1e-9: the
+    // outer one's less its holes'.
+    double flat_area(int handle) const
+    {
+        std::vector<double> areas;
+        for (const auto& loop : loops_uv(handle)) {
+            double sum = 0.0;
+            for (std::size_t k = 0; k < loop.size(); ++k) {
+                const auto& a = loop[k];
+                const auto& b = loop[(k + 1) % loop.size()];
+                sum += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+            }
+            areas.push_back(std::abs(sum));
+        }
+        std::sort(areas.begin(), areas.end());
+        double area = areas.empty() ? 0.0 : areas.back();
+        for (std::size_t k = 0; k + 1 < areas.size(); ++k) {
+            area -= areas[k];
+        }
+        return area;
     }
 
     // The points in space of the trimmed surface's loops.
@@ -306,7 +340,9 @@ protected:
                               << ") is no face of the file where it was placed";
                 continue;
             }
-            EXPECT_NEAR(region_area(handle), match->area, 1e-6 * match->area) << what << ": " << entity.name;
+            // A flat face's parameters are lengths in its plane: its loops' own area is its area.
+            const double area = match->on_cylinder ? region_area(handle) : flat_area(handle);
+            EXPECT_NEAR(area, match->area, 1e-6 * match->area) << what << ": " << entity.name;
             expected.erase(match);
         }
         for (const ExpectedFace& e : expected) {
@@ -364,14 +400,8 @@ TEST_F(StepFileCasesTest, AssembliesPlaceEveryOccurrenceOfTheirParts)
                         cylinder_solid(scratch, expected, placed.motion, placed.part);
                     }
                 }
-                // The assembly's representation lists its placements: written again with them.
                 std::string text = body.text(millimetres, schema);
-                const std::string listed = "SHAPE_REPRESENTATION('assembly',(" + top.axis;
-                std::string all = listed;
-                for (const std::string& item : items) {
-                    all += "," + item;
-                }
-                text.replace(text.find(listed), listed.size(), all);
+                list_placements(text, "assembly", top, items);
                 SimpleSTEPImporter importer;
                 if (!import(text, importer)) {
                     continue;
@@ -385,6 +415,47 @@ TEST_F(StepFileCasesTest, AssembliesPlaceEveryOccurrenceOfTheirParts)
                 }
                 expect_faces(expected, 1e-9 * reach, what);
             }
+        }
+    }
+}
+
+// A sub-assembly of two boxes placed twice in the top assembly, far from the origin: each of the
+// four boxes comes in where both placements together put it.
+TEST_F(StepFileCasesTest, NestedAssembliesComposeTheirPlacements)
+{
+    const std::array<Motion, 2> inner{{{0.3, {15, -4, 2}}, {-1.1, {-30, 8, 0}}}};
+    const std::array<Motion, 2> outer{{{pi / 2, {1.0e6, 0, 0}}, {2.5, {-2.0e5, 3.0e5, -7.0e4}}}};
+    for (const std::string& schema : schemas) {
+        for (const bool mapped : {false, true}) {
+            const std::string what = schema.substr(0, 5) + (mapped ? " mapped items" : " usages");
+            StepBody body;
+            ProductStructure structure(body);
+            std::vector<ExpectedFace> unused;
+            const ProductStructure::Product box =
+                structure.product("box", "ADVANCED_BREP_SHAPE_REPRESENTATION", {box_solid(body, {10, 20, 30}, unused, {}, "box")});
+            const ProductStructure::Product pair = structure.product("pair", "SHAPE_REPRESENTATION", {});
+            const ProductStructure::Product top = structure.product("top", "SHAPE_REPRESENTATION", {});
+            std::vector<std::string> pair_items, top_items;
+            std::vector<ExpectedFace> expected;
+            for (const Motion& m : inner) {
+                structure.place(pair, box, m, mapped, pair_items);
+            }
+            for (const Motion& big : outer) {
+                structure.place(top, pair, big, mapped, top_items);
+                for (const Motion& m : inner) {
+                    StepBody scratch;
+                    box_solid(scratch, {10, 20, 30}, expected, Motion{big.angle + m.angle, big(m.origin)}, "box");
+                }
+            }
+            std::string text = body.text(millimetres, schema);
+            list_placements(text, "pair", pair, pair_items);
+            list_placements(text, "top", top, top_items);
+            SimpleSTEPImporter importer;
+            if (!import(text, importer)) {
+                continue;
+            }
+            EXPECT_EQ(importer.faces, 24U) << what;
+            expect_faces(expected, 1e-9 * 1.1e6, what);
         }
     }
 }
@@ -537,22 +608,10 @@ TEST_F(StepFileCasesTest, PlatesWithEllipticalHolesKeepTheEllipsesArea)
                 EXPECT_EQ(importer.unsupported, "") << what;
                 EXPECT_TRUE(importer.refused_faces.empty()) << what << ": " << importer.refused_faces.front();
                 ASSERT_EQ(registry->entities.size(), 1U) << what;
-                // The plane's parameters are lengths: the area is the loops' own, the outer one's
-                // less the hole's, of their points followed to 1e-9.
                 const auto loops = loops_uv(registry->entities.begin()->first);
-                std::vector<double> areas;
-                for (const auto& loop : loops) {
-                    double sum = 0.0;
-                    for (std::size_t k = 0; k < loop.size(); ++k) {
-                        const auto& a = loop[k];
-                        const auto& b = loop[(k + 1) % loop.size()];
-                        sum += 0.5 * (a[0] * b[1] - b[0] * a[1]);
-                    }
-                    areas.push_back(std::abs(sum));
-                }
-                ASSERT_EQ(areas.size(), 2U) << what;
+                ASSERT_EQ(loops.size(), 2U) << what;
                 const double area = 60 * 40 - pi * 7 * 3;
-                EXPECT_NEAR(std::max(areas[0], areas[1]) - std::min(areas[0], areas[1]), area, 1e-7 * area) << what;
+                EXPECT_NEAR(flat_area(registry->entities.begin()->first), area, 1e-7 * area) << what;
                 // The hole's loop lies on the ellipse: (x/7)² + (y/3)² = 1 in its own axes.
                 for (const auto& loop : loops) {
                     for (const auto& uv : loop) {
