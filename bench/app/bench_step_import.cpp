@@ -2,10 +2,13 @@
 // B-spline patches meeting along their sides, one open shell in a shape representation of a
 // product, every edge shared by the two faces beside it, its curve in space the patches' common
 // row of control points and a parameter-space line on each face. Measured apart: parsing the
-// text, reading it into faces (the text's whole reading), and the whole import with the kernel
-// trimming every face. Times are whole operations, in seconds.
+// text, reading it into faces (the text's whole reading), the import with the kernel trimming
+// every face, and File › Import whole: that import and the document opened into the registry,
+// which draws into an off-screen renderer. Times are whole operations, in seconds.
 
 #include "bench_kernel.h"
+#include "entities/entity_lifecycle_manager.h"
+#include "files/file_manager.h"
 #include "exchange/step_exchange.h"
 #include "exchange/step_parser.h"
 #include "exchange/step_reader.h"
@@ -14,7 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+
+#include <vtkNew.h>
+#include <vtkRenderer.h>
 
 #include <array>
 #include <cmath>
@@ -238,5 +245,48 @@ void BM_StepImport500BicubicFaces(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StepImport500BicubicFaces)->Unit(benchmark::kSecond)->Iterations(3);
+
+// File › Import: the file imported and its document opened in place of the model.
+void BM_StepImportAndOpen500BicubicFaces(benchmark::State& state)
+{
+    static int argc = 1;
+    static char name[] = "bench_step_import";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+    vtkNew<vtkRenderer> renderer;
+    EntityLifecycleManager registry{&bench_kernel()};
+    registry.setup_vtk_integration(renderer, nullptr);
+    CADFileManager files;
+    files.set_model(&bench_kernel(), &registry);
+    files.load_mode_prompt = [](const std::string&, std::size_t) { return CADFileManager::LoadMode::replace; };
+    files.partial_open_notice = [](const std::string&) {};
+    files.progress_prompt = [](const std::string&) -> DocumentProgress { return {}; };
+    for (auto _ : state) {
+        SimpleSTEPImporter importer;
+        importer.kernel = &bench_kernel();
+        if (!importer.import_step_to_torvex(file().path(), file().document())) {
+            state.SkipWithError(importer.last_error.c_str());
+            return;
+        }
+        if (!files.load_document_copy(file().document())) {
+            state.SkipWithError(("the document did not open: " + files.last_open_summary).c_str());
+            return;
+        }
+        state.PauseTiming();
+        if (registry.entities.size() != kColumns * kRows) {
+            state.SkipWithError("not every face came into the model");
+            return;
+        }
+        std::vector<int> opened;
+        for (const auto& [handle, entity] : registry.entities) {
+            opened.push_back(handle);
+        }
+        for (const int handle : opened) {
+            registry.delete_entity(handle);
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StepImportAndOpen500BicubicFaces)->Unit(benchmark::kSecond)->Iterations(3);
 
 } // namespace
