@@ -11,6 +11,8 @@ using vec3::Vec;
 
 // Assemblies nest no deeper than this; a deeper one contains itself.
 constexpr int kDeepestAssembly = 64;
+// More occurrences of one part than this are refused rather than read for hours.
+constexpr std::size_t kMostOccurrences = 100000;
 
 using step::fail;
 
@@ -203,6 +205,10 @@ std::vector<StepOccurrence> StepAssembly::occurrences_of_group(std::int64_t g, i
         for (const StepOccurrence& above : occurrences_of_group(link.parent, depth + 1)) {
             const auto product = product_.find(g);
             found.push_back({above.motion.after(link.motion), product != product_.end() ? product->second : ""});
+            if (found.size() > kMostOccurrences) {
+                throw std::runtime_error("the assembly places representation #" + std::to_string(g) + " more than " +
+                                         std::to_string(kMostOccurrences) + " times");
+            }
         }
     }
     if (found.empty()) {

@@ -950,6 +950,9 @@ private:
             const Instance& vector = referenced(l, l.reference(2), "VECTOR");
             const Attributes v(vector, vector.records.front(), 3, "VECTOR");
             const Uv unit = plane_direction(v, v.reference(1));
+            if (!(v.number(2) > 0.0)) {
+                v.fail("the magnitude is not positive");
+            }
             const Uv step{unit[0] * v.number(2) * scale[0], unit[1] * v.number(2) * scale[1]};
             const auto at = [&](double t) { return Uv{origin[0] + t * step[0], origin[1] + t * step[1]}; };
             const auto [t0, t1] = line_parameters(at, start, end);
@@ -1156,7 +1159,8 @@ private:
                 const double across = dot(minus(p, f.origin), f.y);
                 return hyperbola ? std::asinh(across / b) : across / (2.0 * a);
             };
-            points = followed_curve(at, parameter(start), parameter(end), 8, kCircleChordShare * norm(minus(end, start)));
+            points = followed_curve(at, parameter(start), parameter(end), 8,
+                                    kCircleChordShare * std::max({norm(minus(end, start)), a, b}));
         } else if (name == "POLYLINE") {
             const Attributes c(curve, curve.records.front(), 2, "POLYLINE");
             for (const Value& corner : c.list(1)) {
