@@ -172,8 +172,10 @@ public:
         std::string representation;
         std::string axis; // the representation's own placement at its origin
     };
-    // A product whose shape representation holds `items` beside its placement.
-    Product product(const std::string& name, const std::string& entity, const std::vector<std::string>& items)
+    // A product whose shape representation holds `items` beside its placement; `apart`, in a
+    // representation of its own that a shape representation relationship ties to the product's.
+    Product product(const std::string& name, const std::string& entity, const std::vector<std::string>& items,
+                    bool apart = false)
     {
         const std::string product =
             body_.add("PRODUCT('" + name + "','" + name + "',''," + "(" + product_context_ + "))");
@@ -186,14 +188,22 @@ public:
         for (const std::string& item : items) {
             listed += "," + item;
         }
-        made.representation = body_.add(entity + "('" + name + "',(" + listed + "),#3)");
+        if (apart) {
+            made.representation = body_.add("SHAPE_REPRESENTATION('" + name + "',(" + made.axis + "),#3)");
+            const std::string held = body_.add(entity + "('" + name + "',(" + listed + "),#3)");
+            body_.add("SHAPE_REPRESENTATION_RELATIONSHIP('',''," + made.representation + "," + held + ")");
+        } else {
+            made.representation = body_.add(entity + "('" + name + "',(" + listed + "),#3)");
+        }
         body_.add("SHAPE_DEFINITION_REPRESENTATION(" + shape + "," + made.representation + ")");
         return made;
     }
     // The part placed in the assembly at `motion`; `items` of the assembly's representation
     // gains what the placement needs there.
+    // `reversed` writes the relationship with the assembly's representation first, as some
+    // writers do.
     void place(const Product& assembly, const Product& part, const Motion& motion, bool mapped,
-               std::vector<std::string>& items)
+               std::vector<std::string>& items, bool reversed = false)
     {
         const std::string target =
             placement_at(body_, motion({0, 0, 0}), motion.turned({0, 0, 1}), motion.turned({1, 0, 0}));
@@ -209,7 +219,9 @@ public:
         const std::string transformation =
             body_.add("ITEM_DEFINED_TRANSFORMATION('',''," + part.axis + "," + target + ")");
         const std::string relation =
-            body_.add("(REPRESENTATION_RELATIONSHIP('',''," + part.representation + "," + assembly.representation +
+            body_.add("(REPRESENTATION_RELATIONSHIP('',''," +
+                      (reversed ? assembly.representation + "," + part.representation
+                                : part.representation + "," + assembly.representation) +
                       ") REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION(" + transformation +
                       ") SHAPE_REPRESENTATION_RELATIONSHIP())");
         body_.add("CONTEXT_DEPENDENT_SHAPE_REPRESENTATION(" + relation + "," +
@@ -372,8 +384,13 @@ TEST_F(StepFileCasesTest, AssembliesPlaceEveryOccurrenceOfTheirParts)
     };
     for (const auto& assembly : assemblies) {
         for (const std::string& schema : schemas) {
-            for (const bool mapped : {false, true}) {
-                const std::string what = std::string(assembly.what) + (mapped ? ", mapped items, " : ", usages, ") +
+            for (const int form : {0, 1, 2}) {
+                const bool mapped = form == 2;
+                const bool reversed = form == 1;
+                // In AP242 the parts' faces in representations of their own, as its writers put them.
+                const bool apart = schema != schemas.front();
+                const std::string what = std::string(assembly.what) +
+                                         (mapped ? ", mapped items, " : reversed ? ", usages reversed, " : ", usages, ") +
                                          schema.substr(0, 5);
                 StepBody body;
                 ProductStructure structure(body);
@@ -386,13 +403,13 @@ TEST_F(StepFileCasesTest, AssembliesPlaceEveryOccurrenceOfTheirParts)
                                                       ? box_solid(body, {10, 20, 30}, unused, {}, placed.part)
                                                       : cylinder_solid(body, unused, {}, placed.part);
                         parts[placed.part] =
-                            structure.product(placed.part, "ADVANCED_BREP_SHAPE_REPRESENTATION", {solid});
+                            structure.product(placed.part, "ADVANCED_BREP_SHAPE_REPRESENTATION", {solid}, apart);
                     }
                 }
                 const ProductStructure::Product top = structure.product("assembly", "SHAPE_REPRESENTATION", {});
                 std::vector<std::string> items;
                 for (const Placed& placed : assembly.parts) {
-                    structure.place(top, parts.at(placed.part), placed.motion, mapped, items);
+                    structure.place(top, parts.at(placed.part), placed.motion, mapped, items, reversed);
                     StepBody scratch;
                     if (placed.part == "box") {
                         box_solid(scratch, {10, 20, 30}, expected, placed.motion, placed.part);
