@@ -138,9 +138,10 @@ StepAssembly::StepAssembly(const step::File& file, const std::function<RigidMoti
         return frame(id);
     };
     for (const auto& [id, instance] : file.instances) {
-        const Record* related = instance.record("REPRESENTATION_RELATIONSHIP");
-        const Record* moved = instance.record("REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION");
-        if (instance.complex && related != nullptr && moved != nullptr) {
+        const Record* related = instance.complex ? instance.record("REPRESENTATION_RELATIONSHIP") : nullptr;
+        const Record* moved =
+            related != nullptr ? instance.record("REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION") : nullptr;
+        if (moved != nullptr) {
             std::int64_t child = reference(*related, 2), parent = reference(*related, 3);
             if (!group_.contains(child) || !group_.contains(parent)) {
                 fail(instance, "it relates no two representations");

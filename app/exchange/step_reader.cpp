@@ -525,7 +525,7 @@ private:
     {
         const std::string& entity = instance.records.front().name;
         const Attributes a(instance, instance.records.front(), 4, entity);
-        StepFace read{instance.id + offset_, instance.line, occurrence_name(a.text(0)), Json(), {}};
+        StepFace read{instance.id + offset_, instance.line, occurrence_name(a.text(0)), Json(), {}, -1, 1.0, {}};
         const std::int64_t surface = a.reference(2);
         const std::optional<ElementarySurface> turning = elementary_surface(get(surface));
         const Instance& base = get(surface);
@@ -679,9 +679,9 @@ private:
                 return record(turned);
             };
         } else if (closed_spline(fields, curve_high - curve_low)) {
-            const TrimmableSpline spline = spline_of(fields);
+            const TrimmableSpline closed = spline_of(fields);
             read.periodic = 0;
-            read.period = spline.end() - spline.start();
+            read.period = closed.end() - closed.start();
             read.restart = [record, curve = *profile](double share) {
                 Json turned = curve;
                 Json& spline_fields = turned["properties"]["properties"];
