@@ -340,8 +340,8 @@ public:
         result.units = units_summary();
         listed_ = listed_in_sets_and_representations();
         const StepAssembly assembly(file_, [this](std::int64_t id) { return frame_motion(id); });
-        // Each further occurrence of an item comes in under keys this far on, past every id.
-        const std::int64_t stride = file_.order.empty() ? 1 : file_.instances.rbegin()->first + 1;
+        // Further occurrences of an item come in under keys past every id, one after the other.
+        next_key_ = file_.instances.empty() ? 1 : file_.instances.rbegin()->first + 1;
         for (const std::int64_t id : file_.order) {
             // A curve that a set or representation lists is a shape of its own, whatever else uses it.
             if (used.contains(id) && !(listed_.contains(id) && is_curve(file_.instances.at(id)))) {
@@ -351,13 +351,14 @@ public:
             for (std::size_t k = 0; k < occurrences.size(); ++k) {
                 motion_ = occurrences[k].motion;
                 product_ = occurrences[k].product;
-                offset_ = static_cast<std::int64_t>(k) * stride;
+                further_ = k > 0;
+                keys_.clear();
                 read_item(file_.instances.at(id), result);
             }
         }
         motion_ = RigidMotion{};
         product_.clear();
-        offset_ = 0;
+        further_ = false;
         return result;
     }
 
@@ -409,16 +410,27 @@ private:
         profiles_.clear();
     }
 
-    // The entity of item `id` in the occurrence being read: under its own key, or one past every id
-    // for a further occurrence, named after the product placed.
-    void keep(StepImport& result, std::int64_t id, Json entry) const
+    // The key of item `id` in the occurrence being read: its own, or for a further occurrence the
+    // next one past every id of the file, the same for each use of it in that occurrence.
+    std::int64_t key(std::int64_t id)
     {
-        entry["handle"] = id + offset_;
+        if (!further_) {
+            return id;
+        }
+        return keys_.try_emplace(id, next_key_).second ? next_key_++ : keys_.at(id);
+    }
+
+    // The entity of item `id` in the occurrence being read, under its key and named after the
+    // product placed.
+    void keep(StepImport& result, std::int64_t id, Json entry)
+    {
+        const std::int64_t own = key(id);
+        entry["handle"] = own;
         if (Json& fields = entry["properties"]["properties"]; fields.contains("profile_curve_handle")) {
-            fields["profile_curve_handle"] = fields["profile_curve_handle"].get<std::int64_t>() + offset_;
+            fields["profile_curve_handle"] = key(fields["profile_curve_handle"].get<std::int64_t>());
         }
         entry["name"] = occurrence_name(entry.value("name", std::string()));
-        result.entities[std::to_string(id + offset_)] = std::move(entry);
+        result.entities[std::to_string(own)] = std::move(entry);
     }
     std::string occurrence_name(const std::string& own) const
     {
@@ -525,7 +537,7 @@ private:
     {
         const std::string& entity = instance.records.front().name;
         const Attributes a(instance, instance.records.front(), 4, entity);
-        StepFace read{instance.id + offset_, instance.line, occurrence_name(a.text(0)), Json(), {}, -1, 1.0, {}};
+        StepFace read{key(instance.id), instance.line, occurrence_name(a.text(0)), Json(), {}, -1, 1.0, {}};
         const std::int64_t surface = a.reference(2);
         const std::optional<ElementarySurface> turning = elementary_surface(get(surface));
         const Instance& base = get(surface);
@@ -2320,11 +2332,13 @@ private:
     // Curves swept into surfaces that come in as entities of their own.
     std::map<std::int64_t, Json> profiles_;
     std::set<std::int64_t> listed_;
-    // The occurrence being read: where it puts its geometry, the product it places, and how far
-    // past the file's ids its entities' keys lie.
+    // The occurrence being read: where it puts its geometry, the product it places, and, for a
+    // further one, its entities' keys past the file's ids.
     RigidMotion motion_;
     std::string product_;
-    std::int64_t offset_ = 0;
+    bool further_ = false;
+    std::map<std::int64_t, std::int64_t> keys_;
+    std::int64_t next_key_ = 1;
     // The surface of the face being read, where its parameter-plane curves are cut at their
     // vertices and its conics read: a plane or a spline surface.
     std::optional<step_plane::SurfacePoint> face_point_;
