@@ -266,6 +266,21 @@ protected:
         return true;
     }
 
+    // Imports a file of the one face in an open shell: the trimmed surface it came in as, or 0
+    // (with a failure) when it did not come in whole.
+    int import_face(StepBody& body, const std::string& made, const std::string& schema, const std::string& what)
+    {
+        body.add("SHELL_BASED_SURFACE_MODEL('',(" + body.add("OPEN_SHELL('',(" + made + "))") + "))");
+        SimpleSTEPImporter importer;
+        if (!import(body.text(millimetres, schema), importer)) {
+            return 0;
+        }
+        EXPECT_EQ(importer.unsupported, "") << what;
+        EXPECT_TRUE(importer.refused_faces.empty()) << what << ": " << importer.refused_faces.front();
+        EXPECT_EQ(registry->entities.size(), 1U) << what;
+        return registry->entities.size() == 1 ? registry->entities.begin()->first : 0;
+    }
+
     // The loops of a trimmed surface in its base's parameters, followed to 1e-9.
     std::vector<std::vector<std::array<double, 2>>> loops_uv(int handle) const
     {
@@ -616,19 +631,15 @@ TEST_F(StepFileCasesTest, PlatesWithEllipticalHolesKeepTheEllipsesArea)
                 const std::string at = body.vertex(plus(centre, scaled(major, 7)));
                 const std::string hole =
                     body.add("EDGE_CURVE(''," + at + "," + at + "," + on_plane(ellipse, ellipse_2d) + ",.T.)");
-                const std::string plate = face(body, {outer, {oriented(body, hole, false)}}, plane, "plate");
-                body.add("SHELL_BASED_SURFACE_MODEL('',(" + body.add("OPEN_SHELL('',(" + plate + "))") + "))");
-                SimpleSTEPImporter importer;
-                if (!import(body.text(millimetres, schema), importer)) {
+                const int trimmed =
+                    import_face(body, face(body, {outer, {oriented(body, hole, false)}}, plane, "plate"), schema, what);
+                if (trimmed == 0) {
                     continue;
                 }
-                EXPECT_EQ(importer.unsupported, "") << what;
-                EXPECT_TRUE(importer.refused_faces.empty()) << what << ": " << importer.refused_faces.front();
-                ASSERT_EQ(registry->entities.size(), 1U) << what;
-                const auto loops = loops_uv(registry->entities.begin()->first);
+                const auto loops = loops_uv(trimmed);
                 ASSERT_EQ(loops.size(), 2U) << what;
                 const double area = 60 * 40 - pi * 7 * 3;
-                EXPECT_NEAR(flat_area(registry->entities.begin()->first), area, 1e-7 * area) << what;
+                EXPECT_NEAR(flat_area(trimmed), area, 1e-7 * area) << what;
                 // The hole's loop lies on the ellipse: (x/7)² + (y/3)² = 1 in its own axes.
                 for (const auto& loop : loops) {
                     for (const auto& uv : loop) {
@@ -779,15 +790,11 @@ TEST_F(StepFileCasesTest, HolesBoundedByParameterSpaceCirclesLieOnTheirCircles)
                                           }, at, at),
                                           false)});
             }
-            const std::string sheet_face = face(body, loops, surface, "sheet");
-            body.add("SHELL_BASED_SURFACE_MODEL('',(" + body.add("OPEN_SHELL('',(" + sheet_face + "))") + "))");
-            SimpleSTEPImporter importer;
-            if (!import(body.text(millimetres, schema), importer)) {
+            const int trimmed = import_face(body, face(body, loops, surface, "sheet"), schema, schema);
+            if (trimmed == 0) {
                 continue;
             }
-            EXPECT_TRUE(importer.refused_faces.empty()) << schema << ": " << importer.refused_faces.front();
-            ASSERT_EQ(registry->entities.size(), 1U) << schema;
-            const auto loops_read = loops_uv(registry->entities.begin()->first);
+            const auto loops_read = loops_uv(trimmed);
             ASSERT_EQ(loops_read.size(), 4U) << schema;
             std::size_t on_circles = 0;
             for (const auto& loop : loops_read) {
@@ -867,17 +874,13 @@ TEST_F(StepFileCasesTest, ParameterSpaceCurvesRunningPastTheirVerticesAreCutTher
             } else {
                 loops = {square};
             }
-            const std::string made = face(body, loops, surface, "floor");
-            body.add("SHELL_BASED_SURFACE_MODEL('',(" + body.add("OPEN_SHELL('',(" + made + "))") + "))");
-            SimpleSTEPImporter importer;
-            if (!import(body.text(millimetres, schema), importer)) {
+            const int trimmed = import_face(body, face(body, loops, surface, "floor"), schema, what);
+            if (trimmed == 0) {
                 continue;
             }
-            EXPECT_TRUE(importer.refused_faces.empty()) << what << ": " << importer.refused_faces.front();
-            ASSERT_EQ(registry->entities.size(), 1U) << what;
             // Every loop point on the square's sides or the sheet's: the cut loops' corners are the
             // vertices'.
-            for (const auto& loop : loops_uv(registry->entities.begin()->first)) {
+            for (const auto& loop : loops_uv(trimmed)) {
                 for (const auto& uv : loop) {
                     const auto on = [&](double a, double b) {
                         return std::min({std::abs(uv[0] - a), std::abs(uv[0] - b), std::abs(uv[1] - a), std::abs(uv[1] - b)});
@@ -890,7 +893,7 @@ TEST_F(StepFileCasesTest, ParameterSpaceCurvesRunningPastTheirVerticesAreCutTher
                 }
             }
             if (!curved) {
-                EXPECT_NEAR(region_area(registry->entities.begin()->first), 36.0, 1e-9 * 36) << what;
+                EXPECT_NEAR(region_area(trimmed), 36.0, 1e-9 * 36) << what;
             }
         }
     }
