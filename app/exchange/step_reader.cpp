@@ -545,6 +545,7 @@ private:
                                              base.records.front().name == "SURFACE_OF_LINEAR_EXTRUSION");
         face_point_.reset();
         face_domain_.reset();
+        face_turning_ = turning;
         if (!turning && !swept) {
             read.surface = face_surface(a, base);
             face_point_ = step_plane::surface_point(read.surface);
@@ -951,6 +952,9 @@ private:
             StepPlaneSpline spline = knotted ? plane_spline(curve, scale) : plane_polyline(curve, scale);
             return face_point_ ? cut_at_vertices(std::move(spline), edge) : spline;
         }
+        if (name == "LINE" && face_turning_) {
+            return turning_line(curve, scale, edge);
+        }
         if (!face_point_ || (name != "LINE" && name != "CIRCLE" && name != "ELLIPSE")) {
             return std::nullopt;
         }
@@ -993,6 +997,65 @@ private:
         const double t0 = step_plane::nearest_parameter(at, 0.0, turn, 64, *face_point_, start);
         const double t1 = start == end ? t0 + turn : t0 + turn_sweep(t0, step_plane::nearest_parameter(at, 0.0, turn, 64, *face_point_, end));
         return step_plane::conic_spline(centre, x, y, a, b, t0, t1);
+    }
+
+    // A parameter-plane line on a turning surface, run between the parameters of the edge's
+    // vertices on its curve in space, which it shares with it; nothing where the two do not meet
+    // at the vertices, whose edge then comes from its curve in space.
+    std::optional<StepPlaneSpline> turning_line(const Instance& curve, const Uv& scale, const LoopEdge& edge)
+    {
+        const Attributes l(curve, curve.records.front(), 3, "LINE");
+        const Uv origin = plane_point(l, l.reference(1), scale);
+        const Instance& vector = referenced(l, l.reference(2), "VECTOR");
+        const Attributes v(vector, vector.records.front(), 3, "VECTOR");
+        const Uv unit = plane_direction(v, v.reference(1));
+        if (!(v.number(2) > 0.0)) {
+            v.fail("the magnitude is not positive");
+        }
+        const Uv step{unit[0] * v.number(2) * scale[0], unit[1] * v.number(2) * scale[1]};
+        const std::optional<std::pair<double, double>> range = edge_parameters(edge);
+        if (!range || !(range->second > range->first)) {
+            return std::nullopt;
+        }
+        const auto at = [&](double t) { return Uv{origin[0] + t * step[0], origin[1] + t * step[1]}; };
+        const auto [t0, t1] = *range;
+        for (const auto& [t, vertex] : {std::pair{t0, edge.along ? edge.first : edge.last},
+                                        std::pair{t1, edge.along ? edge.last : edge.first}}) {
+            if (!(norm(minus(face_turning_->at(at(t)), vertex)) <= 1e-9 * (1.0 + norm(vertex)))) {
+                return std::nullopt;
+            }
+        }
+        return StepPlaneSpline{1, {t0, t0, t1, t1}, {at(t0), at(t1)}, {1.0, 1.0}};
+    }
+
+    // The parameters of the edge's start and end vertices on its line, circle or ellipse in space,
+    // in the curve's sense and the file's units; nothing for a curve of another kind.
+    std::optional<std::pair<double, double>> edge_parameters(const LoopEdge& edge) const
+    {
+        const Instance& curve = get(edge.curve);
+        const std::string name = curve.complex ? "" : curve.records.front().name;
+        const Vec& start = edge.along ? edge.first : edge.last;
+        const Vec& end = edge.along ? edge.last : edge.first;
+        if (name == "LINE") {
+            const Attributes l(curve, curve.records.front(), 3, "LINE");
+            const auto [origin, step] = line_frame(l);
+            const auto t = [&](const Vec& p) { return dot(minus(p, origin), step) / dot(step, step); };
+            return std::pair{t(start), t(end)};
+        }
+        if (name != "CIRCLE" && name != "ELLIPSE") {
+            return std::nullopt;
+        }
+        const bool circle = name == "CIRCLE";
+        const Attributes c(curve, curve.records.front(), circle ? 3 : 4, name);
+        const Frame f = placement(c, c.reference(1));
+        const double a = c.number(2);
+        const double b = circle ? a : c.number(3);
+        const auto angle = [&](const Vec& p) {
+            const Vec d = minus(p, f.origin);
+            return std::atan2(dot(d, f.y) / b, dot(d, f.x) / a);
+        };
+        const double from = angle(start);
+        return std::pair{from / angle_factor_, (from + turn_sweep(from, angle(end))) / angle_factor_};
     }
 
     // The parameters of a line's points nearest the two vertices: at the foot of each on the
@@ -2343,6 +2406,8 @@ private:
     // vertices and its conics read: a plane or a spline surface.
     std::optional<step_plane::SurfacePoint> face_point_;
     std::optional<std::array<Uv, 2>> face_domain_;
+    // The turning surface of the face being read, where its parameter-plane lines are read.
+    std::optional<ElementarySurface> face_turning_;
     double length_factor_ = 1.0;
     double angle_factor_ = 1.0;
     std::string unsupported_label_;

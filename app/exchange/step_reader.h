@@ -53,7 +53,8 @@
 // gives its (u, v) points (a degree-1 PCURVE its corners, another B-spline one samples; of a seam's
 // two the one that follows on from its neighbours); on a B-spline surface or a plane its lines,
 // circles, ellipses and polylines are read too (conics as exact rational splines), and every
-// PCURVE is cut where the edge's vertices lie on it. There a loop whose PCURVEs are all curved or
+// PCURVE is cut where the edge's vertices lie on it; on the turning surfaces a line is read where
+// it shares the parameters of its edge's line, circle or ellipse in space at both vertices. There a loop whose PCURVEs are all curved or
 // single segments keeps them as they are, its (u, v) points then only a few a span. Any other
 // edge gives points of its 3-D curve followed to a share of its size (a line, a circle, an
 // ellipse, a hyperbola, a parabola, a B-spline, a polyline), to be placed on the surface by its closest points,

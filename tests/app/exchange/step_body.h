@@ -52,6 +52,23 @@ public:
         return add("PCURVE(''," + surface + "," + add("DEFINITIONAL_REPRESENTATION('',(" + line + ")," +
                                                       plane_context_ + ")") + ")");
     }
+    // The same line as a parameter-space LINE whose parameter runs `span` from a to b, as the
+    // parameter of the edge's curve in space runs.
+    std::string line_pcurve(const std::string& surface, double a0, double a1, double b0, double b1, double span)
+    {
+        if (plane_context_.empty()) {
+            plane_context_ = add("(GEOMETRIC_REPRESENTATION_CONTEXT(2) PARAMETRIC_REPRESENTATION_CONTEXT() "
+                                 "REPRESENTATION_CONTEXT('2D SPACE',''))");
+        }
+        const double length = std::hypot(b0 - a0, b1 - a1);
+        const std::string from = add("CARTESIAN_POINT('',(" + step_text::real(a0) + "," + step_text::real(a1) + "))");
+        const std::string along = add("DIRECTION('',(" + step_text::real((b0 - a0) / length) + "," +
+                                      step_text::real((b1 - a1) / length) + "))");
+        const std::string line =
+            add("LINE(''," + from + "," + add("VECTOR(''," + along + "," + step_text::real(length / span) + ")") + ")");
+        return add("PCURVE(''," + surface + "," + add("DEFINITIONAL_REPRESENTATION('',(" + line + ")," +
+                                                      plane_context_ + ")") + ")");
+    }
     // The text of instance `ref` ("#123"), after its "=".
     std::string instance(const std::string& ref) const
     {

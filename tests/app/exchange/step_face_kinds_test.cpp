@@ -5,6 +5,7 @@
 #include "step_conformance.h"
 #include "step_kernel_test.h"
 
+#include "exchange/step_reader.h"
 #include "exchange/step_text.h"
 
 #include <array>
@@ -19,22 +20,28 @@ constexpr double pi = std::numbers::pi;
 // A cylinder of radius 5 from z = 0 to 10 as one face closed across its seam: the bottom circle,
 // the seam up, the top circle back and the seam down; with its parameter-space curves (the seam's
 // two) or without them.
-std::string cylinder_with_seam(StepBody& body, bool pcurves)
+enum class Pcurves { none, splines, lines };
+
+std::string cylinder_with_seam(StepBody& body, Pcurves pcurves)
 {
     const std::string surface = body.add("CYLINDRICAL_SURFACE(''," + body.placement(0) + ",5.)");
     const std::string bottom_vertex = body.vertex({5, 0, 0});
     const std::string top_vertex = body.vertex({5, 0, 10});
-    const auto pc = [&](double a0, double a1, double b0, double b1) {
-        return pcurves ? body.pcurve(surface, a0, a1, b0, b1) : std::string();
+    // `span` the run of the parameter of the edge's curve in space.
+    const auto pc = [&](double a0, double a1, double b0, double b1, double span) {
+        return pcurves == Pcurves::splines ? body.pcurve(surface, a0, a1, b0, b1)
+               : pcurves == Pcurves::lines ? body.line_pcurve(surface, a0, a1, b0, b1, span)
+                                           : std::string();
     };
-    const std::string bottom = circle_edge(body, 0, 5, bottom_vertex, pc(0, 0, 2 * pi, 0));
-    const std::string top = circle_edge(body, 10, 5, top_vertex, pc(0, 10, 2 * pi, 10));
+    const std::string bottom = circle_edge(body, 0, 5, bottom_vertex, pc(0, 0, 2 * pi, 0, 2 * pi));
+    const std::string top = circle_edge(body, 10, 5, top_vertex, pc(0, 10, 2 * pi, 10, 2 * pi));
     const std::string line = body.add("LINE(''," + body.point({5, 0, 0}) + "," +
                                       body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",10.)") + ")");
     const std::string seam_geometry =
-        pcurves ? body.add("SEAM_CURVE(''," + line + ",(" + pc(0, 0, 0, 10) + "," + pc(2 * pi, 0, 2 * pi, 10) +
-                           "),.PCURVE_S1.)")
-                : line;
+        pcurves != Pcurves::none
+            ? body.add("SEAM_CURVE(''," + line + ",(" + pc(0, 0, 0, 10, 1) + "," + pc(2 * pi, 0, 2 * pi, 10, 1) +
+                       "),.PCURVE_S1.)")
+            : line;
     const std::string seam =
         body.add("EDGE_CURVE(''," + bottom_vertex + "," + top_vertex + "," + seam_geometry + ",.T.)");
     return face(body,
@@ -359,6 +366,32 @@ std::string extruded_unclamped_spline(StepBody& body)
 
 class StepFaceKindsTest : public StepKernelTest {};
 
+// A cylinder's parameter-space lines, which share their edges' parameters, are the face's loop
+// itself, not points of its edges in space: four corners of a rectangle of the parameter plane
+// (that of the kernel's form of the cylinder), exactly.
+TEST(StepFaceKinds, ParameterSpaceLinesOfATurningSurfaceAreItsLoop)
+{
+    StepBody body;
+    const std::string made = cylinder_with_seam(body, Pcurves::lines);
+    body.add("SHELL_BASED_SURFACE_MODEL('',(" + body.add("OPEN_SHELL('',(" + made + "))") + "))");
+    const StepImport imported = read_step_text(body.text(millimetres));
+    ASSERT_EQ(imported.faces.size(), 1U);
+    ASSERT_EQ(imported.faces.front().loops.size(), 1U);
+    const StepFaceLoop& loop = imported.faces.front().loops.front();
+    EXPECT_TRUE(loop.points.empty());
+    ASSERT_EQ(loop.uv.size(), 4U);
+    for (std::size_t k = 0; k < 4; ++k) {
+        const auto& a = loop.uv[k];
+        const auto& b = loop.uv[(k + 1) % 4];
+        const auto& c = loop.uv[(k + 2) % 4];
+        const auto& d = loop.uv[(k + 3) % 4];
+        // Each side along one parameter, and equal and opposite to the side across from it.
+        EXPECT_LE(std::min(std::abs(b[0] - a[0]), std::abs(b[1] - a[1])), 1e-15 * 10) << k;
+        EXPECT_NEAR(b[0] - a[0], c[0] - d[0], 1e-14 * 10) << k;
+        EXPECT_NEAR(b[1] - a[1], c[1] - d[1], 1e-14 * 10) << k;
+    }
+}
+
 TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedForms)
 {
     const struct {
@@ -366,9 +399,11 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         std::function<std::string(StepBody&)> face;
         double area;
     } cases[] = {
-        {"cylinder with its seam and parameter-space curves", [](StepBody& b) { return cylinder_with_seam(b, true); },
-         2 * pi * 5 * 10},
-        {"cylinder with its seam, edges in space only", [](StepBody& b) { return cylinder_with_seam(b, false); },
+        {"cylinder with its seam and parameter-space curves",
+         [](StepBody& b) { return cylinder_with_seam(b, Pcurves::splines); }, 2 * pi * 5 * 10},
+        {"cylinder with its seam and parameter-space lines",
+         [](StepBody& b) { return cylinder_with_seam(b, Pcurves::lines); }, 2 * pi * 5 * 10},
+        {"cylinder with its seam, edges in space only", [](StepBody& b) { return cylinder_with_seam(b, Pcurves::none); },
          2 * pi * 5 * 10},
         {"cylinder between two circles", cylinder_between_circles, 2 * pi * 5 * 10},
         {"hemisphere over its pole", hemisphere, 2 * pi * 9},
