@@ -1038,8 +1038,10 @@ private:
         const Vec& end = edge.along ? edge.last : edge.first;
         if (name == "LINE") {
             const Attributes l(curve, curve.records.front(), 3, "LINE");
-            const auto [origin, step] = line_frame(l);
-            const auto t = [&](const Vec& p) { return dot(minus(p, origin), step) / dot(step, step); };
+            const std::pair<Vec, Vec> frame = line_frame(l);
+            const auto t = [&frame](const Vec& p) {
+                return dot(minus(p, frame.first), frame.second) / dot(frame.second, frame.second);
+            };
             return std::pair{t(start), t(end)};
         }
         if (name != "CIRCLE" && name != "ELLIPSE") {
