@@ -80,6 +80,7 @@ bool SimpleSTEPImporter::import_step_to_torvex(const std::string& step_file, con
         units = imported.units;
         shells = imported.shells;
         refused_faces = std::move(refused);
+        refused_faces.insert(refused_faces.end(), imported.unread_faces.begin(), imported.unread_faces.end());
         std::cout << "✅ Successfully imported to " << torvex_file << std::endl;
         std::cout << "📈 Converted " << converted << " entities" << std::endl;
         for (const std::string& line : summary()) {
@@ -161,7 +162,7 @@ std::vector<std::string> SimpleSTEPExporter::summary() const
                                               : "")};
     if (!approximated.empty()) {
         lines.push_back(std::to_string(approximated.size()) + " entities written as B-splines within " +
-                        text_format::format_real(tolerance) + ":");
+                        text_format::format_significant(tolerance, 3) + ":");
         for (const std::string& line : approximated) {
             lines.push_back("  " + line);
         }

@@ -21,8 +21,8 @@ public:
     bool import_step_to_torvex(const std::string& step_file, const std::string& torvex_file,
                                const std::string& description = "");
     // The lines the user is shown after an import: what came in ("12 entities, 6 of them trimmed
-    // faces"), the faces of each shell or solid, what was left out and each face the kernel
-    // refused with its reason.
+    // faces"), the faces of each shell or solid (and the product each occurrence places), what was
+    // left out, and each face that could not be read or that the kernel refused, with its reason.
     std::vector<std::string> summary() const;
 
     SafeTolvane* kernel = nullptr;

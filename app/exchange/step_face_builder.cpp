@@ -99,8 +99,8 @@ std::vector<Uv> loop_parameters(const SafeTolvane& kernel, int surface, const St
         for (const auto& [index, vertex] : loop.vertices) {
             const double gap = distance(surface_point(kernel, surface, loop.uv[index]), vertex);
             if (!(gap <= tolerance)) {
-                throw std::runtime_error("an edge's parameter-space curve starts " + text_format::format_real(gap) +
-                                         " from its vertex (" + text_format::format_real(tolerance) + " allowed)");
+                throw std::runtime_error("an edge's parameter-space curve starts " + text_format::format_significant(gap, 3) +
+                                         " from its vertex (" + text_format::format_significant(tolerance, 3) + " allowed)");
             }
         }
         return loop.uv;
@@ -115,8 +115,8 @@ std::vector<Uv> loop_parameters(const SafeTolvane& kernel, int surface, const St
     }
     const double farthest = *std::max_element(placed->distances.begin(), placed->distances.end());
     if (farthest > tolerance) {
-        throw std::runtime_error("its edges lie up to " + text_format::format_real(farthest) + " off its surface (" +
-                                 text_format::format_real(tolerance) + " allowed)");
+        throw std::runtime_error("its edges lie up to " + text_format::format_significant(farthest, 3) + " off its surface (" +
+                                 text_format::format_significant(tolerance, 3) + " allowed)");
     }
     return placed->uv;
 }

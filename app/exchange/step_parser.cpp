@@ -433,6 +433,12 @@ const Record* Instance::record(std::string_view name) const
     return nullptr;
 }
 
+void fail(const Instance& instance, const std::string& reason)
+{
+    throw std::runtime_error("line " + std::to_string(instance.line) + ": #" + std::to_string(instance.id) + " " +
+                             instance.type_name() + ": " + reason);
+}
+
 std::string Instance::type_name() const
 {
     std::string name;

@@ -52,6 +52,9 @@ struct File {
     std::vector<std::int64_t> order; // ids in file order
 };
 
+// Throws std::runtime_error "line 12: #5 CIRCLE: <reason>": the instance's values cannot be read.
+[[noreturn]] void fail(const Instance& instance, const std::string& reason);
+
 // Parses the whole text: header, every DATA section, comments, strings with escapes, complex
 // instances. Every reference must name an instance of the file and every id be defined once.
 // Throws SyntaxError naming the line of the fault.

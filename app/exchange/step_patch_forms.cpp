@@ -175,9 +175,9 @@ std::optional<std::vector<ApproximatedSpline>> multi_patch_faces(SafeTolvane& ke
             if (2 * steps > kFinestPatchSteps) {
                 const std::size_t count = form.record["properties"]["u_count"].get<std::size_t>();
                 throw EntryError("patch " + std::to_string(face) + " comes no closer than " +
-                                 text_format::format_real(form.deviation) + " to a bicubic B-spline of " +
+                                 text_format::format_significant(form.deviation, 3) + " to a bicubic B-spline of " +
                                  std::to_string(count) + " × " + std::to_string(count) +
-                                 " control points, not within " + text_format::format_real(tolerance));
+                                 " control points, not within " + text_format::format_significant(tolerance, 3));
             }
         }
     }

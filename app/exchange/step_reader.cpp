@@ -2,7 +2,9 @@
 
 #include "exchange/kernel_record_entry.h"
 #include "exchange/step_elementary_surface.h"
+#include "exchange/step_assembly.h"
 #include "exchange/step_parser.h"
+#include "exchange/step_plane_curves.h"
 #include "exchange/trimmable_spline.h"
 #include "exchange/step_units.h"
 #include "exchange/vec3.h"
@@ -92,28 +94,6 @@ std::array<double, D> de_boor(int degree, const std::vector<double>& knots,
         }
     }
     return d[p];
-}
-
-// Samples of a polynomial B-spline from its start to its end: the corners of a degree-1 one,
-// `per_span` points on each knot span of another.
-template <std::size_t D>
-std::vector<std::array<double, D>> spline_samples(int degree, const std::vector<double>& knots,
-                                                  const std::vector<std::array<double, D>>& points, int per_span)
-{
-    if (degree == 1) {
-        return points;
-    }
-    std::vector<std::array<double, D>> samples;
-    const auto p = static_cast<std::size_t>(degree);
-    for (std::size_t k = p; k < points.size(); ++k) {
-        if (knots[k + 1] > knots[k]) {
-            for (int i = 0; i < per_span; ++i) {
-                samples.push_back(de_boor(degree, knots, points, knots[k] + (knots[k + 1] - knots[k]) * i / per_span));
-            }
-        }
-    }
-    samples.push_back(de_boor(degree, knots, points, knots[points.size()]));
-    return samples;
 }
 
 constexpr int kSamplesPerSpan = 32;
@@ -266,11 +246,7 @@ public:
         }
     }
 
-    [[noreturn]] void fail(const std::string& reason) const
-    {
-        throw std::runtime_error("line " + std::to_string(instance_.line) + ": #" + std::to_string(instance_.id) +
-                                 " " + instance_.type_name() + ": " + reason);
-    }
+    [[noreturn]] void fail(const std::string& reason) const { step::fail(instance_, reason); }
 
     std::int64_t id() const { return instance_.id; }
     std::string type() const { return instance_.type_name(); }
@@ -362,66 +338,166 @@ public:
             }
         }
         result.units = units_summary();
+        listed_ = listed_in_sets_and_representations();
+        const StepAssembly assembly(file_, [this](std::int64_t id) { return frame_motion(id); });
+        // Further occurrences of an item come in under keys past every id, one after the other.
+        next_key_ = file_.instances.empty() ? 1 : file_.instances.rbegin()->first + 1;
         for (const std::int64_t id : file_.order) {
-            if (used.contains(id)) {
+            // A curve that a set or representation lists is a shape of its own, whatever else uses it.
+            if (used.contains(id) && !(listed_.contains(id) && is_curve(file_.instances.at(id)))) {
                 continue;
             }
-            use_units_of(id);
-            const Instance& instance = file_.instances.at(id);
-            if (is_face(instance)) {
-                face_or_unsupported(instance, result);
-                continue;
+            const std::vector<StepOccurrence> occurrences = assembly.occurrences(id);
+            for (std::size_t k = 0; k < occurrences.size(); ++k) {
+                motion_ = occurrences[k].motion;
+                product_ = occurrences[k].product;
+                further_ = k > 0;
+                keys_.clear();
+                read_item(file_.instances.at(id), result);
             }
-            if (is_face_holder(instance)) {
-                faces_held(instance, result);
-                continue;
-            }
-            const Kind kind = kind_of(instance);
-            if (kind == Kind::other) {
-                for (const Record& record : instance.records) {
-                    if (looks_geometric(record.name)) {
-                        ++result.unsupported[instance.type_name()];
-                        break;
-                    }
-                }
-                continue;
-            }
-            if (kind == Kind::plane || kind == Kind::unbounded_surface) {
-                ++result.unsupported[instance.type_name() + " (unbounded)"];
-                continue;
-            }
-            std::optional<Json> entry = convert(instance, kind);
-            if (!entry) {
-                ++result.unsupported[unsupported_label_];
-                continue;
-            }
-            if (!finite_everywhere(*entry)) {
-                throw std::runtime_error("line " + std::to_string(instance.line) + ": #" + std::to_string(id) +
-                                         " " + instance.type_name() + ": a value beyond the range of numbers");
-            }
-            result.entities[std::to_string(id)] = std::move(*entry);
         }
-        // The curves swept into surfaces come in as entities of their own, which the surfaces name.
-        for (auto& [id, curve] : profiles_) {
-            result.entities[std::to_string(id)] = std::move(curve);
-        }
+        motion_ = RigidMotion{};
+        product_.clear();
+        further_ = false;
         return result;
+    }
+
+private:
+    // One item of the file that no other geometry uses, where the occurrence being read puts it.
+    void read_item(const Instance& instance, StepImport& result)
+    {
+        const std::int64_t id = instance.id;
+        use_units_of(id);
+        if (is_face(instance)) {
+            face_or_unsupported(instance, result);
+            return;
+        }
+        if (is_face_holder(instance)) {
+            faces_held(instance, result);
+            return;
+        }
+        const Kind kind = kind_of(instance);
+        if (kind == Kind::other) {
+            // A set that only lists geometry is read as the items it lists.
+            if (!instance.complex && lists_geometry_only(instance.records.front().name)) {
+                return;
+            }
+            for (const Record& record : instance.records) {
+                if (looks_geometric(record.name)) {
+                    ++result.unsupported[instance.type_name()];
+                    break;
+                }
+            }
+            return;
+        }
+        if (kind == Kind::plane || kind == Kind::unbounded_surface) {
+            ++result.unsupported[instance.type_name() + " (unbounded)"];
+            return;
+        }
+        std::optional<Json> entry = convert(instance, kind);
+        if (!entry) {
+            ++result.unsupported[unsupported_label_];
+            return;
+        }
+        if (!finite_everywhere(*entry)) {
+            step::fail(instance, "a value beyond the range of numbers");
+        }
+        keep(result, id, std::move(*entry));
+        // Swept curves that the file lists on their own or that no kernel record holds.
+        for (auto& [curve_id, curve] : profiles_) {
+            keep(result, curve_id, std::move(curve));
+        }
+        profiles_.clear();
+    }
+
+    // The key of item `id` in the occurrence being read: its own, or for a further occurrence the
+    // next one past every id of the file, the same for each use of it in that occurrence.
+    std::int64_t key(std::int64_t id)
+    {
+        if (!further_) {
+            return id;
+        }
+        return keys_.try_emplace(id, next_key_).second ? next_key_++ : keys_.at(id);
+    }
+
+    // The entity of item `id` in the occurrence being read, under its key and named after the
+    // product placed.
+    void keep(StepImport& result, std::int64_t id, Json entry)
+    {
+        const std::int64_t own = key(id);
+        entry["handle"] = own;
+        if (Json& fields = entry["properties"]["properties"]; fields.contains("profile_curve_handle")) {
+            fields["profile_curve_handle"] = key(fields["profile_curve_handle"].get<std::int64_t>());
+        }
+        entry["name"] = occurrence_name(entry.value("name", std::string()));
+        result.entities[std::to_string(own)] = std::move(entry);
+    }
+    std::string occurrence_name(const std::string& own) const
+    {
+        if (product_.empty()) {
+            return own;
+        }
+        return own.empty() || own == product_ ? product_ : product_ + ": " + own;
     }
 
 private:
     const Instance& get(std::int64_t id) const { return file_.instances.at(id); }
 
-    // The face, or its count under what cannot be read of it; true when it was read.
+    // The face, or its count under what cannot be read of it; true when it was read. A face whose
+    // values cannot be read is named and left out: the rest of the file still comes in.
     bool face_or_unsupported(const Instance& instance, StepImport& result)
     {
         use_units_of(instance.id);
         try {
+            if (std::optional<Json> whole = whole_surface_face(instance)) {
+                keep(result, instance.id, std::move(*whole));
+                return true;
+            }
             result.faces.push_back(face(instance));
             return true;
         } catch (const NotRead& missing) {
             ++result.unsupported[missing.what()];
-            return false;
+        } catch (const std::runtime_error& error) {
+            const std::string& name = instance.records.front().values.empty() ||
+                                              instance.records.front().values[0].kind != Value::Kind::string
+                                          ? std::string()
+                                          : instance.records.front().values[0].text;
+            result.unread_faces.push_back(std::string(error.what()) + " (in " + instance.type_name() + " #" +
+                                          std::to_string(instance.id) + (name.empty() ? "" : " '" + name + "'") + ")");
         }
+        return false;
+    }
+
+    // A face bounded by vertex loops alone is its whole surface, which closes on itself around
+    // those vertices: a sphere, a torus, or a spline surface over its whole domain. Nothing for a
+    // face with an edge loop.
+    std::optional<Json> whole_surface_face(const Instance& instance)
+    {
+        const Attributes a(instance, instance.records.front(), 4, instance.records.front().name);
+        const auto& bounds = a.list(1);
+        const auto vertex_loop = [&](const Value& bound) {
+            const Instance& b = simple(a, a.reference_of(bound), {"FACE_OUTER_BOUND", "FACE_BOUND"});
+            const Attributes ba(b, b.records.front(), 3, b.records.front().name);
+            const Instance& loop = get(ba.reference(1));
+            return !loop.complex && loop.records.front().name == "VERTEX_LOOP";
+        };
+        if (bounds.empty() || !std::all_of(bounds.begin(), bounds.end(), vertex_loop)) {
+            return std::nullopt;
+        }
+        const Instance& surface = get(a.reference(2));
+        const std::string name = surface.complex ? std::string() : surface.records.front().name;
+        std::optional<Json> whole;
+        if (name == "SPHERICAL_SURFACE") {
+            whole = sphere(Attributes(surface, surface.records.front(), 3, name), a.text(0));
+        } else if (name == "TOROIDAL_SURFACE") {
+            whole = torus(Attributes(surface, surface.records.front(), 4, name), a.text(0));
+        } else if (kind_of(surface) == Kind::spline_surface) {
+            whole = spline_surface(surface);
+        } else {
+            throw NotRead(a.type() + " bounded by a VERTEX_LOOP alone on a " + surface.type_name());
+        }
+        (*whole)["name"] = a.text(0);
+        return whole;
     }
 
     // Every face a shell or solid holds, through the shells it names, each face once.
@@ -451,7 +527,9 @@ private:
         const auto& values = holder.records.front().values;
         const std::string name = !values.empty() && values[0].kind == Value::Kind::string ? values[0].text : "";
         result.shells.push_back(holder.type_name() + " #" + std::to_string(holder.id) +
-                                (name.empty() ? "" : " '" + name + "'") + ": " + std::to_string(read) + " faces" +
+                                (name.empty() ? "" : " '" + name + "'") +
+                                (product_.empty() ? "" : " placed in '" + product_ + "'") + ": " +
+                                std::to_string(read) + " faces" +
                                 (left_out > 0 ? ", " + std::to_string(left_out) + " not read" : ""));
     }
 
@@ -459,14 +537,19 @@ private:
     {
         const std::string& entity = instance.records.front().name;
         const Attributes a(instance, instance.records.front(), 4, entity);
-        StepFace read{instance.id, instance.line, a.text(0), Json(), {}};
+        StepFace read{key(instance.id), instance.line, occurrence_name(a.text(0)), Json(), {}, -1, 1.0, {}};
         const std::int64_t surface = a.reference(2);
         const std::optional<ElementarySurface> turning = elementary_surface(get(surface));
         const Instance& base = get(surface);
         const bool swept = !base.complex && (base.records.front().name == "SURFACE_OF_REVOLUTION" ||
                                              base.records.front().name == "SURFACE_OF_LINEAR_EXTRUSION");
+        face_point_.reset();
+        face_domain_.reset();
+        face_turning_ = turning;
         if (!turning && !swept) {
             read.surface = face_surface(a, base);
+            face_point_ = step_plane::surface_point(read.surface);
+            face_domain_ = step_plane::surface_domain(read.surface);
         }
         // The parameter plane's units: lengths on a plane, angles and lengths on the turning
         // surfaces, the spline's own parameters otherwise.
@@ -608,12 +691,10 @@ private:
                 angles["end_angle"] = start + 2.0 * std::numbers::pi;
                 return record(turned);
             };
-        } else if (fields.contains("knots") && fields.contains("control_points") &&
-                   norm(minus(fields["control_points"].front().get<Vec>(), fields["control_points"].back().get<Vec>())) <=
-                       1e-12 * std::max(1.0, curve_high - curve_low)) {
-            const auto knots = fields["knots"].get<std::vector<double>>();
+        } else if (closed_spline(fields, curve_high - curve_low)) {
+            const TrimmableSpline closed = spline_of(fields);
             read.periodic = 0;
-            read.period = knots.back() - knots.front();
+            read.period = closed.end() - closed.start();
             read.restart = [record, curve = *profile](double share) {
                 Json turned = curve;
                 Json& spline_fields = turned["properties"]["properties"];
@@ -627,8 +708,21 @@ private:
                 set_spline(spline_fields, around);
                 return record(turned);
             };
+            // Unclamped as files often write it, the curve goes to the kernel clamped at its start.
+            return Json{{"type", name}, {"kernel_record", read.restart(0.0)}};
         }
         return Json{{"type", name}, {"kernel_record", record(*profile)}};
+    }
+
+    // Whether a spline curve record's curve closes: its points at the ends of its domain meet,
+    // whether its knots are clamped there or not.
+    static bool closed_spline(const Json& fields, double extent)
+    {
+        if (!fields.contains("knots") || !fields.contains("control_points")) {
+            return false;
+        }
+        const TrimmableSpline spline = spline_of(fields);
+        return norm(minus(spline.at(spline.start()), spline.at(spline.end()))) <= 1e-12 * std::max(1.0, extent);
     }
 
     static std::string numbers_text(const Vec& v)
@@ -786,9 +880,11 @@ private:
     };
 
     // The (u, v) points of an edge's parameter-plane curve along it, or nothing for a curve of a
-    // kind that is not sampled: a B-spline, polynomial or rational, followed by chords that stray
-    // at most kCircleChordShare of its control polygon's extent, or only kSamplesPerSpan points a
-    // span where `exact` asks for the curve itself. Parameters of a plane are lengths.
+    // kind that is not read: a B-spline, polynomial or rational, a polyline and, on a plane or a
+    // spline surface, a line, a circle or an ellipse (made exact rational splines), each cut
+    // where the edge's vertices lie on it. Followed by chords that stray at most
+    // kCircleChordShare of its control polygon's extent, or only kSamplesPerSpan points a span
+    // where `exact` asks for the curve itself. Parameters of a plane are lengths.
     std::optional<EdgeUv> edge_uv(const LoopEdge& edge, std::int64_t id, const Uv& scale, bool exact)
     {
         const Instance& pcurve = get(id);
@@ -798,37 +894,16 @@ private:
         if (d.list(1).size() != 1) {
             return std::nullopt;
         }
-        const Instance& curve = get(d.reference_of(d.list(1).front()));
-        if (curve.complex ? curve.record("B_SPLINE_CURVE_WITH_KNOTS") == nullptr
-                          : curve.records.front().name != "B_SPLINE_CURVE_WITH_KNOTS") {
+        std::optional<StepPlaneSpline> spline = plane_curve(get(d.reference_of(d.list(1).front())), scale, edge);
+        if (!spline) {
             return std::nullopt;
         }
-        const SplineParts parts = spline_parts(curve, "B_SPLINE_CURVE", 5, 3);
-        const Record spline{"B_SPLINE_CURVE", parts.spline};
-        const Attributes c(curve, spline, 5, "B_SPLINE_CURVE");
-        const Record knotted{"B_SPLINE_CURVE_WITH_KNOTS", parts.knots};
-        const Attributes k(curve, knotted, 3, "B_SPLINE_CURVE_WITH_KNOTS");
-        std::vector<Uv> points;
-        for (const Value& corner : c.list(1)) {
-            const Instance& at = simple(c, c.reference_of(corner), {"CARTESIAN_POINT"});
-            const Attributes pa(at, at.records.front(), 2, "CARTESIAN_POINT");
-            const auto& xy = pa.list(1);
-            if (xy.size() != 2) {
-                pa.fail("a parameter-plane point of " + std::to_string(xy.size()) + " coordinates");
-            }
-            points.push_back({pa.number_of(xy[0]) * scale[0], pa.number_of(xy[1]) * scale[1]});
-        }
-        if (points.size() < 2) {
-            c.fail("fewer than 2 control points");
-        }
-        const int degree = degree_for(c, c.at(0), points.size(), "");
-        const std::vector<double> knots = knot_vector(k, k.at(0), k.at(1), points.size(), degree, "");
-        const std::vector<double> weights = parts.weights ? weights_of(c, *parts.weights, points.size())
-                                                          : std::vector<double>(points.size(), 1.0);
-        const bool whole = degree > 1 || points.size() == 2;
-        EdgeUv read{followed_spline(degree, knots, points, weights, exact && whole ? 0 : kFollowDepth), std::nullopt};
+        const bool whole = spline->degree > 1 || spline->points.size() == 2;
+        EdgeUv read{followed_spline(spline->degree, spline->knots, spline->points, spline->weights,
+                                    exact && whole ? 0 : kFollowDepth),
+                    std::nullopt};
         if (whole) {
-            read.spline = StepPlaneSpline{degree, knots, points, weights};
+            read.spline = std::move(*spline);
         }
         if (!edge.along) {
             std::reverse(read.samples.begin(), read.samples.end());
@@ -837,6 +912,260 @@ private:
             }
         }
         return read;
+    }
+
+    // A point of the parameter plane, its coordinates in the face's parameter units.
+    Uv plane_point(const Attributes& user, std::int64_t id, const Uv& scale) const
+    {
+        const Instance& at = referenced(user, id, "CARTESIAN_POINT");
+        const Attributes pa(at, at.records.front(), 2, "CARTESIAN_POINT");
+        const auto& xy = pa.list(1);
+        if (xy.size() != 2) {
+            pa.fail("a parameter-plane point of " + std::to_string(xy.size()) + " coordinates");
+        }
+        return {pa.number_of(xy[0]) * scale[0], pa.number_of(xy[1]) * scale[1]};
+    }
+    Uv plane_direction(const Attributes& user, std::int64_t id) const
+    {
+        const Instance& instance = referenced(user, id, "DIRECTION");
+        const Attributes a(instance, instance.records.front(), 2, "DIRECTION");
+        const auto& values = a.list(1);
+        if (values.size() != 2) {
+            a.fail("a parameter-plane direction of " + std::to_string(values.size()) + " ratios");
+        }
+        const Uv d{a.number_of(values[0]), a.number_of(values[1])};
+        const double length = std::hypot(d[0], d[1]);
+        if (length == 0.0) {
+            a.fail("a zero direction");
+        }
+        return {d[0] / length, d[1] / length};
+    }
+
+    // The edge's parameter-plane curve in the curve's own sense from the edge's start vertex to its
+    // end vertex, or nothing for a curve of a kind that is not read.
+    std::optional<StepPlaneSpline> plane_curve(const Instance& curve, const Uv& scale, const LoopEdge& edge)
+    {
+        const std::string name = curve.complex ? "" : curve.records.front().name;
+        const bool knotted = curve.complex ? curve.record("B_SPLINE_CURVE_WITH_KNOTS") != nullptr
+                                           : name == "B_SPLINE_CURVE_WITH_KNOTS";
+        if (knotted || name == "POLYLINE") {
+            StepPlaneSpline spline = knotted ? plane_spline(curve, scale) : plane_polyline(curve, scale);
+            return face_point_ ? cut_at_vertices(std::move(spline), edge) : spline;
+        }
+        if (name == "LINE" && face_turning_) {
+            return turning_line(curve, scale, edge);
+        }
+        if (!face_point_ || (name != "LINE" && name != "CIRCLE" && name != "ELLIPSE")) {
+            return std::nullopt;
+        }
+        const Vec& start = edge.along ? edge.first : edge.last;
+        const Vec& end = edge.along ? edge.last : edge.first;
+        if (name == "LINE") {
+            const Attributes l(curve, curve.records.front(), 3, "LINE");
+            const Uv origin = plane_point(l, l.reference(1), scale);
+            const Instance& vector = referenced(l, l.reference(2), "VECTOR");
+            const Attributes v(vector, vector.records.front(), 3, "VECTOR");
+            const Uv unit = plane_direction(v, v.reference(1));
+            if (!(v.number(2) > 0.0)) {
+                v.fail("the magnitude is not positive");
+            }
+            const Uv step{unit[0] * v.number(2) * scale[0], unit[1] * v.number(2) * scale[1]};
+            const auto at = [&](double t) { return Uv{origin[0] + t * step[0], origin[1] + t * step[1]}; };
+            const auto [t0, t1] = line_parameters(at, start, end);
+            if (!(t1 > t0)) {
+                return std::nullopt;
+            }
+            return StepPlaneSpline{1, {t0, t0, t1, t1}, {at(t0), at(t1)}, {1.0, 1.0}};
+        }
+        const bool circle = name == "CIRCLE";
+        const Attributes c(curve, curve.records.front(), circle ? 3 : 4, name);
+        const Instance& placement = referenced(c, c.reference(1), "AXIS2_PLACEMENT_2D");
+        const Attributes pl(placement, placement.records.front(), 3, "AXIS2_PLACEMENT_2D");
+        const Uv centre = plane_point(pl, pl.reference(1), scale);
+        const Uv x = pl.omitted(2) ? Uv{1.0, 0.0} : plane_direction(pl, pl.reference(2));
+        const Uv y{-x[1], x[0]};
+        const double a = c.number(2) * scale[0];
+        const double b = (circle ? c.number(2) : c.number(3)) * scale[0];
+        if (!(a > 0.0) || !(b > 0.0)) {
+            c.fail("a radius is not positive");
+        }
+        const auto at = [&](double t) {
+            return Uv{centre[0] + a * std::cos(t) * x[0] + b * std::sin(t) * y[0],
+                      centre[1] + a * std::cos(t) * x[1] + b * std::sin(t) * y[1]};
+        };
+        const double turn = 2.0 * std::numbers::pi;
+        const double t0 = step_plane::nearest_parameter(at, 0.0, turn, 64, *face_point_, start);
+        const double t1 = start == end ? t0 + turn : t0 + turn_sweep(t0, step_plane::nearest_parameter(at, 0.0, turn, 64, *face_point_, end));
+        return step_plane::conic_spline(centre, x, y, a, b, t0, t1);
+    }
+
+    // A parameter-plane line on a turning surface, run between the parameters of the edge's
+    // vertices on its curve in space, which it shares with it; nothing where the two do not meet
+    // at the vertices, whose edge then comes from its curve in space.
+    std::optional<StepPlaneSpline> turning_line(const Instance& curve, const Uv& scale, const LoopEdge& edge)
+    {
+        const Attributes l(curve, curve.records.front(), 3, "LINE");
+        const Uv origin = plane_point(l, l.reference(1), scale);
+        const Instance& vector = referenced(l, l.reference(2), "VECTOR");
+        const Attributes v(vector, vector.records.front(), 3, "VECTOR");
+        const Uv unit = plane_direction(v, v.reference(1));
+        if (!(v.number(2) > 0.0)) {
+            v.fail("the magnitude is not positive");
+        }
+        const Uv step{unit[0] * v.number(2) * scale[0], unit[1] * v.number(2) * scale[1]};
+        const std::optional<std::pair<double, double>> range = edge_parameters(edge);
+        if (!range || !(range->second > range->first)) {
+            return std::nullopt;
+        }
+        const auto at = [&](double t) { return Uv{origin[0] + t * step[0], origin[1] + t * step[1]}; };
+        const auto [t0, t1] = *range;
+        for (const auto& [t, vertex] : {std::pair{t0, edge.along ? edge.first : edge.last},
+                                        std::pair{t1, edge.along ? edge.last : edge.first}}) {
+            if (!(norm(minus(face_turning_->at(at(t)), vertex)) <= 1e-9 * (1.0 + norm(vertex)))) {
+                return std::nullopt;
+            }
+        }
+        return StepPlaneSpline{1, {t0, t0, t1, t1}, {at(t0), at(t1)}, {1.0, 1.0}};
+    }
+
+    // The parameters of the edge's start and end vertices on its line, circle or ellipse in space,
+    // in the curve's sense and the file's units; nothing for a curve of another kind.
+    std::optional<std::pair<double, double>> edge_parameters(const LoopEdge& edge) const
+    {
+        const Instance& curve = get(edge.curve);
+        const std::string name = curve.complex ? "" : curve.records.front().name;
+        const Vec& start = edge.along ? edge.first : edge.last;
+        const Vec& end = edge.along ? edge.last : edge.first;
+        if (name == "LINE") {
+            const Attributes l(curve, curve.records.front(), 3, "LINE");
+            const std::pair<Vec, Vec> frame = line_frame(l);
+            const auto t = [&frame](const Vec& p) {
+                return dot(minus(p, frame.first), frame.second) / dot(frame.second, frame.second);
+            };
+            return std::pair{t(start), t(end)};
+        }
+        if (name != "CIRCLE" && name != "ELLIPSE") {
+            return std::nullopt;
+        }
+        const bool circle = name == "CIRCLE";
+        const Attributes c(curve, curve.records.front(), circle ? 3 : 4, name);
+        const Frame f = placement(c, c.reference(1));
+        const double a = c.number(2);
+        const double b = circle ? a : c.number(3);
+        const auto angle = [&](const Vec& p) {
+            const Vec d = minus(p, f.origin);
+            return std::atan2(dot(d, f.y) / b, dot(d, f.x) / a);
+        };
+        const double from = angle(start);
+        return std::pair{from / angle_factor_, (from + turn_sweep(from, angle(end))) / angle_factor_};
+    }
+
+    // The parameters of a line's points nearest the two vertices: at the foot of each on the
+    // line's image on a plane, searched along the part inside a spline surface's domain.
+    std::pair<double, double> line_parameters(const std::function<Uv(double)>& at, const Vec& start, const Vec& end) const
+    {
+        const Vec origin = (*face_point_)(at(0.0));
+        if (!face_domain_) {
+            const Vec along = minus((*face_point_)(at(1.0)), origin);
+            return {dot(minus(start, origin), along) / dot(along, along), dot(minus(end, origin), along) / dot(along, along)};
+        }
+        double low = -std::numeric_limits<double>::infinity(), high = -low;
+        const Uv p0 = at(0.0), p1 = at(1.0);
+        for (int c = 0; c < 2; ++c) {
+            const double slope = p1[c] - p0[c];
+            const double from = (*face_domain_)[0][c], to = (*face_domain_)[1][c];
+            if (slope == 0.0) {
+                if (p0[c] < from || p0[c] > to) {
+                    return {0.0, 0.0};
+                }
+                continue;
+            }
+            const double a = (from - p0[c]) / slope, b = (to - p0[c]) / slope;
+            low = std::max(low, std::min(a, b));
+            high = std::min(high, std::max(a, b));
+        }
+        if (!(high > low)) {
+            return {0.0, 0.0};
+        }
+        // Most often an edge runs along the domain's side, its vertices where the line leaves it.
+        const auto nearest = [&](const Vec& p) {
+            for (const double t : {low, high}) {
+                if (norm(minus((*face_point_)(at(t)), p)) <= 1e-12 * (1.0 + norm(p))) {
+                    return t;
+                }
+            }
+            return step_plane::nearest_parameter(at, low, high, 64, *face_point_, p);
+        };
+        return {nearest(start), nearest(end)};
+    }
+
+    // The spline cut where its image on the face's surface passes the edge's vertices, when it
+    // runs past them: in STEP an edge ends at its vertices, whatever its curves' extent.
+    StepPlaneSpline cut_at_vertices(StepPlaneSpline spline, const LoopEdge& edge) const
+    {
+        const Vec& start = edge.along ? edge.first : edge.last;
+        const Vec& end = edge.along ? edge.last : edge.first;
+        if (start == end) {
+            return spline; // a closed edge runs its whole curve
+        }
+        const double low = step_plane::spline_start(spline), high = step_plane::spline_end(spline);
+        const auto at = [&](double t) { return step_plane::spline_at(spline, t); };
+        const int samples = 16 * static_cast<int>(spline.points.size());
+        const auto nearest = [&](const Vec& p, double fallback) {
+            const Vec there = (*face_point_)(at(fallback));
+            if (norm(minus(there, p)) <= 1e-12 * (1.0 + norm(p))) {
+                return fallback;
+            }
+            return step_plane::nearest_parameter(at, low, high, samples, *face_point_, p);
+        };
+        const double t0 = nearest(start, low), t1 = nearest(end, high);
+        const double grain = 1e-12 * (high - low);
+        if (!(t1 > t0) || (t0 <= low + grain && t1 >= high - grain)) {
+            return spline;
+        }
+        return step_plane::spline_between(spline, std::max(t0, low), std::min(t1, high));
+    }
+
+    StepPlaneSpline plane_spline(const Instance& curve, const Uv& scale) const
+    {
+        const SplineParts parts = spline_parts(curve, "B_SPLINE_CURVE", 5, 3);
+        const Record spline{"B_SPLINE_CURVE", parts.spline};
+        const Attributes c(curve, spline, 5, "B_SPLINE_CURVE");
+        const Record knotted{"B_SPLINE_CURVE_WITH_KNOTS", parts.knots};
+        const Attributes k(curve, knotted, 3, "B_SPLINE_CURVE_WITH_KNOTS");
+        std::vector<Uv> points;
+        for (const Value& corner : c.list(1)) {
+            points.push_back(plane_point(c, c.reference_of(corner), scale));
+        }
+        if (points.size() < 2) {
+            c.fail("fewer than 2 control points");
+        }
+        const int degree = degree_for(c, c.at(0), points.size(), "");
+        std::vector<double> knots = knot_vector(k, k.at(0), k.at(1), points.size(), degree, "");
+        std::vector<double> weights = parts.weights ? weights_of(c, *parts.weights, points.size())
+                                                    : std::vector<double>(points.size(), 1.0);
+        return StepPlaneSpline{degree, std::move(knots), std::move(points), std::move(weights)};
+    }
+
+    // A polyline as the degree-1 spline through its corners, one knot span each.
+    StepPlaneSpline plane_polyline(const Instance& curve, const Uv& scale) const
+    {
+        const Attributes c(curve, curve.records.front(), 2, "POLYLINE");
+        StepPlaneSpline spline;
+        for (const Value& corner : c.list(1)) {
+            spline.points.push_back(plane_point(c, c.reference_of(corner), scale));
+        }
+        if (spline.points.size() < 2) {
+            c.fail("fewer than 2 points");
+        }
+        const auto last = static_cast<double>(spline.points.size() - 1);
+        spline.knots.push_back(0.0);
+        for (std::size_t k = 0; k < spline.points.size(); ++k) {
+            spline.knots.push_back(static_cast<double>(k));
+        }
+        spline.knots.push_back(last);
+        spline.weights.assign(spline.points.size(), 1.0);
+        return spline;
     }
 
     // The same curve run from its end to its start, over the same domain.
@@ -849,7 +1178,9 @@ private:
         std::for_each(spline.knots.begin(), spline.knots.end(), [sum](double& t) { t = sum - t; });
     }
 
-    // Points of an edge's curve in space from where the loop enters it to where it leaves.
+    // Points of an edge's curve in space from where the loop enters it to where it leaves, its
+    // chords straying at most kCircleChordShare of the curve's size from it: a line, a conic, a
+    // polyline or a B-spline (polynomial or rational) between the edge's vertices.
     std::vector<Vec> edge_points(const LoopEdge& edge)
     {
         const Instance& curve = get(edge.curve);
@@ -862,50 +1193,123 @@ private:
             }
             return points;
         }
-        if (name == "CIRCLE") {
-            const Attributes c(curve, curve.records.front(), 3, "CIRCLE");
+        const Vec& start = edge.along ? edge.first : edge.last;
+        const Vec& end = edge.along ? edge.last : edge.first;
+        if (name == "CIRCLE" || name == "ELLIPSE") {
+            const bool circle = name == "CIRCLE";
+            const Attributes c(curve, curve.records.front(), circle ? 3 : 4, name);
             const Frame f = placement(c, c.reference(1));
-            const double radius = length(c, c.number(2));
-            if (!(radius > 0.0)) {
-                c.fail("the radius is not positive");
+            const double a = length(c, c.number(2));
+            const double b = circle ? a : length(c, c.number(3));
+            if (!(a > 0.0) || !(b > 0.0)) {
+                c.fail("a radius is not positive");
             }
             const auto angle = [&](const Vec& p) {
                 const Vec d = minus(p, f.origin);
-                return std::atan2(dot(d, f.y), dot(d, f.x));
+                return std::atan2(dot(d, f.y) / b, dot(d, f.x) / a);
             };
-            const double start = angle(edge.first);
-            // Counter-clockwise about the axis along the curve, clockwise against it; a closed
-            // edge goes once around.
-            const double sweep = edge.along ? turn_sweep(start, angle(edge.last)) : turn_sweep(angle(edge.last), start);
+            // Counter-clockwise about the axis; a closed edge goes once around. Chords of an
+            // ellipse stray no more than those of the circle of its larger semi-axis.
+            const double from = angle(start);
+            const double sweep = turn_sweep(from, angle(end));
             const double step = 2.0 * std::acos(1.0 - kCircleChordShare);
             const int count = std::max(2, static_cast<int>(std::ceil(sweep / step)));
             for (int k = 0; k <= count; ++k) {
-                const double t = start + (edge.along ? 1.0 : -1.0) * sweep * k / count;
-                points.push_back(plus(f.origin, plus(scaled(f.x, radius * std::cos(t)), scaled(f.y, radius * std::sin(t)))));
+                const double t = from + sweep * k / count;
+                points.push_back(plus(f.origin, plus(scaled(f.x, a * std::cos(t)), scaled(f.y, b * std::sin(t)))));
             }
-            return points;
-        }
-        if (name == "POLYLINE") {
+        } else if (name == "HYPERBOLA" || name == "PARABOLA") {
+            const bool hyperbola = name == "HYPERBOLA";
+            const Attributes c(curve, curve.records.front(), hyperbola ? 4 : 3, name);
+            const Frame f = placement(c, c.reference(1));
+            const double a = length(c, c.number(2));
+            const double b = hyperbola ? length(c, c.number(3)) : a;
+            if (!(a > 0.0) || !(b > 0.0)) {
+                c.fail("a semi-axis or the focal distance is not positive");
+            }
+            // centre + a cosh t x + b sinh t y; vertex + a t² x + 2 a t y.
+            const auto at = [&](double t) {
+                return hyperbola ? plus(f.origin, plus(scaled(f.x, a * std::cosh(t)), scaled(f.y, b * std::sinh(t))))
+                                 : plus(f.origin, plus(scaled(f.x, a * t * t), scaled(f.y, 2.0 * a * t)));
+            };
+            const auto parameter = [&](const Vec& p) {
+                const double across = dot(minus(p, f.origin), f.y);
+                return hyperbola ? std::asinh(across / b) : across / (2.0 * a);
+            };
+            points = followed_curve(at, parameter(start), parameter(end), 8,
+                                    kCircleChordShare * std::max({norm(minus(end, start)), a, b}));
+        } else if (name == "POLYLINE") {
             const Attributes c(curve, curve.records.front(), 2, "POLYLINE");
             for (const Value& corner : c.list(1)) {
                 points.push_back(point(c, c.reference_of(corner)));
             }
-        } else if (name == "B_SPLINE_CURVE_WITH_KNOTS") {
-            const Attributes c(curve, curve.records.front(), 9, "B_SPLINE_CURVE_WITH_KNOTS");
-            for (const Value& corner : c.list(2)) {
-                points.push_back(point(c, c.reference_of(corner)));
-            }
-            if (points.size() < 2) {
-                c.fail("fewer than 2 control points");
-            }
-            const int degree = degree_for(c, c.at(1), points.size(), "");
-            const std::vector<double> knots = knot_vector(c, c.at(6), c.at(7), points.size(), degree, "");
-            points = spline_samples(degree, knots, points, kSamplesPerSpan);
+        } else if (kind_of(curve) == Kind::spline_curve) {
+            points = spline_edge_points(curve, start, end);
         } else {
             throw NotRead("a face with an edge on a " + curve.type_name());
         }
         if (!edge.along) {
             std::reverse(points.begin(), points.end());
+        }
+        return points;
+    }
+
+    // A spline edge from its start vertex to its end vertex, in the curve's sense; across its end
+    // when it is closed, its whole length when the two are one.
+    std::vector<Vec> spline_edge_points(const Instance& curve, const Vec& start, const Vec& end)
+    {
+        const TrimmableSpline spline = spline_of((*spline_curve(curve))["properties"]["properties"]);
+        double extent = 0.0;
+        for (const Vec& p : spline.points) {
+            extent = std::max(extent, norm(minus(p, spline.points.front())));
+        }
+        const double gap = 1e-9 * std::max(1.0, extent);
+        double t0 = closest_parameter(spline, start);
+        const double t1 = start == end ? t0 : closest_parameter(spline, end);
+        if (t0 >= spline.end() - 1e-12 * (spline.end() - spline.start()) && t1 <= t0) {
+            t0 = spline.start(); // a closed curve's start and end are one point
+        }
+        // An open curve's trim that would run past its end is no piece of it: the whole curve then.
+        const TrimmableSpline piece = spline_trim(spline, t0, t1, true, gap).value_or(spline);
+        std::vector<double> breaks;
+        const auto degree = static_cast<std::size_t>(piece.degree);
+        for (std::size_t k = degree; k + 1 + degree < piece.knots.size(); ++k) {
+            for (int i = 0; i < 4 && piece.knots[k + 1] > piece.knots[k]; ++i) {
+                breaks.push_back(piece.knots[k] + (piece.knots[k + 1] - piece.knots[k]) * i / 4);
+            }
+        }
+        breaks.push_back(piece.end());
+        return followed_breaks([&](double t) { return piece.at(t); }, breaks, kCircleChordShare * std::max(extent, gap));
+    }
+
+    // Points of a curve from a to b: `pieces` even steps, each halved (up to kFollowDepth times)
+    // until its chord strays at most `chord` from the curve at its middle.
+    static std::vector<Vec> followed_curve(const std::function<Vec(double)>& at, double a, double b, int pieces,
+                                           double chord)
+    {
+        std::vector<double> breaks;
+        for (int k = 0; k <= pieces; ++k) {
+            breaks.push_back(k == pieces ? b : a + (b - a) * k / pieces);
+        }
+        return followed_breaks(at, breaks, chord);
+    }
+    static std::vector<Vec> followed_breaks(const std::function<Vec(double)>& at, const std::vector<double>& breaks,
+                                            double chord)
+    {
+        std::vector<Vec> points{at(breaks.front())};
+        const std::function<void(double, const Vec&, double, const Vec&, int)> follow =
+            [&](double a, const Vec& pa, double b, const Vec& pb, int level) {
+                const double m = 0.5 * (a + b);
+                const Vec pm = at(m);
+                if (level < kFollowDepth && norm(minus(pm, scaled(plus(pa, pb), 0.5))) > chord) {
+                    follow(a, pa, m, pm, level + 1);
+                    follow(m, pm, b, pb, level + 1);
+                    return;
+                }
+                points.push_back(pb);
+            };
+        for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
+            follow(breaks[k], points.back(), breaks[k + 1], at(breaks[k + 1]), 0);
         }
         return points;
     }
@@ -1039,6 +1443,32 @@ private:
         return loop;
     }
 
+    // Ids that sets and shape representations list as their items.
+    std::set<std::int64_t> listed_in_sets_and_representations() const
+    {
+        std::set<std::int64_t> listed;
+        for (const auto& [id, instance] : file_.instances) {
+            const std::string& name = instance.records.front().name;
+            const bool lister = !instance.complex && (name == "GEOMETRIC_SET" || name == "GEOMETRIC_CURVE_SET" ||
+                                                      (name.ends_with("REPRESENTATION") && name != "DEFINITIONAL_REPRESENTATION"));
+            const auto& values = instance.records.front().values;
+            if (lister && values.size() >= 2 && values[1].kind == Value::Kind::list) {
+                for (const Value& item : values[1].items) {
+                    if (item.kind == Value::Kind::reference) {
+                        listed.insert(item.id);
+                    }
+                }
+            }
+        }
+        return listed;
+    }
+    bool is_curve(const Instance& instance) const
+    {
+        const Kind kind = kind_of(instance);
+        return kind == Kind::line || kind == Kind::circle || kind == Kind::ellipse || kind == Kind::trimmed_curve ||
+               kind == Kind::spline_curve;
+    }
+
     // Ids referenced from an instance that uses them as part of its own geometry.
     std::set<std::int64_t> used_by_geometry() const
     {
@@ -1105,9 +1535,12 @@ private:
         if (values.size() != 3) {
             a.fail("a point of " + std::to_string(values.size()) + " coordinates in a 3-D model");
         }
-        return {length(a, a.number_of(values[0])), length(a, a.number_of(values[1])), length(a, a.number_of(values[2]))};
+        return motion_.point(
+            {length(a, a.number_of(values[0])), length(a, a.number_of(values[1])), length(a, a.number_of(values[2]))});
     }
-    Vec direction(const Attributes& user, std::int64_t id) const
+    // Points and directions come in where the occurrence being read places them.
+    Vec direction(const Attributes& user, std::int64_t id) const { return motion_.direction(local_direction(user, id)); }
+    Vec local_direction(const Attributes& user, std::int64_t id) const
     {
         const Instance& instance = referenced(user, id, "DIRECTION");
         const Attributes a(instance, instance.records.front(), 2, "DIRECTION");
@@ -1131,18 +1564,34 @@ private:
         const Attributes a(instance, instance.records.front(), 4, "AXIS2_PLACEMENT_3D");
         Frame f;
         f.origin = point(a, a.reference(1));
-        f.z = a.omitted(2) ? Vec{0.0, 0.0, 1.0} : direction(a, a.reference(2));
-        // Without a reference direction the x axis comes from (1, 0, 0), or (0, 1, 0) when the
-        // axis is (1, 0, 0) itself.
-        Vec reference = a.omitted(3) ? (f.z == Vec{1.0, 0.0, 0.0} ? Vec{0.0, 1.0, 0.0} : Vec{1.0, 0.0, 0.0})
-                                     : direction(a, a.reference(3));
-        const Vec across = minus(reference, scaled(f.z, dot(reference, f.z)));
+        // The axes in the placement's own space, then where the occurrence puts them. Without a
+        // reference direction the x axis comes from (1, 0, 0), or (0, 1, 0) when the axis is
+        // (1, 0, 0) itself.
+        const Vec z = a.omitted(2) ? Vec{0.0, 0.0, 1.0} : local_direction(a, a.reference(2));
+        Vec reference = a.omitted(3) ? (z == Vec{1.0, 0.0, 0.0} ? Vec{0.0, 1.0, 0.0} : Vec{1.0, 0.0, 0.0})
+                                     : local_direction(a, a.reference(3));
+        const Vec across = minus(reference, scaled(z, dot(reference, z)));
         if (norm(across) < 1e-12) {
             a.fail("the reference direction is parallel to the axis");
         }
-        f.x = scaled(across, 1.0 / norm(across));
-        f.y = cross(f.z, f.x);
+        const Vec x = scaled(across, 1.0 / norm(across));
+        f.z = motion_.direction(z);
+        f.x = motion_.direction(x);
+        f.y = motion_.direction(cross(z, x));
         return f;
+    }
+
+    // The motion from the origin's frame onto the placement, where the file puts it.
+    RigidMotion frame_motion(std::int64_t id)
+    {
+        use_units_of(id);
+        const Instance& instance = get(id);
+        const Attributes a(instance, instance.records.front(), 4, "AXIS2_PLACEMENT_3D");
+        const Frame f = placement(a, id);
+        RigidMotion motion;
+        motion.axes = {f.x, f.y, f.z};
+        motion.origin = f.origin;
+        return motion;
     }
 
     static Json entity(const std::string& type, std::int64_t id, const std::string& name, Json fields,
@@ -1681,11 +2130,33 @@ private:
             !same(u.second, swept->second.second, std::abs(u.second))) {
             return std::nullopt;
         }
-        return entity("extrude_surface", e.id(), name,
-                      Json{{"profile_curve_handle", swept->first},
-                           {"direction", json_point(direction)},
-                           {"distance", distance}},
-                      "surface_type", "Extrude_Surface");
+        return swept_entity("extrude_surface", e.id(), name, Json{{"direction", json_point(direction)}, {"distance", distance}},
+                            swept->first,
+                            "tolvane-record 1 surface extrude " + numbers_text(direction) + " " + numbers_text(distance));
+    }
+
+    // A swept surface's entry. Its curve only defines it: the entry holds it and the kernel's
+    // record of the surface, unless the file also holds the curve as a shape of its own, which
+    // then comes in as an entity the entry names (and so does one that no kernel record holds).
+    Json swept_entity(const std::string& type, std::int64_t id, const std::string& name, Json fields, std::int64_t curve,
+                      const std::string& record_head)
+    {
+        const std::optional<std::string> body = kernel_curve_body(profiles_.at(curve), Vec{0.0, 0.0, 0.0});
+        if (listed_.contains(curve) || !body) {
+            fields["profile_curve_handle"] = curve;
+        } else {
+            fields["profile_curve"] = profiles_.at(curve);
+        }
+        if (listed_.contains(curve) || body) {
+            profiles_.erase(curve);
+        }
+        const bool extrusion = type == "extrude_surface";
+        Json made = entity(type, id, name, std::move(fields), "surface_type",
+                           extrusion ? "Extrude_Surface" : "Revolve_Surface");
+        if (body) {
+            made["kernel_record"] = record_head + " " + *body;
+        }
+        return made;
     }
 
     // The angles default to a whole turn from 0 and the curve's range to the whole curve.
@@ -1706,13 +2177,15 @@ private:
         }
         const double degrees = angle_factor_ * 180.0 / std::numbers::pi;
         const Window angles = u.value_or(Window{0.0, 2.0 * std::numbers::pi / angle_factor_});
-        return entity("revolve_surface", r.id(), name,
-                      Json{{"profile_curve_handle", swept->first},
-                           {"axis_origin", json_point(origin)},
-                           {"axis_direction", json_point(direction)},
-                           {"start_angle_degrees", angles.first * degrees},
-                           {"angle_degrees", (angles.second - angles.first) * degrees}},
-                      "surface_type", "Revolve_Surface");
+        return swept_entity("revolve_surface", r.id(), name,
+                            Json{{"axis_origin", json_point(origin)},
+                                 {"axis_direction", json_point(direction)},
+                                 {"start_angle_degrees", angles.first * degrees},
+                                 {"angle_degrees", (angles.second - angles.first) * degrees}},
+                            swept->first,
+                            "tolvane-record 1 surface revolve " + numbers_text(origin) + " " + numbers_text(direction) +
+                                " " + numbers_text(angles.first * angle_factor_) + " " +
+                                numbers_text(angles.second * angle_factor_));
     }
 
     // The parts of a spline instance; `base` is B_SPLINE_CURVE or B_SPLINE_SURFACE.
@@ -1921,7 +2394,22 @@ private:
 
     const step::File& file_;
     const StepUnitMap unit_map_;
+    // Curves swept into surfaces that come in as entities of their own.
     std::map<std::int64_t, Json> profiles_;
+    std::set<std::int64_t> listed_;
+    // The occurrence being read: where it puts its geometry, the product it places, and, for a
+    // further one, its entities' keys past the file's ids.
+    RigidMotion motion_;
+    std::string product_;
+    bool further_ = false;
+    std::map<std::int64_t, std::int64_t> keys_;
+    std::int64_t next_key_ = 1;
+    // The surface of the face being read, where its parameter-plane curves are cut at their
+    // vertices and its conics read: a plane or a spline surface.
+    std::optional<step_plane::SurfacePoint> face_point_;
+    std::optional<std::array<Uv, 2>> face_domain_;
+    // The turning surface of the face being read, where its parameter-plane lines are read.
+    std::optional<ElementarySurface> face_turning_;
     double length_factor_ = 1.0;
     double angle_factor_ = 1.0;
     std::string unsupported_label_;

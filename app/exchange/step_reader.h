@@ -15,8 +15,11 @@
 
 // The native entities of a STEP file. A curve, surface or point becomes an entity when no other
 // geometry uses it (a control point, a placement's origin or a trimmed curve's basis is part of
-// its user); sets and representations only list geometry and do not count as users. A face uses
-// its surface and loops, so a trimmed face never comes in as its whole base surface.
+// its user); sets and representations only list geometry and do not count as users, and a curve
+// they list is a shape of its own whatever else uses it. A face uses its surface and loops, so a
+// trimmed face never comes in as its whole base surface. Items of a representation that an
+// assembly places come in once for each occurrence, where it puts them, named after the product
+// placed (StepAssembly); further occurrences under keys past every id of the file.
 //   CARTESIAN_POINT                          point
 //   LINE                                     line from its point along its vector (parameters 0 to 1)
 //   CIRCLE, ELLIPSE                          circle, ellipse
@@ -37,9 +40,10 @@
 //   RECTANGULAR_TRIMMED_SURFACE of a spline  that spline, when the window is its whole domain
 // Lengths and angles are read in the units of the representation that holds them (StepUnitMap)
 // and come in as millimetres and radians.
-// A surface's swept curve comes in as an entity of its own that the surface names, and the window
-// must cover that whole curve. Geometry of other kinds, other windows and unbounded surfaces are
-// counted by entity name in `unsupported`.
+// A surface's swept curve only defines it: the surface's entry holds it ("profile_curve") and the
+// kernel's record of the surface; the curve comes in as an entity the surface names only where
+// the file lists it on its own. The window must cover that whole curve. Geometry of other kinds,
+// other windows and unbounded surfaces are counted by entity name in `unsupported`.
 //
 // A face bounded by edge loops (ADVANCED_FACE, FACE_SURFACE) on a B-spline surface, a plane, a
 // cylinder, a cone, a sphere, a torus, a surface of revolution or of linear extrusion (of a curve
@@ -47,16 +51,21 @@
 // (build_step_faces): each loop in the order its edges run, every edge from its start vertex to
 // its end vertex along its curve. An edge whose geometry carries a PCURVE on the face's surface
 // gives its (u, v) points (a degree-1 PCURVE its corners, another B-spline one samples; of a seam's
-// two the one that follows on from its neighbours); on a B-spline surface or a plane a loop whose
-// PCURVEs are all curved B-splines or single segments keeps them as they are, its (u, v) points
-// then only a few a span. Any other edge gives points of its 3-D curve
-// (a line, a circle, a B-spline, a polyline), to be placed on the surface by its closest points,
+// two the one that follows on from its neighbours); on a B-spline surface or a plane its lines,
+// circles, ellipses and polylines are read too (conics as exact rational splines), and every
+// PCURVE is cut where the edge's vertices lie on it; on the turning surfaces a line is read where
+// it shares the parameters of its edge's line, circle or ellipse in space at both vertices. There a loop whose PCURVEs are all curved or
+// single segments keeps them as they are, its (u, v) points then only a few a span. Any other
+// edge gives points of its 3-D curve followed to a share of its size (a line, a circle, an
+// ellipse, a hyperbola, a parabola, a B-spline, a polyline), to be placed on the surface by its closest points,
 // on the four turning surfaces by their parameters followed continuously around the loop. There
 // a face bounded by two loops around the axis closes across the seam between them, and one loop
 // around it closes over the pole or apex on the face's side (place_elementary_face). Shells and
 // solids (CLOSED_SHELL, OPEN_SHELL, MANIFOLD_SOLID_BREP, SHELL_BASED_SURFACE_MODEL, ...) come in
-// as their faces, each told in `shells`. A face on another surface, or with an edge or loop of
-// another kind, is counted as "<name> of <what>" in `unsupported`.
+// as their faces, each told in `shells`. A face bounded by vertex loops alone is its whole
+// surface (a sphere, a torus, a spline surface). A face on another surface, or with an edge or
+// loop of another kind, is counted as "<name> of <what>" in `unsupported`; one whose values cannot
+// be read is named in `unread_faces`.
 // A B-spline of the parameter plane: weights all 1 for a polynomial one.
 struct StepPlaneSpline {
     int degree = 1;
@@ -102,6 +111,9 @@ struct StepImport {
     std::map<std::string, std::size_t> unsupported;
     std::size_t instances = 0;
     std::vector<StepFace> faces;
+    // "line 12: #5 SPHERICAL_SURFACE: <reason> (in ADVANCED_FACE #347 'ball')" for each face whose
+    // values could not be read; the rest of the file comes in without it.
+    std::vector<std::string> unread_faces;
     // "MANIFOLD_SOLID_BREP #40 'box': 6 faces", one line for each shell or solid.
     std::vector<std::string> shells;
     // The file's distance uncertainty in millimetres, when it states one.
@@ -114,7 +126,7 @@ struct StepImport {
 };
 
 // Reads a whole STEP file's text. Throws std::runtime_error naming the line for a file that is no
-// exchange structure, a dangling reference, or geometry whose values are malformed (a wrong
-// attribute count, knot multiplicities that do not sum to control points + degree + 1, a weight
-// that is not positive); then nothing is imported.
+// exchange structure, a dangling reference, or geometry outside faces whose values are malformed
+// (a wrong attribute count, knot multiplicities that do not sum to control points + degree + 1, a
+// weight that is not positive); then nothing is imported.
 StepImport read_step_text(std::string_view text);

@@ -165,7 +165,7 @@ ApproximatedSpline approximate(SafeTolvane& kernel, int handle, const std::strin
     }
     if (form.result <= 0) {
         throw EntryError("it has no exact STEP form and no B-spline form within " +
-                         text_format::format_real(tolerance) + kernel_reason(kernel));
+                         text_format::format_significant(tolerance, 3) + kernel_reason(kernel));
     }
     return {surface ? surface_record(kernel, form.result) : curve_record(kernel, form.result), form.deviation};
 }
@@ -498,8 +498,8 @@ std::optional<TrimmedFaceForm> trimmed_face(SafeTolvane& kernel, int handle, dou
     }
     form.base.deviation += deviation;
     if (form.base.deviation > tolerance) {
-        throw EntryError("its loops cannot be followed within " + text_format::format_real(tolerance) +
-                         " (the face strays " + text_format::format_real(form.base.deviation) + ")");
+        throw EntryError("its loops cannot be followed within " + text_format::format_significant(tolerance, 3) +
+                         " (the face strays " + text_format::format_significant(form.base.deviation, 3) + ")");
     }
     std::move(holes.begin(), holes.end(), std::back_inserter(form.loops));
     return form;

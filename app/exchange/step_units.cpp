@@ -18,11 +18,7 @@ using step::Value;
 // Conversions of conversions deeper than this are taken for a loop.
 constexpr int kMaxConversionDepth = 16;
 
-[[noreturn]] void fail(const Instance& instance, const std::string& reason)
-{
-    throw std::runtime_error("line " + std::to_string(instance.line) + ": #" + std::to_string(instance.id) + " " +
-                             instance.type_name() + ": " + reason);
-}
+using step::fail;
 
 double si_prefix(const Value& prefix)
 {

@@ -225,7 +225,8 @@ private:
     {
         const std::string& type = entry.type();
         if (type == "line") {
-            return {0.0, 1.0};
+            const auto [a, b] = line_ends(entry);
+            return {0.0, length(sub(b, a))};
         }
         if (type == "circle") {
             return {0.0, two_pi};
@@ -311,8 +312,8 @@ private:
         const int item = spline.type() == "bspline_surface" ? spline_surface(spline, name, false)
                                                             : spline_curve(spline, name, false);
         result_.approximated.push_back(entry.type() + " " + std::to_string(handle) +
-                                       ": B-spline within " + text_format::format_real(approximation_.tolerance) +
-                                       ", deviation " + text_format::format_real(form.deviation));
+                                       ": B-spline within " + text_format::format_significant(approximation_.tolerance, 3) +
+                                       ", deviation " + text_format::format_significant(form.deviation, 3));
         return item;
     }
 
@@ -334,8 +335,8 @@ private:
         faces_.insert(face);
         result_.approximated.push_back(entry.type() + " " + std::to_string(handle) + ": face of " +
                                        std::to_string(form.loops.size()) + " loops within " +
-                                       text_format::format_real(approximation_.tolerance) + ", deviation " +
-                                       text_format::format_real(form.base.deviation));
+                                       text_format::format_significant(approximation_.tolerance, 3) + ", deviation " +
+                                       text_format::format_significant(form.base.deviation, 3));
         return face;
     }
 
@@ -360,8 +361,8 @@ private:
         shells_.insert(shell);
         result_.approximated.push_back(entry.type() + " " + std::to_string(handle) + ": " +
                                        std::to_string(patches.size()) + " patches as B-spline faces within " +
-                                       text_format::format_real(approximation_.tolerance) + ", deviation " +
-                                       text_format::format_real(farthest));
+                                       text_format::format_significant(approximation_.tolerance, 3) + ", deviation " +
+                                       text_format::format_significant(farthest, 3));
         return shell;
     }
 
@@ -550,7 +551,7 @@ private:
         return data_.add("AXIS2_PLACEMENT_3D('', " + ref(location) + ", " + ref(z) + ", " + x + ")");
     }
 
-    int line(const SavedEntry& entry, const std::string& name)
+    static std::pair<Vec, Vec> line_ends(const SavedEntry& entry)
     {
         const Json* start = SavedEntry::find({&entry.geometry()}, "start");
         const Json* end = SavedEntry::find({&entry.geometry()}, "end");
@@ -560,18 +561,27 @@ private:
         }
         const Vec a = SavedEntry::point(start, "start_point");
         const Vec b = SavedEntry::point(end, "end_point");
-        const Vec span = sub(b, a);
-        const double l = length(span);
-        if (l == 0.0) {
+        if (length(sub(b, a)) == 0.0) {
             throw EntryError("the line's two ends coincide");
         }
+        return {a, b};
+    }
+
+    // A unit vector and the trims in length: readers that take a line's parameter as its length
+    // and readers that scale it by the vector's magnitude then read the same segment.
+    int line(const SavedEntry& entry, const std::string& name)
+    {
+        const auto [a, b] = line_ends(entry);
+        const Vec span = sub(b, a);
+        const double l = length(span);
         const int first = point(a);
         const int orientation = direction(scaled(span, 1.0 / l));
-        const int vector = data_.add("VECTOR('', " + ref(orientation) + ", " + step_text::real(l) + ")");
+        const int vector = data_.add("VECTOR('', " + ref(orientation) + ", 1.)");
         const int basis = data_.add("LINE('', " + ref(first) + ", " + ref(vector) + ")");
         const int last = point(b);
         return data_.add("TRIMMED_CURVE(" + step_text::quoted(name) + ", " + ref(basis) + ", (" + ref(first) +
-                         ", PARAMETER_VALUE(0.)), (" + ref(last) + ", PARAMETER_VALUE(1.)), .T., .PARAMETER.)");
+                         ", PARAMETER_VALUE(0.)), (" + ref(last) + ", PARAMETER_VALUE(" + step_text::real(l) +
+                         ")), .T., .PARAMETER.)");
     }
 
     int circle(const SavedEntry& entry, const std::string& name)
@@ -864,8 +874,8 @@ private:
         }
     }
 
-    // The kernel's extrusion runs along the profile in u and from 0 to 1 along direction ×
-    // distance in v, as the exchange form does with a vector of that length.
+    // The kernel's extrusion runs along the profile in u and along direction × distance in v;
+    // the exchange form's vector is a unit one and v runs in length, as every reader takes it.
     int extrusion(const SavedEntry& entry, const std::string& name)
     {
         const Json* stored = entry.find("direction");
@@ -874,9 +884,9 @@ private:
         const double distance = positive(entry, "distance");
         const auto [curve, range] = profile(entry);
         const int vector =
-            data_.add("VECTOR('', " + ref(this->direction(direction)) + ", " + step_text::real(distance) + ")");
+            data_.add("VECTOR('', " + ref(this->direction(direction)) + ", 1.)");
         const int basis = data_.add("SURFACE_OF_LINEAR_EXTRUSION('', " + ref(curve) + ", " + ref(vector) + ")");
-        return rectangle(name, basis, range.first, range.second, 0.0, 1.0);
+        return rectangle(name, basis, range.first, range.second, 0.0, distance);
     }
 
     // The kernel turns the profile about the axis from the start angle through the sweep; the

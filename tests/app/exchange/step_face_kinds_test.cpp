@@ -1,9 +1,11 @@
 // Faces on the turning surfaces of mechanical solids, written by hand as another system writes
 // them (with and without parameter-space curves, closed by seams, by two loops around the axis or
 // over a pole or apex), come in as trimmed surfaces whose areas are those of the closed forms.
+#include "step_body.h"
 #include "step_conformance.h"
 #include "step_kernel_test.h"
 
+#include "exchange/step_reader.h"
 #include "exchange/step_text.h"
 
 #include <array>
@@ -15,123 +17,31 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-Point plus(const Point& a, const Point& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Point scaled(const Point& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-
-// A STEP file's data section, one instance after the other.
-class StepBody {
-public:
-    std::string add(const std::string& entity)
-    {
-        body_ += "#" + std::to_string(next_) + "=" + entity + ";\n";
-        return "#" + std::to_string(next_++);
-    }
-    std::string point(const Point& p)
-    {
-        return add("CARTESIAN_POINT('',(" + step_text::real(p[0]) + "," + step_text::real(p[1]) + "," +
-                   step_text::real(p[2]) + "))");
-    }
-    std::string direction(const Point& d)
-    {
-        return add("DIRECTION('',(" + step_text::real(d[0]) + "," + step_text::real(d[1]) + "," +
-                   step_text::real(d[2]) + "))");
-    }
-    // A placement on the z axis at height z.
-    std::string placement(double z)
-    {
-        return add("AXIS2_PLACEMENT_3D(''," + point({0, 0, z}) + "," + direction({0, 0, 1}) + "," +
-                   direction({1, 0, 0}) + ")");
-    }
-    std::string vertex(const Point& p) { return add("VERTEX_POINT(''," + point(p) + ")"); }
-    // A parameter-space line from a to b as a degree-1 B-spline in the 2-D context.
-    std::string pcurve(const std::string& surface, double a0, double a1, double b0, double b1)
-    {
-        if (plane_context_.empty()) {
-            plane_context_ = add("(GEOMETRIC_REPRESENTATION_CONTEXT(2) PARAMETRIC_REPRESENTATION_CONTEXT() "
-                                 "REPRESENTATION_CONTEXT('2D SPACE',''))");
-        }
-        const std::string a = add("CARTESIAN_POINT('',(" + step_text::real(a0) + "," + step_text::real(a1) + "))");
-        const std::string b = add("CARTESIAN_POINT('',(" + step_text::real(b0) + "," + step_text::real(b1) + "))");
-        const std::string line = add("B_SPLINE_CURVE_WITH_KNOTS(''," + std::string("1,(") + a + "," + b +
-                                     "),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.)");
-        return add("PCURVE(''," + surface + "," + add("DEFINITIONAL_REPRESENTATION('',(" + line + ")," +
-                                                      plane_context_ + ")") + ")");
-    }
-    // The text of instance `ref` ("#123"), after its "=".
-    std::string instance(const std::string& ref) const
-    {
-        const std::size_t at = body_.find(ref + "=");
-        return body_.substr(at + ref.size() + 1, body_.find(";\n", at) - at - ref.size() - 1);
-    }
-    std::string text(const std::string& units) const
-    {
-        return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('faces'),'2;1');\n"
-               "FILE_NAME('faces.stp','2024-01-01T00:00:00',(''),(''),'','','');\n"
-               "FILE_SCHEMA(('AUTOMOTIVE_DESIGN'));\nENDSEC;\nDATA;\n" +
-               units + body_ + "ENDSEC;\nEND-ISO-10303-21;\n";
-    }
-
-private:
-    std::string body_;
-    std::string plane_context_;
-    int next_ = 100;
-};
-
-const char* millimetres = "#1=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.));\n"
-                          "#2=(NAMED_UNIT(*) PLANE_ANGLE_UNIT() SI_UNIT($,.RADIAN.));\n"
-                          "#3=(GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNIT_ASSIGNED_CONTEXT((#1,#2))"
-                          " REPRESENTATION_CONTEXT('',''));\n";
-
-// A circle about the z axis at height z through the vertex at angle 0, as an edge from it to it.
-std::string circle_edge(StepBody& body, double z, double radius, const std::string& vertex,
-                        const std::string& geometry = "")
-{
-    const std::string circle = body.add("CIRCLE(''," + body.placement(z) + "," + step_text::real(radius) + ")");
-    const std::string curve = geometry.empty() ? circle : body.add("SURFACE_CURVE(''," + circle + ",(" + geometry +
-                                                                   "),.PCURVE_S1.)");
-    return body.add("EDGE_CURVE(''," + vertex + "," + vertex + "," + curve + ",.T.)");
-}
-
-std::string oriented(StepBody& body, const std::string& edge, bool forward)
-{
-    return body.add("ORIENTED_EDGE('',*,*," + edge + "," + (forward ? ".T." : ".F.") + ")");
-}
-
-std::string face(StepBody& body, const std::vector<std::vector<std::string>>& loops, const std::string& surface,
-                 const std::string& name)
-{
-    std::string bounds;
-    for (std::size_t k = 0; k < loops.size(); ++k) {
-        std::string edges;
-        for (const std::string& e : loops[k]) {
-            edges += (edges.empty() ? "" : ",") + e;
-        }
-        const std::string loop = body.add("EDGE_LOOP('',(" + edges + "))");
-        bounds += (k == 0 ? "" : ",") + body.add(std::string(k == 0 ? "FACE_OUTER_BOUND" : "FACE_BOUND") + "(''," +
-                                                 loop + ",.T.)");
-    }
-    return body.add("ADVANCED_FACE('" + name + "',(" + bounds + ")," + surface + ",.T.)");
-}
-
 // A cylinder of radius 5 from z = 0 to 10 as one face closed across its seam: the bottom circle,
 // the seam up, the top circle back and the seam down; with its parameter-space curves (the seam's
 // two) or without them.
-std::string cylinder_with_seam(StepBody& body, bool pcurves)
+enum class Pcurves { none, splines, lines };
+
+std::string cylinder_with_seam(StepBody& body, Pcurves pcurves)
 {
     const std::string surface = body.add("CYLINDRICAL_SURFACE(''," + body.placement(0) + ",5.)");
     const std::string bottom_vertex = body.vertex({5, 0, 0});
     const std::string top_vertex = body.vertex({5, 0, 10});
-    const auto pc = [&](double a0, double a1, double b0, double b1) {
-        return pcurves ? body.pcurve(surface, a0, a1, b0, b1) : std::string();
+    // `span` the run of the parameter of the edge's curve in space.
+    const auto pc = [&](double a0, double a1, double b0, double b1, double span) {
+        return pcurves == Pcurves::splines ? body.pcurve(surface, a0, a1, b0, b1)
+               : pcurves == Pcurves::lines ? body.line_pcurve(surface, a0, a1, b0, b1, span)
+                                           : std::string();
     };
-    const std::string bottom = circle_edge(body, 0, 5, bottom_vertex, pc(0, 0, 2 * pi, 0));
-    const std::string top = circle_edge(body, 10, 5, top_vertex, pc(0, 10, 2 * pi, 10));
+    const std::string bottom = circle_edge(body, 0, 5, bottom_vertex, pc(0, 0, 2 * pi, 0, 2 * pi));
+    const std::string top = circle_edge(body, 10, 5, top_vertex, pc(0, 10, 2 * pi, 10, 2 * pi));
     const std::string line = body.add("LINE(''," + body.point({5, 0, 0}) + "," +
                                       body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",10.)") + ")");
     const std::string seam_geometry =
-        pcurves ? body.add("SEAM_CURVE(''," + line + ",(" + pc(0, 0, 0, 10) + "," + pc(2 * pi, 0, 2 * pi, 10) +
-                           "),.PCURVE_S1.)")
-                : line;
+        pcurves != Pcurves::none
+            ? body.add("SEAM_CURVE(''," + line + ",(" + pc(0, 0, 0, 10, 1) + "," + pc(2 * pi, 0, 2 * pi, 10, 1) +
+                       "),.PCURVE_S1.)")
+            : line;
     const std::string seam =
         body.add("EDGE_CURVE(''," + bottom_vertex + "," + top_vertex + "," + seam_geometry + ",.T.)");
     return face(body,
@@ -175,16 +85,6 @@ std::string torus_band(StepBody& body)
     const std::string outer = circle_edge(body, 0, 12, body.vertex({12, 0, 0}));
     const std::string top = circle_edge(body, 2, 10, body.vertex({10, 0, 2}));
     return face(body, {{oriented(body, outer, true)}, {oriented(body, top, false)}}, surface, "fillet");
-}
-
-// A straight edge from one vertex to another.
-std::string line_edge(StepBody& body, const std::string& from, const std::string& to, const Point& a, const Point& b)
-{
-    const Point d = minus(b, a);
-    const std::string line = body.add("LINE(''," + body.point(a) + "," +
-                                      body.add("VECTOR(''," + body.direction(d) + "," +
-                                               step_text::real(std::sqrt(dot(d, d))) + ")") + ")");
-    return body.add("EDGE_CURVE(''," + from + "," + to + "," + line + ",.T.)");
 }
 
 // An arc about the z axis at height z from angle 0 to a quarter turn, as an edge between vertices.
@@ -236,20 +136,6 @@ std::string revolved_quarter(StepBody& body)
                   oriented(body, line_edge(body, v[2], v[3], corners[2], corners[3]), true),
                   oriented(body, quarter_edge(body, 0, 2, v[0], v[3]), false)}},
                 surface, "flare");
-}
-
-// A circle of `radius` about `centre` in the plane normal to `normal`, starting along `x`, as an
-// edge from `from` to `to` (its own vertex at its start when none is given).
-std::string circle_about(StepBody& body, const Point& centre, const Point& normal, const Point& x, double radius,
-                         std::string from = "", std::string to = "")
-{
-    const std::string placement = body.add("AXIS2_PLACEMENT_3D(''," + body.point(centre) + "," +
-                                           body.direction(normal) + "," + body.direction(x) + ")");
-    const std::string circle = body.add("CIRCLE(''," + placement + "," + step_text::real(radius) + ")");
-    if (from.empty()) {
-        from = body.vertex(plus(centre, scaled(x, radius)));
-    }
-    return body.add("EDGE_CURVE(''," + from + "," + (to.empty() ? from : to) + "," + circle + ",.T.)");
 }
 
 // The band of a torus (radii 10 and 2) from 30° below its outer equator to 30° above it, across
@@ -413,7 +299,98 @@ std::string extruded_closed_spline(StepBody& body)
                 surface, "bulge");
 }
 
+// The control points of a closed uniform cubic B-spline about the z axis at height z, wavy in
+// radius, its first three repeated at its end: unclamped, as other systems write closed curves.
+std::vector<Point> wavy_loop(double z)
+{
+    std::vector<Point> points;
+    for (int k = 0; k < 11; ++k) {
+        const double angle = pi / 4 * (k % 8);
+        const double reach = 5.0 + (k % 2 == 0 ? 0.0 : 1.5);
+        points.push_back({reach * std::cos(angle), reach * std::sin(angle), z});
+    }
+    return points;
+}
+
+// The length of that loop, independently: on each uniform span the point is the blend of four
+// control points by the uniform cubic basis, whose derivative `integral` integrates to the length.
+using Integral = double (*)(const std::function<double(double)>&, double, double, int);
+double wavy_loop_length(Integral integral)
+{
+    const std::vector<Point> p = wavy_loop(0);
+    double length = 0.0;
+    for (std::size_t k = 0; k + 3 < p.size(); ++k) {
+        length += integral(
+            [&](double s) {
+                const double d[4] = {-(1 - s) * (1 - s) / 2, (3 * s * s - 4 * s) / 2, (-3 * s * s + 2 * s + 1) / 2,
+                                     s * s / 2};
+                Point v{0, 0, 0};
+                for (int i = 0; i < 4; ++i) {
+                    v = plus(v, scaled(p[k + static_cast<std::size_t>(i)], d[i]));
+                }
+                return std::sqrt(dot(v, v));
+            },
+            0.0, 1.0, 0);
+    }
+    return length;
+}
+
+// That loop swept 10 up the z axis as one face: its bottom and top loops and the seam between
+// the loops' start, where the knots do not close the curve on a control point.
+std::string extruded_unclamped_spline(StepBody& body)
+{
+    const auto spline = [&](double z) {
+        std::string points;
+        for (const Point& p : wavy_loop(z)) {
+            points += (points.empty() ? "" : ",") + body.point(p);
+        }
+        return body.add("B_SPLINE_CURVE_WITH_KNOTS('',3,(" + points + "),.UNSPECIFIED.,.T.,.F.,"
+                        "(1,1,1,1,1,1,1,1,1,1,1,1,1,1,1),(0.,1.,2.,3.,4.,5.,6.,7.,8.,9.,10.,11.,12.,13.,14.),"
+                        ".UNSPECIFIED.)");
+    };
+    const std::string bottom_curve = spline(0);
+    const std::string surface = body.add("SURFACE_OF_LINEAR_EXTRUSION(''," + bottom_curve + "," +
+                                         body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",1.)") + ")");
+    const std::vector<Point> p = wavy_loop(0);
+    const Point start = scaled(plus(plus(p[0], scaled(p[1], 4)), p[2]), 1.0 / 6);
+    const Point high = plus(start, {0, 0, 10});
+    const std::string low_vertex = body.vertex(start), high_vertex = body.vertex(high);
+    const std::string bottom = body.add("EDGE_CURVE(''," + low_vertex + "," + low_vertex + "," + bottom_curve + ",.T.)");
+    const std::string top = body.add("EDGE_CURVE(''," + high_vertex + "," + high_vertex + "," + spline(10) + ",.T.)");
+    const std::string seam = line_edge(body, low_vertex, high_vertex, start, high);
+    return face(body,
+                {{oriented(body, bottom, true), oriented(body, seam, true), oriented(body, top, false),
+                  oriented(body, seam, false)}},
+                surface, "skirt");
+}
+
 class StepFaceKindsTest : public StepKernelTest {};
+
+// A cylinder's parameter-space lines, which share their edges' parameters, are the face's loop
+// itself, not points of its edges in space: four corners of a rectangle of the parameter plane
+// (that of the kernel's form of the cylinder), exactly.
+TEST(StepFaceKinds, ParameterSpaceLinesOfATurningSurfaceAreItsLoop)
+{
+    StepBody body;
+    const std::string made = cylinder_with_seam(body, Pcurves::lines);
+    body.add("SHELL_BASED_SURFACE_MODEL('',(" + body.add("OPEN_SHELL('',(" + made + "))") + "))");
+    const StepImport imported = read_step_text(body.text(millimetres));
+    ASSERT_EQ(imported.faces.size(), 1U);
+    ASSERT_EQ(imported.faces.front().loops.size(), 1U);
+    const StepFaceLoop& loop = imported.faces.front().loops.front();
+    EXPECT_TRUE(loop.points.empty());
+    ASSERT_EQ(loop.uv.size(), 4U);
+    for (std::size_t k = 0; k < 4; ++k) {
+        const auto& a = loop.uv[k];
+        const auto& b = loop.uv[(k + 1) % 4];
+        const auto& c = loop.uv[(k + 2) % 4];
+        const auto& d = loop.uv[(k + 3) % 4];
+        // Each side along one parameter, and equal and opposite to the side across from it.
+        EXPECT_LE(std::min(std::abs(b[0] - a[0]), std::abs(b[1] - a[1])), 1e-15 * 10) << k;
+        EXPECT_NEAR(b[0] - a[0], c[0] - d[0], 1e-14 * 10) << k;
+        EXPECT_NEAR(b[1] - a[1], c[1] - d[1], 1e-14 * 10) << k;
+    }
+}
 
 TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedForms)
 {
@@ -422,9 +399,11 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         std::function<std::string(StepBody&)> face;
         double area;
     } cases[] = {
-        {"cylinder with its seam and parameter-space curves", [](StepBody& b) { return cylinder_with_seam(b, true); },
-         2 * pi * 5 * 10},
-        {"cylinder with its seam, edges in space only", [](StepBody& b) { return cylinder_with_seam(b, false); },
+        {"cylinder with its seam and parameter-space curves",
+         [](StepBody& b) { return cylinder_with_seam(b, Pcurves::splines); }, 2 * pi * 5 * 10},
+        {"cylinder with its seam and parameter-space lines",
+         [](StepBody& b) { return cylinder_with_seam(b, Pcurves::lines); }, 2 * pi * 5 * 10},
+        {"cylinder with its seam, edges in space only", [](StepBody& b) { return cylinder_with_seam(b, Pcurves::none); },
          2 * pi * 5 * 10},
         {"cylinder between two circles", cylinder_between_circles, 2 * pi * 5 * 10},
         {"hemisphere over its pole", hemisphere, 2 * pi * 9},
@@ -448,6 +427,8 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"extruded circle with its seam a quarter turn on", [](StepBody& b) { return extruded_circle(b, pi / 2); },
          2 * pi * 5 * 10},
         {"extruded closed spline, its face across the spline's start", extruded_closed_spline, 5 * pi / 2 * 10},
+        {"extruded unclamped closed spline closed by its seam", extruded_unclamped_spline,
+         10 * wavy_loop_length(&StepFaceKindsTest::settled_integral)},
     };
     for (const auto& c : cases) {
         clear();

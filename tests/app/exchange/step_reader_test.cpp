@@ -318,7 +318,7 @@ TEST(StepReader, AnalyticAndSweptSurfacesBecomeTheirRecordsWhereTheNativeTypeHol
               "1 × RECTANGULAR_TRIMMED_SURFACE of CONICAL_SURFACE (cut below its tip), "
               "1 × RECTANGULAR_TRIMMED_SURFACE of CYLINDRICAL_SURFACE (part of its surface), "
               "1 × SURFACE_OF_LINEAR_EXTRUSION (unbounded)");
-    ASSERT_EQ(imported.entities.size(), 10U) << imported.entities.dump(1);
+    ASSERT_EQ(imported.entities.size(), 8U) << imported.entities.dump(1);
     // A spline trimmed to its whole domain is that spline.
     EXPECT_EQ(imported.entities.at("35").at("type"), "bspline_surface");
     EXPECT_EQ(imported.entities.at("35").at("name"), "sheet");
@@ -335,13 +335,19 @@ TEST(StepReader, AnalyticAndSweptSurfacesBecomeTheirRecordsWhereTheNativeTypeHol
     EXPECT_EQ(fields(imported, "11"), (Json{{"center", {0.0, 0.0, 0.0}}, {"radius", 5.0}}));
     EXPECT_EQ(fields(imported, "12"), (Json{{"center", {0.0, 0.0, 0.0}}, {"axis", {0.0, 0.0, 1.0}},
                                             {"major_radius", 3.0}, {"minor_radius", 1.0}}));
-    // The swept curves come in as entities that the surfaces name.
-    EXPECT_EQ(imported.entities.at("14").at("type"), "circle");
-    EXPECT_EQ(fields(imported, "18"), (Json{{"profile_curve_handle", 14}, {"direction", {0.0, 0.0, 1.0}},
-                                            {"distance", 3.0}}));
-    EXPECT_EQ(imported.entities.at("23").at("type"), "bspline_curve");
+    // The swept curves only define their surfaces: each entry holds its curve, and the kernel's
+    // record of the surface, and no curve comes in on its own.
+    EXPECT_FALSE(imported.entities.contains("14"));
+    EXPECT_FALSE(imported.entities.contains("23"));
+    const Json& pipe = fields(imported, "18");
+    EXPECT_EQ(pipe.at("direction"), Json::array({0.0, 0.0, 1.0}));
+    EXPECT_EQ(pipe.at("distance"), 3.0);
+    EXPECT_EQ(pipe.at("profile_curve").at("type"), "circle");
+    EXPECT_EQ(pipe.at("profile_curve").at("properties").at("properties").at("radius"), 1.0);
+    EXPECT_TRUE(imported.entities.at("18").at("kernel_record").get<std::string>().starts_with(
+        "tolvane-record 1 surface extrude 0 0 1 3 "));
     const Json& vase = fields(imported, "25");
-    EXPECT_EQ(vase.at("profile_curve_handle"), 23);
+    EXPECT_EQ(vase.at("profile_curve").at("type"), "bspline_curve");
     EXPECT_EQ(vase.at("axis_direction"), Json::array({0.0, 0.0, 1.0}));
     EXPECT_NEAR(vase.at("start_angle_degrees").get<double>(), 90.0, 1e-12);
     EXPECT_NEAR(vase.at("angle_degrees").get<double>(), 180.0, 1e-12);
@@ -382,8 +388,9 @@ TEST(StepReader, MalformedFilesAreRefusedNamingTheirLine)
     }
 }
 
-// Faces whose bounds, edges or parameter-space curves are malformed refuse the whole file by line.
-TEST(StepReader, MalformedFacesAreRefusedNamingTheirLine)
+// A face whose bounds, edges or parameter-space curves are malformed is named by its line and
+// left out; the rest of the file still comes in.
+TEST(StepReader, MalformedFacesAreLeftOutNamingTheirLine)
 {
     const struct {
         std::string from, to, expected;
@@ -399,9 +406,16 @@ TEST(StepReader, MalformedFacesAreRefusedNamingTheirLine)
         std::string text = faces_file();
         ASSERT_NE(text.find(c.from), std::string::npos) << c.from;
         text.replace(text.find(c.from), c.from.size(), c.to);
-        const std::string error = import_error(text);
+        const StepImport imported = read_step_text(text);
+        ASSERT_EQ(imported.unread_faces.size(), 1U) << c.to;
+        const std::string& error = imported.unread_faces.front();
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.to << ": " << error;
         EXPECT_TRUE(error.starts_with("line ")) << c.to << ": " << error;
+        // The file's other faces and its free point: two faces of the solid and the lone face,
+        // which encloses nothing, less the broken one.
+        EXPECT_TRUE(imported.entities.contains("80")) << c.to;
+        const std::size_t lone = imported.unsupported.contains("ADVANCED_FACE with a loop that encloses nothing");
+        EXPECT_EQ(imported.faces.size() + lone, 2U) << c.to;
     }
 }
 

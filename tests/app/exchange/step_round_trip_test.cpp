@@ -314,7 +314,8 @@ TEST_F(StepRoundTripTest, EntitiesGoOutWithTheKernelsOwnValuesWhateverTheDocumen
     SimpleSTEPImporter importer;
     ASSERT_TRUE(importer.import_step_to_torvex(path("model.stp"), path("imported.torvex"))) << importer.last_error;
     ASSERT_TRUE(files.load_document_copy(path("imported.torvex"))) << files.last_open_summary;
-    // The swept curves come back as entities of their own beside their surfaces.
+    // The swept curves were no entities of the model, and none comes back.
+    EXPECT_EQ(registry->entities.size(), before.size()) << files.last_open_summary;
     std::vector<std::vector<Point>> surfaces;
     const auto after = sample_model();
     std::size_t e = 0;

@@ -1,0 +1,1049 @@
+// Files as other systems write them, each read in AP214 and in AP242 and judged against its own
+// truth: assemblies whose parts come in at the placements the file states, every occurrence of
+// a part placed twice, a whole sphere bounded by a vertex loop beside a box, plates with
+// elliptical holes, circular holes of a curved sheet bounded by parameter-space circles, loops
+// whose parameter-space curves run past their vertices, and curve sets.
+#include "step_body.h"
+#include "step_kernel_test.h"
+
+#include "exchange/step_parser.h"
+#include "exchange/step_reader.h"
+#include "support/file_io.h"
+#include "support/text_format.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <random>
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+const std::array<std::string, 2> schemas{"AUTOMOTIVE_DESIGN",
+                                         "AP242_MANAGED_MODEL_BASED_3D_ENGINEERING_MIM_LF { 1 0 10303 442 1 1 4 }"};
+
+struct Box3 {
+    Point low{HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    Point high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    void widen(const Point& p)
+    {
+        for (int c = 0; c < 3; ++c) {
+            low[c] = std::min(low[c], p[c]);
+            high[c] = std::max(high[c], p[c]);
+        }
+    }
+};
+
+// A rigid motion: p ↦ origin + turn about z by `angle` of p.
+struct Motion {
+    double angle = 0.0;
+    Point origin{0, 0, 0};
+    Point operator()(const Point& p) const
+    {
+        const double c = std::cos(angle), s = std::sin(angle);
+        return {origin[0] + c * p[0] - s * p[1], origin[1] + s * p[0] + c * p[1], origin[2] + p[2]};
+    }
+    Point turned(const Point& d) const { return minus((*this)(d), (*this)({0, 0, 0})); }
+    Point back(const Point& p) const
+    {
+        const double c = std::cos(angle), s = std::sin(angle);
+        const Point d = minus(p, origin);
+        return {c * d[0] + s * d[1], -s * d[0] + c * d[1], d[2]};
+    }
+};
+
+std::string placement_at(StepBody& body, const Point& origin, const Point& z, const Point& x)
+{
+    return body.add("AXIS2_PLACEMENT_3D(''," + body.point(origin) + "," + body.direction(z) + "," + body.direction(x) +
+                    ")");
+}
+
+// A part's face as the file describes it and where it must come in: its name, the box it fills in
+// the part's own space (flat across a plane face), whether it lies on the cylinder of radius 5
+// about the part's z axis, its placement and its area.
+struct ExpectedFace {
+    std::string name;
+    Box3 local;
+    bool on_cylinder = false;
+    Motion motion;
+    double area = 0.0;
+
+    // How far the point lies off the face once taken back into the part's space.
+    double off(const Point& p) const
+    {
+        const Point q = motion.back(p);
+        double far = on_cylinder ? std::abs(std::hypot(q[0], q[1]) - 5.0) : 0.0;
+        for (int c = 0; c < 3; ++c) {
+            far = std::max({far, local.low[c] - q[c], q[c] - local.high[c]});
+        }
+        return far;
+    }
+};
+
+// A box from the origin to `size` as a closed shell of six plane faces sharing their twelve
+// edges, each face named after its side.
+std::string box_solid(StepBody& body, const Point& size, std::vector<ExpectedFace>& faces, const Motion& placed,
+                      const std::string& product)
+{
+    std::array<Point, 8> corner;
+    std::array<std::string, 8> vertex;
+    for (int k = 0; k < 8; ++k) {
+        corner[k] = {k & 1 ? size[0] : 0.0, k & 2 ? size[1] : 0.0, k & 4 ? size[2] : 0.0};
+        vertex[k] = body.vertex(corner[k]);
+    }
+    std::map<std::pair<int, int>, std::string> edges;
+    const auto edge = [&](int a, int b) {
+        const auto key = std::minmax(a, b);
+        if (!edges.contains(key)) {
+            edges[key] = line_edge(body, vertex[key.first], vertex[key.second], corner[key.first], corner[key.second]);
+        }
+        return oriented(body, edges[key], a < b);
+    };
+    const struct {
+        const char* name;
+        std::array<int, 4> loop;
+        Point normal;
+    } sides[] = {{"bottom", {0, 2, 3, 1}, {0, 0, -1}}, {"top", {4, 5, 7, 6}, {0, 0, 1}},
+                 {"front", {0, 1, 5, 4}, {0, -1, 0}},  {"back", {2, 6, 7, 3}, {0, 1, 0}},
+                 {"left", {0, 4, 6, 2}, {-1, 0, 0}},   {"right", {1, 3, 7, 5}, {1, 0, 0}}};
+    std::string shell_faces;
+    for (const auto& side : sides) {
+        const Point& first = corner[side.loop[0]];
+        const std::string plane =
+            body.add("PLANE(''," + placement_at(body, first, side.normal, minus(corner[side.loop[1]], first)) + ")");
+        std::vector<std::string> loop;
+        ExpectedFace expected{product + ": " + side.name, {}, false, placed, 0.0};
+        for (int k = 0; k < 4; ++k) {
+            loop.push_back(edge(side.loop[k], side.loop[(k + 1) % 4]));
+            expected.local.widen(corner[side.loop[k]]);
+        }
+        const Point a = minus(corner[side.loop[1]], first), b = minus(corner[side.loop[3]], first);
+        expected.area = std::sqrt(dot(a, a) * dot(b, b));
+        faces.push_back(expected);
+        shell_faces += (shell_faces.empty() ? "" : ",") + face(body, {loop}, plane, side.name);
+    }
+    return body.add("MANIFOLD_SOLID_BREP('" + product + "'," + body.add("CLOSED_SHELL('',(" + shell_faces + "))") + ")");
+}
+
+// A cylinder of radius 5 and height 10 on the origin: its side between its two circles and the two
+// discs they bound.
+std::string cylinder_solid(StepBody& body, std::vector<ExpectedFace>& faces, const Motion& placed,
+                           const std::string& product)
+{
+    const std::string bottom = circle_edge(body, 0, 5, body.vertex({5, 0, 0}));
+    const std::string top = circle_edge(body, 10, 5, body.vertex({5, 0, 10}));
+    const std::string side = face(body, {{oriented(body, bottom, true)}, {oriented(body, top, false)}},
+                                  body.add("CYLINDRICAL_SURFACE(''," + body.placement(0) + ",5.)"), "side");
+    const std::string floor = face(body, {{oriented(body, bottom, false)}},
+                                   body.add("PLANE(''," + placement_at(body, {0, 0, 0}, {0, 0, -1}, {1, 0, 0}) + ")"),
+                                   "floor");
+    const std::string lid = face(body, {{oriented(body, top, true)}}, body.add("PLANE(''," + body.placement(10) + ")"),
+                                 "lid");
+    const auto expect = [&](const std::string& name, double z0, double z1, double area) {
+        ExpectedFace e{product + ": " + name, {}, z0 != z1, placed, area};
+        e.local.widen({-5, -5, z0});
+        e.local.widen({5, 5, z1});
+        faces.push_back(e);
+    };
+    expect("side", 0, 10, 2 * pi * 5 * 10);
+    expect("floor", 0, 0, pi * 25);
+    expect("lid", 10, 10, pi * 25);
+    return body.add("MANIFOLD_SOLID_BREP('" + product + "'," +
+                    body.add("CLOSED_SHELL('',(" + side + "," + floor + "," + lid + "))") + ")");
+}
+
+// The product structure of AP214 and AP242: products, their definitions and shapes, and the
+// shape representation of each; assemblies placing their parts either through usage
+// occurrences with item-defined transformations or through mapped items.
+class ProductStructure {
+public:
+    explicit ProductStructure(StepBody& body) : body_(body)
+    {
+        const std::string application = body.add("APPLICATION_CONTEXT('core data for automotive mechanical design processes')");
+        product_context_ = body.add("PRODUCT_CONTEXT(''," + application + ",'mechanical')");
+        definition_context_ = body.add("PRODUCT_DEFINITION_CONTEXT('part definition'," + application + ",'design')");
+    }
+    struct Product {
+        std::string definition;
+        std::string representation;
+        std::string axis; // the representation's own placement at its origin
+    };
+    // A product whose shape representation holds `items` beside its placement; `apart`, in a
+    // representation of its own that a shape representation relationship ties to the product's.
+    Product product(const std::string& name, const std::string& entity, const std::vector<std::string>& items,
+                    bool apart = false)
+    {
+        const std::string product =
+            body_.add("PRODUCT('" + name + "','" + name + "',''," + "(" + product_context_ + "))");
+        const std::string formation = body_.add("PRODUCT_DEFINITION_FORMATION('',''," + product + ")");
+        Product made;
+        made.definition = body_.add("PRODUCT_DEFINITION('design',''," + formation + "," + definition_context_ + ")");
+        const std::string shape = body_.add("PRODUCT_DEFINITION_SHAPE('',''," + made.definition + ")");
+        made.axis = body_.placement(0);
+        std::string listed = made.axis;
+        for (const std::string& item : items) {
+            listed += "," + item;
+        }
+        if (apart) {
+            made.representation = body_.add("SHAPE_REPRESENTATION('" + name + "',(" + made.axis + "),#3)");
+            const std::string held = body_.add(entity + "('" + name + "',(" + listed + "),#3)");
+            body_.add("SHAPE_REPRESENTATION_RELATIONSHIP('',''," + made.representation + "," + held + ")");
+        } else {
+            made.representation = body_.add(entity + "('" + name + "',(" + listed + "),#3)");
+        }
+        body_.add("SHAPE_DEFINITION_REPRESENTATION(" + shape + "," + made.representation + ")");
+        return made;
+    }
+    // The part placed in the assembly at `motion`; `items` of the assembly's representation
+    // gains what the placement needs there.
+    // `reversed` writes the relationship with the assembly's representation first, as some
+    // writers do.
+    void place(const Product& assembly, const Product& part, const Motion& motion, bool mapped,
+               std::vector<std::string>& items, bool reversed = false)
+    {
+        const std::string target =
+            placement_at(body_, motion({0, 0, 0}), motion.turned({0, 0, 1}), motion.turned({1, 0, 0}));
+        if (mapped) {
+            items.push_back(body_.add("MAPPED_ITEM(''," + body_.add("REPRESENTATION_MAP(" + part.axis + "," +
+                                                                    part.representation + ")") +
+                                      "," + target + ")"));
+            return;
+        }
+        items.push_back(target);
+        const std::string usage = body_.add("NEXT_ASSEMBLY_USAGE_OCCURRENCE('" + std::to_string(++usages_) + "','','',"+
+                                            assembly.definition + "," + part.definition + ",$)");
+        const std::string transformation =
+            body_.add("ITEM_DEFINED_TRANSFORMATION('',''," + part.axis + "," + target + ")");
+        const std::string relation =
+            body_.add("(REPRESENTATION_RELATIONSHIP('',''," +
+                      (reversed ? assembly.representation + "," + part.representation
+                                : part.representation + "," + assembly.representation) +
+                      ") REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION(" + transformation +
+                      ") SHAPE_REPRESENTATION_RELATIONSHIP())");
+        body_.add("CONTEXT_DEPENDENT_SHAPE_REPRESENTATION(" + relation + "," +
+                  body_.add("PRODUCT_DEFINITION_SHAPE('',''," + usage + ")") + ")");
+    }
+
+private:
+    StepBody& body_;
+    std::string product_context_;
+    std::string definition_context_;
+    int usages_ = 0;
+};
+
+// An assembly's representation, written before its parts were placed, listing their placements.
+void list_placements(std::string& text, const std::string& name, const ProductStructure::Product& assembly,
+                     const std::vector<std::string>& items)
+{
+    const std::string listed = "SHAPE_REPRESENTATION('" + name + "',(" + assembly.axis;
+    std::string all = listed;
+    for (const std::string& item : items) {
+        all += "," + item;
+    }
+    text.replace(text.find(listed), listed.size(), all);
+}
+
+class StepFileCasesTest : public StepKernelTest {
+protected:
+    // Imports the text and opens the document; false (with a failure) when either is refused.
+    bool import(const std::string& text, SimpleSTEPImporter& importer)
+    {
+        clear();
+        std::ofstream(path("case.stp")) << text;
+        importer.kernel = kernel;
+        if (!importer.import_step_to_torvex(path("case.stp"), path("case.torvex"))) {
+            ADD_FAILURE() << importer.last_error;
+            return false;
+        }
+        if (!files.load_document_copy(path("case.torvex"))) {
+            ADD_FAILURE() << files.last_open_summary;
+            return false;
+        }
+        return true;
+    }
+
+    // Imports a file of the one face in an open shell: the trimmed surface it came in as, or 0
+    // (with a failure) when it did not come in whole.
+    int import_face(StepBody& body, const std::string& made, const std::string& schema, const std::string& what)
+    {
+        body.add("SHELL_BASED_SURFACE_MODEL('',(" + body.add("OPEN_SHELL('',(" + made + "))") + "))");
+        SimpleSTEPImporter importer;
+        if (!import(body.text(millimetres, schema), importer)) {
+            return 0;
+        }
+        EXPECT_EQ(importer.unsupported, "") << what;
+        EXPECT_TRUE(importer.refused_faces.empty()) << what << ": " << importer.refused_faces.front();
+        EXPECT_EQ(registry->entities.size(), 1U) << what;
+        return registry->entities.size() == 1 ? registry->entities.begin()->first : 0;
+    }
+
+    // The loops of a trimmed surface in its base's parameters, followed to 1e-9.
+    std::vector<std::vector<std::array<double, 2>>> loops_uv(int handle) const
+    {
+        int loop_count = 0;
+        api().get_trimmed_surface_info(handle, nullptr, &loop_count, nullptr, nullptr, nullptr);
+        std::vector<std::vector<std::array<double, 2>>> loops;
+        for (int k = 0; k < loop_count; ++k) {
+            int count = 20000, outer = 0;
+            std::vector<double> uv;
+            int code = -6;
+            for (int attempt = 0; attempt < 2 && code == -6; ++attempt) {
+                uv.assign(2 * static_cast<std::size_t>(count), 0.0);
+                code = api().get_trimmed_surface_loop(handle, k, 1e-9, uv.data(), count, &count, &outer);
+            }
+            EXPECT_EQ(code, 0);
+            auto& loop = loops.emplace_back();
+            for (int i = 0; code == 0 && i < count; ++i) {
+                loop.push_back({uv[2 * i], uv[2 * i + 1]});
+            }
+        }
+        return loops;
+    }
+
+    // The area in the parameter plane of the trimmed surface's loops, followed to 1e-9: the
+    // outer one's less its holes'.
+    double flat_area(int handle) const
+    {
+        std::vector<double> areas;
+        for (const auto& loop : loops_uv(handle)) {
+            double sum = 0.0;
+            for (std::size_t k = 0; k < loop.size(); ++k) {
+                const auto& a = loop[k];
+                const auto& b = loop[(k + 1) % loop.size()];
+                sum += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+            }
+            areas.push_back(std::abs(sum));
+        }
+        std::sort(areas.begin(), areas.end());
+        double area = areas.empty() ? 0.0 : areas.back();
+        for (std::size_t k = 0; k + 1 < areas.size(); ++k) {
+            area -= areas[k];
+        }
+        return area;
+    }
+
+    // The points in space of the trimmed surface's loops.
+    std::vector<Point> loop_points(int handle) const
+    {
+        const int base = api().hold_trimmed_surface_base(handle);
+        std::vector<Point> points;
+        for (const auto& loop : loops_uv(handle)) {
+            for (const auto& uv : loop) {
+                const HostPoint3D p = api().evaluate_surface_at_parameter(base, uv[0], uv[1]);
+                points.push_back({p.x, p.y, p.z});
+            }
+        }
+        api().delete_surface(base);
+        return points;
+    }
+
+    // Each expected face matched by name and placement to one trimmed surface of the model, whose
+    // every loop point lies on it within `allowed` and whose area is its own; the model holds no
+    // other.
+    void expect_faces(std::vector<ExpectedFace> expected, double allowed, const std::string& what)
+    {
+        std::size_t trimmed = 0;
+        for (const auto& [handle, entity] : registry->entities) {
+            if (entity.type != "trimmed_surface") {
+                continue;
+            }
+            ++trimmed;
+            const std::vector<Point> points = loop_points(handle);
+            // The registry tells equal names apart by a count after them.
+            const std::string name = entity.name.substr(0, entity.name.rfind(" (") == std::string::npos
+                                                                ? entity.name.size()
+                                                                : entity.name.rfind(" ("));
+            const auto match = std::find_if(expected.begin(), expected.end(), [&](const ExpectedFace& e) {
+                return e.name == name && !points.empty() &&
+                       std::all_of(points.begin(), points.end(), [&](const Point& p) { return e.off(p) <= allowed; });
+            });
+            if (match == expected.end()) {
+                ADD_FAILURE() << what << ": face '" << entity.name << "' through (" << points.front()[0] << ", "
+                              << points.front()[1] << ", " << points.front()[2]
+                              << ") is no face of the file where it was placed";
+                continue;
+            }
+            // A flat face's parameters are lengths in its plane: its loops' own area is its area.
+            const double area = match->on_cylinder ? region_area(handle) : flat_area(handle);
+            EXPECT_NEAR(area, match->area, 1e-6 * match->area) << what << ": " << entity.name;
+            expected.erase(match);
+        }
+        for (const ExpectedFace& e : expected) {
+            ADD_FAILURE() << what << ": face '" << e.name << "' did not come in";
+        }
+        EXPECT_GT(trimmed, 0U) << what;
+    }
+};
+
+// A box placed at (100, 0, 0) in an assembly, and an assembly of three parts: a box turned a
+// quarter about z and moved, a cylinder moved, and the same box again elsewhere. Every occurrence
+// comes in at its placement, named after its product, in both ways assemblies place their parts.
+TEST_F(StepFileCasesTest, AssembliesPlaceEveryOccurrenceOfTheirParts)
+{
+    struct Placed {
+        std::string part;
+        Motion motion;
+    };
+    const struct {
+        const char* what;
+        std::vector<Placed> parts;
+    } assemblies[] = {
+        {"one box moved", {{"box", {0.0, {100, 0, 0}}}}},
+        {"three parts, the box twice",
+         {{"box", {pi / 2, {50, 0, 0}}}, {"cylinder", {0.0, {0, 40, 0}}}, {"box", {0.0, {0, 0, 100}}}}},
+        {"a part turned by an awkward angle far from the origin", {{"box", {0.7, {-3.0e3, 1.7e3, 250}}}}},
+    };
+    for (const auto& assembly : assemblies) {
+        for (const std::string& schema : schemas) {
+            for (const int form : {0, 1, 2}) {
+                const bool mapped = form == 2;
+                const bool reversed = form == 1;
+                // In AP242 the parts' faces in representations of their own, as its writers put them.
+                const bool apart = schema != schemas.front();
+                const std::string what = std::string(assembly.what) +
+                                         (mapped ? ", mapped items, " : reversed ? ", usages reversed, " : ", usages, ") +
+                                         schema.substr(0, 5);
+                StepBody body;
+                ProductStructure structure(body);
+                std::vector<ExpectedFace> expected;
+                std::map<std::string, ProductStructure::Product> parts;
+                for (const Placed& placed : assembly.parts) {
+                    if (!parts.contains(placed.part)) {
+                        std::vector<ExpectedFace> unused;
+                        const std::string solid = placed.part == "box"
+                                                      ? box_solid(body, {10, 20, 30}, unused, {}, placed.part)
+                                                      : cylinder_solid(body, unused, {}, placed.part);
+                        parts[placed.part] =
+                            structure.product(placed.part, "ADVANCED_BREP_SHAPE_REPRESENTATION", {solid}, apart);
+                    }
+                }
+                const ProductStructure::Product top = structure.product("assembly", "SHAPE_REPRESENTATION", {});
+                std::vector<std::string> items;
+                for (const Placed& placed : assembly.parts) {
+                    structure.place(top, parts.at(placed.part), placed.motion, mapped, items, reversed);
+                    StepBody scratch;
+                    if (placed.part == "box") {
+                        box_solid(scratch, {10, 20, 30}, expected, placed.motion, placed.part);
+                    } else {
+                        cylinder_solid(scratch, expected, placed.motion, placed.part);
+                    }
+                }
+                std::string text = body.text(millimetres, schema);
+                list_placements(text, "assembly", top, items);
+                SimpleSTEPImporter importer;
+                if (!import(text, importer)) {
+                    continue;
+                }
+                EXPECT_EQ(importer.unsupported, "") << what;
+                EXPECT_TRUE(importer.refused_faces.empty()) << what << ": " << importer.refused_faces.front();
+                EXPECT_EQ(importer.faces, expected.size()) << what;
+                double reach = 1.0;
+                for (const Placed& placed : assembly.parts) {
+                    reach = std::max(reach, std::sqrt(dot(placed.motion.origin, placed.motion.origin)) + 40);
+                }
+                expect_faces(expected, 1e-9 * reach, what);
+            }
+        }
+    }
+}
+
+// A sub-assembly of two boxes placed twice in the top assembly, far from the origin: each of the
+// four boxes comes in where both placements together put it.
+TEST_F(StepFileCasesTest, NestedAssembliesComposeTheirPlacements)
+{
+    const std::array<Motion, 2> inner{{{0.3, {15, -4, 2}}, {-1.1, {-30, 8, 0}}}};
+    const std::array<Motion, 2> outer{{{pi / 2, {1.0e6, 0, 0}}, {2.5, {-2.0e5, 3.0e5, -7.0e4}}}};
+    for (const std::string& schema : schemas) {
+        for (const bool mapped : {false, true}) {
+            const std::string what = schema.substr(0, 5) + (mapped ? " mapped items" : " usages");
+            StepBody body;
+            ProductStructure structure(body);
+            std::vector<ExpectedFace> unused;
+            const ProductStructure::Product box =
+                structure.product("box", "ADVANCED_BREP_SHAPE_REPRESENTATION", {box_solid(body, {10, 20, 30}, unused, {}, "box")});
+            const ProductStructure::Product pair = structure.product("pair", "SHAPE_REPRESENTATION", {});
+            const ProductStructure::Product top = structure.product("top", "SHAPE_REPRESENTATION", {});
+            std::vector<std::string> pair_items, top_items;
+            std::vector<ExpectedFace> expected;
+            for (const Motion& m : inner) {
+                structure.place(pair, box, m, mapped, pair_items);
+            }
+            for (const Motion& big : outer) {
+                structure.place(top, pair, big, mapped, top_items);
+                for (const Motion& m : inner) {
+                    StepBody scratch;
+                    box_solid(scratch, {10, 20, 30}, expected, Motion{big.angle + m.angle, big(m.origin)}, "box");
+                }
+            }
+            std::string text = body.text(millimetres, schema);
+            list_placements(text, "pair", pair, pair_items);
+            list_placements(text, "top", top, top_items);
+            SimpleSTEPImporter importer;
+            if (!import(text, importer)) {
+                continue;
+            }
+            EXPECT_EQ(importer.faces, 24U) << what;
+            expect_faces(expected, 1e-9 * 1.1e6, what);
+        }
+    }
+}
+
+// A whole sphere as one face bounded by a vertex loop at its pole, beside a box, in one shape: the
+// sphere comes in whole and the box with it.
+TEST_F(StepFileCasesTest, AWholeSphereBoundedByAVertexLoopComesInWithTheFileBesideIt)
+{
+    for (const std::string& schema : schemas) {
+        StepBody body;
+        std::vector<ExpectedFace> expected;
+        const std::string box = box_solid(body, {10, 20, 30}, expected, {}, "box");
+        const std::string surface =
+            body.add("SPHERICAL_SURFACE(''," + placement_at(body, {40, 5, -2}, {0, 0, 1}, {1, 0, 0}) + ",7.5)");
+        const std::string pole =
+            body.add("FACE_BOUND(''," + body.add("VERTEX_LOOP(''," + body.vertex({40, 5, 5.5}) + ")") + ",.T.)");
+        const std::string ball = body.add("ADVANCED_FACE('ball',(" + pole + ")," + surface + ",.T.)");
+        const std::string sphere =
+            body.add("MANIFOLD_SOLID_BREP('ball'," + body.add("CLOSED_SHELL('',(" + ball + "))") + ")");
+        body.add("ADVANCED_BREP_SHAPE_REPRESENTATION('both',(" + box + "," + sphere + "),#3)");
+        SimpleSTEPImporter importer;
+        if (!import(body.text(millimetres, schema), importer)) {
+            continue;
+        }
+        EXPECT_TRUE(importer.refused_faces.empty()) << schema << ": " << importer.refused_faces.front();
+        EXPECT_EQ(importer.unsupported, "") << schema;
+        // The box's faces named as the file names them: no product places them.
+        for (ExpectedFace& e : expected) {
+            e.name = e.name.substr(e.name.find(": ") + 2);
+        }
+        expect_faces(expected, 1e-12 * 30, schema);
+        const auto found = std::find_if(registry->entities.begin(), registry->entities.end(),
+                                        [](const auto& e) { return e.second.type == "sphere"; });
+        ASSERT_NE(found, registry->entities.end()) << schema;
+        EXPECT_EQ(found->second.name, "ball");
+        // The kernel's sphere: every point 7.5 from (40, 5, -2).
+        double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        api().get_surface_parameter_domain(found->first, &u0, &u1, &v0, &v1);
+        for (int i = 0; i <= 8; ++i) {
+            for (int j = 0; j <= 8; ++j) {
+                const HostPoint3D p = api().evaluate_surface_at_parameter(found->first, u0 + (u1 - u0) * i / 8,
+                                                                          v0 + (v1 - v0) * j / 8);
+                EXPECT_NEAR(std::hypot(p.x - 40, p.y - 5, p.z + 2), 7.5, 1e-12 * 40) << schema;
+            }
+        }
+    }
+}
+
+// A face that cannot be read is named by its line and left out; the rest of the file comes in.
+TEST_F(StepFileCasesTest, AFaceThatCannotBeReadIsNamedAndTheRestComesIn)
+{
+    StepBody body;
+    std::vector<ExpectedFace> expected;
+    const std::string box = box_solid(body, {10, 20, 30}, expected, {}, "box");
+    const std::string surface = body.add("SPHERICAL_SURFACE(''," + body.placement(0) + ",-2.)");
+    const std::string pole =
+        body.add("FACE_BOUND(''," + body.add("VERTEX_LOOP(''," + body.vertex({0, 0, 2}) + ")") + ",.T.)");
+    const std::string broken = body.add("ADVANCED_FACE('broken',(" + pole + ")," + surface + ",.T.)");
+    body.add("SHELL_BASED_SURFACE_MODEL('',(" + body.add("OPEN_SHELL('',(" + broken + "))") + "))");
+    body.add("ADVANCED_BREP_SHAPE_REPRESENTATION('both',(" + box + "),#3)");
+    SimpleSTEPImporter importer;
+    ASSERT_TRUE(import(body.text(millimetres), importer));
+    ASSERT_EQ(importer.refused_faces.size(), 1U);
+    EXPECT_NE(importer.refused_faces.front().find("SPHERICAL_SURFACE: the radius is not positive (in ADVANCED_FACE " +
+                                                  broken + " 'broken')"),
+              std::string::npos)
+        << importer.refused_faces.front();
+    EXPECT_TRUE(importer.refused_faces.front().starts_with("line ")) << importer.refused_faces.front();
+    EXPECT_EQ(importer.faces, 6U);
+    for (ExpectedFace& e : expected) {
+        e.name = e.name.substr(e.name.find(": ") + 2);
+    }
+    expect_faces(expected, 1e-12 * 30, "box beside a broken face");
+}
+
+// A 60 × 40 plate with one elliptical hole (semi-axes 7 and 3, its major axis turned), bounded in
+// space alone or also by parameter-space curves (lines and an ellipse): the hole takes exactly
+// the ellipse's area.
+TEST_F(StepFileCasesTest, PlatesWithEllipticalHolesKeepTheEllipsesArea)
+{
+    std::mt19937 random(96);
+    for (const std::string& schema : schemas) {
+        for (const bool pcurves : {false, true}) {
+            for (int seed = 0; seed < 3; ++seed) {
+                const double turn = std::uniform_real_distribution<double>(0.0, pi)(random);
+                const Point centre{std::uniform_real_distribution<double>(15, 45)(random),
+                                   std::uniform_real_distribution<double>(10, 30)(random), 0};
+                const std::string what = schema.substr(0, 5) + (pcurves ? " with" : " without") +
+                                         " parameter-space curves, turned " + std::to_string(turn);
+                StepBody body;
+                const std::string plane = body.add("PLANE(''," + body.placement(0) + ")");
+                const std::string plane_context = body.add("(GEOMETRIC_REPRESENTATION_CONTEXT(2) "
+                                                           "PARAMETRIC_REPRESENTATION_CONTEXT() "
+                                                           "REPRESENTATION_CONTEXT('2D SPACE',''))");
+                const auto on_plane = [&](const std::string& curve_3d, const std::function<std::string()>& curve_2d) {
+                    if (!pcurves) {
+                        return curve_3d;
+                    }
+                    const std::string pcurve = body.add("PCURVE(''," + plane + "," +
+                                                        body.add("DEFINITIONAL_REPRESENTATION('',(" + curve_2d() + ")," +
+                                                                 plane_context + ")") + ")");
+                    return body.add("SURFACE_CURVE(''," + curve_3d + ",(" + pcurve + "),.PCURVE_S1.)");
+                };
+                const auto point_2d = [&](double u, double v) {
+                    return body.add("CARTESIAN_POINT('',(" + step_text::real(u) + "," + step_text::real(v) + "))");
+                };
+                const auto direction_2d = [&](double u, double v) {
+                    return body.add("DIRECTION('',(" + step_text::real(u) + "," + step_text::real(v) + "))");
+                };
+                const std::array<Point, 4> corners{{{0, 0, 0}, {60, 0, 0}, {60, 40, 0}, {0, 40, 0}}};
+                std::vector<std::string> vertices, outer;
+                for (const Point& c : corners) {
+                    vertices.push_back(body.vertex(c));
+                }
+                for (int k = 0; k < 4; ++k) {
+                    const Point& a = corners[k];
+                    const Point& b = corners[(k + 1) % 4];
+                    const Point d = minus(b, a);
+                    const double length = std::sqrt(dot(d, d));
+                    // The line's parameter in length from its start, in space and in the plane.
+                    const std::string line = body.add("LINE(''," + body.point(a) + "," +
+                                                      body.add("VECTOR(''," + body.direction(d) + ",1.)") + ")");
+                    const auto line_2d = [&] {
+                        return body.add("LINE(''," + point_2d(a[0], a[1]) + "," +
+                                        body.add("VECTOR(''," + direction_2d(d[0] / length, d[1] / length) + ",1.)") + ")");
+                    };
+                    outer.push_back(oriented(body, body.add("EDGE_CURVE(''," + vertices[k] + "," +
+                                                            vertices[(k + 1) % 4] + "," + on_plane(line, line_2d) +
+                                                            ",.T.)"),
+                                             true));
+                }
+                const Point major{std::cos(turn), std::sin(turn), 0};
+                const std::string ellipse =
+                    body.add("ELLIPSE(''," + placement_at(body, centre, {0, 0, 1}, major) + ",7.,3.)");
+                const auto ellipse_2d = [&] {
+                    return body.add("ELLIPSE(''," +
+                                    body.add("AXIS2_PLACEMENT_2D(''," + point_2d(centre[0], centre[1]) + "," +
+                                             direction_2d(major[0], major[1]) + ")") +
+                                    ",7.,3.)");
+                };
+                const std::string at = body.vertex(plus(centre, scaled(major, 7)));
+                const std::string hole =
+                    body.add("EDGE_CURVE(''," + at + "," + at + "," + on_plane(ellipse, ellipse_2d) + ",.T.)");
+                const int trimmed =
+                    import_face(body, face(body, {outer, {oriented(body, hole, false)}}, plane, "plate"), schema, what);
+                if (trimmed == 0) {
+                    continue;
+                }
+                const auto loops = loops_uv(trimmed);
+                ASSERT_EQ(loops.size(), 2U) << what;
+                const double area = 60 * 40 - pi * 7 * 3;
+                EXPECT_NEAR(flat_area(trimmed), area, 1e-7 * area) << what;
+                // The hole's loop lies on the ellipse: (x/7)² + (y/3)² = 1 in its own axes.
+                for (const auto& loop : loops) {
+                    for (const auto& uv : loop) {
+                        const double du = uv[0] - centre[0], dv = uv[1] - centre[1];
+                        if (std::hypot(du, dv) > 8) {
+                            continue; // the outer loop
+                        }
+                        const double x = du * major[0] + dv * major[1], y = -du * major[1] + dv * major[0];
+                        EXPECT_NEAR(std::hypot(x / 7, y / 3), 1.0, 1e-8) << what;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The Bézier patch over [0, 6]² whose x and y are u and v and whose height its net's z gives:
+// evaluated here independently by Bernstein polynomials.
+struct CurvedSheet {
+    std::array<std::array<double, 4>, 4> z{};
+    Point at(double u, double v) const
+    {
+        const auto bernstein = [](double t) {
+            const double s = t / 6, r = 1 - s;
+            return std::array<double, 4>{r * r * r, 3 * s * r * r, 3 * s * s * r, s * s * s};
+        };
+        const auto bu = bernstein(u), bv = bernstein(v);
+        double height = 0.0;
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                height += bu[i] * bv[j] * z[i][j];
+            }
+        }
+        return {u, v, height};
+    }
+    std::string write(StepBody& body) const
+    {
+        std::string rows;
+        for (int i = 0; i < 4; ++i) {
+            std::string row;
+            for (int j = 0; j < 4; ++j) {
+                row += (j == 0 ? "" : ",") + body.point({2.0 * i, 2.0 * j, z[i][j]});
+            }
+            rows += (i == 0 ? "(" : ",(") + row + ")";
+        }
+        return body.add("B_SPLINE_SURFACE_WITH_KNOTS('',3,3,(" + rows +
+                        "),.UNSPECIFIED.,.F.,.F.,.F.,(4,4),(4,4),(0.,6.),(0.,6.),.UNSPECIFIED.)");
+    }
+};
+
+// Writes parameter-plane curves and the 3-D curves beside them as a general writer does: each
+// 3-D curve a polyline through its image on the surface.
+class SheetEdges {
+public:
+    SheetEdges(StepBody& body, const CurvedSheet& sheet, const std::string& surface)
+        : body_(body), sheet_(sheet), surface_(surface)
+    {
+        context_ = body.add("(GEOMETRIC_REPRESENTATION_CONTEXT(2) PARAMETRIC_REPRESENTATION_CONTEXT() "
+                            "REPRESENTATION_CONTEXT('2D SPACE',''))");
+    }
+    std::string point_2d(double u, double v)
+    {
+        return body_.add("CARTESIAN_POINT('',(" + step_text::real(u) + "," + step_text::real(v) + "))");
+    }
+    std::string direction_2d(double u, double v)
+    {
+        return body_.add("DIRECTION('',(" + step_text::real(u) + "," + step_text::real(v) + "))");
+    }
+    // An edge between the images of two parameter points along a parameter curve traced by `trace`
+    // from 0 to 1.
+    std::string edge(const std::string& curve_2d, const std::function<std::array<double, 2>(double)>& trace,
+                     const std::string& from, const std::string& to)
+    {
+        std::string corners;
+        for (int k = 0; k <= 64; ++k) {
+            const auto uv = trace(k / 64.0);
+            corners += (k == 0 ? "" : ",") + body_.point(sheet_.at(uv[0], uv[1]));
+        }
+        const std::string polyline = body_.add("POLYLINE('',(" + corners + "))");
+        const std::string pcurve = body_.add("PCURVE(''," + surface_ + "," +
+                                             body_.add("DEFINITIONAL_REPRESENTATION('',(" + curve_2d + ")," + context_ +
+                                                       ")") + ")");
+        return body_.add("EDGE_CURVE(''," + from + "," + to + "," +
+                         body_.add("SURFACE_CURVE(''," + polyline + ",(" + pcurve + "),.PCURVE_S1.)") + ",.T.)");
+    }
+    std::string vertex(double u, double v) { return body_.vertex(sheet_.at(u, v)); }
+
+private:
+    StepBody& body_;
+    const CurvedSheet& sheet_;
+    std::string surface_;
+    std::string context_;
+};
+
+// A curved 6 × 6 bicubic sheet with three circular holes bounded by parameter-space circles, its
+// outside by parameter-space lines: each hole's loop lies on its circle in (u, v).
+TEST_F(StepFileCasesTest, HolesBoundedByParameterSpaceCirclesLieOnTheirCircles)
+{
+    std::mt19937 random(61);
+    for (const std::string& schema : schemas) {
+        for (int seed = 0; seed < 3; ++seed) {
+            CurvedSheet sheet;
+            for (auto& row : sheet.z) {
+                for (double& z : row) {
+                    z = std::uniform_real_distribution<double>(-2.0, 2.0)(random);
+                }
+            }
+            StepBody body;
+            const std::string surface = sheet.write(body);
+            SheetEdges edges(body, sheet, surface);
+            const std::array<std::array<double, 2>, 4> corners{{{0, 0}, {6, 0}, {6, 6}, {0, 6}}};
+            std::vector<std::string> vertices, outer;
+            for (const auto& c : corners) {
+                vertices.push_back(edges.vertex(c[0], c[1]));
+            }
+            for (int k = 0; k < 4; ++k) {
+                const auto a = corners[k], b = corners[(k + 1) % 4];
+                const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+                const std::string line = body.add("LINE(''," + edges.point_2d(a[0], a[1]) + "," +
+                                                  body.add("VECTOR(''," +
+                                                           edges.direction_2d((b[0] - a[0]) / length,
+                                                                              (b[1] - a[1]) / length) +
+                                                           ",1.)") +
+                                                  ")");
+                outer.push_back(oriented(body,
+                                         edges.edge(line, [&](double t) {
+                                             return std::array<double, 2>{a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])};
+                                         }, vertices[k], vertices[(k + 1) % 4]),
+                                         true));
+            }
+            struct Hole {
+                double u, v, r, start;
+            };
+            std::vector<Hole> holes{{1.5, 1.5, 0.8, 0.0}, {4.4, 2.0, 0.6, 0.0}, {3.0, 4.5, 0.9, 0.0}};
+            std::vector<std::vector<std::string>> loops{outer};
+            for (Hole& h : holes) {
+                h.start = std::uniform_real_distribution<double>(0.0, 2 * pi)(random);
+                const std::string circle = body.add(
+                    "CIRCLE(''," +
+                    body.add("AXIS2_PLACEMENT_2D(''," + edges.point_2d(h.u, h.v) + "," +
+                             edges.direction_2d(std::cos(h.start), std::sin(h.start)) + ")") +
+                    "," + step_text::real(h.r) + ")");
+                const std::string at = edges.vertex(h.u + h.r * std::cos(h.start), h.v + h.r * std::sin(h.start));
+                loops.push_back({oriented(body,
+                                          edges.edge(circle, [&](double t) {
+                                              return std::array<double, 2>{h.u + h.r * std::cos(h.start + 2 * pi * t),
+                                                                           h.v + h.r * std::sin(h.start + 2 * pi * t)};
+                                          }, at, at),
+                                          false)});
+            }
+            const int trimmed = import_face(body, face(body, loops, surface, "sheet"), schema, schema);
+            if (trimmed == 0) {
+                continue;
+            }
+            const auto loops_read = loops_uv(trimmed);
+            ASSERT_EQ(loops_read.size(), 4U) << schema;
+            std::size_t on_circles = 0;
+            for (const auto& loop : loops_read) {
+                for (const Hole& h : holes) {
+                    if (std::hypot(loop.front()[0] - h.u, loop.front()[1] - h.v) > 1.5 * h.r) {
+                        continue;
+                    }
+                    ++on_circles;
+                    for (const auto& uv : loop) {
+                        EXPECT_NEAR(std::hypot(uv[0] - h.u, uv[1] - h.v), h.r, 1e-12 * 6) << schema << " seed " << seed;
+                    }
+                }
+            }
+            EXPECT_EQ(on_circles, holes.size()) << schema;
+        }
+    }
+}
+
+// Loops whose parameter-space curves run 1.5 past their vertices, as B-spline lines: on a plane
+// (the floor of a hollowed box) and around a hole of a curved sheet. Each edge ends at its
+// vertices, so the face keeps the area its vertices bound.
+TEST_F(StepFileCasesTest, ParameterSpaceCurvesRunningPastTheirVerticesAreCutThere)
+{
+    for (const std::string& schema : schemas) {
+        for (const bool curved : {false, true}) {
+            const std::string what = schema.substr(0, 5) + (curved ? " curved sheet" : " plane");
+            CurvedSheet sheet;
+            if (curved) {
+                sheet.z = {{{0, 1, -1, 0.5}, {1, 2, 0, -1}, {-1, 0, 1, 2}, {0.5, -1, 2, 0}}};
+            }
+            StepBody body;
+            const std::string surface =
+                curved ? sheet.write(body) : body.add("PLANE(''," + placement_at(body, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}) + ")");
+            SheetEdges edges(body, sheet, surface);
+            // On the plane the floor is the square itself; on the sheet a square hole in it.
+            const double low = curved ? 2.0 : 0.0, high = curved ? 4.0 : 6.0;
+            const std::array<std::array<double, 2>, 4> corners{{{low, low}, {high, low}, {high, high}, {low, high}}};
+            std::vector<std::string> vertices, square;
+            for (const auto& c : corners) {
+                vertices.push_back(edges.vertex(c[0], c[1]));
+            }
+            for (int k = 0; k < 4; ++k) {
+                const auto a = corners[k], b = corners[(k + 1) % 4];
+                const double du = (b[0] - a[0]) / (high - low), dv = (b[1] - a[1]) / (high - low);
+                const double overrun = curved ? 0.5 : 1.5;
+                const std::string from = edges.point_2d(a[0] - overrun * du, a[1] - overrun * dv);
+                const std::string to = edges.point_2d(b[0] + overrun * du, b[1] + overrun * dv);
+                const std::string line = body.add("B_SPLINE_CURVE_WITH_KNOTS('',1,(" + from + "," + to +
+                                                  "),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.)");
+                square.push_back(oriented(body,
+                                          edges.edge(line, [&](double t) {
+                                              return std::array<double, 2>{a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])};
+                                          }, vertices[k], vertices[(k + 1) % 4]),
+                                          !curved));
+            }
+            std::vector<std::vector<std::string>> loops;
+            if (curved) {
+                // The whole sheet's outside, its lines exactly its sides, and the square reversed.
+                std::vector<std::string> sheet_vertices, outer;
+                const std::array<std::array<double, 2>, 4> box{{{0, 0}, {6, 0}, {6, 6}, {0, 6}}};
+                for (const auto& c : box) {
+                    sheet_vertices.push_back(edges.vertex(c[0], c[1]));
+                }
+                for (int k = 0; k < 4; ++k) {
+                    const auto a = box[k], b = box[(k + 1) % 4];
+                    const std::string line = body.add("B_SPLINE_CURVE_WITH_KNOTS('',1,(" + edges.point_2d(a[0], a[1]) + "," +
+                                                      edges.point_2d(b[0], b[1]) +
+                                                      "),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.)");
+                    outer.push_back(oriented(body,
+                                             edges.edge(line, [&](double t) {
+                                                 return std::array<double, 2>{a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])};
+                                             }, sheet_vertices[k], sheet_vertices[(k + 1) % 4]),
+                                             true));
+                }
+                std::reverse(square.begin(), square.end());
+                loops = {outer, square};
+            } else {
+                loops = {square};
+            }
+            const int trimmed = import_face(body, face(body, loops, surface, "floor"), schema, what);
+            if (trimmed == 0) {
+                continue;
+            }
+            // Every loop point on the square's sides or the sheet's: the cut loops' corners are the
+            // vertices'.
+            for (const auto& loop : loops_uv(trimmed)) {
+                for (const auto& uv : loop) {
+                    const auto on = [&](double a, double b) {
+                        return std::min({std::abs(uv[0] - a), std::abs(uv[0] - b), std::abs(uv[1] - a), std::abs(uv[1] - b)});
+                    };
+                    const bool inside_square = uv[0] >= low - 1e-9 && uv[0] <= high + 1e-9 && uv[1] >= low - 1e-9 &&
+                                               uv[1] <= high + 1e-9;
+                    EXPECT_LE(inside_square ? on(low, high) : on(0.0, 6.0), 1e-12 * 6)
+                        << what << " at " << uv[0] << ", " << uv[1];
+                    EXPECT_TRUE(inside_square || curved) << what;
+                }
+            }
+            if (!curved) {
+                EXPECT_NEAR(region_area(trimmed), 36.0, 1e-9 * 36) << what;
+            }
+        }
+    }
+}
+
+// A curve set whose curves all come in is no part of what was left out.
+TEST_F(StepFileCasesTest, CurveSetsAreReadAsTheirCurves)
+{
+    for (const std::string& schema : schemas) {
+        StepBody body;
+        const std::string circle = body.add("CIRCLE('ring'," + body.placement(2) + ",4.)");
+        const std::string line = body.add("TRIMMED_CURVE('bar'," +
+                                          body.add("LINE(''," + body.point({0, 0, 0}) + "," +
+                                                   body.add("VECTOR(''," + body.direction({1, 0, 0}) + ",1.)") + ")") +
+                                          ",(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(5.)),.T.,.PARAMETER.)");
+        const std::string set = body.add("GEOMETRIC_CURVE_SET('',(" + circle + "," + line + "))");
+        body.add("GEOMETRICALLY_BOUNDED_WIREFRAME_SHAPE_REPRESENTATION('wires',(" + set + "),#3)");
+        const StepImport imported = read_step_text(body.text(millimetres, schema));
+        EXPECT_EQ(imported.unsupported_summary(), "") << schema;
+        ASSERT_EQ(imported.entities.size(), 2U) << schema;
+        const Json& bar = imported.entities.at(line.substr(1)).at("properties").at("properties");
+        EXPECT_EQ(bar.at("start_point"), Json::array({0.0, 0.0, 0.0}));
+        EXPECT_EQ(bar.at("end_point"), Json::array({5.0, 0.0, 0.0}));
+        EXPECT_EQ(imported.entities.at(circle.substr(1)).at("properties").at("properties").at("radius"), 4.0);
+    }
+}
+
+// Exported lines, extrusions and revolutions of lines read at the same length whether a reader
+// takes a line's parameter as its length or scales it by its vector's magnitude: every vector is
+// a unit one, and a line's trims and an extrusion's window run in length. The curves that only
+// define a surface come back inside it; a curve of the model comes back as itself.
+TEST_F(StepFileCasesTest, ExportedLengthsReadTheSameInEveryReader)
+{
+    const int kept = add(api().create_curve_line(1, 2, 3, 4, -2, 8), "line");
+    const int line = api().create_curve_line(0, 0, 4, 2, 0, 0);
+    const int cone = api().create_surface_revolve(line, 0, 0, 0, 0, 0, 1, 0.0, 2 * pi);
+    const int arc = api().create_arc_enhanced(-1, 0, 2, 1.25, 0, 0, 1, 0, 1, 0, 0.3, 2.0);
+    const int extrusion = api().create_surface_extrude(arc, 0.2, 0.1, 1, 1.5);
+    const int tube = api().create_surface_extrude(kept, 0, 0, 1, 2.5);
+    for (const int surface : {cone, extrusion, tube}) {
+        add(surface, surface == cone ? "revolve_surface" : "extrude_surface");
+    }
+    api().delete_curve(line);
+    api().delete_curve(arc);
+    // The extrusions' lengths, from the kernel's own surfaces: their sides from v's start to its end.
+    const auto side = [&](int surface) {
+        double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        api().get_surface_parameter_domain(surface, &u0, &u1, &v0, &v1);
+        const HostPoint3D a = api().evaluate_surface_at_parameter(surface, u0, v0);
+        const HostPoint3D b = api().evaluate_surface_at_parameter(surface, u0, v1);
+        return std::hypot(b.x - a.x, b.y - a.y, b.z - a.z);
+    };
+    std::vector<double> extrusions{side(extrusion), side(tube)};
+    ASSERT_TRUE(files.write_document_copy(path("model.torvex")));
+    SimpleSTEPExporter exporter;
+    exporter.kernel = kernel;
+    ASSERT_TRUE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << exporter.last_error;
+    const step::File file = step::parse(file_io::read_text_file(path("model.stp")));
+    const auto number = [](const step::Value& v) {
+        return v.kind == step::Value::Kind::typed ? v.items.front().items.front().number : v.number;
+    };
+    const auto record = [&](std::int64_t id) -> const step::Record& { return file.instances.at(id).records.front(); };
+    std::vector<double> lines, windows;
+    for (const auto& [id, instance] : file.instances) {
+        const step::Record& r = instance.records.front();
+        if (r.name == "VECTOR") {
+            EXPECT_EQ(r.values[2].number, 1.0) << "#" << id;
+        }
+        if (r.name == "TRIMMED_CURVE" && record(r.values[1].id).name == "LINE") {
+            // Its trims as parameters and as the points beside them.
+            const auto& first = r.values[2].items;
+            const auto& last = r.values[3].items;
+            const auto at = [&](const std::vector<step::Value>& trim, bool parameter) -> double {
+                for (const step::Value& v : trim) {
+                    if (parameter && v.kind == step::Value::Kind::typed) {
+                        return number(v);
+                    }
+                }
+                return 0.0;
+            };
+            const auto where = [&](const std::vector<step::Value>& trim) {
+                for (const step::Value& v : trim) {
+                    if (v.kind == step::Value::Kind::reference) {
+                        const auto& xyz = record(v.id).values[1].items;
+                        return Point{xyz[0].number, xyz[1].number, xyz[2].number};
+                    }
+                }
+                return Point{};
+            };
+            const Point span = minus(where(last), where(first));
+            EXPECT_NEAR(at(last, true) - at(first, true), std::sqrt(dot(span, span)), 1e-14 * 10) << "#" << id;
+            lines.push_back(at(last, true) - at(first, true));
+        }
+        if (r.name == "RECTANGULAR_TRIMMED_SURFACE" && record(r.values[1].id).name == "SURFACE_OF_LINEAR_EXTRUSION") {
+            windows.push_back(number(r.values[5]) - number(r.values[4]));
+        }
+    }
+    // The cone's line and the kept one (written again inside the tube that sweeps it).
+    for (const double length : {std::sqrt(20.0), std::sqrt(9.0 + 16.0 + 25.0)}) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](double l) { return std::abs(l - length) <= 1e-14 * 10; }))
+            << length;
+    }
+    std::sort(windows.begin(), windows.end());
+    std::sort(extrusions.begin(), extrusions.end());
+    ASSERT_EQ(windows.size(), 2U);
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_NEAR(windows[k], extrusions[k], 1e-12 * extrusions[k]);
+    }
+
+    // Back: the kept line and the three surfaces; the deleted curves stay inside their surfaces.
+    clear();
+    SimpleSTEPImporter importer;
+    importer.kernel = kernel;
+    ASSERT_TRUE(importer.import_step_to_torvex(path("model.stp"), path("back.torvex"))) << importer.last_error;
+    EXPECT_EQ(importer.unsupported, "");
+    ASSERT_TRUE(files.load_document_copy(path("back.torvex"))) << files.last_open_summary;
+    std::map<std::string, int> types;
+    for (const auto& [handle, entity] : registry->entities) {
+        ++types[entity.type];
+    }
+    EXPECT_EQ(types, (std::map<std::string, int>{{"extrude_surface", 2}, {"line", 1}, {"revolve_surface", 1}}));
+}
+
+// An export's summary gives its measured figures, and the tolerance they are held to, to three
+// digits: here of a surface without an exact form, written as a B-spline.
+TEST_F(StepFileCasesTest, ExportSummaryGivesFiguresToThreeDigits)
+{
+    std::array<int, 2> sides{};
+    for (int side = 0; side < 2; ++side) {
+        const double polygon[] = {0, 3.0 * side, 0, 1, 3.0 * side, 0.7, 2, 3.0 * side, -0.4, 3, 3.0 * side, 0.2};
+        const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+        sides[side] = add(api().create_curve_bspline(polygon, 4, knots, 8, 3), "bspline_curve");
+    }
+    add(api().create_ruled_surface(sides[0], sides[1], 0.0, 0, 0), "ruled_surface");
+    ASSERT_TRUE(files.write_document_copy(path("model.torvex")));
+    SimpleSTEPExporter exporter;
+    exporter.kernel = kernel;
+    ASSERT_TRUE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << exporter.last_error;
+    std::size_t figures = 0;
+    for (const std::string& line : exporter.summary()) {
+        for (const std::string word : {"within ", "deviation "}) {
+            for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+                const std::string figure = line.substr(at + word.size(), line.find_first_of(",:", at + word.size()) -
+                                                                            at - word.size());
+                EXPECT_EQ(figure, text_format::format_significant(std::stod(figure), 3)) << line;
+                ++figures;
+            }
+        }
+    }
+    EXPECT_GE(figures, 3U);
+}
+
+} // namespace
