@@ -12,6 +12,7 @@
 #include "surfaces/control_net.h"
 #include "surfaces/iso_curve_fit.h"
 #include "surfaces/nurbs_surface.h"
+#include "surfaces/offset_surface.h"
 #include "surfaces/revolve_surface.h"
 #include "surfaces/sweep_surface.h"
 
@@ -165,6 +166,13 @@ void joinMeetingChains(std::vector<std::vector<SectionPoint>>& chains, double ga
 namespace {
 
 constexpr int kCandidateChecks = 64;
+// Spans the candidate check starts from: a prime count, so that they fall in line with no
+// regular structure of the surface (knots, waves).
+constexpr int kCandidateSpans = 61;
+// Spans are split off centre, at this fraction, for the same reason.
+constexpr double kSpanSplit = 0.3819660112501051;
+// The narrowest span the check splits, as a fraction of the line.
+constexpr double kNarrowestSpan = 1.0 / (1 << 20);
 
 // The iso line as a function of its running parameter.
 struct IsoLine {
@@ -187,18 +195,52 @@ double isoTolerance(const IsoLine& line)
     return std::max(kIsoCurveRelativeTolerance * box.diagonal().magnitude(), foundation::coordinateRounding(box));
 }
 
-// Whether the candidate, at parameter (t - start) / (end - start) of its own interval, follows
-// the iso line within the tolerance at many points.
-bool follows(const Curve& candidate, const IsoLine& line, double tolerance)
+// A bound on how far the candidate, at parameter (t - start) / (end - start) of its own
+// interval, strays from the iso line over the whole line; nothing when the candidate misses by
+// more than the tolerance or the bound cannot be brought within it. Over each span the
+// difference of the two is bounded by its largest value at the span's ends and split point
+// plus twice its departure there from the straight course between the ends, which is what a
+// bend of the difference inside the span adds; a span whose bound exceeds the tolerance is
+// split, so a kink or a wave between two samples is looked at until it is seen or shown small.
+std::optional<double> deviationBound(const Curve& candidate, const IsoLine& line, double tolerance)
 {
     const ParameterInterval own = candidate.getParameterInterval();
-    for (int k = 0; k <= kCandidateChecks; ++k) {
-        const double s = static_cast<double>(k) / kCandidateChecks;
-        const Point3D wanted = line.at(line.start + s * (line.end - line.start));
-        if (!(candidate.evaluate(own.start + s * own.length()).distanceTo(wanted) <= tolerance))
-            return false;
+    const auto gap = [&](double s) -> Vector3D {
+        return Vector3D(line.at(line.start + s * (line.end - line.start)), candidate.evaluate(own.start + s * own.length()));
+    };
+    struct Span {
+        double a, b;
+        Vector3D ga, gb;
+    };
+    std::vector<Span> open;
+    Vector3D previous = gap(0.0);
+    for (int k = 1; k <= kCandidateSpans; ++k) {
+        const double b = static_cast<double>(k) / kCandidateSpans;
+        const Vector3D next = gap(b);
+        open.push_back({static_cast<double>(k - 1) / kCandidateSpans, b, previous, next});
+        previous = next;
     }
-    return true;
+    double bound = 0.0;
+    while (!open.empty()) {
+        const Span span = open.back();
+        open.pop_back();
+        const double m = span.a + kSpanSplit * (span.b - span.a);
+        const Vector3D gm = gap(m);
+        if (!(gm.magnitude() <= tolerance))
+            return std::nullopt;
+        const Vector3D straight = span.ga * (1.0 - kSpanSplit) + span.gb * kSpanSplit;
+        const double spanBound = std::max({span.ga.magnitude(), span.gb.magnitude(), gm.magnitude()}) +
+                                 2.0 * (gm - straight).magnitude();
+        if (spanBound <= tolerance) {
+            bound = std::max(bound, spanBound);
+            continue;
+        }
+        if (span.b - span.a <= kNarrowestSpan)
+            return std::nullopt;
+        open.push_back({span.a, m, span.ga, gm});
+        open.push_back({m, span.b, gm, span.gb});
+    }
+    return bound;
 }
 
 // The exact curve of an analytic surface: the edge of its exact rational piece that starts (or,
@@ -247,6 +289,19 @@ std::unique_ptr<Curve> revolvedCircle(const Surface& surface, const IsoLine& lin
                                          revolve->getEndAngle());
 }
 
+// Where the iso line may bend sharply: an offset bends at the knots of its base, where the
+// base's normal loses a degree of smoothness (a flat plate of degree 1 has a kink at each).
+std::vector<double> isoBreaks(const Surface& surface, const IsoLine& line)
+{
+    const auto* offset = dynamic_cast<const OffsetSurface*>(&surface);
+    const auto base = offset != nullptr ? splineForm(*offset->getBaseSurface()) : std::nullopt;
+    if (!base)
+        return {};
+    std::vector<double> knots = line.fixedU ? base->vKnots : base->uKnots;
+    knots.erase(std::unique(knots.begin(), knots.end()), knots.end());
+    return knots;
+}
+
 bool collapses(const IsoLine& line, double tolerance)
 {
     const Point3D first = line.at(line.start);
@@ -258,7 +313,8 @@ bool collapses(const IsoLine& line, double tolerance)
 
 } // namespace
 
-std::unique_ptr<Curve> extractIsoCurve(const Surface& surface, bool fixedU, double value)
+std::unique_ptr<Curve> extractIsoCurve(const Surface& surface, bool fixedU, double value,
+                                       std::optional<double>* measuredDeviation)
 {
     if (const auto form = splineForm(surface))
         return curveFromSpline(isoOfNet(fixedU ? *form : spline::transposeSurface(*form), value));
@@ -269,21 +325,27 @@ std::unique_ptr<Curve> extractIsoCurve(const Surface& surface, bool fixedU, doub
         throw std::invalid_argument("The curve collapses to a point");
     if (auto exact = analyticIso(surface, line))
         return exact;
-    if (auto carried = sweptProfile(surface, line); carried && follows(*carried, line, tolerance))
-        return carried;
-    if (auto circle = revolvedCircle(surface, line); circle && follows(*circle, line, tolerance))
-        return circle;
-    if (auto straight = std::make_unique<LineCurve>(line.at(line.start), line.at(line.end));
-        follows(*straight, line, tolerance))
-        return straight;
-    HeldCurveFit fit = fitPathToTolerance([&](double t) { return line.at(t); }, line.start, line.end, tolerance);
+    const auto measured = [&](std::unique_ptr<Curve> curve, double deviation) {
+        if (measuredDeviation != nullptr)
+            *measuredDeviation = deviation;
+        return curve;
+    };
+    std::unique_ptr<Curve> candidates[] = {sweptProfile(surface, line), revolvedCircle(surface, line),
+                                           std::make_unique<LineCurve>(line.at(line.start), line.at(line.end))};
+    for (auto& candidate : candidates)
+        if (candidate)
+            if (const auto bound = deviationBound(*candidate, line, tolerance))
+                return measured(std::move(candidate), *bound);
+    const double acceptable = std::max(tolerance, kIsoCurveModelTolerance);
+    HeldCurveFit fit = fitPathToTolerance([&](double t) { return line.at(t); }, line.start, line.end,
+                                          isoBreaks(surface, line), tolerance, acceptable);
     if (!fit.curve) {
         std::ostringstream text;
-        text << "The iso curve could not be held to " << tolerance << ": " << fit.samples
+        text << "The iso curve could not be held to " << acceptable << ": " << fit.samples
              << " interpolation points still miss the surface by " << fit.deviation;
         throw std::invalid_argument(text.str());
     }
-    return std::move(fit.curve);
+    return measured(std::move(fit.curve), fit.deviation);
 }
 
 std::unique_ptr<Curve> interpolateChain(const std::vector<Point3D>& points)
