@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -75,9 +76,19 @@ constexpr int kRefinementSteps = 60;
 // A periodic direction is sampled off its seam by this fraction of a cell, so that a section
 // running along the seam (a torus cut through its outer equator) crosses grid edges like any other.
 constexpr double kSeamShift = 0.3183098861837907;
+// Regions searched for loops that hold no grid node are split down to this many halvings of the
+// domain, sixteen past the grid's own, far below any loop a tolerance on a model can see.
+constexpr int kGridDepth = 6; // 2^6 = kSectionCells
+constexpr int kDeepestSearch = kGridDepth + 16;
+// A loop found in a search region is traced on a finer grid: a step of this fraction of the
+// region, but no finer than this fraction of a grid cell, over windows of these half-widths (in
+// grid cells) around it.
+constexpr double kTraceStepOfRegion = 0.25;
+constexpr double kFinestTraceStep = 1.0 / 32.0;
+constexpr double kTraceHalfWidths[] = {1.5, 3.5};
 
-// The sampling grid over the domain. A periodic direction has kSectionCells distinct nodes that
-// wrap round (node kSectionCells is node 0); any other has kSectionCells + 1, ends included.
+// The plane and the surface it cuts. A periodic direction wraps: parameters past either end of
+// the domain are taken round.
 struct SectionGrid {
     const Surface& surface;
     Point3D origin;
@@ -86,17 +97,36 @@ struct SectionGrid {
     bool periodicU = false;
     bool periodicV = false;
 
-    int nodesU() const { return periodicU ? kSectionCells : kSectionCells + 1; }
-    int nodesV() const { return periodicV ? kSectionCells : kSectionCells + 1; }
-    // Node parameters, unwrapped (index kSectionCells of a periodic direction lies past its end).
-    double u(int i) const { return domain.uMin + domain.uLength() * (i + (periodicU ? kSeamShift : 0.0)) / kSectionCells; }
-    double v(int j) const { return domain.vMin + domain.vLength() * (j + (periodicV ? kSeamShift : 0.0)) / kSectionCells; }
-    double wrapU(double uu) const { return periodicU && uu > domain.uMax ? uu - domain.uLength() : uu; }
-    double wrapV(double vv) const { return periodicV && vv > domain.vMax ? vv - domain.vLength() : vv; }
+    static double wrapped(double t, double low, double high)
+    {
+        const double length = high - low;
+        return t > high ? t - length : t < low ? t + length : t;
+    }
+    double wrapU(double uu) const { return periodicU ? wrapped(uu, domain.uMin, domain.uMax) : uu; }
+    double wrapV(double vv) const { return periodicV ? wrapped(vv, domain.vMin, domain.vMax) : vv; }
     double distance(double uu, double vv) const
     {
         return normal.dot(Vector3D(surface.evaluate(wrapU(uu), wrapV(vv)) - origin));
     }
+};
+
+// A regular grid of parameter cells, nodes at unwrapped parameters. A direction that goes all
+// round a periodic surface has as many distinct nodes as cells (node `cellsU` is node 0); any
+// other has one more, ends included.
+struct Lattice {
+    double u0 = 0.0;
+    double v0 = 0.0;
+    double du = 0.0;
+    double dv = 0.0;
+    int cellsU = 0;
+    int cellsV = 0;
+    bool roundU = false;
+    bool roundV = false;
+
+    int nodesU() const { return roundU ? cellsU : cellsU + 1; }
+    int nodesV() const { return roundV ? cellsV : cellsV + 1; }
+    double u(int i) const { return u0 + du * i; }
+    double v(int j) const { return v0 + dv * j; }
 };
 
 // The point of the segment between two parameter points where the signed distance changes sign,
@@ -122,21 +152,24 @@ SectionPoint refineCrossing(const SectionGrid& g, double u0, double v0, double d
     return {g.surface.evaluate(u, v), u, v};
 }
 
+// A closed chain ends with its first point.
+bool isClosedChain(const std::vector<SectionPoint>& chain)
+{
+    return chain.size() > 2 && chain.front().point.distanceTo(chain.back().point) == 0.0;
+}
+
 // Open chains whose ends meet (across the seam of a closed but not periodic surface) joined into
 // one; a chain whose own ends meet is closed (last point = first).
 void joinMeetingChains(std::vector<std::vector<SectionPoint>>& chains, double gap)
 {
-    const auto isClosed = [](const std::vector<SectionPoint>& c) {
-        return c.size() > 2 && c.front().point.distanceTo(c.back().point) == 0.0;
-    };
     bool joined = true;
     while (joined) {
         joined = false;
         for (std::size_t a = 0; a < chains.size() && !joined; ++a) {
-            if (isClosed(chains[a]))
+            if (isClosedChain(chains[a]))
                 continue;
             for (std::size_t b = a + 1; b < chains.size() && !joined; ++b) {
-                if (isClosed(chains[b]))
+                if (isClosedChain(chains[b]))
                     continue;
                 auto& first = chains[a];
                 auto second = chains[b];
@@ -157,8 +190,310 @@ void joinMeetingChains(std::vector<std::vector<SectionPoint>>& chains, double ga
         }
     }
     for (auto& chain : chains)
-        if (!isClosed(chain) && chain.size() > 3 && chain.front().point.distanceTo(chain.back().point) <= gap)
+        if (!isClosedChain(chain) && chain.size() > 3 && chain.front().point.distanceTo(chain.back().point) <= gap)
             chain.back() = chain.front();
+}
+
+// The chains of the plane's crossings with the edges of the lattice, by marching squares: each
+// cell joins the crossings on its edges in pairs; open chains come first, walked from their
+// ends, then the closed loops.
+std::vector<std::vector<SectionPoint>> marchingChains(const SectionGrid& g, const Lattice& lattice, double tolerance)
+{
+    const int nu = lattice.nodesU();
+    const int nv = lattice.nodesV();
+    const auto node = [&](int i, int j) { return (i % nu) * nv + (j % nv); };
+    std::vector<double> d(static_cast<std::size_t>(nu) * nv);
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j)
+            d[node(i, j)] = g.distance(lattice.u(i), lattice.v(j));
+    auto below = [&](int i, int j) { return d[node(i, j)] < 0.0; };
+
+    // One crossing per grid edge with a sign change, keyed by the edge: (node, direction).
+    std::map<std::pair<int, int>, int> crossingOfEdge;
+    std::vector<SectionPoint> crossings;
+    auto crossing = [&](int i, int j, int direction) -> int {
+        const auto key = std::make_pair(node(i, j), direction);
+        const auto found = crossingOfEdge.find(key);
+        if (found != crossingOfEdge.end())
+            return found->second;
+        const int i1 = direction == 0 ? i + 1 : i;
+        const int j1 = direction == 0 ? j : j + 1;
+        crossings.push_back(refineCrossing(g, lattice.u(i), lattice.v(j), d[node(i, j)], lattice.u(i1), lattice.v(j1), tolerance));
+        return crossingOfEdge[key] = static_cast<int>(crossings.size()) - 1;
+    };
+
+    // Marching squares: each cell joins the crossings on its edges in pairs.
+    std::vector<std::vector<int>> links;
+    auto link = [&](int a, int b) {
+        links.resize(crossings.size());
+        links[a].push_back(b);
+        links[b].push_back(a);
+    };
+    for (int i = 0; i < lattice.cellsU; ++i) {
+        for (int j = 0; j < lattice.cellsV; ++j) {
+            // Edges counter-clockwise: bottom (v = j), right (u = i + 1), top (v = j + 1), left (u = i).
+            const bool corner[4] = {below(i, j), below(i + 1, j), below(i + 1, j + 1), below(i, j + 1)};
+            std::vector<int> found;
+            if (corner[0] != corner[1])
+                found.push_back(crossing(i, j, 0));
+            if (corner[1] != corner[2])
+                found.push_back(crossing(i + 1, j, 1));
+            if (corner[2] != corner[3])
+                found.push_back(crossing(i, j + 1, 0));
+            if (corner[3] != corner[0])
+                found.push_back(crossing(i, j, 1));
+            if (found.size() == 2) {
+                link(found[0], found[1]);
+            } else if (found.size() == 4) {
+                // Saddle cell: the centre's side decides which corners are connected.
+                const bool centreBelow = g.distance(0.5 * (lattice.u(i) + lattice.u(i + 1)), 0.5 * (lattice.v(j) + lattice.v(j + 1))) < 0.0;
+                if (centreBelow == corner[0]) {
+                    link(found[0], found[1]);
+                    link(found[2], found[3]);
+                } else {
+                    link(found[0], found[3]);
+                    link(found[1], found[2]);
+                }
+            }
+        }
+    }
+    links.resize(crossings.size());
+
+    // Walk the chains: open ones from their ends first, then the closed loops.
+    std::vector<bool> used(crossings.size(), false);
+    std::vector<std::vector<SectionPoint>> chains;
+    auto walk = [&](int start) {
+        std::vector<SectionPoint> chain{crossings[start]};
+        used[start] = true;
+        int previous = -1;
+        int current = start;
+        while (true) {
+            int next = -1;
+            for (int candidate : links[current])
+                if (candidate != previous && (!used[candidate] || (candidate == start && chain.size() > 2))) {
+                    next = candidate;
+                    break;
+                }
+            if (next < 0)
+                break;
+            chain.push_back(crossings[next]);
+            if (next == start)
+                break;
+            used[next] = true;
+            previous = current;
+            current = next;
+        }
+        chains.push_back(std::move(chain));
+    };
+    for (std::size_t k = 0; k < crossings.size(); ++k)
+        if (!used[k] && links[k].size() == 1)
+            walk(static_cast<int>(k));
+    for (std::size_t k = 0; k < crossings.size(); ++k)
+        if (!used[k] && !links[k].empty())
+            walk(static_cast<int>(k));
+    return chains;
+}
+
+// The grid a section starts from.
+Lattice sectionGrid(const SectionGrid& g)
+{
+    Lattice grid;
+    grid.du = g.domain.uLength() / kSectionCells;
+    grid.dv = g.domain.vLength() / kSectionCells;
+    grid.cellsU = grid.cellsV = kSectionCells;
+    grid.roundU = g.periodicU;
+    grid.roundV = g.periodicV;
+    grid.u0 = g.domain.uMin + (g.periodicU ? kSeamShift * grid.du : 0.0);
+    grid.v0 = g.domain.vMin + (g.periodicV ? kSeamShift * grid.dv : 0.0);
+    return grid;
+}
+
+// ---- Loops that hold no grid node ------------------------------------------------------------
+
+// The range of the plane's signed distance over a net, which holds its surface when every
+// weight is positive (the surface lies in the convex hull of the net); nothing otherwise.
+std::optional<std::pair<double, double>> netDistanceRange(const spline::HSurface& net, const SectionGrid& g)
+{
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (const auto& row : net.net)
+        for (const spline::HPoint& p : row) {
+            if (!(p.w() > 0.0))
+                return std::nullopt;
+            const double d = g.normal.dot(Vector3D(Point3D(Eigen::Vector3d(p.head<3>() / p.w())) - g.origin));
+            low = std::min(low, d);
+            high = std::max(high, d);
+        }
+    return std::make_pair(low, high);
+}
+
+// A point on the far side of the plane from every corner of the region it was found in.
+struct LoopSeed {
+    double u = 0.0;
+    double v = 0.0;
+    double regionU = 0.0;
+    double regionV = 0.0;
+};
+
+// Splits the region while its net straddles the plane, down to the grid's cells everywhere. A
+// cell whose corners lie on both sides holds a branch the grid follows; one whose corners all
+// lie on one side (`side`, then kept for its parts) is split on while its net reaches the other
+// side by more than the tolerance: a loop may lie inside, and the first corner or centre of a
+// part found on the other side is its seed.
+void searchLoops(const SectionGrid& g, const spline::HSurface& net, double u0, double v0, double u1, double v1,
+                 int depth, int side, double tolerance, std::vector<LoopSeed>& seeds)
+{
+    const auto range = netDistanceRange(net, g);
+    if (!range || range->first > 0.0 || range->second < 0.0)
+        return;
+    const double um = 0.5 * (u0 + u1);
+    const double vm = 0.5 * (v0 + v1);
+    if (depth >= kGridDepth) {
+        const std::pair<double, double> probes[5] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, {um, vm}};
+        const auto sideOf = [&](const std::pair<double, double>& at) { return g.distance(at.first, at.second) < 0.0 ? -1 : 1; };
+        if (side == 0) {
+            side = sideOf(probes[0]);
+            for (int k = 1; k < 4; ++k)
+                if (sideOf(probes[k]) != side)
+                    return;
+        }
+        for (const auto& probe : probes)
+            if (sideOf(probe) != side) {
+                seeds.push_back({probe.first, probe.second, u1 - u0, v1 - v0});
+                return;
+            }
+        if (!((side < 0 ? range->second : -range->first) > tolerance))
+            return; // whatever lies on the far side, it lies within the tolerance of the plane
+        if (depth >= kDeepestSearch)
+            return;
+    }
+    const double us[3] = {u0, um, u1};
+    const double vs[3] = {v0, vm, v1};
+    for (int a = 0; a < 2; ++a)
+        for (int b = 0; b < 2; ++b)
+            if (const auto part = trimHomogeneousSurface(net, us[a], vs[b], us[a + 1], vs[b + 1]))
+                searchLoops(g, *part, us[a], vs[b], us[a + 1], vs[b + 1], depth + 1, side, tolerance, seeds);
+}
+
+// The chain's parameter polygon taken round a periodic direction to lie near (u, v).
+std::vector<std::pair<double, double>> polygonNear(const std::vector<SectionPoint>& chain, const SectionGrid& g,
+                                                   double u, double v)
+{
+    const auto near = [](double t, double to, bool periodic, double length) {
+        return periodic ? t + length * std::round((to - t) / length) : t;
+    };
+    std::vector<std::pair<double, double>> polygon;
+    for (const SectionPoint& p : chain)
+        polygon.emplace_back(near(p.u, u, g.periodicU, g.domain.uLength()), near(p.v, v, g.periodicV, g.domain.vLength()));
+    return polygon;
+}
+
+bool encloses(const std::vector<std::pair<double, double>>& polygon, double u, double v)
+{
+    bool inside = false;
+    for (std::size_t k = 0, last = polygon.size() - 1; k < polygon.size(); last = k++) {
+        const auto [ua, va] = polygon[k];
+        const auto [ub, vb] = polygon[last];
+        if ((va > v) != (vb > v) && u < ua + (v - va) * (ub - ua) / (vb - va))
+            inside = !inside;
+    }
+    return inside;
+}
+
+// Whether a node of the grid lies inside the loop: the grid then sees the loop itself.
+bool holdsGridNode(const std::vector<std::pair<double, double>>& polygon, const SectionGrid& g, const Lattice& grid)
+{
+    for (int i = 0; i < grid.nodesU(); ++i)
+        for (int j = 0; j < grid.nodesV(); ++j) {
+            const std::vector<SectionPoint> node{{Point3D(), grid.u(i), grid.v(j)}};
+            const auto [u, v] = polygonNear(node, g, polygon.front().first, polygon.front().second).front();
+            if (encloses(polygon, u, v))
+                return true;
+        }
+    return false;
+}
+
+// The step of the finer grid a loop found in a region of this extent is traced on.
+double traceStep(double region, double cell) { return std::max(kTraceStepOfRegion * region, kFinestTraceStep * cell); }
+
+// The closed loop round the seed, traced on ever wider windows of a finer grid centred on it;
+// nothing when no window closes a loop round it, or the loop holds a node of the grid.
+std::optional<std::vector<SectionPoint>> traceLoop(const SectionGrid& g, const Lattice& grid, const LoopSeed& seed,
+                                                   double tolerance)
+{
+    const double hu = traceStep(seed.regionU, grid.du);
+    const double hv = traceStep(seed.regionV, grid.dv);
+    for (const double halfWidth : kTraceHalfWidths) {
+        // Steps each way from the seed, within the domain where it does not wrap.
+        const auto steps = [&](double from, double step, double cell, double low, double high, bool periodic) {
+            const int wanted = static_cast<int>(std::ceil(halfWidth * cell / step));
+            if (periodic)
+                return std::make_pair(wanted, wanted);
+            return std::make_pair(std::min(wanted, static_cast<int>((from - low) / step)),
+                                  std::min(wanted, static_cast<int>((high - from) / step)));
+        };
+        const auto [downU, upU] = steps(seed.u, hu, grid.du, g.domain.uMin, g.domain.uMax, g.periodicU);
+        const auto [downV, upV] = steps(seed.v, hv, grid.dv, g.domain.vMin, g.domain.vMax, g.periodicV);
+        Lattice window;
+        window.u0 = seed.u - downU * hu;
+        window.v0 = seed.v - downV * hv;
+        window.du = hu;
+        window.dv = hv;
+        window.cellsU = downU + upU;
+        window.cellsV = downV + upV;
+        if (window.cellsU < 1 || window.cellsV < 1)
+            return std::nullopt;
+        for (auto& chain : marchingChains(g, window, tolerance)) {
+            if (!isClosedChain(chain))
+                continue;
+            const auto polygon = polygonNear(chain, g, seed.u, seed.v);
+            if (!encloses(polygon, seed.u, seed.v))
+                continue;
+            if (holdsGridNode(polygon, g, grid))
+                return std::nullopt;
+            return std::move(chain);
+        }
+    }
+    return std::nullopt;
+}
+
+// The loops the grid cannot see because no node of it lies inside them, on a surface that is
+// its own net (the net's parameters are the surface's): the regions where the net straddles the
+// plane are split until each either holds a seed of a loop or shows none the tolerance can see.
+std::vector<std::vector<SectionPoint>> hiddenLoops(const SectionGrid& g, const Lattice& grid, double tolerance)
+{
+    const ParameterDomain& d = g.domain;
+    const std::optional<spline::HSurface> net = splineForm(g.surface);
+    if (!net)
+        return {};
+    std::vector<LoopSeed> seeds;
+    searchLoops(g, *net, d.uMin, d.vMin, d.uMax, d.vMax, 0, 0, tolerance, seeds);
+    // Seeds of one loop in neighbouring regions trace it more than once: a loop that comes within
+    // a trace step of one already found is that loop.
+    std::vector<std::vector<SectionPoint>> loops;
+    for (const LoopSeed& seed : seeds) {
+        const bool inside = std::any_of(loops.begin(), loops.end(), [&](const auto& loop) {
+            return encloses(polygonNear(loop, g, seed.u, seed.v), seed.u, seed.v);
+        });
+        if (inside)
+            continue;
+        auto loop = traceLoop(g, grid, seed, tolerance);
+        if (!loop)
+            continue;
+        const double hu = traceStep(seed.regionU, grid.du);
+        const double hv = traceStep(seed.regionV, grid.dv);
+        const auto traced = polygonNear(*loop, g, seed.u, seed.v);
+        const bool known = std::any_of(loops.begin(), loops.end(), [&](const auto& other) {
+            for (const auto& [u, v] : polygonNear(other, g, seed.u, seed.v))
+                for (const auto& [tu, tv] : traced)
+                    if (std::abs(u - tu) <= hu && std::abs(v - tv) <= hv)
+                        return true;
+            return false;
+        });
+        if (!known)
+            loops.push_back(std::move(*loop));
+    }
+    return loops;
 }
 
 } // namespace
@@ -365,98 +700,10 @@ std::vector<std::vector<SectionPoint>> planeSectionChains(const Surface& surface
 {
     const SectionGrid g{surface, origin, normal, surface.getParameterDomain(), surface.isPeriodicU(),
                         surface.isPeriodicV()};
-    const int nu = g.nodesU();
-    const int nv = g.nodesV();
-    const auto node = [&](int i, int j) { return (i % nu) * nv + (j % nv); };
-    std::vector<double> d(static_cast<std::size_t>(nu) * nv);
-    for (int i = 0; i < nu; ++i)
-        for (int j = 0; j < nv; ++j)
-            d[node(i, j)] = g.distance(g.u(i), g.v(j));
-    auto below = [&](int i, int j) { return d[node(i, j)] < 0.0; };
-
-    // One crossing per grid edge with a sign change, keyed by the edge: (node, direction).
-    std::map<std::pair<int, int>, int> crossingOfEdge;
-    std::vector<SectionPoint> crossings;
-    auto crossing = [&](int i, int j, int direction) -> int {
-        const auto key = std::make_pair(node(i, j), direction);
-        const auto found = crossingOfEdge.find(key);
-        if (found != crossingOfEdge.end())
-            return found->second;
-        const int i1 = direction == 0 ? i + 1 : i;
-        const int j1 = direction == 0 ? j : j + 1;
-        crossings.push_back(refineCrossing(g, g.u(i), g.v(j), d[node(i, j)], g.u(i1), g.v(j1), tolerance));
-        return crossingOfEdge[key] = static_cast<int>(crossings.size()) - 1;
-    };
-
-    // Marching squares: each cell joins the crossings on its edges in pairs.
-    std::vector<std::vector<int>> links;
-    auto link = [&](int a, int b) {
-        links.resize(crossings.size());
-        links[a].push_back(b);
-        links[b].push_back(a);
-    };
-    for (int i = 0; i < kSectionCells; ++i) {
-        for (int j = 0; j < kSectionCells; ++j) {
-            // Edges counter-clockwise: bottom (v = j), right (u = i + 1), top (v = j + 1), left (u = i).
-            const bool corner[4] = {below(i, j), below(i + 1, j), below(i + 1, j + 1), below(i, j + 1)};
-            std::vector<int> found;
-            if (corner[0] != corner[1])
-                found.push_back(crossing(i, j, 0));
-            if (corner[1] != corner[2])
-                found.push_back(crossing(i + 1, j, 1));
-            if (corner[2] != corner[3])
-                found.push_back(crossing(i, j + 1, 0));
-            if (corner[3] != corner[0])
-                found.push_back(crossing(i, j, 1));
-            if (found.size() == 2) {
-                link(found[0], found[1]);
-            } else if (found.size() == 4) {
-                // Saddle cell: the centre's side decides which corners are connected.
-                const bool centreBelow = g.distance(0.5 * (g.u(i) + g.u(i + 1)), 0.5 * (g.v(j) + g.v(j + 1))) < 0.0;
-                if (centreBelow == corner[0]) {
-                    link(found[0], found[1]);
-                    link(found[2], found[3]);
-                } else {
-                    link(found[0], found[3]);
-                    link(found[1], found[2]);
-                }
-            }
-        }
-    }
-    links.resize(crossings.size());
-
-    // Walk the chains: open ones from their ends first, then the closed loops.
-    std::vector<bool> used(crossings.size(), false);
-    std::vector<std::vector<SectionPoint>> chains;
-    auto walk = [&](int start) {
-        std::vector<SectionPoint> chain{crossings[start]};
-        used[start] = true;
-        int previous = -1;
-        int current = start;
-        while (true) {
-            int next = -1;
-            for (int candidate : links[current])
-                if (candidate != previous && (!used[candidate] || (candidate == start && chain.size() > 2))) {
-                    next = candidate;
-                    break;
-                }
-            if (next < 0)
-                break;
-            chain.push_back(crossings[next]);
-            if (next == start)
-                break;
-            used[next] = true;
-            previous = current;
-            current = next;
-        }
-        chains.push_back(std::move(chain));
-    };
-    for (std::size_t k = 0; k < crossings.size(); ++k)
-        if (!used[k] && links[k].size() == 1)
-            walk(static_cast<int>(k));
-    for (std::size_t k = 0; k < crossings.size(); ++k)
-        if (!used[k] && !links[k].empty())
-            walk(static_cast<int>(k));
+    const Lattice grid = sectionGrid(g);
+    std::vector<std::vector<SectionPoint>> chains = marchingChains(g, grid, tolerance);
+    for (auto& loop : hiddenLoops(g, grid, tolerance))
+        chains.push_back(std::move(loop));
     // Ends that meet across the seam of a closed surface (the box's size sets "meet").
     const orn::foundation::BoundingBox box = surface.getBoundingBox();
     const double size = box.isEmpty() ? 1.0 : box.diagonal().magnitude();
