@@ -166,18 +166,6 @@ std::vector<Vec3> trueSection(const SurfaceCase& s, const Vec3& origin, const Ve
     return points;
 }
 
-double distanceToPolyline(const Vec3& q, const std::vector<Vec3>& line)
-{
-    double best = std::numeric_limits<double>::infinity();
-    for (std::size_t k = 0; k + 1 < line.size(); ++k) {
-        const Vec3 e = ts::sub(line[k + 1], line[k]);
-        const double length2 = ts::dot(e, e);
-        const double t = length2 > 0 ? std::clamp(ts::dot(ts::sub(q, line[k]), e) / length2, 0.0, 1.0) : 0.0;
-        best = std::min(best, ts::norm(ts::sub(q, ts::add(line[k], ts::scale(e, t)))));
-    }
-    return best;
-}
-
 struct Cut {
     Vec3 origin;
     Vec3 normal;
@@ -219,7 +207,7 @@ int judgeSection(const SurfaceCase& s, const Cut& cut, int cells)
     for (std::size_t k = 0; k < truth.size(); k += 3) {
         double nearest = std::numeric_limits<double>::infinity();
         for (const auto& line : lines)
-            nearest = std::min(nearest, distanceToPolyline(truth[k], line));
+            nearest = std::min(nearest, ts::distanceToPolyline(truth[k], line));
         uncovered = std::max(uncovered, nearest);
     }
     EXPECT_LE(uncovered, 0.01 * s.size) << "a part of the section lies on no returned branch";
@@ -440,7 +428,7 @@ TEST_F(SectionProperties, LoopsSmallerThanAnyGridAreReturned)
                         std::vector<Vec3> local;
                         for (const Vec3& p : samples)
                             local.push_back(d.local(p));
-                        uncovered = std::max(uncovered, distanceToPolyline({x, y0, cutAt}, local) * d.size);
+                        uncovered = std::max(uncovered, ts::distanceToPolyline({x, y0, cutAt}, local) * d.size);
                     }
                 EXPECT_LE(uncovered, 0.1 * farthest * d.size) << "a part of the loop round the bump is missing";
             }

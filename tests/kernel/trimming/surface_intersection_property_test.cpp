@@ -60,18 +60,6 @@ Cutter cutterThrough(const Vec3& at, double size, ts::HardInputRandom& random)
     return c;
 }
 
-double distanceToPolyline(const Vec3& q, const std::vector<Vec3>& line)
-{
-    double best = std::numeric_limits<double>::infinity();
-    for (std::size_t k = 0; k + 1 < line.size(); ++k) {
-        const Vec3 e = ts::sub(line[k + 1], line[k]);
-        const double length2 = ts::dot(e, e);
-        const double t = length2 > 0 ? std::clamp(ts::dot(ts::sub(q, line[k]), e) / length2, 0.0, 1.0) : 0.0;
-        best = std::min(best, ts::norm(ts::sub(q, ts::add(line[k], ts::scale(e, t)))));
-    }
-    return best;
-}
-
 class SurfaceIntersectionProperties : public tolvane_test::RegistryTest {
 protected:
     // Every pair drawn whose first surface is no larger than largestSize is judged.
@@ -164,7 +152,7 @@ void SurfaceIntersectionProperties::judgeIntersections(double largestSize)
                 for (const Vec3& q : truth) {
                     double nearest = std::numeric_limits<double>::infinity();
                     for (const auto& line : lines)
-                        nearest = std::min(nearest, distanceToPolyline(q, line));
+                        nearest = std::min(nearest, ts::distanceToPolyline(q, line));
                     uncovered = std::max(uncovered, nearest);
                 }
                 EXPECT_LE(uncovered, 2 * tolerance + 1e-3 * s.size + rounding)
