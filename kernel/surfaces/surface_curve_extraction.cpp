@@ -23,6 +23,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 namespace orn::geometry {
 
@@ -416,8 +417,8 @@ bool holdsGridNode(const std::vector<std::pair<double, double>>& polygon, const 
 // The step of the finer grid a loop found in a region of this extent is traced on.
 double traceStep(double region, double cell) { return std::max(kTraceStepOfRegion * region, kFinestTraceStep * cell); }
 
-// The closed loop round the seed, traced on ever wider windows of a finer grid centred on it;
-// nothing when no window closes a loop round it, or the loop holds a node of the grid.
+// The closed loop round the seed, traced on ever wider windows of a finer grid centred on it
+// (steps from the extents of the grid's cells); nothing when no window closes a loop round it.
 std::optional<std::vector<SectionPoint>> traceLoop(const SectionGrid& g, const Lattice& grid, const LoopSeed& seed,
                                                    double tolerance)
 {
@@ -447,53 +448,78 @@ std::optional<std::vector<SectionPoint>> traceLoop(const SectionGrid& g, const L
             if (!isClosedChain(chain))
                 continue;
             const auto polygon = polygonNear(chain, g, seed.u, seed.v);
-            if (!encloses(polygon, seed.u, seed.v))
-                continue;
-            if (holdsGridNode(polygon, g, grid))
-                return std::nullopt;
-            return std::move(chain);
+            if (encloses(polygon, seed.u, seed.v))
+                return std::move(chain);
         }
     }
     return std::nullopt;
 }
 
-// The loops the grid cannot see because no node of it lies inside them, on a surface that is
-// its own net (the net's parameters are the surface's): the regions where the net straddles the
-// plane are split until each either holds a seed of a loop or shows none the tolerance can see.
-std::vector<std::vector<SectionPoint>> hiddenLoops(const SectionGrid& g, const Lattice& grid, double tolerance)
+// The loops the grid cannot see because no node of it lies inside them, found on `search`, a
+// surface that is its own net: the regions where the net straddles the plane are split until
+// each either holds a seed of a loop or shows none the tolerance can see. When `search` is
+// another surface than the section's, the loops are taken to the section surface's parameters by
+// its closest points.
+std::vector<std::vector<SectionPoint>> loopsOnNet(const SectionGrid& search, const SectionGrid& g, const Lattice& grid,
+                                                  double tolerance)
 {
-    const ParameterDomain& d = g.domain;
-    const std::optional<spline::HSurface> net = splineForm(g.surface);
+    const ParameterDomain& d = search.domain;
+    const std::optional<spline::HSurface> net = splineForm(search.surface);
     if (!net)
         return {};
     std::vector<LoopSeed> seeds;
-    searchLoops(g, *net, d.uMin, d.vMin, d.uMax, d.vMax, 0, 0, tolerance, seeds);
+    searchLoops(search, *net, d.uMin, d.vMin, d.uMax, d.vMax, 0, 0, tolerance, seeds);
     // Seeds of one loop in neighbouring regions trace it more than once: a loop that comes within
     // a trace step of one already found is that loop.
+    std::vector<std::vector<SectionPoint>> traced;
     std::vector<std::vector<SectionPoint>> loops;
     for (const LoopSeed& seed : seeds) {
-        const bool inside = std::any_of(loops.begin(), loops.end(), [&](const auto& loop) {
-            return encloses(polygonNear(loop, g, seed.u, seed.v), seed.u, seed.v);
+        const bool inside = std::any_of(traced.begin(), traced.end(), [&](const auto& loop) {
+            return encloses(polygonNear(loop, search, seed.u, seed.v), seed.u, seed.v);
         });
         if (inside)
             continue;
-        auto loop = traceLoop(g, grid, seed, tolerance);
+        auto loop = traceLoop(search, grid, seed, tolerance);
         if (!loop)
             continue;
         const double hu = traceStep(seed.regionU, grid.du);
         const double hv = traceStep(seed.regionV, grid.dv);
-        const auto traced = polygonNear(*loop, g, seed.u, seed.v);
-        const bool known = std::any_of(loops.begin(), loops.end(), [&](const auto& other) {
-            for (const auto& [u, v] : polygonNear(other, g, seed.u, seed.v))
-                for (const auto& [tu, tv] : traced)
+        const auto polygon = polygonNear(*loop, search, seed.u, seed.v);
+        const bool known = std::any_of(traced.begin(), traced.end(), [&](const auto& other) {
+            for (const auto& [u, v] : polygonNear(other, search, seed.u, seed.v))
+                for (const auto& [tu, tv] : polygon)
                     if (std::abs(u - tu) <= hu && std::abs(v - tv) <= hv)
                         return true;
             return false;
         });
-        if (!known)
+        if (known)
+            continue;
+        traced.push_back(*loop);
+        if (&search.surface != &g.surface)
+            for (SectionPoint& p : *loop)
+                std::tie(p.u, p.v) = g.surface.getClosestParameter(p.point);
+        // A loop round a node of the grid is one the grid has followed already.
+        if (!holdsGridNode(polygonNear(*loop, g, loop->front().u, loop->front().v), g, grid))
             loops.push_back(std::move(*loop));
     }
     return loops;
+}
+
+// The loops that hold no node of the grid, on a spline surface or on the exact rational form of
+// an analytic one (the same domain, its knots at the same parameters but other parameters
+// between them).
+std::vector<std::vector<SectionPoint>> hiddenLoops(const SectionGrid& g, const Lattice& grid, double tolerance)
+{
+    if (splineForm(g.surface))
+        return loopsOnNet(g, g, grid, tolerance);
+    if (dynamic_cast<const AnalyticSurface*>(&g.surface) == nullptr)
+        return {};
+    const ParameterDomain& d = g.domain;
+    const std::unique_ptr<Surface> exact = g.surface.trim(d.uMin, d.vMin, d.uMax, d.vMax);
+    if (!exact)
+        return {};
+    const SectionGrid onExact{*exact, g.origin, g.normal, exact->getParameterDomain(), false, false};
+    return loopsOnNet(onExact, g, grid, tolerance);
 }
 
 } // namespace

@@ -441,6 +441,50 @@ TEST_F(SectionProperties, LoopsSmallerThanAnyGridAreReturned)
     }
 }
 
+// A plane a hair inside a sphere's surface cuts a circle far smaller than any grid over the
+// sphere's angles: it is returned, whole (turning once round the circle's centre), on the plane
+// and on the sphere.
+TEST_F(SectionProperties, CapsOfSpheresSmallerThanAnyGridAreReturned)
+{
+    ts::HardInputRandom random(7651);
+    for (int k = 0; k < 24; ++k) {
+        const Vec3 centre = ts::scale(random.unitVector(), random.chance(0.5) ? 0.0 : random.logUniform(1.0, 1e4));
+        const double r = random.logUniform(0.1, 100.0);
+        // Away from the poles, where the sphere's angles close up.
+        Vec3 n = random.unitVector();
+        n[2] = std::clamp(n[2], -0.7, 0.7);
+        n = ts::unit(n);
+        const double depth = std::array<double, 3>{1e-5, 1e-4, 1e-3}[k % 3] * r;
+        const double tolerance = 1e-3 * depth;
+        const Vec3 at = ts::add(centre, ts::scale(n, r - depth));
+        SCOPED_TRACE(testing::Message() << "sphere of radius " << r << " at " << ts::norm(centre) << ", cut " << depth
+                                        << " inside (a circle of radius " << std::sqrt(depth * (2 * r - depth)) << "), normal " << n[0] << " " << n[1] << " " << n[2]);
+        const int sphere = create_surface_sphere(centre[0], centre[1], centre[2], r);
+        ASSERT_GT(sphere, 0);
+        const double offsets[1] = {0.0};
+        int curves[4] = {};
+        ASSERT_EQ(create_section_curves_multiple(sphere, at.data(), n.data(), tolerance, offsets, 1, curves, 4), 1)
+            << ts::lastErrorText();
+        const Vec3 a = ts::unit(ts::cross(n, std::abs(n[0]) < 0.9 ? Vec3{1, 0, 0} : Vec3{0, 1, 0}));
+        const Vec3 b = ts::cross(n, a);
+        double offPlane = 0, offSphere = 0, turn = 0;
+        const std::vector<Vec3> samples = ts::kernelSamples(curves[0], 400);
+        const double rounding = 64e-16 * (ts::norm(centre) + r);
+        for (std::size_t q = 0; q < samples.size(); ++q) {
+            const Vec3 d = ts::sub(samples[q], at);
+            const Vec3 e = ts::sub(samples[(q + 1) % samples.size()], at);
+            offPlane = std::max(offPlane, std::abs(ts::dot(d, n)));
+            offSphere = std::max(offSphere, std::abs(ts::norm(ts::sub(samples[q], centre)) - r));
+            turn += std::remainder(std::atan2(ts::dot(e, b), ts::dot(e, a)) - std::atan2(ts::dot(d, b), ts::dot(d, a)),
+                                   2 * kPi);
+        }
+        EXPECT_LE(offPlane, tolerance + rounding);
+        EXPECT_LE(offSphere, tolerance + rounding);
+        EXPECT_NEAR(std::abs(turn), 2 * kPi, 1e-6) << "the whole circle";
+        resetRegistries();
+    }
+}
+
 TEST_F(SectionProperties, WavySurfacesCutAcrossTheirWavesAtEveryTolerance)
 {
     ts::HardInputRandom random(7604);
