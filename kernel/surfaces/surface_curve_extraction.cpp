@@ -79,7 +79,8 @@ constexpr int kRefinementSteps = 60;
 constexpr double kSeamShift = 0.3183098861837907;
 // Regions searched for loops that hold no grid node are split down to this many halvings of the
 // domain, sixteen past the grid's own, far below any loop a tolerance on a model can see.
-constexpr int kGridDepth = 6; // 2^6 = kSectionCells
+constexpr int kGridDepth = 6;
+static_assert(1 << kGridDepth == kSectionCells, "the grid's cells are regions of the search");
 constexpr int kDeepestSearch = kGridDepth + 16;
 // A loop found in a search region is traced on a finer grid: a step of this fraction of the
 // region, but no finer than this fraction of a grid cell, over windows of these half-widths (in
