@@ -88,6 +88,8 @@ constexpr int kDeepestSearch = kGridDepth + 16;
 constexpr double kTraceStepOfRegion = 0.25;
 constexpr double kFinestTraceStep = 1.0 / 32.0;
 constexpr double kTraceHalfWidths[] = {1.5, 3.5};
+// A loop once found is traced again with this many steps across it.
+constexpr double kStepsAcrossLoop = 32.0;
 
 // The plane and the surface it cuts. A periodic direction wraps: parameters past either end of
 // the domain are taken round.
@@ -335,13 +337,16 @@ struct LoopSeed {
     double v = 0.0;
     double regionU = 0.0;
     double regionV = 0.0;
+    // Found where the region's corners lie on both sides: most often a branch the grid follows.
+    bool atBranch = false;
 };
 
 // Splits the region while its net straddles the plane, down to the grid's cells everywhere. A
-// cell whose corners lie on both sides holds a branch the grid follows; one whose corners all
-// lie on one side (`side`, then kept for its parts) is split on while its net reaches the other
-// side by more than the tolerance: a loop may lie inside, and the first corner or centre of a
-// part found on the other side is its seed.
+// cell whose corners lie on both sides holds a branch, which the grid follows where its cells
+// are these (a corner is kept as a seed for where they are not); one whose corners all lie on
+// one side (`side`, then kept for its parts) is split on while its net reaches the other side by
+// more than the tolerance: a loop may lie inside, and the first corner or centre of a part found
+// on the other side is its seed.
 void searchLoops(const SectionGrid& g, const spline::HSurface& net, double u0, double v0, double u1, double v1,
                  int depth, int side, double tolerance, std::vector<LoopSeed>& seeds)
 {
@@ -356,8 +361,10 @@ void searchLoops(const SectionGrid& g, const spline::HSurface& net, double u0, d
         if (side == 0) {
             side = sideOf(probes[0]);
             for (int k = 1; k < 4; ++k)
-                if (sideOf(probes[k]) != side)
+                if (sideOf(probes[k]) != side) {
+                    seeds.push_back({probes[k].first, probes[k].second, u1 - u0, v1 - v0, true});
                     return;
+                }
         }
         for (const auto& probe : probes)
             if (sideOf(probe) != side) {
@@ -402,56 +409,81 @@ bool encloses(const std::vector<std::pair<double, double>>& polygon, double u, d
     return inside;
 }
 
-// Whether a node of the grid lies inside the loop: the grid then sees the loop itself.
-bool holdsGridNode(const std::vector<std::pair<double, double>>& polygon, const SectionGrid& g, const Lattice& grid)
+// A node of the grid inside the loop, if any: the grid then sees the loop itself.
+std::optional<std::pair<double, double>> gridNodeInside(const std::vector<std::pair<double, double>>& polygon,
+                                                        const SectionGrid& g, const Lattice& grid)
 {
     for (int i = 0; i < grid.nodesU(); ++i)
         for (int j = 0; j < grid.nodesV(); ++j) {
             const std::vector<SectionPoint> node{{Point3D(), grid.u(i), grid.v(j)}};
             const auto [u, v] = polygonNear(node, g, polygon.front().first, polygon.front().second).front();
             if (encloses(polygon, u, v))
-                return true;
+                return std::make_pair(u, v);
         }
-    return false;
+    return std::nullopt;
 }
 
 // The step of the finer grid a loop found in a region of this extent is traced on.
 double traceStep(double region, double cell) { return std::max(kTraceStepOfRegion * region, kFinestTraceStep * cell); }
 
+// The closed chain round (u, v) on a grid of the given steps over a window reaching the given
+// half-widths each way (within the domain where it does not wrap), (u, v) one of its nodes.
+std::optional<std::vector<SectionPoint>> closedChainRound(const SectionGrid& g, double u, double v, double hu,
+                                                          double hv, double halfU, double halfV, double tolerance)
+{
+    const auto steps = [](double from, double step, double half, double low, double high, bool periodic) {
+        const int wanted = static_cast<int>(std::ceil(half / step));
+        if (periodic)
+            return std::make_pair(wanted, wanted);
+        return std::make_pair(std::min(wanted, static_cast<int>((from - low) / step)),
+                              std::min(wanted, static_cast<int>((high - from) / step)));
+    };
+    const auto [downU, upU] = steps(u, hu, halfU, g.domain.uMin, g.domain.uMax, g.periodicU);
+    const auto [downV, upV] = steps(v, hv, halfV, g.domain.vMin, g.domain.vMax, g.periodicV);
+    Lattice window;
+    window.u0 = u - downU * hu;
+    window.v0 = v - downV * hv;
+    window.du = hu;
+    window.dv = hv;
+    window.cellsU = downU + upU;
+    window.cellsV = downV + upV;
+    if (window.cellsU < 1 || window.cellsV < 1)
+        return std::nullopt;
+    for (auto& chain : marchingChains(g, window, tolerance))
+        if (isClosedChain(chain) && encloses(polygonNear(chain, g, u, v), u, v))
+            return std::move(chain);
+    return std::nullopt;
+}
+
+// The closed loop round (u, v), found on steps (hu, hv), traced again over its own extent
+// finely enough for its curve; the loop as found where that gives no more points.
+std::vector<SectionPoint> tracedAcross(const SectionGrid& g, std::vector<SectionPoint> loop, double u, double v,
+                                       double hu, double hv, double tolerance)
+{
+    double reachU = 0.0, reachV = 0.0;
+    for (const auto& [pu, pv] : polygonNear(loop, g, u, v)) {
+        reachU = std::max(reachU, std::abs(pu - u));
+        reachV = std::max(reachV, std::abs(pv - v));
+    }
+    const double stepU = std::min(hu, 2.0 * reachU / kStepsAcrossLoop);
+    const double stepV = std::min(hv, 2.0 * reachV / kStepsAcrossLoop);
+    auto fine = closedChainRound(g, u, v, stepU, stepV, reachU + 2 * hu, reachV + 2 * hv, tolerance);
+    return fine && fine->size() > loop.size() ? std::move(*fine) : std::move(loop);
+}
+
 // The closed loop round the seed, traced on ever wider windows of a finer grid centred on it
-// (steps from the extents of the grid's cells); nothing when no window closes a loop round it.
+// (steps from the extents of the grid's cells), then again over its own extent, finely enough
+// for its curve; nothing when no window closes a loop round it.
 std::optional<std::vector<SectionPoint>> traceLoop(const SectionGrid& g, const Lattice& grid, const LoopSeed& seed,
                                                    double tolerance)
 {
     const double hu = traceStep(seed.regionU, grid.du);
     const double hv = traceStep(seed.regionV, grid.dv);
     for (const double halfWidth : kTraceHalfWidths) {
-        // Steps each way from the seed, within the domain where it does not wrap.
-        const auto steps = [&](double from, double step, double cell, double low, double high, bool periodic) {
-            const int wanted = static_cast<int>(std::ceil(halfWidth * cell / step));
-            if (periodic)
-                return std::make_pair(wanted, wanted);
-            return std::make_pair(std::min(wanted, static_cast<int>((from - low) / step)),
-                                  std::min(wanted, static_cast<int>((high - from) / step)));
-        };
-        const auto [downU, upU] = steps(seed.u, hu, grid.du, g.domain.uMin, g.domain.uMax, g.periodicU);
-        const auto [downV, upV] = steps(seed.v, hv, grid.dv, g.domain.vMin, g.domain.vMax, g.periodicV);
-        Lattice window;
-        window.u0 = seed.u - downU * hu;
-        window.v0 = seed.v - downV * hv;
-        window.du = hu;
-        window.dv = hv;
-        window.cellsU = downU + upU;
-        window.cellsV = downV + upV;
-        if (window.cellsU < 1 || window.cellsV < 1)
-            return std::nullopt;
-        for (auto& chain : marchingChains(g, window, tolerance)) {
-            if (!isClosedChain(chain))
-                continue;
-            const auto polygon = polygonNear(chain, g, seed.u, seed.v);
-            if (encloses(polygon, seed.u, seed.v))
-                return std::move(chain);
-        }
+        auto loop = closedChainRound(g, seed.u, seed.v, hu, hv, halfWidth * grid.du, halfWidth * grid.dv, tolerance);
+        if (!loop)
+            continue;
+        return tracedAcross(g, std::move(*loop), seed.u, seed.v, hu, hv, tolerance);
     }
     return std::nullopt;
 }
@@ -462,8 +494,22 @@ std::optional<std::vector<SectionPoint>> traceLoop(const SectionGrid& g, const L
 // another surface than the section's, the loops are taken to the section surface's parameters by
 // its closest points.
 std::vector<std::vector<SectionPoint>> loopsOnNet(const SectionGrid& search, const SectionGrid& g, const Lattice& grid,
-                                                  double tolerance)
+                                                  const std::vector<std::vector<SectionPoint>>& followed, double tolerance)
 {
+    // A seed at a branch is one of the grid's own where the search's cells are the grid's, and
+    // elsewhere is looked at only away from every branch the grid has followed.
+    const bool sameCells = &search.surface == &g.surface && !g.periodicU && !g.periodicV;
+    const auto nearFollowed = [&](const LoopSeed& seed) {
+        double u = seed.u, v = seed.v;
+        if (&search.surface != &g.surface)
+            std::tie(u, v) = g.surface.getClosestParameter(search.surface.evaluate(u, v));
+        const double reachU = kTraceHalfWidths[1] * grid.du, reachV = kTraceHalfWidths[1] * grid.dv;
+        for (const auto& chain : followed)
+            for (const auto& [cu, cv] : polygonNear(chain, g, u, v))
+                if (std::abs(cu - u) <= reachU && std::abs(cv - v) <= reachV)
+                    return true;
+        return false;
+    };
     const ParameterDomain& d = search.domain;
     const std::optional<spline::HSurface> net = splineForm(search.surface);
     if (!net)
@@ -478,7 +524,7 @@ std::vector<std::vector<SectionPoint>> loopsOnNet(const SectionGrid& search, con
         const bool inside = std::any_of(traced.begin(), traced.end(), [&](const auto& loop) {
             return encloses(polygonNear(loop, search, seed.u, seed.v), seed.u, seed.v);
         });
-        if (inside)
+        if (inside || (seed.atBranch && (sameCells || nearFollowed(seed))))
             continue;
         auto loop = traceLoop(search, grid, seed, tolerance);
         if (!loop)
@@ -500,7 +546,7 @@ std::vector<std::vector<SectionPoint>> loopsOnNet(const SectionGrid& search, con
             for (SectionPoint& p : *loop)
                 std::tie(p.u, p.v) = g.surface.getClosestParameter(p.point);
         // A loop round a node of the grid is one the grid has followed already.
-        if (!holdsGridNode(polygonNear(*loop, g, loop->front().u, loop->front().v), g, grid))
+        if (!gridNodeInside(polygonNear(*loop, g, loop->front().u, loop->front().v), g, grid))
             loops.push_back(std::move(*loop));
     }
     return loops;
@@ -509,10 +555,11 @@ std::vector<std::vector<SectionPoint>> loopsOnNet(const SectionGrid& search, con
 // The loops that hold no node of the grid, on a spline surface or on the exact rational form of
 // an analytic one (the same domain, its knots at the same parameters but other parameters
 // between them).
-std::vector<std::vector<SectionPoint>> hiddenLoops(const SectionGrid& g, const Lattice& grid, double tolerance)
+std::vector<std::vector<SectionPoint>> hiddenLoops(const SectionGrid& g, const Lattice& grid,
+                                                   const std::vector<std::vector<SectionPoint>>& followed, double tolerance)
 {
     if (splineForm(g.surface))
-        return loopsOnNet(g, g, grid, tolerance);
+        return loopsOnNet(g, g, grid, followed, tolerance);
     if (dynamic_cast<const AnalyticSurface*>(&g.surface) == nullptr)
         return {};
     const ParameterDomain& d = g.domain;
@@ -520,7 +567,7 @@ std::vector<std::vector<SectionPoint>> hiddenLoops(const SectionGrid& g, const L
     if (!exact)
         return {};
     const SectionGrid onExact{*exact, g.origin, g.normal, exact->getParameterDomain(), false, false};
-    return loopsOnNet(onExact, g, grid, tolerance);
+    return loopsOnNet(onExact, g, grid, followed, tolerance);
 }
 
 } // namespace
@@ -729,7 +776,12 @@ std::vector<std::vector<SectionPoint>> planeSectionChains(const Surface& surface
                         surface.isPeriodicV()};
     const Lattice grid = sectionGrid(g);
     std::vector<std::vector<SectionPoint>> chains = marchingChains(g, grid, tolerance);
-    for (auto& loop : hiddenLoops(g, grid, tolerance))
+    // A loop round a node or two of the grid has too few points for its curve.
+    for (auto& chain : chains)
+        if (isClosedChain(chain) && chain.size() < kStepsAcrossLoop / 2)
+            if (const auto node = gridNodeInside(polygonNear(chain, g, chain.front().u, chain.front().v), g, grid))
+                chain = tracedAcross(g, std::move(chain), node->first, node->second, grid.du, grid.dv, tolerance);
+    for (auto& loop : hiddenLoops(g, grid, chains, tolerance))
         chains.push_back(std::move(loop));
     // Ends that meet across the seam of a closed surface (the box's size sets "meet").
     const orn::foundation::BoundingBox box = surface.getBoundingBox();

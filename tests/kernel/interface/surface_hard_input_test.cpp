@@ -325,6 +325,14 @@ struct Affine {
             q[r] = inverseLinear[3 * r] * d[0] + inverseLinear[3 * r + 1] * d[1] + inverseLinear[3 * r + 2] * d[2];
         return q;
     }
+    // The same linear map, moved on by shift.
+    Affine movedBy(const Vec3& shift) const
+    {
+        Affine moved = *this;
+        for (int r = 0; r < 3; ++r)
+            moved.m[4 * r + 3] += shift[r];
+        return moved;
+    }
     // Bounds on how much the map and its inverse stretch a length (Frobenius norms).
     double stretch() const
     {
@@ -382,8 +390,11 @@ TEST_F(SurfaceHardInput, MirrorsStretchesAndShearsGiveTheImage)
     overEveryKind(7710, [](const HardSurface& s, HardSurfaces& draws) {
         const Extra& extra = kExtras[draws.random().integer(0, 4)];
         SCOPED_TRACE(extra.name);
-        const Affine map = turnedThen(draws.random(), extra.linear, scale(draws.random().unitVector(), 100.0));
         const Domain d = domainOf(s.handle);
+        // About a point of the surface, so that a surface far out stays within the model.
+        const Vec3 kept = point(s.handle, d.u(0.5), d.v(0.5));
+        const Affine turned = turnedThen(draws.random(), extra.linear, {0, 0, 0});
+        const Affine map = turned.movedBy(add(sub(kept, turned(kept)), scale(draws.random().unitVector(), 100.0)));
         constexpr int kGrid = 12;
         std::vector<Vec3> original;
         for (int i = 0; i <= kGrid; ++i)
