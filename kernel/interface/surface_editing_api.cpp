@@ -163,8 +163,8 @@ TOLVANE_API int apply_surface_matrix(int handle)
         // A sphere under an unequal scale is its rational form stretched: the handle takes the
         // exact image, since a kind cannot change in place.
         if (image->getTypeIdentifier() != surface.getTypeIdentifier()) {
-            g_surfaces[handle] = std::move(image);
-            return 1;
+            const int placed = orn_internal::placeSurface(handle, std::move(image));
+            return placed == handle ? 1 : placed;
         }
         surface.applyMatrix();
         return 1;
