@@ -1,5 +1,8 @@
 #include "curves/offset_direction.h"
 
+#include "curves/circle_curve.h"
+#include "curves/ellipse_curve.h"
+
 #include <Eigen/Eigenvalues>
 
 #include <algorithm>
@@ -55,6 +58,12 @@ std::vector<Point3D> shapePoints(const Curve& curve)
 
 std::optional<Vector3D> curvePlaneNormal(const Curve& curve)
 {
+    // Circles and ellipses hold their plane: a short arc far out may bow less than its
+    // coordinates round, and its points would read as a line.
+    if (const auto* circle = dynamic_cast<const CircleCurve*>(&curve))
+        return Vector3D(oriented(circle->getNormal().asVector().normalized()));
+    if (const auto* ellipse = dynamic_cast<const EllipseCurve*>(&curve))
+        return Vector3D(oriented(ellipse->getNormal().asVector().normalized()));
     const std::vector<Point3D> points = shapePoints(curve);
     if (points.size() < 3) {
         return std::nullopt;

@@ -43,8 +43,9 @@ private:
     double stationarySpeed = 0.0;
 };
 
-// The unit normal of the plane that holds the curve (control points of a parametric curve, else
-// 101 samples), oriented as above; empty when the curve is straight or not planar.
+// The unit normal of the plane that holds the curve (a circle's or an ellipse's own, else from
+// the control points of a parametric curve or 101 samples), oriented as above; empty when the
+// curve is straight or not planar.
 std::optional<foundation::Vector3D> curvePlaneNormal(const Curve& curve);
 
 // The scale factor s when the transform's linear part is s times an orthogonal matrix.

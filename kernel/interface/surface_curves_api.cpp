@@ -49,13 +49,16 @@ int isoCurve(const char* operation, int handle, double p, bool fixedU)
         orn::foundation::debugPrintf("🔍 Creating ISO curve %s=%.6f (mapped from %.3f) in domain [%.6f,%.6f]\n", letter,
                                      value, p, start, end);
         std::shared_ptr<orn::geometry::Curve> curve;
+        std::optional<double> deviation;
         try {
-            curve = orn::geometry::extractIsoCurve(*surface, fixedU, value);
+            curve = orn::geometry::extractIsoCurve(*surface, fixedU, value, &deviation);
         } catch (const std::exception& error) {
             return fail(TOLVANE_ERROR_CURVE_NOT_MADE, std::string("ISO curve ") + letter + " creation failed: " + error.what());
         }
         const int curveHandle = orn_internal::storeCurve(curve);
         orn::foundation::debugPrintf("✅ Created ISO curve %s at parameter %.3f: handle %d\n", letter, p, curveHandle);
+        if (deviation)
+            orn::foundation::debugPrintf("   it keeps within %.3g of the surface\n", *deviation);
         return curveHandle;
     });
 }

@@ -150,16 +150,22 @@ TOLVANE_API int set_surface_matrix(int handle, const double* matrix)
 
 TOLVANE_API int apply_surface_matrix(int handle)
 {
-    return withPendingTransform("apply_surface_matrix", handle, [](Surface& surface) {
+    return withPendingTransform("apply_surface_matrix", handle, [handle](Surface& surface) {
         if (!surface.hasPendingTransform())
             return 1;
         // Moving in place answers to the rules of transform_surface: the kind must be able to
         // follow the matrix, and its image must stay within the model.
-        const std::unique_ptr<Surface> image = surface.transform(surface.getMatrix());
+        std::unique_ptr<Surface> image = surface.transform(surface.getMatrix());
         if (!image)
             return fail(TOLVANE_ERROR_OPERATION_FAILED, kCannotFollowTransform);
         if (const int refused = orn_internal::admitGeometry(*image); refused != 0)
             return refused;
+        // A sphere under an unequal scale is its rational form stretched: the handle takes the
+        // exact image, since a kind cannot change in place.
+        if (image->getTypeIdentifier() != surface.getTypeIdentifier()) {
+            const int placed = orn_internal::placeSurface(handle, std::move(image));
+            return placed == handle ? 1 : placed;
+        }
         surface.applyMatrix();
         return 1;
     });

@@ -72,6 +72,14 @@ const std::vector<double>& usableWeights(const std::vector<double>& weights)
     return weights;
 }
 
+// Values the objects' constructors would quietly replace (a zero axis) are refused as written.
+void refuseWhen(const std::optional<std::string>& refusal)
+{
+    if (refusal) {
+        throw std::invalid_argument("the record holds an object its creating function refuses: " + *refusal);
+    }
+}
+
 // Every object of a record, nested ones too, meets the rule its creating function applies and
 // the model-size rule that storing applies.
 template <typename Object>
@@ -80,9 +88,7 @@ std::shared_ptr<Object> obeying(std::shared_ptr<Object> object, std::optional<st
     if (!refusal) {
         refusal = foundation::modelSizeRefusal(object->getBoundingBox(), "the " + object->getTypeIdentifier());
     }
-    if (refusal) {
-        throw std::invalid_argument("the record holds an object its creating function refuses: " + *refusal);
-    }
+    refuseWhen(refusal);
     return object;
 }
 
@@ -215,7 +221,10 @@ std::shared_ptr<Curve> ObjectReader::curveOfKind(const std::string& kind)
         const Vector3D normal = in_.vector();
         const Vector3D startAxis = in_.vector();
         const double start = in_.number();
-        return std::make_shared<CircleCurve>(center, radius, normal, startAxis, start, in_.number());
+        const double end = in_.number();
+        // The circle would put an axis of its own in place of a zero one written.
+        refuseWhen(circleRefusal(radius, normal, startAxis, start, end));
+        return std::make_shared<CircleCurve>(center, radius, normal, startAxis, start, end);
     }
     if (kind == "ellipse") {
         const Point3D center = in_.point();
@@ -225,6 +234,8 @@ std::shared_ptr<Curve> ObjectReader::curveOfKind(const std::string& kind)
         const Vector3D normal = in_.vector();
         const double start = in_.number();
         const double end = in_.number();
+        // The ellipse would turn a zero or parallel major axis into one of its own choosing.
+        refuseWhen(ellipseRefusal(a, b, major, normal, start, end));
         return std::make_shared<EllipseCurve>(center, a, b, major, start, end, normal);
     }
     if (kind == "bspline" || kind == "nurbs") {

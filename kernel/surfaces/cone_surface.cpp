@@ -80,7 +80,8 @@ std::pair<double, double> ConeSurface::getClosestParameter(const Point3D& point)
 std::unique_ptr<Surface> ConeSurface::transform(const Transform3D& t) const
 {
     if (!analytic::similarityScale(t)) {
-        return nullptr;
+        // Its image is no longer of this kind, but the image of its exact rational form is exact.
+        return toExactNurbs()->transform(t);
     }
     auto copy = std::make_unique<ConeSurface>(*this);
     copy->applyTransformToGeometry(t);

@@ -77,7 +77,8 @@ std::pair<double, double> CylinderSurface::getClosestParameter(const Point3D& po
 std::unique_ptr<Surface> CylinderSurface::transform(const Transform3D& t) const
 {
     if (!analytic::similarityScale(t)) {
-        return nullptr;
+        // Its image is no longer of this kind, but the image of its exact rational form is exact.
+        return toExactNurbs()->transform(t);
     }
     auto copy = std::make_unique<CylinderSurface>(*this);
     copy->applyTransformToGeometry(t);

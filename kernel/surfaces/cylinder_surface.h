@@ -32,7 +32,8 @@ public:
     BoundingBox getBoundingBox() const override;
     // Parameters of the nearest point of the lateral surface.
     std::pair<double, double> getClosestParameter(const Point3D& point) const override;
-    // Similarities only; an empty pointer for any other transform.
+    // The image under a similarity; under any other transform, the image of the exact rational
+    // form (a NURBS surface over the same domain).
     std::unique_ptr<Surface> transform(const Transform3D& transform) const override;
     // The exact rational piece over the clamped rectangle; an empty pointer for an empty one.
     std::unique_ptr<Surface> trim(double uStart, double vStart, double uEnd, double vEnd) const override;

@@ -361,12 +361,16 @@ void PathGuidedSweepSurface::transformPathCurve(const Transform3D& t)
 void PathGuidedSweepSurface::applyTransformToGeometry(const Transform3D& t)
 {
     analytic::requireSimilarity(t, "PathGuidedSweepSurface");
-    if (t.matrix().topLeftCorner<3, 3>().determinant() < 0.0) {
-        throw std::invalid_argument("PathGuidedSweepSurface cannot follow a reflection");
-    }
     // The profile lives in its own coordinates around the origin: only the linear part applies.
     Eigen::Matrix4d linear = t.matrix();
     linear.topRightCorner<3, 1>().setZero();
+    if (t.matrix().topLeftCorner<3, 3>().determinant() < 0.0) {
+        // A mirror reverses the profile's normal, so the turn that faces it along the path
+        // would differ from the mirror of the old one. The profile is taken already turned
+        // instead: the mirrored normal then faces the path exactly opposite, which needs no turn,
+        // while the frames along the path, the twist and the scaling mirror as they are.
+        linear.topLeftCorner<3, 3>() *= startAlignment();
+    }
     transformProfileCurve(Transform3D(linear));
     transformPathCurve(t);
     invalidateCache();

@@ -1,11 +1,15 @@
 #include "surfaces/revolve_surface.h"
 
+#include "curves/nurbs_curve.h"
 #include "surfaces/analytic_support.h"
+#include "surfaces/nurbs_surface.h"
 
 #include <Eigen/Geometry>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace orn::geometry {
 
@@ -104,6 +108,64 @@ std::unique_ptr<Surface> RevolveSurface::reverseV() const
                                             -startAngle);
 }
 
+std::unique_ptr<Surface> RevolveSurface::transform(const Transform3D& t) const
+{
+    if (analytic::similarityScale(t)) {
+        return SweepSurface::transform(t);
+    }
+    // Its image is no revolution, but the image of its exact rational form is exact.
+    const std::unique_ptr<NurbsSurface> exact = toExactNurbs();
+    return exact ? exact->transform(t) : nullptr;
+}
+
+std::unique_ptr<NurbsSurface> RevolveSurface::toExactNurbs() const
+{
+    namespace spline = foundation::spline;
+    const Curve* profile = getProfileCurve();
+    std::optional<spline::HCurve> form;
+    if (const auto* spline = dynamic_cast<const SplineCurve*>(profile)) {
+        form = spline->toHomogeneous();
+    } else if (const auto* analytic = dynamic_cast<const AnalyticCurve*>(profile)) {
+        if (const std::unique_ptr<NurbsCurve> nurbs = analytic->toNurbs()) {
+            form = nurbs->toHomogeneous();
+        }
+    }
+    if (!form || startAngle == endAngle) {
+        return nullptr;
+    }
+    // A profile point turns as axis point + h·a + cos θ·ρ + sin θ·(a × ρ), affine in (cos θ, sin θ):
+    // the tensor product with the rational unit arc (weights multiplied) is exact. The arc runs
+    // up its angles, which are its knots; the revolution's v runs over [0, 1] from the start
+    // angle, down the arc when the angles fall.
+    const bool rising = startAngle < endAngle;
+    analytic::RationalProfile around =
+        analytic::unitCircleArc(std::min(startAngle, endAngle), std::max(startAngle, endAngle));
+    if (!rising) {
+        std::reverse(around.points.begin(), around.points.end());
+        std::reverse(around.weights.begin(), around.weights.end());
+        std::reverse(around.knots.begin(), around.knots.end());
+    }
+    std::vector<double> vKnots = around.knots;
+    for (double& k : vKnots) {
+        k = std::clamp((k - startAngle) / (endAngle - startAngle), 0.0, 1.0);
+    }
+    const Vector3D a = axisDirection.normalized();
+    std::vector<std::vector<Point3D>> net(form->points.size());
+    std::vector<std::vector<double>> weights(form->points.size());
+    for (std::size_t i = 0; i < form->points.size(); ++i) {
+        const double w = form->points[i].w();
+        const Vector3D offset(axisPoint, Point3D(Eigen::Vector3d(form->points[i].head<3>() / w)));
+        const Vector3D axial = a * offset.dot(a);
+        const Vector3D radial = offset - axial;
+        const Vector3D across = a.cross(radial);
+        for (std::size_t j = 0; j < around.points.size(); ++j) {
+            net[i].push_back(axisPoint + axial + radial * around.points[j].x() + across * around.points[j].y());
+            weights[i].push_back(w * around.weights[j]);
+        }
+    }
+    return std::make_unique<NurbsSurface>(net, weights, form->knots, vKnots, form->degree, around.degree);
+}
+
 void RevolveSurface::applyTransformToGeometry(const Transform3D& t)
 {
     analytic::requireSimilarity(t, "RevolveSurface");
@@ -111,9 +173,9 @@ void RevolveSurface::applyTransformToGeometry(const Transform3D& t)
     axisDirection = t.transform(axisDirection).normalized();
     axisPoint = t.transform(axisPoint);
     if (t.matrix().topLeftCorner<3, 3>().determinant() < 0.0) {
-        // A mirror image turns the other way about the mirrored axis.
-        startAngle = -startAngle;
-        endAngle = -endAngle;
+        // A mirror image turns the other way about the mirrored axis, which is turning the same
+        // way about its opposite: the angles, and so the parameters, stay as they were.
+        axisDirection = -axisDirection;
     }
 }
 

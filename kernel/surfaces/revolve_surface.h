@@ -7,6 +7,8 @@
 
 namespace orn::geometry {
 
+class NurbsSurface;
+
 class RevolveSurface : public SweepSurface {
 public:
     // The axis direction is stored normalised; the angles (radians) as given. Throws
@@ -27,8 +29,14 @@ public:
     std::unique_ptr<Surface> trim(double uStart, double vStart, double uEnd, double vEnd) const override;
     std::unique_ptr<Surface> reverseU() const override;
     std::unique_ptr<Surface> reverseV() const override;
-    // Similarities only (a reflection turns the sense of rotation); throws std::invalid_argument
-    // for any other transform.
+    // The image under a similarity; under any other transform, the image of the exact rational
+    // form.
+    std::unique_ptr<Surface> transform(const Transform3D& transform) const override;
+    // The revolution as a NURBS surface, the profile's spline form (u) times the rational arc
+    // (v over [0, 1]); empty for a profile with no exact spline form.
+    std::unique_ptr<NurbsSurface> toExactNurbs() const;
+    // Similarities only, reflections among them; throws std::invalid_argument for any other
+    // transform.
     void applyTransformToGeometry(const Transform3D& transform) override;
 
     // The velocity, at t, of the profile point at the middle of its parameter interval.

@@ -80,7 +80,8 @@ std::pair<double, double> SphereSurface::getClosestParameter(const Point3D& poin
 std::unique_ptr<Surface> SphereSurface::transform(const Transform3D& t) const
 {
     if (!analytic::similarityScale(t)) {
-        return nullptr;
+        // Its image is no longer of this kind, but the image of its exact rational form is exact.
+        return toExactNurbs()->transform(t);
     }
     auto copy = std::make_unique<SphereSurface>(*this);
     copy->applyTransformToGeometry(t);

@@ -7,6 +7,7 @@
 #include "foundation/vector3d.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orn::geometry {
@@ -15,20 +16,25 @@ class Curve;
 class Surface;
 
 // Iso curves that have no exact form are held to this fraction of the iso line's extent (or to
-// the rounding of coordinates as far out as it lies, where that is larger).
+// the rounding of coordinates as far out as it lies, where that is larger)...
 inline constexpr double kIsoCurveRelativeTolerance = 1e-8;
+// ...or, where the iso line is not smooth enough for that, to the kernel's model tolerance.
+inline constexpr double kIsoCurveModelTolerance = 1e-6;
 
 // The curve of the surface at u = value (fixedU) running over the domain in v, or at v = value
 // running in u. Exact wherever the surface has the curve: B-spline, NURBS and Bézier surfaces give
 // their iso curve of the net (the surface's degree and knots in the running direction), analytic
 // surfaces their circles, arcs and lines in exact rational form, sweeps at a fixed v their profile
 // carried there, revolutions at a fixed u the circle of the profile point, and straight iso lines
-// are lines. Any other iso line is a cubic B-spline at the
-// line's own parameter, measured densely and held to the tolerance above. Throws
+// are lines, each only with its distance from the iso line bounded within the first tolerance
+// above over the whole line. Any other iso line is a cubic B-spline at the line's own
+// parameter, measured densely and held to the tolerances above. measuredDeviation, when given,
+// receives the bound or the measured deviation of a curve that is not exact. Throws
 // std::invalid_argument when the iso line collapses to a point, or naming the deviation reached
 // when no fit holds the tolerance.
 std::unique_ptr<orn::geometry::Curve> extractIsoCurve(const orn::geometry::Surface& surface, bool fixedU,
-                                                      double value);
+                                                      double value,
+                                                      std::optional<double>* measuredDeviation = nullptr);
 
 // A point of a plane section: the surface point at (u, v).
 struct SectionPoint {

@@ -88,7 +88,8 @@ std::pair<double, double> TorusSurface::getClosestParameter(const Point3D& point
 std::unique_ptr<Surface> TorusSurface::transform(const Transform3D& t) const
 {
     if (!analytic::similarityScale(t)) {
-        return nullptr;
+        // Its image is no longer of this kind, but the image of its exact rational form is exact.
+        return toExactNurbs()->transform(t);
     }
     auto copy = std::make_unique<TorusSurface>(*this);
     copy->applyTransformToGeometry(t);

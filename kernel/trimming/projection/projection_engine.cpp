@@ -5,6 +5,7 @@
 #include "curves/curve.h"
 #include "surfaces/curve_on_surface.h"
 #include "curves/spline_interpolation.h"
+#include "foundation/model_size.h"
 #include "surfaces/surface.h"
 #include "surfaces/surface_projection.h"
 #include "trimming/projection/affine_projection.h"
@@ -314,12 +315,16 @@ ProjectionResult UnifiedProjectionEngine::project_single_curve(const Curve& curv
         std::vector<StretchFit> fits;
         double deviation = 0.0;
         bool complete = true;
+        foundation::BoundingBox reach;
         for (const auto& run : runs) {
             fits.push_back(fitStretch(run, curve, target, params));
             deviation = std::max(deviation, fits.back().deviation);
             complete = complete && fits.back().complete;
+            for (const SamplePoint& s : run)
+                reach.addPoint(s.surface_point);
         }
-        if (!complete || deviation > params.tolerance) {
+        // Far out no deviation is known more finely than the coordinates round there.
+        if (!complete || deviation > std::max(params.tolerance, foundation::coordinateRounding(reach))) {
             if (count < kMaxSamples)
                 continue;
             result.error_message = "The projected curve cannot be fitted within the tolerance (deviation " +

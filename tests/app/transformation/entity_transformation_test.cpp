@@ -507,34 +507,31 @@ TEST_F(EntityTransformationTest, TheNetPathMovesEverySurfacePointUnderTheMatrix)
     expect_samples(patch, moved, Matrix4d::Identity());
 }
 
-// A cylinder has no net to move and cannot be scaled unevenly in place: the commit is refused,
-// said so, and the kernel's cylinder stays exactly where it was.
-TEST_F(EntityTransformationTest, ACylinderScaledAlongOneAxisIsRefusedAndStaysAsItWas)
+// A cylinder scaled along one axis is no cylinder: the kernel keeps its exact rational form
+// stretched under the same handle, every point of it on the stretched cylinder.
+TEST_F(EntityTransformationTest, ACylinderScaledAlongOneAxisBecomesItsStretchedExactForm)
 {
     const int cylinder = registered(api().create_surface_cylinder(0, 0, 0, 1.0, 0, 0, 1, 2.0));
-    const auto ranges = kernel->get_surface_parameter_ranges(cylinder).value();
-    const auto points = [&] {
-        std::vector<Vector3d> at;
-        for (const double s : {0.1, 0.5, 0.8}) {
-            at.push_back(kernel
-                             ->evaluate_surface_at_parameter(cylinder, ranges.u_min + s * (ranges.u_max - ranges.u_min),
-                                                             ranges.v_min + s * (ranges.v_max - ranges.v_min))
-                             .value());
-        }
-        return at;
-    };
-    const std::vector<Vector3d> before = points();
     manager->add_entity_to_selection(cylinder);
     QSignalSpy transformed(manager.get(), &EntityTransformationManager::entities_transformed);
     QSignalSpy refused(manager.get(), &EntityTransformationManager::transformation_refused);
-    drag("scale", "x", 100, 0);
-    EXPECT_TRUE(transformed.isEmpty());
-    ASSERT_EQ(refused.size(), 1);
-    EXPECT_NE(refused.front().front().value<std::string>().find("no control net"), std::string::npos);
-    EXPECT_EQ(points(), before);
-    for (const auto& actor : registry->all_actors_of(cylinder)) {
-        EXPECT_EQ(actor->GetUserTransform(), nullptr);
-    }
+    const Matrix4d shown = drag("scale", "x", 100, 0);
+    EXPECT_EQ(transformed.size(), 1);
+    EXPECT_TRUE(refused.isEmpty());
+    ASSERT_GT(std::abs(shown(0, 0) - 1.0), 1e-3) << "the drag scaled along x";
+    const auto ranges = kernel->get_surface_parameter_ranges(cylinder).value();
+    const Matrix4d back = shown.inverse();
+    for (int i = 0; i <= 8; ++i)
+        for (int j = 0; j <= 8; ++j) {
+            const Vector3d p = kernel
+                                   ->evaluate_surface_at_parameter(cylinder, ranges.u_min + i / 8.0 * (ranges.u_max - ranges.u_min),
+                                                                   ranges.v_min + j / 8.0 * (ranges.v_max - ranges.v_min))
+                                   .value();
+            const Vector3d q = (back * p.homogeneous()).head<3>();
+            EXPECT_NEAR(std::hypot(q.x(), q.y()), 1.0, 1e-9) << i << ", " << j;
+            EXPECT_GE(q.z(), -1e-9);
+            EXPECT_LE(q.z(), 2.0 + 1e-9);
+        }
 }
 
 TEST_F(EntityTransformationTest, NothingStartsWithoutASelectionOrAMode)

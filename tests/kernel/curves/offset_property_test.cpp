@@ -23,25 +23,36 @@ double foldMeasure(const CurveCase& c, const Vec3& axis, double sign, double d, 
 {
     double smallest = std::numeric_limits<double>::infinity();
     double smallestRadius = std::numeric_limits<double>::infinity();
+    // Planar: w' · c' / |c'|² = κ (a · B) for w = T × a.
+    const auto rateAt = [&](double s) {
+        const ts::CurveJet j = ts::jet(c, s);
+        const double speed = ts::norm(j.first);
+        if (!(speed > 0.0))
+            return 0.0;
+        return sign * ts::dot(axis, ts::scale(ts::cross(j.first, j.second), 1.0 / (speed * speed * speed)));
+    };
+    const auto take = [&](double rate) {
+        if (1.0 + d * rate < smallest) {
+            smallest = 1.0 + d * rate;
+            smallestRadius = rate != 0.0 ? 1.0 / std::abs(rate) : smallestRadius;
+        }
+    };
     const std::vector<double> cuts = ts::breaks(c);
     for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
         constexpr int kPerSpan = 200;
+        // Just inside the span, so that the span's own polynomial is used at its ends.
+        const auto at = [&](int i) { return cuts[k] + (cuts[k + 1] - cuts[k]) * (1e-9 + (1.0 - 2e-9) * i / kPerSpan); };
+        int lowest = 0;
         for (int i = 0; i <= kPerSpan; ++i) {
-            // Just inside the span, so that the span's own polynomial is used at its ends.
-            const double s = cuts[k] + (cuts[k + 1] - cuts[k]) * (1e-9 + (1.0 - 2e-9) * i / kPerSpan);
-            const ts::CurveJet j = ts::jet(c, s);
-            const double speed = ts::norm(j.first);
-            if (!(speed > 0.0))
-                continue;
-            const Vec3 binormalCurvature = ts::scale(ts::cross(j.first, j.second), 1.0 / (speed * speed * speed));
-            // Planar: w' · c' / |c'|² = κ (a · B) for w = T × a.
-            const double rate = sign * ts::dot(axis, binormalCurvature);
-            const double f = 1.0 + d * rate;
-            if (f < smallest) {
-                smallest = f;
-                smallestRadius = rate != 0.0 ? 1.0 / std::abs(rate) : smallestRadius;
-            }
+            take(rateAt(at(i)));
+            if (1.0 + d * rateAt(at(i)) < 1.0 + d * rateAt(at(lowest)))
+                lowest = i;
         }
+        // Refined between the lowest sample's neighbours: at the fold limit the measure's sign
+        // is decided there.
+        const double a = at(std::max(lowest - 1, 0)), b = at(std::min(lowest + 1, kPerSpan));
+        const double s = ts::minimumOn([&](double t) { return 1.0 + d * rateAt(t); }, a, b, 60).first;
+        take(rateAt(s));
     }
     if (radius != nullptr)
         *radius = smallestRadius;
@@ -92,22 +103,29 @@ struct Tally {
     int folds = 0;        // cases the truth says fold, all refused
     int offsets = 0;      // true offsets checked point by point
     int refusedSound = 0; // cases that do not fold but were refused with a reason
-    int ambiguous = 0;    // within 3 % of the fold limit: not judged
+    int ambiguous = 0;    // too close to the fold limit to judge
+};
+
+// How far the offsets go, as fractions of the smallest radius of curvature, and how close to
+// the fold limit (in the fold measure) a case is too close to judge.
+struct Distances {
+    std::vector<double> factors;
+    double unjudged = 0.03;
 };
 
 // One offset call over the cases, judged against the truth.
 template <typename MakeOffset>
 Tally judgeOffsets(const std::vector<CurveCase>& cases, std::uint64_t seed, const char* what, MakeOffset&& makeOffset,
-                   bool analyticOutward)
+                   bool analyticOutward, const Distances& distances = {{0.3, 0.7, 0.9, 1.1, 1.5, 3.0}})
 {
     ts::HardInputRandom random(seed);
     Tally tally;
-    static constexpr double kFactors[] = {0.3, 0.7, 0.9, 1.1, 1.5, 3.0};
     for (const CurveCase& c : cases) {
         SCOPED_TRACE(c.label);
         const double rho = smallestRadius(c);
         const double size = ts::size(c);
-        const double factor = kFactors[random.integer(0, 5)];
+        const double factor =
+            distances.factors[static_cast<std::size_t>(random.integer(0, static_cast<int>(distances.factors.size()) - 1))];
         const double sign = random.chance(0.5) ? 1.0 : -1.0;
         const double d = sign * (std::isfinite(rho) ? factor * rho : 0.3 * size);
         const double tol = std::max(1e-7 * std::max(size, std::abs(d)), 1e-13 * ts::reach(c));
@@ -126,7 +144,7 @@ Tally judgeOffsets(const std::vector<CurveCase>& cases, std::uint64_t seed, cons
         double radius = 0.0;
         const double fold = c.kind == CurveKind::Line ? 1.0 : foldMeasure(c, axis, sideSign, d, &radius);
         const int offset = makeOffset(base, d, tol);
-        if (std::abs(fold) < 0.03) {
+        if (std::abs(fold) < distances.unjudged) {
             ++tally.ambiguous;
             continue;
         }
@@ -190,6 +208,29 @@ TEST_F(OffsetProperties, OffsetsAreTrueOrRefusedWhereTheyFold)
                   << tally.ambiguous << " at the fold limit" << std::endl;
         EXPECT_GT(tally.folds, 12) << route.name;
         EXPECT_GT(tally.offsets, 35) << route.name;
+    }
+}
+
+// Offsets within 3 % of the fold limit, either side of it: a hair past it the offset has a
+// swallowtail of its own and must be refused, a hair inside it is a true offset or refused with
+// a reason. The fold measure, refined between its samples, decides far finer than these margins.
+TEST_F(OffsetProperties, OffsetsAtTheFoldLimitAreTrueOrRefused)
+{
+    const Distances nearTheLimit{{0.975, 0.99, 0.999, 1.001, 1.01, 1.025}, 1e-4};
+    ts::HardCurveOptions options;
+    options.planarOnly = true;
+    options.smoothOnly = true;
+    options.lines = false;
+    for (const std::uint64_t seed : {7621u, 7622u, 7623u}) {
+        const auto cases = ts::hardCurves(seed, 60, options);
+        const Tally offsets = judgeOffsets(cases, seed + 10000, "create_offset_curve", [](int base, double d, double tol) {
+            return create_offset_curve(base, d, tol);
+        }, true, nearTheLimit);
+        const Tally normal = judgeOffsets(cases, seed + 20000, "create_curve_normal_offset", [](int base, double d, double) {
+            return create_curve_normal_offset(base, d);
+        }, false, nearTheLimit);
+        EXPECT_GT(offsets.folds + normal.folds, 0) << "cases past the limit among seed " << seed;
+        clear_all_curves();
     }
 }
 

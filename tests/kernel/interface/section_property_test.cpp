@@ -1,12 +1,14 @@
 // Plane sections over generated surfaces and planes: spheres, cylinders and tori placed and
-// turned at random and cut anywhere (through the axis, along a seam, across, at a slant), and
-// wavy bicubic graphs cut across their waves at every tolerance. Every point of every returned
+// turned at random and cut anywhere (through the axis, along a seam, across, at a slant), wavy
+// bicubic graphs cut across their waves at every tolerance, and bicubic domes with a narrow bump
+// cut just below the bump's top, where the loop is far smaller than any sampling grid. Every point of every returned
 // branch lies on the plane and on the surface (closed forms), and every point of the true section
 // found by dense sampling of our own parameterisation lies on some returned branch.
 
 #include "registry_fixture.h"
 #include "support/curve_property_support.h"
 #include "support/hard_curves.h"
+#include "support/hard_surfaces.h"
 #include "surface_test_support.h"
 
 #include <algorithm>
@@ -164,18 +166,6 @@ std::vector<Vec3> trueSection(const SurfaceCase& s, const Vec3& origin, const Ve
     return points;
 }
 
-double distanceToPolyline(const Vec3& q, const std::vector<Vec3>& line)
-{
-    double best = std::numeric_limits<double>::infinity();
-    for (std::size_t k = 0; k + 1 < line.size(); ++k) {
-        const Vec3 e = ts::sub(line[k + 1], line[k]);
-        const double length2 = ts::dot(e, e);
-        const double t = length2 > 0 ? std::clamp(ts::dot(ts::sub(q, line[k]), e) / length2, 0.0, 1.0) : 0.0;
-        best = std::min(best, ts::norm(ts::sub(q, ts::add(line[k], ts::scale(e, t)))));
-    }
-    return best;
-}
-
 struct Cut {
     Vec3 origin;
     Vec3 normal;
@@ -217,7 +207,7 @@ int judgeSection(const SurfaceCase& s, const Cut& cut, int cells)
     for (std::size_t k = 0; k < truth.size(); k += 3) {
         double nearest = std::numeric_limits<double>::infinity();
         for (const auto& line : lines)
-            nearest = std::min(nearest, distanceToPolyline(truth[k], line));
+            nearest = std::min(nearest, ts::distanceToPolyline(truth[k], line));
         uncovered = std::max(uncovered, nearest);
     }
     EXPECT_LE(uncovered, 0.01 * s.size) << "a part of the section lies on no returned branch";
@@ -272,6 +262,227 @@ TEST_F(SectionProperties, EveryBranchOfAPrimitiveIsReturnedOnPlaneAndSurface)
         cleanup_all_surfaces();
     }
     EXPECT_GT(several, 15) << "sections of several branches among the cases";
+}
+
+namespace {
+
+// A bicubic dome z = h (1 - 2 r²) over the unit square of a frame, with one control point raised
+// into a narrow bump away from the top; the net's Greville abscissae make it the graph of its own
+// evaluation over (x, y) = the fractions of its domain.
+struct BumpedDome {
+    ts::TestNet net;
+    Vec3 origin, e1, e2, e3;
+    double size = 1.0;
+    double height = 0.3;
+    Vec3 bumpAt;      // the bump's top, (x, y, z) in the frame
+    double domeTop = 0; // the dome's own top, z in the frame
+
+    double f(double x, double y) const
+    {
+        const double u = net.uKnots.front() + x * (net.uKnots.back() - net.uKnots.front());
+        const double v = net.vKnots.front() + y * (net.vKnots.back() - net.vKnots.front());
+        return net.evaluate(u, v)[2];
+    }
+    Vec3 world(double x, double y, double z) const
+    {
+        return ts::add(origin, ts::scale(ts::add(ts::add(ts::scale(e1, x), ts::scale(e2, y)), ts::scale(e3, z)), size));
+    }
+    Vec3 local(const Vec3& p) const
+    {
+        const Vec3 d = ts::sub(p, origin);
+        return {ts::dot(d, e1) / size, ts::dot(d, e2) / size, ts::dot(d, e3) / size};
+    }
+    // The top of f near (x, y), by ever finer grids over a shrinking window.
+    Vec3 topNear(double x, double y, double window) const
+    {
+        double best = -std::numeric_limits<double>::infinity();
+        for (int round = 0; round < 8; ++round, window *= 0.15) {
+            const double cx = x, cy = y;
+            for (int i = -10; i <= 10; ++i)
+                for (int j = -10; j <= 10; ++j) {
+                    const double px = std::clamp(cx + window * i / 10, 0.0, 1.0);
+                    const double py = std::clamp(cy + window * j / 10, 0.0, 1.0);
+                    if (f(px, py) > best) {
+                        best = f(px, py);
+                        x = px;
+                        y = py;
+                    }
+                }
+        }
+        return {x, y, best};
+    }
+};
+
+BumpedDome bumpedDome(ts::HardInputRandom& random)
+{
+    BumpedDome d;
+    const int n = random.integer(30, 44);
+    const auto du = random.domain();
+    const auto dv = random.domain();
+    const auto knots = [n](const std::array<double, 2>& range) {
+        std::vector<double> k = tolvane_test::clampedKnots(n, 3);
+        for (double& t : k)
+            t = range[0] + t * (range[1] - range[0]);
+        return k;
+    };
+    d.net.uDegree = d.net.vDegree = 3;
+    d.net.uKnots = knots(du);
+    d.net.vKnots = knots(dv);
+    const std::vector<double> g = tolvane_test::greville(tolvane_test::clampedKnots(n, 3), 3);
+    const int bi = random.chance(0.5) ? random.integer(4, n / 2 - 6) : random.integer(n / 2 + 6, n - 5);
+    const int bj = random.integer(4, n - 5);
+    d.net.points.assign(n, std::vector<Vec3>(n));
+    d.net.weights.assign(n, std::vector<double>(n, 1.0));
+    const auto dome = [&](double x, double y) { return d.height * (1 - 2 * ((x - 0.5) * (x - 0.5) + (y - 0.5) * (y - 0.5))); };
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            d.net.points[i][j] = {g[i], g[j], dome(g[i], g[j])};
+    // Raised so that its top lies within 2 % of the dome's own height of the dome's top.
+    d.net.points[bi][bj][2] += (d.height - dome(g[bi], g[bj])) * 2.25 + random.uniform(-0.02, 0.02) * d.height;
+    d.bumpAt = d.topNear(g[bi], g[bj], 2.0 / n);
+    d.domeTop = d.topNear(0.5, 0.5, 0.1)[2];
+    d.e1 = random.unitVector();
+    d.e2 = ts::unit(ts::cross(random.unitVector(), d.e1));
+    d.e3 = ts::cross(d.e1, d.e2);
+    d.size = random.logUniform(0.5, 50.0);
+    d.origin = ts::scale(random.unitVector(), random.chance(0.5) ? 0.0 : random.logUniform(1.0, 1e4));
+    return d;
+}
+
+} // namespace
+
+// A plane just below the bump's top cuts a loop round it a few thousandths of the dome across,
+// holding no node of any grid the section might start from, beside the dome's own loop when the
+// plane passes below the dome's top too. Every branch is returned, each on the plane and the
+// surface; the bump's branch is one closed loop round its top that covers the true loop traced
+// densely here; a single curve is refused for several branches.
+TEST_F(SectionProperties, LoopsSmallerThanAnyGridAreReturned)
+{
+    for (const std::uint64_t seed : {7611u, 7613u, 7615u}) {
+        ts::HardSurfaces draws(seed);
+        for (int k = 0; k < 12; ++k) {
+            const BumpedDome d = bumpedDome(draws.random());
+            const double depth = std::array<double, 3>{4e-4, 4e-3, 1e-2}[k % 3] * d.height;
+            const double tolerance = std::array<double, 2>{1e-6, 1e-5}[k % 2] * d.size;
+            const double cutAt = d.bumpAt[2] - depth;
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " case " << k << ": bump at (" << d.bumpAt[0] << ", "
+                                            << d.bumpAt[1] << ") cut " << depth << " below, dome top " << d.domeTop);
+            const int surface = draws.storeNet(d.net, "bumped dome").handle;
+            ASSERT_GT(surface, 0) << ts::lastErrorText();
+            double m[16] = {};
+            for (int r = 0; r < 3; ++r) {
+                m[4 * r] = d.size * d.e1[r];
+                m[4 * r + 1] = d.size * d.e2[r];
+                m[4 * r + 2] = d.size * d.e3[r];
+                m[4 * r + 3] = d.origin[r];
+            }
+            m[15] = 1;
+            ASSERT_EQ(set_surface_matrix(surface, m), 1);
+            ASSERT_EQ(apply_surface_matrix(surface), 1) << ts::lastErrorText();
+            const Vec3 origin = d.world(0, 0, cutAt);
+            const double offsets[1] = {0.0};
+            int curves[8] = {};
+            const int made = create_section_curves_multiple(surface, origin.data(), d.e3.data(), tolerance, offsets, 1,
+                                                            curves, 8);
+            const int expected = d.domeTop > cutAt ? 2 : 1;
+            ASSERT_EQ(made, expected) << ts::lastErrorText();
+            const double rounding = 64e-16 * (ts::norm(d.origin) + 2 * d.size);
+            int roundTheBump = 0;
+            for (int c = 0; c < made; ++c) {
+                const std::vector<Vec3> samples = ts::kernelSamples(curves[c], 400);
+                double offPlane = 0, offSurface = 0, turn = 0, farthest = 0;
+                for (std::size_t q = 0; q < samples.size(); ++q) {
+                    const Vec3 p = d.local(samples[q]);
+                    offPlane = std::max(offPlane, std::abs(p[2] - cutAt) * d.size);
+                    // The height gap over the slope's secant is the distance to first order.
+                    const double h = 1e-6;
+                    const double sx = (d.f(p[0] + h, p[1]) - d.f(p[0] - h, p[1])) / (2 * h);
+                    const double sy = (d.f(p[0], p[1] + h) - d.f(p[0], p[1] - h)) / (2 * h);
+                    offSurface = std::max(offSurface, std::abs(p[2] - d.f(p[0], p[1])) * d.size / std::sqrt(1 + sx * sx + sy * sy));
+                    const Vec3 next = d.local(samples[(q + 1) % samples.size()]);
+                    turn += std::remainder(std::atan2(next[1] - d.bumpAt[1], next[0] - d.bumpAt[0]) -
+                                               std::atan2(p[1] - d.bumpAt[1], p[0] - d.bumpAt[0]),
+                                           2 * kPi);
+                    farthest = std::max(farthest, std::hypot(p[0] - d.bumpAt[0], p[1] - d.bumpAt[1]));
+                }
+                EXPECT_LE(offPlane, tolerance + rounding) << "branch " << c;
+                EXPECT_LE(offSurface, tolerance + rounding) << "branch " << c;
+                if (std::abs(std::abs(turn) - 2 * kPi) > 1e-3 || farthest > 0.05)
+                    continue;
+                ++roundTheBump;
+                // The true loop, by sign changes over a dense grid of the bump's neighbourhood.
+                constexpr int kCells = 200;
+                const double reach = 0.05;
+                double uncovered = 0;
+                const auto gap = [&](double x, double y) { return d.f(x, y) - cutAt; };
+                for (int i = 0; i <= kCells; ++i)
+                    for (int j = 0; j < kCells; ++j) {
+                        const double x = d.bumpAt[0] + reach * (2.0 * i / kCells - 1);
+                        double y0 = d.bumpAt[1] + reach * (2.0 * j / kCells - 1), y1 = y0 + 2 * reach / kCells;
+                        if ((gap(x, y0) < 0) == (gap(x, y1) < 0))
+                            continue;
+                        for (int b = 0; b < 50; ++b) {
+                            const double ym = 0.5 * (y0 + y1);
+                            ((gap(x, ym) < 0) == (gap(x, y0) < 0) ? y0 : y1) = ym;
+                        }
+                        std::vector<Vec3> local;
+                        for (const Vec3& p : samples)
+                            local.push_back(d.local(p));
+                        uncovered = std::max(uncovered, ts::distanceToPolyline({x, y0, cutAt}, local) * d.size);
+                    }
+                EXPECT_LE(uncovered, 0.1 * farthest * d.size) << "a part of the loop round the bump is missing";
+            }
+            EXPECT_EQ(roundTheBump, 1) << "the bump's own loop";
+            const int single = create_section_curve_single(surface, origin.data(), d.e3.data(), tolerance);
+            if (made > 1)
+                EXPECT_LT(single, 0) << "one curve for " << made << " branches";
+            resetRegistries();
+        }
+    }
+}
+
+// A plane a hair inside a sphere's surface cuts a circle far smaller than any grid over the
+// sphere's angles: it is returned, whole (turning once round the circle's centre), on the plane
+// and on the sphere.
+TEST_F(SectionProperties, CapsOfSpheresSmallerThanAnyGridAreReturned)
+{
+    ts::HardInputRandom random(7651);
+    for (int k = 0; k < 24; ++k) {
+        const Vec3 centre = ts::scale(random.unitVector(), random.chance(0.5) ? 0.0 : random.logUniform(1.0, 1e4));
+        const double r = random.logUniform(0.1, 100.0);
+        // Away from the poles, where the sphere's angles close up.
+        Vec3 n = random.unitVector();
+        n[2] = std::clamp(n[2], -0.7, 0.7);
+        n = ts::unit(n);
+        const double depth = std::array<double, 3>{1e-5, 1e-4, 1e-3}[k % 3] * r;
+        const double tolerance = 1e-3 * depth;
+        const Vec3 at = ts::add(centre, ts::scale(n, r - depth));
+        SCOPED_TRACE(testing::Message() << "sphere of radius " << r << " at " << ts::norm(centre) << ", cut " << depth
+                                        << " inside (a circle of radius " << std::sqrt(depth * (2 * r - depth)) << "), normal " << n[0] << " " << n[1] << " " << n[2]);
+        const int sphere = create_surface_sphere(centre[0], centre[1], centre[2], r);
+        ASSERT_GT(sphere, 0);
+        const double offsets[1] = {0.0};
+        int curves[4] = {};
+        ASSERT_EQ(create_section_curves_multiple(sphere, at.data(), n.data(), tolerance, offsets, 1, curves, 4), 1)
+            << ts::lastErrorText();
+        const Vec3 a = ts::unit(ts::cross(n, std::abs(n[0]) < 0.9 ? Vec3{1, 0, 0} : Vec3{0, 1, 0}));
+        const Vec3 b = ts::cross(n, a);
+        double offPlane = 0, offSphere = 0, turn = 0;
+        const std::vector<Vec3> samples = ts::kernelSamples(curves[0], 400);
+        const double rounding = 64e-16 * (ts::norm(centre) + r);
+        for (std::size_t q = 0; q < samples.size(); ++q) {
+            const Vec3 d = ts::sub(samples[q], at);
+            const Vec3 e = ts::sub(samples[(q + 1) % samples.size()], at);
+            offPlane = std::max(offPlane, std::abs(ts::dot(d, n)));
+            offSphere = std::max(offSphere, std::abs(ts::norm(ts::sub(samples[q], centre)) - r));
+            turn += std::remainder(std::atan2(ts::dot(e, b), ts::dot(e, a)) - std::atan2(ts::dot(d, b), ts::dot(d, a)),
+                                   2 * kPi);
+        }
+        EXPECT_LE(offPlane, tolerance + rounding);
+        EXPECT_LE(offSphere, tolerance + rounding);
+        EXPECT_NEAR(std::abs(turn), 2 * kPi, 1e-6) << "the whole circle";
+        resetRegistries();
+    }
 }
 
 TEST_F(SectionProperties, WavySurfacesCutAcrossTheirWavesAtEveryTolerance)

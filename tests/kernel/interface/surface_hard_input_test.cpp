@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -282,6 +283,174 @@ TEST_F(SurfaceHardInput, TransformsMoveSamplesAndKeepTheModelSize)
         EXPECT_LE(apply_surface_matrix(s.handle), 0);
         EXPECT_NE(lastError().find("model size"), std::string::npos) << lastError();
         EXPECT_EQ(norm(sub(point(s.handle, inPlace.u(0.3), inPlace.v(0.6)), still)), 0.0);
+    });
+}
+
+// A row-major affine map and its inverse, the truth for transformed surfaces.
+struct Affine {
+    double m[16] = {};
+    double inverseLinear[9] = {};
+
+    Affine(const double linear[9], const Vec3& move)
+    {
+        for (int r = 0; r < 3; ++r) {
+            for (int q = 0; q < 3; ++q)
+                m[4 * r + q] = linear[3 * r + q];
+            m[4 * r + 3] = move[r];
+        }
+        m[15] = 1.0;
+        const auto a = [&](int r, int q) { return linear[3 * r + q]; };
+        const double det = a(0, 0) * (a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1)) -
+                           a(0, 1) * (a(1, 0) * a(2, 2) - a(1, 2) * a(2, 0)) +
+                           a(0, 2) * (a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0));
+        for (int r = 0; r < 3; ++r)
+            for (int q = 0; q < 3; ++q) {
+                // Cofactor of (q, r), over the determinant.
+                const int r1 = (q + 1) % 3, r2 = (q + 2) % 3, q1 = (r + 1) % 3, q2 = (r + 2) % 3;
+                inverseLinear[3 * r + q] = (a(r1, q1) * a(r2, q2) - a(r1, q2) * a(r2, q1)) / det;
+            }
+    }
+    Vec3 operator()(const Vec3& p) const
+    {
+        Vec3 q;
+        for (int r = 0; r < 3; ++r)
+            q[r] = m[4 * r] * p[0] + m[4 * r + 1] * p[1] + m[4 * r + 2] * p[2] + m[4 * r + 3];
+        return q;
+    }
+    Vec3 inverse(const Vec3& p) const
+    {
+        const Vec3 d = {p[0] - m[3], p[1] - m[7], p[2] - m[11]};
+        Vec3 q;
+        for (int r = 0; r < 3; ++r)
+            q[r] = inverseLinear[3 * r] * d[0] + inverseLinear[3 * r + 1] * d[1] + inverseLinear[3 * r + 2] * d[2];
+        return q;
+    }
+    // The same linear map, moved on by shift.
+    Affine movedBy(const Vec3& shift) const
+    {
+        Affine moved = *this;
+        for (int r = 0; r < 3; ++r)
+            moved.m[4 * r + 3] += shift[r];
+        return moved;
+    }
+    // Bounds on how much the map and its inverse stretch a length (Frobenius norms).
+    double stretch() const
+    {
+        double sum = 0;
+        for (int r = 0; r < 3; ++r)
+            for (int q = 0; q < 3; ++q)
+                sum += m[4 * r + q] * m[4 * r + q];
+        return std::sqrt(sum);
+    }
+    double inverseStretch() const
+    {
+        double sum = 0;
+        for (double x : inverseLinear)
+            sum += x * x;
+        return std::sqrt(sum);
+    }
+};
+
+// A random rotation followed by `extra`.
+Affine turnedThen(HardInputRandom& random, const double extra[9], const Vec3& move)
+{
+    const Vec3 axis = random.unitVector();
+    const double angle = random.uniform(-3.0, 3.0), c = std::cos(angle), sn = std::sin(angle);
+    const double K[3][3] = {{0, -axis[2], axis[1]}, {axis[2], 0, -axis[0]}, {-axis[1], axis[0], 0}};
+    double rotation[9], linear[9] = {};
+    for (int r = 0; r < 3; ++r)
+        for (int q = 0; q < 3; ++q)
+            rotation[3 * r + q] = (r == q ? c : 0.0) + sn * K[r][q] + (1 - c) * axis[r] * axis[q];
+    for (int r = 0; r < 3; ++r)
+        for (int q = 0; q < 3; ++q)
+            for (int k = 0; k < 3; ++k)
+                linear[3 * r + q] += extra[3 * r + k] * rotation[3 * k + q];
+    return Affine(linear, move);
+}
+
+// A mirror keeps every kind and its parameters: the image's samples are the samples' images, and
+// so are those of nets, extrusions and ruled surfaces under any map. A stretch or a shear leaves
+// no sphere, cylinder, cone, torus or revolution of its kind: the image is stored as the stretched
+// exact rational form, every point of it on the stretched surface and every stretched sample on
+// it. Both routes, in place and as a copy.
+TEST_F(SurfaceHardInput, MirrorsStretchesAndShearsGiveTheImage)
+{
+    struct Extra {
+        const char* name;
+        double linear[9];
+        bool similar;
+    };
+    static const Extra kExtras[] = {
+        {"mirror", {1, 0, 0, 0, 1, 0, 0, 0, -1}, true},
+        {"mirror, scaled", {-1.7, 0, 0, 0, 1.7, 0, 0, 0, 1.7}, true},
+        {"stretch", {2, 0, 0, 0, 1, 0, 0, 0, 1}, false},
+        {"unequal scale", {3, 0, 0, 0, 1, 0, 0, 0, 0.5}, false},
+        {"shear", {1, 0.8, 0, 0, 1, 0.3, 0, 0, 1}, false},
+    };
+    overEveryKind(7710, [](const HardSurface& s, HardSurfaces& draws) {
+        const Extra& extra = kExtras[draws.random().integer(0, 4)];
+        SCOPED_TRACE(extra.name);
+        const Domain d = domainOf(s.handle);
+        // About a point of the surface, so that a surface far out stays within the model.
+        const Vec3 kept = point(s.handle, d.u(0.5), d.v(0.5));
+        const Affine turned = turnedThen(draws.random(), extra.linear, {0, 0, 0});
+        const Affine map = turned.movedBy(add(sub(kept, turned(kept)), scale(draws.random().unitVector(), 100.0)));
+        constexpr int kGrid = 12;
+        std::vector<Vec3> original;
+        for (int i = 0; i <= kGrid; ++i)
+            for (int j = 0; j <= kGrid; ++j)
+                original.push_back(point(s.handle, d.u(double(i) / kGrid), d.v(double(j) / kGrid)));
+        // Rounding far out is stretched by the map, and back by its inverse.
+        const double condition = map.stretch() * map.inverseStretch();
+        const double onSource = condition * s.positionTolerance(1e-10);
+        if (s.kind == SurfaceKind::Offset && !extra.similar) {
+            // Under an unequal map a normal offset is no offset, and it has no exact form to
+            // stretch: refused with the reason, by both routes.
+            EXPECT_LE(transform_surface(s.handle, map.m), 0);
+            EXPECT_NE(lastError().find("cannot follow"), std::string::npos) << lastError();
+            ASSERT_EQ(set_surface_matrix(s.handle, map.m), 1);
+            EXPECT_LE(apply_surface_matrix(s.handle), 0);
+            EXPECT_EQ(norm(sub(point(s.handle, d.u(0), d.v(0)), original.front())), 0.0);
+            return;
+        }
+        const int copy = transform_surface(s.handle, map.m);
+        ASSERT_GT(copy, 0) << lastError();
+        ASSERT_EQ(set_surface_matrix(s.handle, map.m), 1);
+        ASSERT_EQ(apply_surface_matrix(s.handle), 1) << lastError();
+        for (const int moved : {copy, s.handle}) {
+            SCOPED_TRACE(moved == copy ? "transformed copy" : "moved in place");
+            const Domain md = domainOf(moved);
+            std::vector<Vec3> image;
+            for (int i = 0; i <= kGrid; ++i)
+                for (int j = 0; j <= kGrid; ++j)
+                    image.push_back(point(moved, md.u(double(i) / kGrid), md.v(double(j) / kGrid)));
+            // Kinds whose truth is their own parameterisation (nets, extrusions, ruled surfaces)
+            // keep it under any affine map.
+            double offSource = 0, offSample = 0;
+            for (std::size_t k = 0; k < image.size(); ++k) {
+                const Vec3 back = map.inverse(image[k]);
+                const double u = d.u(double(k / (kGrid + 1)) / kGrid), v = d.v(double(k % (kGrid + 1)) / kGrid);
+                offSource = std::max(offSource, s.distance ? s.distance(back) : norm(sub(back, s.at(u, v))));
+                offSample = std::max(offSample, norm(sub(image[k], map(original[k]))));
+            }
+            EXPECT_LE(offSource, onSource) << "a point of the image off the mapped surface";
+            if (extra.similar || !s.distance) {
+                EXPECT_LE(offSample, map.stretch() * onSource) << "an image that moved the parameters";
+                continue;
+            }
+            // Every mapped sample lies on the image: its nearest point there is close.
+            std::vector<double> wanted;
+            for (const Vec3& p : original)
+                for (const double x : map(p))
+                    wanted.push_back(x);
+            std::vector<double> distances(original.size());
+            ASSERT_EQ(closest_points_on_surface(moved, wanted.data(), static_cast<int>(original.size()), nullptr,
+                                                nullptr, distances.data()),
+                      1)
+                << lastError();
+            EXPECT_LE(*std::max_element(distances.begin(), distances.end()), map.stretch() * onSource)
+                << "a mapped sample the image misses";
+        }
     });
 }
 

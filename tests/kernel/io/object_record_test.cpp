@@ -117,6 +117,12 @@ TEST(ObjectRecordReadTest, RefusesDamagedRecords)
         {"unknown kind", "tolvane-record 1 curve spiral 1 2 3"},
         {"surface read as a curve", writeSurfaceRecord(*wavySurface())},
         {"degree zero", "tolvane-record 1 curve bspline 0 1 0 0 0 2 0 1"},
+        // Axes the classes would replace with their own rather than take as written.
+        {"ellipse with a zero major axis", "tolvane-record 2 curve ellipse 0 0 0 3 1 0 0 0 0 0 1 0.1 2 end"},
+        {"ellipse whose major axis is its normal", "tolvane-record 2 curve ellipse 0 0 0 3 1 0 0 2 0 0 1 0.1 2 end"},
+        {"ellipse with a zero normal", "tolvane-record 2 curve ellipse 0 0 0 3 1 1 0 0 0 0 0 0.1 2 end"},
+        {"circle with a zero normal", "tolvane-record 2 curve circle 0 0 0 1 0 0 0 1 0 0 0 1 end"},
+        {"circle with a zero start axis", "tolvane-record 2 curve circle 0 0 0 1 0 0 1 0 0 0 0 1 end"},
     };
     for (const auto& [name, text] : damaged) {
         EXPECT_THROW(readCurveRecord(text), std::invalid_argument) << name;

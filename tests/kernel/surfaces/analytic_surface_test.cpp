@@ -210,7 +210,7 @@ TEST_P(AnalyticSurfaceTest, SwapAndTrimKeepThePointSet)
     EXPECT_FALSE(s->trim(u0, v0, u0, v1)) << "an empty rectangle gives nothing";
 }
 
-TEST_P(AnalyticSurfaceTest, SimilarityMovesEveryPointAndOtherTransformsAreRefused)
+TEST_P(AnalyticSurfaceTest, SimilarityMovesEveryPointAndOtherTransformsStretchTheExactForm)
 {
     const auto s = GetParam().make();
     Eigen::Matrix4d m = Eigen::Matrix4d::Identity();
@@ -246,7 +246,23 @@ TEST_P(AnalyticSurfaceTest, SimilarityMovesEveryPointAndOtherTransformsAreRefuse
         ASSERT_TRUE(stretched) << "an affine image of a plane patch is a plane patch";
         EXPECT_LT(stretched->evaluate(1.0, 1.0).distanceTo(stretch.transform(s->evaluate(1.0, 1.0))), 1e-12);
     } else {
-        EXPECT_FALSE(s->transform(stretch)) << GetParam().name;
+        // No surface of the kind is the image: the stretched exact rational form is, every point
+        // of it on the stretched surface and its corners those of the stretched domain.
+        const auto stretched = s->transform(stretch);
+        ASSERT_TRUE(stretched) << GetParam().name;
+        EXPECT_TRUE(dynamic_cast<const NurbsSurface*>(stretched.get())) << GetParam().name;
+        const Transform3D back = Transform3D::scaling(1.0, 0.5, 1.0);
+        for (const auto& [u, v] : surface_checks::interiorParameters(*stretched)) {
+            EXPECT_LT(GetParam().distance(back.transform(stretched->evaluate(u, v))), 1e-12) << GetParam().name;
+        }
+        const ParameterDomain d = s->getParameterDomain();
+        const ParameterDomain e = stretched->getParameterDomain();
+        for (const auto& [a, b] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}}) {
+            const Point3D corner = stretch.transform(s->evaluate(d.uMin + a * d.uLength(), d.vMin + b * d.vLength()));
+            EXPECT_LT(stretched->evaluate(e.uMin + a * e.uLength(), e.vMin + b * e.vLength()).distanceTo(corner), 1e-12)
+                << GetParam().name;
+        }
+        // In place the kind cannot change: the class itself refuses.
         auto copy = s->clone();
         EXPECT_THROW(copy->applyTransformToGeometry(stretch), std::invalid_argument);
     }

@@ -1,5 +1,6 @@
 #include "curves/bspline_curve.h"
 #include "curves/circle_curve.h"
+#include "curves/ellipse_curve.h"
 #include "curves/line_curve.h"
 #include "surfaces/pipe_surface.h"
 
@@ -172,6 +173,42 @@ TEST(PipeSurface, RigidMotionAndScalingMoveTheWholePipe)
     EXPECT_DOUBLE_EQ(dynamic_cast<const PipeSurface&>(*moved).getMinimumRadius(), 0.75);
     EXPECT_FALSE(pipe->transform(Transform3D::scaling(1, 1, 3)));
     EXPECT_FALSE(pipe->trim(0, 0, 0.5, 0.5)) << "a path-guided sweep does not trim";
+}
+
+// A mirror reverses the profile's normal and the frames' handedness; the mirrored pipe is still
+// the image of the pipe at every parameter, whether the section is turned to face the path or not.
+TEST(PipeSurface, MirrorsMoveTheWholePipe)
+{
+    const auto tilted = [] {
+        return std::make_unique<EllipseCurve>(Point3D(0, 0, 0), 0.6, 0.3, Vector3D(1, 0.2, 0), 0.0, 2 * kPi,
+                                              Vector3D(0.3, 0.1, 1));
+    };
+    struct Case {
+        const char* name;
+        std::unique_ptr<PipeSurface> pipe;
+    };
+    Case cases[] = {
+        {"circular, twisted", PipeSurface::createCircularPipe(spacePath(), 0.5, 0.8)},
+        {"tilted profile, twisted and scaled", PipeSurface::createCustomPipe(tilted(), spacePath(), 1.6, 1.1, true)},
+        {"tilted profile kept as it is", PipeSurface::createCustomPipe(tilted(), spacePath(), 1.0, 0.4, true, true)},
+    };
+    Eigen::Matrix4d turnedMirror = Eigen::Matrix4d::Identity();
+    turnedMirror.topLeftCorner<3, 3>() = 0.7 * Eigen::Vector3d(1, -1, 1).asDiagonal() *
+                                         Eigen::AngleAxisd(2.1, Eigen::Vector3d(-1, 0.5, 2).normalized()).toRotationMatrix();
+    turnedMirror.topRightCorner<3, 1>() = Eigen::Vector3d(5, -3, 2);
+    for (const Case& c : cases) {
+        for (const Transform3D& t : {Transform3D::scaling(-1, 1, 1), Transform3D(turnedMirror)}) {
+            SCOPED_TRACE(c.name);
+            const std::unique_ptr<Surface> moved = c.pipe->transform(t);
+            ASSERT_TRUE(moved);
+            for (int i = 0; i <= 24; ++i)
+                for (int j = 0; j <= 24; ++j) {
+                    const double u = i / 24.0, v = j / 24.0;
+                    EXPECT_LT(moved->evaluate(u, v).distanceTo(t.transform(c.pipe->evaluate(u, v))), 1e-10)
+                        << u << ", " << v;
+                }
+        }
+    }
 }
 
 } // namespace

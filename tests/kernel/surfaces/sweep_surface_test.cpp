@@ -237,7 +237,31 @@ TEST(RevolveSurface, AnglesAxisAndReversal)
     for (const auto& [u, v] : surface_checks::interiorParameters(s)) {
         EXPECT_LT(moved->evaluate(u, v).distanceTo(mirrorAndScale.transform(s.evaluate(u, v))), 1e-12);
     }
-    EXPECT_FALSE(s.transform(Transform3D::scaling(1, 2, 1))) << "a stretched revolution is no revolution";
+    // A stretched revolution is no revolution: it is the stretched exact rational form, the
+    // profile's net times the rational arc, through the stretched profile and end circle.
+    const Transform3D stretch = Transform3D::scaling(1, 2, 1);
+    const auto stretched = s.transform(stretch);
+    ASSERT_TRUE(stretched);
+    const ParameterDomain d = stretched->getParameterDomain();
+    for (int k = 0; k <= 20; ++k) {
+        const double a = k / 20.0;
+        EXPECT_LT(stretched->evaluate(d.uMin + a * d.uLength(), d.vMin).distanceTo(stretch.transform(s.evaluate(1.0 + 3.0 * a, 0.0))),
+                  1e-12);
+        // On the circle the profile's start turns on: at its height along the axis and its
+        // distance from the axis.
+        const Point3D back = Transform3D::scaling(1, 0.5, 1).transform(stretched->evaluate(d.uMin, d.vMin + a * d.vLength()));
+        const Vector3D axis = s.getAxisDirection();
+        const Vector3D start(s.getAxisPoint(), s.evaluate(1.0, 0.0));
+        const Vector3D onCircle(s.getAxisPoint(), back);
+        EXPECT_NEAR(onCircle.dot(axis), start.dot(axis), 1e-12);
+        EXPECT_NEAR((onCircle - axis * onCircle.dot(axis)).magnitude(), (start - axis * start.dot(axis)).magnitude(), 1e-12);
+    }
+    EXPECT_LT(stretched->evaluate(d.uMin, d.vMax).distanceTo(stretch.transform(s.evaluate(1.0, 1.0))), 1e-12);
+    const RevolveSurface turnedBack(wavyProfile(), Point3D(0.2, -0.5, 0.1), Vector3D(0.1, 0.2, 1.0), 2.4, 0.3);
+    const auto stretchedBack = turnedBack.transform(stretch);
+    ASSERT_TRUE(stretchedBack) << "a revolution whose angles run down";
+    EXPECT_LT(stretchedBack->evaluate(d.uMin, d.vMin).distanceTo(stretch.transform(turnedBack.evaluate(1.0, 0.0))), 1e-12);
+    EXPECT_LT(stretchedBack->evaluate(d.uMax, d.vMax).distanceTo(stretch.transform(turnedBack.evaluate(4.0, 1.0))), 1e-12);
 }
 
 TEST(SweepSurface, AFailedProfileEvaluationIsNotValid)
