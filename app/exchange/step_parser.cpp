@@ -16,6 +16,7 @@ struct Token {
     enum class Kind { keyword, instance, number, string, enumeration, binary, symbol, end };
     Kind kind = Kind::end;
     std::string text; // keyword (upper case), digits of an instance name, number text, raw string contents
+    std::string written; // a keyword as the file spells it, for messages
     char symbol = 0;
     int line = 0;
 };
@@ -37,6 +38,7 @@ public:
             token.kind = Token::Kind::keyword;
             while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[at_])) || text_[at_] == '_' ||
                                           text_[at_] == '-' || text_[at_] == '!')) {
+                token.written += text_[at_];
                 token.text += static_cast<char>(std::toupper(static_cast<unsigned char>(text_[at_++])));
             }
             return token;
@@ -261,8 +263,9 @@ private:
     [[noreturn]] void unexpected(const std::string& wanted) const
     {
         const std::string found = current_.kind == Token::Kind::end ? std::string("the end of the file")
-                                  : current_.kind == Token::Kind::symbol ? std::string("\"") + current_.symbol + "\""
-                                                                         : "\"" + current_.text + "\"";
+                                  : current_.kind == Token::Kind::symbol  ? std::string("\"") + current_.symbol + "\""
+                                  : current_.kind == Token::Kind::keyword ? "\"" + current_.written + "\""
+                                                                          : "\"" + current_.text + "\"";
         Lexer::fail(current_.line, "expected " + wanted + " but found " + found);
     }
 

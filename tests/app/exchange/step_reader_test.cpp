@@ -380,6 +380,8 @@ TEST(StepReader, MalformedFilesAreRefusedNamingTheirLine)
         {"wrong reference", step_file(knots + "#3=DIRECTION('',(1.,0.,0.));\n#4=LINE('',#1,#3);\n"),
          "#3 is a DIRECTION, not a VECTOR"},
         {"deep nesting", step_file("#1=CARTESIAN_POINT('',(" + std::string(200, '(') + "));\n"), "nested too deeply"},
+        // A word is quoted as the file spells it, not as the reader compares it.
+        {"plain text", "Hello, this is a letter.\n", "but found \"Hello\""},
     };
     for (const auto& c : cases) {
         const std::string error = import_error(c.text);
