@@ -62,6 +62,12 @@ void ActionDispatcher::set_kernel_check(KernelCheck check)
     kernel_check_ = std::move(check);
 }
 
+void ActionDispatcher::set_own_reports_kept(MessageCount count, UserLog log_keeping_status)
+{
+    message_count_ = std::move(count);
+    log_keeping_status_ = std::move(log_keeping_status);
+}
+
 void ActionDispatcher::dispatch(const std::string& action_id, const Json& parameters) const
 {
     using namespace debug_config;
@@ -130,11 +136,14 @@ void ActionDispatcher::run_handler(const std::string& action_id, const Handler& 
         guarded::write_stack_trace(error);
     };
     failure_reason_.clear();
+    const bool counting = message_count_ && log_keeping_status_;
+    const std::size_t logged_before = counting ? message_count_() : 0;
     // Empty when the handler threw, which `report_error` has already reported.
     const auto succeeded = guarded::run_guarded<std::optional<bool>>(
         [&] { return std::optional<bool>(handler(argument)); }, report_error, std::nullopt);
     if (succeeded == true) {
-        log_message_("✅ " + action_id + " completed");
+        const bool reported = counting && message_count_() != logged_before;
+        (reported ? log_keeping_status_ : log_message_)("✅ " + action_id + " completed");
     } else if (succeeded == false) {
         log_message_("❌ " + action_id + " failed" + (failure_reason_.empty() ? "" : ": " + failure_reason_));
     }

@@ -34,6 +34,11 @@ public:
     void set_recent_file_opener(RecentFileOpener opener);
     // Handlers that need the kernel are refused with the check's reason while it gives one.
     void set_kernel_check(KernelCheck check);
+    // How many messages the user log has taken so far, and a log that leaves the status bar as it
+    // is: a command that reported its own result keeps it on the status bar, and its completed
+    // line goes to the log alone.
+    using MessageCount = std::function<std::size_t()>;
+    void set_own_reports_kept(MessageCount count, UserLog log_keeping_status);
 
     // Never throws: a failing handler is reported and dispatch returns normally.
     void dispatch(const std::string& action_id, const Json& parameters = nullptr) const;
@@ -52,6 +57,8 @@ private:
     RecentFileOpener recent_file_opener_;
     KernelCheck kernel_check_;
     UserLog placeholder_notice_;
+    MessageCount message_count_;
+    UserLog log_keeping_status_;
     std::unordered_map<std::string, Handler> handlers_;
     mutable std::string failure_reason_;
 };

@@ -79,6 +79,8 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
     // Without a kernel the window still opens, but says so for the whole session and every
     // command that needs the kernel is refused with the reason.
     dispatcher_.set_kernel_check([this] { return safe_kernel->kernel_unavailable_reason(); });
+    dispatcher_.set_own_reports_kept([this] { return logged_messages_; },
+                                     [this](const std::string& message) { log_message_keeping_status(message); });
     if (const auto reason = safe_kernel->kernel_unavailable_reason()) {
         status_system->add_notice(QString::fromStdString("❌ Geometry kernel unavailable: " + *reason));
     }
@@ -150,6 +152,8 @@ void VellaroApplication::setup_dock_manager_connections()
     run_optional_step("Error connecting dock manager: ", [this] {
         dock_manager->set_entity_manager(entity_lifecycle_manager.get());
         dock_manager->set_safe_kernel(safe_kernel.get());
+        connect(this, &VellaroApplication::message_logged, dock_manager,
+                [docks = dock_manager](const std::string& message) { docks->log_to_console(message); });
         debug_success("kernel", "Connected EntityLifecycleManager and SafeTolvane to dock manager");
 
         RightPanelIntegration* panel = dock_manager->right_panel_integration;

@@ -84,8 +84,10 @@ public:
     // Closes and releases every listed dialog, so that none outlives the window.
     void close_active_dialogs();
 
-    // User log, about box, panels.
+    // User log, about box, panels. Every message reaches the Console dock; log_message also puts
+    // it on the status bar, log_message_keeping_status leaves the status bar as it is.
     void log_message(const std::string& message);
+    void log_message_keeping_status(const std::string& message);
     bool show_about();
     bool toggle_entity_browser();
     bool toggle_properties_panel();
@@ -288,6 +290,7 @@ private:
     bool refuse_import(const std::string& reason, const std::string& sign = "❌ ");
 
     ActionDispatcher dispatcher_;
+    std::size_t logged_messages_ = 0;
     bool model_modified_ = false;
     // Runs an open; when it fails or is cancelled, the unsaved-changes state is put back too.
     bool open_leaving_model_on_failure(const std::function<bool()>& open);

@@ -10,6 +10,7 @@
 #include "support/text_format.h"
 #include "gui/dock_page_widgets.h"
 #include "binding/entity_kernel_reader.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QDoubleSpinBox>
 #include <QSlider>
@@ -26,7 +27,7 @@ using text_format::format_real;
 
 QDoubleSpinBox* spin_box(double minimum, double maximum, int decimals, double value, double step = 1.0)
 {
-    auto* spin = new QDoubleSpinBox;
+    auto* spin = new WholeValueSpinBox;
     spin->setDecimals(decimals);
     spin->setRange(minimum, maximum);
     spin->setSingleStep(step);

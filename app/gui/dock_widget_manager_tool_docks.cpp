@@ -5,6 +5,8 @@
 #include "gui/dock_page_widgets.h"
 #include "gui/entity_browser.h"
 #include "gui/control_point_manager_widget.h"
+#include "gui/list_rows.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,7 +57,7 @@ QWidget* DockWidgetManager::create_curvature_tab()
 {
     auto* display = new QGroupBox("Display Options");
     auto* form = new QFormLayout;
-    curvature_scale_spin = new QDoubleSpinBox;
+    curvature_scale_spin = new WholeValueSpinBox;
     curvature_scale_spin->setRange(0.1, 10.0);
     curvature_scale_spin->setSingleStep(0.1);
     curvature_scale_spin->setValue(1.0);
@@ -165,7 +167,7 @@ QWidget* DockWidgetManager::create_layers_visibility_tab()
     auto* layers_layout = new QVBoxLayout;
     layers_layout->addLayout(button_row({"New Layer", "Delete Layer", "Rename Layer"}));
     layer_list = not_available(new QListWidget);
-    layer_list->setMaximumHeight(120);
+    list_rows::keep_rows(layer_list);
     layers_layout->addWidget(layer_list);
     layers->setLayout(layers_layout);
 

@@ -7,6 +7,7 @@
 #include "support/named_logger.h"
 #include "support/text_format.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/list_rows.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -112,7 +113,7 @@ void G1G2ConstraintTestDialog::create_widgets()
                               0, 2);
     neighbor_listbox = new QListWidget(selection);
     neighbor_listbox->setSelectionMode(QAbstractItemView::MultiSelection);
-    neighbor_listbox->setMaximumHeight(120);
+    list_rows::keep_rows(neighbor_listbox);
     selection_grid->addWidget(new QLabel("Neighbor Surfaces:", selection), 1, 0, Qt::AlignTop);
     selection_grid->addWidget(neighbor_listbox, 1, 1);
     auto* neighbor_buttons = new QVBoxLayout();

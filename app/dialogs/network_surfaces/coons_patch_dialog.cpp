@@ -6,6 +6,7 @@
 #include "entities/entity_lifecycle_manager.h"
 #include "dialogs/network_surfaces/boundary_curve_selection.h"
 #include "dialogs/surface_curves/viewport_picking.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -211,7 +212,7 @@ QWidget* CoonsPatchDialog::create_parameters_tab()
     // Only these three settings are taken by the kernel's Coons construction, so only they are offered.
     auto* group = new QGroupBox("Patch Parameters");
     auto* form = new QFormLayout(group);
-    corner_tolerance = new QDoubleSpinBox;
+    corner_tolerance = new WholeValueSpinBox;
     corner_tolerance->setRange(0.001, 1.0);
     corner_tolerance->setDecimals(4);
     corner_tolerance->setValue(0.01);
