@@ -165,6 +165,8 @@ void BoundaryVisualizationDialog::create_surface_boundary_tab()
     results_layout->addWidget(results_area);
     canvas = new BoundaryPlotView;
     canvas->setMinimumWidth(600);
+    // An empty plot says what fills it, rather than standing as a blank rectangle.
+    canvas->set_title("No boundaries plotted yet\nExtract Boundaries, then Visualize", 12);
     auto* content_row = new QHBoxLayout;
     content_row->addWidget(results_column, 1);
     content_row->addWidget(canvas, 2);

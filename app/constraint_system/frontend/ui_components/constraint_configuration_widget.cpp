@@ -88,6 +88,13 @@ void ConstraintConfigurationWidget::setup_ui()
     create_advanced_options_section(layout);
 }
 
+void ConstraintConfigurationWidget::set_heading(const QString& heading)
+{
+    if (auto* title = findChild<QLabel*>("instructions_title")) {
+        title->setText(heading);
+    }
+}
+
 void ConstraintConfigurationWidget::create_instructions_section(QVBoxLayout* layout)
 {
     ui_components::add_instructions_frame(layout, "Step 3: Configure Constraints",
