@@ -79,8 +79,8 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
     // Without a kernel the window still opens, but says so for the whole session and every
     // command that needs the kernel is refused with the reason.
     dispatcher_.set_kernel_check([this] { return safe_kernel->kernel_unavailable_reason(); });
-    dispatcher_.set_own_reports_kept([this] { return logged_messages_; },
-                                     [this](const std::string& message) { log_message_keeping_status(message); });
+    dispatcher_.set_report_commands({"show_memory_usage", "show_kernel_statistics"},
+                                    [this](const std::string& message) { log_message_keeping_status(message); });
     if (const auto reason = safe_kernel->kernel_unavailable_reason()) {
         status_system->add_notice(QString::fromStdString("❌ Geometry kernel unavailable: " + *reason));
     }

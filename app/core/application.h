@@ -290,7 +290,6 @@ private:
     bool refuse_import(const std::string& reason, const std::string& sign = "❌ ");
 
     ActionDispatcher dispatcher_;
-    std::size_t logged_messages_ = 0;
     bool model_modified_ = false;
     // Runs an open; when it fails or is cancelled, the unsaved-changes state is put back too.
     bool open_leaving_model_on_failure(const std::function<bool()>& open);

@@ -62,7 +62,6 @@ void VellaroApplication::log_message(const std::string& message)
 
 void VellaroApplication::log_message_keeping_status(const std::string& message)
 {
-    ++logged_messages_;
     debug_config::debug_print("geometry", message);
     emit message_logged(message);
 }
@@ -83,6 +82,10 @@ bool VellaroApplication::toggle_dock(QDockWidget* dock, const std::string& name)
                 return false;
             }
             dock->setVisible(dock->isHidden());
+            if (!dock->isHidden()) {
+                // A dock that shares its side as a tab comes to the front when it is asked for.
+                dock->raise();
+            }
             log_message("✅ " + name + " " + (dock->isHidden() ? "hidden" : "shown"));
             return true;
         },

@@ -115,7 +115,7 @@ QWidget* DockWidgetManager::create_general_properties_tab()
 
 QWidget* DockWidgetManager::create_material_properties_tab()
 {
-    auto* appearance = new QGroupBox("Color & Appearance");
+    auto* appearance = new QGroupBox("Color && Appearance");
     auto* form = new QFormLayout;
     color_button = shell_button("RGB(179, 179, 230)");
     color_button->setStyleSheet("background-color: rgb(179, 179, 230)");

@@ -181,10 +181,12 @@ void DockWidgetManager::update_entity_geometry_properties(const VellaroSafeEntit
                 _update_geometry_from_entity_properties(*entity);
                 return;
             }
-            const std::string type = lower_case(entity->type);
-            if (contains(type, "curve")) {
+            // The kernel knows what a handle names: a line or an arc is a curve though its type
+            // does not say so.
+            const kernel_handles::HandleKind kind = safe_kernel->handle_kind(entity->handle);
+            if (kind == kernel_handles::HandleKind::curve) {
                 _update_curve_geometry_properties(entity->handle, *safe_kernel);
-            } else if (contains(type, "surface")) {
+            } else if (kind == kernel_handles::HandleKind::surface) {
                 _update_surface_geometry_properties(entity->handle, *safe_kernel);
             } else {
                 _update_geometry_from_entity_properties(*entity);
@@ -214,8 +216,12 @@ void DockWidgetManager::_update_curve_geometry_properties(int handle, SafeTolvan
             const auto knots = binding.curve_knots(handle, expected);
             set_label(u_knots_label, knots ? (knots->empty() ? "No knots" : knot_list_text(*knots)) : not_available);
             set_label(v_knots_label, "N/A (Curve)");
-            // Curves are not asked whether they are rational.
-            set_label(rational_label, "Unknown");
+            // A curve is rational when a weight differs from 1; one the kernel holds without
+            // weights is polynomial.
+            const auto weights = control ? binding.curve_weights(handle, control->control_point_count) : std::nullopt;
+            const bool weighted = weights && std::any_of(weights->begin(), weights->end(),
+                                                         [](double w) { return w != 1.0; });
+            set_label(rational_label, control ? (weighted ? "Yes" : "No") : not_available);
         },
         [&](const std::string& error) {
             std::cout << "❌ Error updating curve geometry: " << error << std::endl;
@@ -286,9 +292,10 @@ void DockWidgetManager::update_entity_backend_data(const VellaroSafeEntity* enti
                 "=== BACKEND DATA FOR " + QString::fromStdString(entity->name).toUpper().toStdString() + " ===",
                 "Handle: " + std::to_string(entity->handle), "Type: " + type, ""};
             std::vector<std::string> section;
-            if (contains(type, "curve")) {
+            const kernel_handles::HandleKind kind = safe_kernel->handle_kind(entity->handle);
+            if (kind == kernel_handles::HandleKind::curve) {
                 section = _collect_curve_backend_data(entity->handle, *safe_kernel);
-            } else if (contains(type, "surface")) {
+            } else if (kind == kernel_handles::HandleKind::surface) {
                 section = _collect_surface_backend_data(entity->handle, *safe_kernel);
             } else {
                 section = {"Unknown entity type - no backend inspection available"};

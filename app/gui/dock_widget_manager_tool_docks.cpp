@@ -103,7 +103,7 @@ QWidget* DockWidgetManager::create_entity_properties_tab()
                                                              {"V Knot Vector:", &v_knots_label},
                                                              {"Is Rational:", &rational_label}});
 
-    auto* appearance = new QGroupBox("Material & Appearance");
+    auto* appearance = new QGroupBox("Material && Appearance");
     auto* appearance_form = new QFormLayout;
     color_button = shell_button("Choose Color");
     color_button->setStyleSheet("background-color: #808080; min-height: 25px;");
@@ -217,7 +217,8 @@ void DockWidgetManager::create_layers_dock()
 void DockWidgetManager::create_entity_browser_dock()
 {
     entity_browser_widget = new EntityBrowserWidget;
-    entity_browser_widget->setMinimumWidth(70);
+    // Wide enough for its title and a row of the tree.
+    entity_browser_widget->setMinimumWidth(260);
     QDockWidget* dock = make_dock("Entity Browser", "entity_browser", "entity_browser_dock", Qt::RightDockWidgetArea,
                                   Qt::RightDockWidgetArea, entity_browser_widget);
     relay_visibility("entity_browser", dock);

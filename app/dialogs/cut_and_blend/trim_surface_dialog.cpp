@@ -4,6 +4,7 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "support/entity_types.h"
+#include "entities/entity_lifecycle_manager.h"
 #include "entities/vtk_geometry_factory.h"
 #include "dialogs/surface_curves/projection_direction_group.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
@@ -599,8 +600,14 @@ void TrimSurfaceDialog::create_trimmed_surface()
     }
     created_surface = handle;
     if (cad_app != nullptr) {
+        // The base lies where the trimmed surface lies: drawn too, the two flicker through each
+        // other. It stays in the model, hidden, for other trims.
+        if (cad_app->entity_lifecycle_manager != nullptr &&
+            cad_app->entity_lifecycle_manager->entities.contains(request->base)) {
+            cad_app->entity_lifecycle_manager->update_entity_visibility(request->base, false);
+        }
         cad_app->log_message("✅ Created trimmed surface " + std::to_string(handle) + " from surface " +
-                             std::to_string(request->base));
+                             std::to_string(request->base) + "; the base surface is hidden");
     }
     accept();
 }

@@ -265,7 +265,7 @@ void ZevovidOzidur4Dialog::setup_data_tab()
     left_layout->addWidget(points_group);
     layout->addWidget(left, 2);
 
-    auto* right = new QGroupBox("Data Analysis & Preprocessing");
+    auto* right = new QGroupBox("Data Analysis && Preprocessing");
     auto* right_layout = new QVBoxLayout(right);
     auto* outlier_group = new QGroupBox("Outlier Detection");
     auto* outlier_layout = new QFormLayout(outlier_group);
