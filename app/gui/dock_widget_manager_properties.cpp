@@ -70,6 +70,21 @@ SurfaceStructureCodes read_counts(const SafeTolvane& binding, int handle)
 
 bool has_net(const SurfaceStructureCodes& counts) { return counts.u_control_count > 0 && counts.v_control_count > 0; }
 
+// Whether the entity's geometry is read as a curve's or a surface's. The kernel knows what a handle
+// names (a line or an arc is a curve though its type does not say so); for a handle it does not
+// know, the type tells which reads to try, and they answer that nothing is there.
+kernel_handles::HandleKind geometry_kind(const VellaroSafeEntity& entity, const SafeTolvane& kernel)
+{
+    const kernel_handles::HandleKind kind = kernel.handle_kind(entity.handle);
+    if (kind == kernel_handles::HandleKind::curve || kind == kernel_handles::HandleKind::surface) {
+        return kind;
+    }
+    const std::string type = lower_case(entity.type);
+    return contains(type, "curve")     ? kernel_handles::HandleKind::curve
+           : contains(type, "surface") ? kernel_handles::HandleKind::surface
+                                       : kind;
+}
+
 std::string rational_text(const SurfaceStructureCodes& counts)
 {
     return counts.rational == 1 ? "Yes" : counts.rational == 0 ? "No" : not_available;
@@ -181,9 +196,7 @@ void DockWidgetManager::update_entity_geometry_properties(const VellaroSafeEntit
                 _update_geometry_from_entity_properties(*entity);
                 return;
             }
-            // The kernel knows what a handle names: a line or an arc is a curve though its type
-            // does not say so.
-            const kernel_handles::HandleKind kind = safe_kernel->handle_kind(entity->handle);
+            const kernel_handles::HandleKind kind = geometry_kind(*entity, *safe_kernel);
             if (kind == kernel_handles::HandleKind::curve) {
                 _update_curve_geometry_properties(entity->handle, *safe_kernel);
             } else if (kind == kernel_handles::HandleKind::surface) {
@@ -292,7 +305,7 @@ void DockWidgetManager::update_entity_backend_data(const VellaroSafeEntity* enti
                 "=== BACKEND DATA FOR " + QString::fromStdString(entity->name).toUpper().toStdString() + " ===",
                 "Handle: " + std::to_string(entity->handle), "Type: " + type, ""};
             std::vector<std::string> section;
-            const kernel_handles::HandleKind kind = safe_kernel->handle_kind(entity->handle);
+            const kernel_handles::HandleKind kind = geometry_kind(*entity, *safe_kernel);
             if (kind == kernel_handles::HandleKind::curve) {
                 section = _collect_curve_backend_data(entity->handle, *safe_kernel);
             } else if (kind == kernel_handles::HandleKind::surface) {

@@ -89,6 +89,8 @@ TEST_F(BoundaryConstraintWorkflow, RunReportedAsFailedPutsEveryControlPointBack)
     const int edit = configure_g1_on_crease();
     const PointRows before = net_of(edit);
     ASSERT_TRUE(dialog->extracted_constraints);
+    // A run put back exactly changes nothing the document holds: the registry hears of no change.
+    QSignalSpy changed(window_->entity_lifecycle_manager.get(), &EntityLifecycleManager::properties_updated);
     // Two samples hold the corners only: the kernel moves the net, and the surface as written back
     // is judged on the whole boundary and its sides (here it moved its edges), so the run fails.
     dialog->extracted_constraints->erase(dialog->extracted_constraints->begin() + 2, dialog->extracted_constraints->end());
@@ -97,13 +99,21 @@ TEST_F(BoundaryConstraintWorkflow, RunReportedAsFailedPutsEveryControlPointBack)
     EXPECT_TRUE(logged("   • Samples along it: 2"));
     EXPECT_TRUE(logged("✅ REAL CONSTRAINT SYSTEM: Successfully applied G1 constraints")) << "the kernel moved the net";
     EXPECT_TRUE(logged(") - judged failed")) << log_text();
-    EXPECT_EQ(dialog->constraint_status_label->text(), "Status: ❌ Constraint application failed") << log_text();
+    // Why it failed is in the visible result, with the figures measured along the boundary.
+    const QString status = dialog->constraint_status_label->text();
+    EXPECT_TRUE(status.startsWith("Status: ❌ Constraint application failed: ")) << status.toStdString();
+    EXPECT_TRUE(status.endsWith(" - judged failed")) << status.toStdString();
     EXPECT_EQ(net_of(edit), before) << "every control point back, exactly";
     EXPECT_FALSE(logged("applied successfully"));
     const QString summary = dialog->constraint_results_area->toPlainText();
     EXPECT_TRUE(summary.contains("   • Success: False"));
-    EXPECT_TRUE(summary.contains("   • Residual Error: inf"));
+    EXPECT_TRUE(summary.contains("   • Residual Error: n/a")) << "no figure was measured on a kept result";
+    EXPECT_TRUE(summary.contains("   • Constraint Satisfaction: not met as measured (the kernel reported "))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains("   • Why It Failed: ")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(" - judged failed")) << summary.toStdString();
     EXPECT_TRUE(summary.contains("restored: every control point as before"));
+    EXPECT_EQ(changed.count(), 0) << "the document would ask to save a model nothing changed";
     EXPECT_FALSE(summary.contains("successfully"));
     EXPECT_EQ(dialog->success_indicator->text(), "❌ Failed");
     expect_drawing_follows_kernel(edit);

@@ -432,14 +432,20 @@ TEST_F(TrimSurfaceTest, TheToleranceAndHealingDecideWhichGapsCloseTheLoop)
         EXPECT_DOUBLE_EQ(dialog.trimmed_surface_options().position_tolerance, row.tolerance);
         EXPECT_EQ(dialog.trimmed_surface_options().auto_heal_gaps, row.heal);
         const int surfaces_before = kernel_surface_count();
-        const int trimmed = press_create(dialog);
         if (*row.refusal != '\0') {
-            EXPECT_EQ(trimmed, 0);
-            ASSERT_EQ(messages_.size(), 1U);
-            EXPECT_NE(messages_[0].text.find(row.refusal), std::string::npos) << messages_[0].text;
+            // The loop's own check runs before the dialog calls it ready: Create stays off, and
+            // the status says which gap is too wide.
+            const std::string status = dialog.status_label->text().toStdString();
+            EXPECT_FALSE(dialog.create_button->isEnabled()) << status;
+            EXPECT_NE(status.find("The boundary does not make a closed loop on the surface"), std::string::npos)
+                << status;
+            EXPECT_NE(status.find(row.refusal), std::string::npos) << status;
+            EXPECT_EQ(press_create(dialog), 0);
             EXPECT_EQ(kernel_surface_count(), surfaces_before);
             continue;
         }
+        EXPECT_TRUE(dialog.status_label->text().startsWith("Ready to create")) << dialog.status_label->text().toStdString();
+        const int trimmed = press_create(dialog);
         ASSERT_NE(trimmed, 0) << (messages_.empty() ? "" : messages_[0].text);
         // The gap lies along the square's side, so the closed loop bounds the whole square.
         EXPECT_NEAR(plane_area(trimmed), 4.0, 1e-6);

@@ -381,7 +381,7 @@ TEST_F(DockLayoutTest, LayersAndEntityBrowserDocksBuiltOnRequest)
     EXPECT_EQ(browser->objectName(), "entity_browser_dock");
     EXPECT_EQ(browser->allowedAreas(), Qt::RightDockWidgetArea);
     EXPECT_EQ(browser->widget(), docks_->entity_browser_widget);
-    EXPECT_EQ(docks_->entity_browser_widget->minimumWidth(), 70);
+    EXPECT_EQ(docks_->entity_browser_widget->minimumWidth(), 260);
     ASSERT_TRUE(QTest::qWaitFor([browser] { return browser->isVisible(); }));
     browser->close();
     ASSERT_FALSE(relayed.empty());

@@ -77,7 +77,7 @@ TEST_F(EntityReportTest, CurveWithSixtyKnotsIsReadWhole)
     EXPECT_EQ(docks_->entity_handle_label->text(), QString::number(handle));
     EXPECT_EQ(geometry_labels(), (std::vector<std::string>{"U: 3", "56", "56", "N/A (Curve)",
                                                            "[0.0, 0.0, 0.0, 0.0, 0.0189...]", "N/A (Curve)",
-                                                           "Unknown"}));
+                                                           "No"}));
     ASSERT_GE(report.size(), 6u);
     EXPECT_EQ(report[0], "=== BACKEND DATA FOR LONG CURVE ===");
     EXPECT_EQ(report[1], "Handle: " + std::to_string(handle));
