@@ -122,8 +122,9 @@ DistanceAnalysisResult CurveDistanceAnalyzer::analyze_curve_distance(const std::
         if (index >= correspondence.parameters.size()) {
             return std::nullopt;
         }
-        const double t = correspondence.parameters[index].first;
-        return PointPair{*_get_point_at_parameter(curve1, t), *_get_point_at_parameter(curve2, t)};
+        // The sample on curve 1 and its nearest point on curve 2, each at its own parameter.
+        const auto [t1, t2] = correspondence.parameters[index];
+        return PointPair{*_get_point_at_parameter(curve1, t1), *_get_point_at_parameter(curve2, t2)};
     };
     // minmax_element gives the last of equal largest values; the first occurrence is wanted.
     const auto first_largest = std::find(distances.begin(), distances.end(), *largest);
@@ -132,7 +133,7 @@ DistanceAnalysisResult CurveDistanceAnalyzer::analyze_curve_distance(const std::
     // The samples miss by up to half a step where the curves cross or touch between them: the
     // minimum is the polylines' own, and curves that cross report 0.
     if (const auto exact = closest_polyline_pair(as_vectors(curve1_points), as_vectors(curve2_points));
-        exact && exact->distance < result.min_distance) {
+        exact && exact->distance <= result.min_distance) {
         result.min_distance = exact->distance;
         result.closest_point_pair = PointPair{Point3D::from_vector(exact->point_a), Point3D::from_vector(exact->point_b)};
     }

@@ -220,7 +220,8 @@ QWidget* TrimSurfaceDialog::create_wire_parameters_page()
     boundary_layout->addLayout(add_row("Add Hole Curves →", "← Remove Hole", selected_holes_list));
     boundary_layout->addWidget(new QLabel("Hole Curves (one closed loop, optional):"));
     boundary_layout->addWidget(selected_holes_list);
-    layout->addWidget(boundary);
+    // The page's extra height goes to the lists.
+    layout->addWidget(boundary, 1);
 
     auto* side = new QGroupBox("Trim Direction");
     auto* side_layout = new QVBoxLayout(side);
