@@ -47,11 +47,11 @@ QValidator::State WholeValueSpinBox::validate(QString& text, int& position) cons
 void WholeValueSpinBox::fixup(QString& text) const
 {
     bool number = false;
-    const double typed = locale().toDouble(stripped(text), &number);
+    const QString bare = stripped(text);
+    const double typed = locale().toDouble(bare, &number);
     if (number && (typed < minimum() || typed > maximum())) {
         last_refusal_ = QString("%1 is outside %2 to %3: the value stays %4")
-                            .arg(locale().toString(typed, 'g', 10), textFromValue(minimum()), textFromValue(maximum()),
-                                 textFromValue(value()));
+                            .arg(bare, textFromValue(minimum()), textFromValue(maximum()), textFromValue(value()));
         QToolTip::showText(mapToGlobal(rect().bottomLeft()), last_refusal_, const_cast<WholeValueSpinBox*>(this));
         return;
     }

@@ -433,6 +433,14 @@ TEST_F(PrimitiveDialogsTest, ARefusedPrimitiveLeavesTheModelAsItWas)
              return d;
          },
          press_ellipse, "Invalid Input", "Start and end angles may span at most one full turn (360°)"},
+        {"line whose ends coincide",
+         [&] {
+             auto d = std::make_unique<CreateLineDialog>(window_.get());
+             type_vector(d->start_x, d->start_y, d->start_z, {0.0, 0.0, 0.0});
+             type_vector(d->end_x, d->end_y, d->end_z, {0.0, 0.0, 0.0});
+             return d;
+         },
+         press_line, "Invalid Input", "The start and end points must be more than 0.0001 apart; they are 0 apart"},
         {"line without a kernel library",
          [&] {
              auto d = std::make_unique<CreateLineDialog>(window_.get());

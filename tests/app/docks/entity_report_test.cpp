@@ -119,6 +119,32 @@ TEST_F(EntityReportTest, BicubicFourByFiveNamesCornersInTheKernelsOrder)
     EXPECT_EQ(std::vector<std::string>(report.begin() + 4, report.end()), expected);
 }
 
+// A line, an arc and a circle are curves whose types do not say so: the kernel is asked what each
+// handle names, and each is read as a curve.
+TEST_F(EntityReportTest, CurvesOfEveryKindAreReadAsCurves)
+{
+    // The kernel holds these in closed form: it tells no degree or net, and the page says n/a.
+    const struct {
+        const char* type;
+        int handle;
+    } cases[] = {
+        {"line", kernel_api().create_curve_line(0, 0, 0, 3, 4, 0)},
+        {"circle", kernel_api().create_curve_circle(0, 0, 0, 2, 0, 0, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_GT(c.handle, 0);
+        const auto report = show(VellaroSafeEntity(c.type, c.handle, c.type));
+        const std::vector<std::string> labels = geometry_labels();
+        EXPECT_EQ(labels[3], "N/A (Curve)") << "read as a curve";
+        for (const std::string& label : labels) {
+            EXPECT_NE(label, "Unknown");
+            EXPECT_NE(label, "No backend access");
+        }
+        EXPECT_FALSE(has_line(report, "Unknown entity type - no backend inspection available"));
+    }
+}
+
 TEST_F(EntityReportTest, FailedQueriesShowNotAvailableNeverTheirCodes)
 {
     const int sphere = make_nurbs_sphere();
