@@ -93,6 +93,7 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
         .docks = [this] { return dock_manager; },
         .log = [this](const std::string& message) { log_message(message); },
         .mark_modified = [this] { mark_model_modified(); },
+        .confirm_delete_all = [this](std::size_t count) { return clear_all_prompt(count); },
     });
 
     entity_lifecycle_manager = std::make_unique<EntityLifecycleManager>(safe_kernel.get());

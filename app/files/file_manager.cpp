@@ -110,7 +110,11 @@ CADFileManager::CADFileManager(QObject* parent)
             if (answered->elapsed() >= progress_interval_ms || done == total) {
                 dialog->setMaximum(static_cast<int>(total));
                 dialog->setValue(static_cast<int>(done));
-                QCoreApplication::processEvents();
+                // Until the dialog shows, nothing holds the window's input back: a key pressed now
+                // (Ctrl+O, say) would run its command inside the save or open and stop it behind
+                // its own question. It waits for the work to end; once shown, the dialog blocks it.
+                QCoreApplication::processEvents(dialog->isVisible() ? QEventLoop::AllEvents
+                                                                    : QEventLoop::ExcludeUserInputEvents);
                 answered->restart();
             }
             return !dialog->wasCanceled();
@@ -183,6 +187,8 @@ bool CADFileManager::write_model(const std::string& path, bool& whole)
     if (entities == nullptr) {
         return fail("Cannot save: the application has no entity registry");
     }
+    working_ = true;
+    const auto done = qScopeGuard([this] { working_ = false; });
     const DocumentExport exported =
         export_model_document(*entities, kernel(), file_version, progress_prompt("Saving " + file_name_of(path) + "…"));
     if (exported.cancelled) {
@@ -351,8 +357,12 @@ std::optional<CADFileManager::LoadMode> CADFileManager::read_into_model(const st
     {
         // One batch for the rebuild and the removal of the model it replaces: the view draws once,
         // and the opened entities' names are made unique only against what stays.
+        working_ = true;
         registry()->begin_batch();
-        const auto batch = qScopeGuard([this] { registry()->end_batch(); });
+        const auto batch = qScopeGuard([this] {
+            registry()->end_batch();
+            working_ = false;
+        });
         ProvenGeometryRecreator recreator(kernel(), registry());
         report = recreator.recreate_model_from_import(document, true,
                                                       progress_prompt("Opening " + file_name_of(path) + "…"));
