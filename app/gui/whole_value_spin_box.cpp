@@ -1,7 +1,6 @@
 #include "gui/whole_value_spin_box.h"
 
 #include <QRegularExpression>
-#include <QToolTip>
 
 namespace {
 
@@ -19,6 +18,8 @@ bool reads_as_number(const QString& text, const QLocale& locale)
 WholeValueSpinBox::WholeValueSpinBox(QWidget* parent)
     : QDoubleSpinBox(parent)
 {
+    // Text left out of range, where no guard watches, goes back to the last value, never to the
+    // nearest bound.
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
 }
 
@@ -42,18 +43,4 @@ QValidator::State WholeValueSpinBox::validate(QString& text, int& position) cons
     }
     // Kept as typed, so that the value can be judged whole when editing ends.
     return reads_as_number(stripped(text), locale()) ? QValidator::Intermediate : QValidator::Invalid;
-}
-
-void WholeValueSpinBox::fixup(QString& text) const
-{
-    bool number = false;
-    const QString bare = stripped(text);
-    const double typed = locale().toDouble(bare, &number);
-    if (number && (typed < minimum() || typed > maximum())) {
-        last_refusal_ = QString("%1 is outside %2 to %3: the value stays %4")
-                            .arg(bare, textFromValue(minimum()), textFromValue(maximum()), textFromValue(value()));
-        QToolTip::showText(mapToGlobal(rect().bottomLeft()), last_refusal_, const_cast<WholeValueSpinBox*>(this));
-        return;
-    }
-    QDoubleSpinBox::fixup(text);
 }

@@ -2,10 +2,9 @@
 
 #include <QDoubleSpinBox>
 
-// A number box that takes a typed value whole or refuses it whole. A plain box drops every key
-// that would leave its range, so a typed "-2" in a box of positive values reads 2; this one keeps
-// what was typed, and a value outside the range is refused when editing ends: the box goes back
-// to its last value and says why next to itself.
+// A number box that keeps what is typed. A plain box drops every keystroke that would leave its
+// range, so a typed "-2" in a box of positive values reads 2; this one keeps "-2" as typed, and
+// the number-entry guard of the window refuses it whole when editing ends, naming the range.
 class WholeValueSpinBox : public QDoubleSpinBox {
     Q_OBJECT
 
@@ -13,14 +12,8 @@ public:
     explicit WholeValueSpinBox(QWidget* parent = nullptr);
 
     QValidator::State validate(QString& text, int& position) const override;
-    void fixup(QString& text) const override;
-
-    // Why the last typed value was refused; empty when none was.
-    QString last_refusal() const { return last_refusal_; }
 
 private:
     // The typed text without the box's prefix and suffix.
     QString stripped(const QString& text) const;
-
-    mutable QString last_refusal_;
 };

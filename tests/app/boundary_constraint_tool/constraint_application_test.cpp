@@ -3,7 +3,12 @@
 // derivatives, independently of the tool.
 #include "boundary_constraint_tool_support.h"
 
+#include "boundary_visualization_tool/boundary_plot_view.h"
+
 #include <QCheckBox>
+#include <vtkActor2DCollection.h>
+#include <vtkRenderer.h>
+#include <QLabel>
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -57,6 +62,24 @@ TEST_F(BoundaryConstraintWorkflow, G1ClosesATwentyDegreeCrease)
     EXPECT_EQ(title, "Visualization");
     EXPECT_TRUE(text.contains(QString("Surface %1 is redrawn").arg(edit))) << text.toStdString();
     EXPECT_TRUE(logged(QString("✅ Modified surface %1 refreshed in viewport and model explorer").arg(edit)));
+}
+
+// The tool's tabs number its steps its own way; its pages and its plot say so before anything is
+// extracted.
+TEST_F(BoundaryConstraintWorkflow, EveryStepIsHeadedInTheToolsOwnNumbering)
+{
+    registered(make_patch(flat_point), "bspline_surface");
+    registered(make_patch(inner_crease_point), "bspline_surface");
+    step_widgets::offered() = {};
+    open_tool();
+    QStringList headings;
+    for (const QLabel* title : dialog->findChildren<QLabel*>("instructions_title")) {
+        headings << title->text();
+    }
+    EXPECT_TRUE(headings.contains("Step 2: Configure Constraints")) << headings.join(", ").toStdString();
+    EXPECT_FALSE(headings.contains("Step 3: Configure Constraints"));
+    EXPECT_EQ(dialog->tab_widget->tabText(1), "2. Configure");
+    EXPECT_GT(dialog->canvas->renderer()->GetActors2D()->GetNumberOfItems(), 0) << "the empty plot says what fills it";
 }
 
 TEST_F(BoundaryConstraintWorkflow, G2EvensOutACurvatureJump)

@@ -1,3 +1,4 @@
+#include "gui/status_system.h"
 #include "curve_dialogs/curve_dialogs_test_support.h"
 
 #include "dialogs/curves/cone_dialog.h"
@@ -329,6 +330,26 @@ TEST_F(PrimitiveDialogsTest, AnEllipseLiesInTheTypedPlaneWithItsLongerAxisAlongT
 
 // Refusals of the primitive dialogs: each shows its box, stays open, and the kernel and the registry
 // keep what they had.
+// A minus typed into the radius is not dropped to leave a radius of 2: the value is refused whole,
+// the window says why, and the radius stays as it was.
+TEST_F(PrimitiveDialogsTest, ATypedNegativeRadiusIsRefusedWhole)
+{
+    CreateCircleDialog dialog(window_.get());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QDoubleSpinBox* radius = dialog.radius;
+    const double before = radius->value();
+    radius->setFocus();
+    radius->selectAll();
+    QTest::keyClicks(radius, "-2");
+    EXPECT_EQ(radius->cleanText(), "-2");
+    QTest::keyClick(radius, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(radius->value(), before);
+    const std::string status = window_->status_system->current_message().toStdString();
+    EXPECT_NE(status.find("-2.0 is out of range"), std::string::npos) << status;
+    EXPECT_NE(dialog.result(), QDialog::Accepted) << "Enter on a refused value made the circle";
+}
+
 TEST_F(PrimitiveDialogsTest, ARefusedPrimitiveLeavesTheModelAsItWas)
 {
     SafeTolvane no_library(std::vector<std::filesystem::path>{});
