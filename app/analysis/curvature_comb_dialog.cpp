@@ -4,6 +4,8 @@
 
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/enhanced_vtk_widget.h"
+#include "gui/list_rows.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -136,7 +138,7 @@ QWidget* CurvatureCombDialog::create_control_panel()
     auto* entity_layout = new QVBoxLayout(entity_group);
     entity_list = new QListWidget;
     entity_list->setSelectionMode(QAbstractItemView::MultiSelection);
-    entity_list->setMaximumHeight(150);
+    list_rows::keep_rows(entity_list);
     entity_layout->addWidget(entity_list);
     layout->addWidget(entity_group);
 
@@ -209,7 +211,7 @@ QWidget* CurvatureCombDialog::create_visualization_tab()
     auto* scale_group = new QGroupBox("Comb Scale");
     auto* scale_layout = new QVBoxLayout(scale_group);
     auto* scale_form = new QFormLayout;
-    scale_factor = new QDoubleSpinBox;
+    scale_factor = new WholeValueSpinBox;
     scale_factor->setRange(0.01, 100.0);
     scale_factor->setValue(1.0);
     scale_factor->setSingleStep(0.1);
@@ -229,7 +231,7 @@ QWidget* CurvatureCombDialog::create_visualization_tab()
     scale_layout->addWidget(real_time_update);
     layout->addWidget(scale_group);
 
-    line_width = new QDoubleSpinBox;
+    line_width = new WholeValueSpinBox;
     line_width->setRange(0.5, 10.0);
     line_width->setValue(2.0);
     line_width->setSingleStep(0.5);
@@ -246,7 +248,7 @@ QWidget* CurvatureCombDialog::create_results_panel()
     auto* analyses_group = new QGroupBox("Active Analyses");
     auto* analyses_layout = new QVBoxLayout(analyses_group);
     analyses_list = new QListWidget;
-    analyses_list->setMaximumHeight(200);
+    list_rows::keep_rows(analyses_list);
     analyses_layout->addWidget(analyses_list);
     auto* row = new QHBoxLayout;
     remove_analysis_button = new QPushButton("Remove Selected");

@@ -599,6 +599,10 @@ public:
     int create_wire_trimmed_surface(int base_surface_handle, const std::vector<int>& outer_curves,
                                     const std::vector<std::vector<int>>& inner_loops,
                                     const TrimmedSurfaceOptions& options);
+    // Whether the curves close into one loop over the base as create_wire_trimmed_surface would
+    // join them: "" when they do, else the kernel's reason. No value when the kernel cannot tell.
+    std::optional<std::string> wire_trim_loop_finding(int base_surface_handle, const std::vector<int>& curves,
+                                                      const TrimmedSurfaceOptions& options);
     // The hole's centre and radius are in parameter space.
     int create_trimmed_surface_with_circular_hole(int base_surface_handle, double hole_center_u, double hole_center_v,
                                                   double hole_radius, const TrimmedSurfaceOptions& options = {});

@@ -98,6 +98,31 @@ int SafeTolvane::create_wire_trimmed_surface(int base_surface_handle, const std:
         });
 }
 
+std::optional<std::string> SafeTolvane::wire_trim_loop_finding(int base_surface_handle, const std::vector<int>& curves,
+                                                              const TrimmedSurfaceOptions& options)
+{
+    const KernelApi* api = api_with({"check_wire_trim_loop"});
+    if (api == nullptr || curves.empty()) {
+        return std::nullopt;
+    }
+    return guarded::run_guarded<std::optional<std::string>>(
+        [&]() -> std::optional<std::string> {
+            const auto kernel = kernel_options(options);
+            const int code =
+                api->check_wire_trim_loop(base_surface_handle, static_cast<int>(curves.size()), curves.data(), &kernel);
+            if (code == 1) {
+                return std::string();
+            }
+            if (code == 0) {
+                return binding_support::last_error(*api);
+            }
+            debug_error("surface", kernel_failure(*api, "check_wire_trim_loop", code));
+            return std::nullopt;
+        },
+        [](const std::string& error) { debug_error("surface", joined("check_wire_trim_loop: ", error)); },
+        std::nullopt);
+}
+
 int SafeTolvane::create_trimmed_surface_with_circular_hole(int base_surface_handle, double hole_center_u,
                                                            double hole_center_v, double hole_radius,
                                                            const TrimmedSurfaceOptions& options)

@@ -8,6 +8,7 @@
 #include "core/application.h"
 #include "support/guarded.h"
 #include "support/text_format.h"
+#include "gui/list_rows.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -107,10 +108,10 @@ void BoundaryVisualizationDialog::create_surface_boundary_tab()
     };
     target_surface_list = new QListWidget;
     target_surface_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    target_surface_list->setMaximumHeight(100);
+    list_rows::keep_rows(target_surface_list);
     neighbor_surface_list = new QListWidget;
     neighbor_surface_list->setSelectionMode(QAbstractItemView::MultiSelection);
-    neighbor_surface_list->setMaximumHeight(120);
+    list_rows::keep_rows(neighbor_surface_list);
     pick_target_btn = new QPushButton("Pick Edit Surface");
     clear_target_btn = new QPushButton("Clear");
     pick_neighbor_btn = new QPushButton("Pick Constrained Surface");
@@ -164,6 +165,8 @@ void BoundaryVisualizationDialog::create_surface_boundary_tab()
     results_layout->addWidget(results_area);
     canvas = new BoundaryPlotView;
     canvas->setMinimumWidth(600);
+    // An empty plot says what fills it, rather than standing as a blank rectangle.
+    canvas->set_title("No boundaries plotted yet\nExtract Boundaries, then Visualize", 12);
     auto* content_row = new QHBoxLayout;
     content_row->addWidget(results_column, 1);
     content_row->addWidget(canvas, 2);

@@ -199,6 +199,9 @@ public:
     // Appends one paragraph to the results area and scrolls to it. From another thread the line
     // is handed to the dialog's thread and appended there, in order.
     void log_result(const std::string& text);
+    // Logs why the running application fails ("❌ " and the reason) and keeps the reason for its
+    // result.
+    void note_run_failure(const std::string& reason);
 
     // --- Selection -------------------------------------------------------------------------------
     void pick_target_surface();

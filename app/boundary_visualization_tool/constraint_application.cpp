@@ -98,7 +98,14 @@ std::string application_summary(const ApplicationRecord& record)
                        "\n   • Residual Error: " + residual +
                        "\n   • Processing Time: " + format_fixed(record.processing_time, 1) + " seconds";
     if (record.satisfaction_percentage) {
-        text += "\n   • Constraint Satisfaction: " + format_fixed(*record.satisfaction_percentage, 1) + "%";
+        const std::string figure = format_fixed(*record.satisfaction_percentage, 1) + "%";
+        // The kernel's figure is its own claim: a join measured as failed is not met, whatever it says.
+        text += record.success || record.cancelled
+                    ? "\n   • Constraint Satisfaction: " + figure
+                    : "\n   • Constraint Satisfaction: not met as measured (the kernel reported " + figure + ")";
+    }
+    if (!record.failure_reason.empty()) {
+        text += "\n   • Why It Failed: " + record.failure_reason;
     }
     if (record.continuity) {
         text += "\n   • Quality Score: " + format_real(record.continuity->overall_quality_score);
@@ -299,8 +306,8 @@ void BoundaryVisualizationDialog::apply_constraints()
                    format_real(solver_params.constraint_weight) + "/" + format_real(solver_params.smoothness_weight));
         if (!system.apply_constraints(edit, surface_type, neighbors, level_value, true)) {
             const std::string& reason = system.last_application.outcome.message;
-            log_result("❌ The constraint system could not solve the constraints" +
-                       (reason.empty() ? std::string() : ": " + reason));
+            note_run_failure("The constraint system could not solve the constraints" +
+                             (reason.empty() ? std::string() : ": " + reason));
             return false;
         }
         const Json info = system.get_optimization_statistics().value("constraint_solver_info", Json::object());
@@ -313,10 +320,10 @@ void BoundaryVisualizationDialog::apply_constraints()
         const bool met = !report.analysis_points.empty() &&
                          (level_value == ConstraintLevel::G2 ? report.passes_g2 : report.passes_g1);
         if (!met) {
-            log_result(report.analysis_points.empty()
-                           ? "❌ The constraint system's result no longer shares a boundary with Surface " +
+            note_run_failure(report.analysis_points.empty()
+                           ? "The constraint system's result no longer shares a boundary with Surface " +
                                  std::to_string(constrained) + " - judged failed"
-                           : "❌ The constraint system's result does not meet " + attempt_level +
+                           : "The constraint system's result does not meet " + attempt_level +
                                  " along the shared boundary (gap " + format_real(report.g0_max_deviation) +
                                  ", angle " + format_real(report.g1_max_angle_error) + "°, curvature difference " +
                                  format_real(report.g2_max_curvature_error) + ") - judged failed");
@@ -327,7 +334,7 @@ void BoundaryVisualizationDialog::apply_constraints()
         try {
             run.success = attempt(level, tab2);
         } catch (...) {
-            log_result("⚠️ Constraint application error: " + guarded::current_exception_text());
+            note_run_failure("Constraint application error: " + guarded::current_exception_text());
             if (level == "G2" && !run.cancel_requested) {
                 log_result("🔄 G2 failed - trying G1 fallback using SAME Tab 1 & 2 data");
                 run.constraint_level = "G1";
@@ -398,7 +405,9 @@ void BoundaryVisualizationDialog::apply_constraints()
         }
     } else {
         record.continuity_achieved = record.cancelled ? "Cancelled" : "Failed";
-        record.residual_error = std::numeric_limits<double>::infinity();
+        if (!record.cancelled) {
+            record.failure_reason = run.failure.empty() ? "no step of the run said why" : run.failure;
+        }
         log_result(record.cancelled ? "⚠️ Constraint application cancelled" : "❌ Constraint application failed");
     }
     if (record.success && !record.dry_run) {
@@ -415,9 +424,9 @@ void BoundaryVisualizationDialog::apply_constraints()
                                               : "Edit surface " + std::to_string(edit) +
                                                     " could NOT be restored: " + failure;
         log_result((failure.empty() ? "↩️ " : "❌ ") + record.surface_note);
-        // The view shows the net as the kernel holds it; a dry run that put it back exactly left
+        // The view shows the net as the kernel holds it; a run that put it back exactly left
         // nothing to redraw and nothing to mark as changed.
-        if (constraint_applied_callback && (!record.dry_run || !failure.empty())) {
+        if (constraint_applied_callback && !failure.empty()) {
             refresh_surface(edit, "constraint_reverted");
         }
     }
@@ -436,15 +445,23 @@ bool BoundaryVisualizationDialog::written_join_holds(int edit, const std::vector
             const constraint_system::JoinJudgement judgement = constraint_system::judge_written_join(
                 *tolvane, edit, system.detect_boundary_matches(edit, neighbors), level_value, sides_before);
             if (!judgement.miss.empty()) {
-                log_result("❌ " + judgement.miss + " - judged failed");
+                note_run_failure(judgement.miss + " - judged failed");
                 return false;
             }
             log_result("📏 Measured along the whole shared boundary: " + judgement.worst.to_text() +
                        "; the edges moved by " + format_real(judgement.edge_movement));
             return true;
         },
-        [&](const std::string& error) { log_result("❌ The result could not be measured: " + error + " - judged failed"); },
+        [&](const std::string& error) { note_run_failure("The result could not be measured: " + error + " - judged failed"); },
         false);
+}
+
+void BoundaryVisualizationDialog::note_run_failure(const std::string& reason)
+{
+    log_result("❌ " + reason);
+    if (active_run_ != nullptr) {
+        active_run_->failure = reason;
+    }
 }
 
 void BoundaryVisualizationDialog::cancel_application()
@@ -474,8 +491,9 @@ void BoundaryVisualizationDialog::show_application_record(const ApplicationRecor
         log_result("✅ G1/G2 constraints applied successfully!");
         success_indicator->setText("✅ Success");
     } else {
-        constraint_status_label->setText(record.cancelled ? "Status: ⚠️ Constraint application cancelled"
-                                                          : "Status: ❌ Constraint application failed");
+        constraint_status_label->setText(
+            record.cancelled ? QString("Status: ⚠️ Constraint application cancelled")
+                             : QString::fromStdString("Status: ❌ Constraint application failed: " + record.failure_reason));
         log_result(record.cancelled ? "⚠️ G1/G2 constraints not applied - cancelled"
                                     : "❌ G1/G2 constraints not applied");
         success_indicator->setText(record.cancelled ? "⚠️ Cancelled" : "❌ Failed");
@@ -551,8 +569,8 @@ bool BoundaryVisualizationDialog::_apply_real_constraints_via_tolvane(int edit_s
                 active_run_->kernel_answer = answer;
             }
             if (!answer.success) {
-                log_result("❌ REAL CONSTRAINT SYSTEM: Failed to apply constraints - " +
-                           (answer.error.empty() ? std::string("Unknown error") : answer.error));
+                note_run_failure("REAL CONSTRAINT SYSTEM: Failed to apply constraints - " +
+                                 (answer.error.empty() ? std::string("Unknown error") : answer.error));
                 return false;
             }
             log_result("✅ REAL CONSTRAINT SYSTEM: Successfully applied " + constraint_level + " constraints");
@@ -566,14 +584,14 @@ bool BoundaryVisualizationDialog::_apply_real_constraints_via_tolvane(int edit_s
                 }
             }
             if (answer.satisfaction_percentage < satisfaction_threshold) {
-                log_result("❌ Only " + format_fixed(answer.satisfaction_percentage, 1) +
-                           "% of the constraints are met (at least 80.0% needed)");
+                note_run_failure("Only " + format_fixed(answer.satisfaction_percentage, 1) +
+                                 "% of the constraints are met (at least 80.0% needed)");
                 return false;
             }
             return true;
         },
         [&](const std::string& error) {
-            log_result("❌ REAL CONSTRAINT SYSTEM: Exception applying constraints: " + error);
+            note_run_failure("REAL CONSTRAINT SYSTEM: Exception applying constraints: " + error);
             guarded::write_stack_trace(error);
         },
         false);

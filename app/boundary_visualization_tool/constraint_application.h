@@ -20,6 +20,8 @@ struct ApplicationRun {
     std::optional<int> convergence_iterations;
     // Measured along the shared boundary after a successful application, when one was found.
     std::optional<constraint_system::ContinuityReport> continuity;
+    // Why the run failed, in the words of the step that judged it: the latest such step.
+    std::string failure;
 };
 
 // The outcome of one run as Tab 4 shows it; an unknown figure has no value.
@@ -34,13 +36,15 @@ struct ApplicationRecord {
     std::string solver_method;
     std::string continuity_achieved;
     std::optional<int> convergence_iterations;
-    // The continuity report's largest curvature error; infinite after a failed run.
+    // The continuity report's largest curvature error; no value where none was measured.
     std::optional<double> residual_error;
     std::optional<double> satisfaction_percentage;
     std::optional<constraint_system::ContinuityReport> continuity;
     double processing_time = 0.0;
     // What became of the edit surface after a failed or cancelled run.
     std::string surface_note;
+    // Why a failed run failed, with the figures it was judged by.
+    std::string failure_reason;
 };
 
 // The sixteen-line summary of a record, as Tab 4's results area shows it and the export writes it.

@@ -7,6 +7,7 @@
 #include "boundary_visualization_tool/step_widgets.h"
 #include "support/guarded.h"
 #include "support/text_format.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -40,7 +41,7 @@ QTableWidget* constraint_table(const QStringList& headers)
 QDoubleSpinBox* spin_box(double minimum, double maximum, double value, int decimals, double step = 1.0,
                          const QString& suffix = {})
 {
-    auto* box = new QDoubleSpinBox;
+    auto* box = new WholeValueSpinBox;
     box->setDecimals(decimals);
     box->setRange(minimum, maximum);
     box->setValue(value);

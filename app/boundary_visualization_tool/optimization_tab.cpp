@@ -6,6 +6,7 @@
 #include "boundary_visualization_tool/step_widgets.h"
 #include "support/guarded.h"
 #include "support/text_format.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,7 +142,7 @@ void BoundaryVisualizationDialog::_create_fallback_optimization_ui()
 
     auto* perf_group = new QGroupBox("Performance && Convergence Settings");
     auto* perf_layout = new QFormLayout(perf_group);
-    tolerance_spinbox = new QDoubleSpinBox;
+    tolerance_spinbox = new WholeValueSpinBox;
     tolerance_spinbox->setDecimals(8);
     tolerance_spinbox->setRange(1e-8, 0.01);
     tolerance_spinbox->setValue(1e-6);
@@ -151,12 +152,12 @@ void BoundaryVisualizationDialog::_create_fallback_optimization_ui()
     max_iterations_spinbox->setRange(10, 1000);
     max_iterations_spinbox->setValue(100);
     max_iterations_spinbox->setToolTip("Maximum optimization iterations per method");
-    constraint_weight_spinbox = new QDoubleSpinBox;
+    constraint_weight_spinbox = new WholeValueSpinBox;
     constraint_weight_spinbox->setRange(0.1, 1.0);
     constraint_weight_spinbox->setValue(0.8);
     constraint_weight_spinbox->setSingleStep(0.1);
     constraint_weight_spinbox->setToolTip("Weight for constraint satisfaction vs surface smoothness");
-    smoothness_weight_spinbox = new QDoubleSpinBox;
+    smoothness_weight_spinbox = new WholeValueSpinBox;
     smoothness_weight_spinbox->setRange(0.0, 0.5);
     smoothness_weight_spinbox->setValue(0.2);
     smoothness_weight_spinbox->setSingleStep(0.1);

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -61,6 +62,7 @@ void BoundaryVisualizationDialog::_create_fallback_results_ui()
     auto* status_group = new QGroupBox("Pre-Application Status");
     auto* status_layout = new QVBoxLayout(status_group);
     constraint_status_label = new QLabel("Status: Ready to apply constraints");
+    constraint_status_label->setWordWrap(true);
     constraint_status_label->setStyleSheet("QLabel { " + text_tones::style(TextTone::success) + " font-weight: bold; }");
     status_layout->addWidget(constraint_status_label);
     readiness_indicators = new QGridLayout;
@@ -129,7 +131,8 @@ void BoundaryVisualizationDialog::_create_fallback_results_ui()
     summary_layout->addWidget(processing_time_label);
     results_layout->addLayout(summary_layout);
     constraint_results_area = new QTextEdit;
-    constraint_results_area->setMaximumHeight(250);
+    // The summary is where a failed run says why: it keeps room for a dozen lines.
+    constraint_results_area->setMinimumHeight(12 * constraint_results_area->fontMetrics().lineSpacing());
     constraint_results_area->setPlainText("Phase 1+2 Integration Results:\n"
                                           "• Phase 1 boundary detection results will appear here\n"
                                           "• Phase 2 constraint solving progress will be shown\n"
@@ -140,6 +143,8 @@ void BoundaryVisualizationDialog::_create_fallback_results_ui()
         [&] { results_widget = step_widgets::make_results_widget(*this); },
         [&](const std::string& error) { log_result("⚠️ Error creating results display widget: " + error); });
     if (made && results_widget != nullptr) {
+        // Its tabs hold the detailed log: a strip a few pixels high would hide it.
+        results_widget->setMinimumHeight(320);
         results_layout->addWidget(results_widget);
     }
     auto* analysis_layout = new QHBoxLayout;
@@ -173,7 +178,12 @@ void BoundaryVisualizationDialog::_create_fallback_results_ui()
     connect(validate_continuity_btn, &QPushButton::clicked, this,
             &BoundaryVisualizationDialog::validate_final_continuity);
     connect(close_button, &QPushButton::clicked, this, &QDialog::accept);
-    tab_widget->addTab(page, "4. Apply && Results");
+    // The page is taller than most screens: it scrolls rather than squeezing its results.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(page);
+    tab_widget->addTab(scroll, "4. Apply && Results");
     log_result("✅ Phase 1+2 fallback results UI created");
     // Connected after the last tab was added, so building the tabs runs no tab-change handling.
     connect(tab_widget, &QTabWidget::currentChanged, this, &BoundaryVisualizationDialog::on_tab_changed);

@@ -62,6 +62,8 @@ QWidget* make_configuration_widget(BoundaryVisualizationDialog& dialog)
         return nullptr;
     }
     auto* widget = new ConstraintConfigurationWidget(&dialog, dialog.tolvane);
+    // It sits on the tool's second tab, "2. Configure".
+    widget->set_heading("Step 2: Configure Constraints");
     QObject::connect(widget, &ConstraintConfigurationWidget::configuration_changed, &dialog,
                      [&dialog](const ConstraintConfiguration& c) { dialog.on_constraint_config_changed(configuration_json(c)); });
     QObject::connect(widget, &ConstraintConfigurationWidget::extraction_complete, &dialog,

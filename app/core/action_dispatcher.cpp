@@ -62,6 +62,12 @@ void ActionDispatcher::set_kernel_check(KernelCheck check)
     kernel_check_ = std::move(check);
 }
 
+void ActionDispatcher::set_report_commands(std::unordered_set<std::string> handler_names, UserLog log_keeping_status)
+{
+    report_commands_ = std::move(handler_names);
+    log_keeping_status_ = std::move(log_keeping_status);
+}
+
 void ActionDispatcher::dispatch(const std::string& action_id, const Json& parameters) const
 {
     using namespace debug_config;
@@ -103,7 +109,7 @@ void ActionDispatcher::run_named(const std::string& label, const std::string& ha
             return;
         }
     }
-    run_handler(label, handler->second, argument);
+    run_handler(label, handler->second, argument, report_commands_.contains(handler_name));
 }
 
 void ActionDispatcher::open_recent(const std::string& path) const
@@ -122,7 +128,8 @@ void ActionDispatcher::open_recent(const std::string& path) const
         });
 }
 
-void ActionDispatcher::run_handler(const std::string& action_id, const Handler& handler, const Json& argument) const
+void ActionDispatcher::run_handler(const std::string& action_id, const Handler& handler, const Json& argument,
+                                   bool report) const
 {
     const auto report_error = [&](const std::string& error) {
         log_message_("❌ " + action_id + " error: " + error);
@@ -134,7 +141,7 @@ void ActionDispatcher::run_handler(const std::string& action_id, const Handler& 
     const auto succeeded = guarded::run_guarded<std::optional<bool>>(
         [&] { return std::optional<bool>(handler(argument)); }, report_error, std::nullopt);
     if (succeeded == true) {
-        log_message_("✅ " + action_id + " completed");
+        (report && log_keeping_status_ ? log_keeping_status_ : log_message_)("✅ " + action_id + " completed");
     } else if (succeeded == false) {
         log_message_("❌ " + action_id + " failed" + (failure_reason_.empty() ? "" : ": " + failure_reason_));
     }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 // Turns action ids into handler calls through the action table and reports each outcome in the
 // user log: "✅ <id> completed" only after a handler reports success.
@@ -34,6 +35,10 @@ public:
     void set_recent_file_opener(RecentFileOpener opener);
     // Handlers that need the kernel are refused with the check's reason while it gives one.
     void set_kernel_check(KernelCheck check);
+    // Commands whose result is the line they log (a figure the user asked for): their completed
+    // line goes to `log_keeping_status`, which leaves the status bar as it is, so that the status
+    // bar keeps the figure.
+    void set_report_commands(std::unordered_set<std::string> handler_names, UserLog log_keeping_status);
 
     // Never throws: a failing handler is reported and dispatch returns normally.
     void dispatch(const std::string& action_id, const Json& parameters = nullptr) const;
@@ -46,12 +51,15 @@ public:
 private:
     void open_recent(const std::string& path) const;
     void run_named(const std::string& label, const std::string& handler_name, const Json& argument) const;
-    void run_handler(const std::string& action_id, const Handler& handler, const Json& argument) const;
+    void run_handler(const std::string& action_id, const Handler& handler, const Json& argument,
+                     bool report) const;
 
     UserLog log_message_;
     RecentFileOpener recent_file_opener_;
     KernelCheck kernel_check_;
     UserLog placeholder_notice_;
+    std::unordered_set<std::string> report_commands_;
+    UserLog log_keeping_status_;
     std::unordered_map<std::string, Handler> handlers_;
     mutable std::string failure_reason_;
 };

@@ -79,6 +79,8 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
     // Without a kernel the window still opens, but says so for the whole session and every
     // command that needs the kernel is refused with the reason.
     dispatcher_.set_kernel_check([this] { return safe_kernel->kernel_unavailable_reason(); });
+    dispatcher_.set_report_commands({"show_memory_usage", "show_kernel_statistics"},
+                                    [this](const std::string& message) { log_message_keeping_status(message); });
     if (const auto reason = safe_kernel->kernel_unavailable_reason()) {
         status_system->add_notice(QString::fromStdString("❌ Geometry kernel unavailable: " + *reason));
     }
@@ -91,6 +93,7 @@ VellaroApplication::VellaroApplication(SettingsManager* settings)
         .docks = [this] { return dock_manager; },
         .log = [this](const std::string& message) { log_message(message); },
         .mark_modified = [this] { mark_model_modified(); },
+        .confirm_delete_all = [this](std::size_t count) { return clear_all_prompt(count); },
     });
 
     entity_lifecycle_manager = std::make_unique<EntityLifecycleManager>(safe_kernel.get());
@@ -150,6 +153,8 @@ void VellaroApplication::setup_dock_manager_connections()
     run_optional_step("Error connecting dock manager: ", [this] {
         dock_manager->set_entity_manager(entity_lifecycle_manager.get());
         dock_manager->set_safe_kernel(safe_kernel.get());
+        connect(this, &VellaroApplication::message_logged, dock_manager,
+                [docks = dock_manager](const std::string& message) { docks->log_to_console(message); });
         debug_success("kernel", "Connected EntityLifecycleManager and SafeTolvane to dock manager");
 
         RightPanelIntegration* panel = dock_manager->right_panel_integration;

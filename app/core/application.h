@@ -84,8 +84,10 @@ public:
     // Closes and releases every listed dialog, so that none outlives the window.
     void close_active_dialogs();
 
-    // User log, about box, panels.
+    // User log, about box, panels. Every message reaches the Console dock; log_message also puts
+    // it on the status bar, log_message_keeping_status leaves the status bar as it is.
     void log_message(const std::string& message);
+    void log_message_keeping_status(const std::string& message);
     bool show_about();
     bool toggle_entity_browser();
     bool toggle_properties_panel();

@@ -3,6 +3,7 @@
 
 #include "core/analysis_commands.h"
 #include "core/command_families.h"
+#include "files/file_manager.h"
 
 #include "gui/enhanced_vtk_widget.h"
 #include "interaction/selection_manager.h"
@@ -25,6 +26,12 @@ void register_member_commands(ActionDispatcher& dispatcher, Owner& owner,
 
 void VellaroApplication::handle_action(const std::string& action_id, const Json& parameters)
 {
+    // A key or menu command that arrives while a document is written or read would run inside
+    // that work, on the model it is reading or filling: it is refused until the work is done.
+    if (file_manager != nullptr && file_manager->working()) {
+        log_message("⚠️ " + action_id + " not run: a document is being saved or opened; try again once it is done");
+        return;
+    }
     dispatcher_.dispatch(action_id, parameters);
 }
 

@@ -52,12 +52,17 @@ std::string trimmed_status_text(const std::string& text)
 
 void VellaroApplication::log_message(const std::string& message)
 {
-    debug_config::debug_print("geometry", message);
+    log_message_keeping_status(message);
     std::string status = message;
     for (const std::string_view symbol : {"✅", "❌", "⚠️"}) {
         remove_all(status, symbol);
     }
     show_status_message(trimmed_status_text(status), 0);
+}
+
+void VellaroApplication::log_message_keeping_status(const std::string& message)
+{
+    debug_config::debug_print("geometry", message);
     emit message_logged(message);
 }
 
@@ -77,6 +82,10 @@ bool VellaroApplication::toggle_dock(QDockWidget* dock, const std::string& name)
                 return false;
             }
             dock->setVisible(dock->isHidden());
+            if (!dock->isHidden()) {
+                // A dock that shares its side as a tab comes to the front when it is asked for.
+                dock->raise();
+            }
             log_message("✅ " + name + " " + (dock->isHidden() ? "hidden" : "shown"));
             return true;
         },

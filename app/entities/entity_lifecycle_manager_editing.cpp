@@ -78,7 +78,11 @@ void EntityLifecycleManager::set_control_points_visibility(int handle, bool visi
     if (found == entities.end()) {
         return;
     }
+    // The entity's flag is what documents save and the panels read: it moves with the drawing, so
+    // that what is shown is what reopens.
+    found->second.show_control_points = visible;
     found->second.render_properties.show_control_points = visible;
+    found->second.properties["control_points_visible"] = visible;
     update_vtk_actor(handle);
     debug_print("kernel", "🔄 Control points visibility set to " + text_format::format_bool(visible) + " for entity " +
                               std::to_string(handle));

@@ -10,6 +10,7 @@
 #include "files/native_json.h"
 #include "files/proven_geometry_recreation.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -109,7 +110,11 @@ CADFileManager::CADFileManager(QObject* parent)
             if (answered->elapsed() >= progress_interval_ms || done == total) {
                 dialog->setMaximum(static_cast<int>(total));
                 dialog->setValue(static_cast<int>(done));
-                QCoreApplication::processEvents();
+                // Until the dialog shows, nothing holds the window's input back: a key pressed now
+                // (Ctrl+O, say) would run its command inside the save or open and stop it behind
+                // its own question. It waits for the work to end; once shown, the dialog blocks it.
+                QCoreApplication::processEvents(dialog->isVisible() ? QEventLoop::AllEvents
+                                                                    : QEventLoop::ExcludeUserInputEvents);
                 answered->restart();
             }
             return !dialog->wasCanceled();
@@ -182,6 +187,8 @@ bool CADFileManager::write_model(const std::string& path, bool& whole)
     if (entities == nullptr) {
         return fail("Cannot save: the application has no entity registry");
     }
+    working_ = true;
+    const auto done = qScopeGuard([this] { working_ = false; });
     const DocumentExport exported =
         export_model_document(*entities, kernel(), file_version, progress_prompt("Saving " + file_name_of(path) + "…"));
     if (exported.cancelled) {
@@ -249,6 +256,26 @@ bool CADFileManager::write_document_copy(const std::string& path)
 
 // --- Opening ---------------------------------------------------------------------------------------
 
+namespace {
+
+// Where a document stops being readable, in the words of its reader: `byte` counts from 1, as the
+// JSON reader counts it.
+std::string where_unreadable(const std::string& text, std::size_t byte)
+{
+    if (byte >= text.size()) {
+        return "the file ends early, after " + std::to_string(text.size()) +
+               " bytes: it was cut off or not written whole";
+    }
+    const std::size_t at = byte > 0 ? byte - 1 : 0;
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    const std::size_t line_start = text.rfind('\n', at == 0 ? 0 : at - 1);
+    const std::size_t column = line_start == std::string::npos || at == 0 ? at + 1 : at - line_start;
+    return "it cannot be read from line " + std::to_string(line) + ", column " + std::to_string(column) +
+           " (byte " + std::to_string(byte) + " of " + std::to_string(text.size()) + ")";
+}
+
+} // namespace
+
 Json CADFileManager::read_document(const std::string& path)
 {
     if (!std::filesystem::is_regular_file(path)) {
@@ -256,7 +283,15 @@ Json CADFileManager::read_document(const std::string& path)
     }
     Json document;
     try {
-        document = native_json::parse(file_io::read_text_file(path));
+        const std::string text = file_io::read_text_file(path);
+        try {
+            document = native_json::parse(text);
+        } catch (const Json::parse_error& error) {
+            throw ReadError("Invalid file format: " + file_name_of(path) + " is not a valid document: " +
+                            where_unreadable(text, error.byte));
+        }
+    } catch (const ReadError&) {
+        throw;
     } catch (const Json::exception& error) {
         throw ReadError("Invalid file format: " + file_name_of(path) + " is not a valid document: " + error.what());
     } catch (const std::exception& error) {
@@ -322,8 +357,12 @@ std::optional<CADFileManager::LoadMode> CADFileManager::read_into_model(const st
     {
         // One batch for the rebuild and the removal of the model it replaces: the view draws once,
         // and the opened entities' names are made unique only against what stays.
+        working_ = true;
         registry()->begin_batch();
-        const auto batch = qScopeGuard([this] { registry()->end_batch(); });
+        const auto batch = qScopeGuard([this] {
+            registry()->end_batch();
+            working_ = false;
+        });
         ProvenGeometryRecreator recreator(kernel(), registry());
         report = recreator.recreate_model_from_import(document, true,
                                                       progress_prompt("Opening " + file_name_of(path) + "…"));

@@ -97,6 +97,10 @@ public:
     bool model_differs_from_document = false;
     // Whether the last open or save-as call ended because no file was chosen (no failure).
     bool cancelled = false;
+    // Whether a document is being written or read right now: its progress lets the window run
+    // events meanwhile, and a command that changed the model then would leave the file or the
+    // model half one thing and half another.
+    bool working() const { return working_; }
 
     // Questions to the user; tests may replace them.
     // The path chosen in an open (save = false) or save dialog; no value when cancelled. Asks
@@ -121,6 +125,7 @@ signals:
     void file_error(const std::string& error);
 
 private:
+    bool working_ = false;
     SafeTolvane* kernel() const;
     EntityLifecycleManager* registry() const;
     // Builds the document and writes it to `path`; false (and file_error) when it was not written.

@@ -42,12 +42,15 @@ void LoadModeDialog::set_result(const std::string& mode)
 void LoadModeDialog::setup_ui(const std::string& file_path, int entity_count, int current_count)
 {
     setWindowTitle("Load Mode Selection");
-    setFixedSize(450, 300);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(20);
+    // The dialog takes the size its contents need: a fixed size smaller than that squeezed the
+    // mode buttons to a few pixels, their labels cut.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* title = new QLabel("Load CAD Model");
+    title->setMinimumWidth(410);
     title->setFont(QFont("Arial", 14, QFont::Bold));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);

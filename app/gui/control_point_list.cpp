@@ -1,4 +1,5 @@
 #include "gui/control_point_list.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -13,7 +14,7 @@ namespace {
 
 QDoubleSpinBox* coordinate_box(double value, QWidget* parent)
 {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new WholeValueSpinBox(parent);
     // As far as the kernel's model reaches: a narrower box would clamp a far control point and
     // write the clamped value back.
     box->setRange(-1e9, 1e9);

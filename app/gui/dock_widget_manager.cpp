@@ -144,6 +144,13 @@ QDockWidget* DockWidgetManager::make_dock(const QString& title, const std::strin
                       QDockWidget::DockWidgetClosable);
     dock->setWidget(content);
     main_window->addDockWidget(area, dock);
+    // Docks of one side share it as tabs: stacked, each would get a strip of its height.
+    for (QDockWidget* other : main_window->findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other != dock && !other->isFloating() && main_window->dockWidgetArea(other) == area) {
+            main_window->tabifyDockWidget(other, dock);
+            break;
+        }
+    }
     register_dock(dock_id, dock);
     return dock;
 }

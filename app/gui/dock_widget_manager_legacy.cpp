@@ -10,6 +10,7 @@
 #include "support/text_format.h"
 #include "gui/dock_page_widgets.h"
 #include "binding/entity_kernel_reader.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QDoubleSpinBox>
 #include <QSlider>
@@ -26,7 +27,7 @@ using text_format::format_real;
 
 QDoubleSpinBox* spin_box(double minimum, double maximum, int decimals, double value, double step = 1.0)
 {
-    auto* spin = new QDoubleSpinBox;
+    auto* spin = new WholeValueSpinBox;
     spin->setDecimals(decimals);
     spin->setRange(minimum, maximum);
     spin->setSingleStep(step);
@@ -114,7 +115,7 @@ QWidget* DockWidgetManager::create_general_properties_tab()
 
 QWidget* DockWidgetManager::create_material_properties_tab()
 {
-    auto* appearance = new QGroupBox("Color & Appearance");
+    auto* appearance = new QGroupBox("Color && Appearance");
     auto* form = new QFormLayout;
     color_button = shell_button("RGB(179, 179, 230)");
     color_button->setStyleSheet("background-color: rgb(179, 179, 230)");

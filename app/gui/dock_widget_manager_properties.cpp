@@ -70,6 +70,21 @@ SurfaceStructureCodes read_counts(const SafeTolvane& binding, int handle)
 
 bool has_net(const SurfaceStructureCodes& counts) { return counts.u_control_count > 0 && counts.v_control_count > 0; }
 
+// Whether the entity's geometry is read as a curve's or a surface's. The kernel knows what a handle
+// names (a line or an arc is a curve though its type does not say so); for a handle it does not
+// know, the type tells which reads to try, and they answer that nothing is there.
+kernel_handles::HandleKind geometry_kind(const VellaroSafeEntity& entity, const SafeTolvane& kernel)
+{
+    const kernel_handles::HandleKind kind = kernel.handle_kind(entity.handle);
+    if (kind == kernel_handles::HandleKind::curve || kind == kernel_handles::HandleKind::surface) {
+        return kind;
+    }
+    const std::string type = lower_case(entity.type);
+    return contains(type, "curve")     ? kernel_handles::HandleKind::curve
+           : contains(type, "surface") ? kernel_handles::HandleKind::surface
+                                       : kind;
+}
+
 std::string rational_text(const SurfaceStructureCodes& counts)
 {
     return counts.rational == 1 ? "Yes" : counts.rational == 0 ? "No" : not_available;
@@ -181,10 +196,10 @@ void DockWidgetManager::update_entity_geometry_properties(const VellaroSafeEntit
                 _update_geometry_from_entity_properties(*entity);
                 return;
             }
-            const std::string type = lower_case(entity->type);
-            if (contains(type, "curve")) {
+            const kernel_handles::HandleKind kind = geometry_kind(*entity, *safe_kernel);
+            if (kind == kernel_handles::HandleKind::curve) {
                 _update_curve_geometry_properties(entity->handle, *safe_kernel);
-            } else if (contains(type, "surface")) {
+            } else if (kind == kernel_handles::HandleKind::surface) {
                 _update_surface_geometry_properties(entity->handle, *safe_kernel);
             } else {
                 _update_geometry_from_entity_properties(*entity);
@@ -214,8 +229,12 @@ void DockWidgetManager::_update_curve_geometry_properties(int handle, SafeTolvan
             const auto knots = binding.curve_knots(handle, expected);
             set_label(u_knots_label, knots ? (knots->empty() ? "No knots" : knot_list_text(*knots)) : not_available);
             set_label(v_knots_label, "N/A (Curve)");
-            // Curves are not asked whether they are rational.
-            set_label(rational_label, "Unknown");
+            // A curve is rational when a weight differs from 1; one the kernel holds without
+            // weights is polynomial.
+            const auto weights = control ? binding.curve_weights(handle, control->control_point_count) : std::nullopt;
+            const bool weighted = weights && std::any_of(weights->begin(), weights->end(),
+                                                         [](double w) { return w != 1.0; });
+            set_label(rational_label, control ? (weighted ? "Yes" : "No") : not_available);
         },
         [&](const std::string& error) {
             std::cout << "❌ Error updating curve geometry: " << error << std::endl;
@@ -286,9 +305,10 @@ void DockWidgetManager::update_entity_backend_data(const VellaroSafeEntity* enti
                 "=== BACKEND DATA FOR " + QString::fromStdString(entity->name).toUpper().toStdString() + " ===",
                 "Handle: " + std::to_string(entity->handle), "Type: " + type, ""};
             std::vector<std::string> section;
-            if (contains(type, "curve")) {
+            const kernel_handles::HandleKind kind = geometry_kind(*entity, *safe_kernel);
+            if (kind == kernel_handles::HandleKind::curve) {
                 section = _collect_curve_backend_data(entity->handle, *safe_kernel);
-            } else if (contains(type, "surface")) {
+            } else if (kind == kernel_handles::HandleKind::surface) {
                 section = _collect_surface_backend_data(entity->handle, *safe_kernel);
             } else {
                 section = {"Unknown entity type - no backend inspection available"};

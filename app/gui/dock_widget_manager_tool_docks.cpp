@@ -5,6 +5,8 @@
 #include "gui/dock_page_widgets.h"
 #include "gui/entity_browser.h"
 #include "gui/control_point_manager_widget.h"
+#include "gui/list_rows.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,7 +57,7 @@ QWidget* DockWidgetManager::create_curvature_tab()
 {
     auto* display = new QGroupBox("Display Options");
     auto* form = new QFormLayout;
-    curvature_scale_spin = new QDoubleSpinBox;
+    curvature_scale_spin = new WholeValueSpinBox;
     curvature_scale_spin->setRange(0.1, 10.0);
     curvature_scale_spin->setSingleStep(0.1);
     curvature_scale_spin->setValue(1.0);
@@ -101,7 +103,7 @@ QWidget* DockWidgetManager::create_entity_properties_tab()
                                                              {"V Knot Vector:", &v_knots_label},
                                                              {"Is Rational:", &rational_label}});
 
-    auto* appearance = new QGroupBox("Material & Appearance");
+    auto* appearance = new QGroupBox("Material && Appearance");
     auto* appearance_form = new QFormLayout;
     color_button = shell_button("Choose Color");
     color_button->setStyleSheet("background-color: #808080; min-height: 25px;");
@@ -165,7 +167,7 @@ QWidget* DockWidgetManager::create_layers_visibility_tab()
     auto* layers_layout = new QVBoxLayout;
     layers_layout->addLayout(button_row({"New Layer", "Delete Layer", "Rename Layer"}));
     layer_list = not_available(new QListWidget);
-    layer_list->setMaximumHeight(120);
+    list_rows::keep_rows(layer_list);
     layers_layout->addWidget(layer_list);
     layers->setLayout(layers_layout);
 
@@ -215,7 +217,8 @@ void DockWidgetManager::create_layers_dock()
 void DockWidgetManager::create_entity_browser_dock()
 {
     entity_browser_widget = new EntityBrowserWidget;
-    entity_browser_widget->setMinimumWidth(70);
+    // Wide enough for its title and a row of the tree.
+    entity_browser_widget->setMinimumWidth(260);
     QDockWidget* dock = make_dock("Entity Browser", "entity_browser", "entity_browser_dock", Qt::RightDockWidgetArea,
                                   Qt::RightDockWidgetArea, entity_browser_widget);
     relay_visibility("entity_browser", dock);

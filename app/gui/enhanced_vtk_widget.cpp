@@ -17,6 +17,7 @@
 #include <vtkWorldPointPicker.h>
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 #include <utility>
 
@@ -69,6 +70,13 @@ void EnhancedVTKWidget::place_camera(double x, double y, double z)
     // +Z is up, except when looking along Z, where +Y takes its place.
     const bool along_z = x == 0.0 && y == 0.0;
     camera->SetViewUp(0.0, along_z ? 1.0 : 0.0, along_z ? 0.0 : 1.0);
+    // A named view is a direction: the model stays framed as a fit would frame it, wherever it
+    // lies. An empty view keeps the position about the origin.
+    double bounds[6];
+    renderer()->ComputeVisiblePropBounds(bounds);
+    if (bounds[0] <= bounds[1] && std::isfinite(bounds[0]) && std::isfinite(bounds[1])) {
+        renderer()->ResetCamera(bounds);
+    }
     renderer()->ResetCameraClippingRange();
 }
 

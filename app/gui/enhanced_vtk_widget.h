@@ -36,7 +36,8 @@ public:
 
     explicit EnhancedVTKWidget(QWidget* parent = nullptr);
 
-    // Places the camera at (x, y, z) looking at the origin.
+    // Looks along the direction from (x, y, z) to the origin, with the visible model framed as a
+    // fit frames it; with nothing visible the camera stands at (x, y, z).
     void place_camera(double x, double y, double z);
     // Brings the selection highlight in step with `selected_handles` and asks for one frame.
     void render() override;

@@ -43,6 +43,8 @@ QString clean_text(const QAbstractSpinBox& box)
 // Kept on the box while it is being edited.
 constexpr const char* start_property = "number_entry_start";
 constexpr const char* dropped_property = "number_entry_dropped";
+// Counts the edits that ended: a keystroke's check that runs after its edit ended judges nothing.
+constexpr const char* ended_property = "number_entry_ended";
 
 QString number_text(double value) { return QString::fromStdString(text_format::format_real(value)); }
 
@@ -105,6 +107,7 @@ bool NumberEntryGuard::eventFilter(QObject* watched, QEvent* event)
     if (box == nullptr || box->isReadOnly() || !range_of(*box))
         return false;
     if (ends_editing(*event)) {
+        box->setProperty(ended_property, box->property(ended_property).toInt() + 1);
         const std::optional<Range> range = range_of(*box);
         // The value the edit started from: the box follows what is typed as it goes.
         const QVariant start = box->property(start_property);
@@ -135,8 +138,11 @@ bool NumberEntryGuard::eventFilter(QObject* watched, QEvent* event)
         // The box drops a keystroke its range cannot take without a word: look after it.
         QPointer<QAbstractSpinBox> watched_box(box);
         const QString before = box->text();
-        QTimer::singleShot(0, this, [this, watched_box, before, typed] {
-            if (watched_box == nullptr || watched_box->text() != before)
+        const int edit = box->property(ended_property).toInt();
+        QTimer::singleShot(0, this, [this, watched_box, before, typed, edit] {
+            // An edit that ended in the meantime put its own value back, which reads as unchanged.
+            if (watched_box == nullptr || watched_box->property(ended_property).toInt() != edit ||
+                watched_box->text() != before)
                 return;
             watched_box->setProperty(dropped_property, true);
             refuse(*watched_box, "\"" + typed + "\" was not taken: " + range_text(*range_of(*watched_box)) + ".");

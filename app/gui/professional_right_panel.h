@@ -67,6 +67,9 @@ public:
     void on_entity_deleted(int handle);
     void clear_all_entities();
     void schedule_update();
+    // Runs a scheduled update now, so that the tree holds every registered entity before it is
+    // read or written; does nothing when none is pending.
+    void flush_scheduled_update();
     void refresh_entity_data();
     void refresh();
     void refresh_entities();

@@ -163,6 +163,14 @@ void ProfessionalRightPanel::schedule_update()
     update_timer.start(100);
 }
 
+void ProfessionalRightPanel::flush_scheduled_update()
+{
+    if (update_timer.isActive()) {
+        update_timer.stop();
+        refresh_entity_data();
+    }
+}
+
 void ProfessionalRightPanel::refresh_entity_data()
 {
     populate_entities();

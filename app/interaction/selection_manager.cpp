@@ -15,16 +15,21 @@
 #include "gui/dock_widget_manager.h"
 #include "gui/enhanced_vtk_widget.h"
 #include "gui/model_tree_selection.h"
+#include "gui/professional_right_panel.h"
 #include "interaction/control_point_interaction.h"
 #include "interaction/entity_transformation_manager.h"
 
 #include <QDockWidget>
+#include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QScopeGuard>
 #include <QTreeWidget>
 
 #include <vtkActor.h>
 
 #include <algorithm>
+#include <malloc.h>
+#include <memory>
 #include <sstream>
 #include <unordered_set>
 
@@ -34,6 +39,42 @@ using debug_config::debug_success;
 using debug_config::debug_warn;
 
 namespace {
+
+// The progress of a long deletion: a window-modal bar once it has run for half a second, so that
+// the user sees it advance and the window takes no commands meanwhile. It is moved a few times a
+// second, not per entity: each move lets the window answer, and answering after every few
+// entities cost more than deleting them.
+class DeletionProgress {
+public:
+    DeletionProgress(QWidget* view, std::size_t total)
+    {
+        if (view != nullptr && total >= minimum_shown) {
+            dialog_ = std::make_unique<QProgressDialog>("Deleting entities…", QString(), 0, static_cast<int>(total),
+                                                        view->window());
+            dialog_->setWindowTitle("Delete Selected");
+            dialog_->setWindowModality(Qt::WindowModal);
+            dialog_->setMinimumDuration(500);
+            dialog_->setValue(0);
+            since_moved_.start();
+        }
+    }
+
+    void advance()
+    {
+        ++done_;
+        if (dialog_ && since_moved_.elapsed() >= move_interval_ms) {
+            dialog_->setValue(done_);
+            since_moved_.restart();
+        }
+    }
+
+private:
+    static constexpr std::size_t minimum_shown = 200;
+    static constexpr qint64 move_interval_ms = 100;
+    std::unique_ptr<QProgressDialog> dialog_;
+    QElapsedTimer since_moved_;
+    int done_ = 0;
+};
 
 // The user-visible texts of one picking mode.
 struct PickingTexts {
@@ -489,6 +530,13 @@ QTreeWidget* SelectionManager::_model_tree() const
     if (dock == nullptr || dock->widget() == nullptr) {
         return nullptr;
     }
+    // The tree is refreshed a moment after entities arrive: read or written before that, it would
+    // miss the newest ones, and a selection made then would select nothing.
+    if (auto* panel = dock->widget()->findChild<ProfessionalRightPanel*>()) {
+        panel->flush_scheduled_update();
+    } else if (auto* own = qobject_cast<ProfessionalRightPanel*>(dock->widget())) {
+        own->flush_scheduled_update();
+    }
     return dock->widget()->findChild<QTreeWidget*>("entity_tree");
 }
 
@@ -808,14 +856,26 @@ bool SelectionManager::delete_selected()
             log("❌ Entity deletion not available");
             return false;
         }
+        const std::unordered_set<int> doomed(handles.begin(), handles.end());
+        const std::size_t model_size = registry()->entities.size();
+        const bool everything = model_size > 1 && std::all_of(registry()->entities.begin(), registry()->entities.end(),
+                                                               [&](const auto& entry) { return doomed.contains(entry.first); });
+        if (everything && host_.confirm_delete_all && !host_.confirm_delete_all(model_size)) {
+            log("ℹ️ Delete cancelled; every entity is kept");
+            return true;
+        }
         // Deleted entities leave the selection first, so that no later render highlights them.
         auto& selection = view()->selected_handles;
-        const std::unordered_set<int> doomed(handles.begin(), handles.end());
         std::erase_if(selection, [&](int handle) { return doomed.contains(handle); });
         view()->render();
+        // The view draws once, when the deletion is done, not each time the progress lets it.
+        view()->hold_frames();
+        const auto drawn = qScopeGuard([this] { view()->release_frames(); });
+        DeletionProgress progress(view(), handles.size());
         int deleted = 0;
         std::vector<int> failed;
         for (const int handle : handles) {
+            progress.advance();
             const bool done = guarded::run_guarded<bool>(
                 [&] { return registry()->delete_entity(handle); },
                 [&](const std::string& error) {
@@ -830,6 +890,9 @@ bool SelectionManager::delete_selected()
         }
         _sync_viewport_multi_selection(selection);
         if (deleted > 0) {
+            // What the entities held is freed by now: the allocator gives the pages back, so that
+            // the process's memory falls with the model.
+            malloc_trim(0);
             log("🗑️ Deleted " + std::to_string(deleted) + " entities");
         }
         if (!failed.empty()) {

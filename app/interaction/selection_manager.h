@@ -34,6 +34,9 @@ struct SelectionHost {
     std::function<void(const std::string& message)> log;
     // Marks the model as holding unsaved changes.
     std::function<void()> mark_modified;
+    // Asked before a deletion takes every entity of the model (their count); deletes only on true.
+    // Without it, nothing is asked.
+    std::function<bool(std::size_t count)> confirm_delete_all;
 };
 
 // Selection and picking of the window: the picking modes of dialogs, the one entity selection kept

@@ -1,5 +1,7 @@
 #include "measurement/curve_distance_analyzer.h"
 
+#include "measurement/closest_curve_points.h"
+
 #include "binding/safe_tolvane.h"
 #include "support/guarded.h"
 #include "support/named_logger.h"
@@ -61,6 +63,31 @@ void collect_gaps(const DistanceAnalysisResult& analysis, double tolerance, bool
     }
 }
 
+std::vector<Eigen::Vector3d> as_vectors(const std::vector<Point3D>& points)
+{
+    std::vector<Eigen::Vector3d> vectors;
+    vectors.reserve(points.size());
+    for (const Point3D& point : points) {
+        vectors.push_back(point.to_array());
+    }
+    return vectors;
+}
+
+// The closest pair of two kernel curves; no value when either does not evaluate.
+std::optional<CurvePair> closest_on_curves(const SafeTolvane& kernel, int curve1, int curve2)
+{
+    const auto range1 = kernel.curve_parameter_range(curve1);
+    const auto range2 = kernel.curve_parameter_range(curve2);
+    if (!range1 || !range2) {
+        return std::nullopt;
+    }
+    const auto evaluated = [&kernel](int handle, const std::pair<double, double>& range) {
+        return EvaluatedCurve{[&kernel, handle](double t) { return kernel.curve_position(handle, t); }, range.first,
+                              range.second};
+    };
+    return closest_curve_points(evaluated(curve1, *range1), evaluated(curve2, *range2));
+}
+
 } // namespace
 
 void CurveDistanceAnalyzer::set_debug_mode(bool debug) { debug_mode = debug; }
@@ -95,13 +122,21 @@ DistanceAnalysisResult CurveDistanceAnalyzer::analyze_curve_distance(const std::
         if (index >= correspondence.parameters.size()) {
             return std::nullopt;
         }
-        const double t = correspondence.parameters[index].first;
-        return PointPair{*_get_point_at_parameter(curve1, t), *_get_point_at_parameter(curve2, t)};
+        // The sample on curve 1 and its nearest point on curve 2, each at its own parameter.
+        const auto [t1, t2] = correspondence.parameters[index];
+        return PointPair{*_get_point_at_parameter(curve1, t1), *_get_point_at_parameter(curve2, t2)};
     };
     // minmax_element gives the last of equal largest values; the first occurrence is wanted.
     const auto first_largest = std::find(distances.begin(), distances.end(), *largest);
     result.closest_point_pair = pair_at(static_cast<std::size_t>(smallest - distances.begin()));
     result.farthest_point_pair = pair_at(static_cast<std::size_t>(first_largest - distances.begin()));
+    // The samples miss by up to half a step where the curves cross or touch between them: the
+    // minimum is the polylines' own, and curves that cross report 0.
+    if (const auto exact = closest_polyline_pair(as_vectors(curve1_points), as_vectors(curve2_points));
+        exact && exact->distance <= result.min_distance) {
+        result.min_distance = exact->distance;
+        result.closest_point_pair = PointPair{Point3D::from_vector(exact->point_a), Point3D::from_vector(exact->point_b)};
+    }
 
     const double count = static_cast<double>(distances.size());
     result.average_distance = std::accumulate(distances.begin(), distances.end(), 0.0) / count;
@@ -164,7 +199,15 @@ DistanceAnalysisResult CurveDistanceAnalyzer::measure_curve_to_curve_distance(in
                 logger.debug("Extracted " + std::to_string(curve2.size()) + " points from curve " +
                              std::to_string(curve2_handle));
             }
-            return analyze_curve_distance(curve1, curve2, tolerance);
+            DistanceAnalysisResult result = analyze_curve_distance(curve1, curve2, tolerance);
+            // The curves themselves lie between their samples: the closest pair is followed onto them.
+            if (const auto exact = closest_on_curves(*tolvane, curve1_handle, curve2_handle);
+                exact && exact->distance < result.min_distance) {
+                result.min_distance = exact->distance;
+                result.closest_point_pair =
+                    PointPair{Point3D::from_vector(exact->point_a), Point3D::from_vector(exact->point_b)};
+            }
+            return result;
         },
         [&](const std::string& error) {
             logger.error("Error measuring distance between curves " + std::to_string(curve1_handle) + " and " +

@@ -23,7 +23,8 @@ using PointPair = std::pair<Point3D, Point3D>;
 using ParameterPair = std::pair<double, double>;
 
 struct DistanceAnalysisResult {
-    // Smallest per-sample distance.
+    // The distance of the closest pair: of the polylines over every pair of their segments, and of
+    // the curves themselves where they are given by handle.
     double min_distance = 0.0;
     // Symmetric Hausdorff distance between the two resampled lists (not the largest per-sample distance).
     double max_distance = 0.0;

@@ -7,7 +7,9 @@
 #include "support/named_logger.h"
 #include "support/text_format.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/list_rows.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFont>
@@ -112,7 +114,7 @@ void G1G2ConstraintTestDialog::create_widgets()
                               0, 2);
     neighbor_listbox = new QListWidget(selection);
     neighbor_listbox->setSelectionMode(QAbstractItemView::MultiSelection);
-    neighbor_listbox->setMaximumHeight(120);
+    list_rows::keep_rows(neighbor_listbox);
     selection_grid->addWidget(new QLabel("Neighbor Surfaces:", selection), 1, 0, Qt::AlignTop);
     selection_grid->addWidget(neighbor_listbox, 1, 1);
     auto* neighbor_buttons = new QVBoxLayout();
@@ -131,7 +133,7 @@ void G1G2ConstraintTestDialog::create_widgets()
         return combo;
     };
     phase_combo = add_option(0, "Test Phase:",
-                             {"Phase 1: Boundary Detection", "Phase 1: Constraint Extraction",
+                             {"Phase 1: Boundary Detection", "Phase 1: Constraint Extraction (Coming Soon)",
                               "Phase 2: Constraint Application (Coming Soon)",
                               "Phase 3: Quality Validation (Coming Soon)"});
     continuity_combo = add_option(1, "Continuity Level:", {"G0", "G1", "G2"});
@@ -197,9 +199,22 @@ void G1G2ConstraintTestDialog::update_surface_lists()
     for (const auto& entry : available_surfaces) {
         target_surface_combo->addItem(entry.second);
     }
+    list_neighbor_candidates();
+}
+
+void G1G2ConstraintTestDialog::list_neighbor_candidates()
+{
+    std::vector<int> chosen = get_selected_neighbor_handles();
     neighbor_listbox->clear();
-    for (const auto& entry : available_surfaces) {
-        neighbor_listbox->addItem(new QListWidgetItem(entry.second));
+    // A surface is no neighbour of itself: the target is not offered.
+    for (const auto& [handle, label] : available_surfaces) {
+        if (handle == target_surface_handle) {
+            continue;
+        }
+        auto* item = new QListWidgetItem(label);
+        item->setData(Qt::UserRole, handle);
+        neighbor_listbox->addItem(item);
+        item->setSelected(std::find(chosen.begin(), chosen.end(), handle) != chosen.end());
     }
 }
 
@@ -210,6 +225,7 @@ void G1G2ConstraintTestDialog::on_target_surface_selected()
         const auto& entry = available_surfaces[static_cast<std::size_t>(index)];
         target_surface_handle = entry.first;
         log_result("Target surface selected: " + entry.second);
+        list_neighbor_candidates();
     }
 }
 
@@ -226,11 +242,9 @@ std::vector<int> G1G2ConstraintTestDialog::get_selected_neighbor_handles() const
 {
     std::vector<int> handles;
     for (int row = 0; row < neighbor_listbox->count(); ++row) {
-        if (neighbor_listbox->item(row)->isSelected() && static_cast<std::size_t>(row) < available_surfaces.size()) {
-            const int handle = available_surfaces[static_cast<std::size_t>(row)].first;
-            if (handle != target_surface_handle) {
-                handles.push_back(handle);
-            }
+        const QListWidgetItem* item = neighbor_listbox->item(row);
+        if (item->isSelected() && item->data(Qt::UserRole).toInt() != target_surface_handle) {
+            handles.push_back(item->data(Qt::UserRole).toInt());
         }
     }
     return handles;

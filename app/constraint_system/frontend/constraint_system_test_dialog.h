@@ -53,6 +53,8 @@ public:
 
     void load_available_surfaces();
     void update_surface_lists();
+    // The neighbour list: every loaded surface but the target, the chosen ones kept chosen.
+    void list_neighbor_candidates();
     void on_target_surface_selected();
     void select_all_neighbors();
     void clear_all_neighbors();

@@ -1,4 +1,5 @@
 #include "dialogs/constrained_patches/boundary_constraint_widgets.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -24,7 +25,7 @@ QVBoxLayout* titled_layout(QWidget* editor, const QString& label)
 
 QDoubleSpinBox* component_box(double value, bool stepped)
 {
-    auto* box = new QDoubleSpinBox;
+    auto* box = new WholeValueSpinBox;
     box->setRange(-1000.0, 1000.0);
     box->setDecimals(6);
     if (stepped) {

@@ -9,6 +9,7 @@
 #include "entities/vtk_geometry_factory.h"
 #include "gui/enhanced_vtk_widget.h"
 #include "gui/text_tones.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <vtkActor.h>
 #include <vtkProperty.h>
@@ -172,7 +173,7 @@ QWidget* EnhancedCoonsPatchDialog::create_basic_tab()
 
     auto* parameters = new QGroupBox("Surface Parameters");
     auto* form = new QFormLayout(parameters);
-    tolerance_input = new QDoubleSpinBox;
+    tolerance_input = new WholeValueSpinBox;
     tolerance_input->setDecimals(9);
     tolerance_input->setRange(1e-9, 1e-3);
     tolerance_input->setValue(1e-6);

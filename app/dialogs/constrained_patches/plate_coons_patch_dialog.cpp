@@ -6,6 +6,7 @@
 #include "dialogs/network_surfaces/boundary_curve_selection.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "gui/text_tones.h"
+#include "gui/list_rows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -126,7 +127,7 @@ void PlateCoonsPatchDialog::create_curve_selection_section(QVBoxLayout* parent_l
     available_label->setStyleSheet("font-weight: bold; font-size: 10pt;");
     layout->addWidget(available_label);
     available_list = new QListWidget;
-    available_list->setMaximumHeight(120);
+    list_rows::keep_rows(available_list);
     layout->addWidget(available_list);
 
     auto* row = new QHBoxLayout;
@@ -159,7 +160,7 @@ void PlateCoonsPatchDialog::create_curve_selection_section(QVBoxLayout* parent_l
     selected_label->setStyleSheet("font-weight: bold; font-size: 10pt;");
     layout->addWidget(selected_label);
     selected_list = new QListWidget;
-    selected_list->setMaximumHeight(100);
+    list_rows::keep_rows(selected_list);
     layout->addWidget(selected_list);
     selection_status = new QLabel("Ready - Select 4 boundary curves");
     selection_status->setStyleSheet(ready_style());

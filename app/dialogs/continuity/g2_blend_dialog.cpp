@@ -8,6 +8,7 @@
 #include "dialogs/continuity/surface_pair_selector.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/text_tones.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,7 +81,7 @@ void JoinSurfacesDialog::setup_ui()
     continuity_combo->addItems({"G0 (Position)", "G1 (Tangent)", "G2 (Curvature)"});
     continuity_combo->setCurrentIndex(2);
     form->addRow("Continuity:", continuity_combo);
-    blend_length_spin = new QDoubleSpinBox;
+    blend_length_spin = new WholeValueSpinBox;
     blend_length_spin->setRange(0.1, 20.0);
     blend_length_spin->setSingleStep(0.5);
     blend_length_spin->setDecimals(2);

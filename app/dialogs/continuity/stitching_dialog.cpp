@@ -6,6 +6,7 @@
 #include "dialogs/continuity/continuity_services.h"
 #include "dialogs/continuity/surface_pair_selector.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -147,13 +148,13 @@ void SurfaceStitchingDialog::setup_ui()
     continuity_row->addWidget(continuity_combo);
     options_layout->addLayout(continuity_row);
     auto* tolerances = new QFormLayout;
-    position_tolerance = new QDoubleSpinBox;
+    position_tolerance = new WholeValueSpinBox;
     position_tolerance->setDecimals(6);
     position_tolerance->setRange(0.000001, 1.0);
     position_tolerance->setSingleStep(0.001);
     position_tolerance->setValue(0.001);
     tolerances->addRow("Position Tolerance:", position_tolerance);
-    angular_tolerance = new QDoubleSpinBox;
+    angular_tolerance = new WholeValueSpinBox;
     angular_tolerance->setRange(0.01, 10.0);
     angular_tolerance->setSingleStep(0.1);
     angular_tolerance->setValue(1.0);
@@ -161,7 +162,7 @@ void SurfaceStitchingDialog::setup_ui()
     options_layout->addLayout(tolerances);
     bridge_options = new QGroupBox("Bridge Options");
     auto* bridge_form = new QFormLayout(bridge_options);
-    tangent_scale = new QDoubleSpinBox;
+    tangent_scale = new WholeValueSpinBox;
     tangent_scale->setRange(0.1, 5.0);
     tangent_scale->setSingleStep(0.1);
     tangent_scale->setValue(1.0);

@@ -1,6 +1,7 @@
 #include "dialogs/curve_editing/blend_curves_dialog.h"
 
 #include "binding/safe_tolvane.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QButtonGroup>
 #include <QDoubleSpinBox>
@@ -29,7 +30,7 @@ BlendCurvesDialog::BlendCurvesDialog(VellaroApplication* app, const EntityTable*
     }
     continuity_group->button(1)->setChecked(true);
     rows->addRow(QStringLiteral("Continuity:"), continuity_row);
-    blend_length_spin = new QDoubleSpinBox;
+    blend_length_spin = new WholeValueSpinBox;
     blend_length_spin->setDecimals(3);
     blend_length_spin->setRange(0.01, 1000.0);
     blend_length_spin->setValue(1.0);

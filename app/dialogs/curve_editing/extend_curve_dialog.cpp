@@ -1,6 +1,7 @@
 #include "dialogs/curve_editing/extend_curve_dialog.h"
 
 #include "binding/safe_tolvane.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -21,7 +22,7 @@ ExtendCurveDialog::ExtendCurveDialog(VellaroApplication* app, const EntityTable*
     extension_method_combo->addItems({"Linear Extension", "Natural Extension"});
     extension_type_combo = new QComboBox;
     extension_type_combo->addItems({"End", "Start", "Both"});
-    length_spin = new QDoubleSpinBox;
+    length_spin = new WholeValueSpinBox;
     length_spin->setDecimals(3);
     length_spin->setRange(0.001, 1.0e6);
     length_spin->setValue(1.0);

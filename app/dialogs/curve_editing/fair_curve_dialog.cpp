@@ -1,6 +1,7 @@
 #include "dialogs/curve_editing/fair_curve_dialog.h"
 
 #include "binding/safe_tolvane.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +16,7 @@ namespace {
 
 QDoubleSpinBox* decimal_box(int decimals, double low, double high, double value)
 {
-    auto* box = new QDoubleSpinBox;
+    auto* box = new WholeValueSpinBox;
     box->setDecimals(decimals);
     box->setRange(low, high);
     box->setValue(value);

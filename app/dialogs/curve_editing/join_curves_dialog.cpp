@@ -1,6 +1,7 @@
 #include "dialogs/curve_editing/join_curves_dialog.h"
 
 #include "binding/safe_tolvane.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,7 +52,7 @@ JoinCurvesDialog::JoinCurvesDialog(VellaroApplication* app, const EntityTable* e
     join_method_combo->addItems({"Simple", "Blend", "Advanced"});
     continuity_combo = new QComboBox;
     continuity_combo->addItems({"G0", "G1", "G2"});
-    tolerance_spin = new QDoubleSpinBox;
+    tolerance_spin = new WholeValueSpinBox;
     tolerance_spin->setDecimals(6);
     tolerance_spin->setRange(1e-6, 100.0);
     tolerance_spin->setValue(0.01);

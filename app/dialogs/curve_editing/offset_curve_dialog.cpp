@@ -1,6 +1,7 @@
 #include "dialogs/curve_editing/offset_curve_dialog.h"
 
 #include "binding/safe_tolvane.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -20,7 +21,7 @@ OffsetCurveDialog::OffsetCurveDialog(VellaroApplication* app, const EntityTable*
     curve_choice = add_curve_choice(QStringLiteral("Select Curve to Offset"));
     auto* parameters = new QGroupBox(QStringLiteral("Offset Parameters"));
     auto* grid = new QGridLayout(parameters);
-    distance_spin = new QDoubleSpinBox;
+    distance_spin = new WholeValueSpinBox;
     distance_spin->setDecimals(3);
     distance_spin->setRange(0.001, 1.0e6);
     distance_spin->setValue(1.0);

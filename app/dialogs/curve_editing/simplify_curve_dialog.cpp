@@ -1,6 +1,7 @@
 #include "dialogs/curve_editing/simplify_curve_dialog.h"
 
 #include "binding/safe_tolvane.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -18,7 +19,7 @@ SimplifyCurveDialog::SimplifyCurveDialog(VellaroApplication* app, const EntityTa
     curve_choice = add_curve_choice(QStringLiteral("Select Curve to Simplify"));
     auto* parameters = new QGroupBox(QStringLiteral("Simplification Parameters"));
     auto* grid = new QGridLayout(parameters);
-    tolerance_spin = new QDoubleSpinBox;
+    tolerance_spin = new WholeValueSpinBox;
     tolerance_spin->setDecimals(6);
     tolerance_spin->setRange(0.000001, 1.0);
     tolerance_spin->setSingleStep(0.001);

@@ -1,6 +1,7 @@
 #include "dialogs/curve_editing/split_curve_dialog.h"
 
 #include "binding/safe_tolvane.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -16,7 +17,7 @@ SplitCurveDialog::SplitCurveDialog(VellaroApplication* app, const EntityTable* e
     curve_choice = add_curve_choice(QStringLiteral("Select Curve to Split"));
     auto* parameters = new QGroupBox(QStringLiteral("Split Parameters"));
     auto* rows = new QFormLayout(parameters);
-    parameter_spin = new QDoubleSpinBox;
+    parameter_spin = new WholeValueSpinBox;
     parameter_spin->setDecimals(4);
     parameter_spin->setRange(0.0, 1.0);
     parameter_spin->setSingleStep(0.05);

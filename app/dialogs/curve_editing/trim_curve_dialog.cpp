@@ -1,6 +1,7 @@
 #include "dialogs/curve_editing/trim_curve_dialog.h"
 
 #include "binding/safe_tolvane.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <Eigen/Geometry>
 
@@ -60,7 +61,7 @@ TrimCurveDialog::TrimCurveDialog(VellaroApplication* app, const EntityTable* ent
     intersection_mode_combo->setItemData(2, QStringLiteral("Only where the curves touch, their tangents parallel"),
                                          Qt::ToolTipRole);
     rows->addRow(QStringLiteral("Intersection Mode:"), intersection_mode_combo);
-    tolerance_spin = new QDoubleSpinBox;
+    tolerance_spin = new WholeValueSpinBox;
     tolerance_spin->setDecimals(8);
     tolerance_spin->setRange(1e-8, 1.0);
     tolerance_spin->setSingleStep(1e-6);

@@ -4,6 +4,7 @@
 #include "support/text_format.h"
 #include "dialogs/curves/point_text_parser.h"
 #include "gui/text_tones.h"
+#include "gui/list_rows.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -91,7 +92,7 @@ QGroupBox* ControlPointInputDialog::build_control_points_group(const QString& de
         heading->setStyleSheet("font-weight: bold; color: palette(window-text);");
         picking->addWidget(heading);
         picked_points_list = new QListWidget;
-        picked_points_list->setMaximumHeight(120);
+        list_rows::keep_rows(picked_points_list);
         picking->addWidget(picked_points_list);
         auto* buttons = new QHBoxLayout;
         start_picking_button = new QPushButton;

@@ -64,6 +64,15 @@ void CreateLineDialog::create_line()
 {
     run_create("line", [&] {
         const auto [start, end] = get_parameters();
+        // A line is valid only with its ends apart; a shorter one could not be drawn, measured or
+        // written to a file.
+        if (const double length = (end - start).norm(); !(length > minimum_direction_length)) {
+            show_critical("Invalid Input", QString("The start and end points must be more than %1 apart; they are "
+                                                   "%2 apart")
+                                               .arg(minimum_direction_length)
+                                               .arg(length, 0, 'g', 6));
+            return;
+        }
         debug_print("curve", "📐 Creating line from " + triple_text(start) + " to " + triple_text(end));
         finish_primitive(kernel->create_curve_line(start, end), "Line");
     });

@@ -5,6 +5,7 @@
 #include "core/application.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/text_tones.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -116,7 +117,7 @@ void CurveDialogBase::discard_kernel_object(int handle)
 
 QDoubleSpinBox* CurveDialogBase::coordinate_box(double value, double minimum, double maximum, int decimals)
 {
-    auto* box = new QDoubleSpinBox;
+    auto* box = new WholeValueSpinBox;
     box->setRange(minimum, maximum);
     box->setDecimals(decimals);
     box->setValue(value);

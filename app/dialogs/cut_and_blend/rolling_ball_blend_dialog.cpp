@@ -6,6 +6,7 @@
 #include "dialogs/surface_curves/run_progress.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
 #include "gui/text_tones.h"
+#include "gui/list_rows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -137,7 +138,7 @@ RollingBallBlendDialog::RollingBallBlendDialog(VellaroApplication* cad_app_, con
     auto* list_column = new QVBoxLayout;
     list_column->addWidget(new QLabel("Radius Control Points:"));
     radius_points_list = new QListWidget;
-    radius_points_list->setMaximumHeight(120);
+    list_rows::keep_rows(radius_points_list);
     radius_points_list->setStyleSheet("QListWidget { font-family: monospace; }");
     list_column->addWidget(radius_points_list);
     points_row->addLayout(list_column, 1);

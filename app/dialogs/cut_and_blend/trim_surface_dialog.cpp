@@ -4,12 +4,14 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "support/entity_types.h"
+#include "entities/entity_lifecycle_manager.h"
 #include "entities/vtk_geometry_factory.h"
 #include "dialogs/surface_curves/projection_direction_group.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
 #include "dialogs/cut_and_blend/cut_and_blend_services.h"
 #include "dialogs/surface_curves/run_progress.h"
 #include "gui/text_tones.h"
+#include "gui/list_rows.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -21,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -81,9 +84,20 @@ TrimSurfaceDialog::TrimSurfaceDialog(VellaroApplication* cad_app_)
     setWindowTitle("Trim Surface");
     setMinimumSize(500, 900);
     QVBoxLayout* layout = surface_curve_dialogs::form_layout(this, "Trim Surface");
+    // The wire page alone holds three lists and more groups than a screen's height: the form
+    // scrolls, so that no list is squeezed below its rows.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    auto* form = new QVBoxLayout(content);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(layout->spacing());
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
     surface_group =
         new SurfacePickGroup(surface_curve_dialogs::model_entities(cad_app), cad_app, this, " surfaces to trim");
-    layout->addWidget(surface_group);
+    form->addWidget(surface_group);
 
     auto* method = new QGroupBox("Trimming Method");
     auto* method_layout = new QVBoxLayout(method);
@@ -92,13 +106,13 @@ TrimSurfaceDialog::TrimSurfaceDialog(VellaroApplication* cad_app_)
     wire_radio = new QRadioButton("Wire-based (Boundary Curves)");
     method_layout->addWidget(rectangular_radio);
     method_layout->addWidget(wire_radio);
-    layout->addWidget(method);
+    form->addWidget(method);
 
     param_stack = new QStackedWidget;
     param_stack->addWidget(create_rectangular_parameters_page());
     param_stack->addWidget(create_wire_parameters_page());
-    layout->addWidget(param_stack);
-    layout->addWidget(create_advanced_options());
+    form->addWidget(param_stack, 1);
+    form->addWidget(create_advanced_options());
 
     status_label = new QLabel;
     status_label->setWordWrap(true);
@@ -184,7 +198,7 @@ QWidget* TrimSurfaceDialog::create_wire_parameters_page()
     boundary_layout->addWidget(new QLabel("Available Curves:"));
     available_curves_list = new QListWidget;
     available_curves_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    available_curves_list->setMaximumHeight(100);
+    list_rows::keep_rows(available_curves_list);
     boundary_layout->addWidget(available_curves_list);
     const auto add_row = [&](const QString& add_text, const QString& remove_text, QListWidget* target) {
         auto* row = new QHBoxLayout;
@@ -197,16 +211,17 @@ QWidget* TrimSurfaceDialog::create_wire_parameters_page()
         return row;
     };
     selected_outer_list = new QListWidget;
-    selected_outer_list->setMaximumHeight(80);
+    list_rows::keep_rows(selected_outer_list);
     selected_holes_list = new QListWidget;
-    selected_holes_list->setMaximumHeight(70);
+    list_rows::keep_rows(selected_holes_list);
     boundary_layout->addLayout(add_row("Add to Boundary →", "← Remove", selected_outer_list));
     boundary_layout->addWidget(new QLabel("Selected Boundary Curves (one closed loop):"));
     boundary_layout->addWidget(selected_outer_list);
     boundary_layout->addLayout(add_row("Add Hole Curves →", "← Remove Hole", selected_holes_list));
     boundary_layout->addWidget(new QLabel("Hole Curves (one closed loop, optional):"));
     boundary_layout->addWidget(selected_holes_list);
-    layout->addWidget(boundary);
+    // The page's extra height goes to the lists.
+    layout->addWidget(boundary, 1);
 
     auto* side = new QGroupBox("Trim Direction");
     auto* side_layout = new QVBoxLayout(side);
@@ -327,6 +342,8 @@ bool TrimSurfaceDialog::validate_inputs()
         text = "Please select at least one outer boundary curve";
     } else if (keep_outside_radio->isChecked() && selected_holes_list->count() > 0) {
         text = "Hole curves cannot be kept outside: remove them or keep the inside";
+    } else if (const QString open = open_loop_finding(); !open.isEmpty()) {
+        text = open;
     } else {
         valid = true;
         text = QString("Ready to create wire-trimmed surface (%1 boundary, %2 holes, keep %3)")
@@ -361,6 +378,30 @@ void TrimSurfaceDialog::remove_selected_from(QListWidget* list)
 {
     qDeleteAll(list->selectedItems());
     validate_inputs();
+}
+
+QString TrimSurfaceDialog::open_loop_finding() const
+{
+    QString error;
+    const auto projection = projection_direction(error);
+    // Along a direction the trim joins the projections, which exist only once it runs.
+    if (!projection || projection->projection_direction == "view" ||
+        projection->projection_direction == "custom_vector") {
+        return {};
+    }
+    const int base = *surface_group->current_surface();
+    const std::pair<const char*, const QListWidget*> loops[] = {{"The boundary", selected_outer_list},
+                                                                {"The hole", selected_holes_list}};
+    for (const auto& [which, list] : loops) {
+        const std::vector<int> curves = list_handles(*list);
+        const auto finding = curves.empty() ? std::nullopt
+                                            : kernel->wire_trim_loop_finding(base, curves, trimmed_surface_options());
+        if (finding && !finding->empty()) {
+            return QString("%1 does not make a closed loop on the surface: %2")
+                .arg(which, QString::fromStdString(*finding));
+        }
+    }
+    return {};
 }
 
 std::vector<int> TrimSurfaceDialog::list_handles(const QListWidget& list)
@@ -560,8 +601,14 @@ void TrimSurfaceDialog::create_trimmed_surface()
     }
     created_surface = handle;
     if (cad_app != nullptr) {
+        // The base lies where the trimmed surface lies: drawn too, the two flicker through each
+        // other. It stays in the model, hidden, for other trims.
+        if (cad_app->entity_lifecycle_manager != nullptr &&
+            cad_app->entity_lifecycle_manager->entities.contains(request->base)) {
+            cad_app->entity_lifecycle_manager->update_entity_visibility(request->base, false);
+        }
         cad_app->log_message("✅ Created trimmed surface " + std::to_string(handle) + " from surface " +
-                             std::to_string(request->base));
+                             std::to_string(request->base) + "; the base surface is hidden");
     }
     accept();
 }

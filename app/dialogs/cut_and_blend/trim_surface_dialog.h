@@ -75,6 +75,9 @@ public:
     static int build_trimmed_surface(SafeTolvane& kernel, const SurfaceTrimRequest& request, std::string& reason);
 
     static std::vector<int> list_handles(const QListWidget& list);
+    // Why the chosen boundary or hole curves do not close into a loop on the surface, as the
+    // kernel's trim would join them; empty when they close or when only the trim can tell.
+    QString open_loop_finding() const;
 
     VellaroApplication* cad_app;
     SafeTolvane* kernel;

@@ -6,6 +6,7 @@
 #include "entities/entity_lifecycle_manager.h"
 #include "dialogs/network_surfaces/boundary_curve_selection.h"
 #include "dialogs/surface_curves/viewport_picking.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -211,7 +212,7 @@ QWidget* CoonsPatchDialog::create_parameters_tab()
     // Only these three settings are taken by the kernel's Coons construction, so only they are offered.
     auto* group = new QGroupBox("Patch Parameters");
     auto* form = new QFormLayout(group);
-    corner_tolerance = new QDoubleSpinBox;
+    corner_tolerance = new WholeValueSpinBox;
     corner_tolerance->setRange(0.001, 1.0);
     corner_tolerance->setDecimals(4);
     corner_tolerance->setValue(0.01);
@@ -423,7 +424,10 @@ bool CoonsPatchDialog::check_corners()
         }
         details += "\n" + names.join(" and ") + (names.size() == 1 ? " runs" : " run") +
                    " the wrong way: reversed, the corners meet.";
-        reverse_button->setText("Reverse " + names.join(" and "));
+        // The button turns the model's own curves round, wherever else they are used.
+        reverse_button->setText("Reverse " + names.join(" and ") + " in the Model");
+        reverse_button->setToolTip("Reverses the model's curves themselves, not copies: their direction changes "
+                                   "wherever they are used");
         reverse_button->setVisible(cad_app != nullptr && cad_app->entity_lifecycle_manager != nullptr);
     } else {
         details += "\nU0 and U1 run from V0 to V1, V0 and V1 from U0 to U1; no reversal makes these curves meet in "
@@ -446,6 +450,8 @@ void CoonsPatchDialog::reverse_wrong_way_boundaries()
                          "The curve of " + slot_label(slot) + " could not be reversed; it is as it was.");
             break;
         }
+        cad_app->log_message("↔️ Curve " + std::to_string(handle) + " (" + slot_label(slot).toStdString() +
+                             ") reversed in the model");
     }
     update_validation_status();
 }

@@ -4,6 +4,7 @@
 #include "core/application.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "gui/text_tones.h"
+#include "gui/list_rows.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,7 +25,7 @@ const char* const family_names[2] = {"U", "V"};
 QListWidget* model_curves_list(VellaroApplication* cad_app, const SafeTolvane& kernel)
 {
     auto* list = new QListWidget;
-    list->setMaximumHeight(150);
+    list_rows::keep_rows(list);
     for (const auto& [handle, entity] : surface_curve_dialogs::model_entities(cad_app)) {
         if (kernel.handle_kind(handle) != kernel_handles::HandleKind::curve) {
             continue;
@@ -81,7 +82,7 @@ QWidget* CurveNetworkDialog::create_family_column(Family family)
     caption->setStyleSheet("font: bold 10px;");
     layout->addWidget(caption);
     family_lists[family] = new QListWidget;
-    family_lists[family]->setMaximumHeight(120);
+    list_rows::keep_rows(family_lists[family]);
     layout->addWidget(family_lists[family]);
     auto* row = new QHBoxLayout;
     auto* add = new QPushButton("Add Selected");

@@ -5,6 +5,8 @@
 #include "dialogs/network_surfaces/curve_network_dialog.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "gui/text_tones.h"
+#include "gui/list_rows.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -60,7 +62,7 @@ G2MultiPatchDialog::G2MultiPatchDialog(VellaroApplication* cad_app_, const QStri
     selection_layout->addWidget(pick_button);
     selection_layout->addWidget(new QLabel("Selected Curves:"));
     selected_list = new QListWidget;
-    selected_list->setMaximumHeight(150);
+    list_rows::keep_rows(selected_list);
     selection_layout->addWidget(selected_list);
     layout->addWidget(selection);
 
@@ -79,7 +81,7 @@ G2MultiPatchDialog::G2MultiPatchDialog(VellaroApplication* cad_app_, const QStri
     // is where curve ends count as one node.
     auto* options = new QGroupBox("Surface Options");
     auto* form = new QFormLayout(options);
-    tolerance_spin = new QDoubleSpinBox;
+    tolerance_spin = new WholeValueSpinBox;
     tolerance_spin->setDecimals(8);
     tolerance_spin->setRange(1e-8, 1e-3);
     tolerance_spin->setValue(1e-6);

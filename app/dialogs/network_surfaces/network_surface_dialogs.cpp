@@ -2,6 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "support/entity_types.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <Eigen/Core>
 
@@ -27,7 +28,7 @@ ThroughCurveNetworkDialog::ThroughCurveNetworkDialog(VellaroApplication* cad_app
 {
     auto* parameters = new QGroupBox("Network Parameters");
     auto* form = new QFormLayout(parameters);
-    tolerance_spinbox = new QDoubleSpinBox;
+    tolerance_spinbox = new WholeValueSpinBox;
     tolerance_spinbox->setDecimals(8);
     tolerance_spinbox->setRange(1e-8, 0.01);
     tolerance_spinbox->setValue(1e-6);

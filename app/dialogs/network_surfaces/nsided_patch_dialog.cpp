@@ -7,6 +7,8 @@
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "core/nsided_patch_manager.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/list_rows.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -104,7 +106,7 @@ QWidget* NSidedPatchDialog::create_boundary_group()
     hint->setStyleSheet("color: palette(window-text); padding: 5px;");
     layout->addWidget(hint);
     boundary_list = new QListWidget;
-    boundary_list->setMaximumHeight(150);
+    list_rows::keep_rows(boundary_list);
     boundary_list->setAlternatingRowColors(true);
     layout->addWidget(boundary_list);
     auto* row = new QHBoxLayout;
@@ -164,7 +166,7 @@ QWidget* NSidedPatchDialog::create_strategy_group()
     optimization_iterations->setValue(10);
     optimization_iterations->setToolTip("Iterations for center point optimization");
     form->addRow("Optimization Iterations:", optimization_iterations);
-    boundary_tolerance = new QDoubleSpinBox;
+    boundary_tolerance = new WholeValueSpinBox;
     boundary_tolerance->setDecimals(6);
     boundary_tolerance->setRange(1e-6, 1.0);
     boundary_tolerance->setValue(0.001);

@@ -4,6 +4,7 @@
 #include "core/application.h"
 #include "support/debug_config.h"
 #include "dialogs/point_interpolation/point_creation_support.h"
+#include "gui/list_rows.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -79,11 +80,11 @@ QString engine_failure_reason(int code)
     }
 }
 
-QListWidget* point_list(int maximum_height)
+QListWidget* point_list()
 {
     auto* list = new QListWidget;
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setMaximumHeight(maximum_height);
+    list_rows::keep_rows(list);
     return list;
 }
 
@@ -226,7 +227,7 @@ QWidget* SurfaceFromPointsConstrainedDialog::setup_fit_points_tab()
     add_button(buttons, "Add Fit Point", this, [this] { add_fit_point(); });
     add_button(buttons, "Generate Test Grid", this, [this] { generate_fit_test_grid(); });
     fit_layout->addLayout(buttons);
-    add_list_block<Eigen::Vector3d>(fit_layout, this, fit_points, point_list(120), "Fit Points: ", &point_text);
+    add_list_block<Eigen::Vector3d>(fit_layout, this, fit_points, point_list(), "Fit Points: ", &point_text);
     return fit_widget;
 }
 
@@ -240,7 +241,7 @@ QWidget* SurfaceFromPointsConstrainedDialog::setup_interp_points_tab()
     add_button(buttons, "Add Interp Point", this, [this] { add_interp_point(); });
     add_button(buttons, "Generate Test Points", this, [this] { generate_interp_test_points(); });
     interp_layout->addLayout(buttons);
-    add_list_block<Eigen::Vector3d>(interp_layout, this, interp_points, point_list(120), "Interp Points: ",
+    add_list_block<Eigen::Vector3d>(interp_layout, this, interp_points, point_list(), "Interp Points: ",
                                     &point_text);
     return interp_widget;
 }

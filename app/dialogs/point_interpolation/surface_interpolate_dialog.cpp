@@ -5,6 +5,8 @@
 #include "support/debug_config.h"
 #include "dialogs/point_interpolation/point_creation_support.h"
 #include "dialogs/point_reconstruction/point_file_import.h"
+#include "gui/list_rows.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -71,7 +73,7 @@ void SurfaceFromPointsInterpolateDialog::setup_ui()
     points_layout->addLayout(button_layout);
     points_list = new QListWidget;
     points_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    points_list->setMaximumHeight(150);
+    list_rows::keep_rows(points_list);
     points_layout->addWidget(points_list);
     manual_count_label = new QLabel("Manual Points: 0");
     points = {{}, points_list, manual_count_label, "Manual Points: ", &point_text};
@@ -90,7 +92,7 @@ void SurfaceFromPointsInterpolateDialog::setup_ui()
     v_count_spinbox = int_box(3, 20, 4);
     u_degree_spinbox = int_box(1, 5, 3);
     v_degree_spinbox = int_box(1, 5, 3);
-    tolerance_spinbox = new QDoubleSpinBox;
+    tolerance_spinbox = new WholeValueSpinBox;
     tolerance_spinbox->setDecimals(12);
     tolerance_spinbox->setRange(1e-12, 0.001);
     tolerance_spinbox->setSingleStep(1e-07);

@@ -12,6 +12,7 @@
 #include "dialogs/point_reconstruction/reconstruction_worker.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/text_tones.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -104,7 +105,7 @@ QComboBox* choice_combo(const Choice* first, const Choice* last)
 // Decimals before range and value, so each value shows as given.
 QDoubleSpinBox* spin(int decimals, double low, double high, double value, double step, const QString& suffix = {})
 {
-    auto* box = new QDoubleSpinBox;
+    auto* box = new WholeValueSpinBox;
     box->setDecimals(decimals);
     box->setRange(low, high);
     box->setValue(value);
@@ -264,7 +265,7 @@ void ZevovidOzidur4Dialog::setup_data_tab()
     left_layout->addWidget(points_group);
     layout->addWidget(left, 2);
 
-    auto* right = new QGroupBox("Data Analysis & Preprocessing");
+    auto* right = new QGroupBox("Data Analysis && Preprocessing");
     auto* right_layout = new QVBoxLayout(right);
     auto* outlier_group = new QGroupBox("Outlier Detection");
     auto* outlier_layout = new QFormLayout(outlier_group);

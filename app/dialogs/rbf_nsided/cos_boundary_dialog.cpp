@@ -5,6 +5,7 @@
 #include "support/debug_config.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/text_tones.h"
+#include "gui/list_rows.h"
 
 #include <QButtonGroup>
 #include <QDoubleSpinBox>
@@ -57,7 +58,7 @@ void COSBoundarySelectionDialog::create_widgets()
     auto* surfaces_group = new QGroupBox(QStringLiteral("Available Surfaces"));
     auto* surfaces_layout = new QVBoxLayout(surfaces_group);
     surface_list = new QListWidget;
-    surface_list->setMaximumHeight(200);
+    list_rows::keep_rows(surface_list);
     surfaces_layout->addWidget(surface_list);
     layout->addWidget(surfaces_group);
 

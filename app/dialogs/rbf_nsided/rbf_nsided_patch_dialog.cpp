@@ -6,6 +6,7 @@
 #include "dialogs/rbf_nsided/cos_boundary_dialog.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/text_tones.h"
+#include "gui/list_rows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -160,7 +161,7 @@ void RBFNSidedPatchDialog::create_widgets()
     auto* selected_group = new QGroupBox(QStringLiteral("Selected Boundary Curves"));
     auto* selected_layout = new QVBoxLayout(selected_group);
     selected_list = new QListWidget;
-    selected_list->setMaximumHeight(150);
+    list_rows::keep_rows(selected_list);
     selected_layout->addWidget(selected_list);
     scroll_layout->addWidget(selected_group);
     scroll_layout->addWidget(create_parameters_group());
@@ -202,7 +203,7 @@ QWidget* RBFNSidedPatchDialog::create_curves_group()
     auto* group = new QGroupBox(QStringLiteral("Available Curves"));
     auto* layout = new QVBoxLayout(group);
     available_list = new QListWidget;
-    available_list->setMaximumHeight(150);
+    list_rows::keep_rows(available_list);
     layout->addWidget(available_list);
     auto* controls = new QHBoxLayout;
     const std::pair<const char*, void (RBFNSidedPatchDialog::*)()> buttons[] = {

@@ -4,6 +4,7 @@
 #include "core/application.h"
 #include "dialogs/surface_curves/run_progress.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -84,7 +85,7 @@ QVBoxLayout* form_layout(QDialog* dialog, const QString& heading)
 
 QDoubleSpinBox* number_box(double low, double high, double value, int decimals, double step)
 {
-    auto* box = new QDoubleSpinBox;
+    auto* box = new WholeValueSpinBox;
     box->setRange(low, high);
     box->setDecimals(decimals);
     box->setSingleStep(step);

@@ -6,6 +6,8 @@
 #include "dialogs/surface_curves/surface_pick_group.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/list_rows.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -90,7 +92,7 @@ IntersectionCurvesDialog::IntersectionCurvesDialog(VellaroApplication* cad_app_)
     int column = 0;
     for (QListWidget* list : {surface1_list, surface2_list}) {
         list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setMaximumHeight(120);
+        list_rows::keep_rows(list);
         selection_grid->addWidget(list, 1, column++);
     }
     column = 0;
@@ -108,7 +110,7 @@ IntersectionCurvesDialog::IntersectionCurvesDialog(VellaroApplication* cad_app_)
     auto* parameters_grid = new QGridLayout(parameters);
     parameters_grid->addWidget(new QLabel("Tolerance:"), 0, 0);
     auto* tolerance_row = new QHBoxLayout;
-    tolerance_spin = new QDoubleSpinBox;
+    tolerance_spin = new WholeValueSpinBox;
     tolerance_spin->setRange(0.001, 1.0);
     tolerance_spin->setDecimals(4);
     tolerance_spin->setSingleStep(0.001);

@@ -12,6 +12,8 @@
 #include "entities/vtk_geometry_factory.h"
 #include "gui/enhanced_vtk_widget.h"
 #include "gui/text_tones.h"
+#include "gui/list_rows.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <vtkCamera.h>
 #include <vtkRenderer.h>
@@ -177,7 +179,7 @@ void ProjectCurveDialog::build_selection_panel(QWidget* panel)
         group_layout->addWidget(new QLabel(prompt));
         list = new QListWidget;
         list->setSelectionMode(QAbstractItemView::MultiSelection);
-        list->setMaximumHeight(120);
+        list_rows::keep_rows(list);
         group_layout->addWidget(list);
         auto* row = new QHBoxLayout;
         button = new QPushButton(button_text);
@@ -226,7 +228,7 @@ void ProjectCurveDialog::build_options_panel(QWidget* panel)
     fitting_combo = new QComboBox;
     fitting_combo->addItems({"Loose (Fewer control points)", "Tight (Exact fit)", "Adaptive (Automatic)"});
     form->addRow("Fitting Method:", fitting_combo);
-    tolerance_spin = new QDoubleSpinBox;
+    tolerance_spin = new WholeValueSpinBox;
     tolerance_spin->setRange(0.0001, 10.0);
     tolerance_spin->setDecimals(4);
     tolerance_spin->setSingleStep(0.001);

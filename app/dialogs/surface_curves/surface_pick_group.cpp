@@ -5,6 +5,7 @@
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/text_tones.h"
+#include "gui/list_rows.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -48,7 +49,7 @@ SurfacePickGroup::SurfacePickGroup(const std::map<int, VellaroSafeEntity>& entit
     auto* layout = new QVBoxLayout(this);
     surface_list = new QListWidget;
     surface_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    surface_list->setMaximumHeight(150);
+    list_rows::keep_rows(surface_list);
     layout->addWidget(surface_list);
     auto* row = new QHBoxLayout;
     pick_surface_button = new QPushButton("Pick from Viewport");

@@ -7,6 +7,7 @@
 #include "dialogs/surface_edit/surface_reload.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/text_tones.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,7 +39,7 @@ constexpr std::array<Algorithm, 4> algorithms = {{
 QDoubleSpinBox* make_double_spin(QWidget* parent, double minimum, double maximum, double step, double value,
                                  int decimals)
 {
-    auto* spin = new QDoubleSpinBox(parent);
+    auto* spin = new WholeValueSpinBox(parent);
     spin->setDecimals(decimals);
     spin->setRange(minimum, maximum);
     spin->setSingleStep(step);

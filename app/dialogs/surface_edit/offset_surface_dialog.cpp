@@ -2,6 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "support/debug_config.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -14,7 +15,7 @@ OffsetSurfaceDialog::OffsetSurfaceDialog(VellaroApplication* application)
 {
     setMinimumSize(500, 550);
     auto* grid = new QGridLayout;
-    distance_spin = new QDoubleSpinBox(this);
+    distance_spin = new WholeValueSpinBox(this);
     distance_spin->setDecimals(2);
     distance_spin->setMinimum(0.01);
     distance_spin->setValue(1.0);

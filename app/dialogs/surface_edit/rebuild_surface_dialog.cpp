@@ -2,6 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "support/debug_config.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,7 +33,7 @@ QSpinBox* make_spin(QWidget* parent, int minimum, int maximum, int value)
 QDoubleSpinBox* make_real_spin(QWidget* parent, double minimum, double maximum, double value, int decimals,
                                const QString& suffix)
 {
-    auto* spin = new QDoubleSpinBox(parent);
+    auto* spin = new WholeValueSpinBox(parent);
     spin->setDecimals(decimals);
     spin->setRange(minimum, maximum);
     spin->setValue(value);

@@ -4,6 +4,7 @@
 #include "core/application.h"
 #include "support/debug_config.h"
 #include "dialogs/surface_edit/surface_choice.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,12 +45,12 @@ SimplifySurfaceDialog::SimplifySurfaceDialog(VellaroApplication* application)
     method_combo->addItem("Tolerance Based", "tolerance");
     method_combo->addItem("Control Point Reduction", "control_points");
     method_combo->addItem("Degree Reduction", "degree");
-    position_tolerance_spin = new QDoubleSpinBox(parameters);
+    position_tolerance_spin = new WholeValueSpinBox(parameters);
     position_tolerance_spin->setDecimals(4);
     position_tolerance_spin->setRange(0.0001, 10.0);
     position_tolerance_spin->setSingleStep(0.01);
     position_tolerance_spin->setValue(0.01);
-    angular_tolerance_spin = new QDoubleSpinBox(parameters);
+    angular_tolerance_spin = new WholeValueSpinBox(parameters);
     angular_tolerance_spin->setDecimals(2);
     angular_tolerance_spin->setRange(0.01, 45.0);
     angular_tolerance_spin->setValue(1.0);

@@ -2,6 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "support/debug_config.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -38,7 +39,7 @@ SurfaceExtensionDialog::SurfaceExtensionDialog(VellaroApplication* application)
     auto* lengths = new QGroupBox("Extension Parameters", this);
     auto* length_grid = new QGridLayout(lengths);
     for (std::size_t side = 0; side < length_spins.size(); ++side) {
-        length_spins[side] = new QDoubleSpinBox(lengths);
+        length_spins[side] = new WholeValueSpinBox(lengths);
         length_spins[side]->setDecimals(2);
         length_spins[side]->setMinimum(0.0);
         length_grid->addWidget(new QLabel(side_labels[side], lengths), static_cast<int>(side), 0);

@@ -2,6 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -88,7 +89,7 @@ void VectorFields::set(const Eigen::Vector3d& value)
 
 QDoubleSpinBox* make_spin(double low, double high, int decimals, double initial)
 {
-    auto* spin = new QDoubleSpinBox;
+    auto* spin = new WholeValueSpinBox;
     spin->setRange(low, high);
     spin->setDecimals(decimals);
     spin->setValue(initial);

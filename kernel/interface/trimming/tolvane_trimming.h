@@ -144,6 +144,7 @@ TOLVANE_API int get_intersection_debug_info(char* buffer, int buffer_size);
 #define TOLVANE_TRIM_BAD_RESOLUTION (-3)
 #define TOLVANE_TRIM_BUFFERS_TOO_SMALL (-6)
 #define TOLVANE_TRIM_LOOPS_CROSS (-7)
+#define TOLVANE_TRIM_LOOP_OPEN 0
 #define TOLVANE_TRIM_BASE_UNKNOWN_HANDLE (-2)
 #define TOLVANE_TRIM_BASE_NOT_STORED (-5)
 #define TOLVANE_TRIM_BASE_EXCEPTION (-8)
@@ -172,6 +173,14 @@ TOLVANE_API int create_rectangular_trimmed_surface(int base_surface_handle, doub
 TOLVANE_API int create_wire_trimmed_surface(int base_surface_handle, int num_outer_curves, int* outer_curve_handles,
                                             int num_inner_loops, int* inner_loop_sizes, int* inner_curve_handles,
                                             const TOLVANE_TRIMMED_SURFACE_OPTIONS* options);
+/* check_wire_trim_loop: whether the curves, in loop order, close into one loop over the base the   */
+/* way create_wire_trimmed_surface joins them under options (the same projection, join gap and      */
+/* healing), without making a surface. 1 the loop closes; TOLVANE_TRIM_LOOP_OPEN (0) it does not,   */
+/* the reason (a gap and the distances it misses, or a curve that does not reach the surface) in    */
+/* the last error; -1 unknown base, -2 no curves or a null pointer, -3 options refused, -5 an       */
+/* exception.                                                                                       */
+TOLVANE_API int check_wire_trim_loop(int base_surface_handle, int curve_count, const int* curve_handles,
+                                     const TOLVANE_TRIMMED_SURFACE_OPTIONS* options);
 TOLVANE_API int create_trimmed_surface_with_circular_hole(int base_surface_handle, double hole_center_u,
                                                           double hole_center_v, double hole_radius,
                                                           const TOLVANE_TRIMMED_SURFACE_OPTIONS* options);

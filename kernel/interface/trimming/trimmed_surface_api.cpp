@@ -417,6 +417,26 @@ TOLVANE_API int create_wire_trimmed_surface(int base_surface_handle, int num_out
     });
 }
 
+TOLVANE_API int check_wire_trim_loop(int base_surface_handle, int curve_count, const int* curve_handles,
+                                     const torvex::TrimmedSurfaceOptions* options)
+{
+    return runGuarded("Exception in check_wire_trim_loop", TOLVANE_TRIM_EXCEPTION, [&] {
+        auto base = orn_internal::getSurfaceShared<Surface>(base_surface_handle);
+        if (base == nullptr)
+            return fail(TOLVANE_TRIM_UNKNOWN_BASE, "Invalid base surface handle");
+        if (curve_count < 1 || curve_handles == nullptr)
+            return fail(TOLVANE_TRIM_BAD_OUTER_CURVES, "A loop needs at least one curve");
+        if (!usableOptions(options))
+            return fail(TOLVANE_TRIM_OPTIONS_REFUSED, "position_tolerance must be positive and finite");
+        // The very join the trim makes, so that a loop called closed here is one the trim takes.
+        const LoopBuild loop = chainLoop({curve_handles, curve_handles + curve_count}, base_surface_handle,
+                                         joiningOver(*base, convertOptions(options)));
+        if (!loop.error.empty())
+            return fail(TOLVANE_TRIM_LOOP_OPEN, loop.error);
+        return 1;
+    });
+}
+
 TOLVANE_API int create_trimmed_surface_with_circular_hole(int base_surface_handle, double hole_center_u,
                                                           double hole_center_v, double hole_radius,
                                                           const torvex::TrimmedSurfaceOptions* options)

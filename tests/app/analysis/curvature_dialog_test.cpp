@@ -334,6 +334,13 @@ TEST_F(CurvatureDialogTest, EveryAnalysisActionReachesItsHandler)
         }
         window_->handle_action(action.id);
         const std::string status = status_text();
+        // A report's figure stays on the status bar after its command completes.
+        if (entry->handler == "show_memory_usage" || entry->handler == "show_kernel_statistics") {
+            EXPECT_TRUE(status.starts_with(entry->handler == "show_memory_usage" ? "📊 Memory Usage: "
+                                                                                 : "🔢 Kernel Statistics:"))
+                << status;
+            continue;
+        }
         EXPECT_TRUE(status == std::string(action.id) + " completed" ||
                     status.starts_with(std::string(action.id) + " failed"))
             << status;

@@ -3,7 +3,12 @@
 // derivatives, independently of the tool.
 #include "boundary_constraint_tool_support.h"
 
+#include "boundary_visualization_tool/boundary_plot_view.h"
+
 #include <QCheckBox>
+#include <vtkActor2DCollection.h>
+#include <vtkRenderer.h>
+#include <QLabel>
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -59,6 +64,24 @@ TEST_F(BoundaryConstraintWorkflow, G1ClosesATwentyDegreeCrease)
     EXPECT_TRUE(logged(QString("✅ Modified surface %1 refreshed in viewport and model explorer").arg(edit)));
 }
 
+// The tool's tabs number its steps its own way; its pages and its plot say so before anything is
+// extracted.
+TEST_F(BoundaryConstraintWorkflow, EveryStepIsHeadedInTheToolsOwnNumbering)
+{
+    registered(make_patch(flat_point), "bspline_surface");
+    registered(make_patch(inner_crease_point), "bspline_surface");
+    step_widgets::offered() = {};
+    open_tool();
+    QStringList headings;
+    for (const QLabel* title : dialog->findChildren<QLabel*>("instructions_title")) {
+        headings << title->text();
+    }
+    EXPECT_TRUE(headings.contains("Step 2: Configure Constraints")) << headings.join(", ").toStdString();
+    EXPECT_FALSE(headings.contains("Step 3: Configure Constraints"));
+    EXPECT_EQ(dialog->tab_widget->tabText(1), "2. Configure");
+    EXPECT_GT(dialog->canvas->renderer()->GetActors2D()->GetNumberOfItems(), 0) << "the empty plot says what fills it";
+}
+
 TEST_F(BoundaryConstraintWorkflow, G2EvensOutACurvatureJump)
 {
     const int constraint = registered(make_patch(flat_point), "bspline_surface");
@@ -89,6 +112,8 @@ TEST_F(BoundaryConstraintWorkflow, RunReportedAsFailedPutsEveryControlPointBack)
     const int edit = configure_g1_on_crease();
     const PointRows before = net_of(edit);
     ASSERT_TRUE(dialog->extracted_constraints);
+    // A run put back exactly changes nothing the document holds: the registry hears of no change.
+    QSignalSpy changed(window_->entity_lifecycle_manager.get(), &EntityLifecycleManager::properties_updated);
     // Two samples hold the corners only: the kernel moves the net, and the surface as written back
     // is judged on the whole boundary and its sides (here it moved its edges), so the run fails.
     dialog->extracted_constraints->erase(dialog->extracted_constraints->begin() + 2, dialog->extracted_constraints->end());
@@ -97,13 +122,21 @@ TEST_F(BoundaryConstraintWorkflow, RunReportedAsFailedPutsEveryControlPointBack)
     EXPECT_TRUE(logged("   • Samples along it: 2"));
     EXPECT_TRUE(logged("✅ REAL CONSTRAINT SYSTEM: Successfully applied G1 constraints")) << "the kernel moved the net";
     EXPECT_TRUE(logged(") - judged failed")) << log_text();
-    EXPECT_EQ(dialog->constraint_status_label->text(), "Status: ❌ Constraint application failed") << log_text();
+    // Why it failed is in the visible result, with the figures measured along the boundary.
+    const QString status = dialog->constraint_status_label->text();
+    EXPECT_TRUE(status.startsWith("Status: ❌ Constraint application failed: ")) << status.toStdString();
+    EXPECT_TRUE(status.endsWith(" - judged failed")) << status.toStdString();
     EXPECT_EQ(net_of(edit), before) << "every control point back, exactly";
     EXPECT_FALSE(logged("applied successfully"));
     const QString summary = dialog->constraint_results_area->toPlainText();
     EXPECT_TRUE(summary.contains("   • Success: False"));
-    EXPECT_TRUE(summary.contains("   • Residual Error: inf"));
+    EXPECT_TRUE(summary.contains("   • Residual Error: n/a")) << "no figure was measured on a kept result";
+    EXPECT_TRUE(summary.contains("   • Constraint Satisfaction: not met as measured (the kernel reported "))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains("   • Why It Failed: ")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(" - judged failed")) << summary.toStdString();
     EXPECT_TRUE(summary.contains("restored: every control point as before"));
+    EXPECT_EQ(changed.count(), 0) << "the document would ask to save a model nothing changed";
     EXPECT_FALSE(summary.contains("successfully"));
     EXPECT_EQ(dialog->success_indicator->text(), "❌ Failed");
     expect_drawing_follows_kernel(edit);

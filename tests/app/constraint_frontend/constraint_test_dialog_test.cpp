@@ -87,7 +87,10 @@ TEST_F(ConstraintTestDialog, ListsTheSurfacesAndRunsBoundaryDetection)
     ASSERT_EQ(dialog.available_surfaces.size(), 3u) << "the curve is not listed";
     EXPECT_EQ(dialog.available_surfaces[1].first, second);
     EXPECT_EQ(dialog.target_surface_combo->count(), 3);
-    EXPECT_EQ(dialog.neighbor_listbox->count(), 3);
+    ASSERT_EQ(dialog.neighbor_listbox->count(), 2) << "the target is no neighbour of itself";
+    for (int row = 0; row < dialog.neighbor_listbox->count(); ++row) {
+        EXPECT_NE(dialog.neighbor_listbox->item(row)->data(Qt::UserRole).toInt(), first);
+    }
     EXPECT_EQ(dialog.continuity_combo->currentText(), "G1");
     EXPECT_EQ(dialog.target_surface_handle, first);
     EXPECT_TRUE(log(dialog).endsWith("✅ Loaded 3 available surfaces"));
@@ -119,6 +122,7 @@ TEST_F(ConstraintTestDialog, PreconditionsAndPlaceholderPhases)
         {3, "⏳ Phase 3 coming soon - quality validation not yet implemented"}};
     for (const auto& [index, expected] : phases) {
         dialog.phase_combo->setCurrentIndex(index);
+        EXPECT_TRUE(dialog.phase_combo->currentText().endsWith("(Coming Soon)")) << "marked as not built yet";
         dialog.run_test();
         EXPECT_TRUE(log(dialog).contains(expected)) << expected.toStdString();
     }

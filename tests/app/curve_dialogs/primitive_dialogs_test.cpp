@@ -1,3 +1,4 @@
+#include "gui/status_system.h"
 #include "curve_dialogs/curve_dialogs_test_support.h"
 
 #include "dialogs/curves/cone_dialog.h"
@@ -329,6 +330,26 @@ TEST_F(PrimitiveDialogsTest, AnEllipseLiesInTheTypedPlaneWithItsLongerAxisAlongT
 
 // Refusals of the primitive dialogs: each shows its box, stays open, and the kernel and the registry
 // keep what they had.
+// A minus typed into the radius is not dropped to leave a radius of 2: the value is refused whole,
+// the window says why, and the radius stays as it was.
+TEST_F(PrimitiveDialogsTest, ATypedNegativeRadiusIsRefusedWhole)
+{
+    CreateCircleDialog dialog(window_.get());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QDoubleSpinBox* radius = dialog.radius;
+    const double before = radius->value();
+    radius->setFocus();
+    radius->selectAll();
+    QTest::keyClicks(radius, "-2");
+    EXPECT_EQ(radius->cleanText(), "-2");
+    QTest::keyClick(radius, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(radius->value(), before);
+    const std::string status = window_->status_system->current_message().toStdString();
+    EXPECT_NE(status.find("-2.0 is out of range"), std::string::npos) << status;
+    EXPECT_NE(dialog.result(), QDialog::Accepted) << "Enter on a refused value made the circle";
+}
+
 TEST_F(PrimitiveDialogsTest, ARefusedPrimitiveLeavesTheModelAsItWas)
 {
     SafeTolvane no_library(std::vector<std::filesystem::path>{});
@@ -433,6 +454,14 @@ TEST_F(PrimitiveDialogsTest, ARefusedPrimitiveLeavesTheModelAsItWas)
              return d;
          },
          press_ellipse, "Invalid Input", "Start and end angles may span at most one full turn (360°)"},
+        {"line whose ends coincide",
+         [&] {
+             auto d = std::make_unique<CreateLineDialog>(window_.get());
+             type_vector(d->start_x, d->start_y, d->start_z, {0.0, 0.0, 0.0});
+             type_vector(d->end_x, d->end_y, d->end_z, {0.0, 0.0, 0.0});
+             return d;
+         },
+         press_line, "Invalid Input", "The start and end points must be more than 0.0001 apart; they are 0 apart"},
         {"line without a kernel library",
          [&] {
              auto d = std::make_unique<CreateLineDialog>(window_.get());

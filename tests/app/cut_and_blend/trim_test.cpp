@@ -4,6 +4,7 @@
 
 #include "dialogs/cut_and_blend/trim_surface_dialog.h"
 #include "dialogs/surface_curves/projection_direction_group.h"
+#include "gui/list_rows.h"
 
 #include <QCheckBox>
 #include <QButtonGroup>
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QStackedWidget>
 
@@ -78,6 +80,8 @@ protected:
         const std::vector<int> made = new_entities(before);
         EXPECT_EQ(made.size(), cancel ? 0U : 1U);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, !cancel);
+        // Drawn in the same place, the base would flicker through its trimmed surface.
+        EXPECT_EQ(window_->entity_lifecycle_manager->entities.at(plane_).visible, cancel);
         return made.size() == 1 ? made[0] : 0;
     }
 
@@ -136,6 +140,51 @@ protected:
         return visibility.visible;
     }
 };
+
+// The boundary lists are picked with the mouse as a user does: each shows several whole rows at
+// the dialog's own size, and grows when the dialog does.
+TEST_F(TrimSurfaceTest, BoundaryListsShowSeveralRowsAndArePickedWithTheMouse)
+{
+    const std::vector<int> square = plane_polygon({{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}});
+    TrimSurfaceDialog dialog(window_.get());
+    record_messages(dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    choose_surface(*dialog.surface_group, plane_);
+    // On its mark: a radio button takes clicks on its circle and label only.
+    QTest::mouseClick(dialog.wire_radio, Qt::LeftButton, Qt::NoModifier, QPoint(8, dialog.wire_radio->height() / 2));
+    ASSERT_EQ(dialog.param_stack->currentIndex(), 1);
+    QApplication::processEvents();
+    QListWidget* lists[] = {dialog.available_curves_list, dialog.selected_outer_list, dialog.selected_holes_list};
+    std::vector<int> heights;
+    for (QListWidget* list : lists) {
+        EXPECT_GE(list->height(), list_rows::rows_height(*list, 3)) << list->height();
+        heights.push_back(list->height());
+    }
+    // A row picked with the mouse, then added with the button, fills the boundary list.
+    for (const int curve : square) {
+        QListWidget* available = dialog.available_curves_list;
+        for (int row = 0; row < available->count(); ++row) {
+            if (available->item(row)->data(Qt::UserRole).toInt() != curve) {
+                continue;
+            }
+            available->scrollToItem(available->item(row));
+            const QRect rect = available->visualItemRect(available->item(row));
+            ASSERT_TRUE(available->viewport()->rect().contains(rect.center())) << "row " << row << " is not shown";
+            QTest::mouseClick(available->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        }
+        QTest::mouseClick(button_named(dialog, "Add to Boundary →"), Qt::LeftButton);
+    }
+    EXPECT_EQ(TrimSurfaceDialog::list_handles(*dialog.selected_outer_list), square);
+    EXPECT_TRUE(dialog.status_label->text().startsWith("Ready to create wire-trimmed surface"))
+        << dialog.status_label->text().toStdString();
+    // Taller than its whole form, the dialog gives the extra height to its lists.
+    dialog.resize(dialog.width() + 200, 2200);
+    QApplication::processEvents();
+    for (std::size_t k = 0; k < heights.size(); ++k) {
+        EXPECT_GT(lists[k]->height(), heights[k]) << "list " << k << " did not grow with the dialog";
+    }
+}
 
 TEST_F(TrimSurfaceTest, ChoosingASurfaceSuggestsAWindowInsideItsDomain)
 {
@@ -432,14 +481,20 @@ TEST_F(TrimSurfaceTest, TheToleranceAndHealingDecideWhichGapsCloseTheLoop)
         EXPECT_DOUBLE_EQ(dialog.trimmed_surface_options().position_tolerance, row.tolerance);
         EXPECT_EQ(dialog.trimmed_surface_options().auto_heal_gaps, row.heal);
         const int surfaces_before = kernel_surface_count();
-        const int trimmed = press_create(dialog);
         if (*row.refusal != '\0') {
-            EXPECT_EQ(trimmed, 0);
-            ASSERT_EQ(messages_.size(), 1U);
-            EXPECT_NE(messages_[0].text.find(row.refusal), std::string::npos) << messages_[0].text;
+            // The loop's own check runs before the dialog calls it ready: Create stays off, and
+            // the status says which gap is too wide.
+            const std::string status = dialog.status_label->text().toStdString();
+            EXPECT_FALSE(dialog.create_button->isEnabled()) << status;
+            EXPECT_NE(status.find("The boundary does not make a closed loop on the surface"), std::string::npos)
+                << status;
+            EXPECT_NE(status.find(row.refusal), std::string::npos) << status;
+            EXPECT_EQ(press_create(dialog), 0);
             EXPECT_EQ(kernel_surface_count(), surfaces_before);
             continue;
         }
+        EXPECT_TRUE(dialog.status_label->text().startsWith("Ready to create")) << dialog.status_label->text().toStdString();
+        const int trimmed = press_create(dialog);
         ASSERT_NE(trimmed, 0) << (messages_.empty() ? "" : messages_[0].text);
         // The gap lies along the square's side, so the closed loop bounds the whole square.
         EXPECT_NEAR(plane_area(trimmed), 4.0, 1e-6);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
@@ -381,7 +382,7 @@ TEST_F(DockLayoutTest, LayersAndEntityBrowserDocksBuiltOnRequest)
     EXPECT_EQ(browser->objectName(), "entity_browser_dock");
     EXPECT_EQ(browser->allowedAreas(), Qt::RightDockWidgetArea);
     EXPECT_EQ(browser->widget(), docks_->entity_browser_widget);
-    EXPECT_EQ(docks_->entity_browser_widget->minimumWidth(), 70);
+    EXPECT_EQ(docks_->entity_browser_widget->minimumWidth(), 260);
     ASSERT_TRUE(QTest::qWaitFor([browser] { return browser->isVisible(); }));
     browser->close();
     ASSERT_FALSE(relayed.empty());
@@ -398,6 +399,43 @@ TEST_F(DockLayoutTest, LayersAndEntityBrowserDocksBuiltOnRequest)
     docks_->on_entity_registered(20001, "bspline_curve");
     EXPECT_EQ(tree->findItems("curve", Qt::MatchRecursive | Qt::MatchExactly).size(), 1);
     docks_->entity_browser_widget->set_entity_manager(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Docks opened on the right share it as tabs: each keeps the side's height and its title whole,
+// and none squeezes the Model Explorer to a row.
+TEST_F(DockLayoutTest, DocksOfTheRightSideShareItAsTabs)
+{
+    QDockWidget* explorer = docks_->get_dock_widget("professional_panel");
+    ASSERT_NE(explorer, nullptr);
+    docks_->create_consolidated_properties_dock();
+    docks_->create_entity_browser_dock();
+    QDockWidget* properties = docks_->get_dock_widget("properties");
+    QDockWidget* browser = docks_->get_dock_widget("entity_browser");
+    for (QDockWidget* dock : {properties, browser}) {
+        dock->show();
+        dock->raise();
+    }
+    QApplication::processEvents();
+    const QList<QDockWidget*> shared = window_->tabifiedDockWidgets(explorer);
+    EXPECT_TRUE(shared.contains(properties));
+    EXPECT_TRUE(shared.contains(browser));
+    for (QDockWidget* dock : {explorer, properties, browser}) {
+        EXPECT_EQ(window_->dockWidgetArea(dock), Qt::RightDockWidgetArea) << dock->windowTitle().toStdString();
+    }
+    // The shown tab takes the side's whole height; its title fits its width.
+    ASSERT_TRUE(QTest::qWaitFor([browser] { return browser->isVisible(); }));
+    EXPECT_GT(browser->height(), window_->height() / 2);
+    EXPECT_GE(browser->width(), browser->fontMetrics().horizontalAdvance(browser->windowTitle()));
+    // A group's "&" is a letter, not a shortcut mark.
+    for (const QGroupBox* group : properties->findChildren<QGroupBox*>()) {
+        QString marks = group->title();
+        marks.remove("&&");
+        EXPECT_FALSE(marks.contains('&')) << group->title().toStdString();
+    }
 }
 
 } // namespace

@@ -77,7 +77,7 @@ TEST_F(EntityReportTest, CurveWithSixtyKnotsIsReadWhole)
     EXPECT_EQ(docks_->entity_handle_label->text(), QString::number(handle));
     EXPECT_EQ(geometry_labels(), (std::vector<std::string>{"U: 3", "56", "56", "N/A (Curve)",
                                                            "[0.0, 0.0, 0.0, 0.0, 0.0189...]", "N/A (Curve)",
-                                                           "Unknown"}));
+                                                           "No"}));
     ASSERT_GE(report.size(), 6u);
     EXPECT_EQ(report[0], "=== BACKEND DATA FOR LONG CURVE ===");
     EXPECT_EQ(report[1], "Handle: " + std::to_string(handle));
@@ -117,6 +117,32 @@ TEST_F(EntityReportTest, BicubicFourByFiveNamesCornersInTheKernelsOrder)
         "    CP[0,0]: (0.0000, 0.0000, 0.0000)", "    CP[0,4]: (0.0000, 4.0000, 0.1000)",
         "    CP[3,0]: (3.0000, 0.0000, 0.0000)", "    CP[3,4]: (3.0000, 4.0000, 0.1000)"};
     EXPECT_EQ(std::vector<std::string>(report.begin() + 4, report.end()), expected);
+}
+
+// A line, an arc and a circle are curves whose types do not say so: the kernel is asked what each
+// handle names, and each is read as a curve.
+TEST_F(EntityReportTest, CurvesOfEveryKindAreReadAsCurves)
+{
+    // The kernel holds these in closed form: it tells no degree or net, and the page says n/a.
+    const struct {
+        const char* type;
+        int handle;
+    } cases[] = {
+        {"line", kernel_api().create_curve_line(0, 0, 0, 3, 4, 0)},
+        {"circle", kernel_api().create_curve_circle(0, 0, 0, 2, 0, 0, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_GT(c.handle, 0);
+        const auto report = show(VellaroSafeEntity(c.type, c.handle, c.type));
+        const std::vector<std::string> labels = geometry_labels();
+        EXPECT_EQ(labels[3], "N/A (Curve)") << "read as a curve";
+        for (const std::string& label : labels) {
+            EXPECT_NE(label, "Unknown");
+            EXPECT_NE(label, "No backend access");
+        }
+        EXPECT_FALSE(has_line(report, "Unknown entity type - no backend inspection available"));
+    }
 }
 
 TEST_F(EntityReportTest, FailedQueriesShowNotAvailableNeverTheirCodes)

@@ -570,6 +570,27 @@ TEST_F(DocumentFileTest, BadFilesLeaveTheModelUntouched)
         EXPECT_TRUE(registry->entities.contains(line)) << c.name;
         EXPECT_EQ(api().get_curve_type(line) >= 0, true) << c.name;
     }
+    // A file cut short is named in the user's words, where it ends, never in the reader's.
+    const Json whole{{"file_format", "Torvex_Professional"}, {"entities", Json::object()}};
+    const std::string text = whole.dump(2);
+    const struct {
+        const char* name;
+        std::string text;
+        std::string says;
+    } cut[] = {
+        {"cut.torvex", text.substr(0, text.size() / 2),
+         "the file ends early, after " + std::to_string(text.size() / 2) + " bytes: it was cut off or not written whole"},
+        {"garbled.torvex", "{\n  \"file_format\": \"Torvex\",\n  ?\n}", "it cannot be read from line 3, column 3"},
+    };
+    for (const auto& c : cut) {
+        std::ofstream(path(c.name)) << c.text;
+        open_errors.clear();
+        EXPECT_FALSE(files.open_file(path(c.name))) << c.name;
+        ASSERT_EQ(open_errors.size(), 1U) << c.name;
+        EXPECT_NE(open_errors.front().find(c.says), std::string::npos) << open_errors.front();
+        EXPECT_EQ(open_errors.front().find("json"), std::string::npos) << open_errors.front();
+        EXPECT_EQ(registry->entities.size(), 1U) << c.name;
+    }
     open_errors.clear();
     EXPECT_FALSE(files.open_file(path("missing.torvex")));
     ASSERT_EQ(open_errors.size(), 1U);

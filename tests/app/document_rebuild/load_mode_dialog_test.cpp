@@ -45,4 +45,19 @@ TEST(LoadModeDialog, NamesTheFileAndBothCounts)
     EXPECT_EQ(dialog.windowTitle(), "Load Mode Selection");
 }
 
+// Every button is drawn whole: as high as its label needs, and as wide as its label.
+TEST(LoadModeDialog, EveryButtonShowsItsWholeLabel)
+{
+    LoadModeDialog dialog("/models/a long name for a part.torvex", 12, 3);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (const char* name : {"insert_mode_button", "new_mode_button", "cancel_button"}) {
+        auto* button = dialog.findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_GE(button->height(), button->minimumSizeHint().height()) << name;
+        EXPECT_GE(button->height(), button->fontMetrics().height()) << name;
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << name;
+    }
+}
+
 } // namespace

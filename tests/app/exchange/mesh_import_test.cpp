@@ -1,5 +1,6 @@
 // OBJ meshes to B-spline patches: the reader's table of lines, patches through their quads'
 // corners on the real kernel, and the import dialog's progress, success and cancel.
+#include "files/file_manager.h"
 #include "document_rebuild/rebuild_test_support.h"
 
 #include "exchange/mesh_converter.h"
@@ -174,6 +175,42 @@ TEST_F(MeshImportTest, DialogShowsProgressRegistersThePatchesAndAccepts)
     ASSERT_EQ(notices.size(), 1U);
     EXPECT_EQ(notices[0].first, "Success");
     EXPECT_TRUE(notices[0].second.startsWith("Successfully converted mesh to 9 B-spline surfaces!")) << notices[0].second.toStdString();
+}
+
+// "Show control points by default" unticked is one display state, the one documents save: the
+// patches come back without their points.
+TEST_F(MeshImportTest, ControlPointsLeftHiddenAtImportStayHiddenAfterReopening)
+{
+    MeshImportDialog dialog;
+    dialog.set_model(kernel, registry.get());
+    dialog.notice = [](const QString&, const QString&, bool) {};
+    dialog.show_control_points->setChecked(false);
+    dialog.file_path_edit->setText(QString::fromStdString(write("grid.obj", grid_mesh(2))));
+    QSignalSpy created(&dialog, &MeshImportDialog::surfaces_created);
+    QTest::mouseClick(dialog.convert_button, Qt::LeftButton);
+    ASSERT_TRUE(created.wait(10000));
+    ASSERT_EQ(dialog.created_handles.size(), 4U);
+    for (const int handle : dialog.created_handles) {
+        const VellaroSafeEntity& patch = registry->entities.at(handle);
+        EXPECT_FALSE(patch.show_control_points) << handle;
+        EXPECT_FALSE(patch.render_properties.show_control_points) << handle;
+    }
+
+    CADFileManager files;
+    files.set_model(kernel, registry.get());
+    files.path_prompt = [this](bool) {
+        return std::optional<std::string>(folder.filePath("patches.torvex").toStdString());
+    };
+    files.load_mode_prompt = [](const std::string&, std::size_t) { return CADFileManager::LoadMode::replace; };
+    files.partial_open_notice = [](const std::string&) {};
+    ASSERT_TRUE(files.save_as_file());
+    clear();
+    ASSERT_TRUE(files.open_file(folder.filePath("patches.torvex").toStdString()));
+    ASSERT_EQ(registry->entities.size(), 4U);
+    for (const auto& [handle, patch] : registry->entities) {
+        EXPECT_FALSE(patch.show_control_points) << handle;
+        EXPECT_FALSE(patch.render_properties.show_control_points) << handle;
+    }
 }
 
 TEST_F(MeshImportTest, DialogRefusesABadFileAndClosingMidRunLeavesNoPatch)

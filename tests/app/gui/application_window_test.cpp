@@ -1,3 +1,4 @@
+#include "gui/dock_widget_manager.h"
 #include "application_test_support.h"
 #include "core/application.h"
 #include "support/settings_manager.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTextEdit>
 #include <QApplication>
 #include <QDockWidget>
 #include <QGuiApplication>
@@ -58,6 +60,31 @@ TEST_F(ApplicationWindowTest, OpensTheTitledWindowWithTheViewAndDocks)
     EXPECT_EQ(status_text(), "Entity Browser shown");
     window_->handle_action("view.windows.entity_browser");
     EXPECT_EQ(status_text(), "view.windows.entity_browser completed");
+}
+
+// Tools › Memory Usage and Kernel Statistics show their figures: in the Console, and on the status
+// bar, where the completed line does not replace them.
+TEST_F(ApplicationWindowTest, ReportCommandsShowTheirFiguresInTheConsoleAndTheStatusBar)
+{
+    QTextEdit* console = window_->dock_manager->get_console_widget();
+    ASSERT_NE(console, nullptr);
+    const struct {
+        const char* action;
+        const char* figure;
+    } cases[] = {
+        {"tools.Memory Usage", "📊 Memory Usage: "},
+        {"tools.Kernel Statistics", "🔢 Kernel Statistics:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        console->clear();
+        window_->handle_action(c.action);
+        EXPECT_TRUE(status_text().starts_with(c.figure)) << status_text();
+        const QString shown = console->toPlainText();
+        EXPECT_TRUE(shown.contains(c.figure)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString("✅ %1 completed").arg(c.action))) << shown.toStdString();
+    }
+    EXPECT_TRUE(console->toPlainText().contains("   • Entities: "));
 }
 
 TEST_F(ApplicationWindowTest, CommandsReportTheirOutcomeInTheStatusBar)

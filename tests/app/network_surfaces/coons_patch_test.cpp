@@ -213,7 +213,8 @@ TEST_F(CoonsPatchTest, BoundariesRunningTheWrongWayAreNamedAndReversedOnRequest)
     const std::string details = dialog.validation_details->text().toStdString();
     EXPECT_NE(details.find("U1 (Top) and V0 (Left) run the wrong way"), std::string::npos) << details;
     ASSERT_TRUE(dialog.reverse_button->isVisible());
-    EXPECT_EQ(dialog.reverse_button->text().toStdString(), "Reverse U1 (Top) and V0 (Left)");
+    EXPECT_EQ(dialog.reverse_button->text().toStdString(), "Reverse U1 (Top) and V0 (Left) in the Model");
+    EXPECT_TRUE(dialog.reverse_button->toolTip().contains("the model's curves themselves"));
     QTest::mouseClick(dialog.reverse_button, Qt::LeftButton);
     EXPECT_EQ(dialog.validation_status->text().toStdString(), "✅ Ready to create: the corners meet");
     EXPECT_LT((curve_at(top, 0.0) - Eigen::Vector3d(x, 4, 0)).norm(), 1e-12) << "reversed under its own handle";

@@ -427,7 +427,9 @@ TEST_F(ViewportWindowTest, ReRegisteringAHandleReplacesItsActor)
     EXPECT_EQ(view_->renderer()->GetActors()->GetNumberOfItems(), 1);
 }
 
-TEST_F(ViewportWindowTest, StandardViewsPlaceTheCameraAsDocumented)
+// A named view looks along its documented direction and keeps the model framed as a fit frames it,
+// not the origin.
+TEST_F(ViewportWindowTest, StandardViewsLookAlongTheirDirectionAndKeepTheModelFramed)
 {
     struct ViewCase {
         const char* name;
@@ -439,13 +441,31 @@ TEST_F(ViewportWindowTest, StandardViewsPlaceTheCameraAsDocumented)
         {"right", {10, 0, 0}, {0, 0, 1}},  {"left", {-10, 0, 0}, {0, 0, 1}}, {"back", {0, 10, 0}, {0, 0, 1}},
         {"bottom", {0, 0, -10}, {0, 1, 0}},
     };
+    double bounds[6];
+    view_->renderer()->ComputeVisiblePropBounds(bounds);
+    const Eigen::Vector3d centre((bounds[0] + bounds[1]) / 2, (bounds[2] + bounds[3]) / 2, (bounds[4] + bounds[5]) / 2);
     for (const auto& [name, position, view_up] : cases) {
         SCOPED_TRACE(name);
         window_->handle_action("fit_all");
         window_->handle_action("set_view", Json{{"view", name}});
-        EXPECT_LT((vector_of(camera()->GetPosition()) - position).norm(), 1e-12);
-        EXPECT_LT(vector_of(camera()->GetFocalPoint()).norm(), 1e-12);
+        const Eigen::Vector3d eye = vector_of(camera()->GetPosition());
+        const Eigen::Vector3d focus = vector_of(camera()->GetFocalPoint());
+        EXPECT_LT(((eye - focus).normalized() - position.normalized()).norm(), 1e-12);
+        EXPECT_LT((focus - centre).norm(), 1e-9);
         EXPECT_LT((vector_of(camera()->GetViewUp()) - view_up).norm(), 1e-12);
+        frame();
+        // Every corner of the model's box shows inside the view.
+        for (int corner = 0; corner < 8; ++corner) {
+            double world[4] = {bounds[corner & 1], bounds[2 + ((corner >> 1) & 1)], bounds[4 + ((corner >> 2) & 1)], 1.0};
+            view_->renderer()->SetWorldPoint(world);
+            view_->renderer()->WorldToDisplay();
+            const double* shown = view_->renderer()->GetDisplayPoint();
+            const int* size = view_->renderer()->GetSize();
+            EXPECT_GE(shown[0], 0.0) << corner;
+            EXPECT_LE(shown[0], size[0]) << corner;
+            EXPECT_GE(shown[1], 0.0) << corner;
+            EXPECT_LE(shown[1], size[1]) << corner;
+        }
     }
     const Eigen::Vector3d before = vector_of(camera()->GetPosition());
     window_->handle_action("set_view", Json{{"view", "Top"}});

@@ -5,6 +5,7 @@
 #include "support/guarded.h"
 #include "support/named_logger.h"
 #include "support/text_format.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -118,14 +119,14 @@ void BoundaryDetectionWidget::create_detection_parameters_section(QVBoxLayout* l
     auto* group = new QGroupBox("Detection Parameters");
     auto* grid = new QGridLayout(group);
 
-    distance_threshold_spin = new QDoubleSpinBox;
+    distance_threshold_spin = new WholeValueSpinBox;
     distance_threshold_spin->setRange(0.001, 1.0);
     distance_threshold_spin->setDecimals(3);
     distance_threshold_spin->setSuffix(" units");
     grid->addWidget(new QLabel("Distance Threshold:"), 0, 0);
     grid->addWidget(distance_threshold_spin, 0, 1);
 
-    normal_threshold_spin = new QDoubleSpinBox;
+    normal_threshold_spin = new WholeValueSpinBox;
     normal_threshold_spin->setRange(0.1, 1.0);
     normal_threshold_spin->setDecimals(2);
     grid->addWidget(new QLabel("Normal Alignment:"), 1, 0);
@@ -238,7 +239,7 @@ void BoundaryDetectionWidget::show_detection_settings()
     QDialog dialog(this);
     dialog.setWindowTitle("Detection Settings");
     auto* form = new QFormLayout(&dialog);
-    auto* curvature = new QDoubleSpinBox;
+    auto* curvature = new WholeValueSpinBox;
     curvature->setObjectName("curvature_threshold_spin");
     curvature->setRange(0.001, 10.0);
     curvature->setDecimals(3);

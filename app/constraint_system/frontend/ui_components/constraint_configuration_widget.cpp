@@ -7,6 +7,7 @@
 #include "support/guarded.h"
 #include "support/named_logger.h"
 #include "support/text_format.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,6 +88,13 @@ void ConstraintConfigurationWidget::setup_ui()
     create_advanced_options_section(layout);
 }
 
+void ConstraintConfigurationWidget::set_heading(const QString& heading)
+{
+    if (auto* title = findChild<QLabel*>("instructions_title")) {
+        title->setText(heading);
+    }
+}
+
 void ConstraintConfigurationWidget::create_instructions_section(QVBoxLayout* layout)
 {
     ui_components::add_instructions_frame(layout, "Step 3: Configure Constraints",
@@ -139,7 +147,7 @@ void ConstraintConfigurationWidget::create_extraction_parameters_section(QVBoxLa
     grid->addWidget(new QLabel("Samples per Boundary:"), 0, 0);
     grid->addWidget(samples_per_boundary_spin, 0, 1);
 
-    smoothing_factor_spin = new QDoubleSpinBox;
+    smoothing_factor_spin = new WholeValueSpinBox;
     smoothing_factor_spin->setRange(0.0, 1.0);
     smoothing_factor_spin->setDecimals(2);
     smoothing_factor_spin->setSingleStep(0.1);
@@ -217,7 +225,7 @@ void ConstraintConfigurationWidget::create_advanced_options_section(QVBoxLayout*
     weight_layout->addWidget(global_weight_slider, 0, 1);
     weight_layout->addWidget(global_weight_label, 0, 2);
 
-    weight_falloff_spin = new QDoubleSpinBox;
+    weight_falloff_spin = new WholeValueSpinBox;
     weight_falloff_spin->setRange(0.1, 2.0);
     weight_falloff_spin->setDecimals(1);
     weight_falloff_spin->setSingleStep(0.1);

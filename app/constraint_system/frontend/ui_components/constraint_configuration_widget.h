@@ -84,6 +84,9 @@ class ConstraintConfigurationWidget : public QWidget {
     Q_OBJECT
 
 public:
+    // The heading of its instructions, "Step 3: Configure Constraints" in the five-step workflow;
+    // a host that numbers its steps otherwise names it in its own numbering.
+    void set_heading(const QString& heading);
     // The binding is borrowed and must outlive the widget.
     explicit ConstraintConfigurationWidget(QWidget* parent = nullptr, SafeTolvane* tolvane = nullptr);
     ~ConstraintConfigurationWidget() override;

@@ -3,6 +3,7 @@
 #include "constraint_system/frontend/ui_components/step_widget_support.h"
 #include "support/named_logger.h"
 #include "support/text_format.h"
+#include "gui/whole_value_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,7 +91,7 @@ QProgressBar* indicator(int value)
 
 QDoubleSpinBox* tolerance_box(double value)
 {
-    auto* box = new QDoubleSpinBox;
+    auto* box = new WholeValueSpinBox;
     box->setDecimals(8);
     box->setRange(1e-10, 0.01);
     box->setSingleStep(1e-06);

@@ -22,6 +22,7 @@ QLabel* add_instructions_frame(QVBoxLayout* layout, const QString& title, const 
     auto* frame_layout = new QVBoxLayout(frame);
 
     auto* title_label = new QLabel(title);
+    title_label->setObjectName("instructions_title");
     QFont title_font = title_label->font();
     title_font.setBold(true);
     title_font.setPointSize(12);
