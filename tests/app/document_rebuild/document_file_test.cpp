@@ -619,6 +619,12 @@ Json masked_document(const Json& document)
         }
         copy["name"] = name;
         copy["creation_time"] = "<time>";
+        // The kernel's polyline and display vertices are checked against the objects' closed
+        // forms elsewhere; here only where they stand and how many there are.
+        if (copy.contains("geometry") && copy["geometry"].contains("tessellation_points")) {
+            Json& points = copy["geometry"]["tessellation_points"];
+            points = "<" + std::to_string(points.size()) + " points>";
+        }
         entities[placeholder] = std::move(copy);
     }
     masked["entities"] = std::move(entities);
