@@ -99,6 +99,72 @@ TEST_F(AnalysisDialogsTest, FairingStaysWithinThePositionTolerance)
     }
 }
 
+// The ends of the faired curve are free only under natural boundaries with Preserve Endpoints
+// off; the whole curve stays within the position tolerance either way.
+TEST_F(AnalysisDialogsTest, FairingMovesTheEndsOnlyWhenTheBoundariesLetThem)
+{
+    const double tolerance = 0.1;
+    const struct {
+        const char* boundary;
+        bool preserve_endpoints;
+        bool ends_move;
+    } cases[] = {
+        {"Fixed Endpoints", true, false},
+        {"Fixed Endpoints", false, false},
+        {"Natural Boundaries", true, false},
+        {"Natural Boundaries", false, true},
+        {"Constrained", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.boundary) + (c.preserve_endpoints ? ", endpoints kept" : ", endpoints free"));
+        auto* dialog = open<FairCurveDialog>("fair_curve");
+        choose_in_list(dialog->curve_choice, spline_);
+        dialog->boundary_combo->setCurrentText(c.boundary);
+        dialog->preserve_endpoints_check->setChecked(c.preserve_endpoints);
+        dialog->position_tolerance_spin->setValue(tolerance);
+        const auto before = model_curves();
+        press(dialog->fair_button);
+        const auto made = new_curves(before);
+        ASSERT_EQ(made.size(), 1U) << dialog->last_message().toStdString();
+        EXPECT_LE(deviation(made[0], spline_), tolerance * 1.01);
+        const auto [t0, t1] = range_of(made[0]);
+        const double moved = std::max((point_of(made[0], t0) - point_of(spline_, t0)).norm(),
+                                      (point_of(made[0], t1) - point_of(spline_, t1)).norm());
+        if (c.ends_move) {
+            EXPECT_GT(moved, 1e-3 * tolerance);
+            EXPECT_LE(moved, tolerance * 1.01);
+        } else {
+            EXPECT_LT(moved, 1e-12);
+        }
+    }
+}
+
+TEST_F(AnalysisDialogsTest, TheFairingFormFollowsTheChosenAlgorithm)
+{
+    auto* dialog = open<FairCurveDialog>("fair_curve");
+    const struct {
+        const char* algorithm;
+        bool fairness_weight;
+        bool laplacian_weight;
+        const char* description;
+    } cases[] = {
+        {"Laplacian Smoothing", false, true, "Discrete smoothing using Laplacian operator. Fast but less precise than energy methods."},
+        {"Energy Minimization", true, false, "Minimizes bending energy for optimal smoothness. Best for general fairness improvement."},
+        {"Curvature Variation", true, true, "Reduces curvature variation across the curve. Good for eliminating bumps and irregularities."},
+        {"Hybrid Approach", true, true, "Combines energy minimization with curvature control. Most robust for complex curves."},
+    };
+    EXPECT_EQ(dialog->algorithm_description->text().toStdString(), cases[1].description);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.algorithm);
+        dialog->algorithm_combo->setCurrentText(c.algorithm);
+        EXPECT_EQ(dialog->fairness_weight_spin->isEnabled(), c.fairness_weight);
+        EXPECT_EQ(dialog->laplacian_weight_spin->isEnabled(), c.laplacian_weight);
+        EXPECT_EQ(dialog->algorithm_description->text().toStdString(), c.description);
+    }
+    // The smallest convergence tolerance the kernel is offered still shows its digits.
+    EXPECT_EQ(dialog->tolerance_spin->text(), "0.00000100");
+}
+
 // Cancel on the progress box stops the kernel: no curve in the model or the kernel, and the
 // dialog says why.
 TEST_F(AnalysisDialogsTest, ACancelledFairingKeepsNothingAndSaysSo)
