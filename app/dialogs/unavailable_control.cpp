@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 
 namespace unavailable_control {
@@ -25,6 +26,14 @@ QWidget* with_reason(QWidget* control, const QString& reason)
     layout->addWidget(control);
     layout->addWidget(label, 1);
     return row;
+}
+
+QPushButton* add_unavailable_preview(QBoxLayout* layout, const QString& reason)
+{
+    auto* preview = new QPushButton("Preview");
+    preview->setObjectName("preview_button");
+    layout->addWidget(with_reason(preview, reason));
+    return preview;
 }
 
 QString reason_of(const QWidget* control)

@@ -4,6 +4,7 @@
 #include "core/application.h"
 #include "support/text_format.h"
 #include "dialogs/network_surfaces/boundary_curve_selection.h"
+#include "dialogs/unavailable_control.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "core/nsided_patch_manager.h"
 #include "entities/entity_lifecycle_manager.h"
@@ -190,7 +191,15 @@ QWidget* NSidedPatchDialog::create_analysis_group()
     analyze_button = new QPushButton("Analyze Hole");
     layout->addWidget(analyze_button);
     connect(analyze_button, &QPushButton::clicked, this, &NSidedPatchDialog::analyze_hole);
-    return group;
+    auto* column = new QWidget;
+    auto* column_layout = new QVBoxLayout(column);
+    column_layout->addWidget(group);
+    auto* preview = new QGroupBox("Preview");
+    unavailable_control::add_unavailable_preview(new QVBoxLayout(preview),
+                                                 "Preview is not available: the patches are shown once they are created");
+    column_layout->addWidget(preview);
+    column_layout->addStretch();
+    return column;
 }
 
 bool NSidedPatchDialog::add_boundary(int curve_handle)

@@ -4,6 +4,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "dialogs/network_surfaces/nsided_patch_dialog.h"
+#include "dialogs/unavailable_control.h"
 #include "core/nsided_patch_manager.h"
 
 #include <QButtonGroup>
@@ -83,6 +84,10 @@ TEST_F(NSidedPatchTest, TheMenuCommandsOpenTheDialogNonModal)
         ASSERT_NE(dialog, nullptr);
         EXPECT_FALSE(dialog->isModal());
         EXPECT_FALSE(dialog->create_button->isEnabled());
+        const auto* preview = dialog->findChild<QPushButton*>("preview_button");
+        ASSERT_NE(preview, nullptr);
+        EXPECT_FALSE(preview->isEnabled());
+        EXPECT_TRUE(unavailable_control::reason_of(preview).startsWith("Preview is not available"));
         dialog->reject();
         EXPECT_EQ(window_->_active_dialogs.size(), open);
     }
