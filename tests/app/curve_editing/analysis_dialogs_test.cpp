@@ -11,10 +11,12 @@
 #include "dialogs/curve_editing/simplify_curve_dialog.h"
 #include "dialogs/curve_editing/split_curve_dialog.h"
 #include "dialogs/curve_editing/trim_curve_dialog.h"
+#include "dialogs/unavailable_control.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QDoubleSpinBox>
@@ -195,6 +197,25 @@ TEST_F(AnalysisDialogsTest, TheFairnessPreviewOfACurveItCannotMeasureSaysSo)
         EXPECT_EQ(label->text(), "n/a (B-spline curves only)");
     }
     EXPECT_EQ(dialog->iterations_spin->value(), 100);
+}
+
+// The blend's shape is the kernel's own: its length, tolerance and options are shown disabled
+// with the reason, and Help says the same.
+TEST_F(AnalysisDialogsTest, TheBlendFormAndItsHelpSayWhatTheKernelDoesNotUse)
+{
+    auto* dialog = open<BlendCurvesDialog>("blend_curves");
+    for (QWidget* unused : std::initializer_list<QWidget*>{dialog->blend_length_spin, dialog->tolerance_spin,
+                                                           dialog->symmetric_check, dialog->auto_extend_check}) {
+        EXPECT_FALSE(unused->isEnabled());
+        EXPECT_FALSE(unavailable_control::reason_of(unused).isEmpty());
+    }
+    QMessageBox* help = dialog->show_help();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->windowTitle(), "Blend Curves Help");
+    EXPECT_TRUE(help->text().startsWith("<h3>Blend Curves Help</h3>"));
+    EXPECT_NE(help->text().indexOf("uses none of them"), -1);
+    help->close();
+    dialog->reject();
 }
 
 TEST_F(AnalysisDialogsTest, InformationShowsWhatTheKernelMeasures)
