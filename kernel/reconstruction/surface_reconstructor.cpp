@@ -335,17 +335,27 @@ SurfaceReconstructor::execute_reconstruction_pipeline(const std::vector<foundati
     }
 }
 
+namespace {
+
+// RMS and largest of the errors into the metrics; both 0 for none.
+void takeErrorFigures(const std::vector<double>& errors, ReconstructionMetrics& metrics)
+{
+    double squares = 0.0;
+    metrics.max_error = 0.0;
+    for (const double error : errors) {
+        squares += error * error;
+        metrics.max_error = std::max(metrics.max_error, error);
+    }
+    metrics.rms_error = errors.empty() ? 0.0 : std::sqrt(squares / static_cast<double>(errors.size()));
+}
+
+} // namespace
+
 void SurfaceReconstructor::measure_fit(ReconstructedSurface& result, const std::vector<foundation::Point3D>& points,
                                        ReconstructionMetrics& metrics) const
 {
     result.fitting_errors = compute_point_fitting_errors(result, points, result.parameters);
-    double squares = 0.0;
-    metrics.max_error = 0.0;
-    for (const double error : result.fitting_errors) {
-        squares += error * error;
-        metrics.max_error = std::max(metrics.max_error, error);
-    }
-    metrics.rms_error = std::sqrt(squares / static_cast<double>(result.fitting_errors.size()));
+    takeErrorFigures(result.fitting_errors, metrics);
     metrics.outlier_count = 0;
     result.outlier_flags.clear();
     if (config.enable_outlier_detection) {
@@ -422,6 +432,46 @@ double SurfaceReconstructor::compute_surface_energy(const ReconstructedSurface& 
         }
     }
     return sum / 400.0;
+}
+
+ReconstructionMetrics
+SurfaceReconstructor::analyze_reconstruction_quality(const ReconstructedSurface& surface,
+                                                     const std::vector<foundation::Point3D>& points,
+                                                     const std::vector<std::pair<double, double>>& parameters) const
+{
+    ReconstructionMetrics metrics;
+    if (!surface.grid || surface.control_points.empty()) {
+        metrics.error_message = "The surface has no control net to measure";
+        return metrics;
+    }
+    if (points.size() != parameters.size()) {
+        metrics.error_message = "Data points and parameters size mismatch";
+        return metrics;
+    }
+    takeErrorFigures(compute_point_fitting_errors(surface, points, parameters), metrics);
+    metrics.surface_energy = compute_surface_energy(surface);
+    metrics.grid_size_u = surface.grid->getUCount();
+    metrics.grid_size_v = surface.grid->getVCount();
+    metrics.success = true;
+    return metrics;
+}
+
+std::vector<foundation::Point3D> SurfaceReconstructor::sample_surface_uniform(const ReconstructedSurface& surface,
+                                                                              int count_u, int count_v) const
+{
+    constexpr long long max_samples = 10'000'000;
+    if (count_u < 2 || count_v < 2 || static_cast<long long>(count_u) * count_v > max_samples)
+        throw std::invalid_argument("Sample counts must be at least 2 each and at most 10^7 points in all");
+    if (!surface.grid || surface.control_points.empty())
+        throw std::invalid_argument("The surface has no control net to sample");
+    std::vector<foundation::Point3D> samples;
+    samples.reserve(static_cast<std::size_t>(count_u) * static_cast<std::size_t>(count_v));
+    for (int i = 0; i < count_u; ++i) {
+        for (int j = 0; j < count_v; ++j)
+            samples.push_back(surface.grid->evaluate_surface(surface.control_points, double(i) / (count_u - 1),
+                                                             double(j) / (count_v - 1)));
+    }
+    return samples;
 }
 
 } // namespace orn::geometry::zevovid_ozidur4

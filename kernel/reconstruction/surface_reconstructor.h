@@ -97,6 +97,17 @@ public:
                                       const std::vector<std::pair<double, double>>& parameters,
                                       double threshold) const;
     double compute_surface_energy(const ReconstructedSurface& surface) const;
+    // The figures of a result against points at the given parameters: RMS and largest distance of
+    // each point to the surface point at its parameters, and the surface energy. Not successful,
+    // with the reason, when the surface has no net or the counts of points and parameters differ.
+    ReconstructionMetrics analyze_reconstruction_quality(const ReconstructedSurface& surface,
+                                                         const std::vector<foundation::Point3D>& points,
+                                                         const std::vector<std::pair<double, double>>& parameters) const;
+    // count_u x count_v surface points, u outer, at u = i / (count_u - 1), v = j / (count_v - 1).
+    // Throws std::invalid_argument for a count below 2, more than 10^7 points or a surface without
+    // a net.
+    std::vector<foundation::Point3D> sample_surface_uniform(const ReconstructedSurface& surface, int count_u,
+                                                            int count_v) const;
 
     // The points' coordinates on their least-squares plane, in the axes of their smallest bounding
     // box there, scaled to the unit square and spaced along each axis by `method`; throws

@@ -578,4 +578,61 @@ TEST(ParameterizationUtilsTest, DistortionTensorIsTheMetricOfTheLocalJacobian)
               (std::array<double, 4>{0, 0, 0, 0}));
 }
 
+// Uniform samples lie on the surface's own B-spline form, u outer; measured at their parameters
+// they have no error, and moved by known offsets they have exactly those offsets as errors.
+TEST(SurfaceReconstructorAnalysis, SamplesAndTheirMeasuresAgreeWithTheSurface)
+{
+    for (const unsigned seed : {5U, 17U, 91U}) {
+        ReconstructionMetrics metrics;
+        const auto result = reconstruct(cloud(bicubicPatch, 20, 0.0, seed), 6, metrics);
+        ASSERT_NE(result, nullptr) << metrics.error_message;
+        const SurfaceReconstructor reconstructor{ReconstructionConfig{}};
+        constexpr int nu = 9;
+        constexpr int nv = 7;
+        const auto samples = reconstructor.sample_surface_uniform(*result, nu, nv);
+        ASSERT_EQ(samples.size(), std::size_t(nu * nv));
+        const auto form = result->grid->surface_of(result->control_points);
+        double scale = 1.0;
+        for (const auto& p : samples)
+            scale = std::max(scale, p.asVector().cwiseAbs().maxCoeff());
+        std::vector<std::pair<double, double>> parameters;
+        for (int i = 0; i < nu; ++i) {
+            for (int j = 0; j < nv; ++j) {
+                parameters.emplace_back(double(i) / (nu - 1), double(j) / (nv - 1));
+                EXPECT_LT(samples[std::size_t(i * nv + j)].distanceTo(form.evaluate(parameters.back().first,
+                                                                                    parameters.back().second)),
+                          1e-12 * scale);
+            }
+        }
+        const ReconstructionMetrics on = reconstructor.analyze_reconstruction_quality(*result, samples, parameters);
+        ASSERT_TRUE(on.success) << on.error_message;
+        EXPECT_LT(on.max_error, 1e-12 * scale);
+        EXPECT_EQ(on.surface_energy, reconstructor.compute_surface_energy(*result));
+
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> offset(-0.3, 0.3);
+        std::vector<Point3D> moved;
+        double squares = 0.0;
+        double largest = 0.0;
+        for (const auto& p : samples) {
+            const Point3D shift(offset(random), offset(random), offset(random));
+            moved.emplace_back(p.x() + shift.x(), p.y() + shift.y(), p.z() + shift.z());
+            const double length = shift.asVector().norm();
+            squares += length * length;
+            largest = std::max(largest, length);
+        }
+        const ReconstructionMetrics off = reconstructor.analyze_reconstruction_quality(*result, moved, parameters);
+        ASSERT_TRUE(off.success);
+        EXPECT_NEAR(off.rms_error, std::sqrt(squares / double(moved.size())), 1e-12 * scale);
+        EXPECT_NEAR(off.max_error, largest, 1e-12 * scale);
+
+        parameters.pop_back();
+        EXPECT_FALSE(reconstructor.analyze_reconstruction_quality(*result, moved, parameters).success);
+        EXPECT_THROW(reconstructor.sample_surface_uniform(*result, 1, 5), std::invalid_argument);
+        EXPECT_THROW(reconstructor.sample_surface_uniform(*result, 100000, 100000), std::invalid_argument);
+    }
+    const ReconstructedSurface empty;
+    EXPECT_FALSE(SurfaceReconstructor{ReconstructionConfig{}}.analyze_reconstruction_quality(empty, {}, {}).success);
+}
+
 } // namespace
