@@ -25,7 +25,24 @@
 
 namespace {
 
-using AnalysisDialogsTest = CurveEditingTest;
+class AnalysisDialogsTest : public CurveEditingTest {
+protected:
+    // Presses Fair Curve and gives the one faired curve it added, which lies within the position
+    // tolerance of the spline; 0 when there is none.
+    int fair_within_tolerance(FairCurveDialog* dialog)
+    {
+        const double tolerance = dialog->position_tolerance_spin->value();
+        const auto before = model_curves();
+        press(dialog->fair_button);
+        const auto made = new_curves(before);
+        EXPECT_EQ(made.size(), 1U) << dialog->last_message().toStdString();
+        if (made.size() != 1U) {
+            return 0;
+        }
+        EXPECT_LE(deviation(made[0], spline_), tolerance * 1.01);
+        return made[0];
+    }
+};
 
 TEST_F(AnalysisDialogsTest, EveryCommandOpensItsDialog)
 {
@@ -90,14 +107,11 @@ TEST_F(AnalysisDialogsTest, FairingStaysWithinThePositionTolerance)
         EXPECT_GT(dialog->current_fairness_label->text().toDouble(), 0.0);
         dialog->algorithm_combo->setCurrentText(algorithm);
         dialog->position_tolerance_spin->setValue(tolerance);
-        const auto before = model_curves();
-        press(dialog->fair_button);
-        const auto made = new_curves(before);
-        ASSERT_EQ(made.size(), 1U) << dialog->last_message().toStdString();
-        EXPECT_LE(deviation(made[0], spline_), tolerance * 1.01);
-        const auto [t0, t1] = range_of(made[0]);
-        EXPECT_LT((point_of(made[0], t0) - point_of(spline_, t0)).norm(), 1e-12);
-        EXPECT_LT((point_of(made[0], t1) - point_of(spline_, t1)).norm(), 1e-12);
+        const int made = fair_within_tolerance(dialog);
+        ASSERT_NE(made, 0);
+        const auto [t0, t1] = range_of(made);
+        EXPECT_LT((point_of(made, t0) - point_of(spline_, t0)).norm(), 1e-12);
+        EXPECT_LT((point_of(made, t1) - point_of(spline_, t1)).norm(), 1e-12);
     }
 }
 
@@ -124,14 +138,11 @@ TEST_F(AnalysisDialogsTest, FairingMovesTheEndsOnlyWhenTheBoundariesLetThem)
         dialog->boundary_combo->setCurrentText(c.boundary);
         dialog->preserve_endpoints_check->setChecked(c.preserve_endpoints);
         dialog->position_tolerance_spin->setValue(tolerance);
-        const auto before = model_curves();
-        press(dialog->fair_button);
-        const auto made = new_curves(before);
-        ASSERT_EQ(made.size(), 1U) << dialog->last_message().toStdString();
-        EXPECT_LE(deviation(made[0], spline_), tolerance * 1.01);
-        const auto [t0, t1] = range_of(made[0]);
-        const double moved = std::max((point_of(made[0], t0) - point_of(spline_, t0)).norm(),
-                                      (point_of(made[0], t1) - point_of(spline_, t1)).norm());
+        const int made = fair_within_tolerance(dialog);
+        ASSERT_NE(made, 0);
+        const auto [t0, t1] = range_of(made);
+        const double moved = std::max((point_of(made, t0) - point_of(spline_, t0)).norm(),
+                                      (point_of(made, t1) - point_of(spline_, t1)).norm());
         if (c.ends_move) {
             EXPECT_GT(moved, 1e-3 * tolerance);
             EXPECT_LE(moved, tolerance * 1.01);

@@ -34,8 +34,24 @@ struct RandomModel {
     Point direction() { return unit({coordinate(), coordinate(), coordinate() + 1e-3}); }
 };
 
+// A random line from a to b and circle about c of radius r and normal n.
+struct LineAndCircle {
+    Point a, b, c, n;
+    double r = 0.0;
+};
+
 class DocumentGeometryTest : public DocumentRebuildTest {
 protected:
+    LineAndCircle random_line_and_circle(RandomModel& model, int& line, int& circle)
+    {
+        LineAndCircle shapes{model.point(), model.point(), model.point(), {}, model.size()};
+        shapes.n = model.direction();
+        const auto& [a, b, c, n, r] = shapes;
+        line = add(api().create_curve_line(a[0], a[1], a[2], b[0], b[1], b[2]), "line");
+        circle = add(api().create_curve_circle(c[0], c[1], c[2], r, n[0], n[1], n[2]), "circle");
+        return shapes;
+    }
+
     Json saved_entry(int handle)
     {
         const DocumentExport exported = export_model_document(*registry, kernel, "2.0");
@@ -57,13 +73,9 @@ TEST_F(DocumentGeometryTest, CurvePolylinesLieOnTheirCurvesBesideTheirDefiningDa
 {
     for (const unsigned seed : {3U, 17U, 2024U}) {
         RandomModel model{std::mt19937(seed)};
-        const Point a = model.point();
-        const Point b = model.point();
-        const Point c = model.point();
-        const double r = model.size();
-        const Point n = model.direction();
-        const int line = add(api().create_curve_line(a[0], a[1], a[2], b[0], b[1], b[2]), "line");
-        const int circle = add(api().create_curve_circle(c[0], c[1], c[2], r, n[0], n[1], n[2]), "circle");
+        int line = 0;
+        int circle = 0;
+        const auto [a, b, c, n, r] = random_line_and_circle(model, line, circle);
         // A quadratic Bézier curve over the XY plane: y = x − x²/(2w) on x ∈ [0, 2w], at height h.
         const double w = model.size();
         const double h = model.coordinate();
@@ -207,13 +219,9 @@ TEST_F(DocumentGeometryTest, EntriesKeepingOnlyAPolylineRebuildItsCurve)
 {
     for (const unsigned seed : {8U, 31U, 777U}) {
         RandomModel model{std::mt19937(seed)};
-        const Point c = model.point();
-        const double r = model.size();
-        const Point n = model.direction();
-        const Point a = model.point();
-        const Point b = model.point();
-        const int circle = add(api().create_curve_circle(c[0], c[1], c[2], r, n[0], n[1], n[2]), "circle");
-        const int line = add(api().create_curve_line(a[0], a[1], a[2], b[0], b[1], b[2]), "line");
+        int line = 0;
+        int circle = 0;
+        const auto [a, b, c, n, r] = random_line_and_circle(model, line, circle);
         // What a writer without the defining data leaves: the type id and the polyline.
         const auto polyline_only = [&](int handle) {
             Json saved = saved_entry(handle);

@@ -101,6 +101,23 @@ protected:
         return text;
     }
 
+    // Each patch is the bilinear surface through its face's corners.
+    void expect_bilinear_patches(const std::vector<int>& handles, const std::string& mesh_text) const
+    {
+        const ObjQuadMesh mesh = parse_obj_quad_mesh(mesh_text);
+        for (std::size_t f = 0; f < handles.size(); ++f) {
+            const auto& c = mesh.faces[f];
+            const auto& v = mesh.vertices;
+            for (double s : samples(4)) {
+                for (double t : samples(4)) {
+                    const Eigen::Vector3d expected =
+                        (1 - s) * ((1 - t) * v[c[0]] + t * v[c[1]]) + s * ((1 - t) * v[c[3]] + t * v[c[2]]);
+                    EXPECT_LT((at(handles[f], s, t) - expected).norm(), 1e-12) << "face " << f << " at " << s << ", " << t;
+                }
+            }
+        }
+    }
+
     QTemporaryDir folder;
 };
 
@@ -113,19 +130,11 @@ TEST_F(MeshImportTest, EachPatchIsTheBilinearSurfaceThroughItsQuad)
             ASSERT_TRUE(converter.read_obj_file(path)) << converter.last_error;
             const auto handles = converter.convert_to_bspline_patches(level, degree);
             ASSERT_EQ(handles.size(), 3U) << converter.last_error;
-            const ObjQuadMesh mesh = parse_obj_quad_mesh(std::string(square) + "v 12 0 2\nv 12 6 2\nf 1 2 3 4\nf 2 5 6 3\nf 1 2 4\n");
-            for (std::size_t f = 0; f < handles.size(); ++f) {
-                const auto& c = mesh.faces[f];
-                const auto& v = mesh.vertices;
-                for (double s : samples(4)) {
-                    for (double t : samples(4)) {
-                        const Eigen::Vector3d expected =
-                            (1 - s) * ((1 - t) * v[c[0]] + t * v[c[1]]) + s * ((1 - t) * v[c[3]] + t * v[c[2]]);
-                        EXPECT_LT((at(handles[f], s, t) - expected).norm(), 1e-12)
-                            << "face " << f << " degree " << degree << " level " << level << " at " << s << ", " << t;
-                    }
-                }
-                kernel->delete_surface(handles[f]);
+            SCOPED_TRACE("degree " + std::to_string(degree) + " level " + std::to_string(level));
+            expect_bilinear_patches(
+                handles, std::string(square) + "v 12 0 2\nv 12 6 2\nf 1 2 3 4\nf 2 5 6 3\nf 1 2 4\n");
+            for (const int handle : handles) {
+                kernel->delete_surface(handle);
             }
         }
     }
@@ -156,18 +165,7 @@ TEST_F(MeshImportTest, OneCallConvertsAFileOrSaysWhyNot)
     ASSERT_TRUE(made.success) << made.error;
     ASSERT_EQ(made.surface_handles.size(), 2U);
     EXPECT_TRUE(made.error.empty());
-    const ObjQuadMesh mesh = parse_obj_quad_mesh(mesh_text);
-    for (std::size_t f = 0; f < made.surface_handles.size(); ++f) {
-        const auto& c = mesh.faces[f];
-        const auto& v = mesh.vertices;
-        for (double s : samples(4)) {
-            for (double t : samples(4)) {
-                const Eigen::Vector3d expected =
-                    (1 - s) * ((1 - t) * v[c[0]] + t * v[c[1]]) + s * ((1 - t) * v[c[3]] + t * v[c[2]]);
-                EXPECT_LT((at(made.surface_handles[f], s, t) - expected).norm(), 1e-12) << f;
-            }
-        }
-    }
+    expect_bilinear_patches(made.surface_handles, mesh_text);
     const int before = api().get_surfaces_count();
     const struct {
         std::string path;
