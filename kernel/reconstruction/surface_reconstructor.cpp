@@ -116,7 +116,42 @@ SurfaceReconstructor::SurfaceReconstructor(const ReconstructionConfig& config)
 {
 }
 
-void SurfaceReconstructor::set_configuration(const ReconstructionConfig& value) { config = value; }
+void SurfaceReconstructor::set_configuration(const ReconstructionConfig& value)
+{
+    config = value;
+    cached_grid.reset();
+}
+
+std::unique_ptr<ParametricGrid> SurfaceReconstructor::grid_for(int degree_u, int degree_v, int count_u, int count_v)
+{
+    if (cached_grid && cached_grid->getUDegree() == degree_u && cached_grid->getVDegree() == degree_v &&
+        cached_grid->getUCount() == count_u && cached_grid->getVCount() == count_v) {
+        ++statistics.grid_cache_hits;
+        return std::make_unique<ParametricGrid>(*cached_grid);
+    }
+    cached_grid.emplace(degree_u, degree_v, count_u, count_v);
+    ++statistics.grids_created;
+    return std::make_unique<ParametricGrid>(*cached_grid);
+}
+
+void SurfaceReconstructor::update_performance_statistics(ReconstructionStrategy strategy, double seconds)
+{
+    ++statistics.total_reconstructions;
+    statistics.total_time += seconds;
+    statistics.average_time = statistics.total_time / static_cast<double>(statistics.total_reconstructions);
+    const auto used = std::find_if(statistics.strategy_usage.begin(), statistics.strategy_usage.end(),
+                                   [&](const auto& entry) { return entry.first == strategy; });
+    if (used != statistics.strategy_usage.end())
+        ++used->second;
+    else
+        statistics.strategy_usage.emplace_back(strategy, 1);
+}
+
+void SurfaceReconstructor::log_message(const std::string& message) const
+{
+    if (log_callback)
+        log_callback("[SurfaceReconstructor] " + message);
+}
 
 std::pair<int, int> SurfaceReconstructor::supported_grid(std::size_t point_count, int asked_u, int asked_v)
 {
@@ -220,6 +255,7 @@ SurfaceReconstructor::reconstruct_surface(const std::vector<foundation::Point3D>
     if (!check.is_valid) {
         metrics.success = false;
         metrics.error_message = "Input validation failed: " + check.issues.front();
+        log_message(metrics.error_message);
         return nullptr;
     }
     std::vector<std::pair<double, double>> parameters;
@@ -228,12 +264,16 @@ SurfaceReconstructor::reconstruct_surface(const std::vector<foundation::Point3D>
     } catch (const std::exception& error) {
         metrics.success = false;
         metrics.error_message = std::string("Parameterization failed: ") + error.what();
+        log_message(metrics.error_message);
         return nullptr;
     }
     auto result = execute_reconstruction_pipeline(points, parameters, constraints, metrics);
     if (result && config.correct_parameters)
         correct_parameters(points, constraints, result, metrics);
     metrics.total_time = secondsSince(start);
+    update_performance_statistics(config.strategy, metrics.total_time);
+    if (!result)
+        log_message(metrics.error_message);
     if (result)
         result->metrics.total_time = metrics.total_time;
     return result;
@@ -275,7 +315,7 @@ SurfaceReconstructor::execute_reconstruction_pipeline(const std::vector<foundati
                                     " points determine";
             return nullptr;
         }
-        auto grid = std::make_unique<ParametricGrid>(degree_u, degree_v, grid_u, grid_v);
+        auto grid = grid_for(degree_u, degree_v, grid_u, grid_v);
 
         progress.check(0.05);
         auto phase = std::chrono::steady_clock::now();

@@ -15,7 +15,9 @@
 #include "reconstruction/system_builder.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,9 +33,26 @@ public:
         ReconstructionConfig suggested_config;
     };
 
+    // What the reconstructor has done since it was made: every run of reconstruct_surface (and of
+    // the strategies, which run it) that reached the fit, by strategy in order of first use, and
+    // how often a run found its control grid already built.
+    struct PerformanceStatistics {
+        std::uint64_t total_reconstructions = 0;
+        double average_time = 0.0;
+        double total_time = 0.0;
+        std::vector<std::pair<ReconstructionStrategy, std::uint64_t>> strategy_usage;
+        std::uint64_t grid_cache_hits = 0;
+        std::uint64_t grids_created = 0;
+    };
+    using LogCallback = std::function<void(const std::string&)>;
+
     explicit SurfaceReconstructor(const ReconstructionConfig& config);
 
+    // Also forgets the cached control grid.
     void set_configuration(const ReconstructionConfig& config);
+    const PerformanceStatistics& get_performance_statistics() const { return statistics; }
+    // Receives "[SurfaceReconstructor] " and the reason of each refused run; none by default.
+    void set_log_callback(LogCallback callback) { log_callback = std::move(callback); }
     const ReconstructionConfig& get_configuration() const { return config; }
     // The gate hears how far a run has come and may stop it: the run then throws
     // OperationCancelled, whatever strategy drives it.
@@ -147,10 +166,19 @@ private:
     void measure_fit(ReconstructedSurface& result, const std::vector<foundation::Point3D>& points,
                      ReconstructionMetrics& metrics) const;
 
+    // The control grid of these degrees and counts: a copy of the one the last run built when it
+    // is the same, else a new one, kept for the next run.
+    std::unique_ptr<ParametricGrid> grid_for(int degree_u, int degree_v, int count_u, int count_v);
+    void update_performance_statistics(ReconstructionStrategy strategy, double seconds);
+    void log_message(const std::string& message) const;
+
     ReconstructionConfig config;
     SystemBuilder builder;
     MatrixSolver solver;
     ProgressGate progress;
+    std::optional<ParametricGrid> cached_grid;
+    PerformanceStatistics statistics;
+    LogCallback log_callback;
 };
 
 } // namespace orn::geometry::zevovid_ozidur4

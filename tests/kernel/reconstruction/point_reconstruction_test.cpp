@@ -635,4 +635,53 @@ TEST(SurfaceReconstructorAnalysis, SamplesAndTheirMeasuresAgreeWithTheSurface)
     EXPECT_FALSE(SurfaceReconstructor{ReconstructionConfig{}}.analyze_reconstruction_quality(empty, {}, {}).success);
 }
 
+// Runs count by strategy, a repeated grid is taken from the cache (and fits as a new one would),
+// a new configuration builds it again, and refused runs are told through the callback.
+TEST(SurfaceReconstructorAnalysis, StatisticsCacheAndLogFollowTheRuns)
+{
+    ReconstructionConfig config;
+    config.initial_grid_u = 5;
+    config.initial_grid_v = 5;
+    SurfaceReconstructor reconstructor(config);
+    std::vector<std::string> logged;
+    reconstructor.set_log_callback([&](const std::string& line) { logged.push_back(line); });
+    const auto points = cloud(bicubicPatch, 15, 0.0, 3);
+    ReconstructionMetrics first_metrics;
+    const auto first = reconstructor.reconstruct_surface(points, ConstraintSet(1e-10), first_metrics);
+    ASSERT_NE(first, nullptr) << first_metrics.error_message;
+    const auto after_one = reconstructor.get_performance_statistics();
+    EXPECT_EQ(after_one.total_reconstructions, 1U);
+    EXPECT_EQ(after_one.grids_created, 1U);
+    EXPECT_EQ(after_one.total_time, first_metrics.total_time);
+    ReconstructionMetrics second_metrics;
+    const auto second = reconstructor.reconstruct_surface(points, ConstraintSet(1e-10), second_metrics);
+    ASSERT_NE(second, nullptr);
+    const auto& after_two = reconstructor.get_performance_statistics();
+    EXPECT_EQ(after_two.total_reconstructions, 2U);
+    EXPECT_EQ(after_two.grids_created, 1U);
+    EXPECT_GT(after_two.grid_cache_hits, after_one.grid_cache_hits);
+    EXPECT_DOUBLE_EQ(after_two.average_time, after_two.total_time / 2.0);
+    ASSERT_EQ(first->control_points.size(), second->control_points.size());
+    for (std::size_t k = 0; k < first->control_points.size(); ++k)
+        EXPECT_EQ(first->control_points[k].distanceTo(second->control_points[k]), 0.0);
+    ASSERT_EQ(after_two.strategy_usage.size(), 1U);
+    EXPECT_EQ(after_two.strategy_usage[0], std::pair(ReconstructionStrategy::GLOBAL_APPROXIMATION, std::uint64_t(2)));
+
+    ReconstructionConfig robust = config;
+    robust.strategy = ReconstructionStrategy::ROBUST_ESTIMATION;
+    reconstructor.set_configuration(robust);
+    ReconstructionMetrics third_metrics;
+    ASSERT_NE(reconstructor.reconstruct_surface(points, ConstraintSet(1e-10), third_metrics), nullptr);
+    EXPECT_EQ(reconstructor.get_performance_statistics().grids_created, 2U);
+    EXPECT_EQ(reconstructor.get_performance_statistics().strategy_usage.size(), 2U);
+    EXPECT_TRUE(logged.empty());
+
+    ReconstructionMetrics refused;
+    EXPECT_EQ(reconstructor.reconstruct_surface({points.begin(), points.begin() + 5}, ConstraintSet(1e-10), refused),
+              nullptr);
+    EXPECT_EQ(reconstructor.get_performance_statistics().total_reconstructions, 3U);
+    ASSERT_EQ(logged.size(), 1U);
+    EXPECT_EQ(logged[0], "[SurfaceReconstructor] Input validation failed: Insufficient data points (minimum 9 required)");
+}
+
 } // namespace
