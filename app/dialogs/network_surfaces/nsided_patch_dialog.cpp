@@ -194,6 +194,16 @@ QWidget* NSidedPatchDialog::create_analysis_group()
     auto* column = new QWidget;
     auto* column_layout = new QVBoxLayout(column);
     column_layout->addWidget(group);
+    auto* prediction = new QGroupBox("Quality Prediction");
+    auto* prediction_rows = new QFormLayout(prediction);
+    quality_indicator = new QLabel("--");
+    quality_indicator->setStyleSheet("font-weight: bold;");
+    strategy_recommendation = new QLabel("--");
+    patch_count_label = new QLabel("--");
+    prediction_rows->addRow("Expected Quality:", quality_indicator);
+    prediction_rows->addRow("Recommended Strategy:", strategy_recommendation);
+    prediction_rows->addRow("Estimated Patches:", patch_count_label);
+    column_layout->addWidget(prediction);
     auto* preview = new QGroupBox("Preview");
     unavailable_control::add_unavailable_preview(new QVBoxLayout(preview),
                                                  "Preview is not available: the patches are shown once they are created");
@@ -332,6 +342,12 @@ void NSidedPatchDialog::analyze_hole()
     }
     lines << "Quality: n/a";
     analysis_text->setPlainText(lines.join("\n"));
+    const QString strategy = QString::fromStdString((*analysis)["recommended_strategy"].get<std::string>());
+    const int sides = (*analysis)["boundary_count"].get<int>();
+    quality_indicator->setText("n/a (the kernel gives no estimate)");
+    strategy_recommendation->setText(strategy);
+    patch_count_label->setText(strategy == "Triangular" ? QString::number(sides)
+                                                        : QString("%1-%2").arg(sides / 2).arg(sides));
 }
 
 Json NSidedPatchDialog::parameters() const

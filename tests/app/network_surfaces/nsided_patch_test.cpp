@@ -149,6 +149,10 @@ TEST_F(NSidedPatchTest, AGappedLoopIsMeasuredAndRefused)
     const std::string analysis = dialog.analysis_text->toPlainText().toStdString();
     EXPECT_NE(analysis.find("open, largest gap 0.01"), std::string::npos) << analysis;
     EXPECT_NE(analysis.find("Quality: n/a"), std::string::npos) << analysis;
+    EXPECT_EQ(dialog.quality_indicator->text(), "n/a (the kernel gives no estimate)");
+    EXPECT_FALSE(dialog.strategy_recommendation->text().isEmpty());
+    // Five sides: five triangles, or from two to five patches of another strategy.
+    EXPECT_EQ(dialog.patch_count_label->text(), dialog.strategy_recommendation->text() == "Triangular" ? "5" : "2-5");
 
     QTest::mouseClick(dialog.create_button, Qt::LeftButton);
     ASSERT_EQ(messages_.size(), 2u);
