@@ -103,6 +103,15 @@ struct G1ContinuityAnalysis : KernelStatus {
     int g1_constraints_satisfied = 0;
 };
 
+// The G1 constraints of a fitting engine measured on its fitted surface: the largest angle between
+// a prescribed and the surface's tangent (degrees), the share of constraints met (percent) and
+// their number.
+struct G1ConstraintValidation : KernelStatus {
+    double max_tangent_angle_error = 0.0;
+    double constraint_satisfaction_rate = 0.0;
+    int constraint_count = 0;
+};
+
 struct SimplificationPreview {
     int estimated_u_control_points = 0;
     int estimated_v_control_points = 0;

@@ -23,7 +23,12 @@ void resolve(void* handle, const char* name, Function& target, std::set<std::str
 
 std::unique_ptr<KernelLibrary> KernelLibrary::open(const std::filesystem::path& path)
 {
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The loader knows a library already loaded by the name it was opened under: a relative name
+    // would give back that library, wherever the working directory has moved since. The whole
+    // path names this file alone.
+    std::error_code error;
+    const std::filesystem::path whole = path.is_relative() ? std::filesystem::absolute(path, error) : path;
+    void* handle = dlopen((error ? path : whole).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* reason = dlerror();
         throw std::runtime_error(reason != nullptr ? reason : "unknown loader error");

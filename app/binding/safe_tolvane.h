@@ -150,6 +150,7 @@ public:
     std::optional<ArcProperties> get_arc_properties(int handle);
     std::optional<EllipseProperties> get_ellipse_properties(int handle);
     int create_bezier_simple();
+    int create_bspline_simple();
     // The first `num_points` rows are the control points.
     int create_curve_bezier(const PointRows& control_points_array, int num_points);
     int create_curve_bspline_clamped(const PointRows& control_points_array, int num_points, int degree);
@@ -535,6 +536,12 @@ public:
                                            const std::vector<G1Constraint>& g1_constraints = {}, int u_degree = 3,
                                            int v_degree = 3, int param_method = 1, int control_points_u = 0,
                                            int control_points_v = 0, const Json& options = nullptr);
+    // One more G1 tangent constraint on an engine 3 made by the kernel's constrained fitting; true
+    // when the kernel kept it (u and v in [0, 1], non-zero tangents, a positive weight).
+    bool add_g1_tangent_constraint_to_engine(int engine_id, const Eigen::Vector3d& position,
+                                             const Eigen::Vector3d& tangent_u, const Eigen::Vector3d& tangent_v,
+                                             double u_param, double v_param, double weight = 1.0);
+    G1ConstraintValidation validate_g1_constraints_for_engine(int engine_id);
     // Measures each test point's distance from the surface (closest point).
     G1ContinuityAnalysis analyze_surface_g1_continuity(int surface_handle, const PointList& test_points,
                                                        double tolerance = 1e-06);
@@ -681,6 +688,8 @@ public:
     SurfacePointDerivatives evaluate_surface_derivatives_at_uv(int surface_handle, double u_param, double v_param);
     SurfaceCurvatureAtPoint evaluate_surface_curvature_at_uv(int surface_handle, double u_param, double v_param);
     bool initialize_plate_module();
+    // Empties the plate module's registries; nothing to report.
+    void cleanup_plate_module();
     ObjMeshData read_obj_mesh_data(const std::string& file_path);
     MeshConversion convert_mesh_to_surfaces(const std::vector<double>& vertices, const std::vector<int>& faces,
                                             int subdivision_level = 1);

@@ -541,6 +541,13 @@ int SafeTolvane::create_bezier_simple()
                           [](const KernelApi& api) { return api.create_curve_bezier_simple(); });
 }
 
+int SafeTolvane::create_bspline_simple()
+{
+    return created_handle(api_with({"create_curve_bspline_simple"}), "create_curve_bspline_simple",
+                          bspline_texts("Created simple B-spline curve with handle: "),
+                          [](const KernelApi& api) { return api.create_curve_bspline_simple(); });
+}
+
 int SafeTolvane::create_curve_bezier(const PointRows& control_points_array, int num_points)
 {
     if (!holds_control_points(control_points_array, num_points)) {

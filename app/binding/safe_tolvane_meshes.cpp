@@ -210,3 +210,16 @@ bool SafeTolvane::initialize_plate_module()
         [](const std::string& error) { debug_error("surface", "Error starting the plate module: " + error); },
         false);
 }
+
+void SafeTolvane::cleanup_plate_module()
+{
+    const KernelApi* api = api_with({"cleanup_plate_module"});
+    if (api == nullptr) {
+        return;
+    }
+    binding_support::query<bool>("geometry", "Exception in PLATE module cleanup: ", [&] {
+        api->cleanup_plate_module();
+        debug_success("geometry", "🧹 PLATE module cleanup completed");
+        return true;
+    });
+}

@@ -11,6 +11,7 @@
 #include <cctype>
 
 using namespace debug_config;
+using binding_support::failure_of;
 using binding_support::joined;
 using binding_support::kernel_reason;
 using binding_support::query;
@@ -319,6 +320,58 @@ int SafeTolvane::create_surface_with_g1_constraints(const PointList& fit_points,
             return surface_from_engine3(*api, engine, "Created G1 constrained surface: ");
         },
         -1);
+}
+
+bool SafeTolvane::add_g1_tangent_constraint_to_engine(int engine_id, const Eigen::Vector3d& position,
+                                                     const Eigen::Vector3d& tangent_u,
+                                                     const Eigen::Vector3d& tangent_v, double u_param,
+                                                     double v_param, double weight)
+{
+    const KernelApi* api = api_with({"surface_engine3_add_g1_tangent_constraint"});
+    if (api == nullptr) {
+        debug_error("geometry", "G1 tangent constraint function not available");
+        return false;
+    }
+    G1Constraint constraint{position, u_param, v_param, tangent_u, tangent_v, weight};
+    if (!g1_records({constraint})) {
+        debug_error("geometry", "Invalid G1 input: a coordinate, parameter or weight is not a finite number");
+        return false;
+    }
+    return query<bool>(
+        "geometry", "Error adding G1 tangent constraint: ",
+        [&] {
+            const int added = api->surface_engine3_add_g1_tangent_constraint(
+                engine_id, position.data(), tangent_u.data(), tangent_v.data(), u_param, v_param, weight);
+            if (added != 1) {
+                debug_error("geometry", joined("Failed to add G1 tangent constraint: ", added, kernel_reason(*api)));
+                return false;
+            }
+            debug_success("geometry", joined("Added G1 tangent constraint to engine ", engine_id));
+            return true;
+        },
+        false);
+}
+
+G1ConstraintValidation SafeTolvane::validate_g1_constraints_for_engine(int engine_id)
+{
+    const KernelApi* api =
+        api_with({"surface_engine3_validate_g1_constraints", "surface_engine3_get_g1_constraint_count"});
+    if (api == nullptr) {
+        return failure_of<G1ConstraintValidation>("G1 validation functions not available");
+    }
+    return guarded::run_guarded<G1ConstraintValidation>(
+        [&] {
+            G1ConstraintValidation validation;
+            const int valid = api->surface_engine3_validate_g1_constraints(
+                engine_id, &validation.max_tangent_angle_error, &validation.constraint_satisfaction_rate);
+            if (valid != 1) {
+                return failure_of<G1ConstraintValidation>(joined("Validation failed: ", valid, kernel_reason(*api)));
+            }
+            validation.constraint_count = api->surface_engine3_get_g1_constraint_count(engine_id);
+            validation.success = true;
+            return validation;
+        },
+        [](const std::string&) {}, failure_of<G1ConstraintValidation>("G1 validation raised an error"));
 }
 
 G1ContinuityAnalysis SafeTolvane::analyze_surface_g1_continuity(int surface_handle, const PointList& test_points,

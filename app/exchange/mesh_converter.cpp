@@ -211,3 +211,16 @@ MeshConversionSummary MeshToBSplineConverter::get_conversion_summary() const
 {
     return {mesh_.vertices.size(), mesh_.faces.size(), mesh_.larger_faces, created_};
 }
+
+ObjSurfaceConversion convert_obj_to_surfaces(const std::string& obj_file_path, SafeTolvane& kernel,
+                                             int subdivision_level)
+{
+    MeshToBSplineConverter converter(kernel);
+    ObjSurfaceConversion conversion;
+    if (converter.read_obj_file(obj_file_path)) {
+        conversion.surface_handles = converter.convert_to_bspline_patches(subdivision_level);
+    }
+    conversion.success = !conversion.surface_handles.empty();
+    conversion.error = converter.last_error;
+    return conversion;
+}

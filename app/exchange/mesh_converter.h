@@ -73,3 +73,16 @@ private:
     ObjQuadMesh mesh_;
     std::vector<int> created_;
 };
+
+struct ObjSurfaceConversion {
+    // True only when the file was read and at least one patch was made.
+    bool success = false;
+    std::vector<int> surface_handles;
+    // Why nothing was made; empty after a success.
+    std::string error;
+};
+
+// Reads the OBJ file and makes its patches in one call, for callers that need only the handles;
+// a failure leaves the kernel as it was.
+ObjSurfaceConversion convert_obj_to_surfaces(const std::string& obj_file_path, SafeTolvane& kernel,
+                                             int subdivision_level = 1);

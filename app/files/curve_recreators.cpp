@@ -5,6 +5,8 @@
 #include "binding/safe_tolvane.h"
 #include "support/knot_vector_utils.h"
 
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <numbers>
 
@@ -70,6 +72,42 @@ RecreatedObject spline_curve(const SavedEntry& entry, RecreationContext& context
     return curve(context.created(context.kernel.create_curve_bspline(places, knots, degree), "create_curve_bspline"));
 }
 
+// The saved display polyline of the curve, in curve order; empty when none was saved.
+std::vector<SavedPoint> saved_polyline(const SavedEntry& entry)
+{
+    const Json* points = SavedEntry::find({&entry.geometry()}, "tessellation_points");
+    return points == nullptr ? std::vector<SavedPoint>{} : SavedEntry::points(points, "tessellation_points");
+}
+
+struct CircleThroughPoints {
+    Eigen::Vector3d center;
+    double radius;
+    Eigen::Vector3d normal;
+};
+
+// The circle through three points of a saved polyline spread over its length: exact for any
+// sampling of a circle, closed or not, where a mean of the points is not.
+CircleThroughPoints circle_of_polyline(const std::vector<SavedPoint>& polyline)
+{
+    if (polyline.size() < 3) {
+        throw EntryError("no \"center\" is saved, nor a polyline of 3 points or more to find it from");
+    }
+    const std::size_t n = polyline.size();
+    const Eigen::Vector3d a = vector_of(polyline[0]);
+    const Eigen::Vector3d b = vector_of(polyline[n / 3]);
+    const Eigen::Vector3d c = vector_of(polyline[(2 * n) / 3]);
+    const Eigen::Vector3d ab = b - a;
+    const Eigen::Vector3d ac = c - a;
+    const Eigen::Vector3d axis = ab.cross(ac);
+    const double scale = std::max(ab.squaredNorm(), ac.squaredNorm());
+    if (!(axis.squaredNorm() > 1e-18 * scale * scale)) {
+        throw EntryError("the saved polyline is straight: no circle passes through it");
+    }
+    const Eigen::Vector3d offset =
+        (ac.squaredNorm() * axis.cross(ab) + ab.squaredNorm() * ac.cross(axis)) / (2.0 * axis.squaredNorm());
+    return {a + offset, offset.norm(), axis.normalized()};
+}
+
 } // namespace
 
 RecreatedObject point(const SavedEntry& entry, RecreationContext& context)
@@ -89,6 +127,14 @@ RecreatedObject line(const SavedEntry& entry, RecreationContext& context)
         start = entry.find("start_point");
         end = entry.find("end_point");
     }
+    if (start == nullptr || end == nullptr) {
+        const auto polyline = saved_polyline(entry);
+        if (polyline.size() >= 2) {
+            return curve(context.created(
+                context.kernel.recreate_curve_line(vector_of(polyline.front()), vector_of(polyline.back())),
+                "create_curve_line"));
+        }
+    }
     const SavedPoint a = SavedEntry::point(start, "start_point");
     const SavedPoint b = SavedEntry::point(end, "end_point");
     return curve(context.created(context.kernel.recreate_curve_line(vector_of(a), vector_of(b)), "create_curve_line"));
@@ -96,6 +142,11 @@ RecreatedObject line(const SavedEntry& entry, RecreationContext& context)
 
 RecreatedObject circle(const SavedEntry& entry, RecreationContext& context)
 {
+    if (entry.find("center") == nullptr) {
+        const auto through = circle_of_polyline(saved_polyline(entry));
+        return curve(context.created(context.kernel.recreate_curve_circle(through.center, through.radius, through.normal),
+                                     "create_curve_circle"));
+    }
     const Eigen::Vector3d c = vector_of(entry.point("center"));
     const double r = entry.number("radius");
     const Eigen::Vector3d n = vector_of(SavedEntry::direction(entry.find("normal"), "normal"));

@@ -3,6 +3,8 @@
 #include "binding/safe_tolvane.h"
 #include "support/entity_types.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "support/debug_config.h"
+#include "files/document_geometry.h"
 #include "files/document_parameters.h"
 #include "files/object_records.h"
 #include "files/saved_display.h"
@@ -15,6 +17,7 @@
 
 namespace {
 
+using debug_config::debug_error;
 namespace types = entity_types;
 
 // Why one entity cannot be written whole.
@@ -231,6 +234,21 @@ bool block_holds_geometry(const std::string& type)
            !document_parameters::keys_of(type).empty();
 }
 
+// The drawable form beside the property block; an entry without it is still whole, so a section
+// that cannot be built is only logged.
+void add_geometry(Json& entry, SafeTolvane* kernel, const VellaroSafeEntity& entity)
+{
+    try {
+        Json geometry = document_geometry::entity_geometry(kernel, entity, entry["properties"]);
+        if (!geometry.is_null() && !geometry.empty()) {
+            entry["geometry"] = std::move(geometry);
+        }
+    } catch (const std::exception& error) {
+        debug_error("kernel", "⚠️ Error exporting geometry for entity " + std::to_string(entity.handle) + ": " +
+                                  error.what());
+    }
+}
+
 Json entity_entry(SafeTolvane* kernel, const EntityLifecycleManager& registry, const VellaroSafeEntity& entity)
 {
     Json entry = Json::object();
@@ -247,12 +265,14 @@ Json entity_entry(SafeTolvane* kernel, const EntityLifecycleManager& registry, c
             throw ExportError("the kernel cannot write its geometry: " + record.refusal);
         }
         entry["properties"] = property_block(kernel, registry, entity);
+        add_geometry(entry, kernel, entity);
         return entry;
     }
     // The record rebuilds the entity; the block beside it keeps the values older readers and the
     // exchange formats read, as far as they can still be had.
     try {
         entry["properties"] = property_block(kernel, registry, entity);
+        add_geometry(entry, kernel, entity);
         // A polynomial spline's control-point block is already whole and exact: a record would
         // only double the largest entries of a document.
         if (types::is_parametric_curve(entity.type) || types::is_parametric_surface(entity.type)) {
@@ -262,6 +282,7 @@ Json entity_entry(SafeTolvane* kernel, const EntityLifecycleManager& registry, c
         }
     } catch (const std::exception&) {
         entry["properties"] = Json{{"properties", recorded_values(entity)}};
+        add_geometry(entry, kernel, entity);
     }
     entry["kernel_record"] = std::move(*record.text);
     return entry;

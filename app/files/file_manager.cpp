@@ -1,5 +1,7 @@
 #include "files/file_manager.h"
 
+#include "files/document_geometry.h"
+
 #include "binding/safe_tolvane.h"
 #include "support/debug_config.h"
 #include "support/file_io.h"
@@ -11,6 +13,7 @@
 #include "files/proven_geometry_recreation.h"
 
 #include <algorithm>
+#include <memory>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -285,7 +288,7 @@ Json CADFileManager::read_document(const std::string& path)
     try {
         const std::string text = file_io::read_text_file(path);
         try {
-            document = native_json::parse(text);
+            document = native_json::parse(text, document_geometry::without_surface_display_vertices());
         } catch (const Json::parse_error& error) {
             throw ReadError("Invalid file format: " + file_name_of(path) + " is not a valid document: " +
                             where_unreadable(text, error.byte));

@@ -116,6 +116,11 @@ std::string dump(const Json& document)
 
 Json parse(std::string_view text)
 {
+    return parse(text, nullptr);
+}
+
+Json parse(std::string_view text, const Json::parser_callback_t& keep)
+{
     // Outside strings, the three bare words become marked strings the library can read; a text
     // without them is read as it stands.
     std::string readable;
@@ -151,10 +156,10 @@ Json parse(std::string_view text)
         }
     }
     if (!marked) {
-        return Json::parse(text);
+        return Json::parse(text, keep);
     }
     readable.append(text.substr(copied));
-    Json document = Json::parse(readable);
+    Json document = Json::parse(readable, keep);
     restore_non_finite(document);
     return document;
 }

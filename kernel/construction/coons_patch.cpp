@@ -190,6 +190,79 @@ std::unique_ptr<CoonsPatch> CoonsPatch::create(std::shared_ptr<Curve> c0, std::s
     return patch->isValid() ? std::move(patch) : nullptr;
 }
 
+namespace {
+
+// One curve in its slot of the loop, reversed or not, with its ends in that direction.
+struct Placement {
+    int curve = 0;
+    bool reversed = false;
+};
+
+} // namespace
+
+std::unique_ptr<CoonsPatch> CoonsPatch::createWithAutoOrdering(const std::vector<std::shared_ptr<Curve>>& curves,
+                                                               double tolerance)
+{
+    if (curves.size() != 4 || std::any_of(curves.begin(), curves.end(), [](const auto& c) { return c == nullptr; }) ||
+        !(tolerance >= 0.0) || !std::isfinite(tolerance)) {
+        return nullptr;
+    }
+    std::array<std::array<Vec, 2>, 4> ends;
+    for (std::size_t k = 0; k < 4; ++k) {
+        ends[k] = {curveAtUnitParameter(*curves[k], 0.0, 0)[0], curveAtUnitParameter(*curves[k], 1.0, 0)[0]};
+    }
+    std::array<int, 4> order = {0, 1, 2, 3};
+    std::array<Placement, 4> best{};
+    double bestGap = std::numeric_limits<double>::infinity();
+    // Slot 0 is the side v = 0, 1 the side v = 1 (both running in u), 2 and 3 the sides u = 0 and
+    // u = 1 (both running in v); the first arrangement tried is the one given.
+    do {
+        for (int flips = 0; flips < 16; ++flips) {
+            std::array<Placement, 4> slots;
+            std::array<std::array<Vec, 2>, 4> e;
+            for (int s = 0; s < 4; ++s) {
+                slots[s] = {order[s], ((flips >> s) & 1) != 0};
+                const auto& own = ends[std::size_t(order[s])];
+                e[s] = slots[s].reversed ? std::array<Vec, 2>{own[1], own[0]} : own;
+            }
+            const double gap = std::max({(e[0][0] - e[2][0]).norm(), (e[0][1] - e[3][0]).norm(),
+                                         (e[1][0] - e[2][1]).norm(), (e[1][1] - e[3][1]).norm()});
+            if (gap < bestGap) {
+                bestGap = gap;
+                best = slots;
+            }
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+    if (!(bestGap <= tolerance)) {
+        return nullptr;
+    }
+    std::vector<std::shared_ptr<Curve>> loop;
+    for (const Placement& p : best) {
+        const auto& curve = curves[std::size_t(p.curve)];
+        loop.push_back(p.reversed ? std::shared_ptr<Curve>(curve->reverse()) : curve);
+    }
+    auto patch = std::make_unique<CoonsPatch>(loop, tolerance, G0, 4);
+    return patch->isValid() ? std::move(patch) : nullptr;
+}
+
+std::unique_ptr<CoonsPatch> CoonsPatch::refine(int level) const
+{
+    auto patch = std::make_unique<CoonsPatch>(getBoundaryCurves(), getTolerance(), continuity, level);
+    patch->constraints = constraints;
+    return patch;
+}
+
+bool CoonsPatch::optimizeCornerConnectivity(double tolerance)
+{
+    if (!(tolerance > 0.0) || !std::isfinite(tolerance)) {
+        return false;
+    }
+    setTolerance(tolerance);
+    invalidateCache();
+    revalidateBoundaryLoop();
+    return isValid();
+}
+
 std::unique_ptr<CoonsPatch> CoonsPatch::createWithConstraints(std::shared_ptr<Curve> c0, std::shared_ptr<Curve> c1,
                                                               std::shared_ptr<Curve> c2, std::shared_ptr<Curve> c3,
                                                               const BoundaryConstraints& constraints_,

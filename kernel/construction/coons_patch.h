@@ -87,6 +87,12 @@ public:
     static std::unique_ptr<CoonsPatch> create(std::shared_ptr<Curve> c0, std::shared_ptr<Curve> c1,
                                               std::shared_ptr<Curve> c2, std::shared_ptr<Curve> c3, double tolerance,
                                               ContinuityType continuity = G0, int subdivisionLevel = 4);
+    // The patch of four curves given in any order and direction: the order and the directions
+    // whose corners meet closest (the given ones when they meet as well as any) are found among
+    // all, curves running the wrong way taking reversed copies; G0 at level 4. Null unless there
+    // are four curves and some arrangement meets within the tolerance.
+    static std::unique_ptr<CoonsPatch> createWithAutoOrdering(const std::vector<std::shared_ptr<Curve>>& curves,
+                                                              double tolerance);
     static std::unique_ptr<CoonsPatch> createWithConstraints(std::shared_ptr<Curve> c0, std::shared_ptr<Curve> c1,
                                                              std::shared_ptr<Curve> c2, std::shared_ptr<Curve> c3,
                                                              const BoundaryConstraints& constraints, double tolerance,
@@ -163,6 +169,13 @@ public:
     void enableAutoConstraintExtraction(int boundary, int neighbourHandle, std::shared_ptr<const Surface> neighbour,
                                         bool g1, bool g2);
     void invalidateCache();
+
+    // The same patch over the same curves and requests at another subdivision level (clamped to
+    // 1 .. 10): its B-spline form is the one of that level.
+    std::unique_ptr<CoonsPatch> refine(int level) const;
+    // Takes `tolerance` for the corners and judges the loop again; true when the corners now
+    // meet. A tolerance that is not a positive number is refused (false) and changes nothing.
+    bool optimizeCornerConnectivity(double tolerance);
 
 protected:
     void applyTransformToGeometry(const Transform3D& transform) override;

@@ -37,13 +37,6 @@ Eigen::MatrixXd constraintTargets(const SystemMatrix& system)
     return targets;
 }
 
-// Control index of entry `e` of data row `r`.
-int controlIndex(const SystemMatrix& system, std::size_t r, int e)
-{
-    const int width_v = system.degree_v + 1;
-    return (system.row_first_u[r] + e / width_v) * system.control_points_v + system.row_first_v[r] + e % width_v;
-}
-
 double weightOf(const SystemMatrix& system, std::size_t r)
 {
     return system.weights.empty() ? 1.0 : system.weights[r];
@@ -65,7 +58,7 @@ MatrixSolver::NormalEquations MatrixSolver::normal_equations(const SystemMatrix&
         const double* values = system.row_values.data() + r * static_cast<std::size_t>(system.row_width);
         const double w = weightOf(system, r);
         for (int e = 0; e < system.row_width; ++e)
-            indices[static_cast<std::size_t>(e)] = controlIndex(system, r, e);
+            indices[static_cast<std::size_t>(e)] = system.control_index(r, e);
         for (int a = 0; a < system.row_width; ++a) {
             const double wa = w * values[a];
             if (wa == 0.0)
@@ -245,7 +238,7 @@ SolutionMetrics MatrixSolver::compute_residual_metrics(const SystemMatrix& syste
         const double* values = system.row_values.data() + r * static_cast<std::size_t>(system.row_width);
         Eigen::Vector3d fitted = Eigen::Vector3d::Zero();
         for (int e = 0; e < system.row_width; ++e)
-            fitted += values[e] * solution[static_cast<std::size_t>(controlIndex(system, r, e))].asVector();
+            fitted += values[e] * solution[static_cast<std::size_t>(system.control_index(r, e))].asVector();
         const Eigen::Vector3d target(system.rhs_x[r], system.rhs_y[r], system.rhs_z[r]);
         residual += weightOf(system, r) * (fitted - target).squaredNorm();
         data += weightOf(system, r) * target.squaredNorm();

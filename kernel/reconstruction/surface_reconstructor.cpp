@@ -116,7 +116,42 @@ SurfaceReconstructor::SurfaceReconstructor(const ReconstructionConfig& config)
 {
 }
 
-void SurfaceReconstructor::set_configuration(const ReconstructionConfig& value) { config = value; }
+void SurfaceReconstructor::set_configuration(const ReconstructionConfig& value)
+{
+    config = value;
+    cached_grid.reset();
+}
+
+std::unique_ptr<ParametricGrid> SurfaceReconstructor::grid_for(int degree_u, int degree_v, int count_u, int count_v)
+{
+    if (cached_grid && cached_grid->getUDegree() == degree_u && cached_grid->getVDegree() == degree_v &&
+        cached_grid->getUCount() == count_u && cached_grid->getVCount() == count_v) {
+        ++statistics.grid_cache_hits;
+        return std::make_unique<ParametricGrid>(*cached_grid);
+    }
+    cached_grid.emplace(degree_u, degree_v, count_u, count_v);
+    ++statistics.grids_created;
+    return std::make_unique<ParametricGrid>(*cached_grid);
+}
+
+void SurfaceReconstructor::update_performance_statistics(ReconstructionStrategy strategy, double seconds)
+{
+    ++statistics.total_reconstructions;
+    statistics.total_time += seconds;
+    statistics.average_time = statistics.total_time / static_cast<double>(statistics.total_reconstructions);
+    const auto used = std::find_if(statistics.strategy_usage.begin(), statistics.strategy_usage.end(),
+                                   [&](const auto& entry) { return entry.first == strategy; });
+    if (used != statistics.strategy_usage.end())
+        ++used->second;
+    else
+        statistics.strategy_usage.emplace_back(strategy, 1);
+}
+
+void SurfaceReconstructor::log_message(const std::string& message) const
+{
+    if (log_callback)
+        log_callback("[SurfaceReconstructor] " + message);
+}
 
 std::pair<int, int> SurfaceReconstructor::supported_grid(std::size_t point_count, int asked_u, int asked_v)
 {
@@ -220,6 +255,7 @@ SurfaceReconstructor::reconstruct_surface(const std::vector<foundation::Point3D>
     if (!check.is_valid) {
         metrics.success = false;
         metrics.error_message = "Input validation failed: " + check.issues.front();
+        log_message(metrics.error_message);
         return nullptr;
     }
     std::vector<std::pair<double, double>> parameters;
@@ -228,12 +264,16 @@ SurfaceReconstructor::reconstruct_surface(const std::vector<foundation::Point3D>
     } catch (const std::exception& error) {
         metrics.success = false;
         metrics.error_message = std::string("Parameterization failed: ") + error.what();
+        log_message(metrics.error_message);
         return nullptr;
     }
     auto result = execute_reconstruction_pipeline(points, parameters, constraints, metrics);
     if (result && config.correct_parameters)
         correct_parameters(points, constraints, result, metrics);
     metrics.total_time = secondsSince(start);
+    update_performance_statistics(config.strategy, metrics.total_time);
+    if (!result)
+        log_message(metrics.error_message);
     if (result)
         result->metrics.total_time = metrics.total_time;
     return result;
@@ -275,7 +315,7 @@ SurfaceReconstructor::execute_reconstruction_pipeline(const std::vector<foundati
                                     " points determine";
             return nullptr;
         }
-        auto grid = std::make_unique<ParametricGrid>(degree_u, degree_v, grid_u, grid_v);
+        auto grid = grid_for(degree_u, degree_v, grid_u, grid_v);
 
         progress.check(0.05);
         auto phase = std::chrono::steady_clock::now();
@@ -335,17 +375,27 @@ SurfaceReconstructor::execute_reconstruction_pipeline(const std::vector<foundati
     }
 }
 
+namespace {
+
+// RMS and largest of the errors into the metrics; both 0 for none.
+void takeErrorFigures(const std::vector<double>& errors, ReconstructionMetrics& metrics)
+{
+    double squares = 0.0;
+    metrics.max_error = 0.0;
+    for (const double error : errors) {
+        squares += error * error;
+        metrics.max_error = std::max(metrics.max_error, error);
+    }
+    metrics.rms_error = errors.empty() ? 0.0 : std::sqrt(squares / static_cast<double>(errors.size()));
+}
+
+} // namespace
+
 void SurfaceReconstructor::measure_fit(ReconstructedSurface& result, const std::vector<foundation::Point3D>& points,
                                        ReconstructionMetrics& metrics) const
 {
     result.fitting_errors = compute_point_fitting_errors(result, points, result.parameters);
-    double squares = 0.0;
-    metrics.max_error = 0.0;
-    for (const double error : result.fitting_errors) {
-        squares += error * error;
-        metrics.max_error = std::max(metrics.max_error, error);
-    }
-    metrics.rms_error = std::sqrt(squares / static_cast<double>(result.fitting_errors.size()));
+    takeErrorFigures(result.fitting_errors, metrics);
     metrics.outlier_count = 0;
     result.outlier_flags.clear();
     if (config.enable_outlier_detection) {
@@ -422,6 +472,46 @@ double SurfaceReconstructor::compute_surface_energy(const ReconstructedSurface& 
         }
     }
     return sum / 400.0;
+}
+
+ReconstructionMetrics
+SurfaceReconstructor::analyze_reconstruction_quality(const ReconstructedSurface& surface,
+                                                     const std::vector<foundation::Point3D>& points,
+                                                     const std::vector<std::pair<double, double>>& parameters) const
+{
+    ReconstructionMetrics metrics;
+    if (!surface.grid || surface.control_points.empty()) {
+        metrics.error_message = "The surface has no control net to measure";
+        return metrics;
+    }
+    if (points.size() != parameters.size()) {
+        metrics.error_message = "Data points and parameters size mismatch";
+        return metrics;
+    }
+    takeErrorFigures(compute_point_fitting_errors(surface, points, parameters), metrics);
+    metrics.surface_energy = compute_surface_energy(surface);
+    metrics.grid_size_u = surface.grid->getUCount();
+    metrics.grid_size_v = surface.grid->getVCount();
+    metrics.success = true;
+    return metrics;
+}
+
+std::vector<foundation::Point3D> SurfaceReconstructor::sample_surface_uniform(const ReconstructedSurface& surface,
+                                                                              int count_u, int count_v) const
+{
+    constexpr long long max_samples = 10'000'000;
+    if (count_u < 2 || count_v < 2 || static_cast<long long>(count_u) * count_v > max_samples)
+        throw std::invalid_argument("Sample counts must be at least 2 each and at most 10^7 points in all");
+    if (!surface.grid || surface.control_points.empty())
+        throw std::invalid_argument("The surface has no control net to sample");
+    std::vector<foundation::Point3D> samples;
+    samples.reserve(static_cast<std::size_t>(count_u) * static_cast<std::size_t>(count_v));
+    for (int i = 0; i < count_u; ++i) {
+        for (int j = 0; j < count_v; ++j)
+            samples.push_back(surface.grid->evaluate_surface(surface.control_points, double(i) / (count_u - 1),
+                                                             double(j) / (count_v - 1)));
+    }
+    return samples;
 }
 
 } // namespace orn::geometry::zevovid_ozidur4

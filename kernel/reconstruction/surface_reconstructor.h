@@ -15,7 +15,9 @@
 #include "reconstruction/system_builder.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,9 +33,26 @@ public:
         ReconstructionConfig suggested_config;
     };
 
+    // What the reconstructor has done since it was made: every run of reconstruct_surface (and of
+    // the strategies, which run it) that reached the fit, by strategy in order of first use, and
+    // how often a run found its control grid already built.
+    struct PerformanceStatistics {
+        std::uint64_t total_reconstructions = 0;
+        double average_time = 0.0;
+        double total_time = 0.0;
+        std::vector<std::pair<ReconstructionStrategy, std::uint64_t>> strategy_usage;
+        std::uint64_t grid_cache_hits = 0;
+        std::uint64_t grids_created = 0;
+    };
+    using LogCallback = std::function<void(const std::string&)>;
+
     explicit SurfaceReconstructor(const ReconstructionConfig& config);
 
+    // Also forgets the cached control grid.
     void set_configuration(const ReconstructionConfig& config);
+    const PerformanceStatistics& get_performance_statistics() const { return statistics; }
+    // Receives "[SurfaceReconstructor] " and the reason of each refused run; none by default.
+    void set_log_callback(LogCallback callback) { log_callback = std::move(callback); }
     const ReconstructionConfig& get_configuration() const { return config; }
     // The gate hears how far a run has come and may stop it: the run then throws
     // OperationCancelled, whatever strategy drives it.
@@ -97,6 +116,17 @@ public:
                                       const std::vector<std::pair<double, double>>& parameters,
                                       double threshold) const;
     double compute_surface_energy(const ReconstructedSurface& surface) const;
+    // The figures of a result against points at the given parameters: RMS and largest distance of
+    // each point to the surface point at its parameters, and the surface energy. Not successful,
+    // with the reason, when the surface has no net or the counts of points and parameters differ.
+    ReconstructionMetrics analyze_reconstruction_quality(const ReconstructedSurface& surface,
+                                                         const std::vector<foundation::Point3D>& points,
+                                                         const std::vector<std::pair<double, double>>& parameters) const;
+    // count_u x count_v surface points, u outer, at u = i / (count_u - 1), v = j / (count_v - 1).
+    // Throws std::invalid_argument for a count below 2, more than 10^7 points or a surface without
+    // a net.
+    std::vector<foundation::Point3D> sample_surface_uniform(const ReconstructedSurface& surface, int count_u,
+                                                            int count_v) const;
 
     // The points' coordinates on their least-squares plane, in the axes of their smallest bounding
     // box there, scaled to the unit square and spaced along each axis by `method`; throws
@@ -136,10 +166,19 @@ private:
     void measure_fit(ReconstructedSurface& result, const std::vector<foundation::Point3D>& points,
                      ReconstructionMetrics& metrics) const;
 
+    // The control grid of these degrees and counts: a copy of the one the last run built when it
+    // is the same, else a new one, kept for the next run.
+    std::unique_ptr<ParametricGrid> grid_for(int degree_u, int degree_v, int count_u, int count_v);
+    void update_performance_statistics(ReconstructionStrategy strategy, double seconds);
+    void log_message(const std::string& message) const;
+
     ReconstructionConfig config;
     SystemBuilder builder;
     MatrixSolver solver;
     ProgressGate progress;
+    std::optional<ParametricGrid> cached_grid;
+    PerformanceStatistics statistics;
+    LogCallback log_callback;
 };
 
 } // namespace orn::geometry::zevovid_ozidur4

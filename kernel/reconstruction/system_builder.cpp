@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace orn::geometry::zevovid_ozidur4 {
@@ -48,7 +49,7 @@ SystemMatrix SystemBuilder::build_system(const std::vector<foundation::Point3D>&
     if (constraints.active_count() > 0)
         build_constraint_matrix(constraints, grid, system);
     if (options.enable_regularization)
-        system.regularization = options.regularization_weight;
+        add_regularization(system);
     foundation::debugLog() << "=== SE4 MATRIX SYSTEM ANALYSIS ===\nData points: " << system.num_data_points
                            << ", Control points: " << system.num_control_points << "\nGrid resolution: "
                            << grid.getUCount() << " x " << grid.getVCount() << "\nConstraint rows: "
@@ -103,11 +104,10 @@ void SystemBuilder::build_constraint_matrix(const ConstraintSet& constraints, co
     system.num_constraints = static_cast<int>(active.size());
 }
 
-void SystemBuilder::apply_density_weights(const std::vector<std::pair<double, double>>& parameters,
-                                          SystemMatrix& system) const
+std::vector<double> SystemBuilder::compute_density_weights(const std::vector<std::pair<double, double>>& parameters) const
 {
-    // Density by counting parameters in the cells of a uniform bucket grid of about one point per
-    // cell: linear in the number of points.
+    // Density by counting parameters in the cells of a uniform bucket grid of about four points
+    // per cell: linear in the number of points.
     const std::size_t count = parameters.size();
     const int cells = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(count)) / 2.0));
     std::vector<int> occupancy(static_cast<std::size_t>(cells * cells), 0);
@@ -119,10 +119,108 @@ void SystemBuilder::apply_density_weights(const std::vector<std::pair<double, do
     for (const auto& uv : parameters)
         ++occupancy[cellOf(uv)];
     const double mean = static_cast<double>(count) / (cells * cells);
-    system.weights.resize(count);
-    for (std::size_t r = 0; r < count; ++r) {
-        const double weight = std::max(options.min_weight, std::min(1.0, mean / occupancy[cellOf(parameters[r])]));
-        system.weights[r] = weight;
+    std::vector<double> weights(count);
+    for (std::size_t r = 0; r < count; ++r)
+        weights[r] = std::min(1.0, mean / occupancy[cellOf(parameters[r])]);
+    return weights;
+}
+
+std::vector<double> SystemBuilder::compute_distance_weights(const std::vector<std::pair<double, double>>& parameters,
+                                                            const ConstraintSet& constraints) const
+{
+    const auto active = constraints.get_active_constraints();
+    std::vector<double> weights(parameters.size(), 1.0);
+    if (active.empty())
+        return weights;
+    for (std::size_t r = 0; r < parameters.size(); ++r) {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const Constraint& c : active)
+            nearest = std::min(nearest, std::hypot(parameters[r].first - c.u, parameters[r].second - c.v));
+        weights[r] = std::min(nearest / 0.1, 1.0);
+    }
+    return weights;
+}
+
+std::vector<double> SystemBuilder::compute_automatic_weights(const std::vector<std::pair<double, double>>& parameters,
+                                                             const ConstraintSet& constraints) const
+{
+    std::vector<double> weights = compute_density_weights(parameters);
+    const std::vector<double> distance = compute_distance_weights(parameters, constraints);
+    for (std::size_t r = 0; r < weights.size(); ++r)
+        weights[r] = std::max(std::sqrt(weights[r] * distance[r]), options.min_weight);
+    return weights;
+}
+
+SystemMatrix SystemBuilder::build_weighted_system(const std::vector<foundation::Point3D>& points,
+                                                  const std::vector<std::pair<double, double>>& parameters,
+                                                  const ConstraintSet& constraints, const ParametricGrid& grid) const
+{
+    SystemMatrix system = build_system(points, parameters, constraints, grid);
+    if (options.use_automatic_weights)
+        system.weights = compute_automatic_weights(parameters, constraints);
+    return system;
+}
+
+SystemMatrix SystemBuilder::build_refined_system(const std::vector<foundation::Point3D>& points,
+                                                 const std::vector<std::pair<double, double>>& parameters,
+                                                 const ConstraintSet& constraints, const ParametricGrid& grid,
+                                                 int iterations) const
+{
+    SystemMatrix system = build_weighted_system(points, parameters, constraints, grid);
+    for (int round = 0; round < iterations; ++round) {
+        const SystemAnalysis analysis = analyze_system(system);
+        if (analysis.is_well_conditioned && !analysis.has_rank_deficiency)
+            break;
+        if (!(analysis.condition_number <= 1e12)) {
+            add_regularization(system);
+            system.regularization *= 2.0;
+        }
+        if (options.normalize_constraint_rows && !system.constraint_matrix.empty()) {
+            const std::vector<double> norms = normalize_rows(system.constraint_matrix);
+            for (std::size_t k = 0; k < norms.size(); ++k) {
+                system.constraint_rhs_x[k] /= norms[k];
+                system.constraint_rhs_y[k] /= norms[k];
+                system.constraint_rhs_z[k] /= norms[k];
+            }
+        }
+    }
+    return system;
+}
+
+void SystemBuilder::add_regularization(SystemMatrix& system) const
+{
+    if (!(system.regularization > 0.0) && options.regularization_weight > 0.0)
+        system.regularization = options.regularization_weight;
+}
+
+std::vector<double> SystemBuilder::normalize_rows(std::vector<std::vector<double>>& rows) const
+{
+    std::vector<double> norms(rows.size(), 1.0);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        double squares = 0.0;
+        for (const double value : rows[k])
+            squares += value * value;
+        const double norm = std::sqrt(squares);
+        if (norm > builder_tolerance) {
+            for (double& value : rows[k])
+                value /= norm;
+            norms[k] = norm;
+        }
+    }
+    return norms;
+}
+
+void SystemBuilder::scale_constraints(SystemMatrix& system, double factor) const
+{
+    if (!std::isfinite(factor) || factor == 0.0)
+        throw std::invalid_argument("Constraint scale factor must be finite and not zero");
+    for (auto& row : system.constraint_matrix) {
+        for (double& value : row)
+            value *= factor;
+    }
+    for (auto* rhs : {&system.constraint_rhs_x, &system.constraint_rhs_y, &system.constraint_rhs_z}) {
+        for (double& value : *rhs)
+            value *= factor;
     }
 }
 

@@ -45,6 +45,31 @@ struct SystemMatrix {
     int num_data_points = 0;
     int num_constraints = 0;
     double regularization = 0.0;
+
+    // Control index (u outer) of entry `entry` of data row `row`.
+    int control_index(std::size_t row, int entry) const
+    {
+        const int width_v = degree_v + 1;
+        return (row_first_u[row] + entry / width_v) * control_points_v + row_first_v[row] + entry % width_v;
+    }
+};
+
+// The data rows of a system judged as a matrix: its condition and rank from the eigenvalues of
+// its weighted normal matrix, and the sizes of the constraint rows.
+struct SystemAnalysis {
+    // Largest over smallest singular value of the weighted data rows (resolved to about 1e8);
+    // infinite when they leave the control net undetermined.
+    double condition_number = 1.0;
+    // Singular values above the largest times the root of the matrix size times the double's
+    // epsilon.
+    int estimated_rank = 0;
+    // Largest and mean Euclidean norm of the constraint rows (0 without constraints).
+    double max_constraint_residual = 0.0;
+    double avg_constraint_residual = 0.0;
+    bool is_well_conditioned = true;
+    // The rank is below the smaller of the data rows and the control points.
+    bool has_rank_deficiency = false;
+    std::string report;
 };
 
 class SystemBuilder {
@@ -64,9 +89,47 @@ public:
     // row the grid cannot express (a derivative above its degree).
     void build_constraint_matrix(const ConstraintSet& constraints, const ParametricGrid& grid,
                                  SystemMatrix& system) const;
-    // One weight per data row, lower where the parameters crowd, so that dense patches do not
-    // outvote sparse ones.
-    void apply_density_weights(const std::vector<std::pair<double, double>>& parameters, SystemMatrix& system) const;
+    // build_system with the automatic weights as row weights when the options ask for them.
+    SystemMatrix build_weighted_system(const std::vector<foundation::Point3D>& points,
+                                       const std::vector<std::pair<double, double>>& parameters,
+                                       const ConstraintSet& constraints, const ParametricGrid& grid) const;
+    // build_weighted_system, then up to `iterations` rounds while the analysis finds the system
+    // ill-conditioned or rank deficient: the regularisation doubled where the condition passes
+    // 1e12, the constraint rows normalised when the options ask for it.
+    SystemMatrix build_refined_system(const std::vector<foundation::Point3D>& points,
+                                      const std::vector<std::pair<double, double>>& parameters,
+                                      const ConstraintSet& constraints, const ParametricGrid& grid,
+                                      int iterations) const;
+    // The smoothing weight the solver adds: the system's own when it has one, else the options'.
+    void add_regularization(SystemMatrix& system) const;
+
+    // One weight per parameter pair, lower where the parameters crowd (the mean count of a cell of
+    // about four points over the pair's cell, at most 1), so that dense patches do not outvote
+    // sparse ones.
+    std::vector<double> compute_density_weights(const std::vector<std::pair<double, double>>& parameters) const;
+    // One weight per parameter pair: its parameter distance to the nearest active constraint over
+    // 0.1, at most 1; all 1 without active constraints.
+    std::vector<double> compute_distance_weights(const std::vector<std::pair<double, double>>& parameters,
+                                                 const ConstraintSet& constraints) const;
+    // The square root of the product of both, at least the options' min_weight.
+    std::vector<double> compute_automatic_weights(const std::vector<std::pair<double, double>>& parameters,
+                                                  const ConstraintSet& constraints) const;
+
+    SystemAnalysis analyze_system(const SystemMatrix& system) const;
+    // The rank of the weighted data rows (see SystemAnalysis).
+    int estimate_rank(const SystemMatrix& system) const;
+    // Scales each row whose norm passes the builder tolerance to unit norm; the factor each row
+    // was divided by (1 for a row left as it was), for scaling its right-hand sides alike.
+    std::vector<double> normalize_rows(std::vector<std::vector<double>>& rows) const;
+    // Multiplies the constraint rows and their right-hand sides by `factor`; throws
+    // std::invalid_argument for a factor that is zero or not finite.
+    void scale_constraints(SystemMatrix& system, double factor) const;
+    // Writes the system as MATLAB assignments to filename + ".m": A (the data rows, dense), bx,
+    // by, bz, the weights w when there are any, and C, cx, cy, cz when there are constraint rows,
+    // every number to its last digit. False for another format or a file that cannot be written.
+    bool export_system(const SystemMatrix& system, const std::string& filename, const std::string& format) const;
+    // The system's dimensions and the report of its analysis.
+    std::string generate_system_report(const SystemMatrix& system) const;
 
     const SystemBuilderOptions& get_options() const { return options; }
 

@@ -90,7 +90,7 @@ void ApplyConstraintsDialog::setup_ui()
     layout->addWidget(title);
     auto* description = new QLabel(
         "Reshape the editing surface so that it meets up to four neighbouring surfaces with G1 or G2 "
-        "continuity. Apply builds S1 (reshaped at V Min / V Max) and S2 (reshaped at U Min / U Max); "
+        "continuity. Apply builds S1 (reshaped at U Min / U Max) and S2 (reshaped at V Min / V Max); "
         "S_final = S1 + S2 - S3 meets all of them.");
     description->setWordWrap(true);
     layout->addWidget(description);
@@ -487,7 +487,7 @@ void ApplyConstraintsDialog::create_s3_hermite_surface()
         return;
     }
     QString failure;
-    const auto aligned = constraint_application::aligned_s2(*kernel, *s1_handle, *s2_handle, failure);
+    const auto aligned = constraint_application::aligned_s1(*kernel, *s1_handle, *s2_handle, failure);
     if (!aligned) {
         show_message(QMessageBox::Critical, "Error", "Failed to create S3: " + failure);
         return;
@@ -496,8 +496,8 @@ void ApplyConstraintsDialog::create_s3_hermite_surface()
     for (const ConstraintPair& pair : constraint_pairs()) {
         constrained.insert(pair.editing_boundary);
     }
-    const auto s3 = constraint_application::hermite_s3(*kernel, *s1_handle, *aligned, constrained, failure);
-    const bool copied = *aligned != *s2_handle;
+    const auto s3 = constraint_application::hermite_s3(*kernel, *aligned, *s2_handle, constrained, failure);
+    const bool copied = *aligned != *s1_handle;
     if (!s3) {
         if (copied) {
             kernel->delete_surface(*aligned);
@@ -505,13 +505,13 @@ void ApplyConstraintsDialog::create_s3_hermite_surface()
         show_message(QMessageBox::Critical, "Error", "Failed to create S3: " + failure);
         return;
     }
-    if (copied && !register_named(*aligned, QString("S2_Aligned_%1").arg(*aligned))) {
+    if (copied && !register_named(*aligned, QString("S1_Aligned_%1").arg(*aligned))) {
         kernel->delete_surface(*s3);
-        show_message(QMessageBox::Critical, "Error", "Failed to create S3: the aligned S2 could not be added");
+        show_message(QMessageBox::Critical, "Error", "Failed to create S3: the aligned S1 could not be added");
         return;
     }
     if (copied) {
-        s2_handle = aligned;
+        s1_handle = aligned;
     }
     if (!register_named(*s3, QString("S3_Hermite_Blend_%1").arg(*s3))) {
         show_message(QMessageBox::Critical, "Error", "Failed to create S3: the model did not take it");
@@ -521,7 +521,7 @@ void ApplyConstraintsDialog::create_s3_hermite_surface()
     create_sfinal_btn->setEnabled(true);
     results_text->append(QString("\nS3 (Hermite blend of the lofted boundaries): handle %1%2")
                              .arg(*s3)
-                             .arg(copied ? QString(", S2 laid like S1 as handle %1").arg(*aligned) : QString()));
+                             .arg(copied ? QString(", S1 laid like S2 as handle %1").arg(*aligned) : QString()));
 }
 
 void ApplyConstraintsDialog::create_final_blend_surface()

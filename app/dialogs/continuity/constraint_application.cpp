@@ -85,7 +85,7 @@ std::optional<EndTarget> end_target(SafeTolvane& kernel, const ConstraintPair& p
 // The edges a family's curves start and end on.
 std::pair<int, int> family_ends(Family family)
 {
-    return family == Family::s1 ? std::pair{2, 3} : std::pair{0, 1};
+    return family == Family::s1 ? std::pair{0, 1} : std::pair{2, 3};
 }
 
 QString curve_failure(int index, double parameter, const QString& reason)
@@ -158,7 +158,7 @@ std::optional<int> reshaped_curve(SafeTolvane& kernel, int curve, const std::vec
 
 Family family_of(int editing_boundary)
 {
-    return editing_boundary >= 2 ? Family::s1 : Family::s2;
+    return editing_boundary >= 2 ? Family::s2 : Family::s1;
 }
 
 StageResult constrained_surface(SafeTolvane& kernel, int editing_surface, Family family,
@@ -174,8 +174,8 @@ StageResult constrained_surface(SafeTolvane& kernel, int editing_surface, Family
     std::vector<int> sections;
     for (int i = 0; i < settings.curves && result.failure.isEmpty(); ++i) {
         const double parameter = double(i) / (settings.curves - 1);
-        const IsoCurveResult iso = family == Family::s1 ? kernel.create_iso_curve_u(editing_surface, parameter)
-                                                        : kernel.create_iso_curve_v(editing_surface, parameter);
+        const IsoCurveResult iso = family == Family::s1 ? kernel.create_iso_curve_v(editing_surface, parameter)
+                                                        : kernel.create_iso_curve_u(editing_surface, parameter);
         if (!iso.success || iso.curve_handle <= 0) {
             result.failure = curve_failure(i, parameter, "could not be extracted: " +
                                                              continuity_dialogs::binding_failure(kernel));
@@ -208,13 +208,13 @@ StageResult constrained_surface(SafeTolvane& kernel, int editing_surface, Family
     return result;
 }
 
-std::optional<int> aligned_s2(SafeTolvane& kernel, int s1, int s2, QString& failure)
+std::optional<int> aligned_s1(SafeTolvane& kernel, int s1, int s2, QString& failure)
 {
     const auto corner = [&](int surface) -> std::optional<SurfaceEdges::Frame> {
         return SurfaceEdges(kernel, surface).frame(2, 0.0);
     };
     const auto agrees = [&](int surface) {
-        const auto a = corner(s1);
+        const auto a = corner(s2);
         const auto b = corner(surface);
         if (!a || !b) {
             return false;
@@ -228,21 +228,21 @@ std::optional<int> aligned_s2(SafeTolvane& kernel, int s1, int s2, QString& fail
         };
         return (da.point - db.point).norm() <= 1e-3 * size && same_way(da.su, db.su) && same_way(da.sv, db.sv);
     };
-    if (agrees(s2)) {
-        return s2;
+    if (agrees(s1)) {
+        return s1;
     }
-    const auto transposed = kernel.transpose_bspline_surface(s2);
+    const auto transposed = kernel.transpose_bspline_surface(s1);
     if (transposed && agrees(*transposed)) {
         return transposed;
     }
     if (transposed) {
         kernel.delete_surface(*transposed);
     }
-    failure = "S1 and S2 do not run the same way, with or without exchanging S2's u and v";
+    failure = "S1 and S2 do not run the same way, with or without exchanging S1's u and v";
     return std::nullopt;
 }
 
-std::optional<int> hermite_s3(SafeTolvane& kernel, int s1, int aligned_s2, const std::set<int>& constrained,
+std::optional<int> hermite_s3(SafeTolvane& kernel, int aligned_s1, int s2, const std::set<int>& constrained,
                               QString& failure)
 {
     constexpr int ribbon_samples = 50;
@@ -250,7 +250,7 @@ std::optional<int> hermite_s3(SafeTolvane& kernel, int s1, int aligned_s2, const
     // leaves S3 off S1's and S2's boundary data by about a degree on a surface of several spans.
     constexpr int grid = 30;
     const std::set<int> curves_before = continuity_dialogs::kernel_curves(kernel);
-    // S1 runs along the editing surface's v, so its sides u minimum, u maximum, v minimum and
+    // S2 runs along the editing surface's v, so its sides u minimum, u maximum, v minimum and
     // v maximum (the ribbon function's boundaries 0 to 3) lie on the editing surface's "V Min",
     // "V Max", "U Min" and "U Max". S_final = S1 + S2 - S3 takes a side's data from one family when
     // S3 copies the other there: a constrained side copies the other family, so that S_final keeps
@@ -259,9 +259,9 @@ std::optional<int> hermite_s3(SafeTolvane& kernel, int s1, int aligned_s2, const
     constexpr std::array<int, 4> editing_side = {2, 3, 0, 1};
     std::array<std::pair<int, int>, 4> sides;
     for (int side = 0; side < 4; ++side) {
-        const bool s1_side = side < 2;
+        const bool s2_side = side < 2;
         const bool other = constrained.contains(editing_side[std::size_t(side)]);
-        sides[std::size_t(side)] = {s1_side == other ? aligned_s2 : s1, side};
+        sides[std::size_t(side)] = {s2_side == other ? aligned_s1 : s2, side};
     }
     std::array<DerivativeRibbon, 4> ribbons;
     std::optional<int> s3;
@@ -288,9 +288,9 @@ std::optional<int> hermite_s3(SafeTolvane& kernel, int s1, int aligned_s2, const
     return s3;
 }
 
-std::optional<int> final_surface(SafeTolvane& kernel, int s1, int aligned_s2, int s3, QString& failure)
+std::optional<int> final_surface(SafeTolvane& kernel, int aligned_s1, int s2, int s3, QString& failure)
 {
-    const auto result = kernel.surface_arithmetic_operation(s1, aligned_s2, s3, 2);
+    const auto result = kernel.surface_arithmetic_operation(aligned_s1, s2, s3, 2);
     if (!result) {
         failure = "the kernel could not form S1 + S2 - S3: " + continuity_dialogs::binding_failure(kernel);
     }

@@ -37,7 +37,7 @@ struct Settings {
     bool keep_own_speed = false;
 };
 
-// The two families: S1 is reshaped at the v boundaries, S2 at the u boundaries.
+// The two families: S1 is reshaped at the u boundaries (U Min, U Max), S2 at the v boundaries.
 enum class Family { s1, s2 };
 // The family whose curves end on the boundary.
 Family family_of(int editing_boundary);
@@ -57,18 +57,18 @@ StageResult constrained_surface(SafeTolvane& kernel, int editing_surface, Family
                                 const std::vector<ConstraintPair>& pairs, const Settings& settings,
                                 const Progress& progress = {});
 
-// S2 laid like S1 (u and v exchanged when S2's directions disagree with S1's at S1's first
-// corner): S2 itself, or a new transposed copy; no value when neither layout agrees.
-std::optional<int> aligned_s2(SafeTolvane& kernel, int s1, int s2, QString& failure);
+// S1 laid like S2 (u and v exchanged when S1's directions disagree with S2's at S2's first
+// corner): S1 itself, or a new transposed copy; no value when neither layout agrees.
+std::optional<int> aligned_s1(SafeTolvane& kernel, int s1, int s2, QString& failure);
 
-// S3, laid like S1, from the boundary data of S1 and the aligned S2: along each constrained
+// S3, laid like S2, from the boundary data of S2 and the aligned S1: along each constrained
 // boundary of the editing surface (`constrained`, numbered as in constraint_geometry.h) S3 copies
 // the family that was not reshaped there, along each free boundary the family that runs along it.
-std::optional<int> hermite_s3(SafeTolvane& kernel, int s1, int aligned_s2, const std::set<int>& constrained,
+std::optional<int> hermite_s3(SafeTolvane& kernel, int aligned_s1, int s2, const std::set<int>& constrained,
                               QString& failure);
 
 // S1 + S2 − S3, all laid alike.
-std::optional<int> final_surface(SafeTolvane& kernel, int s1, int aligned_s2, int s3, QString& failure);
+std::optional<int> final_surface(SafeTolvane& kernel, int aligned_s1, int s2, int s3, QString& failure);
 
 // When geometry dumps are on (the application's "geometry_save" debug category and the kernel's
 // own debug output): writes the curves, with their end derivatives drawn as lines, to a

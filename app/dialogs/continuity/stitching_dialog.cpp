@@ -1,6 +1,7 @@
 #include "dialogs/continuity/stitching_dialog.h"
 
 #include "binding/safe_tolvane.h"
+#include "dialogs/unavailable_control.h"
 #include "core/application.h"
 #include "dialogs/continuity/boundary_compatibility.h"
 #include "dialogs/continuity/continuity_services.h"
@@ -167,6 +168,15 @@ void SurfaceStitchingDialog::setup_ui()
     tangent_scale->setSingleStep(0.1);
     tangent_scale->setValue(1.0);
     bridge_form->addRow("Tangent Scale Factor:", tangent_scale);
+    const QString width_reason = "Not used: the kernel builds every bridge over its own fixed count of sections";
+    adaptive_width = new QCheckBox("Adaptive Bridge Width");
+    adaptive_width->setChecked(true);
+    bridge_form->addRow(unavailable_control::with_reason(adaptive_width, width_reason));
+    custom_width = new WholeValueSpinBox;
+    custom_width->setDecimals(2);
+    custom_width->setRange(0.1, 100.0);
+    custom_width->setValue(1.0);
+    bridge_form->addRow("Custom Bridge Width:", unavailable_control::with_reason(custom_width, width_reason));
     bridge_options->hide();
     options_layout->addWidget(bridge_options);
     layout->addWidget(options);
@@ -396,7 +406,8 @@ std::optional<int> SurfaceStitchingDialog::build_bridge(int surface1, int surfac
     const std::set<int> curves_before = continuity_dialogs::kernel_curves(*kernel);
     const KernelCodeValue bridge = kernel->create_bridge_surface(
         surface1, kernel_boundary(selection->boundary1_combo), surface2, kernel_boundary(selection->boundary2_combo),
-        continuity_combo->currentIndex(), tangent_scale->value(), 1, 1.0);
+        continuity_combo->currentIndex(), tangent_scale->value(), adaptive_width->isChecked() ? 1 : 0,
+        custom_width->value());
     // The bridge's construction curves are only its sections.
     continuity_dialogs::delete_curves_made_since(*kernel, curves_before);
     if (bridge.code < 0 || bridge.value <= 0) {

@@ -62,6 +62,9 @@ public:
     QDoubleSpinBox* angular_tolerance;
     QGroupBox* bridge_options;
     QDoubleSpinBox* tangent_scale;
+    // Kept disabled: the kernel builds every bridge at its own width.
+    QCheckBox* adaptive_width;
+    QDoubleSpinBox* custom_width;
     QTextEdit* compat_info;
     QCheckBox* verify_quality;
     QTextEdit* preview_info;

@@ -1,15 +1,22 @@
 #include "dialogs/curve_editing/blend_curves_dialog.h"
 
 #include "binding/safe_tolvane.h"
+<<<<<<< HEAD
 #include "gui/whole_value_spin_box.h"
+=======
+#include "dialogs/unavailable_control.h"
+>>>>>>> h89
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 BlendCurvesDialog::BlendCurvesDialog(VellaroApplication* app, const EntityTable* entities, const QString& title)
     : CurveEditDialog(title, app, entities)
@@ -30,15 +37,67 @@ BlendCurvesDialog::BlendCurvesDialog(VellaroApplication* app, const EntityTable*
     }
     continuity_group->button(1)->setChecked(true);
     rows->addRow(QStringLiteral("Continuity:"), continuity_row);
+<<<<<<< HEAD
     blend_length_spin = new WholeValueSpinBox;
     blend_length_spin->setDecimals(3);
     blend_length_spin->setRange(0.01, 1000.0);
+=======
+    blend_length_spin = new WholeValueSpinBox;
+    blend_length_spin->setDecimals(2);
+    blend_length_spin->setRange(0.1, 10.0);
+    blend_length_spin->setSingleStep(0.1);
+>>>>>>> h89
     blend_length_spin->setValue(1.0);
-    rows->addRow(QStringLiteral("Blend Length:"), blend_length_spin);
+    tolerance_spin = new WholeValueSpinBox;
+    tolerance_spin->setDecimals(4);
+    tolerance_spin->setRange(0.001, 1.0);
+    tolerance_spin->setSingleStep(0.001);
+    tolerance_spin->setValue(0.01);
+    symmetric_check = new QCheckBox(QStringLiteral("Symmetric Blending"));
+    symmetric_check->setChecked(true);
+    auto_extend_check = new QCheckBox(QStringLiteral("Auto-extend Curves if Needed"));
+    const QString unused = QStringLiteral("Not used: the kernel shapes the blend from the curves' ends alone");
+    rows->addRow(QStringLiteral("Blend Length:"), unavailable_control::with_reason(blend_length_spin, unused));
+    rows->addRow(QStringLiteral("Tolerance:"), unavailable_control::with_reason(tolerance_spin, unused));
+    rows->addRow(unavailable_control::with_reason(symmetric_check, unused));
+    rows->addRow(unavailable_control::with_reason(auto_extend_check, unused));
     form()->addWidget(settings);
-    add_hint(QStringLiteral("The blend length sets how far the blend follows each curve's end tangent."));
+    add_hint(QStringLiteral("The blend meets the first curve's end and the second curve's start with the chosen "
+                            "continuity; the kernel sizes its end tangents itself."));
     create_button = add_buttons(QStringLiteral("Create Blend"));
+    help_button = new QPushButton(QStringLiteral("Help"));
+    // Beside Create and Cancel, in the row add_buttons made last.
+    qobject_cast<QBoxLayout*>(form()->itemAt(form()->count() - 1)->layout())->addWidget(help_button);
     connect(create_button, &QPushButton::clicked, this, &BlendCurvesDialog::create_blend);
+    connect(help_button, &QPushButton::clicked, this, &BlendCurvesDialog::show_help);
+}
+
+QMessageBox* BlendCurvesDialog::show_help()
+{
+    const QStringList lines = {
+        "<h3>Blend Curves Help</h3>",
+        "<p><b>Purpose:</b> Create smooth transition curves between two existing curves.</p>",
+        "",
+        "<h4>Continuity Levels:</h4>",
+        "<ul>",
+        "<li><b>G0 - Position:</b> Simple connection at endpoints</li>",
+        "<li><b>G1 - Tangent:</b> Smooth tangent transition (most common)</li>",
+        "<li><b>G2 - Curvature:</b> Smooth curvature transition (highest quality)</li>",
+        "</ul>",
+        "",
+        "<h4>Parameters and Options:</h4>",
+        "<p>Blend Length, Tolerance, Symmetric Blending and Auto-extend are shown for reference: the kernel "
+        "shapes the blend from the curves' ends alone and uses none of them.</p>",
+        "",
+        "<p><b>Usage:</b> Select two curves, choose continuity level, and click Create Blend. The blend starts at "
+        "the first curve's end and ends at the second curve's start.</p>",
+    };
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Blend Curves Help"), lines.join("\n"),
+                                QMessageBox::Ok, this);
+    box->setTextFormat(Qt::RichText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
 }
 
 void BlendCurvesDialog::create_blend()

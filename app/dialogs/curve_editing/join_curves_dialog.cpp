@@ -1,7 +1,11 @@
 #include "dialogs/curve_editing/join_curves_dialog.h"
 
 #include "binding/safe_tolvane.h"
+<<<<<<< HEAD
 #include "gui/whole_value_spin_box.h"
+=======
+#include "dialogs/unavailable_control.h"
+>>>>>>> h89
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,8 +14,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <limits>
+#include <numbers>
 
 namespace {
 
@@ -56,16 +62,40 @@ JoinCurvesDialog::JoinCurvesDialog(VellaroApplication* app, const EntityTable* e
     tolerance_spin->setDecimals(6);
     tolerance_spin->setRange(1e-6, 100.0);
     tolerance_spin->setValue(0.01);
+    angular_spin = new WholeValueSpinBox;
+    angular_spin->setRange(0.01, 10.0);
+    angular_spin->setSingleStep(0.1);
+    angular_spin->setDecimals(2);
+    angular_spin->setValue(0.1);
+    angular_spin->setSuffix(QStringLiteral("°"));
+    blend_spin = new WholeValueSpinBox;
+    blend_spin->setRange(0.1, 10.0);
+    blend_spin->setSingleStep(0.1);
+    blend_spin->setDecimals(2);
+    blend_spin->setValue(1.0);
     auto_extend_check = new QCheckBox(QStringLiteral("Bridge gaps wider than the tolerance"));
     auto_extend_check->setChecked(true);
     rows->addRow(QStringLiteral("Join Method:"), join_method_combo);
     rows->addRow(QStringLiteral("Continuity:"), continuity_combo);
     rows->addRow(QStringLiteral("Gap Tolerance:"), tolerance_spin);
+    rows->addRow(QStringLiteral("Angular Tolerance:"), angular_spin);
+    rows->addRow(QStringLiteral("Blend Length:"),
+                 unavailable_control::with_reason(
+                     blend_spin, QStringLiteral("Not used: the kernel sizes the blend's end tangents from the gap")));
     rows->addRow(auto_extend_check);
     form()->addWidget(settings);
+    auto* gap_group = new QGroupBox(QStringLiteral("Gap Analysis"));
+    auto* gap_rows = new QVBoxLayout(gap_group);
     gap_label = new QLabel(QStringLiteral("Choose two curves to see the gap between them"));
     gap_label->setWordWrap(true);
-    form()->addWidget(gap_label);
+    analyze_button = new QPushButton(QStringLiteral("Analyze Curves"));
+    preview_button = new QPushButton(QStringLiteral("Preview"));
+    gap_rows->addWidget(gap_label);
+    gap_rows->addWidget(analyze_button);
+    gap_rows->addWidget(unavailable_control::with_reason(
+        preview_button, QStringLiteral("Preview is not available: the joined curve is shown once Join Curves makes it")));
+    form()->addWidget(gap_group);
+    connect(analyze_button, &QPushButton::clicked, this, [this] { analyze_gap(); });
     add_hint(QStringLiteral("Simple and Advanced join the curves at the chosen ends into one new curve, bridging a "
                             "gap wider than the tolerance with a connecting piece; Blend makes only the connecting "
                             "curve between those ends. The chosen curves stay as they are."));
@@ -92,6 +122,7 @@ void JoinCurvesDialog::on_method_changed()
     }
     continuity_combo->setEnabled(method != "Simple");
     auto_extend_check->setEnabled(method == "Advanced");
+    angular_spin->setEnabled(method == "Advanced");
     tolerance_spin->setEnabled(method != "Blend");
 }
 
@@ -169,7 +200,7 @@ void JoinCurvesDialog::join_curves()
         return;
     }
     // The kernel joins the first curve's end to the second's start into one curve: turn the curves
-    // that meet the other way round. The angular tolerance 0 takes the kernel's own.
+    // that meet the other way round.
     std::vector<int> reversed;
     const auto from = oriented(pair->first, !gap->first_at_end, reversed);
     const auto to = from ? oriented(pair->second, !gap->second_at_start, reversed) : std::nullopt;
@@ -177,8 +208,9 @@ void JoinCurvesDialog::join_curves()
     int result = 0;
     if (from && to) {
         const int continuity = continuity_combo->currentIndex();
+        const double angular_tolerance = angular_spin->value() * std::numbers::pi / 180.0;
         result = method == "Advanced" ? kernel->join_curves_advanced(*from, *to, continuity, tolerance_spin->value(),
-                                                                     0.0, auto_extend_check->isChecked())
+                                                                     angular_tolerance, auto_extend_check->isChecked())
                  : method == "Blend"  ? kernel->create_blend_curve(*from, *to, 1.0, continuity)
                                       : kernel->join_curves_c0(*from, *to, tolerance_spin->value());
     }

@@ -41,8 +41,16 @@ public:
     QComboBox* join_method_combo = nullptr;
     QComboBox* continuity_combo = nullptr;
     QDoubleSpinBox* tolerance_spin = nullptr;
+    // How far the end tangents (radians on the kernel's side) may turn where an Advanced join of
+    // G1 or G2 meets without a connecting piece.
+    QDoubleSpinBox* angular_spin = nullptr;
+    // Kept disabled: the kernel sizes a blend from the gap.
+    QDoubleSpinBox* blend_spin = nullptr;
     QCheckBox* auto_extend_check = nullptr;
     QLabel* gap_label = nullptr;
+    QPushButton* analyze_button = nullptr;
+    // Kept disabled: a join is shown only once it is made.
+    QPushButton* preview_button = nullptr;
     QPushButton* join_button = nullptr;
 
 private:

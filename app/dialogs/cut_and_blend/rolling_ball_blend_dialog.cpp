@@ -1,6 +1,7 @@
 #include "dialogs/cut_and_blend/rolling_ball_blend_dialog.h"
 
 #include "binding/safe_tolvane.h"
+#include "dialogs/unavailable_control.h"
 #include "core/application.h"
 #include "dialogs/cut_and_blend/cut_and_blend_services.h"
 #include "dialogs/surface_curves/run_progress.h"
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -472,4 +474,31 @@ ConstantRadiusFilletDialog::ConstantRadiusFilletDialog(VellaroApplication* cad_a
     ball_side_group->hide();
     variable_radius_group->hide();
     create_button->setText("Create Fillet");
+
+    auto* sections = qobject_cast<QVBoxLayout*>(variable_radius_group->parentWidget()->layout());
+    auto* continuity = new QGroupBox("Surface Continuity");
+    auto* continuity_layout = new QVBoxLayout(continuity);
+    g0_radio = new QRadioButton("G0 - Position only (surfaces touch)");
+    g1_radio = new QRadioButton("G1 - Tangent continuity (smooth transition)");
+    g2_radio = new QRadioButton("G2 - Curvature continuity (Phase 4 - advanced)");
+    g1_radio->setChecked(true);
+    const QString continuity_reason =
+        "Not a choice: a rolling ball meets both surfaces tangentially (G1); the continuity reached is measured "
+        "once the fillet is made";
+    for (QRadioButton* level : {g0_radio, g1_radio, g2_radio}) {
+        continuity_layout->addWidget(unavailable_control::with_reason(level, continuity_reason));
+    }
+    auto* options = new QGroupBox("Blend Options");
+    auto* options_layout = new QVBoxLayout(options);
+    trim_surfaces_checkbox = new QCheckBox("Trim input surfaces");
+    trim_surfaces_checkbox->setChecked(true);
+    merge_result_checkbox = new QCheckBox("Merge result with input surfaces");
+    options_layout->addWidget(unavailable_control::with_reason(
+        trim_surfaces_checkbox, "Not available: the fillet is made as a surface of its own; the input surfaces stay "
+                                "whole"));
+    options_layout->addWidget(unavailable_control::with_reason(
+        merge_result_checkbox, "Not available: the kernel does not merge a fillet into the surfaces it joins"));
+    // Above the contact solver and the closing stretch.
+    sections->insertWidget(sections->count() - 2, continuity);
+    sections->insertWidget(sections->count() - 2, options);
 }

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QRadioButton;
 class QSpinBox;
 class SafeTolvane;
 class SurfacePickGroup;
@@ -94,9 +95,17 @@ private:
 };
 
 // The constant-radius fillet command's dialog: a ball of one radius on the sides the kernel
-// judges to face each other.
+// judges to face each other. The continuity choice and the trim and merge options are kept
+// disabled with the reason: a rolling ball always meets both surfaces tangentially, and the
+// fillet is a surface of its own that leaves the two as they are.
 class ConstantRadiusFilletDialog : public RollingBallBlendDialog {
     Q_OBJECT
 public:
     explicit ConstantRadiusFilletDialog(VellaroApplication* cad_app);
+
+    QRadioButton* g0_radio;
+    QRadioButton* g1_radio;
+    QRadioButton* g2_radio;
+    QCheckBox* trim_surfaces_checkbox;
+    QCheckBox* merge_result_checkbox;
 };

@@ -1,6 +1,7 @@
 #include "dialogs/network_surfaces/network_surface_dialogs.h"
 
 #include "binding/safe_tolvane.h"
+#include "dialogs/unavailable_control.h"
 #include "support/entity_types.h"
 #include "gui/whole_value_spin_box.h"
 
@@ -84,6 +85,8 @@ GordonSurfaceDialog::GordonSurfaceDialog(VellaroApplication* cad_app_, const QSt
     connect(parameterization_combo, &QComboBox::currentIndexChanged, this,
             [this](int index) { custom_parameters_group->setVisible(index == custom_parameters); });
     main_layout()->addWidget(placement);
+    unavailable_control::add_unavailable_preview(
+        main_layout(), "Preview is not available: Validate Network builds the surface in the kernel to check it");
     finish_layout();
 }
 

@@ -4,6 +4,7 @@
 #include "core/application.h"
 #include "support/text_format.h"
 #include "dialogs/network_surfaces/boundary_curve_selection.h"
+#include "dialogs/unavailable_control.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "core/nsided_patch_manager.h"
 #include "entities/entity_lifecycle_manager.h"
@@ -192,7 +193,25 @@ QWidget* NSidedPatchDialog::create_analysis_group()
     analyze_button = new QPushButton("Analyze Hole");
     layout->addWidget(analyze_button);
     connect(analyze_button, &QPushButton::clicked, this, &NSidedPatchDialog::analyze_hole);
-    return group;
+    auto* column = new QWidget;
+    auto* column_layout = new QVBoxLayout(column);
+    column_layout->addWidget(group);
+    auto* prediction = new QGroupBox("Quality Prediction");
+    auto* prediction_rows = new QFormLayout(prediction);
+    quality_indicator = new QLabel("--");
+    quality_indicator->setStyleSheet("font-weight: bold;");
+    strategy_recommendation = new QLabel("--");
+    patch_count_label = new QLabel("--");
+    prediction_rows->addRow("Expected Quality:", quality_indicator);
+    prediction_rows->addRow("Recommended Strategy:", strategy_recommendation);
+    prediction_rows->addRow("Estimated Patches:", patch_count_label);
+    column_layout->addWidget(prediction);
+    auto* preview = new QGroupBox("Preview");
+    unavailable_control::add_unavailable_preview(new QVBoxLayout(preview),
+                                                 "Preview is not available: the patches are shown once they are created");
+    column_layout->addWidget(preview);
+    column_layout->addStretch();
+    return column;
 }
 
 bool NSidedPatchDialog::add_boundary(int curve_handle)
@@ -325,6 +344,12 @@ void NSidedPatchDialog::analyze_hole()
     }
     lines << "Quality: n/a";
     analysis_text->setPlainText(lines.join("\n"));
+    const QString strategy = QString::fromStdString((*analysis)["recommended_strategy"].get<std::string>());
+    const int sides = (*analysis)["boundary_count"].get<int>();
+    quality_indicator->setText("n/a (the kernel gives no estimate)");
+    strategy_recommendation->setText(strategy);
+    patch_count_label->setText(strategy == "Triangular" ? QString::number(sides)
+                                                        : QString("%1-%2").arg(sides / 2).arg(sides));
 }
 
 Json NSidedPatchDialog::parameters() const

@@ -66,6 +66,12 @@ public:
     QDoubleSpinBox* boundary_tolerance;
     QTextEdit* analysis_text;
     QPushButton* analyze_button;
+    // Filled by each analysis: the quality (the kernel gives no estimate of its own), the
+    // strategy the kernel recommends and the number of patches it makes ("n" triangles of an
+    // n-sided hole, else from n / 2 quads up to n patches).
+    QLabel* quality_indicator;
+    QLabel* strategy_recommendation;
+    QLabel* patch_count_label;
     QPushButton* cancel_button;
     QPushButton* create_button;
     surface_curve_dialogs::MessageSink show_message;

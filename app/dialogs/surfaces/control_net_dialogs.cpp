@@ -1,6 +1,7 @@
 #include "dialogs/surfaces/control_net_dialogs.h"
 
 #include "binding/safe_tolvane.h"
+#include "dialogs/unavailable_control.h"
 #include "support/debug_config.h"
 #include "support/knot_vector_utils.h"
 
@@ -184,6 +185,7 @@ CreateBezierDialog::CreateBezierDialog(VellaroApplication* app)
     auto* form = new QFormLayout(sizes);
     pattern = add_pattern_fields(form, 4.0, 1.0);
     layout->addWidget(sizes);
+    unavailable_control::add_unavailable_preview(layout, "Preview is not available: the surface is shown once it is created");
     connect(add_create_buttons(this, layout, failure, "Create Bezier Surface"), &QPushButton::clicked, this,
             &CreateBezierDialog::create_surface);
     for (QSpinBox* spin : {u_degree_spin, v_degree_spin}) {
@@ -277,6 +279,7 @@ CreateBSplineDialog::CreateBSplineDialog(VellaroApplication* app)
     form->addRow("", clamped_u);
     form->addRow("", clamped_v);
     layout->addWidget(parameters);
+    unavailable_control::add_unavailable_preview(layout, "Preview is not available: the surface is shown once it is created");
     connect(add_create_buttons(this, layout, failure, "Create B-spline Surface"), &QPushButton::clicked, this,
             &CreateBSplineDialog::create_surface);
     for (QSpinBox* spin : {u_degree_spin, v_degree_spin, u_points_spin, v_points_spin}) {

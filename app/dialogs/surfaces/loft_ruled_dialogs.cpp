@@ -1,6 +1,7 @@
 #include "dialogs/surfaces/loft_ruled_dialogs.h"
 
 #include "binding/safe_tolvane.h"
+#include "dialogs/unavailable_control.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,6 +102,7 @@ LoftSurfaceDialog::LoftSurfaceDialog(VellaroApplication* app, const QString& tit
     parameters->addWidget(twist_spin, 2, 1);
     parameters->addWidget(new QLabel("Scale Factor:"), 3, 0);
     parameters->addWidget(scale_spin, 3, 1);
+    unavailable_control::add_unavailable_preview(layout, "Preview is not available: the surface is shown once it is created");
     connect(add_create_buttons(this, layout, failure, "Create Loft"), &QPushButton::clicked, this,
             &LoftSurfaceDialog::create_surface);
 }

@@ -3,6 +3,7 @@
 
 #include "fitting/surface_engine1.h"
 #include "interface/fitting/fitting_api_support.h"
+#include "interface/fitting/surface_engine1_access.h"
 #include "interface/tolvane.h"
 
 #include <cmath>
@@ -316,22 +317,46 @@ TOLVANE_API double test_surface_engine1_parameterization(int id)
     });
 }
 
+std::unique_ptr<orn::geometry::BSplineSurface> orn_internal::api_create_bspline_surface_from_engine(int id)
+{
+    SurfaceEngine1* engine = findEngine(id);
+    if (engine == nullptr) {
+        fail(0, notFound(id));
+        return nullptr;
+    }
+    const auto result = engine->fit_bspline_surface(SurfaceParameterizationMethod::LEAST_SQUARES_PLANE);
+    if (!result.valid) {
+        std::string reason = "Surface fitting failed";
+        for (const auto& warning : result.warnings)
+            reason += ": " + warning;
+        fail(0, reason);
+        return nullptr;
+    }
+    std::unique_ptr<orn::geometry::BSplineSurface> surface = engine->getBsplineSurface();
+    if (!surface)
+        fail(0, "Surface fitting produced no surface");
+    return surface;
+}
+
 TOLVANE_API int test_surface_engine1_fitting(int id)
 {
     return runGuarded("test_surface_engine1_fitting", TOLVANE_ENGINE1_EXCEPTION, [&] {
-        SurfaceEngine1* engine = findEngine(id);
+        std::unique_ptr<orn::geometry::BSplineSurface> surface = orn_internal::api_create_bspline_surface_from_engine(id);
+        return surface ? orn_internal::storeSurface(std::move(surface)) : TOLVANE_ERROR_INVALID_ARGUMENT;
+    });
+}
+
+TOLVANE_API int register_surface_engine1_in_main_system(int id)
+{
+    return runGuarded("register_surface_engine1_in_main_system", TOLVANE_ENGINE1_REGISTRATION_EXCEPTION, [&] {
+        const SurfaceEngine1* engine = findEngine(id);
         if (engine == nullptr)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, notFound(id));
-        const auto result = engine->fit_bspline_surface(SurfaceParameterizationMethod::LEAST_SQUARES_PLANE);
-        if (!result.valid) {
-            std::string reason = "Surface fitting failed";
-            for (const auto& warning : result.warnings)
-                reason += ": " + warning;
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, reason);
-        }
+        if (!engine->has_surface())
+            return fail(TOLVANE_ENGINE1_NOT_FITTED, "Surface engine 1 " + std::to_string(id) + " holds no fitted surface yet");
         std::unique_ptr<orn::geometry::BSplineSurface> surface = engine->getBsplineSurface();
         if (!surface)
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Surface fitting produced no surface");
+            return fail(TOLVANE_ENGINE1_NOT_FITTED, "Surface engine 1 " + std::to_string(id) + " gave no surface");
         return orn_internal::storeSurface(std::move(surface));
     });
 }

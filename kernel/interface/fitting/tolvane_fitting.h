@@ -150,6 +150,11 @@ TOLVANE_API void destroy_surface_engine2(int id);
 /* control point at least, a degree below the count); what is lowered is said in the validation  */
 /* message.                                                                                        */
 #define TOLVANE_ENGINE1_EXCEPTION (-2)
+/* register_surface_engine1_in_main_system stores a copy of the engine's fitted surface as it    */
+/* stands (no new fit) and returns its handle: -1 unknown id, -2 nothing fitted yet, -3 an        */
+/* exception.                                                                                     */
+#define TOLVANE_ENGINE1_NOT_FITTED (-2)
+#define TOLVANE_ENGINE1_REGISTRATION_EXCEPTION (-3)
 
 TOLVANE_API int create_surface_engine1(const double* points, int count);
 TOLVANE_API int create_surface_engine1_with_degrees(const double* points, int count, int degree_u, int degree_v);
@@ -195,6 +200,7 @@ TOLVANE_API int initialize_surface_engine1(int id);
 /* Quality (0 .. 1) of the least-squares plane projection; -2.0 invalid, -1.0 unknown id. */
 TOLVANE_API double test_surface_engine1_parameterization(int id);
 TOLVANE_API int test_surface_engine1_fitting(int id);
+TOLVANE_API int register_surface_engine1_in_main_system(int id);
 TOLVANE_API int cleanup_surface_engine1(int id);
 TOLVANE_API void destroy_surface_engine1(int id);
 

@@ -163,6 +163,49 @@ TEST_F(FittingAndFairing, G1FitMeetsItsTangentsAndTheAnalysisMeasuresDistances)
     EXPECT_EQ(off.g0_constraints_satisfied, 0);
 }
 
+TEST_F(FittingAndFairing, ConstraintsAddedToAnEngineAreMeasuredOnItsSurface)
+{
+    const PointList fit = wave_points(8);
+    const double x = pi / 2, y = pi / 2;
+    const std::vector<double> record{x, y, wave(x, y), 0.5, 0.5, 0.0, pi, -pi * std::sin(x) * std::sin(y),
+                                     pi, 0.0, pi * std::cos(x) * std::cos(y), 1.0};
+    std::vector<double> flat;
+    for (const Eigen::Vector3d& p : fit) {
+        flat.insert(flat.end(), {p.x(), p.y(), p.z()});
+    }
+    const int engine = api().create_surface_engine3_with_g1_constraints(flat.data(), int(fit.size()), record.data(),
+                                                                        1, 3, 3, 1, 6, 6);
+    ASSERT_GT(engine, 0);
+    const G1ConstraintValidation met = binding->validate_g1_constraints_for_engine(engine);
+    ASSERT_TRUE(met.success) << met.error;
+    EXPECT_EQ(met.constraint_count, 1);
+    EXPECT_EQ(met.constraint_satisfaction_rate, 100.0);
+    EXPECT_LT(met.max_tangent_angle_error, 1e-3);
+
+    // A tangent plane turned upright where the fitted surface lies flat is kept, and then missed.
+    const Eigen::Vector3d corner(pi / 4, 3 * pi / 4, wave(pi / 4, 3 * pi / 4));
+    EXPECT_TRUE(binding->add_g1_tangent_constraint_to_engine(engine, corner, {0, 0, 1}, {1, 0, 0}, 0.25, 0.75));
+    EXPECT_EQ(api().surface_engine3_get_g1_constraint_count(engine), 2);
+    const G1ConstraintValidation missed = binding->validate_g1_constraints_for_engine(engine);
+    EXPECT_FALSE(missed.success);
+    EXPECT_EQ(missed.error.rfind("Validation failed: 0", 0), 0U) << missed.error;
+    EXPECT_NE(missed.error.find("1 of 2"), std::string::npos) << missed.error;
+
+    // Refused constraints leave the engine as it was.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(binding->add_g1_tangent_constraint_to_engine(engine, corner, {0, 0, 1}, {1, 0, 0}, 1.5, 0.5));
+    EXPECT_FALSE(binding->add_g1_tangent_constraint_to_engine(engine, corner, {0, 0, 0}, {1, 0, 0}, 0.5, 0.5));
+    EXPECT_FALSE(binding->add_g1_tangent_constraint_to_engine(engine, {nan, 0, 0}, {0, 0, 1}, {1, 0, 0}, 0.5, 0.5));
+    EXPECT_FALSE(binding->add_g1_tangent_constraint_to_engine(engine, corner, {0, 0, 1}, {1, 0, 0}, 0.5, 0.5, -1.0));
+    EXPECT_EQ(api().surface_engine3_get_g1_constraint_count(engine), 2);
+    api().cleanup_surface_engine3(engine);
+
+    EXPECT_FALSE(binding->add_g1_tangent_constraint_to_engine(engine, corner, {0, 0, 1}, {1, 0, 0}, 0.5, 0.5));
+    const G1ConstraintValidation gone = binding->validate_g1_constraints_for_engine(engine);
+    EXPECT_FALSE(gone.success);
+    EXPECT_EQ(gone.error.rfind("Validation failed: 0", 0), 0U) << gone.error;
+}
+
 // A hemisphere of radius 2 sampled over its upper half.
 PointList hemisphere(int n)
 {
@@ -527,6 +570,10 @@ TEST(FittingWithoutKernel, EveryMethodGivesItsFailureValue)
     EXPECT_EQ(none.create_surface_from_points_constrained(points, {}, 1, 1, 2, 2), -1);
     EXPECT_EQ(none.create_surface_with_g1_constraints(points), -1);
     EXPECT_FALSE(none.analyze_surface_g1_continuity(40000, points).success);
+    EXPECT_FALSE(none.add_g1_tangent_constraint_to_engine(40000, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0.5, 0.5));
+    EXPECT_EQ(none.validate_g1_constraints_for_engine(40000).error, "G1 validation functions not available");
+    EXPECT_EQ(none.create_bspline_simple(), 0);
+    EXPECT_EQ(logged_by([&] { none.cleanup_plate_module(); }), "");
     EXPECT_FALSE(none.create_zevovid_ozidur4_reconstructor());
     EXPECT_EQ(none.create_surface_from_points_constrained_se4(points), -1);
     EXPECT_EQ(none.fair_surface_basic(40000), -1);

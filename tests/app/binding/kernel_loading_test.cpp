@@ -43,6 +43,26 @@ TEST(KernelLoading, TheKernelNextToTheProgramIsLoadedAndStarted)
     EXPECT_TRUE(binding.initialize_c_kernel());
 }
 
+// A relative candidate names the file in the working directory of the moment, even when a
+// library of the same relative name was loaded from another directory before.
+TEST(KernelLoading, ARelativeCandidateIsTheFileWhereTheWorkingDirectoryIsNow)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(program_folder());
+    const SafeTolvane real({"./libtolvane.so"});
+    ASSERT_TRUE(real.is_loaded());
+    QTemporaryDir elsewhere;
+    file_io::write_text_atomically(elsewhere.path().toStdString() + "/libtolvane.so", "not an ELF file");
+    std::filesystem::current_path(elsewhere.path().toStdString());
+    const SafeTolvane garbage({"./libtolvane.so"});
+    std::filesystem::current_path(before);
+    EXPECT_FALSE(garbage.is_loaded());
+    ASSERT_TRUE(garbage.kernel_unavailable_reason());
+    EXPECT_EQ(garbage.kernel_unavailable_reason()->rfind("the kernel library could not be loaded: ./libtolvane.so: ", 0),
+              0U)
+        << *garbage.kernel_unavailable_reason();
+}
+
 TEST(KernelLoading, CandidatesAreTriedInOrderUntilOneLoads)
 {
     QTemporaryDir folder;

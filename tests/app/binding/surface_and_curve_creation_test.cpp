@@ -1,6 +1,7 @@
 #include "binding_test_support.h"
 
 #include <array>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -110,6 +111,48 @@ TEST_F(CodeKeepingCreation, CoonsValidationAndThePlateModuleGiveTheKernelsTexts)
     ASSERT_TRUE(binding->initialize_plate_module());
     EXPECT_EQ(binding->create_g2_coons_patch(bottom_, top_, left_, 999999), 0);
     EXPECT_EQ(binding->last_plate_error(), "Invalid boundary curve handle: 999999");
+
+    // Stopping the module forgets its patches and its error text; the surfaces stay.
+    const int patch = binding->create_g2_coons_patch(bottom_, right_, top_, left_);
+    ASSERT_GT(patch, 0);
+    ASSERT_TRUE(binding->analyze_surface_quality(patch).success);
+    EXPECT_EQ(binding->create_g2_coons_patch(bottom_, top_, left_, 999999), 0);
+    const std::string log = logged_by([&] { binding->cleanup_plate_module(); });
+    EXPECT_NE(log.find("PLATE module cleanup completed"), std::string::npos) << log;
+    EXPECT_EQ(binding->last_plate_error(), "");
+    EXPECT_FALSE(binding->analyze_surface_quality(patch).success);
+    EXPECT_TRUE(binding->evaluate_surface_at_parameter(patch, 0.5, 0.5));
+    ASSERT_TRUE(binding->initialize_plate_module());
+}
+
+// The kernel's two sample curves: a cubic Bezier arch and a clamped quadratic zigzag.
+TEST_F(CodeKeepingCreation, SampleCurvesHoldTheKernelsFixedPoints)
+{
+    const struct {
+        const char* name;
+        std::function<int()> create;
+        PointList points;
+        int degree;
+    } cases[] = {
+        {"Bezier", [] { return binding->create_bezier_simple(); }, {{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}}, 3},
+        {"B-spline", [] { return binding->create_bspline_simple(); },
+         {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}}, 2},
+    };
+    for (const auto& c : cases) {
+        const int curve = c.create();
+        ASSERT_GE(curve, 20000) << c.name;
+        const auto control = binding->get_curve_control_points(curve);
+        ASSERT_TRUE(control) << c.name;
+        EXPECT_EQ(control->degree, c.degree) << c.name;
+        ASSERT_EQ(control->control_points.rows(), static_cast<Eigen::Index>(c.points.size())) << c.name;
+        for (std::size_t i = 0; i < c.points.size(); ++i) {
+            EXPECT_EQ(Eigen::Vector3d(control->control_points.row(static_cast<Eigen::Index>(i))), c.points[i])
+                << c.name << " point " << i;
+        }
+        const auto range = binding->curve_parameter_range(curve);
+        ASSERT_TRUE(range) << c.name;
+        EXPECT_LT((*binding->curve_position(curve, range->second) - c.points.back()).norm(), 1e-12) << c.name;
+    }
 }
 
 } // namespace

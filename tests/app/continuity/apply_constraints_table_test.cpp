@@ -84,9 +84,9 @@ TEST_P(ApplyConstraintsTable, TheReportSaysWhatTheSurfaceShows)
     (continuity == 1 ? dialog.g1_radio : dialog.g2_radio)->setChecked(true);
     dialog.apply_constraints();
     ASSERT_TRUE(messages_.empty()) << messages_.front().text;
-    ASSERT_TRUE(dialog.s2_handle) << "the shared edge is a u side of the editing patch";
+    ASSERT_TRUE(dialog.s1_handle) << "the shared edge is a u side of the editing patch";
 
-    const Measured m = measure(*dialog.s2_handle, c.offset);
+    const Measured m = measure(*dialog.s1_handle, c.offset);
     const QString report = dialog.results_text->toPlainText();
     const bool claims_g1 = report.contains("tangent planes agree");
     const bool claims_g2 = report.contains("curvature continuous");

@@ -193,12 +193,12 @@ TEST_F(ApplyConstraintsTest, OppositeEdgesMeetTheNeighboursWithTheContinuityAske
         const std::set<int> curves_before = kernel_curve_handles();
         dialog->apply_constraints();
         ASSERT_TRUE(messages_.empty()) << messages_.front().text;
-        ASSERT_TRUE(dialog->s2_handle);
-        EXPECT_FALSE(dialog->s1_handle);
-        const int s2 = *dialog->s2_handle;
-        EXPECT_NE(registered_type(s2), "(not registered)");
+        ASSERT_TRUE(dialog->s1_handle);
+        EXPECT_FALSE(dialog->s2_handle);
+        const int s1 = *dialog->s1_handle;
+        EXPECT_NE(registered_type(s1), "(not registered)");
         for (const auto& [neighbour, x] : {std::pair{left_, 0.0}, std::pair{right_, 3.0}}) {
-            const Seam after = seam(s2, neighbour, 0, x);
+            const Seam after = seam(s1, neighbour, 0, x);
             EXPECT_LT(after.angle, 1.0);
             if (continuity == 2) {
                 // The neighbours are planes: G2 leaves no normal curvature across the edge.
@@ -206,10 +206,10 @@ TEST_F(ApplyConstraintsTest, OppositeEdgesMeetTheNeighboursWithTheContinuityAske
             }
         }
         // The unconstrained edges y = 0 and y = 3.6 stay where they were: on the plane, over x in [0, 3].
-        const ParameterBox b = ParameterBox::of(s2);
+        const ParameterBox b = ParameterBox::of(s1);
         for (const double v : {b.v0, b.v1}) {
             for (int k = 0; k <= 20; ++k) {
-                const Eigen::Vector3d p = SurfaceFrame::at(s2, b.u0 + k * (b.u1 - b.u0) / 20.0, v).point;
+                const Eigen::Vector3d p = SurfaceFrame::at(s1, b.u0 + k * (b.u1 - b.u0) / 20.0, v).point;
                 EXPECT_NEAR(p.y(), v == b.v0 ? 0.0 : 3.6, 1e-6);
                 EXPECT_NEAR(p.z(), slope_plane(p.x(), p.y()), 1e-6);
                 if (k == 0 || k == 20) {
@@ -244,9 +244,9 @@ TEST_F(ApplyConstraintsTest, G2FollowsCurvedNeighboursCurvature)
             }
             dialog->apply_constraints();
             ASSERT_TRUE(messages_.empty()) << messages_.front().text;
-            ASSERT_TRUE(dialog->s2_handle);
+            ASSERT_TRUE(dialog->s1_handle);
             for (const int neighbour : neighbours) {
-                const Seam after = seam(*dialog->s2_handle, neighbour, 0, neighbour == bent_left ? 0.0 : 3.0);
+                const Seam after = seam(*dialog->s1_handle, neighbour, 0, neighbour == bent_left ? 0.0 : 3.0);
                 EXPECT_LT(after.angle, 1.0);
                 // G1 leaves the curvature to the editing surface; G2 takes the neighbour's.
                 if (continuity == 2) {
@@ -280,16 +280,16 @@ TEST_F(ApplyConstraintsTest, FinalSurfaceMeetsBothNeighboursOnTwoAdjacentEdges)
         dialog->apply_constraints();
         ASSERT_TRUE(messages_.empty()) << messages_.front().text;
         ASSERT_TRUE(dialog->s1_handle && dialog->s2_handle);
-        EXPECT_LT(largest_normal_angle(*dialog->s1_handle, front_, 1, 0.0), 1.0);
-        EXPECT_LT(largest_normal_angle(*dialog->s2_handle, left_, 0, 0.0), 1.0);
+        EXPECT_LT(largest_normal_angle(*dialog->s2_handle, front_, 1, 0.0), 1.0);
+        EXPECT_LT(largest_normal_angle(*dialog->s1_handle, left_, 0, 0.0), 1.0);
         ASSERT_TRUE(dialog->create_s3_btn->isEnabled());
         dialog->create_s3_hermite_surface();
         ASSERT_TRUE(messages_.empty()) << messages_.front().text;
-        const int laid_s2 = *dialog->s2_handle;
-        // Making S3 again keeps S2's layout: S2 is not transposed back.
+        const int laid_s1 = *dialog->s1_handle;
+        // Making S3 again keeps S1's layout: S1 is not transposed back.
         dialog->create_s3_hermite_surface();
         ASSERT_TRUE(messages_.empty()) << messages_.front().text;
-        EXPECT_EQ(*dialog->s2_handle, laid_s2);
+        EXPECT_EQ(*dialog->s1_handle, laid_s1);
         dialog->create_final_blend_surface();
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_EQ(messages_.front().title, "S_final Created");
@@ -416,16 +416,16 @@ TEST_F(ApplyConstraintsTest, PreviewGoesOnEveryWayOut)
         dialog->preview_constraints();
         ASSERT_EQ(dialog->preview_surface_handles.size(), 1u);
         const int preview = dialog->preview_surface_handles.front();
-        EXPECT_EQ(registry_->entities.at(preview).name, "[PREVIEW] S2 Constrained");
+        EXPECT_EQ(registry_->entities.at(preview).name, "[PREVIEW] S1 Constrained");
         leave(*dialog);
         EXPECT_TRUE(dialog->preview_surface_handles.empty());
         EXPECT_FALSE(registry_->entities.contains(preview));
         EXPECT_FALSE(kernel_surfaces().contains(preview));
-        if (dialog->s2_handle) {
+        if (dialog->s1_handle) {
             // Apply keeps its own, permanent surface.
             dialog->close();
-            registry_->delete_entity(*dialog->s2_handle);
-            kernel_api().delete_surface(*dialog->s2_handle);
+            registry_->delete_entity(*dialog->s1_handle);
+            kernel_api().delete_surface(*dialog->s1_handle);
         }
         dialog.reset();
         EXPECT_EQ(kernel_surfaces(), surfaces_before);
@@ -495,7 +495,7 @@ TEST_F(ApplyConstraintsTest, GeometryDumpWritesTheReshapedCurvesOnlyWhenSwitched
         const std::set<int> curves_before = kernel_curve_handles();
         auto dialog = open_dialog({left_});
         dialog->apply_constraints();
-        EXPECT_TRUE(dialog->s2_handle);
+        EXPECT_TRUE(dialog->s1_handle);
         EXPECT_EQ(dumps().size(), on ? 1 : 0) << dumps().join(", ").toStdString();
         // The derivative lines the dump drew are deleted with the sections.
         EXPECT_EQ(kernel_curve_handles(), curves_before);

@@ -4,10 +4,13 @@
 
 #include "dialogs/continuity/stitching_dialog.h"
 #include "dialogs/continuity/surface_pair_selector.h"
+#include "dialogs/unavailable_control.h"
 
 #include <QButtonGroup>
 #include <QTest>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QRadioButton>
 #include <QTextEdit>
 
@@ -166,6 +169,11 @@ TEST_F(StitchingTest, BridgeModeAddsOneSurfaceAndKeepsBothNets)
     EXPECT_EQ(kernel_curve_count(), curves);
     EXPECT_TRUE(net(left_) == left_before);
     EXPECT_TRUE(net(right_) == right_before);
+    // The bridge's width is the kernel's own: both width controls say so.
+    for (QWidget* width : std::initializer_list<QWidget*>{dialog->adaptive_width, dialog->custom_width}) {
+        EXPECT_FALSE(width->isEnabled());
+        EXPECT_FALSE(unavailable_control::reason_of(width).isEmpty());
+    }
 }
 
 TEST_F(StitchingTest, PreviewShowsTheResultOnCopiesAndGoesOnEveryWayOut)

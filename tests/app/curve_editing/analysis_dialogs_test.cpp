@@ -11,10 +11,12 @@
 #include "dialogs/curve_editing/simplify_curve_dialog.h"
 #include "dialogs/curve_editing/split_curve_dialog.h"
 #include "dialogs/curve_editing/trim_curve_dialog.h"
+#include "dialogs/unavailable_control.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QDoubleSpinBox>
@@ -23,7 +25,24 @@
 
 namespace {
 
-using AnalysisDialogsTest = CurveEditingTest;
+class AnalysisDialogsTest : public CurveEditingTest {
+protected:
+    // Presses Fair Curve and gives the one faired curve it added, which lies within the position
+    // tolerance of the spline; 0 when there is none.
+    int fair_within_tolerance(FairCurveDialog* dialog)
+    {
+        const double tolerance = dialog->position_tolerance_spin->value();
+        const auto before = model_curves();
+        press(dialog->fair_button);
+        const auto made = new_curves(before);
+        EXPECT_EQ(made.size(), 1U) << dialog->last_message().toStdString();
+        if (made.size() != 1U) {
+            return 0;
+        }
+        EXPECT_LE(deviation(made[0], spline_), tolerance * 1.01);
+        return made[0];
+    }
+};
 
 TEST_F(AnalysisDialogsTest, EveryCommandOpensItsDialog)
 {
@@ -88,15 +107,75 @@ TEST_F(AnalysisDialogsTest, FairingStaysWithinThePositionTolerance)
         EXPECT_GT(dialog->current_fairness_label->text().toDouble(), 0.0);
         dialog->algorithm_combo->setCurrentText(algorithm);
         dialog->position_tolerance_spin->setValue(tolerance);
-        const auto before = model_curves();
-        press(dialog->fair_button);
-        const auto made = new_curves(before);
-        ASSERT_EQ(made.size(), 1U) << dialog->last_message().toStdString();
-        EXPECT_LE(deviation(made[0], spline_), tolerance * 1.01);
-        const auto [t0, t1] = range_of(made[0]);
-        EXPECT_LT((point_of(made[0], t0) - point_of(spline_, t0)).norm(), 1e-12);
-        EXPECT_LT((point_of(made[0], t1) - point_of(spline_, t1)).norm(), 1e-12);
+        const int made = fair_within_tolerance(dialog);
+        ASSERT_NE(made, 0);
+        const auto [t0, t1] = range_of(made);
+        EXPECT_LT((point_of(made, t0) - point_of(spline_, t0)).norm(), 1e-12);
+        EXPECT_LT((point_of(made, t1) - point_of(spline_, t1)).norm(), 1e-12);
     }
+}
+
+// The ends of the faired curve are free only under natural boundaries with Preserve Endpoints
+// off; the whole curve stays within the position tolerance either way.
+TEST_F(AnalysisDialogsTest, FairingMovesTheEndsOnlyWhenTheBoundariesLetThem)
+{
+    const double tolerance = 0.1;
+    const struct {
+        const char* boundary;
+        bool preserve_endpoints;
+        bool ends_move;
+    } cases[] = {
+        {"Fixed Endpoints", true, false},
+        {"Fixed Endpoints", false, false},
+        {"Natural Boundaries", true, false},
+        {"Natural Boundaries", false, true},
+        {"Constrained", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.boundary) + (c.preserve_endpoints ? ", endpoints kept" : ", endpoints free"));
+        auto* dialog = open<FairCurveDialog>("fair_curve");
+        choose_in_list(dialog->curve_choice, spline_);
+        dialog->boundary_combo->setCurrentText(c.boundary);
+        dialog->preserve_endpoints_check->setChecked(c.preserve_endpoints);
+        dialog->position_tolerance_spin->setValue(tolerance);
+        const int made = fair_within_tolerance(dialog);
+        ASSERT_NE(made, 0);
+        const auto [t0, t1] = range_of(made);
+        const double moved = std::max((point_of(made, t0) - point_of(spline_, t0)).norm(),
+                                      (point_of(made, t1) - point_of(spline_, t1)).norm());
+        if (c.ends_move) {
+            EXPECT_GT(moved, 1e-3 * tolerance);
+            EXPECT_LE(moved, tolerance * 1.01);
+        } else {
+            EXPECT_LT(moved, 1e-12);
+        }
+    }
+}
+
+TEST_F(AnalysisDialogsTest, TheFairingFormFollowsTheChosenAlgorithm)
+{
+    auto* dialog = open<FairCurveDialog>("fair_curve");
+    const struct {
+        const char* algorithm;
+        bool fairness_weight;
+        bool laplacian_weight;
+        const char* description;
+    } cases[] = {
+        {"Laplacian Smoothing", false, true, "Discrete smoothing using Laplacian operator. Fast but less precise than energy methods."},
+        {"Energy Minimization", true, false, "Minimizes bending energy for optimal smoothness. Best for general fairness improvement."},
+        {"Curvature Variation", true, true, "Reduces curvature variation across the curve. Good for eliminating bumps and irregularities."},
+        {"Hybrid Approach", true, true, "Combines energy minimization with curvature control. Most robust for complex curves."},
+    };
+    EXPECT_EQ(dialog->algorithm_description->text().toStdString(), cases[1].description);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.algorithm);
+        dialog->algorithm_combo->setCurrentText(c.algorithm);
+        EXPECT_EQ(dialog->fairness_weight_spin->isEnabled(), c.fairness_weight);
+        EXPECT_EQ(dialog->laplacian_weight_spin->isEnabled(), c.laplacian_weight);
+        EXPECT_EQ(dialog->algorithm_description->text().toStdString(), c.description);
+    }
+    // The smallest convergence tolerance the kernel is offered still shows its digits.
+    EXPECT_EQ(dialog->tolerance_spin->text(), "0.00000100");
 }
 
 // Cancel on the progress box stops the kernel: no curve in the model or the kernel, and the
@@ -129,6 +208,25 @@ TEST_F(AnalysisDialogsTest, TheFairnessPreviewOfACurveItCannotMeasureSaysSo)
         EXPECT_EQ(label->text(), "n/a (B-spline curves only)");
     }
     EXPECT_EQ(dialog->iterations_spin->value(), 100);
+}
+
+// The blend's shape is the kernel's own: its length, tolerance and options are shown disabled
+// with the reason, and Help says the same.
+TEST_F(AnalysisDialogsTest, TheBlendFormAndItsHelpSayWhatTheKernelDoesNotUse)
+{
+    auto* dialog = open<BlendCurvesDialog>("blend_curves");
+    for (QWidget* unused : std::initializer_list<QWidget*>{dialog->blend_length_spin, dialog->tolerance_spin,
+                                                           dialog->symmetric_check, dialog->auto_extend_check}) {
+        EXPECT_FALSE(unused->isEnabled());
+        EXPECT_FALSE(unavailable_control::reason_of(unused).isEmpty());
+    }
+    QMessageBox* help = dialog->show_help();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->windowTitle(), "Blend Curves Help");
+    EXPECT_TRUE(help->text().startsWith("<h3>Blend Curves Help</h3>"));
+    EXPECT_NE(help->text().indexOf("uses none of them"), -1);
+    help->close();
+    dialog->reject();
 }
 
 TEST_F(AnalysisDialogsTest, InformationShowsWhatTheKernelMeasures)

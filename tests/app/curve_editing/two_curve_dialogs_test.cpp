@@ -4,6 +4,7 @@
 #include "dialogs/curve_editing/join_curves_dialog.h"
 #include "dialogs/curve_editing/offset_curve_dialog.h"
 #include "dialogs/curve_editing/trim_curve_dialog.h"
+#include "dialogs/unavailable_control.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -13,6 +14,8 @@
 #include <QTableWidget>
 
 #include <array>
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -293,6 +296,60 @@ TEST_F(TwoCurveDialogsTest, JoiningMakesOneCurveThroughBothWithTheChosenContinui
 // line (6, 0, 0)-(9, 0, 0): the joined curve starts at the far side of the first curve's chosen end,
 // passes through both chosen ends (the first piece over one parameter unit, the last over one)
 // and ends at the far side of the second's.
+// Two lines that meet without a gap at a kink of half a degree: an Advanced G1 join keeps them
+// as one curve only when the angular tolerance allows the kink.
+TEST_F(TwoCurveDialogsTest, TheAngularToleranceDecidesWhetherAKinkIsJoined)
+{
+    const double kink = 0.5 * std::numbers::pi / 180.0;
+    const int second = registered(
+        kernel_api().create_curve_line(4.0, 0.0, 0.0, 4.0 + 3.0 * std::cos(kink), 3.0 * std::sin(kink), 0.0));
+    const struct {
+        double degrees;
+        bool joined;
+    } cases[] = {{0.1, false}, {0.4, false}, {0.6, true}, {2.0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        auto* dialog = open<JoinCurvesDialog>("join_curves");
+        choose_in_list(dialog->first_curve_choice, line_);
+        choose_in_list(dialog->second_curve_choice, second);
+        dialog->join_method_combo->setCurrentText("Advanced");
+        dialog->continuity_combo->setCurrentText("G1");
+        ASSERT_TRUE(dialog->angular_spin->isEnabled());
+        dialog->angular_spin->setValue(c.degrees);
+        const auto before = model_curves();
+        press(dialog->join_button);
+        const auto made = new_curves(before);
+        if (c.joined) {
+            ASSERT_EQ(made.size(), 1U) << dialog->last_message().toStdString();
+            registry_->delete_entity(made[0]);
+        } else {
+            EXPECT_TRUE(made.empty());
+            EXPECT_NE(dialog->last_message().indexOf("meet at an angle"), -1) << dialog->last_message().toStdString();
+            dialog->reject();
+        }
+    }
+}
+
+TEST_F(TwoCurveDialogsTest, TheJoinFormSaysWhatItDoesNotOffer)
+{
+    auto* dialog = open<JoinCurvesDialog>("join_curves");
+    for (QWidget* unused : std::initializer_list<QWidget*>{dialog->blend_spin, dialog->preview_button}) {
+        EXPECT_FALSE(unused->isEnabled());
+        EXPECT_TRUE(unused->isVisible());
+        EXPECT_FALSE(unavailable_control::reason_of(unused).isEmpty());
+    }
+    for (const char* method : {"Simple", "Blend"}) {
+        dialog->join_method_combo->setCurrentText(method);
+        EXPECT_FALSE(dialog->angular_spin->isEnabled()) << method;
+    }
+    // Analyze Curves measures the gap again.
+    choose_in_list(dialog->first_curve_choice, line_);
+    dialog->gap_label->clear();
+    press(dialog->analyze_button);
+    EXPECT_EQ(dialog->gap_label->text(), "Choose two different curves to see the gap between them");
+    dialog->reject();
+}
+
 TEST_F(TwoCurveDialogsTest, JoiningConnectsTheEndsChosenForEachCurve)
 {
     const int second = registered(kernel_api().create_curve_line(6.0, 0.0, 0.0, 9.0, 0.0, 0.0));

@@ -3,6 +3,7 @@
 #include "cut_and_blend/cut_and_blend_test_support.h"
 
 #include "dialogs/cut_and_blend/rolling_ball_blend_dialog.h"
+#include "dialogs/unavailable_control.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 
 #include <Eigen/Geometry>
 
@@ -344,6 +346,24 @@ TEST_F(BlendTest, CancellingTheRunLeavesNoSurface)
     EXPECT_EQ(kernel_surface_count(), surfaces_before);
     EXPECT_EQ(dialog.created_surface, 0);
     EXPECT_TRUE(dialog.isVisible());
+}
+
+// The fillet's continuity and its trim and merge options are shown as they are and cannot be
+// changed: the ball gives tangent continuity, which the made fillet shows, and both surfaces stay.
+TEST_F(BlendTest, TheFilletShowsItsFixedContinuityAndOptionsWithTheReason)
+{
+    ConstantRadiusFilletDialog dialog(window_.get());
+    EXPECT_TRUE(dialog.g1_radio->isChecked());
+    for (QWidget* fixed : std::initializer_list<QWidget*>{dialog.g0_radio, dialog.g1_radio, dialog.g2_radio,
+                                                          dialog.trim_surfaces_checkbox, dialog.merge_result_checkbox}) {
+        EXPECT_FALSE(fixed->isEnabled());
+        EXPECT_FALSE(unavailable_control::reason_of(fixed).isEmpty());
+    }
+    const int blend = blend_through(dialog, floor_, wall_, 0.5);
+    ASSERT_NE(blend, 0) << (messages_.empty() ? "" : messages_.front().text);
+    EXPECT_EQ(dialog.measured_continuity.left(12).toStdString(), "G1 (tangent)");
+    EXPECT_NE(window_->entity_lifecycle_manager->get_entity(floor_), nullptr);
+    EXPECT_NE(window_->entity_lifecycle_manager->get_entity(wall_), nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Native documents through the file manager on the real kernel: a model saved, cleared and opened
 // again has the same geometry; a failed save keeps the previous file; a bad file keeps the model.
+#include "files/document_geometry.h"
 #include "rebuild_test_support.h"
 
 #include "support/file_io.h"
@@ -599,6 +600,26 @@ TEST_F(DocumentFileTest, BadFilesLeaveTheModelUntouched)
     EXPECT_FALSE(files.current_file_path.has_value());
 }
 
+// Reading a document leaves out the display vertices of its surfaces, which no part of the
+// rebuild reads, and keeps everything else: the curves' polylines, whatever the order of the
+// entries, and the surfaces' own data.
+TEST(NativeJson, SurfaceDisplayVerticesAreLeftOutWhenADocumentIsRead)
+{
+    const Json vertices = Json::array({Json::array({0.0, 0.0, 0.0}), Json::array({1.0, 0.0, 0.0})});
+    const Json document{{"entities",
+                         {{"1", {{"geometry", {{"surface_type", 12}, {"tessellation_points", vertices}, {"num_points", 2},
+                                                {"control_points", vertices}}}}},
+                          {"2", {{"geometry", {{"curve_type", 5}, {"tessellation_points", vertices}}}}},
+                          {"3", {{"geometry", {{"surface_type", 1}, {"tessellation_points", vertices},
+                                                {"origin", {{"tessellation_points", 1}}}}}}},
+                          {"4", {{"properties", {{"tessellation_points", vertices}}}}}}}};
+    const Json read = native_json::parse(native_json::dump(document), document_geometry::without_surface_display_vertices());
+    Json expected = document;
+    expected["entities"]["1"]["geometry"].erase("tessellation_points");
+    expected["entities"]["3"]["geometry"].erase("tessellation_points");
+    EXPECT_EQ(read, expected);
+}
+
 TEST(NativeJson, NonFiniteNumbersAreWrittenAsBareWordsAndReadBack)
 {
     const Json document{{"values", {std::nan(""), HUGE_VAL, -HUGE_VAL, 1.5}}, {"text", "NaN Infinity"}};
@@ -640,6 +661,12 @@ Json masked_document(const Json& document)
         }
         copy["name"] = name;
         copy["creation_time"] = "<time>";
+        // The kernel's polyline and display vertices are checked against the objects' closed
+        // forms elsewhere; here only where they stand and how many there are.
+        if (copy.contains("geometry") && copy["geometry"].contains("tessellation_points")) {
+            Json& points = copy["geometry"]["tessellation_points"];
+            points = "<" + std::to_string(points.size()) + " points>";
+        }
         entities[placeholder] = std::move(copy);
     }
     masked["entities"] = std::move(entities);

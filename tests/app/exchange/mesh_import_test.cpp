@@ -102,6 +102,23 @@ protected:
         return text;
     }
 
+    // Each patch is the bilinear surface through its face's corners.
+    void expect_bilinear_patches(const std::vector<int>& handles, const std::string& mesh_text) const
+    {
+        const ObjQuadMesh mesh = parse_obj_quad_mesh(mesh_text);
+        for (std::size_t f = 0; f < handles.size(); ++f) {
+            const auto& c = mesh.faces[f];
+            const auto& v = mesh.vertices;
+            for (double s : samples(4)) {
+                for (double t : samples(4)) {
+                    const Eigen::Vector3d expected =
+                        (1 - s) * ((1 - t) * v[c[0]] + t * v[c[1]]) + s * ((1 - t) * v[c[3]] + t * v[c[2]]);
+                    EXPECT_LT((at(handles[f], s, t) - expected).norm(), 1e-12) << "face " << f << " at " << s << ", " << t;
+                }
+            }
+        }
+    }
+
     QTemporaryDir folder;
 };
 
@@ -114,19 +131,11 @@ TEST_F(MeshImportTest, EachPatchIsTheBilinearSurfaceThroughItsQuad)
             ASSERT_TRUE(converter.read_obj_file(path)) << converter.last_error;
             const auto handles = converter.convert_to_bspline_patches(level, degree);
             ASSERT_EQ(handles.size(), 3U) << converter.last_error;
-            const ObjQuadMesh mesh = parse_obj_quad_mesh(std::string(square) + "v 12 0 2\nv 12 6 2\nf 1 2 3 4\nf 2 5 6 3\nf 1 2 4\n");
-            for (std::size_t f = 0; f < handles.size(); ++f) {
-                const auto& c = mesh.faces[f];
-                const auto& v = mesh.vertices;
-                for (double s : samples(4)) {
-                    for (double t : samples(4)) {
-                        const Eigen::Vector3d expected =
-                            (1 - s) * ((1 - t) * v[c[0]] + t * v[c[1]]) + s * ((1 - t) * v[c[3]] + t * v[c[2]]);
-                        EXPECT_LT((at(handles[f], s, t) - expected).norm(), 1e-12)
-                            << "face " << f << " degree " << degree << " level " << level << " at " << s << ", " << t;
-                    }
-                }
-                kernel->delete_surface(handles[f]);
+            SCOPED_TRACE("degree " + std::to_string(degree) + " level " + std::to_string(level));
+            expect_bilinear_patches(
+                handles, std::string(square) + "v 12 0 2\nv 12 6 2\nf 1 2 3 4\nf 2 5 6 3\nf 1 2 4\n");
+            for (const int handle : handles) {
+                kernel->delete_surface(handle);
             }
         }
     }
@@ -146,6 +155,34 @@ TEST_F(MeshImportTest, ACancelledConversionLeavesNoPatch)
     EXPECT_EQ(api().get_surfaces_count(), before);
     EXPECT_FALSE(converter.read_obj_file(write("bad.obj", "v 0 0 0\nf 1 2 3\n")));
     EXPECT_EQ(converter.last_error, "line 2: vertex 2 does not exist (1 vertices so far)");
+}
+
+// The one-call conversion gives the same patches as the converter's steps, and a file it cannot
+// use gives no handle, the reason and an unchanged kernel.
+TEST_F(MeshImportTest, OneCallConvertsAFileOrSaysWhyNot)
+{
+    const std::string mesh_text = std::string(square) + "v 12 0 2\nv 12 6 2\nf 1 2 3 4\nf 2 5 6 3\n";
+    const ObjSurfaceConversion made = convert_obj_to_surfaces(write("mesh.obj", mesh_text), *kernel, 2);
+    ASSERT_TRUE(made.success) << made.error;
+    ASSERT_EQ(made.surface_handles.size(), 2U);
+    EXPECT_TRUE(made.error.empty());
+    expect_bilinear_patches(made.surface_handles, mesh_text);
+    const int before = api().get_surfaces_count();
+    const struct {
+        std::string path;
+        const char* error;
+    } refused[] = {
+        {folder.filePath("missing.obj").toStdString(), "no such file"},
+        {write("bad.obj", "v 0 0 0\nf 1 2 3\n"), "line 2: vertex 2 does not exist"},
+        {write("no_faces.obj", square), "the mesh has no face"},
+    };
+    for (const auto& c : refused) {
+        const ObjSurfaceConversion none = convert_obj_to_surfaces(c.path, *kernel);
+        EXPECT_FALSE(none.success) << c.path;
+        EXPECT_TRUE(none.surface_handles.empty());
+        EXPECT_NE(none.error.find(c.error), std::string::npos) << none.error;
+    }
+    EXPECT_EQ(api().get_surfaces_count(), before);
 }
 
 TEST_F(MeshImportTest, DialogShowsProgressRegistersThePatchesAndAccepts)

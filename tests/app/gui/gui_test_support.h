@@ -8,20 +8,25 @@
 #include <string>
 #include <vector>
 
-// Runs a test in a fresh working directory and returns to the old one afterwards.
+// Runs a test in a fresh working directory and returns to the old one afterwards. The directory is
+// a folder inside a temporary folder of the test's own, so that the kernel candidates relative to
+// it ("./", "./kernel/", "../") all lie in folders no other process writes to: the parent of a
+// plain temporary folder is the machine's shared temporary folder.
 class ScopedWorkingDirectory {
 public:
     ScopedWorkingDirectory()
-        : previous_(QDir::currentPath())
+        : path_(directory_.filePath("work")), previous_(QDir::currentPath())
     {
-        QDir::setCurrent(directory_.path());
+        QDir().mkpath(path_);
+        QDir::setCurrent(path_);
     }
     ~ScopedWorkingDirectory() { QDir::setCurrent(previous_); }
 
-    QString path() const { return directory_.path(); }
+    QString path() const { return path_; }
 
 private:
     QTemporaryDir directory_;
+    QString path_;
     QString previous_;
 };
 

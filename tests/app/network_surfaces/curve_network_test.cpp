@@ -5,6 +5,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "dialogs/network_surfaces/network_surface_dialogs.h"
+#include "dialogs/unavailable_control.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -102,6 +104,13 @@ TEST_F(CurveNetworkTest, TheMenuCommandsOpenTheDialogs)
         QDialog* dialog = window_->_active_dialogs.back();
         EXPECT_STREQ(dialog->metaObject()->className(), row.dialog_class);
         EXPECT_FALSE(static_cast<CurveNetworkDialog*>(dialog)->create_button->isEnabled());
+        // The Gordon dialog keeps a Preview that says it is not made; the other has none.
+        const auto* preview = dialog->findChild<QPushButton*>("preview_button");
+        EXPECT_EQ(preview != nullptr, std::string(row.dialog_class) == "GordonSurfaceDialog");
+        if (preview != nullptr) {
+            EXPECT_FALSE(preview->isEnabled());
+            EXPECT_TRUE(unavailable_control::reason_of(preview).startsWith("Preview is not available"));
+        }
         dialog->reject();
         EXPECT_EQ(window_->_active_dialogs.size(), open);
     }

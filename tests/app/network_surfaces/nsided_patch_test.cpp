@@ -4,6 +4,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "dialogs/network_surfaces/nsided_patch_dialog.h"
+#include "dialogs/unavailable_control.h"
 #include "core/nsided_patch_manager.h"
 
 #include <QButtonGroup>
@@ -83,6 +84,10 @@ TEST_F(NSidedPatchTest, TheMenuCommandsOpenTheDialogNonModal)
         ASSERT_NE(dialog, nullptr);
         EXPECT_FALSE(dialog->isModal());
         EXPECT_FALSE(dialog->create_button->isEnabled());
+        const auto* preview = dialog->findChild<QPushButton*>("preview_button");
+        ASSERT_NE(preview, nullptr);
+        EXPECT_FALSE(preview->isEnabled());
+        EXPECT_TRUE(unavailable_control::reason_of(preview).startsWith("Preview is not available"));
         dialog->reject();
         EXPECT_EQ(window_->_active_dialogs.size(), open);
     }
@@ -144,6 +149,10 @@ TEST_F(NSidedPatchTest, AGappedLoopIsMeasuredAndRefused)
     const std::string analysis = dialog.analysis_text->toPlainText().toStdString();
     EXPECT_NE(analysis.find("open, largest gap 0.01"), std::string::npos) << analysis;
     EXPECT_NE(analysis.find("Quality: n/a"), std::string::npos) << analysis;
+    EXPECT_EQ(dialog.quality_indicator->text(), "n/a (the kernel gives no estimate)");
+    EXPECT_FALSE(dialog.strategy_recommendation->text().isEmpty());
+    // Five sides: five triangles, or from two to five patches of another strategy.
+    EXPECT_EQ(dialog.patch_count_label->text(), dialog.strategy_recommendation->text() == "Triangular" ? "5" : "2-5");
 
     QTest::mouseClick(dialog.create_button, Qt::LeftButton);
     ASSERT_EQ(messages_.size(), 2u);

@@ -3,8 +3,11 @@
 
 #include "support/knot_vector_utils.h"
 #include "dialogs/surfaces/control_net_dialogs.h"
+#include "dialogs/surfaces/loft_ruled_dialogs.h"
+#include "dialogs/unavailable_control.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QDoubleSpinBox>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -146,6 +149,23 @@ TEST_F(ControlNetDialogTest, PointCountsFollowTheDegreesAndPatternsFillTheGrid)
     dialog.v_points_spin->setValue(dialog.v_points_spin->value() + 1);
     EXPECT_EQ(dialog.grid->point(1, 1), Eigen::Vector3d(7.0, -8.0, 9.0));
     EXPECT_EQ(dialog.grid->point(1, dialog.grid->v_count() - 1), Eigen::Vector3d::Zero());
+}
+
+// The Bezier, B-spline and loft dialogs show their surface only once it is made: their Preview
+// button is there, disabled, and says so.
+TEST_F(ControlNetDialogTest, PreviewButtonsSayThatNoPreviewIsMade)
+{
+    CreateBezierDialog bezier(window_.get());
+    CreateBSplineDialog bspline(window_.get());
+    LoftSurfaceDialog loft(window_.get());
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&bezier, &bspline, &loft}) {
+        SCOPED_TRACE(dialog->metaObject()->className());
+        const auto* preview = dialog->findChild<QPushButton*>("preview_button");
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->text(), "Preview");
+        EXPECT_FALSE(preview->isEnabled());
+        EXPECT_TRUE(unavailable_control::reason_of(preview).startsWith("Preview is not available"));
+    }
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -49,11 +51,11 @@ TEST_F(SurfaceEditTest, SimplifyingMakesASmallerNetWithinTheToleranceAsPreviewed
         auto* dialog = open_dialog<SimplifySurfaceDialog>("simplify_surface");
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(dialog->surface_choice->choose(fine));
-        EXPECT_EQ(dialog->current_net_label->text(), "10 x 10");
+        EXPECT_EQ(dialog->current_net_label->text(), "10 x 10 control points, degrees 3 x 3");
         dialog->method_combo->setCurrentIndex(dialog->method_combo->findData("control_points"));
-        // The preview follows the controls.
         dialog->u_reduction_spin->setValue(40);
         dialog->v_reduction_spin->setValue(30);
+        QTest::mouseClick(dialog->preview_button, Qt::LeftButton);
         EXPECT_TRUE(dialog->preview_label->text().startsWith("6 x 7")) << dialog->preview_label->text().toStdString();
         dialog->position_tolerance_spin->setValue(tolerance);
         dialog->angular_tolerance_spin->setValue(5.0); // the 6 x 7 net turns the normals by about 1.6°
@@ -90,6 +92,75 @@ TEST_F(SurfaceEditTest, ASimplificationBeyondTheToleranceFailsVisiblyAndKeepsThe
     EXPECT_NE(registry_->get_entity(bicubic_), nullptr);
     EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces_before);
     EXPECT_TRUE(dialog->isVisible());
+    dialog->reject();
+}
+
+// The live preview waits for the last of a run of changes; without it only the button previews.
+TEST_F(SurfaceEditTest, TheLivePreviewFollowsTheReductionsHalfASecondAfterTheLastChange)
+{
+    const int fine = registered(make_fine_surface());
+    auto* dialog = open_dialog<SimplifySurfaceDialog>("simplify_surface");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->surface_choice->choose(fine));
+    dialog->method_combo->setCurrentIndex(dialog->method_combo->findData("control_points"));
+    const QString untouched = dialog->preview_label->text();
+    dialog->u_reduction_spin->setValue(40);
+    QTest::qWait(700);
+    EXPECT_EQ(dialog->preview_label->text(), untouched);
+
+    dialog->enable_preview->setChecked(true);
+    EXPECT_TRUE(dialog->preview_label->text().startsWith("6 x 5")) << dialog->preview_label->text().toStdString();
+    for (const int percent : {10, 20, 30}) {
+        dialog->v_reduction_spin->setValue(percent);
+        QTest::qWait(100);
+    }
+    // Still within half a second of the last change: the preview has not run.
+    EXPECT_TRUE(dialog->preview_label->text().startsWith("6 x 5")) << dialog->preview_label->text().toStdString();
+    QTest::qWait(600);
+    EXPECT_TRUE(dialog->preview_label->text().startsWith("6 x 7")) << dialog->preview_label->text().toStdString();
+
+    // The method change alone previews nothing.
+    dialog->method_combo->setCurrentIndex(dialog->method_combo->findData("degree"));
+    QTest::qWait(600);
+    EXPECT_TRUE(dialog->preview_label->text().startsWith("6 x 7")) << dialog->preview_label->text().toStdString();
+    dialog->reject();
+}
+
+// The record holds every setting of the form; those the kernel does not take are disabled and
+// the form says why.
+TEST_F(SurfaceEditTest, TheSimplificationRecordHoldsEverySettingAndNamesTheUnusedOnes)
+{
+    auto* dialog = open_dialog<SimplifySurfaceDialog>("simplify_surface");
+    ASSERT_NE(dialog, nullptr);
+    dialog->method_combo->setCurrentIndex(dialog->method_combo->findData("degree"));
+    dialog->position_tolerance_spin->setValue(0.25);
+    dialog->target_v_degree_spin->setValue(2);
+    dialog->keep_boundary_check->setChecked(true);
+    const Json expected{{"method", "degree"},
+                        {"position_tolerance", 0.25},
+                        {"angular_tolerance", 1.0},
+                        {"u_reduction_percent", 50},
+                        {"v_reduction_percent", 50},
+                        {"target_u_degree", 3},
+                        {"target_v_degree", 2},
+                        {"remove_redundant_knots", true},
+                        {"knot_tolerance", 0.001},
+                        {"max_deviation", 0.1},
+                        {"maintain_continuity", 1},
+                        {"preserve_boundaries", true},
+                        {"max_iterations", 50},
+                        {"convergence_tolerance", 0.001}};
+    EXPECT_EQ(dialog->get_simplification_parameters(), expected);
+    for (QWidget* unused : std::initializer_list<QWidget*>{
+             dialog->remove_redundant_knots, dialog->knot_tolerance, dialog->merge_adjacent_knots,
+             dialog->max_iterations, dialog->convergence_tolerance, dialog->max_deviation, dialog->quality_threshold,
+             dialog->maintain_continuity, dialog->preview_resolution, dialog->check_self_intersection,
+             dialog->validate_smoothness, dialog->check_aspect_ratio}) {
+        EXPECT_FALSE(unused->isEnabled());
+        EXPECT_FALSE(unused->toolTip().isEmpty());
+    }
+    EXPECT_TRUE(dialog->unused_settings_note->isVisible());
+    EXPECT_NE(dialog->unused_settings_note->text().indexOf("does not use"), -1);
     dialog->reject();
 }
 

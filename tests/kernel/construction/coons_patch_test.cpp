@@ -9,6 +9,8 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <random>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -44,6 +46,94 @@ Point3D at(const Curve& c, double s)
 }
 
 const std::vector<double> kOffGrid = {0.0, 0.0917, 0.333, 0.5, 0.7071, 1.0};
+
+// The eight maps of the unit square onto itself.
+std::pair<double, double> squareSymmetry(int k, double u, double v)
+{
+    const double a = (k & 1) ? 1.0 - u : u;
+    const double b = (k & 2) ? 1.0 - v : v;
+    return (k & 4) ? std::pair{b, a} : std::pair{a, b};
+}
+
+// Sides given shuffled and some reversed make the same patch as the loop in its own order, up to
+// a symmetry of the parameter square; sides that cannot close, or three of them, make none.
+TEST(CoonsPatch, AutoOrderingFindsTheLoopWhateverTheOrderAndDirections)
+{
+    const Curves c = polynomialSides();
+    const auto reference = CoonsPatch::create(c[0], c[1], c[2], c[3], 1e-9);
+    ASSERT_NE(reference, nullptr);
+    for (const unsigned seed : {1U, 7U, 42U, 1234U}) {
+        std::mt19937 random(seed);
+        Curves given = c;
+        std::shuffle(given.begin(), given.end(), random);
+        for (auto& curve : given) {
+            if (random() % 2 == 0) {
+                curve = std::shared_ptr<Curve>(curve->reverse());
+            }
+        }
+        const auto patch = CoonsPatch::createWithAutoOrdering(given, 1e-9);
+        ASSERT_NE(patch, nullptr) << seed;
+        int symmetry = -1;
+        for (int k = 0; k < 8 && symmetry < 0; ++k) {
+            bool corners = true;
+            for (const auto& [u, v] : {std::pair{0.0, 0.0}, std::pair{1.0, 0.0}, std::pair{0.0, 1.0}}) {
+                const auto [a, b] = squareSymmetry(k, u, v);
+                corners = corners && patch->evaluate(u, v).distanceTo(reference->evaluate(a, b)) < 1e-9;
+            }
+            symmetry = corners ? k : -1;
+        }
+        ASSERT_GE(symmetry, 0) << seed;
+        for (double u : kOffGrid) {
+            for (double v : kOffGrid) {
+                const auto [a, b] = squareSymmetry(symmetry, u, v);
+                EXPECT_LT(patch->evaluate(u, v).distanceTo(reference->evaluate(a, b)), 1e-12) << seed;
+            }
+        }
+    }
+    // Sides already in order keep it.
+    const auto kept = CoonsPatch::createWithAutoOrdering(c, 1e-9);
+    ASSERT_NE(kept, nullptr);
+    for (double u : kOffGrid) {
+        EXPECT_LT(kept->evaluate(u, 0.3).distanceTo(reference->evaluate(u, 0.3)), 1e-15);
+    }
+    Curves gapped = c;
+    gapped[1] = spline({Point3D(0, 2.01, 0), Point3D(1.5, 3, 0.8), Point3D(3, 2.5, 1)}, {0, 0, 0, 1, 1, 1}, 2);
+    EXPECT_EQ(CoonsPatch::createWithAutoOrdering(gapped, 1e-3), nullptr);
+    EXPECT_NE(CoonsPatch::createWithAutoOrdering(gapped, 0.02), nullptr);
+    EXPECT_EQ(CoonsPatch::createWithAutoOrdering({c[0], c[1], c[2]}, 1e-9), nullptr);
+    EXPECT_EQ(CoonsPatch::createWithAutoOrdering(c, std::numeric_limits<double>::quiet_NaN()), nullptr);
+}
+
+// Refining changes the level of the B-spline form only; widening the corner tolerance validates a
+// loop whose corners miss by less, and a refused tolerance leaves the patch as it was.
+TEST(CoonsPatch, RefineKeepsThePatchAndTheCornerToleranceCanBeWidened)
+{
+    Curves c = polynomialSides();
+    const auto patch = CoonsPatch::create(c[0], c[1], c[2], c[3], 1e-9);
+    ASSERT_NE(patch, nullptr);
+    for (const auto& [level, kept] : {std::pair{1, 1}, std::pair{7, 7}, std::pair{99, 10}}) {
+        const auto refined = patch->refine(level);
+        ASSERT_NE(refined, nullptr);
+        EXPECT_EQ(refined->getSubdivisionLevel(), kept);
+        EXPECT_TRUE(refined->isValid());
+        for (double u : kOffGrid) {
+            for (double v : kOffGrid) {
+                EXPECT_LT(refined->evaluate(u, v).distanceTo(patch->evaluate(u, v)), 1e-15);
+            }
+        }
+    }
+    c[1] = spline({Point3D(0, 2.01, 0), Point3D(1.5, 3, 0.8), Point3D(3, 2.5, 1)}, {0, 0, 0, 1, 1, 1}, 2);
+    CoonsPatch gapped(c, 1e-3);
+    EXPECT_FALSE(gapped.isValid());
+    EXPECT_FALSE(gapped.optimizeCornerConnectivity(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_FALSE(gapped.optimizeCornerConnectivity(-1.0));
+    EXPECT_FALSE(gapped.optimizeCornerConnectivity(0.005));
+    EXPECT_FALSE(gapped.isValid());
+    EXPECT_TRUE(gapped.optimizeCornerConnectivity(0.02));
+    EXPECT_TRUE(gapped.isValid());
+    // A valid patch evaluates: at the gapped corner it takes the u = 0 side.
+    EXPECT_LT(gapped.evaluate(0.0, 1.0).distanceTo(Point3D(0, 2, 0)), 1e-12);
+}
 
 TEST(CoonsPatch, ReproducesItsSidesAndEqualsItsExactBSplineForm)
 {

@@ -2,6 +2,7 @@
 
 #include "fitting/surface_engine1.h"
 #include "interface/bad_input_support.h"
+#include "interface/fitting/surface_engine1_access.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,46 @@ TEST_F(SurfaceEngine1ApiTest, FitStoresTheEnginesSurface)
     EXPECT_GT(test_surface_engine1_parameterization(id), 0.8);
     EXPECT_EQ(cleanup_surface_engine1(id), 1);
     EXPECT_EQ(cleanup_surface_engine1(id), 0);
+}
+
+// Registering keeps the engine's fitted net as it stands: the stored surface is the engine's own
+// fit, point for point, under a handle of its own; an engine not yet fitted has nothing to store.
+TEST_F(SurfaceEngine1ApiTest, RegisteringStoresTheFittedSurfaceAsItStands)
+{
+    for (const unsigned seed : {3U, 11U, 29U}) {
+        const auto xyz = flatten(saddle(250, seed));
+        const int id = create_surface_engine1_with_degrees(xyz.data(), 250, 3, 3);
+        ids.push_back(id);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(register_surface_engine1_in_main_system(id), TOLVANE_ENGINE1_NOT_FITTED);
+        const int surfaces_before = get_surfaces_count();
+
+        const std::unique_ptr<orn::geometry::BSplineSurface> fitted = orn_internal::api_create_bspline_surface_from_engine(id);
+        ASSERT_NE(fitted, nullptr) << tolvane_test::lastError();
+        EXPECT_EQ(get_surfaces_count(), surfaces_before) << "the fitted copy is registered nowhere";
+        const int first = register_surface_engine1_in_main_system(id);
+        const int second = register_surface_engine1_in_main_system(id);
+        ASSERT_GT(first, 0) << tolvane_test::lastError();
+        ASSERT_GT(second, first);
+        for (const int handle : {first, second}) {
+            const auto* stored = orn_internal::getSurfaceAs<orn::geometry::BSplineSurface>(handle);
+            ASSERT_NE(stored, nullptr);
+            const auto net = stored->getControlPoints();
+            const auto expected = fitted->getControlPoints();
+            ASSERT_EQ(net.size(), expected.size());
+            for (std::size_t i = 0; i < net.size(); ++i) {
+                ASSERT_EQ(net[i].size(), expected[i].size());
+                for (std::size_t j = 0; j < net[i].size(); ++j) {
+                    EXPECT_EQ(net[i][j].distanceTo(expected[i][j]), 0.0);
+                }
+            }
+            double out[3];
+            ASSERT_EQ(evaluate_surface_engine1(id, 0.3, 0.7, out), 1);
+            EXPECT_LT(stored->evaluate(0.3, 0.7).distanceTo({out[0], out[1], out[2]}), 1e-14);
+        }
+    }
+    EXPECT_EQ(register_surface_engine1_in_main_system(77), TOLVANE_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(orn_internal::api_create_bspline_surface_from_engine(77), nullptr);
 }
 
 // A grid over [0, 2] x [0, 1] of a height with detail along x only (y² is a cubic's own), plus

@@ -578,4 +578,110 @@ TEST(ParameterizationUtilsTest, DistortionTensorIsTheMetricOfTheLocalJacobian)
               (std::array<double, 4>{0, 0, 0, 0}));
 }
 
+// Uniform samples lie on the surface's own B-spline form, u outer; measured at their parameters
+// they have no error, and moved by known offsets they have exactly those offsets as errors.
+TEST(SurfaceReconstructorAnalysis, SamplesAndTheirMeasuresAgreeWithTheSurface)
+{
+    for (const unsigned seed : {5U, 17U, 91U}) {
+        ReconstructionMetrics metrics;
+        const auto result = reconstruct(cloud(bicubicPatch, 20, 0.0, seed), 6, metrics);
+        ASSERT_NE(result, nullptr) << metrics.error_message;
+        const SurfaceReconstructor reconstructor{ReconstructionConfig{}};
+        constexpr int nu = 9;
+        constexpr int nv = 7;
+        const auto samples = reconstructor.sample_surface_uniform(*result, nu, nv);
+        ASSERT_EQ(samples.size(), std::size_t(nu * nv));
+        const auto form = result->grid->surface_of(result->control_points);
+        double scale = 1.0;
+        for (const auto& p : samples)
+            scale = std::max(scale, p.asVector().cwiseAbs().maxCoeff());
+        std::vector<std::pair<double, double>> parameters;
+        for (int i = 0; i < nu; ++i) {
+            for (int j = 0; j < nv; ++j) {
+                parameters.emplace_back(double(i) / (nu - 1), double(j) / (nv - 1));
+                EXPECT_LT(samples[std::size_t(i * nv + j)].distanceTo(form.evaluate(parameters.back().first,
+                                                                                    parameters.back().second)),
+                          1e-12 * scale);
+            }
+        }
+        const ReconstructionMetrics on = reconstructor.analyze_reconstruction_quality(*result, samples, parameters);
+        ASSERT_TRUE(on.success) << on.error_message;
+        EXPECT_LT(on.max_error, 1e-12 * scale);
+        EXPECT_EQ(on.surface_energy, reconstructor.compute_surface_energy(*result));
+
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> offset(-0.3, 0.3);
+        std::vector<Point3D> moved;
+        double squares = 0.0;
+        double largest = 0.0;
+        for (const auto& p : samples) {
+            const Point3D shift(offset(random), offset(random), offset(random));
+            moved.emplace_back(p.x() + shift.x(), p.y() + shift.y(), p.z() + shift.z());
+            const double length = shift.asVector().norm();
+            squares += length * length;
+            largest = std::max(largest, length);
+        }
+        const ReconstructionMetrics off = reconstructor.analyze_reconstruction_quality(*result, moved, parameters);
+        ASSERT_TRUE(off.success);
+        EXPECT_NEAR(off.rms_error, std::sqrt(squares / double(moved.size())), 1e-12 * scale);
+        EXPECT_NEAR(off.max_error, largest, 1e-12 * scale);
+
+        parameters.pop_back();
+        EXPECT_FALSE(reconstructor.analyze_reconstruction_quality(*result, moved, parameters).success);
+        EXPECT_THROW(reconstructor.sample_surface_uniform(*result, 1, 5), std::invalid_argument);
+        EXPECT_THROW(reconstructor.sample_surface_uniform(*result, 100000, 100000), std::invalid_argument);
+    }
+    const ReconstructedSurface empty;
+    EXPECT_FALSE(SurfaceReconstructor{ReconstructionConfig{}}.analyze_reconstruction_quality(empty, {}, {}).success);
+}
+
+// Runs count by strategy, a repeated grid is taken from the cache (and fits as a new one would),
+// a new configuration builds it again, and refused runs are told through the callback.
+TEST(SurfaceReconstructorAnalysis, StatisticsCacheAndLogFollowTheRuns)
+{
+    ReconstructionConfig config;
+    config.initial_grid_u = 5;
+    config.initial_grid_v = 5;
+    SurfaceReconstructor reconstructor(config);
+    std::vector<std::string> logged;
+    reconstructor.set_log_callback([&](const std::string& line) { logged.push_back(line); });
+    const auto points = cloud(bicubicPatch, 15, 0.0, 3);
+    ReconstructionMetrics first_metrics;
+    const auto first = reconstructor.reconstruct_surface(points, ConstraintSet(1e-10), first_metrics);
+    ASSERT_NE(first, nullptr) << first_metrics.error_message;
+    const auto after_one = reconstructor.get_performance_statistics();
+    EXPECT_EQ(after_one.total_reconstructions, 1U);
+    EXPECT_EQ(after_one.grids_created, 1U);
+    EXPECT_EQ(after_one.total_time, first_metrics.total_time);
+    ReconstructionMetrics second_metrics;
+    const auto second = reconstructor.reconstruct_surface(points, ConstraintSet(1e-10), second_metrics);
+    ASSERT_NE(second, nullptr);
+    const auto& after_two = reconstructor.get_performance_statistics();
+    EXPECT_EQ(after_two.total_reconstructions, 2U);
+    EXPECT_EQ(after_two.grids_created, 1U);
+    EXPECT_GT(after_two.grid_cache_hits, after_one.grid_cache_hits);
+    EXPECT_DOUBLE_EQ(after_two.average_time, after_two.total_time / 2.0);
+    ASSERT_EQ(first->control_points.size(), second->control_points.size());
+    for (std::size_t k = 0; k < first->control_points.size(); ++k)
+        EXPECT_EQ(first->control_points[k].distanceTo(second->control_points[k]), 0.0);
+    ASSERT_EQ(after_two.strategy_usage.size(), 1U);
+    EXPECT_EQ(after_two.strategy_usage[0], std::pair(ReconstructionStrategy::GLOBAL_APPROXIMATION, std::uint64_t(2)));
+
+    ReconstructionConfig robust = config;
+    robust.strategy = ReconstructionStrategy::ROBUST_ESTIMATION;
+    reconstructor.set_configuration(robust);
+    ReconstructionMetrics third_metrics;
+    ASSERT_NE(reconstructor.reconstruct_surface(points, ConstraintSet(1e-10), third_metrics), nullptr);
+    EXPECT_EQ(reconstructor.get_performance_statistics().grids_created, 2U);
+    EXPECT_EQ(reconstructor.get_performance_statistics().strategy_usage.size(), 2U);
+    EXPECT_TRUE(logged.empty());
+
+    ReconstructionMetrics refused;
+    EXPECT_EQ(reconstructor.reconstruct_surface({points.begin(), points.begin() + 5}, ConstraintSet(1e-10), refused),
+              nullptr);
+    EXPECT_EQ(reconstructor.get_performance_statistics().total_reconstructions, 3U);
+    ASSERT_EQ(logged.size(), 1U);
+    EXPECT_EQ(logged[0], "[SurfaceReconstructor] Input validation failed: Insufficient data points (minimum 9 required)");
+}
+
 } // namespace
