@@ -1,11 +1,8 @@
 #include "dialogs/curve_editing/blend_curves_dialog.h"
 
 #include "binding/safe_tolvane.h"
-<<<<<<< HEAD
 #include "gui/whole_value_spin_box.h"
-=======
 #include "dialogs/unavailable_control.h"
->>>>>>> h89
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -37,16 +34,12 @@ BlendCurvesDialog::BlendCurvesDialog(VellaroApplication* app, const EntityTable*
     }
     continuity_group->button(1)->setChecked(true);
     rows->addRow(QStringLiteral("Continuity:"), continuity_row);
-<<<<<<< HEAD
     blend_length_spin = new WholeValueSpinBox;
     blend_length_spin->setDecimals(3);
     blend_length_spin->setRange(0.01, 1000.0);
-=======
-    blend_length_spin = new WholeValueSpinBox;
     blend_length_spin->setDecimals(2);
     blend_length_spin->setRange(0.1, 10.0);
     blend_length_spin->setSingleStep(0.1);
->>>>>>> h89
     blend_length_spin->setValue(1.0);
     tolerance_spin = new WholeValueSpinBox;
     tolerance_spin->setDecimals(4);

@@ -1,11 +1,8 @@
 #include "dialogs/curve_editing/join_curves_dialog.h"
 
 #include "binding/safe_tolvane.h"
-<<<<<<< HEAD
 #include "gui/whole_value_spin_box.h"
-=======
 #include "dialogs/unavailable_control.h"
->>>>>>> h89
 
 #include <QCheckBox>
 #include <QComboBox>
