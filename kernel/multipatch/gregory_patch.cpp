@@ -107,9 +107,45 @@ std::vector<Eigen::Vector2d> domainCorners(const std::vector<Ribbon>& ribbons)
     return corners;
 }
 
+// How far the regular polygon's boundary lies from its centre in the direction θ, integrated
+// over θ from the first corner on: the boundary's distance is a / cos(θ − middle of the side),
+// a the apothem, whose integral over a side is a · atanh(sin(·)).
+double reachIntegral(double theta, int sides)
+{
+    const double sector = 2 * std::numbers::pi / sides;
+    const double apothem = kRegularRadius * std::cos(std::numbers::pi / sides);
+    const double from_first = theta - firstCornerAngle(sides);
+    const double whole = std::floor(from_first / sector);
+    const auto within = [&](double angle) {
+        return apothem * (std::atanh(std::sin(angle - std::numbers::pi / sides)) -
+                          std::atanh(std::sin(-std::numbers::pi / sides)));
+    };
+    return whole * within(sector) + within(from_first - whole * sector);
+}
+
+// The boundary's distance in the direction θ, averaged over θ ± width (exact where the width
+// vanishes).
+double averageReach(double theta, double width, int sides)
+{
+    if (width > 1e-9)
+        return (reachIntegral(theta + width, sides) - reachIntegral(theta - width, sides)) / (2 * width);
+    const double sector = 2 * std::numbers::pi / sides;
+    const double from_first = std::fmod(theta - firstCornerAngle(sides) + 4 * std::numbers::pi, 2 * std::numbers::pi);
+    const int side = std::min(sides - 1, static_cast<int>(from_first / sector));
+    const double side_direction = firstCornerAngle(sides) + sector * (side + 0.5);
+    return kRegularRadius * std::cos(std::numbers::pi / sides) / std::cos(theta - side_direction);
+}
+
 // The regular polygon's point at the square's (u, v): the square onto the disc (the elliptical
 // grid mapping keeps the boundary on the circle), then each radius stretched to reach the
-// polygon's side in its direction.
+// polygon's boundary. The stretch is the boundary's distance averaged over an angle that grows
+// with the square point's distance from the square's boundary, from none there to three
+// quarters of a sector either way: stretched by the boundary's own distance alone, a radius
+// through a corner would be a crease across which the map shears so far that the cells beside
+// it, near the corner, turn over (the more so where the elliptical mapping shears the square's
+// corners too, which a width growing with the disc's radius would not undo). The width grows
+// as fast as the radii still lengthen outwards everywhere (slower the more the boundary's
+// distance varies over a side, as a triangle's does), so that no cell turns over inside.
 Eigen::Vector2d regularPolygonPoint(double u, double v, int sides)
 {
     const double x = 2 * u - 1;
@@ -120,13 +156,11 @@ Eigen::Vector2d regularPolygonPoint(double u, double v, int sides)
     if (r < 1e-15)
         return kCentre;
     const double theta = std::atan2(dy, dx);
-    const double sector = 2 * std::numbers::pi / sides;
-    const double from_first = std::fmod(theta - firstCornerAngle(sides) + 4 * std::numbers::pi, 2 * std::numbers::pi);
-    const int side = std::min(sides - 1, static_cast<int>(from_first / sector));
-    const double side_direction = firstCornerAngle(sides) + sector * (side + 0.5);
-    const double apothem = kRegularRadius * std::cos(std::numbers::pi / sides);
-    const double reach = apothem / std::cos(theta - side_direction);
-    return kCentre + r * reach * Eigen::Vector2d(std::cos(theta), std::sin(theta));
+    const double half_sector = std::numbers::pi / sides;
+    const double inside = 1 - std::max(std::abs(x), std::abs(y));
+    const double width =
+        std::min(1.2 * std::tan(std::numbers::pi / 3) / std::tan(half_sector) * inside, 1.5) * half_sector;
+    return kCentre + r * averageReach(theta, width, sides) * Eigen::Vector2d(std::cos(theta), std::sin(theta));
 }
 
 double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
