@@ -363,7 +363,8 @@ INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
                                            Family{"T", NetworkShape::T, 12}, Family{"star", NetworkShape::Star, 12},
                                            Family{"sliver", NetworkShape::Sliver, 8},
                                            Family{"right_triangle", NetworkShape::RightTriangle, 8},
-                                           Family{"chamfer", NetworkShape::Chamfer, 8}),
+                                           Family{"chamfer", NetworkShape::Chamfer, 8},
+                                           Family{"slot", NetworkShape::Slot, 6}),
                          [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
 
 // No G1 surface passes through a corner where straight edges meet in no common plane: the call
