@@ -385,6 +385,23 @@ TEST_F(MultiPatchProperties, StraightEdgedPolyhedraAreRefusedNamingTheirCorners)
     }
 }
 
+// A loop left open by 1e-3 to 0.5 of its size closes no face: the call refuses, naming the loose
+// curve end, and stores nothing.
+TEST_F(MultiPatchProperties, OpenLoopsAreRefusedNamingTheLooseEnd)
+{
+    HardInputRandom random(7895);
+    for (int k = 0; k < 12; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::OpenLoop);
+        SCOPED_TRACE(network.name);
+        int surface = -7;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(network.create(&surface), -1);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        EXPECT_NE(reason.find("joins a single curve end"), std::string::npos) << reason;
+        EXPECT_EQ(surface, -7);
+    }
+}
+
 // On a sphere every triangle of the mesh faces out, at the square corners of three- and
 // five-sided patches too, where a fixed diagonal gives triangles turned in or without area.
 TEST_F(MultiPatchProperties, SphericalPolyhedraMeshFacingOutward)
