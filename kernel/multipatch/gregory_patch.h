@@ -26,8 +26,9 @@
 //
 // Patch parameters (u, v) ∈ [0, 1]²: a four-sided patch maps the unit square bilinearly onto its
 // quadrilateral; any other N maps the square onto the regular N-gon (square to disc, then the
-// disc's radii stretched onto the polygon) and that onto the domain by Wachspress coordinates, so
-// the square's boundary lands on the polygon's boundary.
+// disc's radii stretched onto the polygon, by the boundary's distance averaged over an angle that
+// vanishes on the boundary, so that no crease runs in from a corner) and that onto the domain by
+// Wachspress coordinates, so the square's boundary lands on the polygon's boundary.
 
 #include "multipatch/ribbon.h"
 
