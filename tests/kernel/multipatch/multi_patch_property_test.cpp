@@ -18,6 +18,7 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -319,6 +320,22 @@ void expectSeamsMeet(const NetworkCase& network, int surface)
     }
 }
 
+// A stored surface is its network's faces: inside the outline, on the plane, facing one way in
+// every cell, meeting G1 and G2 along every seam. The surface is deleted afterwards.
+void expectTheFaceItself(const NetworkCase& network, int surface)
+{
+    int patches = 0;
+    int faces = 0;
+    ASSERT_EQ(get_g2_multi_patch_info(surface, &patches, &faces), 0);
+    EXPECT_EQ(faces, network.faces);
+    EXPECT_GE(patches, network.faces);
+    expectInsideTheOutline(network, surface);
+    expectTrianglesFaceOneWay(network, surface, patches);
+    expectNoFoldInAnyCell(network, surface);
+    expectSeamsMeet(network, surface);
+    EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+}
+
 struct Family {
     const char* name;
     NetworkShape shape;
@@ -341,16 +358,7 @@ TEST_P(NetworkFamilies, EveryFaceIsMadeInsideItsOutline)
         const int code = network.create(&surface);
         const std::string reason = testing::internal::GetCapturedStderr();
         ASSERT_EQ(code, 0) << reason;
-        int patches = 0;
-        int faces = 0;
-        ASSERT_EQ(get_g2_multi_patch_info(surface, &patches, &faces), 0);
-        EXPECT_EQ(faces, network.faces);
-        EXPECT_GE(patches, network.faces);
-        expectInsideTheOutline(network, surface);
-        expectTrianglesFaceOneWay(network, surface, patches);
-        expectNoFoldInAnyCell(network, surface);
-        expectSeamsMeet(network, surface);
-        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+        expectTheFaceItself(network, surface);
     }
 }
 
@@ -365,6 +373,40 @@ INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
                                            Family{"right_triangle", NetworkShape::RightTriangle, 8},
                                            Family{"chamfer", NetworkShape::Chamfer, 8},
                                            Family{"slot", NetworkShape::Slot, 6}),
+                         [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
+
+class PanelFamilies : public MultiPatchProperties, public ::testing::WithParamInterface<Family> {};
+
+// Panels with tangent corners or curved sides: a surface that is stored is the face itself, with
+// no fold in any cell; where the patches cannot make one the call refuses, names the face and the
+// figure it misses, and stores nothing.
+TEST_P(PanelFamilies, EachPanelIsMadeWithoutAFoldOrRefusedWithTheFigure)
+{
+    const Family family = GetParam();
+    HardInputRandom random(7900 + static_cast<int>(family.shape));
+    for (int k = 0; k < family.cases; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, family.shape);
+        SCOPED_TRACE(family.name + std::string(" case ") + std::to_string(k) + ":" + network.name);
+        int surface = -7;
+        testing::internal::CaptureStderr();
+        const int code = network.create(&surface);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        if (code == 0) {
+            expectTheFaceItself(network, surface);
+            continue;
+        }
+        EXPECT_EQ(code, -1);
+        EXPECT_EQ(surface, -7);
+        EXPECT_NE(reason.find("face "), std::string::npos) << reason;
+        EXPECT_TRUE(std::any_of(reason.begin(), reason.end(), [](char c) { return std::isdigit(c) != 0; }))
+            << reason;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, PanelFamilies,
+                         ::testing::Values(Family{"rounded_rectangle", NetworkShape::RoundedRectangle, 12},
+                                           Family{"arc_disc", NetworkShape::ArcDisc, 12},
+                                           Family{"curved_side", NetworkShape::CurvedSide, 12}),
                          [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
 
 // No G1 surface passes through a corner where straight edges meet in no common plane: the call
