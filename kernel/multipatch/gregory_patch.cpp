@@ -251,19 +251,30 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
         double model_angle = std::atan2(back.dot(leaving.cross_tangent), back.dot(leaving.tangent));
         if (model_angle < -std::numbers::pi / 2)
             model_angle += 2 * std::numbers::pi;
-        model_angle =
+        const double held_angle =
             std::clamp(model_angle, std::min(domain_angle, kLeastDomainTurn), std::numbers::pi - kLeastDomainTurn);
+        const Eigen::Vector3d back_image =
+            std::cos(held_angle) * leaving.tangent + std::sin(held_angle) * leaving.cross_tangent;
         Eigen::Matrix<double, 3, 2> images;
-        images << leaving_ribbon.length() * leaving.tangent,
-            arriving_ribbon.length() *
-                (std::cos(model_angle) * leaving.tangent + std::sin(model_angle) * leaving.cross_tangent);
+        images << leaving_ribbon.length() * leaving.tangent, arriving_ribbon.length() * back_image;
         const Eigen::Matrix<double, 3, 2> map = images * sides.inverse();
         const Eigen::Vector3d from_leaving = map * inward_normal(k);
         const Eigen::Vector3d from_arriving = map * inward_normal(previous);
+        // Where the angle was held, the arriving side's reach is read in the frame the map gives
+        // that side (its tangent turned onto the held angle): read in the curve's own frame, the
+        // map's large reach along the side, where a corner of the domain much sharper than the
+        // face's is opened out, would lean into the cross direction by the angle held off, and
+        // the reach across, and with it the patch's Jacobian along the side, would fall to zero
+        // or below beside the corner.
+        const bool held = held_angle != model_angle;
+        const Eigen::Vector3d arriving_tangent = held ? Eigen::Vector3d(-back_image) : arriving.tangent;
+        const Eigen::Vector3d arriving_across =
+            held ? Eigen::Vector3d(std::sin(held_angle) * leaving.tangent - std::cos(held_angle) * leaving.cross_tangent)
+                 : arriving.cross_tangent;
         reach_[static_cast<std::size_t>(k)].ends[0] = {from_leaving.dot(leaving.tangent),
                                                        from_leaving.dot(leaving.cross_tangent)};
-        reach_[static_cast<std::size_t>(previous)].ends[1] = {from_arriving.dot(arriving.tangent),
-                                                              from_arriving.dot(arriving.cross_tangent)};
+        reach_[static_cast<std::size_t>(previous)].ends[1] = {from_arriving.dot(arriving_tangent),
+                                                              from_arriving.dot(arriving_across)};
     }
 }
 

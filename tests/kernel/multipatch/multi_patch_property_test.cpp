@@ -216,13 +216,45 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
         const double sides = (b - a).norm() * (c - a).norm();
         return std::pair{sides > 0.0 ? twice.dot(up(a)) / sides : 0.0, 0.5 * twice.norm()};
     };
+    // A cell's two triangles along the diagonal that suits it, judged by the worse one whichever
+    // way the patch faces: its facing (of smaller size) and area.
+    const auto judged = [&](const Eigen::Vector3d& p00, const Eigen::Vector3d& p10, const Eigen::Vector3d& p11,
+                            const Eigen::Vector3d& p01) {
+        const auto [f1, a1] = facing(p00, p10, p11);
+        const auto [f2, a2] = facing(p00, p11, p01);
+        const auto [f3, a3] = facing(p00, p10, p01);
+        const auto [f4, a4] = facing(p10, p11, p01);
+        const bool first =
+            std::max(std::min(f1, f2), std::min(-f1, -f2)) >= std::max(std::min(f3, f4), std::min(-f3, -f4));
+        const auto [g1, g2] = first ? std::pair{f1, f2} : std::pair{f3, f4};
+        return std::tuple{std::abs(g1) < std::abs(g2) ? g1 : g2, first ? a1 + a2 : a3 + a4, f1 + f2};
+    };
     // Each cell's worse triangle, in the patches' own way round (the same for all of them, as
-    // the coarser check holds): a fold turns some cells against the rest.
+    // the coarser check holds): a fold turns some cells against the rest. A cell that turns is
+    // looked at again in 8 × 8 cells of its own: a fold turns cells at every size, while a thin
+    // cell beside a curved side, so sheared that its points are nearly on one line, can turn
+    // only because its straight edges cut across the curve.
     struct Cell {
         double facing;
         std::string where;
     };
+    const auto finest = [&](const auto& p, double u0, double u1, double v0, double v1) {
+        constexpr int kParts = 8;
+        double least = std::numeric_limits<double>::infinity();
+        double most = -std::numeric_limits<double>::infinity();
+        const auto at = [&](int a, int b) {
+            return p.evaluate(u0 + (u1 - u0) * a / kParts, v0 + (v1 - v0) * b / kParts);
+        };
+        for (int a = 0; a < kParts; ++a)
+            for (int b = 0; b < kParts; ++b) {
+                const double f = std::get<0>(judged(at(a, b), at(a + 1, b), at(a + 1, b + 1), at(a, b + 1)));
+                least = std::min(least, f);
+                most = std::max(most, f);
+            }
+        return std::pair{least, most};
+    };
     std::vector<Cell> cells;
+    std::vector<std::tuple<int, double, double, double, double>> cell_square; // patch, u and v spans
     double area = 0.0;
     double way = 0.0;
     for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
@@ -235,28 +267,25 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
             for (std::size_t i = 0; i < us.size(); ++i)
                 row[i] = p.evaluate(us[i], vs[j]);
             for (std::size_t i = 0; j > 0 && i + 1 < us.size(); ++i) {
-                const auto [f1, a1] = facing(below[i], below[i + 1], row[i + 1]);
-                const auto [f2, a2] = facing(below[i], row[i + 1], row[i]);
-                const auto [f3, a3] = facing(below[i], below[i + 1], row[i]);
-                const auto [f4, a4] = facing(below[i + 1], row[i + 1], row[i]);
-                way += f1 + f2;
-                // Each diagonal judged by its worse triangle, whichever way the patch faces.
-                const bool first = std::max(std::min(f1, f2), std::min(-f1, -f2)) >=
-                                   std::max(std::min(f3, f4), std::min(-f3, -f4));
-                area += first ? a1 + a2 : a3 + a4;
-                const auto [g1, g2] = first ? std::pair{f1, f2} : std::pair{f3, f4};
-                cells.push_back({std::abs(g1) < std::abs(g2) ? g1 : g2,
-                                 "patch " + std::to_string(patch_id) + " at u " + std::to_string(us[i]) + ", v " +
-                                     std::to_string(vs[j])});
+                const auto [f, a, turn] = judged(below[i], below[i + 1], row[i + 1], row[i]);
+                way += turn;
+                area += a;
+                cells.push_back({f, "patch " + std::to_string(patch_id) + " at u " + std::to_string(us[i]) + ", v " +
+                                        std::to_string(vs[j])});
+                cell_square.push_back({patch_id, us[i], us[i + 1], vs[j - 1], vs[j]});
             }
             below = row;
         }
     }
     int folded = 0;
     std::string where;
-    for (const Cell& cell : cells)
-        if (!(cell.facing * way > 0.0)) {
-            where += folded++ < 4 ? " (" + cell.where + ")" : "";
+    for (std::size_t k = 0; k < cells.size(); ++k)
+        if (!(cells[k].facing * way > 0.0)) {
+            const auto& [patch_id, u0, u1, v0, v1] = cell_square[k];
+            const auto [least, most] = finest(s->patch(patch_id), u0, u1, v0, v1);
+            if ((way > 0.0 ? least : -most) > 0.0)
+                continue;
+            where += folded++ < 4 ? " (" + cells[k].where + ")" : "";
         }
     EXPECT_EQ(folded, 0) << "cells fold or have no area, among them at" << where;
     if (!network.on_sphere) {
