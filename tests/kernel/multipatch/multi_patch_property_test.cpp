@@ -236,7 +236,8 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
     // only because its straight edges cut across the curve.
     struct Cell {
         double facing;
-        std::string where;
+        int patch_id;
+        double u0, u1, v0, v1;
     };
     const auto finest = [&](const auto& p, double u0, double u1, double v0, double v1) {
         constexpr int kParts = 8;
@@ -254,7 +255,6 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
         return std::pair{least, most};
     };
     std::vector<Cell> cells;
-    std::vector<std::tuple<int, double, double, double, double>> cell_square; // patch, u and v spans
     double area = 0.0;
     double way = 0.0;
     for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
@@ -270,22 +270,21 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
                 const auto [f, a, turn] = judged(below[i], below[i + 1], row[i + 1], row[i]);
                 way += turn;
                 area += a;
-                cells.push_back({f, "patch " + std::to_string(patch_id) + " at u " + std::to_string(us[i]) + ", v " +
-                                        std::to_string(vs[j])});
-                cell_square.push_back({patch_id, us[i], us[i + 1], vs[j - 1], vs[j]});
+                cells.push_back({f, patch_id, us[i], us[i + 1], vs[j - 1], vs[j]});
             }
             below = row;
         }
     }
     int folded = 0;
     std::string where;
-    for (std::size_t k = 0; k < cells.size(); ++k)
-        if (!(cells[k].facing * way > 0.0)) {
-            const auto& [patch_id, u0, u1, v0, v1] = cell_square[k];
-            const auto [least, most] = finest(s->patch(patch_id), u0, u1, v0, v1);
+    for (const Cell& cell : cells)
+        if (!(cell.facing * way > 0.0)) {
+            const auto [least, most] = finest(s->patch(cell.patch_id), cell.u0, cell.u1, cell.v0, cell.v1);
             if ((way > 0.0 ? least : -most) > 0.0)
                 continue;
-            where += folded++ < 4 ? " (" + cells[k].where + ")" : "";
+            if (folded++ < 4)
+                where += " (patch " + std::to_string(cell.patch_id) + " at u " + std::to_string(cell.u0) + ", v " +
+                         std::to_string(cell.v1) + ")";
         }
     EXPECT_EQ(folded, 0) << "cells fold or have no area, among them at" << where;
     if (!network.on_sphere) {
