@@ -81,7 +81,7 @@ Nearest nearestBoundary(const std::vector<BoundarySegment>& segments, const Eige
 // construction (a corner of the square or of the face), where the Jacobian vanishes or changes
 // fast and thin folds hide. Past that a cell folds where one of its points faces the wrong way,
 // but for the one at such a point.
-constexpr int kCellDepth = 4;
+constexpr int kCellDepth = 3;
 constexpr int kCornerDepth = 6;
 // Step of the difference quotients for the patch's derivatives in (u, v).
 constexpr double kDerivativeStep = 1e-5;
