@@ -97,6 +97,12 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const std::vector<SphericalSa
         return std::clamp((value - start) / length, 0.0, 1.0);
     };
 
+    // Heights are solved about the constraints' mean: absolute heights far from the origin would
+    // leave the solve's rounding (its condition times their size) in the fit.
+    double reference = 0.0;
+    for (const auto& c : constraints)
+        reference += c.position.z() / static_cast<double>(constraints.size());
+
     NormalEquations equations(n);
     for (const auto& s : samples) {
         // Samples beyond the box (rays from the origin reach far) would pile up on its edges.
@@ -105,7 +111,7 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const std::vector<SphericalSa
             continue;
         const Basis bu = basisAt(parameter(s.position.x(), x0, lx), knots);
         const Basis bv = basisAt(parameter(s.position.y(), y0, ly), knots);
-        equations.addRow(tensorRow(bu, 0, bv, 0, n), s.position.z(), 1.0);
+        equations.addRow(tensorRow(bu, 0, bv, 0, n), s.position.z() - reference, 1.0);
     }
     // The derivative of h along u is lx · ∂h/∂x; the tangent plane normal to (nx, ny, nz) has
     // ∂h/∂x = -nx / nz, so h_u = -lx nx / nz (and likewise along v).
@@ -113,7 +119,7 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const std::vector<SphericalSa
         const auto& c = constraints[k];
         const Basis bu = basisAt(parameter(c.position.x(), x0, lx), knots);
         const Basis bv = basisAt(parameter(c.position.y(), y0, ly), knots);
-        equations.addRow(tensorRow(bu, 0, bv, 0, n), c.position.z(), kConditionWeight);
+        equations.addRow(tensorRow(bu, 0, bv, 0, n), c.position.z() - reference, kConditionWeight);
         const Vector3D nrm = c.normal;
         if (normalGiven[k] && std::abs(nrm.z()) > 1e-12) {
             equations.addRow(tensorRow(bu, 1, bv, 0, n), -lx * nrm.x() / nrm.z(), kConditionWeight);
@@ -137,7 +143,7 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const std::vector<SphericalSa
         const double gu = (knots[i + 1] + knots[i + 2] + knots[i + 3]) / 3.0;
         for (int j = 0; j < n; ++j) {
             const double gv = (knots[j + 1] + knots[j + 2] + knots[j + 3]) / 3.0;
-            net[i][j] = Point3D(x0 + lx * gu, y0 + ly * gv, (*heights)(i * n + j));
+            net[i][j] = Point3D(x0 + lx * gu, y0 + ly * gv, reference + (*heights)(i * n + j));
         }
     }
     HrbfSurfaceFit fit{BSplineSurface(net, knots, knots, kDegree, kDegree), 0.0, 0.0};
@@ -145,7 +151,7 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const std::vector<SphericalSa
         const auto& c = constraints[k];
         const double u = parameter(c.position.x(), x0, lx), v = parameter(c.position.y(), y0, ly);
         const Basis bu = basisAt(u, knots), bv = basisAt(v, knots);
-        double h = 0.0, hu = 0.0, hv = 0.0;
+        double h = reference, hu = 0.0, hv = 0.0;
         for (const auto& [index, coefficient] : tensorRow(bu, 0, bv, 0, n))
             h += coefficient * (*heights)(index);
         for (const auto& [index, coefficient] : tensorRow(bu, 1, bv, 0, n))

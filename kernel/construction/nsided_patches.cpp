@@ -1,6 +1,7 @@
 #include "construction/nsided_patches.h"
 
 #include "construction/coons_patch.h"
+#include "construction/nsided_loop.h"
 #include "curves/curve_factory.h"
 #include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"
@@ -8,6 +9,7 @@
 #include "surfaces/nurbs_surface.h"
 
 #include <algorithm>
+#include <string>
 #include <stdexcept>
 
 namespace orn::geometry {
@@ -79,6 +81,7 @@ bool withoutFold(const Surface& patch)
 std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const Curve*>& loop, const Point3D& centre,
                                                         double tolerance)
 {
+    const HoleLoop hole(loop, tolerance);
     const std::size_t n = loop.size();
     std::vector<std::unique_ptr<Curve>> firstHalves;
     std::vector<std::unique_ptr<Curve>> secondHalves;
@@ -101,8 +104,16 @@ std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const 
         quads.push_back(loopCoonsPatch({firstHalves[k].get(), &toCentre, &fromCentre, secondHalves[before].get()},
                                        tolerance));
         if (!withoutFold(*quads.back())) {
+            // A centre inside a hole that turns back at a reflex corner still folds the quads
+            // there: the shape is the reason then, not the centre.
+            std::string reason = "the centre lies outside the hole";
+            if (hole.contains(centre.asVector()))
+                reason = hole.reflexCorners().empty()
+                             ? "the hole turns back about this centre"
+                             : "the loop turns back at its reflex corner at the start of curve " +
+                                   std::to_string(hole.nearestReflexCorner(static_cast<int>(k)));
             throw std::invalid_argument("The corner quad at the start of curve " + std::to_string(k) +
-                                        " folds over itself: the centre lies outside the hole");
+                                        " folds over itself: " + reason);
         }
     }
     return quads;

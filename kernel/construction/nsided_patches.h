@@ -28,8 +28,9 @@ std::shared_ptr<Surface> loopCoonsPatch(const std::array<const Curve*, 4>& loop,
 // their parameter intervals), and straight lines from those two midpoints to the centre. The quads
 // share their edges, so they cover the hole without gaps; each is quad k at the start of curve k,
 // its edge v = 0 the first half of curve k. Throws std::invalid_argument when the loop does not
-// close or a quad folds over itself (its normal turning back somewhere, as a centre outside the
-// hole makes it).
+// close (naming the gap) or a quad folds over itself (its normal turning back somewhere), naming
+// the reason: the centre outside the hole, or a hole that turns back at a reflex corner (named)
+// or along a side bending inward, which no centre inside it mends.
 std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const Curve*>& loop, const Point3D& centre,
                                                         double tolerance);
 

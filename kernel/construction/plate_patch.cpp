@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -133,42 +134,43 @@ Eigen::MatrixXd relax(const Eigen::SparseMatrix<double>& k, const Eigen::MatrixX
 
 // The control points not fixed move towards the minimum of the surface's own thin-plate energy
 // ∫∫ |Suu|² + 2 |Suv|² + |Svv|² du dv, a quadratic form in the net (the same form for each
-// coordinate): K = G2 ⊗ G0 + 2 G1 ⊗ G1 + G0 ⊗ G2 over the tensor space of `space` with itself. The
-// walk starts from the net given, so a capped number of steps leaves a plate between it and the
-// fairest one.
-void fairNet(std::vector<std::vector<Vec>>& net, const std::vector<std::vector<bool>>& fixed, const SplineSpace& space,
-             int maxIterations)
+// coordinate): K = G2 ⊗ G0 + 2 G1 ⊗ G1 + G0 ⊗ G2 over the tensor space u ⊗ v. The walk starts
+// from the net given, so a capped number of steps leaves a plate between it and the fairest one.
+void fairNet(std::vector<std::vector<Vec>>& net, const std::vector<std::vector<bool>>& fixed,
+             const SplineSpace& uSpace, const SplineSpace& vSpace, int maxIterations)
 {
-    const int n = static_cast<int>(net.size());
-    std::vector<int> unknown(n * n, -1);
+    const int nu = uSpace.size();
+    const int nv = vSpace.size();
+    std::vector<int> unknown(nu * nv, -1);
     int count = 0;
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < nv; ++j) {
             if (!fixed[i][j]) {
-                unknown[i * n + j] = count++;
+                unknown[i * nv + j] = count++;
             }
         }
     }
     if (count == 0 || maxIterations == 0) {
         return;
     }
-    const auto g = derivativeGrams(space);
-    const int band = space.degree;
+    const auto gu = derivativeGrams(uSpace);
+    const auto gv = derivativeGrams(vSpace);
+    const int band = 3;
     std::vector<Eigen::Triplet<double>> entries;
     Eigen::MatrixXd rhs = Eigen::MatrixXd::Zero(count, 3);
     Eigen::MatrixXd start(count, 3);
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            const int row = unknown[i * n + j];
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < nv; ++j) {
+            const int row = unknown[i * nv + j];
             if (row < 0) {
                 continue;
             }
             start.row(row) = net[i][j].transpose();
-            for (int k = std::max(0, i - band); k <= std::min(n - 1, i + band); ++k) {
-                for (int l = std::max(0, j - band); l <= std::min(n - 1, j + band); ++l) {
+            for (int k = std::max(0, i - band); k <= std::min(nu - 1, i + band); ++k) {
+                for (int l = std::max(0, j - band); l <= std::min(nv - 1, j + band); ++l) {
                     const double coefficient =
-                        g[2](i, k) * g[0](j, l) + 2.0 * g[1](i, k) * g[1](j, l) + g[0](i, k) * g[2](j, l);
-                    const int col = unknown[k * n + l];
+                        gu[2](i, k) * gv[0](j, l) + 2.0 * gu[1](i, k) * gv[1](j, l) + gu[0](i, k) * gv[2](j, l);
+                    const int col = unknown[k * nv + l];
                     if (col >= 0) {
                         entries.emplace_back(row, col, coefficient);
                     } else {
@@ -181,41 +183,100 @@ void fairNet(std::vector<std::vector<Vec>>& net, const std::vector<std::vector<b
     Eigen::SparseMatrix<double> a(count, count);
     a.setFromTriplets(entries.begin(), entries.end());
     const Eigen::MatrixXd x = relax(a, rhs, start, maxIterations);
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            if (unknown[i * n + j] >= 0) {
-                net[i][j] = x.row(unknown[i * n + j]).transpose();
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < nv; ++j) {
+            if (unknown[i * nv + j] >= 0) {
+                net[i][j] = x.row(unknown[i * nv + j]).transpose();
             }
         }
     }
 }
 
-// The bicubic plate with `count` control points each way over the Coons patch.
-std::shared_ptr<BSplineSurface> plateOver(const CoonsPatch& coons, int count, int fixedRows, int fairingSteps)
+// The clamped cubic space on [0, 1] whose interior knots are those of both (each at the larger
+// of its two multiplicities).
+SplineSpace mergedCubicSpace(const std::vector<double>& a, const std::vector<double>& b)
 {
-    const SplineSpace space = SplineSpace::clampedUniform(3, count);
+    std::map<double, int> interior;
+    for (const std::vector<double>* knots : {&a, &b}) {
+        std::map<double, int> own;
+        for (const double k : *knots) {
+            if (k > spline::kKnotEpsilon && k < 1.0 - spline::kKnotEpsilon) {
+                auto near = interior.lower_bound(k - spline::kKnotEpsilon);
+                const double at = near != interior.end() && near->first - k <= spline::kKnotEpsilon ? near->first : k;
+                ++own[at];
+            }
+        }
+        for (const auto& [k, m] : own) {
+            interior[k] = std::max(interior[k], std::min(m, 3));
+        }
+    }
+    SplineSpace space{3, std::vector<double>(4, 0.0)};
+    for (const auto& [k, m] : interior) {
+        space.knots.insert(space.knots.end(), static_cast<std::size_t>(m), k);
+    }
+    space.knots.insert(space.knots.end(), 4, 1.0);
+    return space;
+}
+
+// The bicubic plate over the Coons patch in the space u ⊗ v.
+std::shared_ptr<BSplineSurface> plateOver(const CoonsPatch& coons, const SplineSpace& uSpace,
+                                          const SplineSpace& vSpace, int fixedRows, int fairingSteps)
+{
     std::vector<std::vector<Vec>> net;
-    for (const auto& row : interpolateOnGrevilleGrid(space, space, [&](double u, double v) { return coons.evaluate(u, v); })) {
+    for (const auto& row :
+         interpolateOnGrevilleGrid(uSpace, vSpace, [&](double u, double v) { return coons.evaluate(u, v); })) {
         net.emplace_back();
         for (const Point3D& p : row) {
             net.back().push_back(p.asVector());
         }
     }
-    std::vector<std::vector<bool>> fixed(count, std::vector<bool>(count, false));
-    for (int i = 0; i < count; ++i) {
-        for (int j = 0; j < count; ++j) {
-            const int depth = std::min({i, j, count - 1 - i, count - 1 - j});
+    const int nu = uSpace.size();
+    const int nv = vSpace.size();
+    std::vector<std::vector<bool>> fixed(nu, std::vector<bool>(nv, false));
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < nv; ++j) {
+            const int depth = std::min({i, j, nu - 1 - i, nv - 1 - j});
             fixed[i][j] = depth <= fixedRows;
         }
     }
-    fairNet(net, fixed, space, fairingSteps);
-    std::vector<std::vector<Point3D>> points(count);
-    for (int i = 0; i < count; ++i) {
+    fairNet(net, fixed, uSpace, vSpace, fairingSteps);
+    std::vector<std::vector<Point3D>> points(nu);
+    for (int i = 0; i < nu; ++i) {
         for (const Vec& p : net[i]) {
             points[i].emplace_back(p);
         }
     }
-    return std::make_shared<BSplineSurface>(points, space.knots, space.knots, 3, 3);
+    return std::make_shared<BSplineSurface>(points, uSpace.knots, vSpace.knots, 3, 3);
+}
+
+// The plate's distance from the Coons patch's boundary and its cross-derivative differences
+// there (for the orders that keep them), at five points per knot span of a net of nu × nv.
+PlateCoonsPatch::Quality measured(const BSplineSurface& surface, const CoonsPatch& coons,
+                                  PlateCoonsPatch::ContinuityOrder order, int nu, int nv)
+{
+    PlateCoonsPatch::Quality q;
+    for (int b = 0; b < 4; ++b) {
+        const int samples = 5 * ((b < 2 ? nu : nv) - 3);
+        for (int k = 0; k <= samples; ++k) {
+            const double s = static_cast<double>(k) / samples;
+            const double u = b == 2 ? 0.0 : b == 3 ? 1.0 : s;
+            const double v = b == 0 ? 0.0 : b == 1 ? 1.0 : s;
+            const SurfaceEvaluation mine = surface.evaluateDerivatives(u, v, 2);
+            const SurfaceEvaluation want = coons.evaluateDerivatives(u, v, 2);
+            const auto& across = b < 2 ? std::pair{mine.dv, want.dv} : std::pair{mine.du, want.du};
+            const auto& second = b < 2 ? std::pair{mine.dvv, want.dvv} : std::pair{mine.duu, want.duu};
+            q.positionError = std::max(q.positionError, mine.point.distanceTo(want.point));
+            if (order >= PlateCoonsPatch::G1) {
+                q.tangentError = std::max(q.tangentError, (across.first - across.second).magnitude());
+            }
+            if (order >= PlateCoonsPatch::G2) {
+                q.boundaryCurvatureError[b] =
+                    std::max(q.boundaryCurvatureError[b], (second.first - second.second).magnitude());
+            }
+        }
+    }
+    q.curvatureError = *std::max_element(q.boundaryCurvatureError.begin(), q.boundaryCurvatureError.end());
+    return q;
 }
 
 } // namespace
@@ -242,31 +303,26 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
     patch->coons = coons;
     patch->order = order_;
     const int fixedRows = std::clamp(static_cast<int>(order_), 0, 2);
-    for (int count = 8;; count *= 2) {
-        auto surface = plateOver(*coons, count, fixedRows, fair ? maxIterations : 0);
-        Quality q;
-        for (int b = 0; b < 4; ++b) {
-            const int samples = 5 * (count - 3);
-            for (int k = 0; k <= samples; ++k) {
-                const double s = static_cast<double>(k) / samples;
-                const double u = b == 2 ? 0.0 : b == 3 ? 1.0 : s;
-                const double v = b == 0 ? 0.0 : b == 1 ? 1.0 : s;
-                const SurfaceEvaluation mine = surface->evaluateDerivatives(u, v, 2);
-                const SurfaceEvaluation want = coons->evaluateDerivatives(u, v, 2);
-                const auto& across = b < 2 ? std::pair{mine.dv, want.dv} : std::pair{mine.du, want.du};
-                const auto& second = b < 2 ? std::pair{mine.dvv, want.dvv} : std::pair{mine.duu, want.duu};
-                q.positionError = std::max(q.positionError, mine.point.distanceTo(want.point));
-                if (order_ >= G1) {
-                    q.tangentError = std::max(q.tangentError, (across.first - across.second).magnitude());
-                }
-                if (order_ >= G2) {
-                    q.boundaryCurvatureError[b] =
-                        std::max(q.boundaryCurvatureError[b], (second.first - second.second).magnitude());
-                }
+    // Where no uniform net meets the boundary, the nets again with the Coons patch's own cubic
+    // knots added (the boundary curves' merged knots, where they are polynomial): a side of many
+    // spans is met exactly then.
+    std::vector<std::pair<SplineSpace, SplineSpace>> spaces;
+    for (int count = 8; count <= 64; count *= 2)
+        spaces.emplace_back(SplineSpace::clampedUniform(3, count), SplineSpace::clampedUniform(3, count));
+    if (coons->isBSplineFormExact()) {
+        const std::unique_ptr<BSplineSurface> form = coons->toBSpline();
+        if (form && form->getUDegree() == 3 && form->getVDegree() == 3)
+            for (int count = 8; count <= 64; count *= 2) {
+                const SplineSpace uniform = SplineSpace::clampedUniform(3, count);
+                spaces.emplace_back(mergedCubicSpace(uniform.knots, form->getUKnotVector()),
+                                    mergedCubicSpace(uniform.knots, form->getVKnotVector()));
             }
-        }
-        q.curvatureError = *std::max_element(q.boundaryCurvatureError.begin(), q.boundaryCurvatureError.end());
-        if (q.positionError <= positionTolerance || count == 64) {
+    }
+    for (std::size_t k = 0;; ++k) {
+        const auto& [uSpace, vSpace] = spaces[k];
+        auto surface = plateOver(*coons, uSpace, vSpace, fixedRows, fair ? maxIterations : 0);
+        Quality q = measured(*surface, *coons, order_, uSpace.size(), vSpace.size());
+        if (q.positionError <= positionTolerance || k + 1 == spaces.size()) {
             q.bendingEnergy = bendingEnergy(*surface);
             patch->quality = q;
             patch->surface = std::move(surface);

@@ -9,10 +9,11 @@
 // control net, reached by at most `maxIterations` preconditioned conjugate-gradient steps from the
 // Coons patch's interpolant: each step lowers the energy, so the faired plate bends no more than
 // that interpolant and comes nearer the fairest one with every step allowed. The control
-// count grows (8, 16, 32, 64 each way) until the boundary meets the curves within the position
-// tolerance, measured at five points per knot span; beyond that the construction fails with the
-// error reached. Coplanar boundaries give a plane; boundaries that are cubic polynomials are met
-// exactly.
+// count grows (8, 16, 32, 64 each way, then the same counts with the Coons patch's own cubic knots
+// added, those of polynomial boundary curves, so that a side of many spans is met exactly) until
+// the boundary meets the curves within the position tolerance, measured at five points per knot
+// span; beyond that the construction fails with the error reached. Coplanar boundaries give a
+// plane; boundaries that are cubic polynomials are met exactly.
 //
 // The curves may come in the Coons order (v = 0, v = 1, u = 0, u = 1) or as a loop, either way
 // round: they are arranged so that their ends meet at the corners within the position tolerance.

@@ -107,9 +107,45 @@ std::vector<Eigen::Vector2d> domainCorners(const std::vector<Ribbon>& ribbons)
     return corners;
 }
 
+// How far the regular polygon's boundary lies from its centre in the direction θ, integrated
+// over θ from the first corner on: the boundary's distance is a / cos(θ − middle of the side),
+// a the apothem, whose integral over a side is a · atanh(sin(·)).
+double reachIntegral(double theta, int sides)
+{
+    const double sector = 2 * std::numbers::pi / sides;
+    const double apothem = kRegularRadius * std::cos(std::numbers::pi / sides);
+    const double from_first = theta - firstCornerAngle(sides);
+    const double whole = std::floor(from_first / sector);
+    const auto within = [&](double angle) {
+        return apothem * (std::atanh(std::sin(angle - std::numbers::pi / sides)) -
+                          std::atanh(std::sin(-std::numbers::pi / sides)));
+    };
+    return whole * within(sector) + within(from_first - whole * sector);
+}
+
+// The boundary's distance in the direction θ, averaged over θ ± width (exact where the width
+// vanishes).
+double averageReach(double theta, double width, int sides)
+{
+    if (width > 1e-9)
+        return (reachIntegral(theta + width, sides) - reachIntegral(theta - width, sides)) / (2 * width);
+    const double sector = 2 * std::numbers::pi / sides;
+    const double from_first = std::fmod(theta - firstCornerAngle(sides) + 4 * std::numbers::pi, 2 * std::numbers::pi);
+    const int side = std::min(sides - 1, static_cast<int>(from_first / sector));
+    const double side_direction = firstCornerAngle(sides) + sector * (side + 0.5);
+    return kRegularRadius * std::cos(std::numbers::pi / sides) / std::cos(theta - side_direction);
+}
+
 // The regular polygon's point at the square's (u, v): the square onto the disc (the elliptical
 // grid mapping keeps the boundary on the circle), then each radius stretched to reach the
-// polygon's side in its direction.
+// polygon's boundary. The stretch is the boundary's distance averaged over an angle that grows
+// with the square point's distance from the square's boundary, from none there to three
+// quarters of a sector either way: stretched by the boundary's own distance alone, a radius
+// through a corner would be a crease across which the map shears so far that the cells beside
+// it, near the corner, turn over (the more so where the elliptical mapping shears the square's
+// corners too, which a width growing with the disc's radius would not undo). The width grows
+// as fast as the radii still lengthen outwards everywhere (slower the more the boundary's
+// distance varies over a side, as a triangle's does), so that no cell turns over inside.
 Eigen::Vector2d regularPolygonPoint(double u, double v, int sides)
 {
     const double x = 2 * u - 1;
@@ -120,13 +156,11 @@ Eigen::Vector2d regularPolygonPoint(double u, double v, int sides)
     if (r < 1e-15)
         return kCentre;
     const double theta = std::atan2(dy, dx);
-    const double sector = 2 * std::numbers::pi / sides;
-    const double from_first = std::fmod(theta - firstCornerAngle(sides) + 4 * std::numbers::pi, 2 * std::numbers::pi);
-    const int side = std::min(sides - 1, static_cast<int>(from_first / sector));
-    const double side_direction = firstCornerAngle(sides) + sector * (side + 0.5);
-    const double apothem = kRegularRadius * std::cos(std::numbers::pi / sides);
-    const double reach = apothem / std::cos(theta - side_direction);
-    return kCentre + r * reach * Eigen::Vector2d(std::cos(theta), std::sin(theta));
+    const double half_sector = std::numbers::pi / sides;
+    const double inside = 1 - std::max(std::abs(x), std::abs(y));
+    const double width =
+        std::min(1.2 * std::tan(std::numbers::pi / 3) / std::tan(half_sector) * inside, 1.5) * half_sector;
+    return kCentre + r * averageReach(theta, width, sides) * Eigen::Vector2d(std::cos(theta), std::sin(theta));
 }
 
 double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
@@ -217,19 +251,30 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
         double model_angle = std::atan2(back.dot(leaving.cross_tangent), back.dot(leaving.tangent));
         if (model_angle < -std::numbers::pi / 2)
             model_angle += 2 * std::numbers::pi;
-        model_angle =
+        const double held_angle =
             std::clamp(model_angle, std::min(domain_angle, kLeastDomainTurn), std::numbers::pi - kLeastDomainTurn);
+        const Eigen::Vector3d back_image =
+            std::cos(held_angle) * leaving.tangent + std::sin(held_angle) * leaving.cross_tangent;
         Eigen::Matrix<double, 3, 2> images;
-        images << leaving_ribbon.length() * leaving.tangent,
-            arriving_ribbon.length() *
-                (std::cos(model_angle) * leaving.tangent + std::sin(model_angle) * leaving.cross_tangent);
+        images << leaving_ribbon.length() * leaving.tangent, arriving_ribbon.length() * back_image;
         const Eigen::Matrix<double, 3, 2> map = images * sides.inverse();
         const Eigen::Vector3d from_leaving = map * inward_normal(k);
         const Eigen::Vector3d from_arriving = map * inward_normal(previous);
+        // Where the angle was held, the arriving side's reach is read in the frame the map gives
+        // that side (its tangent turned onto the held angle): read in the curve's own frame, the
+        // map's large reach along the side, where a corner of the domain much sharper than the
+        // face's is opened out, would lean into the cross direction by the angle held off, and
+        // the reach across, and with it the patch's Jacobian along the side, would fall to zero
+        // or below beside the corner.
+        const bool held = held_angle != model_angle;
+        const Eigen::Vector3d arriving_tangent = held ? Eigen::Vector3d(-back_image) : arriving.tangent;
+        const Eigen::Vector3d arriving_across =
+            held ? Eigen::Vector3d(std::sin(held_angle) * leaving.tangent - std::cos(held_angle) * leaving.cross_tangent)
+                 : arriving.cross_tangent;
         reach_[static_cast<std::size_t>(k)].ends[0] = {from_leaving.dot(leaving.tangent),
                                                        from_leaving.dot(leaving.cross_tangent)};
-        reach_[static_cast<std::size_t>(previous)].ends[1] = {from_arriving.dot(arriving.tangent),
-                                                              from_arriving.dot(arriving.cross_tangent)};
+        reach_[static_cast<std::size_t>(previous)].ends[1] = {from_arriving.dot(arriving_tangent),
+                                                              from_arriving.dot(arriving_across)};
     }
 }
 

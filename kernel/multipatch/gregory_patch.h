@@ -16,8 +16,9 @@
 // a corner (a_i, b_i) is where one linear map of the domain onto the node's tangent plane, taking
 // both sides there onto their curves' tangents, sends side i's inward normal, so that the two
 // ribbons meeting there carry the domain alike and the blend does not fold between them where
-// the domain's angle differs from the face's; the corners' values fade into the width along the
-// side. Reparametrizing a ribbon leaves its strip as it was. Every B_j with j ≠ i vanishes to
+// the domain's angle differs from the face's (where the face's angle is held off a straight one
+// or a cusp, the arriving side reads its reach in the frame the map gives it, so that the reach
+// across stays positive); the corners' values fade into the width along the side. Reparametrizing a ribbon leaves its strip as it was. Every B_j with j ≠ i vanishes to
 // third order on side i and B_i = 1 − Σ_{j≠i} B_j, so the patch agrees with ribbon i's strip to
 // second order along the whole side: it passes through the curve and has the ribbon's tangent
 // plane and its normal curvatures there. On a plane with straight sides every ribbon maps a
@@ -26,8 +27,9 @@
 //
 // Patch parameters (u, v) ∈ [0, 1]²: a four-sided patch maps the unit square bilinearly onto its
 // quadrilateral; any other N maps the square onto the regular N-gon (square to disc, then the
-// disc's radii stretched onto the polygon) and that onto the domain by Wachspress coordinates, so
-// the square's boundary lands on the polygon's boundary.
+// disc's radii stretched onto the polygon, by the boundary's distance averaged over an angle that
+// vanishes on the boundary, so that no crease runs in from a corner) and that onto the domain by
+// Wachspress coordinates, so the square's boundary lands on the polygon's boundary.
 
 #include "multipatch/ribbon.h"
 

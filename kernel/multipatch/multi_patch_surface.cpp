@@ -33,7 +33,7 @@ CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
     return ribbons;
 }
 
-// Grid of the check that a patch is its face: fine enough to catch a fold of a few per cent.
+// Samples of the check that a patch is its face, each way: its 12 × 12 cells, each bounded.
 constexpr int kPatchCheckGrid = 25;
 // Spill allowed beyond the boundary, relative to the face's size.
 constexpr double kSpillTolerance = 1e-6;

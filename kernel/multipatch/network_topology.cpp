@@ -23,7 +23,35 @@ struct HalfEdge {
     int from;
     int to;
     Eigen::Vector3d leaving; // unit tangent at `from`
+    double turning;          // of the tangent along the way, about the surface normal
 };
+
+// How far the curve's tangent turns about the surface normal on the way from its start to its end
+// (radians, counter-clockwise positive): the normal is carried from the start node's to the end
+// node's, and each step's turn is read in the plane across it. Tangent ends of two curves turn
+// nothing at their node, so a loop of rounded corners turns all of its way along its sides.
+double turningAlong(const orn::geometry::Curve& curve, const Eigen::Vector3d& start_normal,
+                    const Eigen::Vector3d& end_normal)
+{
+    constexpr int kSteps = 256;
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const auto tangent = [&](int k) -> Eigen::Vector3d {
+        const double t = interval.start + (interval.end - interval.start) * k / kSteps;
+        const orn::geometry::CurveEvaluation evaluation = curve.evaluateDerivatives(t, 1);
+        return evaluation.valid ? evaluation.derivatives[0].asVector() : Eigen::Vector3d::Zero();
+    };
+    double turning = 0.0;
+    Eigen::Vector3d previous = tangent(0);
+    for (int k = 1; k <= kSteps; ++k) {
+        const Eigen::Vector3d current = tangent(k);
+        const double along = (k - 0.5) / kSteps;
+        const Eigen::Vector3d normal = (1 - along) * start_normal + along * end_normal;
+        if (previous.norm() > 0.0 && current.norm() > 0.0)
+            turning += std::atan2(previous.cross(current).dot(normal), previous.dot(current) * normal.norm());
+        previous = current;
+    }
+    return turning;
+}
 
 // Components of the network: nodes joined by curves.
 int connected_components(const CurveNetwork& network)
@@ -87,8 +115,9 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
     for (int curve_id : network.get_curve_ids()) {
         const auto [start, end] = network.get_curve_endpoints(curve_id);
         const orn::geometry::Curve& curve = *curves.at(curve_id);
-        half_edges.push_back({curve_id, true, start, end, curve_end_geometry(curve, true).direction});
-        half_edges.push_back({curve_id, false, end, start, curve_end_geometry(curve, false).direction});
+        const double turning = turningAlong(curve, network.get_node(start).normal, network.get_node(end).normal);
+        half_edges.push_back({curve_id, true, start, end, curve_end_geometry(curve, true).direction, turning});
+        half_edges.push_back({curve_id, false, end, start, curve_end_geometry(curve, false).direction, -turning});
     }
     const auto twin = [](std::size_t index) { return index ^ 1U; };
 
@@ -119,9 +148,9 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         if (used[first])
             continue;
         Face face;
-        // Total turning of the walk: π minus the angle inside the loop at each corner, that angle
-        // running counter-clockwise from the curve that leaves to the one that arrived. A face
-        // turns by about +2π, the outer boundary of an open network by about −2π.
+        // Total turning of the walk: along each side, and π minus the angle inside the loop at each
+        // corner, that angle running counter-clockwise from the curve that leaves to the one that
+        // arrived. A face turns by about +2π, the outer boundary of an open network by about −2π.
         double turning = 0.0;
         std::size_t arrived = first;
         for (std::size_t k = first; !used[k]; arrived = k, k = next(k)) {
@@ -133,7 +162,7 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         for (std::size_t k = first, previous = arrived;; previous = k, k = next(k)) {
             const double inside = std::fmod(angle[twin(previous)] - angle[k] + 4 * std::numbers::pi,
                                             2 * std::numbers::pi);
-            turning += std::numbers::pi - inside;
+            turning += std::numbers::pi - inside + half_edges[k].turning;
             if (next(k) == first)
                 break;
         }

@@ -4,8 +4,8 @@
 // the curve ends are ordered counter-clockwise about the node's normal (a rotation system), and a
 // face is traced by leaving each node along the curve that comes just clockwise of the one that
 // arrived, which walks every face with its inside on the left. In an open network this also walks
-// the outer boundary, the one loop whose total turning about the node normals is negative; it is
-// dropped.
+// the outer boundary, the one loop whose total turning about the node normals (along its sides
+// and at its corners) is negative; it is dropped.
 
 #include "multipatch/vertex_frames.h"
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -75,6 +76,185 @@ Nearest nearestBoundary(const std::vector<BoundarySegment>& segments, const Eige
     return nearest;
 }
 
+// The cell bound: the grid's cells, each split in four where its bound does not hold, down to
+// kCellDepth halvings, or kCornerDepth beside a point where the patch's map is singular by
+// construction (a corner of the square or of the face), where the Jacobian vanishes or changes
+// fast and thin folds hide. Past that a cell folds where one of its points faces the wrong way,
+// but for the one at such a point.
+constexpr int kCellDepth = 3;
+constexpr int kCornerDepth = 6;
+// Step of the difference quotients for the patch's derivatives in (u, v).
+constexpr double kDerivativeStep = 1e-5;
+
+// A patch point and its (u, v) derivatives' cross product, S_u × S_v, unnormalized: it turns
+// over, or vanishes, where the patch folds. Differences towards the square's inside.
+struct LatticePoint {
+    Eigen::Vector3d position;
+    Eigen::Vector3d normal;
+};
+
+LatticePoint latticePoint(const GregoryPatch& patch, double u, double v)
+{
+    const double du = u + kDerivativeStep <= 1.0 ? kDerivativeStep : -kDerivativeStep;
+    const double dv = v + kDerivativeStep <= 1.0 ? kDerivativeStep : -kDerivativeStep;
+    const Eigen::Vector3d at = patch.evaluate(u, v);
+    return {at, ((patch.evaluate(u + du, v) - at) / du).cross((patch.evaluate(u, v + dv) - at) / dv)};
+}
+
+// Bounds the patch's facing over cells of the square. In a cell of centre c the Jacobian
+// normal's component along its direction at c, g = n_c · N / |N(c)|, is 1 at c, and the patch
+// folds in the cell only where g reaches zero. g's quadratic interpolant through the cell's 3 × 3
+// points (corners, sides' middles, centre) written in Bernstein form lies above its least
+// coefficient; what the interpolant misses of g, a term an order higher, is allowed for by half
+// the largest second difference along the cell's lines. Where that bound is above zero the cell
+// cannot fold; elsewhere it is split in four, which shrinks the allowance, until the bound holds,
+// a point faces the wrong way or the cell is as small as the check goes. A many-sided patch
+// reaches its domain through a map whose derivatives jump across the square's diagonals, so a
+// cell on a diagonal is bounded as the two triangles either side of it, over each of which the
+// map is smooth.
+class CellBound {
+public:
+    explicit CellBound(const GregoryPatch& patch) : patch_(patch)
+    {
+        for (int k = 0; k < patch.num_sides(); ++k)
+            corners_.push_back(patch.domain_corner(k));
+    }
+
+    // Cells of the cells × cells square ones that fold. Their 3 × 3 points, on a lattice of
+    // 2 · cells + 1 each way, are then at point(i, j).
+    int folded_cells(int cells)
+    {
+        cells_ = cells;
+        lattice_ = static_cast<long long>(cells) << (kCornerDepth + 1);
+        const long long span = lattice_ / cells;
+        int folded = 0;
+        for (int j = 0; j < cells; ++j)
+            for (int i = 0; i < cells; ++i)
+                folded += folds(i * span, j * span, span, 0) ? 1 : 0;
+        return folded;
+    }
+
+    const LatticePoint& point(int i, int j)
+    {
+        const long long step = lattice_ / cells_ / 2;
+        return at(i * step, j * step);
+    }
+
+private:
+    using Stencil = std::array<std::array<double, 3>, 3>; // [along u][along v]
+
+    // Lattice points are shared by neighbouring cells and by a cell and its quarters.
+    const LatticePoint& at(long long i, long long j)
+    {
+        const auto key = std::pair{i, j};
+        const auto found = points_.find(key);
+        if (found != points_.end())
+            return found->second;
+        const double scale = static_cast<double>(lattice_);
+        return points_.emplace(key, latticePoint(patch_, i / scale, j / scale)).first->second;
+    }
+
+    bool folds(long long i0, long long j0, long long span, int depth)
+    {
+        const long long h = span / 2;
+        const Eigen::Vector3d centre = at(i0 + h, j0 + h).normal;
+        const double size = centre.squaredNorm();
+        Stencil g{};
+        bool finite = size > 0.0 && std::isfinite(size);
+        bool facing = finite;
+        for (int a = 0; a < 3 && finite; ++a)
+            for (int b = 0; b < 3 && finite; ++b) {
+                g[a][b] = at(i0 + a * h, j0 + b * h).normal.dot(centre) / size;
+                finite = std::isfinite(g[a][b]);
+                facing = facing && g[a][b] > 0.0;
+            }
+        if (finite && lowerBound(g, i0, j0, span) > 0.0)
+            return false;
+        const bool singular = touchesSingularPoint(i0, j0, span);
+        if (finite && depth < (singular ? kCornerDepth : kCellDepth)) {
+            bool any = false;
+            for (int a = 0; a < 2; ++a)
+                for (int b = 0; b < 2; ++b)
+                    any = folds(i0 + a * h, j0 + b * h, h, depth + 1) || any;
+            return any;
+        }
+        // As small as the check goes, where the Jacobian changes fast (beside a corner, where
+        // the blend's weights or the square's map change course): the cell folds where one of
+        // its points faces the wrong way.
+        return !(finite && facing) && !singular;
+    }
+
+    double lowerBound(const Stencil& g, long long i0, long long j0, long long span) const
+    {
+        const bool many_sided = patch_.num_sides() != 4;
+        if (many_sided && i0 == j0) // on the diagonal u = v
+            return std::min(triangleBound(g, {{{0, 0}, {2, 0}, {2, 2}}}), triangleBound(g, {{{0, 0}, {2, 2}, {0, 2}}}));
+        if (many_sided && i0 + j0 + span == lattice_) // on the diagonal u + v = 1
+            return std::min(triangleBound(g, {{{0, 0}, {2, 0}, {0, 2}}}), triangleBound(g, {{{2, 0}, {2, 2}, {0, 2}}}));
+        // The quadratic through values at −1, 0, 1 has Bernstein coefficients (m, 2z − (m + p)/2, p).
+        const auto bernstein = [](double m, double z, double p) {
+            return std::array<double, 3>{m, 2 * z - (m + p) / 2, p};
+        };
+        Stencil along_v{};
+        double second = 0.0;
+        for (int a = 0; a < 3; ++a) {
+            along_v[a] = bernstein(g[a][0], g[a][1], g[a][2]);
+            second = std::max({second, std::abs(g[a][0] - 2 * g[a][1] + g[a][2]),
+                               std::abs(g[0][a] - 2 * g[1][a] + g[2][a])});
+        }
+        double least = std::numeric_limits<double>::infinity();
+        for (int b = 0; b < 3; ++b)
+            for (double c : bernstein(along_v[0][b], along_v[1][b], along_v[2][b]))
+                least = std::min(least, c);
+        return least - second / 2;
+    }
+
+    // The quadratic through a triangle's corners and its sides' middles (stencil points) lies
+    // above its Bernstein coefficients: the corners' values and, per side, twice the middle's
+    // less the mean of its ends.
+    static double triangleBound(const Stencil& g, const std::array<std::array<int, 2>, 3>& corners)
+    {
+        double least = std::numeric_limits<double>::infinity();
+        double second = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const auto [a0, b0] = corners[static_cast<std::size_t>(k)];
+            const auto [a1, b1] = corners[static_cast<std::size_t>((k + 1) % 3)];
+            const double from = g[a0][b0];
+            const double to = g[a1][b1];
+            const double middle = g[(a0 + a1) / 2][(b0 + b1) / 2];
+            least = std::min({least, from, 2 * middle - (from + to) / 2});
+            second = std::max(second, std::abs(from - 2 * middle + to));
+        }
+        return least - second / 2;
+    }
+
+    // The square's corners, where its map onto a many-sided domain has no area, and the points of
+    // its sides that reach the face's corners, where the blend is singular.
+    bool touchesSingularPoint(long long i0, long long j0, long long span) const
+    {
+        const bool on_u = i0 == 0 || i0 + span == lattice_;
+        const bool on_v = j0 == 0 || j0 + span == lattice_;
+        if (on_u && on_v)
+            return true;
+        if (!on_u && !on_v)
+            return false;
+        const double scale = static_cast<double>(lattice_);
+        Eigen::AlignedBox2d box;
+        for (long long di : {0LL, span})
+            for (long long dj : {0LL, span})
+                box.extend(patch_.domain_point((i0 + di) / scale, (j0 + dj) / scale));
+        const double reach = box.diagonal().norm();
+        return std::any_of(corners_.begin(), corners_.end(),
+                           [&](const Eigen::Vector2d& corner) { return box.exteriorDistance(corner) <= reach; });
+    }
+
+    const GregoryPatch& patch_;
+    std::vector<Eigen::Vector2d> corners_;
+    int cells_ = 1;
+    long long lattice_ = 1;
+    std::map<std::pair<long long, long long>, LatticePoint> points_;
+};
+
 } // namespace
 
 PatchCheck check_patch(const GregoryPatch& patch, int grid)
@@ -86,44 +266,72 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid)
     PatchCheck check;
     check.boundary_size = box.diagonal().norm();
     const double tie = 1e-9 * check.boundary_size;
-    // The patch's own tessellation at the grid: its points, normals and triangles.
+    CellBound bound(patch);
+    const int cells = (grid - 1) / 2;
+    check.cells = cells * cells;
+    check.folded_cells = bound.folded_cells(cells);
+    // The cells' corners and middles are the samples. The square's corners are the face's
+    // corners or points where the square's map onto a many-sided domain has no area, so they have
+    // no normal of their own.
+    const int samples = 2 * cells + 1;
+    const auto at = [&](int i, int j) { return static_cast<std::size_t>(j * samples + i); };
     std::vector<Eigen::Vector3d> points;
     std::vector<Eigen::Vector3d> normals;
-    std::vector<std::array<int, 3>> triangles;
-    tessellate_patch(patch, grid, grid, points, normals, triangles);
+    for (int j = 0; j < samples; ++j)
+        for (int i = 0; i < samples; ++i) {
+            const LatticePoint& p = bound.point(i, j);
+            const bool corner = (i == 0 || i == samples - 1) && (j == 0 || j == samples - 1);
+            points.push_back(p.position);
+            normals.push_back(corner ? Eigen::Vector3d::Zero() : Eigen::Vector3d(p.normal.normalized()));
+        }
     std::vector<bool> folded(points.size(), false);
-    const auto at = [&](int i, int j) { return static_cast<std::size_t>(j * grid + i); };
-    for (int j = 0; j < grid; ++j)
-        for (int i = 0; i < grid; ++i) {
+    for (int j = 0; j < samples; ++j)
+        for (int i = 0; i < samples; ++i) {
             const std::size_t k = at(i, j);
             const Eigen::Vector3d& n = normals[k];
             const Nearest nearest = nearestBoundary(segments, points[k], tie);
             check.largest_spill = std::max(check.largest_spill, -nearest.depth);
-            // A fold turns the normal over between neighbouring samples (a crease where the
-            // Jacobian changes sign) or, next to the boundary, against the ribbon the patch is
-            // tangent to there; a strongly curved face turns its normal far across its width,
-            // never between neighbours.
-            bool turned = !n.allFinite();
-            if (i <= 1 || j <= 1 || i >= grid - 2 || j >= grid - 2)
+            // A fold turns the normal over between neighbouring samples or, next to the boundary,
+            // against the ribbon the patch is tangent to there (the cells hold the facing only
+            // relative to their neighbours); a strongly curved face turns its normal far across
+            // its width, never between neighbours.
+            bool turned = !points[k].allFinite() || !n.allFinite();
+            if (n.isZero())
+                continue;
+            if (i <= 1 || j <= 1 || i >= samples - 2 || j >= samples - 2)
                 turned = turned || !(n.dot(nearest.normal) > 0.0);
             for (const auto& [di, dj] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
                 const int ni = i + di;
                 const int nj = j + dj;
-                if (ni >= 0 && nj >= 0 && ni < grid && nj < grid)
+                if (ni >= 0 && nj >= 0 && ni < samples && nj < samples && !normals[at(ni, nj)].isZero())
                     turned = turned || !(n.dot(normals[at(ni, nj)]) > 0.0);
             }
             folded[k] = turned;
         }
-    // A triangle of the tessellation turned over against its vertices' normals marks them too.
-    for (const auto& t : triangles) {
-        const Eigen::Vector3d area = (points[t[1]] - points[t[0]]).cross(points[t[2]] - points[t[0]]);
-        for (int k : t)
-            if (!(area.dot(normals[static_cast<std::size_t>(k)]) > 0.0))
-                for (int m : t)
-                    folded[static_cast<std::size_t>(m)] = true;
-    }
-    check.samples = static_cast<int>(points.size());
+    // Each cell between four samples holds two triangles, along the diagonal whose worse one
+    // follows the samples' normals better; one turned over against them marks its corners too.
+    const auto facing = [&](std::size_t a, std::size_t b, std::size_t c) {
+        const Eigen::Vector3d area = (points[b] - points[a]).cross(points[c] - points[a]);
+        double worst = std::numeric_limits<double>::infinity();
+        for (std::size_t k : {a, b, c})
+            if (!normals[k].isZero())
+                worst = std::min(worst, area.dot(normals[k]));
+        return worst;
+    };
+    for (int j = 0; j + 1 < samples; ++j)
+        for (int i = 0; i + 1 < samples; ++i) {
+            const std::size_t k00 = at(i, j);
+            const std::size_t k10 = at(i + 1, j);
+            const std::size_t k11 = at(i + 1, j + 1);
+            const std::size_t k01 = at(i, j + 1);
+            const double first = std::min(facing(k00, k10, k11), facing(k00, k11, k01));
+            const double second = std::min(facing(k00, k10, k01), facing(k10, k11, k01));
+            if (!(std::max(first, second) > 0.0))
+                for (std::size_t k : {k00, k10, k11, k01})
+                    folded[k] = true;
+        }
     check.folded_samples = static_cast<int>(std::count(folded.begin(), folded.end(), true));
+    check.samples = samples * samples;
     return check;
 }
 
@@ -136,6 +344,9 @@ std::optional<std::string> patch_fault(const PatchCheck& check, double tolerance
     if (check.folded_samples > 0)
         text << (text.tellp() > 0 ? " and " : "") << "folds (its normal turns over) at " << check.folded_samples
              << " of " << check.samples << " samples";
+    else if (check.folded_cells > 0)
+        text << (text.tellp() > 0 ? " and " : "") << "folds (its normal turns over) in " << check.folded_cells
+             << " of " << check.cells << " cells";
     if (text.tellp() <= 0)
         return std::nullopt;
     return text.str();

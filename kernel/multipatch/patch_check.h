@@ -7,9 +7,13 @@
 //
 // Inside is read from the nearest point of the boundary (its curves followed as dense polylines):
 // the patch point must lie on the ribbon's inward side there, allowing for how far the polyline
-// cuts the curve. A fold is a sample whose normal turns over against a neighbouring sample's or,
-// next to the boundary, against the normal of the ribbon there, or a corner of a triangle of the
-// patch's tessellation that turns over against its vertices' normals.
+// cuts the curve. A fold is looked for in every cell of a grid over the square, by a bound on the
+// facing of the patch's Jacobian over the cell (its cross product of the (u, v) derivatives,
+// against that at the cell's centre), the cell split where the bound does not hold, down to a
+// 1/8 of a cell and a 1/64 beside the square's and the face's corners; the cells' corners and
+// middles are also samples whose normal must not turn over against a neighbour's or, next to the
+// boundary, against the normal of the ribbon there, nor a triangle between them against its
+// corners' normals.
 
 #include "multipatch/gregory_patch.h"
 
@@ -22,15 +26,18 @@ namespace tolvane::g2_system::gregory_patch {
 struct PatchCheck {
     int samples = 0;
     int folded_samples = 0;     // normal turned over against a neighbour's or the ribbon's
+    int cells = 0;
+    int folded_cells = 0;       // cells where the patch's facing is not bounded away from zero
     double largest_spill = 0.0; // model units outside the boundary
     double boundary_size = 0.0; // diagonal of the boundary's bounding box
 };
 
-// Samples the patch at the grid × grid points of its tessellation (tessellate_patch), boundary
-// included.
+// Bounds the patch over (grid − 1)/2 × (grid − 1)/2 cells of its square, whose corners and
+// middles, grid × grid points at u = i / (grid − 1), v = j / (grid − 1), are the samples.
 PatchCheck check_patch(const GregoryPatch& patch, int grid);
 
-// The reason a patch is not its face ("leaves its boundary by ...", "folds at N of M samples"),
+// The reason a patch is not its face ("leaves its boundary by ...", "folds (its normal turns
+// over) at N of M samples" or "in N of M cells"),
 // or none; spills up to `tolerance` are allowed.
 std::optional<std::string> patch_fault(const PatchCheck& check, double tolerance);
 

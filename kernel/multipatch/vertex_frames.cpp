@@ -41,8 +41,9 @@ std::vector<CurveEndGeometry> endsAtNode(const CurveNetwork& network, const Curv
     return ends;
 }
 
-// The normal from the node's own curves; empty where they all run along one line without bending
-// (a node splitting a straight side), which leaves the tangent plane to the neighbours.
+// The normal from the node's own curves; empty where they all run along one line (a node
+// splitting a side, or where two sides meet tangentially), which leaves the tangent plane to the
+// neighbours: the curves' bending there does not say which way the surface bends.
 std::optional<Eigen::Vector3d> estimateNormal(const std::vector<CurveEndGeometry>& ends)
 {
     Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
@@ -52,14 +53,22 @@ std::optional<Eigen::Vector3d> estimateNormal(const std::vector<CurveEndGeometry
     // Eigenvalues ascend; two near-zero ones mean every tangent lies on one line.
     if (solver.eigenvalues()(1) > 1e-8 * solver.eigenvalues()(2))
         return solver.eigenvectors().col(0);
+    return std::nullopt;
+}
+
+// Where no node of the network has curves spanning a plane (a loop whose every side meets the
+// next tangentially, as a disc of arcs), the curves' own planes are the surface's: the normal of
+// their osculating plane at the node, empty where they run straight on.
+std::optional<Eigen::Vector3d> osculatingNormal(const std::vector<CurveEndGeometry>& ends)
+{
     Eigen::Vector3d bending = Eigen::Vector3d::Zero();
     for (const CurveEndGeometry& end : ends)
         bending += end.curvature_vector;
     const Eigen::Vector3d along = ends.front().direction;
-    bending -= bending.dot(along) * along;
-    if (bending.norm() < 1e-12)
+    const Eigen::Vector3d binormal = along.cross(bending);
+    if (binormal.norm() < 1e-12)
         return std::nullopt;
-    return bending.normalized();
+    return binormal.normalized();
 }
 
 // The normal at one end of a curve carried to its other end: at each of many steps the carried
@@ -250,6 +259,14 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
         else
             undecided.insert(id);
     }
+    if (undecided.size() == network.get_node_ids().size())
+        for (auto it = undecided.begin(); it != undecided.end();)
+            if (const auto normal = osculatingNormal(ends[*it])) {
+                network.get_node(*it).normal = *normal;
+                it = undecided.erase(it);
+            } else {
+                ++it;
+            }
     requireTangentPlanes(network, ends);
     carryNormalsToUndecidedNodes(network, curves, std::move(undecided));
     orientNormals(network, curves);

@@ -7,7 +7,9 @@
 //    plane as nearly as possible; exactly t1 × t2 at a node of two curves. The signs are made to
 //    agree along every curve (neighbouring normals point the same way) and then, over the whole
 //    network, away from the nodes' centroid where the nodes do not lie in one plane. A node whose
-//    curves run along one line without bending takes a neighbour's normal carried along a curve.
+//    curves run along one line (a split side, or two sides meeting tangentially) takes a
+//    neighbour's normal carried along a curve; where no node's curves span a plane (a loop of
+//    tangent arcs), the nodes take the normals of their curves' osculating planes.
 //  - Curvature: each curve's own normal curvature at the node, κ_j = (curvature vector) · n, is a
 //    sample of Euler's formula κ(θ_j) = a cos² θ_j + 2b cos θ_j sin θ_j + c sin² θ_j. The form
 //    (a, b, c) is the mean curvature of the samples as an umbilic plus the smallest correction
@@ -37,8 +39,9 @@ struct CurveEndGeometry {
 CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_start);
 
 // Fills `normal`, `reference_direction` and `curvature` of every node. A node whose curves span no
-// tangent plane (all tangents along one line and no bending, as where a straight side is split)
-// takes the normal of a neighbour carried along the curve between them; std::runtime_error when
+// tangent plane (all tangents along one line, as where a side is split or two sides meet
+// tangentially) takes the normal of a neighbour carried along the curve between them, or that of
+// its curves' osculating plane where no node of the network has a plane of its own; std::runtime_error when
 // no neighbour along its curves has a normal to give, or, naming the nodes, where no tangent
 // plane holds a node's curves (a tangent leaves the best plane by more than 1e-3 rad), since no
 // G1 surface passes through them.

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 using orn::geometry::HRBFInterpolator;
@@ -42,6 +44,8 @@ constexpr int kMaxNetSize = 60;
 // (points) and absolute (normals, radians).
 constexpr double kPointTolerance = 1e-7;
 constexpr double kNormalTolerance = 1e-5;
+// The least z component of a unit normal of a height sheet: a steeper one is a wall.
+constexpr double kSheetNormal = 1e-3;
 
 using Constraints = std::vector<HRBFInterpolator::ConstraintPoint>;
 
@@ -102,6 +106,24 @@ std::vector<SphericalSample> sampleZeroSet(const HRBFInterpolator& hrbf, const C
     }
 }
 
+// Why the points cannot be a height sheet z = h(x, y), the only surface the fit makes: their
+// normals (given, or estimated and oriented from the first constraint) point both up and down
+// the z axis, as round a closed or overhanging surface, or one lies in the x-y plane.
+std::optional<std::string> notASheet(const Constraints& constraints)
+{
+    bool up = false;
+    bool down = false;
+    for (const auto& c : constraints) {
+        const double z = c.normal.asVector().normalized().z();
+        if (std::abs(z) <= kSheetNormal)
+            return "a normal lies in the x-y plane";
+        (z > 0.0 ? up : down) = true;
+    }
+    if (up && down)
+        return "their normals point both up and down the z axis (a closed or overhanging surface)";
+    return std::nullopt;
+}
+
 // The bicubic height surface through the constraint points, tangent to the given normals' planes
 // and following the samples elsewhere; 0 with the reason reported when it cannot meet them.
 int fitSamples(const std::vector<SphericalSample>& samples, const Constraints& constraints, int normalCount)
@@ -121,7 +143,7 @@ int fitSamples(const std::vector<SphericalSample>& samples, const Constraints& c
     if (!(fit->maxPointDistance <= kPointTolerance * extent) || !(fit->maxNormalAngle <= kNormalTolerance))
         return fail(0, "The HRBF surface misses its constraints: points by " + std::to_string(fit->maxPointDistance) +
                            ", normals by " + std::to_string(fit->maxNormalAngle) +
-                           " rad (a normal must not lie in the x-y plane)");
+                           " rad");
     return orn_internal::storeSurface(std::make_shared<orn::geometry::BSplineSurface>(fit->surface));
 }
 
@@ -135,6 +157,9 @@ TOLVANE_API int create_hrbf_surface_from_points_and_normals(const double* fit_po
         const Constraints constraints = hrbfConstraints(fit_points, fit_count, normal_constraints, normal_count);
         if (constraints.empty())
             return 0;
+        if (const auto reason = notASheet(constraints))
+            return fail(0, "The HRBF surface is a height sheet z = h(x, y) over the x-y plane, and these points do "
+                           "not lie on one: " + *reason);
         HRBFInterpolator hrbf{orn::foundation::ToleranceContext()};
         if (!hrbf.FitToConstraints(constraints, kHrbfRegularization))
             return fail(0, "HRBF fitting failed");

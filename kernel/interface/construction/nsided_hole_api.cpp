@@ -1,6 +1,7 @@
 // Filling an N-sided hole bounded by registered curves in loop order: classification, centre,
 // loop check, patches around the centre and the continuity check between them.
 
+#include "construction/nsided_loop.h"
 #include "construction/nsided_patches.h"
 #include "curves/curve.h"
 #include "interface/registry.h"
@@ -40,6 +41,17 @@ std::vector<const Curve*> loopCurves(const int* handles, int count, const char* 
         curves.push_back(curve);
     }
     return curves;
+}
+
+// How far a curve's end may stay from the next one's start, relative to the loop's size.
+constexpr double kLoopGap = 1e-6;
+
+double loopSize(const std::vector<const Curve*>& curves)
+{
+    double size = 1.0;
+    for (const Curve* c : curves)
+        size = std::max(size, c->getBoundingBox().diagonal().magnitude());
+    return size;
 }
 
 Eigen::Vector3d meanStart(const std::vector<const Curve*>& curves)
@@ -111,7 +123,12 @@ TOLVANE_API int calculate_nsided_centroid(int* boundary_curve_handles, int num_c
         const auto curves = loopCurves(boundary_curve_handles, num_curves, "Invalid boundary curve handle");
         if (curves.empty())
             return TOLVANE_ERROR_UNKNOWN_HANDLE;
-        orn_internal::pointToArray(Point3D(meanStart(curves)), centroid);
+        try {
+            const orn::geometry::HoleLoop hole(curves, kLoopGap * loopSize(curves));
+            orn_internal::pointToArray(Point3D(hole.interiorCentre()), centroid);
+        } catch (const std::invalid_argument& e) {
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, e.what());
+        }
         return 0;
     });
 }
@@ -163,6 +180,14 @@ TOLVANE_API int create_nsided_triangular_patches(int* boundary_curve_handles, in
         if (curves.empty())
             return TOLVANE_ERROR_UNKNOWN_HANDLE;
         const Point3D centre = orn_internal::arrayToPoint(center_point);
+        try {
+            // The fans tile the hole once only about a centre that sees the whole loop from inside.
+            const orn::geometry::HoleLoop hole(curves, kLoopGap * loopSize(curves));
+            if (const auto fault = hole.fanFault(centre.asVector()))
+                return fail(TOLVANE_ERROR_OPERATION_FAILED, "The fans would not tile the hole once: " + *fault);
+        } catch (const std::invalid_argument& e) {
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, e.what());
+        }
         PatchStore store;
         for (const Curve* c : curves)
             store.add(orn::geometry::fanPatch(*c, centre));
@@ -184,14 +209,12 @@ TOLVANE_API int create_nsided_quad_dominant_patches(int* boundary_curve_handles,
             return TOLVANE_ERROR_UNKNOWN_HANDLE;
         const Point3D centre = orn_internal::arrayToPoint(center_point);
         PatchStore store;
-        double size = 1.0;
-        for (const Curve* c : curves)
-            size = std::max(size, c->getBoundingBox().diagonal().magnitude());
+        const double size = loopSize(curves);
         if (num_curves == 4) {
-            store.add(orn::geometry::loopCoonsPatch({curves[0], curves[1], curves[2], curves[3]}, 1e-6 * size));
+            store.add(orn::geometry::loopCoonsPatch({curves[0], curves[1], curves[2], curves[3]}, kLoopGap * size));
         } else {
             try {
-                for (auto& quad : orn::geometry::cornerQuadPatches(curves, centre, 1e-6 * size))
+                for (auto& quad : orn::geometry::cornerQuadPatches(curves, centre, kLoopGap * size))
                     store.add(std::move(quad));
             } catch (const std::invalid_argument& e) {
                 return fail(TOLVANE_ERROR_OPERATION_FAILED, e.what());

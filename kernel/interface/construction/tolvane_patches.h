@@ -195,7 +195,11 @@ TOLVANE_API int create_hermite_surface_4sided(const int* boundary_curves, int nu
 /* oriented by the first constraint. At least 3 fit points and 1 constraint, at most 1000 points   */
 /* in all; finite values; no zero-length normal. sampling_method: 0 rays from the origin, 1 rays  */
 /* along z over the points' box, 2 marching cubes (other values: 0 for the surface, 1 for the     */
-/* mesh). The surface function returns the handle of the fitted B-spline surface, or 0. The mesh  */
+/* mesh). The surface function returns the handle of the fitted B-spline surface, a height sheet */
+/* z = h(x, y) over the points' x-y box, or 0; it refuses points that lie on no such sheet (their */
+/* normals pointing both up and down the z axis, as round a closed surface such as a sphere, or   */
+/* one lying in the x-y plane) under every sampling method, and heights are fitted about the     */
+/* points' own, so a shifted cloud gives the shifted surface. The mesh                            */
 /* function returns 1 and hands out vertices (3 doubles each) and triangles (3 indices each) as    */
 /* arrays the caller releases with free(); method 2 hands out the closed marching-cubes mesh, the */
 /* others a Delaunay triangulation of the samples' parameters. 0 on failure (nothing handed out,   */

@@ -331,6 +331,67 @@ TEST_F(HrbfApi, RefusesBadInput)
     EXPECT_EQ(vc, -7);
 }
 
+// Heights of a sheet 2 wide fitted far from the origin are those fitted at it, shifted: the
+// largest distance of the data from the surface stays what it is at the origin, for several
+// sheets, under both sheet samplers.
+TEST_F(HrbfApi, ASheetFarFromTheOriginIsFittedAsNearAsAtIt)
+{
+    const auto height = [](double x, double y, double tilt) { return 0.15 * x * x - tilt * x * y + 0.1 * y; };
+    for (const double tilt : {0.0, 0.1, 0.25}) {
+        for (int method : {1, 2}) {
+            double atOrigin = -1.0;
+            for (const double shift : {0.0, 1e3, 1e4, 1e5}) {
+                SCOPED_TRACE(testing::Message() << "tilt " << tilt << " method " << method << " shift " << shift);
+                const Eigen::Vector3d offset = shift * Eigen::Vector3d(0.6, -0.48, 0.64);
+                std::vector<Point3D> sheet;
+                for (int i = 0; i < 8; ++i)
+                    for (int j = 0; j < 8; ++j) {
+                        const double x = -1 + 2 * i / 7.0, y = -1 + 2 * j / 7.0;
+                        sheet.emplace_back(Eigen::Vector3d(x, y, height(x, y, tilt)) + offset);
+                    }
+                const std::vector<double> points = flatten(sheet);
+                const Eigen::Vector3d at = Eigen::Vector3d(0.1, 0.2, height(0.1, 0.2, tilt)) + offset;
+                const Eigen::Vector3d n =
+                    Eigen::Vector3d(-(0.3 * 0.1 - tilt * 0.2), -(-tilt * 0.1 + 0.1), 1.0).normalized();
+                const std::vector<double> normal = {at.x(), at.y(), at.z(), n.x(), n.y(), n.z(), 1.0};
+                const int surface = create_hrbf_surface_from_points_and_normals(points.data(), 64, normal.data(), 1,
+                                                                                method);
+                ASSERT_GT(surface, 0) << tolvane_test::lastError();
+                double worst = 0.0;
+                for (const Point3D& p : sheet) {
+                    double x = 0, y = 0, z = 0, u = 0, v = 0;
+                    ASSERT_EQ(project_point_to_surface_unified(p.x(), p.y(), p.z(), surface, "closest_point", 0, 0, 0,
+                                                              1e-12, &x, &y, &z, &u, &v),
+                              1);
+                    worst = std::max(worst, (Eigen::Vector3d(x, y, z) - p.asVector()).norm());
+                }
+                if (atOrigin < 0.0)
+                    atOrigin = worst;
+                // The rounding of coordinates of the shift's size is all that may differ.
+                EXPECT_LE(worst, atOrigin * 1.01 + 1e-6 + 1e-12 * shift) << "at the origin " << atOrigin;
+            }
+        }
+    }
+}
+
+// The surface is a height sheet over the x-y plane: points round a sphere are refused under
+// every sampling method, saying so, and nothing is stored; the marching-cubes mesh still closes
+// round them.
+TEST_F(HrbfApi, AClosedSurfaceIsRefusedAsNoHeightSheet)
+{
+    const std::vector<double> fit = flatten(spherePoints(60, 1.0));
+    const std::vector<double> normal = {0, 0, 1, 0, 0, 1, 1.0};
+    for (int method : {0, 1, 2}) {
+        SCOPED_TRACE(method);
+        const int before = get_surfaces_count();
+        EXPECT_EQ(create_hrbf_surface_from_points_and_normals(fit.data(), 60, normal.data(), 1, method), 0);
+        EXPECT_NE(tolvane_test::lastError().find("height sheet z = h(x, y)"), std::string::npos)
+            << tolvane_test::lastError();
+        EXPECT_NE(tolvane_test::lastError().find("both up and down"), std::string::npos);
+        EXPECT_EQ(get_surfaces_count(), before);
+    }
+}
+
 TEST_F(HrbfApi, AFlatCloudEndsQuickly)
 {
     // All points at one height: the rays along z still march over a range of their own.

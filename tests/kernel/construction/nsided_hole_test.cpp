@@ -101,7 +101,7 @@ TEST_F(NSidedHole, EveryPatchIsStoredAndFollowsTheHolesCurves)
     double centre[3] = {0, 0, 0.3};
     int patches[6] = {};
     int count = 0;
-    ASSERT_EQ(create_nsided_triangular_patches(pentagon.data(), 5, centre, 2, patches, &count), 0);
+    ASSERT_EQ(create_nsided_triangular_patches(pentagon.data(), 5, centre, 2, patches, &count), 0) << tolvane_test::lastError();
     ASSERT_EQ(count, 5);
     for (int k = 0; k < 5; ++k) {
         ASSERT_NE(orn_internal::getSurfaceAs<Surface>(patches[k]), nullptr);
@@ -199,6 +199,73 @@ TEST_F(NSidedHole, QuadDominantPatchesTileTheHoleOnce)
     EXPECT_NE(tolvane_test::lastError().find("folds"), std::string::npos) << tolvane_test::lastError();
     EXPECT_EQ(get_surfaces_count(), before);
     EXPECT_EQ(count, -7);
+}
+
+// Straight-sided outlines that turn back at a reflex corner: the kernel's centre lies inside
+// them, the fans refuse a U (no point inside sees its whole loop) naming a reflex corner, and the
+// corner quads about the L's own area centre refuse naming its reflex corner, not the centre.
+TEST_F(NSidedHole, NonConvexHolesAreRefusedNamingTheirReflexCorner)
+{
+    const auto outline = [&](const std::vector<Eigen::Vector3d>& corners) {
+        std::vector<int> curves;
+        for (std::size_t k = 0; k < corners.size(); ++k)
+            curves.push_back(side(corners[k], corners[(k + 1) % corners.size()], 0.0));
+        return curves;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Eigen::Vector3d> corners;
+        bool fans_made;
+        const char* quad_reason;
+    };
+    const std::vector<Case> cases = {
+        {"U", {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {2, 2, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}, false,
+         "reflex corner at the start of curve"},
+        {"L", {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}, true,
+         "reflex corner at the start of curve 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto loop = outline(c.corners);
+        const int n = static_cast<int>(loop.size());
+        double centre[3] = {};
+        ASSERT_EQ(calculate_nsided_centroid(loop.data(), n, centre), 0);
+        // Inside: the U's area centre (1.5, 0.9) lies in its slot; the L's is (5/6, 5/6).
+        const bool in_slot = centre[0] > 1 && centre[0] < 2 && centre[1] > 1;
+        EXPECT_FALSE(in_slot) << centre[0] << ", " << centre[1];
+        EXPECT_GT(centre[1], 0.0);
+        EXPECT_NEAR(centre[2], 0.0, 1e-12);
+        int patches[8] = {};
+        int count = -7;
+        const int before = get_surfaces_count();
+        const int fans = create_nsided_triangular_patches(loop.data(), n, centre, 0, patches, &count);
+        if (c.fans_made) {
+            EXPECT_EQ(fans, 0) << tolvane_test::lastError();
+        } else {
+            EXPECT_EQ(fans, -4);
+            EXPECT_NE(tolvane_test::lastError().find("reflex corner at the start of curve"), std::string::npos)
+                << tolvane_test::lastError();
+            EXPECT_EQ(get_surfaces_count(), before);
+        }
+        const int after_fans = get_surfaces_count();
+        count = -7;
+        EXPECT_EQ(create_nsided_quad_dominant_patches(loop.data(), n, centre, 0, patches, &count), -4);
+        EXPECT_NE(tolvane_test::lastError().find(c.quad_reason), std::string::npos) << tolvane_test::lastError();
+        EXPECT_EQ(tolvane_test::lastError().find("centre lies outside"), std::string::npos);
+        EXPECT_EQ(get_surfaces_count(), after_fans);
+        EXPECT_EQ(count, -7);
+    }
+    // A pentagon left open names its gap, not four curves.
+    auto pentagon = polygon(5, 0.0);
+    pentagon[2] = side({std::cos(4 * std::numbers::pi / 5), std::sin(4 * std::numbers::pi / 5), 0},
+                       {std::cos(6 * std::numbers::pi / 5), std::sin(6 * std::numbers::pi / 5) + 0.01, 0}, 0.0);
+    double centre[3] = {0, 0, 0};
+    int patches[8] = {};
+    int count = 0;
+    EXPECT_EQ(create_nsided_quad_dominant_patches(pentagon.data(), 5, centre, 0, patches, &count), -4);
+    EXPECT_NE(tolvane_test::lastError().find("The curves do not close into a loop: curve 2 ends 0.01"),
+              std::string::npos)
+        << tolvane_test::lastError();
 }
 
 TEST_F(NSidedHole, ContinuityIsMeasuredBetweenNeighbours)

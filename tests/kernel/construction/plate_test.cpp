@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,39 @@ TEST_F(PlateApi, FourPlanarCurvesGiveThatPlane)
         const HostPoint3D s = evaluate_surface_at_parameter(plate, 0.4, 0.6);
         const auto q = at(plate, 0.4, 0.6);
         EXPECT_NEAR(s.x, q[0], 1e-12);
+    }
+}
+
+// A side of many spans (a wave z = a sin(2πkx) as a clamped cubic of 60 or 90 spans) is met
+// exactly at every continuity order: the plate's net holds the curve's knots. Checked against the
+// curve itself at ten points of every span of it.
+TEST_F(PlateApi, AWavySideOfManySpansIsMetExactly)
+{
+    for (const auto& [spans, periods, amplitude] : {std::tuple{60, 10, 0.02}, std::tuple{90, 15, 0.05}}) {
+        std::vector<double> wave;
+        for (int k = 0; k < spans + 3; ++k) {
+            const double x = static_cast<double>(k) / (spans + 2);
+            wave.insert(wave.end(), {x, 0.0, amplitude * std::sin(2 * std::numbers::pi * periods * x)});
+        }
+        const int bottom = curve(wave, 3);
+        const int top = curve({0, 1, 0, 1, 1, 0}, 1);
+        const int left = curve({0, 0, 0, 0, 1, 0}, 1);
+        const int right = curve({1, 0, 0, 1, 1, 0}, 1);
+        for (int order : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << spans << " spans, order " << order);
+            PlateSurfaceParams p{{bottom, top, left, right}, order, 1e-6, 1e-3, 50, 1, 3, 1.0};
+            const int plate = create_enhanced_surface(&p);
+            ASSERT_GT(plate, 0) << plateError();
+            double worst = 0.0;
+            for (int k = 0; k <= 10 * spans; ++k) {
+                const double s = static_cast<double>(k) / (10 * spans);
+                double c[3] = {};
+                evaluate_curve_at_parameter_to_array(bottom, s, c);
+                const auto q = at(plate, s, 0.0);
+                worst = std::max(worst, std::hypot(q[0] - c[0], q[1] - c[1], q[2] - c[2]));
+            }
+            EXPECT_LT(worst, 1e-9);
+        }
     }
 }
 

@@ -1,7 +1,10 @@
 // G2 multi-patch surfaces over generated networks, judged by each network's own outline: every
 // face of a network that has a G1 surface is made, its patches (one per convex piece of a
 // non-convex face) inside its outline and on its plane, meeting G1 and G2 along every seam, their
-// tessellation facing one way throughout and covering the face's true area.
+// tessellation facing one way throughout and covering the face's true area. Folds are looked for
+// in every cell of a fine grid graded towards the patches' edges, with the corners of each piece
+// on its grid lines and the cells refined round them, where a thin fold hides between the
+// samples of a coarse one.
 
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
@@ -15,8 +18,10 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <tuple>
 
@@ -45,7 +50,7 @@ Eigen::Vector3d evaluated(int surface, int face, double u, double v)
 void expectInsideTheOutline(const NetworkCase& network, int surface)
 {
     constexpr int kGrid = 24;
-    const double tolerance = (network.on_sphere ? 1e-6 : 1e-9) * network.scale +
+    const double tolerance = (network.on_sphere ? 1e-6 : 1e-9) * network.scale + network.outline_chord +
                              64 * std::numeric_limits<double>::epsilon() * network.origin.norm();
     double spill = 0.0;
     double off = 0.0;
@@ -116,6 +121,177 @@ void expectTrianglesFaceOneWay(const NetworkCase& network, int surface, int patc
     }
 }
 
+// Grid lines of one patch along u and v: 101 each way, and about each corner of the piece that
+// lies on a side of the square (the corners of three- and five-sided pieces) a line through it
+// with lines at half, a quarter and an eighth of a cell either side, and as near to the square's
+// side as those: no corner of the piece is cut off and the cells round it are finer.
+std::pair<std::vector<double>, std::vector<double>> refinedLines(const std::vector<double>& corners_u,
+                                                                 const std::vector<double>& corners_v)
+{
+    constexpr int kCells = 100;
+    std::vector<double> us;
+    for (int k = 0; k <= kCells; ++k)
+        us.push_back(double(k) / kCells);
+    std::vector<double> vs = us;
+    const auto refine = [](std::vector<double>& along, std::vector<double>& across, double corner) {
+        along.push_back(corner);
+        for (double part : {0.5, 0.25, 0.125}) {
+            const double step = part / kCells;
+            along.insert(along.end(), {corner - step, corner + step});
+            across.insert(across.end(), {step, 1 - step});
+        }
+    };
+    for (double corner : corners_u)
+        refine(us, vs, corner);
+    for (double corner : corners_v)
+        refine(vs, us, corner);
+    // Sorted, inside the square, and without lines so close that a cell between them is rounding.
+    for (std::vector<double>* lines : {&us, &vs}) {
+        std::erase_if(*lines, [](double t) { return t < 0.0 || t > 1.0; });
+        std::sort(lines->begin(), lines->end());
+        lines->erase(std::unique(lines->begin(), lines->end(), [](double a, double b) { return b - a < 1e-7; }),
+                     lines->end());
+    }
+    return {us, vs};
+}
+
+// Where on the square's sides the patch reaches each of its corners: the nearest of dense
+// samples, refined by golden sections. (u along the sides v = 0 and v = 1, v along the others.)
+std::pair<std::vector<double>, std::vector<double>> cornerLines(const tolvane::g2_system::gregory_patch::GregoryPatch& p)
+{
+    std::vector<double> us;
+    std::vector<double> vs;
+    constexpr int kSamples = 400;
+    for (int corner = 0; corner < p.num_sides(); ++corner) {
+        const Eigen::Vector3d target = p.ribbon(corner).position(0.0);
+        double best = std::numeric_limits<double>::infinity();
+        int best_side = 0;
+        double best_t = 0.0;
+        const auto point = [&](int side, double t) {
+            switch (side) {
+                case 0: return p.evaluate(t, 0.0);
+                case 1: return p.evaluate(1.0, t);
+                case 2: return p.evaluate(t, 1.0);
+                default: return p.evaluate(0.0, t);
+            }
+        };
+        for (int side = 0; side < 4; ++side)
+            for (int k = 0; k <= kSamples; ++k) {
+                const double d = (point(side, double(k) / kSamples) - target).norm();
+                if (d < best) {
+                    best = d;
+                    best_side = side;
+                    best_t = double(k) / kSamples;
+                }
+            }
+        double low = std::max(0.0, best_t - 1.0 / kSamples);
+        double high = std::min(1.0, best_t + 1.0 / kSamples);
+        for (int k = 0; k < 60; ++k) {
+            const double a = high - 0.618 * (high - low);
+            const double b = low + 0.618 * (high - low);
+            if ((point(best_side, a) - target).norm() < (point(best_side, b) - target).norm())
+                high = b;
+            else
+                low = a;
+        }
+        (best_side % 2 == 0 ? us : vs).push_back(0.5 * (low + high));
+    }
+    return {us, vs};
+}
+
+// Every cell of every patch on its refined grid faces the way of the face (the plane's normal, or
+// out of the sphere) with area, in both triangles of the diagonal that suits it (where a square's
+// corner lies on a piece's side, three of a cell's points are on one line); on a plane the
+// triangles cover the face's true area to 1e-4 of it (of its outline's polyline where curved).
+void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
+{
+    const auto s = orn_internal::findMultiPatchSurface(surface);
+    ASSERT_NE(s, nullptr);
+    const auto up = [&](const Eigen::Vector3d& at) {
+        return network.on_sphere ? Eigen::Vector3d((at - network.origin).normalized()) : network.normal;
+    };
+    const auto facing = [&](const Eigen::Vector3d& a, const Eigen::Vector3d& b, const Eigen::Vector3d& c) {
+        const Eigen::Vector3d twice = (b - a).cross(c - a);
+        // Relative to the two sides' lengths, so that a sliver of a cell counts as much as a square.
+        const double sides = (b - a).norm() * (c - a).norm();
+        return std::pair{sides > 0.0 ? twice.dot(up(a)) / sides : 0.0, 0.5 * twice.norm()};
+    };
+    // A cell's two triangles along the diagonal that suits it, judged by the worse one whichever
+    // way the patch faces: its facing (of smaller size) and area.
+    const auto judged = [&](const Eigen::Vector3d& p00, const Eigen::Vector3d& p10, const Eigen::Vector3d& p11,
+                            const Eigen::Vector3d& p01) {
+        const auto [f1, a1] = facing(p00, p10, p11);
+        const auto [f2, a2] = facing(p00, p11, p01);
+        const auto [f3, a3] = facing(p00, p10, p01);
+        const auto [f4, a4] = facing(p10, p11, p01);
+        const bool first =
+            std::max(std::min(f1, f2), std::min(-f1, -f2)) >= std::max(std::min(f3, f4), std::min(-f3, -f4));
+        const auto [g1, g2] = first ? std::pair{f1, f2} : std::pair{f3, f4};
+        return std::tuple{std::abs(g1) < std::abs(g2) ? g1 : g2, first ? a1 + a2 : a3 + a4, f1 + f2};
+    };
+    // Each cell's worse triangle, in the patches' own way round (the same for all of them, as
+    // the coarser check holds): a fold turns some cells against the rest. A cell that turns is
+    // looked at again in 8 × 8 cells of its own: a fold turns cells at every size, while a thin
+    // cell beside a curved side, so sheared that its points are nearly on one line, can turn
+    // only because its straight edges cut across the curve.
+    struct Cell {
+        double facing;
+        int patch_id;
+        double u0, u1, v0, v1;
+    };
+    const auto finest = [&](const auto& p, double u0, double u1, double v0, double v1) {
+        constexpr int kParts = 8;
+        double least = std::numeric_limits<double>::infinity();
+        double most = -std::numeric_limits<double>::infinity();
+        const auto at = [&](int a, int b) {
+            return p.evaluate(u0 + (u1 - u0) * a / kParts, v0 + (v1 - v0) * b / kParts);
+        };
+        for (int a = 0; a < kParts; ++a)
+            for (int b = 0; b < kParts; ++b) {
+                const double f = std::get<0>(judged(at(a, b), at(a + 1, b), at(a + 1, b + 1), at(a, b + 1)));
+                least = std::min(least, f);
+                most = std::max(most, f);
+            }
+        return std::pair{least, most};
+    };
+    std::vector<Cell> cells;
+    double area = 0.0;
+    double way = 0.0;
+    for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
+        const auto& p = s->patch(patch_id);
+        const auto [corners_u, corners_v] = cornerLines(p);
+        const auto [us, vs] = refinedLines(corners_u, corners_v);
+        std::vector<Eigen::Vector3d> row(us.size());
+        std::vector<Eigen::Vector3d> below;
+        for (std::size_t j = 0; j < vs.size(); ++j) {
+            for (std::size_t i = 0; i < us.size(); ++i)
+                row[i] = p.evaluate(us[i], vs[j]);
+            for (std::size_t i = 0; j > 0 && i + 1 < us.size(); ++i) {
+                const auto [f, a, turn] = judged(below[i], below[i + 1], row[i + 1], row[i]);
+                way += turn;
+                area += a;
+                cells.push_back({f, patch_id, us[i], us[i + 1], vs[j - 1], vs[j]});
+            }
+            below = row;
+        }
+    }
+    int folded = 0;
+    std::string where;
+    for (const Cell& cell : cells)
+        if (!(cell.facing * way > 0.0)) {
+            const auto [least, most] = finest(s->patch(cell.patch_id), cell.u0, cell.u1, cell.v0, cell.v1);
+            if ((way > 0.0 ? least : -most) > 0.0)
+                continue;
+            if (folded++ < 4)
+                where += " (patch " + std::to_string(cell.patch_id) + " at u " + std::to_string(cell.u0) + ", v " +
+                         std::to_string(cell.v1) + ")";
+        }
+    EXPECT_EQ(folded, 0) << "cells fold or have no area, among them at" << where;
+    if (!network.on_sphere) {
+        EXPECT_NEAR(area, network.area(), 1e-4 * network.area()) << "mesh area on the refined grid";
+    }
+}
+
 // Along every seam, network curve or a curve splitting a face, the two patches meet: the same
 // points, normals along one line and the same normal curvature across the seam, from the test's
 // own differences of the patches' points (four-point one-sided, extrapolated to step zero). Second
@@ -172,6 +348,22 @@ void expectSeamsMeet(const NetworkCase& network, int surface)
     }
 }
 
+// A stored surface is its network's faces: inside the outline, on the plane, facing one way in
+// every cell, meeting G1 and G2 along every seam. The surface is deleted afterwards.
+void expectTheFaceItself(const NetworkCase& network, int surface)
+{
+    int patches = 0;
+    int faces = 0;
+    ASSERT_EQ(get_g2_multi_patch_info(surface, &patches, &faces), 0);
+    EXPECT_EQ(faces, network.faces);
+    EXPECT_GE(patches, network.faces);
+    expectInsideTheOutline(network, surface);
+    expectTrianglesFaceOneWay(network, surface, patches);
+    expectNoFoldInAnyCell(network, surface);
+    expectSeamsMeet(network, surface);
+    EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+}
+
 struct Family {
     const char* name;
     NetworkShape shape;
@@ -194,15 +386,7 @@ TEST_P(NetworkFamilies, EveryFaceIsMadeInsideItsOutline)
         const int code = network.create(&surface);
         const std::string reason = testing::internal::GetCapturedStderr();
         ASSERT_EQ(code, 0) << reason;
-        int patches = 0;
-        int faces = 0;
-        ASSERT_EQ(get_g2_multi_patch_info(surface, &patches, &faces), 0);
-        EXPECT_EQ(faces, network.faces);
-        EXPECT_GE(patches, network.faces);
-        expectInsideTheOutline(network, surface);
-        expectTrianglesFaceOneWay(network, surface, patches);
-        expectSeamsMeet(network, surface);
-        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+        expectTheFaceItself(network, surface);
     }
 }
 
@@ -212,7 +396,45 @@ INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
                                            Family{"split_L", NetworkShape::SplitL, 12},
                                            Family{"L", NetworkShape::L, 16}, Family{"U", NetworkShape::U, 12},
                                            Family{"notched_house", NetworkShape::NotchedHouse, 12},
-                                           Family{"T", NetworkShape::T, 12}, Family{"star", NetworkShape::Star, 12}),
+                                           Family{"T", NetworkShape::T, 12}, Family{"star", NetworkShape::Star, 12},
+                                           Family{"sliver", NetworkShape::Sliver, 8},
+                                           Family{"right_triangle", NetworkShape::RightTriangle, 8},
+                                           Family{"chamfer", NetworkShape::Chamfer, 8},
+                                           Family{"slot", NetworkShape::Slot, 6}),
+                         [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
+
+class PanelFamilies : public MultiPatchProperties, public ::testing::WithParamInterface<Family> {};
+
+// Panels with tangent corners or curved sides: a surface that is stored is the face itself, with
+// no fold in any cell; where the patches cannot make one the call refuses, names the face and the
+// figure it misses, and stores nothing.
+TEST_P(PanelFamilies, EachPanelIsMadeWithoutAFoldOrRefusedWithTheFigure)
+{
+    const Family family = GetParam();
+    HardInputRandom random(7900 + static_cast<int>(family.shape));
+    for (int k = 0; k < family.cases; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, family.shape);
+        SCOPED_TRACE(family.name + std::string(" case ") + std::to_string(k) + ":" + network.name);
+        int surface = -7;
+        testing::internal::CaptureStderr();
+        const int code = network.create(&surface);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        if (code == 0) {
+            expectTheFaceItself(network, surface);
+            continue;
+        }
+        EXPECT_EQ(code, -1);
+        EXPECT_EQ(surface, -7);
+        EXPECT_NE(reason.find("face "), std::string::npos) << reason;
+        EXPECT_TRUE(std::any_of(reason.begin(), reason.end(), [](char c) { return std::isdigit(c) != 0; }))
+            << reason;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, PanelFamilies,
+                         ::testing::Values(Family{"rounded_rectangle", NetworkShape::RoundedRectangle, 12},
+                                           Family{"arc_disc", NetworkShape::ArcDisc, 12},
+                                           Family{"curved_side", NetworkShape::CurvedSide, 12}),
                          [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
 
 // No G1 surface passes through a corner where straight edges meet in no common plane: the call
@@ -229,6 +451,23 @@ TEST_F(MultiPatchProperties, StraightEdgedPolyhedraAreRefusedNamingTheirCorners)
         EXPECT_EQ(network.create(&surface), -1);
         const std::string reason = testing::internal::GetCapturedStderr();
         EXPECT_NE(reason.find("no tangent plane holds the curves at nodes 1 2"), std::string::npos) << reason;
+        EXPECT_EQ(surface, -7);
+    }
+}
+
+// A loop left open by 1e-3 to 0.5 of its size closes no face: the call refuses, naming the loose
+// curve end, and stores nothing.
+TEST_F(MultiPatchProperties, OpenLoopsAreRefusedNamingTheLooseEnd)
+{
+    HardInputRandom random(7895);
+    for (int k = 0; k < 12; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::OpenLoop);
+        SCOPED_TRACE(network.name);
+        int surface = -7;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(network.create(&surface), -1);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        EXPECT_NE(reason.find("joins a single curve end"), std::string::npos) << reason;
         EXPECT_EQ(surface, -7);
     }
 }

@@ -111,6 +111,119 @@ std::vector<Eigen::Vector2d> stripOutline(HardInputRandom& random, std::ostrings
   return {{0, 0}, {length, 0}, {length, 1}, {0, 1}};
 }
 
+std::vector<Eigen::Vector2d> sliverOutline(HardInputRandom& random, std::ostringstream& name) {
+  const double aspect = random.uniform(10.0, 30.0);
+  const double apex = random.uniform(0.3, 0.7);
+  name << " sliver of aspect " << aspect << " apex at " << apex;
+  return {{0, 0}, {aspect, 0}, {apex * aspect, 1}};
+}
+
+std::vector<Eigen::Vector2d> rightTriangleOutline(HardInputRandom& random, std::ostringstream& name) {
+  const double aspect = random.uniform(10.0, 30.0);
+  name << " right triangle of aspect " << aspect;
+  return {{0, 0}, {1, 0}, {0, aspect}};
+}
+
+std::vector<Eigen::Vector2d> chamferOutline(HardInputRandom& random, std::ostringstream& name) {
+  const double cut = random.uniform(0.01, 0.05);
+  name << " square chamfered by " << cut;
+  return {{0, 0}, {1, 0}, {1, 1 - cut}, {1 - cut, 1}, {0, 1}};
+}
+
+// A side of a panel from one corner to the next: a line, an arc about a centre (less than half a
+// turn), or a clamped cubic B-spline on its control points (ends at the corners), all in plane
+// coordinates.
+struct PanelSide {
+  enum class Kind { Line, Arc, Spline };
+  Kind kind = Kind::Line;
+  Eigen::Vector2d centre = Eigen::Vector2d::Zero();
+  std::vector<Eigen::Vector2d> controls;
+};
+
+struct Panel {
+  std::vector<Eigen::Vector2d> corners;
+  std::vector<PanelSide> sides;  // side k from corner k to corner k + 1
+};
+
+PanelSide arcAbout(const Eigen::Vector2d& centre) { return {PanelSide::Kind::Arc, centre, {}}; }
+
+Panel roundedRectangle(HardInputRandom& random, std::ostringstream& name) {
+  const double w = random.uniform(1.0, 4.0);
+  const double h = random.uniform(0.5, 2.0);
+  const double r = random.uniform(0.05, 0.45) * std::min(w, h);
+  name << " rounded rectangle " << w << " x " << h << " radius " << r;
+  const PanelSide line;
+  return {{{r, 0}, {w - r, 0}, {w, r}, {w, h - r}, {w - r, h}, {r, h}, {0, h - r}, {0, r}},
+          {line, arcAbout({w - r, r}), line, arcAbout({w - r, h - r}), line, arcAbout({r, h - r}), line,
+           arcAbout({r, r})}};
+}
+
+Panel slot(HardInputRandom& random, std::ostringstream& name) {
+  const double w = random.uniform(1.5, 8.0);
+  const double r = 0.5;
+  name << " slot " << w << " x 1";
+  const PanelSide line;
+  return {{{r, 0}, {w - r, 0}, {w, r}, {w - r, 1}, {r, 1}, {0, r}},
+          {line, arcAbout({w - r, r}), arcAbout({w - r, r}), line, arcAbout({r, r}), arcAbout({r, r})}};
+}
+
+Panel arcDisc(HardInputRandom& random, std::ostringstream& name) {
+  const int arcs = random.integer(3, 4);
+  const double turn = random.uniform(0.0, 2 * std::numbers::pi);
+  name << " disc of " << arcs << " arcs";
+  Panel panel;
+  for (int k = 0; k < arcs; ++k) {
+    const double angle = turn + 2 * std::numbers::pi * (k + random.uniform(-0.1, 0.1)) / arcs;
+    panel.corners.emplace_back(std::cos(angle), std::sin(angle));
+    panel.sides.push_back(arcAbout({0, 0}));
+  }
+  return panel;
+}
+
+// A rectangle or an L whose top side (of the L: the top of its upright arm) is a wave of 2 to 4
+// periods drawn by 15 control points, or an arc that bends in or out by up to a tenth of its
+// length; every corner stays convex.
+Panel curvedSide(HardInputRandom& random, std::ostringstream& name) {
+  Panel panel;
+  if (random.chance(0.5)) {
+    const double w = random.uniform(0.8, 2.0);
+    panel.corners = {{0, 0}, {w, 0}, {w, 1}, {0, 1}};
+    name << " rectangle " << w << " x 1";
+  } else {
+    panel.corners = lOutline(random, name);
+  }
+  panel.sides.assign(panel.corners.size(), PanelSide{});
+  const std::size_t top = panel.corners.size() - 2;
+  const Eigen::Vector2d from = panel.corners[top];
+  const Eigen::Vector2d to = panel.corners[top + 1];
+  const double length = (to - from).norm();
+  const Eigen::Vector2d down = Eigen::Vector2d(-(to - from).y(), (to - from).x()) / length;  // into the face
+  PanelSide& side = panel.sides[top];
+  switch (random.integer(0, 2)) {
+    case 0: {
+      const double amplitude = random.uniform(0.01, 0.05) * length;
+      const int periods = random.integer(2, 4);
+      name << ", top a wave of " << periods << " periods, amplitude " << amplitude;
+      side.kind = PanelSide::Kind::Spline;
+      for (int k = 0; k < 15; ++k) {
+        const double s = k / 14.0;
+        side.controls.push_back(from + s * (to - from) - amplitude * std::sin(2 * std::numbers::pi * periods * s) * down);
+      }
+      break;
+    }
+    default: {
+      const double sag = random.uniform(0.02, 0.1) * length * (random.chance(0.5) ? 1 : -1);
+      name << ", top an arc bent " << (sag > 0 ? "in" : "out") << " by " << std::abs(sag);
+      const double radius = (0.25 * length * length + sag * sag) / (2 * std::abs(sag));
+      // The arc's middle stands `sag` into the face from the chord's; its centre lies across the
+      // chord from that middle.
+      side = arcAbout(0.5 * (from + to) + (sag - std::copysign(radius, sag)) * down);
+      break;
+    }
+  }
+  return panel;
+}
+
 // Curves of one case, stored through the flat interface and listed in its arrays; nodes are
 // numbered from 1 by position in `nodes`.
 class NetworkBuilder {
@@ -124,7 +237,7 @@ class NetworkBuilder {
 
   // A straight side, now and then given as a rational quadratic whose middle point and weight
   // make its parameter run unevenly along the line.
-  void line(int from, int to) {
+  int line(int from, int to) {
     const Eigen::Vector3d a = nodes_[static_cast<std::size_t>(from - 1)];
     const Eigen::Vector3d b = nodes_[static_cast<std::size_t>(to - 1)];
     int curve = 0;
@@ -137,21 +250,32 @@ class NetworkBuilder {
     } else {
       curve = create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z());
     }
-    add(curve, from, to);
+    return add(curve, from, to);
   }
 
   // The great-circle arc between two nodes on the sphere about `centre`.
-  void arc(int from, int to, const Eigen::Vector3d& centre) {
+  // The arc of less than half a turn between two nodes about `centre` (on a sphere about it, a
+  // great-circle arc).
+  int arc(int from, int to, const Eigen::Vector3d& centre) {
     const Eigen::Vector3d a = nodes_[static_cast<std::size_t>(from - 1)];
     const Eigen::Vector3d b = nodes_[static_cast<std::size_t>(to - 1)];
     const Eigen::Vector3d n = (a - centre).cross(b - centre);
-    add(create_curve_arc_from_points(centre.x(), centre.y(), centre.z(), a.x(), a.y(), a.z(), b.x(), b.y(), b.z(),
-                                     n.x(), n.y(), n.z()),
-        from, to);
+    return add(create_curve_arc_from_points(centre.x(), centre.y(), centre.z(), a.x(), a.y(), a.z(), b.x(), b.y(),
+                                            b.z(), n.x(), n.y(), n.z()),
+               from, to);
+  }
+
+  // A clamped cubic B-spline on the control points, which start and end at the two nodes.
+  int spline(int from, int to, const std::vector<Eigen::Vector3d>& controls) {
+    std::vector<double> flat;
+    for (const Eigen::Vector3d& p : controls) {
+      flat.insert(flat.end(), {p.x(), p.y(), p.z()});
+    }
+    return add(create_curve_bspline_clamped(flat.data(), static_cast<int>(controls.size()), 3), from, to);
   }
 
  private:
-  void add(int curve, int from, int to) {
+  int add(int curve, int from, int to) {
     if (curve <= 0) {
       throw std::runtime_error("a network curve could not be stored");
     }
@@ -161,6 +285,7 @@ class NetworkBuilder {
     network_.points.insert(network_.points.end(), {a.x(), a.y(), a.z(), b.x(), b.y(), b.z()});
     network_.point_counts.push_back(2);
     network_.endpoints.insert(network_.endpoints.end(), {from, to});
+    return curve;
   }
 
   NetworkCase& network_;
@@ -223,6 +348,96 @@ void buildFace(NetworkCase& network, HardInputRandom& random, std::ostringstream
     }
   }
   network.faces = 1;
+}
+
+// Plane coordinates of a point of the case's plane.
+Eigen::Vector2d onPlane(const NetworkCase& network, double x, double y, double z) {
+  return network.local({x, y, z});
+}
+
+// The curve's points strictly between its ends, from the end at `from` on, in plane coordinates;
+// raises the case's chord allowance to twice the farthest the curve strays from a chord (at the
+// chords' middle parameters).
+void appendCurveInterior(NetworkCase& network, int curve, const Eigen::Vector2d& from) {
+  constexpr int kSamples = 512;
+  double start = 0.0;
+  double end = 0.0;
+  get_curve_parameter_range(curve, &start, &end);
+  const auto at = [&](double fraction) {
+    double x = 0, y = 0, z = 0;
+    evaluate_curve_position(curve, start + fraction * (end - start), &x, &y, &z);
+    return onPlane(network, x, y, z);
+  };
+  const bool reversed = (at(1.0) - from).norm() < (at(0.0) - from).norm();
+  const auto along = [&](double fraction) { return at(reversed ? 1.0 - fraction : fraction); };
+  for (int k = 0; k < kSamples; ++k) {
+    const Eigen::Vector2d a = along(double(k) / kSamples);
+    const Eigen::Vector2d b = along(double(k + 1) / kSamples);
+    const Eigen::Vector2d middle = along((k + 0.5) / kSamples);
+    network.outline_chord = std::max(network.outline_chord, 2 * network.scale * pointSegmentDistance(middle, a, b));
+    if (k > 0) {
+      network.outline.push_back(a);
+    }
+  }
+}
+
+// One planar face of lines, arcs and splines round the panel's corners.
+void buildPanel(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, const Panel& panel) {
+  place(network, random, name);
+  NetworkBuilder builder(network, random);
+  const int count = static_cast<int>(panel.corners.size());
+  const int first = builder.node(network.world(panel.corners.front()));
+  for (int k = 1; k < count; ++k) {
+    builder.node(network.world(panel.corners[static_cast<std::size_t>(k)]));
+  }
+  for (int k = 0; k < count; ++k) {
+    const PanelSide& side = panel.sides[static_cast<std::size_t>(k)];
+    const Eigen::Vector2d& corner = panel.corners[static_cast<std::size_t>(k)];
+    const int from = first + k;
+    const int to = first + (k + 1) % count;
+    network.outline.push_back(corner);
+    switch (side.kind) {
+      case PanelSide::Kind::Line: builder.line(from, to); break;
+      case PanelSide::Kind::Arc:
+        appendCurveInterior(network, builder.arc(from, to, network.world(side.centre)), corner);
+        break;
+      case PanelSide::Kind::Spline: {
+        std::vector<Eigen::Vector3d> controls;
+        for (const Eigen::Vector2d& p : side.controls) {
+          controls.push_back(network.world(p));
+        }
+        appendCurveInterior(network, builder.spline(from, to, controls), corner);
+        break;
+      }
+    }
+  }
+  network.faces = 1;
+}
+
+// A convex pentagon whose third side ends beside the corner the fourth starts from, off it in
+// the plane or across it: no loop closes.
+void buildOpenLoop(NetworkCase& network, HardInputRandom& random, std::ostringstream& name) {
+  const double gap = random.logUniform(1e-3, 0.5);
+  const bool across = random.chance(0.5);
+  name << " pentagon open by " << gap << (across ? " across its plane" : " in its plane");
+  place(network, random, name);
+  NetworkBuilder builder(network, random);
+  std::vector<int> corner;
+  for (int k = 0; k < 5; ++k) {
+    const double angle = 2 * std::numbers::pi * (k + random.uniform(-0.2, 0.2)) / 5;
+    network.outline.emplace_back(std::cos(angle), std::sin(angle));
+    corner.push_back(builder.node(network.world(network.outline.back())));
+  }
+  const Eigen::Vector3d off =
+      across ? network.normal : Eigen::Vector3d(network.world(network.outline[3]) - network.origin).normalized();
+  const int loose_end = builder.node(network.world(network.outline[3]) + gap * network.scale * off);
+  builder.line(corner[0], corner[1]);
+  builder.line(corner[1], corner[2]);
+  builder.line(corner[2], loose_end);
+  builder.line(corner[3], corner[4]);
+  builder.line(corner[4], corner[0]);
+  network.gap = gap * network.scale;
+  network.has_g1_surface = false;
 }
 
 // The L split by a line from its reflex corner down to its bottom side: two rectangles, one of
@@ -364,8 +579,16 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape) {
     case NetworkShape::Pyramid:
       buildPolyhedron(network, random, name, shape == NetworkShape::Prism);
       break;
+    case NetworkShape::RoundedRectangle: buildPanel(network, random, name, roundedRectangle(random, name)); break;
+    case NetworkShape::Slot: buildPanel(network, random, name, slot(random, name)); break;
+    case NetworkShape::ArcDisc: buildPanel(network, random, name, arcDisc(random, name)); break;
+    case NetworkShape::CurvedSide: buildPanel(network, random, name, curvedSide(random, name)); break;
+    case NetworkShape::OpenLoop: buildOpenLoop(network, random, name); break;
     default:
       switch (shape) {
+        case NetworkShape::Sliver: network.outline = sliverOutline(random, name); break;
+        case NetworkShape::RightTriangle: network.outline = rightTriangleOutline(random, name); break;
+        case NetworkShape::Chamfer: network.outline = chamferOutline(random, name); break;
         case NetworkShape::L: network.outline = lOutline(random, name); break;
         case NetworkShape::U: network.outline = uOutline(random, name); break;
         case NetworkShape::NotchedHouse: network.outline = notchedHouseOutline(random, name); break;

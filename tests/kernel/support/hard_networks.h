@@ -3,8 +3,11 @@
 // a star),
 // long narrow strips, convex polygons, a face split in two (an open network of several faces),
 // straight-edged polyhedra (no tangent plane at their corners), faces on a sphere, straight sides
-// given as rational curves, and all of it scaled, turned and shifted far from the origin. Each
-// case carries its own truth: the outline of its face and the plane or sphere it lies on.
+// given as rational curves, panels whose sides meet tangentially (rounded rectangles, discs of
+// arcs, slots), sides that bend or wave between convex corners, slivers and right triangles of
+// aspect 10 to 30, a chamfered square, loops left open by a gap, and all of it scaled, turned and
+// shifted far from the origin. Each case carries its own truth: the outline of its face and the
+// plane or sphere it lies on.
 //
 // The surface pairs face each other across a seam with the same control count, degree and knots
 // along it, rational or not, either end of the second surface at the seam, domains other than the
@@ -20,7 +23,26 @@
 
 namespace tolvane::test_support {
 
-enum class NetworkShape { L, U, NotchedHouse, Convex, Strip, SplitL, Prism, Pyramid, T, Star };
+enum class NetworkShape {
+  L,
+  U,
+  NotchedHouse,
+  Convex,
+  Strip,
+  SplitL,
+  Prism,
+  Pyramid,
+  T,
+  Star,
+  RoundedRectangle,  // four lines and four quarter arcs, every corner tangent
+  Slot,              // two lines and two half discs (each of two quarter arcs)
+  ArcDisc,           // a disc of three or four arcs
+  CurvedSide,        // a rectangle or an L with one side wavy or bent in or out between its corners
+  Sliver,            // a triangle of aspect 10 to 30 with its apex between the base's ends
+  RightTriangle,     // a right triangle of aspect 10 to 30
+  Chamfer,           // a square with one corner cut off by 0.01 to 0.05 of its side
+  OpenLoop,          // a pentagon whose third side ends 1e-3 to 0.5 beside its corner
+};
 
 struct NetworkCase {
   std::string name;  // the shape and its draws, for failure messages
@@ -33,11 +55,17 @@ struct NetworkCase {
   // Faces the network closes, and whether a G1 surface through its curves exists at all.
   int faces = 0;
   bool has_g1_surface = true;
+  // An open loop: how far (model units) the end of its third side stands off the corner where
+  // the fourth side starts; 0 for a closed one.
+  double gap = 0.0;
   // The face's outline in its own plane coordinates (counter-clockwise) and where that plane
   // stands: world = origin + scale (x e1 + y e2) on a plane, or on a sphere of radius `scale`
   // about `origin` the gnomonic image origin + scale · unit(x e1 + y e2 + normal), which maps the
-  // outline's straight sides onto great-circle arcs. Polyhedra leave the outline empty.
+  // outline's straight sides onto great-circle arcs. Polyhedra leave the outline empty. Curved
+  // sides are in the outline as dense polylines, which stray from the curves by at most
+  // `outline_chord` model units.
   std::vector<Eigen::Vector2d> outline;
+  double outline_chord = 0.0;
   bool on_sphere = false;
   Eigen::Vector3d origin = Eigen::Vector3d::Zero();
   Eigen::Vector3d e1 = Eigen::Vector3d::UnitX();

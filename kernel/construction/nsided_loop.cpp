@@ -1,0 +1,203 @@
+#include "construction/nsided_loop.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+namespace orn::geometry {
+
+namespace {
+
+// Polyline points per curve: a side bending inward shows as a turn between them.
+constexpr int kSamplesPerCurve = 64;
+// Grid of the search for an inside point when the area's centre lies outside.
+constexpr int kInsideSearchGrid = 96;
+
+double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
+{
+    return a.x() * b.y() - a.y() * b.x();
+}
+
+double segmentDistance(const Eigen::Vector2d& p, const Eigen::Vector2d& a, const Eigen::Vector2d& b)
+{
+    const Eigen::Vector2d ab = b - a;
+    const double length2 = ab.squaredNorm();
+    const double t = length2 > 0.0 ? std::clamp((p - a).dot(ab) / length2, 0.0, 1.0) : 0.0;
+    return (p - (a + t * ab)).norm();
+}
+
+} // namespace
+
+HoleLoop::HoleLoop(const std::vector<const Curve*>& loop, double tolerance)
+{
+    const std::size_t n = loop.size();
+    std::vector<std::vector<Eigen::Vector3d>> points(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const ParameterInterval interval = loop[k]->getParameterInterval();
+        for (int i = 0; i <= kSamplesPerCurve; ++i)
+            points[k].push_back(
+                loop[k]->evaluate(interval.start + interval.length() * i / kSamplesPerCurve).asVector());
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const double gap = (points[k].back() - points[(k + 1) % n].front()).norm();
+        if (gap > tolerance) {
+            std::ostringstream text;
+            text.precision(3);
+            text << "The curves do not close into a loop: curve " << k << " ends " << gap << " from the start of curve "
+                 << (k + 1) % n;
+            throw std::invalid_argument(text.str());
+        }
+    }
+    // The plane through the loop's points that fits them best, turned so that the loop runs
+    // counter-clockwise in it.
+    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+    std::size_t count = 0;
+    for (const auto& side : points)
+        for (const Eigen::Vector3d& p : side) {
+            mean += p;
+            ++count;
+        }
+    origin_ = mean / static_cast<double>(count);
+    Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
+    for (const auto& side : points)
+        for (const Eigen::Vector3d& p : side)
+            spread += (p - origin_) * (p - origin_).transpose();
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(spread);
+    e1_ = solver.eigenvectors().col(2);
+    e2_ = solver.eigenvectors().col(1);
+    for (const auto& side : points) {
+        sides_.emplace_back();
+        for (const Eigen::Vector3d& p : side)
+            sides_.back().push_back(planar(p));
+    }
+    if (signedArea() < 0.0) {
+        e2_ = -e2_;
+        for (auto& side : sides_)
+            for (Eigen::Vector2d& p : side)
+                p.y() = -p.y();
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto& before = sides_[(k + n - 1) % n];
+        const Eigen::Vector2d arriving = before.back() - before[before.size() - 2];
+        const Eigen::Vector2d leaving = sides_[k][1] - sides_[k].front();
+        if (cross2(arriving, leaving) < -1e-9 * arriving.norm() * leaving.norm())
+            reflex_.push_back(static_cast<int>(k));
+    }
+}
+
+Eigen::Vector2d HoleLoop::planar(const Eigen::Vector3d& point) const
+{
+    return {(point - origin_).dot(e1_), (point - origin_).dot(e2_)};
+}
+
+std::vector<Eigen::Vector2d> HoleLoop::polygon() const
+{
+    std::vector<Eigen::Vector2d> points;
+    for (const auto& side : sides_)
+        points.insert(points.end(), side.begin(), side.end() - 1);
+    return points;
+}
+
+double HoleLoop::signedArea() const
+{
+    const std::vector<Eigen::Vector2d> points = polygon();
+    double twice = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        twice += cross2(points[i], points[(i + 1) % points.size()]);
+    return 0.5 * twice;
+}
+
+bool HoleLoop::contains(const Eigen::Vector3d& point) const
+{
+    const Eigen::Vector2d p = planar(point);
+    const std::vector<Eigen::Vector2d> points = polygon();
+    bool inside = false;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Eigen::Vector2d& a = points[i];
+        const Eigen::Vector2d& b = points[(i + 1) % points.size()];
+        if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < a.x() + (p.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y()))
+            inside = !inside;
+    }
+    return inside;
+}
+
+Eigen::Vector3d HoleLoop::interiorCentre() const
+{
+    const std::vector<Eigen::Vector2d> points = polygon();
+    Eigen::Vector2d moment = Eigen::Vector2d::Zero();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Eigen::Vector2d& a = points[i];
+        const Eigen::Vector2d& b = points[(i + 1) % points.size()];
+        moment += cross2(a, b) * (a + b);
+    }
+    const Eigen::Vector2d centroid = moment / (6.0 * signedArea());
+    const auto lifted = [&](const Eigen::Vector2d& p) { return Eigen::Vector3d(origin_ + p.x() * e1_ + p.y() * e2_); };
+    if (contains(lifted(centroid)))
+        return lifted(centroid);
+    Eigen::AlignedBox2d box;
+    for (const auto& side : sides_)
+        for (const Eigen::Vector2d& p : side)
+            box.extend(p);
+    double deepest = -1.0;
+    Eigen::Vector2d best = centroid;
+    for (int i = 0; i < kInsideSearchGrid; ++i)
+        for (int j = 0; j < kInsideSearchGrid; ++j) {
+            const Eigen::Vector2d p = box.min() + Eigen::Vector2d((i + 0.5) / kInsideSearchGrid * box.sizes().x(),
+                                                                  (j + 0.5) / kInsideSearchGrid * box.sizes().y());
+            if (!contains(lifted(p)))
+                continue;
+            double distance = std::numeric_limits<double>::infinity();
+            for (std::size_t k = 0; k < points.size(); ++k)
+                distance = std::min(distance, segmentDistance(p, points[k], points[(k + 1) % points.size()]));
+            if (distance > deepest) {
+                deepest = distance;
+                best = p;
+            }
+        }
+    return lifted(best);
+}
+
+int HoleLoop::nearestReflexCorner(int corner) const
+{
+    const int n = static_cast<int>(sides_.size());
+    const auto along = [&](int other) {
+        const int d = std::abs(other - corner);
+        return std::min(d, n - d);
+    };
+    return *std::min_element(reflex_.begin(), reflex_.end(), [&](int a, int b) { return along(a) < along(b); });
+}
+
+std::optional<std::string> HoleLoop::fanFault(const Eigen::Vector3d& centre) const
+{
+    if (!contains(centre))
+        return "the centre lies outside the hole";
+    const Eigen::Vector2d c = planar(centre);
+    const int n = static_cast<int>(sides_.size());
+    for (int k = 0; k < n; ++k) {
+        const auto& side = sides_[static_cast<std::size_t>(k)];
+        for (std::size_t i = 0; i + 1 < side.size(); ++i) {
+            const Eigen::Vector2d a = side[i] - c;
+            const Eigen::Vector2d b = side[i + 1] - c;
+            if (cross2(a, b) > 1e-12 * a.norm() * b.norm())
+                continue;
+            // Seen from the centre the loop turns back here: name the reflex corner nearest
+            // along the loop, or the curve itself where it bends inward between convex corners.
+            std::ostringstream text;
+            text << "the fan of curve " << k << " turns over: seen from the centre the loop turns back ";
+            if (reflex_.empty()) {
+                text << "along curve " << k << ", which bends inward";
+                return text.str();
+            }
+            const int nearest = nearestReflexCorner(2 * i >= side.size() ? (k + 1) % n : k);
+            text << "at its reflex corner at the start of curve " << nearest;
+            return text.str();
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace orn::geometry

@@ -1,0 +1,55 @@
+#pragma once
+
+// The loop of curves around an N-sided hole, seen in its own plane (the plane that fits its
+// points best): whether it closes, where its inside is, and whether a fan of patches from a centre
+// covers it once. Each curve is followed as a dense polyline, so curved sides bend the loop where
+// they bend, not only at its corners.
+
+#include "curves/curve.h"
+
+#include <Eigen/Core>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orn::geometry {
+
+class HoleLoop {
+public:
+    // Throws std::invalid_argument naming the first curve whose end stays more than `tolerance`
+    // from the next curve's start, and the gap.
+    HoleLoop(const std::vector<const Curve*>& loop, double tolerance);
+
+    // The centre of the hole's area, on the loop's plane; where that lies outside the hole (a U),
+    // the inside point farthest from the boundary instead.
+    Eigen::Vector3d interiorCentre() const;
+
+    bool contains(const Eigen::Vector3d& point) const;
+
+    // Why the fan of patches from each curve to the centre would not cover the hole once, turned
+    // like the loop: the centre outside the hole, or a side seen from the centre turning back (at
+    // the reflex corner named, or along the curve named where it bends inward). None when it does.
+    std::optional<std::string> fanFault(const Eigen::Vector3d& centre) const;
+
+    // The loop's reflex corners by the index of the curve that starts there.
+    const std::vector<int>& reflexCorners() const { return reflex_; }
+    // Of the reflex corners (there must be one), the one nearest along the loop to the corner at
+    // the start of the curve.
+    int nearestReflexCorner(int corner) const;
+
+private:
+    Eigen::Vector2d planar(const Eigen::Vector3d& point) const;
+    // The closed polyline of the whole loop, each curve's last point left to the next's first.
+    std::vector<Eigen::Vector2d> polygon() const;
+    double signedArea() const;
+
+    Eigen::Vector3d origin_;
+    Eigen::Vector3d e1_;
+    Eigen::Vector3d e2_;
+    // Per curve, its polyline in plane coordinates from its start to its end.
+    std::vector<std::vector<Eigen::Vector2d>> sides_;
+    std::vector<int> reflex_;
+};
+
+} // namespace orn::geometry

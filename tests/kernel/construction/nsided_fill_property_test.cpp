@@ -1,0 +1,200 @@
+// N-sided fills over generated planar outlines (convex, non-convex, slivers, rounded and curved
+// sides, open loops, far from the origin), judged by each outline's own truth: the kernel's centre
+// lies inside the hole; the fans from it tile the hole once, turned like the loop, exactly where
+// the test's own brute-force visibility says the centre sees the whole loop, and are refused
+// naming why where it does not; open loops are refused by every fill and leave nothing behind.
+
+#include "interface/registry.h"
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "support/hard_networks.h"
+#include "surfaces/surface.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Geometry>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::NetworkCase;
+using tolvane::test_support::NetworkShape;
+
+class NSidedFillProperties : public tolvane_test::RegistryTest {};
+
+Eigen::Vector3d curvePoint(int curve, double fraction)
+{
+    double start = 0, end = 0, x = 0, y = 0, z = 0;
+    get_curve_parameter_range(curve, &start, &end);
+    evaluate_curve_position(curve, start + fraction * (end - start), &x, &y, &z);
+    return {x, y, z};
+}
+
+// Whether every point of the loop (dense along each curve) is seen from the centre: the segment
+// to it stays inside the outline (to the chords of its polyline), sampled finely, and the loop
+// turns about the centre one way only.
+bool centreSeesTheLoop(const NetworkCase& network, const Eigen::Vector3d& centre)
+{
+    constexpr int kAlong = 200;
+    constexpr int kOnSegment = 200;
+    const Eigen::Vector2d c = network.local(centre);
+    Eigen::Vector2d previous = Eigen::Vector2d::Zero();
+    bool first = true;
+    for (int curve : network.curve_ids)
+        // Each curve starts where the one before ended.
+        for (int k = first ? 0 : 1; k <= kAlong; ++k) {
+            const Eigen::Vector3d p = curvePoint(curve, double(k) / kAlong);
+            for (int m = 1; m < kOnSegment; ++m)
+                if (network.outsideOutline(centre + (p - centre) * m / kOnSegment) >
+                    network.outline_chord + 1e-9 * network.scale)
+                    return false;
+            const Eigen::Vector2d d = network.local(p) - c;
+            if (!first) {
+                if (previous.x() * d.y() - previous.y() * d.x() < -1e-9 * previous.norm() * d.norm())
+                    return false;
+            }
+            previous = d;
+            first = false;
+        }
+    return true;
+}
+
+// The fans' area (|du × dv| by the midpoint rule over fine cells) and the least facing of
+// du × dv against the outline's normal, relative to its length, over all of them.
+struct FanMeasure {
+    double area = 0.0;
+    double least_facing = 1.0;
+    double most_facing = -1.0;
+};
+
+FanMeasure measureFans(const int* patches, int count, const Eigen::Vector3d& normal)
+{
+    constexpr int kU = 400;
+    constexpr int kV = 8;
+    FanMeasure measure;
+    for (int k = 0; k < count; ++k) {
+        const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(patches[k]);
+        EXPECT_NE(s, nullptr);
+        if (s == nullptr)
+            continue;
+        const auto d = s->getParameterDomain();
+        for (int i = 0; i < kU; ++i)
+            for (int j = 0; j < kV; ++j) {
+                const auto e = s->evaluateDerivatives(d.uMin + d.uLength() * (i + 0.5) / kU,
+                                                      d.vMin + d.vLength() * (j + 0.5) / kV, 1);
+                const Eigen::Vector3d n = e.du.asVector().cross(e.dv.asVector());
+                measure.area += n.norm() * d.uLength() * d.vLength() / (kU * kV);
+                const double facing = n.dot(normal) / n.norm();
+                measure.least_facing = std::min(measure.least_facing, facing);
+                measure.most_facing = std::max(measure.most_facing, facing);
+            }
+    }
+    return measure;
+}
+
+struct Family {
+    const char* name;
+    NetworkShape shape;
+    int cases;
+};
+
+class FillFamilies : public NSidedFillProperties, public ::testing::WithParamInterface<Family> {};
+
+TEST_P(FillFamilies, TheCentreIsInsideAndTheFansTileTheHoleOnceOrAreRefusedNamingWhy)
+{
+    const Family family = GetParam();
+    HardInputRandom random(9200 + static_cast<int>(family.shape));
+    int made = 0;
+    for (int k = 0; made < family.cases && k < 20 * family.cases; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, family.shape);
+        if (network.on_sphere)
+            continue;
+        ++made;
+        SCOPED_TRACE(family.name + std::string(" case ") + std::to_string(k) + ":" + network.name);
+        std::vector<int> loop = network.curve_ids;
+        const int n = static_cast<int>(loop.size());
+        double centre[3] = {};
+        ASSERT_EQ(calculate_nsided_centroid(loop.data(), n, centre), 0) << tolvane_test::lastError();
+        const Eigen::Vector3d c(centre[0], centre[1], centre[2]);
+        EXPECT_EQ(network.outsideOutline(c), 0.0) << "the centre lies outside the hole";
+        EXPECT_LE(network.offSurface(c), 1e-9 * network.scale + 1e-15 * network.origin.norm());
+
+        std::vector<int> patches(static_cast<std::size_t>(n), 0);
+        int count = -7;
+        const int before = get_surfaces_count();
+        const int code = create_nsided_triangular_patches(loop.data(), n, centre, 0, patches.data(), &count);
+        if (centreSeesTheLoop(network, c)) {
+            ASSERT_EQ(code, 0) << tolvane_test::lastError();
+            ASSERT_EQ(count, n);
+            const FanMeasure fans = measureFans(patches.data(), count, network.normal);
+            // Turned like the loop (the outline runs counter-clockwise about its normal), one
+            // way throughout, and covering the hole's area once.
+            EXPECT_GT(fans.least_facing, 0.0) << "a fan turns over";
+            EXPECT_NEAR(fans.area, network.area(), 1e-4 * network.area()) << "the fans overlap or leave gaps";
+        } else {
+            EXPECT_EQ(code, -4);
+            const std::string reason = tolvane_test::lastError();
+            EXPECT_TRUE(reason.find("reflex corner at the start of curve") != std::string::npos ||
+                        reason.find("bends inward") != std::string::npos)
+                << reason;
+            EXPECT_EQ(get_surfaces_count(), before);
+            EXPECT_EQ(count, -7);
+        }
+    }
+    EXPECT_EQ(made, family.cases);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, FillFamilies,
+                         ::testing::Values(Family{"convex", NetworkShape::Convex, 8}, Family{"L", NetworkShape::L, 8},
+                                           Family{"U", NetworkShape::U, 6}, Family{"T", NetworkShape::T, 6},
+                                           Family{"star", NetworkShape::Star, 6},
+                                           Family{"notched_house", NetworkShape::NotchedHouse, 6},
+                                           Family{"sliver", NetworkShape::Sliver, 6},
+                                           Family{"right_triangle", NetworkShape::RightTriangle, 6},
+                                           Family{"chamfer", NetworkShape::Chamfer, 4},
+                                           Family{"rounded_rectangle", NetworkShape::RoundedRectangle, 6},
+                                           Family{"arc_disc", NetworkShape::ArcDisc, 4},
+                                           Family{"curved_side", NetworkShape::CurvedSide, 8}),
+                         [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
+
+// A loop left open by 1e-3 to 0.5 of its size is no hole: every fill and the centre refuse it,
+// naming the gap, and store nothing.
+TEST_F(NSidedFillProperties, OpenLoopsAreRefusedByEveryFill)
+{
+    HardInputRandom random(9290);
+    for (int k = 0; k < 12; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::OpenLoop);
+        SCOPED_TRACE(network.name);
+        std::vector<int> loop = network.curve_ids;
+        const int n = static_cast<int>(loop.size());
+        double centre[3] = {network.origin.x(), network.origin.y(), network.origin.z()};
+        int patches[8] = {};
+        int count = -7;
+        const int before = get_surfaces_count();
+        for (const auto& [name, code] :
+             {std::pair{"triangular", create_nsided_triangular_patches(loop.data(), n, centre, 0, patches, &count)},
+              std::pair{"quad-dominant",
+                        create_nsided_quad_dominant_patches(loop.data(), n, centre, 0, patches, &count)}}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(code, -4);
+        }
+        EXPECT_NE(tolvane_test::lastError().find("do not close into a loop: curve 2 ends"), std::string::npos)
+            << tolvane_test::lastError();
+        EXPECT_EQ(get_surfaces_count(), before);
+        EXPECT_EQ(count, -7);
+        double kernel_centre[3] = {};
+        EXPECT_EQ(calculate_nsided_centroid(loop.data(), n, kernel_centre), -4);
+        int valid = -1;
+        double gap = 0.0;
+        ASSERT_EQ(validate_nsided_boundary_loop(loop.data(), n, 1e-6 * network.scale, &valid, &gap), 0);
+        EXPECT_EQ(valid, 0);
+        EXPECT_NEAR(gap, network.gap, 1e-9 * network.scale + 1e-12 * network.origin.norm());
+    }
+}
+
+} // namespace
