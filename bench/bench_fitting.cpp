@@ -86,15 +86,16 @@ void BM_Engine1Grid100x100(benchmark::State& state)
 }
 BENCHMARK(BM_Engine1Grid100x100)->Unit(benchmark::kMillisecond);
 
-// A 100 × 100 grid of z = 0.3 sin(3x) cos(2y) on [0, 1]² to 1e-4, the engine choosing its counts:
-// the control points it needs and the time to find them.
+// An n × n grid of z = 0.3 sin(3x) cos(2y) on [0, 1]² to 1e-4, the engine choosing its counts:
+// the control points it needs, the deviation it reaches and the time to find them.
 void BM_Engine1SineGridToTolerance(benchmark::State& state)
 {
+    const auto n = static_cast<int>(state.range(0));
     std::vector<Point3D> points;
-    for (int i = 0; i < 100; ++i) {
-        for (int j = 0; j < 100; ++j) {
-            const double x = i / 99.0;
-            const double y = j / 99.0;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const double x = i / (n - 1.0);
+            const double y = j / (n - 1.0);
             points.emplace_back(x, y, 0.3 * std::sin(3 * x) * std::cos(2 * y));
         }
     }
@@ -112,7 +113,7 @@ void BM_Engine1SineGridToTolerance(benchmark::State& state)
         state.counters["max_deviation"] = result.max_deviation;
     }
 }
-BENCHMARK(BM_Engine1SineGridToTolerance)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Engine1SineGridToTolerance)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 
 // Scattered points to a 20 × 20 net: construction (point check, sizing, projection) and fit.
 void BM_Engine1Scattered(benchmark::State& state)
