@@ -9,8 +9,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdint>
+#include <iterator>
 #include <cmath>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,6 +25,26 @@ namespace {
 using orn::foundation::Point3D;
 using orn::foundation::Vector3D;
 using namespace orn::geometry;
+
+double peakResidentMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Seconds per iteration as a counter, and their ratio to those of the family's size before
+// ("growth"; 10 for a linear cost over sizes ten apart).
+void reportGrowth(benchmark::State& state, const std::string& family, double seconds)
+{
+    static std::map<std::string, std::map<std::int64_t, double>> measured;
+    auto& sizes = measured[family];
+    sizes[state.range(0)] = seconds;
+    state.counters["seconds"] = seconds;
+    const auto current = sizes.find(state.range(0));
+    if (current != sizes.begin() && std::prev(current)->second > 0.0)
+        state.counters["growth"] = seconds / std::prev(current)->second;
+}
 
 std::vector<Point3D> spiral(int n)
 {
@@ -142,6 +169,38 @@ void BM_Engine1Scattered(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_Engine1Scattered)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Scattered points with the net sized from their count (degrees 3 and 3, rule A: about
+// sqrt(n) / 3 control points a side), as create_surface_engine1_with_degrees makes it: time, the
+// growth of the time from the size before, and the peak resident memory.
+void BM_Engine1ScatteredDefaultNet(benchmark::State& state)
+{
+    std::mt19937 random(13);
+    std::uniform_real_distribution<double> unit(0.0, 2.0);
+    std::vector<Point3D> points;
+    for (int i = 0; i < state.range(0); ++i) {
+        const double x = unit(random);
+        const double y = unit(random);
+        points.emplace_back(x, y, 0.3 * std::sin(2 * x) * std::cos(1.5 * y) + 0.1 * x * y);
+    }
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        SurfaceEngine1 engine(points, 3, 3);
+        const auto result = engine.fit_bspline_surface(SurfaceParameterizationMethod::LEAST_SQUARES_PLANE);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!result.valid) {
+            state.SkipWithError(result.warnings.empty() ? "fit failed" : result.warnings.back().c_str());
+            break;
+        }
+        state.counters["control_points"] = result.total_control_points;
+        state.counters["max_deviation"] = result.max_deviation;
+    }
+    reportGrowth(state, "engine1 default net", seconds / static_cast<double>(state.iterations()));
+    state.counters["peak_RSS_MB"] = peakResidentMegabytes();
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_Engine1ScatteredDefaultNet)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 void BM_Engine3With50G1(benchmark::State& state)
 {

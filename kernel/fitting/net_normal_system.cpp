@@ -35,6 +35,15 @@ NetNormalSystem::NetNormalSystem(int nu_, int nv_, int du_, int dv_)
       rhs(Eigen::MatrixX3d::Zero(nu_ * nv_, 3)), cell(Eigen::MatrixXd::Zero((du_ + 1) * (dv_ + 1), (du_ + 1) * (dv_ + 1))),
       cellRhs(Eigen::MatrixX3d::Zero((du_ + 1) * (dv_ + 1), 3)), values((du_ + 1) * (dv_ + 1))
 {
+    // Where entry (r, c) of a cell's block sits in the band of its row: the same for every cell.
+    const int block = (du + 1) * (dv + 1);
+    for (int r = 0; r < block; ++r) {
+        for (int c = 0; c < block; ++c) {
+            const int a = c % (du + 1) - r % (du + 1);
+            const int b = c / (du + 1) - r / (du + 1);
+            blockOffsets.push_back((b + dv) * (2 * du + 1) + a + du);
+        }
+    }
 }
 
 double& NetNormalSystem::entry(int row, int column)
@@ -68,8 +77,10 @@ void NetNormalSystem::flush()
     const int block = (du + 1) * (dv + 1);
     for (int r = 0; r < block; ++r) {
         const int row = cellU + r % (du + 1) + (cellV + r / (du + 1)) * nu;
+        double* entries = band.data() + static_cast<std::ptrdiff_t>(row) * width;
+        const int* offsets = blockOffsets.data() + static_cast<std::ptrdiff_t>(r) * block;
         for (int c = 0; c < block; ++c)
-            entry(row, cellU + c % (du + 1) + (cellV + c / (du + 1)) * nu) += cell(r, c);
+            entries[offsets[c]] += cell(r, c);
         rhs.row(row) += cellRhs.row(r);
     }
     cell.setZero();

@@ -53,6 +53,7 @@ private:
     int dv;
     int width;
     std::vector<double> band;
+    std::vector<int> blockOffsets;
     Eigen::MatrixX3d rhs;
     Eigen::MatrixXd cell;
     Eigen::MatrixX3d cellRhs;
