@@ -7,17 +7,13 @@
 #include "fitting/surface_constrained_fitting_engine.h"
 #include "fitting/surface_engine1.h"
 
+#include "bench_growth.h"
+
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <chrono>
-#include <cstdint>
-#include <iterator>
 #include <cmath>
-#include <map>
 #include <random>
-#include <string>
 #include <vector>
 
 namespace {
@@ -25,26 +21,6 @@ namespace {
 using orn::foundation::Point3D;
 using orn::foundation::Vector3D;
 using namespace orn::geometry;
-
-double peakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// Seconds per iteration as a counter, and their ratio to those of the family's size before
-// ("growth"; 10 for a linear cost over sizes ten apart).
-void reportGrowth(benchmark::State& state, const std::string& family, double seconds)
-{
-    static std::map<std::string, std::map<std::int64_t, double>> measured;
-    auto& sizes = measured[family];
-    sizes[state.range(0)] = seconds;
-    state.counters["seconds"] = seconds;
-    const auto current = sizes.find(state.range(0));
-    if (current != sizes.begin() && std::prev(current)->second > 0.0)
-        state.counters["growth"] = seconds / std::prev(current)->second;
-}
 
 std::vector<Point3D> spiral(int n)
 {

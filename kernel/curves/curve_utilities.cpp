@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace orn::geometry::CurveUtils {
@@ -66,6 +67,81 @@ double parametricDeviation(const Curve& a, const Curve& b, int samples)
     double largest = 0.0;
     for (double t : sampleParameters(a, samples)) {
         largest = std::max(largest, a.evaluate(t).distanceTo(b.evaluate(t)));
+    }
+    return largest;
+}
+
+// Where removing a knot moved the curve: with the knot put back the two curves share their
+// knots, and only the control points of [from, to] differ.
+struct RemovalRange {
+    bool valid = false;
+    double from = 0.0;
+    double to = 0.0;
+};
+
+RemovalRange removalRange(const SplineCurve& before, const SplineCurve& after, double knot)
+{
+    RemovalRange range;
+    const auto back = after.insertKnot(knot, 1);
+    if (!back) {
+        return range;
+    }
+    const foundation::spline::HCurve a = before.toHomogeneous();
+    const foundation::spline::HCurve b = back->toHomogeneous();
+    if (a.points.size() != b.points.size() || a.knots.size() != b.knots.size()) {
+        return range;
+    }
+    int first = -1;
+    int last = -1;
+    for (std::size_t i = 0; i < a.points.size(); ++i) {
+        if (a.points[i] != b.points[i]) {
+            first = first < 0 ? static_cast<int>(i) : first;
+            last = static_cast<int>(i);
+        }
+    }
+    range.valid = true;
+    range.from = range.to = knot;
+    if (first >= 0) {
+        range.from = a.knots[static_cast<std::size_t>(first)];
+        range.to = a.knots[static_cast<std::size_t>(last + a.degree + 1)];
+    }
+    return range;
+}
+
+// Whether two curves of one parameter stay within tolerance over [from, to], densely sampled (ten
+// samples for each knot span of `a` there).
+bool deviationWithin(const SplineCurve& a, const Curve& b, double from, double to, double tolerance)
+{
+    const std::vector<double> knots = a.getKnotVector();
+    const auto spans = std::count_if(knots.begin(), knots.end(), [&](double k) { return k > from && k < to; }) + 1;
+    const int samples = 10 * static_cast<int>(spans) + 10;
+    for (int k = 0; k <= samples; ++k) {
+        const double t = from + (to - from) * k / samples;
+        if (a.evaluate(t).distanceTo(b.evaluate(t)) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A bound on the distance between a polynomial curve and one made from it by knot removals: put
+// back onto the input's knots (the reduced knots are among them), the two share their basis, and
+// their difference is the spline of the control points' moves, which lies in the hull of those.
+double removalBound(const SplineCurve& input, const SplineCurve& reduced)
+{
+    const std::vector<double> all = input.getKnotVector();
+    const std::vector<double> kept = reduced.getKnotVector();
+    std::vector<double> missing;
+    std::set_difference(all.begin(), all.end(), kept.begin(), kept.end(), std::back_inserter(missing));
+    const auto back = reduced.refineKnots(missing);
+    if (!back || back->getControlPointCount() != input.getControlPointCount()) {
+        return std::numeric_limits<double>::infinity();
+    }
+    const std::vector<Point3D> a = input.getControlPoints();
+    const std::vector<Point3D> b = back->getControlPoints();
+    double largest = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        largest = std::max(largest, a[i].distanceTo(b[i]));
     }
     return largest;
 }
@@ -233,7 +309,43 @@ std::unique_ptr<Curve> reparameterizeByArcLength(const Curve& curve)
                                       1e-6 * std::max(1.0, total), {});
 }
 
+namespace {
+
+std::unique_ptr<SplineCurve> splineCurveOf(std::unique_ptr<Curve> curve)
+{
+    return std::unique_ptr<SplineCurve>(dynamic_cast<SplineCurve*>(curve.release()));
+}
+
+std::unique_ptr<SplineCurve> simplifyAboutOrigin(const SplineCurve& input, double tolerance);
+
+} // namespace
+
 std::unique_ptr<SplineCurve> simplifySplineCurve(const SplineCurve& input, double tolerance)
+{
+    // Knot removal weighs differences of control points against the tolerance: far from the
+    // origin their rounding alone would exceed it, so the curve is simplified about its centre.
+    const std::vector<Point3D> points = input.getControlPoints();
+    if (points.empty()) {
+        return splineCopy(input);
+    }
+    Eigen::Vector3d low = points.front().asVector();
+    Eigen::Vector3d high = low;
+    for (const auto& p : points) {
+        low = low.cwiseMin(p.asVector());
+        high = high.cwiseMax(p.asVector());
+    }
+    const Vector3D centre((low + high) / 2.0);
+    auto moved = splineCurveOf(input.transform(foundation::Transform3D::translation(-centre)));
+    if (!moved || !centre.asVector().allFinite()) {
+        return simplifyAboutOrigin(input, tolerance);
+    }
+    auto simplified = simplifyAboutOrigin(*moved, tolerance);
+    return simplified ? splineCurveOf(simplified->transform(foundation::Transform3D::translation(centre))) : nullptr;
+}
+
+namespace {
+
+std::unique_ptr<SplineCurve> simplifyAboutOrigin(const SplineCurve& input, double tolerance)
 {
     const int p = input.getDegree();
     auto nurbsInput = asNurbs(input);
@@ -245,12 +357,24 @@ std::unique_ptr<SplineCurve> simplifySplineCurve(const SplineCurve& input, doubl
         return candidate.isValid() && parametricDeviation(input, candidate, samples) <= tolerance;
     };
 
-    // Fewer knots: every removal that keeps the whole curve within tolerance of the input.
+    // Fewer knots: every removal that keeps the curve within tolerance of the input, judged by a
+    // bound (polynomial curves) or over the spans it changed (rational ones), not by sampling the
+    // whole curve again.
     std::unique_ptr<SplineCurve> work = splineCopy(*nurbsInput);
     bool changed = false;
     for (double knot : interiorKnots(input)) {
         auto reduced = work->removeKnot(knot, tolerance);
-        if (reduced && acceptable(*reduced)) {
+        if (!reduced || !reduced->isValid()) {
+            continue;
+        }
+        bool kept = false;
+        if (nurbsInput->isRational()) {
+            const RemovalRange range = removalRange(*work, *reduced, knot);
+            kept = range.valid && deviationWithin(input, *reduced, range.from, range.to, tolerance);
+        } else {
+            kept = removalBound(*nurbsInput, *reduced) <= tolerance;
+        }
+        if (kept) {
             work = std::move(reduced);
             changed = true;
         }
@@ -294,8 +418,16 @@ std::unique_ptr<SplineCurve> simplifySplineCurve(const SplineCurve& input, doubl
     if (!changed) {
         return splineCopy(input);
     }
+    // The result is of the input's kind: a B-spline stays a B-spline (every step above keeps its
+    // weights at one), a NURBS stays a NURBS.
+    const auto* rational = dynamic_cast<const NurbsCurve*>(work.get());
+    if (dynamic_cast<const BSplineCurve*>(&input) != nullptr && (rational == nullptr || !rational->isRational())) {
+        return std::make_unique<BSplineCurve>(work->getControlPoints(), work->getKnotVector(), work->getDegree());
+    }
     return asNurbs(*work);
 }
+
+} // namespace
 
 bool checkContinuity(const Curve& first, const Curve& second, ContinuityType type, const ToleranceContext& tol)
 {
