@@ -4,6 +4,7 @@
 
 #include "fitting/bspline_fitting_engine.h"
 #include "fitting/bspline_interpolation_engine.h"
+#include "fitting/constrained_bspline_engine.h"
 #include "fitting/surface_constrained_fitting_engine.h"
 #include "fitting/surface_engine1.h"
 
@@ -177,6 +178,33 @@ void BM_Engine1ScatteredDefaultNet(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_Engine1ScatteredDefaultNet)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// A helix held at both ends with n - 2 points approximated between: the constrained curve fit's
+// time and its growth from the size before.
+void BM_ConstrainedHelix(benchmark::State& state)
+{
+    const auto n = static_cast<int>(state.range(0));
+    std::vector<Point3D> inner;
+    for (int i = 1; i + 1 < n; ++i) {
+        const double t = 12.0 * i / (n - 1);
+        inner.emplace_back(std::cos(t), std::sin(t), 0.1 * t);
+    }
+    const std::vector<Point3D> ends{{1, 0, 0}, {std::cos(12.0), std::sin(12.0), 1.2}};
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto curve = ConstrainedBSplineEngine::fit_constrained(ends, inner, 3);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!curve) {
+            state.SkipWithError("constrained fit failed");
+            break;
+        }
+        state.counters["control_points"] = curve->getControlPointCount();
+    }
+    reportGrowth(state, "constrained helix", seconds / static_cast<double>(state.iterations()));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ConstrainedHelix)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 void BM_Engine3With50G1(benchmark::State& state)
 {
