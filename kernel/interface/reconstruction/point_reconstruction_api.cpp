@@ -5,6 +5,7 @@
 #include "interface/reconstruction/progress_support.h"
 #include "interface/tolvane.h"
 #include "reconstruction/surface_reconstructor.h"
+#include "foundation/spline_core.h"
 #include "surfaces/bspline_surface.h"
 
 #include <algorithm>
@@ -122,6 +123,43 @@ std::unique_ptr<ReconstructedSurface> runStrategy(SurfaceReconstructor& reconstr
     }
 }
 
+// How far the surface's control points over the points' footprint (every knot cell that holds a
+// point's parameters) come beyond the box of the points: the surface over those cells lies in the
+// hull of those control points, so this bounds how far it leaves the data there.
+double reachBeyondData(const ReconstructedSurface& surface, const std::vector<Point3D>& cloud)
+{
+    Eigen::Vector3d low = cloud.front().asVector();
+    Eigen::Vector3d high = low;
+    for (const auto& p : cloud) {
+        low = low.cwiseMin(p.asVector());
+        high = high.cwiseMax(p.asVector());
+    }
+    const int pu = surface.degree_u;
+    const int pv = surface.degree_v;
+    const int nu = surface.grid->getUCount();
+    const int nv = surface.grid->getVCount();
+    std::vector<bool> held(static_cast<std::size_t>(nu * nv), false);
+    for (const auto& [u, v] : surface.parameters) {
+        const int su = orn::foundation::spline::findSpan(pu, u, surface.u_knots);
+        const int sv = orn::foundation::spline::findSpan(pv, v, surface.v_knots);
+        held[static_cast<std::size_t>(su * nv + sv)] = true;
+    }
+    double beyond = 0.0;
+    for (int su = pu; su < nu; ++su) {
+        for (int sv = pv; sv < nv; ++sv) {
+            if (!held[static_cast<std::size_t>(su * nv + sv)])
+                continue;
+            for (int i = su - pu; i <= su; ++i) {
+                for (int j = sv - pv; j <= sv; ++j) {
+                    const Eigen::Vector3d c = surface.control_points[static_cast<std::size_t>(i * nv + j)].asVector();
+                    beyond = std::max(beyond, (c - c.cwiseMax(low).cwiseMin(high)).norm());
+                }
+            }
+        }
+    }
+    return beyond;
+}
+
 struct RunResult {
     int surface_handle = 0;
     double quality_score = 0.0;
@@ -154,6 +192,21 @@ int runReconstruction(ReconstructorRecord& record, const std::vector<Point3D>& c
     if (!surface || !run.metrics.success)
         return fail(0, run.metrics.error_message.empty() ? "Reconstruction failed" : run.metrics.error_message);
     gate.check(1.0);
+    // A fit that swings away from its points between them is no reconstruction of them.
+    const double reach = reachBeyondData(*surface, cloud);
+    const double size = [&] {
+        Eigen::Vector3d low = cloud.front().asVector();
+        Eigen::Vector3d high = low;
+        for (const auto& p : cloud) {
+            low = low.cwiseMin(p.asVector());
+            high = high.cwiseMax(p.asVector());
+        }
+        return (high - low).norm();
+    }();
+    if (reach > size)
+        return fail(0, "The reconstructed surface leaves the data's reach: over the points' footprint it comes up to " +
+                           std::to_string(reach) + " beyond their box (of diagonal " + std::to_string(size) +
+                           "); a coarser grid or the robust strategy keeps it to the points");
     const int nu = surface->grid->getUCount();
     const int nv = surface->grid->getVCount();
     std::vector<std::vector<Point3D>> net(static_cast<std::size_t>(nu));
