@@ -10,30 +10,13 @@ namespace {
 constexpr int kEigenIterations = 300;
 constexpr double kEigenAgreement = 1e-9;
 
-// One point's share of a cell's block: the lower triangle, column by column as Eigen stores it,
-// and the three right-hand sides, as plain loops over the block's storage.
-void accumulate(int block, const double* value, const Eigen::Vector3d& target, double* cell, double* rhs)
-{
-    for (int c = 0; c < block; ++c) {
-        double* column = cell + static_cast<std::ptrdiff_t>(c) * block;
-        const double scale = value[c];
-        for (int r = c; r < block; ++r)
-            column[r] += scale * value[r];
-    }
-    for (int k = 0; k < 3; ++k) {
-        double* side = rhs + static_cast<std::ptrdiff_t>(k) * block;
-        for (int r = 0; r < block; ++r)
-            side[r] += value[r] * target[k];
-    }
-}
-
 } // namespace
 
 NetNormalSystem::NetNormalSystem(int nu_, int nv_, int du_, int dv_)
     : nu(nu_), nv(nv_), du(du_), dv(dv_), width((2 * du_ + 1) * (2 * dv_ + 1)),
       band(static_cast<std::size_t>(nu_) * static_cast<std::size_t>(nv_) * static_cast<std::size_t>(width), 0.0),
       rhs(Eigen::MatrixX3d::Zero(nu_ * nv_, 3)), cell(Eigen::MatrixXd::Zero((du_ + 1) * (dv_ + 1), (du_ + 1) * (dv_ + 1))),
-      cellRhs(Eigen::MatrixX3d::Zero((du_ + 1) * (dv_ + 1), 3)), values((du_ + 1) * (dv_ + 1))
+      cellRhs(Eigen::MatrixX3d::Zero((du_ + 1) * (dv_ + 1), 3)), run(kRun, (du_ + 1) * (dv_ + 1)), runTargets(kRun, 3)
 {
     // Where entry (r, c) of a cell's block sits in the band of its row: the same for every cell.
     const int block = (du + 1) * (dv + 1);
@@ -56,21 +39,36 @@ double& NetNormalSystem::entry(int row, int column)
 
 void NetNormalSystem::add_point(int firstU, int firstV, const double* Nu, const double* Nv, const Eigen::Vector3d& target)
 {
-    if (firstU != cellU || firstV != cellV) {
-        flush();
+    if (firstU != cellU || firstV != cellV || pending == kRun) {
+        gather();
+        if (firstU != cellU || firstV != cellV)
+            flush();
         cellU = firstU;
         cellV = firstV;
     }
-    double* value = values.data();
     for (int b = 0; b <= dv; ++b) {
         for (int a = 0; a <= du; ++a)
-            value[b * (du + 1) + a] = Nu[a] * Nv[b];
+            run(pending, b * (du + 1) + a) = Nu[a] * Nv[b];
     }
-    accumulate((du + 1) * (dv + 1), value, target, cell.data(), cellRhs.data());
+    runTargets.row(pending) = target.transpose();
+    ++pending;
+}
+
+void NetNormalSystem::gather()
+{
+    if (pending == 0)
+        return;
+    // The run's points at once: a product of the run with itself, which Eigen blocks and
+    // vectorises, instead of one rank-one update per point.
+    const auto rows = run.topRows(pending);
+    cell.selfadjointView<Eigen::Lower>().rankUpdate(rows.transpose());
+    cellRhs.noalias() += rows.transpose() * runTargets.topRows(pending);
+    pending = 0;
 }
 
 void NetNormalSystem::flush()
 {
+    gather();
     if (cellU < 0)
         return;
     cell.triangularView<Eigen::StrictlyUpper>() = cell.transpose();

@@ -44,6 +44,7 @@ public:
     Eigen::SparseMatrix<double> lower();
 
 private:
+    void gather();
     void flush();
     double& entry(int row, int column);
 
@@ -57,7 +58,11 @@ private:
     Eigen::MatrixX3d rhs;
     Eigen::MatrixXd cell;
     Eigen::MatrixX3d cellRhs;
-    Eigen::VectorXd values;
+    // Points of the present cell not yet in its block, kRun at most.
+    static constexpr int kRun = 64;
+    Eigen::MatrixXd run;
+    Eigen::MatrixX3d runTargets;
+    int pending = 0;
     int cellU = -1;
     int cellV = -1;
     Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> factored;

@@ -265,13 +265,13 @@ bool SurfaceEngine1::solve_with_bases(const DirectionBasis& alongU, const Direct
 
     // The basis sums to one, so the net of the points about their centre, moved back by it, is
     // the net of the points: far from the origin the solve then works with the points' extent.
-    Eigen::Vector3d low = points.front().asVector();
-    Eigen::Vector3d high = low;
-    for (const auto& p : points) {
-        low = low.cwiseMin(p.asVector());
-        high = high.cwiseMax(p.asVector());
+    if (!point_box) {
+        Eigen::AlignedBox3d box;
+        for (const auto& p : points)
+            box.extend(p.asVector());
+        point_box = box;
     }
-    const Eigen::Vector3d centre = (low + high) / 2.0;
+    const Eigen::Vector3d centre = point_box->center();
     NetNormalSystem system(cu, cv, du, dv);
     const auto strideU = static_cast<std::size_t>(du + 1);
     const auto strideV = static_cast<std::size_t>(dv + 1);
@@ -307,7 +307,7 @@ bool SurfaceEngine1::solve_with_bases(const DirectionBasis& alongU, const Direct
 
     // Sanity check relative to the data: control points far outside the points' extent mean an
     // unstable system (points that do not reach some control point).
-    const double bound = 1000.0 * std::max((high - low).norm(), 1e-12);
+    const double bound = 1000.0 * std::max(point_box->diagonal().norm(), 1e-12);
     control_points.assign(static_cast<std::size_t>(cu), std::vector<Point3D>(static_cast<std::size_t>(cv)));
     flat_points.assign(static_cast<std::size_t>(cu) * static_cast<std::size_t>(cv), Point3D());
     for (int j = 0; j < cu; ++j) {

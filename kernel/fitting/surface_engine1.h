@@ -7,8 +7,11 @@
 #include "fitting/surface_engine1_records.h"
 #include "surfaces/bspline_surface.h"
 
+#include <Eigen/Geometry>
+
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,6 +104,8 @@ private:
     std::vector<double> deviations(const DirectionBasis& alongU, const DirectionBasis& alongV) const;
 
     std::vector<foundation::Point3D> points;
+    // The box of the points, found at the first solve.
+    std::optional<Eigen::AlignedBox3d> point_box;
     bool valid = false;
     std::string validation_message;
     // What the set-up had to change of the asked counts and degrees, for the validation message.

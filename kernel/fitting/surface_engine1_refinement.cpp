@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <numeric>
 
 namespace orn::geometry {
@@ -52,7 +53,8 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
     parameterization_computed = true;
     struct State {
         std::vector<double> uKnots, vKnots;
-        DirectionBasis uBasis, vBasis;
+        // Shared: a trial takes over the basis of the direction whose knots it keeps.
+        std::shared_ptr<const DirectionBasis> uBasis, vBasis;
         std::vector<std::vector<foundation::Point3D>> net;
         std::vector<foundation::Point3D> flat;
         std::vector<double> deviations;
@@ -70,8 +72,8 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
     // A trial fit on other knots, with the basis values of the direction that keeps its knots
     // taken over; an unsolvable one (control points the points do not reach) counts as no
     // candidate.
-    const auto tryKnots = [&](std::vector<double> uKnots, std::vector<double> vKnots, const DirectionBasis* uBasis,
-                              const DirectionBasis* vBasis) {
+    using Basis = std::shared_ptr<const DirectionBasis>;
+    const auto tryKnots = [&](std::vector<double> uKnots, std::vector<double> vKnots, Basis uBasis, Basis vBasis) {
         u_knots = std::move(uKnots);
         v_knots = std::move(vKnots);
         const int count = (static_cast<int>(u_knots.size()) - degree_u - 1) *
@@ -79,15 +81,15 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
         State state;
         if (count > pointCount)
             return state;
-        state.uBasis = uBasis != nullptr ? *uBasis : basis_along(true, u_knots);
-        state.vBasis = vBasis != nullptr ? *vBasis : basis_along(false, v_knots);
-        if (!solve_with_bases(state.uBasis, state.vBasis))
+        state.uBasis = uBasis != nullptr ? std::move(uBasis) : std::make_shared<const DirectionBasis>(basis_along(true, u_knots));
+        state.vBasis = vBasis != nullptr ? std::move(vBasis) : std::make_shared<const DirectionBasis>(basis_along(false, v_knots));
+        if (!solve_with_bases(*state.uBasis, *state.vBasis))
             return state;
         state.uKnots = u_knots;
         state.vKnots = v_knots;
         state.net = control_points;
         state.flat = flat_points;
-        state.deviations = deviations(state.uBasis, state.vBasis);
+        state.deviations = deviations(*state.uBasis, *state.vBasis);
         state.largest = *std::max_element(state.deviations.begin(), state.deviations.end());
         state.squares = std::inner_product(state.deviations.begin(), state.deviations.end(), state.deviations.begin(), 0.0);
         return state;
@@ -107,8 +109,8 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
     int stalled = 0;
     for (int pass = 0; pass < kPasses && best.largest > target && stalled < kStalledPasses; ++pass) {
         // The knots inside are simple, so a point's first control point is its knot interval.
-        const std::vector<int>& uIntervals = best.uBasis.first;
-        const std::vector<int>& vIntervals = best.vBasis.first;
+        const std::vector<int>& uIntervals = best.uBasis->first;
+        const std::vector<int>& vIntervals = best.vBasis->first;
         std::vector<double> alongU(best.uKnots.size() - 2 * static_cast<std::size_t>(degree_u) - 1, 0.0);
         std::vector<double> alongV(best.vKnots.size() - 2 * static_cast<std::size_t>(degree_v) - 1, 0.0);
         for (std::size_t i = 0; i < best.deviations.size(); ++i) {
@@ -117,8 +119,8 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
             u = std::max(u, best.deviations[i]);
             v = std::max(v, best.deviations[i]);
         }
-        State cutU = tryKnots(halved(best.uKnots, degree_u, alongU, target), best.vKnots, nullptr, &best.vBasis);
-        State cutV = tryKnots(best.uKnots, halved(best.vKnots, degree_v, alongV, target), &best.uBasis, nullptr);
+        State cutU = tryKnots(halved(best.uKnots, degree_u, alongU, target), best.vKnots, nullptr, best.vBasis);
+        State cutV = tryKnots(best.uKnots, halved(best.vKnots, degree_v, alongV, target), best.uBasis, nullptr);
         State* chosen = cutU.largest <= cutV.largest ? &cutU : &cutV;
         // The largest deviation of a least-squares fit need not fall with every cut while the
         // fit as a whole still improves; only when neither falls is the pass of little gain.
