@@ -17,7 +17,10 @@ using foundation::Point3D;
 
 namespace {
 
-constexpr int kCorrections = 3;
+// Corrections until they move the net by this share of it, at most this many: directions the
+// points see only faintly come back slowly.
+constexpr int kCorrections = 60;
+constexpr double kSettled = 1e-15;
 
 } // namespace
 
@@ -260,8 +263,12 @@ bool ConstrainedBSplineEngine::solve_constrained_system(std::vector<Point3D>& co
     }
     if (lu.info() == Eigen::Success) {
         solution = lu.solve(rhs);
-        for (int step = 0; largest > 0.0 && step < kCorrections && solution.allFinite(); ++step)
-            solution += lu.solve(Eigen::MatrixXd(rhs - solved * solution));
+        for (int step = 0; largest > 0.0 && step < kCorrections && solution.allFinite(); ++step) {
+            const Eigen::MatrixXd correction = lu.solve(Eigen::MatrixXd(rhs - solved * solution));
+            solution += correction;
+            if (correction.norm() <= kSettled * solution.norm())
+                break;
+        }
     }
     const bool consistent = lu.info() == Eigen::Success && solution.allFinite() &&
                             (solved * solution - rhs).norm() <= 1e-8 * std::max(rhs.norm(), 1e-300);

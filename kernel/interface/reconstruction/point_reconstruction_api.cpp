@@ -8,6 +8,8 @@
 #include "foundation/spline_core.h"
 #include "surfaces/bspline_surface.h"
 
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -123,17 +125,16 @@ std::unique_ptr<ReconstructedSurface> runStrategy(SurfaceReconstructor& reconstr
     }
 }
 
-// How far the surface's control points over the points' footprint (every knot cell that holds a
-// point's parameters) come beyond the box of the points: the surface over those cells lies in the
-// hull of those control points, so this bounds how far it leaves the data there.
-double reachBeyondData(const ReconstructedSurface& surface, const std::vector<Point3D>& cloud)
+// How far the surface over the points' footprint (every knot cell that holds a point's
+// parameters) comes beyond the box of the points. The hull of each cell's control points bounds
+// the surface there; only a cell whose bound passes `allowed` is sampled, on a grid of its
+// parameters, for the figure a refusal names.
+double reachBeyondData(const ReconstructedSurface& surface, const std::vector<Point3D>& cloud, double allowed)
 {
-    Eigen::Vector3d low = cloud.front().asVector();
-    Eigen::Vector3d high = low;
-    for (const auto& p : cloud) {
-        low = low.cwiseMin(p.asVector());
-        high = high.cwiseMax(p.asVector());
-    }
+    Eigen::AlignedBox3d box;
+    for (const auto& p : cloud)
+        box.extend(p.asVector());
+    const auto beyond = [&](const Eigen::Vector3d& q) { return (q - q.cwiseMax(box.min()).cwiseMin(box.max())).norm(); };
     const int pu = surface.degree_u;
     const int pv = surface.degree_v;
     const int nu = surface.grid->getUCount();
@@ -144,20 +145,33 @@ double reachBeyondData(const ReconstructedSurface& surface, const std::vector<Po
         const int sv = orn::foundation::spline::findSpan(pv, v, surface.v_knots);
         held[static_cast<std::size_t>(su * nv + sv)] = true;
     }
-    double beyond = 0.0;
+    constexpr int kSamples = 8;
+    double reach = 0.0;
     for (int su = pu; su < nu; ++su) {
         for (int sv = pv; sv < nv; ++sv) {
             if (!held[static_cast<std::size_t>(su * nv + sv)])
                 continue;
-            for (int i = su - pu; i <= su; ++i) {
-                for (int j = sv - pv; j <= sv; ++j) {
-                    const Eigen::Vector3d c = surface.control_points[static_cast<std::size_t>(i * nv + j)].asVector();
-                    beyond = std::max(beyond, (c - c.cwiseMax(low).cwiseMin(high)).norm());
-                }
+            double bound = 0.0;
+            for (int i = su - pu; i <= su; ++i)
+                for (int j = sv - pv; j <= sv; ++j)
+                    bound = std::max(bound, beyond(surface.control_points[static_cast<std::size_t>(i * nv + j)].asVector()));
+            if (bound <= allowed) {
+                reach = std::max(reach, bound);
+                continue;
             }
+            const double u0 = surface.u_knots[static_cast<std::size_t>(su)];
+            const double u1 = surface.u_knots[static_cast<std::size_t>(su + 1)];
+            const double v0 = surface.v_knots[static_cast<std::size_t>(sv)];
+            const double v1 = surface.v_knots[static_cast<std::size_t>(sv + 1)];
+            for (int a = 0; a <= kSamples; ++a)
+                for (int b = 0; b <= kSamples; ++b)
+                    reach = std::max(reach, beyond(surface.grid->evaluate_surface(surface.control_points,
+                                                                                  u0 + (u1 - u0) * a / kSamples,
+                                                                                  v0 + (v1 - v0) * b / kSamples)
+                                                       .asVector()));
         }
     }
-    return beyond;
+    return reach;
 }
 
 struct RunResult {
@@ -193,16 +207,11 @@ int runReconstruction(ReconstructorRecord& record, const std::vector<Point3D>& c
         return fail(0, run.metrics.error_message.empty() ? "Reconstruction failed" : run.metrics.error_message);
     gate.check(1.0);
     // A fit that swings away from its points between them is no reconstruction of them.
-    const double reach = reachBeyondData(*surface, cloud);
-    const double size = [&] {
-        Eigen::Vector3d low = cloud.front().asVector();
-        Eigen::Vector3d high = low;
-        for (const auto& p : cloud) {
-            low = low.cwiseMin(p.asVector());
-            high = high.cwiseMax(p.asVector());
-        }
-        return (high - low).norm();
-    }();
+    Eigen::AlignedBox3d box;
+    for (const auto& p : cloud)
+        box.extend(p.asVector());
+    const double size = box.diagonal().norm();
+    const double reach = reachBeyondData(*surface, cloud, size);
     if (reach > size)
         return fail(0, "The reconstructed surface leaves the data's reach: over the points' footprint it comes up to " +
                            std::to_string(reach) + " beyond their box (of diagonal " + std::to_string(size) +
