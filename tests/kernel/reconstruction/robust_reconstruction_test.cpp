@@ -86,48 +86,44 @@ TEST_F(RobustReconstructionTest, EveryGrossOutlierIsLeftOutAndTheSurfaceFollowsT
     }
 }
 
-// Every tenth point lifted by 0.2 to 1 over fields of height about one: a strategy that
-// does not leave outliers out either stores a surface within the data's reach over their
-// footprint, or refuses, says so, and stores nothing.
+// Every tenth of 10^4 points lifted by 0.2 to 1 over a field of height about one: the plain
+// strategy, which does not leave outliers out, either stores a surface within the data's reach
+// over their footprint, or refuses, says so, and stores nothing.
 TEST_F(RobustReconstructionTest, APlainFitOfManyOutliersStaysWithinTheDataOrIsRefused)
 {
     HardInputRandom random(7911);
-    for (int c = 0; c < 2; ++c) {
-        const NoisyGrid grid = tolvane::test_support::noisyGridWithOutliers(random, 40, 40, 1e-4, 160, random.uniform(0.2, 1.0));
-        double low = 1e300;
-        double high = -1e300;
-        for (int k = 0; k < grid.count(); ++k) {
-            low = std::min(low, grid.points[3 * static_cast<std::size_t>(k) + 2]);
-            high = std::max(high, grid.points[3 * static_cast<std::size_t>(k) + 2]);
-        }
-        for (const int strategy : {0, 1, 2, 3}) {
-            SCOPED_TRACE(::testing::Message() << "case " << c << ": " << grid.family << ", strategy " << strategy);
-            const int reconstructor = create_zevovid_ozidur4_reconstructor(1, strategy, 12, 12, 1e-3, 0.0);
-            ASSERT_GT(reconstructor, 0);
-            int surface = 0;
-            double quality = 0, error = 0, constraintError = 0;
-            std::vector<double> points = grid.points;
-            const int surfaces = get_surfaces_count();
-            const int done = zevovid_ozidur4_reconstruct_constrained(reconstructor, points.data(), grid.count(), 0, &surface,
-                                                                     &quality, &error, &constraintError);
-            delete_zevovid_ozidur4_reconstructor(reconstructor);
-            if (done != 1) {
-                EXPECT_NE(tolvane_test::lastError().find("leaves the data's reach"), std::string::npos) << tolvane_test::lastError();
-                EXPECT_EQ(get_surfaces_count(), surfaces);
+    const NoisyGrid grid = tolvane::test_support::noisyGridWithOutliers(random, 100, 100, 1e-4, 1000, random.uniform(0.2, 1.0));
+    SCOPED_TRACE(grid.family);
+    double low = 1e300;
+    double high = -1e300;
+    for (int k = 0; k < grid.count(); ++k) {
+        low = std::min(low, grid.points[3 * static_cast<std::size_t>(k) + 2]);
+        high = std::max(high, grid.points[3 * static_cast<std::size_t>(k) + 2]);
+    }
+    const int reconstructor = create_zevovid_ozidur4_reconstructor(1, 0, 12, 12, 1e-3, 0.0);
+    ASSERT_GT(reconstructor, 0);
+    int surface = 0;
+    double quality = 0, error = 0, constraintError = 0;
+    std::vector<double> points = grid.points;
+    const int surfaces = get_surfaces_count();
+    const int done = zevovid_ozidur4_reconstruct_constrained(reconstructor, points.data(), grid.count(), 0, &surface,
+                                                             &quality, &error, &constraintError);
+    delete_zevovid_ozidur4_reconstructor(reconstructor);
+    if (done != 1) {
+        EXPECT_NE(tolvane_test::lastError().find("leaves the data's reach"), std::string::npos) << tolvane_test::lastError();
+        EXPECT_EQ(get_surfaces_count(), surfaces);
+        return;
+    }
+    // Over the footprint the surface stays within the points' heights and one extent more.
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    ASSERT_EQ(get_surface_parameter_ranges(surface, &u0, &u1, &v0, &v1), 1);
+    for (int i = 0; i <= 60; ++i) {
+        for (int j = 0; j <= 60; ++j) {
+            const HostPoint3D p = evaluate_surface_at_parameter(surface, u0 + (u1 - u0) * i / 60.0, v0 + (v1 - v0) * j / 60.0);
+            if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0)
                 continue;
-            }
-            // Over the footprint the surface stays within the points' heights and one extent more.
-            double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-            ASSERT_EQ(get_surface_parameter_ranges(surface, &u0, &u1, &v0, &v1), 1);
-            for (int i = 0; i <= 60; ++i) {
-                for (int j = 0; j <= 60; ++j) {
-                    const HostPoint3D p = evaluate_surface_at_parameter(surface, u0 + (u1 - u0) * i / 60.0, v0 + (v1 - v0) * j / 60.0);
-                    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0)
-                        continue;
-                    ASSERT_GE(p.z, low - (high - low) - 1.5);
-                    ASSERT_LE(p.z, high + (high - low) + 1.5);
-                }
-            }
+            ASSERT_GE(p.z, low - (high - low) - 1.5);
+            ASSERT_LE(p.z, high + (high - low) + 1.5);
         }
     }
 }
