@@ -4,11 +4,15 @@
 
 #include "fitting/bspline_fitting_engine.h"
 #include "fitting/bspline_interpolation_engine.h"
+#include "fitting/constrained_bspline_engine.h"
 #include "fitting/surface_constrained_fitting_engine.h"
 #include "fitting/surface_engine1.h"
 
+#include "bench_growth.h"
+
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -86,15 +90,16 @@ void BM_Engine1Grid100x100(benchmark::State& state)
 }
 BENCHMARK(BM_Engine1Grid100x100)->Unit(benchmark::kMillisecond);
 
-// A 100 × 100 grid of z = 0.3 sin(3x) cos(2y) on [0, 1]² to 1e-4, the engine choosing its counts:
-// the control points it needs and the time to find them.
+// An n × n grid of z = 0.3 sin(3x) cos(2y) on [0, 1]² to 1e-4, the engine choosing its counts:
+// the control points it needs, the deviation it reaches and the time to find them.
 void BM_Engine1SineGridToTolerance(benchmark::State& state)
 {
+    const auto n = static_cast<int>(state.range(0));
     std::vector<Point3D> points;
-    for (int i = 0; i < 100; ++i) {
-        for (int j = 0; j < 100; ++j) {
-            const double x = i / 99.0;
-            const double y = j / 99.0;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const double x = i / (n - 1.0);
+            const double y = j / (n - 1.0);
             points.emplace_back(x, y, 0.3 * std::sin(3 * x) * std::cos(2 * y));
         }
     }
@@ -112,7 +117,7 @@ void BM_Engine1SineGridToTolerance(benchmark::State& state)
         state.counters["max_deviation"] = result.max_deviation;
     }
 }
-BENCHMARK(BM_Engine1SineGridToTolerance)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Engine1SineGridToTolerance)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 
 // Scattered points to a 20 × 20 net: construction (point check, sizing, projection) and fit.
 void BM_Engine1Scattered(benchmark::State& state)
@@ -141,6 +146,65 @@ void BM_Engine1Scattered(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_Engine1Scattered)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Scattered points with the net sized from their count (degrees 3 and 3, rule A: about
+// sqrt(n) / 3 control points a side), as create_surface_engine1_with_degrees makes it: time, the
+// growth of the time from the size before, and the peak resident memory.
+void BM_Engine1ScatteredDefaultNet(benchmark::State& state)
+{
+    std::mt19937 random(13);
+    std::uniform_real_distribution<double> unit(0.0, 2.0);
+    std::vector<Point3D> points;
+    for (int i = 0; i < state.range(0); ++i) {
+        const double x = unit(random);
+        const double y = unit(random);
+        points.emplace_back(x, y, 0.3 * std::sin(2 * x) * std::cos(1.5 * y) + 0.1 * x * y);
+    }
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        SurfaceEngine1 engine(points, 3, 3);
+        const auto result = engine.fit_bspline_surface(SurfaceParameterizationMethod::LEAST_SQUARES_PLANE);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!result.valid) {
+            state.SkipWithError(result.warnings.empty() ? "fit failed" : result.warnings.back().c_str());
+            break;
+        }
+        state.counters["control_points"] = result.total_control_points;
+        state.counters["max_deviation"] = result.max_deviation;
+    }
+    reportGrowth(state, "engine1 default net", seconds / static_cast<double>(state.iterations()));
+    state.counters["peak_RSS_MB"] = peakResidentMegabytes();
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_Engine1ScatteredDefaultNet)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// A helix held at both ends with n - 2 points approximated between: the constrained curve fit's
+// time and its growth from the size before.
+void BM_ConstrainedHelix(benchmark::State& state)
+{
+    const auto n = static_cast<int>(state.range(0));
+    std::vector<Point3D> inner;
+    for (int i = 1; i + 1 < n; ++i) {
+        const double t = 12.0 * i / (n - 1);
+        inner.emplace_back(std::cos(t), std::sin(t), 0.1 * t);
+    }
+    const std::vector<Point3D> ends{{1, 0, 0}, {std::cos(12.0), std::sin(12.0), 1.2}};
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto curve = ConstrainedBSplineEngine::fit_constrained(ends, inner, 3);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!curve) {
+            state.SkipWithError("constrained fit failed");
+            break;
+        }
+        state.counters["control_points"] = curve->getControlPointCount();
+    }
+    reportGrowth(state, "constrained helix", seconds / static_cast<double>(state.iterations()));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ConstrainedHelix)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 void BM_Engine3With50G1(benchmark::State& state)
 {

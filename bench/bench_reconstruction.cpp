@@ -10,11 +10,13 @@
 #include "reconstruction/curve_refit.h"
 #include "reconstruction/surface_rebuild.h"
 #include "reconstruction/surface_reconstructor.h"
+#include "curves/curve_utilities.h"
+
+#include "bench_growth.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
+#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -36,13 +38,6 @@ std::vector<Point3D> saddleCloud(int count)
         points.emplace_back(x, y, 0.5 * (x * x - y * y) + 0.1 * std::sin(3 * x) + noise(random));
     }
     return points;
-}
-
-double peakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void reconstruction(benchmark::State& state)
@@ -168,6 +163,28 @@ void curveRebuild(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(curveRebuild)->Arg(1000)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// A cubic of 20 control points with n - 20 knots more, simplified back to 1e-6: its time and the
+// growth from the size before.
+void curveSimplification(benchmark::State& state)
+{
+    const auto source = helixThrough(20);
+    std::vector<double> more;
+    const auto interval = source->getParameterInterval();
+    for (int k = 1; k <= state.range(0) - 20; ++k)
+        more.push_back(interval.start + interval.length() * (k - 0.5) / (state.range(0) - 20.0));
+    const auto refined = source->refineKnots(more);
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto simplified = CurveUtils::simplifySplineCurve(*refined, 1e-6);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["control_points"] = simplified->getControlPointCount();
+    }
+    reportGrowth(state, "simplification", seconds / static_cast<double>(state.iterations()));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(curveSimplification)->Arg(1020)->Arg(2020)->Arg(4020)->Arg(10020)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // To as many control points as the source has: the long call that must not grow quadratically.
 void curveRebuildToCount(benchmark::State& state)

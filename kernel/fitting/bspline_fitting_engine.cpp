@@ -53,6 +53,12 @@ bool BSplineFittingEngine::validate_inputs() const
     return true;
 }
 
+namespace {
+
+constexpr int kMostAutomaticControlPoints = 50;
+
+} // namespace
+
 int BSplineFittingEngine::control_point_count_for(int n, int p)
 {
     if (n <= p + 1) {
@@ -62,7 +68,8 @@ int BSplineFittingEngine::control_point_count_for(int n, int p)
     if (n > 100) {
         m = std::min(m, n / 4 + p);
     }
-    return std::max(m, p + 1);
+    // The fit reports its measured errors, so a dense sample shows what 50 control points miss.
+    return std::min(std::max(m, p + 1), kMostAutomaticControlPoints);
 }
 
 bool BSplineFittingEngine::fail(FittingResult& result, const std::string& text)

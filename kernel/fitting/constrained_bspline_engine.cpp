@@ -3,6 +3,8 @@
 #include "fitting/fitting_trace.h"
 #include "foundation/spline_core.h"
 
+#include <Eigen/SparseLU>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,6 +14,15 @@ namespace orn::geometry {
 
 namespace spline = foundation::spline;
 using foundation::Point3D;
+
+namespace {
+
+// Corrections until they move the net by this share of it, at most this many: directions the
+// points see only faintly come back slowly.
+constexpr int kCorrections = 60;
+constexpr double kSettled = 1e-15;
+
+} // namespace
 
 ConstrainedBSplineEngine::ConstrainedBSplineEngine(const std::vector<PointConstraint>& constraints_)
     : constraints(constraints_)
@@ -69,15 +80,29 @@ bool ConstrainedBSplineEngine::validate_inputs() const
             return false;
         }
     }
-    for (int i = 1; i < n; ++i) {
-        for (int j = 0; j < i; ++j) {
-            if (constraints[static_cast<std::size_t>(i)].position.distanceTo(
-                    constraints[static_cast<std::size_t>(j)].position) < 1e-12) {
-                set_error("Duplicate constraint points detected at indices " + std::to_string(j) + " and " +
-                          std::to_string(i));
-                return false;
-            }
+    // Duplicates through the points ordered by x: only neighbours within 1e-12 in x can coincide,
+    // so the search takes the time of a sort. The pair named is the one whose later index is the
+    // smallest, as a scan in input order would find it.
+    std::vector<int> byX(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        byX[static_cast<std::size_t>(i)] = i;
+    const auto x = [&](int i) { return constraints[static_cast<std::size_t>(i)].position.x(); };
+    std::sort(byX.begin(), byX.end(), [&](int a, int b) { return x(a) < x(b); });
+    std::pair<int, int> duplicate{n, n};
+    for (std::size_t a = 0; a < byX.size(); ++a) {
+        for (std::size_t b = a + 1; b < byX.size() && x(byX[b]) - x(byX[a]) < 1e-12; ++b) {
+            const int i = std::max(byX[a], byX[b]);
+            const int j = std::min(byX[a], byX[b]);
+            if (constraints[static_cast<std::size_t>(i)].position.distanceTo(constraints[static_cast<std::size_t>(j)].position) <
+                    1e-12 &&
+                std::make_pair(i, j) < duplicate)
+                duplicate = {i, j};
         }
+    }
+    if (duplicate.first < n) {
+        set_error("Duplicate constraint points detected at indices " + std::to_string(duplicate.second) + " and " +
+                  std::to_string(duplicate.first));
+        return false;
     }
     return true;
 }
@@ -168,91 +193,93 @@ bool ConstrainedBSplineEngine::solve_constrained_system(std::vector<Point3D>& co
 {
     const int m = control_point_count;
     const int ni = static_cast<int>(interpolation_indices.size());
-    const auto basisRow = [&](double t) {
-        const std::vector<double> all = GeometricCore::basis_functions_all(degree, t, knots);
-        Eigen::RowVectorXd row = Eigen::RowVectorXd::Zero(m);
-        for (int j = 0; j < m && j < static_cast<int>(all.size()); ++j) {
-            row(j) = all[static_cast<std::size_t>(j)];
-        }
-        return row;
+    // The saddle-point system of the weighted least squares under the interpolation points:
+    //   [H + b B  C^T] [x]   [g]
+    //   [C        0  ] [l] = [d]
+    // H and B are banded and each row of C has degree + 1 entries, so the system is sparse and
+    // solves in time near the number of points. The interpolation points hold exactly whatever
+    // the approximation asks; B (squared second differences of the net), weighted far below H,
+    // settles only what no point sees, which so takes the smoothest form.
+    std::vector<Eigen::Triplet<double>> entries;
+    Eigen::MatrixXd rhs = Eigen::MatrixXd::Zero(m + ni, 3);
+    std::vector<double> diagonal(static_cast<std::size_t>(m), 0.0);
+    std::vector<double> values(static_cast<std::size_t>(degree + 1));
+    const auto basisAt = [&](double t) {
+        const int span = spline::findSpan(degree, t, knots);
+        spline::basisFunctions(span, t, degree, knots, values.data());
+        return span - degree;
     };
-
-    // The weighted least-squares energy of the approximation points, accumulated point by point.
-    Eigen::MatrixXd H = Eigen::MatrixXd::Zero(m, m);
-    Eigen::MatrixXd g = Eigen::MatrixXd::Zero(m, 3);
+    // Solved about the points' centre: far from the origin the offset would swamp the shape.
+    Eigen::Vector3d centre = Eigen::Vector3d::Zero();
+    for (const auto& c : constraints)
+        centre += c.position.asVector() / static_cast<double>(constraints.size());
     for (const int index : approximation_indices) {
         const auto& c = constraints[static_cast<std::size_t>(index)];
-        const Eigen::RowVectorXd row = basisRow(c.parameter);
-        H += c.weight * c.weight * row.transpose() * row;
-        g += c.weight * c.weight * row.transpose() * c.position.asVector().transpose();
-    }
-
-    // The interpolation points are equality constraints C x = d: every solution is x_p + Z y with
-    // Z spanning the null space of C, so they hold exactly whatever the approximation asks.
-    Eigen::MatrixXd xp = Eigen::MatrixXd::Zero(m, 3);
-    Eigen::MatrixXd Z = Eigen::MatrixXd::Identity(m, m);
-    if (ni > 0) {
-        Eigen::MatrixXd C(ni, m);
-        Eigen::MatrixXd d(ni, 3);
-        for (int k = 0; k < ni; ++k) {
-            const auto& c = constraints[static_cast<std::size_t>(interpolation_indices[static_cast<std::size_t>(k)])];
-            C.row(k) = basisRow(c.parameter);
-            d.row(k) = c.position.asVector().transpose();
-        }
-        const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(C.transpose());
-        if (qr.rank() < ni) {
-            set_error("The interpolation constraints are rank deficient (rank " + std::to_string(qr.rank()) + " of " +
-                      std::to_string(ni) + "): two of them share a parameter or the curve has too few control points");
-            return false;
-        }
-        const Eigen::MatrixXd Q = qr.householderQ();
-        Z = Q.rightCols(m - ni);
-        xp = C.completeOrthogonalDecomposition().solve(d);
-    }
-
-    // The approximation fixes the directions of Z its points see; the rest (spans without points)
-    // take the smoothest position, so no direction is pulled towards an arbitrary point.
-    const Eigen::MatrixXd Hz = Z.transpose() * H * Z;
-    const Eigen::MatrixXd gz = Z.transpose() * (g - H * xp);
-    Eigen::MatrixXd y = Eigen::MatrixXd::Zero(Z.cols(), 3);
-    std::vector<Eigen::Index> undetermined;
-    if (Z.cols() > 0) {
-        const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(Hz);
-        const Eigen::VectorXd& values = eigen.eigenvalues();
-        const double threshold = 1e-11 * std::max(values.maxCoeff(), 1e-300);
-        for (Eigen::Index k = 0; k < values.size(); ++k) {
-            const Eigen::VectorXd v = eigen.eigenvectors().col(k);
-            if (values(k) > threshold) {
-                y += v * (v.transpose() * gz) / values(k);
-            } else {
-                undetermined.push_back(k);
-            }
-        }
-        if (!undetermined.empty()) {
-            Eigen::MatrixXd V(Z.cols(), static_cast<Eigen::Index>(undetermined.size()));
-            for (std::size_t k = 0; k < undetermined.size(); ++k) {
-                V.col(static_cast<Eigen::Index>(k)) = eigen.eigenvectors().col(undetermined[k]);
-            }
-            Eigen::MatrixXd D = Eigen::MatrixXd::Zero(std::max(m - 2, 0), m);
-            for (int r = 0; r + 2 < m; ++r) {
-                D(r, r) = 1.0;
-                D(r, r + 1) = -2.0;
-                D(r, r + 2) = 1.0;
-            }
-            const Eigen::MatrixXd free = D * Z * V;
-            const Eigen::MatrixXd fixed = D * (xp + Z * y);
-            y += V * free.completeOrthogonalDecomposition().solve(-fixed);
-            trace("   🎲 ENGINE3: ", undetermined.size(), " directions not seen by the points take the smoothest form");
+        const int first = basisAt(c.parameter);
+        const double w2 = c.weight * c.weight;
+        for (int a = 0; a <= degree; ++a) {
+            const double va = w2 * values[static_cast<std::size_t>(a)];
+            for (int b = 0; b <= degree; ++b)
+                entries.emplace_back(first + a, first + b, va * values[static_cast<std::size_t>(b)]);
+            diagonal[static_cast<std::size_t>(first + a)] += va * values[static_cast<std::size_t>(a)];
+            rhs.row(first + a) += va * (c.position.asVector() - centre).transpose();
         }
     }
-    const Eigen::MatrixXd solution = xp + Z * y;
-    if (!solution.allFinite()) {
-        set_error("The constrained system gave non-finite control points");
+    const double largest = *std::max_element(diagonal.begin(), diagonal.end());
+    const double bending = largest > 0.0 ? 1e-9 * largest : 1.0;
+    const std::size_t bendingFrom = entries.size();
+    for (int r = 0; r + 2 < m; ++r) {
+        constexpr double coefficient[3] = {1.0, -2.0, 1.0};
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b)
+                entries.emplace_back(r + a, r + b, bending * coefficient[a] * coefficient[b]);
+    }
+    const std::size_t bendingTo = entries.size();
+    for (int k = 0; k < ni; ++k) {
+        const auto& c = constraints[static_cast<std::size_t>(interpolation_indices[static_cast<std::size_t>(k)])];
+        const int first = basisAt(c.parameter);
+        // Rows of C scaled to the weight of H, so the system's pivots are of one size.
+        const double scale = largest > 0.0 ? largest : 1.0;
+        for (int a = 0; a <= degree; ++a) {
+            entries.emplace_back(m + k, first + a, scale * values[static_cast<std::size_t>(a)]);
+            entries.emplace_back(first + a, m + k, scale * values[static_cast<std::size_t>(a)]);
+        }
+        rhs.row(m + k) = scale * (c.position.asVector() - centre).transpose();
+    }
+    Eigen::SparseMatrix<double> system(m + ni, m + ni);
+    system.setFromTriplets(entries.begin(), entries.end());
+    Eigen::SparseLU<Eigen::SparseMatrix<double>> lu;
+    lu.compute(system);
+    Eigen::MatrixXd solution;
+    // Corrections towards the system without the bending take back what it moved of the net the
+    // points see; what they do not see keeps the bending's form. Without approximation points the
+    // bending is all there is to minimise, and stays.
+    Eigen::SparseMatrix<double> solved = system;
+    if (largest > 0.0) {
+        solved.setFromTriplets(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(bendingFrom));
+        Eigen::SparseMatrix<double> held(m + ni, m + ni);
+        held.setFromTriplets(entries.begin() + static_cast<std::ptrdiff_t>(bendingTo), entries.end());
+        solved += held;
+    }
+    if (lu.info() == Eigen::Success) {
+        solution = lu.solve(rhs);
+        for (int step = 0; largest > 0.0 && step < kCorrections && solution.allFinite(); ++step) {
+            const Eigen::MatrixXd correction = lu.solve(Eigen::MatrixXd(rhs - solved * solution));
+            solution += correction;
+            if (correction.norm() <= kSettled * solution.norm())
+                break;
+        }
+    }
+    const bool consistent = lu.info() == Eigen::Success && solution.allFinite() &&
+                            (solved * solution - rhs).norm() <= 1e-8 * std::max(rhs.norm(), 1e-300);
+    if (!consistent) {
+        set_error("The interpolation constraints are rank deficient: two of them share a parameter or the curve has "
+                  "too few control points (" + std::to_string(m) + " for " + std::to_string(ni) + " held points)");
         return false;
     }
     controlPoints.clear();
     for (int j = 0; j < m; ++j) {
-        controlPoints.emplace_back(Eigen::Vector3d(solution.row(j).transpose()));
+        controlPoints.emplace_back(Eigen::Vector3d(solution.row(j).transpose()) + centre);
     }
     return true;
 }

@@ -2,10 +2,8 @@
 
 #include "fitting/fitting_trace.h"
 #include "fitting/geometric_core.h"
-#include "fitting/surface_basis_utilities.h"
+#include "fitting/net_normal_system.h"
 #include "foundation/spline_core.h"
-
-#include <Eigen/Eigenvalues>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +16,13 @@ namespace spline = foundation::spline;
 using foundation::Point3D;
 
 namespace {
+
+// Pivots of the normal matrix below this share of the largest mean control points the points do
+// not determine; the bending then added is this share of the largest diagonal entry.
+constexpr double kDeterminedPivot = 1e-9;
+constexpr double kFreeControlPointBending = 1e-6;
+// Corrections that bring the control points the points hold back to their least-squares fit.
+constexpr int kRefinementSteps = 8;
 
 // Degrees outside 1 .. 22 count as 3 in the sizing arithmetic.
 int sizingDegree(int degree) { return degree >= 1 && degree <= 22 ? degree : 3; }
@@ -224,110 +229,92 @@ bool SurfaceEngine1::solve_control_points(const ParameterizationResult& projecti
 
 bool SurfaceEngine1::solve_on_knots(const ParameterizationResult& projection)
 {
+    parameterization = projection;
+    parameterization_computed = true;
+    return solve_with_bases(basis_along(true, u_knots), basis_along(false, v_knots));
+}
+
+SurfaceEngine1::DirectionBasis SurfaceEngine1::basis_along(bool alongU, const std::vector<double>& knots) const
+{
+    DirectionBasis basis;
+    basis.degree = alongU ? degree_u : degree_v;
+    const std::size_t count = parameterization.parameters.size();
+    const auto stride = static_cast<std::size_t>(basis.degree + 1);
+    basis.first.resize(count);
+    basis.values.resize(count * stride);
+    int span = basis.degree;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double t = alongU ? parameterization.parameters[i].first : parameterization.parameters[i].second;
+        span = spline::findSpanFrom(span, basis.degree, t, knots);
+        spline::basisFunctions(span, t, basis.degree, knots, basis.values.data() + i * stride);
+        basis.first[i] = span - basis.degree;
+    }
+    return basis;
+}
+
+bool SurfaceEngine1::solve_with_bases(const DirectionBasis& alongU, const DirectionBasis& alongV)
+{
     const int du = degree_u;
     const int dv = degree_v;
     const int cu = static_cast<int>(u_knots.size()) - du - 1;
     const int cv = static_cast<int>(v_knots.size()) - dv - 1;
     control_count_u = cu;
     control_count_v = cv;
-    parameterization = projection;
-    parameterization_computed = true;
     control_points.clear();
     flat_points.clear();
 
-    // Normal equations accumulated point by point (unknowns j + k · cu, the u index fastest):
-    // every point touches the (du + 1)(dv + 1) unknowns of its knot cell, so memory stays at the
-    // size of the net. Points of one cell in a row (as on a grid) are summed in a small block of
-    // their own, which goes into the big matrix once per run of the cell.
-    const int n = cu * cv;
-    const int block = (du + 1) * (dv + 1);
-    Eigen::MatrixXd M = Eigen::MatrixXd::Zero(n, n);
-    Eigen::MatrixXd R = Eigen::MatrixXd::Zero(n, 3);
-    Eigen::MatrixXd cellM = Eigen::MatrixXd::Zero(block, block);
-    Eigen::MatrixXd cellR = Eigen::MatrixXd::Zero(block, 3);
-    Eigen::VectorXd value(block);
-    double Nu[spline::kMaxDegree + 1];
-    double Nv[spline::kMaxDegree + 1];
-    int cellU = -1;
-    int cellV = -1;
-    const auto flush = [&] {
-        if (cellU < 0)
-            return;
-        cellM.triangularView<Eigen::StrictlyUpper>() = cellM.transpose();
-        for (int b = 0; b <= dv; ++b) {
-            const int start = (cellU - du) + (cellV - dv + b) * cu;
-            for (int d = 0; d <= dv; ++d) {
-                const int other = (cellU - du) + (cellV - dv + d) * cu;
-                M.block(start, other, du + 1, du + 1) += cellM.block(b * (du + 1), d * (du + 1), du + 1, du + 1);
-            }
-            R.middleRows(start, du + 1) += cellR.middleRows(b * (du + 1), du + 1);
-        }
-        cellM.setZero();
-        cellR.setZero();
-    };
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const auto [u, v] = projection.parameters[i];
-        const int su = spline::findSpan(du, u, u_knots);
-        const int sv = spline::findSpan(dv, v, v_knots);
-        if (su != cellU || sv != cellV) {
-            flush();
-            cellU = su;
-            cellV = sv;
-        }
-        spline::basisFunctions(su, u, du, u_knots, Nu);
-        spline::basisFunctions(sv, v, dv, v_knots, Nv);
-        for (int b = 0; b <= dv; ++b) {
-            for (int a = 0; a <= du; ++a)
-                value(b * (du + 1) + a) = Nu[a] * Nv[b];
-        }
-        cellM.selfadjointView<Eigen::Lower>().rankUpdate(value);
-        cellR.noalias() += value * points[i].asVector().transpose();
+    // The basis sums to one, so the net of the points about their centre, moved back by it, is
+    // the net of the points: far from the origin the solve then works with the points' extent.
+    if (!point_box) {
+        Eigen::AlignedBox3d box;
+        for (const auto& p : points)
+            box.extend(p.asVector());
+        point_box = box;
     }
-    flush();
+    const Eigen::Vector3d centre = point_box->center();
+    NetNormalSystem system(cu, cv, du, dv);
+    const auto strideU = static_cast<std::size_t>(du + 1);
+    const auto strideV = static_cast<std::size_t>(dv + 1);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        system.add_point(alongU.first[i], alongV.first[i], alongU.values.data() + i * strideU,
+                         alongV.values.data() + i * strideV, points[i].asVector() - centre);
+    }
 
     if (options.enable_condition_analysis) {
-        // M is symmetric positive semi-definite: its singular values are its eigenvalues.
-        const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(M, Eigen::EigenvaluesOnly);
-        const double largest = eigen.eigenvalues().maxCoeff();
-        const double smallest = eigen.eigenvalues().minCoeff();
+        const double largest = system.largest_eigenvalue();
+        const double smallest = system.smallest_eigenvalue();
         condition_number = smallest > 1e-15 ? largest / smallest : 1e15;
         if (condition_number > options.condition_threshold || options.force_regularization) {
-            add_control_net_bending(M, cu, cv, options.regularization_lambda * largest);
+            system.add_bending(options.regularization_lambda * largest);
         }
     } else {
         condition_number = 0.0;
     }
-
-    Eigen::MatrixXd X;
-    const Eigen::LLT<Eigen::MatrixXd> llt(M);
-    if (llt.info() == Eigen::Success) {
-        X = llt.solve(R);
-        // A refined net can have control points that hardly any point reaches: such a fit swings
-        // between the points, so it is no fit at all.
-        const Eigen::VectorXd pivots = llt.matrixLLT().diagonal();
-        if (options.target_deviation > 0.0 && pivots.minCoeff() < 1e-7 * pivots.maxCoeff()) {
+    // Where the points leave control points free or nearly so (an empty corner of the parameter
+    // square, a cell reached by a point or two), a fit would swing between them; a light bending
+    // of the net settles those, and a few corrections bring the ones the points hold back.
+    Eigen::MatrixX3d X;
+    if (system.factor(kDeterminedPivot)) {
+        X = system.solve();
+    } else {
+        const Eigen::SparseMatrix<double> held = system.lower();
+        system.add_bending(kFreeControlPointBending * system.largest_diagonal());
+        if (!system.factor(0.0)) {
             return false;
         }
-    } else if (options.target_deviation > 0.0 || !GeometricCore::solve_normal_equations(M, R, X)) {
-        return false;
+        X = system.solve_refined(held, kRefinementSteps);
     }
 
     // Sanity check relative to the data: control points far outside the points' extent mean an
     // unstable system (points that do not reach some control point).
-    Eigen::Vector3d low = points.front().asVector();
-    Eigen::Vector3d high = low;
-    for (const auto& p : points) {
-        low = low.cwiseMin(p.asVector());
-        high = high.cwiseMax(p.asVector());
-    }
-    const Eigen::Vector3d centre = (low + high) / 2.0;
-    const double bound = 1000.0 * std::max((high - low).norm(), 1e-12);
+    const double bound = 1000.0 * std::max(point_box->diagonal().norm(), 1e-12);
     control_points.assign(static_cast<std::size_t>(cu), std::vector<Point3D>(static_cast<std::size_t>(cv)));
-    flat_points.assign(static_cast<std::size_t>(n), Point3D());
+    flat_points.assign(static_cast<std::size_t>(cu) * static_cast<std::size_t>(cv), Point3D());
     for (int j = 0; j < cu; ++j) {
         for (int k = 0; k < cv; ++k) {
-            const Eigen::Vector3d c = X.row(j + k * cu).transpose();
-            if (!c.allFinite() || (c - centre).norm() > bound) {
+            const Eigen::Vector3d fromCentre = X.row(j + k * cu).transpose();
+            const Eigen::Vector3d c = centre + fromCentre;
+            if (!fromCentre.allFinite() || fromCentre.norm() > bound) {
                 control_points.clear();
                 flat_points.clear();
                 return false;
@@ -435,15 +422,32 @@ Point3D SurfaceEngine1::evaluate_surface(double u, double v) const
 
 std::vector<double> SurfaceEngine1::deviations() const
 {
-    std::vector<double> d;
-    if (!has_surface()) {
-        return d;
+    if (!has_surface() || parameterization.parameters.size() != points.size()) {
+        return {};
     }
-    const std::size_t count = std::min(points.size(), parameterization.parameters.size());
-    d.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto [u, v] = parameterization.parameters[i];
-        d.push_back(evaluate_surface(u, v).distanceTo(points[i]));
+    return deviations(basis_along(true, u_knots), basis_along(false, v_knots));
+}
+
+std::vector<double> SurfaceEngine1::deviations(const DirectionBasis& alongU, const DirectionBasis& alongV) const
+{
+    std::vector<double> d(points.size());
+    const auto strideU = static_cast<std::size_t>(degree_u + 1);
+    const auto strideV = static_cast<std::size_t>(degree_v + 1);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        // The net's rows run along u: the basis along v weighs the points of one row first.
+        const double* Nu = alongU.values.data() + i * strideU;
+        const double* Nv = alongV.values.data() + i * strideV;
+        Eigen::Vector3d p = Eigen::Vector3d::Zero();
+        for (std::size_t a = 0; a < strideU; ++a) {
+            const Point3D* row = flat_points.data() + (static_cast<std::size_t>(alongU.first[i]) + a) *
+                                                          static_cast<std::size_t>(control_count_v) +
+                                 static_cast<std::size_t>(alongV.first[i]);
+            Eigen::Vector3d along = Eigen::Vector3d::Zero();
+            for (std::size_t b = 0; b < strideV; ++b)
+                along += Nv[b] * row[b].asVector();
+            p += Nu[a] * along;
+        }
+        d[i] = (p - points[i].asVector()).norm();
     }
     return d;
 }

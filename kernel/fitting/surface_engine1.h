@@ -7,8 +7,11 @@
 #include "fitting/surface_engine1_records.h"
 #include "surfaces/bspline_surface.h"
 
+#include <Eigen/Geometry>
+
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,17 +81,31 @@ public:
     double get_condition_number() const { return condition_number; }
 
 private:
+    // The non-zero basis values of every point along one direction: point i reaches control
+    // points first[i] .. first[i] + degree with values[i · (degree + 1) ..].
+    struct DirectionBasis {
+        int degree = 0;
+        std::vector<int> first;
+        std::vector<double> values;
+    };
+
     void settle_counts_from_grid();
     // Least squares on the present knot vectors; false when the system is singular or unstable.
     bool solve_on_knots(const ParameterizationResult& projection);
+    // The same on the present parameterisation, with the points' basis values already known.
+    bool solve_with_bases(const DirectionBasis& alongU, const DirectionBasis& alongV);
+    DirectionBasis basis_along(bool alongU, const std::vector<double>& knots) const;
     // From one knot interval per direction, the intervals whose points stray beyond the target are
     // halved, in the direction whose cut lowers the largest deviation more (both are tried), until
     // every point is within it. False with `failure` saying how close it came.
     bool refine_to_target(const ParameterizationResult& projection, std::string& failure);
     // Distances of the points from the fitted surface at their parameters.
     std::vector<double> deviations() const;
+    std::vector<double> deviations(const DirectionBasis& alongU, const DirectionBasis& alongV) const;
 
     std::vector<foundation::Point3D> points;
+    // The box of the points, found at the first solve.
+    std::optional<Eigen::AlignedBox3d> point_box;
     bool valid = false;
     std::string validation_message;
     // What the set-up had to change of the asked counts and degrees, for the validation message.

@@ -805,14 +805,17 @@ int removeKnot(const HCurve& c, double t, int num, double tol, HCurve& out)
     }
     t = c.knots[r];
 
-    // Homogeneous tolerance that bounds the deviation of the projected curve.
+    // Homogeneous tolerance that bounds the deviation of the projected curve. With every weight
+    // one the homogeneous curve is the curve, and the tolerance is its own.
     double wmin = std::numeric_limits<double>::max();
+    double wmax = 0.0;
     double pmax = 0.0;
     for (const HPoint& h : c.points) {
         wmin = std::min(wmin, h.w());
+        wmax = std::max(wmax, h.w());
         pmax = std::max(pmax, project(h).norm());
     }
-    const double TOL = tol * wmin / (1.0 + pmax);
+    const double TOL = wmin == 1.0 && wmax == 1.0 ? tol : tol * wmin / (1.0 + pmax);
 
     std::vector<double> U = c.knots;
     std::vector<HPoint> P = c.points;

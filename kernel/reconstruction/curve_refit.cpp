@@ -416,15 +416,31 @@ bool CurveRefit::withinTolerances(const SpanError& error) const
 // False when a span cannot be cut (too short, or the count would pass the largest).
 bool CurveRefit::splitSpans(const std::vector<SpanError>& errors)
 {
-    std::vector<std::pair<std::size_t, int>> cuts;
-    int added = 0;
+    // A span's tangent answers to the control points of its degree neighbours too: where a span
+    // misses the angle, spans more than twice its length beside it are cut as well, or cutting it alone shrinks
+    // it again and again while the neighbour that tilts it stays coarse.
+    const std::vector<double> pieces = knot_layout::distinct(knots);
+    const auto length = [&](std::size_t k) { return pieces[k + 1] - pieces[k]; };
+    std::vector<int> wanted(errors.size(), 0);
     for (std::size_t k = 0; k < errors.size(); ++k) {
         if (withinTolerances(errors[k]))
             continue;
-        const int pieces = std::max(knot_layout::piecesFor(errors[k].distance, tolerances[0], degree + 1),
-                                    knot_layout::piecesFor(errors[k].angle, tolerances[1], degree));
-        cuts.emplace_back(k, pieces);
-        added += pieces - 1;
+        wanted[k] = std::max({wanted[k], knot_layout::piecesFor(errors[k].distance, tolerances[0], degree + 1),
+                              knot_layout::piecesFor(errors[k].angle, tolerances[1], degree)});
+        if (errors[k].angle > tolerances[1]) {
+            for (const std::size_t side : {k - 1, k + 1}) {
+                if (side < errors.size() && length(side) > 2.0 * length(k))
+                    wanted[side] = std::max(wanted[side], 2);
+            }
+        }
+    }
+    std::vector<std::pair<std::size_t, int>> cuts;
+    int added = 0;
+    for (std::size_t k = 0; k < errors.size(); ++k) {
+        if (wanted[k] > 0) {
+            cuts.emplace_back(k, wanted[k]);
+            added += wanted[k] - 1;
+        }
     }
     if (static_cast<int>(knots.size()) + added - degree - 1 > kMaxControlPoints)
         return false;

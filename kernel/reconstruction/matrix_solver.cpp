@@ -4,6 +4,7 @@
 
 #include <Eigen/IterativeLinearSolvers>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <sstream>
@@ -42,6 +43,41 @@ double weightOf(const SystemMatrix& system, std::size_t r)
     return system.weights.empty() ? 1.0 : system.weights[r];
 }
 
+// A control point whose data diagonal is below this share of the average is barely reached: a
+// corner of the parameter square that no point lies in. Its ties then weigh this share of the
+// average diagonal, fading to none at the share above.
+constexpr double kWeakReach = 1e-3;
+constexpr double kWeakHold = 1e-3;
+
+double averageDiagonal(const Eigen::MatrixXd& matrix)
+{
+    return matrix.trace() > 0.0 ? matrix.trace() / static_cast<double>(matrix.rows()) : 1.0;
+}
+
+// A membrane tie of weight `weight` between control points a and b.
+void tie(Eigen::MatrixXd& matrix, int a, int b, double weight)
+{
+    matrix(a, a) += weight;
+    matrix(b, b) += weight;
+    matrix(a, b) -= weight;
+    matrix(b, a) -= weight;
+}
+
+// Calls visit(a, b) for every pair of neighbouring control points of the net.
+template <typename Visit>
+void forEachNeighbourPair(const SystemMatrix& system, Visit visit)
+{
+    for (int i = 0; i < system.control_points_u; ++i) {
+        for (int j = 0; j < system.control_points_v; ++j) {
+            const int here = i * system.control_points_v + j;
+            if (i + 1 < system.control_points_u)
+                visit(here, here + system.control_points_v);
+            if (j + 1 < system.control_points_v)
+                visit(here, here + 1);
+        }
+    }
+}
+
 bool solvedWell(const Eigen::MatrixXd& k, const Eigen::MatrixXd& rhs, const Eigen::MatrixXd& x)
 {
     return x.allFinite() && (k * x - rhs).norm() <= 1e-6 * (1.0 + rhs.norm());
@@ -72,25 +108,42 @@ MatrixSolver::NormalEquations MatrixSolver::normal_equations(const SystemMatrix&
         }
     }
     if (system.regularization > 0.0 && n > 0) {
-        const double scale = normal.matrix.trace() > 0.0 ? normal.matrix.trace() / n : 1.0;
-        const double lambda = system.regularization * scale;
-        const auto tie = [&](int a, int b) {
-            normal.matrix(a, a) += lambda;
-            normal.matrix(b, b) += lambda;
-            normal.matrix(a, b) -= lambda;
-            normal.matrix(b, a) -= lambda;
-        };
-        for (int i = 0; i < system.control_points_u; ++i) {
-            for (int j = 0; j < system.control_points_v; ++j) {
-                const int here = i * system.control_points_v + j;
-                if (i + 1 < system.control_points_u)
-                    tie(here, here + system.control_points_v);
-                if (j + 1 < system.control_points_v)
-                    tie(here, here + 1);
-            }
-        }
+        const double lambda = system.regularization * averageDiagonal(normal.matrix);
+        forEachNeighbourPair(system, [&](int a, int b) { tie(normal.matrix, a, b, lambda); });
     }
     return normal;
+}
+
+void MatrixSolver::hold_weakly_reached(const SystemMatrix& system, NormalEquations& normal)
+{
+    if (system.num_control_points < 1)
+        return;
+    const double scale = averageDiagonal(normal.matrix);
+    const Eigen::VectorXd reach = normal.matrix.diagonal() / scale;
+    // A bending tie of each run of three neighbours that holds a barely reached control point lets
+    // the surface run on from the reached ones as it goes, where a membrane would flatten it.
+    const auto bend = [&](int a, int b, int c) {
+        const double weakest = std::min({reach(a), reach(b), reach(c)});
+        if (!(weakest < kWeakReach))
+            return;
+        const double weight = kWeakHold * scale * (1.0 - weakest / kWeakReach);
+        const int at[3] = {a, b, c};
+        constexpr double d[3] = {1.0, -2.0, 1.0};
+        for (int r = 0; r < 3; ++r) {
+            for (int q = 0; q < 3; ++q)
+                normal.matrix(at[r], at[q]) += weight * d[r] * d[q];
+        }
+    };
+    const int nv = system.control_points_v;
+    for (int i = 0; i < system.control_points_u; ++i) {
+        for (int j = 0; j < nv; ++j) {
+            const int here = i * nv + j;
+            if (i + 2 < system.control_points_u)
+                bend(here, here + nv, here + 2 * nv);
+            if (j + 2 < nv)
+                bend(here, here + 1, here + 2);
+        }
+    }
 }
 
 SolverMethod MatrixSolver::select_optimal_method(const SystemMatrix& system) const
@@ -188,7 +241,10 @@ std::vector<foundation::Point3D> MatrixSolver::solve_surface_system(const System
     try {
         if (system.num_control_points < 1 || system.num_data_points < 1)
             throw std::invalid_argument("Empty system");
-        const NormalEquations normal = normal_equations(system);
+        // The condition figure reports the data's own system; only the solve holds what they miss.
+        NormalEquations normal = normal_equations(system);
+        if (system.hold_weakly_reached)
+            hold_weakly_reached(system, normal);
         Eigen::MatrixXd solution;
         std::string why;
         bool ok = solve_with(method, system, normal, solution, why);

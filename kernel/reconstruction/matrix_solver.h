@@ -82,6 +82,9 @@ private:
     };
 
     NormalEquations normal_equations(const SystemMatrix& system) const;
+    // Ties the control points that the data barely reach to their neighbours, so that a corner of
+    // the parameter square without points follows the surface beside it instead of a faint pull.
+    static void hold_weakly_reached(const SystemMatrix& system, NormalEquations& normal);
     bool solve_with(SolverMethod method, const SystemMatrix& system, const NormalEquations& normal,
                     Eigen::MatrixXd& solution, std::string& why) const;
     void update_performance_statistics(SolverMethod method, double seconds);

@@ -83,6 +83,38 @@ std::vector<bool> farFromTheCloud(const std::vector<foundation::Point3D>& points
     return far;
 }
 
+// The net's own error at a point, for telling outliers: the median error of the points in the
+// point's cell of a cells_u x cells_v division of the parameter square. A tenth of the points lying
+// far off leaves the median with the others, and the net's error, unlike an outlier's, is shared by
+// a cell's points; it varies across a cell, so a point is judged against a few times it.
+constexpr double kModelErrorMargin = 3.0;
+std::vector<double> localMedians(const std::vector<double>& errors,
+                                 const std::vector<std::pair<double, double>>& parameters,
+                                 const std::vector<bool>& left_out, int cells_u, int cells_v)
+{
+    const auto cellOf = [&](const std::pair<double, double>& uv) {
+        const int i = std::clamp(static_cast<int>(uv.first * cells_u), 0, cells_u - 1);
+        const int j = std::clamp(static_cast<int>(uv.second * cells_v), 0, cells_v - 1);
+        return static_cast<std::size_t>(i) * static_cast<std::size_t>(cells_v) + static_cast<std::size_t>(j);
+    };
+    std::vector<std::vector<double>> cells(static_cast<std::size_t>(cells_u) * static_cast<std::size_t>(cells_v));
+    for (std::size_t k = 0; k < errors.size(); ++k) {
+        if (!left_out[k])
+            cells[cellOf(parameters[k])].push_back(errors[k]);
+    }
+    std::vector<double> median(cells.size(), 0.0);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (cells[c].empty())
+            continue;
+        std::nth_element(cells[c].begin(), cells[c].begin() + static_cast<long>(cells[c].size() / 2), cells[c].end());
+        median[c] = cells[c][cells[c].size() / 2];
+    }
+    std::vector<double> local(errors.size());
+    for (std::size_t k = 0; k < errors.size(); ++k)
+        local[k] = median[cellOf(parameters[k])];
+    return local;
+}
+
 } // namespace
 
 std::unique_ptr<ReconstructedSurface>
@@ -92,6 +124,16 @@ SurfaceReconstructor::reconstruct_with(const ReconstructionConfig& changed, cons
     const ConfigurationRestorer restorer(*this);
     set_configuration(changed);
     return reconstruct_surface(points, constraints, metrics);
+}
+
+std::unique_ptr<ReconstructedSurface> SurfaceReconstructor::fit_with(
+    const ReconstructionConfig& changed, const std::vector<foundation::Point3D>& points,
+    const std::vector<std::pair<double, double>>& parameters, const ConstraintSet& constraints,
+    ReconstructionMetrics& metrics)
+{
+    const ConfigurationRestorer restorer(*this);
+    set_configuration(changed);
+    return reconstruct_surface_with_parameters(points, parameters, constraints, metrics);
 }
 
 std::unique_ptr<ReconstructedSurface> SurfaceReconstructor::reconstruct_fast(
@@ -128,22 +170,40 @@ std::unique_ptr<ReconstructedSurface> SurfaceReconstructor::reconstruct_robust(
     // the surface reach out to them and hide them.
     ReconstructionConfig detection = robust;
     detection.correct_parameters = false;
-    std::vector<bool> outlier = farFromTheCloud(points);
-    const auto keptOf = [&] {
+    // Each round fits the points kept so far and judges every point afresh against that fit, so a
+    // good point flagged while remaining outliers still pulled the surface comes back once they go.
+    // The points keep the parameters of one projection throughout, so that all rounds judge them
+    // alike.
+    const std::vector<bool> far = farFromTheCloud(points);
+    std::vector<foundation::Point3D> near;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!far[i])
+            near.push_back(points[i]);
+    }
+    std::vector<std::pair<double, double>> parameters;
+    try {
+        parameters = parameterize(near, config.parameterization);
+    } catch (const std::exception& error) {
+        metrics = ReconstructionMetrics();
+        metrics.error_message = std::string("Parameterization failed: ") + error.what();
+        return nullptr;
+    }
+    // The rounds first judge every point by one limit until the flags settle; the fit then follows
+    // the clean majority, and its error shared by each cell's kept points is allowed for too, so
+    // that no good point is left out where the net itself cannot follow the field.
+    std::vector<bool> flagged(near.size(), false);
+    bool allowingModelError = false;
+    for (int round = 0; round < 2 * kRobustRounds; ++round) {
         std::vector<foundation::Point3D> kept;
-        std::vector<std::size_t> indices;
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            if (!outlier[i]) {
-                kept.push_back(points[i]);
-                indices.push_back(i);
+        std::vector<std::pair<double, double>> keptParameters;
+        for (std::size_t i = 0; i < near.size(); ++i) {
+            if (!flagged[i]) {
+                kept.push_back(near[i]);
+                keptParameters.push_back(parameters[i]);
             }
         }
-        return std::make_pair(kept, indices);
-    };
-    for (int round = 0; round < kRobustRounds; ++round) {
-        const auto [kept, indices] = keptOf();
         ReconstructionMetrics roundMetrics;
-        const auto fit = reconstruct_with(detection, kept, constraints, roundMetrics);
+        const auto fit = fit_with(detection, kept, keptParameters, constraints, roundMetrics);
         if (!fit) {
             metrics = roundMetrics;
             return nullptr;
@@ -152,17 +212,38 @@ std::unique_ptr<ReconstructedSurface> SurfaceReconstructor::reconstruct_robust(
         std::nth_element(ordered.begin(), ordered.begin() + static_cast<long>(ordered.size() / 2), ordered.end());
         const double limit =
             std::max(kOutlierDeviations * kMedianToDeviation * ordered[ordered.size() / 2], config.fitting_tolerance);
-        std::size_t beyond = 0;
-        for (std::size_t k = 0; k < indices.size(); ++k)
-            beyond += fit->fitting_errors[k] > limit ? 1 : 0;
-        if (beyond == 0 || kept.size() - beyond < kMinimumRobustPoints)
+        const std::vector<double> errors = compute_point_fitting_errors(*fit, near, parameters);
+        std::vector<double> allowance(near.size(), limit);
+        if (allowingModelError) {
+            const std::vector<double> modelErrors =
+                localMedians(errors, parameters, flagged, detection.initial_grid_u, detection.initial_grid_v);
+            for (std::size_t i = 0; i < near.size(); ++i)
+                allowance[i] += kModelErrorMargin * modelErrors[i];
+        }
+        std::vector<bool> next(near.size());
+        for (std::size_t i = 0; i < near.size(); ++i)
+            next[i] = errors[i] > allowance[i];
+        const auto beyond = static_cast<std::size_t>(std::count(next.begin(), next.end(), true));
+        if (near.size() - beyond < kMinimumRobustPoints)
             break;
-        for (std::size_t k = 0; k < indices.size(); ++k)
-            outlier[indices[k]] = outlier[indices[k]] || fit->fitting_errors[k] > limit;
-        foundation::debugLog() << "Robust round " << round + 1 << ": " << beyond << " more points beyond " << limit
-                               << "\n";
+        if (next == flagged || round + 1 == kRobustRounds) {
+            if (allowingModelError)
+                break;
+            allowingModelError = true;
+            continue;
+        }
+        flagged = std::move(next);
+        foundation::debugLog() << "Robust round " << round + 1 << ": " << beyond << " points beyond " << limit << "\n";
     }
-    auto result = reconstruct_with(robust, keptOf().first, constraints, metrics);
+    std::vector<bool> outlier = far;
+    std::vector<foundation::Point3D> kept;
+    for (std::size_t i = 0, k = 0; i < points.size(); ++i) {
+        if (!far[i])
+            outlier[i] = flagged[k++];
+        if (!outlier[i])
+            kept.push_back(points[i]);
+    }
+    auto result = reconstruct_with(robust, kept, constraints, metrics);
     if (result) {
         metrics.outlier_count = static_cast<std::uint64_t>(std::count(outlier.begin(), outlier.end(), true));
         result->metrics.outlier_count = metrics.outlier_count;

@@ -320,6 +320,7 @@ SurfaceReconstructor::execute_reconstruction_pipeline(const std::vector<foundati
         progress.check(0.05);
         auto phase = std::chrono::steady_clock::now();
         SystemMatrix system = builder.build_system(points, parameters, constraints, *grid);
+        system.hold_weakly_reached = config.strategy == ReconstructionStrategy::ROBUST_ESTIMATION;
         metrics.system_build_time = secondsSince(phase);
         progress.check(0.3);
 

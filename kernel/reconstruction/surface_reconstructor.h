@@ -145,6 +145,11 @@ private:
                                                            const std::vector<foundation::Point3D>& points,
                                                            const ConstraintSet& constraints,
                                                            ReconstructionMetrics& metrics);
+    // The same with the points' parameters given.
+    std::unique_ptr<ReconstructedSurface> fit_with(const ReconstructionConfig& changed,
+                                                   const std::vector<foundation::Point3D>& points,
+                                                   const std::vector<std::pair<double, double>>& parameters,
+                                                   const ConstraintSet& constraints, ReconstructionMetrics& metrics);
     // Runs of base_u x base_v, then doubled counts, up to `levels` runs, until the RMS error is
     // below `target`; a run whose grid the points kept as before ends the growth.
     std::unique_ptr<ReconstructedSurface> refine_until(const std::vector<foundation::Point3D>& points,

@@ -45,6 +45,9 @@ struct SystemMatrix {
     int num_data_points = 0;
     int num_constraints = 0;
     double regularization = 0.0;
+    // Whether the solve ties the control points the data barely reach to their neighbours (where
+    // points were left out as outliers, their holes leave such control points).
+    bool hold_weakly_reached = false;
 
     // Control index (u outer) of entry `entry` of data row `row`.
     int control_index(std::size_t row, int entry) const

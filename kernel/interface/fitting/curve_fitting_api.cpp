@@ -162,6 +162,11 @@ TOLVANE_API int fit_constrained_bspline_curve(const double* interp_points, int n
                                               int num_approx, int degree)
 {
     return runGuarded("fit_constrained_bspline_curve", TOLVANE_ERROR_OPERATION_FAILED, [&] {
+        if (num_interp < 0 || num_approx < 0)
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid count: " +
+                                                            std::string(num_interp < 0 ? "num_interp" : "num_approx") + " is " +
+                                                            std::to_string(num_interp < 0 ? num_interp : num_approx) +
+                                                            ", counts must not be negative");
         const int interpolationCount = interp_points != nullptr ? std::max(num_interp, 0) : 0;
         const int approximationCount = approx_points != nullptr ? std::max(num_approx, 0) : 0;
         const long long pointCount = static_cast<long long>(interpolationCount) + approximationCount;

@@ -40,15 +40,22 @@ int simplify(int curve_handle, double tolerance, Simplified& out)
     return 0;
 }
 
-// Largest distance from dense samples of the source to the simplified curve.
-double measuredDeviation(const orn::geometry::SplineCurve& source, const orn::geometry::SplineCurve& simplified)
+// Largest distance from dense samples of the source to the simplified curve. The simplification
+// keeps the parameter, so the point of the same parameter bounds each distance; a closest point
+// can only lower it, and is looked for where that bound exceeds the tolerance.
+double measuredDeviation(const orn::geometry::SplineCurve& source, const orn::geometry::SplineCurve& simplified,
+                         double tolerance)
 {
     const auto interval = source.getParameterInterval();
     const int samples = std::max(kDeviationSamples, kDeviationSamplesPerControlPoint * source.getControlPointCount());
     double largest = 0.0;
     for (int k = 0; k <= samples; ++k) {
-        const auto point = source.evaluate(interval.start + interval.length() * k / samples);
-        largest = std::max(largest, point.distanceTo(simplified.evaluate(simplified.getClosestParameter(point))));
+        const double t = interval.start + interval.length() * k / samples;
+        const auto point = source.evaluate(t);
+        double distance = point.distanceTo(simplified.evaluate(t));
+        if (distance > tolerance)
+            distance = std::min(distance, point.distanceTo(simplified.evaluate(simplified.getClosestParameter(point))));
+        largest = std::max(largest, distance);
     }
     return largest;
 }
@@ -64,7 +71,7 @@ TOLVANE_API int simplify_curve(int curve_handle, double tolerance, int method, i
         Simplified simplified;
         if (const int code = simplify(curve_handle, tolerance, simplified); code != 0)
             return code;
-        const double deviation = measuredDeviation(*simplified.source, *simplified.result);
+        const double deviation = measuredDeviation(*simplified.source, *simplified.result, tolerance);
         if (deviation > tolerance)
             return fail(TOLVANE_SIMPLIFY_FAILED, "The simplified curve deviates by " + std::to_string(deviation) +
                                 ", more than the tolerance");

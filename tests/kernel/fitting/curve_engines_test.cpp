@@ -166,8 +166,10 @@ TEST(BSplineFittingEngineTest, SizingAndRefusals)
 {
     EXPECT_EQ(BSplineFittingEngine::control_point_count_for(2, 1), 2);
     EXPECT_EQ(BSplineFittingEngine::control_point_count_for(7, 3), 6);
-    EXPECT_EQ(BSplineFittingEngine::control_point_count_for(100, 3), 53);
+    EXPECT_EQ(BSplineFittingEngine::control_point_count_for(96, 3), 50);
+    EXPECT_EQ(BSplineFittingEngine::control_point_count_for(100, 3), 50);
     EXPECT_EQ(BSplineFittingEngine::control_point_count_for(101, 3), 28);
+    EXPECT_EQ(BSplineFittingEngine::control_point_count_for(100000, 3), 50);
 
     const auto four = BSplineFittingEngine::fit_points_detailed({{0, 0, 0}, {1, 1, 0}, {2, 0, 1}, {3, 2, 0}});
     ASSERT_TRUE(four.success);

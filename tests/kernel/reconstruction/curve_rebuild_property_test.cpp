@@ -177,4 +177,51 @@ TEST_F(CurveRebuildPropertyTest, ADegreeOneRebuildKinksWithinItsG1ToleranceOrRef
     EXPECT_EQ(get_curve_count(), before);
 }
 
+// Degree-5 sources that wave across their length (a random size, far from the origin some of the
+// time, over odd domains): where a tolerance is met, every looser one is met too, and each
+// result holds its own tolerance at the source's parameter.
+TEST_F(CurveRebuildPropertyTest, ALooserToleranceIsMetWhereATighterOneIs)
+{
+    HardInputRandom random(7904);
+    for (int c = 0; c < 16; ++c) {
+        const int n = random.integer(20, 120);
+        const double size = random.logUniform(0.1, 100.0);
+        const auto shift = random.farShift();
+        const auto [start, end] = random.domain();
+        const double waves = random.uniform(1.0, 6.0);
+        std::vector<double> points;
+        for (int i = 0; i < n; ++i) {
+            const double s = i / (n - 1.0);
+            points.insert(points.end(), {shift[0] + size * s, shift[1] + 0.3 * size * std::sin(2 * std::numbers::pi * waves * s + c),
+                                         shift[2] + 0.2 * size * std::cos(3.0 * s) * random.uniform(0.0, 1.0)});
+        }
+        std::vector<double> knots(6, start);
+        for (int i = 1; i < n - 5; ++i)
+            knots.push_back(start + (end - start) * i / (n - 5.0));
+        knots.insert(knots.end(), 6, end);
+        const int source = create_curve_bspline(points.data(), n, knots.data(), static_cast<int>(knots.size()), 5);
+        ASSERT_GT(source, 0) << tolvane_test::lastError();
+        for (const int degree : {3, 5}) {
+            bool tighterMet = false;
+            for (const double share : {1e-3, 1e-2, 1e-1}) {
+                SCOPED_TRACE(::testing::Message() << "case " << c << ": " << n << " control points, size " << size
+                                                  << ", degree " << degree << ", tolerance " << share << " of the size");
+                const double tolerance = share * size;
+                const int rebuilt = rebuild_existing_curve(source, tolerance, 0.1, degree, 0);
+                if (tighterMet)
+                    ASSERT_GT(rebuilt, 0) << tolvane_test::lastError();
+                if (rebuilt <= 0)
+                    continue;
+                tighterMet = true;
+                double worst = 0.0;
+                for (int k = 0; k <= 40 * n; ++k) {
+                    const double t = start + (end - start) * k / (40.0 * n);
+                    worst = std::max(worst, (positionOf(rebuilt, t) - positionOf(source, t)).norm());
+                }
+                EXPECT_LE(worst, tolerance * (1.0 + 1e-9) + 1e-12 * size);
+            }
+        }
+    }
+}
+
 } // namespace

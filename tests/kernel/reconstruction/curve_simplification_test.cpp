@@ -1,11 +1,16 @@
 // Curve simplification: a curve with removable knots loses them within the tolerance, the record
 // holds the measured deviation, and the trial gives the same counts without storing anything.
 
+#include "curves/bspline_curve.h"
+#include "curves/nurbs_curve.h"
 #include "interface/registry_fixture.h"
+#include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -92,6 +97,133 @@ TEST_F(CurveSimplificationTest, ClosedCirclesRecordTheirTrueDeviation)
                 ASSERT_EQ(evaluate_curve_position(simplified, k / 400.0, &x, &y, &z), 0);
                 EXPECT_NEAR(std::hypot(x - shift, y - shift, z), r, tolerance);
             }
+        }
+    }
+}
+
+// A random cubic of 20 control points (a random size, far from the origin some of the time, on
+// uneven knots over a random domain) and the same curve with `inserted` more knots: what a
+// simplification must find again. Weights from 0.3 to 3 make it rational when asked.
+struct RefinedCubic {
+    std::unique_ptr<orn::geometry::SplineCurve> original;
+    std::unique_ptr<orn::geometry::SplineCurve> refined;
+    double size = 1.0;
+    double shift = 0.0;
+};
+
+RefinedCubic refinedCubic(tolvane::test_support::HardInputRandom& random, int inserted, bool rational)
+{
+    RefinedCubic cubic;
+    cubic.size = random.logUniform(0.1, 100.0);
+    const auto shift = random.farShift();
+    cubic.shift = std::max({std::abs(shift[0]), std::abs(shift[1]), std::abs(shift[2])});
+    const auto [start, end] = random.domain();
+    std::vector<double> knots(4, start);
+    std::vector<double> inner;
+    for (int k = 0; k < 16; ++k)
+        inner.push_back(random.uniform(0.0, 1.0));
+    std::sort(inner.begin(), inner.end());
+    for (const double s : inner)
+        knots.push_back(start + s * (end - start));
+    knots.insert(knots.end(), 4, end);
+    std::vector<orn::foundation::Point3D> points;
+    std::vector<double> weights;
+    for (int i = 0; i < 20; ++i) {
+        const double s = i / 19.0;
+        points.emplace_back(shift[0] + cubic.size * (s + random.uniform(-0.05, 0.05)),
+                            shift[1] + cubic.size * 0.3 * std::sin(4.0 * s + random.uniform(-0.2, 0.2)),
+                            shift[2] + cubic.size * random.uniform(-0.1, 0.1));
+        weights.push_back(rational ? random.logUniform(0.3, 3.0) : 1.0);
+    }
+    if (rational)
+        cubic.original = std::make_unique<orn::geometry::NurbsCurve>(points, weights, knots, 3);
+    else
+        cubic.original = std::make_unique<orn::geometry::BSplineCurve>(points, knots, 3);
+    std::vector<double> more;
+    for (int k = 0; k < inserted; ++k)
+        more.push_back(start + (end - start) * random.uniform(0.001, 0.999));
+    std::sort(more.begin(), more.end());
+    cubic.refined = cubic.original->refineKnots(more);
+    return cubic;
+}
+
+int store(const orn::geometry::SplineCurve& curve, bool rational)
+{
+    std::vector<double> xyz;
+    for (const auto& p : curve.getControlPoints())
+        xyz.insert(xyz.end(), {p.x(), p.y(), p.z()});
+    const auto knots = curve.getKnotVector();
+    const int n = curve.getControlPointCount();
+    if (!rational)
+        return create_curve_bspline(xyz.data(), n, knots.data(), static_cast<int>(knots.size()), curve.getDegree());
+    const auto weights = dynamic_cast<const orn::geometry::NurbsCurve&>(curve).getWeights();
+    return create_curve_nurbs(xyz.data(), n, weights.data(), knots.data(), static_cast<int>(knots.size()), curve.getDegree());
+}
+
+// Thousands of redundant knots go again, the result stays of its source's kind (a B-spline whose
+// control points read and whose degree rises), and it lies within the tolerance of the curve the
+// knots were inserted into: with both refined onto the source's knots, no control point moved
+// further, which bounds the distance over every span.
+TEST_F(CurveSimplificationTest, ThousandsOfRedundantKnotsGoAndTheKindStays)
+{
+    for (const int inserted : {1000, 3000}) {
+        for (const std::uint64_t seed : {1u, 2u}) {
+            tolvane::test_support::HardInputRandom random(seed * 7919u + static_cast<std::uint64_t>(inserted));
+            const RefinedCubic cubic = refinedCubic(random, inserted, false);
+            SCOPED_TRACE(::testing::Message() << inserted << " knots inserted, seed " << seed << ", size " << cubic.size
+                                              << ", shift " << cubic.shift);
+            const int source = store(*cubic.refined, false);
+            ASSERT_GT(source, 0) << tolvane_test::lastError();
+            const double tolerance = 1e-6 * cubic.size + 1e-14 * cubic.shift;
+            const int simplified = simplify_curve(source, tolerance, 0, 1);
+            ASSERT_GT(simplified, 0) << tolvane_test::lastError();
+            EXPECT_EQ(get_curve_type(simplified), 4);
+            const auto* result = orn_internal::getCurveAs<orn::geometry::BSplineCurve>(simplified);
+            ASSERT_NE(result, nullptr);
+            // Nearly every inserted knot goes (a few between close neighbours stay, their removal
+            // weighed as inexact by a hair).
+            EXPECT_LT(result->getControlPointCount(), 40);
+            std::vector<double> xyz(3 * static_cast<std::size_t>(result->getControlPointCount()));
+            EXPECT_EQ(get_curve_control_points(simplified, xyz.data(), static_cast<int>(xyz.size())), result->getControlPointCount());
+            int elevated = 0;
+            EXPECT_EQ(elevate_curve_degree(simplified, 1, &elevated), 0) << tolvane_test::lastError();
+            if (result->getDegree() != 3)
+                continue;
+            const auto sourceKnots = cubic.refined->getKnotVector();
+            const auto kept = result->getKnotVector();
+            std::vector<double> missing;
+            std::set_difference(sourceKnots.begin(), sourceKnots.end(), kept.begin(), kept.end(), std::back_inserter(missing));
+            const auto back = result->refineKnots(missing);
+            ASSERT_EQ(back->getControlPointCount(), cubic.refined->getControlPointCount());
+            const auto a = back->getControlPoints();
+            const auto b = cubic.refined->getControlPoints();
+            double moved = 0.0;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                moved = std::max(moved, a[i].distanceTo(b[i]));
+            EXPECT_LE(moved, tolerance + 1e-15 * cubic.shift);
+        }
+    }
+}
+
+// A rational source stays rational, and stays within the tolerance of its original.
+TEST_F(CurveSimplificationTest, RationalSourcesStayRationalWithinTheTolerance)
+{
+    for (const std::uint64_t seed : {4u, 5u}) {
+        tolvane::test_support::HardInputRandom random(seed);
+        const RefinedCubic cubic = refinedCubic(random, 300, true);
+        const int source = store(*cubic.refined, true);
+        ASSERT_GT(source, 0) << tolvane_test::lastError();
+        const double tolerance = 1e-6 * cubic.size;
+        const int simplified = simplify_curve(source, tolerance, 0, 1);
+        ASSERT_GT(simplified, 0) << tolvane_test::lastError();
+        EXPECT_EQ(get_curve_type(simplified), 5);
+        const auto* result = orn_internal::getCurveAs<orn::geometry::SplineCurve>(simplified);
+        ASSERT_NE(result, nullptr);
+        EXPECT_LT(result->getControlPointCount(), cubic.refined->getControlPointCount());
+        const auto interval = cubic.original->getParameterInterval();
+        for (int k = 0; k <= 20000; ++k) {
+            const double t = interval.start + interval.length() * k / 20000.0;
+            ASSERT_LE(result->evaluate(t).distanceTo(cubic.original->evaluate(t)), tolerance + 1e-12 * (cubic.size + cubic.shift));
         }
     }
 }

@@ -131,6 +131,83 @@ NoisyGrid noisyGridWithOutliers(HardInputRandom& random, int cols, int rows, dou
 
 namespace {
 
+struct HeightField {
+  std::string family;
+  std::function<double(double, double)> height;  // over the unit square, in units of the size
+};
+
+HeightField heightField(HardInputRandom& random, int family) {
+  constexpr double pi = std::numbers::pi;
+  const double a = random.uniform(-0.5, 0.5);
+  const double b = random.uniform(-0.5, 0.5);
+  const double c = random.uniform(-0.5, 0.5);
+  switch (family) {
+    case 0:
+      return {"plane", [=](double x, double y) { return 0.3 * a * x + 0.3 * b * y; }};
+    case 1:
+      return {"quadric", [=](double x, double y) { return a * x * x + b * x * y + c * y * y; }};
+    default: {
+      const double waves = random.uniform(0.5, 1.5);
+      return {"wave", [=](double x, double y) {
+                return 0.15 * std::sin(2 * pi * waves * x + a) * std::cos(1.5 * y + b) + 0.1 * c * x * y;
+              }};
+    }
+  }
+}
+
+FieldCloud fieldCloudOf(HardInputRandom& random, int family, int n, CloudLayout layout, double noise) {
+  const HeightField field = heightField(random, family);
+  const Point normal = random.unitVector();
+  const auto axes = planeAxes(normal);
+  const double size = random.logUniform(0.1, 100.0);
+  const Point shift = random.farShift();
+  FieldCloud cloud;
+  cloud.family = field.family;
+  cloud.layout = layout;
+  cloud.size = size;
+  cloud.shift = std::max({std::abs(shift[0]), std::abs(shift[1]), std::abs(shift[2])});
+  const auto height = field.height;
+  cloud.offset = [=](const Point& q) {
+    double local[3] = {0, 0, 0};
+    const Point* frame[3] = {&axes[0], &axes[1], &normal};
+    for (int k = 0; k < 3; ++k)
+      for (int c = 0; c < 3; ++c) local[k] += (q[c] - shift[c]) * (*frame[k])[c] / size;
+    return size * (local[2] - height(local[0], local[1]));
+  };
+  const auto place = [&](double x, double y, double lift) {
+    const double z = height(x, y) + lift;
+    for (int c = 0; c < 3; ++c)
+      cloud.points.push_back(shift[c] + size * (x * axes[0][c] + y * axes[1][c] + z * normal[c]));
+  };
+  std::uniform_real_distribution<double> jitter(-noise, noise);
+  if (layout == CloudLayout::grid) {
+    const int cols = std::max(2, static_cast<int>(std::lround(std::sqrt(static_cast<double>(n)))));
+    const int rows = std::max(2, n / cols);
+    for (int j = 0; j < rows; ++j)
+      for (int i = 0; i < cols; ++i) place(i / (cols - 1.0), j / (rows - 1.0), jitter(random.engine()));
+  } else {
+    for (int k = 0; k < n; ++k) place(random.uniform(0.0, 1.0), random.uniform(0.0, 1.0), jitter(random.engine()));
+  }
+  return cloud;
+}
+
+}  // namespace
+
+FieldCloud fieldCloud(HardInputRandom& random, int n, CloudLayout layout, double noise) {
+  return fieldCloudOf(random, random.integer(0, 2), n, layout, noise);
+}
+
+std::vector<FieldCloud> fieldClouds(std::uint64_t seed, int n, double noise) {
+  HardInputRandom random(seed);
+  std::vector<FieldCloud> clouds;
+  for (int family = 0; family < 3; ++family)
+    for (const CloudLayout layout : {CloudLayout::grid, CloudLayout::scattered})
+      clouds.push_back(fieldCloudOf(random, family, n, layout, noise));
+  return clouds;
+}
+
+namespace {
+
 // Clamped cubic knots for `count` control points over `domain`, interior ones uneven.
 std::vector<double> clampedCubicKnots(HardInputRandom& random, int count, const std::array<double, 2>& domain) {
   std::vector<double> inner;

@@ -7,6 +7,7 @@
 #include "support/hard_input_random.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +42,26 @@ struct NoisyGrid {
 };
 NoisyGrid noisyGridWithOutliers(HardInputRandom& random, int cols, int rows, double noise, int outliers,
                                 double lift);
+
+// n points of a known height field over the unit square (a tilted plane, a quadric, or a wave),
+// of a random size, in a random orientation, shifted far from the origin some of the time, laid
+// out as a grid (as near square as n allows, row after row) or scattered uniformly, each moved by
+// `noise` (a share of the size) along the field's normal. `offset` is the closed-form truth: the
+// signed distance along that normal of any point from the field, measured in model units.
+enum class CloudLayout { grid, scattered };
+struct FieldCloud {
+  std::string family;  // "plane", "quadric" or "wave"
+  CloudLayout layout = CloudLayout::grid;
+  std::vector<double> points;  // x, y, z per point
+  double size = 1.0;
+  double shift = 0.0;  // the largest coordinate of the shift, for allowances far from the origin
+  std::function<double(const Point&)> offset;
+  int count() const { return static_cast<int>(points.size() / 3); }
+};
+FieldCloud fieldCloud(HardInputRandom& random, int n, CloudLayout layout, double noise = 0.0);
+// A field cloud of every family in turn (seeded, so a failure names its case), for a table of
+// cases over the families and layouts at one size.
+std::vector<FieldCloud> fieldClouds(std::uint64_t seed, int n, double noise = 0.0);
 
 // An n x m bicubic control net over a smooth sheet of a random size, every point moved by noise
 // of the given share of the size, on clamped knots over a random parameter domain in each

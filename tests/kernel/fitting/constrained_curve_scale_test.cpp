@@ -1,0 +1,90 @@
+// The constrained curve fit at the sizes measured data have: a helix of 10³ and 10⁴ points, far
+// from the origin some of the time, held at both ends and approximated in between. Judged by the
+// closed form of the helix and by the least-squares condition written here: away from the held
+// ends, the residuals are orthogonal to every basis function.
+
+#include "fitting/constrained_bspline_engine.h"
+#include "foundation/spline_core.h"
+#include "support/hard_input_random.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using orn::foundation::Point3D;
+using orn::geometry::ConstrainedBSplineEngine;
+namespace spline = orn::foundation::spline;
+
+TEST(ConstrainedCurveFitAtScale, AHelixHeldAtItsEndsIsItsLeastSquaresFit)
+{
+    for (const int n : {1000, 10000}) {
+        for (const std::uint64_t seed : {1u, 2u}) {
+            tolvane::test_support::HardInputRandom random(seed * 31u + static_cast<std::uint64_t>(n));
+            const double radius = random.logUniform(0.1, 100.0);
+            const double pitch = radius * random.uniform(0.05, 0.5);
+            const double turns = random.uniform(1.0, 4.0);
+            const auto shift = random.farShift();
+            const auto helix = [&](double s) {
+                const double angle = 2.0 * M_PI * turns * s;
+                return Point3D(shift[0] + radius * std::cos(angle), shift[1] + radius * std::sin(angle),
+                               shift[2] + pitch * angle);
+            };
+            std::vector<Point3D> ends{helix(0.0), helix(1.0)};
+            std::vector<Point3D> inner;
+            for (int i = 1; i + 1 < n; ++i)
+                inner.push_back(helix(i / (n - 1.0)));
+            SCOPED_TRACE(::testing::Message() << n << " points, seed " << seed << ", radius " << radius << ", shift "
+                                              << shift[0]);
+            const auto constraints = ConstrainedBSplineEngine::create_mixed_constraints(ends, inner);
+            ConstrainedBSplineEngine engine(constraints);
+            const auto result = engine.fit_with_detailed_info();
+            ASSERT_TRUE(result.success) << result.error_message;
+            const double rounding = 1e-12 * (radius + std::abs(shift[0]) + std::abs(shift[1]) + std::abs(shift[2]));
+            EXPECT_LE(result.max_interpolation_error, 1e-9 * radius + rounding);
+
+            // On the helix: at its radius about the axis, and at the height its angle gives.
+            const auto& curve = *result.curve;
+            const auto interval = curve.getParameterInterval();
+            double unwrapped = 0.0;
+            double previous = 0.0;
+            for (int k = 0; k <= 4 * n; ++k) {
+                const Point3D p = curve.evaluate(interval.start + interval.length() * k / (4.0 * n));
+                const double x = p.x() - shift[0];
+                const double y = p.y() - shift[1];
+                const double angle = std::atan2(y, x);
+                unwrapped = k == 0 ? angle : unwrapped + std::remainder(angle - previous, 2.0 * M_PI);
+                previous = angle;
+                ASSERT_LE(std::abs(std::hypot(x, y) - radius), 1e-6 * radius + rounding) << k;
+                ASSERT_LE(std::abs(p.z() - shift[2] - pitch * unwrapped), 1e-6 * radius + rounding) << k;
+            }
+
+            // Least squares: Σ N_j(t_i) r_i vanishes for every control point the held ends do not reach.
+            const auto view = curve.splineView();
+            const int m = curve.getControlPointCount();
+            std::vector<Eigen::Vector3d> gradient(static_cast<std::size_t>(m), Eigen::Vector3d::Zero());
+            std::vector<double> reach(static_cast<std::size_t>(m), 0.0);
+            double N[spline::kMaxDegree + 1];
+            const auto knots = curve.getKnotVector();
+            for (std::size_t i = 0; i < constraints.size(); ++i) {
+                if (constraints[i].type != ConstrainedBSplineEngine::APPROXIMATION)
+                    continue;
+                const double t = result.parameters[i];
+                const int span = spline::findSpan(view.degree, t, knots);
+                spline::basisFunctions(span, t, view.degree, knots, N);
+                const Eigen::Vector3d r = spline::curvePoint(view, t) - constraints[i].position.asVector();
+                for (int a = 0; a <= view.degree; ++a) {
+                    gradient[static_cast<std::size_t>(span - view.degree + a)] += N[a] * r;
+                    reach[static_cast<std::size_t>(span - view.degree + a)] += N[a];
+                }
+            }
+            for (int j = view.degree + 1; j + view.degree + 1 < m; ++j)
+                ASSERT_LE(gradient[static_cast<std::size_t>(j)].norm(), 1e-9 * radius * reach[static_cast<std::size_t>(j)] + rounding)
+                    << "control point " << j;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+// Surface engine 1 at the sizes scan data have: 10³ and 10⁴ points of planes, quadrics and waves,
+// on grids and scattered, in any orientation and far from the origin. Each fit is judged by the
+// least-squares condition written here (the residual is orthogonal to every basis function, and a
+// dense solve of the same problem reaches the same residual), by the closed form of the field,
+// and by the distances measured on the stored surface.
+
+#include "fitting/surface_basis_utilities.h"
+#include "foundation/spline_core.h"
+#include "surfaces/bspline_surface.h"
+#include "interface/registry_fixture.h"
+#include "support/hard_fitting.h"
+
+#include <Eigen/Dense>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using orn::geometry::BSplineSurface;
+namespace spline = orn::foundation::spline;
+using tolvane::test_support::CloudLayout;
+using tolvane::test_support::FieldCloud;
+using tolvane::test_support::fieldClouds;
+using tolvane::test_support::Point;
+
+std::string describe(const FieldCloud& cloud)
+{
+    return cloud.family + (cloud.layout == CloudLayout::grid ? " grid" : " scattered") + " of " +
+           std::to_string(cloud.count()) + ", size " + std::to_string(cloud.size) + ", shift " +
+           std::to_string(cloud.shift);
+}
+
+// A fitted engine's stored surface with the parameters it gave the points.
+struct Fit {
+    int engine = -1;
+    int handle = -1;
+    const BSplineSurface* surface = nullptr;
+    std::vector<double> u;
+    std::vector<double> v;
+};
+
+class SurfaceEngine1AtScale : public tolvane_test::RegistryTest {
+protected:
+    void TearDown() override
+    {
+        for (const int id : engines)
+            cleanup_surface_engine1(id);
+        RegistryTest::TearDown();
+    }
+
+    // Fits through the engine the creator made; no surface when the fit is refused.
+    Fit fitWith(const FieldCloud& cloud, int engine)
+    {
+        Fit fit;
+        fit.engine = engine;
+        engines.push_back(engine);
+        if (engine < 0)
+            return fit;
+        fit.handle = test_surface_engine1_fitting(engine);
+        if (fit.handle <= 0)
+            return fit;
+        fit.surface = orn_internal::getSurfaceAs<BSplineSurface>(fit.handle);
+        const int n = cloud.count();
+        fit.u.resize(static_cast<std::size_t>(n));
+        fit.v.resize(static_cast<std::size_t>(n));
+        get_surface_engine1_u_parameters(engine, fit.u.data(), n);
+        get_surface_engine1_v_parameters(engine, fit.v.data(), n);
+        return fit;
+    }
+
+    std::vector<int> engines;
+};
+
+Eigen::Vector3d pointOf(const FieldCloud& cloud, int i)
+{
+    return {cloud.points[3 * static_cast<std::size_t>(i)], cloud.points[3 * static_cast<std::size_t>(i) + 1],
+            cloud.points[3 * static_cast<std::size_t>(i) + 2]};
+}
+
+// The residual of every point at its parameters, measured from the points' centre so that far
+// from the origin it keeps the digits of the fit and not those of the shift.
+std::vector<Eigen::Vector3d> residuals(const FieldCloud& cloud, const Fit& fit)
+{
+    std::vector<Eigen::Vector3d> r;
+    for (int i = 0; i < cloud.count(); ++i) {
+        const auto p = fit.surface->evaluate(fit.u[static_cast<std::size_t>(i)], fit.v[static_cast<std::size_t>(i)]);
+        r.push_back(p.asVector() - pointOf(cloud, i));
+    }
+    return r;
+}
+
+// Σ N_jk(u_i, v_i) r_i for every control point: zero for the least-squares fit, up to the light
+// bending that settles control points the points leave free. Judged against Σ N_jk |r_i| and the
+// size of the data.
+void expectLeastSquaresCondition(const FieldCloud& cloud, const Fit& fit)
+{
+    const BSplineSurface& s = *fit.surface;
+    const int nu = s.getUControlPointCount();
+    const int nv = s.getVControlPointCount();
+    const auto uKnots = s.getUKnotVector();
+    const auto vKnots = s.getVKnotVector();
+    const int du = static_cast<int>(uKnots.size()) - nu - 1;
+    const int dv = static_cast<int>(vKnots.size()) - nv - 1;
+    const auto r = residuals(cloud, fit);
+    std::vector<Eigen::Vector3d> gradient(static_cast<std::size_t>(nu * nv), Eigen::Vector3d::Zero());
+    std::vector<double> reach(static_cast<std::size_t>(nu * nv), 0.0);
+    std::vector<double> scale(static_cast<std::size_t>(nu * nv), 0.0);
+    for (int i = 0; i < cloud.count(); ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const int su = spline::findSpan(du, fit.u[k], uKnots);
+        const int sv = spline::findSpan(dv, fit.v[k], vKnots);
+        double Nu[spline::kMaxDegree + 1];
+        double Nv[spline::kMaxDegree + 1];
+        spline::basisFunctions(su, fit.u[k], du, uKnots, Nu);
+        spline::basisFunctions(sv, fit.v[k], dv, vKnots, Nv);
+        for (int a = 0; a <= du; ++a) {
+            for (int b = 0; b <= dv; ++b) {
+                const double N = Nu[a] * Nv[b];
+                const auto c = static_cast<std::size_t>((su - du + a) * nv + sv - dv + b);
+                gradient[c] += N * r[k];
+                reach[c] += N * N;
+                scale[c] += N * r[k].norm();
+            }
+        }
+    }
+    const double largestReach = *std::max_element(reach.begin(), reach.end());
+    const double rounding = 1e-13 * (cloud.size + cloud.shift);
+    for (std::size_t c = 0; c < gradient.size(); ++c) {
+        const double allowance = 1e-7 * scale[c] + 1e-4 * largestReach * cloud.size + rounding * reach[c] + rounding;
+        ASSERT_LE(gradient[c].norm(), allowance) << describe(cloud) << ", control point " << c;
+    }
+}
+
+double largestDistance(const FieldCloud& cloud, const Fit& fit)
+{
+    double largest = 0.0;
+    for (const auto& r : residuals(cloud, fit))
+        largest = std::max(largest, r.norm());
+    return largest;
+}
+
+TEST_F(SurfaceEngine1AtScale, EveryCreatorFitsThousandsOfPointsByLeastSquares)
+{
+    for (const int n : {1000, 10000}) {
+        for (const std::uint64_t seed : {11u, 12u}) {
+            for (const auto& cloud : fieldClouds(seed, n)) {
+                const double* xyz = cloud.points.data();
+                const int count = cloud.count();
+                for (const int engine : {create_surface_engine1(xyz, count), create_surface_engine1_with_degrees(xyz, count, 3, 3)}) {
+                    const Fit fit = fitWith(cloud, engine);
+                    ASSERT_NE(fit.surface, nullptr) << describe(cloud) << ": " << tolvane_test::lastError();
+                    expectLeastSquaresCondition(cloud, fit);
+                    if (cloud.family == "plane") {
+                        // Each patch lies in the hull of its control points: on the plane they
+                        // put the whole surface on it, empty corners of the parameters included.
+                        for (const auto& row : fit.surface->getControlPoints())
+                            for (const auto& c : row)
+                                ASSERT_LE(std::abs(cloud.offset({c.x(), c.y(), c.z()})), 1e-9 * cloud.size + 1e-13 * cloud.shift)
+                                    << describe(cloud);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SurfaceEngine1AtScale, AThousandPointsReachTheResidualOfADenseSolve)
+{
+    for (const auto& cloud : fieldClouds(21, 1000)) {
+        const Fit fit = fitWith(cloud, create_surface_engine1_with_degrees(cloud.points.data(), cloud.count(), 3, 3));
+        ASSERT_NE(fit.surface, nullptr) << describe(cloud);
+        const BSplineSurface& s = *fit.surface;
+        const int nu = s.getUControlPointCount();
+        const int nv = s.getVControlPointCount();
+        const auto uKnots = s.getUKnotVector();
+        const auto vKnots = s.getVKnotVector();
+        Eigen::MatrixXd A(cloud.count(), nu * nv);
+        Eigen::MatrixXd b(cloud.count(), 3);
+        const Eigen::Vector3d centre = pointOf(cloud, 0);
+        for (int i = 0; i < cloud.count(); ++i) {
+            for (int a = 0; a < nu; ++a)
+                for (int c = 0; c < nv; ++c)
+                    A(i, a * nv + c) = orn::geometry::cox_deboor_basis_function(a, 3, fit.u[static_cast<std::size_t>(i)], uKnots) *
+                                       orn::geometry::cox_deboor_basis_function(c, 3, fit.v[static_cast<std::size_t>(i)], vKnots);
+            b.row(i) = (pointOf(cloud, i) - centre).transpose();
+        }
+        const Eigen::MatrixXd best = A.completeOrthogonalDecomposition().solve(b);
+        const double dense = (A * best - b).squaredNorm();
+        double engine = 0.0;
+        for (const auto& r : residuals(cloud, fit))
+            engine += r.squaredNorm();
+        // Control points that hardly any point reaches are settled by a light bending, which may
+        // move the net by some 1e-5 of its size.
+        const double bending = cloud.count() * std::pow(1e-5 * cloud.size, 2);
+        const double rounding = cloud.count() * std::pow(1e-12 * (cloud.size + cloud.shift), 2);
+        EXPECT_LE(engine, dense * 1.05 + bending + rounding) << describe(cloud);
+    }
+}
+
+TEST_F(SurfaceEngine1AtScale, ToleranceIsReachedWhereAskedNetsReachIt)
+{
+    for (const std::uint64_t seed : {31u, 32u}) {
+        for (const auto& cloud : fieldClouds(seed, 10000)) {
+            for (const double share : {1e-3, 1e-4}) {
+                const double tolerance = share * cloud.size;
+                const Fit fit = fitWith(cloud, create_surface_engine1_to_tolerance(cloud.points.data(), cloud.count(), 3, 3, tolerance));
+                ASSERT_NE(fit.surface, nullptr) << describe(cloud) << " to " << tolerance << ": " << tolvane_test::lastError();
+                EXPECT_LE(largestDistance(cloud, fit), tolerance) << describe(cloud);
+            }
+        }
+    }
+}
+
+// The field that stopped the engine: exact points at 1000 to 10000, which every asked net from
+// 10 x 10 fits, fitted by the defaults and to tolerances those nets reach.
+TEST_F(SurfaceEngine1AtScale, ScatteredWaveFitsByDefaultAndToTolerance)
+{
+    for (const int n : {1000, 2000, 10000}) {
+        FieldCloud cloud;
+        cloud.family = "wave";
+        cloud.layout = CloudLayout::scattered;
+        cloud.size = 2.0;
+        cloud.offset = [](const Point& q) {
+            return q[2] - (0.3 * std::sin(2 * q[0]) * std::cos(1.5 * q[1]) + 0.1 * q[0] * q[1]);
+        };
+        tolvane::test_support::HardInputRandom random(static_cast<std::uint64_t>(n));
+        for (int k = 0; k < n; ++k) {
+            const double x = random.uniform(0.0, 2.0);
+            const double y = random.uniform(0.0, 2.0);
+            cloud.points.insert(cloud.points.end(), {x, y, 0.3 * std::sin(2 * x) * std::cos(1.5 * y) + 0.1 * x * y});
+        }
+        for (const int engine : {create_surface_engine1(cloud.points.data(), n),
+                                 create_surface_engine1_with_degrees(cloud.points.data(), n, 3, 3)}) {
+            const Fit fit = fitWith(cloud, engine);
+            ASSERT_NE(fit.surface, nullptr) << n << ": " << tolvane_test::lastError();
+            expectLeastSquaresCondition(cloud, fit);
+        }
+        if (n < 10000)
+            continue;
+        for (const double tolerance : {1e-3, 1e-4}) {
+            const Fit fit = fitWith(cloud, create_surface_engine1_to_tolerance(cloud.points.data(), n, 3, 3, tolerance));
+            ASSERT_NE(fit.surface, nullptr) << tolerance << ": " << tolvane_test::lastError();
+            EXPECT_LE(largestDistance(cloud, fit), tolerance);
+        }
+    }
+}
+
+} // namespace
