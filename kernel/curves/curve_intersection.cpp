@@ -336,6 +336,8 @@ struct Overlap {
     ClosestPair closest{};
     double secondLow = 0.0;  // the feet on the second curve reach from here
     double secondHigh = 0.0; // to here
+    double footAtFrom = 0.0; // the feet on the second curve of its two ends
+    double footAtTo = 0.0;
 };
 
 // The meetings of two curves in pairs of their arcs. A pair that may hold several meetings (nearly
@@ -358,10 +360,16 @@ public:
         const bool straight = a.sag <= tolerance_ && b.sag <= tolerance_;
         const bool last = straight || depth >= kMaxPairHalvings;
         const bool once = meetOnlyOnce(a, b);
-        // Nearly parallel arcs may lie along each other (a curve and its copy): halving them would
-        // only cut the overlap into ever more pairs, so it is taken whole.
-        if (!once && overlapAlong(a, b))
-            return;
+        // Nearly parallel arcs may lie along each other (a curve and its copy), or run a few
+        // tolerances apart: halving them would cut the stretch into ever more pairs, since their
+        // own sags stay above the gap down to the depth limit. The gap between them bends far less
+        // than either arc, so it decides the pair whole: apart, along each other, or, once the arcs
+        // are straight, along each other over the stretch where the gap is within the tolerance.
+        if (!once) {
+            const Gaps gaps = gapsAlong(a, b);
+            if (apart(gaps) || keptAlong(gaps, last))
+                return;
+        }
         // Arcs that meet only once, around a meeting found from a neighbouring pair, hold no other.
         if (once && std::any_of(found_.rbegin(), found_.rend(), [&](const ClosestPair& known) {
                 return within(known.s, a) && within(known.t, b);
@@ -378,6 +386,22 @@ public:
             if (last)
                 return;
         }
+        // Nearly parallel arcs of very different lengths are evened out first: the gap is taken to
+        // the second curve only near b, so the part of a longer arc beyond that keeps it undecided.
+        const double lengthA = (a.end.point - a.start.point).norm();
+        const double lengthB = (b.end.point - b.start.point).norm();
+        if (!once && lengthA > 2.0 * lengthB) {
+            const auto [a1, a2] = halves(first_, a);
+            search(a1, b, depth + 1);
+            search(a2, b, depth + 1);
+            return;
+        }
+        if (!once && lengthB > 2.0 * lengthA) {
+            const auto [b1, b2] = halves(second_, b);
+            search(a, b1, depth + 1);
+            search(a, b2, depth + 1);
+            return;
+        }
         const auto [a1, a2] = halves(first_, a);
         const auto [b1, b2] = halves(second_, b);
         search(a1, b1, depth + 1);
@@ -390,30 +414,92 @@ public:
     std::vector<Overlap>& overlaps() { return overlaps_; }
 
 private:
-    // Whether the arc of the first curve lies within the tolerance of the second curve near the
-    // arc b (within one of b's spans beyond either end) at its ends, quarter points and middle; it
-    // is then kept as an overlap. The arc turns little, so between those five points it has no
-    // room to part from the second curve and come back.
-    bool overlapAlong(const Arc& a, const Arc& b)
+    // The gaps from the arc of the first curve to the second curve near the arc b (within one of
+    // b's spans beyond either end), at the arc's ends, quarter points and middle: each from the
+    // foot on the second curve to the point of the first.
+    struct Gaps {
+        double s[5];
+        ClosestPair foot[5];
+        Eigen::Vector3d gap[5];
+    };
+
+    Gaps gapsAlong(const Arc& a, const Arc& b) const
     {
         const ParameterInterval interval = second_.getParameterInterval();
         const double from = std::max(interval.start, b.start.t - b.span());
         const double to = std::min(interval.end, b.end.t + b.span());
         const double quarter = 0.25 * a.span();
-        const double parameters[] = {a.start.t, a.start.t + quarter, a.middle.t, a.end.t - quarter, a.end.t};
-        Overlap overlap{a.start.t, a.end.t, {0.0, 0.0, std::numeric_limits<double>::infinity()},
-                        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-        for (const double s : parameters) {
-            const Eigen::Vector3d point = first_.evaluate(s).asVector();
+        Gaps gaps{{a.start.t, a.start.t + quarter, a.middle.t, a.end.t - quarter, a.end.t}, {}, {}};
+        for (int k = 0; k < 5; ++k) {
+            const Eigen::Vector3d point = first_.evaluate(gaps.s[k]).asVector();
             const SegmentContact onChord = closestOnSegments(point, point, b.start.point, b.end.point);
             const double guess = std::clamp(b.start.t + onChord.u * b.span(), from, to);
-            const ClosestPair foot = footOn(second_, point, from, to, guess);
-            if (!(foot.distance <= tolerance_))
+            gaps.foot[k] = footOn(second_, point, from, to, guess);
+            gaps.gap[k] = point - second_.evaluate(gaps.foot[k].t).asVector();
+        }
+        return gaps;
+    }
+
+    // Whether the gap stays beyond the tolerance all along the arc: on each half it strays from
+    // the chord between its end gaps by less than four times the middle gap's distance from that
+    // chord's middle (twice what a gap that bends evenly could reach, since the gap need not bend
+    // evenly where the curves nearly touch).
+    bool apart(const Gaps& gaps) const
+    {
+        if (!std::all_of(std::begin(gaps.foot), std::end(gaps.foot),
+                         [](const ClosestPair& foot) { return std::isfinite(foot.distance); }))
+            return false;
+        for (int half = 0; half < 2; ++half) {
+            const Eigen::Vector3d& start = gaps.gap[2 * half];
+            const Eigen::Vector3d& end = gaps.gap[2 * half + 2];
+            const double sag = 4.0 * (gaps.gap[2 * half + 1] - 0.5 * (start + end)).norm();
+            const Eigen::Vector3d origin = Eigen::Vector3d::Zero();
+            if (!(closestOnSegments(origin, origin, start, end).distance - sag > tolerance_))
                 return false;
+        }
+        return true;
+    }
+
+    // Whether the arc lies within the tolerance of the second curve at all five points, or, on the
+    // last halving, over a run of them around the closest; that stretch is then kept as an
+    // overlap. The arc turns little, so between those points it has no room to part from the
+    // second curve and come back.
+    bool keptAlong(const Gaps& gaps, bool last)
+    {
+        const auto within = [&](int k) { return gaps.foot[k].distance <= tolerance_; };
+        int first = 0;
+        for (int k = 1; k < 5; ++k)
+            if (gaps.foot[k].distance < gaps.foot[first].distance)
+                first = k;
+        if (!within(first))
+            return false;
+        int end = first + 1;
+        while (first > 0 && within(first - 1))
+            --first;
+        while (end < 5 && within(end))
+            ++end;
+        if (!last && (first > 0 || end < 5))
+            return false;
+        Overlap overlap{gaps.s[first],
+                        gaps.s[end - 1],
+                        {0.0, 0.0, std::numeric_limits<double>::infinity()},
+                        std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity(),
+                        gaps.foot[first].t,
+                        gaps.foot[end - 1].t};
+        for (int k = first; k < end; ++k) {
+            const ClosestPair& foot = gaps.foot[k];
             if (foot.distance < overlap.closest.distance)
-                overlap.closest = {s, foot.t, foot.distance};
+                overlap.closest = {gaps.s[k], foot.t, foot.distance};
             overlap.secondLow = std::min(overlap.secondLow, foot.t);
             overlap.secondHigh = std::max(overlap.secondHigh, foot.t);
+        }
+        // Part of a straight arc within the tolerance may hold a crossing between its points; the
+        // stretch is then given by the crossing.
+        if (first > 0 || end < 5) {
+            const ClosestPair refined = refineClosestPair(first_, second_, overlap.closest.s, overlap.closest.t);
+            if (refined.distance < overlap.closest.distance && refined.s >= gaps.s[0] && refined.s <= gaps.s[4])
+                overlap.closest = refined;
         }
         overlaps_.push_back(overlap);
         return true;
@@ -486,23 +572,49 @@ struct Domain {
     bool closed = false;
 };
 
+// Whether the first curve stays within the tolerance of the second (and the rounding of points so
+// far out) between the parameters from and to, at their quarter points and middle, with feet on
+// the second curve guessed between those of the two ends. Where the curves run about the tolerance
+// apart, rounding alone can put samples on either side of it and break one stretch into several.
+bool staysWithin(const Curve& first, const Curve& second, double tolerance, double from, double to, double footFrom,
+                 double footTo)
+{
+    const ParameterInterval interval = second.getParameterInterval();
+    for (const double fraction : {0.25, 0.5, 0.75}) {
+        const Eigen::Vector3d point = first.evaluate(from + fraction * (to - from)).asVector();
+        const double guess = footFrom + fraction * (footTo - footFrom);
+        const double ulps = 4.0 * std::numeric_limits<double>::epsilon() * point.cwiseAbs().maxCoeff();
+        if (!(footOn(second, point, interval.start, interval.end, guess).distance <= tolerance + ulps))
+            return false;
+    }
+    return true;
+}
+
 // The meetings as pairs, each overlap one: arcs of the first curve that lie along the second and
-// follow on one another make one stretch, given by its closest pair (refined where that stays in
-// the stretch); the pairs found inside a stretch, at feet on the second curve within reach of its
-// own, belong to it.
-std::vector<ClosestPair> pairsWithOverlapsWhole(const Curve& first, const Curve& second,
+// follow on one another, or part from it by no more than rounding between, make one stretch,
+// given by its closest pair (refined where that stays in the stretch); the pairs found inside a
+// stretch or next to it in the same way, at feet on the second curve within reach of its own,
+// belong to it.
+std::vector<ClosestPair> pairsWithOverlapsWhole(const Curve& first, const Curve& second, double tolerance,
                                                 const std::vector<ClosestPair>& found, std::vector<Overlap>& overlaps)
 {
     const double reach = 1e-3 * second.getParameterInterval().length();
+    const double reachFirst = 1e-3 * first.getParameterInterval().length();
     std::sort(overlaps.begin(), overlaps.end(), [](const Overlap& x, const Overlap& y) { return x.from < y.from; });
     std::vector<Overlap> stretches;
     for (const Overlap& overlap : overlaps) {
-        if (stretches.empty() || overlap.from > stretches.back().to) {
+        if (stretches.empty() ||
+            (overlap.from > stretches.back().to && !staysWithin(first, second, tolerance, stretches.back().to,
+                                                                overlap.from, stretches.back().footAtTo,
+                                                                overlap.footAtFrom))) {
             stretches.push_back(overlap);
             continue;
         }
         Overlap& stretch = stretches.back();
-        stretch.to = std::max(stretch.to, overlap.to);
+        if (overlap.to > stretch.to) {
+            stretch.to = overlap.to;
+            stretch.footAtTo = overlap.footAtTo;
+        }
         stretch.secondLow = std::min(stretch.secondLow, overlap.secondLow);
         stretch.secondHigh = std::max(stretch.secondHigh, overlap.secondHigh);
         if (overlap.closest.distance < stretch.closest.distance)
@@ -516,8 +628,16 @@ std::vector<ClosestPair> pairsWithOverlapsWhole(const Curve& first, const Curve&
     }
     for (const ClosestPair& pair : found) {
         const bool inStretch = std::any_of(stretches.begin(), stretches.end(), [&](const Overlap& stretch) {
-            return pair.s >= stretch.from && pair.s <= stretch.to && pair.t >= stretch.secondLow - reach &&
-                   pair.t <= stretch.secondHigh + reach;
+            if (pair.t < stretch.secondLow - reach || pair.t > stretch.secondHigh + reach)
+                return false;
+            const bool nearer = pair.distance < stretch.closest.distance;
+            if (pair.s < stretch.from)
+                return !nearer && stretch.from - pair.s <= reachFirst &&
+                       staysWithin(first, second, tolerance, pair.s, stretch.from, pair.t, stretch.footAtFrom);
+            if (pair.s > stretch.to)
+                return !nearer && pair.s - stretch.to <= reachFirst &&
+                       staysWithin(first, second, tolerance, stretch.to, pair.s, stretch.footAtTo, pair.t);
+            return true;
         });
         if (!inStretch)
             pairs.push_back(pair);
@@ -555,7 +675,7 @@ std::vector<CurveIntersection> findIntersections(const Curve& first, const Curve
     const ArcTree b(arcsOf(second));
     MeetingSearch search(first, second, tolerance);
     forEachNearPair(a, b, tolerance, [&](const Arc& x, const Arc& y) { search.search(x, y, 0); });
-    std::vector<ClosestPair> pairs = pairsWithOverlapsWhole(first, second, search.found(), search.overlaps());
+    std::vector<ClosestPair> pairs = pairsWithOverlapsWhole(first, second, tolerance, search.found(), search.overlaps());
     std::sort(pairs.begin(), pairs.end(), [](const ClosestPair& x, const ClosestPair& y) { return x.s < y.s; });
     // Pairs found from several arcs are one meeting when the curves stay within tolerance of each
     // other between them (a crossing found twice, or two points of one touching contact): the

@@ -18,7 +18,8 @@ struct CurveIntersection {
 // curves (arcs that follow each curve's turning, so that no wave hides between two chord ends),
 // found through a box hierarchy of each curve's arcs and refined to the locally closest pair of
 // points; a pair that may hold several meetings, or whose closest pair is no meeting, is halved
-// and searched again. One entry per meeting (the curves part beyond the tolerance between two),
+// and searched again. Nearly parallel pairs are decided by the gap from one to the other, which
+// bends far less than either: apart, along each other (one stretch), or halved. One entry per meeting (the curves part beyond the tolerance between two),
 // ordered along the first curve.
 std::vector<CurveIntersection> findIntersections(const Curve& first, const Curve& second, double tolerance);
 // The least tolerance two curves can be found to meet within: four units in the last place of the

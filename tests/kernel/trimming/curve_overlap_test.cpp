@@ -1,7 +1,9 @@
 // Curves that lie along each other (a curve and its copy, the same curve twice, a circle and its
 // exact rational form) meet once along their overlap, in every mode and far from the origin, and
 // are answered at once; tolerances below what rounding leaves resolvable at the curves' size are
-// refused with the floor named. A contact at the joint of a closed curve is one meeting.
+// refused with the floor named. A contact at the joint of a closed curve is one meeting. Curves
+// that run a few tolerances apart meet nowhere, and where such curves cross at a shallow angle each
+// crossing is one meeting; both are answered at once.
 
 #include "interface/registry_fixture.h"
 
@@ -68,16 +70,16 @@ int cubic(double shift)
     return create_curve_bspline_clamped(points.data(), 7, 3);
 }
 
-// The unit circle about (shift, shift, 0) in the XY plane as a quadratic rational spline of nine
-// points (a parameterisation other than the angle's).
-int rationalCircle(double shift)
+// The circle of the given radius about (shift, shift, 0) in the XY plane as a quadratic rational
+// spline of nine points (a parameterisation other than the angle's).
+int rationalCircle(double shift, double radius = 1.0)
 {
     const double w = std::sqrt(0.5);
     const double corners[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
     std::vector<double> points;
     std::vector<double> weights;
     for (int k = 0; k < 9; ++k) {
-        points.insert(points.end(), {shift + corners[k][0], shift + corners[k][1], 0.0});
+        points.insert(points.end(), {shift + radius * corners[k][0], shift + radius * corners[k][1], 0.0});
         weights.push_back(k % 2 == 0 ? 1.0 : w);
     }
     const double knots[] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
@@ -238,6 +240,142 @@ TEST_F(CurveOverlapsInBoundedTime, AContactAtTheJointOfAClosedCurveIsOneMeeting)
                 EXPECT_NEAR(found[0].point[0], shift, 1e-6 + std::sqrt(2.0 * roundingAt(shift)));
                 EXPECT_NEAR(found[0].point[1], shift + 1.015, 1e-9 + roundingAt(shift));
             }
+            clear_all_curves();
+        }
+    }
+}
+
+// A clamped cubic whose control points run x = shift + 0.5i (so x grows along it and it never
+// meets itself) with a wave in y, in the plane z = shift + lift + tilt (x - shift - 1.5). Being
+// affine in x, that height holds along the whole curve, so a lifted or tilted copy stays exactly
+// that far above the flat one.
+int planarCubic(double shift, double lift, double tilt)
+{
+    std::vector<double> points;
+    for (int i = 0; i < 7; ++i) {
+        const double x = 0.5 * i;
+        points.insert(points.end(), {shift + x, shift + std::sin(1.3 * i), shift + lift + tilt * (x - 1.5)});
+    }
+    return create_curve_bspline_clamped(points.data(), 7, 3);
+}
+
+struct NearlyParallelCase {
+    std::string name;
+    std::function<std::array<int, 2>(double shift, double tolerance)> make;
+    // Whether a point of the first curve is within the given reach of the second, in closed form.
+    std::function<bool(const Point& p, double shift, double tolerance, double reach)> onSecond;
+    int crossings;
+};
+
+double heightAbove(const Point& p, double shift) { return std::abs(p[2] - shift); }
+
+double offCircle(const Point& p, double cx, double cy, double radius)
+{
+    return std::abs(std::hypot(p[0] - cx, p[1] - cy, p[2]) - radius);
+}
+
+std::vector<NearlyParallelCase> nearlyParallelCases()
+{
+    std::vector<NearlyParallelCase> cases;
+    for (const double apart : {3.0, 30.0}) {
+        const std::string tolerances = std::to_string(static_cast<int>(apart)) + " tolerances";
+        cases.push_back({"a cubic and its copy lifted by " + tolerances,
+                         [apart](double shift, double tolerance) {
+                             return std::array<int, 2>{planarCubic(shift, 0.0, 0.0),
+                                                       planarCubic(shift, apart * tolerance, 0.0)};
+                         },
+                         [apart](const Point&, double, double tolerance, double reach) {
+                             return apart * tolerance <= reach;
+                         },
+                         0});
+        cases.push_back({"a circle and one wider by " + tolerances,
+                         [apart](double shift, double tolerance) {
+                             return std::array<int, 2>{create_curve_circle(shift, shift, 0, 1, 0, 0, 1),
+                                                       create_curve_circle(shift, shift, 0, 1 + apart * tolerance, 0, 0, 1)};
+                         },
+                         [apart](const Point& p, double shift, double tolerance, double reach) {
+                             return offCircle(p, shift, shift, 1 + apart * tolerance) <= reach;
+                         },
+                         0});
+        cases.push_back({"a rational circle and a circle narrower by " + tolerances,
+                         [apart](double shift, double tolerance) {
+                             return std::array<int, 2>{rationalCircle(shift),
+                                                       create_curve_circle(shift, shift, 0, 1 - apart * tolerance, 0, 0, 1)};
+                         },
+                         [apart](const Point& p, double shift, double tolerance, double reach) {
+                             return offCircle(p, shift, shift, 1 - apart * tolerance) <= reach;
+                         },
+                         0});
+    }
+    // Tilted by 20 tolerances over the curve's half length the copy stays within 20 tolerances of
+    // the flat cubic and crosses it once, where the tilt passes through zero; so does a copy at a
+    // shallow but resolvable angle.
+    for (const double slope : {20.0 / 1.5, 0.0}) {
+        cases.push_back({slope > 0.0 ? "a cubic and its copy tilted by 20 tolerances" : "a cubic and its copy tilted by 1e-5",
+                         [slope](double shift, double tolerance) {
+                             const double tilt = slope > 0.0 ? slope * tolerance : 1e-5;
+                             return std::array<int, 2>{planarCubic(shift, 0.0, 0.0), planarCubic(shift, 0.0, tilt)};
+                         },
+                         [slope](const Point& p, double shift, double tolerance, double reach) {
+                             const double tilt = slope > 0.0 ? slope * tolerance : 1e-5;
+                             // The second curve is tilt |x - shift - 1.5| above the plane of the first.
+                             return tilt * std::abs(p[0] - shift - 1.5) <= reach && heightAbove(p, shift) <= reach;
+                         },
+                         1});
+    }
+    // Unit circles whose centres are 20 tolerances apart cross twice, at right angles to the line
+    // of the centres, and stay within 20 tolerances of each other all round.
+    cases.push_back({"two circles 20 tolerances off centre",
+                     [](double shift, double tolerance) {
+                         return std::array<int, 2>{create_curve_circle(shift, shift, 0, 1, 0, 0, 1),
+                                                   create_curve_circle(shift + 20 * tolerance, shift, 0, 1, 0, 0, 1)};
+                     },
+                     [](const Point& p, double shift, double tolerance, double reach) {
+                         return offCircle(p, shift + 20 * tolerance, shift, 1.0) <= reach;
+                     },
+                     2});
+    return cases;
+}
+
+class NearlyParallelCurvesInBoundedTime : public tolvane_test::RegistryTest {};
+
+// Curves a few tolerances apart all along meet nowhere; where they cross at a shallow angle each
+// crossing is one meeting, a point within the tolerance of both curves by their closed forms, and
+// a trim by the other curve answers too. Scales and tolerances run from a unit model at 1e-12 to
+// one 4e4 away at 1e-8.
+TEST_F(NearlyParallelCurvesInBoundedTime, CurvesAFewTolerancesApartMeetOnlyWhereTheyCross)
+{
+    struct Where {
+        double shift;
+        double tolerance;
+    };
+    for (const Where where : {Where{0.0, 1e-12}, Where{0.0, 1e-8}, Where{4e4, 1e-8}}) {
+        for (const NearlyParallelCase& pair : nearlyParallelCases()) {
+            SCOPED_TRACE(pair.name + " at " + std::to_string(where.shift) + ", tolerance " +
+                         std::to_string(where.tolerance));
+            const auto [first, second] = pair.make(where.shift, where.tolerance);
+            ASSERT_GT(first, 0) << lastError();
+            ASSERT_GT(second, 0) << lastError();
+            const double reach = where.tolerance + roundingAt(where.shift + 3.0);
+            for (const int mode : {0, 1, 2}) {
+                SCOPED_TRACE(mode);
+                int code = 0;
+                const std::vector<Record> found = meetings(first, second, mode, where.tolerance, &code);
+                ASSERT_EQ(code, 0) << lastError();
+                ASSERT_EQ(found.size(), static_cast<std::size_t>(pair.crossings));
+                for (const Record& m : found) {
+                    const Point p = at(first, m.first);
+                    EXPECT_LE(distance(p, at(second, m.second)), reach);
+                    EXPECT_TRUE(pair.onSecond(p, where.shift, where.tolerance, reach))
+                        << p[0] << " " << p[1] << " " << p[2];
+                }
+                // Two crossings of the circles lie on either side of the line of their centres.
+                if (found.size() == 2) {
+                    EXPECT_LT((found[0].point[1] - where.shift) * (found[1].point[1] - where.shift), 0.0);
+                }
+            }
+            const int boundary[] = {second};
+            EXPECT_GE(trim_curve_with_boundaries_c(first, boundary, 1, 0, where.tolerance), 0) << lastError();
             clear_all_curves();
         }
     }
