@@ -206,12 +206,14 @@ int runReconstruction(ReconstructorRecord& record, const std::vector<Point3D>& c
     if (!surface || !run.metrics.success)
         return fail(0, run.metrics.error_message.empty() ? "Reconstruction failed" : run.metrics.error_message);
     gate.check(1.0);
-    // A fit that swings away from its points between them is no reconstruction of them.
+    // A fit that swings away from its points between them is no reconstruction of them. A fit
+    // held by constraints is shaped by them as well as by its points, so its points alone do not
+    // bound it.
     Eigen::AlignedBox3d box;
     for (const auto& p : cloud)
         box.extend(p.asVector());
     const double size = box.diagonal().norm();
-    const double reach = reachBeyondData(*surface, cloud, size);
+    const double reach = constraints.active_count() == 0 ? reachBeyondData(*surface, cloud, size) : 0.0;
     if (reach > size)
         return fail(0, "The reconstructed surface leaves the data's reach: over the points' footprint it comes up to " +
                            std::to_string(reach) + " beyond their box (of diagonal " + std::to_string(size) +
