@@ -247,6 +247,17 @@ QWidget* CoonsPatchDialog::create_right_panel()
     group_layout->addWidget(validation_details);
     group_layout->addWidget(reverse_button);
     layout->addWidget(group);
+    // The preview is not built: its button says so rather than showing a surface.
+    auto* quality = new QGroupBox("Surface Quality");
+    auto* quality_layout = new QVBoxLayout(quality);
+    quality_info = new QLabel("No preview available");
+    quality_info->setWordWrap(true);
+    preview_button = new QPushButton("Preview Surface");
+    preview_button->setToolTip("Not available yet: the patch is shown once it is created");
+    connect(preview_button, &QPushButton::clicked, this, &CoonsPatchDialog::preview_surface);
+    quality_layout->addWidget(quality_info);
+    quality_layout->addWidget(preview_button);
+    layout->addWidget(quality);
     layout->addStretch();
     return panel;
 }
@@ -454,6 +465,15 @@ void CoonsPatchDialog::reverse_wrong_way_boundaries()
                              ") reversed in the model");
     }
     update_validation_status();
+}
+
+void CoonsPatchDialog::preview_surface()
+{
+    if (!chosen_handles()) {
+        show_message(QMessageBox::Information, "Preview", "Please select all 4 boundary curves first.");
+        return;
+    }
+    quality_info->setText("Preview: Surface preview not yet implemented.");
 }
 
 void CoonsPatchDialog::validate_boundaries()

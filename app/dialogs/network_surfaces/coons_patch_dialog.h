@@ -47,6 +47,9 @@ public:
     void reverse_wrong_way_boundaries();
     // Checks the four corners with the kernel's own corner test; names the corner that fails.
     void validate_boundaries();
+    // A placeholder: with all four curves chosen it says that the preview is not built; no
+    // surface is computed or drawn.
+    void preview_surface();
     void create_patch();
     void show_help();
     void start_boundary_picking(int boundary_index);
@@ -82,6 +85,8 @@ public:
     QPushButton* create_button;
     QPushButton* cancel_button;
     QPushButton* help_button;
+    QPushButton* preview_button;
+    QLabel* quality_info;
     surface_curve_dialogs::MessageSink show_message;
 
 private:

@@ -1,5 +1,6 @@
 // The Coons patch dialog through its widgets and the real kernel: the patch it makes is read back
 // from the kernel and must reproduce its four boundary curves.
+#include "gui/status_system.h"
 #include "network_surfaces/network_surfaces_test_support.h"
 
 #include "binding/safe_tolvane.h"
@@ -217,6 +218,13 @@ TEST_F(CoonsPatchTest, BoundariesRunningTheWrongWayAreNamedAndReversedOnRequest)
     EXPECT_TRUE(dialog.reverse_button->toolTip().contains("the model's curves themselves"));
     QTest::mouseClick(dialog.reverse_button, Qt::LeftButton);
     EXPECT_EQ(dialog.validation_status->text().toStdString(), "✅ Ready to create: the corners meet");
+    // The reversal is told in the log, and the preview says it is not built, drawing nothing.
+    EXPECT_TRUE(window_->status_system->current_message().contains("reversed in the model"))
+        << window_->status_system->current_message().toStdString();
+    const std::set<int> shown_before = entity_handles();
+    QTest::mouseClick(dialog.preview_button, Qt::LeftButton);
+    EXPECT_EQ(dialog.quality_info->text().toStdString(), "Preview: Surface preview not yet implemented.");
+    EXPECT_EQ(entity_handles(), shown_before);
     EXPECT_LT((curve_at(top, 0.0) - Eigen::Vector3d(x, 4, 0)).norm(), 1e-12) << "reversed under its own handle";
     ASSERT_TRUE(dialog.create_button->isEnabled());
     QTest::mouseClick(dialog.create_button, Qt::LeftButton);
