@@ -943,6 +943,22 @@ private:
 
     // The edge's parameter-plane curve in the curve's own sense from the edge's start vertex to its
     // end vertex, or nothing for a curve of a kind that is not read.
+    // A parameter-plane LINE as its origin and its step per unit of its parameter, both in the
+    // surface's parameters.
+    std::pair<Uv, Uv> plane_line(const Instance& curve, const Uv& scale) const
+    {
+        const Attributes l(curve, curve.records.front(), 3, "LINE");
+        const Uv origin = plane_point(l, l.reference(1), scale);
+        const Instance& vector = referenced(l, l.reference(2), "VECTOR");
+        const Attributes v(vector, vector.records.front(), 3, "VECTOR");
+        const Uv unit = plane_direction(v, v.reference(1));
+        if (!(v.number(2) > 0.0)) {
+            v.fail("the magnitude is not positive");
+        }
+        const Uv step{unit[0] * v.number(2) * scale[0], unit[1] * v.number(2) * scale[1]};
+        return {origin, step};
+    }
+
     std::optional<StepPlaneSpline> plane_curve(const Instance& curve, const Uv& scale, const LoopEdge& edge)
     {
         const std::string name = curve.complex ? "" : curve.records.front().name;
@@ -961,15 +977,9 @@ private:
         const Vec& start = edge.along ? edge.first : edge.last;
         const Vec& end = edge.along ? edge.last : edge.first;
         if (name == "LINE") {
-            const Attributes l(curve, curve.records.front(), 3, "LINE");
-            const Uv origin = plane_point(l, l.reference(1), scale);
-            const Instance& vector = referenced(l, l.reference(2), "VECTOR");
-            const Attributes v(vector, vector.records.front(), 3, "VECTOR");
-            const Uv unit = plane_direction(v, v.reference(1));
-            if (!(v.number(2) > 0.0)) {
-                v.fail("the magnitude is not positive");
-            }
-            const Uv step{unit[0] * v.number(2) * scale[0], unit[1] * v.number(2) * scale[1]};
+            const std::pair<Uv, Uv> line = plane_line(curve, scale);
+            const Uv origin = line.first;
+            const Uv step = line.second;
             const auto at = [&](double t) { return Uv{origin[0] + t * step[0], origin[1] + t * step[1]}; };
             const auto [t0, t1] = line_parameters(at, start, end);
             if (!(t1 > t0)) {
@@ -1004,15 +1014,9 @@ private:
     // at the vertices, whose edge then comes from its curve in space.
     std::optional<StepPlaneSpline> turning_line(const Instance& curve, const Uv& scale, const LoopEdge& edge)
     {
-        const Attributes l(curve, curve.records.front(), 3, "LINE");
-        const Uv origin = plane_point(l, l.reference(1), scale);
-        const Instance& vector = referenced(l, l.reference(2), "VECTOR");
-        const Attributes v(vector, vector.records.front(), 3, "VECTOR");
-        const Uv unit = plane_direction(v, v.reference(1));
-        if (!(v.number(2) > 0.0)) {
-            v.fail("the magnitude is not positive");
-        }
-        const Uv step{unit[0] * v.number(2) * scale[0], unit[1] * v.number(2) * scale[1]};
+        const std::pair<Uv, Uv> line = plane_line(curve, scale);
+        const Uv origin = line.first;
+        const Uv step = line.second;
         const std::optional<std::pair<double, double>> range = edge_parameters(edge);
         if (!range || !(range->second > range->first)) {
             return std::nullopt;

@@ -253,7 +253,6 @@ QWidget* CoonsPatchDialog::create_right_panel()
     quality_info = new QLabel("No preview available");
     quality_info->setWordWrap(true);
     preview_button = new QPushButton("Preview Surface");
-    preview_button->setToolTip("Not available yet: the patch is shown once it is created");
     connect(preview_button, &QPushButton::clicked, this, &CoonsPatchDialog::preview_surface);
     quality_layout->addWidget(quality_info);
     quality_layout->addWidget(preview_button);
