@@ -184,7 +184,7 @@ void curveSimplification(benchmark::State& state)
     reportGrowth(state, "simplification", seconds / static_cast<double>(state.iterations()));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(curveSimplification)->Arg(1020)->Arg(2020)->Arg(4020)->Arg(10020)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(curveSimplification)->Arg(1020)->Arg(2020)->Arg(4020)->Arg(10020)->Arg(100020)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // To as many control points as the source has: the long call that must not grow quadratically.
 void curveRebuildToCount(benchmark::State& state)

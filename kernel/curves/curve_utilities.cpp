@@ -1,6 +1,7 @@
 #include "curves/curve_utilities.h"
 
 #include "curves/bspline_curve.h"
+#include "curves/knot_reduction.h"
 #include "curves/nurbs_curve.h"
 
 #include <algorithm>
@@ -61,83 +62,9 @@ double stationaryParameter(const Curve& curve, int k, double lo, double hi, doub
     return 0.5 * (lo + hi);
 }
 
-// The largest |a(t) - b(t)| over samples of a's interval: both curves share their parameter.
-double parametricDeviation(const Curve& a, const Curve& b, int samples)
-{
-    double largest = 0.0;
-    for (double t : sampleParameters(a, samples)) {
-        largest = std::max(largest, a.evaluate(t).distanceTo(b.evaluate(t)));
-    }
-    return largest;
-}
-
-// Where removing a knot moved the curve: with the knot put back the two curves share their
-// knots, and only the control points of [from, to] differ.
-struct RemovalRange {
-    bool valid = false;
-    double from = 0.0;
-    double to = 0.0;
-};
-
-RemovalRange removalRange(const SplineCurve& before, const SplineCurve& after, double knot)
-{
-    RemovalRange range;
-    const auto back = after.insertKnot(knot, 1);
-    if (!back) {
-        return range;
-    }
-    const foundation::spline::HCurve a = before.toHomogeneous();
-    const foundation::spline::HCurve b = back->toHomogeneous();
-    if (a.points.size() != b.points.size() || a.knots.size() != b.knots.size()) {
-        return range;
-    }
-    int first = -1;
-    int last = -1;
-    for (std::size_t i = 0; i < a.points.size(); ++i) {
-        if (a.points[i] != b.points[i]) {
-            first = first < 0 ? static_cast<int>(i) : first;
-            last = static_cast<int>(i);
-        }
-    }
-    range.valid = true;
-    range.from = range.to = knot;
-    if (first >= 0) {
-        range.from = a.knots[static_cast<std::size_t>(first)];
-        range.to = a.knots[static_cast<std::size_t>(last + a.degree + 1)];
-    }
-    return range;
-}
-
-// Whether two curves of one parameter stay within tolerance over [from, to], densely sampled (ten
-// samples for each knot span of `a` there).
-bool deviationWithin(const SplineCurve& a, const Curve& b, double from, double to, double tolerance)
-{
-    const std::vector<double> knots = a.getKnotVector();
-    const auto spans = std::count_if(knots.begin(), knots.end(), [&](double k) { return k > from && k < to; }) + 1;
-    const int samples = 10 * static_cast<int>(spans) + 10;
-    for (int k = 0; k <= samples; ++k) {
-        const double t = from + (to - from) * k / samples;
-        if (a.evaluate(t).distanceTo(b.evaluate(t)) > tolerance) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::unique_ptr<SplineCurve> splineCopy(const SplineCurve& curve)
 {
     return std::unique_ptr<SplineCurve>(dynamic_cast<SplineCurve*>(curve.clone().release()));
-}
-
-std::unique_ptr<NurbsCurve> asNurbs(const SplineCurve& curve)
-{
-    if (const auto* nurbs = dynamic_cast<const NurbsCurve*>(&curve)) {
-        return std::make_unique<NurbsCurve>(*nurbs);
-    }
-    if (const auto* bspline = dynamic_cast<const BSplineCurve*>(&curve)) {
-        return std::make_unique<NurbsCurve>(NurbsCurve::fromBSpline(*bspline));
-    }
-    return nullptr;
 }
 
 // Distinct interior knot values of the curve, ascending, each once per occurrence.
@@ -153,148 +80,6 @@ std::vector<double> interiorKnots(const SplineCurve& curve)
     }
     return result;
 }
-
-// What removing a knot from a polynomial curve moved, found on a window of the reduced curve
-// around the knot: with the knot put back there the two share their knots, and their difference
-// is the spline of the control points' moves, which lies in the hull of those moves.
-struct RemovalChange {
-    bool valid = false;
-    double from = 0.0;
-    double to = 0.0;
-    double bound = 0.0;
-};
-
-RemovalChange polynomialRemovalChange(const foundation::spline::HCurve& before, const foundation::spline::HCurve& after,
-                                      double knot)
-{
-    namespace spline = foundation::spline;
-    RemovalChange change;
-    const int p = after.degree;
-    const int last = static_cast<int>(after.points.size()) - 1;
-    const int k = spline::findSpan(p, knot, after.knots);
-    const int lo = std::max(0, k - 2 * p);
-    const int hi = std::min(last, k + p);
-    spline::HCurve window;
-    window.degree = p;
-    window.points.assign(after.points.begin() + lo, after.points.begin() + hi + 1);
-    window.knots.assign(after.knots.begin() + lo, after.knots.begin() + hi + p + 2);
-    const spline::HCurve back = spline::insertKnot(window, knot, 1);
-    if (back.points.size() != window.points.size() + 1 || lo + static_cast<int>(back.points.size()) > static_cast<int>(before.points.size())) {
-        return change;
-    }
-    int first = -1;
-    int end = -1;
-    for (std::size_t i = 0; i < back.points.size(); ++i) {
-        const Eigen::Vector4d move = back.points[i] - before.points[static_cast<std::size_t>(lo) + i];
-        if (move.head<3>().norm() > 0.0) {
-            first = first < 0 ? lo + static_cast<int>(i) : first;
-            end = lo + static_cast<int>(i);
-            change.bound = std::max(change.bound, move.head<3>().norm());
-        }
-    }
-    change.valid = true;
-    change.from = change.to = knot;
-    if (first >= 0) {
-        change.from = before.knots[static_cast<std::size_t>(first)];
-        change.to = before.knots[static_cast<std::size_t>(end + p + 1)];
-    }
-    return change;
-}
-
-// Bounds on how far a curve has moved from the input, per knot span of the input: a change over
-// some spans is taken while every one of them stays within the tolerance.
-class SpanBudget {
-public:
-    SpanBudget(const SplineCurve& input, double tolerance_) : tolerance(tolerance_)
-    {
-        breaks = input.getKnotVector();
-        breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
-        used.assign(breaks.size(), 0.0);
-    }
-
-    // What a measure of the whole curve found: every span is within `amount` of the input.
-    void reset(double amount) { std::fill(used.begin(), used.end(), amount); }
-
-    bool take(double from, double to, double amount)
-    {
-        const auto first = static_cast<std::size_t>(std::upper_bound(breaks.begin(), breaks.end(), from) - breaks.begin());
-        const auto last = static_cast<std::size_t>(std::lower_bound(breaks.begin(), breaks.end(), to) - breaks.begin());
-        const std::size_t begin = first > 0 ? first - 1 : 0;
-        for (std::size_t k = begin; k < last; ++k) {
-            if (used[k] + amount > tolerance) {
-                return false;
-            }
-        }
-        for (std::size_t k = begin; k < last; ++k) {
-            used[k] += amount;
-        }
-        return true;
-    }
-
-private:
-    double tolerance;
-    std::vector<double> breaks;
-    std::vector<double> used; // span k runs from breaks[k] to breaks[k + 1]
-};
-
-// The largest move of a control point between a polynomial curve and one made from it by knot
-// removals, put back onto its knots (the reduced knots are among them): a bound on their
-// distance everywhere.
-double distanceBound(const foundation::spline::HCurve& input, const foundation::spline::HCurve& reduced)
-{
-    std::vector<double> missing;
-    std::set_difference(input.knots.begin(), input.knots.end(), reduced.knots.begin(), reduced.knots.end(),
-                        std::back_inserter(missing));
-    const foundation::spline::HCurve back = foundation::spline::refineKnots(reduced, missing);
-    if (back.points.size() != input.points.size()) {
-        return std::numeric_limits<double>::infinity();
-    }
-    double largest = 0.0;
-    for (std::size_t i = 0; i < back.points.size(); ++i) {
-        largest = std::max(largest, (back.points[i] - input.points[i]).head<3>().norm());
-    }
-    return largest;
-}
-
-// Every removal of a polynomial curve's knots whose moves, added up per span, keep it within
-// tolerance of the input; worked on the homogeneous data in place, a removal costs a copy of the
-// data and a window around its knot.
-std::unique_ptr<SplineCurve> withoutPolynomialKnots(const NurbsCurve& input, double tolerance, bool& changed)
-{
-    const foundation::spline::HCurve source = input.toHomogeneous();
-    foundation::spline::HCurve work = source;
-    foundation::spline::HCurve reduced;
-    SpanBudget budget(input, tolerance);
-    for (double knot : interiorKnots(input)) {
-        if (foundation::spline::removeKnot(work, knot, 1, tolerance, reduced) == 0) {
-            continue;
-        }
-        const RemovalChange change = polynomialRemovalChange(work, reduced, knot);
-        if (!change.valid) {
-            continue;
-        }
-        bool kept = budget.take(change.from, change.to, change.bound);
-        // Moves added up overstate the distance; where they would refuse a removal that alone
-        // stays within the tolerance, the whole curve is measured against the input once, and
-        // the budget starts again from that.
-        if (!kept && change.bound <= tolerance) {
-            const double exact = distanceBound(source, reduced);
-            kept = exact <= tolerance;
-            if (kept) {
-                budget.reset(exact);
-            }
-        }
-        if (kept) {
-            std::swap(work, reduced);
-            changed = true;
-        }
-    }
-    std::vector<Point3D> points;
-    std::vector<double> weights;
-    foundation::spline::fromHomogeneous(work.points, points, weights);
-    return std::make_unique<NurbsCurve>(points, weights, work.knots, work.degree);
-}
-
 
 } // namespace
 
@@ -465,69 +250,86 @@ std::unique_ptr<SplineCurve> simplifySplineCurve(const SplineCurve& input, doubl
 
 namespace {
 
+// A curve from homogeneous data, its weights kept.
+std::unique_ptr<NurbsCurve> nurbsOf(const foundation::spline::HCurve& curve)
+{
+    std::vector<Point3D> points;
+    std::vector<double> weights;
+    foundation::spline::fromHomogeneous(curve.points, points, weights);
+    return std::make_unique<NurbsCurve>(points, weights, curve.knots, curve.degree);
+}
+
+// A bound on the distance at every parameter between two curves of one degree and domain: both
+// refined onto the union of their knots, where their control points compare.
+double distanceBoundOnSharedKnots(const foundation::spline::HCurve& a, const foundation::spline::HCurve& b)
+{
+    std::vector<double> shared;
+    std::set_union(a.knots.begin(), a.knots.end(), b.knots.begin(), b.knots.end(), std::back_inserter(shared));
+    std::vector<double> intoA;
+    std::vector<double> intoB;
+    std::set_difference(shared.begin(), shared.end(), a.knots.begin(), a.knots.end(), std::back_inserter(intoA));
+    std::set_difference(shared.begin(), shared.end(), b.knots.begin(), b.knots.end(), std::back_inserter(intoB));
+    return homogeneousDistanceBound(foundation::spline::refineKnots(a, intoA), foundation::spline::refineKnots(b, intoB));
+}
+
 std::unique_ptr<SplineCurve> simplifyAboutOrigin(const SplineCurve& input, double tolerance)
 {
     const int p = input.getDegree();
-    auto nurbsInput = asNurbs(input);
-    if (!nurbsInput || !input.isValid() || input.getControlPointCount() <= p + 1 || !(tolerance >= 0.0)) {
+    if (!input.isValid() || input.getControlPointCount() <= p + 1 || !(tolerance >= 0.0)) {
         return splineCopy(input);
     }
-    const int samples = 50 + 10 * input.getControlPointCount();
-    const auto acceptable = [&](const Curve& candidate) {
-        return candidate.isValid() && parametricDeviation(input, candidate, samples) <= tolerance;
-    };
-
-    // Fewer knots: every removal that keeps the curve within tolerance of the input, judged by a
-    // bound (polynomial curves) or over the spans it changed (rational ones), not by sampling the
-    // whole curve again.
-    bool changed = false;
-    std::unique_ptr<SplineCurve> work =
-        nurbsInput->isRational() ? splineCopy(*nurbsInput) : withoutPolynomialKnots(*nurbsInput, tolerance, changed);
-    for (double knot : nurbsInput->isRational() ? interiorKnots(input) : std::vector<double>{}) {
-        auto reduced = work->removeKnot(knot, tolerance);
-        if (!reduced || !reduced->isValid()) {
-            continue;
-        }
-        const RemovalRange range = removalRange(*work, *reduced, knot);
-        if (range.valid && deviationWithin(input, *reduced, range.from, range.to, tolerance)) {
-            work = std::move(reduced);
-            changed = true;
-        }
-    }
+    // Every step below is taken only while the bounds of the steps taken add up to no more than
+    // the tolerance: the result is within it of the input at every parameter.
+    KnotReduction reduction = removeKnotsWithin(input.toHomogeneous(), tolerance);
+    foundation::spline::HCurve work = std::move(reduction.curve);
+    double used = reduction.deviationBound;
+    bool changed = reduction.removed > 0;
 
     // A lower degree, fitted in the same parameter within the tolerance still unused.
-    if (p > 1) {
-        const double budget = tolerance - parametricDeviation(input, *work, samples);
-        std::vector<double> breakpoints = interiorKnots(*work);
+    if (p > 1 && used < tolerance) {
+        const auto current = nurbsOf(work);
+        std::vector<double> breakpoints = interiorKnots(*current);
         breakpoints.erase(std::unique(breakpoints.begin(), breakpoints.end()), breakpoints.end());
-        const ParameterInterval interval = work->getParameterInterval();
-        if (budget > 0.0) {
-            const auto lower = approximateParametricShape([&](double t) { return work->evaluate(t); }, interval.start,
-                                                          interval.end, p - 1, budget, breakpoints,
-                                                          work->getControlPointCount());
-            if (lower && acceptable(*lower)) {
-                work = std::make_unique<NurbsCurve>(NurbsCurve::fromBSpline(*lower));
+        const ParameterInterval interval = current->getParameterInterval();
+        const auto lower = approximateParametricShape([&](double t) { return current->evaluate(t); }, interval.start,
+                                                      interval.end, p - 1, tolerance - used, breakpoints,
+                                                      current->getControlPointCount());
+        if (lower) {
+            foundation::spline::HCurve candidate = lower->toHomogeneous();
+            const double bound = distanceBoundOnSharedKnots(work, foundation::spline::elevateDegree(candidate, 1));
+            if (used + bound <= tolerance) {
+                work = std::move(candidate);
+                used += bound;
                 changed = true;
             }
         }
     }
 
     // No weights when they are all equal within the tolerance (relative to their mean).
-    if (const auto* rational = dynamic_cast<const NurbsCurve*>(work.get()); rational && rational->isRational()) {
-        const std::vector<double> weights = rational->getWeights();
-        double mean = 0.0;
-        for (double w : weights) {
-            mean += w / static_cast<double>(weights.size());
+    double mean = 0.0;
+    for (const auto& point : work.points) {
+        mean += point.w() / static_cast<double>(work.points.size());
+    }
+    const bool uniform = std::all_of(work.points.begin(), work.points.end(), [&](const auto& point) {
+        return std::abs(point.w() - mean) <= tolerance * mean;
+    });
+    const bool rational = std::any_of(work.points.begin(), work.points.end(), [](const auto& point) { return point.w() != 1.0; });
+    if (rational && uniform) {
+        // The same points under the mean weight are the flat curve, on the homogeneous scale of
+        // the weighted one.
+        foundation::spline::HCurve flat = work;
+        for (auto& point : flat.points) {
+            point = foundation::spline::HPoint(point.x() / point.w(), point.y() / point.w(), point.z() / point.w(), 1.0);
         }
-        const bool uniform =
-            std::all_of(weights.begin(), weights.end(), [&](double w) { return std::abs(w - mean) <= tolerance * mean; });
-        if (uniform) {
-            auto flat = std::make_unique<NurbsCurve>(rational->getControlPoints(), std::vector<double>(weights.size(), 1.0),
-                                                     rational->getKnotVector(), rational->getDegree());
-            if (acceptable(*flat)) {
-                work = std::move(flat);
-                changed = true;
-            }
+        foundation::spline::HCurve scaled = flat;
+        for (auto& point : scaled.points) {
+            point *= mean;
+        }
+        const double bound = homogeneousDistanceBound(work, scaled);
+        if (used + bound <= tolerance) {
+            work = std::move(flat);
+            used += bound;
+            changed = true;
         }
     }
     if (!changed) {
@@ -535,11 +337,11 @@ std::unique_ptr<SplineCurve> simplifyAboutOrigin(const SplineCurve& input, doubl
     }
     // The result is of the input's kind: a B-spline stays a B-spline (every step above keeps its
     // weights at one), a NURBS stays a NURBS.
-    const auto* rational = dynamic_cast<const NurbsCurve*>(work.get());
-    if (dynamic_cast<const BSplineCurve*>(&input) != nullptr && (rational == nullptr || !rational->isRational())) {
-        return std::make_unique<BSplineCurve>(work->getControlPoints(), work->getKnotVector(), work->getDegree());
+    auto result = nurbsOf(work);
+    if (dynamic_cast<const BSplineCurve*>(&input) != nullptr && !result->isRational()) {
+        return std::make_unique<BSplineCurve>(result->getControlPoints(), result->getKnotVector(), result->getDegree());
     }
-    return asNurbs(*work);
+    return result;
 }
 
 } // namespace

@@ -66,7 +66,8 @@ double parameterByArcLength(const Curve& curve, double arcLength, double toleran
 std::unique_ptr<Curve> reparameterizeByArcLength(const Curve& curve);
 
 // Fewer knots, a lower degree or no weights, kept only when the result stays within tolerance of
-// the input (measured to the closest points); otherwise a copy of the input.
+// the input at every parameter (by bounds on control points that add up, not by samples), of the
+// input's kind; otherwise a copy of the input. Time near-linear in the input's size.
 std::unique_ptr<SplineCurve> simplifySplineCurve(const SplineCurve& spline, double tolerance);
 
 bool checkContinuity(const Curve& first, const Curve& second, ContinuityType type,

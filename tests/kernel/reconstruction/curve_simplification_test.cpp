@@ -2,6 +2,7 @@
 // holds the measured deviation, and the trial gives the same counts without storing anything.
 
 #include "curves/bspline_curve.h"
+#include "curves/curve_utilities.h"
 #include "curves/nurbs_curve.h"
 #include "interface/registry_fixture.h"
 #include "support/hard_input_random.h"
@@ -224,6 +225,67 @@ TEST_F(CurveSimplificationTest, RationalSourcesStayRationalWithinTheTolerance)
         for (int k = 0; k <= 20000; ++k) {
             const double t = interval.start + interval.length() * k / 20000.0;
             ASSERT_LE(result->evaluate(t).distanceTo(cubic.original->evaluate(t)), tolerance + 1e-12 * (cubic.size + cubic.shift));
+        }
+    }
+}
+
+
+// Inexact removals add up: a refined cubic whose control points are then shaken by a third of the
+// tolerance can lose many knots but not all, and the simplified curve must stay within the
+// tolerance of the shaken one over every knot span of it (sampled densely in each), polynomial
+// and rational alike, near the origin and far from it. A polynomial result, refined onto the
+// shaken curve's knots, moves no control point further than the tolerance either: that bounds
+// the distance everywhere.
+TEST_F(CurveSimplificationTest, InexactRemovalsAddUpWithinTheToleranceOverEverySpan)
+{
+    for (const bool rational : {false, true}) {
+        for (const std::uint64_t seed : {11u, 12u, 13u}) {
+            tolvane::test_support::HardInputRandom random(seed);
+            const RefinedCubic cubic = refinedCubic(random, 1500, rational);
+            const double tolerance = 1e-4 * cubic.size;
+            std::vector<orn::foundation::Point3D> points = cubic.refined->getControlPoints();
+            for (auto& q : points) {
+                const auto d = random.unitVector();
+                const double r = random.uniform(0.0, tolerance / 3.0);
+                q = orn::foundation::Point3D(q.x() + r * d[0], q.y() + r * d[1], q.z() + r * d[2]);
+            }
+            const auto knots = cubic.refined->getKnotVector();
+            std::unique_ptr<orn::geometry::SplineCurve> shaken;
+            if (rational)
+                shaken = std::make_unique<orn::geometry::NurbsCurve>(
+                    points, dynamic_cast<const orn::geometry::NurbsCurve&>(*cubic.refined).getWeights(), knots, 3);
+            else
+                shaken = std::make_unique<orn::geometry::BSplineCurve>(points, knots, 3);
+            SCOPED_TRACE(::testing::Message() << (rational ? "rational" : "polynomial") << ", seed " << seed
+                                              << ", size " << cubic.size << ", shift " << cubic.shift);
+            const auto simplified = orn::geometry::CurveUtils::simplifySplineCurve(*shaken, tolerance);
+            ASSERT_NE(simplified, nullptr);
+            EXPECT_EQ(simplified->getTypeIdentifier(), shaken->getTypeIdentifier());
+            EXPECT_LT(simplified->getControlPointCount(), 0.9 * shaken->getControlPointCount());
+            EXPECT_GT(simplified->getControlPointCount(), cubic.original->getControlPointCount());
+            const double allowance = tolerance + 1e-13 * (cubic.size + cubic.shift);
+            std::vector<double> breaks = knots;
+            breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+            double worst = 0.0;
+            for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
+                for (int j = 0; j <= 16; ++j) {
+                    const double t = breaks[k] + (breaks[k + 1] - breaks[k]) * j / 16.0;
+                    worst = std::max(worst, simplified->evaluate(t).distanceTo(shaken->evaluate(t)));
+                }
+            }
+            EXPECT_LE(worst, allowance);
+            if (rational || simplified->getDegree() != 3)
+                continue;
+            const auto kept = simplified->getKnotVector();
+            std::vector<double> missing;
+            std::set_difference(knots.begin(), knots.end(), kept.begin(), kept.end(), std::back_inserter(missing));
+            const auto back = simplified->refineKnots(missing);
+            ASSERT_EQ(back->getControlPointCount(), shaken->getControlPointCount());
+            const auto a = back->getControlPoints();
+            double moved = 0.0;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                moved = std::max(moved, a[i].distanceTo(points[i]));
+            EXPECT_LE(moved, allowance);
         }
     }
 }
