@@ -2,6 +2,7 @@
 
 #include "foundation/debug_output.h"
 
+#include <Eigen/Geometry>
 #include <Eigen/IterativeLinearSolvers>
 
 #include <algorithm>
@@ -78,6 +79,25 @@ void forEachNeighbourPair(const SystemMatrix& system, Visit visit)
     }
 }
 
+// The bending weights tried on a constrained fit that leaves its points' reach, as shares of the
+// average diagonal of the normal matrix: from barely felt to one that outweighs the points.
+constexpr double kFirstBending = 1e-6;
+constexpr double kLastBending = 10.0;
+
+// Whether every control point lies within the box of the data rows' points grown by its diagonal.
+bool withinDataReach(const SystemMatrix& system, const Eigen::MatrixXd& net)
+{
+    Eigen::AlignedBox3d box;
+    for (std::size_t r = 0; r < system.rhs_x.size(); ++r)
+        box.extend(Eigen::Vector3d(system.rhs_x[r], system.rhs_y[r], system.rhs_z[r]));
+    const double reach = box.diagonal().norm();
+    for (Eigen::Index i = 0; i < net.rows(); ++i) {
+        if (!(box.exteriorDistance(Eigen::Vector3d(net.row(i).transpose())) <= reach))
+            return false;
+    }
+    return true;
+}
+
 bool solvedWell(const Eigen::MatrixXd& k, const Eigen::MatrixXd& rhs, const Eigen::MatrixXd& x)
 {
     return x.allFinite() && (k * x - rhs).norm() <= 1e-6 * (1.0 + rhs.norm());
@@ -114,24 +134,20 @@ MatrixSolver::NormalEquations MatrixSolver::normal_equations(const SystemMatrix&
     return normal;
 }
 
-void MatrixSolver::hold_weakly_reached(const SystemMatrix& system, NormalEquations& normal)
+void MatrixSolver::add_bending(const SystemMatrix& system, NormalEquations& normal,
+                               const std::function<double(int, int, int)>& weight)
 {
-    if (system.num_control_points < 1)
-        return;
-    const double scale = averageDiagonal(normal.matrix);
-    const Eigen::VectorXd reach = normal.matrix.diagonal() / scale;
-    // A bending tie of each run of three neighbours that holds a barely reached control point lets
-    // the surface run on from the reached ones as it goes, where a membrane would flatten it.
+    // A bending tie of a run of three neighbours penalises its second difference, which lets the
+    // surface run on as it goes, where a membrane would flatten it.
     const auto bend = [&](int a, int b, int c) {
-        const double weakest = std::min({reach(a), reach(b), reach(c)});
-        if (!(weakest < kWeakReach))
+        const double w = weight(a, b, c);
+        if (!(w > 0.0))
             return;
-        const double weight = kWeakHold * scale * (1.0 - weakest / kWeakReach);
         const int at[3] = {a, b, c};
         constexpr double d[3] = {1.0, -2.0, 1.0};
         for (int r = 0; r < 3; ++r) {
             for (int q = 0; q < 3; ++q)
-                normal.matrix(at[r], at[q]) += weight * d[r] * d[q];
+                normal.matrix(at[r], at[q]) += w * d[r] * d[q];
         }
     };
     const int nv = system.control_points_v;
@@ -144,6 +160,18 @@ void MatrixSolver::hold_weakly_reached(const SystemMatrix& system, NormalEquatio
                 bend(here, here + 1, here + 2);
         }
     }
+}
+
+void MatrixSolver::hold_weakly_reached(const SystemMatrix& system, NormalEquations& normal)
+{
+    if (system.num_control_points < 1)
+        return;
+    const double scale = averageDiagonal(normal.matrix);
+    const Eigen::VectorXd reach = normal.matrix.diagonal() / scale;
+    add_bending(system, normal, [&](int a, int b, int c) {
+        const double weakest = std::min({reach(a), reach(b), reach(c)});
+        return weakest < kWeakReach ? kWeakHold * scale * (1.0 - weakest / kWeakReach) : 0.0;
+    });
 }
 
 SolverMethod MatrixSolver::select_optimal_method(const SystemMatrix& system) const
@@ -256,6 +284,24 @@ std::vector<foundation::Point3D> MatrixSolver::solve_surface_system(const System
         }
         if (!ok)
             throw std::runtime_error(why.empty() ? "All solution methods failed" : why);
+        // Constraints that the points do not bear out (a tangent of another length or direction
+        // than the points' parameters give, a position off them) can swing a fit far beyond its
+        // points where the net has freedom the points leave open. Such a fit is smoothed by a
+        // bending term, the lightest that brings its control points within the points' reach, the
+        // constraints still held; where none does, the fit stays as solved.
+        if (system.num_constraints > 0 && !withinDataReach(system, solution)) {
+            const double scale = averageDiagonal(normal.matrix);
+            for (double share = kFirstBending; share <= kLastBending; share *= 10.0) {
+                NormalEquations smoothed = normal;
+                add_bending(system, smoothed, [&](int, int, int) { return share * scale; });
+                Eigen::MatrixXd candidate;
+                std::string reason;
+                if (solve_with(method, system, smoothed, candidate, reason) && withinDataReach(system, candidate)) {
+                    solution = std::move(candidate);
+                    break;
+                }
+            }
+        }
         for (Eigen::Index i = 0; i < solution.rows(); ++i)
             net.emplace_back(solution(i, 0), solution(i, 1), solution(i, 2));
         metrics = compute_residual_metrics(system, net);

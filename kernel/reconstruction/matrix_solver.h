@@ -11,6 +11,7 @@
 
 #include <Eigen/Dense>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +86,10 @@ private:
     // Ties the control points that the data barely reach to their neighbours, so that a corner of
     // the parameter square without points follows the surface beside it instead of a faint pull.
     static void hold_weakly_reached(const SystemMatrix& system, NormalEquations& normal);
+    // Adds a bending tie of weight(a, b, c) to every run of three neighbouring control points a, b, c
+    // along u or v.
+    static void add_bending(const SystemMatrix& system, NormalEquations& normal,
+                            const std::function<double(int, int, int)>& weight);
     bool solve_with(SolverMethod method, const SystemMatrix& system, const NormalEquations& normal,
                     Eigen::MatrixXd& solution, std::string& why) const;
     void update_performance_statistics(SolverMethod method, double seconds);

@@ -9,7 +9,9 @@
 #include "reconstruction/quality_assessor.h"
 #include "reconstruction/surface_reconstructor.h"
 #include "reconstruction_clouds.h"
+#include "surfaces/bspline_surface.h"
 
+#include <Eigen/Geometry>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -449,6 +451,71 @@ TEST_F(ReconstructionApiTest, ConstrainedReconstructionMeetsItsConstraint)
               0);
     EXPECT_NE(tolvane_test::lastError().find("contradict"), std::string::npos) << tolvane_test::lastError();
     EXPECT_EQ(get_surfaces_count(), surfaces);
+}
+
+// The constrained dialog's own example: a car-hood panel of 7 x 5 points and two tangent-plane
+// constraints of a feature line (a position and both derivatives each, of other lengths and
+// directions than the points' parameters give them), solved on the 8 x 8 bicubic net the dialog
+// asks for. The net has more poles than the points fix and the constraints pull against the
+// points; the fit must hold the constraints exactly (positions evaluated, derivatives by central
+// differences) and keep every control point, which bounds each cell, within the points' box
+// grown by its diagonal.
+TEST(ConstrainedSolveTest, AHoodPanelOnANetWithPolesToSpareKeepsToItsPointsAndHoldsItsConstraints)
+{
+    std::vector<Point3D> panel;
+    Eigen::AlignedBox3d box;
+    for (int i = 0; i <= 6; ++i) {
+        for (int j = 0; j <= 4; ++j) {
+            const double u = i / 6.0;
+            const double v = j / 4.0;
+            panel.emplace_back(2.0 * u, 1.5 * v,
+                               0.15 * (1.0 - u) * (1.0 - v) +
+                                   0.05 * std::sin(std::numbers::pi * u) * std::sin(std::numbers::pi * v));
+            box.extend(panel.back().asVector());
+        }
+    }
+    struct Tangents {
+        Point3D position;
+        double u, v;
+        Eigen::Vector3d along_u, along_v;
+        double weight;
+    };
+    const Tangents feature_line[] = {
+        {Point3D(1.0, 0.75, 0.18), 0.5, 0.5, {1.0, 0.0, 0.03}, {0.0, 1.0, 0.03}, 1.0},
+        {Point3D(0.8, 0.4, 0.15), 0.4, 0.3, {1.0, 0.0, 0.05}, {0.0, 1.0, 0.02}, 0.8},
+    };
+    ConstraintSet constraints(1e-10);
+    for (const Tangents& c : feature_line) {
+        ASSERT_TRUE(constraints.add_constraint(Constraint::position_constraint(c.position, c.u, c.v, c.weight)));
+        ASSERT_TRUE(constraints.add_constraint(
+            Constraint::tangent_constraint(c.position, c.u, c.v, orn::foundation::Vector3D(c.along_u), true, c.weight)));
+        ASSERT_TRUE(constraints.add_constraint(
+            Constraint::tangent_constraint(c.position, c.u, c.v, orn::foundation::Vector3D(c.along_v), false, c.weight)));
+    }
+    // The points where the reconstructor puts them, uniformly along the axes of their own plane
+    // and outline, which need not be the axes the constraints were written in.
+    SurfaceReconstructor reconstructor{ReconstructionConfig()};
+    const std::vector<std::pair<double, double>> parameters =
+        reconstructor.parameterize(panel, PointParameterization::UNIFORM);
+    const ParametricGrid grid(3, 3, 8, 8);
+    const SystemMatrix system = SystemBuilder(SystemBuilderOptions(), 1e-12).build_system(panel, parameters, constraints, grid);
+    MatrixSolver solver{SolverConfiguration()};
+    SolutionMetrics metrics;
+    const std::vector<Point3D> net = solver.solve_surface_system(system, metrics);
+    ASSERT_TRUE(metrics.success) << metrics.message;
+    ASSERT_EQ(net.size(), 64u);
+    double beyond = 0.0;
+    for (const Point3D& q : net)
+        beyond = std::max(beyond, box.exteriorDistance(q.asVector()));
+    EXPECT_LE(beyond, box.diagonal().norm());
+    const auto at = [&](double u, double v) { return grid.evaluate_surface(net, u, v).asVector(); };
+    constexpr double h = 1e-5;
+    for (const Tangents& c : feature_line) {
+        SCOPED_TRACE(::testing::Message() << "constraint at " << c.u << ", " << c.v);
+        EXPECT_LT((at(c.u, c.v) - c.position.asVector()).norm(), 1e-9);
+        EXPECT_LT(((at(c.u + h, c.v) - at(c.u - h, c.v)) / (2 * h) - c.along_u).norm(), 1e-6);
+        EXPECT_LT(((at(c.u, c.v + h) - at(c.u, c.v - h)) / (2 * h) - c.along_v).norm(), 1e-6);
+    }
 }
 
 TEST_F(ReconstructionApiTest, BadInputIsRefusedWithAReasonAndStoresNothing)
