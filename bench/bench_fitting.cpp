@@ -1,12 +1,14 @@
 // Speed of the fitting engines: a least-squares curve fit, curve interpolation, surface engine 1 on
-// a grid and on growing scattered point sets (its growth is linear in the point count), and surface
-// engine 3 with G1 constraints.
+// a grid and on growing scattered point sets (its growth is linear in the point count), surface
+// engine 2 through growing grids, and surface engine 3 with G1 constraints, at one size and over
+// growing grids.
 
 #include "fitting/bspline_fitting_engine.h"
 #include "fitting/bspline_interpolation_engine.h"
 #include "fitting/constrained_bspline_engine.h"
 #include "fitting/surface_constrained_fitting_engine.h"
 #include "fitting/surface_engine1.h"
+#include "fitting/surface_engine2.h"
 
 #include "bench_growth.h"
 
@@ -206,11 +208,10 @@ void BM_ConstrainedHelix(benchmark::State& state)
 }
 BENCHMARK(BM_ConstrainedHelix)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-void BM_Engine3With50G1(benchmark::State& state)
+// side × side approximation points of a height field at engine 3's grid parameters, and 50 G1
+// tangent constraints spread over the square.
+void engine3Input(int side, std::vector<Point3D>& points, SurfaceConstraintSet& set)
 {
-    const int side = 100;
-    std::vector<Point3D> points;
-    SurfaceConstraintSet set;
     for (int i = 0; i < side * side; ++i) {
         const auto [u, v] = surfaceEngine3GridParameter(i, side * side);
         const Point3D p(u, v, height(u, 0.8 * v));
@@ -222,6 +223,13 @@ void BM_Engine3With50G1(benchmark::State& state)
         const double v = 0.1 + 0.8 * (k / 10) / 4.0;
         set.add_g1_tangent_constraint(Point3D(u, v, 0.0), Vector3D(1.0, 0.0, 0.1), Vector3D(0.0, 1.0, -0.1), u, v, 1.0);
     }
+}
+
+void BM_Engine3With50G1(benchmark::State& state)
+{
+    std::vector<Point3D> points;
+    SurfaceConstraintSet set;
+    engine3Input(100, points, set);
     for (auto _ : state) {
         SurfaceConstrainedFittingEngine engine(points, {}, set);
         const auto result = engine.create_constrained_surface();
@@ -233,5 +241,61 @@ void BM_Engine3With50G1(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Engine3With50G1)->Unit(benchmark::kMillisecond);
+
+// Surface engine 2 through a side × side grid (10^4, about 10^5 and 10^6 points): time, its growth
+// from the size before and the peak resident memory.
+void BM_Engine2GridInterpolation(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    std::vector<Point3D> points;
+    for (int i = 0; i < side; ++i) {
+        for (int j = 0; j < side; ++j) {
+            const double x = -1.0 + 2.0 * i / (side - 1);
+            const double y = -0.8 + 1.6 * j / (side - 1);
+            points.emplace_back(x, y, height(x, y));
+        }
+    }
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        SurfaceEngine2 engine(points, side, side, 3, 3);
+        if (!engine.initialize() || !engine.create_interpolated_surface()) {
+            state.SkipWithError(engine.get_validation_message().c_str());
+            break;
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(engine.has_surface());
+    }
+    reportGrowth(state, "engine2 grid", seconds / static_cast<double>(state.iterations()));
+    state.counters["points"] = static_cast<double>(side) * side;
+    state.counters["peak_RSS_MB"] = peakResidentMegabytes();
+}
+BENCHMARK(BM_Engine2GridInterpolation)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Surface engine 3 on side × side approximation points (10^4, about 10^5 and 10^6) with 50 G1
+// tangent constraints: time, growth and peak resident memory.
+void BM_Engine3GridWith50G1(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    std::vector<Point3D> points;
+    SurfaceConstraintSet set;
+    engine3Input(side, points, set);
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        SurfaceConstrainedFittingEngine engine(points, {}, set);
+        const auto result = engine.create_constrained_surface();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!result.success) {
+            state.SkipWithError(result.error_message.c_str());
+            break;
+        }
+        state.counters["max_deviation"] = result.max_deviation;
+    }
+    reportGrowth(state, "engine3 grid", seconds / static_cast<double>(state.iterations()));
+    state.counters["points"] = static_cast<double>(side) * side;
+    state.counters["peak_RSS_MB"] = peakResidentMegabytes();
+}
+BENCHMARK(BM_Engine3GridWith50G1)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
