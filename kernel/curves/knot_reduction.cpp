@@ -143,9 +143,14 @@ public:
         int at = 0;
     };
 
-    Window window(int knot) const
+    // Written into `w`, whose storage a caller reuses from one window to the next.
+    void window(int knot, Window& w) const
     {
-        Window w;
+        w.knotIds.clear();
+        w.pointIds.clear();
+        w.curve.knots.clear();
+        w.curve.points.clear();
+        w.at = 0;
         int first = knot;
         for (int step = 0; step < 2 * degree + 1 && previousKnot(first) >= 0; ++step, ++w.at)
             first = previousKnot(first);
@@ -161,7 +166,6 @@ public:
             w.curve.knots.push_back(value(k));
         for (const int i : w.pointIds)
             w.curve.points.push_back(points[static_cast<std::size_t>(i)].value);
-        return w;
     }
 
     // Takes the window's knot out: `reduced` is the window without it (one knot and one control
@@ -236,18 +240,19 @@ struct Removal {
 };
 
 // Removing the window's knot once, and its bound: with the knot put back, the window shares its
-// knots with the curve before, and only the control points of [from, to] moved.
-Removal weighRemoval(const LinkedCurve::Window& w)
+// knots with the curve before, and only the control points of [from, to] moved. Written into
+// `removal`, whose storage a caller reuses.
+void weighRemoval(const LinkedCurve::Window& w, Removal& removal)
 {
-    Removal removal;
+    removal.possible = false;
     const spline::HCurve& before = w.curve;
     const double knot = before.knots[static_cast<std::size_t>(w.at)];
     if (spline::removeKnot(before, knot, 1, std::numeric_limits<double>::infinity(), removal.reduced) != 1)
-        return removal;
+        return;
     const spline::HCurve back = spline::insertKnot(removal.reduced, knot, 1);
     removal.bound = homogeneousDistanceBound(before, back);
     if (!std::isfinite(removal.bound))
-        return removal;
+        return;
     int first = -1;
     int last = -1;
     for (std::size_t i = 0; i < before.points.size(); ++i) {
@@ -262,7 +267,6 @@ Removal weighRemoval(const LinkedCurve::Window& w)
         removal.from = before.knots[static_cast<std::size_t>(first)];
         removal.to = before.knots[static_cast<std::size_t>(last + before.degree + 1)];
     }
-    return removal;
 }
 
 } // namespace
@@ -291,6 +295,8 @@ KnotReduction removeKnotsWithin(const spline::HCurve& input, double tolerance)
         bool operator>(const Entry& other) const { return bound > other.bound; }
     };
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
+    LinkedCurve::Window w;
+    Removal removal;
     const auto weigh = [&](int knot) {
         ++stamps[static_cast<std::size_t>(knot)];
         const double t = curve.value(knot);
@@ -298,7 +304,8 @@ KnotReduction removeKnotsWithin(const spline::HCurve& input, double tolerance)
         if (!(t > start + spline::kKnotEpsilon && t < end - spline::kKnotEpsilon) || next < 0 ||
             std::abs(curve.value(next) - t) < spline::kKnotEpsilon)
             return;
-        const Removal removal = weighRemoval(curve.window(knot));
+        curve.window(knot, w);
+        weighRemoval(w, removal);
         if (removal.possible && removal.bound <= tolerance)
             queue.push({removal.bound, knot, stamps[static_cast<std::size_t>(knot)]});
     };
@@ -310,8 +317,8 @@ KnotReduction removeKnotsWithin(const spline::HCurve& input, double tolerance)
         queue.pop();
         if (!curve.linked(entry.knot) || entry.stamp != stamps[static_cast<std::size_t>(entry.knot)])
             continue;
-        const LinkedCurve::Window w = curve.window(entry.knot);
-        const Removal removal = weighRemoval(w);
+        curve.window(entry.knot, w);
+        weighRemoval(w, removal);
         if (!removal.possible || budget.usedOver(removal.from, removal.to) + removal.bound > tolerance)
             continue;
         budget.take(removal.from, removal.to, removal.bound);
