@@ -2,6 +2,7 @@
 
 #include "fitting/surface_engine1.h"
 #include "foundation/debug_output.h"
+#include "reconstruction/quality_assessor.h"
 #include "surfaces/surface_projection.h"
 
 #include <Eigen/Geometry>
@@ -107,6 +108,12 @@ PointParameterization chosenFor(const std::vector<double>& u, const std::vector<
     constexpr std::size_t kSmallSet = 16;
     const bool grid = stationsOf(u).size() * stationsOf(v).size() == u.size();
     return u.size() < kSmallSet || grid ? PointParameterization::UNIFORM : PointParameterization::CHORD_LENGTH;
+}
+
+// 1 without constraints, falling towards 0 as their violation grows against the tolerance.
+double constraintSatisfaction(std::size_t constraint_count, double violation, double fitting_tolerance)
+{
+    return constraint_count == 0 ? 1.0 : 1.0 / (1.0 + violation / std::max(fitting_tolerance, 1e-12));
 }
 
 } // namespace
@@ -350,9 +357,7 @@ SurfaceReconstructor::execute_reconstruction_pipeline(const std::vector<foundati
         metrics.surface_energy = compute_surface_energy(*result);
         metrics.constraint_violation = solution.constraint_violation;
         metrics.constraint_satisfaction =
-            system.num_constraints == 0
-                ? 1.0
-                : 1.0 / (1.0 + solution.constraint_violation / std::max(config.fitting_tolerance, 1e-12));
+            constraintSatisfaction(system.num_constraints, solution.constraint_violation, config.fitting_tolerance);
         metrics.condition_number = solution.condition_number;
         metrics.grid_size_u = grid_u;
         metrics.grid_size_v = grid_v;
@@ -437,6 +442,45 @@ void SurfaceReconstructor::correct_parameters(const std::vector<foundation::Poin
     }
     result->parameters = foot_points(*result);
     measure_fit(*result, points, metrics);
+}
+
+std::unique_ptr<ReconstructedSurface>
+SurfaceReconstructor::post_process_surface(const ReconstructedSurface& surface,
+                                           const std::vector<foundation::Point3D>& points,
+                                           const std::vector<std::pair<double, double>>& parameters,
+                                           const ConstraintSet& constraints) const
+{
+    if (!surface.grid || surface.control_points.empty())
+        throw std::invalid_argument("The surface has no control net to post-process");
+    if (points.size() != parameters.size())
+        throw std::invalid_argument("Data points and parameters size mismatch");
+    auto result = std::make_unique<ReconstructedSurface>();
+    result->control_points = surface.control_points;
+    result->grid = std::make_unique<ParametricGrid>(*surface.grid);
+    result->u_knots = surface.u_knots;
+    result->v_knots = surface.v_knots;
+    result->degree_u = surface.degree_u;
+    result->degree_v = surface.degree_v;
+    result->surface_area = surface.surface_area;
+    result->centroid = surface.centroid;
+    result->bounding_box = compute_surface_bounding_box(*result);
+    // Residuals at parameters the surface was not fitted at would measure the points against the
+    // wrong surface points; at their foot points they are the points' distances to it.
+    result->parameters =
+        refineClosestParameters(result->grid->surface_of(result->control_points), points, parameters);
+    ReconstructionMetrics metrics = surface.metrics;
+    metrics.surface_energy = compute_surface_energy(*result);
+    const std::vector<Constraint> active = constraints.get_active_constraints();
+    double squares = 0.0;
+    for (const Constraint& constraint : active) {
+        const double violation = QualityAssessor::constraint_violation(*result, constraint);
+        squares += violation * violation;
+    }
+    metrics.constraint_violation = std::sqrt(squares);
+    metrics.constraint_satisfaction =
+        constraintSatisfaction(active.size(), metrics.constraint_violation, config.fitting_tolerance);
+    measure_fit(*result, points, metrics);
+    return result;
 }
 
 std::vector<double>
