@@ -496,12 +496,42 @@ std::vector<bool> SurfaceReconstructor::detect_outliers(const std::vector<founda
                                                         const std::vector<std::pair<double, double>>& parameters,
                                                         double threshold) const
 {
-    const auto residuals = compute_point_fitting_errors(surface, points, parameters);
+    return apply_statistical_outlier_test(compute_point_fitting_errors(surface, points, parameters), threshold);
+}
+
+std::vector<bool> SurfaceReconstructor::apply_statistical_outlier_test(const std::vector<double>& residuals,
+                                                                       double threshold)
+{
     std::vector<bool> flags(residuals.size(), false);
     const auto [mean, deviation] = reconstruction_utils::mean_and_deviation(residuals);
     for (std::size_t i = 0; i < residuals.size(); ++i)
         flags[i] = std::abs(residuals[i] - mean) > threshold * deviation;
     return flags;
+}
+
+namespace {
+
+const ParametricGrid& netGrid(const ReconstructedSurface& surface)
+{
+    if (!surface.grid || surface.control_points.empty())
+        throw std::invalid_argument("The surface has no control net to evaluate");
+    return *surface.grid;
+}
+
+} // namespace
+
+foundation::Point3D SurfaceReconstructor::evaluate_surface(const ReconstructedSurface& surface, double u,
+                                                           double v) const
+{
+    return netGrid(surface).evaluate_surface(surface.control_points, u, v);
+}
+
+void SurfaceReconstructor::evaluate_surface_derivatives(const ReconstructedSurface& surface, double u, double v,
+                                                        foundation::Vector3D& du, foundation::Vector3D& dv) const
+{
+    const ParametricGrid& grid = netGrid(surface);
+    du = grid.evaluate_surface_derivative_u(surface.control_points, u, v);
+    dv = grid.evaluate_surface_derivative_v(surface.control_points, u, v);
 }
 
 double SurfaceReconstructor::compute_surface_energy(const ReconstructedSurface& surface) const
@@ -547,14 +577,13 @@ std::vector<foundation::Point3D> SurfaceReconstructor::sample_surface_uniform(co
     constexpr long long max_samples = 10'000'000;
     if (count_u < 2 || count_v < 2 || static_cast<long long>(count_u) * count_v > max_samples)
         throw std::invalid_argument("Sample counts must be at least 2 each and at most 10^7 points in all");
-    if (!surface.grid || surface.control_points.empty())
-        throw std::invalid_argument("The surface has no control net to sample");
+    const ParametricGrid& grid = netGrid(surface);
     std::vector<foundation::Point3D> samples;
     samples.reserve(static_cast<std::size_t>(count_u) * static_cast<std::size_t>(count_v));
     for (int i = 0; i < count_u; ++i) {
         for (int j = 0; j < count_v; ++j)
-            samples.push_back(surface.grid->evaluate_surface(surface.control_points, double(i) / (count_u - 1),
-                                                             double(j) / (count_v - 1)));
+            samples.push_back(
+                grid.evaluate_surface(surface.control_points, double(i) / (count_u - 1), double(j) / (count_v - 1)));
     }
     return samples;
 }

@@ -127,7 +127,15 @@ public:
                                       const ReconstructedSurface& surface,
                                       const std::vector<std::pair<double, double>>& parameters,
                                       double threshold) const;
+    // Flags of the residuals lying more than `threshold` population deviations from their mean;
+    // none for equal residuals.
+    static std::vector<bool> apply_statistical_outlier_test(const std::vector<double>& residuals, double threshold);
     double compute_surface_energy(const ReconstructedSurface& surface) const;
+    // The surface point and its first derivatives at (u, v) of the unit square. Throw
+    // std::invalid_argument for a surface without a net.
+    foundation::Point3D evaluate_surface(const ReconstructedSurface& surface, double u, double v) const;
+    void evaluate_surface_derivatives(const ReconstructedSurface& surface, double u, double v,
+                                      foundation::Vector3D& du, foundation::Vector3D& dv) const;
     // The figures of a result against points at the given parameters: RMS and largest distance of
     // each point to the surface point at its parameters, and the surface energy. Not successful,
     // with the reason, when the surface has no net or the counts of points and parameters differ.
