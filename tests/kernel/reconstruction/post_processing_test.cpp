@@ -40,6 +40,15 @@ double sampledDistance(const orn::geometry::BSplineSurface& surface, const Point
     return nearest;
 }
 
+// A 5 x 5 reconstructor for the clouds of the tests below.
+SurfaceReconstructor fiveByFive()
+{
+    ReconstructionConfig config;
+    config.initial_grid_u = 5;
+    config.initial_grid_v = 5;
+    return SurfaceReconstructor(config);
+}
+
 // Reconstructed at plane parameters without foot-point correction, the record's errors are
 // residuals at those parameters; post-processed, they become distances to the unchanged net.
 TEST(PostProcessSurfaceTest, ErrorsBecomeTheDistancesOfThePointsToTheUnchangedNet)
@@ -108,10 +117,7 @@ TEST(PostProcessSurfaceTest, FiguresAreMeasuredNotCarriedOver)
 {
     const FieldCloud cloud = tolvane::test_support::fieldClouds(5, 144, 0.02)[1];
     const std::vector<Point3D> points = pointsOf(cloud);
-    ReconstructionConfig config;
-    config.initial_grid_u = 5;
-    config.initial_grid_v = 5;
-    SurfaceReconstructor reconstructor(config);
+    SurfaceReconstructor reconstructor = fiveByFive();
     ReconstructionMetrics metrics;
     const auto fitted = reconstructor.reconstruct_surface(points, ConstraintSet(1e-10), metrics);
     ASSERT_NE(fitted, nullptr) << metrics.error_message;
@@ -138,10 +144,7 @@ TEST(PostProcessSurfaceTest, ConstraintViolationIsMeasuredOnTheSurface)
 {
     const FieldCloud cloud = tolvane::test_support::fieldClouds(7, 144, 0.0)[0];
     const std::vector<Point3D> points = pointsOf(cloud);
-    ReconstructionConfig config;
-    config.initial_grid_u = 5;
-    config.initial_grid_v = 5;
-    SurfaceReconstructor reconstructor(config);
+    SurfaceReconstructor reconstructor = fiveByFive();
     ConstraintSet held(1e-10);
     const Point3D target = points[70];
     ASSERT_TRUE(held.add_constraint(Constraint::position_constraint(target, 0.5, 0.5, 1.0)));
