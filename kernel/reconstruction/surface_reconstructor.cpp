@@ -469,6 +469,8 @@ SurfaceReconstructor::post_process_surface(const ReconstructedSurface& surface,
     result->parameters =
         refineClosestParameters(result->grid->surface_of(result->control_points), points, parameters);
     ReconstructionMetrics metrics = surface.metrics;
+    metrics.success = true;
+    metrics.error_message.clear();
     metrics.surface_energy = compute_surface_energy(*result);
     const std::vector<Constraint> active = constraints.get_active_constraints();
     double squares = 0.0;

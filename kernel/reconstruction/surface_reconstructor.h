@@ -105,8 +105,8 @@ public:
     // parameters become its foot point on the surface, searched from the parameters given, so the
     // fitting errors, the RMS and the largest error are the points' distances to the surface; the
     // constraint violation is that of the surface at the active constraints, and the outliers are
-    // told as the configuration asks. The figures of the run that made the surface (timings,
-    // condition, grid counts) are kept. Throws std::invalid_argument when the surface has no net
+    // told as the configuration asks; the metrics say success. The figures of the run that made
+    // the surface (timings, condition, grid counts) are kept. Throws std::invalid_argument when the surface has no net
     // or the points and parameters differ in count.
     std::unique_ptr<ReconstructedSurface> post_process_surface(const ReconstructedSurface& surface,
                                                                const std::vector<foundation::Point3D>& points,

@@ -133,6 +133,7 @@ TEST(PostProcessSurfaceTest, FiguresAreMeasuredNotCarriedOver)
     wiped.u_knots = fitted->u_knots;
     wiped.v_knots = fitted->v_knots;
     const auto measured = reconstructor.post_process_surface(wiped, points, fitted->parameters, ConstraintSet(1e-10));
+    EXPECT_TRUE(measured->metrics.success);
     EXPECT_GT(measured->metrics.rms_error, 0.0);
     EXPECT_NEAR(measured->metrics.rms_error, fitted->metrics.rms_error, allowance);
     EXPECT_EQ(measured->fitting_errors.size(), points.size());
