@@ -126,7 +126,8 @@ public:
     DisplayKind display_kind(const VellaroSafeEntity& entity) const;
 
     SafeTolvane* kernel_interface;
-    int default_resolution = 50;
+    static constexpr int initial_resolution = 50;
+    int default_resolution = initial_resolution;
     // Analytic curves turn fully round: they get more samples than free-form ones.
     int analytic_curve_resolution = 120;
     std::map<std::string, MaterialPreset> material_presets;

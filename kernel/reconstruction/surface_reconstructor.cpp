@@ -2,6 +2,7 @@
 
 #include "fitting/surface_engine1.h"
 #include "foundation/debug_output.h"
+#include "reconstruction/quality_assessor.h"
 #include "surfaces/surface_projection.h"
 
 #include <Eigen/Geometry>
@@ -107,6 +108,12 @@ PointParameterization chosenFor(const std::vector<double>& u, const std::vector<
     constexpr std::size_t kSmallSet = 16;
     const bool grid = stationsOf(u).size() * stationsOf(v).size() == u.size();
     return u.size() < kSmallSet || grid ? PointParameterization::UNIFORM : PointParameterization::CHORD_LENGTH;
+}
+
+// 1 without constraints, falling towards 0 as their violation grows against the tolerance.
+double constraintSatisfaction(std::size_t constraint_count, double violation, double fitting_tolerance)
+{
+    return constraint_count == 0 ? 1.0 : 1.0 / (1.0 + violation / std::max(fitting_tolerance, 1e-12));
 }
 
 } // namespace
@@ -350,9 +357,7 @@ SurfaceReconstructor::execute_reconstruction_pipeline(const std::vector<foundati
         metrics.surface_energy = compute_surface_energy(*result);
         metrics.constraint_violation = solution.constraint_violation;
         metrics.constraint_satisfaction =
-            system.num_constraints == 0
-                ? 1.0
-                : 1.0 / (1.0 + solution.constraint_violation / std::max(config.fitting_tolerance, 1e-12));
+            constraintSatisfaction(system.num_constraints, solution.constraint_violation, config.fitting_tolerance);
         metrics.condition_number = solution.condition_number;
         metrics.grid_size_u = grid_u;
         metrics.grid_size_v = grid_v;
@@ -439,6 +444,47 @@ void SurfaceReconstructor::correct_parameters(const std::vector<foundation::Poin
     measure_fit(*result, points, metrics);
 }
 
+std::unique_ptr<ReconstructedSurface>
+SurfaceReconstructor::post_process_surface(const ReconstructedSurface& surface,
+                                           const std::vector<foundation::Point3D>& points,
+                                           const std::vector<std::pair<double, double>>& parameters,
+                                           const ConstraintSet& constraints) const
+{
+    if (!surface.grid || surface.control_points.empty())
+        throw std::invalid_argument("The surface has no control net to post-process");
+    if (points.size() != parameters.size())
+        throw std::invalid_argument("Data points and parameters size mismatch");
+    auto result = std::make_unique<ReconstructedSurface>();
+    result->control_points = surface.control_points;
+    result->grid = std::make_unique<ParametricGrid>(*surface.grid);
+    result->u_knots = surface.u_knots;
+    result->v_knots = surface.v_knots;
+    result->degree_u = surface.degree_u;
+    result->degree_v = surface.degree_v;
+    result->surface_area = surface.surface_area;
+    result->centroid = surface.centroid;
+    result->bounding_box = compute_surface_bounding_box(*result);
+    // Residuals at parameters the surface was not fitted at would measure the points against the
+    // wrong surface points; at their foot points they are the points' distances to it.
+    result->parameters =
+        refineClosestParameters(result->grid->surface_of(result->control_points), points, parameters);
+    ReconstructionMetrics metrics = surface.metrics;
+    metrics.success = true;
+    metrics.error_message.clear();
+    metrics.surface_energy = compute_surface_energy(*result);
+    const std::vector<Constraint> active = constraints.get_active_constraints();
+    double squares = 0.0;
+    for (const Constraint& constraint : active) {
+        const double violation = QualityAssessor::constraint_violation(*result, constraint);
+        squares += violation * violation;
+    }
+    metrics.constraint_violation = std::sqrt(squares);
+    metrics.constraint_satisfaction =
+        constraintSatisfaction(active.size(), metrics.constraint_violation, config.fitting_tolerance);
+    measure_fit(*result, points, metrics);
+    return result;
+}
+
 std::vector<double>
 SurfaceReconstructor::compute_point_fitting_errors(const ReconstructedSurface& surface,
                                                    const std::vector<foundation::Point3D>& points,
@@ -452,12 +498,42 @@ std::vector<bool> SurfaceReconstructor::detect_outliers(const std::vector<founda
                                                         const std::vector<std::pair<double, double>>& parameters,
                                                         double threshold) const
 {
-    const auto residuals = compute_point_fitting_errors(surface, points, parameters);
+    return apply_statistical_outlier_test(compute_point_fitting_errors(surface, points, parameters), threshold);
+}
+
+std::vector<bool> SurfaceReconstructor::apply_statistical_outlier_test(const std::vector<double>& residuals,
+                                                                       double threshold)
+{
     std::vector<bool> flags(residuals.size(), false);
     const auto [mean, deviation] = reconstruction_utils::mean_and_deviation(residuals);
     for (std::size_t i = 0; i < residuals.size(); ++i)
         flags[i] = std::abs(residuals[i] - mean) > threshold * deviation;
     return flags;
+}
+
+namespace {
+
+const ParametricGrid& netGrid(const ReconstructedSurface& surface)
+{
+    if (!surface.grid || surface.control_points.empty())
+        throw std::invalid_argument("The surface has no control net to evaluate");
+    return *surface.grid;
+}
+
+} // namespace
+
+foundation::Point3D SurfaceReconstructor::evaluate_surface(const ReconstructedSurface& surface, double u,
+                                                           double v) const
+{
+    return netGrid(surface).evaluate_surface(surface.control_points, u, v);
+}
+
+void SurfaceReconstructor::evaluate_surface_derivatives(const ReconstructedSurface& surface, double u, double v,
+                                                        foundation::Vector3D& du, foundation::Vector3D& dv) const
+{
+    const ParametricGrid& grid = netGrid(surface);
+    du = grid.evaluate_surface_derivative_u(surface.control_points, u, v);
+    dv = grid.evaluate_surface_derivative_v(surface.control_points, u, v);
 }
 
 double SurfaceReconstructor::compute_surface_energy(const ReconstructedSurface& surface) const
@@ -503,14 +579,13 @@ std::vector<foundation::Point3D> SurfaceReconstructor::sample_surface_uniform(co
     constexpr long long max_samples = 10'000'000;
     if (count_u < 2 || count_v < 2 || static_cast<long long>(count_u) * count_v > max_samples)
         throw std::invalid_argument("Sample counts must be at least 2 each and at most 10^7 points in all");
-    if (!surface.grid || surface.control_points.empty())
-        throw std::invalid_argument("The surface has no control net to sample");
+    const ParametricGrid& grid = netGrid(surface);
     std::vector<foundation::Point3D> samples;
     samples.reserve(static_cast<std::size_t>(count_u) * static_cast<std::size_t>(count_v));
     for (int i = 0; i < count_u; ++i) {
         for (int j = 0; j < count_v; ++j)
-            samples.push_back(surface.grid->evaluate_surface(surface.control_points, double(i) / (count_u - 1),
-                                                             double(j) / (count_v - 1)));
+            samples.push_back(
+                grid.evaluate_surface(surface.control_points, double(i) / (count_u - 1), double(j) / (count_v - 1)));
     }
     return samples;
 }

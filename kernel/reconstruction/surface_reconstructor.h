@@ -100,6 +100,18 @@ public:
     std::unique_ptr<ReconstructedSurface>
     reconstruct_adaptive_quality(const std::vector<foundation::Point3D>& points, double target_accuracy, int levels,
                                  const ConstraintSet& constraints, ReconstructionMetrics& metrics);
+    // A copy of the surface measured afresh against the points: the net, knots, degrees, area and
+    // centroid are the surface's own and the box is recomputed from the net; each point's
+    // parameters become its foot point on the surface, searched from the parameters given, so the
+    // fitting errors, the RMS and the largest error are the points' distances to the surface; the
+    // constraint violation is that of the surface at the active constraints, and the outliers are
+    // told as the configuration asks; the metrics say success. The figures of the run that made
+    // the surface (timings, condition, grid counts) are kept. Throws std::invalid_argument when the surface has no net
+    // or the points and parameters differ in count.
+    std::unique_ptr<ReconstructedSurface> post_process_surface(const ReconstructedSurface& surface,
+                                                               const std::vector<foundation::Point3D>& points,
+                                                               const std::vector<std::pair<double, double>>& parameters,
+                                                               const ConstraintSet& constraints) const;
     // Control points per direction for a quality level: from trunc(sqrt(0.3 N)), at most 20.
     static std::pair<int, int> estimate_optimal_grid_size(std::uint64_t point_count, ReconstructionQuality quality);
 
@@ -115,7 +127,15 @@ public:
                                       const ReconstructedSurface& surface,
                                       const std::vector<std::pair<double, double>>& parameters,
                                       double threshold) const;
+    // Flags of the residuals lying more than `threshold` population deviations from their mean;
+    // none for equal residuals.
+    static std::vector<bool> apply_statistical_outlier_test(const std::vector<double>& residuals, double threshold);
     double compute_surface_energy(const ReconstructedSurface& surface) const;
+    // The surface point and its first derivatives at (u, v) of the unit square. Throw
+    // std::invalid_argument for a surface without a net.
+    foundation::Point3D evaluate_surface(const ReconstructedSurface& surface, double u, double v) const;
+    void evaluate_surface_derivatives(const ReconstructedSurface& surface, double u, double v,
+                                      foundation::Vector3D& du, foundation::Vector3D& dv) const;
     // The figures of a result against points at the given parameters: RMS and largest distance of
     // each point to the surface point at its parameters, and the surface energy. Not successful,
     // with the reason, when the surface has no net or the counts of points and parameters differ.

@@ -3,15 +3,19 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "dialogs/surface_curves/viewport_picking.h"
+#include "dialogs/unavailable_control.h"
+#include "entities/vtk_geometry_factory.h"
 #include "gui/text_tones.h"
 #include "gui/list_rows.h"
 
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSlider>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -35,6 +39,18 @@ QListWidget* model_curves_list(VellaroApplication* cad_app, const SafeTolvane& k
         list->addItem(item);
     }
     return list;
+}
+
+int view_surface_resolution(VellaroApplication* cad_app)
+{
+    return cad_app != nullptr && cad_app->vtk_geometry_factory != nullptr
+               ? cad_app->vtk_geometry_factory->default_resolution
+               : VTKGeometryFactory::initial_resolution;
+}
+
+QString view_resolution_reason(const QString& resolution_text)
+{
+    return "The view draws every surface at its display resolution of " + resolution_text;
 }
 
 CurveNetworkDialog::CurveNetworkDialog(VellaroApplication* cad_app_, const QString& title, const QString& heading,
@@ -123,6 +139,22 @@ void CurveNetworkDialog::finish_layout()
     connect(validate_button, &QPushButton::clicked, this, &CurveNetworkDialog::validate_network);
     connect(create_button, &QPushButton::clicked, this, &CurveNetworkDialog::create_surface);
     update_validation();
+}
+
+void CurveNetworkDialog::add_tessellation_quality(QFormLayout* form, int low, int high,
+                                                  const std::function<QString(int)>& value_text)
+{
+    quality_slider = new QSlider(Qt::Horizontal);
+    quality_slider->setRange(low, high);
+    quality_slider->setValue(view_surface_resolution(cad_app));
+    quality_label = new QLabel(value_text(quality_slider->value()));
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(unavailable_control::with_reason(
+        quality_slider, view_resolution_reason(value_text(view_surface_resolution(cad_app)))));
+    layout->addWidget(quality_label);
+    form->addRow("Tessellation Quality:", row);
 }
 
 void CurveNetworkDialog::add_curves(Family family)

@@ -5,13 +5,16 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class QFormLayout;
 class QLabel;
 class QListWidget;
+class QSlider;
 class QPushButton;
 class QVBoxLayout;
 class SafeTolvane;
@@ -21,6 +24,11 @@ class ViewportPicking;
 // A list of the curves the model holds, each row carrying its handle (Qt::UserRole): the
 // dialogs offer no curve the registry does not know.
 QListWidget* model_curves_list(VellaroApplication* cad_app, const SafeTolvane& kernel);
+
+// The resolution the view draws every surface at, whatever a dialog asks: the network dialogs
+// show it, disabled, for their tessellation settings.
+int view_surface_resolution(VellaroApplication* cad_app);
+QString view_resolution_reason(const QString& resolution_text);
 
 // What the dialogs building one surface through two families of curves share: the model's curves,
 // the U and V lists filled from them or by picking in the view, a validation that asks the kernel
@@ -40,7 +48,7 @@ public:
     void start_picking(Family family);
     void cancel_picking();
     void on_curve_picked(int curve_handle);
-    void update_validation();
+    virtual void update_validation();
     // Builds the surface in the kernel and deletes it again: the kernel's own check of the network.
     void validate_network();
     void create_surface();
@@ -57,6 +65,9 @@ public:
     QLabel* picking_status_label;
     QPushButton* validate_button;
     QPushButton* create_button;
+    // Made by the dialogs that show a tessellation quality; null otherwise.
+    QSlider* quality_slider = nullptr;
+    QLabel* quality_label = nullptr;
     surface_curve_dialogs::MessageSink show_message;
 
 protected:
@@ -66,6 +77,10 @@ protected:
     // by the subclass's constructor before `finish_layout`.
     QVBoxLayout* main_layout() const { return layout_; }
     void finish_layout();
+    // The "Tessellation Quality:" row: the view draws every surface at its own display resolution,
+    // whatever a dialog asks, so the slider holds that resolution, disabled with the reason, and
+    // `value_text` writes it beside the slider.
+    void add_tessellation_quality(QFormLayout* form, int low, int high, const std::function<QString(int)>& value_text);
     // The kernel construction for the current lists: a surface handle above 0, else 0 or a
     // negative code; `what` names the surface in messages.
     virtual int build_surface() = 0;

@@ -4,10 +4,12 @@
 #include "core/application.h"
 #include "dialogs/network_surfaces/curve_network_dialog.h"
 #include "dialogs/surface_curves/viewport_picking.h"
+#include "dialogs/unavailable_control.h"
 #include "gui/text_tones.h"
 #include "gui/list_rows.h"
 #include "gui/whole_value_spin_box.h"
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -77,10 +80,31 @@ G2MultiPatchDialog::G2MultiPatchDialog(VellaroApplication* cad_app_, const QStri
     layout->addWidget(topology);
 
     // The kernel estimates each node's curvature from the curves that meet there and takes no
-    // curvature values; the view tessellates with its own display settings. What is left to set
-    // is where curve ends count as one node.
+    // curvature values, and the view tessellates with its own display settings: those controls
+    // are shown disabled. What is left to set is where curve ends count as one node.
+    auto* curvature = new QGroupBox("Vertex Curvature Assignment");
+    auto* curvature_form = new QFormLayout(curvature);
+    curvature_mode = new QComboBox;
+    curvature_mode->addItems(
+        {"Automatic (default κ₁=1.0, κ₂=0.5)", "From boundary curvature", "Manual specification"});
+    kappa1_spin = surface_curve_dialogs::number_box(0.0, 10.0, 1.0, 2, 0.1);
+    kappa2_spin = surface_curve_dialogs::number_box(0.0, 10.0, 0.5, 2, 0.1);
+    const QString curvature_reason =
+        "The kernel estimates each node's curvature from the curves that meet there and takes no values";
+    curvature_form->addRow("Assignment Mode:", unavailable_control::with_reason(curvature_mode, curvature_reason));
+    curvature_form->addRow("κ₁ (primary):", unavailable_control::with_reason(kappa1_spin, curvature_reason));
+    curvature_form->addRow("κ₂ (secondary):", unavailable_control::with_reason(kappa2_spin, curvature_reason));
+    layout->addWidget(curvature);
+
     auto* options = new QGroupBox("Surface Options");
     auto* form = new QFormLayout(options);
+    resolution_spin = new QSpinBox;
+    resolution_spin->setRange(5, 50);
+    resolution_spin->setValue(view_surface_resolution(cad_app));
+    resolution_spin->setSuffix(" samples/edge");
+    form->addRow("Tessellation Resolution:",
+                 unavailable_control::with_reason(
+                     resolution_spin, view_resolution_reason(QString::number(view_surface_resolution(cad_app)))));
     tolerance_spin = new WholeValueSpinBox;
     tolerance_spin->setDecimals(8);
     tolerance_spin->setRange(1e-8, 1e-3);

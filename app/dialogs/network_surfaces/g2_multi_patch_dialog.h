@@ -8,8 +8,10 @@
 #include <optional>
 #include <vector>
 
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QSpinBox;
 class QListWidget;
 class QPushButton;
 class SafeTolvane;
@@ -54,6 +56,11 @@ public:
     QListWidget* selected_list;
     QLabel* topology_label;
     QDoubleSpinBox* tolerance_spin;
+    // Shown for what the kernel cannot take, disabled with the reason.
+    QComboBox* curvature_mode;
+    QDoubleSpinBox* kappa1_spin;
+    QDoubleSpinBox* kappa2_spin;
+    QSpinBox* resolution_spin;
     QLabel* status_label;
     QPushButton* pick_button;
     QPushButton* detect_button;

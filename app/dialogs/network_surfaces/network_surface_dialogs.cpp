@@ -7,11 +7,14 @@
 
 #include <Eigen/Core>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,8 +39,19 @@ ThroughCurveNetworkDialog::ThroughCurveNetworkDialog(VellaroApplication* cad_app
     tolerance_spinbox->setSingleStep(1e-7);
     tolerance_spinbox->setToolTip("Largest distance allowed between two curves where they meet");
     form->addRow("Intersection Tolerance:", tolerance_spinbox);
+    add_tessellation_quality(form, 10, 100, [](int value) { return QString::number(value); });
     main_layout()->addWidget(parameters);
     finish_layout();
+}
+
+Json ThroughCurveNetworkDialog::get_parameters() const
+{
+    Json parameters = Json::object();
+    parameters["u_curve_handles"] = selected_curves[u_family];
+    parameters["v_curve_handles"] = selected_curves[v_family];
+    parameters["intersection_tolerance"] = tolerance_spinbox->value();
+    parameters["tessellation_resolution"] = quality_slider->value();
+    return parameters;
 }
 
 int ThroughCurveNetworkDialog::build_surface()
@@ -84,10 +98,60 @@ GordonSurfaceDialog::GordonSurfaceDialog(VellaroApplication* cad_app_, const QSt
     placement_form->addRow(custom_parameters_group);
     connect(parameterization_combo, &QComboBox::currentIndexChanged, this,
             [this](int index) { custom_parameters_group->setVisible(index == custom_parameters); });
+    optimize_lagrange = new QCheckBox("Optimize Lagrange Basis Functions");
+    optimize_lagrange->setChecked(true);
+    placement_form->addRow(unavailable_control::with_reason(
+        optimize_lagrange, "The kernel offers no choice of how the surface is evaluated: it is the same either way"));
     main_layout()->addWidget(placement);
-    unavailable_control::add_unavailable_preview(
-        main_layout(), "Preview is not available: Validate Network builds the surface in the kernel to check it");
+
+    auto* quality = new QGroupBox("Surface Quality & Constraints");
+    auto* quality_form = new QFormLayout(quality);
+    add_tessellation_quality(quality_form, 10, 200, [](int value) { return QString("%1 x %1").arg(value); });
+    tolerance_spin = new WholeValueSpinBox;
+    tolerance_spin->setDecimals(10);
+    tolerance_spin->setRange(1e-10, 0.01);
+    tolerance_spin->setSingleStep(1e-7);
+    tolerance_spin->setValue(1e-6);
+    quality_form->addRow("Fitting Tolerance:", unavailable_control::with_reason(
+                                                   tolerance_spin, "The Gordon surface takes no fitting tolerance: it "
+                                                                   "interpolates every curve of the network"));
+    constraints_group = new QGroupBox("Boundary Continuity Constraints");
+    auto* constraints = new QVBoxLayout(constraints_group);
+    for (const auto& [text, on] : {std::pair{"G0 - Position Continuity", true}, {"G1 - Tangent Continuity", false},
+                                   {"G2 - Curvature Continuity", false}}) {
+        auto* box = new QCheckBox(text);
+        box->setChecked(on);
+        constraints->addWidget(box);
+    }
+    quality_form->addRow(unavailable_control::with_reason(
+        constraints_group, "Boundary continuity needs a target direction or curvature for each boundary, which the "
+                           "Gordon command does not take; the surface meets every curve (G0)"));
+    main_layout()->addWidget(quality);
+
+    preview_button = new QPushButton("Preview Surface");
+    preview_button->setObjectName("preview_button");
+    connect(preview_button, &QPushButton::clicked, this, &GordonSurfaceDialog::preview_surface);
+    main_layout()->addWidget(preview_button);
     finish_layout();
+    create_button->setText("Create Gordon Surface");
+}
+
+void GordonSurfaceDialog::update_validation()
+{
+    CurveNetworkDialog::update_validation();
+    preview_button->setEnabled(create_button->isEnabled());
+}
+
+void GordonSurfaceDialog::preview_surface()
+{
+    const QString resolution = QString::number(quality_slider->value());
+    show_message(QMessageBox::Information, "Preview",
+                 QStringList{"Gordon surface preview:",
+                             QString("Type: ") + (surface_type_combo->currentIndex() == 0 ? "Basic" : "Advanced"),
+                             QString("U curves: %1").arg(selected_curves[u_family].size()),
+                             QString("V curves: %1").arg(selected_curves[v_family].size()),
+                             "Tessellation: " + resolution + "x" + resolution}
+                     .join("\n"));
 }
 
 namespace {

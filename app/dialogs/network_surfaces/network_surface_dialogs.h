@@ -1,7 +1,9 @@
 #pragma once
 
 #include "dialogs/network_surfaces/curve_network_dialog.h"
+#include "support/json.h"
 
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
@@ -14,6 +16,9 @@ class ThroughCurveNetworkDialog : public CurveNetworkDialog {
 public:
     explicit ThroughCurveNetworkDialog(VellaroApplication* cad_app,
                                        const QString& title = "Through Curve Network Surface");
+
+    // The curves in their order, the intersection tolerance and the tessellation resolution.
+    Json get_parameters() const;
 
     QDoubleSpinBox* tolerance_spinbox;
 
@@ -41,6 +46,15 @@ public:
     // Comma-separated values, one per curve of the family; an empty edit spreads it evenly.
     QLineEdit* u_parameters_edit;
     QLineEdit* v_parameters_edit;
+    // Shown for what the Gordon command cannot take, disabled with the reason.
+    QCheckBox* optimize_lagrange;
+    QDoubleSpinBox* tolerance_spin;
+    QGroupBox* constraints_group;
+    QPushButton* preview_button;
+
+    void update_validation() override;
+    // A summary of what Create would send: the type, the curve counts and the view's resolution.
+    void preview_surface();
 
 protected:
     int build_surface() override;

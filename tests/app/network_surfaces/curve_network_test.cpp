@@ -1,9 +1,11 @@
 // The through-curve-network and Gordon dialogs through their widgets and the real kernel: the
 // surface read back from the kernel interpolates every curve of both families and lies on the
-// bicubic the network was taken from.
+// bicubic the network was taken from. The settings no network command takes (the multi-patch
+// dialog's among them) are shown disabled with the reason.
 #include "network_surfaces/network_surfaces_test_support.h"
 
 #include "binding/safe_tolvane.h"
+#include "dialogs/network_surfaces/g2_multi_patch_dialog.h"
 #include "dialogs/network_surfaces/network_surface_dialogs.h"
 #include "dialogs/unavailable_control.h"
 
@@ -14,6 +16,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QSlider>
+#include <QSpinBox>
 
 #include <cmath>
 #include <string>
@@ -104,12 +109,12 @@ TEST_F(CurveNetworkTest, TheMenuCommandsOpenTheDialogs)
         QDialog* dialog = window_->_active_dialogs.back();
         EXPECT_STREQ(dialog->metaObject()->className(), row.dialog_class);
         EXPECT_FALSE(static_cast<CurveNetworkDialog*>(dialog)->create_button->isEnabled());
-        // The Gordon dialog keeps a Preview that says it is not made; the other has none.
+        // The Gordon dialog has a summary Preview, waiting like Create for a network; the other has none.
         const auto* preview = dialog->findChild<QPushButton*>("preview_button");
         EXPECT_EQ(preview != nullptr, std::string(row.dialog_class) == "GordonSurfaceDialog");
         if (preview != nullptr) {
             EXPECT_FALSE(preview->isEnabled());
-            EXPECT_TRUE(unavailable_control::reason_of(preview).startsWith("Preview is not available"));
+            EXPECT_TRUE(unavailable_control::reason_of(preview).isEmpty());
         }
         dialog->reject();
         EXPECT_EQ(window_->_active_dialogs.size(), open);
@@ -286,6 +291,90 @@ TEST_F(CurveNetworkTest, CurvesThatDoNotMeetOrNoKernelMakeNothing)
     EXPECT_EQ(messages_.back().icon, QMessageBox::Critical);
     EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces);
     EXPECT_EQ(entity_handles(), before);
+}
+
+// The preview summarises the selection as it stands, curves picked in the view and taken from the
+// list alike, with the resolution the view will draw the surface at; it builds nothing.
+TEST_F(CurveNetworkTest, TheGordonPreviewSummarisesTheCurrentSelection)
+{
+    ASSERT_NE(window_->vtk_geometry_factory, nullptr);
+    window_->vtk_geometry_factory->default_resolution = 120;
+    GordonSurfaceDialog dialog(window_.get());
+    record_messages(dialog);
+    dialog.show();
+    dialog.surface_type_combo->setCurrentIndex(1);
+    QTest::mouseClick(dialog.pick_buttons[CurveNetworkDialog::u_family], Qt::LeftButton);
+    for (const int curve : along_x_) {
+        window_->selection_manager->_curve_picking_callback(curve);
+    }
+    dialog.cancel_picking();
+    add_family(dialog, CurveNetworkDialog::v_family, {along_y_[0], along_y_[2]});
+    const std::set<int> before = entity_handles();
+    ASSERT_TRUE(dialog.preview_button->isEnabled());
+    QTest::mouseClick(dialog.preview_button, Qt::LeftButton);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].title, "Preview");
+    EXPECT_EQ(messages_[0].text, "Gordon surface preview:\nType: Advanced\nU curves: 3\nV curves: 2\nTessellation: 120x120");
+    EXPECT_EQ(entity_handles(), before);
+
+    dialog.surface_type_combo->setCurrentIndex(0);
+    dialog.family_lists[CurveNetworkDialog::u_family]->setCurrentRow(1);
+    dialog.remove_curve(CurveNetworkDialog::u_family);
+    QTest::mouseClick(dialog.preview_button, Qt::LeftButton);
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[1].text, "Gordon surface preview:\nType: Basic\nU curves: 2\nV curves: 2\nTessellation: 120x120");
+    dialog.family_lists[CurveNetworkDialog::v_family]->setCurrentRow(0);
+    dialog.remove_curve(CurveNetworkDialog::v_family);
+    EXPECT_FALSE(dialog.preview_button->isEnabled());
+    EXPECT_FALSE(dialog.create_button->isEnabled());
+}
+
+// What the network commands cannot take is shown, disabled, with the reason; the tessellation row
+// holds the view's resolution, and the through-network record carries it with the curves.
+TEST_F(CurveNetworkTest, SettingsTheCommandsCannotTakeAreShownDisabledWithTheReason)
+{
+    GordonSurfaceDialog gordon(window_.get());
+    ThroughCurveNetworkDialog through(window_.get());
+    G2MultiPatchDialog multi_patch(window_.get());
+    const int resolution = window_->vtk_geometry_factory->default_resolution;
+    struct Case {
+        const char* what;
+        const QWidget* control;
+        const char* reason_begins;
+    };
+    for (const Case& row : {Case{"Gordon quality", gordon.quality_slider, "The view draws every surface"},
+                            Case{"through quality", through.quality_slider, "The view draws every surface"},
+                            Case{"Lagrange", gordon.optimize_lagrange, "The kernel offers no choice"},
+                            Case{"tolerance", gordon.tolerance_spin, "The Gordon surface takes no fitting tolerance"},
+                            Case{"constraints", gordon.constraints_group, "Boundary continuity needs a target"},
+                            Case{"multi-patch resolution", multi_patch.resolution_spin, "The view draws every surface"},
+                            Case{"curvature mode", multi_patch.curvature_mode, "The kernel estimates each node's"},
+                            Case{"kappa 1", multi_patch.kappa1_spin, "The kernel estimates each node's"},
+                            Case{"kappa 2", multi_patch.kappa2_spin, "The kernel estimates each node's"}}) {
+        SCOPED_TRACE(row.what);
+        EXPECT_FALSE(row.control->isEnabled());
+        EXPECT_TRUE(unavailable_control::reason_of(row.control).startsWith(row.reason_begins));
+    }
+    EXPECT_EQ(gordon.quality_slider->minimum(), 10);
+    EXPECT_EQ(gordon.quality_slider->maximum(), 200);
+    EXPECT_EQ(gordon.quality_slider->value(), resolution);
+    EXPECT_EQ(gordon.quality_label->text(), QString("%1 x %1").arg(resolution));
+    EXPECT_EQ(through.quality_slider->maximum(), 100);
+    EXPECT_EQ(through.quality_label->text(), QString::number(resolution));
+    EXPECT_EQ(gordon.create_button->text(), "Create Gordon Surface");
+    EXPECT_EQ(multi_patch.resolution_spin->value(), resolution);
+    EXPECT_EQ(multi_patch.curvature_mode->count(), 3);
+
+    // Added one by one, the curves keep the order of their adding.
+    add_family(through, CurveNetworkDialog::u_family, {along_x_[2]});
+    add_family(through, CurveNetworkDialog::u_family, {along_x_[0]});
+    add_family(through, CurveNetworkDialog::v_family, along_y_);
+    through.tolerance_spinbox->setValue(2e-5);
+    const Json record = through.get_parameters();
+    EXPECT_EQ(record["u_curve_handles"], Json({along_x_[2], along_x_[0]}));
+    EXPECT_EQ(record["v_curve_handles"], Json(along_y_));
+    EXPECT_DOUBLE_EQ(record["intersection_tolerance"].get<double>(), 2e-5);
+    EXPECT_EQ(record["tessellation_resolution"].get<int>(), resolution);
 }
 
 // The view's hit-testing is covered by the Coons and N-sided tests; here the application's pick

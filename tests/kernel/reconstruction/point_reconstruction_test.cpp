@@ -702,6 +702,58 @@ TEST(SurfaceReconstructorAnalysis, SamplesAndTheirMeasuresAgreeWithTheSurface)
     EXPECT_FALSE(SurfaceReconstructor{ReconstructionConfig{}}.analyze_reconstruction_quality(empty, {}, {}).success);
 }
 
+// The reconstructor's evaluation is the net's own B-spline form, and its first derivatives agree
+// with central differences of it (the error of a difference step h scales with h² times the third
+// derivative, bounded here by the net's size).
+TEST(SurfaceReconstructorAnalysis, EvaluationAndDerivativesAgreeWithTheNet)
+{
+    for (const unsigned seed : {4U, 33U, 71U}) {
+        ReconstructionMetrics metrics;
+        const auto result = reconstruct(cloud(saddle, 16, 0.01, seed), 5, metrics);
+        ASSERT_NE(result, nullptr) << metrics.error_message;
+        const SurfaceReconstructor reconstructor{ReconstructionConfig{}};
+        const auto form = result->grid->surface_of(result->control_points);
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> unit(0.05, 0.95);
+        constexpr double h = 1e-4;
+        for (int k = 0; k < 20; ++k) {
+            const double u = unit(random);
+            const double v = unit(random);
+            EXPECT_LT(reconstructor.evaluate_surface(*result, u, v).distanceTo(form.evaluate(u, v)), 1e-12);
+            orn::foundation::Vector3D du, dv;
+            reconstructor.evaluate_surface_derivatives(*result, u, v, du, dv);
+            const Eigen::Vector3d fu = (form.evaluate(u + h, v).asVector() - form.evaluate(u - h, v).asVector()) / (2 * h);
+            const Eigen::Vector3d fv = (form.evaluate(u, v + h).asVector() - form.evaluate(u, v - h).asVector()) / (2 * h);
+            EXPECT_LT((du.asVector() - fu).norm(), 1e-5 * (1.0 + fu.norm())) << u << ", " << v;
+            EXPECT_LT((dv.asVector() - fv).norm(), 1e-5 * (1.0 + fv.norm())) << u << ", " << v;
+        }
+    }
+    const ReconstructedSurface empty;
+    const SurfaceReconstructor reconstructor{ReconstructionConfig{}};
+    orn::foundation::Vector3D du, dv;
+    EXPECT_THROW(reconstructor.evaluate_surface(empty, 0.5, 0.5), std::invalid_argument);
+    EXPECT_THROW(reconstructor.evaluate_surface_derivatives(empty, 0.5, 0.5, du, dv), std::invalid_argument);
+}
+
+TEST(SurfaceReconstructorAnalysis, TheOutlierTestFlagsResidualsBeyondTheDeviations)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> residuals;
+        double threshold;
+        std::vector<bool> flags;
+    };
+    // In {1, 1, 1, 1, 1, 1, 1, 5.5} (mean 1.5625, population deviation sqrt(2.21484375)) 5.5 lies
+    // sqrt(7) = 2.65 deviations from the mean, each 1 lies 1 / sqrt(7) = 0.38.
+    const std::vector<double> oneFar{1, 1, 1, 1, 1, 1, 1, 5.5};
+    for (const Case& c : {Case{"none", {}, 3.0, {}}, Case{"all equal", {2, 2, 2}, 0.0, {false, false, false}},
+                          Case{"one far", oneFar, 2.5, {false, false, false, false, false, false, false, true}},
+                          Case{"threshold above it", oneFar, 3.0, std::vector<bool>(8, false)},
+                          Case{"threshold below the rest", oneFar, 0.3, std::vector<bool>(8, true)}}) {
+        EXPECT_EQ(SurfaceReconstructor::apply_statistical_outlier_test(c.residuals, c.threshold), c.flags) << c.what;
+    }
+}
+
 // Runs count by strategy, a repeated grid is taken from the cache (and fits as a new one would),
 // a new configuration builds it again, and refused runs are told through the callback.
 TEST(SurfaceReconstructorAnalysis, StatisticsCacheAndLogFollowTheRuns)
