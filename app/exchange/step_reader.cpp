@@ -390,7 +390,12 @@ private:
             }
             return;
         }
-        if (kind == Kind::plane || kind == Kind::unbounded_surface) {
+        // A line runs without end either way, like a plane: a length of it would be one the file
+        // never gave. It is read all the same, so that a malformed one is refused as any other.
+        if (kind == Kind::line) {
+            line_frame(Attributes(instance, instance.records.front(), 3, "LINE"));
+        }
+        if (kind == Kind::plane || kind == Kind::unbounded_surface || kind == Kind::line) {
             ++result.unsupported[instance.type_name() + " (unbounded)"];
             return;
         }
@@ -546,7 +551,9 @@ private:
         face_point_.reset();
         face_domain_.reset();
         face_turning_ = turning;
-        if (!turning && !swept) {
+        if (turning) {
+            face_point_ = [surface = *turning](const Uv& uv) { return surface.at(uv); };
+        } else if (!swept) {
             read.surface = face_surface(a, base);
             face_point_ = step_plane::surface_point(read.surface);
             face_domain_ = step_plane::surface_domain(read.surface);
@@ -880,9 +887,9 @@ private:
     };
 
     // The (u, v) points of an edge's parameter-plane curve along it, or nothing for a curve of a
-    // kind that is not read: a B-spline, polynomial or rational, a polyline and, on a plane or a
-    // spline surface, a line, a circle or an ellipse (made exact rational splines), each cut
-    // where the edge's vertices lie on it. Followed by chords that stray at most
+    // kind that is not read: a B-spline, polynomial or rational, a polyline, a line, a circle or
+    // an ellipse (conics made exact rational splines), each cut where the edge's vertices lie on
+    // it through the face's surface. Followed by chords that stray at most
     // kCircleChordShare of its control polygon's extent, or only kSamplesPerSpan points a span
     // where `exact` asks for the curve itself. Parameters of a plane are lengths.
     std::optional<EdgeUv> edge_uv(const LoopEdge& edge, std::int64_t id, const Uv& scale, bool exact)
@@ -941,8 +948,6 @@ private:
         return {d[0] / length, d[1] / length};
     }
 
-    // The edge's parameter-plane curve in the curve's own sense from the edge's start vertex to its
-    // end vertex, or nothing for a curve of a kind that is not read.
     // A parameter-plane LINE as its origin and its step per unit of its parameter, both in the
     // surface's parameters.
     std::pair<Uv, Uv> plane_line(const Instance& curve, const Uv& scale) const
@@ -959,6 +964,8 @@ private:
         return {origin, step};
     }
 
+    // The edge's parameter-plane curve in the curve's own sense from the edge's start vertex to its
+    // end vertex, or nothing for a curve of a kind that is not read.
     std::optional<StepPlaneSpline> plane_curve(const Instance& curve, const Uv& scale, const LoopEdge& edge)
     {
         const std::string name = curve.complex ? "" : curve.records.front().name;
@@ -987,26 +994,32 @@ private:
             }
             return StepPlaneSpline{1, {t0, t0, t1, t1}, {at(t0), at(t1)}, {1.0, 1.0}};
         }
+        // The conic is one in the file's own units; where those of u and v differ (an angle and a
+        // length), its image in the face's parameters is stretched along one of them.
         const bool circle = name == "CIRCLE";
         const Attributes c(curve, curve.records.front(), circle ? 3 : 4, name);
         const Instance& placement = referenced(c, c.reference(1), "AXIS2_PLACEMENT_2D");
         const Attributes pl(placement, placement.records.front(), 3, "AXIS2_PLACEMENT_2D");
-        const Uv centre = plane_point(pl, pl.reference(1), scale);
+        const Uv centre = plane_point(pl, pl.reference(1), {1.0, 1.0});
         const Uv x = pl.omitted(2) ? Uv{1.0, 0.0} : plane_direction(pl, pl.reference(2));
         const Uv y{-x[1], x[0]};
-        const double a = c.number(2) * scale[0];
-        const double b = (circle ? c.number(2) : c.number(3)) * scale[0];
+        const double a = c.number(2);
+        const double b = circle ? a : c.number(3);
         if (!(a > 0.0) || !(b > 0.0)) {
             c.fail("a radius is not positive");
         }
         const auto at = [&](double t) {
-            return Uv{centre[0] + a * std::cos(t) * x[0] + b * std::sin(t) * y[0],
-                      centre[1] + a * std::cos(t) * x[1] + b * std::sin(t) * y[1]};
+            return Uv{(centre[0] + a * std::cos(t) * x[0] + b * std::sin(t) * y[0]) * scale[0],
+                      (centre[1] + a * std::cos(t) * x[1] + b * std::sin(t) * y[1]) * scale[1]};
         };
         const double turn = 2.0 * std::numbers::pi;
         const double t0 = step_plane::nearest_parameter(at, 0.0, turn, 64, *face_point_, start);
         const double t1 = start == end ? t0 + turn : t0 + turn_sweep(t0, step_plane::nearest_parameter(at, 0.0, turn, 64, *face_point_, end));
-        return step_plane::conic_spline(centre, x, y, a, b, t0, t1);
+        StepPlaneSpline spline = step_plane::conic_spline(centre, x, y, a, b, t0, t1);
+        for (Uv& p : spline.points) {
+            p = {p[0] * scale[0], p[1] * scale[1]};
+        }
+        return spline;
     }
 
     // A parameter-plane line on a turning surface, run between the parameters of the edge's
