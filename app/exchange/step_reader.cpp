@@ -1023,26 +1023,73 @@ private:
     }
 
     // A parameter-plane line on a turning surface, run between the parameters of the edge's
-    // vertices on its curve in space, which it shares with it; nothing where the two do not meet
-    // at the vertices, whose edge then comes from its curve in space.
+    // vertices on it: those of its curve in space where it shares them, else where the line passes
+    // the vertices' own parameters on the surface, taken whole turns on (from the vertex nearest
+    // its origin, a closed edge once around). Nothing where the line misses a vertex, whose edge
+    // then comes from its curve in space.
     std::optional<StepPlaneSpline> turning_line(const Instance& curve, const Uv& scale, const LoopEdge& edge)
     {
         const std::pair<Uv, Uv> line = plane_line(curve, scale);
         const Uv origin = line.first;
         const Uv step = line.second;
-        const std::optional<std::pair<double, double>> range = edge_parameters(edge);
-        if (!range || !(range->second > range->first)) {
-            return std::nullopt;
-        }
         const auto at = [&](double t) { return Uv{origin[0] + t * step[0], origin[1] + t * step[1]}; };
-        const auto [t0, t1] = *range;
-        for (const auto& [t, vertex] : {std::pair{t0, edge.along ? edge.first : edge.last},
-                                        std::pair{t1, edge.along ? edge.last : edge.first}}) {
-            if (!(norm(minus(face_turning_->at(at(t)), vertex)) <= 1e-9 * (1.0 + norm(vertex)))) {
-                return std::nullopt;
+        const Vec& start = edge.along ? edge.first : edge.last;
+        const Vec& end = edge.along ? edge.last : edge.first;
+        const auto meets = [&](double t, const Vec& vertex) {
+            return norm(minus(face_turning_->at(at(t)), vertex)) <= 1e-9 * (1.0 + norm(vertex));
+        };
+        std::optional<std::pair<double, double>> range = edge_parameters(edge);
+        if (!range || !(range->second > range->first) || !meets(range->first, start) || !meets(range->second, end)) {
+            range.reset();
+            const std::vector<double> from = turning_line_parameters(origin, step, start, meets);
+            const std::vector<double> to = turning_line_parameters(origin, step, end, meets);
+            if (!from.empty()) {
+                const double t0 = *std::min_element(from.begin(), from.end(),
+                                                    [](double a, double b) { return std::abs(a) < std::abs(b); });
+                const double grain = 1e-12 * (1.0 + std::abs(t0));
+                for (const double t : to) {
+                    if (t > t0 + grain && (!range || t < range->second)) {
+                        range = std::pair{t0, t};
+                    }
+                }
             }
         }
+        if (!range) {
+            return std::nullopt;
+        }
+        const auto [t0, t1] = *range;
         return StepPlaneSpline{1, {t0, t0, t1, t1}, {at(t0), at(t1)}, {1.0, 1.0}};
+    }
+
+    // The parameters on a parameter-plane line where it passes a vertex on the turning surface: its
+    // own parameters taken by whole turns about the axis (and around a torus's tube) onto the line,
+    // a few turns either way; on the axis, where u has no value, by its v alone.
+    std::vector<double> turning_line_parameters(const Uv& origin, const Uv& step, const Vec& vertex,
+                                                const std::function<bool(double, const Vec&)>& meets) const
+    {
+        bool on_axis = false;
+        const Uv q = face_turning_->parameters(vertex, on_axis);
+        std::vector<double> found;
+        if (on_axis) {
+            if (step[1] != 0.0 && meets((q[1] - origin[1]) / step[1], vertex)) {
+                found.push_back((q[1] - origin[1]) / step[1]);
+            }
+            return found;
+        }
+        const double turn = 2.0 * std::numbers::pi;
+        const double ku = std::round((origin[0] - q[0]) / turn);
+        const double kv = face_turning_->periodic_v() ? std::round((origin[1] - q[1]) / turn) : 0.0;
+        const int v_turns = face_turning_->periodic_v() ? 2 : 0;
+        for (int i = -2; i <= 2; ++i) {
+            for (int j = -v_turns; j <= v_turns; ++j) {
+                const Uv d{q[0] + (ku + i) * turn - origin[0], q[1] + (kv + j) * turn - origin[1]};
+                const double t = (d[0] * step[0] + d[1] * step[1]) / (step[0] * step[0] + step[1] * step[1]);
+                if (meets(t, vertex)) {
+                    found.push_back(t);
+                }
+            }
+        }
+        return found;
     }
 
     // The parameters of the edge's start and end vertices on its line, circle or ellipse in space,

@@ -901,6 +901,14 @@ TEST_F(StepFileCasesTest, ParameterSpaceCurvesRunningPastTheirVerticesAreCutTher
     }
 }
 
+const char* degrees_and_millimetres =
+    "#1=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.));\n"
+    "#2=(CONVERSION_BASED_UNIT('DEGREE',#4) NAMED_UNIT(#5) PLANE_ANGLE_UNIT());\n"
+    "#4=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.0174532925199433),#6);\n"
+    "#5=DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.);\n"
+    "#6=(NAMED_UNIT(*) PLANE_ANGLE_UNIT() SI_UNIT($,.RADIAN.));\n"
+    "#3=(GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNIT_ASSIGNED_CONTEXT((#1,#2)) REPRESENTATION_CONTEXT('',''));\n";
+
 // A surface that turns about an axis, placed off the origin and tilted, in the file's own
 // parameters: u the angle about the axis from the placement's reference direction, v the height
 // along it (cylinder, cone), the angle up from the equator (sphere) or around the tube from its
@@ -1022,13 +1030,6 @@ TEST_F(StepFileCasesTest, HolesBoundedByParameterSpaceConicsOnTurningSurfacesLie
 {
     using Kind = TurningSurface::Kind;
     const double degree = 0.0174532925199433;
-    const char* degrees = "#1=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.));\n"
-                          "#2=(CONVERSION_BASED_UNIT('DEGREE',#4) NAMED_UNIT(#5) PLANE_ANGLE_UNIT());\n"
-                          "#4=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.0174532925199433),#6);\n"
-                          "#5=DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.);\n"
-                          "#6=(NAMED_UNIT(*) PLANE_ANGLE_UNIT() SI_UNIT($,.RADIAN.));\n"
-                          "#3=(GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNIT_ASSIGNED_CONTEXT((#1,#2))"
-                          " REPRESENTATION_CONTEXT('',''));\n";
     const struct {
         const char* what;
         TurningSurface surface;
@@ -1091,7 +1092,7 @@ TEST_F(StepFileCasesTest, HolesBoundedByParameterSpaceConicsOnTurningSurfacesLie
                 loops.push_back({oriented(body, edge, false)});
             }
             const int trimmed = import_face(body, face(body, loops, surface, "band"), schema, what,
-                                            c.angle == 1.0 ? millimetres : degrees);
+                                            c.angle == 1.0 ? millimetres : degrees_and_millimetres);
             if (trimmed == 0) {
                 continue;
             }
@@ -1121,18 +1122,20 @@ TEST_F(StepFileCasesTest, HolesBoundedByParameterSpaceConicsOnTurningSurfacesLie
                 const double smaller = std::min(hole->a, hole->b) * std::min(unit[0], unit[1]);
                 const double chord = 1e-7 * 2 * std::hypot(semi_u, semi_v) / smaller;
                 // Each side of the loop is straight in the kernel's parameters and so in the file's.
-                double swept = 0.0;
+                double swept = 0.0, point_off = 0.0, chord_off = 0.0;
                 for (std::size_t k = 0; k < loop.size(); ++k) {
                     const auto& a = loop[k];
                     const auto& b = loop[(k + 1) % loop.size()];
                     const auto p = file_uv(a, *hole), q = file_uv(b, *hole);
-                    EXPECT_LE(std::abs(hole->off(p)), 1e-9) << what << " point " << k;
-                    EXPECT_LE(std::abs(hole->off(file_uv({0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1])}, *hole))), 10 * chord)
-                        << what << " chord " << k;
+                    point_off = std::max(point_off, std::abs(hole->off(p)));
+                    chord_off = std::max(chord_off,
+                                         std::abs(hole->off(file_uv({0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1])}, *hole))));
                     swept += settled_integral(
                         [&](double t) { return s.rise((p[1] + t * (q[1] - p[1])) * unit[1]) * (q[0] - p[0]) * unit[0]; },
                         0.0, 1.0);
                 }
+                EXPECT_LE(point_off, 1e-9) << what;
+                EXPECT_LE(chord_off, 10 * chord) << what;
                 const double area = s.kind == Kind::cylinder || s.kind == Kind::cone
                                         ? s.linear_area(pi * hole->a * hole->b * unit[0] * unit[1], hole->v * unit[1])
                                         : s.disc_area(hole->a * unit[0], hole->v * unit[1]);
@@ -1140,6 +1143,119 @@ TEST_F(StepFileCasesTest, HolesBoundedByParameterSpaceConicsOnTurningSurfacesLie
             }
             api().delete_surface(base);
             EXPECT_EQ(found, std::vector<int>(c.holes.size(), 1)) << what;
+        }
+    }
+}
+
+// Parallelograms of the parameter planes of a cylinder (angles in degrees) and of a cone, bounded by
+// parameter-space lines whose parameters run otherwise than those of the curves in space beside
+// them: two of its sides run along the axis (lines in space), two wind around it (in space only
+// cubic splines near them, as a general writer writes them). The loop is the parallelogram itself
+// in the file's (u, v), and the face keeps its closed-form area.
+TEST_F(StepFileCasesTest, ParameterSpaceLinesOnTurningSurfacesBoundTheirFacesWhateverTheirParameters)
+{
+    using Kind = TurningSurface::Kind;
+    const double degree = 0.0174532925199433;
+    const struct {
+        const char* what;
+        TurningSurface surface;
+        double angle;                      // the file's angle unit in radians
+        std::array<double, 2> corner;      // the first corner, in the file's units
+        double turn, height, rise;         // its sides: along u, along v, and the rise along u
+    } cases[] = {
+        {"cylinder, degrees", {Kind::cylinder, 5.0, 0.0}, degree, {100.0, 1.0}, 120.0, 6.0, 2.5},
+        {"cone, radians", {Kind::cone, 2.0, std::atan(0.5)}, 1.0, {-2.5, 0.5}, 2.0, 3.0, -0.4},
+    };
+    for (const std::string& schema : schemas) {
+        for (const auto& c : cases) {
+            const std::string what = schema.substr(0, 5) + " " + c.what;
+            const TurningSurface& s = c.surface;
+            const std::array<double, 2> unit{c.angle, 1.0};
+            StepBody body;
+            const std::string surface = s.write(body, c.angle);
+            const std::string context = body.add("(GEOMETRIC_REPRESENTATION_CONTEXT(2) PARAMETRIC_REPRESENTATION_CONTEXT() "
+                                                 "REPRESENTATION_CONTEXT('2D SPACE',''))");
+            const auto in_space = [&](const std::array<double, 2>& p) { return s.at(p[0] * unit[0], p[1] * unit[1]); };
+            const std::array<std::array<double, 2>, 4> corners{{{c.corner[0], c.corner[1]},
+                                                                {c.corner[0] + c.turn, c.corner[1] + c.rise},
+                                                                {c.corner[0] + c.turn, c.corner[1] + c.rise + c.height},
+                                                                {c.corner[0], c.corner[1] + c.height}}};
+            std::vector<std::string> vertices;
+            for (const auto& p : corners) {
+                vertices.push_back(body.vertex(in_space(p)));
+            }
+            std::vector<std::string> loop;
+            for (int k = 0; k < 4; ++k) {
+                const auto a = corners[k], b = corners[(k + 1) % 4];
+                const auto along = [&](double t) { return std::array<double, 2>{a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])}; };
+                std::string curve;
+                if (k % 2 == 1) {
+                    const Point d = minus(in_space(b), in_space(a));
+                    curve = body.add("LINE(''," + body.point(in_space(a)) + "," +
+                                     body.add("VECTOR(''," + body.direction(d) + "," + step_text::real(std::sqrt(dot(d, d))) + ")") +
+                                     ")");
+                } else {
+                    std::string points;
+                    for (int i = 0; i < 8; ++i) {
+                        points += (i == 0 ? "" : ",") + body.point(in_space(along(i / 7.0)));
+                    }
+                    curve = body.add("B_SPLINE_CURVE_WITH_KNOTS('',3,(" + points +
+                                     "),.UNSPECIFIED.,.F.,.F.,(4,1,1,1,1,4),(0.,1.,2.,3.,4.,5.),.UNSPECIFIED.)");
+                }
+                // The line's parameter starts two of its units before the corner and runs at a
+                // third of the side's length.
+                const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+                const std::array<double, 2> direction{(b[0] - a[0]) / length, (b[1] - a[1]) / length};
+                const double pace = length / 3;
+                const std::string line = body.add(
+                    "LINE(''," +
+                    body.add("CARTESIAN_POINT('',(" + step_text::real(a[0] - 2 * pace * direction[0]) + "," +
+                             step_text::real(a[1] - 2 * pace * direction[1]) + "))") +
+                    "," +
+                    body.add("VECTOR(''," +
+                             body.add("DIRECTION('',(" + step_text::real(direction[0]) + "," +
+                                      step_text::real(direction[1]) + "))") +
+                             "," + step_text::real(pace) + ")") +
+                    ")");
+                const std::string pcurve =
+                    body.add("PCURVE(''," + surface + "," +
+                             body.add("DEFINITIONAL_REPRESENTATION('',(" + line + ")," + context + ")") + ")");
+                loop.push_back(oriented(
+                    body,
+                    body.add("EDGE_CURVE(''," + vertices[k] + "," + vertices[(k + 1) % 4] + "," +
+                             body.add("SURFACE_CURVE(''," + curve + ",(" + pcurve + "),.PCURVE_S1.)") + ",.T.)"),
+                    true));
+            }
+            const int trimmed = import_face(body, face(body, {loop}, surface, "panel"), schema, what,
+                                            c.angle == 1.0 ? millimetres : degrees_and_millimetres);
+            if (trimmed == 0) {
+                continue;
+            }
+            const double flat = c.turn * unit[0] * c.height;
+            const double area = s.linear_area(flat, (c.corner[1] + 0.5 * (c.height + c.rise)) * unit[1]);
+            EXPECT_NEAR(region_area(trimmed), area, 1e-9 * area) << what;
+            const int base = api().hold_trimmed_surface_base(trimmed);
+            const auto loops_read = loops_uv(trimmed);
+            ASSERT_EQ(loops_read.size(), 1U) << what;
+            // Each point on a side: the four sides' lines in the file's (u, v), u taken to within half
+            // a turn of the parallelogram's middle.
+            const double middle = (c.corner[0] + 0.5 * c.turn) * unit[0];
+            double farthest = 0.0;
+            for (const auto& uv : loops_read.front()) {
+                const HostPoint3D p = api().evaluate_surface_at_parameter(base, uv[0], uv[1]);
+                auto q = s.parameters({p.x, p.y, p.z});
+                q[0] += 2 * pi * std::round((middle - q[0]) / (2 * pi));
+                const std::array<double, 2> file{q[0] / unit[0], q[1] / unit[1]};
+                double off = HUGE_VAL;
+                for (int k = 0; k < 4; ++k) {
+                    const auto a = corners[k], b = corners[(k + 1) % 4];
+                    const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+                    off = std::min(off, std::abs((file[0] - a[0]) * (b[1] - a[1]) - (file[1] - a[1]) * (b[0] - a[0])) / length);
+                }
+                farthest = std::max(farthest, off);
+            }
+            EXPECT_LE(farthest, 1e-9 * (std::abs(c.corner[0]) + c.turn)) << what;
+            api().delete_surface(base);
         }
     }
 }
