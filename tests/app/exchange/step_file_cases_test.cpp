@@ -901,6 +901,8 @@ TEST_F(StepFileCasesTest, ParameterSpaceCurvesRunningPastTheirVerticesAreCutTher
     }
 }
 
+// The degree as files give it, in radians, and a file's units with it.
+constexpr double degree = 0.0174532925199433;
 const char* degrees_and_millimetres =
     "#1=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.));\n"
     "#2=(CONVERSION_BASED_UNIT('DEGREE',#4) NAMED_UNIT(#5) PLANE_ANGLE_UNIT());\n"
@@ -953,6 +955,14 @@ struct TurningSurface {
                                   : kind == Kind::torus ? std::atan2(h, across - radius)
                                                         : h};
     }
+    // The file's (u, v) of a point on it, in the file's units (`unit` radians each), u taken to
+    // within half a turn of `near_u` radians.
+    std::array<double, 2> file_parameters(const Point& p, const std::array<double, 2>& unit, double near_u) const
+    {
+        auto uv = parameters(p);
+        uv[0] += 2 * pi * std::round((near_u - uv[0]) / (2 * pi));
+        return {uv[0] / unit[0], uv[1] / unit[1]};
+    }
     // The area over a region of the parameter plane of area `flat` whose centroid lies at v, where
     // the area grows linearly with v (cylinder, cone).
     double linear_area(double flat, double v) const
@@ -1001,6 +1011,13 @@ struct TurningSurface {
     }
 };
 
+// The PCURVE of a parameter-plane curve on the surface, in the 2-D context.
+std::string pcurve_of(StepBody& body, const std::string& surface, const std::string& context, const std::string& curve)
+{
+    return body.add("PCURVE(''," + surface + "," +
+                    body.add("DEFINITIONAL_REPRESENTATION('',(" + curve + ")," + context + ")") + ")");
+}
+
 // A hole of a face bounded by a parameter-space ellipse (a circle when a = b), all in the file's
 // units: centre + a cos t X + b sin t Y, X turned by `turn` from the u direction.
 struct ConicHole {
@@ -1029,7 +1046,6 @@ struct ConicHole {
 TEST_F(StepFileCasesTest, HolesBoundedByParameterSpaceConicsOnTurningSurfacesLieOnTheirConics)
 {
     using Kind = TurningSurface::Kind;
-    const double degree = 0.0174532925199433;
     const struct {
         const char* what;
         TurningSurface surface;
@@ -1080,9 +1096,7 @@ TEST_F(StepFileCasesTest, HolesBoundedByParameterSpaceConicsOnTurningSurfacesLie
                 for (int k = 0; k <= 16; ++k) {
                     corners += (k == 0 ? "" : ",") + body.point(in_space(h.at(2 * pi * k / 16)));
                 }
-                const std::string pcurve =
-                    body.add("PCURVE(''," + surface + "," +
-                             body.add("DEFINITIONAL_REPRESENTATION('',(" + conic + ")," + context + ")") + ")");
+                const std::string pcurve = pcurve_of(body, surface, context, conic);
                 const std::string vertex = body.vertex(in_space(h.at(0.0)));
                 const std::string edge = body.add(
                     "EDGE_CURVE(''," + vertex + "," + vertex + "," +
@@ -1101,9 +1115,7 @@ TEST_F(StepFileCasesTest, HolesBoundedByParameterSpaceConicsOnTurningSurfacesLie
             // turn of the hole's centre.
             const auto file_uv = [&](const std::array<double, 2>& kernel_uv, const ConicHole& h) {
                 const HostPoint3D p = api().evaluate_surface_at_parameter(base, kernel_uv[0], kernel_uv[1]);
-                auto uv = s.parameters({p.x, p.y, p.z});
-                uv[0] += 2 * pi * std::round((h.u * unit[0] - uv[0]) / (2 * pi));
-                return std::array<double, 2>{uv[0] / unit[0], uv[1] / unit[1]};
+                return s.file_parameters({p.x, p.y, p.z}, unit, h.u * unit[0]);
             };
             std::vector<int> found(c.holes.size(), 0);
             const auto loops_read = loops_uv(trimmed);
@@ -1155,7 +1167,6 @@ TEST_F(StepFileCasesTest, HolesBoundedByParameterSpaceConicsOnTurningSurfacesLie
 TEST_F(StepFileCasesTest, ParameterSpaceLinesOnTurningSurfacesBoundTheirFacesWhateverTheirParameters)
 {
     using Kind = TurningSurface::Kind;
-    const double degree = 0.0174532925199433;
     const struct {
         const char* what;
         TurningSurface surface;
@@ -1217,9 +1228,7 @@ TEST_F(StepFileCasesTest, ParameterSpaceLinesOnTurningSurfacesBoundTheirFacesWha
                                       step_text::real(direction[1]) + "))") +
                              "," + step_text::real(pace) + ")") +
                     ")");
-                const std::string pcurve =
-                    body.add("PCURVE(''," + surface + "," +
-                             body.add("DEFINITIONAL_REPRESENTATION('',(" + line + ")," + context + ")") + ")");
+                const std::string pcurve = pcurve_of(body, surface, context, line);
                 loop.push_back(oriented(
                     body,
                     body.add("EDGE_CURVE(''," + vertices[k] + "," + vertices[(k + 1) % 4] + "," +
@@ -1243,9 +1252,7 @@ TEST_F(StepFileCasesTest, ParameterSpaceLinesOnTurningSurfacesBoundTheirFacesWha
             double farthest = 0.0;
             for (const auto& uv : loops_read.front()) {
                 const HostPoint3D p = api().evaluate_surface_at_parameter(base, uv[0], uv[1]);
-                auto q = s.parameters({p.x, p.y, p.z});
-                q[0] += 2 * pi * std::round((middle - q[0]) / (2 * pi));
-                const std::array<double, 2> file{q[0] / unit[0], q[1] / unit[1]};
+                const std::array<double, 2> file = s.file_parameters({p.x, p.y, p.z}, unit, middle);
                 double off = HUGE_VAL;
                 for (int k = 0; k < 4; ++k) {
                     const auto a = corners[k], b = corners[(k + 1) % 4];
