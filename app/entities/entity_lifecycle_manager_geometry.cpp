@@ -6,6 +6,7 @@
 #include "support/entity_types.h"
 #include "support/text_format.h"
 #include "binding/entity_kernel_reader.h"
+#include "entities/display_resolution.h"
 #include "entities/vtk_geometry_factory.h"
 
 #include <algorithm>
@@ -151,8 +152,10 @@ bool EntityLifecycleManager::_extract_geometry_data(int handle, VellaroSafeEntit
     } else if (kind == kernel_handles::HandleKind::surface) {
         // The view's mesh, made once here: it shows that the kernel can draw the surface, and the
         // view is built from it. Without a view a coarse mesh shows as much.
-        const int resolution =
-            vtk_geometry_factory != nullptr ? vtk_geometry_factory->default_resolution : check_resolution;
+        const int resolution = vtk_geometry_factory != nullptr
+                                   ? display_resolution::for_surface(*kernel_interface, handle, type,
+                                                                     vtk_geometry_factory->default_resolution)
+                                   : check_resolution;
         surface_mesh = kernel_interface->get_surface_tessellation(handle, resolution);
         read = surface_mesh.has_value() && surface_mesh->triangles.rows() > 0;
         if (read && type == entity_types::plane) {

@@ -6,6 +6,7 @@
 #include "support/debug_config.h"
 #include "entities/display_actor.h"
 #include "entities/display_curve_samples.h"
+#include "entities/display_resolution.h"
 
 #include <vtkActor.h>
 #include <vtkCellArray.h>
@@ -209,11 +210,12 @@ vtkSmartPointer<vtkActor> VTKGeometryFactory::create_point_actor(const VellaroSa
     return actor;
 }
 
-SurfaceTessellation VTKGeometryFactory::surface_mesh(int handle) const
+SurfaceTessellation VTKGeometryFactory::surface_mesh(const VellaroSafeEntity& entity) const
 {
-    auto mesh = kernel().get_surface_tessellation(handle, default_resolution);
+    const int resolution = display_resolution::for_surface(kernel(), entity.handle, entity.type, default_resolution);
+    auto mesh = kernel().get_surface_tessellation(entity.handle, resolution);
     if (!mesh) {
-        throw std::runtime_error("the kernel gave no mesh of surface " + std::to_string(handle));
+        throw std::runtime_error("the kernel gave no mesh of surface " + std::to_string(entity.handle));
     }
     debug_print("surface", "SURFACE_ACTOR: " + std::to_string(mesh->vertices.rows()) + " vertices, " +
                                std::to_string(mesh->triangles.rows()) + " triangles");
@@ -222,7 +224,7 @@ SurfaceTessellation VTKGeometryFactory::surface_mesh(int handle) const
 
 vtkSmartPointer<vtkActor> VTKGeometryFactory::create_surface_actor(const VellaroSafeEntity& entity) const
 {
-    return create_surface_from_mesh(surface_mesh(entity.handle), entity.render_properties);
+    return create_surface_from_mesh(surface_mesh(entity), entity.render_properties);
 }
 
 vtkSmartPointer<vtkActor> VTKGeometryFactory::create_surface_from_mesh(const SurfaceTessellation& mesh,

@@ -59,9 +59,10 @@ public:
     static vtkSmartPointer<vtkActor> create_point_actor(const VellaroSafeEntity& entity);
     // Any surface, from the kernel's triangle mesh.
     vtkSmartPointer<vtkActor> create_surface_actor(const VellaroSafeEntity& entity) const;
-    // The kernel's mesh of the surface at the view's resolution; throws std::runtime_error when
-    // the kernel gives none.
-    SurfaceTessellation surface_mesh(int handle) const;
+    // The kernel's mesh of the surface at the view's resolution (for a trimmed face, as fine as
+    // display_resolution finds it needs, at most that); throws std::runtime_error when the kernel
+    // gives none.
+    SurfaceTessellation surface_mesh(const VellaroSafeEntity& entity) const;
     // Throws std::invalid_argument for a mesh without triangles.
     static vtkSmartPointer<vtkActor> create_surface_from_mesh(const SurfaceTessellation& mesh,
                                                               const EntityRenderProperties& render_props);

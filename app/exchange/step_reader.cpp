@@ -390,7 +390,12 @@ private:
             }
             return;
         }
-        if (kind == Kind::plane || kind == Kind::unbounded_surface) {
+        // A line runs without end either way, like a plane: a length of it would be one the file
+        // never gave. It is read all the same, so that a malformed one is refused as any other.
+        if (kind == Kind::line) {
+            line_frame(Attributes(instance, instance.records.front(), 3, "LINE"));
+        }
+        if (kind == Kind::plane || kind == Kind::unbounded_surface || kind == Kind::line) {
             ++result.unsupported[instance.type_name() + " (unbounded)"];
             return;
         }
@@ -546,7 +551,9 @@ private:
         face_point_.reset();
         face_domain_.reset();
         face_turning_ = turning;
-        if (!turning && !swept) {
+        if (turning) {
+            face_point_ = [surface = *turning](const Uv& uv) { return surface.at(uv); };
+        } else if (!swept) {
             read.surface = face_surface(a, base);
             face_point_ = step_plane::surface_point(read.surface);
             face_domain_ = step_plane::surface_domain(read.surface);
@@ -880,9 +887,9 @@ private:
     };
 
     // The (u, v) points of an edge's parameter-plane curve along it, or nothing for a curve of a
-    // kind that is not read: a B-spline, polynomial or rational, a polyline and, on a plane or a
-    // spline surface, a line, a circle or an ellipse (made exact rational splines), each cut
-    // where the edge's vertices lie on it. Followed by chords that stray at most
+    // kind that is not read: a B-spline, polynomial or rational, a polyline, a line, a circle or
+    // an ellipse (conics made exact rational splines), each cut where the edge's vertices lie on
+    // it through the face's surface. Followed by chords that stray at most
     // kCircleChordShare of its control polygon's extent, or only kSamplesPerSpan points a span
     // where `exact` asks for the curve itself. Parameters of a plane are lengths.
     std::optional<EdgeUv> edge_uv(const LoopEdge& edge, std::int64_t id, const Uv& scale, bool exact)
@@ -941,8 +948,6 @@ private:
         return {d[0] / length, d[1] / length};
     }
 
-    // The edge's parameter-plane curve in the curve's own sense from the edge's start vertex to its
-    // end vertex, or nothing for a curve of a kind that is not read.
     // A parameter-plane LINE as its origin and its step per unit of its parameter, both in the
     // surface's parameters.
     std::pair<Uv, Uv> plane_line(const Instance& curve, const Uv& scale) const
@@ -959,6 +964,8 @@ private:
         return {origin, step};
     }
 
+    // The edge's parameter-plane curve in the curve's own sense from the edge's start vertex to its
+    // end vertex, or nothing for a curve of a kind that is not read.
     std::optional<StepPlaneSpline> plane_curve(const Instance& curve, const Uv& scale, const LoopEdge& edge)
     {
         const std::string name = curve.complex ? "" : curve.records.front().name;
@@ -987,49 +994,102 @@ private:
             }
             return StepPlaneSpline{1, {t0, t0, t1, t1}, {at(t0), at(t1)}, {1.0, 1.0}};
         }
+        // The conic is one in the file's own units; where those of u and v differ (an angle and a
+        // length), its image in the face's parameters is stretched along one of them.
         const bool circle = name == "CIRCLE";
         const Attributes c(curve, curve.records.front(), circle ? 3 : 4, name);
         const Instance& placement = referenced(c, c.reference(1), "AXIS2_PLACEMENT_2D");
         const Attributes pl(placement, placement.records.front(), 3, "AXIS2_PLACEMENT_2D");
-        const Uv centre = plane_point(pl, pl.reference(1), scale);
+        const Uv centre = plane_point(pl, pl.reference(1), {1.0, 1.0});
         const Uv x = pl.omitted(2) ? Uv{1.0, 0.0} : plane_direction(pl, pl.reference(2));
         const Uv y{-x[1], x[0]};
-        const double a = c.number(2) * scale[0];
-        const double b = (circle ? c.number(2) : c.number(3)) * scale[0];
+        const double a = c.number(2);
+        const double b = circle ? a : c.number(3);
         if (!(a > 0.0) || !(b > 0.0)) {
             c.fail("a radius is not positive");
         }
         const auto at = [&](double t) {
-            return Uv{centre[0] + a * std::cos(t) * x[0] + b * std::sin(t) * y[0],
-                      centre[1] + a * std::cos(t) * x[1] + b * std::sin(t) * y[1]};
+            return Uv{(centre[0] + a * std::cos(t) * x[0] + b * std::sin(t) * y[0]) * scale[0],
+                      (centre[1] + a * std::cos(t) * x[1] + b * std::sin(t) * y[1]) * scale[1]};
         };
         const double turn = 2.0 * std::numbers::pi;
         const double t0 = step_plane::nearest_parameter(at, 0.0, turn, 64, *face_point_, start);
         const double t1 = start == end ? t0 + turn : t0 + turn_sweep(t0, step_plane::nearest_parameter(at, 0.0, turn, 64, *face_point_, end));
-        return step_plane::conic_spline(centre, x, y, a, b, t0, t1);
+        StepPlaneSpline spline = step_plane::conic_spline(centre, x, y, a, b, t0, t1);
+        for (Uv& p : spline.points) {
+            p = {p[0] * scale[0], p[1] * scale[1]};
+        }
+        return spline;
     }
 
     // A parameter-plane line on a turning surface, run between the parameters of the edge's
-    // vertices on its curve in space, which it shares with it; nothing where the two do not meet
-    // at the vertices, whose edge then comes from its curve in space.
+    // vertices on it: those of its curve in space where it shares them, else where the line passes
+    // the vertices' own parameters on the surface, taken whole turns on (from the vertex nearest
+    // its origin, a closed edge once around). Nothing where the line misses a vertex, whose edge
+    // then comes from its curve in space.
     std::optional<StepPlaneSpline> turning_line(const Instance& curve, const Uv& scale, const LoopEdge& edge)
     {
         const std::pair<Uv, Uv> line = plane_line(curve, scale);
         const Uv origin = line.first;
         const Uv step = line.second;
-        const std::optional<std::pair<double, double>> range = edge_parameters(edge);
-        if (!range || !(range->second > range->first)) {
-            return std::nullopt;
-        }
         const auto at = [&](double t) { return Uv{origin[0] + t * step[0], origin[1] + t * step[1]}; };
-        const auto [t0, t1] = *range;
-        for (const auto& [t, vertex] : {std::pair{t0, edge.along ? edge.first : edge.last},
-                                        std::pair{t1, edge.along ? edge.last : edge.first}}) {
-            if (!(norm(minus(face_turning_->at(at(t)), vertex)) <= 1e-9 * (1.0 + norm(vertex)))) {
-                return std::nullopt;
+        const Vec& start = edge.along ? edge.first : edge.last;
+        const Vec& end = edge.along ? edge.last : edge.first;
+        const auto meets = [&](double t, const Vec& vertex) {
+            return norm(minus(face_turning_->at(at(t)), vertex)) <= 1e-9 * (1.0 + norm(vertex));
+        };
+        std::optional<std::pair<double, double>> range = edge_parameters(edge);
+        if (!range || !(range->second > range->first) || !meets(range->first, start) || !meets(range->second, end)) {
+            range.reset();
+            const std::vector<double> from = turning_line_parameters(origin, step, start, meets);
+            const std::vector<double> to = turning_line_parameters(origin, step, end, meets);
+            if (!from.empty()) {
+                const double t0 = *std::min_element(from.begin(), from.end(),
+                                                    [](double a, double b) { return std::abs(a) < std::abs(b); });
+                const double grain = 1e-12 * (1.0 + std::abs(t0));
+                for (const double t : to) {
+                    if (t > t0 + grain && (!range || t < range->second)) {
+                        range = std::pair{t0, t};
+                    }
+                }
             }
         }
+        if (!range) {
+            return std::nullopt;
+        }
+        const auto [t0, t1] = *range;
         return StepPlaneSpline{1, {t0, t0, t1, t1}, {at(t0), at(t1)}, {1.0, 1.0}};
+    }
+
+    // The parameters on a parameter-plane line where it passes a vertex on the turning surface: its
+    // own parameters taken by whole turns about the axis (and around a torus's tube) onto the line,
+    // a few turns either way; on the axis, where u has no value, by its v alone.
+    std::vector<double> turning_line_parameters(const Uv& origin, const Uv& step, const Vec& vertex,
+                                                const std::function<bool(double, const Vec&)>& meets) const
+    {
+        bool on_axis = false;
+        const Uv q = face_turning_->parameters(vertex, on_axis);
+        std::vector<double> found;
+        if (on_axis) {
+            if (step[1] != 0.0 && meets((q[1] - origin[1]) / step[1], vertex)) {
+                found.push_back((q[1] - origin[1]) / step[1]);
+            }
+            return found;
+        }
+        const double turn = 2.0 * std::numbers::pi;
+        const double ku = std::round((origin[0] - q[0]) / turn);
+        const double kv = face_turning_->periodic_v() ? std::round((origin[1] - q[1]) / turn) : 0.0;
+        const int v_turns = face_turning_->periodic_v() ? 2 : 0;
+        for (int i = -2; i <= 2; ++i) {
+            for (int j = -v_turns; j <= v_turns; ++j) {
+                const Uv d{q[0] + (ku + i) * turn - origin[0], q[1] + (kv + j) * turn - origin[1]};
+                const double t = (d[0] * step[0] + d[1] * step[1]) / (step[0] * step[0] + step[1] * step[1]);
+                if (meets(t, vertex)) {
+                    found.push_back(t);
+                }
+            }
+        }
+        return found;
     }
 
     // The parameters of the edge's start and end vertices on its line, circle or ellipse in space,

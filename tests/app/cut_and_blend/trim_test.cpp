@@ -4,6 +4,7 @@
 
 #include "dialogs/cut_and_blend/trim_surface_dialog.h"
 #include "dialogs/surface_curves/projection_direction_group.h"
+#include "entities/display_resolution.h"
 #include "gui/list_rows.h"
 
 #include <QCheckBox>
@@ -416,7 +417,8 @@ TEST_F(TrimSurfaceTest, AHoledMeshLargerThanItsGridIsDrawnWholeWithoutAWordOnThe
     drawn->second->GetMapper()->Update();
     auto* mesh = vtkPolyData::SafeDownCast(drawn->second->GetMapper()->GetInput());
     ASSERT_NE(mesh, nullptr);
-    EXPECT_GT(mesh->GetNumberOfPoints(), 50 * 50);
+    // A flat face, whose loops are polygons, is drawn on the coarsest grid.
+    EXPECT_GT(mesh->GetNumberOfPoints(), display_resolution::kCoarsest * display_resolution::kCoarsest);
     double area = 0.0;
     for (vtkIdType cell = 0; cell < mesh->GetNumberOfCells(); ++cell) {
         double a[3], b[3], c[3];

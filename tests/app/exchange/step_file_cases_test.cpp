@@ -1,8 +1,9 @@
 // Files as other systems write them, each read in AP214 and in AP242 and judged against its own
 // truth: assemblies whose parts come in at the placements the file states, every occurrence of
 // a part placed twice, a whole sphere bounded by a vertex loop beside a box, plates with
-// elliptical holes, circular holes of a curved sheet bounded by parameter-space circles, loops
-// whose parameter-space curves run past their vertices, and curve sets.
+// elliptical holes, circular holes of a curved sheet and conic holes of turning surfaces bounded
+// by parameter-space circles and ellipses, loops whose parameter-space curves run past their
+// vertices, and curve sets.
 #include "step_body.h"
 #include "step_kernel_test.h"
 
@@ -268,11 +269,12 @@ protected:
 
     // Imports a file of the one face in an open shell: the trimmed surface it came in as, or 0
     // (with a failure) when it did not come in whole.
-    int import_face(StepBody& body, const std::string& made, const std::string& schema, const std::string& what)
+    int import_face(StepBody& body, const std::string& made, const std::string& schema, const std::string& what,
+                    const char* units = millimetres)
     {
         body.add("SHELL_BASED_SURFACE_MODEL('',(" + body.add("OPEN_SHELL('',(" + made + "))") + "))");
         SimpleSTEPImporter importer;
-        if (!import(body.text(millimetres, schema), importer)) {
+        if (!import(body.text(units, schema), importer)) {
             return 0;
         }
         EXPECT_EQ(importer.unsupported, "") << what;
@@ -895,6 +897,372 @@ TEST_F(StepFileCasesTest, ParameterSpaceCurvesRunningPastTheirVerticesAreCutTher
             if (!curved) {
                 EXPECT_NEAR(region_area(trimmed), 36.0, 1e-9 * 36) << what;
             }
+        }
+    }
+}
+
+// The degree as files give it, in radians, and a file's units with it.
+constexpr double degree = 0.0174532925199433;
+const char* degrees_and_millimetres =
+    "#1=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.));\n"
+    "#2=(CONVERSION_BASED_UNIT('DEGREE',#4) NAMED_UNIT(#5) PLANE_ANGLE_UNIT());\n"
+    "#4=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.0174532925199433),#6);\n"
+    "#5=DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.);\n"
+    "#6=(NAMED_UNIT(*) PLANE_ANGLE_UNIT() SI_UNIT($,.RADIAN.));\n"
+    "#3=(GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNIT_ASSIGNED_CONTEXT((#1,#2)) REPRESENTATION_CONTEXT('',''));\n";
+
+// A surface that turns about an axis, placed off the origin and tilted, in the file's own
+// parameters: u the angle about the axis from the placement's reference direction, v the height
+// along it (cylinder, cone), the angle up from the equator (sphere) or around the tube from its
+// outer equator (torus).
+struct TurningSurface {
+    enum class Kind { cylinder, cone, sphere, torus };
+    Kind kind;
+    double radius;
+    double second; // the cone's semi-angle in radians or the torus's minor radius
+    Point origin{3, -2, 1};
+    Point z{1.0 / 3, 2.0 / 3, 2.0 / 3};
+    Point x{2.0 / 3, -2.0 / 3, 1.0 / 3};
+
+    Point y() const { return {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]}; }
+    bool angular_v() const { return kind == Kind::sphere || kind == Kind::torus; }
+    // The height along the axis and the radius of the circle of constant v.
+    std::array<double, 2> parallel(double v) const
+    {
+        switch (kind) {
+        case Kind::cylinder:
+            return {v, radius};
+        case Kind::cone:
+            return {v, radius + v * std::tan(second)};
+        case Kind::sphere:
+            return {radius * std::sin(v), radius * std::cos(v)};
+        case Kind::torus:
+            break;
+        }
+        return {second * std::sin(v), radius + second * std::cos(v)};
+    }
+    Point at(double u, double v) const
+    {
+        const auto [h, r] = parallel(v);
+        return plus(origin, plus(scaled(x, r * std::cos(u)), plus(scaled(y(), r * std::sin(u)), scaled(z, h))));
+    }
+    std::array<double, 2> parameters(const Point& p) const
+    {
+        const Point d = minus(p, origin);
+        const double a = dot(d, x), b = dot(d, y()), h = dot(d, z);
+        const double across = std::hypot(a, b);
+        return {std::atan2(b, a), kind == Kind::sphere  ? std::atan2(h, across)
+                                  : kind == Kind::torus ? std::atan2(h, across - radius)
+                                                        : h};
+    }
+    // The file's (u, v) of a point on it, in the file's units (`unit` radians each), u taken to
+    // within half a turn of `near_u` radians.
+    std::array<double, 2> file_parameters(const Point& p, const std::array<double, 2>& unit, double near_u) const
+    {
+        auto uv = parameters(p);
+        uv[0] += 2 * pi * std::round((near_u - uv[0]) / (2 * pi));
+        return {uv[0] / unit[0], uv[1] / unit[1]};
+    }
+    // The area over a region of the parameter plane of area `flat` whose centroid lies at v, where
+    // the area grows linearly with v (cylinder, cone).
+    double linear_area(double flat, double v) const
+    {
+        return kind == Kind::cylinder ? radius * flat : flat * (radius + v * std::tan(second)) / std::cos(second);
+    }
+    // The area over the disc of radius rho about height v (sphere, torus): ∫∫ cos v over it is
+    // 2π rho J1(rho) cos v.
+    double disc_area(double rho, double v) const
+    {
+        const double cosines = 2 * pi * rho * std::cyl_bessel_j(1.0, rho) * std::cos(v);
+        return kind == Kind::sphere ? radius * radius * cosines : second * (radius * pi * rho * rho + second * cosines);
+    }
+    // The area density's antiderivative along v: the area of a region of the parameter plane (in
+    // radians) is -∮ rise(v) du once counter-clockwise around it.
+    double rise(double v) const
+    {
+        switch (kind) {
+        case Kind::cylinder:
+            return radius * v;
+        case Kind::cone:
+            return (radius * v + 0.5 * v * v * std::tan(second)) / std::cos(second);
+        case Kind::sphere:
+            return radius * radius * std::sin(v);
+        case Kind::torus:
+            break;
+        }
+        return second * (radius * v + second * std::sin(v));
+    }
+    // Its entity, angles in the file's unit of `angle` radians.
+    std::string write(StepBody& body, double angle) const
+    {
+        const std::string placement = placement_at(body, origin, z, x);
+        const std::string r = step_text::real(radius);
+        switch (kind) {
+        case Kind::cylinder:
+            return body.add("CYLINDRICAL_SURFACE(''," + placement + "," + r + ")");
+        case Kind::cone:
+            return body.add("CONICAL_SURFACE(''," + placement + "," + r + "," + step_text::real(second / angle) + ")");
+        case Kind::sphere:
+            return body.add("SPHERICAL_SURFACE(''," + placement + "," + r + ")");
+        case Kind::torus:
+            break;
+        }
+        return body.add("TOROIDAL_SURFACE(''," + placement + "," + r + "," + step_text::real(second) + ")");
+    }
+};
+
+// The PCURVE of a parameter-plane curve on the surface, in the 2-D context.
+std::string pcurve_of(StepBody& body, const std::string& surface, const std::string& context, const std::string& curve)
+{
+    return body.add("PCURVE(''," + surface + "," +
+                    body.add("DEFINITIONAL_REPRESENTATION('',(" + curve + ")," + context + ")") + ")");
+}
+
+// A hole of a face bounded by a parameter-space ellipse (a circle when a = b), all in the file's
+// units: centre + a cos t X + b sin t Y, X turned by `turn` from the u direction.
+struct ConicHole {
+    double u, v, a, b, turn;
+    std::array<double, 2> at(double t) const
+    {
+        const double c = std::cos(turn), s = std::sin(turn);
+        const double along = a * std::cos(t), across = b * std::sin(t);
+        return {u + along * c - across * s, v + along * s + across * c};
+    }
+    // How far a point of the parameter plane lies off the conic, as a share of its size there:
+    // 0 on it, the square root of its implicit form less one.
+    double off(const std::array<double, 2>& p) const
+    {
+        const double c = std::cos(turn), s = std::sin(turn);
+        const double du = p[0] - u, dv = p[1] - v;
+        return std::hypot((du * c + dv * s) / a, (-du * s + dv * c) / b) - 1.0;
+    }
+};
+
+// Bands of a cylinder, a cone, a sphere and a torus between two circles, each with holes bounded by
+// parameter-space circles and ellipses (angles in degrees or radians), and the holes' curves in
+// space only polylines through a few points of them, as a general writer writes them: each hole's
+// loop lies on its conic in the file's (u, v), the chords between its points too to the reader's
+// chord allowance, and encloses the closed form's area on the surface.
+TEST_F(StepFileCasesTest, HolesBoundedByParameterSpaceConicsOnTurningSurfacesLieOnTheirConics)
+{
+    using Kind = TurningSurface::Kind;
+    const struct {
+        const char* what;
+        TurningSurface surface;
+        double angle; // the file's angle unit in radians
+        double v0, v1; // the band, in the file's units
+        std::vector<ConicHole> holes;
+    } cases[] = {
+        {"cylinder, degrees", {Kind::cylinder, 5.0, 0.0}, degree, 0.0, 10.0,
+         {{60.0, 5.0, 3.0, 3.0, 1.0}, {200.0, 5.0, 40.0, 2.0, 0.03}}},
+        {"cone, radians", {Kind::cone, 2.0, std::atan(0.5)}, 1.0, 0.0, 4.0,
+         {{1.0, 2.0, 0.8, 0.5, 0.7}, {3.5, 2.2, 0.6, 0.6, 2.0}}},
+        {"sphere, degrees", {Kind::sphere, 3.0, 0.0}, degree, -30.0, 50.0,
+         {{40.0, 10.0, 15.0, 15.0, 0.5}, {220.0, 20.0, 12.0, 12.0, 4.0}}},
+        {"torus, radians", {Kind::torus, 10.0, 2.0}, 1.0, -0.4, 1.3,
+         {{0.5, 0.45, 0.35, 0.35, 0.0}, {3.0, 0.6, 0.5, 0.5, 1.5}}},
+    };
+    for (const std::string& schema : schemas) {
+        for (const auto& c : cases) {
+            const std::string what = schema.substr(0, 5) + " " + c.what;
+            const TurningSurface& s = c.surface;
+            // The file's (u, v) in radians and lengths, as the surface takes them.
+            const std::array<double, 2> unit{c.angle, s.angular_v() ? c.angle : 1.0};
+            StepBody body;
+            const std::string surface = s.write(body, c.angle);
+            std::vector<std::vector<std::string>> loops;
+            for (const double v : {c.v0, c.v1}) {
+                const auto [height, radius] = s.parallel(v * unit[1]);
+                loops.push_back({oriented(
+                    body, circle_about(body, plus(s.origin, scaled(s.z, height)), s.z, s.x, radius), v == c.v0)});
+            }
+            const std::string context = body.add("(GEOMETRIC_REPRESENTATION_CONTEXT(2) PARAMETRIC_REPRESENTATION_CONTEXT() "
+                                                 "REPRESENTATION_CONTEXT('2D SPACE',''))");
+            const auto point_2d = [&](const std::array<double, 2>& p) {
+                return body.add("CARTESIAN_POINT('',(" + step_text::real(p[0]) + "," + step_text::real(p[1]) + "))");
+            };
+            const auto in_space = [&](const std::array<double, 2>& p) { return s.at(p[0] * unit[0], p[1] * unit[1]); };
+            for (const ConicHole& h : c.holes) {
+                const std::string placement =
+                    body.add("AXIS2_PLACEMENT_2D(''," + point_2d({h.u, h.v}) + "," +
+                             body.add("DIRECTION('',(" + step_text::real(std::cos(h.turn)) + "," +
+                                      step_text::real(std::sin(h.turn)) + "))") +
+                             ")");
+                const std::string conic =
+                    h.a == h.b ? body.add("CIRCLE(''," + placement + "," + step_text::real(h.a) + ")")
+                               : body.add("ELLIPSE(''," + placement + "," + step_text::real(h.a) + "," +
+                                          step_text::real(h.b) + ")");
+                std::string corners;
+                for (int k = 0; k <= 16; ++k) {
+                    corners += (k == 0 ? "" : ",") + body.point(in_space(h.at(2 * pi * k / 16)));
+                }
+                const std::string pcurve = pcurve_of(body, surface, context, conic);
+                const std::string vertex = body.vertex(in_space(h.at(0.0)));
+                const std::string edge = body.add(
+                    "EDGE_CURVE(''," + vertex + "," + vertex + "," +
+                    body.add("SURFACE_CURVE(''," + body.add("POLYLINE('',(" + corners + "))") + ",(" + pcurve +
+                             "),.PCURVE_S1.)") +
+                    ",.T.)");
+                loops.push_back({oriented(body, edge, false)});
+            }
+            const int trimmed = import_face(body, face(body, loops, surface, "band"), schema, what,
+                                            c.angle == 1.0 ? millimetres : degrees_and_millimetres);
+            if (trimmed == 0) {
+                continue;
+            }
+            const int base = api().hold_trimmed_surface_base(trimmed);
+            // A point of the kernel's parameter plane as the file's (u, v), u taken to within half a
+            // turn of the hole's centre.
+            const auto file_uv = [&](const std::array<double, 2>& kernel_uv, const ConicHole& h) {
+                const HostPoint3D p = api().evaluate_surface_at_parameter(base, kernel_uv[0], kernel_uv[1]);
+                return s.file_parameters({p.x, p.y, p.z}, unit, h.u * unit[0]);
+            };
+            std::vector<int> found(c.holes.size(), 0);
+            const auto loops_read = loops_uv(trimmed);
+            EXPECT_EQ(loops_read.size(), c.holes.size() + 1) << what;
+            for (const auto& loop : loops_read) {
+                const auto hole = std::find_if(c.holes.begin(), c.holes.end(), [&](const ConicHole& h) {
+                    return std::abs(h.off(file_uv(loop.front(), h))) <= 1e-3;
+                });
+                if (hole == c.holes.end()) {
+                    continue; // the band's outside
+                }
+                ++found[static_cast<std::size_t>(hole - c.holes.begin())];
+                // A chord strays at most 1e-7 of its loop's extent from the conic; as a share of
+                // the conic's size that grows by the ratio of the extent to its smaller semi-axis.
+                const double semi_u = std::max(hole->a, hole->b) * unit[0], semi_v = std::max(hole->a, hole->b) * unit[1];
+                const double smaller = std::min(hole->a, hole->b) * std::min(unit[0], unit[1]);
+                const double chord = 1e-7 * 2 * std::hypot(semi_u, semi_v) / smaller;
+                // Each side of the loop is straight in the kernel's parameters and so in the file's.
+                double swept = 0.0, point_off = 0.0, chord_off = 0.0;
+                for (std::size_t k = 0; k < loop.size(); ++k) {
+                    const auto& a = loop[k];
+                    const auto& b = loop[(k + 1) % loop.size()];
+                    const auto p = file_uv(a, *hole), q = file_uv(b, *hole);
+                    point_off = std::max(point_off, std::abs(hole->off(p)));
+                    chord_off = std::max(chord_off,
+                                         std::abs(hole->off(file_uv({0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1])}, *hole))));
+                    swept += settled_integral(
+                        [&](double t) { return s.rise((p[1] + t * (q[1] - p[1])) * unit[1]) * (q[0] - p[0]) * unit[0]; },
+                        0.0, 1.0);
+                }
+                EXPECT_LE(point_off, 1e-9) << what;
+                EXPECT_LE(chord_off, 10 * chord) << what;
+                const double area = s.kind == Kind::cylinder || s.kind == Kind::cone
+                                        ? s.linear_area(pi * hole->a * hole->b * unit[0] * unit[1], hole->v * unit[1])
+                                        : s.disc_area(hole->a * unit[0], hole->v * unit[1]);
+                EXPECT_NEAR(std::abs(swept), area, 1e-6 * area) << what;
+            }
+            api().delete_surface(base);
+            EXPECT_EQ(found, std::vector<int>(c.holes.size(), 1)) << what;
+        }
+    }
+}
+
+// Parallelograms of the parameter planes of a cylinder (angles in degrees) and of a cone, bounded by
+// parameter-space lines whose parameters run otherwise than those of the curves in space beside
+// them: two of its sides run along the axis (lines in space), two wind around it (in space only
+// cubic splines near them, as a general writer writes them). The loop is the parallelogram itself
+// in the file's (u, v), and the face keeps its closed-form area.
+TEST_F(StepFileCasesTest, ParameterSpaceLinesOnTurningSurfacesBoundTheirFacesWhateverTheirParameters)
+{
+    using Kind = TurningSurface::Kind;
+    const struct {
+        const char* what;
+        TurningSurface surface;
+        double angle;                      // the file's angle unit in radians
+        std::array<double, 2> corner;      // the first corner, in the file's units
+        double turn, height, rise;         // its sides: along u, along v, and the rise along u
+    } cases[] = {
+        {"cylinder, degrees", {Kind::cylinder, 5.0, 0.0}, degree, {100.0, 1.0}, 120.0, 6.0, 2.5},
+        {"cone, radians", {Kind::cone, 2.0, std::atan(0.5)}, 1.0, {-2.5, 0.5}, 2.0, 3.0, -0.4},
+    };
+    for (const std::string& schema : schemas) {
+        for (const auto& c : cases) {
+            const std::string what = schema.substr(0, 5) + " " + c.what;
+            const TurningSurface& s = c.surface;
+            const std::array<double, 2> unit{c.angle, 1.0};
+            StepBody body;
+            const std::string surface = s.write(body, c.angle);
+            const std::string context = body.add("(GEOMETRIC_REPRESENTATION_CONTEXT(2) PARAMETRIC_REPRESENTATION_CONTEXT() "
+                                                 "REPRESENTATION_CONTEXT('2D SPACE',''))");
+            const auto in_space = [&](const std::array<double, 2>& p) { return s.at(p[0] * unit[0], p[1] * unit[1]); };
+            const std::array<std::array<double, 2>, 4> corners{{{c.corner[0], c.corner[1]},
+                                                                {c.corner[0] + c.turn, c.corner[1] + c.rise},
+                                                                {c.corner[0] + c.turn, c.corner[1] + c.rise + c.height},
+                                                                {c.corner[0], c.corner[1] + c.height}}};
+            std::vector<std::string> vertices;
+            for (const auto& p : corners) {
+                vertices.push_back(body.vertex(in_space(p)));
+            }
+            std::vector<std::string> loop;
+            for (int k = 0; k < 4; ++k) {
+                const auto a = corners[k], b = corners[(k + 1) % 4];
+                const auto along = [&](double t) { return std::array<double, 2>{a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])}; };
+                std::string curve;
+                if (k % 2 == 1) {
+                    const Point d = minus(in_space(b), in_space(a));
+                    curve = body.add("LINE(''," + body.point(in_space(a)) + "," +
+                                     body.add("VECTOR(''," + body.direction(d) + "," + step_text::real(std::sqrt(dot(d, d))) + ")") +
+                                     ")");
+                } else {
+                    std::string points;
+                    for (int i = 0; i < 8; ++i) {
+                        points += (i == 0 ? "" : ",") + body.point(in_space(along(i / 7.0)));
+                    }
+                    curve = body.add("B_SPLINE_CURVE_WITH_KNOTS('',3,(" + points +
+                                     "),.UNSPECIFIED.,.F.,.F.,(4,1,1,1,1,4),(0.,1.,2.,3.,4.,5.),.UNSPECIFIED.)");
+                }
+                // The line's parameter starts two of its units before the corner and runs at a
+                // third of the side's length.
+                const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+                const std::array<double, 2> direction{(b[0] - a[0]) / length, (b[1] - a[1]) / length};
+                const double pace = length / 3;
+                const std::string line = body.add(
+                    "LINE(''," +
+                    body.add("CARTESIAN_POINT('',(" + step_text::real(a[0] - 2 * pace * direction[0]) + "," +
+                             step_text::real(a[1] - 2 * pace * direction[1]) + "))") +
+                    "," +
+                    body.add("VECTOR(''," +
+                             body.add("DIRECTION('',(" + step_text::real(direction[0]) + "," +
+                                      step_text::real(direction[1]) + "))") +
+                             "," + step_text::real(pace) + ")") +
+                    ")");
+                const std::string pcurve = pcurve_of(body, surface, context, line);
+                loop.push_back(oriented(
+                    body,
+                    body.add("EDGE_CURVE(''," + vertices[k] + "," + vertices[(k + 1) % 4] + "," +
+                             body.add("SURFACE_CURVE(''," + curve + ",(" + pcurve + "),.PCURVE_S1.)") + ",.T.)"),
+                    true));
+            }
+            const int trimmed = import_face(body, face(body, {loop}, surface, "panel"), schema, what,
+                                            c.angle == 1.0 ? millimetres : degrees_and_millimetres);
+            if (trimmed == 0) {
+                continue;
+            }
+            const double flat = c.turn * unit[0] * c.height;
+            const double area = s.linear_area(flat, (c.corner[1] + 0.5 * (c.height + c.rise)) * unit[1]);
+            EXPECT_NEAR(region_area(trimmed), area, 1e-9 * area) << what;
+            const int base = api().hold_trimmed_surface_base(trimmed);
+            const auto loops_read = loops_uv(trimmed);
+            ASSERT_EQ(loops_read.size(), 1U) << what;
+            // Each point on a side: the four sides' lines in the file's (u, v), u taken to within half
+            // a turn of the parallelogram's middle.
+            const double middle = (c.corner[0] + 0.5 * c.turn) * unit[0];
+            double farthest = 0.0;
+            for (const auto& uv : loops_read.front()) {
+                const HostPoint3D p = api().evaluate_surface_at_parameter(base, uv[0], uv[1]);
+                const std::array<double, 2> file = s.file_parameters({p.x, p.y, p.z}, unit, middle);
+                double off = HUGE_VAL;
+                for (int k = 0; k < 4; ++k) {
+                    const auto a = corners[k], b = corners[(k + 1) % 4];
+                    const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+                    off = std::min(off, std::abs((file[0] - a[0]) * (b[1] - a[1]) - (file[1] - a[1]) * (b[0] - a[0])) / length);
+                }
+                farthest = std::max(farthest, off);
+            }
+            EXPECT_LE(farthest, 1e-9 * (std::abs(c.corner[0]) + c.turn)) << what;
+            api().delete_surface(base);
         }
     }
 }

@@ -114,6 +114,26 @@ TEST(StepReader, HandWrittenFileGivesItsEntitiesAndNamesTheUnsupported)
     EXPECT_TRUE(imported.faces.empty());
 }
 
+// A line of its own runs without end: it is named and left out, as an unbounded plane is, while
+// the same line trimmed comes in between its trims, in a set or in a shape representation.
+TEST(StepReader, AnUnboundedLineIsNamedAndLeftOutAndATrimmedOneKeepsItsTrims)
+{
+    const std::string line = "#1=CARTESIAN_POINT('',(1.,2.,3.));\n#2=DIRECTION('',(0.,0.,2.));\n"
+                             "#3=VECTOR('',#2,1.);\n#4=LINE('axis',#1,#3);\n"
+                             "#5=TRIMMED_CURVE('piece',#4,(PARAMETER_VALUE(2.)),(PARAMETER_VALUE(7.)),.T.,"
+                             ".PARAMETER.);\n";
+    for (const std::string holder : {"#9=GEOMETRIC_CURVE_SET('',(#4,#5));\n", "#9=SHAPE_REPRESENTATION('',(#4,#5),#8);\n"
+                                                                           "#8=(GEOMETRIC_REPRESENTATION_CONTEXT(3) "
+                                                                           "REPRESENTATION_CONTEXT('',''));\n"}) {
+        const StepImport imported = read_step_text(step_file(line + holder));
+        EXPECT_EQ(imported.unsupported_summary(), "1 × LINE (unbounded)") << holder;
+        ASSERT_EQ(imported.entities.size(), 1U) << imported.entities.dump(1);
+        EXPECT_EQ(imported.entities.at("5").at("type"), "line");
+        EXPECT_EQ(fields(imported, "5").at("start_point"), Json::array({1.0, 2.0, 5.0}));
+        EXPECT_EQ(fields(imported, "5").at("end_point"), Json::array({1.0, 2.0, 10.0}));
+    }
+}
+
 // A square face of a plane with a square hole, closed into a solid's shell by the face on the
 // plane's other side, a lone face of a bounded B-spline surface whose loop's edge carries its
 // parameter-space curve, and a free point.

@@ -1,6 +1,7 @@
 #include "viewport_test_support.h"
 
 #include "entities/display_curve_samples.h"
+#include "entities/display_resolution.h"
 #include "entities/vtk_geometry_factory.h"
 
 #include <Eigen/Geometry>
@@ -8,12 +9,15 @@
 #include <vtkActor.h>
 #include <vtkAlgorithm.h>
 #include <vtkIdList.h>
+#include <vtkNew.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 
 namespace {
 
@@ -260,6 +264,103 @@ TEST_F(DisplayFactoryTest, WhatCannotBeDrawnGetsNoActor)
         EXPECT_EQ(factory_.create_entity_actor(entity), nullptr);
     }
     EXPECT_EQ(VTKGeometryFactory(nullptr).create_entity_actor(VellaroSafeEntity("line", make_test_line())), nullptr);
+}
+
+// The point of triangle abc nearest p: inside it, on one of its sides or at a corner, by the
+// regions of the triangle's plane.
+Eigen::Vector3d nearest_on_triangle(const Eigen::Vector3d& p, const Eigen::Vector3d& a, const Eigen::Vector3d& b,
+                                    const Eigen::Vector3d& c)
+{
+    const Eigen::Vector3d ab = b - a, ac = c - a, ap = p - a;
+    const double d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0 && d2 <= 0) {
+        return a;
+    }
+    const Eigen::Vector3d bp = p - b;
+    const double d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0 && d4 <= d3) {
+        return b;
+    }
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) {
+        return a + ab * (d1 / (d1 - d3));
+    }
+    const Eigen::Vector3d cp = p - c;
+    const double d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0 && d5 <= d6) {
+        return c;
+    }
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) {
+        return a + ac * (d2 / (d2 - d6));
+    }
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) {
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    }
+    const double denominator = 1.0 / (va + vb + vc);
+    return a + ab * (vb * denominator) + ac * (vc * denominator);
+}
+
+// Windows of spheres from a hundredth to some hundreds of units across, placed at random away from
+// the poles and small enough for the finest grid to draw them to the display share of their size:
+// every triangle drawn lies within that share of the sphere, bounded over the whole triangle (it
+// strays farthest at its point nearest the centre), and a flat window is drawn with a small part
+// of the triangles of the finest grid.
+TEST_F(DisplayFactoryTest, TrimmedFacesAreDrawnAsFinelyAsTheirCurvatureNeedsForTheirSize)
+{
+    const auto& api = kernel_api();
+    std::mt19937 random(29);
+    const auto share = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    const auto window = [&](int base) {
+        const auto ranges = test_kernel().get_surface_parameter_ranges(base);
+        EXPECT_TRUE(ranges);
+        const double du = ranges->u_max - ranges->u_min, dv = ranges->v_max - ranges->v_min;
+        const double u0 = ranges->u_min + du * share(0.0, 0.5);
+        return test_kernel().create_rectangular_trimmed_surface(base, u0, u0 + du * share(0.05, 0.3),
+                                                                ranges->v_min + dv * share(0.25, 0.45),
+                                                                ranges->v_min + dv * share(0.55, 0.75));
+    };
+    const auto drawn_mesh = [&](int trimmed) {
+        const auto actor = factory_.create_entity_actor(VellaroSafeEntity("trimmed_surface", trimmed));
+        EXPECT_NE(actor, nullptr);
+        // The actor holds the mesh.
+        vtkSmartPointer<vtkPolyData> mesh = actor == nullptr ? nullptr : drawn_data(actor);
+        return mesh;
+    };
+    for (const double radius : {0.01, 1.0, 300.0}) {
+        for (int seed = 0; seed < 3; ++seed) {
+            SCOPED_TRACE("radius " + std::to_string(radius) + ", window " + std::to_string(seed));
+            const Eigen::Vector3d centre = radius * Eigen::Vector3d(share(-2, 2), share(-2, 2), share(-2, 2));
+            const int trimmed = window(api.create_surface_sphere(centre.x(), centre.y(), centre.z(), radius));
+            ASSERT_GT(trimmed, 0);
+            const vtkSmartPointer<vtkPolyData> drawn = drawn_mesh(trimmed);
+            ASSERT_NE(drawn, nullptr);
+            ASSERT_GT(drawn->GetNumberOfPolys(), 0);
+            double bounds[6];
+            drawn->GetBounds(bounds);
+            const double size = std::hypot(bounds[1] - bounds[0], bounds[3] - bounds[2], bounds[5] - bounds[4]);
+            const double allowed = display_resolution::kDisplayShare * size;
+            double farthest = 0.0;
+            vtkNew<vtkIdList> corners;
+            for (vtkIdType t = 0; t < drawn->GetNumberOfCells(); ++t) {
+                drawn->GetCellPoints(t, corners);
+                ASSERT_EQ(corners->GetNumberOfIds(), 3);
+                std::array<Eigen::Vector3d, 3> p;
+                for (int k = 0; k < 3; ++k) {
+                    drawn->GetPoint(corners->GetId(k), p[static_cast<std::size_t>(k)].data());
+                    EXPECT_NEAR((p[static_cast<std::size_t>(k)] - centre).norm(), radius, 1e-9 * radius);
+                }
+                farthest = std::max(farthest, radius - (nearest_on_triangle(centre, p[0], p[1], p[2]) - centre).norm());
+            }
+            EXPECT_LE(farthest, allowed);
+        }
+    }
+    const int plane = api.create_surface_plane(3, -1, 2, 1, 0.5, 0, -0.5, 1, 0);
+    const vtkSmartPointer<vtkPolyData> flat = drawn_mesh(window(plane));
+    ASSERT_NE(flat, nullptr);
+    const int finest_cells = factory_.default_resolution - 1;
+    EXPECT_LE(flat->GetNumberOfPolys(), 2 * finest_cells * finest_cells / 10);
 }
 
 } // namespace
