@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <utility>
 
 namespace orn::geometry {
 
@@ -131,6 +133,67 @@ Eigen::SparseMatrix<double> NetNormalSystem::lower()
     return matrix;
 }
 
+NetNormalSystem NetNormalSystem::restricted(const Eigen::MatrixXd& alongU, const Eigen::MatrixXd& alongV)
+{
+    flush();
+    NetNormalSystem half(static_cast<int>(alongU.cols()), nv, du, dv);
+    restrict_along(true, alongU, half);
+    NetNormalSystem coarse(half.nu, static_cast<int>(alongV.cols()), du, dv);
+    half.restrict_along(false, alongV, coarse);
+    return coarse;
+}
+
+void NetNormalSystem::restrict_along(bool alongU, const Eigen::MatrixXd& insertion, NetNormalSystem& to) const
+{
+    // A fine function lies in the span of the few coarse functions whose support holds its own:
+    // those (consecutive) columns of its row are the only ones to visit.
+    std::vector<std::pair<int, int>> reach(static_cast<std::size_t>(insertion.rows()), {0, -1});
+    for (int f = 0; f < insertion.rows(); ++f) {
+        auto& [first, last] = reach[static_cast<std::size_t>(f)];
+        for (int c = 0; c < insertion.cols(); ++c) {
+            if (insertion(f, c) != 0.0) {
+                first = last < first ? c : first;
+                last = c;
+            }
+        }
+    }
+    // Fine unknown j + k · nu goes into coarse unknowns c + k · to.nu (along u) or j + c · to.nu
+    // (along v); the band offset of a coarse entry follows from the differences of its indices.
+    const int coarseStride = alongU ? 1 : to.nu;
+    const int otherStride = alongU ? to.nu : 1;
+    const int reachOfBand = alongU ? du : dv;
+    for (int row = 0; row < nu * nv; ++row) {
+        const int j = row % nu;
+        const int k = row / nu;
+        const int fineRow = alongU ? j : k;
+        const int otherRow = alongU ? k : j;
+        const auto [rowFirst, rowLast] = reach[static_cast<std::size_t>(fineRow)];
+        for (int c = rowFirst; c <= rowLast; ++c)
+            to.rhs.row(c * coarseStride + otherRow * otherStride) += insertion(fineRow, c) * rhs.row(row);
+        const double* entries = band.data() + static_cast<std::ptrdiff_t>(row) * width;
+        for (int b = -dv; b <= dv; ++b) {
+            for (int a = -du; a <= du; ++a) {
+                const double value = entries[(b + dv) * (2 * du + 1) + a + du];
+                if (value == 0.0 || j + a < 0 || j + a >= nu || k + b < 0 || k + b >= nv)
+                    continue;
+                const int fineColumn = alongU ? j + a : k + b;
+                const auto [columnFirst, columnLast] = reach[static_cast<std::size_t>(fineColumn)];
+                if (std::max(columnLast - rowFirst, rowLast - columnFirst) > reachOfBand)
+                    throw std::logic_error("The knots of a restriction do not refine those of its net");
+                for (int c = rowFirst; c <= rowLast; ++c) {
+                    const double share = insertion(fineRow, c) * value;
+                    double* coarse = to.band.data() +
+                                     static_cast<std::ptrdiff_t>(c * coarseStride + otherRow * otherStride) * width;
+                    for (int c2 = columnFirst; c2 <= columnLast; ++c2) {
+                        const int offset = alongU ? (b + dv) * (2 * du + 1) + c2 - c + du : (c2 - c + dv) * (2 * du + 1) + a + du;
+                        coarse[offset] += share * insertion(fineColumn, c2);
+                    }
+                }
+            }
+        }
+    }
+}
+
 double NetNormalSystem::largest_diagonal()
 {
     flush();
@@ -172,7 +235,7 @@ double NetNormalSystem::smallest_eigenvalue()
     x.normalize();
     double estimate = 0.0;
     for (int iteration = 0; iteration < kEigenIterations; ++iteration) {
-        const Eigen::VectorXd y = factored.solve(x);
+        const Eigen::VectorXd y = factored->solve(x);
         const double length = y.norm();
         if (!y.allFinite() || !(length > 0.0))
             return 0.0;
@@ -189,11 +252,11 @@ double NetNormalSystem::smallest_eigenvalue()
 bool NetNormalSystem::factor(double relativePivot)
 {
     flush();
-    factored.compute(lower());
+    factored = std::make_unique<Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>>>(lower());
     factoredOk = false;
-    if (factored.info() != Eigen::Success)
+    if (factored->info() != Eigen::Success)
         return false;
-    const Eigen::VectorXd pivots = factored.vectorD();
+    const Eigen::VectorXd pivots = factored->vectorD();
     const double largest = pivots.maxCoeff();
     if (!pivots.allFinite() || !(pivots.minCoeff() > relativePivot * largest) || !(largest > 0.0))
         return false;
@@ -205,7 +268,7 @@ Eigen::MatrixX3d NetNormalSystem::solve() const
 {
     if (!factoredOk)
         return {};
-    return factored.solve(rhs);
+    return factored->solve(rhs);
 }
 
 Eigen::MatrixX3d NetNormalSystem::solve_refined(const Eigen::SparseMatrix<double>& held, int steps) const
@@ -213,7 +276,7 @@ Eigen::MatrixX3d NetNormalSystem::solve_refined(const Eigen::SparseMatrix<double
     Eigen::MatrixX3d x = solve();
     for (int step = 0; step < steps && x.size() > 0; ++step) {
         const Eigen::MatrixX3d residual = rhs - held.selfadjointView<Eigen::Lower>() * x;
-        x += factored.solve(residual);
+        x += factored->solve(residual);
     }
     return x;
 }

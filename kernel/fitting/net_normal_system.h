@@ -8,6 +8,7 @@
 #include <Eigen/Dense>
 #include <Eigen/SparseCholesky>
 
+#include <memory>
 #include <vector>
 
 namespace orn::geometry {
@@ -42,11 +43,17 @@ public:
     Eigen::MatrixX3d solve_refined(const Eigen::SparseMatrix<double>& held, int steps) const;
     // The lower triangle of the matrix as it stands.
     Eigen::SparseMatrix<double> lower();
+    // The system of a coarser net on knots this net's knots refine: coarse function c along u is
+    // the sum over f of alongU(f, c) × this net's function f (the knot-insertion matrix), the same
+    // along v. What assembling the points on the coarse knots gives, at the cost of the nets.
+    NetNormalSystem restricted(const Eigen::MatrixXd& alongU, const Eigen::MatrixXd& alongV);
 
 private:
     void gather();
     void flush();
     double& entry(int row, int column);
+    // Into `to`, this system with the unknowns along one direction combined by `insertion`.
+    void restrict_along(bool alongU, const Eigen::MatrixXd& insertion, NetNormalSystem& to) const;
 
     int nu;
     int nv;
@@ -65,7 +72,8 @@ private:
     int pending = 0;
     int cellU = -1;
     int cellV = -1;
-    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> factored;
+    // Held apart so that a system moves (the factor itself does not).
+    std::unique_ptr<Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>>> factored;
     bool factoredOk = false;
 };
 

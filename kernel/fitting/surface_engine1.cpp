@@ -32,6 +32,41 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The distance of point i from `net` (control point (j, k) at j · countV + k) through the basis
+// values of the point; strides of 0 are read from the bases.
+template <std::size_t FixedStrideU, std::size_t FixedStrideV, typename Basis>
+double netDistance(std::size_t i, const Basis& alongU, const Basis& alongV, const std::vector<Point3D>& net, int countV,
+                   const Point3D& target)
+{
+    const std::size_t strideU = FixedStrideU != 0 ? FixedStrideU : static_cast<std::size_t>(alongU.degree + 1);
+    const std::size_t strideV = FixedStrideV != 0 ? FixedStrideV : static_cast<std::size_t>(alongV.degree + 1);
+    // The net's rows run along u: the basis along v weighs the points of one row first.
+    const double* Nu = alongU.values.data() + i * strideU;
+    const double* Nv = alongV.values.data() + i * strideV;
+    const Point3D* cell = net.data() + static_cast<std::size_t>(alongU.first[i]) * static_cast<std::size_t>(countV) +
+                          static_cast<std::size_t>(alongV.first[i]);
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    for (std::size_t a = 0; a < strideU; ++a) {
+        const Point3D* row = cell + a * static_cast<std::size_t>(countV);
+        double alongX = 0.0;
+        double alongY = 0.0;
+        double alongZ = 0.0;
+        for (std::size_t b = 0; b < strideV; ++b) {
+            const Eigen::Vector3d& q = row[b].asVector();
+            alongX += Nv[b] * q.x();
+            alongY += Nv[b] * q.y();
+            alongZ += Nv[b] * q.z();
+        }
+        x += Nu[a] * alongX;
+        y += Nu[a] * alongY;
+        z += Nu[a] * alongZ;
+    }
+    const Eigen::Vector3d& p = target.asVector();
+    return std::sqrt((x - p.x()) * (x - p.x()) + (y - p.y()) * (y - p.y()) + (z - p.z()) * (z - p.z()));
+}
+
 } // namespace
 
 SurfaceEngine1::SurfaceEngine1(const std::vector<Point3D>& points_) : points(points_)
@@ -254,15 +289,13 @@ SurfaceEngine1::DirectionBasis SurfaceEngine1::basis_along(bool alongU, const st
 
 bool SurfaceEngine1::solve_with_bases(const DirectionBasis& alongU, const DirectionBasis& alongV)
 {
-    const int du = degree_u;
-    const int dv = degree_v;
-    const int cu = static_cast<int>(u_knots.size()) - du - 1;
-    const int cv = static_cast<int>(v_knots.size()) - dv - 1;
-    control_count_u = cu;
-    control_count_v = cv;
-    control_points.clear();
-    flat_points.clear();
+    NetNormalSystem system = assemble(alongU, alongV, static_cast<int>(u_knots.size()) - degree_u - 1,
+                                      static_cast<int>(v_knots.size()) - degree_v - 1);
+    return solve_system(system);
+}
 
+Eigen::Vector3d SurfaceEngine1::point_centre()
+{
     // The basis sums to one, so the net of the points about their centre, moved back by it, is
     // the net of the points: far from the origin the solve then works with the points' extent.
     if (!point_box) {
@@ -271,14 +304,31 @@ bool SurfaceEngine1::solve_with_bases(const DirectionBasis& alongU, const Direct
             box.extend(p.asVector());
         point_box = box;
     }
-    const Eigen::Vector3d centre = point_box->center();
-    NetNormalSystem system(cu, cv, du, dv);
-    const auto strideU = static_cast<std::size_t>(du + 1);
-    const auto strideV = static_cast<std::size_t>(dv + 1);
+    return point_box->center();
+}
+
+NetNormalSystem SurfaceEngine1::assemble(const DirectionBasis& alongU, const DirectionBasis& alongV, int countU, int countV)
+{
+    const Eigen::Vector3d centre = point_centre();
+    NetNormalSystem system(countU, countV, alongU.degree, alongV.degree);
+    const auto strideU = static_cast<std::size_t>(alongU.degree + 1);
+    const auto strideV = static_cast<std::size_t>(alongV.degree + 1);
     for (std::size_t i = 0; i < points.size(); ++i) {
         system.add_point(alongU.first[i], alongV.first[i], alongU.values.data() + i * strideU,
                          alongV.values.data() + i * strideV, points[i].asVector() - centre);
     }
+    return system;
+}
+
+bool SurfaceEngine1::solve_system(NetNormalSystem& system)
+{
+    const int cu = static_cast<int>(u_knots.size()) - degree_u - 1;
+    const int cv = static_cast<int>(v_knots.size()) - degree_v - 1;
+    control_count_u = cu;
+    control_count_v = cv;
+    control_points.clear();
+    flat_points.clear();
+    const Eigen::Vector3d centre = point_centre();
 
     if (options.enable_condition_analysis) {
         const double largest = system.largest_eigenvalue();
@@ -428,28 +478,43 @@ std::vector<double> SurfaceEngine1::deviations() const
     return deviations(basis_along(true, u_knots), basis_along(false, v_knots));
 }
 
+template <typename Visit>
+void SurfaceEngine1::for_each_distance(const DirectionBasis& alongU, const DirectionBasis& alongV,
+                                       const std::vector<Point3D>& net, int countV, const Visit& visit) const
+{
+    // The cubic net, by far the most common, with its loops known to the compiler.
+    if (alongU.degree == 3 && alongV.degree == 3) {
+        for (std::size_t i = 0; i < points.size(); ++i)
+            visit(i, netDistance<4, 4>(i, alongU, alongV, net, countV, points[i]));
+    } else {
+        for (std::size_t i = 0; i < points.size(); ++i)
+            visit(i, netDistance<0, 0>(i, alongU, alongV, net, countV, points[i]));
+    }
+}
+
 std::vector<double> SurfaceEngine1::deviations(const DirectionBasis& alongU, const DirectionBasis& alongV) const
 {
     std::vector<double> d(points.size());
-    const auto strideU = static_cast<std::size_t>(degree_u + 1);
-    const auto strideV = static_cast<std::size_t>(degree_v + 1);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        // The net's rows run along u: the basis along v weighs the points of one row first.
-        const double* Nu = alongU.values.data() + i * strideU;
-        const double* Nv = alongV.values.data() + i * strideV;
-        Eigen::Vector3d p = Eigen::Vector3d::Zero();
-        for (std::size_t a = 0; a < strideU; ++a) {
-            const Point3D* row = flat_points.data() + (static_cast<std::size_t>(alongU.first[i]) + a) *
-                                                          static_cast<std::size_t>(control_count_v) +
-                                 static_cast<std::size_t>(alongV.first[i]);
-            Eigen::Vector3d along = Eigen::Vector3d::Zero();
-            for (std::size_t b = 0; b < strideV; ++b)
-                along += Nv[b] * row[b].asVector();
-            p += Nu[a] * along;
-        }
-        d[i] = (p - points[i].asVector()).norm();
-    }
+    for_each_distance(alongU, alongV, flat_points, control_count_v, [&](std::size_t i, double distance) { d[i] = distance; });
     return d;
+}
+
+SurfaceEngine1::NetMeasure SurfaceEngine1::measure(const DirectionBasis& alongU, const DirectionBasis& alongV,
+                                                   const std::vector<Point3D>& net, int countV,
+                                                   const std::vector<int>& intervalU, const std::vector<int>& intervalV) const
+{
+    NetMeasure result;
+    result.alongU.assign(intervalU.empty() ? 0 : static_cast<std::size_t>(intervalU.back()) + 1, 0.0);
+    result.alongV.assign(intervalV.empty() ? 0 : static_cast<std::size_t>(intervalV.back()) + 1, 0.0);
+    for_each_distance(alongU, alongV, net, countV, [&](std::size_t i, double d) {
+        result.largest = std::max(result.largest, d);
+        result.squares += d * d;
+        double& u = result.alongU[static_cast<std::size_t>(intervalU[static_cast<std::size_t>(alongU.first[i])])];
+        double& v = result.alongV[static_cast<std::size_t>(intervalV[static_cast<std::size_t>(alongV.first[i])])];
+        u = std::max(u, d);
+        v = std::max(v, d);
+    });
+    return result;
 }
 
 double SurfaceEngine1::compute_max_deviation() const

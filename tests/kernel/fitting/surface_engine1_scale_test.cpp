@@ -210,6 +210,9 @@ TEST_F(SurfaceEngine1AtScale, ToleranceIsReachedWhereAskedNetsReachIt)
                 const Fit fit = fitWith(cloud, create_surface_engine1_to_tolerance(cloud.points.data(), cloud.count(), 3, 3, tolerance));
                 ASSERT_NE(fit.surface, nullptr) << describe(cloud) << " to " << tolerance << ": " << tolvane_test::lastError();
                 EXPECT_LE(largestDistance(cloud, fit), tolerance) << describe(cloud);
+                // The net the knots end with is the points' least-squares fit on them, however
+                // its system was found on the way.
+                expectLeastSquaresCondition(cloud, fit);
             }
         }
     }
