@@ -6,6 +6,7 @@
 #include "foundation/spline_core.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
@@ -32,10 +33,11 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The distance of point i from `net` (control point (j, k) at j · countV + k) through the basis
-// values of the point; strides of 0 are read from the bases.
+// The distance of point i from `net` (control point (j, k) in row j · countV + k, one column a
+// coordinate, so that a row of a cell is contiguous) through the basis values of the point;
+// strides of 0 are read from the bases.
 template <std::size_t FixedStrideU, std::size_t FixedStrideV, typename Basis>
-double netDistance(std::size_t i, const Basis& alongU, const Basis& alongV, const std::vector<Point3D>& net, int countV,
+double netDistance(std::size_t i, const Basis& alongU, const Basis& alongV, const Eigen::MatrixX3d& net, int countV,
                    const Point3D& target)
 {
     const std::size_t strideU = FixedStrideU != 0 ? FixedStrideU : static_cast<std::size_t>(alongU.degree + 1);
@@ -43,28 +45,25 @@ double netDistance(std::size_t i, const Basis& alongU, const Basis& alongV, cons
     // The net's rows run along u: the basis along v weighs the points of one row first.
     const double* Nu = alongU.values.data() + i * strideU;
     const double* Nv = alongV.values.data() + i * strideV;
-    const Point3D* cell = net.data() + static_cast<std::size_t>(alongU.first[i]) * static_cast<std::size_t>(countV) +
-                          static_cast<std::size_t>(alongV.first[i]);
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-    for (std::size_t a = 0; a < strideU; ++a) {
-        const Point3D* row = cell + a * static_cast<std::size_t>(countV);
-        double alongX = 0.0;
-        double alongY = 0.0;
-        double alongZ = 0.0;
-        for (std::size_t b = 0; b < strideV; ++b) {
-            const Eigen::Vector3d& q = row[b].asVector();
-            alongX += Nv[b] * q.x();
-            alongY += Nv[b] * q.y();
-            alongZ += Nv[b] * q.z();
-        }
-        x += Nu[a] * alongX;
-        y += Nu[a] * alongY;
-        z += Nu[a] * alongZ;
+    const std::size_t first = static_cast<std::size_t>(alongU.first[i]) * static_cast<std::size_t>(countV) +
+                              static_cast<std::size_t>(alongV.first[i]);
+    // Sizes known to the compiler where the strides are fixed, so that a row of a cell is
+    // weighed in vector registers; at most the largest degree's values otherwise, never on the heap.
+    constexpr int kColumns = FixedStrideV != 0 ? static_cast<int>(FixedStrideV) : Eigen::Dynamic;
+    constexpr int kMaxColumns = FixedStrideV != 0 ? static_cast<int>(FixedStrideV) : spline::kMaxDegree + 1;
+    using Row = Eigen::Matrix<double, 1, kColumns, Eigen::RowMajor, 1, kMaxColumns>;
+    const Eigen::Map<const Row> weightsV(Nv, static_cast<Eigen::Index>(strideV));
+    double squared = 0.0;
+    for (Eigen::Index axis = 0; axis < 3; ++axis) {
+        const double* cell = net.col(axis).data() + first;
+        // The rows of the cell weighed along u first, then the sum along v.
+        Row across = Nu[0] * Eigen::Map<const Row>(cell, static_cast<Eigen::Index>(strideV));
+        for (std::size_t a = 1; a < strideU; ++a)
+            across += Nu[a] * Eigen::Map<const Row>(cell + a * static_cast<std::size_t>(countV), static_cast<Eigen::Index>(strideV));
+        const double offset = across.dot(weightsV) - target.asVector()[axis];
+        squared += offset * offset;
     }
-    const Eigen::Vector3d& p = target.asVector();
-    return std::sqrt((x - p.x()) * (x - p.x()) + (y - p.y()) * (y - p.y()) + (z - p.z()) * (z - p.z()));
+    return std::sqrt(squared);
 }
 
 } // namespace
@@ -425,8 +424,10 @@ SurfaceFittingResult SurfaceEngine1::fit_bspline_surface(SurfaceParameterization
         result.method = projection.method_name;
         const auto solveStart = std::chrono::steady_clock::now();
         std::string failure = "Control point solving failed";
-        const bool solved =
-            options.target_deviation > 0.0 ? refine_to_target(projection, failure) : solve_control_points(projection);
+        // The refinement measures every net it tries, the one it ends with included.
+        std::optional<NetMeasure> measured;
+        const bool solved = options.target_deviation > 0.0 ? refine_to_target(projection, failure, measured)
+                                                           : solve_control_points(projection);
         result.solve_time_ms = millisecondsSince(solveStart);
         if (!solved) {
             result.warnings.push_back(failure);
@@ -436,13 +437,15 @@ SurfaceFittingResult SurfaceEngine1::fit_bspline_surface(SurfaceParameterization
         result.control_grid = {control_count_u, control_count_v};
         result.total_control_points = control_count_u * control_count_v;
         result.data_points = static_cast<int>(points.size());
-        const std::vector<double> d = deviations();
-        double sum = 0.0;
-        for (const double x : d) {
-            result.max_deviation = std::max(result.max_deviation, x);
-            sum += x * x;
+        if (!measured) {
+            measured.emplace();
+            for (const double x : deviations()) {
+                measured->largest = std::max(measured->largest, x);
+                measured->squares += x * x;
+            }
         }
-        result.rms_deviation = d.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(d.size()));
+        result.max_deviation = measured->largest;
+        result.rms_deviation = points.empty() ? 0.0 : std::sqrt(measured->squares / static_cast<double>(points.size()));
         result.condition_number = condition_number;
         result.total_time_ms = millisecondsSince(start);
         result.valid = true;
@@ -482,13 +485,16 @@ template <typename Visit>
 void SurfaceEngine1::for_each_distance(const DirectionBasis& alongU, const DirectionBasis& alongV,
                                        const std::vector<Point3D>& net, int countV, const Visit& visit) const
 {
+    Eigen::MatrixX3d coordinates(static_cast<Eigen::Index>(net.size()), 3);
+    for (std::size_t c = 0; c < net.size(); ++c)
+        coordinates.row(static_cast<Eigen::Index>(c)) = net[c].asVector().transpose();
     // The cubic net, by far the most common, with its loops known to the compiler.
     if (alongU.degree == 3 && alongV.degree == 3) {
         for (std::size_t i = 0; i < points.size(); ++i)
-            visit(i, netDistance<4, 4>(i, alongU, alongV, net, countV, points[i]));
+            visit(i, netDistance<4, 4>(i, alongU, alongV, coordinates, countV, points[i]));
     } else {
         for (std::size_t i = 0; i < points.size(); ++i)
-            visit(i, netDistance<0, 0>(i, alongU, alongV, net, countV, points[i]));
+            visit(i, netDistance<0, 0>(i, alongU, alongV, coordinates, countV, points[i]));
     }
 }
 

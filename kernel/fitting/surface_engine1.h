@@ -91,6 +91,16 @@ private:
         std::vector<double> values;
     };
 
+    // How far the points lie from `net` (control point (i, j) at i · countV + j) on the bases'
+    // knots: the largest distance, the sum of the squared distances, and the largest in each knot
+    // interval of a net of coarser knots, whose interval k along u holds the bases' intervals f
+    // with intervalU[f] = k (the same along v).
+    struct NetMeasure {
+        double largest = 0.0;
+        double squares = 0.0;
+        std::vector<double> alongU, alongV;
+    };
+
     void settle_counts_from_grid();
     // Least squares on the present knot vectors; false when the system is singular or unstable.
     bool solve_on_knots(const ParameterizationResult& projection);
@@ -105,20 +115,13 @@ private:
     Eigen::Vector3d point_centre();
     // From one knot interval per direction, the intervals whose points stray beyond the target are
     // halved, in the direction whose cut lowers the largest deviation more (both are tried), until
-    // every point is within it. False with `failure` saying how close it came.
-    bool refine_to_target(const ParameterizationResult& projection, std::string& failure);
+    // every point is within it, with `measured` the deviations of the net it ends with. False with
+    // `failure` saying how close it came.
+    bool refine_to_target(const ParameterizationResult& projection, std::string& failure, std::optional<NetMeasure>& measured);
     // Distances of the points from the fitted surface at their parameters.
     std::vector<double> deviations() const;
     std::vector<double> deviations(const DirectionBasis& alongU, const DirectionBasis& alongV) const;
-    // How far the points lie from `net` (control point (i, j) at i · countV + j) on the bases'
-    // knots: the largest distance, the sum of the squared distances, and the largest in each knot
-    // interval of a net of coarser knots, whose interval k along u holds the bases' intervals f
-    // with intervalU[f] = k (the same along v).
-    struct NetMeasure {
-        double largest = 0.0;
-        double squares = 0.0;
-        std::vector<double> alongU, alongV;
-    };
+    // The deviations of `net` as a NetMeasure says.
     NetMeasure measure(const DirectionBasis& alongU, const DirectionBasis& alongV, const std::vector<foundation::Point3D>& net,
                        int countV, const std::vector<int>& intervalU, const std::vector<int>& intervalV) const;
     // visit(i, distance of point i from `net` as above) for every point in turn.

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <tuple>
 
 namespace orn::geometry {
@@ -111,7 +112,8 @@ std::string figure(double value)
 
 } // namespace
 
-bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, std::string& failure)
+bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, std::string& failure,
+                                      std::optional<NetMeasure>& measured)
 {
     const double target = options.target_deviation;
     const int pointCount = static_cast<int>(points.size());
@@ -226,31 +228,31 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
         State state;
         if (count > pointCount)
             return state;
-        NetMeasure measured;
+        NetMeasure found;
         if (reachDepths(dyadicDepth(u_knots, degree_u), dyadicDepth(v_knots, degree_v), count)) {
             const Eigen::MatrixXd alongU = insertionMatrix(u_knots, uniformU.knots, degree_u);
             const Eigen::MatrixXd alongV = insertionMatrix(v_knots, uniformV.knots, degree_v);
             NetNormalSystem system = uniformSystem->restricted(alongU, alongV);
             if (!solve_system(system))
                 return state;
-            measured = measure(uniformU.basis, uniformV.basis, onUniformKnots(alongU, alongV), uniformV.count(),
+            found = measure(uniformU.basis, uniformV.basis, onUniformKnots(alongU, alongV), uniformV.count(),
                                containing(uniformU, u_knots), containing(uniformV, v_knots));
         } else {
             const DirectionBasis alongU = basis_along(true, u_knots);
             const DirectionBasis alongV = basis_along(false, v_knots);
             if (!solve_with_bases(alongU, alongV))
                 return state;
-            measured = measure(alongU, alongV, flat_points, control_count_v, everyInterval(u_knots, degree_u),
+            found = measure(alongU, alongV, flat_points, control_count_v, everyInterval(u_knots, degree_u),
                                everyInterval(v_knots, degree_v));
         }
         state.uKnots = u_knots;
         state.vKnots = v_knots;
         state.net = control_points;
         state.flat = flat_points;
-        state.alongU = std::move(measured.alongU);
-        state.alongV = std::move(measured.alongV);
-        state.largest = measured.largest;
-        state.squares = measured.squares;
+        state.alongU = std::move(found.alongU);
+        state.alongV = std::move(found.alongV);
+        state.largest = found.largest;
+        state.squares = found.squares;
         return state;
     };
 
@@ -296,6 +298,7 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
     }
     if (best.largest <= target) {
         restore(best);
+        measured = NetMeasure{best.largest, best.squares, std::move(best.alongU), std::move(best.alongV)};
         return true;
     }
     restore(closest);
