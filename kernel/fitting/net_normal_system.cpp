@@ -162,6 +162,7 @@ void NetNormalSystem::restrict_along(bool alongU, const Eigen::MatrixXd& inserti
     const int coarseStride = alongU ? 1 : to.nu;
     const int otherStride = alongU ? to.nu : 1;
     const int reachOfBand = alongU ? du : dv;
+    const int offsetStep = alongU ? 1 : 2 * du + 1;
     for (int row = 0; row < nu * nv; ++row) {
         const int j = row % nu;
         const int k = row / nu;
@@ -184,10 +185,11 @@ void NetNormalSystem::restrict_along(bool alongU, const Eigen::MatrixXd& inserti
                     const double share = insertion(fineRow, c) * value;
                     double* coarse = to.band.data() +
                                      static_cast<std::ptrdiff_t>(c * coarseStride + otherRow * otherStride) * width;
-                    for (int c2 = columnFirst; c2 <= columnLast; ++c2) {
-                        const int offset = alongU ? (b + dv) * (2 * du + 1) + c2 - c + du : (c2 - c + dv) * (2 * du + 1) + a + du;
-                        coarse[offset] += share * insertion(fineColumn, c2);
-                    }
+                    // Offset of coarse column c2: start + c2 · step.
+                    const int start = alongU ? (b + dv) * (2 * du + 1) - c + du : (dv - c) * (2 * du + 1) + a + du;
+                    const double* combined = &insertion(fineColumn, 0);
+                    for (int c2 = columnFirst; c2 <= columnLast; ++c2)
+                        coarse[start + c2 * offsetStep] += share * combined[c2 * insertion.rows()];
                 }
             }
         }

@@ -224,6 +224,7 @@ bool SurfaceEngine1::compute_surface_parameterization()
             u_parameters.push_back(u);
             v_parameters.push_back(v);
         }
+        plane_projection = projection;
         parameterization = std::move(projection);
         parameterization_computed = true;
         return true;
@@ -413,7 +414,7 @@ SurfaceFittingResult SurfaceEngine1::fit_bspline_surface(SurfaceParameterization
             projection = compute_convex_hull_projection();
             break;
         default:
-            projection = compute_least_squares_plane_projection();
+            projection = plane_projection ? *plane_projection : compute_least_squares_plane_projection();
             break;
         }
         result.parameterization_time_ms = millisecondsSince(projectionStart);

@@ -143,6 +143,8 @@ private:
     bool parameterization_ready = false;
     ParameterizationResult parameterization;
     bool parameterization_computed = false;
+    // The least-squares plane projection of the set-up: the points do not change, so neither does it.
+    std::optional<ParameterizationResult> plane_projection;
     std::vector<std::vector<foundation::Point3D>> control_points;
     std::vector<foundation::Point3D> flat_points; // control point (i, j) at i · nv + j
     std::vector<double> u_knots;
