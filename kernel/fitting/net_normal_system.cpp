@@ -15,7 +15,7 @@ constexpr double kEigenAgreement = 1e-9;
 } // namespace
 
 NetNormalSystem::NetNormalSystem(int nu_, int nv_, int du_, int dv_)
-    : nu(nu_), nv(nv_), du(du_), dv(dv_), width((2 * du_ + 1) * (2 * dv_ + 1)),
+    : nu(nu_), nv(nv_), du(du_), dv(dv_), ru(std::max(du_, 2)), rv(std::max(dv_, 2)), width((2 * ru + 1) * (2 * rv + 1)),
       band(static_cast<std::size_t>(nu_) * static_cast<std::size_t>(nv_) * static_cast<std::size_t>(width), 0.0),
       rhs(Eigen::MatrixX3d::Zero(nu_ * nv_, 3)), cell(Eigen::MatrixXd::Zero((du_ + 1) * (dv_ + 1), (du_ + 1) * (dv_ + 1))),
       cellRhs(Eigen::MatrixX3d::Zero((du_ + 1) * (dv_ + 1), 3)), run(kRun, (du_ + 1) * (dv_ + 1)), runTargets(kRun, 3)
@@ -26,7 +26,7 @@ NetNormalSystem::NetNormalSystem(int nu_, int nv_, int du_, int dv_)
         for (int c = 0; c < block; ++c) {
             const int a = c % (du + 1) - r % (du + 1);
             const int b = c / (du + 1) - r / (du + 1);
-            blockOffsets.push_back((b + dv) * (2 * du + 1) + a + du);
+            blockOffsets.push_back((b + rv) * (2 * ru + 1) + a + ru);
         }
     }
 }
@@ -36,7 +36,7 @@ double& NetNormalSystem::entry(int row, int column)
     const int a = column % nu - row % nu;
     const int b = column / nu - row / nu;
     return band[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
-                static_cast<std::size_t>((b + dv) * (2 * du + 1) + a + du)];
+                static_cast<std::size_t>((b + rv) * (2 * ru + 1) + a + ru)];
 }
 
 void NetNormalSystem::add_point(int firstU, int firstV, const double* Nu, const double* Nv, const Eigen::Vector3d& target)
@@ -116,14 +116,14 @@ Eigen::SparseMatrix<double> NetNormalSystem::lower()
     for (int row = 0; row < nu * nv; ++row) {
         const int j = row % nu;
         const int k = row / nu;
-        for (int b = -dv; b <= 0; ++b) {
-            for (int a = -du; a <= du; ++a) {
+        for (int b = -rv; b <= 0; ++b) {
+            for (int a = -ru; a <= ru; ++a) {
                 const int j2 = j + a;
                 const int k2 = k + b;
                 if (j2 < 0 || j2 >= nu || k2 < 0 || (b == 0 && a > 0))
                     continue;
                 const double value = band[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
-                                          static_cast<std::size_t>((b + dv) * (2 * du + 1) + a + du)];
+                                          static_cast<std::size_t>((b + rv) * (2 * ru + 1) + a + ru)];
                 entries.emplace_back(row, j2 + k2 * nu, value);
             }
         }
@@ -161,8 +161,8 @@ void NetNormalSystem::restrict_along(bool alongU, const Eigen::MatrixXd& inserti
     // (along v); the band offset of a coarse entry follows from the differences of its indices.
     const int coarseStride = alongU ? 1 : to.nu;
     const int otherStride = alongU ? to.nu : 1;
-    const int reachOfBand = alongU ? du : dv;
-    const int offsetStep = alongU ? 1 : 2 * du + 1;
+    const int reachOfBand = alongU ? ru : rv;
+    const int offsetStep = alongU ? 1 : 2 * ru + 1;
     for (int row = 0; row < nu * nv; ++row) {
         const int j = row % nu;
         const int k = row / nu;
@@ -172,9 +172,9 @@ void NetNormalSystem::restrict_along(bool alongU, const Eigen::MatrixXd& inserti
         for (int c = rowFirst; c <= rowLast; ++c)
             to.rhs.row(c * coarseStride + otherRow * otherStride) += insertion(fineRow, c) * rhs.row(row);
         const double* entries = band.data() + static_cast<std::ptrdiff_t>(row) * width;
-        for (int b = -dv; b <= dv; ++b) {
-            for (int a = -du; a <= du; ++a) {
-                const double value = entries[(b + dv) * (2 * du + 1) + a + du];
+        for (int b = -rv; b <= rv; ++b) {
+            for (int a = -ru; a <= ru; ++a) {
+                const double value = entries[(b + rv) * (2 * ru + 1) + a + ru];
                 if (value == 0.0 || j + a < 0 || j + a >= nu || k + b < 0 || k + b >= nv)
                     continue;
                 const int fineColumn = alongU ? j + a : k + b;
@@ -186,7 +186,7 @@ void NetNormalSystem::restrict_along(bool alongU, const Eigen::MatrixXd& inserti
                     double* coarse = to.band.data() +
                                      static_cast<std::ptrdiff_t>(c * coarseStride + otherRow * otherStride) * width;
                     // Offset of coarse column c2: start + c2 · step.
-                    const int start = alongU ? (b + dv) * (2 * du + 1) - c + du : (dv - c) * (2 * du + 1) + a + du;
+                    const int start = alongU ? (b + rv) * (2 * ru + 1) - c + ru : (rv - c) * (2 * ru + 1) + a + ru;
                     const double* combined = &insertion(fineColumn, 0);
                     for (int c2 = columnFirst; c2 <= columnLast; ++c2)
                         coarse[start + c2 * offsetStep] += share * combined[c2 * insertion.rows()];

@@ -2,8 +2,9 @@
 
 // The normal equations of a least-squares fit of points by a tensor-product net. Every point
 // touches the (du + 1)(dv + 1) control points of its knot cell, so the matrix is banded: it is
-// kept as its band, (2du + 1)(2dv + 1) values per control point, and factored sparse, so memory
-// and time follow the size of the net and the number of points, never the net's square.
+// kept as its band, (2du + 1)(2dv + 1) values per control point (degrees below 2 count as 2, for
+// the bending), and factored sparse, so memory and time follow the size of the net and the number
+// of points, never the net's square.
 
 #include <Eigen/Dense>
 #include <Eigen/SparseCholesky>
@@ -59,6 +60,10 @@ private:
     int nv;
     int du;
     int dv;
+    // How far the band reaches along u and along v: the degree, and at least the two neighbours
+    // a second difference of the bending ties.
+    int ru;
+    int rv;
     int width;
     std::vector<double> band;
     std::vector<int> blockOffsets;

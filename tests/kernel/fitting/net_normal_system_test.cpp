@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,6 +127,38 @@ TEST(NetNormalSystem, RestrictionFromRefinedKnotsIsTheCoarseAssembly)
             EXPECT_LE((restricted.solve() - x).cwiseAbs().maxCoeff(), 1e-10 * scale)
                 << "degrees " << c.du << ", " << c.dv << ", seed " << seed;
         }
+    }
+}
+
+// The bending is the sum of the squared second differences of the net along u and along v, built
+// here one difference at a time; degree 1 included, whose cells tie fewer neighbours than a second
+// difference does.
+TEST(NetNormalSystem, BendingIsTheSumOfSquaredSecondDifferences)
+{
+    for (const auto& [du, dv] : std::vector<std::pair<int, int>>{{1, 1}, {1, 3}, {2, 1}, {3, 3}}) {
+        const int nu = 6;
+        const int nv = 5;
+        NetNormalSystem system(nu, nv, du, dv);
+        system.add_bending(2.5);
+        Eigen::MatrixXd expected = Eigen::MatrixXd::Zero(nu * nv, nu * nv);
+        const auto addDifference = [&](int first, int step) {
+            Eigen::VectorXd d = Eigen::VectorXd::Zero(nu * nv);
+            d(first) = 1.0;
+            d(first + step) = -2.0;
+            d(first + 2 * step) = 1.0;
+            expected += 2.5 * d * d.transpose();
+        };
+        for (int k = 0; k < nv; ++k) {
+            for (int j = 0; j + 2 < nu; ++j)
+                addDifference(j + k * nu, 1);
+        }
+        for (int k = 0; k + 2 < nv; ++k) {
+            for (int j = 0; j < nu; ++j)
+                addDifference(j + k * nu, nu);
+        }
+        const Eigen::MatrixXd lower = Eigen::MatrixXd(system.lower());
+        EXPECT_EQ((lower - Eigen::MatrixXd(expected.triangularView<Eigen::Lower>())).cwiseAbs().maxCoeff(), 0.0)
+            << "degrees " << du << ", " << dv;
     }
 }
 
