@@ -181,6 +181,39 @@ void BM_Engine1ScatteredDefaultNet(benchmark::State& state)
 }
 BENCHMARK(BM_Engine1ScatteredDefaultNet)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+// The same scattered field fitted to 1e-4, the engine choosing its knots: the net it needs, the
+// deviation it reaches, the time and its growth from the size before.
+void BM_Engine1ScatteredToTolerance(benchmark::State& state)
+{
+    std::mt19937 random(13);
+    std::uniform_real_distribution<double> unit(0.0, 2.0);
+    std::vector<Point3D> points;
+    for (int i = 0; i < state.range(0); ++i) {
+        const double x = unit(random);
+        const double y = unit(random);
+        points.emplace_back(x, y, 0.3 * std::sin(2 * x) * std::cos(1.5 * y) + 0.1 * x * y);
+    }
+    SurfaceEngine1Options options;
+    options.fitting_mode = static_cast<int>(SurfaceFittingMode::FAST);
+    options.target_deviation = 1e-4;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        SurfaceEngine1 engine(points, options);
+        const auto result = engine.fit_bspline_surface(SurfaceParameterizationMethod::LEAST_SQUARES_PLANE);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!result.valid) {
+            state.SkipWithError(result.warnings.empty() ? "fit failed" : result.warnings.back().c_str());
+            break;
+        }
+        state.counters["control_points"] = result.total_control_points;
+        state.counters["max_deviation"] = result.max_deviation;
+    }
+    reportGrowth(state, "engine1 to tolerance", seconds / static_cast<double>(state.iterations()));
+    state.counters["peak_RSS_MB"] = peakResidentMegabytes();
+}
+BENCHMARK(BM_Engine1ScatteredToTolerance)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+
 // A helix held at both ends with n - 2 points approximated between: the constrained curve fit's
 // time and its growth from the size before.
 void BM_ConstrainedHelix(benchmark::State& state)

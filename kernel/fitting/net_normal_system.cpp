@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <utility>
 
 namespace orn::geometry {
 
@@ -13,7 +15,7 @@ constexpr double kEigenAgreement = 1e-9;
 } // namespace
 
 NetNormalSystem::NetNormalSystem(int nu_, int nv_, int du_, int dv_)
-    : nu(nu_), nv(nv_), du(du_), dv(dv_), width((2 * du_ + 1) * (2 * dv_ + 1)),
+    : nu(nu_), nv(nv_), du(du_), dv(dv_), ru(std::max(du_, 2)), rv(std::max(dv_, 2)), width((2 * ru + 1) * (2 * rv + 1)),
       band(static_cast<std::size_t>(nu_) * static_cast<std::size_t>(nv_) * static_cast<std::size_t>(width), 0.0),
       rhs(Eigen::MatrixX3d::Zero(nu_ * nv_, 3)), cell(Eigen::MatrixXd::Zero((du_ + 1) * (dv_ + 1), (du_ + 1) * (dv_ + 1))),
       cellRhs(Eigen::MatrixX3d::Zero((du_ + 1) * (dv_ + 1), 3)), run(kRun, (du_ + 1) * (dv_ + 1)), runTargets(kRun, 3)
@@ -24,7 +26,7 @@ NetNormalSystem::NetNormalSystem(int nu_, int nv_, int du_, int dv_)
         for (int c = 0; c < block; ++c) {
             const int a = c % (du + 1) - r % (du + 1);
             const int b = c / (du + 1) - r / (du + 1);
-            blockOffsets.push_back((b + dv) * (2 * du + 1) + a + du);
+            blockOffsets.push_back((b + rv) * (2 * ru + 1) + a + ru);
         }
     }
 }
@@ -34,7 +36,7 @@ double& NetNormalSystem::entry(int row, int column)
     const int a = column % nu - row % nu;
     const int b = column / nu - row / nu;
     return band[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
-                static_cast<std::size_t>((b + dv) * (2 * du + 1) + a + du)];
+                static_cast<std::size_t>((b + rv) * (2 * ru + 1) + a + ru)];
 }
 
 void NetNormalSystem::add_point(int firstU, int firstV, const double* Nu, const double* Nv, const Eigen::Vector3d& target)
@@ -114,14 +116,14 @@ Eigen::SparseMatrix<double> NetNormalSystem::lower()
     for (int row = 0; row < nu * nv; ++row) {
         const int j = row % nu;
         const int k = row / nu;
-        for (int b = -dv; b <= 0; ++b) {
-            for (int a = -du; a <= du; ++a) {
+        for (int b = -rv; b <= 0; ++b) {
+            for (int a = -ru; a <= ru; ++a) {
                 const int j2 = j + a;
                 const int k2 = k + b;
                 if (j2 < 0 || j2 >= nu || k2 < 0 || (b == 0 && a > 0))
                     continue;
                 const double value = band[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
-                                          static_cast<std::size_t>((b + dv) * (2 * du + 1) + a + du)];
+                                          static_cast<std::size_t>((b + rv) * (2 * ru + 1) + a + ru)];
                 entries.emplace_back(row, j2 + k2 * nu, value);
             }
         }
@@ -129,6 +131,69 @@ Eigen::SparseMatrix<double> NetNormalSystem::lower()
     Eigen::SparseMatrix<double> matrix(nu * nv, nu * nv);
     matrix.setFromTriplets(entries.begin(), entries.end());
     return matrix;
+}
+
+NetNormalSystem NetNormalSystem::restricted(const Eigen::MatrixXd& alongU, const Eigen::MatrixXd& alongV)
+{
+    flush();
+    NetNormalSystem half(static_cast<int>(alongU.cols()), nv, du, dv);
+    restrict_along(true, alongU, half);
+    NetNormalSystem coarse(half.nu, static_cast<int>(alongV.cols()), du, dv);
+    half.restrict_along(false, alongV, coarse);
+    return coarse;
+}
+
+void NetNormalSystem::restrict_along(bool alongU, const Eigen::MatrixXd& insertion, NetNormalSystem& to) const
+{
+    // A fine function lies in the span of the few coarse functions whose support holds its own:
+    // those (consecutive) columns of its row are the only ones to visit.
+    std::vector<std::pair<int, int>> reach(static_cast<std::size_t>(insertion.rows()), {0, -1});
+    for (int f = 0; f < insertion.rows(); ++f) {
+        auto& [first, last] = reach[static_cast<std::size_t>(f)];
+        for (int c = 0; c < insertion.cols(); ++c) {
+            if (insertion(f, c) != 0.0) {
+                first = last < first ? c : first;
+                last = c;
+            }
+        }
+    }
+    // Fine unknown j + k · nu goes into coarse unknowns c + k · to.nu (along u) or j + c · to.nu
+    // (along v); the band offset of a coarse entry follows from the differences of its indices.
+    const int coarseStride = alongU ? 1 : to.nu;
+    const int otherStride = alongU ? to.nu : 1;
+    const int reachOfBand = alongU ? ru : rv;
+    const int offsetStep = alongU ? 1 : 2 * ru + 1;
+    for (int row = 0; row < nu * nv; ++row) {
+        const int j = row % nu;
+        const int k = row / nu;
+        const int fineRow = alongU ? j : k;
+        const int otherRow = alongU ? k : j;
+        const auto [rowFirst, rowLast] = reach[static_cast<std::size_t>(fineRow)];
+        for (int c = rowFirst; c <= rowLast; ++c)
+            to.rhs.row(c * coarseStride + otherRow * otherStride) += insertion(fineRow, c) * rhs.row(row);
+        const double* entries = band.data() + static_cast<std::ptrdiff_t>(row) * width;
+        for (int b = -rv; b <= rv; ++b) {
+            for (int a = -ru; a <= ru; ++a) {
+                const double value = entries[(b + rv) * (2 * ru + 1) + a + ru];
+                if (value == 0.0 || j + a < 0 || j + a >= nu || k + b < 0 || k + b >= nv)
+                    continue;
+                const int fineColumn = alongU ? j + a : k + b;
+                const auto [columnFirst, columnLast] = reach[static_cast<std::size_t>(fineColumn)];
+                if (std::max(columnLast - rowFirst, rowLast - columnFirst) > reachOfBand)
+                    throw std::logic_error("The knots of a restriction do not refine those of its net");
+                for (int c = rowFirst; c <= rowLast; ++c) {
+                    const double share = insertion(fineRow, c) * value;
+                    double* coarse = to.band.data() +
+                                     static_cast<std::ptrdiff_t>(c * coarseStride + otherRow * otherStride) * width;
+                    // Offset of coarse column c2: start + c2 · step.
+                    const int start = alongU ? (b + rv) * (2 * ru + 1) - c + ru : (rv - c) * (2 * ru + 1) + a + ru;
+                    const double* combined = &insertion(fineColumn, 0);
+                    for (int c2 = columnFirst; c2 <= columnLast; ++c2)
+                        coarse[start + c2 * offsetStep] += share * combined[c2 * insertion.rows()];
+                }
+            }
+        }
+    }
 }
 
 double NetNormalSystem::largest_diagonal()
@@ -172,7 +237,7 @@ double NetNormalSystem::smallest_eigenvalue()
     x.normalize();
     double estimate = 0.0;
     for (int iteration = 0; iteration < kEigenIterations; ++iteration) {
-        const Eigen::VectorXd y = factored.solve(x);
+        const Eigen::VectorXd y = factored->solve(x);
         const double length = y.norm();
         if (!y.allFinite() || !(length > 0.0))
             return 0.0;
@@ -189,11 +254,11 @@ double NetNormalSystem::smallest_eigenvalue()
 bool NetNormalSystem::factor(double relativePivot)
 {
     flush();
-    factored.compute(lower());
+    factored = std::make_unique<Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>>>(lower());
     factoredOk = false;
-    if (factored.info() != Eigen::Success)
+    if (factored->info() != Eigen::Success)
         return false;
-    const Eigen::VectorXd pivots = factored.vectorD();
+    const Eigen::VectorXd pivots = factored->vectorD();
     const double largest = pivots.maxCoeff();
     if (!pivots.allFinite() || !(pivots.minCoeff() > relativePivot * largest) || !(largest > 0.0))
         return false;
@@ -205,7 +270,7 @@ Eigen::MatrixX3d NetNormalSystem::solve() const
 {
     if (!factoredOk)
         return {};
-    return factored.solve(rhs);
+    return factored->solve(rhs);
 }
 
 Eigen::MatrixX3d NetNormalSystem::solve_refined(const Eigen::SparseMatrix<double>& held, int steps) const
@@ -213,7 +278,7 @@ Eigen::MatrixX3d NetNormalSystem::solve_refined(const Eigen::SparseMatrix<double
     Eigen::MatrixX3d x = solve();
     for (int step = 0; step < steps && x.size() > 0; ++step) {
         const Eigen::MatrixX3d residual = rhs - held.selfadjointView<Eigen::Lower>() * x;
-        x += factored.solve(residual);
+        x += factored->solve(residual);
     }
     return x;
 }

@@ -2,12 +2,14 @@
 
 // The normal equations of a least-squares fit of points by a tensor-product net. Every point
 // touches the (du + 1)(dv + 1) control points of its knot cell, so the matrix is banded: it is
-// kept as its band, (2du + 1)(2dv + 1) values per control point, and factored sparse, so memory
-// and time follow the size of the net and the number of points, never the net's square.
+// kept as its band, (2du + 1)(2dv + 1) values per control point (degrees below 2 count as 2, for
+// the bending), and factored sparse, so memory and time follow the size of the net and the number
+// of points, never the net's square.
 
 #include <Eigen/Dense>
 #include <Eigen/SparseCholesky>
 
+#include <memory>
 #include <vector>
 
 namespace orn::geometry {
@@ -42,16 +44,26 @@ public:
     Eigen::MatrixX3d solve_refined(const Eigen::SparseMatrix<double>& held, int steps) const;
     // The lower triangle of the matrix as it stands.
     Eigen::SparseMatrix<double> lower();
+    // The system of a coarser net on knots this net's knots refine: coarse function c along u is
+    // the sum over f of alongU(f, c) × this net's function f (the knot-insertion matrix), the same
+    // along v. What assembling the points on the coarse knots gives, at the cost of the nets.
+    NetNormalSystem restricted(const Eigen::MatrixXd& alongU, const Eigen::MatrixXd& alongV);
 
 private:
     void gather();
     void flush();
     double& entry(int row, int column);
+    // Into `to`, this system with the unknowns along one direction combined by `insertion`.
+    void restrict_along(bool alongU, const Eigen::MatrixXd& insertion, NetNormalSystem& to) const;
 
     int nu;
     int nv;
     int du;
     int dv;
+    // How far the band reaches along u and along v: the degree, and at least the two neighbours
+    // a second difference of the bending ties.
+    int ru;
+    int rv;
     int width;
     std::vector<double> band;
     std::vector<int> blockOffsets;
@@ -65,7 +77,8 @@ private:
     int pending = 0;
     int cellU = -1;
     int cellV = -1;
-    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> factored;
+    // Held apart so that a system moves (the factor itself does not).
+    std::unique_ptr<Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>>> factored;
     bool factoredOk = false;
 };
 

@@ -6,6 +6,7 @@
 #include "foundation/spline_core.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
@@ -30,6 +31,39 @@ int sizingDegree(int degree) { return degree >= 1 && degree <= 22 ? degree : 3; 
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The distance of point i from `net` (control point (j, k) in row j · countV + k, one column a
+// coordinate, so that a row of a cell is contiguous) through the basis values of the point;
+// strides of 0 are read from the bases.
+template <std::size_t FixedStrideU, std::size_t FixedStrideV, typename Basis>
+double netDistance(std::size_t i, const Basis& alongU, const Basis& alongV, const Eigen::MatrixX3d& net, int countV,
+                   const Point3D& target)
+{
+    const std::size_t strideU = FixedStrideU != 0 ? FixedStrideU : static_cast<std::size_t>(alongU.degree + 1);
+    const std::size_t strideV = FixedStrideV != 0 ? FixedStrideV : static_cast<std::size_t>(alongV.degree + 1);
+    // The net's rows run along u: the basis along v weighs the points of one row first.
+    const double* Nu = alongU.values.data() + i * strideU;
+    const double* Nv = alongV.values.data() + i * strideV;
+    const std::size_t first = static_cast<std::size_t>(alongU.first[i]) * static_cast<std::size_t>(countV) +
+                              static_cast<std::size_t>(alongV.first[i]);
+    // Sizes known to the compiler where the strides are fixed, so that a row of a cell is
+    // weighed in vector registers; at most the largest degree's values otherwise, never on the heap.
+    constexpr int kColumns = FixedStrideV != 0 ? static_cast<int>(FixedStrideV) : Eigen::Dynamic;
+    constexpr int kMaxColumns = FixedStrideV != 0 ? static_cast<int>(FixedStrideV) : spline::kMaxDegree + 1;
+    using Row = Eigen::Matrix<double, 1, kColumns, Eigen::RowMajor, 1, kMaxColumns>;
+    const Eigen::Map<const Row> weightsV(Nv, static_cast<Eigen::Index>(strideV));
+    double squared = 0.0;
+    for (Eigen::Index axis = 0; axis < 3; ++axis) {
+        const double* cell = net.col(axis).data() + first;
+        // The rows of the cell weighed along u first, then the sum along v.
+        Row across = Nu[0] * Eigen::Map<const Row>(cell, static_cast<Eigen::Index>(strideV));
+        for (std::size_t a = 1; a < strideU; ++a)
+            across += Nu[a] * Eigen::Map<const Row>(cell + a * static_cast<std::size_t>(countV), static_cast<Eigen::Index>(strideV));
+        const double offset = across.dot(weightsV) - target.asVector()[axis];
+        squared += offset * offset;
+    }
+    return std::sqrt(squared);
 }
 
 } // namespace
@@ -190,6 +224,7 @@ bool SurfaceEngine1::compute_surface_parameterization()
             u_parameters.push_back(u);
             v_parameters.push_back(v);
         }
+        plane_projection = projection;
         parameterization = std::move(projection);
         parameterization_computed = true;
         return true;
@@ -254,15 +289,13 @@ SurfaceEngine1::DirectionBasis SurfaceEngine1::basis_along(bool alongU, const st
 
 bool SurfaceEngine1::solve_with_bases(const DirectionBasis& alongU, const DirectionBasis& alongV)
 {
-    const int du = degree_u;
-    const int dv = degree_v;
-    const int cu = static_cast<int>(u_knots.size()) - du - 1;
-    const int cv = static_cast<int>(v_knots.size()) - dv - 1;
-    control_count_u = cu;
-    control_count_v = cv;
-    control_points.clear();
-    flat_points.clear();
+    NetNormalSystem system = assemble(alongU, alongV, static_cast<int>(u_knots.size()) - degree_u - 1,
+                                      static_cast<int>(v_knots.size()) - degree_v - 1);
+    return solve_system(system);
+}
 
+Eigen::Vector3d SurfaceEngine1::point_centre()
+{
     // The basis sums to one, so the net of the points about their centre, moved back by it, is
     // the net of the points: far from the origin the solve then works with the points' extent.
     if (!point_box) {
@@ -271,14 +304,31 @@ bool SurfaceEngine1::solve_with_bases(const DirectionBasis& alongU, const Direct
             box.extend(p.asVector());
         point_box = box;
     }
-    const Eigen::Vector3d centre = point_box->center();
-    NetNormalSystem system(cu, cv, du, dv);
-    const auto strideU = static_cast<std::size_t>(du + 1);
-    const auto strideV = static_cast<std::size_t>(dv + 1);
+    return point_box->center();
+}
+
+NetNormalSystem SurfaceEngine1::assemble(const DirectionBasis& alongU, const DirectionBasis& alongV, int countU, int countV)
+{
+    const Eigen::Vector3d centre = point_centre();
+    NetNormalSystem system(countU, countV, alongU.degree, alongV.degree);
+    const auto strideU = static_cast<std::size_t>(alongU.degree + 1);
+    const auto strideV = static_cast<std::size_t>(alongV.degree + 1);
     for (std::size_t i = 0; i < points.size(); ++i) {
         system.add_point(alongU.first[i], alongV.first[i], alongU.values.data() + i * strideU,
                          alongV.values.data() + i * strideV, points[i].asVector() - centre);
     }
+    return system;
+}
+
+bool SurfaceEngine1::solve_system(NetNormalSystem& system)
+{
+    const int cu = static_cast<int>(u_knots.size()) - degree_u - 1;
+    const int cv = static_cast<int>(v_knots.size()) - degree_v - 1;
+    control_count_u = cu;
+    control_count_v = cv;
+    control_points.clear();
+    flat_points.clear();
+    const Eigen::Vector3d centre = point_centre();
 
     if (options.enable_condition_analysis) {
         const double largest = system.largest_eigenvalue();
@@ -364,7 +414,7 @@ SurfaceFittingResult SurfaceEngine1::fit_bspline_surface(SurfaceParameterization
             projection = compute_convex_hull_projection();
             break;
         default:
-            projection = compute_least_squares_plane_projection();
+            projection = plane_projection ? *plane_projection : compute_least_squares_plane_projection();
             break;
         }
         result.parameterization_time_ms = millisecondsSince(projectionStart);
@@ -375,8 +425,10 @@ SurfaceFittingResult SurfaceEngine1::fit_bspline_surface(SurfaceParameterization
         result.method = projection.method_name;
         const auto solveStart = std::chrono::steady_clock::now();
         std::string failure = "Control point solving failed";
-        const bool solved =
-            options.target_deviation > 0.0 ? refine_to_target(projection, failure) : solve_control_points(projection);
+        // The refinement measures every net it tries, the one it ends with included.
+        std::optional<NetMeasure> measured;
+        const bool solved = options.target_deviation > 0.0 ? refine_to_target(projection, failure, measured)
+                                                           : solve_control_points(projection);
         result.solve_time_ms = millisecondsSince(solveStart);
         if (!solved) {
             result.warnings.push_back(failure);
@@ -386,13 +438,15 @@ SurfaceFittingResult SurfaceEngine1::fit_bspline_surface(SurfaceParameterization
         result.control_grid = {control_count_u, control_count_v};
         result.total_control_points = control_count_u * control_count_v;
         result.data_points = static_cast<int>(points.size());
-        const std::vector<double> d = deviations();
-        double sum = 0.0;
-        for (const double x : d) {
-            result.max_deviation = std::max(result.max_deviation, x);
-            sum += x * x;
+        if (!measured) {
+            measured.emplace();
+            for (const double x : deviations()) {
+                measured->largest = std::max(measured->largest, x);
+                measured->squares += x * x;
+            }
         }
-        result.rms_deviation = d.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(d.size()));
+        result.max_deviation = measured->largest;
+        result.rms_deviation = points.empty() ? 0.0 : std::sqrt(measured->squares / static_cast<double>(points.size()));
         result.condition_number = condition_number;
         result.total_time_ms = millisecondsSince(start);
         result.valid = true;
@@ -428,28 +482,46 @@ std::vector<double> SurfaceEngine1::deviations() const
     return deviations(basis_along(true, u_knots), basis_along(false, v_knots));
 }
 
+template <typename Visit>
+void SurfaceEngine1::for_each_distance(const DirectionBasis& alongU, const DirectionBasis& alongV,
+                                       const std::vector<Point3D>& net, int countV, const Visit& visit) const
+{
+    Eigen::MatrixX3d coordinates(static_cast<Eigen::Index>(net.size()), 3);
+    for (std::size_t c = 0; c < net.size(); ++c)
+        coordinates.row(static_cast<Eigen::Index>(c)) = net[c].asVector().transpose();
+    // The cubic net, by far the most common, with its loops known to the compiler.
+    if (alongU.degree == 3 && alongV.degree == 3) {
+        for (std::size_t i = 0; i < points.size(); ++i)
+            visit(i, netDistance<4, 4>(i, alongU, alongV, coordinates, countV, points[i]));
+    } else {
+        for (std::size_t i = 0; i < points.size(); ++i)
+            visit(i, netDistance<0, 0>(i, alongU, alongV, coordinates, countV, points[i]));
+    }
+}
+
 std::vector<double> SurfaceEngine1::deviations(const DirectionBasis& alongU, const DirectionBasis& alongV) const
 {
     std::vector<double> d(points.size());
-    const auto strideU = static_cast<std::size_t>(degree_u + 1);
-    const auto strideV = static_cast<std::size_t>(degree_v + 1);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        // The net's rows run along u: the basis along v weighs the points of one row first.
-        const double* Nu = alongU.values.data() + i * strideU;
-        const double* Nv = alongV.values.data() + i * strideV;
-        Eigen::Vector3d p = Eigen::Vector3d::Zero();
-        for (std::size_t a = 0; a < strideU; ++a) {
-            const Point3D* row = flat_points.data() + (static_cast<std::size_t>(alongU.first[i]) + a) *
-                                                          static_cast<std::size_t>(control_count_v) +
-                                 static_cast<std::size_t>(alongV.first[i]);
-            Eigen::Vector3d along = Eigen::Vector3d::Zero();
-            for (std::size_t b = 0; b < strideV; ++b)
-                along += Nv[b] * row[b].asVector();
-            p += Nu[a] * along;
-        }
-        d[i] = (p - points[i].asVector()).norm();
-    }
+    for_each_distance(alongU, alongV, flat_points, control_count_v, [&](std::size_t i, double distance) { d[i] = distance; });
     return d;
+}
+
+SurfaceEngine1::NetMeasure SurfaceEngine1::measure(const DirectionBasis& alongU, const DirectionBasis& alongV,
+                                                   const std::vector<Point3D>& net, int countV,
+                                                   const std::vector<int>& intervalU, const std::vector<int>& intervalV) const
+{
+    NetMeasure result;
+    result.alongU.assign(intervalU.empty() ? 0 : static_cast<std::size_t>(intervalU.back()) + 1, 0.0);
+    result.alongV.assign(intervalV.empty() ? 0 : static_cast<std::size_t>(intervalV.back()) + 1, 0.0);
+    for_each_distance(alongU, alongV, net, countV, [&](std::size_t i, double d) {
+        result.largest = std::max(result.largest, d);
+        result.squares += d * d;
+        double& u = result.alongU[static_cast<std::size_t>(intervalU[static_cast<std::size_t>(alongU.first[i])])];
+        double& v = result.alongV[static_cast<std::size_t>(intervalV[static_cast<std::size_t>(alongV.first[i])])];
+        u = std::max(u, d);
+        v = std::max(v, d);
+    });
+    return result;
 }
 
 double SurfaceEngine1::compute_max_deviation() const

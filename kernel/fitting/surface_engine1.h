@@ -18,6 +18,8 @@
 
 namespace orn::geometry {
 
+class NetNormalSystem;
+
 class SurfaceEngine1 {
 public:
     using Point2 = std::pair<double, double>;
@@ -89,19 +91,43 @@ private:
         std::vector<double> values;
     };
 
+    // How far the points lie from `net` (control point (i, j) at i · countV + j) on the bases'
+    // knots: the largest distance, the sum of the squared distances, and the largest in each knot
+    // interval of a net of coarser knots, whose interval k along u holds the bases' intervals f
+    // with intervalU[f] = k (the same along v).
+    struct NetMeasure {
+        double largest = 0.0;
+        double squares = 0.0;
+        std::vector<double> alongU, alongV;
+    };
+
     void settle_counts_from_grid();
     // Least squares on the present knot vectors; false when the system is singular or unstable.
     bool solve_on_knots(const ParameterizationResult& projection);
     // The same on the present parameterisation, with the points' basis values already known.
     bool solve_with_bases(const DirectionBasis& alongU, const DirectionBasis& alongV);
     DirectionBasis basis_along(bool alongU, const std::vector<double>& knots) const;
+    // The normal system of the points on a countU x countV net of the bases' knots.
+    NetNormalSystem assemble(const DirectionBasis& alongU, const DirectionBasis& alongV, int countU, int countV);
+    // The control points of the present knots from their normal system; false as solve_on_knots.
+    bool solve_system(NetNormalSystem& system);
+    // The centre of the points' box, found at the first solve.
+    Eigen::Vector3d point_centre();
     // From one knot interval per direction, the intervals whose points stray beyond the target are
     // halved, in the direction whose cut lowers the largest deviation more (both are tried), until
-    // every point is within it. False with `failure` saying how close it came.
-    bool refine_to_target(const ParameterizationResult& projection, std::string& failure);
+    // every point is within it, with `measured` the deviations of the net it ends with. False with
+    // `failure` saying how close it came.
+    bool refine_to_target(const ParameterizationResult& projection, std::string& failure, std::optional<NetMeasure>& measured);
     // Distances of the points from the fitted surface at their parameters.
     std::vector<double> deviations() const;
     std::vector<double> deviations(const DirectionBasis& alongU, const DirectionBasis& alongV) const;
+    // The deviations of `net` as a NetMeasure says.
+    NetMeasure measure(const DirectionBasis& alongU, const DirectionBasis& alongV, const std::vector<foundation::Point3D>& net,
+                       int countV, const std::vector<int>& intervalU, const std::vector<int>& intervalV) const;
+    // visit(i, distance of point i from `net` as above) for every point in turn.
+    template <typename Visit>
+    void for_each_distance(const DirectionBasis& alongU, const DirectionBasis& alongV,
+                           const std::vector<foundation::Point3D>& net, int countV, const Visit& visit) const;
 
     std::vector<foundation::Point3D> points;
     // The box of the points, found at the first solve.
@@ -117,6 +143,8 @@ private:
     bool parameterization_ready = false;
     ParameterizationResult parameterization;
     bool parameterization_computed = false;
+    // The least-squares plane projection of the set-up: the points do not change, so neither does it.
+    std::optional<ParameterizationResult> plane_projection;
     std::vector<std::vector<foundation::Point3D>> control_points;
     std::vector<foundation::Point3D> flat_points; // control point (i, j) at i · nv + j
     std::vector<double> u_knots;

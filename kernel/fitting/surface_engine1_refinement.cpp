@@ -3,6 +3,7 @@
 
 #include "fitting/surface_engine1.h"
 
+#include "fitting/net_normal_system.h"
 #include "foundation/spline_core.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <optional>
+#include <tuple>
 
 namespace orn::geometry {
 
@@ -36,6 +39,70 @@ std::vector<double> halved(const std::vector<double>& knots, int degree, const s
     return result;
 }
 
+// The knots inside the refinement are the halves of halves of [0, 1]: a knot vector of depth L has
+// its inner knots, each simple, at multiples of 2^-L. Such knots are all among those of the uniform
+// knots of depth L, whose net then spans every net met on the way: its normal system, assembled
+// from the points once, gives theirs without a further pass over the points.
+constexpr int kDeepestLevel = 24;
+// Levels assembled beyond the depth asked, so that the next cuts find their knots already there.
+constexpr int kSpareLevels = 4;
+// The uniform net stays within this many times the control points of the net it serves (or
+// within the small net below); beyond that the points are assembled on the net's own knots.
+constexpr double kUniformNetShare = 8.0;
+constexpr double kSmallUniformNet = 1024.0;
+
+// The depth of clamped knots on [0, 1] with simple dyadic inner knots, or -1 for other knots.
+int dyadicDepth(const std::vector<double>& knots, int degree)
+{
+    const auto p = static_cast<std::size_t>(degree);
+    if (knots.size() < 2 * p + 2 || knots.front() != 0.0 || knots[p] != 0.0 || knots[knots.size() - p - 1] != 1.0 ||
+        knots.back() != 1.0)
+        return -1;
+    int depth = 0;
+    for (std::size_t k = p + 1; k + p + 1 < knots.size(); ++k) {
+        if (!(knots[k] > knots[k - 1]))
+            return -1;
+        while (depth <= kDeepestLevel && std::ldexp(knots[k], depth) != std::floor(std::ldexp(knots[k], depth)))
+            ++depth;
+    }
+    return depth <= kDeepestLevel && knots.back() > knots[knots.size() - p - 2] ? depth : -1;
+}
+
+std::vector<double> dyadicKnots(int depth, int degree)
+{
+    std::vector<double> knots(static_cast<std::size_t>(degree) + 1, 0.0);
+    for (int k = 1; k < (1 << depth); ++k)
+        knots.push_back(std::ldexp(static_cast<double>(k), -depth));
+    knots.insert(knots.end(), static_cast<std::size_t>(degree) + 1, 1.0);
+    return knots;
+}
+
+// The matrix T with T · (control points on `coarse`) = the same curve's control points on `fine`,
+// which holds every knot of `coarse`: the fine knots it lacks inserted one at a time.
+Eigen::MatrixXd insertionMatrix(const std::vector<double>& coarse, const std::vector<double>& fine, int degree)
+{
+    std::vector<double> knots = coarse;
+    const auto count = static_cast<Eigen::Index>(coarse.size()) - degree - 1;
+    Eigen::MatrixXd T = Eigen::MatrixXd::Identity(count, count);
+    for (std::size_t k = static_cast<std::size_t>(degree) + 1; k + static_cast<std::size_t>(degree) + 1 < fine.size(); ++k) {
+        const double t = fine[k];
+        if (std::binary_search(knots.begin(), knots.end(), t))
+            continue;
+        const auto span = static_cast<Eigen::Index>(std::upper_bound(knots.begin(), knots.end(), t) - knots.begin()) - 1;
+        Eigen::MatrixXd next(T.rows() + 1, T.cols());
+        next.topRows(span - degree + 1) = T.topRows(span - degree + 1);
+        for (Eigen::Index i = span - degree + 1; i <= span; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            const double share = (t - knots[at]) / (knots[at + static_cast<std::size_t>(degree)] - knots[at]);
+            next.row(i) = share * T.row(i) + (1.0 - share) * T.row(i - 1);
+        }
+        next.bottomRows(T.rows() - span) = T.bottomRows(T.rows() - span);
+        knots.insert(knots.begin() + span + 1, t);
+        T = std::move(next);
+    }
+    return T;
+}
+
 std::string figure(double value)
 {
     char text[32];
@@ -45,7 +112,8 @@ std::string figure(double value)
 
 } // namespace
 
-bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, std::string& failure)
+bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, std::string& failure,
+                                      std::optional<NetMeasure>& measured)
 {
     const double target = options.target_deviation;
     const int pointCount = static_cast<int>(points.size());
@@ -53,11 +121,10 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
     parameterization_computed = true;
     struct State {
         std::vector<double> uKnots, vKnots;
-        // Shared: a trial takes over the basis of the direction whose knots it keeps.
-        std::shared_ptr<const DirectionBasis> uBasis, vBasis;
         std::vector<std::vector<foundation::Point3D>> net;
         std::vector<foundation::Point3D> flat;
-        std::vector<double> deviations;
+        // The largest deviation in each knot interval along u and along v.
+        std::vector<double> alongU, alongV;
         double largest = std::numeric_limits<double>::infinity();
         double squares = std::numeric_limits<double>::infinity();
     };
@@ -69,11 +136,91 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
         control_count_u = static_cast<int>(u_knots.size()) - degree_u - 1;
         control_count_v = static_cast<int>(v_knots.size()) - degree_v - 1;
     };
-    // A trial fit on other knots, with the basis values of the direction that keeps its knots
-    // taken over; an unsolvable one (control points the points do not reach) counts as no
-    // candidate.
-    using Basis = std::shared_ptr<const DirectionBasis>;
-    const auto tryKnots = [&](std::vector<double> uKnots, std::vector<double> vKnots, Basis uBasis, Basis vBasis) {
+    // The uniform knots of some depth along each direction, the points' basis values on them and
+    // the normal system of their net.
+    struct Uniform {
+        int depth = -1;
+        std::vector<double> knots;
+        DirectionBasis basis;
+        int count() const { return static_cast<int>(knots.size()) - basis.degree - 1; }
+    };
+    Uniform uniformU;
+    Uniform uniformV;
+    std::unique_ptr<NetNormalSystem> uniformSystem;
+    const auto holds = [&](const Uniform& uniform, int depth) { return uniformSystem && depth >= 0 && depth <= uniform.depth; };
+    // The uniform net made to hold knots of depths (depthU, depthV) for a net of `count` control
+    // points, with spare levels where it stays small; false where it would not stay small.
+    const auto reachDepths = [&](int depthU, int depthV, int count) {
+        if (holds(uniformU, depthU) && holds(uniformV, depthV))
+            return true;
+        if (depthU < 0 || depthV < 0)
+            return false;
+        const auto fits = [&](int lu, int lv) {
+            return lu <= kDeepestLevel && lv <= kDeepestLevel &&
+                   (std::ldexp(1.0, lu) + degree_u) * (std::ldexp(1.0, lv) + degree_v) <=
+                       std::max(kUniformNetShare * count, kSmallUniformNet);
+        };
+        int lu = depthU;
+        int lv = depthV;
+        for (int spare = kSpareLevels; spare > 0; --spare) {
+            if (fits(std::max(depthU + spare, uniformU.depth), std::max(depthV + spare, uniformV.depth))) {
+                lu = std::max(depthU + spare, uniformU.depth);
+                lv = std::max(depthV + spare, uniformV.depth);
+                break;
+            }
+        }
+        if (!fits(lu, lv))
+            return false;
+        for (auto [uniform, depth, alongU] : {std::tuple{&uniformU, lu, true}, std::tuple{&uniformV, lv, false}}) {
+            if (uniform->depth != depth) {
+                uniform->depth = depth;
+                uniform->knots = dyadicKnots(depth, alongU ? degree_u : degree_v);
+                uniform->basis = basis_along(alongU, uniform->knots);
+            }
+        }
+        uniformSystem = std::make_unique<NetNormalSystem>(
+            assemble(uniformU.basis, uniformV.basis, uniformU.count(), uniformV.count()));
+        return true;
+    };
+    // The present net on the uniform knots: the same surface, for measuring it with the basis
+    // values already known there.
+    const auto onUniformKnots = [&](const Eigen::MatrixXd& alongU, const Eigen::MatrixXd& alongV) {
+        std::vector<foundation::Point3D> net(static_cast<std::size_t>(alongU.rows() * alongV.rows()));
+        Eigen::MatrixXd coordinate(control_count_u, control_count_v);
+        for (int axis = 0; axis < 3; ++axis) {
+            for (int j = 0; j < control_count_u; ++j) {
+                for (int k = 0; k < control_count_v; ++k)
+                    coordinate(j, k) = flat_points[static_cast<std::size_t>(j * control_count_v + k)].asVector()[axis];
+            }
+            const Eigen::MatrixXd refined = alongU * coordinate * alongV.transpose();
+            for (Eigen::Index j = 0; j < refined.rows(); ++j) {
+                for (Eigen::Index k = 0; k < refined.cols(); ++k) {
+                    Eigen::Vector3d point = net[static_cast<std::size_t>(j * refined.cols() + k)].asVector();
+                    point[axis] = refined(j, k);
+                    net[static_cast<std::size_t>(j * refined.cols() + k)] = foundation::Point3D(point);
+                }
+            }
+        }
+        return net;
+    };
+    // The knot interval of `knots` holding each interval of the uniform knots, which hold these.
+    const auto containing = [&](const Uniform& uniform, const std::vector<double>& knots) {
+        const int degree = uniform.basis.degree;
+        std::vector<int> result(static_cast<std::size_t>(uniform.count() - degree));
+        for (std::size_t f = 0; f < result.size(); ++f) {
+            const double start = uniform.knots[f + static_cast<std::size_t>(degree)];
+            result[f] = static_cast<int>(std::upper_bound(knots.begin(), knots.end(), start) - knots.begin()) - 1 - degree;
+        }
+        return result;
+    };
+    const auto everyInterval = [](const std::vector<double>& knots, int degree) {
+        std::vector<int> result(knots.size() - 2 * static_cast<std::size_t>(degree) - 1);
+        std::iota(result.begin(), result.end(), 0);
+        return result;
+    };
+    // A trial fit on other knots; an unsolvable one (control points the points do not reach)
+    // counts as no candidate.
+    const auto tryKnots = [&](std::vector<double> uKnots, std::vector<double> vKnots) {
         u_knots = std::move(uKnots);
         v_knots = std::move(vKnots);
         const int count = (static_cast<int>(u_knots.size()) - degree_u - 1) *
@@ -81,22 +228,36 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
         State state;
         if (count > pointCount)
             return state;
-        state.uBasis = uBasis != nullptr ? std::move(uBasis) : std::make_shared<const DirectionBasis>(basis_along(true, u_knots));
-        state.vBasis = vBasis != nullptr ? std::move(vBasis) : std::make_shared<const DirectionBasis>(basis_along(false, v_knots));
-        if (!solve_with_bases(*state.uBasis, *state.vBasis))
-            return state;
+        NetMeasure found;
+        if (reachDepths(dyadicDepth(u_knots, degree_u), dyadicDepth(v_knots, degree_v), count)) {
+            const Eigen::MatrixXd alongU = insertionMatrix(u_knots, uniformU.knots, degree_u);
+            const Eigen::MatrixXd alongV = insertionMatrix(v_knots, uniformV.knots, degree_v);
+            NetNormalSystem system = uniformSystem->restricted(alongU, alongV);
+            if (!solve_system(system))
+                return state;
+            found = measure(uniformU.basis, uniformV.basis, onUniformKnots(alongU, alongV), uniformV.count(),
+                               containing(uniformU, u_knots), containing(uniformV, v_knots));
+        } else {
+            const DirectionBasis alongU = basis_along(true, u_knots);
+            const DirectionBasis alongV = basis_along(false, v_knots);
+            if (!solve_with_bases(alongU, alongV))
+                return state;
+            found = measure(alongU, alongV, flat_points, control_count_v, everyInterval(u_knots, degree_u),
+                               everyInterval(v_knots, degree_v));
+        }
         state.uKnots = u_knots;
         state.vKnots = v_knots;
         state.net = control_points;
         state.flat = flat_points;
-        state.deviations = deviations(*state.uBasis, *state.vBasis);
-        state.largest = *std::max_element(state.deviations.begin(), state.deviations.end());
-        state.squares = std::inner_product(state.deviations.begin(), state.deviations.end(), state.deviations.begin(), 0.0);
+        state.alongU = std::move(found.alongU);
+        state.alongV = std::move(found.alongV);
+        state.largest = found.largest;
+        state.squares = found.squares;
         return state;
     };
 
     State best = tryKnots(generate_clamped_knot_vector(degree_u + 1, degree_u, pointCount),
-                          generate_clamped_knot_vector(degree_v + 1, degree_v, pointCount), nullptr, nullptr);
+                          generate_clamped_knot_vector(degree_v + 1, degree_v, pointCount));
     if (!std::isfinite(best.largest)) {
         failure = "The points do not determine a single patch of degrees " + std::to_string(degree_u) + ", " +
                   std::to_string(degree_v);
@@ -108,19 +269,10 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
     // gain little the net is as good as the points allow.
     int stalled = 0;
     for (int pass = 0; pass < kPasses && best.largest > target && stalled < kStalledPasses; ++pass) {
-        // The knots inside are simple, so a point's first control point is its knot interval.
-        const std::vector<int>& uIntervals = best.uBasis->first;
-        const std::vector<int>& vIntervals = best.vBasis->first;
-        std::vector<double> alongU(best.uKnots.size() - 2 * static_cast<std::size_t>(degree_u) - 1, 0.0);
-        std::vector<double> alongV(best.vKnots.size() - 2 * static_cast<std::size_t>(degree_v) - 1, 0.0);
-        for (std::size_t i = 0; i < best.deviations.size(); ++i) {
-            auto& u = alongU[static_cast<std::size_t>(uIntervals[i])];
-            auto& v = alongV[static_cast<std::size_t>(vIntervals[i])];
-            u = std::max(u, best.deviations[i]);
-            v = std::max(v, best.deviations[i]);
-        }
-        State cutU = tryKnots(halved(best.uKnots, degree_u, alongU, target), best.vKnots, nullptr, best.vBasis);
-        State cutV = tryKnots(best.uKnots, halved(best.vKnots, degree_v, alongV, target), best.uBasis, nullptr);
+        const std::vector<double>& alongU = best.alongU;
+        const std::vector<double>& alongV = best.alongV;
+        State cutU = tryKnots(halved(best.uKnots, degree_u, alongU, target), best.vKnots);
+        State cutV = tryKnots(best.uKnots, halved(best.vKnots, degree_v, alongV, target));
         State* chosen = cutU.largest <= cutV.largest ? &cutU : &cutV;
         // The largest deviation of a least-squares fit need not fall with every cut while the
         // fit as a whole still improves; only when neither falls is the pass of little gain.
@@ -133,8 +285,7 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
         State everywhere;
         if (gainsLittle(*chosen)) {
             everywhere = tryKnots(halved(best.uKnots, degree_u, std::vector<double>(alongU.size(), 1.0), 0.0),
-                                  halved(best.vKnots, degree_v, std::vector<double>(alongV.size(), 1.0), 0.0), nullptr,
-                                  nullptr);
+                                  halved(best.vKnots, degree_v, std::vector<double>(alongV.size(), 1.0), 0.0));
             if (everywhere.squares < chosen->squares)
                 chosen = &everywhere;
         }
@@ -147,6 +298,7 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
     }
     if (best.largest <= target) {
         restore(best);
+        measured = NetMeasure{best.largest, best.squares, std::move(best.alongU), std::move(best.alongV)};
         return true;
     }
     restore(closest);

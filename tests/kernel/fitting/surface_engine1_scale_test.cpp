@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -210,7 +211,26 @@ TEST_F(SurfaceEngine1AtScale, ToleranceIsReachedWhereAskedNetsReachIt)
                 const Fit fit = fitWith(cloud, create_surface_engine1_to_tolerance(cloud.points.data(), cloud.count(), 3, 3, tolerance));
                 ASSERT_NE(fit.surface, nullptr) << describe(cloud) << " to " << tolerance << ": " << tolvane_test::lastError();
                 EXPECT_LE(largestDistance(cloud, fit), tolerance) << describe(cloud);
+                // The net the knots end with is the points' least-squares fit on them, however
+                // its system was found on the way.
+                expectLeastSquaresCondition(cloud, fit);
             }
+        }
+    }
+}
+
+// Other degrees than the cubic the other cases take, to tolerances they reach: each within its
+// tolerance and the least-squares fit on the knots it ends with.
+TEST_F(SurfaceEngine1AtScale, ToleranceIsReachedAtOtherDegrees)
+{
+    const std::vector<std::pair<int, int>> degrees{{1, 1}, {2, 2}, {2, 4}, {5, 3}};
+    for (const auto& cloud : fieldClouds(41, 3000)) {
+        for (const auto& [du, dv] : degrees) {
+            const double tolerance = 1e-3 * cloud.size;
+            const Fit fit = fitWith(cloud, create_surface_engine1_to_tolerance(cloud.points.data(), cloud.count(), du, dv, tolerance));
+            ASSERT_NE(fit.surface, nullptr) << describe(cloud) << ", degrees " << du << ", " << dv << ": " << tolvane_test::lastError();
+            EXPECT_LE(largestDistance(cloud, fit), tolerance) << describe(cloud) << ", degrees " << du << ", " << dv;
+            expectLeastSquaresCondition(cloud, fit);
         }
     }
 }
