@@ -400,7 +400,8 @@ INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
                                            Family{"sliver", NetworkShape::Sliver, 8},
                                            Family{"right_triangle", NetworkShape::RightTriangle, 8},
                                            Family{"chamfer", NetworkShape::Chamfer, 8},
-                                           Family{"slot", NetworkShape::Slot, 6}),
+                                           Family{"slot", NetworkShape::Slot, 6},
+                                           Family{"curved_side", NetworkShape::CurvedSide, 24}),
                          [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
 
 class PanelFamilies : public MultiPatchProperties, public ::testing::WithParamInterface<Family> {};
@@ -433,8 +434,7 @@ TEST_P(PanelFamilies, EachPanelIsMadeWithoutAFoldOrRefusedWithTheFigure)
 
 INSTANTIATE_TEST_SUITE_P(Generated, PanelFamilies,
                          ::testing::Values(Family{"rounded_rectangle", NetworkShape::RoundedRectangle, 12},
-                                           Family{"arc_disc", NetworkShape::ArcDisc, 12},
-                                           Family{"curved_side", NetworkShape::CurvedSide, 12}),
+                                           Family{"arc_disc", NetworkShape::ArcDisc, 12}),
                          [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
 
 // No G1 surface passes through a corner where straight edges meet in no common plane: the call
