@@ -269,15 +269,23 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
         const auto [us, vs] = refinedLines(corners_u, corners_v);
         // Each side of the square: its lines, where it lies, whether it runs along u, and the sign
         // of an outward bulge's turn as the side's lines run.
-        for (const auto& [lines, fixed, along_u, outward] :
-             {std::tuple{&us, 0.0, true, -1.0}, std::tuple{&us, 1.0, true, 1.0}, std::tuple{&vs, 0.0, false, 1.0},
-              std::tuple{&vs, 1.0, false, -1.0}}) {
-            const auto at = [&](double t) { return along_u ? p.evaluate(t, fixed) : p.evaluate(fixed, t); };
-            for (std::size_t k = 0; k + 1 < lines->size(); ++k) {
-                const Eigen::Vector3d a = at((*lines)[k]);
-                const Eigen::Vector3d b = at((*lines)[k + 1]);
-                const Eigen::Vector3d middle = at(0.5 * ((*lines)[k] + (*lines)[k + 1]));
-                cut += outward * 2.0 / 3.0 * (b - a).cross(middle - a).dot(up(a));
+        struct SquareSide {
+            const std::vector<double>* lines;
+            double fixed;
+            bool along_u;
+            double outward;
+        };
+        for (const SquareSide& side : {SquareSide{&us, 0.0, true, -1.0}, SquareSide{&us, 1.0, true, 1.0},
+                                       SquareSide{&vs, 0.0, false, 1.0}, SquareSide{&vs, 1.0, false, -1.0}}) {
+            const auto at = [&](double t) {
+                return side.along_u ? p.evaluate(t, side.fixed) : p.evaluate(side.fixed, t);
+            };
+            const std::vector<double>& lines = *side.lines;
+            for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+                const Eigen::Vector3d a = at(lines[k]);
+                const Eigen::Vector3d b = at(lines[k + 1]);
+                const Eigen::Vector3d middle = at(0.5 * (lines[k] + lines[k + 1]));
+                cut += side.outward * 2.0 / 3.0 * (b - a).cross(middle - a).dot(up(a));
             }
         }
         std::vector<Eigen::Vector3d> row(us.size());
