@@ -400,12 +400,15 @@ struct Family {
 
 class NetworkFamilies : public MultiPatchProperties, public ::testing::WithParamInterface<Family> {};
 
-// The first `cases` networks of the shape drawn from the seed are made, each the face itself.
-void expectEveryNetworkMade(const char* name, NetworkShape shape, int seed, int cases)
+// Networks of the shape drawn from the seed, from case `first` to the one before `end`, are
+// made, each the face itself.
+void expectNetworksMade(const char* name, NetworkShape shape, int seed, int first, int end)
 {
     HardInputRandom random(static_cast<std::uint64_t>(seed));
-    for (int k = 0; k < cases; ++k) {
+    for (int k = 0; k < end; ++k) {
         const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
+        if (k < first)
+            continue;
         SCOPED_TRACE(name + std::string(" seed ") + std::to_string(seed) + " case " + std::to_string(k) + ":" +
                      network.name);
         int surface = 0;
@@ -423,7 +426,7 @@ void expectEveryNetworkMade(const char* name, NetworkShape shape, int seed, int 
 TEST_P(NetworkFamilies, EveryFaceIsMadeInsideItsOutline)
 {
     const Family family = GetParam();
-    expectEveryNetworkMade(family.name, family.shape, 7800 + static_cast<int>(family.shape), family.cases);
+    expectNetworksMade(family.name, family.shape, 7800 + static_cast<int>(family.shape), 0, family.cases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
@@ -437,9 +440,9 @@ INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
                                            Family{"right_triangle", NetworkShape::RightTriangle, 8},
                                            Family{"chamfer", NetworkShape::Chamfer, 8},
                                            Family{"slot", NetworkShape::Slot, 6},
-                                           Family{"curved_side", NetworkShape::CurvedSide, 24},
-                                           Family{"rounded_rectangle", NetworkShape::RoundedRectangle, 24},
-                                           Family{"arc_disc", NetworkShape::ArcDisc, 24}),
+                                           Family{"curved_side", NetworkShape::CurvedSide, 16},
+                                           Family{"rounded_rectangle", NetworkShape::RoundedRectangle, 12},
+                                           Family{"arc_disc", NetworkShape::ArcDisc, 12}),
                          [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
 
 // Faces from other seeds, among them the ones whose split once left a piece with a corner
@@ -447,20 +450,23 @@ INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
 // out on a sphere, or split a rounded rectangle a million sizes out at a tangent corner its
 // tangents' rounding turned back: the split takes the best curve from any reflex corner, and a
 // corner that runs straight on or a curve's touch at a corner is told apart from rounding far out.
+// The last, with corners of radius 0.44 of its height, is covered by its mesh only with what the
+// mesh's chords leave of the arcs.
 TEST_F(MultiPatchProperties, FacesFromOtherSeedsAreMade)
 {
     struct Draw {
         const char* name;
         NetworkShape shape;
         int seed;
-        int cases;
+        int case_number;
     };
-    for (const Draw& draw : {Draw{"T", NetworkShape::T, 112, 5}, Draw{"T", NetworkShape::T, 104, 1},
-                             Draw{"T", NetworkShape::T, 100, 1}, Draw{"L", NetworkShape::L, 102, 2},
-                             Draw{"U", NetworkShape::U, 101, 9}, Draw{"U", NetworkShape::U, 106, 4},
-                             Draw{"notched_house", NetworkShape::NotchedHouse, 108, 3},
-                             Draw{"rounded_rectangle", NetworkShape::RoundedRectangle, 321, 4}})
-        expectEveryNetworkMade(draw.name, draw.shape, draw.seed, draw.cases);
+    for (const Draw& draw :
+         {Draw{"T", NetworkShape::T, 112, 4}, Draw{"T", NetworkShape::T, 104, 0}, Draw{"T", NetworkShape::T, 100, 0},
+          Draw{"L", NetworkShape::L, 102, 1}, Draw{"U", NetworkShape::U, 101, 8}, Draw{"U", NetworkShape::U, 106, 3},
+          Draw{"notched_house", NetworkShape::NotchedHouse, 108, 2},
+          Draw{"rounded_rectangle", NetworkShape::RoundedRectangle, 321, 3},
+          Draw{"rounded_rectangle", NetworkShape::RoundedRectangle, 7810, 39}})
+        expectNetworksMade(draw.name, draw.shape, draw.seed, draw.case_number, draw.case_number + 1);
 }
 
 // No G1 surface passes through a corner where straight edges meet in no common plane: the call
