@@ -29,8 +29,10 @@ constexpr int kChordsPerCurve = 32;
 constexpr double kLeastAngle = 1e-6;
 // What a corner left turning back counts for in a split's score (radians): it is split again
 // into two good corners, so it is better than a corner that nearly runs straight on, which
-// stays, and worse than a clean corner, which saves the split.
-constexpr double kStillReflex = std::numbers::pi / 8;
+// stays, and worse than a clean corner, which saves the split: one of 20° or more, as an L's
+// diagonal into two quadrilaterals leaves, where splitting again gives triangles whose sides'
+// blends meet at sharper corners.
+constexpr double kStillReflex = std::numbers::pi / 9;
 // How near another corner (relative to the face's size) an interior curve may pass.
 constexpr double kCornerClearance = 1e-3;
 

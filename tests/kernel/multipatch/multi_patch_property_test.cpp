@@ -450,8 +450,10 @@ INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
 // out on a sphere, or split a rounded rectangle a million sizes out at a tangent corner its
 // tangents' rounding turned back: the split takes the best curve from any reflex corner, and a
 // corner that runs straight on or a curve's touch at a corner is told apart from rounding far out.
-// The last, with corners of radius 0.44 of its height, is covered by its mesh only with what the
-// mesh's chords leave of the arcs.
+// The rounded rectangle with corners of radius 0.44 of its height is covered by its mesh only with
+// what the mesh's chords leave of the arcs. The L with a short wavy arm, once split into four
+// triangles rather than across its diagonal into two quadrilaterals, turned a triangle of its
+// tessellation where a triangle's square corner meets the wave.
 TEST_F(MultiPatchProperties, FacesFromOtherSeedsAreMade)
 {
     struct Draw {
@@ -465,7 +467,8 @@ TEST_F(MultiPatchProperties, FacesFromOtherSeedsAreMade)
           Draw{"L", NetworkShape::L, 102, 1}, Draw{"U", NetworkShape::U, 101, 8}, Draw{"U", NetworkShape::U, 106, 3},
           Draw{"notched_house", NetworkShape::NotchedHouse, 108, 2},
           Draw{"rounded_rectangle", NetworkShape::RoundedRectangle, 321, 3},
-          Draw{"rounded_rectangle", NetworkShape::RoundedRectangle, 7810, 39}})
+          Draw{"rounded_rectangle", NetworkShape::RoundedRectangle, 7810, 39},
+          Draw{"curved_side", NetworkShape::CurvedSide, 307, 4}})
         expectNetworksMade(draw.name, draw.shape, draw.seed, draw.case_number, draw.case_number + 1);
 }
 
