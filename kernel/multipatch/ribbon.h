@@ -77,6 +77,7 @@ public:
 
 private:
     double curve_parameter(double s) const;
+    // The cross direction a cross-section at arc length h across leaves by, from the frame at s.
     Eigen::Vector3d averaged_cross_tangent(const RibbonFrame& at, double s, double h) const;
 
     std::shared_ptr<const orn::geometry::Curve> curve_;
