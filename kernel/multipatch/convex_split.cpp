@@ -19,16 +19,20 @@ namespace tolvane::g2_system {
 
 namespace {
 
-// Sine of the turn at a corner below which its sides run straight on (a side split by a node).
-constexpr double kStraightCorner = 1e-9;
+// Sine of the turn at a corner below which its sides run straight on (a side split by a node,
+// a side meeting an arc tangentially). An angle, so it holds wherever the face lies; a million
+// sizes from the origin the tangents' rounding alone turns a straight corner by 1e-9.
+constexpr double kStraightCorner = 1e-6;
 // Chords per curve of the polylines an interior curve is checked against.
 constexpr int kChordsPerCurve = 32;
 // The least angle (radians) an interior curve may make with a side at its ends.
 constexpr double kLeastAngle = 1e-6;
 // What a corner left turning back counts for in a split's score (radians): it is split again
 // into two good corners, so it is better than a corner that nearly runs straight on, which
-// stays, and worse than a clean corner, which saves the split.
-constexpr double kStillReflex = std::numbers::pi / 8;
+// stays, and worse than a clean corner, which saves the split: one of 20° or more, as an L's
+// diagonal into two quadrilaterals leaves, where splitting again gives triangles whose sides'
+// blends meet at sharper corners.
+constexpr double kStillReflex = std::numbers::pi / 9;
 // How near another corner (relative to the face's size) an interior curve may pass.
 constexpr double kCornerClearance = 1e-3;
 
@@ -96,6 +100,10 @@ public:
         const Eigen::Vector3d q = point - origin_;
         return {q.dot(e1_), q.dot(e2_)};
     }
+
+    // How far a point seen in the plane may stand off for the rounding of model points where the
+    // face lies, far from the origin most.
+    double rounding() const { return 16 * std::numeric_limits<double>::epsilon() * origin_.norm(); }
 
 private:
     Eigen::Vector3d origin_ = Eigen::Vector3d::Zero();
@@ -171,6 +179,7 @@ std::shared_ptr<const orn::geometry::Curve> interiorCurve(const Eigen::Vector3d&
 // piece's blends two sides on almost one line, and its patch's curvature then changes so fast
 // beside the sides that it barely holds G2.
 struct Split {
+    int from = -1;
     int to = -1;
     std::shared_ptr<const orn::geometry::Curve> curve;
     Eigen::Vector3d start;
@@ -199,7 +208,9 @@ std::optional<Split> bestSplit(const Face& face, const std::vector<Corner>& corn
         for (const Eigen::Vector2d& p : sides.back())
             size = std::max(size, p.norm());
     }
-    const double tie = 1e-12 * size * size;
+    // Sides meeting at a corner touch an interior curve there; a touch is no crossing, to the
+    // rounding of the face's place too.
+    const double tie = std::max(1e-12 * size, plane.rounding()) * size;
     const Corner& r = corners[static_cast<std::size_t>(from)];
     std::optional<Split> best;
     for (int step = 2; step <= n - 2; ++step) {
@@ -216,9 +227,13 @@ std::optional<Split> bestSplit(const Face& face, const std::vector<Corner>& corn
         const double angles[4] = {from_leaving, r.interior - from_leaving, to_leaving, c.interior - to_leaving};
         double score = std::numbers::pi;
         bool enters = true;
+        // A corner left within kStraightCorner of a straight one is no reflex corner to split
+        // again: it stays, running straight on.
         for (double angle : angles) {
             enters = enters && angle > kLeastAngle;
-            score = std::min(score, angle > std::numbers::pi ? kStillReflex : std::min(angle, std::numbers::pi - angle));
+            score = std::min(score, angle - std::numbers::pi > kStraightCorner
+                                        ? kStillReflex
+                                        : std::min(angle, std::abs(std::numbers::pi - angle)));
         }
         if (!enters)
             continue;
@@ -235,7 +250,7 @@ std::optional<Split> bestSplit(const Face& face, const std::vector<Corner>& corn
                 inside = inside && distance(seen, plane(corners[static_cast<std::size_t>(k)].position)) >
                                        kCornerClearance * size;
         if (inside)
-            best = Split{to, std::move(curve), *start, -*back, score};
+            best = Split{from, to, std::move(curve), *start, -*back, score};
     }
     return best;
 }
@@ -295,15 +310,22 @@ std::vector<Face> convex_split(const Face& face, const CurveNetwork& network, Cu
                 continue;
             }
             corners = cornersOf(piece, sides);
-            split = bestSplit(piece, corners, curves, reflex.front());
+            // Of the splits from every reflex corner the best: the first corner's best alone can
+            // leave the rest a corner as thin as the face allows, where another corner's would not.
+            for (int corner : reflex) {
+                auto candidate = bestSplit(piece, corners, curves, corner);
+                if (candidate && (!split || candidate->score > split->score))
+                    split = std::move(candidate);
+            }
         } catch (const std::exception& error) {
             throw std::runtime_error(describe(face) + " cannot be evaluated: " + error.what());
         }
-        const Corner& r = corners[static_cast<std::size_t>(reflex.front())];
         if (!split)
-            throw std::runtime_error(describe(face) + " turns back at node " + std::to_string(r.node) +
+            throw std::runtime_error(describe(face) + " turns back at node " +
+                                     std::to_string(corners[static_cast<std::size_t>(reflex.front())].node) +
                                      " (a non-convex face), and no curve from there to another of its corners "
                                      "stays inside it");
+        const Corner& r = corners[static_cast<std::size_t>(split->from)];
         const Corner& c = corners[static_cast<std::size_t>(split->to)];
         const int id = curves.rbegin()->first + 1;
         curves.emplace(id, split->curve);
@@ -312,7 +334,7 @@ std::vector<Face> convex_split(const Face& face, const CurveNetwork& network, Cu
         // The piece from the reflex corner round to the other end of the curve, closed by it run
         // backwards, and the rest of the face, closed by it run forwards.
         const int n = piece.num_sides();
-        const int from = reflex.front();
+        const int from = split->from;
         Face leaving{face.face_id, {}, {}, {}};
         Face arriving{face.face_id, {}, {}, {}};
         for (int k = from; k != split->to; k = (k + 1) % n) {

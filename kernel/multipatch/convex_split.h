@@ -12,9 +12,9 @@
 // there (the cubic that best follows a circular arc between those tangents: a straight line on a
 // plane, close to a great circle on a sphere); its ribbon takes those normals and the node's
 // normal curvature across it. Of the interior curves that stay inside the face (their image in the
-// plane across the face's mean normal crosses no side), the one is taken whose new corners at its
-// two ends all stay furthest from vanishing and from running straight on; one that leaves a reflex
-// corner behind is split again.
+// plane across the face's mean normal crosses no side), the one from any reflex corner is taken
+// whose new corners at its two ends all stay furthest from vanishing and from running straight
+// on; one that leaves a reflex corner behind is split again.
 
 #include "multipatch/network_topology.h"
 #include "multipatch/ribbon.h"

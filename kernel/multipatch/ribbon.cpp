@@ -17,6 +17,13 @@ namespace {
 // Chords of the polyline the arc length is read along, and even steps of the table inverting it.
 constexpr int kArcSamples = 256;
 constexpr int kArcSteps = 64;
+// Cross-sections at arc length h across leave along the cross direction averaged over the curve's
+// arc lengths within kCrossWindow · h either side; below a window of kLeastWindow of the curve's
+// length the average is the cross direction itself to rounding.
+constexpr double kCrossWindow = 1.0;
+constexpr double kLeastWindow = 1e-9;
+// The turn (radians) within the surface below which a curve counts as running straight there.
+constexpr double kLeastTurning = 1e-6;
 
 } // namespace
 
@@ -50,6 +57,15 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     }
     arc_parameters_.push_back(high);
     length_ = lengths.back();
+    // How far the curve turns within the surface: its tangent's turn about the normal, summed
+    // along it.
+    RibbonFrame previous_frame = frame(0.0);
+    for (int step = 1; step <= kArcSteps; ++step) {
+        const RibbonFrame next_frame = frame(static_cast<double>(step) / kArcSteps);
+        turning_ += std::abs(std::atan2(previous_frame.tangent.cross(next_frame.tangent).dot(next_frame.normal),
+                                        previous_frame.tangent.dot(next_frame.tangent)));
+        previous_frame = next_frame;
+    }
 }
 
 double Ribbon::curve_parameter(double s) const
@@ -106,7 +122,20 @@ Eigen::Vector3d Ribbon::evaluate(double s, double h) const
 {
     const RibbonFrame f = frame(s);
     const auto [along, towards] = cross_section(f.cross_curvature, h);
-    return f.position + along * f.cross_tangent + towards * f.normal;
+    return f.position + along * averaged_cross_tangent(f, s, h) + towards * f.normal;
+}
+
+Eigen::Vector3d Ribbon::averaged_cross_tangent(const RibbonFrame& at, double s, double h) const
+{
+    // The tangent averaged over arc lengths s ± w is the chord between them over 2w. A curve
+    // that runs straight within the surface keeps its cross direction, free of the chord's
+    // rounding far from the origin.
+    const double window = kCrossWindow * std::abs(h) / length_;
+    if (!(window > kLeastWindow) || turning_ <= kLeastTurning)
+        return at.cross_tangent;
+    const Eigen::Vector3d chord = position(s + window) - position(s - window);
+    const Eigen::Vector3d across = at.normal.cross(chord);
+    return across.norm() > 0.0 ? Eigen::Vector3d(across.normalized()) : at.cross_tangent;
 }
 
 std::pair<double, double> Ribbon::cross_section(double kappa, double h)

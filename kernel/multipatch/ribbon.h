@@ -9,7 +9,13 @@
 //     R(s, h) = P(s) + sin(κh)/κ · c(s) + (1 − cos(κh))/κ · n(s)   (P + h c when κ = 0),
 // h being the arc length across the curve in model units. To second order in h it is the
 // parabola P + h c + ½ h² κ n, so it carries the same tangent plane and normal curvature; beyond
-// that it follows a sphere or cylinder round instead of leaving it. The patch on the other side of the curve
+// that it follows a sphere or cylinder round instead of leaving it. Where the curve turns within
+// the surface, the cross-section at h leaves along c averaged over the curve's arc lengths within
+// |h| either side (the chord's direction crossed with the normal): along a side that bends into
+// its face, the curve's own cross directions meet beyond each inward bend's radius of curvature
+// and the strip folds over there, while their average turns no faster than the window widens.
+// The average differs from c by O(h²), so the strip keeps its tangent plane and normal
+// curvatures along the curve. The patch on the other side of the curve
 // runs the curve the other way, so its cross direction is the opposite one and it osculates the
 // same strip: both patches that reproduce their ribbons to second order meet G2.
 
@@ -71,6 +77,8 @@ public:
 
 private:
     double curve_parameter(double s) const;
+    // The cross direction a cross-section at arc length h across leaves by, from the frame at s.
+    Eigen::Vector3d averaged_cross_tangent(const RibbonFrame& at, double s, double h) const;
 
     std::shared_ptr<const orn::geometry::Curve> curve_;
     double t_start_;
@@ -79,6 +87,7 @@ private:
     // curve's span to the upper, whichever way the ribbon runs: both ribbons of a curve share them.
     std::vector<double> arc_parameters_;
     double length_ = 0.0; // of the curve between the ribbon's ends
+    double turning_ = 0.0; // of the curve's tangent about the normal, radians along the ribbon
     Eigen::Vector3d normal_start_;
     Eigen::Vector3d normal_end_;
     double kappa_start_;

@@ -3,7 +3,9 @@
 
 #include "interface/multipatch/multipatch_registry.h"
 #include "curves/curve.h"
+#include "curves/bspline_curve.h"
 #include "multipatch/gregory_patch.h"
+#include "multipatch/ribbon.h"
 #include "network_fixtures.h"
 #include "support/hard_input_random.h"
 
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -364,6 +367,54 @@ TEST_F(MultiPatchGeometry, ReversedRibbonIsTheSameStrip)
     for (double s : {0.0, 0.3, 1.0})
         for (double h : {0.0, 0.2, -0.5})
             EXPECT_TRUE(reversed.evaluate(1 - s, h).isApprox(ribbon.evaluate(s, -h), 1e-12));
+}
+
+// The ribbon along the wavy top side of a unit panel, y = a sin(2π k x) drawn by 15 control points
+// (on the plane z = 0, the panel below it, so the side bends into the panel at every other crest).
+tolvane::g2_system::Ribbon wavyRibbon(double amplitude, int periods)
+{
+    std::vector<orn::foundation::Point3D> controls;
+    for (int k = 0; k < 15; ++k) {
+        const double x = 1.0 - k / 14.0;
+        controls.emplace_back(x, amplitude * std::sin(2 * std::numbers::pi * periods * x), 0.0);
+    }
+    auto curve = std::make_shared<const orn::geometry::BSplineCurve>(
+        orn::geometry::BSplineCurve::createClamped(controls, 3));
+    const auto interval = curve->getParameterInterval();
+    return {curve, interval.start, interval.end, Eigen::Vector3d::UnitZ(), Eigen::Vector3d::UnitZ(), 0.0, 0.0};
+}
+
+// A ribbon along a side that bends into the face keeps the strip P + h c to second order at the
+// curve (its error falls at least as h³, so the patch keeps the ribbon's tangent plane and normal
+// curvature), and the strip stays one to one across the face's whole width: every cell of a fine
+// grid over (s, h) keeps its turn, where cross-sections along the curve's own cross direction
+// would cross one another beyond the radius of curvature of each inward crest.
+TEST_F(MultiPatchGeometry, ARibbonAlongAWavySideKeepsItsJetAndDoesNotFold)
+{
+    for (const auto& [amplitude, periods] : {std::pair{0.02, 3}, std::pair{0.04, 3}, std::pair{0.03, 4}}) {
+        SCOPED_TRACE(::testing::Message() << "amplitude " << amplitude << ", " << periods << " periods");
+        const auto ribbon = wavyRibbon(amplitude, periods);
+        for (double s = 0.05; s < 1.0; s += 0.1) {
+            const auto frame = ribbon.frame(s);
+            const auto error = [&](double h) {
+                return (ribbon.evaluate(s, h) - frame.position - h * frame.cross_tangent).norm();
+            };
+            for (double h = 1e-2; h > 2e-3; h /= 2)
+                EXPECT_LE(error(h / 2), 0.2 * error(h) + 1e-15) << "s " << s << ", h " << h;
+        }
+        constexpr int kAlong = 600;
+        constexpr int kAcross = 100;
+        int turned = 0;
+        for (int i = 0; i < kAlong; ++i)
+            for (int j = 0; j < kAcross; ++j) {
+                const auto at = [&](int a, int b) {
+                    return ribbon.evaluate(static_cast<double>(a) / kAlong, static_cast<double>(b) / kAcross);
+                };
+                const Eigen::Vector3d p00 = at(i, j), p10 = at(i + 1, j), p11 = at(i + 1, j + 1), p01 = at(i, j + 1);
+                turned += (p10 - p00).cross(p11 - p00).z() > 0.0 && (p11 - p00).cross(p01 - p00).z() > 0.0 ? 0 : 1;
+            }
+        EXPECT_EQ(turned, 0) << "cells of the strip turned over";
+    }
 }
 
 } // namespace

@@ -18,8 +18,8 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -202,7 +202,8 @@ std::pair<std::vector<double>, std::vector<double>> cornerLines(const tolvane::g
 // Every cell of every patch on its refined grid faces the way of the face (the plane's normal, or
 // out of the sphere) with area, in both triangles of the diagonal that suits it (where a square's
 // corner lies on a piece's side, three of a cell's points are on one line); on a plane the
-// triangles cover the face's true area to 1e-4 of it (of its outline's polyline where curved).
+// triangles and what their boundary's chords leave of curved sides cover the face's true area to
+// 1e-4 of it (of its outline's polyline where curved).
 void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
 {
     const auto s = orn_internal::findMultiPatchSurface(surface);
@@ -257,10 +258,36 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
     std::vector<Cell> cells;
     double area = 0.0;
     double way = 0.0;
+    // What the grid's straight edges along the square's sides leave of a curved side, each the
+    // parabolic segment of two thirds of its chord times the side's height over its middle, out
+    // of the face where the side bulges out and into it where it bends in (signed as the cells
+    // are, in the patches' way round).
+    double cut = 0.0;
     for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
         const auto& p = s->patch(patch_id);
         const auto [corners_u, corners_v] = cornerLines(p);
         const auto [us, vs] = refinedLines(corners_u, corners_v);
+        // Each side of the square: its lines, where it lies, whether it runs along u, and the sign
+        // of an outward bulge's turn as the side's lines run.
+        struct SquareSide {
+            const std::vector<double>* lines;
+            double fixed;
+            bool along_u;
+            double outward;
+        };
+        for (const SquareSide& side : {SquareSide{&us, 0.0, true, -1.0}, SquareSide{&us, 1.0, true, 1.0},
+                                       SquareSide{&vs, 0.0, false, 1.0}, SquareSide{&vs, 1.0, false, -1.0}}) {
+            const auto at = [&](double t) {
+                return side.along_u ? p.evaluate(t, side.fixed) : p.evaluate(side.fixed, t);
+            };
+            const std::vector<double>& lines = *side.lines;
+            for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+                const Eigen::Vector3d a = at(lines[k]);
+                const Eigen::Vector3d b = at(lines[k + 1]);
+                const Eigen::Vector3d middle = at(0.5 * (lines[k] + lines[k + 1]));
+                cut += side.outward * 2.0 / 3.0 * (b - a).cross(middle - a).dot(up(a));
+            }
+        }
         std::vector<Eigen::Vector3d> row(us.size());
         std::vector<Eigen::Vector3d> below;
         for (std::size_t j = 0; j < vs.size(); ++j) {
@@ -288,7 +315,8 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
         }
     EXPECT_EQ(folded, 0) << "cells fold or have no area, among them at" << where;
     if (!network.on_sphere) {
-        EXPECT_NEAR(area, network.area(), 1e-4 * network.area()) << "mesh area on the refined grid";
+        EXPECT_NEAR(area + (way > 0.0 ? cut : -cut), network.area(), 1e-4 * network.area())
+            << "mesh area on the refined grid, with what its chords leave of curved sides (" << cut << ")";
     }
 }
 
@@ -372,15 +400,17 @@ struct Family {
 
 class NetworkFamilies : public MultiPatchProperties, public ::testing::WithParamInterface<Family> {};
 
-// A network with a G1 surface over it is made, convex or not, narrow or not, on a plane or a
-// sphere: a non-convex face is split into convex pieces, each a patch, all of them its face.
-TEST_P(NetworkFamilies, EveryFaceIsMadeInsideItsOutline)
+// Networks of the shape drawn from the seed, from case `first` to the one before `end`, are
+// made, each the face itself.
+void expectNetworksMade(const char* name, NetworkShape shape, int seed, int first, int end)
 {
-    const Family family = GetParam();
-    HardInputRandom random(7800 + static_cast<int>(family.shape));
-    for (int k = 0; k < family.cases; ++k) {
-        const NetworkCase network = tolvane::test_support::hardNetwork(random, family.shape);
-        SCOPED_TRACE(family.name + std::string(" case ") + std::to_string(k) + ":" + network.name);
+    HardInputRandom random(static_cast<std::uint64_t>(seed));
+    for (int k = 0; k < end; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
+        if (k < first)
+            continue;
+        SCOPED_TRACE(name + std::string(" seed ") + std::to_string(seed) + " case " + std::to_string(k) + ":" +
+                     network.name);
         int surface = 0;
         testing::internal::CaptureStderr();
         const int code = network.create(&surface);
@@ -388,6 +418,15 @@ TEST_P(NetworkFamilies, EveryFaceIsMadeInsideItsOutline)
         ASSERT_EQ(code, 0) << reason;
         expectTheFaceItself(network, surface);
     }
+}
+
+// A network with a G1 surface over it is made, convex or not, narrow or not, on a plane or a
+// sphere, rounded, slotted or with a wavy side: a non-convex face is split into convex pieces,
+// each a patch, all of them its face.
+TEST_P(NetworkFamilies, EveryFaceIsMadeInsideItsOutline)
+{
+    const Family family = GetParam();
+    expectNetworksMade(family.name, family.shape, 7800 + static_cast<int>(family.shape), 0, family.cases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
@@ -400,42 +439,38 @@ INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
                                            Family{"sliver", NetworkShape::Sliver, 8},
                                            Family{"right_triangle", NetworkShape::RightTriangle, 8},
                                            Family{"chamfer", NetworkShape::Chamfer, 8},
-                                           Family{"slot", NetworkShape::Slot, 6}),
+                                           Family{"slot", NetworkShape::Slot, 6},
+                                           Family{"curved_side", NetworkShape::CurvedSide, 16},
+                                           Family{"rounded_rectangle", NetworkShape::RoundedRectangle, 12},
+                                           Family{"arc_disc", NetworkShape::ArcDisc, 12}),
                          [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
 
-class PanelFamilies : public MultiPatchProperties, public ::testing::WithParamInterface<Family> {};
-
-// Panels with tangent corners or curved sides: a surface that is stored is the face itself, with
-// no fold in any cell; where the patches cannot make one the call refuses, names the face and the
-// figure it misses, and stores nothing.
-TEST_P(PanelFamilies, EachPanelIsMadeWithoutAFoldOrRefusedWithTheFigure)
+// Faces from other seeds, among them the ones whose split once left a piece with a corner
+// running straight on or a corner as thin as the face allows, found no curve inside a face far
+// out on a sphere, or split a rounded rectangle a million sizes out at a tangent corner its
+// tangents' rounding turned back: the split takes the best curve from any reflex corner, and a
+// corner that runs straight on or a curve's touch at a corner is told apart from rounding far out.
+// The rounded rectangle with corners of radius 0.44 of its height is covered by its mesh only with
+// what the mesh's chords leave of the arcs. The L with a short wavy arm, once split into four
+// triangles rather than across its diagonal into two quadrilaterals, turned a triangle of its
+// tessellation where a triangle's square corner meets the wave.
+TEST_F(MultiPatchProperties, FacesFromOtherSeedsAreMade)
 {
-    const Family family = GetParam();
-    HardInputRandom random(7900 + static_cast<int>(family.shape));
-    for (int k = 0; k < family.cases; ++k) {
-        const NetworkCase network = tolvane::test_support::hardNetwork(random, family.shape);
-        SCOPED_TRACE(family.name + std::string(" case ") + std::to_string(k) + ":" + network.name);
-        int surface = -7;
-        testing::internal::CaptureStderr();
-        const int code = network.create(&surface);
-        const std::string reason = testing::internal::GetCapturedStderr();
-        if (code == 0) {
-            expectTheFaceItself(network, surface);
-            continue;
-        }
-        EXPECT_EQ(code, -1);
-        EXPECT_EQ(surface, -7);
-        EXPECT_NE(reason.find("face "), std::string::npos) << reason;
-        EXPECT_TRUE(std::any_of(reason.begin(), reason.end(), [](char c) { return std::isdigit(c) != 0; }))
-            << reason;
-    }
+    struct Draw {
+        const char* name;
+        NetworkShape shape;
+        int seed;
+        int case_number;
+    };
+    for (const Draw& draw :
+         {Draw{"T", NetworkShape::T, 112, 4}, Draw{"T", NetworkShape::T, 104, 0}, Draw{"T", NetworkShape::T, 100, 0},
+          Draw{"L", NetworkShape::L, 102, 1}, Draw{"U", NetworkShape::U, 101, 8}, Draw{"U", NetworkShape::U, 106, 3},
+          Draw{"notched_house", NetworkShape::NotchedHouse, 108, 2},
+          Draw{"rounded_rectangle", NetworkShape::RoundedRectangle, 321, 3},
+          Draw{"rounded_rectangle", NetworkShape::RoundedRectangle, 7810, 39},
+          Draw{"curved_side", NetworkShape::CurvedSide, 307, 4}})
+        expectNetworksMade(draw.name, draw.shape, draw.seed, draw.case_number, draw.case_number + 1);
 }
-
-INSTANTIATE_TEST_SUITE_P(Generated, PanelFamilies,
-                         ::testing::Values(Family{"rounded_rectangle", NetworkShape::RoundedRectangle, 12},
-                                           Family{"arc_disc", NetworkShape::ArcDisc, 12},
-                                           Family{"curved_side", NetworkShape::CurvedSide, 12}),
-                         [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
 
 // No G1 surface passes through a corner where straight edges meet in no common plane: the call
 // refuses, naming those corners, and stores nothing.
