@@ -407,11 +407,11 @@ SurfaceIntersectionGenerator::filterRedundantCurves(const Surface& surface1, con
         // A branch shorter than the tolerance is still where the surfaces meet (a sliver crossed
         // over its width): it goes only when it has no length or a kept curve passes within the
         // tolerance of it.
-        const bool adds = curve.quality.arc_length > 0.0 &&
-                          std::none_of(kept.begin(), kept.end(), [&](const IntersectionCurve& other) {
-                              return allNearChain(curve.points, other.points, tolerance);
-                          });
-        if (curve.quality.is_redundant && !adds)
+        if (curve.quality.is_redundant &&
+            (!(curve.quality.arc_length > 0.0) ||
+             std::any_of(kept.begin(), kept.end(), [&](const IntersectionCurve& other) {
+                 return allNearChain(curve.points, other.points, tolerance);
+             })))
             continue;
         const bool covered = std::any_of(kept.begin(), kept.end(), [&](const IntersectionCurve& other) {
             return std::all_of(curve.points.begin(), curve.points.end(), [&](const IntersectionPoint& p) {

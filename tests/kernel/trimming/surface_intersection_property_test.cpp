@@ -141,13 +141,14 @@ Sliver cutBand(ts::HardInputRandom& random)
 
 class SurfaceIntersectionProperties : public tolvane_test::RegistryTest {
 protected:
-    // Every pair drawn whose first surface is no larger than largestSize is judged.
-    static void judgeIntersections(double largestSize);
+    // Every pair drawn whose first surface is larger than smallestSize and no larger than
+    // largestSize is judged.
+    static void judgeIntersections(double smallestSize, double largestSize);
 };
 
 } // namespace
 
-void SurfaceIntersectionProperties::judgeIntersections(double largestSize)
+void SurfaceIntersectionProperties::judgeIntersections(double smallestSize, double largestSize)
 {
     using ts::SurfaceKind;
     constexpr int kCells = 120;
@@ -158,7 +159,7 @@ void SurfaceIntersectionProperties::judgeIntersections(double largestSize)
             for (int k = 0; k < 3; ++k) {
                 const ts::HardSurface s = draws.make(kind);
                 ASSERT_GT(s.handle, 0) << ts::lastErrorText();
-                if (s.size > largestSize) {
+                if (s.size <= smallestSize || s.size > largestSize) {
                     resetRegistries();
                     continue;
                 }
@@ -241,12 +242,12 @@ void SurfaceIntersectionProperties::judgeIntersections(double largestSize)
         }
 }
 
-TEST_F(SurfaceIntersectionProperties, EveryCurveLiesOnBothSurfacesAndCoversTheIntersection) { judgeIntersections(10.0); }
+TEST_F(SurfaceIntersectionProperties, EveryCurveLiesOnBothSurfacesAndCoversTheIntersection) { judgeIntersections(0.0, 10.0); }
 
 // Surfaces some tens of units across and more, far out, and slivers among them: points there are
 // held only to rounding at their coordinates, and branches crossing a short parameter range are
 // found from seeds beside it.
-TEST_F(SurfaceIntersectionProperties, LargeSurfacesToo) { judgeIntersections(std::numeric_limits<double>::infinity()); }
+TEST_F(SurfaceIntersectionProperties, LargeSurfacesToo) { judgeIntersections(10.0, std::numeric_limits<double>::infinity()); }
 
 // A plane crossing a sliver (a strip of a plane, a band of a cylinder) over its short range, near
 // the origin and far out, at tolerances from a thousandth of the crossing's length to several
