@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orn::geometry::blend::detail {
 
@@ -64,6 +65,32 @@ Eigen::Vector4d minimumNormStep(const Eigen::Matrix4d& jacobian, const Eigen::Ve
     return solveRows(jacobian, residual);
 }
 
+// The least gap two points of the surfaces can be brought to where they lie: a few units in the
+// last place of their coordinates, however fine the tolerance asked for. Far from the origin the
+// tolerance alone would keep the iteration from ever settling.
+double roundingAt(const Point3D& p1, const Point3D& p2)
+{
+    const double coordinate = std::max(p1.asVector().cwiseAbs().maxCoeff(), p2.asVector().cwiseAbs().maxCoeff());
+    return 32.0 * std::numeric_limits<double>::epsilon() * coordinate;
+}
+
+// The parameters lying on a bound of a domain that is not periodic, where the step points out of
+// the domain.
+Eigen::Array<bool, 4, 1> pushedBeyondBounds(const Surface& surface1, const Surface& surface2,
+                                            const Eigen::Vector4d& x, const Eigen::Vector4d& step)
+{
+    const ParameterDomain d1 = surface1.getParameterDomain();
+    const ParameterDomain d2 = surface2.getParameterDomain();
+    const double low[4] = {d1.uMin, d1.vMin, d2.uMin, d2.vMin};
+    const double high[4] = {d1.uMax, d1.vMax, d2.uMax, d2.vMax};
+    const bool periodic[4] = {surface1.isPeriodicU(), surface1.isPeriodicV(), surface2.isPeriodicU(),
+                              surface2.isPeriodicV()};
+    Eigen::Array<bool, 4, 1> outward;
+    for (int k = 0; k < 4; ++k)
+        outward[k] = !periodic[k] && ((x[k] <= low[k] && step[k] < 0.0) || (x[k] >= high[k] && step[k] > 0.0));
+    return outward;
+}
+
 } // namespace
 
 int confineParameters(const Surface& surface1, const Surface& surface2, Parameters& x)
@@ -100,7 +127,7 @@ bool solveOnBothSurfaces(const Surface& surface1, const Surface& surface2, Param
             residual[3] = constraint.planeNormal.dot(e1.point.asVector() - constraint.planePoint);
         if (!residual.allFinite())
             return false;
-        if (residual.norm() < 0.01 * tolerance)
+        if (residual.norm() < std::max(0.01 * tolerance, roundingAt(e1.point, e2.point)))
             return true;
         if (iteration == kMaxNewtonIterations)
             break;
@@ -116,7 +143,22 @@ bool solveOnBothSurfaces(const Surface& surface1, const Surface& surface2, Param
         }
         if (constraint.fixedIndex >= 0)
             jacobian.col(constraint.fixedIndex).setZero();
-        Eigen::Vector4d step = minimumNormStep(jacobian, residual, constraint.usePlane ? 4 : 3);
+        const int rows = constraint.usePlane ? 4 : 3;
+        Eigen::Vector4d step = minimumNormStep(jacobian, residual, rows);
+        // A parameter on a bound of its domain that the step would push beyond it is held there,
+        // and the step solved again with the others: clamping it back after the step instead
+        // would undo the step's share that needed it, every iteration again, where the nearest
+        // solution lies outside the domain (a short range crossed by a long branch).
+        for (int held = 0; held < 4 && step.allFinite(); ++held) {
+            const Eigen::Array<bool, 4, 1> outward = pushedBeyondBounds(surface1, surface2, x, step);
+            if (!outward.any())
+                break;
+            for (int k = 0; k < 4; ++k) {
+                if (outward[k])
+                    jacobian.col(k).setZero();
+            }
+            step = minimumNormStep(jacobian, residual, rows);
+        }
         if (!step.allFinite())
             return false;
         limitStep(surface1, surface2, step);
@@ -127,9 +169,10 @@ bool solveOnBothSurfaces(const Surface& surface1, const Surface& surface2, Param
     const SurfaceEvaluation e1 = surface1.evaluateDerivatives(x[0], x[1], 0);
     const Point3D p2 = surface2.evaluate(x[2], x[3]);
     gap = e1.point.distanceTo(p2);
+    const double reachable = std::max(tolerance, roundingAt(e1.point, p2));
     const bool inPlane = !constraint.usePlane ||
-                         std::abs(constraint.planeNormal.dot(e1.point.asVector() - constraint.planePoint)) < tolerance;
-    return gap < tolerance && inPlane;
+                         std::abs(constraint.planeNormal.dot(e1.point.asVector() - constraint.planePoint)) < reachable;
+    return gap < reachable && inPlane;
 }
 
 Parameters parameterDifference(const Surface& surface1, const Surface& surface2, const Parameters& a,

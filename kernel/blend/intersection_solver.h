@@ -28,7 +28,9 @@ struct Constraint {
 };
 
 // Moves x until S1(u1, v1) and S2(u2, v2) coincide within `tolerance` (and the side conditions
-// hold). Writes the final gap; false when it did not converge inside the domains.
+// hold), or within a few units in the last place of their coordinates where that is coarser.
+// Parameters on a bound of their domains are held there while the step presses beyond it.
+// Writes the final gap; false when it did not converge inside the domains.
 bool solveOnBothSurfaces(const Surface& surface1, const Surface& surface2, Parameters& x,
                          const Constraint& constraint, double tolerance, double& gap);
 

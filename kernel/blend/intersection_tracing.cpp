@@ -225,6 +225,24 @@ bool chainCovers(const Surface& surface1, const Surface& surface2, const std::ve
     return false;
 }
 
+// Whether every point lies within `distance` of the chain's polyline.
+bool allNearChain(const std::vector<IntersectionPoint>& points, const std::vector<IntersectionPoint>& chain,
+                  double distance)
+{
+    return std::all_of(points.begin(), points.end(), [&](const IntersectionPoint& point) {
+        const Eigen::Vector3d p = point.point.asVector();
+        for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
+            const Eigen::Vector3d a = chain[k].point.asVector();
+            const Eigen::Vector3d ab = chain[k + 1].point.asVector() - a;
+            const double length2 = ab.squaredNorm();
+            const double along = length2 > 0.0 ? std::clamp((p - a).dot(ab) / length2, 0.0, 1.0) : 0.0;
+            if ((a + along * ab - p).norm() <= distance)
+                return true;
+        }
+        return false;
+    });
+}
+
 double boxDiagonal(const Surface& surface)
 {
     return surface.getBoundingBox().diagonal().magnitude();
@@ -386,7 +404,14 @@ SurfaceIntersectionGenerator::filterRedundantCurves(const Surface& surface1, con
     });
     std::vector<IntersectionCurve> kept;
     for (auto& curve : curves) {
-        if (curve.quality.is_redundant)
+        // A branch shorter than the tolerance is still where the surfaces meet (a sliver crossed
+        // over its width): it goes only when it has no length or a kept curve passes within the
+        // tolerance of it.
+        if (curve.quality.is_redundant &&
+            (!(curve.quality.arc_length > 0.0) ||
+             std::any_of(kept.begin(), kept.end(), [&](const IntersectionCurve& other) {
+                 return allNearChain(curve.points, other.points, tolerance);
+             })))
             continue;
         const bool covered = std::any_of(kept.begin(), kept.end(), [&](const IntersectionCurve& other) {
             return std::all_of(curve.points.begin(), curve.points.end(), [&](const IntersectionPoint& p) {

@@ -31,7 +31,8 @@ namespace orn::geometry::blend {
 
 class SurfaceIntersectionGenerator {
 public:
-    // Distance from both surfaces within which a point counts as an intersection point.
+    // Distance from both surfaces within which a point counts as an intersection point; far from
+    // the origin, a few units in the last place of the point's coordinates where those are coarser.
     static constexpr double kPointTolerance = 1e-9;
 
     static std::vector<IntersectionCurve> computeIntersectionCurves(const Surface& surface1, const Surface& surface2,
@@ -81,9 +82,10 @@ public:
                           double tolerance);
 
     static CurveQualityMetrics assessCurveQuality(const std::vector<IntersectionPoint>& points, double tolerance);
-    // Keeps every distinct branch: drops a curve shorter than the tolerance, or one whose points all
-    // lie on the branch of a longer kept curve (near it in space and in both parameter domains,
-    // and found again from it within a tenth of the tolerance).
+    // Keeps every distinct branch: drops a curve shorter than the tolerance that has no length or
+    // lies within the tolerance of a longer kept curve, or one whose points all lie on the branch
+    // of a longer kept curve (near it in space and in both parameter domains, and found again from
+    // it within a tenth of the tolerance).
     static std::vector<IntersectionCurve> filterRedundantCurves(const Surface& surface1, const Surface& surface2,
                                                                 std::vector<IntersectionCurve> curves,
                                                                 double tolerance, double chordHeight);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 
 namespace orn_internal {
@@ -24,6 +25,9 @@ namespace {
 
 constexpr int kNewtonSteps = 30;
 constexpr int kRefinementRounds = 40;
+// Nodes beyond which refining stops: a loop as long as the model is wide needs some thousands at
+// the least tolerance; more only follow a deviation that halving spans does not reduce.
+constexpr std::size_t kMostNodes = std::size_t{1} << 16;
 // Deviations are measured at these fractions of each span between two nodes.
 constexpr double kProbes[] = {0.25, 0.5, 0.75};
 constexpr double kProbeShare = 0.5;
@@ -72,8 +76,11 @@ struct Section {
         return ontoIntersection(at(0.5 * (a.u + bu), 0.5 * (a.v + bv)));
     }
 
-    // The intersection point nearest in parameters: Newton on the plane equation with the
-    // shortest parameter step, which keeps the point where it was along the section.
+    // The intersection point nearest in space: Newton on the plane equation with the step that
+    // moves the surface point least (across the section, square to it in the tangent plane),
+    // which keeps the point where it was along the section. The shortest step in the parameters
+    // instead depends on their scales: where the section runs nearly along one parameter line it
+    // slides along that line round a fold of the plane's distance, never reaching the plane.
     SectionPoint ontoIntersection(const SectionPoint& start) const
     {
         SectionPoint p = start;
@@ -82,10 +89,18 @@ struct Section {
             const double f = distance(e.point);
             const double gu = normal.dot(e.du);
             const double gv = normal.dot(e.dv);
-            const double g2 = gu * gu + gv * gv;
-            if (!e.valid || std::abs(f) <= 1e-3 * tolerance || !(g2 > 0.0))
+            if (!e.valid || std::abs(f) <= 1e-3 * tolerance || !(gu * gu + gv * gv > 0.0))
                 break;
-            p = at(p.u - f * gu / g2, p.v - f * gv / g2);
+            // The metric's inverse applied to the gradient, up to the determinant's factor.
+            const double guu = e.du.dot(e.du), guv = e.du.dot(e.dv), gvv = e.dv.dot(e.dv);
+            double wu = gvv * gu - guv * gv, wv = guu * gv - guv * gu;
+            double along = gu * wu + gv * wv;
+            if (!(along > 0.0) || !std::isfinite(along)) {
+                wu = gu;
+                wv = gv;
+                along = gu * gu + gv * gv;
+            }
+            p = at(p.u - f * wu / along, p.v - f * wv / along);
         }
         return p;
     }
@@ -155,6 +170,7 @@ std::unique_ptr<Curve> fitPlaneSection(const Surface& surface, const Point3D& or
     if (points.size() < 2 || (closed && points.size() < 4))
         throw std::invalid_argument("The curve collapses to a point");
 
+    double strays = 0.0; // the largest deviation probed in the last round
     for (int round = 0; round < kRefinementRounds; ++round) {
         std::vector<Point3D> nodes;
         for (const SectionPoint& p : points)
@@ -167,6 +183,7 @@ std::unique_ptr<Curve> fitPlaneSection(const Surface& surface, const Point3D& or
         // Between each two nodes: the worst probe, and the intersection point beside it.
         std::vector<SectionPoint> refined{points.front()};
         bool within = true;
+        strays = 0.0;
         for (std::size_t k = 0; k + 1 < points.size(); ++k) {
             double worst = 0.0;
             SectionPoint nearest = points[k];
@@ -184,6 +201,7 @@ std::unique_ptr<Curve> fitPlaneSection(const Surface& surface, const Point3D& or
             // nodes added for it would only double without end.
             if (worst > std::max(kProbeShare * tolerance, roundingAt(nearest.point))) {
                 within = false;
+                strays = std::max(strays, worst);
                 SectionPoint added = section.between(points[k], points[k + 1]);
                 // Where the section bends tightly the nodes must come closer than the tolerance:
                 // a new node only has to stand clear of the two beside it, relative to their gap.
@@ -203,9 +221,14 @@ std::unique_ptr<Curve> fitPlaneSection(const Surface& surface, const Point3D& or
             return curve;
         if (refined.size() == points.size())
             break; // nowhere could a point be added
+        if (refined.size() > kMostNodes)
+            break;
         points = std::move(refined);
     }
-    throw std::runtime_error("The section curve cannot be held within the tolerance");
+    std::ostringstream reason;
+    reason << "The section curve cannot be held within the tolerance " << tolerance << ": with " << points.size()
+           << " nodes it still strays " << strays << " from the section between them";
+    throw std::runtime_error(reason.str());
 }
 
 } // namespace orn_internal

@@ -358,7 +358,7 @@ BumpedDome bumpedDome(ts::HardInputRandom& random)
 // densely here; a single curve is refused for several branches.
 TEST_F(SectionProperties, LoopsSmallerThanAnyGridAreReturned)
 {
-    for (const std::uint64_t seed : {7611u, 7613u, 7615u}) {
+    for (const std::uint64_t seed : {7607u, 7611u, 7613u, 7615u, 7617u}) {
         ts::HardSurfaces draws(seed);
         for (int k = 0; k < 12; ++k) {
             const BumpedDome d = bumpedDome(draws.random());

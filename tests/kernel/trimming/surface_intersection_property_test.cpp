@@ -60,15 +60,95 @@ Cutter cutterThrough(const Vec3& at, double size, ts::HardInputRandom& random)
     return c;
 }
 
+// A narrow surface, a plane crossing it over its short parameter range, and the crossing's true
+// segments, in closed form.
+struct Sliver {
+    const char* name = "";
+    int handle = 0;
+    int cutter = 0;
+    std::function<double(const Vec3&)> offSurface;
+    std::function<double(const Vec3&)> offCutter;
+    std::vector<std::array<Vec3, 2>> segments;
+    double reach = 0; // farthest coordinate of the pair
+};
+
+// A cutting plane patch through `at` normal to n, `half` wide each way.
+int planePatch(const Vec3& at, const Vec3& n, double half)
+{
+    const Vec3 a = ts::unit(ts::cross(n, std::abs(n[0]) < 0.9 ? Vec3{1, 0, 0} : Vec3{0, 1, 0}));
+    const Vec3 b = ts::cross(n, a);
+    const Vec3 corner = ts::sub(at, ts::add(ts::scale(a, half), ts::scale(b, half)));
+    return create_surface_plane(corner[0], corner[1], corner[2], 2 * half * a[0], 2 * half * a[1], 2 * half * a[2],
+                                2 * half * b[0], 2 * half * b[1], 2 * half * b[2]);
+}
+
+// A strip of a plane, up to ten thousand times longer than wide, crossed by a plane at any slant
+// to it, the crossing running up to 70° off square to the strip's length: one segment between its
+// long edges.
+Sliver crossedStrip(ts::HardInputRandom& random)
+{
+    Sliver s;
+    s.name = "strip";
+    const Vec3 o = random.farShift();
+    const double length = random.logUniform(2.0, 2e3);
+    const double width = length * random.logUniform(1e-4, 1e-2);
+    const Vec3 along = random.unitVector();
+    const Vec3 across = ts::unit(ts::cross(random.unitVector(), along));
+    const Vec3 normal = ts::cross(along, across);
+    const Vec3 u = ts::scale(along, length), v = ts::scale(across, width);
+    s.handle = create_surface_plane(o[0], o[1], o[2], u[0], u[1], u[2], v[0], v[1], v[2]);
+    const Vec3 at = ts::add(o, ts::add(ts::scale(u, random.uniform(0.2, 0.8)), ts::scale(v, 0.5)));
+    const double turn = random.uniform(-1.2, 1.2), slant = random.uniform(-1.3, 1.3);
+    const Vec3 d = ts::add(ts::scale(across, std::cos(turn)), ts::scale(along, std::sin(turn)));
+    const Vec3 n = ts::unit(ts::cross(d, ts::add(ts::scale(normal, std::cos(slant)),
+                                                 ts::scale(ts::cross(normal, d), std::sin(slant)))));
+    s.cutter = planePatch(at, n, length);
+    s.offSurface = [o, normal](const Vec3& p) { return std::abs(ts::dot(ts::sub(p, o), normal)); };
+    s.offCutter = [at, n](const Vec3& p) { return std::abs(ts::dot(ts::sub(p, at), n)); };
+    const Vec3 half = ts::scale(d, 0.5 * width / std::cos(turn));
+    s.segments.push_back({ts::sub(at, half), ts::add(at, half)});
+    s.reach = ts::norm(o) + length;
+    return s;
+}
+
+// A band of a cylinder, up to a thousand times shorter than its radius, cut by a plane through its
+// axis: two segments along the axis, on opposite sides.
+Sliver cutBand(ts::HardInputRandom& random)
+{
+    Sliver s;
+    s.name = "band";
+    const Vec3 base = random.farShift();
+    const Vec3 axis = random.unitVector();
+    const double r = random.logUniform(0.2, 2e3);
+    const double h = r * random.logUniform(1e-3, 1e-1);
+    s.handle = create_surface_cylinder(base[0], base[1], base[2], r, axis[0], axis[1], axis[2], h);
+    const Vec3 n = ts::unit(ts::cross(axis, random.unitVector()));
+    s.cutter = planePatch(ts::add(base, ts::scale(axis, 0.5 * h)), n, 2 * (r + h));
+    s.offSurface = [base, axis, r, h](const Vec3& p) {
+        const Vec3 q = ts::sub(p, base);
+        const double along = ts::dot(q, axis);
+        return std::hypot(ts::norm(ts::sub(q, ts::scale(axis, along))) - r, std::max({0.0, -along, along - h}));
+    };
+    s.offCutter = [base, n](const Vec3& p) { return std::abs(ts::dot(ts::sub(p, base), n)); };
+    const Vec3 radial = ts::unit(ts::cross(n, axis));
+    for (const double side : {-1.0, 1.0}) {
+        const Vec3 foot = ts::add(base, ts::scale(radial, side * r));
+        s.segments.push_back({foot, ts::add(foot, ts::scale(axis, h))});
+    }
+    s.reach = ts::norm(base) + r + h;
+    return s;
+}
+
 class SurfaceIntersectionProperties : public tolvane_test::RegistryTest {
 protected:
-    // Every pair drawn whose first surface is no larger than largestSize is judged.
-    static void judgeIntersections(double largestSize);
+    // Every pair drawn whose first surface is larger than smallestSize and no larger than
+    // largestSize is judged.
+    static void judgeIntersections(double smallestSize, double largestSize);
 };
 
 } // namespace
 
-void SurfaceIntersectionProperties::judgeIntersections(double largestSize)
+void SurfaceIntersectionProperties::judgeIntersections(double smallestSize, double largestSize)
 {
     using ts::SurfaceKind;
     constexpr int kCells = 120;
@@ -79,7 +159,7 @@ void SurfaceIntersectionProperties::judgeIntersections(double largestSize)
             for (int k = 0; k < 3; ++k) {
                 const ts::HardSurface s = draws.make(kind);
                 ASSERT_GT(s.handle, 0) << ts::lastErrorText();
-                if (s.size > largestSize) {
+                if (s.size <= smallestSize || s.size > largestSize) {
                     resetRegistries();
                     continue;
                 }
@@ -162,9 +242,56 @@ void SurfaceIntersectionProperties::judgeIntersections(double largestSize)
         }
 }
 
-TEST_F(SurfaceIntersectionProperties, EveryCurveLiesOnBothSurfacesAndCoversTheIntersection) { judgeIntersections(10.0); }
+TEST_F(SurfaceIntersectionProperties, EveryCurveLiesOnBothSurfacesAndCoversTheIntersection) { judgeIntersections(0.0, 10.0); }
 
-// Surfaces some tens of units across and more: pairs that cross are reported as not meeting, or
-// their branches refused as beyond the tolerance, in about one case in six. Kept for the
-// intersection engine to be mended against.
-TEST_F(SurfaceIntersectionProperties, DISABLED_LargeSurfacesToo) { judgeIntersections(std::numeric_limits<double>::infinity()); }
+// Surfaces some tens of units across and more, far out, and slivers among them: points there are
+// held only to rounding at their coordinates, and branches crossing a short parameter range are
+// found from seeds beside it.
+TEST_F(SurfaceIntersectionProperties, LargeSurfacesToo) { judgeIntersections(10.0, std::numeric_limits<double>::infinity()); }
+
+// A plane crossing a sliver (a strip of a plane, a band of a cylinder) over its short range, near
+// the origin and far out, at tolerances from a thousandth of the crossing's length to several
+// times it: every crossing segment is one returned curve, on both surfaces, ending within the
+// tolerance of the segment's ends; a branch shorter than the tolerance is no reason to report that
+// the surfaces do not meet.
+TEST_F(SurfaceIntersectionProperties, SliversCrossedOverTheirShortRangeAreReturned)
+{
+    for (const std::uint64_t seed : {7661u, 7662u, 7663u}) {
+        ts::HardInputRandom random(seed);
+        for (int k = 0; k < 12; ++k) {
+            const Sliver s = k % 2 == 0 ? crossedStrip(random) : cutBand(random);
+            ASSERT_GT(s.handle, 0) << ts::lastErrorText();
+            ASSERT_GT(s.cutter, 0) << ts::lastErrorText();
+            const double crossing = ts::norm(ts::sub(s.segments[0][1], s.segments[0][0]));
+            const double tolerance =
+                std::max(std::array<double, 3>{1e-3, 0.3, 3.0}[k % 3] * crossing, 2e-10 * (s.reach + crossing));
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " case " << k << ": " << s.name << " reaching "
+                                            << s.reach << ", crossing " << crossing << " long, tolerance " << tolerance);
+            int curves[8] = {};
+            const int made = compute_surface_intersection_curves(s.handle, s.cutter, tolerance, 2, curves, 8);
+            ASSERT_EQ(made, static_cast<int>(s.segments.size())) << ts::lastErrorText();
+            const double allowed = tolerance + 64e-16 * s.reach;
+            std::vector<bool> matched(s.segments.size(), false);
+            for (int c = 0; c < made; ++c) {
+                const std::vector<Vec3> samples = ts::kernelSamples(curves[c], 200);
+                double offSurface = 0, offCutter = 0;
+                for (const Vec3& p : samples) {
+                    offSurface = std::max(offSurface, s.offSurface(p));
+                    offCutter = std::max(offCutter, s.offCutter(p));
+                }
+                EXPECT_LE(offSurface, allowed) << "curve " << c << " off the sliver";
+                EXPECT_LE(offCutter, allowed) << "curve " << c << " off the cutting plane";
+                for (std::size_t g = 0; g < s.segments.size(); ++g) {
+                    const auto& [a, b] = s.segments[g];
+                    const double direct = std::max(ts::norm(ts::sub(samples.front(), a)), ts::norm(ts::sub(samples.back(), b)));
+                    const double turned = std::max(ts::norm(ts::sub(samples.front(), b)), ts::norm(ts::sub(samples.back(), a)));
+                    if (std::min(direct, turned) <= allowed)
+                        matched[g] = true;
+                }
+            }
+            for (std::size_t g = 0; g < s.segments.size(); ++g)
+                EXPECT_TRUE(matched[g]) << "no curve runs between the ends of crossing segment " << g;
+            resetRegistries();
+        }
+    }
+}
