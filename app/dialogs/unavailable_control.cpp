@@ -1,5 +1,7 @@
 #include "dialogs/unavailable_control.h"
 
+#include "gui/text_tones.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -22,7 +24,7 @@ QWidget* with_reason(QWidget* control, const QString& reason)
     auto* label = new QLabel(reason, row);
     label->setObjectName(reason_name);
     label->setWordWrap(true);
-    label->setStyleSheet("color: gray; font-style: italic;");
+    label->setStyleSheet(text_tones::style(TextTone::hint) + " font-style: italic;");
     layout->addWidget(control);
     layout->addWidget(label, 1);
     return row;

@@ -1,6 +1,7 @@
 #include "dialogs/surface_curves/projection_direction_group.h"
 
 #include "dialogs/surface_curves/project_curve_dialog.h"
+#include "gui/text_tones.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -24,7 +25,7 @@ ProjectionDirectionGroup::ProjectionDirectionGroup(const QString& title, const Q
     if (!note.isEmpty()) {
         auto* hint = new QLabel(note);
         hint->setWordWrap(true);
-        hint->setStyleSheet("color: gray; font-style: italic;");
+        hint->setStyleSheet(text_tones::style(TextTone::hint) + " font-style: italic;");
         layout->addWidget(hint);
     }
     button_group = new QButtonGroup(this);

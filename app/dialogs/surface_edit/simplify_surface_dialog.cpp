@@ -5,6 +5,7 @@
 #include "support/debug_config.h"
 #include "dialogs/surface_edit/surface_choice.h"
 #include "gui/whole_value_spin_box.h"
+#include "gui/text_tones.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -179,7 +180,7 @@ void SimplifySurfaceDialog::add_unused_settings()
         "Keep boundary curves exactly holds the edges; the preview is the kernel's own estimate.",
         group);
     unused_settings_note->setWordWrap(true);
-    unused_settings_note->setStyleSheet("color: gray;");
+    unused_settings_note->setStyleSheet(text_tones::style(TextTone::hint));
     form->addRow(unused_settings_note);
     controls_layout()->addWidget(group);
 }

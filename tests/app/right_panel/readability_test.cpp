@@ -16,6 +16,7 @@
 #include "dialogs/rbf_nsided/cos_boundary_dialog.h"
 #include "dialogs/rbf_nsided/rbf_nsided_patch_dialog.h"
 #include "dialogs/surface_curves/intersection_curves_dialog.h"
+#include "dialogs/surface_edit/simplify_surface_dialog.h"
 #include "gui/application_theme.h"
 #include "gui/dock_widget_manager.h"
 #include "gui/professional_right_panel.h"
@@ -187,6 +188,8 @@ TEST_F(ReadabilityTest, EveryShownLabelOfTheDialogsStandsOutFromItsBackground)
         {"Ellipse", [&] { return std::make_unique<EllipseDialog>(app); }},
         {"G2 multi-patch", [&] { return std::make_unique<G2MultiPatchDialog>(app); }},
         {"Trim surface", [&] { return std::make_unique<TrimSurfaceDialog>(app); }},
+        {"Simplify surface", [&] { return std::make_unique<SimplifySurfaceDialog>(app); }},
+        {"Gordon surface", [&] { return std::make_unique<GordonSurfaceDialog>(app); }},
     };
     for (const bool dark : {true, false}) {
         // The colours are taken when a dialog is built, so each theme gets dialogs of its own.
