@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <utility>
@@ -45,7 +46,8 @@ bool reciprocalsFit(std::span<const double> table, int p, int count)
     return table.empty() || static_cast<long>(table.size()) == static_cast<long>(count - p) * (p * (p + 1) / 2);
 }
 
-bool surfaceShapeValid(const SurfaceView& s)
+// Shapes the core can evaluate without reading outside its buffers.
+bool surfaceShapeFits(const SurfaceView& s)
 {
     return s.uDegree >= 0 && s.uDegree <= kMaxDegree && s.vDegree >= 0 && s.vDegree <= kMaxDegree &&
            s.uCount > s.uDegree && s.vCount > s.vDegree &&
@@ -57,6 +59,9 @@ bool surfaceShapeValid(const SurfaceView& s)
            reciprocalsFit(s.uReciprocals, s.uDegree, s.uCount) &&
            reciprocalsFit(s.vReciprocals, s.vDegree, s.vCount);
 }
+
+// A view checked once (checkSurfaceView) is not checked again.
+bool surfaceShapeValid(const SurfaceView& s) { return s.checked || surfaceShapeFits(s); }
 
 HPoint homogeneous(const Point3D& p, double w) { return {p.x() * w, p.y() * w, p.z() * w, w}; }
 
@@ -272,7 +277,8 @@ void basisRecurrence(const Lanes& t, Degree p, const KnotAt& knot, const Recipro
         Lanes saved = filled<Lanes>(0.0);
         repeat(orderOf(level), [&](int r) __attribute__((always_inline)) {
             const Lanes temp = N[r] * reciprocal(reciprocalIndex(j, r));
-            N[r] = saved + right[r + 1] * temp;
+            // The first term has nothing saved before it: adding a zero would change no value.
+            N[r] = r == 0 ? Lanes(right[r + 1] * temp) : Lanes(saved + right[r + 1] * temp);
             saved = left[j - r] * temp;
         });
         N[j] = saved;
@@ -1130,21 +1136,54 @@ HCurve clampedCurve(const HCurve& c) { return reverseCurve(clampedAtStart(revers
 
 namespace {
 
-// A homogeneous sum (w·x, w·y, w·z, w) kept as four scalars: built term by term from points and
-// weights stored apart, an Eigen 4-vector would be written in pieces and read back whole.
-struct HSum {
-    double x;
-    double y;
-    double z;
-    double w;
+// Two doubles side by side in one register, with the compiler's own element-wise operators, which
+// are inlined wherever they stand.
+using Pair = double __attribute__((vector_size(16)));
 
-    Eigen::Vector3d xyz() const { return {x, y, z}; }
+[[gnu::always_inline]] inline Pair pairAt(const double* values)
+{
+    Pair pair;
+    std::memcpy(&pair, values, sizeof pair);
+    return pair;
+}
+
+// A homogeneous sum (w·x, w·y, w·z, w) kept as two pairs, x beside y and z beside w, so that each
+// term of a sum is two packed operations; lane by lane they are the scalar operations, so the
+// same bits. The pairs live in registers through the inlined sums below: a sum spilled as one
+// 4-vector after being written in pieces would be read back whole.
+struct HSum {
+    Pair xy;
+    Pair zw;
+
+    double w() const { return zw[1]; }
+    Eigen::Vector3d xyz() const { return {xy[0], xy[1], zw[0]}; }
     // The point it stands for: xyz / w for a rational spline, xyz otherwise (its basis sums to one,
-    // so w is left unsummed).
-    Eigen::Vector3d point(bool rational) const { return rational ? Eigen::Vector3d(x / w, y / w, z / w) : xyz(); }
+    // so w is not read).
+    Eigen::Vector3d point(bool rational) const
+    {
+        if (!rational) {
+            return xyz();
+        }
+        const Pair projected = xy / zw[1];
+        return {projected[0], projected[1], zw[0] / zw[1]};
+    }
+    // N · this, lane by lane: the first term of a sum, which starts it (rather than a sum of
+    // zeros, the same value, only a zero's sign may differ).
+    [[gnu::always_inline]] HSum times(double N) const
+    {
+        const Pair factor{N, N};
+        return {factor * xy, factor * zw};
+    }
+    // sum += N · term, lane by lane.
+    [[gnu::always_inline]] void add(double N, const HSum& term)
+    {
+        const Pair factor{N, N};
+        xy += factor * term.xy;
+        zw += factor * term.zw;
+    }
 };
 
-// How a net's homogeneous points are had: a polynomial net's are its points (w is never summed),
+// How a net's homogeneous points are had: a polynomial net's are its points (w is zero, unread),
 // a rational net's are kept beside them (weightedPoints) or formed term by term from points and
 // weights. Each evaluation dispatches once, so that its loops carry no test of the kind.
 enum class NetKind { Polynomial, Weighted, Rational };
@@ -1165,16 +1204,14 @@ template <typename F>
 }
 
 // Count is an int or a std::integral_constant (loops of fixed length).
-template <typename NetKindOf, typename Count>
-[[gnu::always_inline]] inline HSum combine(NetKindOf kind, const double* N, const HSum* P, Count count)
+template <typename Count>
+[[gnu::always_inline]] inline HSum combine(const double* N, const HSum* P, Count count)
 {
-    HSum sum{0.0, 0.0, 0.0, 0.0};
+    // A polynomial net's w lanes hold zeros, so summing them changes nothing the point reads.
+    HSum sum = P[0].times(N[0]);
     repeat(count, [&](int k) __attribute__((always_inline)) {
-        sum.x += N[k] * P[k].x;
-        sum.y += N[k] * P[k].y;
-        sum.z += N[k] * P[k].z;
-        if constexpr (kind != NetKind::Polynomial) {
-            sum.w += N[k] * P[k].w;
+        if (k > 0) {
+            sum.add(N[k], P[k]);
         }
     });
     return sum;
@@ -1188,41 +1225,50 @@ template <typename NetKindOf, typename Degree, typename Count>
 [[gnu::always_inline]] inline void contractColumns(NetKindOf kind, const SurfaceView& s, const double* N, Degree p,
                                                    int firstRow, int firstColumn, Count columns, HSum* out)
 {
-    const Point3D* points = s.points.data();
-    const double* weights = s.weights.data();
-    const HPoint* weighted = s.weightedPoints.data();
-    const auto index = [&](int a, int b) {
-        return static_cast<std::size_t>(firstRow + a) * s.vCount + firstColumn + b;
-    };
-    repeat(columns, [&](int b) __attribute__((always_inline)) {
-        HSum sum{0.0, 0.0, 0.0, 0.0};
+    // Where each row of the span starts, from its first column on: the terms of a column are then
+    // read at fixed offsets from a few row starts. (Zeroed first only because the compiler cannot
+    // tell that a degree known at run time sets every row read.)
+    std::array<const Point3D*, capacityOf<Degree>()> pointRows{};
+    std::array<const double*, capacityOf<Degree>()> weightRows{};
+    std::array<const HPoint*, capacityOf<Degree>()> weightedRows{};
+    repeat(orderOf(p), [&](int a) __attribute__((always_inline)) {
+        const std::size_t start = static_cast<std::size_t>(firstRow + a) * s.vCount + firstColumn;
+        if constexpr (kind == NetKind::Weighted) {
+            weightedRows[a] = s.weightedPoints.data() + start;
+        } else {
+            pointRows[a] = s.points.data() + start;
+            if constexpr (kind == NetKind::Rational) {
+                weightRows[a] = s.weights.data() + start;
+            }
+        }
+    });
+    const auto term = [&](int a, int b) __attribute__((always_inline)) {
+        HSum h;
         if constexpr (kind == NetKind::Weighted) {
             // The products kept beside the net are those formed below, so the same bits.
-            repeat(orderOf(p), [&](int a) __attribute__((always_inline)) {
-                const HPoint& H = weighted[index(a, b)];
-                sum.x += N[a] * H.x();
-                sum.y += N[a] * H.y();
-                sum.z += N[a] * H.z();
-                sum.w += N[a] * H.w();
-            });
+            h.xy = pairAt(weightedRows[a][b].data());
+            h.zw = pairAt(weightedRows[a][b].data() + 2);
         } else if constexpr (kind == NetKind::Rational) {
-            repeat(orderOf(p), [&](int a) __attribute__((always_inline)) {
-                const Point3D& P = points[index(a, b)];
-                const double w = weights[index(a, b)];
-                sum.x += N[a] * (P.x() * w);
-                sum.y += N[a] * (P.y() * w);
-                sum.z += N[a] * (P.z() * w);
-                sum.w += N[a] * w;
-            });
+            const Pair w{weightRows[a][b], weightRows[a][b]};
+            h.xy = pairAt(pointRows[a][b].asVector().data()) * w;
+            h.zw = Pair{pointRows[a][b].z(), 1.0} * w;
         } else {
-            repeat(orderOf(p), [&](int a) __attribute__((always_inline)) {
-                const Point3D& P = points[index(a, b)];
-                sum.x += N[a] * P.x();
-                sum.y += N[a] * P.y();
-                sum.z += N[a] * P.z();
-            });
+            h.xy = pairAt(pointRows[a][b].asVector().data());
+            h.zw = Pair{pointRows[a][b].z(), 0.0};
         }
+        return h;
+    };
+    const auto column = [&](int b) __attribute__((always_inline)) {
+        HSum sum = term(0, b).times(N[0]);
+        repeat(p, [&](int a) __attribute__((always_inline)) { sum.add(N[a + 1], term(a + 1, b)); });
         out[b] = sum;
+    };
+    // There is always a first column, which the sums along v start with.
+    column(0);
+    repeat(columns, [&](int b) __attribute__((always_inline)) {
+        if (b > 0) {
+            column(b);
+        }
     });
 }
 
@@ -1254,10 +1300,16 @@ Eigen::Vector3d pointInSpans(NetKindOf kind, const SurfaceView& s, int uspan, do
     }
     std::array<HSum, kMaxOrder> columns; // NOLINT: written before read
     contractColumns(kind, s, Nu.data(), p, uspan - p, vspan - q, orderOf(q), columns.data());
-    return combine(kind, Nv.data(), columns.data(), orderOf(q)).point(kind != NetKind::Polynomial);
+    return combine(Nv.data(), columns.data(), orderOf(q)).point(kind != NetKind::Polynomial);
 }
 
 } // namespace
+
+bool checkSurfaceView(SurfaceView& s)
+{
+    s.checked = surfaceShapeFits(s);
+    return s.checked;
+}
 
 Eigen::Vector3d surfacePoint(const SurfaceView& s, double u, double v)
 {
@@ -1297,7 +1349,7 @@ void sumsInSpans(NetKindOf kind, const SurfaceView& s, int uspan, double u, int 
         contractColumns(kind, s, Nu.data() + k * (p + 1), p, uspan - p, vspan - q, orderOf(q), columns.data());
 #pragma GCC unroll 4
         for (int l = 0; l <= nd - k; ++l) {
-            A[k][l] = combine(kind, Nv.data() + l * (q + 1), columns.data(), orderOf(q));
+            A[k][l] = combine(Nv.data() + l * (q + 1), columns.data(), orderOf(q));
         }
     }
 }
@@ -1340,17 +1392,17 @@ void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, Surfac
                 continue;
             }
             for (int j = 1; j <= l; ++j) {
-                value -= binomial(l, j) * A[0][j].w * out.d[k][l - j];
+                value -= binomial(l, j) * A[0][j].w() * out.d[k][l - j];
             }
             for (int i = 1; i <= k; ++i) {
-                value -= binomial(k, i) * A[i][0].w * out.d[k - i][l];
+                value -= binomial(k, i) * A[i][0].w() * out.d[k - i][l];
                 Eigen::Vector3d mixed = Eigen::Vector3d::Zero();
                 for (int j = 1; j <= l; ++j) {
-                    mixed += binomial(l, j) * A[i][j].w * out.d[k - i][l - j];
+                    mixed += binomial(l, j) * A[i][j].w() * out.d[k - i][l - j];
                 }
                 value -= binomial(k, i) * mixed;
             }
-            out.d[k][l] = value / A[0][0].w;
+            out.d[k][l] = value / A[0][0].w();
         }
     }
 }
@@ -1397,16 +1449,16 @@ void gridRows(NetKindOf kind, const SurfaceView& s, const GridBasis& uBasis, con
         for (std::size_t j = 0; j < points.size(); ++j) {
             const double* Nv = vBasis.at(j);
             const HSum* r0 = contracted.data() + (vBasis.spans[j] - q);
-            const HSum a00 = combine(kind, Nv, r0, orderOf(q));
+            const HSum a00 = combine(Nv, r0, orderOf(q));
             points[j] = a00.point(rational);
             if (nd == 0) {
                 continue;
             }
-            const HSum a10 = combine(kind, Nv, r0 + s.vCount, orderOf(q));
-            const HSum a01 = combine(kind, Nv + q + 1, r0, orderOf(q));
+            const HSum a10 = combine(Nv, r0 + s.vCount, orderOf(q));
+            const HSum a01 = combine(Nv + q + 1, r0, orderOf(q));
             if constexpr (rational) {
-                du[j] = (a10.xyz() - a10.w * points[j]) / a00.w;
-                dv[j] = (a01.xyz() - a01.w * points[j]) / a00.w;
+                du[j] = (a10.xyz() - a10.w() * points[j]) / a00.w();
+                dv[j] = (a01.xyz() - a01.w() * points[j]) / a00.w();
             } else {
                 du[j] = a10.xyz();
                 dv[j] = a01.xyz();

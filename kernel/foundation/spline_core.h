@@ -132,9 +132,16 @@ struct SurfaceView {
     // A rational net's homogeneous points (w·x, w·y, w·z, w), laid out as points, or empty (formed
     // term by term in each evaluation, the same products, so the same bits either way).
     std::span<const HPoint> weightedPoints;
+    // Set by checkSurfaceView when the counts, knots and tables above fit together. Every
+    // evaluation of an unmarked view makes that check itself; a spline that keeps its view beside
+    // its arrays makes it once. Whoever changes a marked view's fields clears it.
+    bool checked = false;
 
     bool rational() const { return !weights.empty(); }
 };
+
+// Whether the view can be evaluated without reading outside its buffers; marks it when it can.
+bool checkSurfaceView(SurfaceView& s);
 
 Eigen::Vector3d surfacePoint(const SurfaceView& s, double u, double v);
 // SKL[k][l] = d^(k+l) S / du^k dv^l for k + l <= nd (nd <= 2), exact for rational surfaces.

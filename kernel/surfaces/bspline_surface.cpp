@@ -230,6 +230,7 @@ void BSplineSurface::invalidateCache()
                             flatPoints);
     view_.uReciprocals = uReciprocals;
     view_.vReciprocals = vReciprocals;
+    spline::checkSurfaceView(view_);
 }
 
 std::vector<double> BSplineSurface::evaluateUBasisFunctions(double u) const

@@ -111,11 +111,6 @@ void fromHomogeneousSurface(const spline::HSurface& surface, ControlNet& net, We
     }
 }
 
-double clampToKnotDomain(double t, const std::vector<double>& knots, int degree)
-{
-    return std::clamp(t, knots[degree], knots[knots.size() - degree - 1]);
-}
-
 bool isInKnotDomain(double t, const std::vector<double>& knots, int degree, bool strict)
 {
     const double first = knots[degree];

@@ -6,6 +6,7 @@
 #include "foundation/spline_core.h"
 #include "surfaces/surface.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <vector>
@@ -42,8 +43,11 @@ foundation::spline::HSurface toHomogeneousSurface(const ControlNet& net, const W
 // Back to points; weights written when requested.
 void fromHomogeneousSurface(const foundation::spline::HSurface& surface, ControlNet& net, WeightNet* weights);
 
-// t limited to [knots[degree], knots[size − degree − 1]].
-double clampToKnotDomain(double t, const std::vector<double>& knots, int degree);
+// t limited to [knots[degree], knots[size − degree − 1]]; inline, as every point evaluation asks it.
+inline double clampToKnotDomain(double t, const std::vector<double>& knots, int degree)
+{
+    return std::clamp(t, knots[degree], knots[knots.size() - degree - 1]);
+}
 // t inside that domain, ends included or (strict) excluded.
 bool isInKnotDomain(double t, const std::vector<double>& knots, int degree, bool strict);
 

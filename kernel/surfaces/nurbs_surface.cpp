@@ -21,6 +21,29 @@ NurbsSurface::NurbsSurface(const std::vector<std::vector<Point3D>>& controlPoint
     refreshFlatNet();
 }
 
+// The flat copies and the view are made afresh from the copied data, so that they are this
+// surface's own.
+NurbsSurface::NurbsSurface(const NurbsSurface& other)
+    : NurbsSurface(other.controlPoints, other.weights, other.uKnots, other.vKnots, other.uDegree, other.vDegree)
+{
+    SplineSurface::operator=(other);
+}
+
+NurbsSurface& NurbsSurface::operator=(const NurbsSurface& other)
+{
+    if (this != &other) {
+        SplineSurface::operator=(other);
+        controlPoints = other.controlPoints;
+        weights = other.weights;
+        uKnots = other.uKnots;
+        vKnots = other.vKnots;
+        uDegree = other.uDegree;
+        vDegree = other.vDegree;
+        refreshFlatNet();
+    }
+    return *this;
+}
+
 NurbsSurface NurbsSurface::fromBSpline(const BSplineSurface& surface)
 {
     const std::vector<std::vector<Point3D>> net = surface.getControlPoints();
@@ -51,6 +74,17 @@ void NurbsSurface::refreshFlatNet()
     }
     uReciprocals = evaluable ? spline::knotReciprocals(uDegree, uKnots) : std::vector<double>();
     vReciprocals = evaluable ? spline::knotReciprocals(vDegree, vKnots) : std::vector<double>();
+    refreshView();
+}
+
+void NurbsSurface::refreshView()
+{
+    view_ = makeSurfaceView(uDegree, vDegree, uKnots, vKnots, getUControlPointCount(), getVControlPointCount(),
+                            flatPoints, flatWeights);
+    view_.weightedPoints = weightedPoints;
+    view_.uReciprocals = uReciprocals;
+    view_.vReciprocals = vReciprocals;
+    spline::checkSurfaceView(view_);
 }
 
 spline::HPoint NurbsSurface::weightedPoint(std::size_t k) const
@@ -68,22 +102,12 @@ bool NurbsSurface::checkValidity() const
            vDegree >= 1 && isValidKnotVectors();
 }
 
-spline::SurfaceView NurbsSurface::view() const
-{
-    spline::SurfaceView view = makeSurfaceView(uDegree, vDegree, uKnots, vKnots, getUControlPointCount(),
-                                               getVControlPointCount(), flatPoints, flatWeights);
-    view.weightedPoints = weightedPoints;
-    view.uReciprocals = uReciprocals;
-    view.vReciprocals = vReciprocals;
-    return view;
-}
-
 Point3D NurbsSurface::evaluate(double u, double v) const
 {
     if (!evaluable) {
         return Point3D::origin();
     }
-    return spline::surfacePoint(view(), clampToKnotDomain(u, uKnots, uDegree), clampToKnotDomain(v, vKnots, vDegree));
+    return spline::surfacePoint(view_, clampToKnotDomain(u, uKnots, uDegree), clampToKnotDomain(v, vKnots, vDegree));
 }
 
 SurfaceEvaluation NurbsSurface::evaluateDerivatives(double u, double v, int order) const
@@ -91,14 +115,14 @@ SurfaceEvaluation NurbsSurface::evaluateDerivatives(double u, double v, int orde
     if (!evaluable) {
         return SurfaceEvaluation();
     }
-    return evaluateSplineView(view(), u, v, order);
+    return evaluateSplineView(view_, u, v, order);
 }
 
 void NurbsSurface::evaluateGrid(std::span<const double> us, std::span<const double> vs, bool withNormals,
                                   const SurfaceGridRow& row) const
 {
     if (evaluable) {
-        evaluateViewGrid(view(), us, vs, withNormals, row, true);
+        evaluateViewGrid(view_, us, vs, withNormals, row, true);
     } else {
         Surface::evaluateGrid(us, vs, withNormals, row);
     }

@@ -19,6 +19,9 @@ public:
     // No validation: callers test isValid.
     NurbsSurface(const std::vector<std::vector<Point3D>>& controlPoints, const std::vector<std::vector<double>>& weights,
                  const std::vector<double>& uKnots, const std::vector<double>& vKnots, int uDegree, int vDegree);
+    // A copy views its own arrays.
+    NurbsSurface(const NurbsSurface& other);
+    NurbsSurface& operator=(const NurbsSurface& other);
     // All weights 1.
     static NurbsSurface fromBSpline(const BSplineSurface& surface);
     // Degree (1, 1) patch on (0, 1)²; the first index of the corner names is u.
@@ -86,7 +89,7 @@ public:
     std::vector<std::vector<double>> getWeights() const { return weights; }
 
     // The spline core's view (valid while the surface lives and is not changed).
-    foundation::spline::SurfaceView view() const;
+    const foundation::spline::SurfaceView& view() const { return view_; }
 
 private:
     using HSurface = foundation::spline::HSurface;
@@ -95,6 +98,8 @@ private:
     HSurface toHomogeneous() const;
     std::unique_ptr<NurbsSurface> mapped(bool uDirection, const auto& curveOperation) const;
     void refreshFlatNet();
+    // Views the flat arrays anew and checks the view once.
+    void refreshView();
     // (w·x, w·y, w·z, w) of entry k of the flat net.
     foundation::spline::HPoint weightedPoint(std::size_t k) const;
     bool checkValidity() const;
@@ -115,6 +120,8 @@ private:
     std::vector<foundation::spline::HPoint> weightedPoints;
     std::vector<double> uReciprocals;
     std::vector<double> vReciprocals;
+    // Kept beside the arrays, as every evaluation needs it and nothing in it depends on (u, v).
+    foundation::spline::SurfaceView view_;
 };
 
 } // namespace orn::geometry

@@ -193,8 +193,9 @@ TEST(SplineGrid, SamplesAreTheSinglePointEvaluationsToTheLastBit)
 
 // A view that carries the reciprocals of its knot differences, or a rational net's homogeneous
 // points, or both, evaluates points, derivatives and grids to the same bits as one that forms them
-// per call (and so as the grid above); a table that does not fit the knots, or homogeneous points
-// that do not fit the net, are refused as malformed data.
+// per call (and so as the grid above), and so does each of them checked once; a table that does not
+// fit the knots, or homogeneous points that do not fit the net, are refused as malformed data, by
+// the check too, which leaves them unmarked.
 TEST(SplineGrid, ViewsWithTheirKnotReciprocalsOrHomogeneousPointsEvaluateToTheSameBits)
 {
     for (const GridCase& c : gridCases()) {
@@ -218,6 +219,13 @@ TEST(SplineGrid, ViewsWithTheirKnotReciprocalsOrHomogeneousPointsEvaluateToTheSa
             variants.back().view.weightedPoints = homogeneous;
             variants.push_back({"both", variants.front().view});
             variants.back().view.weightedPoints = homogeneous;
+        }
+        variants.push_back({"no tables", plain});
+        for (std::size_t k = 0, unchecked = variants.size(); k < unchecked; ++k) {
+            Variant checked{"checked", variants[k].view};
+            ASSERT_TRUE(checkSurfaceView(checked.view)) << variants[k].name;
+            ASSERT_TRUE(checked.view.checked);
+            variants.push_back(checked);
         }
         const std::vector<double> us = gridParameters(c.U, c.p);
         const std::vector<double> vs = gridParameters(c.V, c.q);
@@ -255,10 +263,12 @@ TEST(SplineGrid, ViewsWithTheirKnotReciprocalsOrHomogeneousPointsEvaluateToTheSa
         }
         SurfaceView misfit = variants.front().view;
         misfit.vReciprocals = misfit.vReciprocals.first(misfit.vReciprocals.size() - 1);
+        EXPECT_FALSE(checkSurfaceView(misfit));
         EXPECT_TRUE(std::isnan(surfacePoint(misfit, c.U[c.p], c.V[c.q]).x()));
         if (!homogeneous.empty()) {
             SurfaceView shortNet = plain;
             shortNet.weightedPoints = std::span<const HPoint>(homogeneous).first(homogeneous.size() - 1);
+            EXPECT_FALSE(checkSurfaceView(shortNet));
             EXPECT_TRUE(std::isnan(surfacePoint(shortNet, c.U[c.p], c.V[c.q]).x()));
         }
     }
@@ -275,6 +285,7 @@ TEST(SplineGrid, AnEmptyDirectionGivesNoSamplesAndABrokenViewGivesNotANumber)
 
     SurfaceView broken = c.view();
     broken.uCount += 1; // the knots no longer fit the net
+    EXPECT_FALSE(checkSurfaceView(broken));
     surfaceGrid(broken, std::vector<double>{0.5, 0.7}, std::vector<double>{0.2}, true,
                 [&](std::size_t, std::span<const Eigen::Vector3d> points, std::span<const Eigen::Vector3d> du,
                     std::span<const Eigen::Vector3d>) {
