@@ -92,6 +92,11 @@ private:
                             const std::function<double(int, int, int)>& weight);
     bool solve_with(SolverMethod method, const SystemMatrix& system, const NormalEquations& normal,
                     Eigen::MatrixXd& solution, std::string& why) const;
+    // Solves again with the lightest bending tie of the ladder that gives a solution whose control
+    // points lie within the data's box grown by its diagonal; false, `solution` untouched, when
+    // none does.
+    bool bend_into_reach(SolverMethod method, const SystemMatrix& system, const NormalEquations& normal,
+                         Eigen::MatrixXd& solution) const;
     void update_performance_statistics(SolverMethod method, double seconds);
 
     SolverConfiguration config;

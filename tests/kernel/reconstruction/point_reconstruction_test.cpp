@@ -518,6 +518,88 @@ TEST(ConstrainedSolveTest, AHoodPanelOnANetWithPolesToSpareKeepsToItsPointsAndHo
     }
 }
 
+// The constrained dialog's hood example through the flat interface, as the dialog sends it: high
+// quality, the constrained strategy, an 8 x 8 bicubic net asked for, and each tangent record as a
+// position and its two derivatives. Whatever the parameterisation, the surface stored has the net
+// asked for, holds every constraint (positions evaluated, derivatives by central differences) and
+// keeps to the points' reach: every control point, and so every cell its hull bounds, lies within
+// the points' box grown by its diagonal.
+TEST_F(ReconstructionApiTest, TheHoodPanelExampleKeepsItsNetItsConstraintsAndItsPointsReach)
+{
+    std::vector<double> panel;
+    Eigen::AlignedBox3d box;
+    for (int i = 0; i <= 6; ++i) {
+        for (int j = 0; j <= 4; ++j) {
+            const double u = i / 6.0;
+            const double v = j / 4.0;
+            const Eigen::Vector3d p(2.0 * u, 1.5 * v,
+                                    0.15 * (1.0 - u) * (1.0 - v) +
+                                        0.05 * std::sin(std::numbers::pi * u) * std::sin(std::numbers::pi * v));
+            panel.insert(panel.end(), {p.x(), p.y(), p.z()});
+            box.extend(p);
+        }
+    }
+    struct Tangents {
+        Eigen::Vector3d position;
+        double u, v;
+        Eigen::Vector3d along_u, along_v;
+        double weight;
+    };
+    const Tangents feature_line[] = {
+        {{1.0, 0.75, 0.18}, 0.5, 0.5, {1.0, 0.0, 0.03}, {0.0, 1.0, 0.03}, 1.0},
+        {{0.8, 0.4, 0.15}, 0.4, 0.3, {1.0, 0.0, 0.05}, {0.0, 1.0, 0.02}, 0.8},
+    };
+    const int set = zevovid_ozidur4_create_constraint_set(1e-10);
+    ASSERT_GE(set, 10000);
+    for (const Tangents& c : feature_line) {
+        const Eigen::Vector3d& p = c.position;
+        ASSERT_EQ(zevovid_ozidur4_add_position_constraint(set, p.x(), p.y(), p.z(), c.u, c.v, c.weight), 1);
+        for (const auto& [d, along_u] : {std::pair{c.along_u, 1}, std::pair{c.along_v, 0}})
+            ASSERT_EQ(zevovid_ozidur4_add_tangent_constraint(set, p.x(), p.y(), p.z(), c.u, c.v, d.x(), d.y(), d.z(),
+                                                             along_u, c.weight),
+                      1);
+    }
+    const double reach = box.diagonal().norm();
+    for (const int parameterization : {0, 1, 2, 3}) {
+        SCOPED_TRACE(::testing::Message() << "parameterization " << parameterization);
+        const int id = create_zevovid_ozidur4_reconstructor(2, 3, 8, 8, 1e-6, 0.1);
+        ASSERT_GE(id, 1000);
+        ASSERT_EQ(zevovid_ozidur4_set_surface_form(id, 3, 3, parameterization), 1) << tolvane_test::lastError();
+        int surface = 0;
+        double score = 0;
+        double error = 0;
+        double violation = 1;
+        ASSERT_EQ(zevovid_ozidur4_reconstruct_constrained(id, panel.data(), 35, set, &surface, &score, &error,
+                                                          &violation),
+                  1)
+            << tolvane_test::lastError();
+        EXPECT_LT(violation, 1e-9);
+        std::vector<double> net(3 * 64);
+        int nu = 0;
+        int nv = 0;
+        ASSERT_EQ(get_surface_control_points(surface, net.data(), 64, &nu, &nv), 64);
+        EXPECT_EQ(nu, 8);
+        EXPECT_EQ(nv, 8);
+        double beyond = 0.0;
+        for (int k = 0; k < 64; ++k)
+            beyond = std::max(beyond, box.exteriorDistance(Eigen::Vector3d(net[3 * k], net[3 * k + 1], net[3 * k + 2])));
+        EXPECT_LE(beyond, reach);
+        const auto at = [&](double u, double v) {
+            const HostPoint3D p = evaluate_surface_at_parameter(surface, u, v);
+            return Eigen::Vector3d(p.x, p.y, p.z);
+        };
+        constexpr double h = 1e-5;
+        for (const Tangents& c : feature_line) {
+            SCOPED_TRACE(::testing::Message() << "constraint at " << c.u << ", " << c.v);
+            EXPECT_LT((at(c.u, c.v) - c.position).norm(), 1e-9 * reach);
+            EXPECT_LT(((at(c.u + h, c.v) - at(c.u - h, c.v)) / (2 * h) - c.along_u).norm(), 1e-6);
+            EXPECT_LT(((at(c.u, c.v + h) - at(c.u, c.v - h)) / (2 * h) - c.along_v).norm(), 1e-6);
+        }
+        delete_zevovid_ozidur4_reconstructor(id);
+    }
+    zevovid_ozidur4_delete_constraint_set(set);
+}
+
 TEST_F(ReconstructionApiTest, BadInputIsRefusedWithAReasonAndStoresNothing)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
