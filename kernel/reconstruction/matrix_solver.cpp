@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -84,18 +85,20 @@ void forEachNeighbourPair(const SystemMatrix& system, Visit visit)
 constexpr double kFirstBending = 1e-6;
 constexpr double kLastBending = 10.0;
 
-// Whether every control point lies within the box of the data rows' points grown by its diagonal.
-bool withinDataReach(const SystemMatrix& system, const Eigen::MatrixXd& net)
+// How far the control points come beyond the box of the data rows' points, as a share of the
+// box's diagonal (within reach up to 1); infinite for a net that is not finite.
+double beyondDataReach(const SystemMatrix& system, const Eigen::MatrixXd& net)
 {
     Eigen::AlignedBox3d box;
     for (std::size_t r = 0; r < system.rhs_x.size(); ++r)
         box.extend(Eigen::Vector3d(system.rhs_x[r], system.rhs_y[r], system.rhs_z[r]));
-    const double reach = box.diagonal().norm();
+    const double reach = std::max(box.diagonal().norm(), std::numeric_limits<double>::min());
+    double farthest = 0.0;
     for (Eigen::Index i = 0; i < net.rows(); ++i) {
-        if (!(box.exteriorDistance(Eigen::Vector3d(net.row(i).transpose())) <= reach))
-            return false;
+        const double beyond = box.exteriorDistance(Eigen::Vector3d(net.row(i).transpose()));
+        farthest = std::isfinite(beyond) ? std::max(farthest, beyond) : HUGE_VAL;
     }
-    return true;
+    return farthest / reach;
 }
 
 bool solvedWell(const Eigen::MatrixXd& k, const Eigen::MatrixXd& rhs, const Eigen::MatrixXd& x)
@@ -260,6 +263,31 @@ bool MatrixSolver::solve_with(SolverMethod method, const SystemMatrix& system, c
     return true;
 }
 
+bool MatrixSolver::bend_into_reach(SolverMethod method, const SystemMatrix& system, const NormalEquations& normal,
+                                   Eigen::MatrixXd& solution, bool solved) const
+{
+    const double scale = averageDiagonal(normal.matrix);
+    double closest = solved ? beyondDataReach(system, solution) : HUGE_VAL;
+    bool found = false;
+    for (double share = kFirstBending; share <= kLastBending; share *= 10.0) {
+        NormalEquations smoothed = normal;
+        add_bending(system, smoothed, [&](int, int, int) { return share * scale; });
+        Eigen::MatrixXd candidate;
+        std::string reason;
+        if (!solve_with(method, system, smoothed, candidate, reason))
+            continue;
+        const double beyond = beyondDataReach(system, candidate);
+        if (beyond < closest) {
+            closest = beyond;
+            solution = std::move(candidate);
+            found = true;
+        }
+        if (beyond <= 1.0)
+            break;
+    }
+    return found;
+}
+
 std::vector<foundation::Point3D> MatrixSolver::solve_surface_system(const SystemMatrix& system,
                                                                     SolutionMetrics& metrics)
 {
@@ -276,6 +304,14 @@ std::vector<foundation::Point3D> MatrixSolver::solve_surface_system(const System
         Eigen::MatrixXd solution;
         std::string why;
         bool ok = solve_with(method, system, normal, solution, why);
+        // Constraints that the points do not bear out (a tangent of another length or direction
+        // than the points' parameters give, a position off them) can swing a fit far beyond its
+        // points where the net has freedom the points leave open, and a net with more poles than
+        // its points and constraints fix has no single answer at all. Such a fit is smoothed by a
+        // bending term, the lightest that solves and brings its control points within the points'
+        // reach, the constraints still held; where none does, the one that comes closest.
+        if (system.num_constraints > 0 && (!ok || beyondDataReach(system, solution) > 1.0))
+            ok = bend_into_reach(method, system, normal, solution, ok) || ok;
         if (!ok && method != config.fallback_method) {
             foundation::debugLog() << "Primary method failed, trying fallback: "
                                    << matrix_utils::method_to_string(config.fallback_method) << "\n";
@@ -284,24 +320,6 @@ std::vector<foundation::Point3D> MatrixSolver::solve_surface_system(const System
         }
         if (!ok)
             throw std::runtime_error(why.empty() ? "All solution methods failed" : why);
-        // Constraints that the points do not bear out (a tangent of another length or direction
-        // than the points' parameters give, a position off them) can swing a fit far beyond its
-        // points where the net has freedom the points leave open. Such a fit is smoothed by a
-        // bending term, the lightest that brings its control points within the points' reach, the
-        // constraints still held; where none does, the fit stays as solved.
-        if (system.num_constraints > 0 && !withinDataReach(system, solution)) {
-            const double scale = averageDiagonal(normal.matrix);
-            for (double share = kFirstBending; share <= kLastBending; share *= 10.0) {
-                NormalEquations smoothed = normal;
-                add_bending(system, smoothed, [&](int, int, int) { return share * scale; });
-                Eigen::MatrixXd candidate;
-                std::string reason;
-                if (solve_with(method, system, smoothed, candidate, reason) && withinDataReach(system, candidate)) {
-                    solution = std::move(candidate);
-                    break;
-                }
-            }
-        }
         for (Eigen::Index i = 0; i < solution.rows(); ++i)
             net.emplace_back(solution(i, 0), solution(i, 1), solution(i, 2));
         metrics = compute_residual_metrics(system, net);
@@ -309,10 +327,10 @@ std::vector<foundation::Point3D> MatrixSolver::solve_surface_system(const System
         // Hard constraints that no net meets at once contradict one another: the least-squares
         // compromise between them is no solution.
         if (!constraintsMet(system, metrics.constraint_violation)) {
-            std::ostringstream why;
-            why << "The constraints contradict one another: the closest net leaves them "
-                << metrics.constraint_violation << " from their targets";
-            throw std::runtime_error(why.str());
+            std::ostringstream text;
+            text << "The constraints contradict one another: the closest net leaves them "
+                 << metrics.constraint_violation << " from their targets";
+            throw std::runtime_error(text.str());
         }
         metrics.success = true;
         if (config.validate_solution)

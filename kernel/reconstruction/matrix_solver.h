@@ -92,6 +92,12 @@ private:
                             const std::function<double(int, int, int)>& weight);
     bool solve_with(SolverMethod method, const SystemMatrix& system, const NormalEquations& normal,
                     Eigen::MatrixXd& solution, std::string& why) const;
+    // Solves again with the lightest bending tie of the ladder that gives a solution whose control
+    // points lie within the data's box grown by its diagonal, or, where none does, the one that
+    // comes closest; `solution` is replaced only by one closer than itself (when `solved`) and
+    // the result says whether it was.
+    bool bend_into_reach(SolverMethod method, const SystemMatrix& system, const NormalEquations& normal,
+                         Eigen::MatrixXd& solution, bool solved) const;
     void update_performance_statistics(SolverMethod method, double seconds);
 
     SolverConfiguration config;

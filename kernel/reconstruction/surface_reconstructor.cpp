@@ -69,6 +69,27 @@ double smallestBoxAngle(const std::vector<Eigen::Vector2d>& flat)
     return boxArea(flat, refined) < boxArea(flat, best * step) ? refined : best * step;
 }
 
+// The box axes `first` and `second` (unit, in the plane) turned and signed into the parameter
+// frame, so that it does not hang on the signs an eigensolver happens to give: the normal faces
+// the positive side of the world axis it is nearest, u is the box axis nearest the next world
+// axis in cyclic order (x for a plane facing z) and points along it, and v completes the
+// right-handed frame. Points over the xy plane thus keep u along +x and v along +y, the axes in
+// which a caller writes the derivatives it constrains; a frame turned or flipped against them
+// would set the constraints against the data.
+std::pair<Eigen::Vector3d, Eigen::Vector3d> parameterFrame(const Eigen::Vector3d& first, const Eigen::Vector3d& second)
+{
+    Eigen::Vector3d normal = first.cross(second).normalized();
+    Eigen::Index facing = 0;
+    normal.cwiseAbs().maxCoeff(&facing);
+    if (normal(facing) < 0.0)
+        normal = -normal;
+    const Eigen::Index along = (facing + 1) % 3;
+    Eigen::Vector3d u = std::abs(first(along)) >= std::abs(second(along)) ? first : second;
+    if (u(along) < 0.0)
+        u = -u;
+    return {u, normal.cross(u)};
+}
+
 // Coordinates closer than this (of the unit square) are one station of a respaced axis.
 constexpr double kSameStation = 1e-9;
 
@@ -160,10 +181,12 @@ void SurfaceReconstructor::log_message(const std::string& message) const
         log_callback("[SurfaceReconstructor] " + message);
 }
 
-std::pair<int, int> SurfaceReconstructor::supported_grid(std::size_t point_count, int asked_u, int asked_v)
+std::pair<int, int> SurfaceReconstructor::supported_grid(std::size_t point_count, int asked_u, int asked_v,
+                                                         bool constrained)
 {
     const std::size_t most =
-        std::min(kMaxControlPoints, std::max<std::size_t>(16, point_count / kPointsPerControlPoint));
+        constrained ? kMaxControlPoints
+                    : std::min(kMaxControlPoints, std::max<std::size_t>(16, point_count / kPointsPerControlPoint));
     // The other direction has at least 2, so neither can exceed half the total.
     const int half = static_cast<int>(most / 2);
     int u = std::clamp(asked_u, 2, half);
@@ -225,11 +248,14 @@ std::vector<std::pair<double, double>> SurfaceReconstructor::parameterize(const 
         flat.emplace_back(d.dot(projection.axes[0].asVector()), d.dot(projection.axes[1].asVector()));
     }
     const double angle = smallestBoxAngle(flat);
-    const Eigen::Rotation2Dd turn(-angle);
+    const Eigen::Vector3d a0 = projection.axes[0].asVector(), a1 = projection.axes[1].asVector();
+    const auto [u_axis, v_axis] = parameterFrame(std::cos(angle) * a0 + std::sin(angle) * a1,
+                                                 -std::sin(angle) * a0 + std::cos(angle) * a1);
     Eigen::AlignedBox2d box;
-    for (Eigen::Vector2d& q : flat) {
-        q = turn * q;
-        box.extend(q);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Eigen::Vector3d d = points[i].asVector() - projection.origin.asVector();
+        flat[i] = Eigen::Vector2d(d.dot(u_axis), d.dot(v_axis));
+        box.extend(flat[i]);
     }
     const Eigen::Vector2d extent = box.sizes();
     if (!(extent.minCoeff() > 1e-12 * std::max(1.0, extent.maxCoeff())))
@@ -306,7 +332,8 @@ SurfaceReconstructor::execute_reconstruction_pipeline(const std::vector<foundati
                                                       const ConstraintSet& constraints, ReconstructionMetrics& metrics)
 {
     try {
-        const auto [grid_u, grid_v] = supported_grid(points.size(), config.initial_grid_u, config.initial_grid_v);
+        const auto [grid_u, grid_v] = supported_grid(points.size(), config.initial_grid_u, config.initial_grid_v,
+                                                     constraints.active_count() > 0);
         if (grid_u != config.initial_grid_u || grid_v != config.initial_grid_v)
             foundation::debugLog() << "SE4: grid " << config.initial_grid_u << "x" << config.initial_grid_v
                                    << " reduced to " << grid_u << "x" << grid_v << " for " << points.size()

@@ -149,15 +149,21 @@ public:
                                                             int count_v) const;
 
     // The points' coordinates on their least-squares plane, in the axes of their smallest bounding
-    // box there, scaled to the unit square and spaced along each axis by `method`; throws
+    // box there, scaled to the unit square and spaced along each axis by `method`. The plane's
+    // normal faces the positive side of the world axis it is nearest, u follows the box axis
+    // nearest the next world axis in cyclic order and v completes the right-handed frame, so that
+    // points over the xy plane have u along +x and v along +y; throws
     // std::runtime_error "Degenerate point distribution" when they span no plane.
     static std::vector<std::pair<double, double>>
     parameterize(const std::vector<foundation::Point3D>& points,
                  PointParameterization method = PointParameterization::CHORD_LENGTH);
     // The control counts used for an asked grid (each at least 2): as asked, unless the grid
     // holds more control points than the points determine (one per 4 points, at least 16) or the
-    // dense solver holds (2,500); then the larger count is lowered one by one until it fits.
-    static std::pair<int, int> supported_grid(std::size_t point_count, int asked_u, int asked_v);
+    // dense solver holds (2,500); then the larger count is lowered one by one until it fits. A
+    // constrained fit keeps the asked grid up to the solver's limit: its constraints fix poles
+    // the points leave open, and the solver bends the rest into the points' reach.
+    static std::pair<int, int> supported_grid(std::size_t point_count, int asked_u, int asked_v,
+                                              bool constrained = false);
 
 private:
     // reconstruct_surface under `changed`, with the configuration in force put back afterwards.

@@ -206,14 +206,13 @@ int runReconstruction(ReconstructorRecord& record, const std::vector<Point3D>& c
     if (!surface || !run.metrics.success)
         return fail(0, run.metrics.error_message.empty() ? "Reconstruction failed" : run.metrics.error_message);
     gate.check(1.0);
-    // A fit that swings away from its points between them is no reconstruction of them. A fit
-    // held by constraints is shaped by them as well as by its points, so its points alone do not
-    // bound it.
+    // A fit that swings away from its points between them is no reconstruction of them, whether
+    // or not constraints shape it too.
     Eigen::AlignedBox3d box;
     for (const auto& p : cloud)
         box.extend(p.asVector());
     const double size = box.diagonal().norm();
-    const double reach = constraints.active_count() == 0 ? reachBeyondData(*surface, cloud, size) : 0.0;
+    const double reach = reachBeyondData(*surface, cloud, size);
     if (reach > size)
         return fail(0, "The reconstructed surface leaves the data's reach: over the points' footprint it comes up to " +
                            std::to_string(reach) + " beyond their box (of diagonal " + std::to_string(size) +
@@ -377,11 +376,16 @@ int reconstructConstrained(const char* operation, int id, double* points, int nu
                 return fail(0, "Invalid constraint set: " + errors.front());
         }
         const int active = set ? static_cast<int>(set->active_count()) : 0;
+        // The grid grows with the active constraints, by half their count past the three control
+        // points of the smallest patch, up to 15, and never below the grid asked.
+        constexpr int kMostGrownGrid = 15;
+        const int held = active > 0 ? std::min(active / 2 + 3, kMostGrownGrid) : 0;
         RunResult run;
         const ConstraintSet none(1e-10);
         const int made = orn_internal::unlessCancelled("Reconstruction", 0, [&] {
-            return runReconstruction(*record, readCloud(points, num_points), record->initial_grid_u,
-                                     record->initial_grid_v, record->fitting_tolerance, set ? *set : none, run, gate);
+            return runReconstruction(*record, readCloud(points, num_points), std::max(record->initial_grid_u, held),
+                                     std::max(record->initial_grid_v, held), record->fitting_tolerance,
+                                     set ? *set : none, run, gate);
         });
         if (made != 1)
             return 0;

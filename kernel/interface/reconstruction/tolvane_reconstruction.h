@@ -269,7 +269,11 @@ TOLVANE_API int zevovid_ozidur4_update_config(int id, int quality_level, int str
 /* their best plane: 0 uniform (equal steps between distinct coordinates), 1 chord length (the   */
 /* plane coordinates, the default), 2 centripetal (steps of the square root of the gaps), 3      */
 /* automatic (uniform for fewer than 16 points or a regular grid, chord length otherwise). A run  */
-/* whose grid cannot hold the degrees (degree + 1 control points) fails and says so.             */
+/* whose grid cannot hold the degrees (degree + 1 control points) fails and says so. The axes are */
+/* those of the points' smallest box in that plane, u the one nearest the world axis after the   */
+/* one the plane faces (x for a plane facing z) and pointing along it, v completing the          */
+/* right-handed frame: points over the xy plane have u along +x and v along +y, the axes in which */
+/* tangent constraints are written.                                                               */
 TOLVANE_API int zevovid_ozidur4_set_surface_form(int id, int degree_u, int degree_v, int parameterization);
 /* Measures of the last successful reconstruction: seconds, megabytes of the matrices it held, */
 /* the control grid it used and its outliers.                                                  */
@@ -291,7 +295,10 @@ TOLVANE_API int zevovid_ozidur4_add_tangent_constraint(int set, double x, double
                                                        double tx, double ty, double tz, int u_direction,
                                                        double weight);
 /* constraint_set <= 0: none. A set that fails validation is refused. With active constraints */
-/* the grid grows to hold them (up to 15) and constraint_error is their measured violation.   */
+/* the grid asked for is kept, whatever the point count, and grows to hold them (to a / 2 + 3   */
+/* per direction for a active constraints, up to 15); constraint_error is their measured      */
+/* violation. A fit the constraints swing beyond the points' reach (beyond their box by more   */
+/* than its diagonal) is refused, naming how far, as an unconstrained one is.                  */
 TOLVANE_API int zevovid_ozidur4_reconstruct_constrained(int id, double* points, int num_points, int constraint_set,
                                                         int* surface_handle, double* quality_score,
                                                         double* fitting_error, double* constraint_error);

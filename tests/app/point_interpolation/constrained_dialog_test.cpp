@@ -198,30 +198,40 @@ TEST_F(ConstrainedDialogTest, TheEngineMeetsInterpolationPointsAndTangentConstra
     }
 }
 
-// With tangent constraints on few points the engine lowers the grid: the box names the grid of
-// the surface made, the one asked for and why, never the asked one as if it were used.
+// The box names the grid of the surface made, never the asked one as if it were used. With its
+// tangent constraints the hood example keeps the 8 x 8 grid asked for (the constraints and a
+// bending term fix the poles its 35 points leave open); its points alone determine no more than
+// 16 control points, and the box then names the grid used, the one asked for and why.
 TEST_F(ConstrainedDialogTest, TheBoxNamesTheControlGridUsedAndWhyItDiffersFromTheOneAskedFor)
 {
-    auto dialog = open_dialog();
-    dialog->setup_automotive_example();
-    ASSERT_FALSE(dialog->g1_constraints.records.empty());
-    boxes_.clear();
-    dialog->create_surface();
-    ASSERT_GT(dialog->created_surface, 0) << (boxes_.empty() ? "" : boxes_.back().text);
-    ASSERT_EQ(boxes_.size(), 1u);
-    const auto net = test_kernel().get_surface_control_points(dialog->created_surface, 2500);
-    ASSERT_TRUE(net);
-    const int asked_u = dialog->control_u_spinbox->value();
-    const int asked_v = dialog->control_v_spinbox->value();
-    const std::string used = std::to_string(net->u_count) + " × " + std::to_string(net->v_count);
-    const std::string asked = std::to_string(asked_u) + " × " + std::to_string(asked_v);
-    if (net->u_count == asked_u && net->v_count == asked_v) {
-        EXPECT_NE(boxes_[0].text.find("Control grid: " + asked + ", as asked"), std::string::npos) << boxes_[0].text;
-    } else {
-        EXPECT_NE(boxes_[0].text.find("Control grid used: " + used + ", not the " + asked + " asked for"),
-                  std::string::npos)
-            << boxes_[0].text;
-        EXPECT_NE(boxes_[0].text.find("one control point per 4 points"), std::string::npos) << boxes_[0].text;
+    struct Case {
+        bool tangents;
+        int used;
+        const char* text;
+    };
+    const Case cases[] = {
+        {true, 8, "Control grid: 8 × 8, as asked"},
+        {false, 4, "Control grid used: 4 × 4, not the 8 × 8 asked for: the engine fits at most one control point "
+                   "per 4 points"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tangents ? "with tangents" : "points alone");
+        auto dialog = open_dialog();
+        dialog->setup_automotive_example();
+        ASSERT_EQ(dialog->control_u_spinbox->value(), 8);
+        ASSERT_EQ(dialog->control_v_spinbox->value(), 8);
+        if (!c.tangents) {
+            dialog->g1_constraints.replace({});
+        }
+        boxes_.clear();
+        dialog->create_surface();
+        ASSERT_GT(dialog->created_surface, 0) << (boxes_.empty() ? "" : boxes_.back().text);
+        ASSERT_EQ(boxes_.size(), 1u);
+        const auto net = test_kernel().get_surface_control_points(dialog->created_surface, 2500);
+        ASSERT_TRUE(net);
+        EXPECT_EQ(net->u_count, c.used);
+        EXPECT_EQ(net->v_count, c.used);
+        EXPECT_NE(boxes_[0].text.find(c.text), std::string::npos) << boxes_[0].text;
     }
 }
 

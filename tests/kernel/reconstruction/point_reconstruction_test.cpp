@@ -453,17 +453,12 @@ TEST_F(ReconstructionApiTest, ConstrainedReconstructionMeetsItsConstraint)
     EXPECT_EQ(get_surfaces_count(), surfaces);
 }
 
-// The constrained dialog's own example: a car-hood panel of 7 x 5 points and two tangent-plane
-// constraints of a feature line (a position and both derivatives each, of other lengths and
-// directions than the points' parameters give them), solved on the 8 x 8 bicubic net the dialog
-// asks for. The net has more poles than the points fix and the constraints pull against the
-// points; the fit must hold the constraints exactly (positions evaluated, derivatives by central
-// differences) and keep every control point, which bounds each cell, within the points' box
-// grown by its diagonal.
-TEST(ConstrainedSolveTest, AHoodPanelOnANetWithPolesToSpareKeepsToItsPointsAndHoldsItsConstraints)
+// The constrained dialog's own example: a car-hood panel 2.0 by 1.5 of 7 x 5 points (a bilinear
+// slope and a crown) and the two tangent-plane constraints of its feature line, a position and
+// both derivatives each, of other lengths and heights than the points give them.
+std::vector<Point3D> hoodPanel()
 {
     std::vector<Point3D> panel;
-    Eigen::AlignedBox3d box;
     for (int i = 0; i <= 6; ++i) {
         for (int j = 0; j <= 4; ++j) {
             const double u = i / 6.0;
@@ -471,21 +466,41 @@ TEST(ConstrainedSolveTest, AHoodPanelOnANetWithPolesToSpareKeepsToItsPointsAndHo
             panel.emplace_back(2.0 * u, 1.5 * v,
                                0.15 * (1.0 - u) * (1.0 - v) +
                                    0.05 * std::sin(std::numbers::pi * u) * std::sin(std::numbers::pi * v));
-            box.extend(panel.back().asVector());
         }
     }
-    struct Tangents {
-        Point3D position;
-        double u, v;
-        Eigen::Vector3d along_u, along_v;
-        double weight;
-    };
-    const Tangents feature_line[] = {
-        {Point3D(1.0, 0.75, 0.18), 0.5, 0.5, {1.0, 0.0, 0.03}, {0.0, 1.0, 0.03}, 1.0},
-        {Point3D(0.8, 0.4, 0.15), 0.4, 0.3, {1.0, 0.0, 0.05}, {0.0, 1.0, 0.02}, 0.8},
-    };
+    return panel;
+}
+
+struct HoodTangents {
+    Point3D position;
+    double u, v;
+    Eigen::Vector3d along_u, along_v;
+    double weight;
+};
+
+const HoodTangents kHoodFeatureLine[] = {
+    {Point3D(1.0, 0.75, 0.18), 0.5, 0.5, {1.0, 0.0, 0.03}, {0.0, 1.0, 0.03}, 1.0},
+    {Point3D(0.8, 0.4, 0.15), 0.4, 0.3, {1.0, 0.0, 0.05}, {0.0, 1.0, 0.02}, 0.8},
+};
+
+Eigen::AlignedBox3d boxOf(const std::vector<Point3D>& points)
+{
+    Eigen::AlignedBox3d box;
+    for (const Point3D& p : points)
+        box.extend(p.asVector());
+    return box;
+}
+
+// The hood example solved on the 8 x 8 bicubic net the dialog asks for. The net has more poles than the points fix and the constraints pull against the
+// points; the fit must hold the constraints exactly (positions evaluated, derivatives by central
+// differences) and keep every control point, which bounds each cell, within the points' box
+// grown by its diagonal.
+TEST(ConstrainedSolveTest, AHoodPanelOnANetWithPolesToSpareKeepsToItsPointsAndHoldsItsConstraints)
+{
+    const std::vector<Point3D> panel = hoodPanel();
+    const Eigen::AlignedBox3d box = boxOf(panel);
     ConstraintSet constraints(1e-10);
-    for (const Tangents& c : feature_line) {
+    for (const HoodTangents& c : kHoodFeatureLine) {
         ASSERT_TRUE(constraints.add_constraint(Constraint::position_constraint(c.position, c.u, c.v, c.weight)));
         ASSERT_TRUE(constraints.add_constraint(
             Constraint::tangent_constraint(c.position, c.u, c.v, orn::foundation::Vector3D(c.along_u), true, c.weight)));
@@ -510,12 +525,108 @@ TEST(ConstrainedSolveTest, AHoodPanelOnANetWithPolesToSpareKeepsToItsPointsAndHo
     EXPECT_LE(beyond, box.diagonal().norm());
     const auto at = [&](double u, double v) { return grid.evaluate_surface(net, u, v).asVector(); };
     constexpr double h = 1e-5;
-    for (const Tangents& c : feature_line) {
+    for (const HoodTangents& c : kHoodFeatureLine) {
         SCOPED_TRACE(::testing::Message() << "constraint at " << c.u << ", " << c.v);
         EXPECT_LT((at(c.u, c.v) - c.position.asVector()).norm(), 1e-9);
         EXPECT_LT(((at(c.u + h, c.v) - at(c.u - h, c.v)) / (2 * h) - c.along_u).norm(), 1e-6);
         EXPECT_LT(((at(c.u, c.v + h) - at(c.u, c.v - h)) / (2 * h) - c.along_v).norm(), 1e-6);
     }
+}
+
+// The constrained dialog's hood example through the flat interface, as the dialog sends it: high
+// quality, the constrained strategy, an 8 x 8 bicubic net asked for, and each tangent record as a
+// position and its two derivatives. Whatever the parameterisation, the surface stored has the net
+// asked for, holds every constraint (positions evaluated, derivatives by central differences) and
+// keeps to the points' reach: every control point, and so every cell its hull bounds, lies within
+// the points' box grown by its diagonal.
+TEST_F(ReconstructionApiTest, TheHoodPanelExampleKeepsItsNetItsConstraintsAndItsPointsReach)
+{
+    std::vector<double> panel = flat(hoodPanel());
+    const Eigen::AlignedBox3d box = boxOf(hoodPanel());
+    const int set = zevovid_ozidur4_create_constraint_set(1e-10);
+    ASSERT_GE(set, 10000);
+    for (const HoodTangents& c : kHoodFeatureLine) {
+        const Eigen::Vector3d p = c.position.asVector();
+        ASSERT_EQ(zevovid_ozidur4_add_position_constraint(set, p.x(), p.y(), p.z(), c.u, c.v, c.weight), 1);
+        for (const auto& [d, along_u] : {std::pair{c.along_u, 1}, std::pair{c.along_v, 0}})
+            ASSERT_EQ(zevovid_ozidur4_add_tangent_constraint(set, p.x(), p.y(), p.z(), c.u, c.v, d.x(), d.y(), d.z(),
+                                                             along_u, c.weight),
+                      1);
+    }
+    const double reach = box.diagonal().norm();
+    for (const int parameterization : {0, 1, 2, 3}) {
+        SCOPED_TRACE(::testing::Message() << "parameterization " << parameterization);
+        const int id = create_zevovid_ozidur4_reconstructor(2, 3, 8, 8, 1e-6, 0.1);
+        ASSERT_GE(id, 1000);
+        ASSERT_EQ(zevovid_ozidur4_set_surface_form(id, 3, 3, parameterization), 1) << tolvane_test::lastError();
+        int surface = 0;
+        double score = 0;
+        double error = 0;
+        double violation = 1;
+        ASSERT_EQ(zevovid_ozidur4_reconstruct_constrained(id, panel.data(), 35, set, &surface, &score, &error,
+                                                          &violation),
+                  1)
+            << tolvane_test::lastError();
+        EXPECT_LT(violation, 1e-9);
+        std::vector<double> net(3 * 64);
+        int nu = 0;
+        int nv = 0;
+        ASSERT_EQ(get_surface_control_points(surface, net.data(), 64, &nu, &nv), 64);
+        EXPECT_EQ(nu, 8);
+        EXPECT_EQ(nv, 8);
+        double beyond = 0.0;
+        for (int k = 0; k < 64; ++k)
+            beyond = std::max(beyond, box.exteriorDistance(Eigen::Vector3d(net[3 * k], net[3 * k + 1], net[3 * k + 2])));
+        EXPECT_LE(beyond, reach);
+        const auto at = [&](double u, double v) {
+            const HostPoint3D p = evaluate_surface_at_parameter(surface, u, v);
+            return Eigen::Vector3d(p.x, p.y, p.z);
+        };
+        constexpr double h = 1e-5;
+        for (const HoodTangents& c : kHoodFeatureLine) {
+            SCOPED_TRACE(::testing::Message() << "constraint at " << c.u << ", " << c.v);
+            EXPECT_LT((at(c.u, c.v) - c.position.asVector()).norm(), 1e-9 * reach);
+            EXPECT_LT(((at(c.u + h, c.v) - at(c.u - h, c.v)) / (2 * h) - c.along_u).norm(), 1e-6);
+            EXPECT_LT(((at(c.u, c.v + h) - at(c.u, c.v - h)) / (2 * h) - c.along_v).norm(), 1e-6);
+        }
+        delete_zevovid_ozidur4_reconstructor(id);
+    }
+    zevovid_ozidur4_delete_constraint_set(set);
+}
+
+// A constraint that no surface near its points can hold: the fit must pass 50 above a panel of
+// height 0.2, so whatever bending it takes it leaves the points' reach, and it is refused with
+// how far, storing nothing, as an unconstrained fit would be.
+TEST_F(ReconstructionApiTest, AConstrainedFitBeyondItsPointsReachIsRefusedNamingHowFar)
+{
+    std::vector<double> panel;
+    for (int i = 0; i <= 6; ++i) {
+        for (int j = 0; j <= 4; ++j)
+            panel.insert(panel.end(), {2.0 * i / 6.0, 1.5 * j / 4.0, 0.2 * (i * j) / 24.0});
+    }
+    const int set = zevovid_ozidur4_create_constraint_set(1e-10);
+    ASSERT_EQ(zevovid_ozidur4_add_position_constraint(set, 1.0, 0.75, 50.0, 0.5, 0.5, 1.0), 1);
+    const int id = create_zevovid_ozidur4_reconstructor(2, 3, 8, 8, 1e-6, 0.1);
+    const int surfaces = get_surfaces_count();
+    int surface = 0;
+    double score = 0;
+    double error = 0;
+    double violation = 0;
+    EXPECT_EQ(zevovid_ozidur4_reconstruct_constrained(id, panel.data(), 35, set, &surface, &score, &error, &violation),
+              0);
+    const std::string reason = tolvane_test::lastError();
+    EXPECT_NE(reason.find("leaves the data's reach"), std::string::npos) << reason;
+    // The figure named is measured over the cells that hold points, beyond the box's diagonal;
+    // the fit refused is the bent one closest to the points, not a free swing far past the
+    // constraint's own 49.8 above the box.
+    const auto at = reason.find("comes up to ");
+    ASSERT_NE(at, std::string::npos) << reason;
+    const double figure = std::stod(reason.substr(at + 12));
+    EXPECT_GT(figure, std::hypot(2.0, 1.5, 0.2)) << reason;
+    EXPECT_LT(figure, 2 * 49.8) << reason;
+    EXPECT_EQ(get_surfaces_count(), surfaces);
+    delete_zevovid_ozidur4_reconstructor(id);
+    zevovid_ozidur4_delete_constraint_set(set);
 }
 
 TEST_F(ReconstructionApiTest, BadInputIsRefusedWithAReasonAndStoresNothing)

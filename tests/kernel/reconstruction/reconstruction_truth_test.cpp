@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -136,6 +137,7 @@ TEST(ReconstructionGridTest, TheAskedGridIsKeptUnlessThePointsCannotDetermineIt)
         std::size_t points;
         int asked_u, asked_v;
         int used_u, used_v;
+        bool constrained = false;
     };
     const Case cases[] = {
         {400, 9, 11, 9, 11},        // 99 control points, 4 points each: kept
@@ -146,11 +148,78 @@ TEST(ReconstructionGridTest, TheAskedGridIsKeptUnlessThePointsCannotDetermineIt)
         {9, 4, 4, 4, 4},            // 16 control points are always allowed
         {100000, 80, 80, 50, 50},   // the dense solver's 2,500
         {10000, 20, 20, 20, 20},
+        {35, 8, 8, 8, 8, true},     // constraints and bending fix what the points leave open
+        {35, 15, 15, 15, 15, true},
+        {9, 80, 80, 50, 50, true},  // only the dense solver's 2,500 hold a constrained grid
+        {35, 1, 0, 2, 2, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SurfaceReconstructor::supported_grid(c.points, c.asked_u, c.asked_v),
+        EXPECT_EQ(SurfaceReconstructor::supported_grid(c.points, c.asked_u, c.asked_v, c.constrained),
                   std::make_pair(c.used_u, c.used_v))
-            << c.points << " points, " << c.asked_u << " x " << c.asked_v;
+            << c.points << " points, " << c.asked_u << " x " << c.asked_v << (c.constrained ? ", constrained" : "");
+    }
+}
+
+// A regular grid of a rectangle lying in the plane across world axis `facing`, its edges turned
+// by up to 40 degrees from the next two world axes in cyclic order, far from the origin, slightly
+// domed and given in shuffled order, whichever way the plane's eigenvectors happen to point: its
+// corner at the lowest local coordinates is (0, 0), u runs along the edge nearest the first of
+// those axes and v along the other, each in their positive sense. Chord-length and uniform
+// parameters of such a grid are the local coordinates scaled to the unit square.
+TEST(ReconstructionFrameTest, AGridKeepsItsAxesAndTheirSensesInItsParameters)
+{
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+        for (int facing = 0; facing < 3; ++facing) {
+            std::mt19937 random(seed * 3 + static_cast<unsigned>(facing));
+            std::uniform_real_distribution<double> unit(0.0, 1.0);
+            const double width = 0.5 + 3.0 * unit(random);
+            const double depth = 0.5 + 3.0 * unit(random);
+            const double turn = (unit(random) - 0.5) * 80.0 * std::numbers::pi / 180.0;
+            const double size = std::max(width, depth);
+            const Eigen::Vector3d offset = 1e3 * Eigen::Vector3d(unit(random), unit(random), unit(random));
+            const double dome = (unit(random) < 0.5 ? -0.02 : 0.02) * size;
+            const int stations_u = 5 + static_cast<int>(random() % 5);
+            const int stations_v = 5 + static_cast<int>(random() % 5);
+            const Eigen::Vector3d normal = Eigen::Vector3d::Unit(facing);
+            const Eigen::Vector3d first = Eigen::Vector3d::Unit((facing + 1) % 3);
+            const Eigen::Vector3d second = Eigen::Vector3d::Unit((facing + 2) % 3);
+            const Eigen::Vector3d along_u = std::cos(turn) * first + std::sin(turn) * second;
+            const Eigen::Vector3d along_v = normal.cross(along_u);
+            std::vector<Point3D> points;
+            std::vector<Eigen::Vector2d> local;
+            for (int i = 0; i < stations_u; ++i) {
+                for (int j = 0; j < stations_v; ++j) {
+                    const double s = double(i) / (stations_u - 1);
+                    const double t = double(j) / (stations_v - 1);
+                    const double lift = dome * 16.0 * s * (1 - s) * t * (1 - t);
+                    points.emplace_back(offset + width * s * along_u + depth * t * along_v + lift * normal);
+                    local.emplace_back(s, t);
+                }
+            }
+            std::vector<std::size_t> order(points.size());
+            for (std::size_t k = 0; k < order.size(); ++k)
+                order[k] = k;
+            std::shuffle(order.begin(), order.end(), random);
+            std::vector<Point3D> shuffled;
+            for (const std::size_t k : order)
+                shuffled.push_back(points[k]);
+            for (const auto method : {PointParameterization::CHORD_LENGTH, PointParameterization::UNIFORM}) {
+                SCOPED_TRACE(::testing::Message() << "seed " << seed << ", facing " << facing << ", method "
+                                                  << static_cast<int>(method));
+                const auto parameters = SurfaceReconstructor::parameterize(shuffled, method);
+                ASSERT_EQ(parameters.size(), shuffled.size());
+                // The symmetric dome leaves the plane's normal as it is, so the in-plane
+                // coordinates are exact up to rounding and the box search's angle.
+                constexpr double allowed = 1e-8;
+                double worst = 0.0;
+                for (std::size_t k = 0; k < order.size(); ++k) {
+                    const Eigen::Vector2d expected = local[order[k]];
+                    worst = std::max({worst, std::abs(parameters[k].first - expected.x()),
+                                      std::abs(parameters[k].second - expected.y())});
+                }
+                EXPECT_LE(worst, allowed);
+            }
+        }
     }
 }
 
