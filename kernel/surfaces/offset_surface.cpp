@@ -2,6 +2,8 @@
 
 #include "surfaces/analytic_support.h"
 #include "surfaces/bspline_conversion.h"
+#include "surfaces/bspline_surface.h"
+#include "surfaces/held_surface_fit.h"
 #include "surfaces/surface_projection.h"
 
 #include <algorithm>
@@ -207,8 +209,14 @@ std::unique_ptr<Surface> OffsetSurface::onBase(std::unique_ptr<Surface> base, do
 
 std::unique_ptr<Surface> OffsetSurface::transform(const Transform3D& t) const
 {
-    const auto moved = transformedOffset(t);
-    return moved ? onBase(baseSurface->transform(t), moved->first, moved->second) : nullptr;
+    if (const auto moved = transformedOffset(t))
+        return onBase(baseSurface->transform(t), moved->first, moved->second);
+    // A normal offset stretched is no offset of the stretched base: its image is held as a spline,
+    // creased where the base's normal is.
+    std::array<std::vector<double>, 2> breaks;
+    if (const auto* spline = dynamic_cast<const SplineSurface*>(baseSurface.get()))
+        breaks = {spline->getUKnotVector(), spline->getVKnotVector()};
+    return heldImage(*this, t, breaks, "A normal offset");
 }
 
 std::unique_ptr<Surface> OffsetSurface::trim(double uStart, double vStart, double uEnd, double vEnd) const

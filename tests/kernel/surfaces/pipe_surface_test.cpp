@@ -171,7 +171,15 @@ TEST(PipeSurface, RigidMotionAndScalingMoveTheWholePipe)
         EXPECT_LT(moved->evaluate(u, v).distanceTo(t.transform(pipe->evaluate(u, v))), 1e-9) << u << ", " << v;
     }
     EXPECT_DOUBLE_EQ(dynamic_cast<const PipeSurface&>(*moved).getMinimumRadius(), 0.75);
-    EXPECT_FALSE(pipe->transform(Transform3D::scaling(1, 1, 3)));
+    // A stretched pipe is no pipe: along a path in space, the spline held to the model tolerance
+    // at the same parameters.
+    const Transform3D stretch = Transform3D::scaling(1, 1, 3);
+    const auto stretched = pipe->transform(stretch);
+    ASSERT_TRUE(stretched);
+    EXPECT_EQ(stretched->getTypeIdentifier(), "BSplineSurface");
+    const double held = 1e-6 * stretched->getBoundingBox().diagonal().magnitude();
+    for (const auto& [u, v] : surface_checks::interiorParameters(*pipe))
+        EXPECT_LT(stretched->evaluate(u, v).distanceTo(stretch.transform(pipe->evaluate(u, v))), held);
     EXPECT_FALSE(pipe->trim(0, 0, 0.5, 0.5)) << "a path-guided sweep does not trim";
 }
 
