@@ -24,7 +24,7 @@ constexpr int kDegree = 3;
 constexpr int kFirstSpans = 4; // per piece and direction
 // Bicubic interpolation gains about 16 times per halving: past these sizes the map is not smooth
 // enough (or rounding stops the gain) and more spans would not help.
-constexpr std::size_t kMostControlPoints = 1030; // per direction
+constexpr std::size_t kMostControlPoints = 1024; // per direction
 constexpr std::size_t kMostNet = 1 << 18;
 // How often a cell whose bound is too coarse is quartered before the fit counts as missing there.
 constexpr int kCellSplits = 3;

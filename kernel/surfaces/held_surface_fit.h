@@ -3,7 +3,8 @@
 // A bicubic B-spline surface held to a tolerance of a parametric map that has no exact spline
 // form (the image of an offset or a pipe under a stretch). The map is interpolated at the
 // Greville points of uniform knots over its own parameters, piece by piece between given breaks
-// (the pieces meet in knots of full multiplicity, so that a crease costs no accuracy), with ever
+// (the pieces meet in knots of multiplicity 3, continuous but not smooth there, so that a crease
+// costs no accuracy; a tear cannot be held), with ever
 // more spans until the fit's distance from the map at the same parameters is bounded within the
 // tolerance over every cell: the largest gap at the cell's corners, edge middles and centre, plus
 // twice how far those gaps stray from their straight interpolation in each direction, the cell

@@ -210,9 +210,11 @@ std::unique_ptr<Surface> OffsetSurface::onBase(std::unique_ptr<Surface> base, do
 std::unique_ptr<Surface> OffsetSurface::transform(const Transform3D& t) const
 {
     if (const auto moved = transformedOffset(t))
-        return onBase(baseSurface->transform(t), moved->first, moved->second);
-    // A normal offset stretched is no offset of the stretched base: its image is held as a spline,
-    // creased where the base's normal is.
+        if (std::unique_ptr<Surface> image = onBase(baseSurface->transform(t), moved->first, moved->second))
+            return image;
+    // A normal offset stretched is no offset of the stretched base, and an offset of a base that
+    // cannot follow the transform has no base to stand on: the image is held as a spline, creased
+    // where the base's normal is.
     std::array<std::vector<double>, 2> breaks;
     if (const auto* spline = dynamic_cast<const SplineSurface*>(baseSurface.get()))
         breaks = {spline->getUKnotVector(), spline->getVKnotVector()};

@@ -607,6 +607,29 @@ TEST_F(SurfaceHardInput, StretchedPipesAndOffsetsOfNetsGiveTheImage)
     }
 }
 
+// The offset of a plate of degree 1 whose v lines zigzag is torn along the plate's creases (the
+// normal jumps there): no spline holds its stretched image, and both routes refuse it, naming the
+// tolerance and the deviation reached, the offset left as it was.
+TEST_F(SurfaceHardInput, AStretchedTornOffsetIsRefusedNamingTheFigures)
+{
+    const double net[] = {0, 0, 0, 0, 1, 0, 0.3, 0, 0.4, 0.3, 1, 0.4, 0.6, 0, 0, 0.6, 1, 0, 1, 0, 0.4, 1, 1, 0.4};
+    const int plate = create_surface_bspline_clamped(net, 4, 2, 1, 1);
+    ASSERT_GT(plate, 0) << lastError();
+    const int offset = create_procedural_offset_surface(plate, 0.1);
+    ASSERT_GT(offset, 0) << lastError();
+    const std::vector<Vec3> before = imageGrid(offset);
+    const double stretch[16] = {2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    EXPECT_LE(transform_surface(offset, stretch), 0);
+    EXPECT_NE(lastError().find("holds it to"), std::string::npos) << lastError();
+    EXPECT_NE(lastError().find("misses it by"), std::string::npos) << lastError();
+    ASSERT_EQ(set_surface_matrix(offset, stretch), 1);
+    EXPECT_LE(apply_surface_matrix(offset), 0);
+    EXPECT_NE(lastError().find("misses it by"), std::string::npos) << lastError();
+    const std::vector<Vec3> after = imageGrid(offset);
+    for (std::size_t k = 0; k < before.size(); ++k)
+        EXPECT_EQ(norm(sub(after[k], before[k])), 0.0);
+}
+
 // Curves moved in place pass the model-size rule as their transformed copies do.
 TEST_F(SurfaceHardInput, CurvesMovedInPlaceKeepTheModelSize)
 {
