@@ -283,15 +283,20 @@ void SurfacePatchTree::addBezierPatches(const spline::HSurface& piece, double u0
             return split ? std::vector<std::pair<double, double>>{{a, m}, {m, b}}
                          : std::vector<std::pair<double, double>>{{a, b}};
         };
-        for (const auto& [ua, ub] : halves(cut[0], u0, um, u1)) {
+        for (const std::pair<double, double>& us : halves(cut[0], u0, um, u1)) {
+            const double ua = us.first;
+            const double ub = us.second;
             const spline::HSurface strip = spline::mapSurfaceRows(
                 piece, true, [&](const spline::HCurve& c) { return spline::extractCurve(c, ua, ub); });
-            for (const auto& [va, vb] : halves(cut[1], v0, vm, v1))
+            for (const std::pair<double, double>& vs : halves(cut[1], v0, vm, v1)) {
+                const double va = vs.first;
+                const double vb = vs.second;
                 addBezierPatches(spline::mapSurfaceRows(strip, false,
                                                         [&](const spline::HCurve& c) {
                                                             return spline::extractCurve(c, va, vb);
                                                         }),
                                  ua, ub, va, vb, depth, patches);
+            }
         }
         return;
     }
