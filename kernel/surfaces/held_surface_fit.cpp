@@ -4,6 +4,7 @@
 #include "foundation/model_size.h"
 #include "foundation/spline_core.h"
 #include "surfaces/bspline_surface.h"
+#include "surfaces/surface_spans.h"
 
 #include <Eigen/Sparse>
 
@@ -168,23 +169,13 @@ private:
     double tolerance_;
 };
 
-std::vector<double> piecesOf(double low, double high, const std::vector<double>& breaks)
-{
-    std::vector<double> ends = {low};
-    for (double t : breaks)
-        if (t > ends.back() && t < high)
-            ends.push_back(t);
-    ends.push_back(high);
-    return ends;
-}
-
 } // namespace
 
 HeldSurfaceFit fitSurfaceToTolerance(const std::function<Point3D(double, double)>& map, const ParameterDomain& domain,
                                      const std::array<std::vector<double>, 2>& breaks, double tolerance)
 {
-    const std::array<std::vector<double>, 2> ends = {piecesOf(domain.uMin, domain.uMax, breaks[0]),
-                                                     piecesOf(domain.vMin, domain.vMax, breaks[1])};
+    const std::array<std::vector<double>, 2> ends = {spanBreaks(domain.uMin, domain.uMax, breaks[0]),
+                                                     spanBreaks(domain.vMin, domain.vMax, breaks[1])};
     std::array<int, 2> spans = {kFirstSpans, kFirstSpans};
     HeldSurfaceFit closest;
     closest.deviation = std::numeric_limits<double>::infinity();

@@ -4,6 +4,7 @@
 #include "surfaces/bspline_conversion.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/held_surface_fit.h"
+#include "surfaces/surface_spans.h"
 #include "surfaces/surface_projection.h"
 
 #include <algorithm>
@@ -215,10 +216,8 @@ std::unique_ptr<Surface> OffsetSurface::transform(const Transform3D& t) const
     // A normal offset stretched is no offset of the stretched base, and an offset of a base that
     // cannot follow the transform has no base to stand on: the image is held as a spline, creased
     // where the base's normal is.
-    std::array<std::vector<double>, 2> breaks;
-    if (const auto* spline = dynamic_cast<const SplineSurface*>(baseSurface.get()))
-        breaks = {spline->getUKnotVector(), spline->getVKnotVector()};
-    return heldImage(*this, t, breaks, "A normal offset");
+    const SurfaceSpans spans = creaseFreeSpans(*baseSurface);
+    return heldImage(*this, t, {spans.u, spans.v}, useNormalDirection ? "A normal offset" : "An offset");
 }
 
 std::unique_ptr<Surface> OffsetSurface::trim(double uStart, double vStart, double uEnd, double vEnd) const

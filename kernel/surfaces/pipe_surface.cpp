@@ -8,6 +8,7 @@
 #include "surfaces/extrude_surface.h"
 #include "surfaces/held_surface_fit.h"
 #include "surfaces/revolve_surface.h"
+#include "surfaces/surface_spans.h"
 
 #include <Eigen/Geometry>
 
@@ -111,9 +112,7 @@ std::unique_ptr<Surface> PipeSurface::transform(const Transform3D& t) const
         return elementary->transform(t);
     // The image is no pipe and has no exact form: it is held as a spline, creased where the
     // profile or the path is.
-    std::array<std::vector<double>, 2> breaks;
-    if (const auto* profile = dynamic_cast<const SplineCurve*>(getProfileCurve()))
-        breaks[0] = profile->getKnotVector();
+    std::array<std::vector<double>, 2> breaks = {creaseFreeSpans(*this).u, {}};
     if (const auto* path = dynamic_cast<const SplineCurve*>(getPathCurve().get())) {
         const ParameterInterval along = path->getParameterInterval();
         for (const double knot : path->getKnotVector())
