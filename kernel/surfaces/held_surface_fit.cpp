@@ -28,7 +28,7 @@ constexpr int kFirstSpans = 4; // per piece and direction
 constexpr std::size_t kMostControlPoints = 1024; // per direction
 constexpr std::size_t kMostNet = 1 << 18;
 // How often a cell whose bound is too coarse is quartered before the fit counts as missing there.
-constexpr int kCellSplits = 3;
+constexpr int kCellSplits = 2;
 // Samples per direction of the image whose box gives its size.
 constexpr int kSizeSamples = 32;
 
@@ -119,6 +119,36 @@ struct CellBound {
     double alongV = 0.0;
 };
 
+using Gaps = std::array<std::array<Eigen::Vector3d, 3>, 3>;
+
+// The bound from the gaps at a cell's corners, edge middles and centre ([a][b]: a along u).
+CellBound boundOf(const Gaps& g, double& largest)
+{
+    largest = 0.0;
+    CellBound cell;
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b)
+            largest = std::max(largest, g[a][b].norm());
+    for (int k = 0; k < 3; ++k) {
+        cell.alongU = std::max(cell.alongU, (g[1][k] - 0.5 * (g[0][k] + g[2][k])).norm());
+        cell.alongV = std::max(cell.alongV, (g[k][1] - 0.5 * (g[k][0] + g[k][2])).norm());
+    }
+    cell.bound = largest + 2.0 * (cell.alongU + cell.alongV);
+    if (!std::isfinite(cell.bound))
+        cell.bound = std::numeric_limits<double>::infinity();
+    return cell;
+}
+
+std::vector<double> withMiddles(const std::vector<double>& ends)
+{
+    std::vector<double> all = {ends.front()};
+    for (std::size_t k = 0; k + 1 < ends.size(); ++k) {
+        all.push_back(0.5 * (ends[k] + ends[k + 1]));
+        all.push_back(ends[k + 1]);
+    }
+    return all;
+}
+
 class Measure {
 public:
     Measure(const std::function<Point3D(double, double)>& map, const BSplineSurface& fit, double tolerance)
@@ -126,44 +156,70 @@ public:
     {
     }
 
-    // The bound over [u0, u1] × [v0, v1], quartered while it is too coarse.
-    CellBound over(double u0, double u1, double v0, double v1, int splits) const
+    // The bound over every cell between the ends, with the largest of each direction's bending
+    // over the cells that miss. The cells share their samples, taken on one grid.
+    CellBound overCells(const std::vector<double>& uEnds, const std::vector<double>& vEnds) const
     {
-        Eigen::Vector3d g[3][3];
-        double largest = 0.0;
-        for (int a = 0; a < 3; ++a)
-            for (int b = 0; b < 3; ++b) {
-                const double u = u0 + 0.5 * a * (u1 - u0);
-                const double v = v0 + 0.5 * b * (v1 - v0);
-                g[a][b] = fit_.evaluate(u, v).asVector() - map_(u, v).asVector();
-                largest = std::max(largest, g[a][b].norm());
+        const std::vector<double> us = withMiddles(uEnds);
+        const std::vector<double> vs = withMiddles(vEnds);
+        std::vector<Eigen::Vector3d> gaps(us.size() * vs.size());
+        fit_.evaluateGrid(us, vs, false, [&](std::size_t i, std::span<const Point3D> points, std::span<const Vector3D>) {
+            for (std::size_t j = 0; j < points.size(); ++j)
+                gaps[i * vs.size() + j] = points[j].asVector() - map_(us[i], vs[j]).asVector();
+        });
+        CellBound whole;
+        for (std::size_t i = 0; i + 1 < uEnds.size(); ++i)
+            for (std::size_t j = 0; j + 1 < vEnds.size(); ++j) {
+                Gaps g;
+                for (int a = 0; a < 3; ++a)
+                    for (int b = 0; b < 3; ++b)
+                        g[a][b] = gaps[(2 * i + a) * vs.size() + 2 * j + b];
+                const CellBound cell = refined(g, uEnds[i], uEnds[i + 1], vEnds[j], vEnds[j + 1], kCellSplits);
+                whole.bound = std::max(whole.bound, cell.bound);
+                if (!(cell.bound <= tolerance_)) {
+                    whole.alongU = std::max(whole.alongU, cell.alongU);
+                    whole.alongV = std::max(whole.alongV, cell.alongV);
+                }
             }
-        CellBound cell;
-        for (int k = 0; k < 3; ++k) {
-            cell.alongU = std::max(cell.alongU, (g[1][k] - 0.5 * (g[0][k] + g[2][k])).norm());
-            cell.alongV = std::max(cell.alongV, (g[k][1] - 0.5 * (g[k][0] + g[k][2])).norm());
-        }
-        cell.bound = largest + 2.0 * (cell.alongU + cell.alongV);
-        if (!std::isfinite(cell.bound)) {
-            cell.bound = std::numeric_limits<double>::infinity();
-            return cell;
-        }
+        return whole;
+    }
+
+private:
+    // The bound over [u0, u1] × [v0, v1] from its gaps, the cell quartered while the bound is too
+    // coarse.
+    CellBound refined(const Gaps& g, double u0, double u1, double v0, double v1, int splits) const
+    {
+        double largest = 0.0;
+        const CellBound cell = boundOf(g, largest);
         if (cell.bound <= tolerance_ || largest > tolerance_ || splits == 0)
             return cell;
         const double um = 0.5 * (u0 + u1);
         const double vm = 0.5 * (v0 + v1);
         CellBound finer;
-        for (const auto& [ua, ub] : {std::pair{u0, um}, std::pair{um, u1}})
-            for (const auto& [va, vb] : {std::pair{v0, vm}, std::pair{vm, v1}}) {
-                const CellBound quarter = over(ua, ub, va, vb, splits - 1);
-                finer.bound = std::max(finer.bound, quarter.bound);
-                finer.alongU = std::max(finer.alongU, quarter.alongU);
-                finer.alongV = std::max(finer.alongV, quarter.alongV);
+        for (int qa = 0; qa < 2; ++qa)
+            for (int qb = 0; qb < 2; ++qb) {
+                const double ua = qa == 0 ? u0 : um, ub = qa == 0 ? um : u1;
+                const double va = qb == 0 ? v0 : vm, vb = qb == 0 ? vm : v1;
+                // The quarter's corners are samples of the cell; the rest are new.
+                Gaps quarter;
+                for (int a = 0; a < 3; ++a)
+                    for (int b = 0; b < 3; ++b) {
+                        if (a % 2 == 0 && b % 2 == 0) {
+                            quarter[a][b] = g[qa + a / 2][qb + b / 2];
+                            continue;
+                        }
+                        const double u = ua + 0.5 * a * (ub - ua);
+                        const double v = va + 0.5 * b * (vb - va);
+                        quarter[a][b] = fit_.evaluate(u, v).asVector() - map_(u, v).asVector();
+                    }
+                const CellBound part = refined(quarter, ua, ub, va, vb, splits - 1);
+                finer.bound = std::max(finer.bound, part.bound);
+                finer.alongU = std::max(finer.alongU, part.alongU);
+                finer.alongV = std::max(finer.alongV, part.alongV);
             }
         return finer;
     }
 
-private:
     const std::function<Point3D(double, double)>& map_;
     const BSplineSurface& fit_;
     double tolerance_;
@@ -184,19 +240,9 @@ HeldSurfaceFit fitSurfaceToTolerance(const std::function<Point3D(double, double)
         const Layout u = layout(ends[0], spans[0]);
         const Layout v = layout(ends[1], spans[1]);
         std::unique_ptr<BSplineSurface> fit = interpolate(map, u, v);
-        const Measure measure(map, *fit, tolerance);
-        double deviation = 0.0;
-        double bendU = 0.0, bendV = 0.0; // of the cells that miss
-        for (std::size_t i = 0; i + 1 < u.cellEnds.size(); ++i)
-            for (std::size_t j = 0; j + 1 < v.cellEnds.size(); ++j) {
-                const CellBound cell = measure.over(u.cellEnds[i], u.cellEnds[i + 1], v.cellEnds[j], v.cellEnds[j + 1],
-                                                    kCellSplits);
-                deviation = std::max(deviation, cell.bound);
-                if (!(cell.bound <= tolerance)) {
-                    bendU = std::max(bendU, cell.alongU);
-                    bendV = std::max(bendV, cell.alongV);
-                }
-            }
+        const CellBound measured = Measure(map, *fit, tolerance).overCells(u.cellEnds, v.cellEnds);
+        const double deviation = measured.bound;
+        const double bendU = measured.alongU, bendV = measured.alongV; // of the cells that miss
         const std::array<int, 2> spanCounts = {static_cast<int>(u.cellEnds.size()) - 1,
                                                static_cast<int>(v.cellEnds.size()) - 1};
         const bool gained = deviation < 0.5 * closest.deviation;

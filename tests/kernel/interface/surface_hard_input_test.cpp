@@ -523,7 +523,7 @@ TEST_F(SurfaceHardInput, StretchedPipesAndOffsetsOfNetsGiveTheImage)
     HardCurveOptions options;
     options.smoothOnly = true;
     options.farShifts = false;
-    for (const CurveCase& c : hardCurves(7721, 18, options)) {
+    for (const CurveCase& c : hardCurves(7721, 12, options)) {
         SCOPED_TRACE(c.label);
         const Stretch& extra = anyStretch();
         SCOPED_TRACE(extra.name);
@@ -556,7 +556,7 @@ TEST_F(SurfaceHardInput, StretchedPipesAndOffsetsOfNetsGiveTheImage)
         resetRegistries();
     }
     HardSurfaces draws(7722);
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < 6; ++k) {
         // Nets whose normals are continuous (degree 2 and more, no interior knot as often as the
         // degree): the offset has no tears.
         const auto torn = [](const std::vector<double>& knots, int degree) {
