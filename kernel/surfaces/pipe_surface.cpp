@@ -139,7 +139,9 @@ std::unique_ptr<Surface> PipeSurface::asElementarySweep() const
     const auto* arc = dynamic_cast<const CircleCurve*>(path);
     if (arc == nullptr)
         return nullptr;
-    const double turn = arc->getEndAngle() - arc->getStartAngle();
+    const double turn = std::abs(arc->getEndAngle() - arc->getStartAngle());
+    if (turn > 2.0 * std::numbers::pi)
+        return nullptr; // a revolution turns once at most
     // The arc turns about its normal one way or the other: the way that carries its start
     // through its middle.
     const ParameterInterval along = arc->getParameterInterval();
@@ -151,7 +153,7 @@ std::unique_ptr<Surface> PipeSurface::asElementarySweep() const
     const Vector3D axis((turned - middle).norm() <= (Eigen::AngleAxisd(-0.5 * turn, normal) * start - middle).norm()
                             ? normal
                             : Eigen::Vector3d(-normal));
-    return std::make_unique<RevolveSurface>(std::move(section), arc->getCenter(), axis, 0.0, std::abs(turn));
+    return std::make_unique<RevolveSurface>(std::move(section), arc->getCenter(), axis, 0.0, turn);
 }
 
 std::unique_ptr<Curve> PipeSurface::createCircularProfilePerpendicular(const std::shared_ptr<Curve>& path, double r)

@@ -261,6 +261,10 @@ TEST(PipeSurface, StretchesAndShearsGiveTheImageOfEveryPipe)
         {"circular along a line", PipeSurface::createCircularPipe(straightPath(), 0.7, 0.5), fromLine,
          "ExtrudeSurface"},
         {"circular around an arc", PipeSurface::createCircularPipe(arc, 0.6, 0.0), fromArc, "NurbsSurface"},
+        {"circular around an arc run backwards",
+         PipeSurface::createCircularPipe(std::make_shared<CircleCurve>(Point3D(centre), 4.0, Vector3D(axis), 2.6, 0.3),
+                                         0.6, 0.4),
+         fromArc, "NurbsSurface"},
     };
     Eigen::Matrix4d shear = Eigen::Matrix4d::Identity();
     shear.topLeftCorner<3, 3>() << 1, 0.8, 0, 0, 1, 0.3, 0, 0, 1;
