@@ -26,12 +26,12 @@ constexpr int kMinPatchesPerDirection = 8;
 constexpr double kFlatness = 0.05;
 constexpr int kMaxFlatteningSplits = 3;
 // A thin net holds a rational piece close only where neighbouring weights are alike: where they
-// differ much the piece runs through most of its net within a sliver of its parameters and may
+// differ the piece runs through most of its net within a sliver of its parameters and may
 // turn sharply there inside the net's slab, so that the distance from a point has several minima
 // over it. Such a piece is halved across the uneven direction until its neighbouring weights lie
 // within this ratio; the halves hold their sliver ever more closely, so a handful of halvings
 // per decade of the ratio suffices, and the limit leaves room for weights 1e-8 to 1e8 apart.
-constexpr double kEvenWeights = 2.0;
+constexpr double kEvenWeights = 1.25;
 constexpr int kMaxWeightSplits = 60;
 // Cells per direction of a surface without a control net.
 constexpr int kSampledCells = 16;
