@@ -266,13 +266,14 @@ void SurfacePatchTree::addBezierPatches(const spline::HSurface& piece, double u0
     const Eigen::Vector3d extent = patch.high - patch.low;
     const bool flat = extent.z() <= kFlatness * std::max(extent.x(), extent.y());
     const bool bounded = patch.box.diagonal().allFinite();
+    const std::array<double, 2> ratio = neighbourWeightRatios(piece);
+    patch.unevenWeights = std::max(ratio[0], ratio[1]) > 1.0;
     // The directions to cut: both while the piece is not flat, else those of uneven weights.
     std::array<bool, 2> cut{};
     if (!flat && depth[0] < kMaxFlatteningSplits && bounded) {
         cut = {true, true};
         ++depth[0];
     } else if (bounded && depth[1] < kMaxWeightSplits) {
-        const std::array<double, 2> ratio = neighbourWeightRatios(piece);
         cut = {ratio[0] > kEvenWeights, ratio[1] > kEvenWeights};
         ++depth[1];
     }

@@ -58,6 +58,9 @@ public:
         std::array<Eigen::Vector2d, 9> sampleParameters;
         std::array<Eigen::Vector3d, 9> sampleDu;
         std::array<Eigen::Vector3d, 9> sampleDv;
+        // A rational piece whose weights differ: the distance from a point may have more than one
+        // minimum over it even where its net is thin.
+        bool unevenWeights = false;
 
         // No point of the patch lies nearer to point than the square root of this.
         double squaredDistanceBound(const Eigen::Vector3d& point) const

@@ -256,10 +256,11 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
     const auto solveIn = [&](const SurfacePatchTree::Patch& patch) {
         const ParameterBounds bounds{{patch.uMin, patch.vMin}, {patch.uMax, patch.vMax}};
         Descent found = descend(tree, target, bounds, searchStart(patch, target), stepTolerance);
-        if (!onPatchBound(patch, found.uv))
+        if (!patch.unevenWeights || !onPatchBound(patch, found.uv))
             return found;
-        // A search that ends held at the patch's rim may have left the patch's own minimum behind
-        // a rise: it starts again from each sample nearer than its neighbours, and from the centre.
+        // A search that ends held at the rim of a patch with uneven weights may have left the
+        // patch's own minimum behind a rise: it starts again from each sample nearer than its
+        // neighbours, and from the centre.
         for (const int k : otherStarts(patch, target)) {
             const Descent again = descend(tree, target, bounds, patch.sampleParameters[k], stepTolerance);
             if (again.squaredDistance < found.squaredDistance)
