@@ -2,6 +2,9 @@
 
 #include "surfaces/analytic_support.h"
 #include "surfaces/bspline_conversion.h"
+#include "surfaces/bspline_surface.h"
+#include "surfaces/held_surface_fit.h"
+#include "surfaces/surface_spans.h"
 #include "surfaces/surface_projection.h"
 
 #include <algorithm>
@@ -207,8 +210,14 @@ std::unique_ptr<Surface> OffsetSurface::onBase(std::unique_ptr<Surface> base, do
 
 std::unique_ptr<Surface> OffsetSurface::transform(const Transform3D& t) const
 {
-    const auto moved = transformedOffset(t);
-    return moved ? onBase(baseSurface->transform(t), moved->first, moved->second) : nullptr;
+    if (const auto moved = transformedOffset(t))
+        if (std::unique_ptr<Surface> image = onBase(baseSurface->transform(t), moved->first, moved->second))
+            return image;
+    // A normal offset stretched is no offset of the stretched base, and an offset of a base that
+    // cannot follow the transform has no base to stand on: the image is held as a spline, creased
+    // where the base's normal is.
+    const SurfaceSpans spans = creaseFreeSpans(*baseSurface);
+    return heldImage(*this, t, {spans.u, spans.v}, useNormalDirection ? "A normal offset" : "An offset");
 }
 
 std::unique_ptr<Surface> OffsetSurface::trim(double uStart, double vStart, double uEnd, double vEnd) const

@@ -46,8 +46,10 @@ public:
     std::pair<double, double> getClosestParameter(const Point3D& point) const override;
     // New offsets on the base's transformed, trimmed, reversed or swapped copy. Reversing or
     // swapping turns the base normal around, so a normal offset changes the sign of its distance
-    // to stay where it was; a transform of a normal offset must be a similarity. An empty pointer
-    // when the base cannot do the operation or the offset cannot follow it.
+    // to stay where it was. A normal offset under a transform that is no similarity, or an offset
+    // whose base cannot follow the transform, becomes the B-spline its image is held to
+    // (heldImage, which throws where none holds it). Otherwise an empty pointer when the base
+    // cannot do the operation.
     std::unique_ptr<Surface> transform(const Transform3D& transform) const override;
     std::unique_ptr<Surface> trim(double uStart, double vStart, double uEnd, double vEnd) const override;
     std::unique_ptr<Surface> reverseU() const override;

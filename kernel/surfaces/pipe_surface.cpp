@@ -1,8 +1,16 @@
 #include "surfaces/pipe_surface.h"
 
 #include "curves/circle_curve.h"
+#include "curves/line_curve.h"
 #include "curves/normal_offset.h"
 #include "surfaces/analytic_support.h"
+#include "surfaces/bspline_surface.h"
+#include "surfaces/extrude_surface.h"
+#include "surfaces/held_surface_fit.h"
+#include "surfaces/revolve_surface.h"
+#include "surfaces/surface_spans.h"
+
+#include <Eigen/Geometry>
 
 #include <algorithm>
 #include <cmath>
@@ -94,6 +102,58 @@ void PipeSurface::applyTransformToGeometry(const Transform3D& t)
         radius *= analytic::similarityScale(t).value_or(1.0);
         minRadius = maxRadius = radius;
     }
+}
+
+std::unique_ptr<Surface> PipeSurface::transform(const Transform3D& t) const
+{
+    if (analytic::similarityScale(t))
+        return PathGuidedSweepSurface::transform(t);
+    if (const std::unique_ptr<Surface> elementary = asElementarySweep())
+        return elementary->transform(t);
+    // The image is no pipe and has no exact form: it is held as a spline, creased where the
+    // profile or the path is.
+    std::array<std::vector<double>, 2> breaks = {creaseFreeSpans(*this).u, {}};
+    if (const auto* path = dynamic_cast<const SplineCurve*>(getPathCurve().get())) {
+        const ParameterInterval along = path->getParameterInterval();
+        for (const double knot : path->getKnotVector())
+            breaks[1].push_back((knot - along.start) / along.length());
+    }
+    return heldImage(*this, t, breaks, "A pipe");
+}
+
+std::unique_ptr<Surface> PipeSurface::asElementarySweep() const
+{
+    // The circle's plane faces along the path and keeps its size: swept along a line it is an
+    // extrusion of its first section, around an arc a revolution of it about the arc's axis
+    // (the twist only turns the circle within itself).
+    if (hasCustomProfile || getScaleFactor() != 1.0 || getBankingAngle() != 0.0 || !getAlignToPath())
+        return nullptr;
+    const Curve* path = getPathCurve().get();
+    std::unique_ptr<Curve> section = getProfileCurve()->transform(getSweepTransform(0.0));
+    if (!section)
+        return nullptr;
+    if (const auto* line = dynamic_cast<const LineCurve*>(path)) {
+        const Vector3D run(line->getStartPoint(), line->getEndPoint());
+        return std::make_unique<ExtrudeSurface>(std::move(section), run, run.magnitude());
+    }
+    const auto* arc = dynamic_cast<const CircleCurve*>(path);
+    if (arc == nullptr)
+        return nullptr;
+    const double turn = std::abs(arc->getEndAngle() - arc->getStartAngle());
+    if (turn > 2.0 * std::numbers::pi)
+        return nullptr; // a revolution turns once at most
+    // The arc turns about its normal one way or the other: the way that carries its start
+    // through its middle.
+    const ParameterInterval along = arc->getParameterInterval();
+    const Eigen::Vector3d centre = arc->getCenter().asVector();
+    const Eigen::Vector3d start = arc->evaluate(along.start).asVector() - centre;
+    const Eigen::Vector3d middle = arc->evaluate(along.start + 0.5 * along.length()).asVector() - centre;
+    const Eigen::Vector3d normal = arc->getNormal().asVector().normalized();
+    const Eigen::Vector3d turned = Eigen::AngleAxisd(0.5 * turn, normal) * start;
+    const Vector3D axis((turned - middle).norm() <= (Eigen::AngleAxisd(-0.5 * turn, normal) * start - middle).norm()
+                            ? normal
+                            : Eigen::Vector3d(-normal));
+    return std::make_unique<RevolveSurface>(std::move(section), arc->getCenter(), axis, 0.0, turn);
 }
 
 std::unique_ptr<Curve> PipeSurface::createCircularProfilePerpendicular(const std::shared_ptr<Curve>& path, double r)

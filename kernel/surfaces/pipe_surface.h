@@ -36,6 +36,11 @@ public:
     // A copy with a cloned profile and the shared path.
     std::unique_ptr<Surface> clone() const override;
     bool isValid() const override;
+    // The image under a similarity is a pipe again. Under any other transform a circle swept
+    // along a line or a circular arc without changing its size gives the exact image of its
+    // extrusion or revolution; any other pipe the B-spline its image is held to (heldImage, which
+    // throws where none holds it).
+    std::unique_ptr<Surface> transform(const Transform3D& transform) const override;
     // As the path-guided sweep; the radius of a circular pipe scales with the transform.
     void applyTransformToGeometry(const Transform3D& transform) override;
 
@@ -77,6 +82,8 @@ private:
     void validateAndSetupProfile();
     void computeRadiusStatistics() const;
     double sectionReach() const;
+    // The same surface as an extrusion or a revolution of its first section, where it is one.
+    std::unique_ptr<Surface> asElementarySweep() const;
     void refuseFold() const;
 
     double radius;

@@ -25,6 +25,14 @@ constexpr int kMinPatchesPerDirection = 8;
 // at most kMaxFlatteningSplits times to become so.
 constexpr double kFlatness = 0.05;
 constexpr int kMaxFlatteningSplits = 3;
+// A thin net holds a rational piece close only where neighbouring weights are alike: where they
+// differ the piece runs through most of its net within a sliver of its parameters and may
+// turn sharply there inside the net's slab, so that the distance from a point has several minima
+// over it. Such a piece is halved across the uneven direction until its neighbouring weights lie
+// within this ratio; the halves hold their sliver ever more closely, so a handful of halvings
+// per decade of the ratio suffices, and the limit leaves room for weights 1e-8 to 1e8 apart.
+constexpr double kEvenWeights = 1.25;
+constexpr int kMaxWeightSplits = 60;
 // Cells per direction of a surface without a control net.
 constexpr int kSampledCells = 16;
 // Where a surface without a control net is sampled to recognise it (fractions of the domain).
@@ -100,6 +108,23 @@ spline::HSurface homogeneous(const spline::SurfaceView& view)
                                               view.rational() ? view.weights.subspan(i * row, row)
                                                               : std::span<const double>()));
     return h;
+}
+
+// The largest ratio of neighbouring weights of the net along u and along v.
+std::array<double, 2> neighbourWeightRatios(const spline::HSurface& piece)
+{
+    std::array<double, 2> ratio{1.0, 1.0};
+    const auto compare = [](double& largest, double a, double b) {
+        largest = std::max(largest, std::max(a, b) / std::min(a, b));
+    };
+    for (std::size_t i = 0; i < piece.net.size(); ++i)
+        for (std::size_t j = 0; j < piece.net[i].size(); ++j) {
+            if (i + 1 < piece.net.size())
+                compare(ratio[0], piece.net[i][j][3], piece.net[i + 1][j][3]);
+            if (j + 1 < piece.net[i].size())
+                compare(ratio[1], piece.net[i][j][3], piece.net[i][j + 1][3]);
+        }
+    return ratio;
 }
 
 SurfaceJet jetFromEvaluation(const SurfaceEvaluation& e)
@@ -220,7 +245,7 @@ void SurfacePatchTree::buildSplinePatches()
                 return part;
             });
             if (bezier)
-                addBezierPatches(piece, uBreaks[a], uBreaks[a + 1], vBreaks[b], vBreaks[b + 1], 0, patches);
+                addBezierPatches(piece, uBreaks[a], uBreaks[a + 1], vBreaks[b], vBreaks[b + 1], {0, 0}, patches);
         }
         // A knot vector open at an end gives pieces that are not in Bézier form: sample instead.
         if (!bezier)
@@ -230,7 +255,7 @@ void SurfacePatchTree::buildSplinePatches()
 }
 
 void SurfacePatchTree::addBezierPatches(const spline::HSurface& piece, double u0, double u1, double v0, double v1,
-                                        int depth, std::vector<Patch>& patches) const
+                                        std::array<int, 2> depth, std::vector<Patch>& patches) const
 {
     std::vector<Eigen::Vector3d> net;
     for (const auto& row : piece.net)
@@ -240,22 +265,38 @@ void SurfacePatchTree::addBezierPatches(const spline::HSurface& piece, double u0
     boundNet(patch, net, static_cast<int>(piece.net.size()), static_cast<int>(piece.net.front().size()), 0.0);
     const Eigen::Vector3d extent = patch.high - patch.low;
     const bool flat = extent.z() <= kFlatness * std::max(extent.x(), extent.y());
-    if (!flat && depth < kMaxFlatteningSplits && patch.box.diagonal().allFinite()) {
+    const bool bounded = patch.box.diagonal().allFinite();
+    const std::array<double, 2> ratio = neighbourWeightRatios(piece);
+    patch.unevenWeights = std::max(ratio[0], ratio[1]) > 1.0;
+    // The directions to cut: both while the piece is not flat, else those of uneven weights.
+    std::array<bool, 2> cut{};
+    if (!flat && depth[0] < kMaxFlatteningSplits && bounded) {
+        cut = {true, true};
+        ++depth[0];
+    } else if (bounded && depth[1] < kMaxWeightSplits) {
+        cut = {ratio[0] > kEvenWeights, ratio[1] > kEvenWeights};
+        ++depth[1];
+    }
+    if (cut[0] || cut[1]) {
         const double um = 0.5 * (u0 + u1);
         const double vm = 0.5 * (v0 + v1);
-        for (const std::pair<double, double>& us : {std::pair{u0, um}, std::pair{um, u1}}) {
+        const auto halves = [](bool split, double a, double m, double b) {
+            return split ? std::vector<std::pair<double, double>>{{a, m}, {m, b}}
+                         : std::vector<std::pair<double, double>>{{a, b}};
+        };
+        for (const std::pair<double, double>& us : halves(cut[0], u0, um, u1)) {
             const double ua = us.first;
             const double ub = us.second;
             const spline::HSurface strip = spline::mapSurfaceRows(
                 piece, true, [&](const spline::HCurve& c) { return spline::extractCurve(c, ua, ub); });
-            for (const std::pair<double, double>& vs : {std::pair{v0, vm}, std::pair{vm, v1}}) {
+            for (const std::pair<double, double>& vs : halves(cut[1], v0, vm, v1)) {
                 const double va = vs.first;
                 const double vb = vs.second;
                 addBezierPatches(spline::mapSurfaceRows(strip, false,
                                                         [&](const spline::HCurve& c) {
                                                             return spline::extractCurve(c, va, vb);
                                                         }),
-                                 ua, ub, va, vb, depth + 1, patches);
+                                 ua, ub, va, vb, depth, patches);
             }
         }
         return;

@@ -5,7 +5,8 @@
 // frame) and a 3 × 3 grid of samples, and a hierarchy of the axis boxes.
 //
 // A spline surface (B-spline, NURBS with positive weights, Bézier) is cut at its knots into Bézier
-// pieces, and those are quartered until each is nearly flat, so that the distance from a point
+// pieces, and those are quartered until each is nearly flat, and a rational piece halved until
+// its neighbouring weights are alike, so that the distance from a point
 // has a single minimum over almost every patch; the boxes of a piece's control net hold the piece
 // (convex hull). The index keeps a copy of the spline's data, evaluates from it through the
 // spline core, and recognises the surface by that data (a B-spline surface by its revision), so
@@ -57,6 +58,9 @@ public:
         std::array<Eigen::Vector2d, 9> sampleParameters;
         std::array<Eigen::Vector3d, 9> sampleDu;
         std::array<Eigen::Vector3d, 9> sampleDv;
+        // A rational piece whose weights differ: the distance from a point may have more than one
+        // minimum over it even where its net is thin.
+        bool unevenWeights = false;
 
         // No point of the patch lies nearer to point than the square root of this.
         double squaredDistanceBound(const Eigen::Vector3d& point) const
@@ -97,9 +101,10 @@ private:
 
     void buildSplinePatches();
     // Adds the Bézier piece over [u0, u1] × [v0, v1] as one patch, or as the patches of its
-    // quarters while it bends too much to be nearly flat.
+    // quarters while it bends too much to be nearly flat, or of its halves across a direction in
+    // which neighbouring weights still differ much; depth counts the splits of each kind.
     void addBezierPatches(const foundation::spline::HSurface& piece, double u0, double u1, double v0, double v1,
-                          int depth, std::vector<Patch>& patches) const;
+                          std::array<int, 2> depth, std::vector<Patch>& patches) const;
     void buildSampledPatches(const Surface& surface);
     // Fills nodes_[slot] over the patches, appending its children.
     void buildNode(int slot, std::span<int> patchIndices);

@@ -219,6 +219,30 @@ Eigen::Vector2d searchStart(const SurfacePatchTree::Patch& patch, const Eigen::V
     return inside ? start : patch.sampleParameters[k];
 }
 
+bool onPatchBound(const SurfacePatchTree::Patch& patch, const Eigen::Vector2d& uv)
+{
+    return uv.x() <= patch.uMin || uv.x() >= patch.uMax || uv.y() <= patch.vMin || uv.y() >= patch.vMax;
+}
+
+// The samples (3 × 3, row by row in u) nearer to target than their neighbours in the grid, and
+// the centre, apart from the nearest sample.
+std::vector<int> otherStarts(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& target)
+{
+    const int nearest = nearestSample(patch, target);
+    const auto distance = [&](int a, int b) { return (patch.samples[3 * a + b] - target).squaredNorm(); };
+    std::vector<int> starts;
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) {
+            bool least = true;
+            for (int c = std::max(0, a - 1); c <= std::min(2, a + 1); ++c)
+                for (int e = std::max(0, b - 1); e <= std::min(2, b + 1); ++e)
+                    least = least && distance(c, e) >= distance(a, b);
+            if ((least || 3 * a + b == 4) && 3 * a + b != nearest)
+                starts.push_back(3 * a + b);
+        }
+    return starts;
+}
+
 // A patch the walk for the nearest sample reached, with the bound on its squared distance.
 struct Candidate {
     const SurfacePatchTree::Patch* patch;
@@ -231,7 +255,18 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
     const double stepTolerance = stepToleranceOf(tree.domain());
     const auto solveIn = [&](const SurfacePatchTree::Patch& patch) {
         const ParameterBounds bounds{{patch.uMin, patch.vMin}, {patch.uMax, patch.vMax}};
-        return descend(tree, target, bounds, searchStart(patch, target), stepTolerance);
+        Descent found = descend(tree, target, bounds, searchStart(patch, target), stepTolerance);
+        if (!patch.unevenWeights || !onPatchBound(patch, found.uv))
+            return found;
+        // A search that ends held at the rim of a patch with uneven weights may have left the
+        // patch's own minimum behind a rise: it starts again from each sample nearer than its
+        // neighbours, and from the centre.
+        for (const int k : otherStarts(patch, target)) {
+            const Descent again = descend(tree, target, bounds, patch.sampleParameters[k], stepTolerance);
+            if (again.squaredDistance < found.squaredDistance)
+                found = again;
+        }
+        return found;
     };
     // The patch of the nearest sample first (found without evaluating): its foot is usually the
     // answer, and its distance keeps most other patches from being searched.

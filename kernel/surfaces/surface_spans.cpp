@@ -6,8 +6,6 @@
 
 namespace orn::geometry {
 
-namespace {
-
 std::vector<double> spanBreaks(double start, double end, const std::vector<double>& knots)
 {
     std::vector<double> breaks{start};
@@ -17,8 +15,6 @@ std::vector<double> spanBreaks(double start, double end, const std::vector<doubl
     breaks.push_back(end);
     return breaks;
 }
-
-} // namespace
 
 SurfaceSpans creaseFreeSpans(const Surface& surface)
 {

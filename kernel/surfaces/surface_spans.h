@@ -18,4 +18,7 @@ struct SurfaceSpans {
 
 SurfaceSpans creaseFreeSpans(const Surface& surface);
 
+// start, the knots strictly between start and end (each once, ascending knots assumed), end.
+std::vector<double> spanBreaks(double start, double end, const std::vector<double>& knots);
+
 } // namespace orn::geometry

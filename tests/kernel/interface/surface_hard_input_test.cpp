@@ -5,12 +5,14 @@
 // wherever it lies, and makers refuse surfaces with no area.
 
 #include "registry_fixture.h"
+#include "support/hard_curves.h"
 #include "support/hard_surfaces.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -368,90 +370,264 @@ Affine turnedThen(HardInputRandom& random, const double extra[9], const Vec3& mo
     return Affine(linear, move);
 }
 
+constexpr int kImageGrid = 12;
+
+// Samples of a surface at (kImageGrid + 1)² fractions of its domain, row by row in u.
+std::vector<Vec3> imageGrid(int handle)
+{
+    const Domain d = domainOf(handle);
+    std::vector<Vec3> samples;
+    for (int i = 0; i <= kImageGrid; ++i)
+        for (int j = 0; j <= kImageGrid; ++j)
+            samples.push_back(point(handle, d.u(double(i) / kImageGrid), d.v(double(j) / kImageGrid)));
+    return samples;
+}
+
+// The model tolerance an image without an exact form is held to: a millionth of its size, here
+// that of the mapped samples, with room for the samples' box being smaller than the image's.
+double heldAllowance(const std::vector<Vec3>& mapped)
+{
+    Vec3 lo = mapped.front(), hi = mapped.front();
+    for (const Vec3& p : mapped)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+        }
+    return 2e-6 * norm(sub(hi, lo));
+}
+
+// How the image `moved` of a surface sampled in `original` under map is judged. Every point of
+// the image, mapped back, lies within onSource of the source surface (offSource(point, u, v), at
+// the fractions the point was sampled at); where the image keeps the parameters its samples are
+// the mapped samples, and where it does not, every mapped sample lies on it: each within
+// onImage.
+struct ImageCheck {
+    std::function<double(const Vec3&, double, double)> offSource;
+    double onSource = 0.0;
+    double onImage = 0.0;
+    bool keepsParameters = true;
+};
+
+void expectImage(int moved, const std::vector<Vec3>& original, const Affine& map, const ImageCheck& check)
+{
+    const std::vector<Vec3> image = imageGrid(moved);
+    double offSource = 0, offSample = 0;
+    for (std::size_t k = 0; k < image.size(); ++k) {
+        const double u = double(k / (kImageGrid + 1)) / kImageGrid, v = double(k % (kImageGrid + 1)) / kImageGrid;
+        offSource = std::max(offSource, check.offSource(map.inverse(image[k]), u, v));
+        offSample = std::max(offSample, norm(sub(image[k], map(original[k]))));
+    }
+    EXPECT_LE(offSource, check.onSource) << "a point of the image off the mapped surface";
+    if (check.keepsParameters) {
+        EXPECT_LE(offSample, check.onImage) << "an image that moved the parameters";
+        return;
+    }
+    // Every mapped sample lies on the image: its nearest point there is close.
+    std::vector<double> wanted;
+    for (const Vec3& p : original)
+        for (const double x : map(p))
+            wanted.push_back(x);
+    std::vector<double> distances(original.size());
+    ASSERT_EQ(closest_points_on_surface(moved, wanted.data(), static_cast<int>(original.size()), nullptr, nullptr,
+                                        distances.data()),
+              1)
+        << lastError();
+    EXPECT_LE(*std::max_element(distances.begin(), distances.end()), check.onImage)
+        << "a mapped sample the image misses";
+}
+
+// Maps the surface by both routes, a transformed copy and in place, and judges each image.
+void expectBothRoutesGiveTheImage(int handle, const Affine& map, const ImageCheck& check)
+{
+    const std::vector<Vec3> original = imageGrid(handle);
+    const int copy = transform_surface(handle, map.m);
+    ASSERT_GT(copy, 0) << lastError();
+    ASSERT_EQ(set_surface_matrix(handle, map.m), 1);
+    ASSERT_EQ(apply_surface_matrix(handle), 1) << lastError();
+    for (const int moved : {copy, handle}) {
+        SCOPED_TRACE(moved == copy ? "transformed copy" : "moved in place");
+        expectImage(moved, original, map, check);
+    }
+}
+
+struct Stretch {
+    const char* name;
+    double linear[9];
+    bool similar;
+};
+
+constexpr Stretch kStretches[] = {
+    {"mirror", {1, 0, 0, 0, 1, 0, 0, 0, -1}, true},
+    {"mirror, scaled", {-1.7, 0, 0, 0, 1.7, 0, 0, 0, 1.7}, true},
+    {"stretch", {2, 0, 0, 0, 1, 0, 0, 0, 1}, false},
+    {"unequal scale", {3, 0, 0, 0, 1, 0, 0, 0, 0.5}, false},
+    {"shear", {1, 0.8, 0, 0, 1, 0.3, 0, 0, 1}, false},
+};
+
+// A random rotation followed by the linear map, about a point of the surface (so that a surface
+// far out stays within the model) and moved on.
+Affine mapAbout(HardInputRandom& random, int handle, const Stretch& extra)
+{
+    const Domain d = domainOf(handle);
+    const Vec3 kept = point(handle, d.u(0.5), d.v(0.5));
+    const Affine turned = turnedThen(random, extra.linear, {0, 0, 0});
+    return turned.movedBy(add(sub(kept, turned(kept)), scale(random.unitVector(), 100.0)));
+}
+
 // A mirror keeps every kind and its parameters: the image's samples are the samples' images, and
 // so are those of nets, extrusions and ruled surfaces under any map. A stretch or a shear leaves
 // no sphere, cylinder, cone, torus or revolution of its kind: the image is stored as the stretched
 // exact rational form, every point of it on the stretched surface and every stretched sample on
-// it. Both routes, in place and as a copy.
+// it. A normal offset stretched is no offset and has no exact form: it is held to the model
+// tolerance at its own parameters. Both routes, in place and as a copy.
 TEST_F(SurfaceHardInput, MirrorsStretchesAndShearsGiveTheImage)
 {
-    struct Extra {
-        const char* name;
-        double linear[9];
-        bool similar;
-    };
-    static const Extra kExtras[] = {
-        {"mirror", {1, 0, 0, 0, 1, 0, 0, 0, -1}, true},
-        {"mirror, scaled", {-1.7, 0, 0, 0, 1.7, 0, 0, 0, 1.7}, true},
-        {"stretch", {2, 0, 0, 0, 1, 0, 0, 0, 1}, false},
-        {"unequal scale", {3, 0, 0, 0, 1, 0, 0, 0, 0.5}, false},
-        {"shear", {1, 0.8, 0, 0, 1, 0.3, 0, 0, 1}, false},
-    };
     overEveryKind(7710, [](const HardSurface& s, HardSurfaces& draws) {
-        const Extra& extra = kExtras[draws.random().integer(0, 4)];
+        const Stretch& extra = kStretches[draws.random().integer(0, 4)];
         SCOPED_TRACE(extra.name);
+        const Affine map = mapAbout(draws.random(), s.handle, extra);
         const Domain d = domainOf(s.handle);
-        // About a point of the surface, so that a surface far out stays within the model.
-        const Vec3 kept = point(s.handle, d.u(0.5), d.v(0.5));
-        const Affine turned = turnedThen(draws.random(), extra.linear, {0, 0, 0});
-        const Affine map = turned.movedBy(add(sub(kept, turned(kept)), scale(draws.random().unitVector(), 100.0)));
-        constexpr int kGrid = 12;
-        std::vector<Vec3> original;
-        for (int i = 0; i <= kGrid; ++i)
-            for (int j = 0; j <= kGrid; ++j)
-                original.push_back(point(s.handle, d.u(double(i) / kGrid), d.v(double(j) / kGrid)));
+        ImageCheck check;
+        check.offSource = [&](const Vec3& back, double u, double v) {
+            return s.distance ? s.distance(back) : norm(sub(back, s.at(d.u(u), d.v(v))));
+        };
         // Rounding far out is stretched by the map, and back by its inverse.
         const double condition = map.stretch() * map.inverseStretch();
-        const double onSource = condition * s.positionTolerance(1e-10);
+        check.onSource = condition * s.positionTolerance(1e-10);
+        check.onImage = map.stretch() * check.onSource;
+        // Kinds whose truth is their own parameterisation (nets, extrusions, ruled surfaces)
+        // keep it under any affine map.
+        check.keepsParameters = extra.similar || !s.distance;
         if (s.kind == SurfaceKind::Offset && !extra.similar) {
-            // Under an unequal map a normal offset is no offset, and it has no exact form to
-            // stretch: refused with the reason, by both routes.
-            EXPECT_LE(transform_surface(s.handle, map.m), 0);
-            EXPECT_NE(lastError().find("cannot follow"), std::string::npos) << lastError();
-            ASSERT_EQ(set_surface_matrix(s.handle, map.m), 1);
-            EXPECT_LE(apply_surface_matrix(s.handle), 0);
-            EXPECT_EQ(norm(sub(point(s.handle, d.u(0), d.v(0)), original.front())), 0.0);
-            return;
+            std::vector<Vec3> mapped;
+            for (const Vec3& p : imageGrid(s.handle))
+                mapped.push_back(map(p));
+            check.keepsParameters = true;
+            check.onImage = std::max(check.onImage, heldAllowance(mapped));
+            check.onSource = std::max(check.onSource, map.inverseStretch() * check.onImage);
         }
-        const int copy = transform_surface(s.handle, map.m);
-        ASSERT_GT(copy, 0) << lastError();
-        ASSERT_EQ(set_surface_matrix(s.handle, map.m), 1);
-        ASSERT_EQ(apply_surface_matrix(s.handle), 1) << lastError();
-        for (const int moved : {copy, s.handle}) {
-            SCOPED_TRACE(moved == copy ? "transformed copy" : "moved in place");
-            const Domain md = domainOf(moved);
-            std::vector<Vec3> image;
-            for (int i = 0; i <= kGrid; ++i)
-                for (int j = 0; j <= kGrid; ++j)
-                    image.push_back(point(moved, md.u(double(i) / kGrid), md.v(double(j) / kGrid)));
-            // Kinds whose truth is their own parameterisation (nets, extrusions, ruled surfaces)
-            // keep it under any affine map.
-            double offSource = 0, offSample = 0;
-            for (std::size_t k = 0; k < image.size(); ++k) {
-                const Vec3 back = map.inverse(image[k]);
-                const double u = d.u(double(k / (kGrid + 1)) / kGrid), v = d.v(double(k % (kGrid + 1)) / kGrid);
-                offSource = std::max(offSource, s.distance ? s.distance(back) : norm(sub(back, s.at(u, v))));
-                offSample = std::max(offSample, norm(sub(image[k], map(original[k]))));
-            }
-            EXPECT_LE(offSource, onSource) << "a point of the image off the mapped surface";
-            if (extra.similar || !s.distance) {
-                EXPECT_LE(offSample, map.stretch() * onSource) << "an image that moved the parameters";
-                continue;
-            }
-            // Every mapped sample lies on the image: its nearest point there is close.
-            std::vector<double> wanted;
-            for (const Vec3& p : original)
-                for (const double x : map(p))
-                    wanted.push_back(x);
-            std::vector<double> distances(original.size());
-            ASSERT_EQ(closest_points_on_surface(moved, wanted.data(), static_cast<int>(original.size()), nullptr,
-                                                nullptr, distances.data()),
-                      1)
-                << lastError();
-            EXPECT_LE(*std::max_element(distances.begin(), distances.end()), map.stretch() * onSource)
-                << "a mapped sample the image misses";
-        }
+        expectBothRoutesGiveTheImage(s.handle, map, check);
     });
+}
+
+// Pipes along generated paths and normal offsets of generated nets, under stretches and shears:
+// no pipe or offset is the image. A circle swept along a line or an arc becomes the exact image
+// of its extrusion or revolution, every point of it, mapped back, on the tube about the path (the
+// path's own truth), and every mapped sample of the pipe on it; any other pipe, and an offset,
+// the spline held to the model tolerance at the surface's own parameters, judged against the
+// mapped points of the tube and of the offset the test computes from its net. Both routes.
+TEST_F(SurfaceHardInput, StretchedPipesAndOffsetsOfNetsGiveTheImage)
+{
+    HardInputRandom random(7720);
+    const auto anyStretch = [&]() -> const Stretch& { return kStretches[random.integer(2, 4)]; };
+    HardCurveOptions options;
+    options.smoothOnly = true;
+    options.farShifts = false;
+    for (const CurveCase& c : hardCurves(7721, 12, options)) {
+        SCOPED_TRACE(c.label);
+        const Stretch& extra = anyStretch();
+        SCOPED_TRACE(extra.name);
+        // A radius well inside the path's tightest bend.
+        double tightest = std::numeric_limits<double>::infinity();
+        for (int i = 0; i <= 1000; ++i) {
+            const CurveJet j = jet(c, std::clamp(i / 1000.0, 1e-9, 1 - 1e-9));
+            const double speed = norm(j.first);
+            tightest = std::min(tightest, speed * speed * speed / norm(cross(j.first, j.second)));
+        }
+        const double radius = std::min(0.3 * tightest, 0.05 * size(c));
+        // A bend too sharp for a pipe of any thickness (a flat ellipse's ends), or a circle
+        // smaller than the kernel makes.
+        if (radius < 1e-3 * size(c) || radius <= 1e-4)
+            continue;
+        const int pipe = create_surface_pipe_radius(makeCurve(c), radius, random.uniform(-1.0, 1.0), 0);
+        ASSERT_GT(pipe, 0) << lastError();
+        const bool exact = c.kind == CurveKind::Line || c.kind == CurveKind::Arc;
+        const Affine map = mapAbout(random, pipe, extra);
+        std::vector<Vec3> mapped;
+        for (const Vec3& p : imageGrid(pipe))
+            mapped.push_back(map(p));
+        ImageCheck check;
+        check.offSource = [&](const Vec3& back, double, double) { return std::abs(distanceTo(c, back) - radius); };
+        const double rounding = 1e-9 * (size(c) + reach(c));
+        check.onImage = (exact ? 1e-9 * map.stretch() * size(c) : heldAllowance(mapped)) + rounding;
+        check.onSource = map.inverseStretch() * check.onImage;
+        check.keepsParameters = !exact;
+        expectBothRoutesGiveTheImage(pipe, map, check);
+        resetRegistries();
+    }
+    HardSurfaces draws(7722);
+    for (int k = 0; k < 6; ++k) {
+        // Nets whose normals are continuous (degree 2 and more, no interior knot as often as the
+        // degree): the offset has no tears.
+        const auto torn = [](const std::vector<double>& knots, int degree) {
+            for (std::size_t k = degree + 1; k + degree + 1 < knots.size(); ++k)
+                if (std::count(knots.begin(), knots.end(), knots[k]) >= degree)
+                    return true;
+            return false;
+        };
+        TestNet net = draws.net(false);
+        while (std::min(net.uDegree, net.vDegree) < 2 || torn(net.uKnots, net.uDegree) || torn(net.vKnots, net.vDegree))
+            net = draws.net(false);
+        const HardSurface base = draws.storeNet(net, "net");
+        ASSERT_GT(base.handle, 0) << lastError();
+        SCOPED_TRACE(base.description);
+        const Stretch& extra = anyStretch();
+        SCOPED_TRACE(extra.name);
+        const double distance = 2e-3 * base.size * (random.chance(0.5) ? 1 : -1);
+        const int offset = create_procedural_offset_surface(base.handle, distance);
+        ASSERT_GT(offset, 0) << lastError();
+        const Domain d = domainOf(base.handle);
+        // The offset point from the net: its unit normal Su × Sv by central differences, taken
+        // on the net moved to the origin so that rounding far out does not turn it.
+        TestNet local = net;
+        for (auto& row : local.points)
+            for (Vec3& p : row)
+                p = sub(p, net.points[0][0]);
+        const auto offsetAt = [&](double u, double v) {
+            const double hu = 1e-6 * (d.u1 - d.u0), hv = 1e-6 * (d.v1 - d.v0);
+            const double ua = std::max(d.u0, u - hu), ub = std::min(d.u1, u + hu);
+            const double va = std::max(d.v0, v - hv), vb = std::min(d.v1, v + hv);
+            const Vec3 su = sub(local.evaluate(ub, v), local.evaluate(ua, v));
+            const Vec3 sv = sub(local.evaluate(u, vb), local.evaluate(u, va));
+            const Vec3 n = cross(su, sv);
+            return add(net.evaluate(u, v), scale(n, distance / norm(n)));
+        };
+        const Affine map = mapAbout(random, offset, extra);
+        std::vector<Vec3> mapped;
+        for (const Vec3& p : imageGrid(offset))
+            mapped.push_back(map(p));
+        ImageCheck check;
+        check.offSource = [&](const Vec3& back, double u, double v) {
+            return norm(sub(back, offsetAt(d.u(u), d.v(v))));
+        };
+        check.onImage = heldAllowance(mapped) + map.stretch() * base.positionTolerance(1e-9);
+        check.onSource = map.inverseStretch() * check.onImage;
+        expectBothRoutesGiveTheImage(offset, map, check);
+        resetRegistries();
+    }
+}
+
+// The offset of a plate of degree 1 whose v lines zigzag is torn along the plate's creases (the
+// normal jumps there): no spline holds its stretched image, and both routes refuse it, naming the
+// tolerance and the deviation reached, the offset left as it was.
+TEST_F(SurfaceHardInput, AStretchedTornOffsetIsRefusedNamingTheFigures)
+{
+    const double net[] = {0, 0, 0, 0, 1, 0, 0.3, 0, 0.4, 0.3, 1, 0.4, 0.6, 0, 0, 0.6, 1, 0, 1, 0, 0.4, 1, 1, 0.4};
+    const int plate = create_surface_bspline_clamped(net, 4, 2, 1, 1);
+    ASSERT_GT(plate, 0) << lastError();
+    const int offset = create_procedural_offset_surface(plate, 0.1);
+    ASSERT_GT(offset, 0) << lastError();
+    const std::vector<Vec3> before = imageGrid(offset);
+    const double stretch[16] = {2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    EXPECT_LE(transform_surface(offset, stretch), 0);
+    EXPECT_NE(lastError().find("holds it to"), std::string::npos) << lastError();
+    EXPECT_NE(lastError().find("misses it by"), std::string::npos) << lastError();
+    ASSERT_EQ(set_surface_matrix(offset, stretch), 1);
+    EXPECT_LE(apply_surface_matrix(offset), 0);
+    EXPECT_NE(lastError().find("misses it by"), std::string::npos) << lastError();
+    const std::vector<Vec3> after = imageGrid(offset);
+    for (std::size_t k = 0; k < before.size(); ++k)
+        EXPECT_EQ(norm(sub(after[k], before[k])), 0.0);
 }
 
 // Curves moved in place pass the model-size rule as their transformed copies do.

@@ -212,7 +212,7 @@ SurfaceCase HardSurfacePoints::wavyBicubic(int pointCount) {
           pointsAround(pointCount, -2.0 * amplitude, 2.0 * amplitude)};
 }
 
-SurfaceCase HardSurfacePoints::rationalBicubic(int pointCount) {
+SurfaceCase HardSurfacePoints::rationalBicubic(int pointCount, double spread) {
   constexpr int kNet = 6;
   std::vector<double> net;
   std::vector<double> weights;
@@ -222,7 +222,7 @@ SurfaceCase HardSurfacePoints::rationalBicubic(int pointCount) {
       const double x = i / (kNet - 1.0);
       const double y = j / (kNet - 1.0);
       net.insert(net.end(), {x, y, bend * (x - 0.5) * (y - 0.5) + random_.uniform(-0.1, 0.1)});
-      weights.push_back(random_.logUniform(0.2, 5.0));
+      weights.push_back(random_.logUniform(1.0 / spread, spread));
     }
   const std::vector<double> knots = {0, 0, 0, 0, 1.0 / 3.0, 2.0 / 3.0, 1, 1, 1, 1};
   const int handle = create_surface_nurbs(net.data(), kNet, kNet, weights.data(), knots.data(), 10, knots.data(), 10,

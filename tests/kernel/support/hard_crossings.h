@@ -102,8 +102,8 @@ public:
   // A bicubic whose 8 × 8 net alternates up and down, with points above, below and beyond its
   // edges and corners.
   SurfaceCase wavyBicubic(int pointCount);
-  // A rational bicubic with weights from 0.2 to 5 over a bent net.
-  SurfaceCase rationalBicubic(int pointCount);
+  // A rational bicubic with weights from 1 / spread to spread over a bent net.
+  SurfaceCase rationalBicubic(int pointCount, double spread = 5.0);
   // A cylinder or torus: the answer may lie across the seam.
   SurfaceCase periodic(int pointCount);
 

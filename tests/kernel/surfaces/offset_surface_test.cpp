@@ -119,7 +119,15 @@ TEST(OffsetSurface, ReversalAndTransformKeepTheOffsetWhereItWas)
     for (const auto& [u, v] : surface_checks::interiorParameters(offset)) {
         EXPECT_LT(moved->evaluate(u, v).distanceTo(t.transform(offset.evaluate(u, v))), 1e-12);
     }
-    EXPECT_FALSE(offset.transform(Transform3D::scaling(1, 3, 1))) << "a stretch changes distances along normals";
+    // A stretch changes distances along normals: the image is no offset, but the spline held to
+    // the model tolerance at the same parameters.
+    const Transform3D stretch = Transform3D::scaling(1, 3, 1);
+    const auto stretched = offset.transform(stretch);
+    ASSERT_TRUE(stretched);
+    EXPECT_EQ(stretched->getTypeIdentifier(), "BSplineSurface");
+    const double held = 1e-6 * stretched->getBoundingBox().diagonal().magnitude();
+    for (const auto& [u, v] : surface_checks::interiorParameters(offset))
+        EXPECT_LT(stretched->evaluate(u, v).distanceTo(stretch.transform(offset.evaluate(u, v))), held);
     EXPECT_TRUE(OffsetSurface(base, 0.3, Vector3D::unitX()).transform(Transform3D::scaling(1, 3, 1)));
 }
 

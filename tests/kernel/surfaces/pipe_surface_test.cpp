@@ -10,7 +10,9 @@
 
 #include <Eigen/Geometry>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 
@@ -171,7 +173,15 @@ TEST(PipeSurface, RigidMotionAndScalingMoveTheWholePipe)
         EXPECT_LT(moved->evaluate(u, v).distanceTo(t.transform(pipe->evaluate(u, v))), 1e-9) << u << ", " << v;
     }
     EXPECT_DOUBLE_EQ(dynamic_cast<const PipeSurface&>(*moved).getMinimumRadius(), 0.75);
-    EXPECT_FALSE(pipe->transform(Transform3D::scaling(1, 1, 3)));
+    // A stretched pipe is no pipe: along a path in space, the spline held to the model tolerance
+    // at the same parameters.
+    const Transform3D stretch = Transform3D::scaling(1, 1, 3);
+    const auto stretched = pipe->transform(stretch);
+    ASSERT_TRUE(stretched);
+    EXPECT_EQ(stretched->getTypeIdentifier(), "BSplineSurface");
+    const double held = 1e-6 * stretched->getBoundingBox().diagonal().magnitude();
+    for (const auto& [u, v] : surface_checks::interiorParameters(*pipe))
+        EXPECT_LT(stretched->evaluate(u, v).distanceTo(stretch.transform(pipe->evaluate(u, v))), held);
     EXPECT_FALSE(pipe->trim(0, 0, 0.5, 0.5)) << "a path-guided sweep does not trim";
 }
 
@@ -207,6 +217,83 @@ TEST(PipeSurface, MirrorsMoveTheWholePipe)
                     EXPECT_LT(moved->evaluate(u, v).distanceTo(t.transform(c.pipe->evaluate(u, v))), 1e-10)
                         << u << ", " << v;
                 }
+        }
+    }
+}
+
+// A stretch or a shear leaves no pipe. Along a path in space, and with a custom profile (an
+// ellipse, or a square whose corners crease the pipe), the image is the spline held to the model
+// tolerance of its size at the pipe's own parameters, judged against the pipe's mapped points. A
+// circle along a line or an arc becomes the exact image of its extrusion or revolution: every
+// point of it, mapped back, lies at the radius from the path.
+TEST(PipeSurface, StretchesAndShearsGiveTheImageOfEveryPipe)
+{
+    const auto square = [] {
+        const std::vector<Point3D> corners = {{0.4, 0.4, 0}, {-0.4, 0.4, 0}, {-0.4, -0.4, 0}, {0.4, -0.4, 0}, {0.4, 0.4, 0}};
+        return std::make_unique<BSplineCurve>(corners, std::vector<double>{0, 0, 0.25, 0.5, 0.75, 1, 1}, 1);
+    };
+    const auto ellipse = [] {
+        return std::make_unique<EllipseCurve>(Point3D(0, 0, 0), 0.6, 0.3, Vector3D(1, 0.2, 0), 0.0, 2 * kPi,
+                                              Vector3D(0.3, 0.1, 1));
+    };
+    const Eigen::Vector3d centre(1, -2, 0.5), axis = Eigen::Vector3d(0.2, 0.3, 1).normalized();
+    const auto arc = std::make_shared<CircleCurve>(Point3D(centre), 4.0, Vector3D(axis), 0.3, 2.6);
+    // Distances from the paths in closed form: the line x = 1, y = 2, and the circle of the arc
+    // (the feet of the tube's points lie inside the arc).
+    const auto fromLine = [](const Point3D& p) { return std::hypot(p.x() - 1, p.y() - 2); };
+    const auto fromArc = [&](const Point3D& p) {
+        const Eigen::Vector3d q = p.asVector() - centre;
+        const double height = q.dot(axis);
+        return std::hypot((q - height * axis).norm() - 4.0, height);
+    };
+    struct Case {
+        const char* name;
+        std::unique_ptr<PipeSurface> pipe;
+        std::function<double(const Point3D&)> fromPath; // for a pipe whose image is exact
+        const char* kind;
+    };
+    Case cases[] = {
+        {"circular, twisted, in space", PipeSurface::createCircularPipe(spacePath(), 0.5, 0.8), nullptr,
+         "BSplineSurface"},
+        {"ellipse, twisted and scaled", PipeSurface::createCustomPipe(ellipse(), spacePath(), 1.6, 1.1, true),
+         nullptr, "BSplineSurface"},
+        {"square", PipeSurface::createCustomPipe(square(), spacePath(), 1.0, 0.3, true), nullptr, "BSplineSurface"},
+        {"circular along a line", PipeSurface::createCircularPipe(straightPath(), 0.7, 0.5), fromLine,
+         "ExtrudeSurface"},
+        {"circular around an arc", PipeSurface::createCircularPipe(arc, 0.6, 0.0), fromArc, "NurbsSurface"},
+        {"circular around an arc run backwards",
+         PipeSurface::createCircularPipe(std::make_shared<CircleCurve>(Point3D(centre), 4.0, Vector3D(axis), 2.6, 0.3),
+                                         0.6, 0.4),
+         fromArc, "NurbsSurface"},
+    };
+    Eigen::Matrix4d shear = Eigen::Matrix4d::Identity();
+    shear.topLeftCorner<3, 3>() << 1, 0.8, 0, 0, 1, 0.3, 0, 0, 1;
+    shear.topRightCorner<3, 1>() = Eigen::Vector3d(5, -3, 2);
+    for (const Case& c : cases) {
+        for (const Transform3D& t : {Transform3D::scaling(2, 1, 1), Transform3D::scaling(3, 1, 0.5), Transform3D(shear)}) {
+            SCOPED_TRACE(c.name);
+            const std::unique_ptr<Surface> moved = c.pipe->transform(t);
+            ASSERT_TRUE(moved);
+            EXPECT_EQ(moved->getTypeIdentifier(), c.kind);
+            const Eigen::Matrix3d back = t.matrix().topLeftCorner<3, 3>().inverse();
+            const ParameterDomain d = moved->getParameterDomain();
+            BoundingBox box;
+            double worst = 0.0;
+            for (int i = 0; i <= 24; ++i)
+                for (int j = 0; j <= 24; ++j) {
+                    const double u = i / 24.0, v = j / 24.0;
+                    const Point3D mapped = t.transform(c.pipe->evaluate(u, v));
+                    box.addPoint(mapped);
+                    if (!c.fromPath) {
+                        worst = std::max(worst, moved->evaluate(u, v).distanceTo(mapped));
+                        continue;
+                    }
+                    const Point3D p = moved->evaluate(d.uMin + u * d.uLength(), d.vMin + v * d.vLength());
+                    const Point3D source(Eigen::Vector3d(back * (p.asVector() - t.matrix().topRightCorner<3, 1>())));
+                    worst = std::max(worst, std::abs(c.fromPath(source) - c.pipe->getRadius()));
+                }
+            const double allowed = (c.fromPath ? 1e-12 : 1e-6) * box.diagonal().magnitude();
+            EXPECT_LT(worst, allowed);
         }
     }
 }

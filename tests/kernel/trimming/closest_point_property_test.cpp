@@ -1,4 +1,4 @@
-// Closest points on generated wavy, rational and periodic surfaces, for points above, below and
+// Closest points on generated wavy, rational (weights up to a million apart) and periodic surfaces, for points above, below and
 // beyond their edges and corners: every foot is a point of the surface at its (u, v), and none is
 // farther than the brute-force closest point (a dense grid, each of its local minima near the best
 // polished by Newton's method held to the domain) by more than 1e-7.
@@ -149,6 +149,18 @@ TEST_F(ClosestPointPropertyTest, RationalBicubicFeetAreGlobal)
     HardSurfacePoints generate(7902);
     for (int c = 0; c < 3; ++c)
         expectGlobalFeet(generate.rationalBicubic(200));
+}
+
+// Neighbouring weights up to a million apart: the surface runs through most of its net within
+// slivers of its parameters and bends sharply there, leaving several minima of the distance over
+// one span.
+TEST_F(ClosestPointPropertyTest, StronglyWeightedBicubicFeetAreGlobal)
+{
+    for (const std::uint64_t seed : {7904u, 7905u, 7906u}) {
+        HardSurfacePoints generate(seed);
+        for (int c = 0; c < 3; ++c)
+            expectGlobalFeet(generate.rationalBicubic(200, 1e3));
+    }
 }
 
 TEST_F(ClosestPointPropertyTest, PeriodicSurfaceFeetAreGlobalAcrossTheSeam)
