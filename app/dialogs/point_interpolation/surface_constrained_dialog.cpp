@@ -587,8 +587,8 @@ int SurfaceFromPointsConstrainedDialog::create_with_engine(const PointList& fit,
 QString SurfaceFromPointsConstrainedDialog::control_grid_text(int surface, std::size_t point_count, int control_u,
                                                               int control_v) const
 {
-    // The net of the surface made, not the request: the engine fits at most one control point per
-    // 4 points (at least 16, at most 2,500) and lowers a larger grid to that.
+    // The net of the surface made, not the request: without constraints the engine fits at most one
+    // control point per 4 points (at least 16, at most 2,500) and lowers a larger grid to that.
     constexpr int most_control_points = 2500;
     const auto net = kernel->get_surface_control_points(surface, most_control_points);
     if (!net) {
@@ -598,6 +598,15 @@ QString SurfaceFromPointsConstrainedDialog::control_grid_text(int surface, std::
     }
     if (net->u_count == control_u && net->v_count == control_v) {
         return QString("\n• Control grid: %1 × %2, as asked").arg(control_u).arg(control_v);
+    }
+    // Constraints make the engine grow the grid to hold them (to at most 15 a side); only an
+    // unconstrained net is cut to what its points determine.
+    if (net->u_count >= control_u && net->v_count >= control_v) {
+        return QString("\n• Control grid used: %1 × %2, grown from the %3 × %4 asked for to hold its constraints")
+            .arg(net->u_count)
+            .arg(net->v_count)
+            .arg(control_u)
+            .arg(control_v);
     }
     constexpr std::size_t points_per_control_point = 4;
     const std::size_t supported =

@@ -206,16 +206,19 @@ TEST_F(ConstrainedDialogTest, TheBoxNamesTheControlGridUsedAndWhyItDiffersFromTh
 {
     struct Case {
         bool tangents;
+        int asked;
         int used;
         const char* text;
     };
     const Case cases[] = {
-        {true, 8, "Control grid: 8 × 8, as asked"},
-        {false, 4, "Control grid used: 4 × 4, not the 8 × 8 asked for: the engine fits at most one control point "
-                   "per 4 points"},
+        {true, 8, 8, "Control grid: 8 × 8, as asked"},
+        {true, 4, 6, "Control grid used: 6 × 6, grown from the 4 × 4 asked for to hold its constraints"},
+        {false, 8, 4, "Control grid used: 4 × 4, not the 8 × 8 asked for: the engine fits at most one control point "
+                      "per 4 points"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.tangents ? "with tangents" : "points alone");
+        SCOPED_TRACE(std::string(c.tangents ? "with tangents" : "points alone") + ", " + std::to_string(c.asked) +
+                     " asked");
         auto dialog = open_dialog();
         dialog->setup_automotive_example();
         ASSERT_EQ(dialog->control_u_spinbox->value(), 8);
@@ -223,6 +226,8 @@ TEST_F(ConstrainedDialogTest, TheBoxNamesTheControlGridUsedAndWhyItDiffersFromTh
         if (!c.tangents) {
             dialog->g1_constraints.replace({});
         }
+        dialog->control_u_spinbox->setValue(c.asked);
+        dialog->control_v_spinbox->setValue(c.asked);
         boxes_.clear();
         dialog->create_surface();
         ASSERT_GT(dialog->created_surface, 0) << (boxes_.empty() ? "" : boxes_.back().text);
