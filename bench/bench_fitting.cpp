@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -150,19 +151,26 @@ void BM_Engine1Scattered(benchmark::State& state)
 }
 BENCHMARK(BM_Engine1Scattered)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+// n points of z = 0.3 sin 2x cos 1.5y + 0.1xy scattered over [0, 2]².
+std::vector<Point3D> scatteredWave(std::int64_t n)
+{
+    std::mt19937 random(13);
+    std::uniform_real_distribution<double> unit(0.0, 2.0);
+    std::vector<Point3D> points;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double x = unit(random);
+        const double y = unit(random);
+        points.emplace_back(x, y, 0.3 * std::sin(2 * x) * std::cos(1.5 * y) + 0.1 * x * y);
+    }
+    return points;
+}
+
 // Scattered points with the net sized from their count (degrees 3 and 3, rule A: about
 // sqrt(n) / 3 control points a side), as create_surface_engine1_with_degrees makes it: time, the
 // growth of the time from the size before, and the peak resident memory.
 void BM_Engine1ScatteredDefaultNet(benchmark::State& state)
 {
-    std::mt19937 random(13);
-    std::uniform_real_distribution<double> unit(0.0, 2.0);
-    std::vector<Point3D> points;
-    for (int i = 0; i < state.range(0); ++i) {
-        const double x = unit(random);
-        const double y = unit(random);
-        points.emplace_back(x, y, 0.3 * std::sin(2 * x) * std::cos(1.5 * y) + 0.1 * x * y);
-    }
+    const std::vector<Point3D> points = scatteredWave(state.range(0));
     double seconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -209,14 +217,7 @@ void fitToTolerance(benchmark::State& state, const std::vector<Point3D>& points,
 // The same scattered field fitted to 1e-4.
 void BM_Engine1ScatteredToTolerance(benchmark::State& state)
 {
-    std::mt19937 random(13);
-    std::uniform_real_distribution<double> unit(0.0, 2.0);
-    std::vector<Point3D> points;
-    for (int i = 0; i < state.range(0); ++i) {
-        const double x = unit(random);
-        const double y = unit(random);
-        points.emplace_back(x, y, 0.3 * std::sin(2 * x) * std::cos(1.5 * y) + 0.1 * x * y);
-    }
+    const std::vector<Point3D> points = scatteredWave(state.range(0));
     fitToTolerance(state, points, 1e-4, "engine1 to tolerance");
 }
 BENCHMARK(BM_Engine1ScatteredToTolerance)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
