@@ -116,7 +116,8 @@ private:
     // From one knot interval per direction, the intervals whose points stray beyond the target are
     // halved, in the direction whose cut lowers the largest deviation more (both are tried), until
     // every point is within it, with `measured` the deviations of the net it ends with. False with
-    // `failure` saying how close it came.
+    // `failure` saying how close it came and why it stopped: the points determine no finer net
+    // where the fit strays, or finer nets gain no more than fitting the points' scatter would.
     bool refine_to_target(const ParameterizationResult& projection, std::string& failure, std::optional<NetMeasure>& measured);
     // Distances of the points from the fitted surface at their parameters.
     std::vector<double> deviations() const;
