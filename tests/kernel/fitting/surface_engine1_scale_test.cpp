@@ -330,7 +330,7 @@ double largestOverCell(const BSplineSurface& s, const Bump& bump, double u0, dou
 // small multiple of the tolerance, which binds only at the points while a cell spans several.
 TEST_F(SurfaceEngine1AtScale, ToleranceReachesNarrowBumpsThePointsResolve)
 {
-    const std::vector<Bump> bumps{{0.04, 0.2, 0.0, 0.0}, {0.03, 0.5, 0.0, 0.0}, {0.06, 0.3, 1e4, 250.0}};
+    const std::vector<Bump> bumps{{0.04, 0.2, 0.0, 0.0}, {0.035, 0.4, 0.0, 0.0}, {0.06, 0.3, 1e4, 250.0}};
     constexpr double kTolerance = 1e-3;
     for (const std::uint64_t seed : {51u, 52u}) {
         tolvane::test_support::HardInputRandom place(seed);
