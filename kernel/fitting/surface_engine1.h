@@ -94,11 +94,12 @@ private:
     // How far the points lie from `net` (control point (i, j) at i · countV + j) on the bases'
     // knots: the largest distance, the sum of the squared distances, and the largest in each knot
     // interval of a net of coarser knots, whose interval k along u holds the bases' intervals f
-    // with intervalU[f] = k (the same along v).
+    // with intervalU[f] = k (the same along v), and how many points lie in each such interval.
     struct NetMeasure {
         double largest = 0.0;
         double squares = 0.0;
         std::vector<double> alongU, alongV;
+        std::vector<int> pointsU, pointsV;
     };
 
     void settle_counts_from_grid();

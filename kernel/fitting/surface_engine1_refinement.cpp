@@ -53,21 +53,6 @@ std::vector<double> halved(const std::vector<double>& knots, int degree, const s
     return result;
 }
 
-// How many of the sorted parameters lie in each knot interval (the last one closed).
-std::vector<int> pointsPerInterval(const std::vector<double>& knots, int degree, const std::vector<double>& sorted)
-{
-    std::vector<int> result(knots.size() - 2 * static_cast<std::size_t>(degree) - 1, 0);
-    auto from = sorted.begin();
-    for (std::size_t k = 0; k < result.size(); ++k) {
-        const auto to = k + 1 == result.size()
-                            ? sorted.end()
-                            : std::lower_bound(from, sorted.end(), knots[static_cast<std::size_t>(degree) + k + 1]);
-        result[k] = static_cast<int>(to - from);
-        from = to;
-    }
-    return result;
-}
-
 // The knots inside the refinement are the halves of halves of [0, 1]: a knot vector of depth L has
 // its inner knots, each simple, at multiples of 2^-L. Such knots are all among those of the uniform
 // knots of depth L, whose net then spans every net met on the way: its normal system, assembled
@@ -152,8 +137,9 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
         std::vector<double> uKnots, vKnots;
         std::vector<std::vector<foundation::Point3D>> net;
         std::vector<foundation::Point3D> flat;
-        // The largest deviation in each knot interval along u and along v.
+        // The largest deviation in each knot interval along u and along v, and the points there.
         std::vector<double> alongU, alongV;
+        std::vector<int> pointsU, pointsV;
         double largest = std::numeric_limits<double>::infinity();
         double squares = std::numeric_limits<double>::infinity();
     };
@@ -280,6 +266,8 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
         state.flat = flat_points;
         state.alongU = std::move(found.alongU);
         state.alongV = std::move(found.alongV);
+        state.pointsU = std::move(found.pointsU);
+        state.pointsV = std::move(found.pointsV);
         state.largest = found.largest;
         state.squares = found.squares;
         return state;
@@ -294,12 +282,6 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
     }
     // The net that came closest, for the refusal when none reaches the target.
     State closest = best;
-    std::vector<double> us(parameterization.parameters.size());
-    std::vector<double> vs(us.size());
-    for (std::size_t i = 0; i < us.size(); ++i)
-        std::tie(us[i], vs[i]) = parameterization.parameters[i];
-    std::sort(us.begin(), us.end());
-    std::sort(vs.begin(), vs.end());
     const auto countOf = [](const std::vector<double>& knots, int degree) { return static_cast<int>(knots.size()) - degree - 1; };
     const auto controlsOf = [&](const State& state) {
         return countOf(state.uKnots, degree_u) * countOf(state.vKnots, degree_v);
@@ -311,7 +293,7 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
         const std::vector<double>& knots = alongU ? state.uKnots : state.vKnots;
         const int degree = alongU ? degree_u : degree_v;
         const int across = alongU ? countOf(state.vKnots, degree_v) : countOf(state.uKnots, degree_u);
-        return halved(knots, degree, largest, above, target, pointsPerInterval(knots, degree, alongU ? us : vs), across);
+        return halved(knots, degree, largest, above, target, alongU ? state.pointsU : state.pointsV, across);
     };
     // A trial on knots that differ from those of `state`; no candidate where the cuts added none.
     const auto tryCut = [&](const State& state, std::vector<double> uKnots, std::vector<double> vKnots) {
@@ -368,7 +350,8 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
     }
     if (best.largest <= target) {
         restore(best);
-        measured = NetMeasure{best.largest, best.squares, std::move(best.alongU), std::move(best.alongV)};
+        measured = NetMeasure{best.largest, best.squares, std::move(best.alongU), std::move(best.alongV), std::move(best.pointsU),
+                              std::move(best.pointsV)};
         return true;
     }
     const auto refuse = [&](const State& state, const std::string& reached, const std::string& why) {
