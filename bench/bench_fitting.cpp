@@ -16,7 +16,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -149,19 +151,26 @@ void BM_Engine1Scattered(benchmark::State& state)
 }
 BENCHMARK(BM_Engine1Scattered)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+// n points of z = 0.3 sin 2x cos 1.5y + 0.1xy scattered over [0, 2]².
+std::vector<Point3D> scatteredWave(std::int64_t n)
+{
+    std::mt19937 random(13);
+    std::uniform_real_distribution<double> unit(0.0, 2.0);
+    std::vector<Point3D> points;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double x = unit(random);
+        const double y = unit(random);
+        points.emplace_back(x, y, 0.3 * std::sin(2 * x) * std::cos(1.5 * y) + 0.1 * x * y);
+    }
+    return points;
+}
+
 // Scattered points with the net sized from their count (degrees 3 and 3, rule A: about
 // sqrt(n) / 3 control points a side), as create_surface_engine1_with_degrees makes it: time, the
 // growth of the time from the size before, and the peak resident memory.
 void BM_Engine1ScatteredDefaultNet(benchmark::State& state)
 {
-    std::mt19937 random(13);
-    std::uniform_real_distribution<double> unit(0.0, 2.0);
-    std::vector<Point3D> points;
-    for (int i = 0; i < state.range(0); ++i) {
-        const double x = unit(random);
-        const double y = unit(random);
-        points.emplace_back(x, y, 0.3 * std::sin(2 * x) * std::cos(1.5 * y) + 0.1 * x * y);
-    }
+    const std::vector<Point3D> points = scatteredWave(state.range(0));
     double seconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -181,21 +190,13 @@ void BM_Engine1ScatteredDefaultNet(benchmark::State& state)
 }
 BENCHMARK(BM_Engine1ScatteredDefaultNet)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-// The same scattered field fitted to 1e-4, the engine choosing its knots: the net it needs, the
-// deviation it reaches, the time and its growth from the size before.
-void BM_Engine1ScatteredToTolerance(benchmark::State& state)
+// Points fitted to `target` with the engine choosing its knots: the net it needs, the deviation
+// it reaches, the time and its growth from the size before.
+void fitToTolerance(benchmark::State& state, const std::vector<Point3D>& points, double target, const std::string& family)
 {
-    std::mt19937 random(13);
-    std::uniform_real_distribution<double> unit(0.0, 2.0);
-    std::vector<Point3D> points;
-    for (int i = 0; i < state.range(0); ++i) {
-        const double x = unit(random);
-        const double y = unit(random);
-        points.emplace_back(x, y, 0.3 * std::sin(2 * x) * std::cos(1.5 * y) + 0.1 * x * y);
-    }
     SurfaceEngine1Options options;
     options.fitting_mode = static_cast<int>(SurfaceFittingMode::FAST);
-    options.target_deviation = 1e-4;
+    options.target_deviation = target;
     double seconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -209,10 +210,37 @@ void BM_Engine1ScatteredToTolerance(benchmark::State& state)
         state.counters["control_points"] = result.total_control_points;
         state.counters["max_deviation"] = result.max_deviation;
     }
-    reportGrowth(state, "engine1 to tolerance", seconds / static_cast<double>(state.iterations()));
+    reportGrowth(state, family, seconds / static_cast<double>(state.iterations()));
     state.counters["peak_RSS_MB"] = peakResidentMegabytes();
 }
+
+// The same scattered field fitted to 1e-4.
+void BM_Engine1ScatteredToTolerance(benchmark::State& state)
+{
+    const std::vector<Point3D> points = scatteredWave(state.range(0));
+    fitToTolerance(state, points, 1e-4, "engine1 to tolerance");
+}
 BENCHMARK(BM_Engine1ScatteredToTolerance)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+
+// A narrow Gaussian bump (height 0.2, width 0.04) over the unit square, scattered, fitted to
+// 1e-3 and (second argument 4) to 1e-4: a net fine only where the bump is.
+void BM_Engine1ScatteredBumpToTolerance(benchmark::State& state)
+{
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Point3D> points;
+    for (int i = 0; i < state.range(0); ++i) {
+        const double x = unit(random);
+        const double y = unit(random);
+        const double r2 = (x - 0.5) * (x - 0.5) + (y - 0.45) * (y - 0.45);
+        points.emplace_back(x, y, 0.2 * std::exp(-r2 / (2.0 * 0.04 * 0.04)));
+    }
+    fitToTolerance(state, points, std::pow(10.0, -static_cast<double>(state.range(1))),
+                   "engine1 bump to 1e-" + std::to_string(state.range(1)));
+}
+BENCHMARK(BM_Engine1ScatteredBumpToTolerance)
+    ->ArgsProduct({{10000, 100000, 1000000}, {3, 4}})
+    ->Unit(benchmark::kMillisecond);
 
 // A helix held at both ends with n - 2 points approximated between: the constrained curve fit's
 // time and its growth from the size before.

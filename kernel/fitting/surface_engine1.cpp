@@ -513,13 +513,17 @@ SurfaceEngine1::NetMeasure SurfaceEngine1::measure(const DirectionBasis& alongU,
     NetMeasure result;
     result.alongU.assign(intervalU.empty() ? 0 : static_cast<std::size_t>(intervalU.back()) + 1, 0.0);
     result.alongV.assign(intervalV.empty() ? 0 : static_cast<std::size_t>(intervalV.back()) + 1, 0.0);
+    result.pointsU.assign(result.alongU.size(), 0);
+    result.pointsV.assign(result.alongV.size(), 0);
     for_each_distance(alongU, alongV, net, countV, [&](std::size_t i, double d) {
         result.largest = std::max(result.largest, d);
         result.squares += d * d;
-        double& u = result.alongU[static_cast<std::size_t>(intervalU[static_cast<std::size_t>(alongU.first[i])])];
-        double& v = result.alongV[static_cast<std::size_t>(intervalV[static_cast<std::size_t>(alongV.first[i])])];
-        u = std::max(u, d);
-        v = std::max(v, d);
+        const auto ku = static_cast<std::size_t>(intervalU[static_cast<std::size_t>(alongU.first[i])]);
+        const auto kv = static_cast<std::size_t>(intervalV[static_cast<std::size_t>(alongV.first[i])]);
+        result.alongU[ku] = std::max(result.alongU[ku], d);
+        result.alongV[kv] = std::max(result.alongV[kv], d);
+        ++result.pointsU[ku];
+        ++result.pointsV[kv];
     });
     return result;
 }

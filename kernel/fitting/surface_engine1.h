@@ -94,11 +94,12 @@ private:
     // How far the points lie from `net` (control point (i, j) at i · countV + j) on the bases'
     // knots: the largest distance, the sum of the squared distances, and the largest in each knot
     // interval of a net of coarser knots, whose interval k along u holds the bases' intervals f
-    // with intervalU[f] = k (the same along v).
+    // with intervalU[f] = k (the same along v), and how many points lie in each such interval.
     struct NetMeasure {
         double largest = 0.0;
         double squares = 0.0;
         std::vector<double> alongU, alongV;
+        std::vector<int> pointsU, pointsV;
     };
 
     void settle_counts_from_grid();
@@ -116,7 +117,8 @@ private:
     // From one knot interval per direction, the intervals whose points stray beyond the target are
     // halved, in the direction whose cut lowers the largest deviation more (both are tried), until
     // every point is within it, with `measured` the deviations of the net it ends with. False with
-    // `failure` saying how close it came.
+    // `failure` saying how close it came and why it stopped: the points determine no finer net
+    // where the fit strays, or finer nets gain no more than fitting the points' scatter would.
     bool refine_to_target(const ParameterizationResult& projection, std::string& failure, std::optional<NetMeasure>& measured);
     // Distances of the points from the fitted surface at their parameters.
     std::vector<double> deviations() const;

@@ -24,13 +24,27 @@ namespace spline = foundation::spline;
 constexpr int kPasses = 60;
 constexpr int kStalledPasses = 3;
 constexpr double kLittleGain = 0.75; // a pass that leaves three quarters of the deviation gains little
+// Below this many points to each control point a cut adds, scattered points leave some of them
+// to the bending alone: the net is then as fine as the points support there.
+constexpr int kPointsPerNewControlPoint = 2;
+// A cut into points that scatter about a resolved surface lowers the sum of squares by about
+// the scatter's variance for each control point it adds (the residual per remaining degree of
+// freedom); one lowering it by less than this many times that fits the scatter, not the shape.
+constexpr double kScatterGain = 2.0;
+// Control points added by cuts that each fitted only the scatter, enough for that judgement to
+// hold by itself (the ratio above then lies within a tenth of its mean for pure scatter), so that
+// no further pass need confirm it on a still larger net.
+constexpr int kScatterEvidence = 200;
 
-// The knots with every interval whose largest deviation exceeds `target` halved.
-std::vector<double> halved(const std::vector<double>& knots, int degree, const std::vector<double>& largest, double target)
+// The knots with every interval halved whose largest deviation exceeds `above`, where one that
+// exceeds `target` is cut only while its points still determine the control points the cut adds
+// (one row of `across` control points each).
+std::vector<double> halved(const std::vector<double>& knots, int degree, const std::vector<double>& largest, double above,
+                           double target, const std::vector<int>& pointsIn, int across)
 {
     std::vector<double> result = knots;
     for (std::size_t k = 0; k < largest.size(); ++k) {
-        if (largest[k] > target) {
+        if (largest[k] > above && (largest[k] <= target || pointsIn[k] >= kPointsPerNewControlPoint * across)) {
             const auto start = static_cast<std::size_t>(degree) + k;
             result.push_back(0.5 * (knots[start] + knots[start + 1]));
         }
@@ -123,8 +137,9 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
         std::vector<double> uKnots, vKnots;
         std::vector<std::vector<foundation::Point3D>> net;
         std::vector<foundation::Point3D> flat;
-        // The largest deviation in each knot interval along u and along v.
+        // The largest deviation in each knot interval along u and along v, and the points there.
         std::vector<double> alongU, alongV;
+        std::vector<int> pointsU, pointsV;
         double largest = std::numeric_limits<double>::infinity();
         double squares = std::numeric_limits<double>::infinity();
     };
@@ -251,6 +266,8 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
         state.flat = flat_points;
         state.alongU = std::move(found.alongU);
         state.alongV = std::move(found.alongV);
+        state.pointsU = std::move(found.pointsU);
+        state.pointsV = std::move(found.pointsV);
         state.largest = found.largest;
         state.squares = found.squares;
         return state;
@@ -265,46 +282,89 @@ bool SurfaceEngine1::refine_to_target(const ParameterizationResult& projection, 
     }
     // The net that came closest, for the refusal when none reaches the target.
     State closest = best;
-    // Points with noise above the target stop lowering the deviation: after a few passes that
-    // gain little the net is as good as the points allow.
+    const auto countOf = [](const std::vector<double>& knots, int degree) { return static_cast<int>(knots.size()) - degree - 1; };
+    const auto controlsOf = [&](const State& state) {
+        return countOf(state.uKnots, degree_u) * countOf(state.vKnots, degree_v);
+    };
+    // The knots of `state` along one direction with the intervals halved whose largest deviation
+    // exceeds `above`, as halved says.
+    const auto cutKnots = [&](const State& state, bool alongU, double above) {
+        const std::vector<double>& largest = alongU ? state.alongU : state.alongV;
+        const std::vector<double>& knots = alongU ? state.uKnots : state.vKnots;
+        const int degree = alongU ? degree_u : degree_v;
+        const int across = alongU ? countOf(state.vKnots, degree_v) : countOf(state.uKnots, degree_u);
+        return halved(knots, degree, largest, above, target, alongU ? state.pointsU : state.pointsV, across);
+    };
+    // A trial on knots that differ from those of `state`; no candidate where the cuts added none.
+    const auto tryCut = [&](const State& state, std::vector<double> uKnots, std::vector<double> vKnots) {
+        if (uKnots.size() == state.uKnots.size() && vKnots.size() == state.vKnots.size())
+            return State{};
+        return tryKnots(std::move(uKnots), std::move(vKnots));
+    };
+    // The largest deviation of a least-squares fit need not fall with every cut while the fit as
+    // a whole still improves; only when neither falls is the pass of little gain.
+    const auto gainsLittle = [&](const State& from, const State& to) {
+        return to.largest > kLittleGain * from.largest && to.squares > kLittleGain * kLittleGain * from.squares;
+    };
+    // A cut that gains little may still be a net resolving a narrow shape slowly: what tells the
+    // two apart is whether it lowers the squares by more than its added freedom lowers scatter by.
+    const auto fitsScatter = [&](const State& from, const State& to) {
+        const int added = controlsOf(to) - controlsOf(from);
+        const int freedom = std::max(1, pointCount - controlsOf(to));
+        return from.squares - to.squares <= kScatterGain * added * to.squares / freedom;
+    };
+    // After a few passes (or enough added control points) that gain only what scatter explains,
+    // the net is as good as the points allow; where no cut is left that the points support, it
+    // is as fine as they allow.
     int stalled = 0;
-    for (int pass = 0; pass < kPasses && best.largest > target && stalled < kStalledPasses; ++pass) {
-        const std::vector<double>& alongU = best.alongU;
-        const std::vector<double>& alongV = best.alongV;
-        State cutU = tryKnots(halved(best.uKnots, degree_u, alongU, target), best.vKnots);
-        State cutV = tryKnots(best.uKnots, halved(best.vKnots, degree_v, alongV, target));
+    // The net before the passes that fitted only the scatter: the surface the points show.
+    State resolved;
+    int pass = 0;
+    bool supported = true;
+    for (; pass < kPasses && best.largest > target && stalled < kStalledPasses; ++pass) {
+        State cutU = tryCut(best, cutKnots(best, true, target), best.vKnots);
+        State cutV = tryCut(best, best.uKnots, cutKnots(best, false, target));
         State* chosen = cutU.largest <= cutV.largest ? &cutU : &cutV;
-        // The largest deviation of a least-squares fit need not fall with every cut while the
-        // fit as a whole still improves; only when neither falls is the pass of little gain.
-        const auto gainsLittle = [&](const State& state) {
-            return state.largest > kLittleGain * best.largest && state.squares > kLittleGain * kLittleGain * best.squares;
-        };
         // Detail that a net still resolves nowhere (a wave along the diagonal of the parameters,
         // seen by one or two intervals) yields to no single cut: when they gain little, every
         // interval is halved instead, while the fit as a whole improves.
         State everywhere;
-        if (gainsLittle(*chosen)) {
-            everywhere = tryKnots(halved(best.uKnots, degree_u, std::vector<double>(alongU.size(), 1.0), 0.0),
-                                  halved(best.vKnots, degree_v, std::vector<double>(alongV.size(), 1.0), 0.0));
+        if (gainsLittle(best, *chosen)) {
+            everywhere = tryCut(best, cutKnots(best, true, -1.0), cutKnots(best, false, -1.0));
             if (everywhere.squares < chosen->squares)
                 chosen = &everywhere;
         }
-        if (!std::isfinite(chosen->largest))
+        if (!std::isfinite(chosen->largest)) {
+            supported = false;
             break;
-        stalled = gainsLittle(*chosen) ? stalled + 1 : 0;
+        }
+        if (!fitsScatter(best, *chosen))
+            stalled = 0;
+        else if (stalled++ == 0)
+            resolved = best;
+        if (stalled > 0 && controlsOf(*chosen) - controlsOf(resolved) >= kScatterEvidence)
+            stalled = kStalledPasses;
         best = std::move(*chosen);
         if (best.largest < closest.largest)
             closest = best;
     }
     if (best.largest <= target) {
         restore(best);
-        measured = NetMeasure{best.largest, best.squares, std::move(best.alongU), std::move(best.alongV)};
+        measured = NetMeasure{best.largest, best.squares, std::move(best.alongU), std::move(best.alongV), std::move(best.pointsU),
+                              std::move(best.pointsV)};
         return true;
     }
-    restore(closest);
-    failure = "Deviation " + figure(target) + " not reached: " + figure(closest.largest) + " at best, with " +
-              std::to_string(control_count_u) + " x " + std::to_string(control_count_v) +
-              " control points (a finer net does not lower it or the points determine none)";
+    const auto refuse = [&](const State& state, const std::string& reached, const std::string& why) {
+        restore(state);
+        failure = "Deviation " + figure(target) + " not reached: " + figure(state.largest) + reached + " with " +
+                  std::to_string(control_count_u) + " x " + std::to_string(control_count_v) + " control points (" + why + ")";
+    };
+    if (stalled >= kStalledPasses)
+        refuse(resolved, "", "finer nets lower it no more than fitting scatter in the points would");
+    else if (!supported)
+        refuse(closest, " at best", "the points determine no finer net where it deviates");
+    else
+        refuse(closest, " at best", "still falling after " + std::to_string(pass) + " refinements");
     return false;
 }
 

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -266,6 +268,130 @@ TEST_F(SurfaceEngine1AtScale, ScatteredWaveFitsByDefaultAndToTolerance)
             ASSERT_NE(fit.surface, nullptr) << tolerance << ": " << tolvane_test::lastError();
             EXPECT_LE(largestDistance(cloud, fit), tolerance);
         }
+    }
+}
+
+// A Gaussian bump z = zShift + height · exp(-|p - centre|² / (2 width²)) over the unit square
+// shifted by (shift, shift), its points scattered uniformly and moved along z by Gaussian noise.
+struct Bump {
+    double width = 0.04;
+    double height = 0.2;
+    double shift = 0.0;
+    double zShift = 0.0;
+    double cx = 0.5;
+    double cy = 0.5;
+    double at(double x, double y) const
+    {
+        const double dx = x - shift - cx;
+        const double dy = y - shift - cy;
+        return zShift + height * std::exp(-(dx * dx + dy * dy) / (2.0 * width * width));
+    }
+};
+
+FieldCloud bumpCloud(const Bump& bump, std::uint64_t seed, int n, double sigma)
+{
+    FieldCloud cloud;
+    cloud.family = "bump of width " + std::to_string(bump.width) + ", height " + std::to_string(bump.height);
+    cloud.layout = CloudLayout::scattered;
+    cloud.shift = bump.shift;
+    tolvane::test_support::HardInputRandom random(seed);
+    std::normal_distribution<double> scatter(0.0, sigma);
+    for (int k = 0; k < n; ++k) {
+        const double x = bump.shift + random.uniform(0.0, 1.0);
+        const double y = bump.shift + random.uniform(0.0, 1.0);
+        const double noise = sigma > 0.0 ? scatter(random.engine()) : 0.0;
+        cloud.points.insert(cloud.points.end(), {x, y, bump.at(x, y) + noise});
+    }
+    return cloud;
+}
+
+// The largest vertical distance of the surface from the bump over one knot cell, where the
+// surface lies over the points' square: a dense grid of the cell, its edges included.
+double largestOverCell(const BSplineSurface& s, const Bump& bump, double u0, double u1, double v0, double v1)
+{
+    constexpr int kSamples = 8;
+    double largest = 0.0;
+    for (int a = 0; a <= kSamples; ++a) {
+        for (int b = 0; b <= kSamples; ++b) {
+            const auto p = s.evaluate(u0 + (u1 - u0) * a / kSamples, v0 + (v1 - v0) * b / kSamples);
+            const double x = p.x() - bump.shift;
+            const double y = p.y() - bump.shift;
+            if (x < 0.0 || x > 1.0 || y < 0.0 || y > 1.0)
+                continue;
+            largest = std::max(largest, std::abs(p.z() - bump.at(p.x(), p.y())));
+        }
+    }
+    return largest;
+}
+
+// Narrow bumps that a coarse net misses almost whole: each pass gains little until the net
+// resolves them, and the points resolve them well before that. Fitted to 1e-3, the surface holds
+// the bump itself over every cell of the points' footprint, not only at the points: within a
+// small multiple of the tolerance, which binds only at the points while a cell spans several.
+TEST_F(SurfaceEngine1AtScale, ToleranceReachesNarrowBumpsThePointsResolve)
+{
+    const std::vector<Bump> bumps{{0.04, 0.2, 0.0, 0.0}, {0.035, 0.4, 0.0, 0.0}, {0.06, 0.3, 1e4, 250.0}};
+    constexpr double kTolerance = 1e-3;
+    for (const std::uint64_t seed : {51u, 52u}) {
+        tolvane::test_support::HardInputRandom place(seed);
+        for (Bump bump : bumps) {
+            bump.cx = place.uniform(0.25, 0.75);
+            bump.cy = place.uniform(0.25, 0.75);
+            const FieldCloud cloud = bumpCloud(bump, seed, 10000, 0.0);
+            const Fit fit = fitWith(cloud, create_surface_engine1_to_tolerance(cloud.points.data(), cloud.count(), 3, 3, kTolerance));
+            ASSERT_NE(fit.surface, nullptr) << describe(cloud) << ": " << tolvane_test::lastError();
+            EXPECT_LE(largestDistance(cloud, fit), kTolerance) << describe(cloud);
+            const auto uKnots = fit.surface->getUKnotVector();
+            const auto vKnots = fit.surface->getVKnotVector();
+            double worst = 0.0;
+            for (std::size_t i = 0; i + 1 < uKnots.size(); ++i) {
+                for (std::size_t j = 0; j + 1 < vKnots.size(); ++j) {
+                    if (uKnots[i + 1] > uKnots[i] && vKnots[j + 1] > vKnots[j])
+                        worst = std::max(worst, largestOverCell(*fit.surface, bump, uKnots[i], uKnots[i + 1], vKnots[j], vKnots[j + 1]));
+                }
+            }
+            EXPECT_LE(worst, 4.0 * kTolerance) << describe(cloud);
+        }
+    }
+}
+
+// Scatter above the tolerance: no net honestly reaches it, so the fit is refused, and the
+// refusal names the net the engine holds and that net's own largest distance from the points,
+// a net that resolves the bump (its figure is of the scatter's size, far below the bump's).
+TEST_F(SurfaceEngine1AtScale, ToleranceBelowTheScatterIsRefusedWithTheNetReached)
+{
+    constexpr double kSigma = 3e-3;
+    for (const std::uint64_t seed : {61u, 62u}) {
+        const Bump bump{0.05, 0.3, seed == 62u ? 1e4 : 0.0, 0.0, 0.45, 0.55};
+        const FieldCloud cloud = bumpCloud(bump, seed, 10000, kSigma);
+        const int id = create_surface_engine1_to_tolerance(cloud.points.data(), cloud.count(), 3, 3, 1e-3);
+        engines.push_back(id);
+        ASSERT_GE(id, 0) << tolvane_test::lastError();
+        EXPECT_EQ(test_surface_engine1_fitting(id), -1) << describe(cloud);
+        const std::string refusal = tolvane_test::lastError();
+        int cu = 0;
+        int cv = 0;
+        ASSERT_EQ(get_surface_engine1_control_point_counts(id, &cu, &cv), 1);
+        const int n = cloud.count();
+        std::vector<double> us(static_cast<std::size_t>(n));
+        std::vector<double> vs(static_cast<std::size_t>(n));
+        ASSERT_EQ(get_surface_engine1_u_parameters(id, us.data(), n), n);
+        ASSERT_EQ(get_surface_engine1_v_parameters(id, vs.data(), n), n);
+        double largest = 0.0;
+        for (int k = 0; k < n; ++k) {
+            double out[3];
+            ASSERT_EQ(evaluate_surface_engine1(id, us[k], vs[k], out), 1) << tolvane_test::lastError();
+            const Eigen::Vector3d offset = Eigen::Vector3d(out[0], out[1], out[2]) - pointOf(cloud, k);
+            largest = std::max(largest, offset.norm());
+        }
+        char named[64];
+        std::snprintf(named, sizeof named, "%.3g", largest);
+        EXPECT_NE(refusal.find("Deviation 0.001 not reached: " + std::string(named)), std::string::npos)
+            << refusal << " (held net: " << named << ")";
+        EXPECT_NE(refusal.find(std::to_string(cu) + " x " + std::to_string(cv) + " control points"), std::string::npos) << refusal;
+        EXPECT_LT(largest, 8.0 * kSigma) << refusal;
+        // Several points to each control point: the net was not bent through the scatter.
+        EXPECT_LE(4 * cu * cv, n) << refusal;
     }
 }
 
