@@ -175,8 +175,9 @@ TOLVANE_API int create_surface_engine1_with_expert_options(const double* points,
                                                            double fitting_tolerance, double condition_threshold);
 /* Chooses its own control counts and knots: from one patch, the knot intervals whose points lie */
 /* farther than `tolerance` (positive, finite) from the fit are halved until every point lies     */
-/* within it; test_surface_engine1_fitting then fails, saying how close it came, when the points  */
-/* determine no net fine enough. */
+/* within it, an interval only while it holds points enough for the control points its cut adds. */
+/* It fails, naming the net it holds and its largest deviation, when the points determine no finer */
+/* net where it deviates, or when finer nets gain no more than fitting the points' scatter would.  */
 TOLVANE_API int create_surface_engine1_to_tolerance(const double* points, int count, int degree_u, int degree_v,
                                                     double tolerance);
 TOLVANE_API int get_surface_engine1_point_count(int id);
