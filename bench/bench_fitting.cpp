@@ -41,6 +41,34 @@ std::vector<Point3D> spiral(int n)
 // projection covers the whole parameter square.
 double height(double x, double y) { return 0.3 * std::cos(2.0 * x) * std::cos(1.5 * y); }
 
+// Scattered points of the even field over [-1, 1] x [-0.8, 0.8].
+std::vector<Point3D> rectangleCloud(std::int64_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::vector<Point3D> points;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const double x = unit(random);
+        const double y = 0.8 * unit(random);
+        points.emplace_back(x, y, height(x, y));
+    }
+    return points;
+}
+
+// Scattered points of a wave with a twist over [0, 2]^2.
+std::vector<Point3D> squareCloud(std::int64_t count)
+{
+    std::mt19937 random(13);
+    std::uniform_real_distribution<double> unit(0.0, 2.0);
+    std::vector<Point3D> points;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const double x = unit(random);
+        const double y = unit(random);
+        points.emplace_back(x, y, 0.3 * std::sin(2 * x) * std::cos(1.5 * y) + 0.1 * x * y);
+    }
+    return points;
+}
+
 void BM_CurveFit10000To100(benchmark::State& state)
 {
     const auto points = spiral(10000);
@@ -126,14 +154,7 @@ BENCHMARK(BM_Engine1SineGridToTolerance)->Arg(100)->Arg(300)->Unit(benchmark::kM
 // Scattered points to a 20 × 20 net: construction (point check, sizing, projection) and fit.
 void BM_Engine1Scattered(benchmark::State& state)
 {
-    std::mt19937 random(11);
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    std::vector<Point3D> points;
-    for (int i = 0; i < state.range(0); ++i) {
-        const double x = unit(random);
-        const double y = 0.8 * unit(random);
-        points.emplace_back(x, y, height(x, y));
-    }
+    const auto points = rectangleCloud(state.range(0), 11);
     SurfaceEngine1Options options;
     options.fitting_mode = static_cast<int>(SurfaceFittingMode::FAST);
     options.control_points_u = 20;
@@ -151,26 +172,11 @@ void BM_Engine1Scattered(benchmark::State& state)
 }
 BENCHMARK(BM_Engine1Scattered)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-// n points of z = 0.3 sin 2x cos 1.5y + 0.1xy scattered over [0, 2]².
-std::vector<Point3D> scatteredWave(std::int64_t n)
-{
-    std::mt19937 random(13);
-    std::uniform_real_distribution<double> unit(0.0, 2.0);
-    std::vector<Point3D> points;
-    for (std::int64_t i = 0; i < n; ++i) {
-        const double x = unit(random);
-        const double y = unit(random);
-        points.emplace_back(x, y, 0.3 * std::sin(2 * x) * std::cos(1.5 * y) + 0.1 * x * y);
-    }
-    return points;
-}
-
 // Scattered points with the net sized from their count (degrees 3 and 3, rule A: about
 // sqrt(n) / 3 control points a side), as create_surface_engine1_with_degrees makes it: time, the
 // growth of the time from the size before, and the peak resident memory.
-void BM_Engine1ScatteredDefaultNet(benchmark::State& state)
+void fitDefaultNet(benchmark::State& state, const std::vector<Point3D>& points, const std::string& family)
 {
-    const std::vector<Point3D> points = scatteredWave(state.range(0));
     double seconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -184,11 +190,33 @@ void BM_Engine1ScatteredDefaultNet(benchmark::State& state)
         state.counters["control_points"] = result.total_control_points;
         state.counters["max_deviation"] = result.max_deviation;
     }
-    reportGrowth(state, "engine1 default net", seconds / static_cast<double>(state.iterations()));
+    reportGrowth(state, family, seconds / static_cast<double>(state.iterations()));
     state.counters["peak_RSS_MB"] = peakResidentMegabytes();
     state.SetComplexityN(state.range(0));
 }
+
+// Over a square, whose best-fit plane may turn the parameter axes anywhere: corners of the
+// parameter square then hold no points and the net is bent there.
+void BM_Engine1ScatteredDefaultNet(benchmark::State& state)
+{
+    const auto points = squareCloud(state.range(0));
+    fitDefaultNet(state, points, "engine1 default net");
+}
 BENCHMARK(BM_Engine1ScatteredDefaultNet)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Over a rectangle, whose best-fit plane lies along its sides, so that the points fill the
+// parameter square: up to 10^5 points every control point has points of its own, at 10^6 the
+// chance gaps of the cloud leave one without and the net is bent there.
+void BM_Engine1ScatteredDefaultNetOnARectangle(benchmark::State& state)
+{
+    const auto points = rectangleCloud(state.range(0), 13);
+    fitDefaultNet(state, points, "engine1 default net on a rectangle");
+}
+BENCHMARK(BM_Engine1ScatteredDefaultNetOnARectangle)
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 // Points fitted to `target` with the engine choosing its knots: the net it needs, the deviation
 // it reaches, the time and its growth from the size before.
@@ -217,7 +245,7 @@ void fitToTolerance(benchmark::State& state, const std::vector<Point3D>& points,
 // The same scattered field fitted to 1e-4.
 void BM_Engine1ScatteredToTolerance(benchmark::State& state)
 {
-    const std::vector<Point3D> points = scatteredWave(state.range(0));
+    const std::vector<Point3D> points = squareCloud(state.range(0));
     fitToTolerance(state, points, 1e-4, "engine1 to tolerance");
 }
 BENCHMARK(BM_Engine1ScatteredToTolerance)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
