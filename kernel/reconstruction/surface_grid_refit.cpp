@@ -16,6 +16,8 @@ namespace {
 constexpr int kPasses = 40;
 // Intervals shorter than this share of the range are not cut further.
 constexpr double kShortestShare = 1e-9;
+// v samples measured together: a strip of the source grid small enough to stay in the cache.
+constexpr std::size_t kStripColumns = 32;
 
 using knot_layout::SpanSample;
 
@@ -62,9 +64,11 @@ std::array<Eigen::MatrixXd, 3> sourceGrid(const FitSurfaceInterface& source, con
     std::array<Eigen::MatrixXd, 3> grid;
     for (auto& coordinate : grid)
         coordinate.resize(static_cast<Eigen::Index>(us.size()), static_cast<Eigen::Index>(vs.size()));
-    for (std::size_t i = 0; i < us.size(); ++i) {
-        gate.check(static_cast<double>(i) / static_cast<double>(us.size()));
-        for (std::size_t j = 0; j < vs.size(); ++j) {
+    // Column by column, as the matrices are stored: row by row, every write would land a column's
+    // length away from the last, and at large grids most of them would miss the cache.
+    for (std::size_t j = 0; j < vs.size(); ++j) {
+        gate.check(static_cast<double>(j) / static_cast<double>(vs.size()));
+        for (std::size_t i = 0; i < us.size(); ++i) {
             foundation::Point3D point;
             if (!source.evaluate(us[i].parameter, vs[j].parameter, point, nullptr, 0, EvaluateSurfaceQuadrant::ANY))
                 throw std::runtime_error("Surface evaluation failed");
@@ -80,8 +84,9 @@ std::array<Eigen::MatrixXd, 3> sourceGrid(const FitSurfaceInterface& source, con
 void recordResiduals(const std::array<Eigen::MatrixXd, 3>& residual, const std::vector<SpanSample>& us,
                      const std::vector<SpanSample>& vs, std::vector<double>* alongU, std::vector<double>* alongV)
 {
-    for (std::size_t i = 0; i < us.size(); ++i) {
-        for (std::size_t j = 0; j < vs.size(); ++j) {
+    // Column by column, in the matrices' storage order.
+    for (std::size_t j = 0; j < vs.size(); ++j) {
+        for (std::size_t i = 0; i < us.size(); ++i) {
             const auto r = static_cast<Eigen::Index>(i);
             const auto s = static_cast<Eigen::Index>(j);
             const double length = std::sqrt(residual[0](r, s) * residual[0](r, s) + residual[1](r, s) * residual[1](r, s) +
@@ -108,7 +113,7 @@ SurfaceGridRefit::SurfaceGridRefit(const FitSurfaceInterface& source_, const Par
     directions[1].knots = knot_layout::withBreaks(degrees[1], directions[1].range, source.getDiscontinuityInfoV());
 }
 
-SurfaceGridRefit::SampleGrid SurfaceGridRefit::sampleGrid(bool between, const ProgressGate& step) const
+SurfaceGridRefit::SampleGrid SurfaceGridRefit::sampleLayout(bool between) const
 {
     SampleGrid grid;
     const Direction& u = directions[0];
@@ -117,6 +122,12 @@ SurfaceGridRefit::SampleGrid SurfaceGridRefit::sampleGrid(bool between, const Pr
     grid.vs = knot_layout::sampleSpans(v.knots, v.degree, v.degree + 2, between);
     grid.bu = basisMatrix(u.knots, u.degree, grid.us);
     grid.bv = basisMatrix(v.knots, v.degree, grid.vs);
+    return grid;
+}
+
+SurfaceGridRefit::SampleGrid SurfaceGridRefit::sampleGrid(bool between, const ProgressGate& step) const
+{
+    SampleGrid grid = sampleLayout(between);
     grid.source = sourceGrid(source, grid.us, grid.vs, step);
     return grid;
 }
@@ -149,12 +160,28 @@ SurfaceGridRefit::IntervalErrors SurfaceGridRefit::fit(const ProgressGate& step)
 SurfaceGridRefit::IntervalErrors SurfaceGridRefit::measure(const ProgressGate& step) const
 {
     // Midway between the fitting samples and beside every knot: together with the fitting grid a
-    // grid of twice its density, at about the cost of the fit.
-    SampleGrid grid = sampleGrid(true, step);
+    // grid of twice its density, at about the cost of the fit. The source is taken a strip of v
+    // samples at a time and measured against the net at once, so what is held stays in the cache
+    // however large the grid grows.
+    const SampleGrid grid = sampleLayout(true);
+    std::array<Eigen::MatrixXd, 3> netAtV;
     for (std::size_t c = 0; c < 3; ++c)
-        grid.source[c] -= grid.bu * atSamples(grid.bv, net[c]);
+        netAtV[c] = atSamples(grid.bv, net[c]);
     IntervalErrors errors = noErrors();
-    recordResiduals(grid.source, grid.us, grid.vs, &errors.u, &errors.v);
+    const std::size_t columns = grid.vs.size();
+    for (std::size_t first = 0; first < columns; first += kStripColumns) {
+        const std::size_t last = std::min(columns, first + kStripColumns);
+        const std::vector<SpanSample> strip(grid.vs.begin() + static_cast<std::ptrdiff_t>(first),
+                                            grid.vs.begin() + static_cast<std::ptrdiff_t>(last));
+        std::array<Eigen::MatrixXd, 3> residual =
+            sourceGrid(source, grid.us, strip,
+                       step.slice(static_cast<double>(first) / static_cast<double>(columns),
+                                  static_cast<double>(last) / static_cast<double>(columns)));
+        for (std::size_t c = 0; c < 3; ++c)
+            residual[c] -= grid.bu * netAtV[c].middleCols(static_cast<Eigen::Index>(first),
+                                                          static_cast<Eigen::Index>(last - first));
+        recordResiduals(residual, grid.us, strip, &errors.u, &errors.v);
+    }
     return errors;
 }
 

@@ -71,6 +71,8 @@ private:
     };
 
     SampleGrid sampleGrid(bool between, const ProgressGate& step) const;
+    // The samples and their bases alone, the source not yet taken.
+    SampleGrid sampleLayout(bool between) const;
     IntervalErrors noErrors() const;
     IntervalErrors fit(const ProgressGate& step);
     IntervalErrors measure(const ProgressGate& step) const;
