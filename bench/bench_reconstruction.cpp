@@ -129,13 +129,18 @@ void surfaceRebuildToCount(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     const BSplineSurfaceEvaluator evaluator(sineNet100());
+    double seconds = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const auto result = rebuildToControlPoints(evaluator, ParameterBox(0, 1, 0, 1), {count, count}, {3, 3});
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!result.surface)
             state.SkipWithError("no surface");
         else
             state.counters["deviation"] = result.maxDeviation;
     }
+    // Four times the control points (and samples) from one size to the next: 4 for a linear cost.
+    reportGrowth(state, "surface rebuild to a count", seconds / static_cast<double>(state.iterations()));
     state.SetComplexityN(static_cast<long>(count) * count);
 }
 BENCHMARK(surfaceRebuildToCount)->Arg(125)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -200,9 +200,17 @@ bool ConstrainedBSplineEngine::solve_constrained_system(std::vector<Point3D>& co
     // solves in time near the number of points. The interpolation points hold exactly whatever
     // the approximation asks; B (squared second differences of the net), weighted far below H,
     // settles only what no point sees, which so takes the smoothest form.
-    std::vector<Eigen::Triplet<double>> entries;
+    // H and B are assembled in a band of their own width before the sparse matrix is filled column
+    // by column: the points add their (degree + 1)² products there in one pass, where a list of
+    // entries would grow to many times the net's size and be sorted into the matrix.
+    const int width = std::max(degree, 2);
+    const int stride = 2 * width + 1;
+    std::vector<double> normal(static_cast<std::size_t>(m) * static_cast<std::size_t>(stride), 0.0);
+    const auto at = [&](std::vector<double>& band, int row, int column) -> double& {
+        return band[static_cast<std::size_t>(column) * static_cast<std::size_t>(stride) +
+                    static_cast<std::size_t>(row - column + width)];
+    };
     Eigen::MatrixXd rhs = Eigen::MatrixXd::Zero(m + ni, 3);
-    std::vector<double> diagonal(static_cast<std::size_t>(m), 0.0);
     std::vector<double> values(static_cast<std::size_t>(degree + 1));
     const auto basisAt = [&](double t) {
         const int span = spline::findSpan(degree, t, knots);
@@ -220,51 +228,73 @@ bool ConstrainedBSplineEngine::solve_constrained_system(std::vector<Point3D>& co
         for (int a = 0; a <= degree; ++a) {
             const double va = w2 * values[static_cast<std::size_t>(a)];
             for (int b = 0; b <= degree; ++b)
-                entries.emplace_back(first + a, first + b, va * values[static_cast<std::size_t>(b)]);
-            diagonal[static_cast<std::size_t>(first + a)] += va * values[static_cast<std::size_t>(a)];
+                at(normal, first + a, first + b) += va * values[static_cast<std::size_t>(b)];
             rhs.row(first + a) += va * (c.position.asVector() - centre).transpose();
         }
     }
-    const double largest = *std::max_element(diagonal.begin(), diagonal.end());
+    double largest = 0.0;
+    for (int j = 0; j < m; ++j)
+        largest = std::max(largest, at(normal, j, j));
     const double bending = largest > 0.0 ? 1e-9 * largest : 1.0;
-    const std::size_t bendingFrom = entries.size();
+    std::vector<double> bent = normal;
     for (int r = 0; r + 2 < m; ++r) {
         constexpr double coefficient[3] = {1.0, -2.0, 1.0};
         for (int a = 0; a < 3; ++a)
             for (int b = 0; b < 3; ++b)
-                entries.emplace_back(r + a, r + b, bending * coefficient[a] * coefficient[b]);
+                at(bent, r + a, r + b) += bending * coefficient[a] * coefficient[b];
     }
-    const std::size_t bendingTo = entries.size();
+    // Rows of C scaled to the weight of H, so the system's pivots are of one size.
+    const double scale = largest > 0.0 ? largest : 1.0;
+    std::vector<int> held(static_cast<std::size_t>(ni));
+    std::vector<double> heldValues(static_cast<std::size_t>(ni) * static_cast<std::size_t>(degree + 1));
+    std::vector<int> heldPerColumn(static_cast<std::size_t>(m), 0);
     for (int k = 0; k < ni; ++k) {
         const auto& c = constraints[static_cast<std::size_t>(interpolation_indices[static_cast<std::size_t>(k)])];
         const int first = basisAt(c.parameter);
-        // Rows of C scaled to the weight of H, so the system's pivots are of one size.
-        const double scale = largest > 0.0 ? largest : 1.0;
+        held[static_cast<std::size_t>(k)] = first;
         for (int a = 0; a <= degree; ++a) {
-            entries.emplace_back(m + k, first + a, scale * values[static_cast<std::size_t>(a)]);
-            entries.emplace_back(first + a, m + k, scale * values[static_cast<std::size_t>(a)]);
+            heldValues[static_cast<std::size_t>(k * (degree + 1) + a)] = scale * values[static_cast<std::size_t>(a)];
+            ++heldPerColumn[static_cast<std::size_t>(first + a)];
         }
         rhs.row(m + k) = scale * (c.position.asVector() - centre).transpose();
     }
-    Eigen::SparseMatrix<double> system(m + ni, m + ni);
-    system.setFromTriplets(entries.begin(), entries.end());
+    const auto assemble = [&](std::vector<double>& band) {
+        Eigen::SparseMatrix<double> matrix(m + ni, m + ni);
+        Eigen::VectorXi perColumn(m + ni);
+        for (int j = 0; j < m; ++j)
+            perColumn(j) = std::min(m - 1, j + width) - std::max(0, j - width) + 1 +
+                           heldPerColumn[static_cast<std::size_t>(j)];
+        perColumn.tail(ni).setConstant(degree + 1);
+        matrix.reserve(perColumn);
+        for (int j = 0; j < m; ++j)
+            for (int i = std::max(0, j - width); i <= std::min(m - 1, j + width); ++i)
+                matrix.insert(i, j) = at(band, i, j);
+        for (int k = 0; k < ni; ++k) {
+            for (int a = 0; a <= degree; ++a) {
+                const double value = heldValues[static_cast<std::size_t>(k * (degree + 1) + a)];
+                matrix.insert(m + k, held[static_cast<std::size_t>(k)] + a) = value;
+                matrix.insert(held[static_cast<std::size_t>(k)] + a, m + k) = value;
+            }
+        }
+        matrix.makeCompressed();
+        return matrix;
+    };
+    const Eigen::SparseMatrix<double> system = assemble(bent);
     Eigen::SparseLU<Eigen::SparseMatrix<double>> lu;
     lu.compute(system);
     Eigen::MatrixXd solution;
     // Corrections towards the system without the bending take back what it moved of the net the
     // points see; what they do not see keeps the bending's form. Without approximation points the
     // bending is all there is to minimise, and stays.
-    Eigen::SparseMatrix<double> solved = system;
-    if (largest > 0.0) {
-        solved.setFromTriplets(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(bendingFrom));
-        Eigen::SparseMatrix<double> held(m + ni, m + ni);
-        held.setFromTriplets(entries.begin() + static_cast<std::ptrdiff_t>(bendingTo), entries.end());
-        solved += held;
-    }
+    const Eigen::SparseMatrix<double> solved = largest > 0.0 ? assemble(normal) : system;
     if (lu.info() == Eigen::Success) {
         solution = lu.solve(rhs);
+        Eigen::MatrixXd residual(m + ni, 3);
+        Eigen::MatrixXd correction(m + ni, 3);
         for (int step = 0; largest > 0.0 && step < kCorrections && solution.allFinite(); ++step) {
-            const Eigen::MatrixXd correction = lu.solve(Eigen::MatrixXd(rhs - solved * solution));
+            residual.noalias() = solved * solution;
+            residual = rhs - residual;
+            correction = lu.solve(residual);
             solution += correction;
             if (correction.norm() <= kSettled * solution.norm())
                 break;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace orn::geometry {
@@ -16,6 +17,8 @@ namespace {
 constexpr int kPasses = 40;
 // Intervals shorter than this share of the range are not cut further.
 constexpr double kShortestShare = 1e-9;
+// v samples measured together: a strip of the source grid small enough to stay in the cache.
+constexpr std::size_t kStripColumns = 32;
 
 using knot_layout::SpanSample;
 
@@ -36,18 +39,35 @@ Eigen::SparseMatrix<double> basisMatrix(const std::vector<double>& knots, int de
     return basis;
 }
 
-// The least-squares coefficients of every column of `values` (one row per sample) in the basis.
-Eigen::MatrixXd leastSquares(const Eigen::SparseMatrix<double>& basis, const Eigen::MatrixXd& values)
-{
-    const Eigen::SparseMatrix<double> normal = basis.transpose() * basis;
-    const Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> factor(normal);
-    if (factor.info() == Eigen::Success && factor.vectorD().minCoeff() > 1e-12 * factor.vectorD().maxCoeff()) {
-        Eigen::MatrixXd solution = factor.solve(Eigen::MatrixXd(basis.transpose() * values));
-        if (solution.allFinite())
-            return solution;
+// The least-squares coefficients of every column of `values` (one row per sample) in the basis,
+// the basis factored once for all the columns given to it.
+class LeastSquares {
+public:
+    explicit LeastSquares(const Eigen::SparseMatrix<double>& basis_)
+        : basis(basis_), factor(Eigen::SparseMatrix<double>(basis.transpose() * basis))
+    {
+        conditioned = factor.info() == Eigen::Success &&
+                      factor.vectorD().minCoeff() > 1e-12 * factor.vectorD().maxCoeff();
     }
-    return Eigen::MatrixXd(basis).colPivHouseholderQr().solve(values);
-}
+
+    Eigen::MatrixXd solve(const Eigen::MatrixXd& values)
+    {
+        if (conditioned) {
+            Eigen::MatrixXd solution = factor.solve(Eigen::MatrixXd(basis.transpose() * values));
+            if (solution.allFinite())
+                return solution;
+        }
+        if (!orthogonal)
+            orthogonal = Eigen::MatrixXd(basis).colPivHouseholderQr();
+        return orthogonal->solve(values);
+    }
+
+private:
+    const Eigen::SparseMatrix<double>& basis;
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> factor;
+    bool conditioned = false;
+    std::optional<Eigen::ColPivHouseholderQR<Eigen::MatrixXd>> orthogonal;
+};
 
 // The net's v curves at the v samples (u-count x v-samples), with the basis kept sparse.
 Eigen::MatrixXd atSamples(const Eigen::SparseMatrix<double>& bv, const Eigen::MatrixXd& coordinate)
@@ -62,9 +82,11 @@ std::array<Eigen::MatrixXd, 3> sourceGrid(const FitSurfaceInterface& source, con
     std::array<Eigen::MatrixXd, 3> grid;
     for (auto& coordinate : grid)
         coordinate.resize(static_cast<Eigen::Index>(us.size()), static_cast<Eigen::Index>(vs.size()));
-    for (std::size_t i = 0; i < us.size(); ++i) {
-        gate.check(static_cast<double>(i) / static_cast<double>(us.size()));
-        for (std::size_t j = 0; j < vs.size(); ++j) {
+    // Column by column, as the matrices are stored: row by row, every write would land a column's
+    // length away from the last, and at large grids most of them would miss the cache.
+    for (std::size_t j = 0; j < vs.size(); ++j) {
+        gate.check(static_cast<double>(j) / static_cast<double>(vs.size()));
+        for (std::size_t i = 0; i < us.size(); ++i) {
             foundation::Point3D point;
             if (!source.evaluate(us[i].parameter, vs[j].parameter, point, nullptr, 0, EvaluateSurfaceQuadrant::ANY))
                 throw std::runtime_error("Surface evaluation failed");
@@ -80,8 +102,9 @@ std::array<Eigen::MatrixXd, 3> sourceGrid(const FitSurfaceInterface& source, con
 void recordResiduals(const std::array<Eigen::MatrixXd, 3>& residual, const std::vector<SpanSample>& us,
                      const std::vector<SpanSample>& vs, std::vector<double>* alongU, std::vector<double>* alongV)
 {
-    for (std::size_t i = 0; i < us.size(); ++i) {
-        for (std::size_t j = 0; j < vs.size(); ++j) {
+    // Column by column, in the matrices' storage order.
+    for (std::size_t j = 0; j < vs.size(); ++j) {
+        for (std::size_t i = 0; i < us.size(); ++i) {
             const auto r = static_cast<Eigen::Index>(i);
             const auto s = static_cast<Eigen::Index>(j);
             const double length = std::sqrt(residual[0](r, s) * residual[0](r, s) + residual[1](r, s) * residual[1](r, s) +
@@ -93,6 +116,22 @@ void recordResiduals(const std::array<Eigen::MatrixXd, 3>& residual, const std::
                 (*alongV)[static_cast<std::size_t>(vs[j].piece)] =
                     std::max((*alongV)[static_cast<std::size_t>(vs[j].piece)], length);
         }
+    }
+}
+
+// Consecutive strips of v samples, each small enough for its part of the source grid to stay in
+// the cache however large the grid grows: `visit(first, last, strip, gate)` for each.
+template <class Visit>
+void forEachStrip(const std::vector<SpanSample>& vs, const ProgressGate& gate, Visit visit)
+{
+    const std::size_t columns = vs.size();
+    for (std::size_t first = 0; first < columns; first += kStripColumns) {
+        const std::size_t last = std::min(columns, first + kStripColumns);
+        const std::vector<SpanSample> strip(vs.begin() + static_cast<std::ptrdiff_t>(first),
+                                            vs.begin() + static_cast<std::ptrdiff_t>(last));
+        visit(static_cast<Eigen::Index>(first), static_cast<Eigen::Index>(last - first), strip,
+              gate.slice(static_cast<double>(first) / static_cast<double>(columns),
+                         static_cast<double>(last) / static_cast<double>(columns)));
     }
 }
 
@@ -108,7 +147,7 @@ SurfaceGridRefit::SurfaceGridRefit(const FitSurfaceInterface& source_, const Par
     directions[1].knots = knot_layout::withBreaks(degrees[1], directions[1].range, source.getDiscontinuityInfoV());
 }
 
-SurfaceGridRefit::SampleGrid SurfaceGridRefit::sampleGrid(bool between, const ProgressGate& step) const
+SurfaceGridRefit::SampleGrid SurfaceGridRefit::sampleLayout(bool between) const
 {
     SampleGrid grid;
     const Direction& u = directions[0];
@@ -117,7 +156,6 @@ SurfaceGridRefit::SampleGrid SurfaceGridRefit::sampleGrid(bool between, const Pr
     grid.vs = knot_layout::sampleSpans(v.knots, v.degree, v.degree + 2, between);
     grid.bu = basisMatrix(u.knots, u.degree, grid.us);
     grid.bv = basisMatrix(v.knots, v.degree, grid.vs);
-    grid.source = sourceGrid(source, grid.us, grid.vs, step);
     return grid;
 }
 
@@ -129,32 +167,63 @@ SurfaceGridRefit::IntervalErrors SurfaceGridRefit::noErrors() const
 
 SurfaceGridRefit::IntervalErrors SurfaceGridRefit::fit(const ProgressGate& step)
 {
-    // degree + 2 samples an interval keep every control point seen.
-    const SampleGrid grid = sampleGrid(false, step.slice(0.0, 0.7));
-    std::array<Eigen::MatrixXd, 3> alongU;
-    std::array<Eigen::MatrixXd, 3> alongV;
-    for (std::size_t c = 0; c < 3; ++c) {
-        const Eigen::MatrixXd rows = leastSquares(grid.bu, grid.source[c]);  // u-count x v-samples
-        net[c] = leastSquares(grid.bv, rows.transpose()).transpose();        // u-count x v-count
-        alongU[c] = grid.bu * rows - grid.source[c];                         // what the u fits miss
-        alongV[c] = grid.bu * Eigen::MatrixXd(rows - atSamples(grid.bv, net[c]));  // what the v fits add
-        step.check(0.7 + 0.1 * static_cast<double>(c + 1));
-    }
+    // degree + 2 samples an interval keep every control point seen. The fits along u and what
+    // they miss are taken a strip of v samples at a time, the fits along v then over all of them.
+    const SampleGrid grid = sampleLayout(false);
     IntervalErrors errors = noErrors();
-    recordResiduals(alongU, grid.us, grid.vs, &errors.u, nullptr);
-    recordResiduals(alongV, grid.us, grid.vs, nullptr, &errors.v);
+    LeastSquares alongU(grid.bu);
+    std::array<Eigen::MatrixXd, 3> rows; // u-count x v-samples
+    for (auto& coordinate : rows)
+        coordinate.resize(grid.bu.cols(), static_cast<Eigen::Index>(grid.vs.size()));
+    forEachStrip(grid.vs, step.slice(0.0, 0.8),
+                 [&](Eigen::Index first, Eigen::Index width, const std::vector<SpanSample>& strip,
+                     const ProgressGate& part) {
+                     std::array<Eigen::MatrixXd, 3> missed = sourceGrid(source, grid.us, strip, part);
+                     for (std::size_t c = 0; c < 3; ++c) {
+                         rows[c].middleCols(first, width) = alongU.solve(missed[c]);
+                         missed[c] = grid.bu * rows[c].middleCols(first, width) - missed[c];
+                     }
+                     recordResiduals(missed, grid.us, strip, &errors.u, nullptr);
+                 });
+    LeastSquares alongV(grid.bv);
+    std::array<Eigen::MatrixXd, 3> netAtV;
+    for (std::size_t c = 0; c < 3; ++c) {
+        net[c] = alongV.solve(rows[c].transpose()).transpose(); // u-count x v-count
+        netAtV[c] = atSamples(grid.bv, net[c]);
+    }
+    step.check(0.9);
+    // What the v fits add.
+    forEachStrip(grid.vs, step.slice(0.9, 1.0),
+                 [&](Eigen::Index first, Eigen::Index width, const std::vector<SpanSample>& strip,
+                     const ProgressGate& part) {
+                     part.check(0.0);
+                     std::array<Eigen::MatrixXd, 3> added;
+                     for (std::size_t c = 0; c < 3; ++c)
+                         added[c] = grid.bu * Eigen::MatrixXd(rows[c].middleCols(first, width) -
+                                                              netAtV[c].middleCols(first, width));
+                     recordResiduals(added, grid.us, strip, nullptr, &errors.v);
+                 });
     return errors;
 }
 
 SurfaceGridRefit::IntervalErrors SurfaceGridRefit::measure(const ProgressGate& step) const
 {
     // Midway between the fitting samples and beside every knot: together with the fitting grid a
-    // grid of twice its density, at about the cost of the fit.
-    SampleGrid grid = sampleGrid(true, step);
+    // grid of twice its density, at about the cost of the fit. The source is taken a strip of v
+    // samples at a time and measured against the net at once.
+    const SampleGrid grid = sampleLayout(true);
+    std::array<Eigen::MatrixXd, 3> netAtV;
     for (std::size_t c = 0; c < 3; ++c)
-        grid.source[c] -= grid.bu * atSamples(grid.bv, net[c]);
+        netAtV[c] = atSamples(grid.bv, net[c]);
     IntervalErrors errors = noErrors();
-    recordResiduals(grid.source, grid.us, grid.vs, &errors.u, &errors.v);
+    forEachStrip(grid.vs, step,
+                 [&](Eigen::Index first, Eigen::Index width, const std::vector<SpanSample>& strip,
+                     const ProgressGate& part) {
+                     std::array<Eigen::MatrixXd, 3> residual = sourceGrid(source, grid.us, strip, part);
+                     for (std::size_t c = 0; c < 3; ++c)
+                         residual[c] -= grid.bu * netAtV[c].middleCols(first, width);
+                     recordResiduals(residual, grid.us, strip, &errors.u, &errors.v);
+                 });
     return errors;
 }
 

@@ -60,17 +60,16 @@ private:
         std::vector<double> v;
     };
 
-    // Samples of both directions (half a step shifted and beside the knots when `between`), their
-    // basis matrices and the source at every pair.
+    // Samples of both directions (half a step shifted and beside the knots when `between`) and
+    // their basis matrices.
     struct SampleGrid {
         std::vector<knot_layout::SpanSample> us;
         std::vector<knot_layout::SpanSample> vs;
         Eigen::SparseMatrix<double> bu;
         Eigen::SparseMatrix<double> bv;
-        std::array<Eigen::MatrixXd, 3> source;
     };
 
-    SampleGrid sampleGrid(bool between, const ProgressGate& step) const;
+    SampleGrid sampleLayout(bool between) const;
     IntervalErrors noErrors() const;
     IntervalErrors fit(const ProgressGate& step);
     IntervalErrors measure(const ProgressGate& step) const;

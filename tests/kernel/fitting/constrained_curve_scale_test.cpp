@@ -1,12 +1,14 @@
 // The constrained curve fit at the sizes measured data have: a helix of 10³ and 10⁴ points, far
 // from the origin some of the time, held at both ends and approximated in between. Judged by the
 // closed form of the helix and by the least-squares condition written here: away from the held
-// ends, the residuals are orthogonal to every basis function.
+// ends, the residuals are orthogonal to every basis function. And, on nets the points determine,
+// the weighted fit under its held points against the same problem solved densely here.
 
 #include "fitting/constrained_bspline_engine.h"
 #include "foundation/spline_core.h"
 #include "support/hard_input_random.h"
 
+#include <Eigen/Dense>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -83,6 +85,89 @@ TEST(ConstrainedCurveFitAtScale, AHelixHeldAtItsEndsIsItsLeastSquaresFit)
             for (int j = view.degree + 1; j + view.degree + 1 < m; ++j)
                 ASSERT_LE(gradient[static_cast<std::size_t>(j)].norm(), 1e-9 * radius * reach[static_cast<std::size_t>(j)] + rounding)
                     << "control point " << j;
+        }
+    }
+}
+
+// Every degree, held points at the ends and inside (two in one knot interval among them), weighted
+// points between, far from the origin some of the time: the net is the one the dense Lagrange
+// system of the weighted least squares under the held points gives.
+TEST(ConstrainedCurveFit, MatchesTheDenseWeightedLeastSquaresUnderItsHeldPoints)
+{
+    struct Case {
+        int degree;
+        int controlPoints;
+        std::vector<double> held; // parameters of the held points
+    };
+    const std::vector<Case> cases{{1, 9, {0.0, 1.0}},
+                                  {1, 14, {0.0, 0.31, 0.33, 0.7, 1.0}},
+                                  {2, 11, {0.0, 0.5, 1.0}},
+                                  {3, 12, {0.0, 0.41, 0.43, 1.0}},
+                                  {3, 30, {0.0, 0.2, 0.6, 1.0}},
+                                  {4, 16, {0.0, 0.12, 0.13, 0.9, 1.0}},
+                                  {5, 13, {0.0, 0.55, 1.0}}};
+    for (const Case& c : cases) {
+        for (const std::uint64_t seed : {1u, 2u, 3u}) {
+            tolvane::test_support::HardInputRandom random(seed * 97u + static_cast<std::uint64_t>(c.controlPoints));
+            const double size = random.logUniform(0.01, 100.0);
+            const auto shift = seed == 1u ? std::array<double, 3>{0.0, 0.0, 0.0} : random.farShift();
+            const auto field = [&](double s) {
+                return Point3D(shift[0] + size * s, shift[1] + size * std::sin(5.0 * s) + size * random.uniform(-1e-2, 1e-2),
+                               shift[2] + size * s * s);
+            };
+            std::vector<ConstrainedBSplineEngine::PointConstraint> constraints;
+            for (const double t : c.held) {
+                constraints.emplace_back(field(t), ConstrainedBSplineEngine::INTERPOLATION, 1.0);
+                constraints.back().parameter = t;
+            }
+            const int approximated = 25 * c.controlPoints;
+            for (int i = 0; i < approximated; ++i) {
+                const double t = (i + random.uniform(0.1, 0.9)) / approximated;
+                constraints.emplace_back(field(t), ConstrainedBSplineEngine::APPROXIMATION, random.uniform(0.5, 2.0));
+                constraints.back().parameter = t;
+            }
+            ConstrainedBSplineEngine::ConstrainedFittingOptions options;
+            options.degree = c.degree;
+            options.control_point_count = c.controlPoints;
+            options.auto_parameterize = false;
+            ConstrainedBSplineEngine engine(constraints, options);
+            const auto result = engine.fit_with_detailed_info();
+            SCOPED_TRACE(::testing::Message() << "degree " << c.degree << ", " << c.controlPoints
+                                              << " control points, seed " << seed);
+            ASSERT_TRUE(result.success) << result.error_message;
+
+            // [AᵀWA Cᵀ; C 0] [P; λ] = [AᵀWq; d], about the first point so the shift does not swamp it.
+            const int m = c.controlPoints;
+            const int held = static_cast<int>(c.held.size());
+            Eigen::MatrixXd lagrange = Eigen::MatrixXd::Zero(m + held, m + held);
+            Eigen::MatrixXd rhs = Eigen::MatrixXd::Zero(m + held, 3);
+            const Eigen::Vector3d origin = constraints.front().position.asVector();
+            double N[spline::kMaxDegree + 1];
+            int row = 0;
+            for (const auto& constraint : constraints) {
+                const int span = spline::findSpan(c.degree, constraint.parameter, result.knot_vector);
+                spline::basisFunctions(span, constraint.parameter, c.degree, result.knot_vector, N);
+                Eigen::RowVectorXd basis = Eigen::RowVectorXd::Zero(m);
+                for (int a = 0; a <= c.degree; ++a)
+                    basis(span - c.degree + a) = N[a];
+                const Eigen::RowVector3d target = (constraint.position.asVector() - origin).transpose();
+                if (constraint.type == ConstrainedBSplineEngine::INTERPOLATION) {
+                    lagrange.block(m + row, 0, 1, m) = basis;
+                    lagrange.block(0, m + row, m, 1) = basis.transpose();
+                    rhs.row(m + row) = target;
+                    ++row;
+                } else {
+                    const double w2 = constraint.weight * constraint.weight;
+                    lagrange.topLeftCorner(m, m) += w2 * basis.transpose() * basis;
+                    rhs.topRows(m) += w2 * basis.transpose() * target;
+                }
+            }
+            const Eigen::MatrixXd expected = lagrange.fullPivLu().solve(rhs);
+            const double rounding = 1e-13 * (std::abs(shift[0]) + std::abs(shift[1]) + std::abs(shift[2]));
+            for (int j = 0; j < m; ++j) {
+                const Eigen::Vector3d fitted = result.curve->getControlPoint(j).asVector() - origin;
+                ASSERT_LE((fitted - expected.row(j).transpose()).norm(), 1e-9 * size + rounding) << "control point " << j;
+            }
         }
     }
 }
