@@ -553,7 +553,7 @@ private:
         face_point_.reset();
         face_domain_.reset();
         face_turning_ = turning;
-        face_swept_ = false;
+        face_sweep_.reset();
         if (swept) {
             if (std::optional<StepFace> placed = swept_face(a, base, read)) {
                 return std::move(*placed);
@@ -612,7 +612,7 @@ private:
         if (!sweep) {
             return std::nullopt;
         }
-        face_swept_ = true;
+        face_sweep_ = sweep->surface;
         face_point_ = [s = sweep->surface](const Uv& uv) { return s.at(uv); };
         if (sweep->surface.kind() == SweptSurface::Kind::extrusion) {
             // The lengths along the extrusion that reach the vertices from the curve bound v.
@@ -626,23 +626,25 @@ private:
             const double margin = 0.01 * std::max(high - low, 1e-9 * (1.0 + std::abs(high)));
             face_domain_ = sweep->surface.profile_box(low - margin, high + margin);
         }
+        // A face whose PCURVEs cannot be read or placed still comes in, from its edges in space.
         StepFace placed = read;
-        for (const Value& bound : face.list(1)) {
-            placed.loops.push_back(face_bound(face, face.reference_of(bound), surface.id, sweep->scale, false));
+        bool held = false;
+        try {
+            for (const Value& bound : face.list(1)) {
+                placed.loops.push_back(face_bound(face, face.reference_of(bound), surface.id, sweep->scale, false));
+            }
+            const auto in_space = [](const StepFaceLoop& loop) { return loop.uv.empty(); };
+            held = !placed.loops.empty() && std::none_of(placed.loops.begin(), placed.loops.end(), in_space);
+            if (held) {
+                sweep->surface.place(placed, face.logical(3));
+            }
+        } catch (const std::runtime_error&) {
+            held = false;
         }
         face_point_.reset();
         face_domain_.reset();
-        face_swept_ = false;
-        const auto in_space = [](const StepFaceLoop& loop) { return loop.uv.empty(); };
-        if (placed.loops.empty() || std::any_of(placed.loops.begin(), placed.loops.end(), in_space)) {
-            return std::nullopt;
-        }
-        try {
-            sweep->surface.place(placed);
-        } catch (const std::runtime_error&) {
-            return std::nullopt;
-        }
-        return placed;
+        face_sweep_.reset();
+        return held ? std::optional<StepFace>(std::move(placed)) : std::nullopt;
     }
 
     // The vertices of a bound's edges.
@@ -703,6 +705,7 @@ private:
                 return SweptProfile::Form{(KernelRecordText("line") << plus(at(t0), shift) << plus(at(t1), shift)).text(), t0,
                                           1.0 / (t1 - t0)};
             };
+            profile.parameter = [start, step](const Vec& p) { return dot(minus(p, start), step) / dot(step, step); };
             hull = {start, plus(start, step)};
             spread = std::numeric_limits<double>::infinity();
         } else if (kind == Kind::circle) {
@@ -720,6 +723,8 @@ private:
                 return SweptProfile::Form{(KernelRecordText("circle") << plus(centre, shift) << radius << normal << x << from << to).text(),
                                           from, 1.0 / (to - from)};
             };
+            profile.parameter = [=](const Vec& p) { return std::atan2(dot(minus(p, centre), y), dot(minus(p, centre), x)); };
+            profile.period = 2.0 * std::numbers::pi;
             hull = {centre};
             spread = radius;
         } else if (kind == Kind::spline_curve) {
@@ -727,6 +732,7 @@ private:
             const Json& fields = entry["properties"]["properties"];
             const TrimmableSpline spline = spline_of(fields);
             profile.at = [spline](double t) { return spline.at(t); };
+            profile.parameter = [spline](const Vec& p) { return closest_parameter(spline, p); };
             profile.domain = std::array<double, 2>{spline.start(), spline.end()};
             profile.form = [entry](double, double, const Vec& shift) {
                 return SweptProfile::Form{*kernel_curve_body(entry, shift), 0.0, 1.0};
@@ -1127,11 +1133,8 @@ private:
             StepPlaneSpline spline = knotted ? plane_spline(curve, scale) : plane_polyline(curve, scale);
             return face_point_ ? cut_at_vertices(std::move(spline), edge) : spline;
         }
-        if (name == "LINE" && face_turning_) {
+        if (name == "LINE" && (face_turning_ || (face_sweep_ && !face_domain_))) {
             return turning_line(curve, scale, edge);
-        }
-        if (name == "LINE" && face_swept_ && !face_domain_) {
-            return std::nullopt;
         }
         if (!face_point_ || (name != "LINE" && name != "CIRCLE" && name != "ELLIPSE")) {
             return std::nullopt;
@@ -1177,11 +1180,11 @@ private:
         return spline;
     }
 
-    // A parameter-plane line on a turning surface, run between the parameters of the edge's
-    // vertices on it: those of its curve in space where it shares them, else where the line passes
-    // the vertices' own parameters on the surface, taken whole turns on (from the vertex nearest
-    // its origin, a closed edge once around). Nothing where the line misses a vertex, whose edge
-    // then comes from its curve in space.
+    // A parameter-plane line on a turning surface or a surface of revolution, run between the
+    // parameters of the edge's vertices on it: those of its curve in space where it shares them,
+    // else where the line passes the vertices' own parameters on the surface, taken whole turns on
+    // (from the vertex nearest its origin, a closed edge once around). Nothing where the line
+    // misses a vertex, whose edge then comes from its curve in space.
     std::optional<StepPlaneSpline> turning_line(const Instance& curve, const Uv& scale, const LoopEdge& edge)
     {
         const std::pair<Uv, Uv> line = plane_line(curve, scale);
@@ -1191,7 +1194,7 @@ private:
         const Vec& start = edge.along ? edge.first : edge.last;
         const Vec& end = edge.along ? edge.last : edge.first;
         const auto meets = [&](double t, const Vec& vertex) {
-            return norm(minus(face_turning_->at(at(t)), vertex)) <= 1e-9 * (1.0 + norm(vertex));
+            return norm(minus((*face_point_)(at(t)), vertex)) <= 1e-9 * (1.0 + norm(vertex));
         };
         std::optional<std::pair<double, double>> range = edge_parameters(edge);
         if (!range || !(range->second > range->first) || !meets(range->first, start) || !meets(range->second, end)) {
@@ -1218,10 +1221,16 @@ private:
 
     // The parameters on a parameter-plane line where it passes a vertex on the turning surface: its
     // own parameters taken by whole turns about the axis (and around a torus's tube) onto the line,
-    // a few turns either way; on the axis, where u has no value, by its v alone.
+    // a few turns either way; on the axis, where u has no value, by its v alone. On a surface of
+    // revolution, along its parallels and meridians only (SweptSurface::line_parameters).
     std::vector<double> turning_line_parameters(const Uv& origin, const Uv& step, const Vec& vertex,
                                                 const std::function<bool(double, const Vec&)>& meets) const
     {
+        if (face_sweep_) {
+            std::vector<double> found = face_sweep_->line_parameters(origin, step, vertex);
+            std::erase_if(found, [&](double t) { return !meets(t, vertex); });
+            return found;
+        }
         bool on_axis = false;
         const Uv q = face_turning_->parameters(vertex, on_axis);
         std::vector<double> found;
@@ -2631,9 +2640,9 @@ private:
     std::optional<std::array<Uv, 2>> face_domain_;
     // The turning surface of the face being read, where its parameter-plane lines are read.
     std::optional<ElementarySurface> face_turning_;
-    // Whether the face being read lies on a swept surface, where a parameter-plane line is read
-    // only inside the domain its curve bounds.
-    bool face_swept_ = false;
+    // The swept surface of the face being read, where its parameter-plane lines are read inside
+    // the domain its curve bounds, or else along a revolution's parallels and meridians.
+    std::optional<SweptSurface> face_sweep_;
     double length_factor_ = 1.0;
     double angle_factor_ = 1.0;
     std::string unsupported_label_;

@@ -2,6 +2,7 @@
 
 #include "exchange/kernel_record_text.h"
 #include "exchange/step_elementary_surface.h"
+#include "exchange/step_plane_curves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +58,43 @@ vec3::Vec SweptSurface::at(const Uv& uv) const
     return plus(origin_, plus(along, plus(scaled(radial, std::cos(uv[0])), scaled(cross(direction_, radial), std::sin(uv[0])))));
 }
 
+std::vector<double> SweptSurface::line_parameters(const Uv& origin, const Uv& step, const vec3::Vec& p) const
+{
+    std::vector<double> found;
+    if (kind_ != Kind::revolution || (step[0] != 0.0) == (step[1] != 0.0)) {
+        return found;
+    }
+    const auto radial = [&](const vec3::Vec& q) {
+        const vec3::Vec d = minus(q, origin_);
+        return minus(d, scaled(direction_, dot(d, direction_)));
+    };
+    const vec3::Vec from = radial(p);
+    const double reach = vec3::norm(from);
+    if (!(reach > 1e-12 * (1.0 + vec3::norm(minus(p, origin_))))) {
+        return found;
+    }
+    double value = 0.0, period = kTurn; // of the line's moving parameter
+    int moving = 0;
+    if (step[1] == 0.0) {
+        // Along a parallel: the angle from the curve's point there to p.
+        const vec3::Vec to = radial(profile_.at(origin[1]));
+        value = std::atan2(dot(direction_, cross(to, from)), dot(to, from));
+    } else {
+        // Along a meridian: p turned back onto the curve.
+        const double c = std::cos(origin[0]), s = std::sin(origin[0]);
+        const vec3::Vec back = plus(minus(p, from), plus(scaled(from, c), scaled(cross(from, direction_), s)));
+        value = profile_.parameter(back);
+        period = profile_.period;
+        moving = 1;
+    }
+    const int turns = period > 0.0 ? 2 : 0;
+    const double k = period > 0.0 ? std::round((origin[moving] - value) / period) : 0.0;
+    for (int i = -turns; i <= turns; ++i) {
+        found.push_back((value + (k + i) * period - origin[moving]) / step[moving]);
+    }
+    return found;
+}
+
 std::optional<std::array<SweptSurface::Uv, 2>> SweptSurface::profile_box(double low, double high) const
 {
     if (!profile_.domain) {
@@ -67,7 +105,35 @@ std::optional<std::array<SweptSurface::Uv, 2>> SweptSurface::profile_box(double 
                                     : std::array<Uv, 2>{Uv{low, t0}, Uv{high, t1}};
 }
 
-void SweptSurface::place(StepFace& face) const
+double SweptSurface::pole(double from, bool up) const
+{
+    // The curve's point's offset from the axis.
+    const auto radial = [&](double t) {
+        const vec3::Vec d = minus(profile_.at(t), origin_);
+        return minus(d, scaled(direction_, dot(d, direction_)));
+    };
+    // Over the rest of the curve, or a turn of a closed one, or (on a line) to where it passes
+    // nearest the axis.
+    double to = 0.0;
+    if (profile_.domain) {
+        to = up ? (*profile_.domain)[1] : (*profile_.domain)[0];
+    } else if (profile_.period > 0.0) {
+        to = from + (up ? profile_.period : -profile_.period);
+    } else {
+        const vec3::Vec r0 = radial(0.0), step = minus(radial(1.0), r0);
+        to = dot(step, step) > 0.0 ? -dot(r0, step) / dot(step, step) : from;
+    }
+    const double best = step_plane::nearest_parameter([](double t) { return Uv{t, 0.0}; }, std::min(from, to),
+                                                      std::max(from, to), 256,
+                                                      [&](const Uv& at) { return radial(at[0]); }, {0.0, 0.0, 0.0});
+    const double size = vec3::norm(minus(profile_.at(from), origin_));
+    if ((best - from) * (up ? 1.0 : -1.0) <= 0.0 || !(vec3::norm(radial(best)) <= 1e-9 * (1.0 + size))) {
+        throw std::runtime_error("its one loop around the axis bounds no part of the surface");
+    }
+    return best;
+}
+
+void SweptSurface::place(StepFace& face, bool same_sense) const
 {
     const bool turning = kind_ == Kind::revolution;
     const int along = turning ? 1 : 0; // the file parameter that runs along the curve
@@ -75,9 +141,7 @@ void SweptSurface::place(StepFace& face) const
     if (turning) {
         box = close_within_turn(
             face,
-            [](const StepFaceLoop&) -> double {
-                throw std::runtime_error("its one loop around the axis closes at no pole of the surface");
-            },
+            [&](const StepFaceLoop& loop) { return pole(loop.uv.front()[1], (loop.winding[0] > 0.0) == same_sense); },
             false);
     } else {
         box = box_of(face);

@@ -1547,7 +1547,7 @@ std::vector<SweptCase> swept_cases()
         {0.0, 0.5},
         {360.0, 2.5},
         true,
-        false,
+        true,
         {{80.0, 1.5, 25.0, 25.0 / 60, 0.0}, {250.0, 1.2, 0.5, 0.3, 1.1}}};
     // The circle of radius 2 about (6, 0, 0) in the xz-plane turned about the z axis, in radians:
     // a patch of a torus across the angle 0.
@@ -1579,9 +1579,12 @@ std::vector<SweptCase> swept_cases()
         {-1.0, -1.0},
         {2.0, 1.2},
         false,
-        false,
+        true,
         {{-0.3, 0.1, 0.4, 0.4, 0.0}, {1.2, -0.2, 0.5, 0.25, 2.0}}};
-    return {extrusion, cone_band, torus_patch};
+    SweptCase torus_splines = torus_patch;
+    torus_splines.what = "revolution of a circle, radians, B-spline sides";
+    torus_splines.lines = false;
+    return {extrusion, cone_band, torus_patch, torus_splines};
 }
 
 // Bands of an extrusion of a cubic spline (its vector not of unit length) and of revolutions of a
@@ -1619,8 +1622,9 @@ TEST_F(StepFileCasesTest, FacesOnSweptSurfacesFollowTheirParameterSpaceCurves)
             if (c.around) {
                 for (const double v : {lo[1], hi[1]}) {
                     const std::string vertex = body.vertex(c.at(lo[0], v));
-                    const std::string edge =
-                        rough_edge(vertex, vertex, body.pcurve(surface, lo[0], v, hi[0], v), side({lo[0], v}, {hi[0], v}), 6);
+                    const std::string pcurve = c.lines ? body.line_pcurve(surface, lo[0], v, hi[0], v, 2.0)
+                                                       : body.pcurve(surface, lo[0], v, hi[0], v);
+                    const std::string edge = rough_edge(vertex, vertex, pcurve, side({lo[0], v}, {hi[0], v}), 6);
                     loops.push_back({oriented(body, edge, v == lo[1])});
                 }
             } else {
