@@ -699,7 +699,8 @@ private:
         std::vector<Vec> hull;
         double spread = 0.0;
         if (kind == Kind::line) {
-            const auto [start, step] = line_frame(Attributes(curve, curve.records.front(), 3, "LINE"));
+            const std::pair<Vec, Vec> frame = line_frame(Attributes(curve, curve.records.front(), 3, "LINE"));
+            const Vec start = frame.first, step = frame.second;
             profile.at = [start, step](double t) { return plus(start, scaled(step, t)); };
             profile.form = [at = profile.at](double t0, double t1, const Vec& shift) {
                 return SweptProfile::Form{(KernelRecordText("line") << plus(at(t0), shift) << plus(at(t1), shift)).text(), t0,
