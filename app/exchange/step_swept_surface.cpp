@@ -47,15 +47,20 @@ SweptSurface::SweptSurface(Kind kind, SweptProfile profile, const vec3::Vec& ori
 {
 }
 
+vec3::Vec SweptSurface::radial(const vec3::Vec& q) const
+{
+    const vec3::Vec d = minus(q, origin_);
+    return minus(d, scaled(direction_, dot(d, direction_)));
+}
+
 vec3::Vec SweptSurface::at(const Uv& uv) const
 {
     if (kind_ == Kind::extrusion) {
         return plus(profile_.at(uv[0]), scaled(direction_, uv[1]));
     }
-    const vec3::Vec d = minus(profile_.at(uv[1]), origin_);
-    const vec3::Vec along = scaled(direction_, dot(d, direction_));
-    const vec3::Vec radial = minus(d, along);
-    return plus(origin_, plus(along, plus(scaled(radial, std::cos(uv[0])), scaled(cross(direction_, radial), std::sin(uv[0])))));
+    const vec3::Vec p = profile_.at(uv[1]);
+    const vec3::Vec out = radial(p);
+    return plus(minus(p, out), plus(scaled(out, std::cos(uv[0])), scaled(cross(direction_, out), std::sin(uv[0]))));
 }
 
 std::vector<double> SweptSurface::line_parameters(const Uv& origin, const Uv& step, const vec3::Vec& p) const
@@ -64,10 +69,6 @@ std::vector<double> SweptSurface::line_parameters(const Uv& origin, const Uv& st
     if (kind_ != Kind::revolution || (step[0] != 0.0) == (step[1] != 0.0)) {
         return found;
     }
-    const auto radial = [&](const vec3::Vec& q) {
-        const vec3::Vec d = minus(q, origin_);
-        return minus(d, scaled(direction_, dot(d, direction_)));
-    };
     const vec3::Vec from = radial(p);
     const double reach = vec3::norm(from);
     if (!(reach > 1e-12 * (1.0 + vec3::norm(minus(p, origin_))))) {
@@ -107,11 +108,7 @@ std::optional<std::array<SweptSurface::Uv, 2>> SweptSurface::profile_box(double 
 
 double SweptSurface::pole(double from, bool up) const
 {
-    // The curve's point's offset from the axis.
-    const auto radial = [&](double t) {
-        const vec3::Vec d = minus(profile_.at(t), origin_);
-        return minus(d, scaled(direction_, dot(d, direction_)));
-    };
+    const auto off_axis = [&](double t) { return radial(profile_.at(t)); };
     // Over the rest of the curve, or a turn of a closed one, or (on a line) to where it passes
     // nearest the axis.
     double to = 0.0;
@@ -120,14 +117,14 @@ double SweptSurface::pole(double from, bool up) const
     } else if (profile_.period > 0.0) {
         to = from + (up ? profile_.period : -profile_.period);
     } else {
-        const vec3::Vec r0 = radial(0.0), step = minus(radial(1.0), r0);
+        const vec3::Vec r0 = off_axis(0.0), step = minus(off_axis(1.0), r0);
         to = dot(step, step) > 0.0 ? -dot(r0, step) / dot(step, step) : from;
     }
     const double best = step_plane::nearest_parameter([](double t) { return Uv{t, 0.0}; }, std::min(from, to),
                                                       std::max(from, to), 256,
-                                                      [&](const Uv& at) { return radial(at[0]); }, {0.0, 0.0, 0.0});
+                                                      [&](const Uv& at) { return off_axis(at[0]); }, {0.0, 0.0, 0.0});
     const double size = vec3::norm(minus(profile_.at(from), origin_));
-    if ((best - from) * (up ? 1.0 : -1.0) <= 0.0 || !(vec3::norm(radial(best)) <= 1e-9 * (1.0 + size))) {
+    if ((best - from) * (up ? 1.0 : -1.0) <= 0.0 || !(vec3::norm(off_axis(best)) <= 1e-9 * (1.0 + size))) {
         throw std::runtime_error("its one loop around the axis bounds no part of the surface");
     }
     return best;

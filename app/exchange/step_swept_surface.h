@@ -63,6 +63,8 @@ public:
     void place(StepFace& face, bool same_sense) const;
 
 private:
+    // The offset of q from the axis, at right angles to it.
+    vec3::Vec radial(const vec3::Vec& q) const;
     // The curve's parameter nearest `from` in the sense `up` where it meets the axis.
     double pole(double from, bool up) const;
 
