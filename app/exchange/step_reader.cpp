@@ -1,10 +1,12 @@
 #include "exchange/step_reader.h"
 
 #include "exchange/kernel_record_entry.h"
+#include "exchange/kernel_record_text.h"
 #include "exchange/step_elementary_surface.h"
 #include "exchange/step_assembly.h"
 #include "exchange/step_parser.h"
 #include "exchange/step_plane_curves.h"
+#include "exchange/step_swept_surface.h"
 #include "exchange/trimmable_spline.h"
 #include "exchange/step_units.h"
 #include "exchange/vec3.h"
@@ -551,6 +553,12 @@ private:
         face_point_.reset();
         face_domain_.reset();
         face_turning_ = turning;
+        face_sweep_.reset();
+        if (swept) {
+            if (std::optional<StepFace> placed = swept_face(a, base, read)) {
+                return std::move(*placed);
+            }
+        }
         if (turning) {
             face_point_ = [surface = *turning](const Uv& uv) { return surface.at(uv); };
         } else if (!swept) {
@@ -592,6 +600,157 @@ private:
             }
         }
         return read;
+    }
+
+    // The face on a surface of revolution or of linear extrusion read from its PCURVEs in the
+    // file's (u, v), mapped onto the kernel's form of the surface; nothing where an edge has no
+    // PCURVE read there, the swept curve is of another kind than a line, a circle or a B-spline, or
+    // the form cannot hold its loops: the face then comes from its edges in space.
+    std::optional<StepFace> swept_face(const Attributes& face, const Instance& surface, const StepFace& read)
+    {
+        std::optional<SweptParameters> sweep = swept_parameters(surface);
+        if (!sweep) {
+            return std::nullopt;
+        }
+        face_sweep_ = sweep->surface;
+        face_point_ = [s = sweep->surface](const Uv& uv) { return s.at(uv); };
+        if (sweep->surface.kind() == SweptSurface::Kind::extrusion) {
+            // The lengths along the extrusion that reach the vertices from the curve bound v.
+            double low = std::numeric_limits<double>::infinity(), high = -low;
+            for (const Value& bound : face.list(1)) {
+                for (const Vec& vertex : bound_vertices(face, face.reference_of(bound))) {
+                    low = std::min(low, dot(vertex, sweep->direction) - sweep->reach[1]);
+                    high = std::max(high, dot(vertex, sweep->direction) - sweep->reach[0]);
+                }
+            }
+            const double margin = 0.01 * std::max(high - low, 1e-9 * (1.0 + std::abs(high)));
+            face_domain_ = sweep->surface.profile_box(low - margin, high + margin);
+        }
+        // A face whose PCURVEs cannot be read or placed still comes in, from its edges in space.
+        StepFace placed = read;
+        bool held = false;
+        try {
+            for (const Value& bound : face.list(1)) {
+                placed.loops.push_back(face_bound(face, face.reference_of(bound), surface.id, sweep->scale, false));
+            }
+            const auto in_space = [](const StepFaceLoop& loop) { return loop.uv.empty(); };
+            held = !placed.loops.empty() && std::none_of(placed.loops.begin(), placed.loops.end(), in_space);
+            if (held) {
+                sweep->surface.place(placed, face.logical(3));
+            }
+        } catch (const std::runtime_error&) {
+            held = false;
+        }
+        face_point_.reset();
+        face_domain_.reset();
+        face_sweep_.reset();
+        return held ? std::optional<StepFace>(std::move(placed)) : std::nullopt;
+    }
+
+    // The vertices of a bound's edges.
+    std::vector<Vec> bound_vertices(const Attributes& face, std::int64_t id)
+    {
+        const Instance& bound = simple(face, id, {"FACE_OUTER_BOUND", "FACE_BOUND"});
+        const Attributes b(bound, bound.records.front(), 3, bound.records.front().name);
+        const Instance& edges = get(b.reference(1));
+        std::vector<Vec> vertices;
+        if (!edges.complex && edges.records.front().name == "EDGE_LOOP") {
+            const Attributes l(edges, edges.records.front(), 2, "EDGE_LOOP");
+            for (const Value& edge : l.list(1)) {
+                vertices.push_back(loop_edge(l, l.reference_of(edge), 0).first);
+            }
+        }
+        return vertices;
+    }
+
+    // A swept surface in its file's parameters, the units of its parameter plane as the surface
+    // takes them (radians, millimetres along the extrusion), and how far its curve reaches along
+    // the extrusion: low and high of the curve's points projected on its direction.
+    struct SweptParameters {
+        SweptSurface surface;
+        Uv scale;
+        Vec direction;
+        std::array<double, 2> reach;
+    };
+    std::optional<SweptParameters> swept_parameters(const Instance& surface)
+    {
+        const std::string& name = surface.records.front().name;
+        const Attributes s(surface, surface.records.front(), 3, name);
+        const bool extrusion = name == "SURFACE_OF_LINEAR_EXTRUSION";
+        Vec origin{0.0, 0.0, 0.0}, along;
+        double magnitude = 1.0;
+        if (extrusion) {
+            const Instance& vector = referenced(s, s.reference(2), "VECTOR");
+            const Attributes v(vector, vector.records.front(), 3, "VECTOR");
+            magnitude = length(v, v.number(2));
+            if (!(magnitude > 0.0)) {
+                v.fail("the magnitude is not positive");
+            }
+            along = direction(v, v.reference(1));
+        } else {
+            const Instance& axis = referenced(s, s.reference(2), "AXIS1_PLACEMENT");
+            const Attributes line(axis, axis.records.front(), 3, "AXIS1_PLACEMENT");
+            origin = point(line, line.reference(1));
+            along = line.omitted(2) ? motion_.direction({0.0, 0.0, 1.0}) : direction(line, line.reference(2));
+        }
+        const Instance& curve = get(s.reference(1));
+        const Kind kind = kind_of(curve);
+        SweptProfile profile;
+        std::vector<Vec> hull;
+        double spread = 0.0;
+        if (kind == Kind::line) {
+            const std::pair<Vec, Vec> frame = line_frame(Attributes(curve, curve.records.front(), 3, "LINE"));
+            const Vec start = frame.first, step = frame.second;
+            profile.at = [start, step](double t) { return plus(start, scaled(step, t)); };
+            profile.form = [at = profile.at](double t0, double t1, const Vec& shift) {
+                return SweptProfile::Form{(KernelRecordText("line") << plus(at(t0), shift) << plus(at(t1), shift)).text(), t0,
+                                          1.0 / (t1 - t0)};
+            };
+            profile.parameter = [start, step](const Vec& p) { return dot(minus(p, start), step) / dot(step, step); };
+            hull = {start, plus(start, step)};
+            spread = std::numeric_limits<double>::infinity();
+        } else if (kind == Kind::circle) {
+            const Json fields = circle_fields(Attributes(curve, curve.records.front(), 3, "CIRCLE"));
+            const Vec centre = fields["center"].get<Vec>(), x = fields["start_axis"].get<Vec>();
+            const Vec normal = fields["normal"].get<Vec>(), y = cross(normal, x);
+            const double radius = fields["radius"].get<double>();
+            profile.at = [=](double t) {
+                return plus(centre, plus(scaled(x, radius * std::cos(t)), scaled(y, radius * std::sin(t))));
+            };
+            profile.form = [=](double t0, double t1, const Vec& shift) {
+                // The kernel's circle goes at most once around.
+                const double middle = 0.5 * (t0 + t1), half = std::min(0.5 * (t1 - t0), std::numbers::pi);
+                const double from = middle - half, to = middle + half;
+                return SweptProfile::Form{(KernelRecordText("circle") << plus(centre, shift) << radius << normal << x << from << to).text(),
+                                          from, 1.0 / (to - from)};
+            };
+            profile.parameter = [=](const Vec& p) { return std::atan2(dot(minus(p, centre), y), dot(minus(p, centre), x)); };
+            profile.period = 2.0 * std::numbers::pi;
+            hull = {centre};
+            spread = radius;
+        } else if (kind == Kind::spline_curve) {
+            const Json entry = *spline_curve(curve);
+            const Json& fields = entry["properties"]["properties"];
+            const TrimmableSpline spline = spline_of(fields);
+            profile.at = [spline](double t) { return spline.at(t); };
+            profile.parameter = [spline](const Vec& p) { return closest_parameter(spline, p); };
+            profile.domain = std::array<double, 2>{spline.start(), spline.end()};
+            profile.form = [entry](double, double, const Vec& shift) {
+                return SweptProfile::Form{*kernel_curve_body(entry, shift), 0.0, 1.0};
+            };
+            hull = spline.points;
+        } else {
+            return std::nullopt;
+        }
+        std::array<double, 2> reach{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+        for (const Vec& p : hull) {
+            reach = {std::min(reach[0], dot(p, along) - spread), std::max(reach[1], dot(p, along) + spread)};
+        }
+        const double unit = kind == Kind::circle ? angle_factor_ : 1.0;
+        const Uv scale = extrusion ? Uv{unit, magnitude} : Uv{angle_factor_, unit};
+        return SweptParameters{SweptSurface(extrusion ? SweptSurface::Kind::extrusion : SweptSurface::Kind::revolution,
+                                            std::move(profile), origin, along),
+                               scale, along, reach};
     }
 
     // The kernel's form of a surface of revolution (a whole turn) or of linear extrusion (along
@@ -975,7 +1134,7 @@ private:
             StepPlaneSpline spline = knotted ? plane_spline(curve, scale) : plane_polyline(curve, scale);
             return face_point_ ? cut_at_vertices(std::move(spline), edge) : spline;
         }
-        if (name == "LINE" && face_turning_) {
+        if (name == "LINE" && (face_turning_ || (face_sweep_ && !face_domain_))) {
             return turning_line(curve, scale, edge);
         }
         if (!face_point_ || (name != "LINE" && name != "CIRCLE" && name != "ELLIPSE")) {
@@ -1022,11 +1181,11 @@ private:
         return spline;
     }
 
-    // A parameter-plane line on a turning surface, run between the parameters of the edge's
-    // vertices on it: those of its curve in space where it shares them, else where the line passes
-    // the vertices' own parameters on the surface, taken whole turns on (from the vertex nearest
-    // its origin, a closed edge once around). Nothing where the line misses a vertex, whose edge
-    // then comes from its curve in space.
+    // A parameter-plane line on a turning surface or a surface of revolution, run between the
+    // parameters of the edge's vertices on it: those of its curve in space where it shares them,
+    // else where the line passes the vertices' own parameters on the surface, taken whole turns on
+    // (from the vertex nearest its origin, a closed edge once around). Nothing where the line
+    // misses a vertex, whose edge then comes from its curve in space.
     std::optional<StepPlaneSpline> turning_line(const Instance& curve, const Uv& scale, const LoopEdge& edge)
     {
         const std::pair<Uv, Uv> line = plane_line(curve, scale);
@@ -1036,7 +1195,7 @@ private:
         const Vec& start = edge.along ? edge.first : edge.last;
         const Vec& end = edge.along ? edge.last : edge.first;
         const auto meets = [&](double t, const Vec& vertex) {
-            return norm(minus(face_turning_->at(at(t)), vertex)) <= 1e-9 * (1.0 + norm(vertex));
+            return norm(minus((*face_point_)(at(t)), vertex)) <= 1e-9 * (1.0 + norm(vertex));
         };
         std::optional<std::pair<double, double>> range = edge_parameters(edge);
         if (!range || !(range->second > range->first) || !meets(range->first, start) || !meets(range->second, end)) {
@@ -1063,10 +1222,16 @@ private:
 
     // The parameters on a parameter-plane line where it passes a vertex on the turning surface: its
     // own parameters taken by whole turns about the axis (and around a torus's tube) onto the line,
-    // a few turns either way; on the axis, where u has no value, by its v alone.
+    // a few turns either way; on the axis, where u has no value, by its v alone. On a surface of
+    // revolution, along its parallels and meridians only (SweptSurface::line_parameters).
     std::vector<double> turning_line_parameters(const Uv& origin, const Uv& step, const Vec& vertex,
                                                 const std::function<bool(double, const Vec&)>& meets) const
     {
+        if (face_sweep_) {
+            std::vector<double> found = face_sweep_->line_parameters(origin, step, vertex);
+            std::erase_if(found, [&](double t) { return !meets(t, vertex); });
+            return found;
+        }
         bool on_axis = false;
         const Uv q = face_turning_->parameters(vertex, on_axis);
         std::vector<double> found;
@@ -1491,7 +1656,9 @@ private:
         } else {
             throw NotRead(face.type() + " bounded by a " + edges.type_name());
         }
-        if (loop.uv.size() + loop.points.size() < 3) {
+        // A loop once around an axis may be one straight edge of the parameter plane.
+        const bool around = loop.winding != std::array<double, 2>{0.0, 0.0};
+        if (loop.uv.size() + loop.points.size() < (around ? 1U : 3U)) {
             throw NotRead(face.type() + " with a loop that encloses nothing");
         }
         if (!b.logical(2)) {
@@ -2474,6 +2641,9 @@ private:
     std::optional<std::array<Uv, 2>> face_domain_;
     // The turning surface of the face being read, where its parameter-plane lines are read.
     std::optional<ElementarySurface> face_turning_;
+    // The swept surface of the face being read, where its parameter-plane lines are read inside
+    // the domain its curve bounds, or else along a revolution's parallels and meridians.
+    std::optional<SweptSurface> face_sweep_;
     double length_factor_ = 1.0;
     double angle_factor_ = 1.0;
     std::string unsupported_label_;

@@ -47,7 +47,9 @@
 //
 // A face bounded by edge loops (ADVANCED_FACE, FACE_SURFACE) on a B-spline surface, a plane, a
 // cylinder, a cone, a sphere, a torus, a surface of revolution or of linear extrusion (of a curve
-// read here, their loops always from the edges in space) is read into `faces`, for the kernel to trim
+// read here; from their PCURVEs in the surface's own parameters where every edge has one read
+// there and the swept curve is a line, a circle or a B-spline (SweptSurface), else from the edges
+// in space) is read into `faces`, for the kernel to trim
 // (build_step_faces): each loop in the order its edges run, every edge from its start vertex to
 // its end vertex along its curve. An edge whose geometry carries a PCURVE on the face's surface
 // gives its (u, v) points (a degree-1 PCURVE its corners, another B-spline one samples; of a seam's
@@ -96,7 +98,7 @@ struct StepFace {
     // {"type": "plane", "origin", "x", "y"} whose (u, v) run along x and y from the origin, or a
     // cylinder, cone, sphere or torus as {"type", "kernel_record"}: the kernel's form of it over
     // the face, its loops' (u, v) already those of that form; a surface of revolution or
-    // extrusion likewise, its loops in space.
+    // extrusion likewise, its loops' (u, v) those of its form or its loops in space.
     Json surface;
     std::vector<StepFaceLoop> loops;
     // On a surface of revolution, or an extrusion of a closed curve, the parameter of the kernel's

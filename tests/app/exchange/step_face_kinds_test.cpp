@@ -67,6 +67,24 @@ std::string hemisphere(StepBody& body)
     return face(body, {{oriented(body, equator, true)}}, surface, "dome");
 }
 
+// The quarter circle of radius 3 from (3, 0, 0) up to the pole (0, 0, 3) turned about the z axis,
+// bounded by its equator alone, whose parameter-space line runs once around: one loop around the
+// axis, closed over the pole, where the profile meets the axis.
+std::string revolved_dome(StepBody& body)
+{
+    const std::string profile = body.add(
+        "CIRCLE(''," +
+        body.add("AXIS2_PLACEMENT_3D(''," + body.point({0, 0, 0}) + "," + body.direction({0, -1, 0}) + "," +
+                 body.direction({1, 0, 0}) + ")") +
+        ",3.)");
+    const std::string axis =
+        body.add("AXIS1_PLACEMENT(''," + body.point({0, 0, 0}) + "," + body.direction({0, 0, 1}) + ")");
+    const std::string surface = body.add("SURFACE_OF_REVOLUTION(''," + profile + "," + axis + ")");
+    const std::string equator =
+        circle_edge(body, 0, 3, body.vertex({3, 0, 0}), body.line_pcurve(surface, 0, 0, 2 * pi, 0, 2 * pi));
+    return face(body, {{oriented(body, equator, true)}}, surface, "dome");
+}
+
 // A cone of radius 2 at z = 0 narrowing by a half downwards to its apex at z = -4, bounded by its
 // base circle run clockwise about z.
 std::string cone_to_apex(StepBody& body)
@@ -407,6 +425,7 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
          2 * pi * 5 * 10},
         {"cylinder between two circles", cylinder_between_circles, 2 * pi * 5 * 10},
         {"hemisphere over its pole", hemisphere, 2 * pi * 9},
+        {"revolved quarter circle over its pole, a parameter-space line around", revolved_dome, 2 * pi * 9},
         {"cone to its apex", cone_to_apex, pi * 2 * std::sqrt(20.0)},
         {"quarter torus", torus_band, 2 * pi * 2 * (10 * pi / 2 + 2)},
         {"extruded quarter circle", extruded_quarter, 5 * pi / 2 * 10},

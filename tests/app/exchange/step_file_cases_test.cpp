@@ -2,8 +2,8 @@
 // truth: assemblies whose parts come in at the placements the file states, every occurrence of
 // a part placed twice, a whole sphere bounded by a vertex loop beside a box, plates with
 // elliptical holes, circular holes of a curved sheet and conic holes of turning surfaces bounded
-// by parameter-space circles and ellipses, loops whose parameter-space curves run past their
-// vertices, and curve sets.
+// by parameter-space circles and ellipses, bands with such holes on swept surfaces, loops whose
+// parameter-space curves run past their vertices, and curve sets.
 #include "step_body.h"
 #include "step_kernel_test.h"
 
@@ -16,8 +16,10 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <random>
 
 namespace {
@@ -1038,6 +1040,18 @@ struct ConicHole {
     }
 };
 
+// The hole's conic in the parameter plane, in the file's units.
+std::string conic_of(StepBody& body, const ConicHole& h)
+{
+    const std::string placement = body.add(
+        "AXIS2_PLACEMENT_2D(''," +
+        body.add("CARTESIAN_POINT('',(" + step_text::real(h.u) + "," + step_text::real(h.v) + "))") + "," +
+        body.add("DIRECTION('',(" + step_text::real(std::cos(h.turn)) + "," + step_text::real(std::sin(h.turn)) + "))") +
+        ")");
+    return h.a == h.b ? body.add("CIRCLE(''," + placement + "," + step_text::real(h.a) + ")")
+                      : body.add("ELLIPSE(''," + placement + "," + step_text::real(h.a) + "," + step_text::real(h.b) + ")");
+}
+
 // Bands of a cylinder, a cone, a sphere and a torus between two circles, each with holes bounded by
 // parameter-space circles and ellipses (angles in degrees or radians), and the holes' curves in
 // space only polylines through a few points of them, as a general writer writes them: each hole's
@@ -1078,20 +1092,9 @@ TEST_F(StepFileCasesTest, HolesBoundedByParameterSpaceConicsOnTurningSurfacesLie
             }
             const std::string context = body.add("(GEOMETRIC_REPRESENTATION_CONTEXT(2) PARAMETRIC_REPRESENTATION_CONTEXT() "
                                                  "REPRESENTATION_CONTEXT('2D SPACE',''))");
-            const auto point_2d = [&](const std::array<double, 2>& p) {
-                return body.add("CARTESIAN_POINT('',(" + step_text::real(p[0]) + "," + step_text::real(p[1]) + "))");
-            };
             const auto in_space = [&](const std::array<double, 2>& p) { return s.at(p[0] * unit[0], p[1] * unit[1]); };
             for (const ConicHole& h : c.holes) {
-                const std::string placement =
-                    body.add("AXIS2_PLACEMENT_2D(''," + point_2d({h.u, h.v}) + "," +
-                             body.add("DIRECTION('',(" + step_text::real(std::cos(h.turn)) + "," +
-                                      step_text::real(std::sin(h.turn)) + "))") +
-                             ")");
-                const std::string conic =
-                    h.a == h.b ? body.add("CIRCLE(''," + placement + "," + step_text::real(h.a) + ")")
-                               : body.add("ELLIPSE(''," + placement + "," + step_text::real(h.a) + "," +
-                                          step_text::real(h.b) + ")");
+                const std::string conic = conic_of(body, h);
                 std::string corners;
                 for (int k = 0; k <= 16; ++k) {
                     corners += (k == 0 ? "" : ",") + body.point(in_space(h.at(2 * pi * k / 16)));
@@ -1412,6 +1415,327 @@ TEST_F(StepFileCasesTest, ExportSummaryGivesFiguresToThreeDigits)
         }
     }
     EXPECT_GE(figures, 3U);
+}
+
+// A value of the clamped B-spline of `degree` over `knots` with `points`, by de Boor's recursion.
+Point spline_at(int degree, const std::vector<double>& knots, const std::vector<Point>& points, double t)
+{
+    const auto p = static_cast<std::size_t>(degree);
+    std::size_t span = p;
+    while (span + 1 < points.size() && t >= knots[span + 1]) {
+        ++span;
+    }
+    std::vector<Point> d(points.begin() + static_cast<long>(span - p), points.begin() + static_cast<long>(span + 1));
+    for (std::size_t r = 1; r <= p; ++r) {
+        for (std::size_t j = p; j >= r; --j) {
+            const std::size_t i = span - p + j;
+            const double a = (t - knots[i]) / (knots[i + p + 1 - r] - knots[i]);
+            d[j] = plus(scaled(d[j - 1], 1 - a), scaled(d[j], a));
+        }
+    }
+    return d[p];
+}
+
+// The derivative of that spline: the spline of one degree less over the inner knots.
+Point spline_derivative(int degree, const std::vector<double>& knots, const std::vector<Point>& points, double t)
+{
+    std::vector<Point> steps;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        steps.push_back(scaled(minus(points[i + 1], points[i]),
+                               degree / (knots[i + static_cast<std::size_t>(degree) + 1] - knots[i + 1])));
+    }
+    return spline_at(degree - 1, std::vector<double>(knots.begin() + 1, knots.end() - 1), steps, t);
+}
+
+// A surface of linear extrusion or of revolution in the file's own (u, v) (angles in the file's
+// unit) with the closed forms its faces are judged by: its point, the parameters of a point on it
+// (u taken to within half a turn of `near_u` on a revolution) and its area per unit of u and v.
+struct SweptCase {
+    const char* what;
+    double angle;                // the file's angle unit in radians
+    std::array<double, 2> unit;  // the surface's measures of the file's u and v: radians, lengths
+    std::function<std::string(StepBody&)> write;
+    std::function<Point(double, double)> at;
+    std::function<std::array<double, 2>(const Point&, double)> file_uv;
+    std::function<double(double, double)> density;
+    int varies; // the parameter the density varies with
+    std::array<double, 2> low, high; // the face's band
+    bool around;                     // the band goes once around the axis, bounded by two loops
+    bool lines;                      // the band's sides are parameter-space LINEs, else B-splines
+    std::vector<ConicHole> holes;
+};
+
+// The span of v across the conic at u (empty outside it).
+std::optional<std::array<double, 2>> conic_chord(const ConicHole& h, double u)
+{
+    const double c = std::cos(h.turn), s = std::sin(h.turn), du = u - h.u;
+    const double a2 = s * s / (h.a * h.a) + c * c / (h.b * h.b);
+    const double a1 = 2 * du * c * s * (1 / (h.a * h.a) - 1 / (h.b * h.b));
+    const double a0 = du * du * (c * c / (h.a * h.a) + s * s / (h.b * h.b)) - 1;
+    const double disc = a1 * a1 - 4 * a2 * a0;
+    if (!(disc > 0)) {
+        return std::nullopt;
+    }
+    return std::array<double, 2>{h.v + (-a1 - std::sqrt(disc)) / (2 * a2), h.v + (-a1 + std::sqrt(disc)) / (2 * a2)};
+}
+
+std::vector<SweptCase> swept_cases()
+{
+    // An extrusion of a cubic spline over knots 0, 2, 4 whose x runs linearly with its parameter
+    // (its control points at 1.5 times their Greville abscissae), along a tilted vector of
+    // magnitude 2.5: v counts that vector.
+    const std::vector<double> knots{0, 0, 0, 0, 2, 4, 4, 4, 4};
+    const std::vector<Point> profile{{0, 0, 0}, {1, 2, 0}, {3, -1, 0}, {5, 1.5, 0}, {6, 0.5, 0}};
+    const Point tilt = scaled(Point{0.2, -0.3, 1}, 1 / std::sqrt(1.13));
+    const double magnitude = 2.5;
+    const SweptCase extrusion{
+        "extrusion of a cubic spline",
+        1.0,
+        {1.0, magnitude},
+        [=](StepBody& body) {
+            std::string points;
+            for (const Point& p : profile) {
+                points += (points.empty() ? "" : ",") + body.point(p);
+            }
+            const std::string curve = body.add("B_SPLINE_CURVE_WITH_KNOTS('',3,(" + points +
+                                               "),.UNSPECIFIED.,.F.,.F.,(4,1,4),(0.,2.,4.),.UNSPECIFIED.)");
+            return body.add("SURFACE_OF_LINEAR_EXTRUSION(''," + curve + "," +
+                            body.add("VECTOR(''," + body.direction(tilt) + "," + step_text::real(magnitude) + ")") + ")");
+        },
+        [=](double u, double v) { return plus(spline_at(3, knots, profile, u), scaled(tilt, v * magnitude)); },
+        [=](const Point& p, double) {
+            const double v = p[2] / (tilt[2] * magnitude);
+            return std::array<double, 2>{(p[0] - v * magnitude * tilt[0]) / 1.5, v};
+        },
+        [=](double u, double) {
+            const Point d = spline_derivative(3, knots, profile, u);
+            const Point n{d[1] * tilt[2] - d[2] * tilt[1], d[2] * tilt[0] - d[0] * tilt[2], d[0] * tilt[1] - d[1] * tilt[0]};
+            return magnitude * std::sqrt(dot(n, n));
+        },
+        0,
+        {0.5, 0.4},
+        {3.6, 3.0},
+        false,
+        true,
+        {{1.2, 1.0, 0.4, 0.4, 0.0}, {2.7, 2.0, 0.6, 0.3, 0.8}}};
+    // The line from 3 off the axis rising 2 for each 1 out, turned about an axis through (1, 2, 0)
+    // along z, angles in degrees: a band of a cone once around it.
+    const Point axis{1, 2, 0};
+    const SweptCase cone_band{
+        "revolution of a line, degrees",
+        degree,
+        {degree, 1.0},
+        [=](StepBody& body) {
+            const std::string line = body.add("LINE(''," + body.point(plus(axis, {3, 0, 0})) + "," +
+                                              body.add("VECTOR(''," + body.direction({1, 0, 2}) + "," +
+                                                       step_text::real(std::sqrt(5.0)) + ")") + ")");
+            return body.add("SURFACE_OF_REVOLUTION(''," + line + "," +
+                            body.add("AXIS1_PLACEMENT(''," + body.point(axis) + "," + body.direction({0, 0, 1}) + ")") +
+                            ")");
+        },
+        [=](double u, double v) {
+            const double r = 3 + v;
+            return plus(axis, Point{r * std::cos(u * degree), r * std::sin(u * degree), 2 * v});
+        },
+        [=](const Point& p, double near_u) {
+            double u = std::atan2(p[1] - axis[1], p[0] - axis[0]) / degree;
+            u += 360 * std::round((near_u - u) / 360);
+            return std::array<double, 2>{u, p[2] / 2};
+        },
+        [](double, double v) { return degree * (3 + v) * std::sqrt(5.0); },
+        1,
+        {0.0, 0.5},
+        {360.0, 2.5},
+        true,
+        true,
+        {{80.0, 1.5, 25.0, 25.0 / 60, 0.0}, {250.0, 1.2, 0.5, 0.3, 1.1}}};
+    // The circle of radius 2 about (6, 0, 0) in the xz-plane turned about the z axis, in radians:
+    // a patch of a torus across the angle 0.
+    const SweptCase torus_patch{
+        "revolution of a circle, radians",
+        1.0,
+        {1.0, 1.0},
+        [](StepBody& body) {
+            const std::string circle = body.add(
+                "CIRCLE(''," +
+                body.add("AXIS2_PLACEMENT_3D(''," + body.point({6, 0, 0}) + "," + body.direction({0, -1, 0}) + "," +
+                         body.direction({1, 0, 0}) + ")") +
+                ",2.)");
+            return body.add("SURFACE_OF_REVOLUTION(''," + circle + "," +
+                            body.add("AXIS1_PLACEMENT(''," + body.point({0, 0, 0}) + "," + body.direction({0, 0, 1}) + ")") +
+                            ")");
+        },
+        [](double u, double v) {
+            const double r = 6 + 2 * std::cos(v);
+            return Point{r * std::cos(u), r * std::sin(u), 2 * std::sin(v)};
+        },
+        [](const Point& p, double near_u) {
+            double u = std::atan2(p[1], p[0]);
+            u += 2 * pi * std::round((near_u - u) / (2 * pi));
+            return std::array<double, 2>{u, std::atan2(p[2], std::hypot(p[0], p[1]) - 6)};
+        },
+        [](double, double v) { return 2 * (6 + 2 * std::cos(v)); },
+        1,
+        {-1.0, -1.0},
+        {2.0, 1.2},
+        false,
+        true,
+        {{-0.3, 0.1, 0.4, 0.4, 0.0}, {1.2, -0.2, 0.5, 0.25, 2.0}}};
+    SweptCase torus_splines = torus_patch;
+    torus_splines.what = "revolution of a circle, radians, B-spline sides";
+    torus_splines.lines = false;
+    return {extrusion, cone_band, torus_patch, torus_splines};
+}
+
+// Bands of an extrusion of a cubic spline (its vector not of unit length) and of revolutions of a
+// line (angles in degrees) and of a circle, each with holes bounded by parameter-space circles and
+// ellipses, their edges in space only rough polylines through a few of their points: every loop
+// lies on its curve in the file's (u, v), and the face keeps its closed-form area.
+TEST_F(StepFileCasesTest, FacesOnSweptSurfacesFollowTheirParameterSpaceCurves)
+{
+    for (const std::string& schema : schemas) {
+        for (const SweptCase& c : swept_cases()) {
+            const std::string what = schema.substr(0, 5) + " " + c.what;
+            StepBody body;
+            const std::string surface = c.write(body);
+            const std::string context = body.add("(GEOMETRIC_REPRESENTATION_CONTEXT(2) PARAMETRIC_REPRESENTATION_CONTEXT() "
+                                                 "REPRESENTATION_CONTEXT('2D SPACE',''))");
+            // An edge from a to b of the file's (u, v), in space a polyline through `pieces` + 1 of its
+            // points, its PCURVE `pcurve`.
+            const auto rough_edge = [&](const std::string& from, const std::string& to, const std::string& pcurve,
+                                        const std::function<std::array<double, 2>(double)>& along, int pieces) {
+                std::string corners;
+                for (int k = 0; k <= pieces; ++k) {
+                    const auto p = along(static_cast<double>(k) / pieces);
+                    corners += (k == 0 ? "" : ",") + body.point(c.at(p[0], p[1]));
+                }
+                return body.add("EDGE_CURVE(''," + from + "," + to + "," +
+                                body.add("SURFACE_CURVE(''," + body.add("POLYLINE('',(" + corners + "))") + ",(" +
+                                         pcurve + "),.PCURVE_S1.)") +
+                                ",.T.)");
+            };
+            const auto side = [](const std::array<double, 2>& a, const std::array<double, 2>& b) {
+                return [a, b](double t) { return std::array<double, 2>{a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])}; };
+            };
+            std::vector<std::vector<std::string>> loops;
+            const std::array<double, 2> lo = c.low, hi = c.high;
+            if (c.around) {
+                for (const double v : {lo[1], hi[1]}) {
+                    const std::string vertex = body.vertex(c.at(lo[0], v));
+                    const std::string pcurve = c.lines ? body.line_pcurve(surface, lo[0], v, hi[0], v, 2.0)
+                                                       : body.pcurve(surface, lo[0], v, hi[0], v);
+                    const std::string edge = rough_edge(vertex, vertex, pcurve, side({lo[0], v}, {hi[0], v}), 6);
+                    loops.push_back({oriented(body, edge, v == lo[1])});
+                }
+            } else {
+                const std::array<std::array<double, 2>, 4> corners{{lo, {hi[0], lo[1]}, hi, {lo[0], hi[1]}}};
+                std::vector<std::string> vertices;
+                for (const auto& p : corners) {
+                    vertices.push_back(body.vertex(c.at(p[0], p[1])));
+                }
+                std::vector<std::string> loop;
+                for (std::size_t k = 0; k < 4; ++k) {
+                    const auto& a = corners[k];
+                    const auto& b = corners[(k + 1) % 4];
+                    const std::string pcurve = c.lines ? body.line_pcurve(surface, a[0], a[1], b[0], b[1], 1.0)
+                                                       : body.pcurve(surface, a[0], a[1], b[0], b[1]);
+                    loop.push_back(oriented(body, rough_edge(vertices[k], vertices[(k + 1) % 4], pcurve, side(a, b), 3), true));
+                }
+                loops.push_back(loop);
+            }
+            for (const ConicHole& h : c.holes) {
+                const auto start = h.at(0.0);
+                const std::string vertex = body.vertex(c.at(start[0], start[1]));
+                const std::string edge = rough_edge(vertex, vertex, pcurve_of(body, surface, context, conic_of(body, h)),
+                                                    [&](double t) { return h.at(2 * pi * t); }, 8);
+                loops.push_back({oriented(body, edge, false)});
+            }
+            const int trimmed = import_face(body, face(body, loops, surface, "band"), schema, what,
+                                            c.angle == 1.0 ? millimetres : degrees_and_millimetres);
+            if (trimmed == 0) {
+                continue;
+            }
+            const int base = api().hold_trimmed_surface_base(trimmed);
+            const auto file_uv = [&](const std::array<double, 2>& kernel_uv, double near_u) {
+                const HostPoint3D p = api().evaluate_surface_at_parameter(base, kernel_uv[0], kernel_uv[1]);
+                return c.file_uv({p.x, p.y, p.z}, near_u);
+            };
+            // How far a point of the file's (u, v) lies off the band's sides, as a share of its size.
+            const auto off_band = [&](const std::array<double, 2>& p) {
+                const double du = std::min(std::abs(p[0] - lo[0]), std::abs(p[0] - hi[0])) / (hi[0] - lo[0]);
+                const double dv = std::min(std::abs(p[1] - lo[1]), std::abs(p[1] - hi[1])) / (hi[1] - lo[1]);
+                return c.around ? dv : std::min(du, dv);
+            };
+            const double middle = 0.5 * (lo[0] + hi[0]);
+            // The face's area by Green's theorem, ∮ F(x) dy over every loop for the parameter x the
+            // density varies with and F its integral along x, by Simpson's rule on each side, which
+            // is straight in the file's (u, v) as in the kernel's; u followed on around each loop.
+            const int x = c.varies;
+            const auto antiderivative = [&](double along) {
+                return settled_integral(
+                    [&](double t) { return x == 0 ? c.density(t, 0.0) : c.density(0.0, t); }, lo[x], along);
+            };
+            double swept = 0.0;
+            std::vector<int> found(c.holes.size(), 0);
+            int sides = 0;
+            const auto loops_read = loops_uv(trimmed);
+            EXPECT_EQ(loops_read.size(), c.holes.size() + 1) << what;
+            for (const auto& loop : loops_read) {
+                const auto hole = std::find_if(c.holes.begin(), c.holes.end(), [&](const ConicHole& h) {
+                    return std::abs(h.off(file_uv(loop.front(), h.u))) <= 1e-3;
+                });
+                double point_off = 0.0, chord_off = 0.0;
+                double near_u = file_uv(loop.front(), middle)[0];
+                for (std::size_t k = 0; k < loop.size(); ++k) {
+                    const auto& a = loop[k];
+                    const auto& b = loop[(k + 1) % loop.size()];
+                    const std::array<double, 2> mid{0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1])};
+                    const auto pa = file_uv(a, near_u), pm = file_uv(mid, pa[0]), pb = file_uv(b, pm[0]);
+                    near_u = pb[0];
+                    swept += (antiderivative(pa[x]) + 4 * antiderivative(pm[x]) + antiderivative(pb[x])) / 6 *
+                             (pb[1 - x] - pa[1 - x]);
+                    if (hole == c.holes.end()) {
+                        point_off = std::max(point_off, off_band(file_uv(a, middle)));
+                    } else {
+                        point_off = std::max(point_off, std::abs(hole->off(file_uv(a, hole->u))));
+                        chord_off = std::max(chord_off, std::abs(hole->off(file_uv(mid, hole->u))));
+                    }
+                }
+                EXPECT_LE(point_off, 1e-9) << what;
+                if (hole == c.holes.end()) {
+                    ++sides;
+                    continue;
+                }
+                ++found[static_cast<std::size_t>(hole - c.holes.begin())];
+                // A chord strays at most 1e-7 of its loop's extent from the conic; as a share of the
+                // conic's size that grows by the ratio of the extent to its smaller semi-axis.
+                const double larger = std::max(hole->a, hole->b);
+                const double chord = 1e-7 * 2 * std::hypot(larger * c.unit[0], larger * c.unit[1]) /
+                                     (std::min(hole->a, hole->b) * std::min(c.unit[0], c.unit[1]));
+                EXPECT_LE(chord_off, 10 * chord) << what;
+            }
+            api().delete_surface(base);
+            EXPECT_EQ(found, std::vector<int>(c.holes.size(), 1)) << what;
+            EXPECT_EQ(sides, 1) << what;
+            // The band's area less its holes', each integrated over the file's (u, v).
+            const auto strip = [&](double u, double v0, double v1) {
+                return settled_integral([&](double v) { return c.density(u, v); }, v0, v1);
+            };
+            double area = settled_integral([&](double u) { return strip(u, lo[1], hi[1]); }, lo[0], hi[0]);
+            for (const ConicHole& h : c.holes) {
+                const double reach = std::hypot(h.a * std::cos(h.turn), h.b * std::sin(h.turn));
+                // Across u = h.u + reach sin θ, whose chords close smoothly at the conic's ends.
+                area -= settled_integral(
+                    [&](double theta) {
+                        const double u = h.u + reach * std::sin(theta);
+                        const auto chord = conic_chord(h, u);
+                        return chord ? strip(u, (*chord)[0], (*chord)[1]) * reach * std::cos(theta) : 0.0;
+                    },
+                    -0.5 * pi, 0.5 * pi);
+            }
+            EXPECT_NEAR(std::abs(swept), area, 1e-7 * area) << what;
+        }
+    }
 }
 
 } // namespace
