@@ -85,7 +85,7 @@ std::unique_ptr<Surface> RectangularTrimmedSurface::onBase(std::unique_ptr<Surfa
 
 std::unique_ptr<Surface> RectangularTrimmedSurface::transform(const Transform3D& t) const
 {
-    return onBase(getBaseSurface()->transform(t), uMin, uMax, vMin, vMax, trimU, trimV);
+    return onBase(baseImageAtItsParameters(t), uMin, uMax, vMin, vMax, trimU, trimV);
 }
 
 std::unique_ptr<Surface> RectangularTrimmedSurface::reverseU() const

@@ -42,6 +42,11 @@ public:
     std::unique_ptr<Surface> trim(double uStart, double vStart, double uEnd, double vEnd) const override;
     // Moves the shared base surface in place: every holder sees the change.
     void applyTransformToGeometry(const Transform3D& transform) override;
+    // The base surface's image under the transform, for a transformed copy that keeps the loops.
+    // The loops are parameters, so the image must keep the base's parameterisation: a stretched
+    // turning surface becomes a spline of other parameters, and then this throws
+    // std::invalid_argument naming the gap found and the tolerance it misses.
+    std::unique_ptr<Surface> baseImageAtItsParameters(const Transform3D& transform) const;
 
     virtual PointClassification classifyPoint(double u, double v) const = 0;
     bool isPointVisible(double u, double v) const;

@@ -44,7 +44,7 @@ std::unique_ptr<Surface> WireTrimmedSurface::clone() const { return withLoopsOn(
 
 std::unique_ptr<Surface> WireTrimmedSurface::transform(const Transform3D& t) const
 {
-    return withLoopsOn(getBaseSurface()->transform(t), -1);
+    return withLoopsOn(baseImageAtItsParameters(t), -1);
 }
 
 std::unique_ptr<Surface> WireTrimmedSurface::reverseU() const { return withLoopsOn(getBaseSurface()->reverseU(), -1); }

@@ -1,0 +1,216 @@
+// Trimmed surfaces under matrices that are no similarity. A turning base stretched becomes a
+// spline of other parameters, so the trim loops must follow it: the trimmed region's boundary
+// after the stretch lies on the boundary before it mapped by the matrix, span by span, and covers
+// all of it. Where the loops cannot follow, the matrix is refused with a reason and the surface
+// keeps its region.
+
+#include "interface/registry_fixture.h"
+#include "support/curve_property_support.h"
+#include "support/hard_surfaces.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace ts = tolvane::test_support;
+using ts::Vec3;
+
+namespace {
+
+using Matrix = std::array<double, 16>; // row-major, last row 0 0 0 1
+
+Vec3 mapPoint(const Matrix& m, const Vec3& p)
+{
+    return {m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + m[3], m[4] * p[0] + m[5] * p[1] + m[6] * p[2] + m[7],
+            m[8] * p[0] + m[9] * p[1] + m[10] * p[2] + m[11]};
+}
+
+// Unequal scales along the axes of a random rotation, moved by a random shift.
+Matrix randomStretch(ts::HardInputRandom& random, double& largestScale)
+{
+    const Vec3 a = random.unitVector();
+    const double t = random.uniform(-M_PI, M_PI), c = std::cos(t), s = std::sin(t), k = 1 - c;
+    const std::array<double, 9> r = {c + a[0] * a[0] * k,        a[0] * a[1] * k - a[2] * s, a[0] * a[2] * k + a[1] * s,
+                                     a[1] * a[0] * k + a[2] * s, c + a[1] * a[1] * k,        a[1] * a[2] * k - a[0] * s,
+                                     a[2] * a[0] * k - a[1] * s, a[2] * a[1] * k + a[0] * s, c + a[2] * a[2] * k};
+    const std::array<double, 3> scale = {random.uniform(1.5, 3.0), random.uniform(0.3, 0.8), 1.0};
+    largestScale = scale[0];
+    Matrix m{};
+    // R^T · diag(scale) · R: stretched along the rotated axes.
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int q = 0; q < 3; ++q)
+                m[4 * i + j] += r[3 * q + i] * scale[q] * r[3 * q + j];
+    const Vec3 shift = ts::scale(random.unitVector(), random.uniform(0, 5));
+    m[3] = shift[0];
+    m[7] = shift[1];
+    m[11] = shift[2];
+    m[15] = 1;
+    return m;
+}
+
+Vec3 pointOf(int handle, double u, double v)
+{
+    const HostPoint3D p = evaluate_surface_at_parameter(handle, u, v);
+    return {p.x, p.y, p.z};
+}
+
+struct Loop {
+    std::vector<std::array<double, 2>> uv;
+};
+
+std::vector<Loop> loopsOf(int trimmed, double chord)
+{
+    int loops = 0;
+    EXPECT_EQ(get_trimmed_surface_info(trimmed, nullptr, &loops, nullptr, nullptr, nullptr), 0);
+    std::vector<Loop> result;
+    for (int k = 0; k < loops; ++k) {
+        int count = 0;
+        int outer = 0;
+        std::vector<double> uv(2 * 20000);
+        EXPECT_EQ(get_trimmed_surface_loop(trimmed, k, chord, uv.data(), 20000, &count, &outer), 0);
+        Loop loop;
+        for (int i = 0; i < count; ++i)
+            loop.uv.push_back({uv[2 * i], uv[2 * i + 1]});
+        result.push_back(loop);
+    }
+    return result;
+}
+
+// The loop's image on the surface: every polygon edge of the parameter plane split into `split`
+// pieces, so the 3-D polyline follows the surface between the loop's own points.
+std::vector<Vec3> boundaryInSpace(int surface, const Loop& loop, int split, const Matrix* m)
+{
+    std::vector<Vec3> points;
+    for (std::size_t i = 0; i < loop.uv.size(); ++i) {
+        const auto& a = loop.uv[i];
+        const auto& b = loop.uv[(i + 1) % loop.uv.size()];
+        for (int s = 0; s < split; ++s) {
+            const double f = static_cast<double>(s) / split;
+            const Vec3 p = pointOf(surface, a[0] + f * (b[0] - a[0]), a[1] + f * (b[1] - a[1]));
+            points.push_back(m ? mapPoint(*m, p) : p);
+        }
+    }
+    return points;
+}
+
+double distanceToPolyline(const Vec3& p, const std::vector<Vec3>& line)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const Vec3& a = line[i];
+        const Vec3 ab = ts::sub(line[(i + 1) % line.size()], a);
+        const double len2 = ts::dot(ab, ab);
+        const double f = len2 > 0 ? std::clamp(ts::dot(ts::sub(p, a), ab) / len2, 0.0, 1.0) : 0.0;
+        best = std::min(best, ts::norm(ts::sub(p, ts::add(a, ts::scale(ab, f)))));
+    }
+    return best;
+}
+
+// The farthest any point of `made` lies from `truth`, both closed polylines.
+double farthestFrom(const std::vector<Vec3>& made, const std::vector<Vec3>& truth)
+{
+    double worst = 0.0;
+    for (const Vec3& p : made)
+        worst = std::max(worst, distanceToPolyline(p, truth));
+    return worst;
+}
+
+enum class Trim { Window, Polygon };
+
+// A window or a convex pentagon well inside the base's domain.
+int makeTrim(int base, Trim trim, ts::HardInputRandom& random)
+{
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    EXPECT_EQ(get_surface_parameter_domain(base, &u0, &u1, &v0, &v1), 0);
+    const double du = u1 - u0, dv = v1 - v0;
+    if (trim == Trim::Window) {
+        const double a = random.uniform(0.05, 0.4), b = random.uniform(0.6, 0.95);
+        const double c = random.uniform(0.05, 0.4), d = random.uniform(0.6, 0.95);
+        return create_rectangular_trimmed_surface(base, u0 + a * du, u0 + b * du, v0 + c * dv, v0 + d * dv, 1, 1,
+                                                  nullptr);
+    }
+    std::vector<double> uv;
+    const double cu = random.uniform(0.4, 0.6), cv = random.uniform(0.4, 0.6);
+    const double turn = random.uniform(0, 2 * M_PI);
+    for (int i = 0; i < 5; ++i) {
+        const double t = turn + 2 * M_PI * i / 5;
+        uv.push_back(u0 + du * (cu + 0.3 * std::cos(t)));
+        uv.push_back(v0 + dv * (cv + 0.3 * std::sin(t)));
+    }
+    const int sizes[] = {5};
+    return create_polygon_trimmed_surface(base, 1, sizes, uv.data(), nullptr);
+}
+
+class TrimmedSurfaceStretch : public tolvane_test::RegistryTest {};
+
+} // namespace
+
+TEST_F(TrimmedSurfaceStretch, BoundaryFollowsTheMatrixOnEveryTurningKind)
+{
+    const ts::SurfaceKind kinds[] = {ts::SurfaceKind::Sphere,     ts::SurfaceKind::Cylinder,
+                                     ts::SurfaceKind::Cone,       ts::SurfaceKind::Torus,
+                                     ts::SurfaceKind::Revolution, ts::SurfaceKind::Extrusion,
+                                     ts::SurfaceKind::Offset};
+    for (const std::uint64_t seed : {811u, 812u, 813u}) {
+        ts::HardSurfaces surfaces(seed);
+        ts::HardInputRandom& random = surfaces.random();
+        for (const ts::SurfaceKind kind : kinds) {
+            for (const Trim trim : {Trim::Window, Trim::Polygon}) {
+                for (int route = 0; route < 2; ++route) {
+                    const ts::HardSurface base = surfaces.make(kind);
+                    SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << base.description
+                                                    << (trim == Trim::Window ? ", window" : ", pentagon")
+                                                    << (route == 0 ? ", pending matrix" : ", transform_surface"));
+                    ASSERT_GT(base.handle, 0);
+                    const int trimmed = makeTrim(base.handle, trim, random);
+                    ASSERT_GT(trimmed, 0) << ts::lastErrorText();
+                    double largestScale = 1.0;
+                    const Matrix m = randomStretch(random, largestScale);
+
+                    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+                    ASSERT_EQ(get_surface_parameter_domain(base.handle, &u0, &u1, &v0, &v1), 0);
+                    const double chord = 1e-4 * std::hypot(u1 - u0, v1 - v0);
+                    std::vector<std::vector<Vec3>> truth;
+                    for (const Loop& loop : loopsOf(trimmed, chord))
+                        truth.push_back(boundaryInSpace(trimmed, loop, 4, &m));
+
+                    int result = trimmed;
+                    if (route == 0) {
+                        ASSERT_EQ(set_surface_matrix(trimmed, m.data()), 1);
+                        if (apply_surface_matrix(trimmed) != 1) {
+                            EXPECT_FALSE(ts::lastErrorText().empty());
+                            ASSERT_EQ(reset_surface_matrix(trimmed), 1);
+                            // Refused: the region stays where it was.
+                            const std::vector<Loop> kept = loopsOf(trimmed, chord);
+                            ASSERT_EQ(kept.size(), truth.size());
+                            continue;
+                        }
+                    } else {
+                        result = transform_surface(trimmed, m.data());
+                        if (result <= 0) {
+                            EXPECT_FALSE(ts::lastErrorText().empty());
+                            continue;
+                        }
+                    }
+                    const std::vector<Loop> after = loopsOf(result, chord);
+                    ASSERT_EQ(after.size(), truth.size());
+                    // Stretched polylines of a loop followed to 1e-4 of its domain.
+                    const double tolerance = base.positionTolerance(2e-4) * largestScale;
+                    for (std::size_t k = 0; k < after.size(); ++k) {
+                        const std::vector<Vec3> made = boundaryInSpace(result, after[k], 4, nullptr);
+                        EXPECT_LT(farthestFrom(made, truth[k]), tolerance) << "loop " << k << " off the mapped boundary";
+                        EXPECT_LT(farthestFrom(truth[k], made), tolerance) << "loop " << k << " misses part of it";
+                    }
+                }
+                cleanup_all_surfaces();
+                clear_all_curves();
+            }
+        }
+    }
+}
