@@ -47,6 +47,10 @@ public:
     // turning surface becomes a spline of other parameters, and then this throws
     // std::invalid_argument naming the gap found and the tolerance it misses.
     std::unique_ptr<Surface> baseImageAtItsParameters(const Transform3D& transform) const;
+    // The image of surface under the transform where it keeps the surface's parameters; null
+    // otherwise, with the reason (the gap and the tolerance it misses) in refusal.
+    static std::unique_ptr<Surface> imageAtSameParameters(const Surface& surface, const Transform3D& transform,
+                                                          std::string& refusal);
 
     virtual PointClassification classifyPoint(double u, double v) const = 0;
     bool isPointVisible(double u, double v) const;

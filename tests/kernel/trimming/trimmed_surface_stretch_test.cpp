@@ -82,14 +82,18 @@ std::vector<Loop> loopsOf(int trimmed, double chord)
     return result;
 }
 
-// The loop's image on the surface: every polygon edge of the parameter plane split into `split`
-// pieces, so the 3-D polyline follows the surface between the loop's own points.
-std::vector<Vec3> boundaryInSpace(int surface, const Loop& loop, int split, const Matrix* m)
+// The loop's image on the surface: every polygon edge of the parameter plane split into pieces
+// of at most 1 / `density` of the domain's width in each direction, so the 3-D polyline follows
+// the surface between the loop's own points.
+std::vector<Vec3> boundaryInSpace(int surface, const Loop& loop, const std::array<double, 2>& width, double density,
+                                  const Matrix* m)
 {
     std::vector<Vec3> points;
     for (std::size_t i = 0; i < loop.uv.size(); ++i) {
         const auto& a = loop.uv[i];
         const auto& b = loop.uv[(i + 1) % loop.uv.size()];
+        const int split = 1 + static_cast<int>(
+                                  density * std::max(std::abs(b[0] - a[0]) / width[0], std::abs(b[1] - a[1]) / width[1]));
         for (int s = 0; s < split; ++s) {
             const double f = static_cast<double>(s) / split;
             const Vec3 p = pointOf(surface, a[0] + f * (b[0] - a[0]), a[1] + f * (b[1] - a[1]));
@@ -122,6 +126,10 @@ double farthestFrom(const std::vector<Vec3>& made, const std::vector<Vec3>& trut
 }
 
 enum class Trim { Window, Polygon };
+
+// Pieces of a loop edge per width of the domain in either direction: a whole turn in 600 pieces
+// keeps the chords of its image within a tenth of the allowance below.
+constexpr double kSplit = 600;
 
 // A window or a convex pentagon well inside the base's domain.
 int makeTrim(int base, Trim trim, ts::HardInputRandom& random)
@@ -175,35 +183,49 @@ TEST_F(TrimmedSurfaceStretch, BoundaryFollowsTheMatrixOnEveryTurningKind)
 
                     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
                     ASSERT_EQ(get_surface_parameter_domain(base.handle, &u0, &u1, &v0, &v1), 0);
-                    const double chord = 1e-4 * std::hypot(u1 - u0, v1 - v0);
+                    const std::array<double, 2> width = {u1 - u0, v1 - v0};
+                    const double chord = 1e-4 * std::hypot(width[0], width[1]);
                     std::vector<std::vector<Vec3>> truth;
                     for (const Loop& loop : loopsOf(trimmed, chord))
-                        truth.push_back(boundaryInSpace(trimmed, loop, 4, &m));
+                        truth.push_back(boundaryInSpace(trimmed, loop, width, kSplit, &m));
 
+                    // A window on an elementary surface is the window of that surface's exact
+                    // piece, whose image keeps its parameters; loops of other shapes have no exact
+                    // image in the stretched parameters and may be refused, with a reason.
+                    const bool exactWindow = trim == Trim::Window &&
+                                             (kind == ts::SurfaceKind::Sphere || kind == ts::SurfaceKind::Cylinder ||
+                                              kind == ts::SurfaceKind::Cone || kind == ts::SurfaceKind::Torus);
+                    const auto expectReasonedRefusal = [&] {
+                        const std::string text = ts::lastErrorText();
+                        EXPECT_FALSE(text.empty());
+                        EXPECT_FALSE(exactWindow && text.find("other parameters") != std::string::npos)
+                            << "a window with an exact image refused: " << text;
+                    };
                     int result = trimmed;
                     if (route == 0) {
+                        const std::vector<Loop> before = loopsOf(trimmed, chord);
                         ASSERT_EQ(set_surface_matrix(trimmed, m.data()), 1);
                         if (apply_surface_matrix(trimmed) != 1) {
-                            EXPECT_FALSE(ts::lastErrorText().empty());
+                            expectReasonedRefusal();
                             ASSERT_EQ(reset_surface_matrix(trimmed), 1);
-                            // Refused: the region stays where it was.
                             const std::vector<Loop> kept = loopsOf(trimmed, chord);
-                            ASSERT_EQ(kept.size(), truth.size());
+                            ASSERT_EQ(kept.size(), before.size());
+                            for (std::size_t k = 0; k < kept.size(); ++k)
+                                EXPECT_EQ(kept[k].uv, before[k].uv) << "a refused matrix moved loop " << k;
                             continue;
                         }
                     } else {
                         result = transform_surface(trimmed, m.data());
                         if (result <= 0) {
-                            EXPECT_FALSE(ts::lastErrorText().empty());
+                            expectReasonedRefusal();
                             continue;
                         }
                     }
                     const std::vector<Loop> after = loopsOf(result, chord);
                     ASSERT_EQ(after.size(), truth.size());
-                    // Stretched polylines of a loop followed to 1e-4 of its domain.
                     const double tolerance = base.positionTolerance(2e-4) * largestScale;
                     for (std::size_t k = 0; k < after.size(); ++k) {
-                        const std::vector<Vec3> made = boundaryInSpace(result, after[k], 4, nullptr);
+                        const std::vector<Vec3> made = boundaryInSpace(result, after[k], width, kSplit, nullptr);
                         EXPECT_LT(farthestFrom(made, truth[k]), tolerance) << "loop " << k << " off the mapped boundary";
                         EXPECT_LT(farthestFrom(truth[k], made), tolerance) << "loop " << k << " misses part of it";
                     }
