@@ -1,5 +1,7 @@
 #include "trimming/trimmed_surface/rectangular_trimmed_surface.h"
 
+#include "surfaces/parameter_keeping_image.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -9,6 +11,8 @@
 namespace orn::geometry::trimmed_surface {
 
 namespace {
+
+constexpr const char* kHolder = "A trimmed surface";
 
 bool sameDomain(const ParameterDomain& a, const ParameterDomain& b)
 {
@@ -101,7 +105,7 @@ std::unique_ptr<Surface> RectangularTrimmedSurface::onBase(std::unique_ptr<Surfa
 std::unique_ptr<Surface> RectangularTrimmedSurface::transform(const Transform3D& t) const
 {
     std::string refusal;
-    if (std::unique_ptr<Surface> image = imageAtSameParameters(*getBaseSurface(), t, refusal))
+    if (std::unique_ptr<Surface> image = imageAtSameParameters(*getBaseSurface(), t, kHolder, refusal))
         return onBase(std::move(image), uMin, uMax, vMin, vMax, trimU, trimV);
     if (refusal.empty())
         return nullptr;
@@ -111,7 +115,7 @@ std::unique_ptr<Surface> RectangularTrimmedSurface::transform(const Transform3D&
     const std::unique_ptr<Surface> piece = getBaseSurface()->trim(window.uMin, window.vMin, window.uMax, window.vMax);
     if (piece != nullptr && sameDomain(piece->getParameterDomain(), window)) {
         std::string pieceRefusal;
-        if (std::unique_ptr<Surface> image = imageAtSameParameters(*piece, t, pieceRefusal))
+        if (std::unique_ptr<Surface> image = imageAtSameParameters(*piece, t, kHolder, pieceRefusal))
             return onBase(std::move(image), window.uMin, window.uMax, window.vMin, window.vMax, trimU, trimV);
     }
     throw std::invalid_argument(refusal);

@@ -3,11 +3,8 @@
 #include "trimming/trimmed_surface/rectangular_trimmed_surface.h"
 #include "trimming/trimmed_surface/trimmed_surface_mesh.h"
 
-#include "surfaces/held_surface_fit.h"
-
 #include <algorithm>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 
 namespace orn::geometry::trimmed_surface {
@@ -68,50 +65,6 @@ std::unique_ptr<Surface> TrimmedSurface::trim(double a, double b, double c, doub
     const double v0 = std::max(domain.vMin, std::min(b, d));
     const double v1 = std::min(domain.vMax, std::max(b, d));
     return std::make_unique<RectangularTrimmedSurface>(baseSurface, u0, u1, v0, v1, options, true, true);
-}
-
-std::unique_ptr<Surface> TrimmedSurface::imageAtSameParameters(const Surface& surface, const Transform3D& transform,
-                                                              std::string& refusal)
-{
-    std::unique_ptr<Surface> image = surface.transform(transform);
-    if (image == nullptr)
-        return nullptr;
-    // A change of parameters leaves the image on the mapped surface but moves points along it by
-    // a fraction of its size, far past the model tolerance a held image keeps; the grid is odd so
-    // that it does not fall only on the knots, where an exact form's parameters agree.
-    const ParameterDomain d = surface.getParameterDomain();
-    constexpr int kSteps = 23;
-    double gap = 0.0;
-    double farthest = 0.0;
-    for (int i = 0; i <= kSteps; ++i) {
-        for (int j = 0; j <= kSteps; ++j) {
-            const double u = d.uMin + (d.uMax - d.uMin) * i / kSteps;
-            const double v = d.vMin + (d.vMax - d.vMin) * j / kSteps;
-            const Point3D mapped = transform.transform(surface.evaluate(u, v));
-            gap = std::max(gap, mapped.distanceTo(image->evaluate(u, v)));
-            farthest = std::max(farthest, mapped.asVector().norm());
-        }
-    }
-    const double size = image->getBoundingBox().diagonal().magnitude();
-    const double tolerance = std::max(10.0 * kRelativeModelTolerance * size,
-                                      64.0 * std::numeric_limits<double>::epsilon() * farthest);
-    if (gap <= tolerance)
-        return image;
-    std::ostringstream text;
-    text << "A trimmed surface cannot follow this transform: its base's image takes other parameters, lying " << gap
-         << " from the transformed base at the same parameters (tolerance " << tolerance
-         << "), so its trim loops would bound another region";
-    refusal = text.str();
-    return nullptr;
-}
-
-std::unique_ptr<Surface> TrimmedSurface::baseImageAtItsParameters(const Transform3D& transform) const
-{
-    std::string refusal;
-    std::unique_ptr<Surface> image = imageAtSameParameters(*baseSurface, transform, refusal);
-    if (image == nullptr && !refusal.empty())
-        throw std::invalid_argument(refusal);
-    return image;
 }
 
 void TrimmedSurface::applyTransformToGeometry(const Transform3D& transform)

@@ -42,15 +42,6 @@ public:
     std::unique_ptr<Surface> trim(double uStart, double vStart, double uEnd, double vEnd) const override;
     // Moves the shared base surface in place: every holder sees the change.
     void applyTransformToGeometry(const Transform3D& transform) override;
-    // The base surface's image under the transform, for a transformed copy that keeps the loops.
-    // The loops are parameters, so the image must keep the base's parameterisation: a stretched
-    // turning surface becomes a spline of other parameters, and then this throws
-    // std::invalid_argument naming the gap found and the tolerance it misses.
-    std::unique_ptr<Surface> baseImageAtItsParameters(const Transform3D& transform) const;
-    // The image of surface under the transform where it keeps the surface's parameters; null
-    // otherwise, with the reason (the gap and the tolerance it misses) in refusal.
-    static std::unique_ptr<Surface> imageAtSameParameters(const Surface& surface, const Transform3D& transform,
-                                                          std::string& refusal);
 
     virtual PointClassification classifyPoint(double u, double v) const = 0;
     bool isPointVisible(double u, double v) const;
