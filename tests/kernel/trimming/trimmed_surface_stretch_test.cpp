@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ts = tolvane::test_support;
@@ -155,23 +157,56 @@ int makeTrim(int base, Trim trim, ts::HardInputRandom& random)
     return create_polygon_trimmed_surface(base, 1, sizes, uv.data(), nullptr);
 }
 
+// A pipe of radius up to a fifth of its path's size along a line, a quarter-to-half-turn arc or
+// a planar cubic: the first two stretch to exact rational forms, the last to a held spline.
+ts::HardSurface pipe(ts::HardInputRandom& random, int path)
+{
+    ts::HardSurface s;
+    const double size = random.logUniform(1e-2, 1e2);
+    const Vec3 c = random.chance(0.5) ? ts::scale(random.unitVector(), random.logUniform(1, 1e5)) : Vec3{0, 0, 0};
+    const Vec3 n = random.unitVector();
+    int curve = 0;
+    if (path == 0) {
+        const Vec3 e = ts::add(c, ts::scale(n, size));
+        curve = create_curve_line(c[0], c[1], c[2], e[0], e[1], e[2]);
+        s.description = "pipe along a line";
+    } else if (path == 1) {
+        curve = create_arc(c[0], c[1], c[2], size, n[0], n[1], n[2], 0.0, random.uniform(0.5 * M_PI, M_PI));
+        s.description = "pipe along an arc";
+    } else {
+        const double points[] = {c[0],        c[1],        c[2],       c[0] + size, c[1], c[2],
+                                 c[0] + size, c[1] + size, c[2],       c[0] + 2 * size, c[1] + size, c[2]};
+        curve = create_curve_bspline_clamped(points, 4, 3);
+        s.description = "pipe along a cubic";
+    }
+    s.size = size;
+    s.farthest = ts::norm(c) + 2 * size;
+    s.handle = curve > 0 ? create_surface_pipe_radius(curve, size * random.uniform(0.05, 0.2), 0.0, 0) : curve;
+    return s;
+}
+
 class TrimmedSurfaceStretch : public tolvane_test::RegistryTest {};
 
 } // namespace
 
 TEST_F(TrimmedSurfaceStretch, BoundaryFollowsTheMatrixOnEveryTurningKind)
 {
-    const ts::SurfaceKind kinds[] = {ts::SurfaceKind::Sphere,     ts::SurfaceKind::Cylinder,
-                                     ts::SurfaceKind::Cone,       ts::SurfaceKind::Torus,
-                                     ts::SurfaceKind::Revolution, ts::SurfaceKind::Extrusion,
-                                     ts::SurfaceKind::Offset};
     for (const std::uint64_t seed : {811u, 812u, 813u}) {
         ts::HardSurfaces surfaces(seed);
         ts::HardInputRandom& random = surfaces.random();
-        for (const ts::SurfaceKind kind : kinds) {
+        // Each maker with whether a window on it has an exact stretched image.
+        const auto kind = [&](ts::SurfaceKind k) { return [&surfaces, k] { return surfaces.make(k); }; };
+        const auto pipeAlong = [&](int path) { return [&random, path] { return pipe(random, path); }; };
+        const std::vector<std::pair<std::function<ts::HardSurface()>, bool>> makers = {
+            {kind(ts::SurfaceKind::Sphere), true},      {kind(ts::SurfaceKind::Cylinder), true},
+            {kind(ts::SurfaceKind::Cone), true},        {kind(ts::SurfaceKind::Torus), true},
+            {kind(ts::SurfaceKind::Revolution), false}, {kind(ts::SurfaceKind::Extrusion), false},
+            {kind(ts::SurfaceKind::Offset), false},     {pipeAlong(0), false},
+            {pipeAlong(1), false},                      {pipeAlong(2), false}};
+        for (const auto& [make, elementary] : makers) {
             for (const Trim trim : {Trim::Window, Trim::Polygon}) {
                 for (int route = 0; route < 2; ++route) {
-                    const ts::HardSurface base = surfaces.make(kind);
+                    const ts::HardSurface base = make();
                     SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << base.description
                                                     << (trim == Trim::Window ? ", window" : ", pentagon")
                                                     << (route == 0 ? ", pending matrix" : ", transform_surface"));
@@ -192,9 +227,7 @@ TEST_F(TrimmedSurfaceStretch, BoundaryFollowsTheMatrixOnEveryTurningKind)
                     // A window on an elementary surface is the window of that surface's exact
                     // piece, whose image keeps its parameters; loops of other shapes have no exact
                     // image in the stretched parameters and may be refused, with a reason.
-                    const bool exactWindow = trim == Trim::Window &&
-                                             (kind == ts::SurfaceKind::Sphere || kind == ts::SurfaceKind::Cylinder ||
-                                              kind == ts::SurfaceKind::Cone || kind == ts::SurfaceKind::Torus);
+                    const bool exactWindow = trim == Trim::Window && elementary;
                     const auto expectReasonedRefusal = [&] {
                         const std::string text = ts::lastErrorText();
                         EXPECT_FALSE(text.empty());
