@@ -24,13 +24,8 @@ using ts::Vec3;
 
 namespace {
 
-using Matrix = std::array<double, 16>; // row-major, last row 0 0 0 1
-
-Vec3 mapPoint(const Matrix& m, const Vec3& p)
-{
-    return {m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + m[3], m[4] * p[0] + m[5] * p[1] + m[6] * p[2] + m[7],
-            m[8] * p[0] + m[9] * p[1] + m[10] * p[2] + m[11]};
-}
+using Matrix = ts::AffineMatrix;
+using ts::mapPoint;
 
 // Unequal scales along the axes of a random rotation, moved by a random shift.
 Matrix randomStretch(ts::HardInputRandom& random, double& largestScale)
