@@ -10,6 +10,7 @@
 #include "interface/tolvane.h"
 #include "surfaces/bezier_surface.h"
 #include "surfaces/bspline_surface.h"
+#include "surfaces/parameter_keeping_image.h"
 #include "trimming/trimmed_surface/trimmed_surface.h"
 
 #include <algorithm>
@@ -172,7 +173,11 @@ TOLVANE_API int apply_surface_matrix(int handle)
             return refused;
         // A sphere under an unequal scale is its rational form stretched: the handle takes the
         // exact image, since a kind cannot change in place; so does a trimmed surface over one.
-        if (image->getTypeIdentifier() != surface.getTypeIdentifier() || geometryKind(*image) != geometryKind(surface)) {
+        // Trimmed surfaces and curves on this surface hold its parameters and see a move in place,
+        // so an image of other parameters (a cylinder scaled, whose height is its v) is placed
+        // too, leaving them on the surface they were made on.
+        if (image->getTypeIdentifier() != surface.getTypeIdentifier() || geometryKind(*image) != geometryKind(surface) ||
+            !orn::geometry::keepsParameters(surface, surface.getMatrix(), *image)) {
             const int placed = orn_internal::placeSurface(handle, std::move(image));
             return placed == handle ? 1 : placed;
         }

@@ -11,6 +11,11 @@
 
 namespace orn::geometry {
 
+// Whether image lies within the model tolerance of t(surface(u, v)) at the same (u, v) over
+// surface's domain; the largest gap found and that tolerance are written where asked.
+bool keepsParameters(const Surface& surface, const foundation::Transform3D& t, const Surface& image,
+                     double* gap = nullptr, double* tolerance = nullptr);
+
 // The image of surface under t where it lies within the model tolerance of t(surface(u, v)) at
 // the same (u, v); null otherwise, with the reason in refusal, naming `holder` (as "A trimmed
 // surface"), the gap and the tolerance it misses. Null with refusal left empty where the surface

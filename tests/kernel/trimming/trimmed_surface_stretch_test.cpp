@@ -264,3 +264,61 @@ TEST_F(TrimmedSurfaceStretch, BoundaryFollowsTheMatrixOnEveryTurningKind)
         }
     }
 }
+
+// A matrix applied to the base's own handle moves the base in place, where every trimmed surface
+// on it sees the move, or stores the base's image under the handle, where they keep the surface
+// they were made on. Either way each trimmed surface's region is whole: its boundary is the one
+// before, or that one mapped, never the old loops on a surface of other parameters.
+TEST_F(TrimmedSurfaceStretch, ABaseMovedAloneLeavesItsTrimmedSurfacesAWholeRegion)
+{
+    const ts::SurfaceKind kinds[] = {ts::SurfaceKind::Sphere, ts::SurfaceKind::Cylinder, ts::SurfaceKind::Cone,
+                                     ts::SurfaceKind::Torus};
+    for (const std::uint64_t seed : {821u, 822u}) {
+        ts::HardSurfaces surfaces(seed);
+        ts::HardInputRandom& random = surfaces.random();
+        for (const ts::SurfaceKind kind : kinds) {
+            for (int matrix = 0; matrix < 3; ++matrix) {
+                const ts::HardSurface base = surfaces.make(kind);
+                ASSERT_GT(base.handle, 0);
+                const int trimmed = makeTrim(base.handle, Trim::Polygon, random);
+                ASSERT_GT(trimmed, 0) << ts::lastErrorText();
+                // A rigid motion, a uniform scale, a stretch.
+                double largestScale = 1.0;
+                Matrix m = randomStretch(random, largestScale);
+                if (matrix < 2) {
+                    const double s = matrix == 0 ? 1.0 : random.uniform(1.5, 3.0);
+                    m = {s, 0, 0, 1, 0, 0, -s, 2, 0, s, 0, -1, 0, 0, 0, 1}; // a quarter turn about x
+                    largestScale = s;
+                }
+                SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << base.description << ", matrix "
+                                                << matrix);
+                double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+                ASSERT_EQ(get_surface_parameter_domain(base.handle, &u0, &u1, &v0, &v1), 0);
+                const std::array<double, 2> width = {u1 - u0, v1 - v0};
+                const double chord = 1e-4 * std::hypot(width[0], width[1]);
+                const Loop loop = loopsOf(trimmed, chord).at(0);
+                const std::vector<Vec3> before = boundaryInSpace(trimmed, loop, width, kSplit, nullptr);
+                const std::vector<Vec3> mapped = boundaryInSpace(trimmed, loop, width, kSplit, &m);
+
+                ASSERT_EQ(set_surface_matrix(base.handle, m.data()), 1);
+                if (apply_surface_matrix(base.handle) != 1) {
+                    // Only an image past the model's reach is refused here.
+                    EXPECT_NE(ts::lastErrorText().find("model size"), std::string::npos) << ts::lastErrorText();
+                    ASSERT_EQ(reset_surface_matrix(base.handle), 1);
+                    continue;
+                }
+                const std::vector<Vec3> now = boundaryInSpace(trimmed, loopsOf(trimmed, chord).at(0), width, kSplit, nullptr);
+                const double tolerance = base.positionTolerance(2e-4) * largestScale;
+                const double offBefore = std::max(farthestFrom(now, before), farthestFrom(before, now));
+                const double offMapped = std::max(farthestFrom(now, mapped), farthestFrom(mapped, now));
+                EXPECT_LT(std::min(offBefore, offMapped), tolerance)
+                    << "the region is neither where it was (" << offBefore << " off) nor mapped (" << offMapped
+                    << " off)";
+                if (matrix == 0)
+                    EXPECT_LT(offMapped, tolerance) << "a rigid motion of the base in place is not followed";
+            }
+            cleanup_all_surfaces();
+            clear_all_curves();
+        }
+    }
+}
