@@ -124,9 +124,9 @@ double farthestFrom(const std::vector<Vec3>& made, const std::vector<Vec3>& trut
 
 enum class Trim { Window, Polygon };
 
-// Pieces of a loop edge per width of the domain in either direction: a whole turn in 600 pieces
-// keeps the chords of its image within a tenth of the allowance below.
-constexpr double kSplit = 600;
+// Pieces of a loop edge per width of the domain in either direction: a whole turn in 400 pieces
+// keeps the chords of its image within a sixth of the allowance below.
+constexpr double kSplit = 400;
 
 // A window or a convex pentagon well inside the base's domain.
 int makeTrim(int base, Trim trim, ts::HardInputRandom& random)
