@@ -10,12 +10,15 @@
 #include "interface/tolvane.h"
 #include "surfaces/bezier_surface.h"
 #include "surfaces/bspline_surface.h"
+#include "surfaces/parameter_keeping_image.h"
+#include "trimming/trimmed_surface/trimmed_surface.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <numbers>
 #include <sstream>
+#include <string>
 
 using orn::foundation::Point3D;
 using orn::foundation::Transform3D;
@@ -35,6 +38,14 @@ Transform3D matrixFrom(const double* m)
 {
     return Transform3D(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12], m[13], m[14],
                        m[15]);
+}
+
+// The kind of geometry a surface stands on: its base's for a trimmed surface, else its own.
+std::string geometryKind(const Surface& surface)
+{
+    if (const auto* trimmed = dynamic_cast<const orn::geometry::trimmed_surface::TrimmedSurface*>(&surface))
+        return trimmed->getBaseSurface()->getTypeIdentifier();
+    return surface.getTypeIdentifier();
 }
 
 // The pending-transform functions share their codes: -1 a missing matrix array, -2 unknown handle,
@@ -161,8 +172,12 @@ TOLVANE_API int apply_surface_matrix(int handle)
         if (const int refused = orn_internal::admitGeometry(*image); refused != 0)
             return refused;
         // A sphere under an unequal scale is its rational form stretched: the handle takes the
-        // exact image, since a kind cannot change in place.
-        if (image->getTypeIdentifier() != surface.getTypeIdentifier()) {
+        // exact image, since a kind cannot change in place; so does a trimmed surface over one.
+        // Trimmed surfaces and curves on this surface hold its parameters and see a move in place,
+        // so an image of other parameters (a cylinder scaled, whose height is its v) is placed
+        // too, leaving them on the surface they were made on.
+        if (image->getTypeIdentifier() != surface.getTypeIdentifier() || geometryKind(*image) != geometryKind(surface) ||
+            !orn::geometry::keepsParameters(surface, surface.getMatrix(), *image)) {
             const int placed = orn_internal::placeSurface(handle, std::move(image));
             return placed == handle ? 1 : placed;
         }

@@ -2,12 +2,19 @@
 
 #include "curves/analytic_curves_2d.h"
 #include "foundation/golden_section.h"
+#include "surfaces/parameter_keeping_image.h"
 #include "surfaces/surface.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace orn::geometry {
+
+namespace {
+
+constexpr const char* kHolder = "A curve on a surface";
+
+} // namespace
 
 using foundation::BoundingBox;
 using foundation::Point2D;
@@ -159,7 +166,8 @@ std::unique_ptr<Curve> CurveOnSurface::transform(const Transform3D& transform) c
     if (!surface) {
         return clone();
     }
-    std::shared_ptr<Surface> moved = surface->transform(transform);
+    // The domain curve stays as it is, so the surface's image must keep its parameters.
+    std::shared_ptr<Surface> moved = requireImageAtSameParameters(*surface, transform, kHolder);
     if (!moved) {
         return nullptr;
     }
@@ -171,7 +179,7 @@ std::unique_ptr<Curve> CurveOnSurface::transform(const Transform3D& transform) c
 void CurveOnSurface::applyTransformToGeometry(const Transform3D& transform)
 {
     if (surface) {
-        surface = surface->transform(transform);
+        surface = requireImageAtSameParameters(*surface, transform, kHolder);
     }
     cacheValid = false;
 }

@@ -1,9 +1,28 @@
 #include "trimming/trimmed_surface/rectangular_trimmed_surface.h"
 
+#include "surfaces/parameter_keeping_image.h"
+
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace orn::geometry::trimmed_surface {
+
+namespace {
+
+constexpr const char* kHolder = "A trimmed surface";
+
+bool sameDomain(const ParameterDomain& a, const ParameterDomain& b)
+{
+    const double slack =
+        1e-12 * std::max({std::abs(b.uMin), std::abs(b.uMax), std::abs(b.vMin), std::abs(b.vMax), 1.0});
+    return std::abs(a.uMin - b.uMin) <= slack && std::abs(a.uMax - b.uMax) <= slack &&
+           std::abs(a.vMin - b.vMin) <= slack && std::abs(a.vMax - b.vMax) <= slack;
+}
+
+} // namespace
 
 RectangularTrimmedSurface::RectangularTrimmedSurface(std::shared_ptr<Surface> base, double u0, double u1, double v0,
                                                      double v1, bool tu, bool tv)
@@ -85,7 +104,21 @@ std::unique_ptr<Surface> RectangularTrimmedSurface::onBase(std::unique_ptr<Surfa
 
 std::unique_ptr<Surface> RectangularTrimmedSurface::transform(const Transform3D& t) const
 {
-    return onBase(getBaseSurface()->transform(t), uMin, uMax, vMin, vMax, trimU, trimV);
+    std::string refusal;
+    if (std::unique_ptr<Surface> image = imageAtSameParameters(*getBaseSurface(), t, kHolder, refusal))
+        return onBase(std::move(image), uMin, uMax, vMin, vMax, trimU, trimV);
+    if (refusal.empty())
+        return nullptr;
+    // The base's exact form over the window alone has the window for its domain, its edges the
+    // window's edges, and a spline's image keeps its parameters: the window holds on that piece.
+    const ParameterDomain window = getParameterDomain();
+    const std::unique_ptr<Surface> piece = getBaseSurface()->trim(window.uMin, window.vMin, window.uMax, window.vMax);
+    if (piece != nullptr && sameDomain(piece->getParameterDomain(), window)) {
+        std::string pieceRefusal;
+        if (std::unique_ptr<Surface> image = imageAtSameParameters(*piece, t, kHolder, pieceRefusal))
+            return onBase(std::move(image), window.uMin, window.uMax, window.vMin, window.vMax, trimU, trimV);
+    }
+    throw std::invalid_argument(refusal);
 }
 
 std::unique_ptr<Surface> RectangularTrimmedSurface::reverseU() const

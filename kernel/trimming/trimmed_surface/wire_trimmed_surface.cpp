@@ -2,6 +2,7 @@
 
 #include "curves/analytic_curves_2d.h"
 #include "surfaces/curve_on_surface.h"
+#include "surfaces/parameter_keeping_image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +45,7 @@ std::unique_ptr<Surface> WireTrimmedSurface::clone() const { return withLoopsOn(
 
 std::unique_ptr<Surface> WireTrimmedSurface::transform(const Transform3D& t) const
 {
-    return withLoopsOn(getBaseSurface()->transform(t), -1);
+    return withLoopsOn(requireImageAtSameParameters(*getBaseSurface(), t, "A trimmed surface"), -1);
 }
 
 std::unique_ptr<Surface> WireTrimmedSurface::reverseU() const { return withLoopsOn(getBaseSurface()->reverseU(), -1); }

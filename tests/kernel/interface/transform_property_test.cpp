@@ -21,13 +21,8 @@ using ts::Vec3;
 
 namespace {
 
-using Matrix = std::array<double, 16>; // row-major, last row 0 0 0 1
-
-Vec3 mapPoint(const Matrix& m, const Vec3& p)
-{
-    return {m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + m[3], m[4] * p[0] + m[5] * p[1] + m[6] * p[2] + m[7],
-            m[8] * p[0] + m[9] * p[1] + m[10] * p[2] + m[11]};
-}
+using Matrix = ts::AffineMatrix;
+using ts::mapPoint;
 
 Matrix compose(const std::array<double, 9>& linear, const Vec3& shift)
 {

@@ -24,4 +24,13 @@ inline Vec3 unit(const Vec3& a)
     return n > 0.0 ? scale(a, 1.0 / n) : Vec3{0, 0, 0};
 }
 
+// An affine map as a row-major 4 x 4 matrix, last row 0 0 0 1, as the kernel takes matrices.
+using AffineMatrix = std::array<double, 16>;
+
+inline Vec3 mapPoint(const AffineMatrix& m, const Vec3& p)
+{
+    return {m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + m[3], m[4] * p[0] + m[5] * p[1] + m[6] * p[2] + m[7],
+            m[8] * p[0] + m[9] * p[1] + m[10] * p[2] + m[11]};
+}
+
 } // namespace tolvane::test_support
