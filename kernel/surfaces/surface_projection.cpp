@@ -25,7 +25,7 @@ constexpr double kCollapsing = 0.1;
 // The cosine between the offset to a foot and a surface tangent below which the foot is stationary.
 constexpr double kStationary = 1e-6;
 // How often a spline patch over which the distance is not shown convex is quartered at most.
-constexpr int kMaxQuarterings = 5;
+constexpr int kMaxQuarterings = 3;
 
 struct ParameterBounds {
     Eigen::Vector2d lower;
