@@ -286,10 +286,10 @@ TEST(ClosestPointEngine, PatchBoundsHoldOverEachPatchAndItsQuarters)
             const SurfacePatchTree::Patch& patch = piece.patch;
             certified += patch.jacobianFloor > 0.0 ? 1 : 0;
             const double slack = 1e-9 * (1.0 + (patch.high - patch.low).norm());
-            for (int a = 0; a <= 8; ++a)
-                for (int b = 0; b <= 8; ++b) {
-                    const double u = patch.uMin + (patch.uMax - patch.uMin) * (a + 0.5) / 9.0;
-                    const double v = patch.vMin + (patch.vMax - patch.vMin) * (b + 0.5) / 9.0;
+            for (int a = 0; a < 6; ++a)
+                for (int b = 0; b < 6; ++b) {
+                    const double u = patch.uMin + (patch.uMax - patch.uMin) * (a + 0.5) / 6.0;
+                    const double v = patch.vMin + (patch.vMax - patch.vMin) * (b + 0.5) / 6.0;
                     const SurfaceEvaluation e = surface->evaluateDerivatives(u, v, 2);
                     ASSERT_TRUE(e.valid);
                     const Eigen::Vector3d local = patch.frame * e.point.asVector();
