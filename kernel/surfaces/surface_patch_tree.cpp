@@ -174,6 +174,122 @@ void boundNet(SurfacePatchTree::Patch& patch, std::span<const Eigen::Vector3d> n
     patch.high += widening;
 }
 
+// The part of a Bézier piece over us × vs.
+spline::HSurface subPiece(const spline::HSurface& piece, std::pair<double, double> us, std::pair<double, double> vs)
+{
+    const spline::HSurface strip = spline::mapSurfaceRows(
+        piece, true, [&](const spline::HCurve& c) { return spline::extractCurve(c, us.first, us.second); });
+    return spline::mapSurfaceRows(
+        strip, false, [&](const spline::HCurve& c) { return spline::extractCurve(c, vs.first, vs.second); });
+}
+
+// The largest components, along each axis of a frame, of the 3-D parts of a derivative's Bézier
+// net, and the largest of its weights, formed by term(i, j) over the indices where it is defined.
+struct NetBound {
+    Eigen::Vector3d points = Eigen::Vector3d::Zero();
+    double weights = 0.0;
+};
+
+template <typename Term>
+NetBound boundTerms(int rows, int columns, const Eigen::Matrix3d& frame, const Term& term)
+{
+    NetBound bound;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) {
+            const spline::HPoint h = term(i, j);
+            bound.points = bound.points.cwiseMax((frame * h.head<3>()).cwiseAbs());
+            bound.weights = std::max(bound.weights, std::abs(h[3]));
+        }
+    return bound;
+}
+
+// Bounds, along each axis of the frame, of the first and second partial derivatives of a rational
+// piece from those of its homogeneous nets (taken about a centre): with S = P / w,
+// S_u = (P_u − w_u S) / w, S_uu = (P_uu − 2 w_u S_u − w_uu S) / w and
+// S_uv = (P_uv − w_u S_v − w_v S_u − w_uv S) / w, each bounded by the least weight and by radius,
+// which bounds S about the centre.
+struct DerivativeBounds {
+    Eigen::Vector3d su;
+    Eigen::Vector3d sv;
+    Eigen::Vector3d suu;
+    Eigen::Vector3d suv;
+    Eigen::Vector3d svv;
+};
+
+DerivativeBounds quotientBounds(const std::array<NetBound, 5>& nets, const Eigen::Vector3d& radius,
+                                double leastWeight)
+{
+    const auto& [du, dv, duu, duv, dvv] = nets;
+    DerivativeBounds d;
+    d.su = (du.points + du.weights * radius) / leastWeight;
+    d.sv = (dv.points + dv.weights * radius) / leastWeight;
+    d.suu = (duu.points + 2.0 * du.weights * d.su + duu.weights * radius) / leastWeight;
+    d.svv = (dvv.points + 2.0 * dv.weights * d.sv + dvv.weights * radius) / leastWeight;
+    d.suv = (duv.points + du.weights * d.sv + dv.weights * d.su + duv.weights * radius) / leastWeight;
+    return d;
+}
+
+// Sets the patch's Jacobian floor and bend bounds from its Bézier net and its samples. Each
+// derivative of the homogeneous piece lies in the hull of its hodograph's net; the quotient rule
+// turns those bounds into bounds of the surface's derivatives, and the second derivatives bound how
+// far the Jacobian strays from its value at the centre.
+void boundDerivatives(SurfacePatchTree::Patch& patch, const spline::HSurface& piece)
+{
+    const int p = static_cast<int>(piece.net.size()) - 1;
+    const int q = static_cast<int>(piece.net.front().size()) - 1;
+    const double hu = patch.uMax - patch.uMin;
+    const double hv = patch.vMax - patch.vMin;
+    const Eigen::Vector3d centre = patch.box.center();
+    Eigen::Vector3d radius = Eigen::Vector3d::Zero();
+    double leastWeight = std::numeric_limits<double>::infinity();
+    for (const auto& row : piece.net)
+        for (const spline::HPoint& h : row) {
+            radius = radius.cwiseMax((patch.frame * (h.head<3>() / h[3] - centre)).cwiseAbs());
+            leastWeight = std::min(leastWeight, h[3]);
+        }
+    if (!(leastWeight > 0.0) || !(hu > 0.0) || !(hv > 0.0))
+        return;
+    // Homogeneous points about the centre, so that the surface's own offsets from it enter.
+    const auto h = [&](int i, int j) -> spline::HPoint {
+        spline::HPoint point = piece.net[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+        point.head<3>() -= centre * point[3];
+        return point;
+    };
+    const Eigen::Matrix3d& frame = patch.frame;
+    const std::array<NetBound, 5> nets = {
+        boundTerms(p, q + 1, frame, [&](int i, int j) -> spline::HPoint { return (p / hu) * (h(i + 1, j) - h(i, j)); }),
+        boundTerms(p + 1, q, frame, [&](int i, int j) -> spline::HPoint { return (q / hv) * (h(i, j + 1) - h(i, j)); }),
+        boundTerms(p - 1, q + 1, frame,
+                   [&](int i, int j) -> spline::HPoint {
+                       return (p * (p - 1) / (hu * hu)) * (h(i + 2, j) - 2.0 * h(i + 1, j) + h(i, j));
+                   }),
+        boundTerms(p, q, frame,
+                   [&](int i, int j) -> spline::HPoint {
+                       return (p * q / (hu * hv)) * (h(i + 1, j + 1) - h(i + 1, j) - h(i, j + 1) + h(i, j));
+                   }),
+        boundTerms(p + 1, q - 1, frame, [&](int i, int j) -> spline::HPoint {
+            return (q * (q - 1) / (hv * hv)) * (h(i, j + 2) - 2.0 * h(i, j + 1) + h(i, j));
+        })};
+    const DerivativeBounds d = quotientBounds(nets, radius, leastWeight);
+    // The least singular value at the centre, less the spectral norm of the Jacobian's change over
+    // the rectangle (bounded by its Frobenius norm).
+    const Eigen::Vector3d& ju = patch.sampleDu[4];
+    const Eigen::Vector3d& jv = patch.sampleDv[4];
+    const double trace = ju.squaredNorm() + jv.squaredNorm();
+    const double determinant = ju.cross(jv).squaredNorm();
+    const double least =
+        std::sqrt(std::max(0.0, 0.5 * (trace - std::sqrt(std::max(0.0, trace * trace - 4.0 * determinant)))));
+    const double strayU = 0.5 * (hu * d.suu.norm() + hv * d.suv.norm());
+    const double strayV = 0.5 * (hu * d.suv.norm() + hv * d.svv.norm());
+    const double floor = least - std::hypot(strayU, strayV);
+    const std::array<Eigen::Vector3d, 3> bend = {d.suu, d.suv, d.svv};
+    if (std::isfinite(floor) && floor > 0.0 &&
+        std::all_of(bend.begin(), bend.end(), [](const Eigen::Vector3d& b) { return b.allFinite(); })) {
+        patch.jacobianFloor = floor;
+        patch.bendBounds = bend;
+    }
+}
+
 SurfacePatchTree::Patch patchOver(double uMin, double uMax, double vMin, double vMax)
 {
     SurfacePatchTree::Patch patch;
@@ -230,7 +346,7 @@ void SurfacePatchTree::buildSplinePatches()
     const spline::HSurface net = homogeneous(view_);
     const std::vector<double> uBreaks = patchBreaks(uKnots_, uDegree_);
     const std::vector<double> vBreaks = patchBreaks(vKnots_, vDegree_);
-    std::vector<Patch> patches;
+    std::vector<Piece> pieces;
     for (std::size_t a = 0; a + 1 < uBreaks.size(); ++a) {
         bool bezier = true;
         const spline::HSurface strip = spline::mapSurfaceRows(net, true, [&](const spline::HCurve& c) {
@@ -245,17 +361,20 @@ void SurfacePatchTree::buildSplinePatches()
                 return part;
             });
             if (bezier)
-                addBezierPatches(piece, uBreaks[a], uBreaks[a + 1], vBreaks[b], vBreaks[b + 1], {0, 0}, patches);
+                addBezierPatches(piece, uBreaks[a], uBreaks[a + 1], vBreaks[b], vBreaks[b + 1], {0, 0}, pieces);
         }
         // A knot vector open at an end gives pieces that are not in Bézier form: sample instead.
         if (!bezier)
             return;
     }
-    patches_ = std::move(patches);
+    for (Piece& piece : pieces) {
+        patches_.push_back(piece.patch);
+        nets_.push_back(std::move(piece.net));
+    }
 }
 
-void SurfacePatchTree::addBezierPatches(const spline::HSurface& piece, double u0, double u1, double v0, double v1,
-                                        std::array<int, 2> depth, std::vector<Patch>& patches) const
+SurfacePatchTree::Patch SurfacePatchTree::bezierPatch(const spline::HSurface& piece, double u0, double u1, double v0,
+                                                      double v1) const
 {
     std::vector<Eigen::Vector3d> net;
     for (const auto& row : piece.net)
@@ -263,11 +382,32 @@ void SurfacePatchTree::addBezierPatches(const spline::HSurface& piece, double u0
             net.emplace_back(h.head<3>() / h[3]);
     Patch patch = patchOver(u0, u1, v0, v1);
     boundNet(patch, net, static_cast<int>(piece.net.size()), static_cast<int>(piece.net.front().size()), 0.0);
+    const std::array<double, 2> ratio = neighbourWeightRatios(piece);
+    patch.unevenWeights = std::max(ratio[0], ratio[1]) > 1.0;
+    return patch;
+}
+
+void SurfacePatchTree::sample(Piece& piece) const
+{
+    Patch& patch = piece.patch;
+    for (int k = 0; k < 9; ++k) {
+        spline::SurfaceDerivatives d;
+        spline::surfaceDerivatives(view_, patch.sampleParameters[k].x(), patch.sampleParameters[k].y(), 1, d);
+        patch.samples[k] = d.d[0][0];
+        patch.sampleDu[k] = d.d[1][0];
+        patch.sampleDv[k] = d.d[0][1];
+    }
+    boundDerivatives(patch, piece.net);
+}
+
+void SurfacePatchTree::addBezierPatches(const spline::HSurface& piece, double u0, double u1, double v0, double v1,
+                                        std::array<int, 2> depth, std::vector<Piece>& pieces) const
+{
+    const Patch patch = bezierPatch(piece, u0, u1, v0, v1);
     const Eigen::Vector3d extent = patch.high - patch.low;
     const bool flat = extent.z() <= kFlatness * std::max(extent.x(), extent.y());
     const bool bounded = patch.box.diagonal().allFinite();
     const std::array<double, 2> ratio = neighbourWeightRatios(piece);
-    patch.unevenWeights = std::max(ratio[0], ratio[1]) > 1.0;
     // The directions to cut: both while the piece is not flat, else those of uneven weights.
     std::array<bool, 2> cut{};
     if (!flat && depth[0] < kMaxFlatteningSplits && bounded) {
@@ -284,31 +424,37 @@ void SurfacePatchTree::addBezierPatches(const spline::HSurface& piece, double u0
             return split ? std::vector<std::pair<double, double>>{{a, m}, {m, b}}
                          : std::vector<std::pair<double, double>>{{a, b}};
         };
-        for (const std::pair<double, double>& us : halves(cut[0], u0, um, u1)) {
-            const double ua = us.first;
-            const double ub = us.second;
-            const spline::HSurface strip = spline::mapSurfaceRows(
-                piece, true, [&](const spline::HCurve& c) { return spline::extractCurve(c, ua, ub); });
-            for (const std::pair<double, double>& vs : halves(cut[1], v0, vm, v1)) {
-                const double va = vs.first;
-                const double vb = vs.second;
-                addBezierPatches(spline::mapSurfaceRows(strip, false,
-                                                        [&](const spline::HCurve& c) {
-                                                            return spline::extractCurve(c, va, vb);
-                                                        }),
-                                 ua, ub, va, vb, depth, patches);
-            }
-        }
+        for (const std::pair<double, double>& us : halves(cut[0], u0, um, u1))
+            for (const std::pair<double, double>& vs : halves(cut[1], v0, vm, v1))
+                addBezierPatches(subPiece(piece, us, vs), us.first, us.second, vs.first, vs.second, depth, pieces);
         return;
     }
-    for (int k = 0; k < 9; ++k) {
-        spline::SurfaceDerivatives d;
-        spline::surfaceDerivatives(view_, patch.sampleParameters[k].x(), patch.sampleParameters[k].y(), 1, d);
-        patch.samples[k] = d.d[0][0];
-        patch.sampleDu[k] = d.d[1][0];
-        patch.sampleDv[k] = d.d[0][1];
-    }
-    patches.push_back(patch);
+    pieces.push_back({patch, piece});
+    sample(pieces.back());
+}
+
+const spline::HSurface* SurfacePatchTree::netOf(const Patch& patch) const
+{
+    if (nets_.empty())
+        return nullptr;
+    return &nets_[static_cast<std::size_t>(&patch - patches_.data())];
+}
+
+std::array<SurfacePatchTree::Piece, 4> SurfacePatchTree::quarters(const Piece& piece) const
+{
+    const Patch& p = piece.patch;
+    const double um = 0.5 * (p.uMin + p.uMax);
+    const double vm = 0.5 * (p.vMin + p.vMax);
+    std::array<Piece, 4> result;
+    for (int a = 0; a < 2; ++a)
+        for (int b = 0; b < 2; ++b) {
+            const std::pair<double, double> us = a == 0 ? std::pair{p.uMin, um} : std::pair{um, p.uMax};
+            const std::pair<double, double> vs = b == 0 ? std::pair{p.vMin, vm} : std::pair{vm, p.vMax};
+            Piece& quarter = result[static_cast<std::size_t>(2 * a + b)];
+            quarter.net = subPiece(piece.net, us, vs);
+            quarter.patch = bezierPatch(quarter.net, us.first, us.second, vs.first, vs.second);
+        }
+    return result;
 }
 
 void SurfacePatchTree::buildSampledPatches(const Surface& surface)

@@ -20,6 +20,7 @@
 #include <Eigen/Geometry>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -61,6 +62,11 @@ public:
         // A rational piece whose weights differ: the distance from a point may have more than one
         // minimum over it even where its net is thin.
         bool unevenWeights = false;
+        // Bounds over the patch's rectangle, known for spline pieces only: a lower bound of the
+        // least singular value of the parameter Jacobian (0 where none is known), and of the
+        // components of S_uu, S_uv and S_vv along the axes of the frame.
+        double jacobianFloor = 0.0;
+        std::array<Eigen::Vector3d, 3> bendBounds{};
 
         // No point of the patch lies nearer to point than the square root of this.
         double squaredDistanceBound(const Eigen::Vector3d& point) const
@@ -68,6 +74,27 @@ public:
             const Eigen::Vector3d local = frame * point;
             return ((low - local).cwiseMax(0.0) + (local - high).cwiseMax(0.0)).squaredNorm();
         }
+
+        // Whether the squared distance from point is strictly convex over the rectangle, so that it
+        // has a single minimum there: its Hessian JᵀJ + Σ (S − point)·S_ij is positive wherever the
+        // least singular value of J squared exceeds the Frobenius norm of the second sum, each of
+        // its terms bounded axis by axis of the frame (across the normal they are small on a small
+        // patch).
+        bool distanceConvex(const Eigen::Vector3d& point) const
+        {
+            const Eigen::Vector3d local = frame * point;
+            const Eigen::Vector3d farthest = (local - low).cwiseAbs().cwiseMax((high - local).cwiseAbs());
+            const double uu = farthest.dot(bendBounds[0]);
+            const double uv = farthest.dot(bendBounds[1]);
+            const double vv = farthest.dot(bendBounds[2]);
+            return jacobianFloor > 0.0 && jacobianFloor * jacobianFloor > std::sqrt(uu * uu + 2.0 * uv * uv + vv * vv);
+        }
+    };
+
+    // A spline patch with its Bézier net, which bounds it and splits it.
+    struct Piece {
+        Patch patch;
+        foundation::spline::HSurface net;
     };
 
     explicit SurfacePatchTree(const Surface& surface);
@@ -86,6 +113,12 @@ public:
     bool periodicU() const { return periodicU_; }
     bool periodicV() const { return periodicV_; }
     const std::vector<Patch>& patches() const { return patches_; }
+    // The Bézier net of a patch of the index, or none for a surface without a control net.
+    const foundation::spline::HSurface* netOf(const Patch& patch) const;
+    // The four quarters of a spline piece with their boxes, but neither samples nor derivative
+    // bounds, which sample adds to a quarter worth searching.
+    std::array<Piece, 4> quarters(const Piece& piece) const;
+    void sample(Piece& piece) const;
 
     // Calls visit(patch) for every patch whose box lies nearer to point than the bound, nearest
     // boxes first; visit returns the bound (a squared distance) for the boxes after it.
@@ -104,7 +137,9 @@ private:
     // quarters while it bends too much to be nearly flat, or of its halves across a direction in
     // which neighbouring weights still differ much; depth counts the splits of each kind.
     void addBezierPatches(const foundation::spline::HSurface& piece, double u0, double u1, double v0, double v1,
-                          std::array<int, 2> depth, std::vector<Patch>& patches) const;
+                          std::array<int, 2> depth, std::vector<Piece>& pieces) const;
+    // The patch of a Bézier piece: its boxes and whether its weights differ.
+    Patch bezierPatch(const foundation::spline::HSurface& piece, double u0, double u1, double v0, double v1) const;
     void buildSampledPatches(const Surface& surface);
     // Fills nodes_[slot] over the patches, appending its children.
     void buildNode(int slot, std::span<int> patchIndices);
@@ -135,6 +170,7 @@ private:
     std::uint64_t revision_ = 0;
     std::vector<double> signature_; // empty for a spline, whose data are compared themselves
     std::vector<Patch> patches_;
+    std::vector<foundation::spline::HSurface> nets_; // of each patch, for a spline only
     std::vector<Node> nodes_;
 };
 

@@ -24,6 +24,8 @@ constexpr std::size_t kCachedSurfaces = 64;
 constexpr double kCollapsing = 0.1;
 // The cosine between the offset to a foot and a surface tangent below which the foot is stationary.
 constexpr double kStationary = 1e-6;
+// How often a spline patch over which the distance is not shown convex is quartered at most.
+constexpr int kMaxQuarterings = 3;
 
 struct ParameterBounds {
     Eigen::Vector2d lower;
@@ -249,24 +251,69 @@ struct Candidate {
     double bound;
 };
 
+// Minimises the distance over one patch by Newton's method from its nearest sample. A search that
+// ends held at the rim of a patch with uneven weights may have left the patch's own minimum behind
+// a rise: it starts again from each sample nearer than its neighbours, and from the centre.
+Descent searchPatch(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const SurfacePatchTree::Patch& patch,
+                    double stepTolerance)
+{
+    const ParameterBounds bounds{{patch.uMin, patch.vMin}, {patch.uMax, patch.vMax}};
+    Descent found = descend(tree, target, bounds, searchStart(patch, target), stepTolerance);
+    if (patch.distanceConvex(target) || !patch.unevenWeights || !onPatchBound(patch, found.uv))
+        return found;
+    for (const int k : otherStarts(patch, target)) {
+        const Descent again = descend(tree, target, bounds, patch.sampleParameters[k], stepTolerance);
+        if (again.squaredDistance < found.squaredDistance)
+            found = again;
+    }
+    return found;
+}
+
+// The least distance over a spline piece on which the distance may have several minima: its
+// quarters that may hold a point nearer than limit (a squared distance), nearest bound first, are
+// searched by one Newton's method each where the distance is convex over them, else split again,
+// down to kMaxQuarterings.
+Descent searchQuarters(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const SurfacePatchTree::Piece& piece,
+                       double limit, int depth, double stepTolerance)
+{
+    std::array<SurfacePatchTree::Piece, 4> quarters = tree.quarters(piece);
+    std::array<double, 4> bounds{};
+    std::array<int, 4> order{0, 1, 2, 3};
+    for (int k = 0; k < 4; ++k)
+        bounds[k] = quarters[k].patch.squaredDistanceBound(target);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return bounds[a] < bounds[b]; });
+    Descent best;
+    for (const int k : order) {
+        if (bounds[k] >= std::min(limit, best.squaredDistance))
+            break;
+        SurfacePatchTree::Piece& quarter = quarters[k];
+        tree.sample(quarter);
+        const Descent found = depth + 1 >= kMaxQuarterings || quarter.patch.distanceConvex(target)
+                                  ? searchPatch(tree, target, quarter.patch, stepTolerance)
+                                  : searchQuarters(tree, target, quarter, std::min(limit, best.squaredDistance),
+                                                   depth + 1, stepTolerance);
+        if (found.squaredDistance < best.squaredDistance)
+            best = found;
+    }
+    return best;
+}
+
 SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::vector<Candidate>& candidates)
 {
     const Eigen::Vector3d target = point.asVector();
     const double stepTolerance = stepToleranceOf(tree.domain());
-    const auto solveIn = [&](const SurfacePatchTree::Patch& patch) {
-        const ParameterBounds bounds{{patch.uMin, patch.vMin}, {patch.uMax, patch.vMax}};
-        Descent found = descend(tree, target, bounds, searchStart(patch, target), stepTolerance);
-        if (!patch.unevenWeights || !onPatchBound(patch, found.uv))
+    // A rational patch over which the distance is not shown convex is searched through its
+    // quarters too, beside the search from its nearest sample, whose foot bounds the quarters'
+    // walk. Polynomial patches, whose flatness keeps their normals within a narrow cone, are left
+    // to the one search: showing them convex point by point would cost most queries ten times.
+    const auto solveIn = [&](const SurfacePatchTree::Patch& patch, double limit) {
+        Descent found = searchPatch(tree, target, patch, stepTolerance);
+        const foundation::spline::HSurface* net = tree.netOf(patch);
+        if (net == nullptr || !patch.unevenWeights || patch.distanceConvex(target))
             return found;
-        // A search that ends held at the rim of a patch with uneven weights may have left the
-        // patch's own minimum behind a rise: it starts again from each sample nearer than its
-        // neighbours, and from the centre.
-        for (const int k : otherStarts(patch, target)) {
-            const Descent again = descend(tree, target, bounds, patch.sampleParameters[k], stepTolerance);
-            if (again.squaredDistance < found.squaredDistance)
-                found = again;
-        }
-        return found;
+        const Descent split = searchQuarters(tree, target, {patch, *net}, std::min(limit, found.squaredDistance), 0,
+                                             stepTolerance);
+        return split.squaredDistance < found.squaredDistance ? split : found;
     };
     // The patch of the nearest sample first (found without evaluating): its foot is usually the
     // answer, and its distance keeps most other patches from being searched.
@@ -287,12 +334,12 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
     });
     if (first == nullptr)
         return footAt(tree, {Eigen::Vector2d(tree.domain().uMin, tree.domain().vMin)});
-    Descent best = solveIn(*first);
+    Descent best = solveIn(*first, firstSample);
     const SurfacePatchTree::Patch* bestPatch = first;
     const auto tryPatch = [&](const SurfacePatchTree::Patch& patch) {
         if (&patch == first)
             return;
-        const Descent local = solveIn(patch);
+        const Descent local = solveIn(patch, best.squaredDistance);
         if (local.squaredDistance < best.squaredDistance) {
             best = local;
             bestPatch = &patch;

@@ -9,8 +9,11 @@
 // rectangle by Newton's method held to the bounds: a step that would leave the rectangle stops at
 // its edge; where the distance keeps falling outwards there, the search runs on along the edge
 // curve and, failing that, stops at the corner; a step is taken only when it brings the surface
-// point nearer. A search that ends on the rim of a rational patch with uneven weights starts again
-// from the patch's other samples that lie nearer than their neighbours, and from its centre. The best foot is polished over the whole domain (unbounded in a periodic direction
+// point nearer. Over a rational patch with uneven weights whose bounds do not show the distance
+// convex (so with a single minimum), the search also runs through the patch's quarters, pruned by
+// the hulls of their nets and split again while not shown convex, a few times at most; where a
+// search there ends on the rim of a patch not shown convex, it starts again from the patch's other
+// samples that lie nearer than their neighbours, and from its centre. The best foot is polished over the whole domain (unbounded in a periodic direction
 // and wrapped back into it afterwards).
 
 #include "surfaces/surface.h"

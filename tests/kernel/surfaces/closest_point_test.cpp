@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <Eigen/SVD>
+
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -225,6 +228,92 @@ TEST(ClosestPointEngine, IndexFollowsAnEditedNet)
     EXPECT_NEAR(footAfter.distance, footBefore.distance, 1e-12);
     EXPECT_NEAR(footAfter.u, footBefore.u, 1e-9);
     EXPECT_NEAR(footAfter.v, footBefore.v, 1e-9);
+}
+
+// A bicubic over a 6 × 6 net whose weights lie up to spread apart either way.
+std::shared_ptr<NurbsSurface> weightedBicubic(unsigned seed, double spread)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> jitter(-0.1, 0.1);
+    std::uniform_real_distribution<double> exponent(-1.0, 1.0);
+    Net net(6, std::vector<Point3D>(6));
+    std::vector<std::vector<double>> weights(6, std::vector<double>(6));
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) {
+            const double x = i / 5.0;
+            const double y = j / 5.0;
+            net[i][j] = Point3D(x, y, 0.6 * (x - 0.5) * (y - 0.5) + jitter(random));
+            weights[i][j] = std::pow(spread, exponent(random));
+        }
+    const std::vector<double> knots = {0, 0, 0, 0, 1.0 / 3.0, 2.0 / 3.0, 1, 1, 1, 1};
+    return std::make_shared<NurbsSurface>(net, weights, knots, knots, 3, 3);
+}
+
+// What decides whether one Newton search suffices over a patch are its bounds: every point of the
+// patch lies in its frame box, the Jacobian's least singular value is never below its floor, and
+// the second derivatives' components along the frame never exceed their bounds. Checked on a fine
+// grid inside every patch of the index and the quarters a query cuts from them (inside: at a knot
+// on a patch's rim a surface of low degree takes the second derivatives of the next span).
+TEST(ClosestPointEngine, PatchBoundsHoldOverEachPatchAndItsQuarters)
+{
+    // Whether most patches should have a Jacobian floor: not so where the weights are far apart,
+    // as the parameter speed then varies by orders within a patch.
+    const struct {
+        const char* name;
+        std::shared_ptr<Surface> surface;
+        bool mostlyFloored;
+    } cases[] = {
+        {"wavy bicubic", wavyBicubic(8), true},
+        {"rational bowl", rationalBowl(), true},
+        {"weighted bicubic 1", weightedBicubic(11, 10.0), false},
+        {"weighted bicubic 2", weightedBicubic(12, 1e3), false},
+        {"weighted bicubic 3", weightedBicubic(13, 1e3), false},
+    };
+    for (const auto& [name, surface, mostlyFloored] : cases) {
+        SCOPED_TRACE(name);
+        const auto tree = surfacePatchTree(*surface);
+        std::vector<SurfacePatchTree::Piece> pieces;
+        for (const SurfacePatchTree::Patch& patch : tree->patches()) {
+            ASSERT_NE(tree->netOf(patch), nullptr);
+            pieces.push_back({patch, *tree->netOf(patch)});
+            for (SurfacePatchTree::Piece quarter : tree->quarters(pieces.back())) {
+                tree->sample(quarter);
+                pieces.push_back(quarter);
+            }
+        }
+        int certified = 0;
+        for (const SurfacePatchTree::Piece& piece : pieces) {
+            const SurfacePatchTree::Patch& patch = piece.patch;
+            certified += patch.jacobianFloor > 0.0 ? 1 : 0;
+            const double slack = 1e-9 * (1.0 + (patch.high - patch.low).norm());
+            for (int a = 0; a < 6; ++a)
+                for (int b = 0; b < 6; ++b) {
+                    const double u = patch.uMin + (patch.uMax - patch.uMin) * (a + 0.5) / 6.0;
+                    const double v = patch.vMin + (patch.vMax - patch.vMin) * (b + 0.5) / 6.0;
+                    const SurfaceEvaluation e = surface->evaluateDerivatives(u, v, 2);
+                    ASSERT_TRUE(e.valid);
+                    const Eigen::Vector3d local = patch.frame * e.point.asVector();
+                    EXPECT_TRUE((local.array() >= patch.low.array() - slack).all() &&
+                                (local.array() <= patch.high.array() + slack).all())
+                        << "(" << u << ", " << v << ") leaves the frame box";
+                    Eigen::Matrix<double, 3, 2> jacobian;
+                    jacobian << e.du.asVector(), e.dv.asVector();
+                    const double least = Eigen::JacobiSVD<Eigen::Matrix<double, 3, 2>>(jacobian).singularValues()(1);
+                    EXPECT_GE(least, patch.jacobianFloor * (1.0 - 1e-9)) << "(" << u << ", " << v << ")";
+                    const std::array<Eigen::Vector3d, 3> second = {e.duu.asVector(), e.duv.asVector(),
+                                                                   e.dvv.asVector()};
+                    for (int k = 0; k < 3; ++k) {
+                        const Eigen::Vector3d along = (patch.frame * second[k]).cwiseAbs();
+                        EXPECT_TRUE((along.array() <= patch.bendBounds[k].array() * (1.0 + 1e-9) + slack).all() ||
+                                    patch.jacobianFloor == 0.0)
+                            << "second derivative " << k << " at (" << u << ", " << v << ") exceeds its bound";
+                    }
+                }
+        }
+        // Bounds that never give a floor would make every query split.
+        if (mostlyFloored)
+            EXPECT_GT(certified, static_cast<int>(pieces.size()) / 2);
+    }
 }
 
 } // namespace

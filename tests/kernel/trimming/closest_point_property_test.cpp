@@ -163,6 +163,19 @@ TEST_F(ClosestPointPropertyTest, StronglyWeightedBicubicFeetAreGlobal)
     }
 }
 
+// Once the index has cut a strongly weighted net into pieces of nearly even weights, a piece may
+// still hold two minima of the distance from a point beyond an edge or corner; few nets hold such a
+// piece, and these do.
+TEST_F(ClosestPointPropertyTest, StronglyWeightedBicubicFeetAreGlobalOverManyNets)
+{
+    for (const std::uint64_t seed : {7924u, 7928u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        HardSurfacePoints generate(seed);
+        for (int c = 0; c < 3; ++c)
+            expectGlobalFeet(generate.rationalBicubic(200, 1e3));
+    }
+}
+
 TEST_F(ClosestPointPropertyTest, PeriodicSurfaceFeetAreGlobalAcrossTheSeam)
 {
     HardSurfacePoints generate(7903);
