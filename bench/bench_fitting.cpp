@@ -172,16 +172,15 @@ void BM_Engine1Scattered(benchmark::State& state)
 }
 BENCHMARK(BM_Engine1Scattered)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-// Scattered points with the net sized from their count (degrees 3 and 3, rule A: about
-// sqrt(n) / 3 control points a side), as create_surface_engine1_with_degrees makes it: time, the
-// growth of the time from the size before, and the peak resident memory.
-void fitDefaultNet(benchmark::State& state, const std::vector<Point3D>& points, const std::string& family)
+// One engine-1 fit per iteration, made by `fit`: the net it gives, the deviation it reaches, the
+// time, its growth from the size before and the peak resident memory.
+template <class Fit>
+void timeEngine1Fit(benchmark::State& state, const std::string& family, Fit fit)
 {
     double seconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        SurfaceEngine1 engine(points, 3, 3);
-        const auto result = engine.fit_bspline_surface(SurfaceParameterizationMethod::LEAST_SQUARES_PLANE);
+        const auto result = fit();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!result.valid) {
             state.SkipWithError(result.warnings.empty() ? "fit failed" : result.warnings.back().c_str());
@@ -193,6 +192,16 @@ void fitDefaultNet(benchmark::State& state, const std::vector<Point3D>& points, 
     reportGrowth(state, family, seconds / static_cast<double>(state.iterations()));
     state.counters["peak_RSS_MB"] = peakResidentMegabytes();
     state.SetComplexityN(state.range(0));
+}
+
+// Scattered points with the net sized from their count (degrees 3 and 3, rule A: about
+// sqrt(n) / 3 control points a side), as create_surface_engine1_with_degrees makes it.
+void fitDefaultNet(benchmark::State& state, const std::vector<Point3D>& points, const std::string& family)
+{
+    timeEngine1Fit(state, family, [&] {
+        SurfaceEngine1 engine(points, 3, 3);
+        return engine.fit_bspline_surface(SurfaceParameterizationMethod::LEAST_SQUARES_PLANE);
+    });
 }
 
 // Over a square, whose best-fit plane may turn the parameter axes anywhere: corners of the
@@ -225,21 +234,10 @@ void fitToTolerance(benchmark::State& state, const std::vector<Point3D>& points,
     SurfaceEngine1Options options;
     options.fitting_mode = static_cast<int>(SurfaceFittingMode::FAST);
     options.target_deviation = target;
-    double seconds = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    timeEngine1Fit(state, family, [&] {
         SurfaceEngine1 engine(points, options);
-        const auto result = engine.fit_bspline_surface(SurfaceParameterizationMethod::LEAST_SQUARES_PLANE);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!result.valid) {
-            state.SkipWithError(result.warnings.empty() ? "fit failed" : result.warnings.back().c_str());
-            break;
-        }
-        state.counters["control_points"] = result.total_control_points;
-        state.counters["max_deviation"] = result.max_deviation;
-    }
-    reportGrowth(state, family, seconds / static_cast<double>(state.iterations()));
-    state.counters["peak_RSS_MB"] = peakResidentMegabytes();
+        return engine.fit_bspline_surface(SurfaceParameterizationMethod::LEAST_SQUARES_PLANE);
+    });
 }
 
 // The same scattered field fitted to 1e-4.
