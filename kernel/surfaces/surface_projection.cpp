@@ -26,6 +26,8 @@ constexpr double kCollapsing = 0.1;
 constexpr double kStationary = 1e-6;
 // How often a spline patch over which the distance is not shown convex is quartered at most.
 constexpr int kMaxQuarterings = 3;
+// The share of the squared distance by which a quartered search's foot must be nearer to be taken.
+constexpr double kClearlyNearer = 1e-9;
 
 struct ParameterBounds {
     Eigen::Vector2d lower;
@@ -313,7 +315,10 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
             return found;
         const Descent split = searchQuarters(tree, target, {patch, *net}, std::min(limit, found.squaredDistance), 0,
                                              stepTolerance);
-        return split.squaredDistance < found.squaredDistance ? split : found;
+        // Only a clearly nearer foot replaces the search's own: on a closed surface the quarters
+        // may reach the same point across the seam, and a foot that jumps there on a rounding
+        // difference breaks callers that follow a foot from one query to the next.
+        return split.squaredDistance < found.squaredDistance * (1.0 - kClearlyNearer) ? split : found;
     };
     // The patch of the nearest sample first (found without evaluating): its foot is usually the
     // answer, and its distance keeps most other patches from being searched.
