@@ -237,7 +237,7 @@ double NetNormalSystem::smallest_eigenvalue()
     x.normalize();
     double estimate = 0.0;
     for (int iteration = 0; iteration < kEigenIterations; ++iteration) {
-        const Eigen::VectorXd y = factored->solve(x);
+        const Eigen::VectorXd y = factored.solve(x);
         const double length = y.norm();
         if (!y.allFinite() || !(length > 0.0))
             return 0.0;
@@ -254,13 +254,16 @@ double NetNormalSystem::smallest_eigenvalue()
 bool NetNormalSystem::factor(double relativePivot)
 {
     flush();
-    factored = std::make_unique<Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>>>(lower());
     factoredOk = false;
-    if (factored->info() != Eigen::Success)
+    // No pivot exceeds its diagonal entry: an unknown no point reaches fails before any work.
+    for (int row = 0; row < nu * nv; ++row) {
+        if (!(entry(row, row) > 0.0))
+            return false;
+    }
+    if (!factored.factor(nu, nv, ru, rv, band))
         return false;
-    const Eigen::VectorXd pivots = factored->vectorD();
-    const double largest = pivots.maxCoeff();
-    if (!pivots.allFinite() || !(pivots.minCoeff() > relativePivot * largest) || !(largest > 0.0))
+    const double largest = factored.largest_pivot();
+    if (!std::isfinite(largest) || !(factored.smallest_pivot() > relativePivot * largest) || !(largest > 0.0))
         return false;
     factoredOk = true;
     return true;
@@ -270,7 +273,7 @@ Eigen::MatrixX3d NetNormalSystem::solve() const
 {
     if (!factoredOk)
         return {};
-    return factored->solve(rhs);
+    return factored.solve(rhs);
 }
 
 Eigen::MatrixX3d NetNormalSystem::solve_refined(const Eigen::SparseMatrix<double>& held, int steps) const
@@ -278,7 +281,7 @@ Eigen::MatrixX3d NetNormalSystem::solve_refined(const Eigen::SparseMatrix<double
     Eigen::MatrixX3d x = solve();
     for (int step = 0; step < steps && x.size() > 0; ++step) {
         const Eigen::MatrixX3d residual = rhs - held.selfadjointView<Eigen::Lower>() * x;
-        x += factored->solve(residual);
+        x += factored.solve(residual);
     }
     return x;
 }

@@ -3,13 +3,14 @@
 // The normal equations of a least-squares fit of points by a tensor-product net. Every point
 // touches the (du + 1)(dv + 1) control points of its knot cell, so the matrix is banded: it is
 // kept as its band, (2du + 1)(2dv + 1) values per control point (degrees below 2 count as 2, for
-// the bending), and factored sparse, so memory and time follow the size of the net and the number
+// the bending), and factored by nested dissection, so memory and time follow the size of the net and the number
 // of points, never the net's square.
 
 #include <Eigen/Dense>
-#include <Eigen/SparseCholesky>
+#include <Eigen/SparseCore>
 
-#include <memory>
+#include "fitting/net_cholesky.h"
+
 #include <vector>
 
 namespace orn::geometry {
@@ -77,8 +78,7 @@ private:
     int pending = 0;
     int cellU = -1;
     int cellV = -1;
-    // Held apart so that a system moves (the factor itself does not).
-    std::unique_ptr<Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>>> factored;
+    NetCholesky factored;
     bool factoredOk = false;
 };
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <numeric>
 #include <stdexcept>
 
 namespace orn::geometry {
@@ -313,7 +314,20 @@ NetNormalSystem SurfaceEngine1::assemble(const DirectionBasis& alongU, const Dir
     NetNormalSystem system(countU, countV, alongU.degree, alongV.degree);
     const auto strideU = static_cast<std::size_t>(alongU.degree + 1);
     const auto strideV = static_cast<std::size_t>(alongV.degree + 1);
-    for (std::size_t i = 0; i < points.size(); ++i) {
+    // The points taken cell by cell (a counting sort by cell), so that each cell's block enters
+    // the band once: a scattered cloud in its own order would revisit the band at random.
+    const std::size_t cellsAlongU = static_cast<std::size_t>(std::max(countU - alongU.degree, 1));
+    const auto cellOf = [&](std::size_t i) {
+        return static_cast<std::size_t>(alongU.first[i]) + static_cast<std::size_t>(alongV.first[i]) * cellsAlongU;
+    };
+    std::vector<std::size_t> start(cellsAlongU * static_cast<std::size_t>(std::max(countV - alongV.degree, 1)) + 1, 0);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        ++start[cellOf(i) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<std::size_t> order(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        order[start[cellOf(i)]++] = i;
+    for (const std::size_t i : order) {
         system.add_point(alongU.first[i], alongV.first[i], alongU.values.data() + i * strideU,
                          alongV.values.data() + i * strideV, points[i].asVector() - centre);
     }

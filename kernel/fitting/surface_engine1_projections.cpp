@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <numeric>
 
 namespace orn::geometry {
@@ -106,6 +107,92 @@ bool projectInto(ParameterizationResult& r, const std::vector<Point3D>& points, 
     return true;
 }
 
+// Area of the bounding box of the flat points in axes turned by `angle`.
+double boxArea(const std::vector<Eigen::Vector2d>& flat, double angle)
+{
+    const Eigen::Vector2d a(std::cos(angle), std::sin(angle));
+    const Eigen::Vector2d b(-a.y(), a.x());
+    double a_low = HUGE_VAL, a_high = -HUGE_VAL, b_low = HUGE_VAL, b_high = -HUGE_VAL;
+    for (const Eigen::Vector2d& q : flat) {
+        a_low = std::min(a_low, q.dot(a));
+        a_high = std::max(a_high, q.dot(a));
+        b_low = std::min(b_low, q.dot(b));
+        b_high = std::max(b_high, q.dot(b));
+    }
+    return (a_high - a_low) * (b_high - b_low);
+}
+
+// The turn in [0, pi / 2) of the axes whose bounding box of the flat points is smallest: the best
+// of 90 even steps, refined by a golden-section search around it.
+double smallestBoxAngle(const std::vector<Eigen::Vector2d>& flat)
+{
+    constexpr int kSteps = 90;
+    const double step = 0.5 * std::numbers::pi / kSteps;
+    int best = 0;
+    for (int k = 1; k < kSteps; ++k) {
+        if (boxArea(flat, k * step) < boxArea(flat, best * step))
+            best = k;
+    }
+    double low = (best - 1) * step, high = (best + 1) * step;
+    const double golden = 0.5 * (std::sqrt(5.0) - 1.0);
+    for (int k = 0; k < 40; ++k) {
+        const double a = high - golden * (high - low), b = low + golden * (high - low);
+        if (boxArea(flat, a) < boxArea(flat, b))
+            high = b;
+        else
+            low = a;
+    }
+    const double refined = 0.5 * (low + high);
+    return boxArea(flat, refined) < boxArea(flat, best * step) ? refined : best * step;
+}
+
+// The box axes `first` and `second` (unit, in the plane) turned and signed into the parameter
+// frame, so that it does not hang on the signs an eigensolver happens to give: the normal faces
+// the positive side of the world axis it is nearest, u is the box axis nearest the next world
+// axis in cyclic order (x for a plane facing z) and points along it, and v completes the
+// right-handed frame. Points over the xy plane thus keep u along +x and v along +y, the axes in
+// which a caller writes the derivatives it constrains; a frame turned or flipped against them
+// would set the constraints against the data.
+std::pair<Eigen::Vector3d, Eigen::Vector3d> parameterFrame(const Eigen::Vector3d& first, const Eigen::Vector3d& second)
+{
+    Eigen::Vector3d normal = first.cross(second).normalized();
+    Eigen::Index facing = 0;
+    normal.cwiseAbs().maxCoeff(&facing);
+    if (normal(facing) < 0.0)
+        normal = -normal;
+    const Eigen::Index along = (facing + 1) % 3;
+    Eigen::Vector3d u = std::abs(first(along)) >= std::abs(second(along)) ? first : second;
+    if (u(along) < 0.0)
+        u = -u;
+    return {u, normal.cross(u)};
+}
+
+// The convex hull of the flat points, by the monotone chain: the smallest box of a set is that of
+// its hull, a few dozen points where a scan has millions.
+std::vector<Eigen::Vector2d> hullOf(std::vector<Eigen::Vector2d> flat)
+{
+    std::sort(flat.begin(), flat.end(), [](const Eigen::Vector2d& a, const Eigen::Vector2d& b) {
+        return a.x() != b.x() ? a.x() < b.x() : a.y() < b.y();
+    });
+    const auto turn = [](const Eigen::Vector2d& o, const Eigen::Vector2d& a, const Eigen::Vector2d& b) {
+        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+    };
+    std::vector<Eigen::Vector2d> hull(2 * flat.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < flat.size(); ++i) {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], flat[i]) <= 0.0)
+            --k;
+        hull[k++] = flat[i];
+    }
+    for (std::size_t i = flat.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], flat[i]) <= 0.0)
+            --k;
+        hull[k++] = flat[i];
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    return hull;
+}
+
 } // namespace
 
 ParameterizationResult SurfaceEngine1::compute_least_squares_plane_projection() const
@@ -123,7 +210,20 @@ ParameterizationResult project_onto_least_squares_plane(const std::vector<Point3
         r.warnings.emplace_back("Failed to compute plane normal via eigendecomposition");
         return r;
     }
-    storeFrame(r, centre, e.vectors.col(0), e.vectors.col(1), e.vectors.col(2));
+    // Where the cloud spreads alike in two directions its principal axes may lie anywhere in the
+    // plane (a square sample can turn them 45 degrees, leaving the corners of the parameter square
+    // without data): the axes of the cloud's smallest bounding box follow its outline instead.
+    const Eigen::Vector3d a0 = e.vectors.col(0), a1 = e.vectors.col(1);
+    std::vector<Eigen::Vector2d> flat;
+    flat.reserve(points.size());
+    for (const auto& p : points) {
+        const Eigen::Vector3d d = p.asVector() - centre;
+        flat.emplace_back(d.dot(a0), d.dot(a1));
+    }
+    const double angle = smallestBoxAngle(hullOf(std::move(flat)));
+    const auto [uAxis, vAxis] =
+        parameterFrame(std::cos(angle) * a0 + std::sin(angle) * a1, -std::sin(angle) * a0 + std::cos(angle) * a1);
+    storeFrame(r, centre, uAxis, vAxis, uAxis.cross(vAxis));
     if (!projectInto(r, points, 0.0)) {
         r.warnings.emplace_back("Degenerate point distribution - insufficient variation in U or V direction");
         return r;

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
 
 namespace orn::geometry::zevovid_ozidur4 {
@@ -28,66 +27,6 @@ constexpr double kCorrectionGain = 1e-3;
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Area of the bounding box of the flat points in axes turned by `angle`.
-double boxArea(const std::vector<Eigen::Vector2d>& flat, double angle)
-{
-    const Eigen::Vector2d a(std::cos(angle), std::sin(angle));
-    const Eigen::Vector2d b(-a.y(), a.x());
-    double a_low = HUGE_VAL, a_high = -HUGE_VAL, b_low = HUGE_VAL, b_high = -HUGE_VAL;
-    for (const Eigen::Vector2d& q : flat) {
-        a_low = std::min(a_low, q.dot(a));
-        a_high = std::max(a_high, q.dot(a));
-        b_low = std::min(b_low, q.dot(b));
-        b_high = std::max(b_high, q.dot(b));
-    }
-    return (a_high - a_low) * (b_high - b_low);
-}
-
-// The turn in [0, pi / 2) of the axes whose bounding box of the flat points is smallest: the best
-// of 90 even steps, refined by a golden-section search around it.
-double smallestBoxAngle(const std::vector<Eigen::Vector2d>& flat)
-{
-    constexpr int kSteps = 90;
-    const double step = 0.5 * std::numbers::pi / kSteps;
-    int best = 0;
-    for (int k = 1; k < kSteps; ++k) {
-        if (boxArea(flat, k * step) < boxArea(flat, best * step))
-            best = k;
-    }
-    double low = (best - 1) * step, high = (best + 1) * step;
-    const double golden = 0.5 * (std::sqrt(5.0) - 1.0);
-    for (int k = 0; k < 40; ++k) {
-        const double a = high - golden * (high - low), b = low + golden * (high - low);
-        if (boxArea(flat, a) < boxArea(flat, b))
-            high = b;
-        else
-            low = a;
-    }
-    const double refined = 0.5 * (low + high);
-    return boxArea(flat, refined) < boxArea(flat, best * step) ? refined : best * step;
-}
-
-// The box axes `first` and `second` (unit, in the plane) turned and signed into the parameter
-// frame, so that it does not hang on the signs an eigensolver happens to give: the normal faces
-// the positive side of the world axis it is nearest, u is the box axis nearest the next world
-// axis in cyclic order (x for a plane facing z) and points along it, and v completes the
-// right-handed frame. Points over the xy plane thus keep u along +x and v along +y, the axes in
-// which a caller writes the derivatives it constrains; a frame turned or flipped against them
-// would set the constraints against the data.
-std::pair<Eigen::Vector3d, Eigen::Vector3d> parameterFrame(const Eigen::Vector3d& first, const Eigen::Vector3d& second)
-{
-    Eigen::Vector3d normal = first.cross(second).normalized();
-    Eigen::Index facing = 0;
-    normal.cwiseAbs().maxCoeff(&facing);
-    if (normal(facing) < 0.0)
-        normal = -normal;
-    const Eigen::Index along = (facing + 1) % 3;
-    Eigen::Vector3d u = std::abs(first(along)) >= std::abs(second(along)) ? first : second;
-    if (u(along) < 0.0)
-        u = -u;
-    return {u, normal.cross(u)};
 }
 
 // Coordinates closer than this (of the unit square) are one station of a respaced axis.
@@ -238,19 +177,8 @@ std::vector<std::pair<double, double>> SurfaceReconstructor::parameterize(const 
     if (projection.parameters.size() != points.size())
         throw std::runtime_error("Degenerate point distribution");
     foundation::debugLog() << "SE4: least-squares plane projection quality = " << projection.quality << "\n";
-    // Where the cloud spreads alike in two directions its principal axes may lie anywhere in the
-    // plane (a square sample can turn them 45 degrees, leaving the corners of the parameter square
-    // without data): the axes of the cloud's smallest bounding box follow its outline instead.
-    std::vector<Eigen::Vector2d> flat;
-    flat.reserve(points.size());
-    for (const auto& p : points) {
-        const Eigen::Vector3d d = p.asVector() - projection.origin.asVector();
-        flat.emplace_back(d.dot(projection.axes[0].asVector()), d.dot(projection.axes[1].asVector()));
-    }
-    const double angle = smallestBoxAngle(flat);
-    const Eigen::Vector3d a0 = projection.axes[0].asVector(), a1 = projection.axes[1].asVector();
-    const auto [u_axis, v_axis] = parameterFrame(std::cos(angle) * a0 + std::sin(angle) * a1,
-                                                 -std::sin(angle) * a0 + std::cos(angle) * a1);
+    const Eigen::Vector3d u_axis = projection.axes[0].asVector(), v_axis = projection.axes[1].asVector();
+    std::vector<Eigen::Vector2d> flat(points.size());
     Eigen::AlignedBox2d box;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Eigen::Vector3d d = points[i].asVector() - projection.origin.asVector();
