@@ -3,8 +3,8 @@
 // The normal equations of a least-squares fit of points by a tensor-product net. Every point
 // touches the (du + 1)(dv + 1) control points of its knot cell, so the matrix is banded: it is
 // kept as its band, (2du + 1)(2dv + 1) values per control point (degrees below 2 count as 2, for
-// the bending), and factored by nested dissection, so memory and time follow the size of the net and the number
-// of points, never the net's square.
+// the bending), and factored by nested dissection, so memory and time follow the size of the net
+// and the number of points, never the net's square.
 
 #include <Eigen/Dense>
 #include <Eigen/SparseCore>

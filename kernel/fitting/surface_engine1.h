@@ -53,7 +53,7 @@ public:
     const SurfaceEngine1Options& get_options() const { return options; }
     bool has_surface() const { return !control_points.empty() && control_count_u >= 1 && control_count_v >= 1; }
 
-    // Projections of the engine's points (Part of the engine's set-up and of its fits).
+    // Projections of the engine's points, for its set-up and its fits.
     ParameterizationResult compute_least_squares_plane_projection() const;
     ParameterizationResult compute_pca_based_projection() const;
     ParameterizationResult compute_convex_hull_projection() const;

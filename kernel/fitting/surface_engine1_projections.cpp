@@ -167,27 +167,32 @@ std::pair<Eigen::Vector3d, Eigen::Vector3d> parameterFrame(const Eigen::Vector3d
     return {u, normal.cross(u)};
 }
 
-// The convex hull of the flat points, by the monotone chain: the smallest box of a set is that of
-// its hull, a few dozen points where a scan has millions.
-std::vector<Eigen::Vector2d> hullOf(std::vector<Eigen::Vector2d> flat)
+// The corners of the convex hull of the flat points, counter-clockwise, by the monotone chain
+// (collinear and repeated points left out): the smallest box of a set is that of its hull, a few
+// dozen corners where a scan has millions of points.
+std::vector<int> hullCorners(const std::vector<SurfaceEngine1::Point2>& q)
 {
-    std::sort(flat.begin(), flat.end(), [](const Eigen::Vector2d& a, const Eigen::Vector2d& b) {
-        return a.x() != b.x() ? a.x() < b.x() : a.y() < b.y();
-    });
-    const auto turn = [](const Eigen::Vector2d& o, const Eigen::Vector2d& a, const Eigen::Vector2d& b) {
-        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+    std::vector<int> order(q.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return q[static_cast<std::size_t>(a)] < q[static_cast<std::size_t>(b)]; });
+    const auto turn = [&](int o, int a, int b) {
+        const auto& [ox, oy] = q[static_cast<std::size_t>(o)];
+        const auto& [ax, ay] = q[static_cast<std::size_t>(a)];
+        const auto& [bx, by] = q[static_cast<std::size_t>(b)];
+        return (ax - ox) * (by - oy) - (ay - oy) * (bx - ox);
     };
-    std::vector<Eigen::Vector2d> hull(2 * flat.size());
+    std::vector<int> hull(2 * q.size());
     std::size_t k = 0;
-    for (std::size_t i = 0; i < flat.size(); ++i) {
-        while (k >= 2 && turn(hull[k - 2], hull[k - 1], flat[i]) <= 0.0)
+    for (const int i : order) {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], i) <= 0.0)
             --k;
-        hull[k++] = flat[i];
+        hull[k++] = i;
     }
-    for (std::size_t i = flat.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && turn(hull[k - 2], hull[k - 1], flat[i]) <= 0.0)
+    for (std::size_t n = order.size(), lower = k + 1; n-- > 1;) {
+        const int i = order[n - 1];
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], i) <= 0.0)
             --k;
-        hull[k++] = flat[i];
+        hull[k++] = i;
     }
     hull.resize(k > 1 ? k - 1 : k);
     return hull;
@@ -214,13 +219,16 @@ ParameterizationResult project_onto_least_squares_plane(const std::vector<Point3
     // plane (a square sample can turn them 45 degrees, leaving the corners of the parameter square
     // without data): the axes of the cloud's smallest bounding box follow its outline instead.
     const Eigen::Vector3d a0 = e.vectors.col(0), a1 = e.vectors.col(1);
-    std::vector<Eigen::Vector2d> flat;
+    std::vector<SurfaceEngine1::Point2> flat;
     flat.reserve(points.size());
     for (const auto& p : points) {
         const Eigen::Vector3d d = p.asVector() - centre;
         flat.emplace_back(d.dot(a0), d.dot(a1));
     }
-    const double angle = smallestBoxAngle(hullOf(std::move(flat)));
+    std::vector<Eigen::Vector2d> corners;
+    for (const int i : hullCorners(flat))
+        corners.emplace_back(flat[static_cast<std::size_t>(i)].first, flat[static_cast<std::size_t>(i)].second);
+    const double angle = smallestBoxAngle(corners);
     const auto [uAxis, vAxis] =
         parameterFrame(std::cos(angle) * a0 + std::sin(angle) * a1, -std::sin(angle) * a0 + std::cos(angle) * a1);
     storeFrame(r, centre, uAxis, vAxis, uAxis.cross(vAxis));
@@ -343,39 +351,7 @@ double SurfaceEngine1::distance_2d(const Point2& a, const Point2& b)
 
 std::vector<int> SurfaceEngine1::compute_2d_convex_hull(const std::vector<Point2>& q) const
 {
-    const int n = static_cast<int>(q.size());
-    if (n < 3) {
-        return {};
-    }
-    int start = 0;
-    for (int i = 1; i < n; ++i) {
-        const auto& a = q[static_cast<std::size_t>(i)];
-        const auto& b = q[static_cast<std::size_t>(start)];
-        if (a.second < b.second || (a.second == b.second && a.first < b.first)) {
-            start = i;
-        }
-    }
-    std::vector<int> hull;
-    int current = start;
-    do {
-        hull.push_back(current);
-        int candidate = 0;
-        const auto& c = q[static_cast<std::size_t>(current)];
-        for (int i = 1; i < n; ++i) {
-            if (candidate == current) {
-                candidate = i;
-                continue;
-            }
-            const auto& k = q[static_cast<std::size_t>(candidate)];
-            const auto& p = q[static_cast<std::size_t>(i)];
-            const double cross = (k.first - c.first) * (p.second - c.second) - (k.second - c.second) * (p.first - c.first);
-            if (cross < 0.0 || (cross == 0.0 && distance_2d(c, p) > distance_2d(c, k))) {
-                candidate = i;
-            }
-        }
-        current = candidate;
-    } while (current != start && static_cast<int>(hull.size()) < n);
-    return hull;
+    return q.size() < 3 ? std::vector<int>{} : hullCorners(q);
 }
 
 } // namespace orn::geometry
