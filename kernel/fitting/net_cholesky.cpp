@@ -73,6 +73,12 @@ bool NetCholesky::factor(int nu_, int nv_, int ru_, int rv_, const std::vector<d
     if (nu < 1 || nv < 1)
         return false;
     dissect(0, nu, 0, nv);
+    std::size_t size = 0;
+    for (Front& front : fronts) {
+        front.offset = size;
+        size += (front.eliminated.size() + front.boundary.size()) * front.eliminated.size();
+    }
+    storage.assign(size, 0.0);
     Pivots pivots;
     std::vector<int> where(static_cast<std::size_t>(nu) * static_cast<std::size_t>(nv), -1);
     if (!factor_subtree(static_cast<int>(fronts.size()) - 1, 0, band, where, pivots))
@@ -121,10 +127,14 @@ std::optional<Eigen::MatrixXd> NetCholesky::factor_subtree(int node, int depth, 
     for (Eigen::Index i = 0; i < b; ++i)
         where[static_cast<std::size_t>(front.boundary[static_cast<std::size_t>(i)])] = static_cast<int>(e + i);
 
-    // The lower triangle of the front: the matrix's own entries of the eliminated columns (those
-    // to unknowns eliminated before lie in the updates of the children), then those updates.
+    // The lower triangle of the front, held as the eliminated columns (which become the factor's)
+    // and the block of the later unknowns (which becomes the update left to the parent): the
+    // matrix's own entries of the eliminated columns (those to unknowns eliminated before lie in
+    // the children's updates), then those updates. Two blocks rather than one square front, so
+    // that neither has to be copied out of it.
     const int width = (2 * ru + 1) * (2 * rv + 1);
-    Eigen::MatrixXd dense = Eigen::MatrixXd::Zero(e + b, e + b);
+    auto columns = columns_of(front);
+    Eigen::MatrixXd remainder = Eigen::MatrixXd::Zero(b, b);
     for (Eigen::Index i = 0; i < e; ++i) {
         const int row = front.eliminated[static_cast<std::size_t>(i)];
         const int j = row % nu;
@@ -134,7 +144,7 @@ std::optional<Eigen::MatrixXd> NetCholesky::factor_subtree(int node, int depth, 
             for (int au = std::max(-ru, -j); au <= std::min(ru, nu - 1 - j); ++au) {
                 const int at = where[static_cast<std::size_t>(row + au + bv * nu)];
                 if (at >= i)
-                    dense(at, i) += entries[(bv + rv) * (2 * ru + 1) + au + ru];
+                    columns(at, i) += entries[(bv + rv) * (2 * ru + 1) + au + ru];
             }
         }
     }
@@ -145,41 +155,57 @@ std::optional<Eigen::MatrixXd> NetCholesky::factor_subtree(int node, int depth, 
             const int to = where[static_cast<std::size_t>(unknowns[s])];
             for (std::size_t r = s; r < unknowns.size(); ++r) {
                 const int from = where[static_cast<std::size_t>(unknowns[r])];
-                dense(std::max(from, to), std::min(from, to)) += update(static_cast<Eigen::Index>(r), static_cast<Eigen::Index>(s));
+                const int column = std::min(from, to);
+                const int row = std::max(from, to);
+                const double value = update(static_cast<Eigen::Index>(r), static_cast<Eigen::Index>(s));
+                if (column < e)
+                    columns(row, column) += value;
+                else
+                    remainder(row - e, column - e) += value;
             }
         }
+        updates[static_cast<std::size_t>(c)].reset();
     }
     for (const int unknown : front.eliminated)
         where[static_cast<std::size_t>(unknown)] = -1;
     for (const int unknown : front.boundary)
         where[static_cast<std::size_t>(unknown)] = -1;
 
-    auto pivotBlock = dense.topLeftCorner(e, e);
+    auto pivotBlock = columns.topRows(e);
     const Eigen::LLT<Eigen::Ref<Eigen::MatrixXd>> triangle(pivotBlock);
     if (triangle.info() != Eigen::Success)
         return std::nullopt;
     const Eigen::VectorXd squares = pivotBlock.diagonal().cwiseAbs2();
     pivots.smallest = std::min(pivots.smallest, squares.minCoeff());
     pivots.largest = std::max(pivots.largest, squares.maxCoeff());
-    Eigen::MatrixXd remainder;
     if (b > 0) {
-        auto coupling = dense.bottomLeftCorner(b, e);
+        auto coupling = columns.bottomRows(b);
         pivotBlock.triangularView<Eigen::Lower>().transpose().solveInPlace<Eigen::OnTheRight>(coupling);
-        remainder = dense.bottomRightCorner(b, b);
         remainder.selfadjointView<Eigen::Lower>().rankUpdate(coupling, -1.0);
     }
-    front.columns = dense.leftCols(e);
     return remainder;
+}
+
+Eigen::Map<Eigen::MatrixXd> NetCholesky::columns_of(const Front& front)
+{
+    const auto e = static_cast<Eigen::Index>(front.eliminated.size());
+    return {storage.data() + front.offset, e + static_cast<Eigen::Index>(front.boundary.size()), e};
+}
+
+Eigen::Map<const Eigen::MatrixXd> NetCholesky::columns_of(const Front& front) const
+{
+    const auto e = static_cast<Eigen::Index>(front.eliminated.size());
+    return {storage.data() + front.offset, e + static_cast<Eigen::Index>(front.boundary.size()), e};
 }
 
 Eigen::MatrixXd NetCholesky::solve(const Eigen::MatrixXd& rhs) const
 {
     Eigen::MatrixXd x = rhs;
-    const Eigen::Index columns = rhs.cols();
+    const Eigen::Index sides = rhs.cols();
     Eigen::MatrixXd own;
     Eigen::MatrixXd later;
     const auto gather = [&](const std::vector<int>& unknowns, Eigen::MatrixXd& into) {
-        into.resize(static_cast<Eigen::Index>(unknowns.size()), columns);
+        into.resize(static_cast<Eigen::Index>(unknowns.size()), sides);
         for (std::size_t i = 0; i < unknowns.size(); ++i)
             into.row(static_cast<Eigen::Index>(i)) = x.row(unknowns[i]);
     };
@@ -191,7 +217,8 @@ Eigen::MatrixXd NetCholesky::solve(const Eigen::MatrixXd& rhs) const
     for (const Front& front : fronts) {
         const auto e = static_cast<Eigen::Index>(front.eliminated.size());
         gather(front.eliminated, own);
-        front.columns.topRows(e).triangularView<Eigen::Lower>().solveInPlace(own);
+        const auto columns = columns_of(front);
+        columns.topRows(e).triangularView<Eigen::Lower>().solveInPlace(own);
         scatter(front.eliminated, own);
         if (front.boundary.empty())
             continue;
@@ -199,9 +226,9 @@ Eigen::MatrixXd NetCholesky::solve(const Eigen::MatrixXd& rhs) const
         // Column by column of the factor, each column used for every right-hand side while it
         // is in cache, so that a pass reads the factor once: a matrix product would pack it
         // first, a product per right-hand side would read it again for each.
-        const auto coupling = front.columns.bottomRows(front.columns.rows() - e);
+        const auto coupling = columns.bottomRows(columns.rows() - e);
         for (Eigen::Index i = 0; i < e; ++i) {
-            for (Eigen::Index c = 0; c < columns; ++c)
+            for (Eigen::Index c = 0; c < sides; ++c)
                 later.col(c).noalias() -= own(i, c) * coupling.col(i);
         }
         scatter(front.boundary, later);
@@ -209,16 +236,17 @@ Eigen::MatrixXd NetCholesky::solve(const Eigen::MatrixXd& rhs) const
     // Back through its transpose, the later unknowns already final.
     for (auto front = fronts.rbegin(); front != fronts.rend(); ++front) {
         const auto e = static_cast<Eigen::Index>(front->eliminated.size());
+        const auto columns = columns_of(*front);
         gather(front->eliminated, own);
         if (!front->boundary.empty()) {
             gather(front->boundary, later);
-            const auto coupling = front->columns.bottomRows(front->columns.rows() - e);
+            const auto coupling = columns.bottomRows(columns.rows() - e);
             for (Eigen::Index i = 0; i < e; ++i) {
-                for (Eigen::Index c = 0; c < columns; ++c)
+                for (Eigen::Index c = 0; c < sides; ++c)
                     own(i, c) -= coupling.col(i).dot(later.col(c));
             }
         }
-        front->columns.topRows(e).triangularView<Eigen::Lower>().transpose().solveInPlace(own);
+        columns.topRows(e).triangularView<Eigen::Lower>().transpose().solveInPlace(own);
         scatter(front->eliminated, own);
     }
     return x;

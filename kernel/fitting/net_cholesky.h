@@ -36,13 +36,16 @@ private:
         int children = 0;
         // Fronts in the subtree this one closes, itself included.
         int subtree = 1;
-        Eigen::MatrixXd columns;
+        // Where its columns, (eliminated + boundary) rows by eliminated, start in the storage.
+        std::size_t offset = 0;
     };
     struct Pivots {
         double smallest = HUGE_VAL;
         double largest = 0.0;
     };
     void dissect(int j0, int j1, int k0, int k1);
+    Eigen::Map<Eigen::MatrixXd> columns_of(const Front& front);
+    Eigen::Map<const Eigen::MatrixXd> columns_of(const Front& front) const;
     // Factors the fronts of the subtree closed by front `node` and gives the update its last
     // front leaves to the fronts after it; nothing when a pivot is not positive. `where` is a
     // scratch of the grid's size, all -1, and left so.
@@ -55,6 +58,10 @@ private:
     int ru = 0;
     int rv = 0;
     std::vector<Front> fronts;
+    // The columns of every front, allocated and zeroed at once before the threads start: pages
+    // touched for the first time by several threads at once cost each a flush of every thread's
+    // address cache, which on a virtual machine took a third of the factor's time.
+    std::vector<double> storage;
     double smallestPivot = 0.0;
     double largestPivot = 0.0;
 };

@@ -1,6 +1,6 @@
 // The nested-dissection factor of a grid-coupled matrix, against the matrix itself: its solutions
-// leave no residual, its pivots keep below their diagonal entries, and a matrix that is not
-// positive definite is refused. Grids from a single unknown to ones whose halves are factored on
+// leave no residual, its pivots keep below their diagonal entries, a second factor is the same to
+// the last bit, and a matrix that is not positive definite is refused. Grids from a single unknown to ones whose halves are factored on
 // threads of their own, square and long, with reaches that do and do not divide their sides.
 
 #include "fitting/net_cholesky.h"
@@ -106,6 +106,12 @@ TEST(NetCholesky, SolvesLeaveNoResidualAndPivotsStayBelowTheirDiagonal)
             const Eigen::MatrixXd residual = grid.matrix * x - rhs;
             const double scale = diagonal.maxCoeff() * x.cwiseAbs().maxCoeff() * (2 * c.ru + 1) * (2 * c.rv + 1);
             EXPECT_LE(residual.cwiseAbs().maxCoeff(), 1e-12 * scale);
+
+            // Halves factored on threads of their own give the same factor to the last bit,
+            // however the threads happen to run.
+            NetCholesky again;
+            ASSERT_TRUE(again.factor(c.nu, c.nv, c.ru, c.rv, grid.band));
+            EXPECT_EQ((again.solve(rhs) - x).cwiseAbs().maxCoeff(), 0.0);
         }
     }
 }
