@@ -28,12 +28,14 @@ namespace spline = orn::foundation::spline;
 using tolvane::test_support::CloudLayout;
 using tolvane::test_support::FieldCloud;
 using tolvane::test_support::fieldClouds;
+using tolvane::test_support::outlinedFieldClouds;
+using tolvane::test_support::outlineName;
 using tolvane::test_support::Point;
 
 std::string describe(const FieldCloud& cloud)
 {
     return cloud.family + (cloud.layout == CloudLayout::grid ? " grid" : " scattered") + " of " +
-           std::to_string(cloud.count()) + ", size " + std::to_string(cloud.size) + ", shift " +
+           std::to_string(cloud.count()) + " over a " + outlineName(cloud.outline) + ", size " + std::to_string(cloud.size) + ", shift " +
            std::to_string(cloud.shift);
 }
 
@@ -163,6 +165,69 @@ TEST_F(SurfaceEngine1AtScale, EveryCreatorFitsThousandsOfPointsByLeastSquares)
                         for (const auto& row : fit.surface->getControlPoints())
                             for (const auto& c : row)
                                 ASSERT_LE(std::abs(cloud.offset({c.x(), c.y(), c.z()})), 1e-9 * cloud.size + 1e-13 * cloud.shift)
+                                    << describe(cloud);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The largest offset from the plane of a fit to a plane's points over every knot cell that holds
+// points, each sampled 6 x 6.
+double largestOffPlaneOverTheData(const FieldCloud& cloud, const Fit& fit)
+{
+    const auto uKnots = fit.surface->getUKnotVector();
+    const auto vKnots = fit.surface->getVKnotVector();
+    const int du = static_cast<int>(uKnots.size()) - fit.surface->getUControlPointCount() - 1;
+    const int dv = static_cast<int>(vKnots.size()) - fit.surface->getVControlPointCount() - 1;
+    std::vector<std::pair<int, int>> cells;
+    for (int i = 0; i < cloud.count(); ++i)
+        cells.emplace_back(spline::findSpan(du, fit.u[static_cast<std::size_t>(i)], uKnots),
+                           spline::findSpan(dv, fit.v[static_cast<std::size_t>(i)], vKnots));
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    double largest = 0.0;
+    for (const auto& [su, sv] : cells) {
+        for (int a = 0; a < 6; ++a) {
+            for (int b = 0; b < 6; ++b) {
+                const double u = uKnots[su] + (uKnots[su + 1] - uKnots[su]) * a / 5.0;
+                const double v = vKnots[sv] + (vKnots[sv + 1] - vKnots[sv]) * b / 5.0;
+                const auto p = fit.surface->evaluate(u, v);
+                largest = std::max(largest, std::abs(cloud.offset({p.x(), p.y(), p.z()})));
+            }
+        }
+    }
+    return largest;
+}
+
+// Over a disc, an L or a slot the parameter square has corners without points: the net is bent
+// there, lightly, and brought back to the least-squares fit wherever the points hold it. A plane's
+// fit passes through its points, and bending a flat net does not lift it off the plane, over the
+// cells the points reach or in the empty corners: there it carries only the rounding of the
+// points' coordinates far from the origin, spread by the bending over cells that hold none.
+TEST_F(SurfaceEngine1AtScale, FitsOverRoundedAndInwardTurningOutlinesByLeastSquares)
+{
+    for (const int n : {1000, 10000}) {
+        for (const std::uint64_t seed : {21u, 22u}) {
+            for (const auto& cloud : outlinedFieldClouds(seed, n)) {
+                const double* xyz = cloud.points.data();
+                const int count = cloud.count();
+                for (const int engine : {create_surface_engine1(xyz, count), create_surface_engine1_with_degrees(xyz, count, 3, 3)}) {
+                    const Fit fit = fitWith(cloud, engine);
+                    ASSERT_NE(fit.surface, nullptr) << describe(cloud) << ": " << tolvane_test::lastError();
+                    expectLeastSquaresCondition(cloud, fit);
+                    if (cloud.family == "plane") {
+                        for (int i = 0; i < count; ++i) {
+                            const auto p = fit.surface->evaluate(fit.u[static_cast<std::size_t>(i)], fit.v[static_cast<std::size_t>(i)]);
+                            ASSERT_LE(std::abs(cloud.offset({p.x(), p.y(), p.z()})), 1e-9 * cloud.size + 1e-13 * cloud.shift)
+                                << describe(cloud);
+                        }
+                        EXPECT_LE(largestOffPlaneOverTheData(cloud, fit), 1e-9 * cloud.size + 1e-11 * cloud.shift)
+                            << describe(cloud);
+                        for (const auto& row : fit.surface->getControlPoints())
+                            for (const auto& c : row)
+                                ASSERT_LE(std::abs(cloud.offset({c.x(), c.y(), c.z()})), 1e-9 * cloud.size + 1e-11 * cloud.shift)
                                     << describe(cloud);
                     }
                 }

@@ -155,7 +155,22 @@ HeightField heightField(HardInputRandom& random, int family) {
   }
 }
 
-FieldCloud fieldCloudOf(HardInputRandom& random, int family, int n, CloudLayout layout, double noise) {
+bool insideOutline(CloudOutline outline, double x, double y) {
+  switch (outline) {
+  case CloudOutline::square:
+    return true;
+  case CloudOutline::disc:
+    return std::hypot(x - 0.5, y - 0.5) <= 0.5;
+  case CloudOutline::l_shape:
+    return x <= 0.45 || y <= 0.45;
+  case CloudOutline::slot:
+    return std::hypot(x - std::clamp(x, 0.25, 0.75), y - 0.5) <= 0.25;
+  }
+  return true;
+}
+
+FieldCloud fieldCloudOf(HardInputRandom& random, int family, int n, CloudLayout layout, double noise,
+                        CloudOutline outline = CloudOutline::square) {
   const HeightField field = heightField(random, family);
   const Point normal = random.unitVector();
   const auto axes = planeAxes(normal);
@@ -164,6 +179,7 @@ FieldCloud fieldCloudOf(HardInputRandom& random, int family, int n, CloudLayout 
   FieldCloud cloud;
   cloud.family = field.family;
   cloud.layout = layout;
+  cloud.outline = outline;
   cloud.size = size;
   cloud.shift = std::max({std::abs(shift[0]), std::abs(shift[1]), std::abs(shift[2])});
   const auto height = field.height;
@@ -175,9 +191,11 @@ FieldCloud fieldCloudOf(HardInputRandom& random, int family, int n, CloudLayout 
     return size * (local[2] - height(local[0], local[1]));
   };
   const auto place = [&](double x, double y, double lift) {
+    if (!insideOutline(outline, x, y)) return false;
     const double z = height(x, y) + lift;
     for (int c = 0; c < 3; ++c)
       cloud.points.push_back(shift[c] + size * (x * axes[0][c] + y * axes[1][c] + z * normal[c]));
+    return true;
   };
   std::uniform_real_distribution<double> jitter(-noise, noise);
   if (layout == CloudLayout::grid) {
@@ -186,7 +204,7 @@ FieldCloud fieldCloudOf(HardInputRandom& random, int family, int n, CloudLayout 
     for (int j = 0; j < rows; ++j)
       for (int i = 0; i < cols; ++i) place(i / (cols - 1.0), j / (rows - 1.0), jitter(random.engine()));
   } else {
-    for (int k = 0; k < n; ++k) place(random.uniform(0.0, 1.0), random.uniform(0.0, 1.0), jitter(random.engine()));
+    for (int k = 0; k < n;) k += place(random.uniform(0.0, 1.0), random.uniform(0.0, 1.0), jitter(random.engine()));
   }
   return cloud;
 }
@@ -204,6 +222,29 @@ std::vector<FieldCloud> fieldClouds(std::uint64_t seed, int n, double noise) {
     for (const CloudLayout layout : {CloudLayout::grid, CloudLayout::scattered})
       clouds.push_back(fieldCloudOf(random, family, n, layout, noise));
   return clouds;
+}
+
+std::vector<FieldCloud> outlinedFieldClouds(std::uint64_t seed, int n) {
+  HardInputRandom random(seed);
+  std::vector<FieldCloud> clouds;
+  for (const CloudOutline outline : {CloudOutline::disc, CloudOutline::l_shape, CloudOutline::slot})
+    for (const CloudLayout layout : {CloudLayout::grid, CloudLayout::scattered})
+      clouds.push_back(fieldCloudOf(random, random.integer(0, 2), n, layout, 0.0, outline));
+  return clouds;
+}
+
+std::string outlineName(CloudOutline outline) {
+  switch (outline) {
+  case CloudOutline::square:
+    return "square";
+  case CloudOutline::disc:
+    return "disc";
+  case CloudOutline::l_shape:
+    return "L";
+  case CloudOutline::slot:
+    return "slot";
+  }
+  return "square";
 }
 
 namespace {

@@ -49,9 +49,14 @@ NoisyGrid noisyGridWithOutliers(HardInputRandom& random, int cols, int rows, dou
 // `noise` (a share of the size) along the field's normal. `offset` is the closed-form truth: the
 // signed distance along that normal of any point from the field, measured in model units.
 enum class CloudLayout { grid, scattered };
+// The part of the unit square the points cover: all of it, a disc, an L (the square less its upper
+// right quarter and a bit), or a slot (a stadium along x): outlines that leave corners of any box
+// empty, meet their sides tangentially or turn inward.
+enum class CloudOutline { square, disc, l_shape, slot };
 struct FieldCloud {
   std::string family;  // "plane", "quadric" or "wave"
   CloudLayout layout = CloudLayout::grid;
+  CloudOutline outline = CloudOutline::square;
   std::vector<double> points;  // x, y, z per point
   double size = 1.0;
   double shift = 0.0;  // the largest coordinate of the shift, for allowances far from the origin
@@ -62,6 +67,10 @@ FieldCloud fieldCloud(HardInputRandom& random, int n, CloudLayout layout, double
 // A field cloud of every family in turn (seeded, so a failure names its case), for a table of
 // cases over the families and layouts at one size.
 std::vector<FieldCloud> fieldClouds(std::uint64_t seed, int n, double noise = 0.0);
+// Field clouds over each outline other than the square, on a grid (the nodes of an n-node grid
+// that fall inside, so fewer than n) and scattered (n points), of a family drawn for each.
+std::vector<FieldCloud> outlinedFieldClouds(std::uint64_t seed, int n);
+std::string outlineName(CloudOutline outline);
 
 // An n x m bicubic control net over a smooth sheet of a random size, every point moved by noise
 // of the given share of the size, on clamped knots over a random parameter domain in each
