@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <future>
+#include <utility>
 
 namespace orn::geometry {
 
@@ -12,12 +13,38 @@ namespace {
 // Blocks of at most this many unknowns are eliminated whole: large enough for dense products to
 // pay, small enough that a block's front (the block and its ring) stays in cache.
 constexpr int kLeafUnknowns = 144;
-// Halves of more than this many fronts are factored on threads of their own, down to this depth
-// (up to 2^depth threads): below, a half is too little work to be worth a thread.
+// Halves of more than this many fronts are factored and solved on threads of their own, down to
+// this depth (up to 2^depth threads): below, a half is too little work to be worth a thread.
 constexpr int kParallelFronts = 16;
 constexpr int kParallelDepth = 3;
 
+// Runs `first` on a thread of its own beside `second` when `apart`, one after the other otherwise.
+template <typename First, typename Second>
+void runBoth(bool apart, First&& first, Second&& second)
+{
+    if (!apart) {
+        first();
+        second();
+        return;
+    }
+    auto other = std::async(std::launch::async, std::forward<First>(first));
+    second();
+    other.get();
+}
+
 } // namespace
+
+std::array<int, 2> NetCholesky::children_of(int node) const
+{
+    // The last child just before its parent in the order of elimination, the first before it.
+    const int last = node - 1;
+    return {last - fronts[static_cast<std::size_t>(last)].subtree, last};
+}
+
+bool NetCholesky::halves_apart(const Front& front, int depth)
+{
+    return front.children == 2 && depth < kParallelDepth && front.subtree >= kParallelFronts;
+}
 
 void NetCholesky::dissect(int j0, int j1, int k0, int k1)
 {
@@ -81,8 +108,10 @@ bool NetCholesky::factor(int nu_, int nv_, int ru_, int rv_, const std::vector<d
     storage.assign(size, 0.0);
     Pivots pivots;
     std::vector<int> where(static_cast<std::size_t>(nu) * static_cast<std::size_t>(nv), -1);
-    if (!factor_subtree(static_cast<int>(fronts.size()) - 1, 0, band, where, pivots))
+    if (!factor_subtree(static_cast<int>(fronts.size()) - 1, 0, band, where, pivots)) {
+        fronts.clear();
         return false;
+    }
     smallestPivot = pivots.smallest;
     largestPivot = pivots.largest;
     return true;
@@ -92,30 +121,22 @@ std::optional<Eigen::MatrixXd> NetCholesky::factor_subtree(int node, int depth, 
                                                            std::vector<int>& where, Pivots& pivots)
 {
     Front& front = fronts[static_cast<std::size_t>(node)];
-    // The children, the last one just before the front in the order of elimination.
-    std::array<int, 2> children{};
-    if (front.children == 2) {
-        children[1] = node - 1;
-        children[0] = node - 1 - fronts[static_cast<std::size_t>(node - 1)].subtree;
-    }
+    const std::array<int, 2> children = front.children == 2 ? children_of(node) : std::array<int, 2>{};
     std::array<std::optional<Eigen::MatrixXd>, 2> updates;
     if (front.children == 2) {
         // The two halves share no unknown they eliminate: a large pair is factored side by side,
         // each with a scratch of its own (their fronts share the strip between them).
-        if (depth < kParallelDepth && front.subtree >= kParallelFronts) {
-            Pivots otherPivots;
-            auto other = std::async(std::launch::async, [&] {
-                std::vector<int> scratch(where.size(), -1);
-                return factor_subtree(children[0], depth + 1, band, scratch, otherPivots);
-            });
-            updates[1] = factor_subtree(children[1], depth + 1, band, where, pivots);
-            updates[0] = other.get();
-            pivots.smallest = std::min(pivots.smallest, otherPivots.smallest);
-            pivots.largest = std::max(pivots.largest, otherPivots.largest);
-        } else {
-            updates[0] = factor_subtree(children[0], depth + 1, band, where, pivots);
-            updates[1] = factor_subtree(children[1], depth + 1, band, where, pivots);
-        }
+        Pivots otherPivots;
+        std::vector<int> scratch;
+        runBoth(
+            halves_apart(front, depth),
+            [&] {
+                scratch.assign(where.size(), -1);
+                updates[0] = factor_subtree(children[0], depth + 1, band, scratch, otherPivots);
+            },
+            [&] { updates[1] = factor_subtree(children[1], depth + 1, band, where, pivots); });
+        pivots.smallest = std::min(pivots.smallest, otherPivots.smallest);
+        pivots.largest = std::max(pivots.largest, otherPivots.largest);
         if (!updates[0] || !updates[1])
             return std::nullopt;
     }
@@ -149,12 +170,16 @@ std::optional<Eigen::MatrixXd> NetCholesky::factor_subtree(int node, int depth, 
         }
     }
     for (int c = 0; c < front.children; ++c) {
-        const std::vector<int>& unknowns = fronts[static_cast<std::size_t>(children[static_cast<std::size_t>(c)])].boundary;
+        Front& child = fronts[static_cast<std::size_t>(children[static_cast<std::size_t>(c)])];
+        child.placeInParent.resize(child.boundary.size());
+        for (std::size_t s = 0; s < child.boundary.size(); ++s)
+            child.placeInParent[s] = where[static_cast<std::size_t>(child.boundary[s])];
+        const std::vector<int>& place = child.placeInParent;
         const Eigen::MatrixXd& update = *updates[static_cast<std::size_t>(c)];
-        for (std::size_t s = 0; s < unknowns.size(); ++s) {
-            const int to = where[static_cast<std::size_t>(unknowns[s])];
-            for (std::size_t r = s; r < unknowns.size(); ++r) {
-                const int from = where[static_cast<std::size_t>(unknowns[r])];
+        for (std::size_t s = 0; s < place.size(); ++s) {
+            const int to = place[s];
+            for (std::size_t r = s; r < place.size(); ++r) {
+                const int from = place[r];
                 const int column = std::min(from, to);
                 const int row = std::max(from, to);
                 const double value = update(static_cast<Eigen::Index>(r), static_cast<Eigen::Index>(s));
@@ -200,56 +225,79 @@ Eigen::Map<const Eigen::MatrixXd> NetCholesky::columns_of(const Front& front) co
 
 Eigen::MatrixXd NetCholesky::solve(const Eigen::MatrixXd& rhs) const
 {
+    if (fronts.empty())
+        return {};
     Eigen::MatrixXd x = rhs;
-    const Eigen::Index sides = rhs.cols();
-    Eigen::MatrixXd own;
-    Eigen::MatrixXd later;
-    const auto gather = [&](const std::vector<int>& unknowns, Eigen::MatrixXd& into) {
-        into.resize(static_cast<Eigen::Index>(unknowns.size()), sides);
-        for (std::size_t i = 0; i < unknowns.size(); ++i)
-            into.row(static_cast<Eigen::Index>(i)) = x.row(unknowns[i]);
-    };
-    const auto scatter = [&](const std::vector<int>& unknowns, const Eigen::MatrixXd& from) {
-        for (std::size_t i = 0; i < unknowns.size(); ++i)
-            x.row(unknowns[i]) = from.row(static_cast<Eigen::Index>(i));
-    };
-    // Forward through L, each front's share of the later unknowns taken off them as it goes.
-    for (const Front& front : fronts) {
-        const auto e = static_cast<Eigen::Index>(front.eliminated.size());
-        gather(front.eliminated, own);
-        const auto columns = columns_of(front);
-        columns.topRows(e).triangularView<Eigen::Lower>().solveInPlace(own);
-        scatter(front.eliminated, own);
-        if (front.boundary.empty())
-            continue;
-        gather(front.boundary, later);
-        // Column by column of the factor, each column used for every right-hand side while it
-        // is in cache, so that a pass reads the factor once: a matrix product would pack it
-        // first, a product per right-hand side would read it again for each.
-        const auto coupling = columns.bottomRows(columns.rows() - e);
-        for (Eigen::Index i = 0; i < e; ++i) {
-            for (Eigen::Index c = 0; c < sides; ++c)
-                later.col(c).noalias() -= own(i, c) * coupling.col(i);
-        }
-        scatter(front.boundary, later);
-    }
-    // Back through its transpose, the later unknowns already final.
-    for (auto front = fronts.rbegin(); front != fronts.rend(); ++front) {
-        const auto e = static_cast<Eigen::Index>(front->eliminated.size());
-        const auto columns = columns_of(*front);
-        gather(front->eliminated, own);
-        if (!front->boundary.empty()) {
-            gather(front->boundary, later);
-            const auto coupling = columns.bottomRows(columns.rows() - e);
-            for (Eigen::Index i = 0; i < e; ++i) {
-                for (Eigen::Index c = 0; c < sides; ++c)
-                    own(i, c) -= coupling.col(i).dot(later.col(c));
-            }
-        }
-        columns.topRows(e).triangularView<Eigen::Lower>().transpose().solveInPlace(own);
-        scatter(front->eliminated, own);
-    }
+    const int root = static_cast<int>(fronts.size()) - 1;
+    forward_subtree(root, 0, x);
+    backward_subtree(root, 0, x);
     return x;
+}
+
+Eigen::MatrixXd NetCholesky::forward_subtree(int node, int depth, Eigen::MatrixXd& x) const
+{
+    const Front& front = fronts[static_cast<std::size_t>(node)];
+    const auto e = static_cast<Eigen::Index>(front.eliminated.size());
+    const auto b = static_cast<Eigen::Index>(front.boundary.size());
+    // What the children take off this front's unknowns, in its order: each half writes only the
+    // rows it eliminates, and hands up what it takes off the rest instead of writing it there.
+    Eigen::MatrixXd taken = Eigen::MatrixXd::Zero(e + b, x.cols());
+    if (front.children == 2) {
+        const std::array<int, 2> children = children_of(node);
+        std::array<Eigen::MatrixXd, 2> handed;
+        runBoth(
+            halves_apart(front, depth), [&] { handed[0] = forward_subtree(children[0], depth + 1, x); },
+            [&] { handed[1] = forward_subtree(children[1], depth + 1, x); });
+        for (int c = 0; c < 2; ++c) {
+            const std::vector<int>& place = fronts[static_cast<std::size_t>(children[static_cast<std::size_t>(c)])].placeInParent;
+            for (std::size_t s = 0; s < place.size(); ++s)
+                taken.row(place[s]) += handed[static_cast<std::size_t>(c)].row(static_cast<Eigen::Index>(s));
+        }
+    }
+    Eigen::MatrixXd own(e, x.cols());
+    for (Eigen::Index i = 0; i < e; ++i)
+        own.row(i) = x.row(front.eliminated[static_cast<std::size_t>(i)]) - taken.row(i);
+    const auto columns = columns_of(front);
+    columns.topRows(e).triangularView<Eigen::Lower>().solveInPlace(own);
+    for (Eigen::Index i = 0; i < e; ++i)
+        x.row(front.eliminated[static_cast<std::size_t>(i)]) = own.row(i);
+    // Column by column of the factor, each column used for every right-hand side while it is in
+    // cache, so that a pass reads the factor once: a matrix product would pack it first, a
+    // product per right-hand side would read it again for each.
+    Eigen::MatrixXd handedUp = taken.bottomRows(b);
+    const auto coupling = columns.bottomRows(b);
+    for (Eigen::Index i = 0; i < e; ++i) {
+        for (Eigen::Index c = 0; c < x.cols(); ++c)
+            handedUp.col(c).noalias() += own(i, c) * coupling.col(i);
+    }
+    return handedUp;
+}
+
+void NetCholesky::backward_subtree(int node, int depth, Eigen::MatrixXd& x) const
+{
+    // The later unknowns are final by now: each half reads them and writes only its own rows.
+    const Front& front = fronts[static_cast<std::size_t>(node)];
+    const auto e = static_cast<Eigen::Index>(front.eliminated.size());
+    const auto columns = columns_of(front);
+    const auto coupling = columns.bottomRows(static_cast<Eigen::Index>(front.boundary.size()));
+    Eigen::MatrixXd later(coupling.rows(), x.cols());
+    for (std::size_t r = 0; r < front.boundary.size(); ++r)
+        later.row(static_cast<Eigen::Index>(r)) = x.row(front.boundary[r]);
+    Eigen::MatrixXd own(e, x.cols());
+    for (Eigen::Index i = 0; i < e; ++i) {
+        own.row(i) = x.row(front.eliminated[static_cast<std::size_t>(i)]);
+        for (Eigen::Index c = 0; c < x.cols(); ++c)
+            own(i, c) -= coupling.col(i).dot(later.col(c));
+    }
+    columns.topRows(e).triangularView<Eigen::Lower>().transpose().solveInPlace(own);
+    for (Eigen::Index i = 0; i < e; ++i)
+        x.row(front.eliminated[static_cast<std::size_t>(i)]) = own.row(i);
+    if (front.children == 2) {
+        const std::array<int, 2> children = children_of(node);
+        runBoth(
+            halves_apart(front, depth), [&] { backward_subtree(children[0], depth + 1, x); },
+            [&] { backward_subtree(children[1], depth + 1, x); });
+    }
 }
 
 } // namespace orn::geometry

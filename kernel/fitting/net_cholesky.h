@@ -9,6 +9,7 @@
 
 #include <Eigen/Dense>
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -21,7 +22,8 @@ public:
     // entry (row, row + a + b · nu) at (b + rv)(2ru + 1) + a + ru. False when a pivot is not
     // positive, that is when the matrix is not positive definite to working precision.
     bool factor(int nu, int nv, int ru, int rv, const std::vector<double>& band);
-    // The solution of matrix × x = rhs for each column of `rhs`, by the last successful factor.
+    // The solution of matrix × x = rhs for each column of `rhs`; empty unless the last factor
+    // succeeded.
     Eigen::MatrixXd solve(const Eigen::MatrixXd& rhs) const;
     // The pivots of the factor (the squared diagonal of its triangle): the smallest and the largest.
     double smallest_pivot() const { return smallestPivot; }
@@ -36,6 +38,8 @@ private:
         int children = 0;
         // Fronts in the subtree this one closes, itself included.
         int subtree = 1;
+        // Where each boundary unknown sits in the parent's front.
+        std::vector<int> placeInParent;
         // Where its columns, (eliminated + boundary) rows by eliminated, start in the storage.
         std::size_t offset = 0;
     };
@@ -44,6 +48,15 @@ private:
         double largest = 0.0;
     };
     void dissect(int j0, int j1, int k0, int k1);
+    std::array<int, 2> children_of(int node) const;
+    // Whether the two halves under `front`, at `depth` below the root, are large enough for a
+    // thread each.
+    static bool halves_apart(const Front& front, int depth);
+    // Forward through the factor over the subtree closed by `node`: its eliminated rows of x
+    // become those of the triangle's solution, and the return is what it takes off the rows of
+    // its boundary. Backward through the transpose, the boundary rows already final.
+    Eigen::MatrixXd forward_subtree(int node, int depth, Eigen::MatrixXd& x) const;
+    void backward_subtree(int node, int depth, Eigen::MatrixXd& x) const;
     Eigen::Map<Eigen::MatrixXd> columns_of(const Front& front);
     Eigen::Map<const Eigen::MatrixXd> columns_of(const Front& front) const;
     // Factors the fronts of the subtree closed by front `node` and gives the update its last

@@ -117,7 +117,8 @@ TEST(NetCholesky, SolvesLeaveNoResidualAndPivotsStayBelowTheirDiagonal)
 }
 
 // An unknown with nothing on its diagonal (a control point no point reaches), or a matrix made
-// indefinite at one unknown, has no factor: refused, wherever the unknown falls in the dissection.
+// indefinite at one unknown, has no factor: refused, wherever the unknown falls in the dissection,
+// and nothing solved by it afterwards.
 TEST(NetCholesky, RefusesAMatrixThatIsNotPositiveDefinite)
 {
     for (const GridCase& c : kGrids) {
@@ -141,6 +142,8 @@ TEST(NetCholesky, RefusesAMatrixThatIsNotPositiveDefinite)
             std::vector<double> indefinite = grid.band;
             indefinite[static_cast<std::size_t>(unknown) * width + static_cast<std::size_t>(centre)] = -1.0;
             EXPECT_FALSE(factor.factor(c.nu, c.nv, c.ru, c.rv, indefinite));
+            // Nothing is solved by a factor that failed.
+            EXPECT_EQ(factor.solve(Eigen::MatrixXd::Ones(c.nu * c.nv, 3)).size(), 0);
         }
     }
 }

@@ -23,6 +23,7 @@
 
 namespace {
 
+using orn::foundation::Point3D;
 using orn::geometry::BSplineSurface;
 namespace spline = orn::foundation::spline;
 using tolvane::test_support::CloudLayout;
@@ -76,6 +77,9 @@ protected:
         get_surface_engine1_v_parameters(engine, fit.v.data(), n);
         return fit;
     }
+
+    // The fits of both default creators, each held to the least-squares condition.
+    std::vector<Fit> leastSquaresFitsOf(const FieldCloud& cloud);
 
     std::vector<int> engines;
 };
@@ -148,29 +152,39 @@ double largestDistance(const FieldCloud& cloud, const Fit& fit)
     return largest;
 }
 
-TEST_F(SurfaceEngine1AtScale, EveryCreatorFitsThousandsOfPointsByLeastSquares)
+std::vector<Fit> SurfaceEngine1AtScale::leastSquaresFitsOf(const FieldCloud& cloud)
 {
-    for (const int n : {1000, 10000}) {
-        for (const std::uint64_t seed : {11u, 12u}) {
-            for (const auto& cloud : fieldClouds(seed, n)) {
-                const double* xyz = cloud.points.data();
-                const int count = cloud.count();
-                for (const int engine : {create_surface_engine1(xyz, count), create_surface_engine1_with_degrees(xyz, count, 3, 3)}) {
-                    const Fit fit = fitWith(cloud, engine);
-                    ASSERT_NE(fit.surface, nullptr) << describe(cloud) << ": " << tolvane_test::lastError();
-                    expectLeastSquaresCondition(cloud, fit);
-                    if (cloud.family == "plane") {
-                        // Each patch lies in the hull of its control points: on the plane they
-                        // put the whole surface on it, empty corners of the parameters included.
-                        for (const auto& row : fit.surface->getControlPoints())
-                            for (const auto& c : row)
-                                ASSERT_LE(std::abs(cloud.offset({c.x(), c.y(), c.z()})), 1e-9 * cloud.size + 1e-13 * cloud.shift)
-                                    << describe(cloud);
-                    }
-                }
-            }
-        }
+    const double* xyz = cloud.points.data();
+    const int count = cloud.count();
+    std::vector<Fit> fits;
+    for (const int engine : {create_surface_engine1(xyz, count), create_surface_engine1_with_degrees(xyz, count, 3, 3)}) {
+        const Fit fit = fitWith(cloud, engine);
+        EXPECT_NE(fit.surface, nullptr) << describe(cloud) << ": " << tolvane_test::lastError();
+        if (fit.surface == nullptr)
+            continue;
+        expectLeastSquaresCondition(cloud, fit);
+        fits.push_back(fit);
     }
+    return fits;
+}
+
+double offPlane(const FieldCloud& cloud, const Point3D& p) { return std::abs(cloud.offset({p.x(), p.y(), p.z()})); }
+
+double largestControlPointOffPlane(const FieldCloud& cloud, const Fit& fit)
+{
+    double largest = 0.0;
+    for (const auto& row : fit.surface->getControlPoints())
+        for (const auto& c : row)
+            largest = std::max(largest, offPlane(cloud, c));
+    return largest;
+}
+
+double largestOffPlaneAtThePoints(const FieldCloud& cloud, const Fit& fit)
+{
+    double largest = 0.0;
+    for (std::size_t i = 0; i < fit.u.size(); ++i)
+        largest = std::max(largest, offPlane(cloud, fit.surface->evaluate(fit.u[i], fit.v[i])));
+    return largest;
 }
 
 // The largest offset from the plane of a fit to a plane's points over every knot cell that holds
@@ -193,12 +207,29 @@ double largestOffPlaneOverTheData(const FieldCloud& cloud, const Fit& fit)
             for (int b = 0; b < 6; ++b) {
                 const double u = uKnots[su] + (uKnots[su + 1] - uKnots[su]) * a / 5.0;
                 const double v = vKnots[sv] + (vKnots[sv + 1] - vKnots[sv]) * b / 5.0;
-                const auto p = fit.surface->evaluate(u, v);
-                largest = std::max(largest, std::abs(cloud.offset({p.x(), p.y(), p.z()})));
+                largest = std::max(largest, offPlane(cloud, fit.surface->evaluate(u, v)));
             }
         }
     }
     return largest;
+}
+
+TEST_F(SurfaceEngine1AtScale, EveryCreatorFitsThousandsOfPointsByLeastSquares)
+{
+    for (const int n : {1000, 10000}) {
+        for (const std::uint64_t seed : {11u, 12u}) {
+            for (const auto& cloud : fieldClouds(seed, n)) {
+                for (const Fit& fit : leastSquaresFitsOf(cloud)) {
+                    // Each patch lies in the hull of its control points: on the plane they put
+                    // the whole surface on it, empty corners of the parameters included.
+                    if (cloud.family == "plane") {
+                        EXPECT_LE(largestControlPointOffPlane(cloud, fit), 1e-9 * cloud.size + 1e-13 * cloud.shift)
+                            << describe(cloud);
+                    }
+                }
+            }
+        }
+    }
 }
 
 // Over a disc, an L or a slot the parameter square has corners without points: the net is bent
@@ -211,25 +242,15 @@ TEST_F(SurfaceEngine1AtScale, FitsOverRoundedAndInwardTurningOutlinesByLeastSqua
     for (const int n : {1000, 10000}) {
         for (const std::uint64_t seed : {21u, 22u}) {
             for (const auto& cloud : outlinedFieldClouds(seed, n)) {
-                const double* xyz = cloud.points.data();
-                const int count = cloud.count();
-                for (const int engine : {create_surface_engine1(xyz, count), create_surface_engine1_with_degrees(xyz, count, 3, 3)}) {
-                    const Fit fit = fitWith(cloud, engine);
-                    ASSERT_NE(fit.surface, nullptr) << describe(cloud) << ": " << tolvane_test::lastError();
-                    expectLeastSquaresCondition(cloud, fit);
-                    if (cloud.family == "plane") {
-                        for (int i = 0; i < count; ++i) {
-                            const auto p = fit.surface->evaluate(fit.u[static_cast<std::size_t>(i)], fit.v[static_cast<std::size_t>(i)]);
-                            ASSERT_LE(std::abs(cloud.offset({p.x(), p.y(), p.z()})), 1e-9 * cloud.size + 1e-13 * cloud.shift)
-                                << describe(cloud);
-                        }
-                        EXPECT_LE(largestOffPlaneOverTheData(cloud, fit), 1e-9 * cloud.size + 1e-11 * cloud.shift)
-                            << describe(cloud);
-                        for (const auto& row : fit.surface->getControlPoints())
-                            for (const auto& c : row)
-                                ASSERT_LE(std::abs(cloud.offset({c.x(), c.y(), c.z()})), 1e-9 * cloud.size + 1e-11 * cloud.shift)
-                                    << describe(cloud);
-                    }
+                for (const Fit& fit : leastSquaresFitsOf(cloud)) {
+                    if (cloud.family != "plane")
+                        continue;
+                    EXPECT_LE(largestOffPlaneAtThePoints(cloud, fit), 1e-9 * cloud.size + 1e-13 * cloud.shift)
+                        << describe(cloud);
+                    EXPECT_LE(largestOffPlaneOverTheData(cloud, fit), 1e-9 * cloud.size + 1e-11 * cloud.shift)
+                        << describe(cloud);
+                    EXPECT_LE(largestControlPointOffPlane(cloud, fit), 1e-9 * cloud.size + 1e-11 * cloud.shift)
+                        << describe(cloud);
                 }
             }
         }

@@ -208,8 +208,9 @@ TEST_F(CurveRebuildPropertyTest, ALooserToleranceIsMetWhereATighterOneIs)
                                                   << ", degree " << degree << ", tolerance " << share << " of the size");
                 const double tolerance = share * size;
                 const int rebuilt = rebuild_existing_curve(source, tolerance, 0.1, degree, 0);
-                if (tighterMet)
+                if (tighterMet) {
                     ASSERT_GT(rebuilt, 0) << tolvane_test::lastError();
+                }
                 if (rebuilt <= 0)
                     continue;
                 tighterMet = true;
