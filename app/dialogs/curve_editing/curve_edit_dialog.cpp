@@ -29,6 +29,7 @@ const EntityTable& no_entities()
 
 CurveEditDialog::CurveEditDialog(const QString& title, VellaroApplication* app, const EntityTable* entities)
     : cad_app(app)
+    , show_information(message_boxes::information(this))
     , entities_(entities)
 {
     setWindowTitle(title);

@@ -2,6 +2,8 @@
 
 #include "binding/kernel_library.h"
 #include "dialogs/curve_editing/curve_choice.h"
+#include "gui/message_boxes.h"
+#include "support/json.h"
 
 #include <QDialog>
 
@@ -30,6 +32,8 @@ public:
 
     VellaroApplication* cad_app = nullptr;
     SafeTolvane* kernel = nullptr;
+    // The information box a finished run reports through; tests read it without a nested loop.
+    message_boxes::Notice show_information;
 
 protected:
     // The curves listed are `entities` when given, else the main window's model.

@@ -1,5 +1,6 @@
 #include "dialogs/curve_editing/trim_curve_dialog.h"
 
+#include "dialogs/parameter_record.h"
 #include "binding/safe_tolvane.h"
 #include "gui/whole_value_spin_box.h"
 
@@ -98,6 +99,17 @@ TrimCurveDialog::TrimCurveDialog(VellaroApplication* app, const EntityTable* ent
 std::string TrimCurveDialog::intersection_mode() const
 {
     return intersection_mode_combo->currentData().toString().toStdString();
+}
+
+Json TrimCurveDialog::get_parameters() const
+{
+    const std::string mode = intersection_mode();
+    return {{"curve_to_trim", parameter_record::value_or_null(curve_choice->selected_curve())},
+            {"boundary_curves", boundary_choice->selected_curves()},
+            {"trim_mode", trim_mode_combo->currentData().toString().toStdString()},
+            {"tolerance", tolerance_spin->value()},
+            {"intersection_mode", mode == "projected" ? "extended" : mode},
+            {"auto_preview", auto_preview_check->isChecked()}};
 }
 
 bool TrimCurveDialog::touches(int curve, int boundary, const CurveIntersection& crossing) const
@@ -293,6 +305,14 @@ void TrimCurveDialog::trim_curve()
     if (!keep_original_checkbox->isChecked()) {
         delete_model_curve(curve);
     }
+    QStringList handles;
+    for (const int piece : kept) {
+        handles << QString::number(piece);
+    }
+    show_information(QStringLiteral("Trim Successful"),
+                     QStringLiteral("Curve trimmed successfully!\n") +
+                         (kept.size() == 1 ? QStringLiteral("New curve handle: ") : QStringLiteral("New curve handles: ")) +
+                         handles.join(", "));
     accept();
 }
 

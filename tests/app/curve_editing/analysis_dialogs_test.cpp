@@ -109,6 +109,19 @@ TEST_F(AnalysisDialogsTest, FairingStaysWithinThePositionTolerance)
         dialog->position_tolerance_spin->setValue(tolerance);
         const int made = fair_within_tolerance(dialog);
         ASSERT_NE(made, 0);
+        // The box reports the kernel's own record of the run.
+        double initial = 0.0, final_energy = 0.0, improvement = 0.0, length_change = 0.0;
+        int iterations = 0, converged = 0;
+        ASSERT_EQ(kernel_api().get_curve_fairing_result_info(made, &initial, &final_energy, &improvement, &iterations,
+                                                             &converged, &length_change),
+                  1);
+        ASSERT_FALSE(informed_.empty());
+        EXPECT_EQ(informed_.back().title, "Fairing Complete");
+        EXPECT_EQ(informed_.back().text, QString("Curve fairing completed successfully!\n\nImprovement: %1%\n"
+                                                 "Iterations: %2\nConverged: %3")
+                                             .arg(improvement * 100.0, 0, 'f', 1)
+                                             .arg(iterations)
+                                             .arg(converged != 0 ? "Yes" : "No"));
         const auto [t0, t1] = range_of(made);
         EXPECT_LT((point_of(made, t0) - point_of(spline_, t0)).norm(), 1e-12);
         EXPECT_LT((point_of(made, t1) - point_of(spline_, t1)).norm(), 1e-12);

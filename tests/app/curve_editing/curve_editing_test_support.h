@@ -46,8 +46,19 @@ public:
         }
         auto* dialog = qobject_cast<Dialog*>(window_->_active_dialogs.back().data());
         EXPECT_NE(dialog, nullptr) << handler << " opened a dialog of another kind";
+        if (auto* editing = qobject_cast<CurveEditDialog*>(dialog)) {
+            // The information box of a finished run is modal: it is read here instead.
+            editing->show_information = [this](const QString& title, const QString& text) {
+                informed_.push_back({title, text});
+            };
+        }
         return dialog;
     }
+
+    struct Notice {
+        QString title;
+        QString text;
+    };
 
     // Chooses the curve in the choice's list by clicking its row.
     static void choose_in_list(CurveChoice* choice, int handle)
@@ -166,4 +177,6 @@ public:
     int line_ = 0;
     int circle_ = 0;
     int spline_ = 0;
+    // The information boxes the dialogs showed, in order.
+    std::vector<Notice> informed_;
 };

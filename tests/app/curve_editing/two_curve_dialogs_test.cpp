@@ -80,6 +80,9 @@ TEST_F(TrimTest, TrimmingTheLineByTwoCrossingLines)
     const auto [t0, t1] = range_of(made[0]);
     EXPECT_LT((point_of(made[0], t0) - Eigen::Vector3d(1, 0, 0)).norm(), 1e-6);
     EXPECT_LT((point_of(made[0], t1) - Eigen::Vector3d(3, 0, 0)).norm(), 1e-6);
+    ASSERT_EQ(informed_.size(), 1U);
+    EXPECT_EQ(informed_[0].title, "Trim Successful");
+    EXPECT_EQ(informed_[0].text, QString("Curve trimmed successfully!\nNew curve handle: %1").arg(made[0]));
 }
 
 TEST_F(TrimTest, RemovingTheInsideKeepsBothOuterPieces)
@@ -273,6 +276,9 @@ TEST_F(TwoCurveDialogsTest, JoiningMakesOneCurveThroughBothWithTheChosenContinui
             << dialog->gap_label->text().toStdString();
         const auto made = join(dialog);
         ASSERT_EQ(made.size(), 1U);
+        ASSERT_FALSE(informed_.empty());
+        EXPECT_EQ(informed_.back().title, "Success");
+        EXPECT_EQ(informed_.back().text, QString("Curves joined successfully! New curve handle: %1").arg(made[0]));
         const auto [t0, t1] = range_of(made[0]);
         EXPECT_LT((point_of(made[0], t0) - Eigen::Vector3d(0, 0, 0)).norm(), 1e-9);
         EXPECT_LT((point_of(made[0], t1) - Eigen::Vector3d(9, 0, 0)).norm(), 1e-9);
