@@ -1,13 +1,18 @@
 #include "dialogs/surfaces/curve_dialogs.h"
 
+#include "dialogs/parameter_record.h"
+#include "dialogs/surfaces/curve_picking.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "support/entity_types.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/no_effect.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -74,8 +79,20 @@ CurveThroughPointsDialog::CurveThroughPointsDialog(Mode chosen_mode, VellaroAppl
     auto* points = new QGroupBox("Points");
     auto* points_box = new QVBoxLayout(points);
     points_box->addWidget(point_list);
-    auto* select_all = new QPushButton("Select All Points");
-    points_box->addWidget(select_all);
+    if (fitting) {
+        select_all_checkbox = new QCheckBox("Select All Points");
+        points_box->addWidget(select_all_checkbox);
+        connect(select_all_checkbox, &QCheckBox::toggled, this, &CurveThroughPointsDialog::toggle_all_points);
+    } else {
+        auto* row = new QHBoxLayout;
+        select_all_button = new QPushButton("Select All");
+        clear_selection_button = new QPushButton("Clear Selection");
+        row->addWidget(select_all_button);
+        row->addWidget(clear_selection_button);
+        points_box->addLayout(row);
+        connect(select_all_button, &QPushButton::clicked, this, &CurveThroughPointsDialog::select_all_points);
+        connect(clear_selection_button, &QPushButton::clicked, this, &CurveThroughPointsDialog::clear_selection);
+    }
     layout->addWidget(points);
     auto* form = new QFormLayout;
     degree_spin = new QSpinBox;
@@ -87,10 +104,37 @@ CurveThroughPointsDialog::CurveThroughPointsDialog(Mode chosen_mode, VellaroAppl
     layout->addWidget(status_label);
     QPushButton* create = add_create_buttons(this, layout, failure, fitting ? "Fit Curve" : "Create Curve");
     connect(create, &QPushButton::clicked, this, &CurveThroughPointsDialog::create_curve);
-    connect(select_all, &QPushButton::clicked, point_list, &QListWidget::selectAll);
     connect(point_list, &QListWidget::itemSelectionChanged, this, &CurveThroughPointsDialog::update_status);
     connect(degree_spin, &QSpinBox::valueChanged, this, &CurveThroughPointsDialog::update_status);
     update_status();
+}
+
+void CurveThroughPointsDialog::toggle_all_points(bool checked)
+{
+    checked ? point_list->selectAll() : point_list->clearSelection();
+}
+
+void CurveThroughPointsDialog::select_all_points()
+{
+    point_list->selectAll();
+}
+
+void CurveThroughPointsDialog::clear_selection()
+{
+    point_list->clearSelection();
+}
+
+Json CurveThroughPointsDialog::get_parameters() const
+{
+    Json points = Json::array();
+    try {
+        for (const Eigen::Vector3d& p : selected_points()) {
+            points.push_back({p.x(), p.y(), p.z()});
+        }
+    } catch (const CreationError&) {
+        points = nullptr;
+    }
+    return {{"points", points}, {"degree", degree_spin->value()}, {"method", mode == Mode::fit ? "fit" : "interpolate"}};
 }
 
 void CurveThroughPointsDialog::update_status()
@@ -161,8 +205,13 @@ CurveOnSurfaceDialog::CurveOnSurfaceDialog(VellaroApplication* app, const QStrin
         }
     }
     curve_type_combo = new QComboBox;
-    curve_type_combo->addItem("ISO-U (constant U)");
-    curve_type_combo->addItem("ISO-V (constant V)");
+    curve_type_combo->addItems({"ISO-U", "ISO-V", "Geodesic", "Intersection"});
+    curve_type_combo->setItemData(0, "The curve of constant U", Qt::ToolTipRole);
+    curve_type_combo->setItemData(1, "The curve of constant V", Qt::ToolTipRole);
+    for (const int unavailable : {2, 3}) {
+        show_item_unavailable(curve_type_combo, unavailable, "the kernel makes no geodesic or intersection curve on a "
+                                                             "single surface");
+    }
     parameter_spin = make_spin(0.0, 1.0, 4, 0.5);
     parameter_spin->setSingleStep(0.05);
     parameter_spin->setToolTip("Fraction of the surface's parameter interval, 0 to 1");
@@ -174,11 +223,21 @@ CurveOnSurfaceDialog::CurveOnSurfaceDialog(VellaroApplication* app, const QStrin
             &CurveOnSurfaceDialog::create_curve);
 }
 
+Json CurveOnSurfaceDialog::get_parameters() const
+{
+    return {{"surface_handle", parameter_record::value_or_null(chosen_handle(surface_combo))},
+            {"curve_type", curve_type_combo->currentText().toStdString()},
+            {"parameter", parameter_spin->value()}};
+}
+
 void CurveOnSurfaceDialog::create_curve()
 {
     run_creation(failure, [this] {
         if (surface_combo->currentIndex() < 0) {
             throw CreationError{"Please select a surface"};
+        }
+        if (curve_type_combo->currentIndex() > 1) {
+            throw CreationError{"Failed to create curve on surface: the kernel makes only iso curves"};
         }
         const int surface = surface_combo->currentData().toInt();
         const bool constant_u = curve_type_combo->currentIndex() == 0;

@@ -102,6 +102,15 @@ LoftSurfaceDialog::LoftSurfaceDialog(VellaroApplication* app, const QString& tit
     parameters->addWidget(twist_spin, 2, 1);
     parameters->addWidget(new QLabel("Scale Factor:"), 3, 0);
     parameters->addWidget(scale_spin, 3, 1);
+    auto* preview_options = add_group<QHBoxLayout>(layout, "Preview Options");
+    guide_check = new QCheckBox("Show guide curves");
+    guide_check->setChecked(true);
+    preview_options->addWidget(unavailable_control::with_reason(
+        guide_check, "Not used: no guide curves are drawn; the sections are the model's own curves"));
+    tessellation_check = new QCheckBox("Adaptive tessellation");
+    tessellation_check->setChecked(true);
+    preview_options->addWidget(unavailable_control::with_reason(
+        tessellation_check, "Not used: the view tessellates the loft as it does every surface"));
     unavailable_control::add_unavailable_preview(layout, "Preview is not available: the surface is shown once it is created");
     connect(add_create_buttons(this, layout, failure, "Create Loft"), &QPushButton::clicked, this,
             &LoftSurfaceDialog::create_surface);
@@ -175,6 +184,27 @@ std::vector<int> LoftSurfaceDialog::section_handles() const
     return handles;
 }
 
+int LoftSurfaceDialog::get_available_selection_slots() const
+{
+    return max_sections - selected_list->count();
+}
+
+bool LoftSurfaceDialog::is_selection_complete() const
+{
+    return selected_list->count() >= 2;
+}
+
+Json LoftSurfaceDialog::get_parameters() const
+{
+    return {{"curve_handles", section_handles()},
+            {"parameters",
+             {{"continuity", continuity_combo->currentText().toStdString()},
+              {"closed", closed_check->isChecked()},
+              {"twist_angle", twist_spin->value() * radians_per_degree},
+              {"scale_factor", scale_spin->value()},
+              {"adaptive_tessellation", tessellation_check->isChecked()}}}};
+}
+
 void LoftSurfaceDialog::create_surface()
 {
     run_creation(failure, [this] {
@@ -217,8 +247,43 @@ RuledSurfaceDialog::RuledSurfaceDialog(VellaroApplication* app, const QString& t
     parameters->addWidget(twist_spin, 0, 1);
     parameters->addWidget(uniform_scaling_check, 1, 0, 1, 2);
     parameters->addWidget(reverse_check, 2, 0, 1, 2);
+    tessellation_check = new QCheckBox("Adaptive Tessellation");
+    tessellation_check->setChecked(true);
+    parameters->addWidget(unavailable_control::with_reason(
+                              tessellation_check, "Not used: the view tessellates the surface as it does every surface"),
+                          3, 0, 1, 2);
     connect(add_create_buttons(this, layout, failure, "Create Ruled Surface"), &QPushButton::clicked, this,
             &RuledSurfaceDialog::create_surface);
+}
+
+std::vector<int> RuledSurfaceDialog::selected_curves() const
+{
+    std::vector<int> handles;
+    for (const QComboBox* combo : {first_combo, second_combo}) {
+        if (const auto handle = chosen_handle(combo)) {
+            handles.push_back(*handle);
+        }
+    }
+    return handles;
+}
+
+int RuledSurfaceDialog::get_available_selection_slots() const
+{
+    return 2 - static_cast<int>(selected_curves().size());
+}
+
+bool RuledSurfaceDialog::is_selection_complete() const
+{
+    const std::vector<int> handles = selected_curves();
+    return handles.size() == 2 && handles[0] != handles[1];
+}
+
+Json RuledSurfaceDialog::get_parameters() const
+{
+    return {{"curve_handles", selected_curves()},
+            {"parameters",
+             {{"alignment", uniform_scaling_check->isChecked() ? "Uniform" : "Automatic"},
+              {"adaptive_tessellation", tessellation_check->isChecked()}}}};
 }
 
 void RuledSurfaceDialog::create_surface()
