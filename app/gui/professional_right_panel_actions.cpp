@@ -18,6 +18,7 @@
 #include <vtkActor.h>
 #include <vtkProperty.h>
 
+using debug_config::debug_error;
 using debug_config::debug_print;
 using debug_config::debug_success;
 using debug_config::debug_warn;
@@ -314,13 +315,23 @@ void ProfessionalRightPanel::reverse_direction(int handle)
     if (entity_manager == nullptr) {
         return;
     }
+    const VellaroSafeEntity* record = entity_manager->get_entity(handle);
+    if (record == nullptr) {
+        debug_error("kernel", "Entity " + std::to_string(handle) + " not found for direction reversal");
+        return;
+    }
+    if (!ask_question("Reverse Curve Direction",
+                      QString::fromStdString("Are you sure you want to reverse the direction of " + record->name +
+                                             "?\n\nThis will change the curve's start and end points."))) {
+        return;
+    }
     if (entity_manager->reverse_curve_direction(handle)) {
         debug_success("curve", "↩️ Reversed the direction of curve " + std::to_string(handle));
         if (current_handle == handle) {
             update_properties_display(entity_manager->get_entity(handle));
         }
     } else {
-        show_warning("Reverse Failed", "The direction of curve " + QString::number(handle) + " could not be reversed.");
+        show_warning("Error", "Failed to reverse direction of curve " + QString::number(handle));
     }
 }
 
