@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 class QListWidget;
 
 namespace surface_dialogs {
@@ -24,6 +25,8 @@ public:
     void remove_curve();
     void move_up();
     void move_down();
+    // Says how many sections there are and whether they make a loft.
+    void update_status();
     void create_surface();
     // The sections, first section first.
     std::vector<int> section_handles() const;
@@ -46,6 +49,7 @@ public:
     // Both kept disabled: the view draws the loft as it draws every surface.
     QCheckBox* guide_check;
     QCheckBox* tessellation_check;
+    QLabel* status_label;
     FailureDisplay failure;
 
 private:
@@ -59,6 +63,8 @@ class RuledSurfaceDialog : public QDialog {
 public:
     explicit RuledSurfaceDialog(VellaroApplication* cad_app = nullptr, const QString& title = "Create Ruled Surface");
     void create_surface();
+    // Says whether two different curves are chosen.
+    void update_status();
     // The chosen curves: the first, then the second, each when chosen.
     std::vector<int> selected_curves() const;
     // 2 less the chosen curves.
@@ -78,6 +84,7 @@ public:
     QCheckBox* reverse_check;
     // Kept disabled: the view draws the surface as it draws every surface.
     QCheckBox* tessellation_check;
+    QLabel* status_label;
     FailureDisplay failure;
 };
 

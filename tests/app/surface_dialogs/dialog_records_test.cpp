@@ -193,6 +193,7 @@ TEST_F(DialogRecordTest, LoftAndRuledRecordsAndSelectionQueries)
     QTest::mouseClick(loft.findChild<QPushButton*>("select_all_curves"), Qt::LeftButton);
     EXPECT_EQ(loft.get_available_selection_slots(), 50 - loft.selected_list->count());
     EXPECT_TRUE(loft.is_selection_complete());
+    EXPECT_EQ(loft.status_label->text(), QString("Added %1 curve(s) to loft sequence").arg(loft.selected_list->count()));
     loft.closed_check->click();
     type_into(loft.twist_spin, 90.0);
     const Json l = loft.get_parameters();
@@ -204,17 +205,25 @@ TEST_F(DialogRecordTest, LoftAndRuledRecordsAndSelectionQueries)
     EXPECT_EQ(l["parameters"]["adaptive_tessellation"], true);
     EXPECT_EQ(keys_of(l["parameters"]), (std::vector<std::string>{"continuity", "closed", "twist_angle",
                                                                    "scale_factor", "adaptive_tessellation"}));
+    while (loft.selected_list->count() > 1) {
+        loft.selected_list->setCurrentRow(0);
+        QTest::mouseClick(loft.findChild<QPushButton*>("remove_curve"), Qt::LeftButton);
+    }
+    EXPECT_EQ(loft.status_label->text(), "Select at least 2 curves to create loft surface (currently 1)");
+    EXPECT_FALSE(loft.is_selection_complete());
 
     RuledSurfaceDialog ruled(window_.get());
     ASSERT_TRUE(choose_handle(ruled.first_combo, a));
     ASSERT_TRUE(choose_handle(ruled.second_combo, b));
     EXPECT_EQ(ruled.get_available_selection_slots(), 0);
     EXPECT_TRUE(ruled.is_selection_complete());
+    EXPECT_EQ(ruled.status_label->text(), "Ready to create ruled surface");
     EXPECT_EQ(ruled.get_parameters(),
               (Json{{"curve_handles", {a, b}}, {"parameters", {{"alignment", "Uniform"}, {"adaptive_tessellation", true}}}}));
     ruled.uniform_scaling_check->click();
     ASSERT_TRUE(choose_handle(ruled.second_combo, a));
     EXPECT_FALSE(ruled.is_selection_complete()) << "one curve twice is no pair";
+    EXPECT_EQ(ruled.status_label->text(), "Select exactly 2 curves to create ruled surface (currently 1)");
     EXPECT_EQ(ruled.get_parameters()["parameters"]["alignment"], "Automatic");
 }
 
