@@ -77,7 +77,7 @@ protected:
     std::optional<int> run_with_progress(const QString& label, std::function<int(tolvane_progress_callback, void*)> body);
 
     // Shows the failure in a box over the dialog (without blocking) and keeps it for tests.
-    void show_failure(const QString& text);
+    void show_failure(const QString& text, const QString& title = QStringLiteral("Error"));
     void show_warning(const QString& text);
 
     void done(int result) override;
@@ -86,7 +86,7 @@ protected:
 private:
     // Deletes a curve a cancelled run made after all.
     std::function<void(int)> curve_discarder() const;
-    void show_box(bool critical, const QString& text);
+    void show_box(bool critical, const QString& title, const QString& text);
     void stop_picking();
 
     std::unique_ptr<SafeTolvane> own_kernel_;

@@ -184,7 +184,8 @@ void FairCurveDialog::fair_curve()
     if (*result <= 0) {
         const std::string reason = *result == -2 ? "only B-spline curves can be faired"
                                                  : kernel_reason("kernel code " + std::to_string(*result));
-        show_failure(QStringLiteral("Failed to fair curve: ") + QString::fromStdString(reason));
+        show_failure(QStringLiteral("Curve fairing failed:\n") + QString::fromStdString(reason),
+                     QStringLiteral("Fairing Failed"));
         return;
     }
     if (!add_result(*result, QStringLiteral("faired curve"))) {

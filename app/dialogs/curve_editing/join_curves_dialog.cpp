@@ -220,7 +220,8 @@ void JoinCurvesDialog::join_curves()
         return;
     }
     if (result <= 0) {
-        show_failure(QStringLiteral("Failed to join curves: ") + QString::fromStdString(reason));
+        show_failure(QStringLiteral("Failed to join curves: ") + QString::fromStdString(reason),
+                     QStringLiteral("Join Failed"));
         return;
     }
     if (!add_result(result, method == "Blend" ? QStringLiteral("blend curve") : QStringLiteral("joined curve"))) {

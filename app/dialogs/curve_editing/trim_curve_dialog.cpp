@@ -261,7 +261,8 @@ void TrimCurveDialog::trim_curve()
             // The kept stretches are apart (the outer pieces of a crossing): each becomes a curve.
             keep = cuts.size() >= 2 ? kept_by_region(curve, cuts, boundaries, mode) : std::nullopt;
             if (!keep) {
-                show_failure(QStringLiteral("Failed to trim curve: ") + QString::fromStdString(result.error));
+                show_failure(QStringLiteral("Failed to trim curve: ") + QString::fromStdString(result.error),
+                             QStringLiteral("Trim Failed"));
                 return;
             }
         }
@@ -270,7 +271,8 @@ void TrimCurveDialog::trim_curve()
         // dropped by the side of the boundaries' region it lies on.
         keep = kept_by_region(curve, cuts, boundaries, mode);
         if (!keep) {
-            show_failure(QStringLiteral("Failed to trim curve: the kernel could not cut or classify its stretches"));
+            show_failure(QStringLiteral("Failed to trim curve: the kernel could not cut or classify its stretches"),
+                         QStringLiteral("Trim Failed"));
             return;
         }
     }
@@ -285,7 +287,8 @@ void TrimCurveDialog::trim_curve()
         }
         const auto pieces = keep_stretches(curve, cuts, *keep);
         if (!pieces) {
-            show_failure(QStringLiteral("Failed to trim curve: the kernel could not cut it at the crossings"));
+            show_failure(QStringLiteral("Failed to trim curve: the kernel could not cut it at the crossings"),
+                         QStringLiteral("Trim Failed"));
             return;
         }
         kept = *pieces;

@@ -221,6 +221,17 @@ TEST_F(AnalysisDialogsTest, TheFairnessPreviewOfACurveItCannotMeasureSaysSo)
         EXPECT_EQ(label->text(), "n/a (B-spline curves only)");
     }
     EXPECT_EQ(dialog->iterations_spin->value(), 100);
+    // Fairing it is refused in the box the fairing names.
+    const int kernel_before = kernel_curve_count();
+    press(dialog->fair_button);
+    EXPECT_TRUE(dialog->last_message().startsWith("Curve fairing failed:\n")) << dialog->last_message().toStdString();
+    const auto boxes = dialog->findChildren<QMessageBox*>();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->windowTitle(), "Fairing Failed");
+    EXPECT_EQ(boxes[0]->text(), dialog->last_message());
+    EXPECT_EQ(kernel_curve_count(), kernel_before);
+    EXPECT_TRUE(informed_.empty());
+    dismiss_boxes(dialog);
 }
 
 // The blend's shape is the kernel's own: its length, tolerance and options are shown disabled
