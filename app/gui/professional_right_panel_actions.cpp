@@ -277,7 +277,7 @@ bool ProfessionalRightPanel::fill_context_menu(QMenu& menu, int handle)
     if (kind.find("curve") != std::string::npos) {
         const bool shown = record->show_direction;
         menu.addAction(QString::fromUtf8(shown ? "🧭 Hide Direction" : "🧭 Show Direction"), this,
-                       [this, handle, shown] { switch_direction_aid(handle, !shown, false); });
+                       [this, handle, shown] { toggle_curve_direction_visibility(handle, !shown); });
         if (kind.find("circle") == std::string::npos) {
             menu.addAction(QString::fromUtf8("↩️ Reverse Direction"), this, [this, handle] { reverse_direction(handle); });
         }
@@ -285,12 +285,22 @@ bool ProfessionalRightPanel::fill_context_menu(QMenu& menu, int handle)
     } else if (kind.find("surface") != std::string::npos) {
         const bool shown = record->show_uv_directions;
         menu.addAction(QString::fromUtf8(shown ? "🧭 Hide U/V Directions" : "🧭 Show U/V Directions"), this,
-                       [this, handle, shown] { switch_direction_aid(handle, !shown, true); });
+                       [this, handle, shown] { toggle_surface_uv_directions_visibility(handle, !shown); });
         menu.addSeparator();
     }
     menu.addAction(QString::fromUtf8("📋 Properties"), this, [this, handle] { show_entity_properties(handle); });
     menu.addAction(QString::fromUtf8("🗑️ Delete"), this, [this, handle] { delete_entity(handle); });
     return true;
+}
+
+void ProfessionalRightPanel::toggle_curve_direction_visibility(int handle, bool visible)
+{
+    switch_direction_aid(handle, visible, false);
+}
+
+void ProfessionalRightPanel::toggle_surface_uv_directions_visibility(int handle, bool visible)
+{
+    switch_direction_aid(handle, visible, true);
 }
 
 void ProfessionalRightPanel::switch_direction_aid(int handle, bool shown, bool surface)

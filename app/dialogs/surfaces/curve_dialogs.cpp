@@ -128,7 +128,7 @@ Json CurveThroughPointsDialog::get_parameters() const
 {
     Json points = Json::array();
     try {
-        for (const Eigen::Vector3d& p : selected_points()) {
+        for (const Eigen::Vector3d& p : get_selected_points()) {
             points.push_back({p.x(), p.y(), p.z()});
         }
     } catch (const CreationError&) {
@@ -149,7 +149,7 @@ void CurveThroughPointsDialog::update_status()
                                     .arg(needed));
 }
 
-std::vector<Eigen::Vector3d> CurveThroughPointsDialog::selected_points() const
+std::vector<Eigen::Vector3d> CurveThroughPointsDialog::get_selected_points() const
 {
     std::vector<Eigen::Vector3d> points;
     for (int row = 0; row < point_list->count(); ++row) {
@@ -171,7 +171,7 @@ void CurveThroughPointsDialog::create_curve()
 {
     run_creation(failure, [this] {
         SafeTolvane* kernel = application_kernel(cad_app);
-        const std::vector<Eigen::Vector3d> points = selected_points();
+        const std::vector<Eigen::Vector3d> points = get_selected_points();
         const int degree = degree_spin->value();
         if (int(points.size()) < degree + 1) {
             throw CreationError{

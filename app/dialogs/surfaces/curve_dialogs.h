@@ -26,7 +26,7 @@ public:
     CurveThroughPointsDialog(Mode mode, VellaroApplication* cad_app);
     void create_curve();
     // The chosen points, in the list's order, as the kernel holds them now.
-    std::vector<Eigen::Vector3d> selected_points() const;
+    std::vector<Eigen::Vector3d> get_selected_points() const;
     // "points" (the chosen points, null when the kernel no longer holds one), "degree" and
     // "method" ("fit" or "interpolate").
     Json get_parameters() const;
