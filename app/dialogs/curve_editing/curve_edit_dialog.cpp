@@ -30,6 +30,7 @@ const EntityTable& no_entities()
 CurveEditDialog::CurveEditDialog(const QString& title, VellaroApplication* app, const EntityTable* entities)
     : cad_app(app)
     , show_information(message_boxes::information(this))
+    , ask_question(message_boxes::questions_for(this, QMessageBox::No))
     , entities_(entities)
 {
     setWindowTitle(title);

@@ -32,8 +32,10 @@ public:
 
     VellaroApplication* cad_app = nullptr;
     SafeTolvane* kernel = nullptr;
-    // The information box a finished run reports through; tests read it without a nested loop.
+    // The information box a finished run reports through, and the Yes/No question (No the
+    // default) a run asks before it changes the model; tests answer them without a nested loop.
     message_boxes::Notice show_information;
+    message_boxes::QuestionSink ask_question;
 
 protected:
     // The curves listed are `entities` when given, else the main window's model.

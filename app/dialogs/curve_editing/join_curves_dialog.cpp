@@ -227,6 +227,7 @@ void JoinCurvesDialog::join_curves()
     if (!add_result(result, method == "Blend" ? QStringLiteral("blend curve") : QStringLiteral("joined curve"))) {
         return;
     }
-    show_information(QStringLiteral("Success"), QStringLiteral("Curves joined successfully! New curve handle: %1").arg(result));
+    show_information(QStringLiteral("Success"),
+                     QStringLiteral("Curves joined successfully! New curve handle: %1").arg(result));
     accept();
 }

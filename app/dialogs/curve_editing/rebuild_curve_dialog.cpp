@@ -58,8 +58,9 @@ RebuildCurveDialog::RebuildCurveDialog(VellaroApplication* app, const EntityTabl
     grid->addWidget(new QLabel(QStringLiteral("Knot Insertions:")), 3, 0);
     grid->addWidget(knots_spin, 3, 1);
     grid->addWidget(unavailable_control::with_reason(
-                        optimize_check, QStringLiteral("Not used: the refit takes exactly the degree and control-point "
-                                                       "count given, and refinement inserts exactly the knots asked for")),
+                        optimize_check,
+                        QStringLiteral("Not used: the refit takes exactly the degree and control-point count given, "
+                                       "and refinement inserts exactly the knots asked for")),
                     4, 0, 1, 2);
     grid->addWidget(keep_original_checkbox, 5, 0, 1, 2);
     form()->addWidget(parameters);

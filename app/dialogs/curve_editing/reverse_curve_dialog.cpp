@@ -47,10 +47,9 @@ void ReverseCurveDialog::reverse_curve()
                                     "curve is %2").arg(*curve).arg(reversed));
         return;
     }
+    const QString done = QStringLiteral("Curve reversed successfully!\n");
     show_information(QStringLiteral("Success"),
-                     replaced ? QStringLiteral("Curve reversed successfully!\nOriginal curve replaced with: %1").arg(reversed)
-                              : QStringLiteral("Curve reversed successfully!\nOriginal curve: %1\nNew reversed curve: %2")
-                                    .arg(*curve)
-                                    .arg(reversed));
+                     replaced ? done + QStringLiteral("Original curve replaced with: %1").arg(reversed)
+                              : done + QStringLiteral("Original curve: %1\nNew reversed curve: %2").arg(*curve).arg(reversed));
     accept();
 }

@@ -209,6 +209,16 @@ void TrimCurveDialog::trim_curve()
         show_failure(QStringLiteral("Invalid trim: ") + QString::fromStdString(validation.message));
         return;
     }
+    // The trim makes new curves: the question says what becomes of the original.
+    const bool keep_original = keep_original_checkbox->isChecked();
+    if (!ask_question(QStringLiteral("Confirm Trim Operation"),
+                      QStringLiteral("Execute trim operation on curve %1 with %2 boundary curves?\n\n%3")
+                          .arg(curve)
+                          .arg(boundaries.size())
+                          .arg(keep_original ? QStringLiteral("The original curve is kept beside the trimmed curve.")
+                                    : QStringLiteral("This will replace the original curve.")))) {
+        return;
+    }
     const TrimPreview preview = update_preview();
     if (!preview.success) {
         show_failure(QString::fromStdString(preview.message));
@@ -305,7 +315,7 @@ void TrimCurveDialog::trim_curve()
             return;
         }
     }
-    if (!keep_original_checkbox->isChecked()) {
+    if (!keep_original) {
         delete_model_curve(curve);
     }
     QStringList handles;

@@ -51,6 +51,10 @@ public:
             editing->show_information = [this](const QString& title, const QString& text) {
                 informed_.push_back({title, text});
             };
+            editing->ask_question = [this](const QString& title, const QString& text) {
+                asked_.push_back({title, text});
+                return answer_;
+            };
         }
         return dialog;
     }
@@ -177,6 +181,9 @@ public:
     int line_ = 0;
     int circle_ = 0;
     int spline_ = 0;
-    // The information boxes the dialogs showed, in order.
+    // The information boxes the dialogs showed, and the questions they asked, in order, with
+    // the answer every question gets.
     std::vector<Notice> informed_;
+    std::vector<Notice> asked_;
+    bool answer_ = true;
 };

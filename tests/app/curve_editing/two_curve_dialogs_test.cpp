@@ -80,6 +80,11 @@ TEST_F(TrimTest, TrimmingTheLineByTwoCrossingLines)
     const auto [t0, t1] = range_of(made[0]);
     EXPECT_LT((point_of(made[0], t0) - Eigen::Vector3d(1, 0, 0)).norm(), 1e-6);
     EXPECT_LT((point_of(made[0], t1) - Eigen::Vector3d(3, 0, 0)).norm(), 1e-6);
+    ASSERT_EQ(asked_.size(), 1U);
+    EXPECT_EQ(asked_[0].title, "Confirm Trim Operation");
+    EXPECT_EQ(asked_[0].text, QString("Execute trim operation on curve %1 with 2 boundary curves?\n\n"
+                                      "The original curve is kept beside the trimmed curve.")
+                                  .arg(line_));
     ASSERT_EQ(informed_.size(), 1U);
     EXPECT_EQ(informed_[0].title, "Trim Successful");
     EXPECT_EQ(informed_[0].text, QString("Curve trimmed successfully!\nNew curve handle: %1").arg(made[0]));
@@ -92,6 +97,15 @@ TEST_F(TrimTest, RemovingTheInsideKeepsBothOuterPieces)
     dialog->keep_original_checkbox->setChecked(false);
     const auto before = model_curves();
     const int kernel_before = kernel_curve_count();
+    // Answered No, the trim changes nothing.
+    answer_ = false;
+    press(dialog->trim_button);
+    ASSERT_EQ(asked_.size(), 1U);
+    EXPECT_TRUE(asked_[0].text.endsWith("\n\nThis will replace the original curve.")) << asked_[0].text.toStdString();
+    EXPECT_EQ(model_curves(), before);
+    EXPECT_EQ(kernel_curve_count(), kernel_before);
+    EXPECT_TRUE(informed_.empty());
+    answer_ = true;
     press(dialog->trim_button);
     const auto made = new_curves(before);
     ASSERT_EQ(made.size(), 2U) << dialog->last_message().toStdString();
