@@ -209,6 +209,17 @@ void TrimCurveDialog::trim_curve()
         show_failure(QStringLiteral("Invalid trim: ") + QString::fromStdString(validation.message));
         return;
     }
+    const TrimPreview preview = update_preview();
+    if (!preview.success) {
+        show_failure(QString::fromStdString(preview.message));
+        return;
+    }
+    if (preview.intersection_count == 0) {
+        // Nothing to cut: the dialog stays for other boundaries.
+        show_information(QStringLiteral("Trim Complete"),
+                         QStringLiteral("No intersections found between curves.\nOriginal curve unchanged."));
+        return;
+    }
     // The trim makes new curves: the question says what becomes of the original.
     const bool keep_original = keep_original_checkbox->isChecked();
     if (!ask_question(QStringLiteral("Confirm Trim Operation"),
@@ -217,15 +228,6 @@ void TrimCurveDialog::trim_curve()
                           .arg(boundaries.size())
                           .arg(keep_original ? QStringLiteral("The original curve is kept beside the trimmed curve.")
                                     : QStringLiteral("This will replace the original curve.")))) {
-        return;
-    }
-    const TrimPreview preview = update_preview();
-    if (!preview.success) {
-        show_failure(QString::fromStdString(preview.message));
-        return;
-    }
-    if (preview.intersection_count == 0) {
-        show_failure(QStringLiteral("The curve crosses none of the boundaries: nothing to trim"));
         return;
     }
     const std::string mode = trim_mode_combo->currentData().toString().toStdString();

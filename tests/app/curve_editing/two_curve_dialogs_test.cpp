@@ -125,7 +125,11 @@ TEST_F(TrimTest, ATrimThatCrossesNothingRegistersNothing)
     const auto before = model_curves();
     const int kernel_before = kernel_curve_count();
     press(dialog->trim_button);
-    EXPECT_EQ(dialog->last_message(), "The curve crosses none of the boundaries: nothing to trim");
+    ASSERT_EQ(informed_.size(), 1U);
+    EXPECT_EQ(informed_[0].title, "Trim Complete");
+    EXPECT_EQ(informed_[0].text, "No intersections found between curves.\nOriginal curve unchanged.");
+    EXPECT_TRUE(asked_.empty()) << "nothing to trim, nothing to confirm";
+    EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(model_curves(), before);
     EXPECT_EQ(kernel_curve_count(), kernel_before);
     // Trimming a curve with itself is refused before the kernel is asked.
@@ -367,6 +371,14 @@ TEST_F(TwoCurveDialogsTest, TheJoinFormSaysWhatItDoesNotOffer)
     dialog->gap_label->clear();
     press(dialog->analyze_button);
     EXPECT_EQ(dialog->gap_label->text(), "Choose two different curves to see the gap between them");
+    EXPECT_TRUE(informed_.empty()) << "without two curves nothing was analysed";
+    choose_in_list(dialog->second_curve_choice, spline_);
+    press(dialog->analyze_button);
+    ASSERT_EQ(informed_.size(), 1U);
+    EXPECT_EQ(informed_[0].title, "Analysis Complete");
+    EXPECT_EQ(informed_[0].text,
+              QString("Analysis completed for curves %1 and %2\n").arg(line_).arg(spline_) + dialog->gap_label->text());
+    EXPECT_TRUE(dialog->gap_label->text().startsWith("Gap: ")) << dialog->gap_label->text().toStdString();
     dialog->reject();
 }
 
