@@ -213,12 +213,12 @@ bool CADFileManager::new_document()
 
 // --- Saving ----------------------------------------------------------------------------------------
 
-bool CADFileManager::write_model(const std::string& path, bool& whole)
+bool CADFileManager::write_model(const std::string& path, bool& whole, bool as_document)
 {
     whole = false;
     EntityLifecycleManager* entities = registry();
     if (entities == nullptr) {
-        return fail_to_save("the application has no entity registry");
+        return fail_to_save("the application has no entity registry", as_document);
     }
     working_ = true;
     const auto done = qScopeGuard([this] { working_ = false; });
@@ -233,24 +233,28 @@ bool CADFileManager::write_model(const std::string& path, bool& whole)
                     " entities cannot be written:" + joined_lines(exported.failures));
     }
     const std::size_t count = exported.document["entities"].size();
-    if (count == 0) {
+    if (count == 0 && as_document) {
         save_notice(QMessageBox::Warning, "Save Warning", "No entities to save. The file will contain an empty model.");
     }
     try {
         file_io::write_text_atomically(path, native_json::dump(exported.document));
     } catch (const std::exception& error) {
-        return fail_to_save(file_name_of(path) + ": " + error.what());
+        return fail_to_save(file_name_of(path) + ": " + error.what(), as_document);
     }
     debug_print("file_io", "💾 Saved " + std::to_string(count) + " entities to " + path);
-    save_notice(QMessageBox::Information, "Save Complete",
-                "Successfully saved " + std::to_string(count) + " entities to " + file_name_of(path));
+    if (as_document) {
+        save_notice(QMessageBox::Information, "Save Complete",
+                    "Successfully saved " + std::to_string(count) + " entities to " + file_name_of(path));
+    }
     whole = exported.failures.empty();
     return true;
 }
 
-bool CADFileManager::fail_to_save(const std::string& error)
+bool CADFileManager::fail_to_save(const std::string& error, bool as_document)
 {
-    save_notice(QMessageBox::Critical, "Save Error", "Failed to save file: " + error);
+    if (as_document) {
+        save_notice(QMessageBox::Critical, "Save Error", "Failed to save file: " + error);
+    }
     return fail("Failed to save file: " + error);
 }
 
@@ -296,7 +300,7 @@ bool CADFileManager::save_as_file()
 bool CADFileManager::write_document_copy(const std::string& path)
 {
     bool whole = false;
-    return write_model(path, whole);
+    return write_model(path, whole, false);
 }
 
 // --- Opening ---------------------------------------------------------------------------------------

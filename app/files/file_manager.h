@@ -141,7 +141,8 @@ private:
     EntityLifecycleManager* registry() const;
     // Builds the document and writes it to `path`; false (and file_error) when it was not written.
     // `whole` tells whether every entity is in the file (else the user chose to save the rest).
-    bool write_model(const std::string& path, bool& whole);
+    // A save of the document (`as_document`) is told in the save boxes; a copy for an export is not.
+    bool write_model(const std::string& path, bool& whole, bool as_document = true);
     // Opens `path` into the model in `mode` (asking for it when `cancel`); the mode used, or no
     // value (and file_error) when nothing was opened.
     std::optional<LoadMode> read_into_model(const std::string& path, LoadMode mode);
@@ -149,8 +150,8 @@ private:
     void remove_previous_model(const std::vector<int>& handles);
     void remember_recent(const std::string& path);
     bool fail(const std::string& error);
-    // Shows the "Save Error" box with the reason, then fails with it.
-    bool fail_to_save(const std::string& error);
+    // Shows the "Save Error" box with the reason (for a save of the document), then fails with it.
+    bool fail_to_save(const std::string& error, bool as_document);
     // Where the save dialog starts: the current or proposed document, else a name that counts
     // the model's entities, else nothing.
     std::string save_start_path() const;

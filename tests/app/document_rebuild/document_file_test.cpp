@@ -491,6 +491,14 @@ TEST_F(DocumentFileTest, EverySaveEndsInABoxThatSaysWhatHappened)
     }
 }
 
+TEST_F(DocumentFileTest, ACopyForAnExportShowsNoSaveBox)
+{
+    EXPECT_TRUE(files.write_document_copy(path("copy.torvex")));
+    EXPECT_FALSE(files.write_document_copy(path("copy.torvex/inner.torvex")));
+    EXPECT_TRUE(save_notices.empty());
+    EXPECT_FALSE(files.current_file_path.has_value()) << "a copy is not the document";
+}
+
 TEST_F(DocumentFileTest, TheManagerNamesItsDocumentAndProposesAName)
 {
     for (const char* operation : {"read", "write", "all", "anything"}) {
