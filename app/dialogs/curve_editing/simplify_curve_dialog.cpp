@@ -117,12 +117,18 @@ void SimplifyCurveDialog::preview_simplification()
                                    QString::fromStdString(kernel_reason("the curve cannot be simplified")));
         return;
     }
-    preview_text->setPlainText(QStringLiteral("Control points: %1 -> %2\nKnots: %3 -> %4\nReduction: %5 %")
-                                   .arg(estimate->control_points)
-                                   .arg(estimate->estimated_control_points)
-                                   .arg(estimate->knots)
-                                   .arg(estimate->estimated_knots)
-                                   .arg(estimate->reduction_percent, 0, 'f', 1));
+    const double tolerance = tolerance_spin->value();
+    preview_text->setPlainText(
+        QStringLiteral("Simplification Analysis:\n\nOriginal Curve:\n• Control Points: %1\n• Knots: %2\n\n"
+                       "Estimated Simplified Curve:\n• Control Points: %3\n• Knots: %4\n\n"
+                       "Complexity Reduction: %5%\n\nMethod: %6\nTolerance: %7\nPreserve Endpoints: %8")
+            .arg(estimate->control_points)
+            .arg(estimate->knots)
+            .arg(estimate->estimated_control_points)
+            .arg(estimate->estimated_knots)
+            .arg(estimate->reduction_percent, 0, 'f', 1)
+            .arg(method_combo->currentText(), QString::number(tolerance, 'e', 2),
+                 preserve_endpoints_check->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No")));
 }
 
 void SimplifyCurveDialog::simplify_curve()

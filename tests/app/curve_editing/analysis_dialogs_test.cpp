@@ -74,8 +74,12 @@ TEST_F(AnalysisDialogsTest, SimplifyStaysWithinItsToleranceWithFewerControlPoint
         choose_in_list(dialog->curve_choice, dense);
         dialog->tolerance_spin->setValue(tolerance);
         press(dialog->preview_button);
-        EXPECT_TRUE(dialog->preview_text->toPlainText().startsWith("Control points: 17 -> "))
-            << dialog->preview_text->toPlainText().toStdString();
+        const QString estimate = dialog->preview_text->toPlainText();
+        EXPECT_TRUE(estimate.startsWith("Simplification Analysis:\n\nOriginal Curve:\n• Control Points: 17\n"))
+            << estimate.toStdString();
+        EXPECT_TRUE(estimate.endsWith(QString("\n\nMethod: Automatic (All Methods)\nTolerance: %1\nPreserve Endpoints: Yes")
+                                          .arg(tolerance == 1e-3 ? "1.00e-03" : "1.00e-02")))
+            << estimate.toStdString();
         const auto before = model_curves();
         press(dialog->simplify_button);
         const auto made = new_curves(before);
