@@ -7,6 +7,7 @@
 #include "support/entity_types.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/no_effect.h"
+#include "gui/text_tones.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -217,8 +218,12 @@ CurveOnSurfaceDialog::CurveOnSurfaceDialog(VellaroApplication* app, const QStrin
     parameter_spin->setToolTip("Fraction of the surface's parameter interval, 0 to 1");
     form->addRow("Surface:", surface_combo);
     form->addRow("Curve Type:", curve_type_combo);
-    form->addRow("Parameter:", parameter_spin);
+    form->addRow("Parameter (0 to 1):", parameter_spin);
     layout->addLayout(form);
+    auto* hint = new QLabel("Select a surface and specify curve type and parameter\n"
+                            "ISO curves are extracted at constant U or V values");
+    hint->setStyleSheet(text_tones::style(TextTone::hint) + " font-size: 9px;");
+    layout->addWidget(hint);
     connect(add_create_buttons(this, layout, failure, "Create Curve"), &QPushButton::clicked, this,
             &CurveOnSurfaceDialog::create_curve);
 }
