@@ -307,5 +307,6 @@ void SimplifySurfaceDialog::apply()
     }
     debug_config::debug_success("kernel", "Simplified surface " + std::to_string(*surface) + " into " +
                                               std::to_string(simplified));
+    emit surface_simplified(simplified, p);
     accept();
 }

@@ -78,6 +78,12 @@ std::optional<int> SurfaceEditDialog::chosen_surface() const
     return surface_choice->selected_surface();
 }
 
+Json SurfaceEditDialog::chosen_surface_value() const
+{
+    const auto surface = chosen_surface();
+    return surface ? Json(*surface) : Json();
+}
+
 std::string SurfaceEditDialog::kernel_error() const
 {
     SafeTolvane* bound = binding();

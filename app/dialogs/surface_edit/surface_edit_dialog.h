@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binding/kernel_library.h"
+#include "support/json.h"
 
 #include <QDialog>
 #include <QString>
@@ -48,6 +49,8 @@ protected:
     // kernel cannot do before asking it.
     bool kernel_offers(std::string_view function) const;
     std::optional<int> chosen_surface() const;
+    // The chosen surface's handle for a parameter record; null when none is chosen.
+    Json chosen_surface_value() const;
     // The kernel's last error text, empty when it has none.
     std::string kernel_error() const;
 
