@@ -4,6 +4,7 @@
 
 #include "dialogs/cut_and_blend/rolling_ball_blend_dialog.h"
 #include "dialogs/unavailable_control.h"
+#include "indicator_click.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <Eigen/Geometry>
@@ -364,6 +366,75 @@ TEST_F(BlendTest, TheFilletShowsItsFixedContinuityAndOptionsWithTheReason)
     EXPECT_EQ(dialog.measured_continuity.left(12).toStdString(), "G1 (tangent)");
     EXPECT_NE(window_->entity_lifecycle_manager->get_entity(floor_), nullptr);
     EXPECT_NE(window_->entity_lifecycle_manager->get_entity(wall_), nullptr);
+}
+
+TEST_F(BlendTest, OptionsNothingHonoursAreShownDisabledAndTheValidationSwitchIsHonoured)
+{
+    RollingBallBlendDialog dialog(window_.get());
+    dialog.show();
+    for (QCheckBox* inert : {dialog.preview_enabled, dialog.auto_update_preview}) {
+        EXPECT_FALSE(inert->isEnabled()) << inert->text().toStdString();
+        EXPECT_TRUE(inert->toolTip().startsWith("No effect: ")) << inert->text().toStdString();
+    }
+    for (QCheckBox* inert : {dialog.cleanup_intermediate, dialog.use_variable_spine_solver}) {
+        EXPECT_FALSE(inert->isEnabled()) << inert->text().toStdString();
+        EXPECT_TRUE(unavailable_control::reason_of(inert).startsWith("No effect: ")) << inert->text().toStdString();
+    }
+    EXPECT_TRUE(dialog.cleanup_intermediate->isChecked());
+    EXPECT_TRUE(dialog.use_variable_spine_solver->toolTip().startsWith(
+        "Enable the advanced Variable Spine Contact Solver for improved geometric accuracy.\n"));
+    ASSERT_TRUE(dialog.enable_validation->isEnabled());
+    EXPECT_TRUE(dialog.enable_validation->isChecked());
+    // Without the validity check the kernel still makes the quarter tube, and keeps nothing else.
+    click_indicator(dialog.enable_validation);
+    ASSERT_FALSE(dialog.enable_validation->isChecked());
+    const int surfaces_before = kernel_surface_count();
+    const int blend = blend_through(dialog, floor_, wall_, 0.5);
+    ASSERT_NE(blend, 0) << (messages_.empty() ? "" : messages_.front().text);
+    EXPECT_EQ(kernel_surface_count(), surfaces_before + 1);
+}
+
+TEST_F(BlendTest, HelpExplainsEachDialog)
+{
+    struct Case {
+        std::function<std::unique_ptr<RollingBallBlendDialog>()> make;
+        const char* title;
+        const char* begins;
+    };
+    const Case cases[] = {
+        {[this] { return std::make_unique<RollingBallBlendDialog>(window_.get()); }, "Rolling Ball Blend Help",
+         "<h3>Rolling Ball Blend Surface</h3><p><b>Algorithm:</b><br>"},
+        {[this] { return std::make_unique<ConstantRadiusFilletDialog>(window_.get()); }, "Constant Radius Fillet Help",
+         "Constant Radius Fillet creates a smooth blend surface between two surfaces.\n\nSteps:\n"
+         "1. Select two surfaces to blend\n"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.title);
+        messages_.clear();
+        auto dialog = row.make();
+        record_messages(*dialog);
+        QTest::mouseClick(dialog->help_button, Qt::LeftButton);
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].title, row.title);
+        EXPECT_EQ(messages_[0].text.rfind(row.begins, 0), 0u) << messages_[0].text;
+    }
+    EXPECT_NE(messages_[0].text.find("with the specified continuity."), std::string::npos);
+}
+
+TEST_F(BlendTest, TheFilletsPreviewSaysItIsNotAvailable)
+{
+    ConstantRadiusFilletDialog dialog(window_.get());
+    dialog.show();
+    EXPECT_TRUE(dialog.preview_enabled_checkbox->isChecked());
+    EXPECT_FALSE(dialog.preview_enabled_checkbox->isEnabled());
+    EXPECT_TRUE(unavailable_control::reason_of(dialog.preview_enabled_checkbox).startsWith("No effect: "));
+    bool placeholder = false;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        placeholder = placeholder ||
+                      (label->text() == "Preview will be implemented in Phase 3 backend integration" && label->isVisible());
+    }
+    EXPECT_TRUE(placeholder);
+    EXPECT_FALSE(dialog.advanced_group->isVisible());
 }
 
 } // namespace
