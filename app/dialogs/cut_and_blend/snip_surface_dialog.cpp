@@ -5,7 +5,9 @@
 #include "dialogs/surface_curves/surface_pick_group.h"
 #include "dialogs/cut_and_blend/cut_and_blend_services.h"
 #include "dialogs/surface_curves/run_progress.h"
+#include "gui/no_effect.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -104,6 +106,18 @@ SnipSurfaceDialog::SnipSurfaceDialog(VellaroApplication* cad_app_)
     wire_layout->addWidget(view_direction_radio);
     wire_group->hide();
     layout->addWidget(wire_group);
+
+    auto* options = new QGroupBox("Options");
+    auto* options_form = new QFormLayout(options);
+    keep_original_check = new QCheckBox("Keep original surface");
+    keep_original_check->setChecked(true);
+    options_form->addRow(keep_original_check);
+    tolerance_spin = number_box(0.000001, 1.0, 0.001, 6, 0.001);
+    options_form->addRow("Tolerance:", tolerance_spin);
+    options_form->addRow(without_effect_note({keep_original_check, tolerance_spin},
+                                             "the surface always stays in the model beside its pieces, and the "
+                                             "kernel cuts to its own tolerance"));
+    layout->addWidget(options);
 
     algorithm_group = new QGroupBox("Snip Algorithm");
     auto* algorithm_layout = new QVBoxLayout(algorithm_group);

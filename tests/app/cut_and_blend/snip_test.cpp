@@ -6,9 +6,11 @@
 #include "dialogs/cut_and_blend/snip_surface_dialog.h"
 #include "gui/enhanced_vtk_widget.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 
 #include <map>
@@ -101,6 +103,30 @@ TEST_F(SnipSurfaceTest, ExactPlaneSnipKeepsTheSurfaceOnEachSide)
     }
     ASSERT_EQ(low_side_of.size(), 2U);
     EXPECT_NE(low_side_of[made[0]], low_side_of[made[1]]);
+    // As the Options group says, the surface itself stays beside its pieces.
+    EXPECT_TRUE(registry_->entities.contains(bicubic_));
+}
+
+TEST_F(SnipSurfaceTest, TheOptionsAreShownWithoutEffectAndSayWhy)
+{
+    SnipSurfaceDialog dialog(window_.get());
+    dialog.show();
+    EXPECT_TRUE(dialog.keep_original_check->isChecked());
+    EXPECT_EQ(dialog.tolerance_spin->value(), 0.001);
+    EXPECT_EQ(dialog.tolerance_spin->decimals(), 6);
+    const auto* options = qobject_cast<QGroupBox*>(dialog.keep_original_check->parentWidget());
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->title(), "Options");
+    QStringList notes;
+    for (const QLabel* label : options->findChildren<QLabel*>()) {
+        if (label->isVisible()) {
+            notes << label->text();
+        }
+    }
+    for (QWidget* inert : std::initializer_list<QWidget*>{dialog.keep_original_check, dialog.tolerance_spin}) {
+        EXPECT_FALSE(inert->isEnabled());
+        EXPECT_TRUE(notes.contains(inert->toolTip())) << inert->toolTip().toStdString();
+    }
 }
 
 TEST_F(SnipSurfaceTest, LoftedPlaneSnipIsKeptOnlyWhereItFollowsTheSurface)
