@@ -6,6 +6,7 @@
 #include "boundary_visualization_tool/step_widgets.h"
 #include "support/guarded.h"
 #include "support/text_format.h"
+#include "gui/no_effect.h"
 #include "gui/whole_value_spin_box.h"
 
 #include <QCheckBox>
@@ -185,6 +186,9 @@ void BoundaryVisualizationDialog::_create_fallback_optimization_ui()
                                   "N-sided Patch (Interior with boundary preservation)", "B-spline Surface (General)"});
     surface_type_layout->addWidget(surface_type_combo);
     surface_layout->addLayout(surface_type_layout);
+    surface_layout->addWidget(without_effect_note({auto_detect_surface_type, surface_type_combo},
+                                                  "the edit surface's type is always detected from the kernel's "
+                                                  "record of it"));
     layout->addWidget(surface_group);
 
     layout->addWidget(make_best_match_group());
