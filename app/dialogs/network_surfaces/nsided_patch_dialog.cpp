@@ -176,6 +176,7 @@ NSidedPatchDialog::NSidedPatchDialog(VellaroApplication* cad_app_, QWidget* pare
     }
     connect(quality_threshold, &QDoubleSpinBox::valueChanged, this, &NSidedPatchDialog::on_parameters_changed);
     connect(this, &NSidedPatchDialog::parameters_changed, this, &NSidedPatchDialog::on_parameters_changed);
+    connect(this, &NSidedPatchDialog::boundaries_changed, this, &NSidedPatchDialog::on_boundaries_changed);
 
     picking_ = new ViewportPicking(ViewportPicking::Kind::curve, cad_app, this,
                                    [this](int handle) { on_curve_picked(handle); });
@@ -373,6 +374,7 @@ QWidget* NSidedPatchDialog::create_analysis_group()
     auto* layout = new QVBoxLayout(group);
     analysis_text = new QTextEdit;
     analysis_text->setReadOnly(true);
+    analysis_text->setPlainText("Select boundary curves to analyze hole geometry...");
     layout->addWidget(analysis_text);
     analyze_button = new QPushButton("Analyze Hole");
     layout->addWidget(analyze_button);
@@ -422,6 +424,13 @@ void NSidedPatchDialog::update_boundary_list()
     }
     validate_inputs();
     emit boundaries_changed();
+}
+
+void NSidedPatchDialog::on_boundaries_changed()
+{
+    if (static_cast<int>(boundary_handles.size()) >= minimum_sides) {
+        analyze_hole();
+    }
 }
 
 void NSidedPatchDialog::on_parameters_changed() { validation_timer->start(validation_delay_ms); }

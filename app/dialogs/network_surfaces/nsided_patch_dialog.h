@@ -42,6 +42,8 @@ public:
     // Measures the loop's largest corner gap against the boundary tolerance.
     void validate_boundaries();
     void analyze_hole();
+    // With three or more boundaries the hole is analysed again at once.
+    void on_boundaries_changed();
     void create_nsided_patches();
     // Restarts the 500 ms validation debounce: a burst of changes is validated once.
     void on_parameters_changed();

@@ -255,6 +255,8 @@ TEST_F(NSidedPatchTest, AGappedLoopIsMeasuredAndRefused)
     record_messages(dialog);
     for (const int curve : loop) {
         ASSERT_TRUE(dialog.add_boundary(curve));
+        // From the third curve on, each change analyses the hole again.
+        EXPECT_EQ(dialog.analysis_text->toPlainText().contains("Hole type: "), dialog.boundary_handles.size() >= 3);
     }
     dialog.boundary_tolerance->setValue(0.001);
     QTest::mouseClick(dialog.validate_button, Qt::LeftButton);
