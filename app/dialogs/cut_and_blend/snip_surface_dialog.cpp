@@ -45,7 +45,8 @@ SnipSurfaceDialog::SnipSurfaceDialog(VellaroApplication* cad_app_)
 {
     using surface_curve_dialogs::number_box;
     setWindowTitle("Snip Surface");
-    setMinimumSize(550, 660);
+    // The height follows the form, so that no group is squeezed below what it needs.
+    setMinimumWidth(550);
     QVBoxLayout* layout = surface_curve_dialogs::form_layout(this, "Snip Surface");
     surface_group =
         new SurfacePickGroup(surface_curve_dialogs::model_entities(cad_app), cad_app, this, " surfaces to snip");
@@ -114,9 +115,12 @@ SnipSurfaceDialog::SnipSurfaceDialog(VellaroApplication* cad_app_)
     options_form->addRow(keep_original_check);
     tolerance_spin = number_box(0.000001, 1.0, 0.001, 6, 0.001);
     options_form->addRow("Tolerance:", tolerance_spin);
-    options_form->addRow(without_effect_note({keep_original_check, tolerance_spin},
-                                             "the surface always stays in the model beside its pieces, and the "
-                                             "kernel cuts to its own tolerance"));
+    // Two short lines: a wrapped note would make the form's height depend on its width.
+    QLabel* options_note = without_effect_note({keep_original_check, tolerance_spin},
+                                               "the surface always stays in the model beside its pieces,\n"
+                                               "and the kernel cuts to its own tolerance");
+    options_note->setWordWrap(false);
+    options_form->addRow(options_note);
     layout->addWidget(options);
 
     algorithm_group = new QGroupBox("Snip Algorithm");
