@@ -172,7 +172,7 @@ void BoundaryVisualizationDialog::create_fallback_constraint_tab()
             &BoundaryVisualizationDialog::validate_extracted_constraints);
     connect(preview_constraints_btn, &QPushButton::clicked, this,
             &BoundaryVisualizationDialog::preview_constraint_configuration);
-    tab_widget->addTab(page, "2. Configure");
+    tab_widget->addTab(tool_widgets::scrolling_page(page), "2. Configure");
 }
 
 void BoundaryVisualizationDialog::feed_boundary_data_to_constraints()

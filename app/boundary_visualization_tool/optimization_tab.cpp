@@ -93,7 +93,7 @@ void BoundaryVisualizationDialog::create_optimization_tab()
         nav_layout->addWidget(proceed_to_application_btn);
         layout->addLayout(nav_layout);
         connect(proceed_to_application_btn, &QPushButton::clicked, this, [this] { tab_widget->setCurrentIndex(3); });
-        tab_widget->addTab(page, "3. Optimize");
+        tab_widget->addTab(tool_widgets::scrolling_page(page), "3. Optimize");
         log_result("✅ Optimization settings widget loaded");
     } else {
         delete optimization_widget;
@@ -215,7 +215,7 @@ void BoundaryVisualizationDialog::_create_fallback_optimization_ui()
     connect(validate_setup_btn, &QPushButton::clicked, this, &BoundaryVisualizationDialog::validate_constraint_setup);
     connect(preview_optimization_btn, &QPushButton::clicked, this, &BoundaryVisualizationDialog::preview_optimization);
     connect(proceed_to_application_btn, &QPushButton::clicked, this, [this] { tab_widget->setCurrentIndex(3); });
-    tab_widget->addTab(page, "3. Optimize");
+    tab_widget->addTab(tool_widgets::scrolling_page(page), "3. Optimize");
     log_result("✅ Phase 2 fallback optimization UI created");
 }
 
