@@ -8,6 +8,7 @@
 #include "dialogs/surface_curves/surface_pick_group.h"
 #include "gui/text_tones.h"
 #include "gui/list_rows.h"
+#include "support/text_format.h"
 #include "gui/no_effect.h"
 
 #include <QCheckBox>
@@ -236,6 +237,18 @@ RollingBallBlendDialog::RollingBallBlendDialog(VellaroApplication* cad_app_, con
     qobject_cast<QHBoxLayout*>(layout->itemAt(layout->count() - 1)->layout())->addWidget(help_button);
     connect(create_button, &QPushButton::clicked, this, &RollingBallBlendDialog::create_blend);
     connect(help_button, &QPushButton::clicked, this, &RollingBallBlendDialog::show_help);
+}
+
+QString RollingBallBlendDialog::success_report(int handle) const
+{
+    const QString mode = variable_radius_enabled->isChecked() ? QString("Variable Radius")
+                         : !use_auto_analysis->isChecked()
+                             ? QString("Manual Offset Direction (%1/%2)")
+                                   .arg(surface1_direction_combo->currentText(), surface2_direction_combo->currentText())
+                             : QString("Constant Radius (Auto Analysis)");
+    return QStringList{"Rolling Ball Blend surface created successfully!", "Mode: " + mode,
+                       QString("Handle: %1").arg(handle), "Continuity: " + measured_continuity}
+        .join('\n');
 }
 
 void RollingBallBlendDialog::show_help()
@@ -513,6 +526,7 @@ void RollingBallBlendDialog::create_blend()
     }
     created_surface = blend.handle;
     measured_continuity = continuity;
+    show_message(QMessageBox::Information, "Success", success_report(blend.handle));
     if (cad_app != nullptr) {
         cad_app->log_message(QString("✅ Created rolling-ball blend %1 of %2 between surfaces %3 and %4; continuity "
                                      "%5")
@@ -571,6 +585,14 @@ ConstantRadiusFilletDialog::ConstantRadiusFilletDialog(VellaroApplication* cad_a
     sections->insertWidget(sections->count() - 3, continuity);
     sections->insertWidget(sections->count() - 3, options);
     sections->insertWidget(sections->count() - 3, preview);
+}
+
+QString ConstantRadiusFilletDialog::success_report(int handle) const
+{
+    return QStringList{"Constant radius fillet surface created successfully!", QString("Handle: %1").arg(handle),
+                       "Radius: " + QString::fromStdString(text_format::format_fixed(radius_spin->value(), 3)),
+                       "Continuity: " + measured_continuity}
+        .join('\n');
 }
 
 void ConstantRadiusFilletDialog::show_help()

@@ -53,6 +53,8 @@ public:
     void check_ball();
     void create_blend();
     virtual void show_help();
+    // The text of the box that reports a blend made.
+    virtual QString success_report(int handle) const;
 
     VellaroApplication* cad_app;
     SafeTolvane* kernel;
@@ -122,4 +124,5 @@ public:
     QCheckBox* preview_enabled_checkbox;
 
     void show_help() override;
+    QString success_report(int handle) const override;
 };

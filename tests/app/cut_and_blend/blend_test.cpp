@@ -53,6 +53,17 @@ protected:
         return made.size() == 1 ? made[0] : 0;
     }
 
+    // After a blend was made, the one box shown is the success report; its text.
+    std::string success_report() const
+    {
+        EXPECT_EQ(messages_.size(), 1U);
+        if (messages_.empty()) {
+            return {};
+        }
+        EXPECT_EQ(messages_.front().title, "Success") << messages_.front().text;
+        return messages_.front().text;
+    }
+
     int floor_ = 0;
     int wall_ = 0;
 };
@@ -66,8 +77,15 @@ TEST_F(BlendTest, TheBlendIsAQuarterTubeOfTheRadiusAboutTheSpine)
         SCOPED_TRACE(dialog->windowTitle().toStdString());
         messages_.clear();
         const int blend = blend_through(*dialog, floor_, wall_, radius);
-        ASSERT_TRUE(messages_.empty()) << messages_.front().text;
+        const std::string report = success_report();
         ASSERT_NE(blend, 0);
+        const bool fillet = dynamic_cast<ConstantRadiusFilletDialog*>(dialog.get()) != nullptr;
+        EXPECT_EQ(report, (fillet ? "Constant radius fillet surface created successfully!\nHandle: " +
+                                        std::to_string(blend) + "\nRadius: 0.500\n"
+                                  : "Rolling Ball Blend surface created successfully!\nMode: Manual Offset "
+                                    "Direction (along_normal/along_normal)\nHandle: " +
+                                        std::to_string(blend) + "\n") +
+                              "Continuity: " + dialog->measured_continuity.toStdString());
         EXPECT_EQ(dialog->created_surface, blend);
         const Domain domain = domain_of(blend);
         double lowest_y = 1e9;
@@ -163,7 +181,7 @@ TEST_F(BlendTest, VariableRadiusBlendHoldsTheBallOfEachRadiusAlongTheEdge)
         dialog.interpolation_combo->setCurrentText(row.law);
         messages_.clear();
         const int blend = blend_through(dialog, floor_, wall_, 1.0);
-        ASSERT_TRUE(messages_.empty()) << messages_.front().text;
+        EXPECT_NE(success_report().find("\nMode: Variable Radius\n"), std::string::npos);
         ASSERT_NE(blend, 0);
         const Domain domain = domain_of(blend);
         double lowest_y = 1e9;
@@ -217,7 +235,7 @@ TEST_F(BlendTest, VariableRadiusBlendKeepsTheHandChosenBallSides)
         QTest::mouseClick(button_named(dialog, "Linear"), Qt::LeftButton);
         messages_.clear();
         const int blend = blend_through(dialog, floor, wall, 1.0);
-        ASSERT_TRUE(messages_.empty()) << messages_.front().text;
+        EXPECT_NE(success_report().find("\nMode: Variable Radius\n"), std::string::npos);
         ASSERT_NE(blend, 0);
         const Domain domain = domain_of(blend);
         for (int i = 0; i <= 16; ++i) {
