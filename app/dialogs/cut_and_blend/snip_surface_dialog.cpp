@@ -309,5 +309,15 @@ void SnipSurfaceDialog::execute_snip()
                                  .arg(surface_curve_dialogs::handle_list(pieces), measured)
                                  .toStdString());
     }
+    const QString made_line = QString("Created surfaces: %1, %2").arg(pieces[0]).arg(pieces[1]);
+    if (plane_radio->isChecked()) {
+        const QString method = iso_loft_method_radio->isChecked() ? "ISO Loft" : "Trimmed Surface";
+        show_message(QMessageBox::Information, "Success",
+                     "Surface snipped successfully using " + method + " method!\n" + made_line);
+    } else {
+        const QString projection = surface_normal_radio->isChecked() ? "Surface Normal" : "View Direction";
+        show_message(QMessageBox::Information, "Success",
+                     "Wire snip successful using " + projection + " projection!\n" + made_line);
+    }
     accept();
 }

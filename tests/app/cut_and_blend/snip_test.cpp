@@ -72,8 +72,11 @@ TEST_F(SnipSurfaceTest, ExactPlaneSnipKeepsTheSurfaceOnEachSide)
 {
     const double cut = 1.7;
     const std::vector<int> made = snip_bicubic_at_x(cut, true);
-    ASSERT_TRUE(messages_.empty()) << messages_.front().text;
-    ASSERT_EQ(made.size(), 2U);
+    ASSERT_EQ(made.size(), 2U) << (messages_.empty() ? "" : messages_.front().text);
+    ASSERT_EQ(messages_.size(), 1U);
+    EXPECT_EQ(messages_[0].title, "Success");
+    EXPECT_EQ(messages_[0].text, "Surface snipped successfully using Trimmed Surface method!\nCreated surfaces: " +
+                                     std::to_string(made[0]) + ", " + std::to_string(made[1]));
     // Over a grid of the surface's parameters, each point off the cut is shown by exactly the
     // piece on its side, and that piece evaluates there like the surface.
     const Domain whole = domain_of(bicubic_);
@@ -134,6 +137,10 @@ TEST_F(SnipSurfaceTest, LoftedPlaneSnipIsKeptOnlyWhereItFollowsTheSurface)
     const double cut = 1.7;
     const int surfaces_before = kernel_surface_count();
     const std::vector<int> made = snip_bicubic_at_x(cut, false);
+    if (messages_.size() == 1U && messages_[0].title == "Success") {
+        EXPECT_EQ(messages_[0].text.rfind("Surface snipped successfully using ISO Loft method!\n", 0), 0U);
+        messages_.clear();
+    }
     if (!messages_.empty()) {
         // Lofted halves that stray from the surface are named with their departure and dropped.
         EXPECT_NE(messages_[0].text.find("stray up to"), std::string::npos) << messages_[0].text;
@@ -198,9 +205,12 @@ TEST_F(SnipSurfaceTest, WireSnipAlongTheViewCutsTheSurfaceUnderTheWire)
     dialog.view_direction_radio->setChecked(true);
     const auto before = entity_handles();
     QTest::mouseClick(dialog.snip_button, Qt::LeftButton);
-    ASSERT_TRUE(messages_.empty()) << messages_.front().text;
     const std::vector<int> made = new_entities(before);
-    ASSERT_EQ(made.size(), 2U);
+    ASSERT_EQ(made.size(), 2U) << (messages_.empty() ? "" : messages_.front().text);
+    ASSERT_EQ(messages_.size(), 1U);
+    EXPECT_EQ(messages_[0].text.rfind("Wire snip successful using View Direction projection!\nCreated surfaces: ", 0),
+              0U)
+        << messages_[0].text;
     for (const int piece : made) {
         for (const auto& p : piece_samples(piece)) {
             const auto foot = surface_foot_point(kernel_api(), bicubic_, p);
