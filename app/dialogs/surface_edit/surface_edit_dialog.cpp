@@ -102,6 +102,12 @@ void SurfaceEditDialog::show_warning(const QString& text)
     QMessageBox::warning(this, "Warning", text);
 }
 
+void SurfaceEditDialog::show_success(const QString& text)
+{
+    last_message = text;
+    QMessageBox::information(this, "Success", text);
+}
+
 std::vector<int> SurfaceEditDialog::register_results(const std::vector<int>& handles, const std::string& entity_type)
 {
     EntityLifecycleManager* registry = application_ == nullptr ? nullptr : application_->entity_lifecycle_manager.get();

@@ -56,6 +56,8 @@ protected:
 
     void show_error(const QString& text);
     void show_warning(const QString& text);
+    // The information box "Success" that reports what was made.
+    void show_success(const QString& text);
 
     // Runs a long kernel call that takes the kernel's progress callback on a thread of its own,
     // behind a progress box (after one second) whose Cancel stops the kernel at its next step; the
