@@ -486,12 +486,25 @@ void NSidedPatchDialog::auto_sort_boundaries()
                                                       : "✅ The order already forms a loop");
 }
 
+int NSidedPatchDialog::get_available_selection_slots() const
+{
+    return max_picked_curves - static_cast<int>(boundary_handles.size());
+}
+
 void NSidedPatchDialog::start_curve_picking()
 {
+    const int free_slots = get_available_selection_slots();
+    if (free_slots <= 0) {
+        show_message(QMessageBox::Information, "Selection Full",
+                     "Maximum number of curves already selected. Clear selection first.");
+        return;
+    }
     if (!picking_->start()) {
         show_message(QMessageBox::Warning, "No Application", "No CAD application reference available.");
         return;
     }
+    picking_status_label->setText(
+        QString("Click on a curve in the viewport to select it (%1 slots available)...").arg(free_slots));
     picking_status_label->show();
     pick_curve_button->setText("Stop Picking");
 }
@@ -506,7 +519,22 @@ void NSidedPatchDialog::cancel_curve_picking()
 void NSidedPatchDialog::on_curve_picked(int curve_handle)
 {
     // Picking stays on, so that the loop can be clicked curve by curve.
-    add_boundary(curve_handle);
+    if (!add_boundary(curve_handle)) {
+        return;
+    }
+    const int count = static_cast<int>(boundary_handles.size());
+    const int free_slots = get_available_selection_slots();
+    if (count < minimum_sides) {
+        picking_status_label->setText(QString("Need at least %1 more curves (%2 slots available)...")
+                                          .arg(minimum_sides - count)
+                                          .arg(free_slots));
+    } else if (free_slots > 0) {
+        picking_status_label->setText(
+            QString("Click on another curve or press Cancel (%1 more slots available)...").arg(free_slots));
+    } else {
+        cancel_curve_picking();
+        show_message(QMessageBox::Information, "Selection Complete", "Maximum number of curves selected!");
+    }
 }
 
 void NSidedPatchDialog::validate_boundaries()

@@ -38,7 +38,12 @@ public:
     void auto_sort_boundaries();
     void start_curve_picking();
     void cancel_curve_picking();
+    // Picks one curve after another until `max_picked_curves` are boundaries; the status line
+    // counts what is still needed and the slots left.
     void on_curve_picked(int curve_handle);
+    static constexpr int max_picked_curves = 20;
+    // Negative when a selection brought in more curves than picking takes.
+    int get_available_selection_slots() const;
     // Measures the loop's largest corner gap against the boundary tolerance.
     void validate_boundaries();
     void analyze_hole();

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <numbers>
 
 namespace {
@@ -320,6 +321,42 @@ TEST_F(NSidedPatchTest, TheManagerRefusesBadRecordsAndNamesWhatItBuilt)
     NSidedPatchManager unloaded(&no_library, nullptr);
     EXPECT_FALSE(unloaded.create_nsided_patch_network({{"boundary_curves", loop}})["success"].get<bool>());
     EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces);
+}
+
+TEST_F(NSidedPatchTest, PickingCountsTheCurvesStillNeededAndStopsAtTwenty)
+{
+    std::vector<int> lines;
+    for (int k = 0; k < NSidedPatchDialog::max_picked_curves; ++k) {
+        lines.push_back(registered(kernel_api().create_curve_line(20.0 + k, 0.0, 0.0, 20.0 + k, 1.0, 0.0)));
+    }
+    NSidedPatchDialog dialog(window_.get());
+    record_messages(dialog);
+    dialog.show();
+    QTest::mouseClick(dialog.pick_curve_button, Qt::LeftButton);
+    EXPECT_EQ(dialog.picking_status_label->text(), "Click on a curve in the viewport to select it (20 slots available)...");
+    const std::map<int, std::string> status_after = {
+        {1, "Need at least 2 more curves (19 slots available)..."},
+        {2, "Need at least 1 more curves (18 slots available)..."},
+        {3, "Click on another curve or press Cancel (17 more slots available)..."},
+        {19, "Click on another curve or press Cancel (1 more slots available)..."},
+    };
+    for (int k = 0; k < NSidedPatchDialog::max_picked_curves; ++k) {
+        dialog.on_curve_picked(lines[std::size_t(k)]);
+        if (const auto expected = status_after.find(k + 1); expected != status_after.end()) {
+            EXPECT_EQ(dialog.picking_status_label->text().toStdString(), expected->second);
+        }
+        // A curve picked twice is no new boundary and changes nothing.
+        dialog.on_curve_picked(lines[0]);
+    }
+    EXPECT_EQ(dialog.boundary_handles, lines);
+    EXPECT_FALSE(window_->selection_manager->_curve_picking_active);
+    EXPECT_FALSE(dialog.picking_status_label->isVisible());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].title, "Selection Complete");
+    QTest::mouseClick(dialog.pick_curve_button, Qt::LeftButton);
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[1].title, "Selection Full");
+    EXPECT_FALSE(window_->selection_manager->_curve_picking_active);
 }
 
 TEST_F(NSidedPatchTest, AClickInTheViewAddsABoundaryAndNothingAfterClose)
