@@ -666,16 +666,19 @@ public:
     // ball on the sides the kernel judges to face each other; with signed offset distances (the
     // ball's radius their geometric mean); or with the radius following control points along the
     // spine (at least two, fractions strictly increasing), its ball's sides judged by the kernel or
-    // given in `sides`.
+    // given in `sides`. With `enable_validation` the kernel refuses a blend that fails its
+    // surface validity check.
     BlendCreation create_rolling_ball_blend(int surface1_handle, int surface2_handle, double radius,
-                                            const BlendResolutions& resolutions);
+                                            const BlendResolutions& resolutions, bool enable_validation = true);
     BlendCreation create_rolling_ball_blend_manual_directions(int surface1_handle, int surface2_handle, double offset1,
-                                                              double offset2, const BlendResolutions& resolutions);
+                                                              double offset2, const BlendResolutions& resolutions,
+                                                              bool enable_validation = true);
     BlendCreation create_variable_rolling_ball_blend(int surface1_handle, int surface2_handle,
                                                      const std::vector<RadiusPoint>& points,
                                                      RadiusInterpolation interpolation,
                                                      const BlendResolutions& resolutions,
-                                                     std::optional<BallSides> sides = std::nullopt);
+                                                     std::optional<BallSides> sides = std::nullopt,
+                                                     bool enable_validation = true);
     // The ball of the radius touching both surfaces nearest the centre hint (without one, near the
     // middle of the two surfaces' domain-centre points).
     SpineContact solve_variable_spine_contact(int surface1_handle, int surface2_handle, double radius,

@@ -41,31 +41,33 @@ BlendCreation blend_from(const KernelApi* api, const char* function, Call&& call
 } // namespace
 
 BlendCreation SafeTolvane::create_rolling_ball_blend(int surface1_handle, int surface2_handle, double radius,
-                                                     const BlendResolutions& r)
+                                                     const BlendResolutions& r, bool enable_validation)
 {
     // The offsets and the spine are never kept: the model would hold surfaces nobody listed.
     return blend_from(api_with({"create_rolling_ball_blend"}), "create_rolling_ball_blend", [&](const KernelApi& api) {
         return api.create_rolling_ball_blend(surface1_handle, surface2_handle, radius, r.offset, r.intersection,
-                                             r.curve, r.cross_section, 1, 1);
+                                             r.curve, r.cross_section, 1, enable_validation ? 1 : 0);
     });
 }
 
 BlendCreation SafeTolvane::create_rolling_ball_blend_manual_directions(int surface1_handle, int surface2_handle,
                                                                        double offset1, double offset2,
-                                                                       const BlendResolutions& r)
+                                                                       const BlendResolutions& r,
+                                                                       bool enable_validation)
 {
     return blend_from(api_with({"create_rolling_ball_blend_manual_directions"}),
                       "create_rolling_ball_blend_manual_directions", [&](const KernelApi& api) {
                           return api.create_rolling_ball_blend_manual_directions(
                               surface1_handle, surface2_handle, offset1, offset2, r.offset, r.intersection, r.curve,
-                              r.cross_section, 1, 1);
+                              r.cross_section, 1, enable_validation ? 1 : 0);
                       });
 }
 
 BlendCreation SafeTolvane::create_variable_rolling_ball_blend(int surface1_handle, int surface2_handle,
                                                               const std::vector<RadiusPoint>& points,
                                                               RadiusInterpolation interpolation,
-                                                              const BlendResolutions& r, std::optional<BallSides> sides)
+                                                              const BlendResolutions& r, std::optional<BallSides> sides,
+                                                              bool enable_validation)
 {
     std::vector<double> parameters;
     std::vector<double> radii;
@@ -75,20 +77,21 @@ BlendCreation SafeTolvane::create_variable_rolling_ball_blend(int surface1_handl
     }
     const int count = static_cast<int>(points.size());
     const int law = static_cast<int>(interpolation);
+    const int validation = enable_validation ? 1 : 0;
     if (sides) {
         return blend_from(api_with({"create_variable_rolling_ball_blend_with_sides"}),
                           "create_variable_rolling_ball_blend_with_sides", [&](const KernelApi& api) {
                               return api.create_variable_rolling_ball_blend_with_sides(
                                   surface1_handle, surface2_handle, sides->surface1, sides->surface2, count,
                                   parameters.data(), radii.data(), law, r.offset, r.intersection, r.curve,
-                                  r.cross_section, 1, 1);
+                                  r.cross_section, 1, validation);
                           });
     }
     return blend_from(api_with({"create_variable_rolling_ball_blend"}), "create_variable_rolling_ball_blend",
                       [&](const KernelApi& api) {
                           return api.create_variable_rolling_ball_blend(
                               surface1_handle, surface2_handle, count, parameters.data(), radii.data(), law, r.offset,
-                              r.intersection, r.curve, r.cross_section, 1, 1);
+                              r.intersection, r.curve, r.cross_section, 1, validation);
                       });
 }
 

@@ -7,6 +7,7 @@
 #include "boundary_visualization_tool/step_widgets.h"
 #include "support/guarded.h"
 #include "support/text_format.h"
+#include "gui/no_effect.h"
 #include "gui/whole_value_spin_box.h"
 
 #include <QDoubleSpinBox>
@@ -145,6 +146,9 @@ void BoundaryVisualizationDialog::create_fallback_constraint_tab()
     parameters_layout->addRow("Curvature Weight (G2):", curvature_weight_spinbox);
     parameters_layout->addRow("Position Tolerance:", position_tolerance_spinbox);
     parameters_layout->addRow("Angle Tolerance:", angle_tolerance_spinbox);
+    parameters_layout->addRow(without_effect_note({position_tolerance_spinbox, angle_tolerance_spinbox},
+                                                  "the constraints are measured and shown as they are; no tolerance "
+                                                  "judges them"));
     layout->addWidget(parameters_group);
 
     extract_constraints_btn = styled_button("Extract G1/G2 Constraints",
@@ -168,7 +172,7 @@ void BoundaryVisualizationDialog::create_fallback_constraint_tab()
             &BoundaryVisualizationDialog::validate_extracted_constraints);
     connect(preview_constraints_btn, &QPushButton::clicked, this,
             &BoundaryVisualizationDialog::preview_constraint_configuration);
-    tab_widget->addTab(page, "2. Configure");
+    tab_widget->addTab(tool_widgets::scrolling_page(page), "2. Configure");
 }
 
 void BoundaryVisualizationDialog::feed_boundary_data_to_constraints()

@@ -6,6 +6,7 @@
 #include "boundary_visualization_tool/step_widgets.h"
 #include "support/guarded.h"
 #include "support/text_format.h"
+#include "gui/no_effect.h"
 #include "gui/whole_value_spin_box.h"
 
 #include <QCheckBox>
@@ -92,7 +93,7 @@ void BoundaryVisualizationDialog::create_optimization_tab()
         nav_layout->addWidget(proceed_to_application_btn);
         layout->addLayout(nav_layout);
         connect(proceed_to_application_btn, &QPushButton::clicked, this, [this] { tab_widget->setCurrentIndex(3); });
-        tab_widget->addTab(page, "3. Optimize");
+        tab_widget->addTab(tool_widgets::scrolling_page(page), "3. Optimize");
         log_result("✅ Optimization settings widget loaded");
     } else {
         delete optimization_widget;
@@ -185,6 +186,9 @@ void BoundaryVisualizationDialog::_create_fallback_optimization_ui()
                                   "N-sided Patch (Interior with boundary preservation)", "B-spline Surface (General)"});
     surface_type_layout->addWidget(surface_type_combo);
     surface_layout->addLayout(surface_type_layout);
+    surface_layout->addWidget(without_effect_note({auto_detect_surface_type, surface_type_combo},
+                                                  "the edit surface's type is always detected from the kernel's "
+                                                  "record of it"));
     layout->addWidget(surface_group);
 
     layout->addWidget(make_best_match_group());
@@ -211,7 +215,7 @@ void BoundaryVisualizationDialog::_create_fallback_optimization_ui()
     connect(validate_setup_btn, &QPushButton::clicked, this, &BoundaryVisualizationDialog::validate_constraint_setup);
     connect(preview_optimization_btn, &QPushButton::clicked, this, &BoundaryVisualizationDialog::preview_optimization);
     connect(proceed_to_application_btn, &QPushButton::clicked, this, [this] { tab_widget->setCurrentIndex(3); });
-    tab_widget->addTab(page, "3. Optimize");
+    tab_widget->addTab(tool_widgets::scrolling_page(page), "3. Optimize");
     log_result("✅ Phase 2 fallback optimization UI created");
 }
 

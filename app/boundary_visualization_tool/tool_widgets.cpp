@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace tool_widgets {
 
@@ -19,6 +20,15 @@ QLabel* instruction_label(const QString& text)
     label->setWordWrap(true);
     label->setStyleSheet("QLabel { " + text_tones::style(TextTone::info) + " font-weight: bold; margin-bottom: 10px; }");
     return label;
+}
+
+QWidget* scrolling_page(QWidget* page)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(page);
+    return scroll;
 }
 
 std::string handle_list_text(const std::vector<int>& handles)

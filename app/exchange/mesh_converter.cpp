@@ -3,6 +3,7 @@
 #include "binding/safe_tolvane.h"
 #include "support/file_io.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -147,9 +148,19 @@ bool MeshToBSplineConverter::read_obj_file(const std::string& file_path)
         if (!std::filesystem::is_regular_file(file_path)) {
             throw ObjMeshError("no such file: " + file_path);
         }
-        mesh_ = parse_obj_quad_mesh(file_io::read_text_file(file_path));
-        std::cout << "✅ Successfully loaded OBJ: " << mesh_.vertices.size() << " vertices, " << mesh_.faces.size()
-                  << " faces" << std::endl;
+        const ObjQuadMesh mesh = parse_obj_quad_mesh(file_io::read_text_file(file_path));
+        vertices.clear();
+        for (const Eigen::Vector3d& position : mesh.vertices) {
+            vertices.push_back({position, {}, {}});
+        }
+        faces.clear();
+        for (const auto& corners : mesh.faces) {
+            faces.push_back({corners, true});
+        }
+        larger_faces_ = mesh.larger_faces;
+        _build_vertex_connectivity();
+        std::cout << "✅ Successfully loaded OBJ: " << vertices.size() << " vertices, " << faces.size() << " faces"
+                  << std::endl;
         return true;
     } catch (const std::exception& error) {
         last_error = error.what();
@@ -158,12 +169,47 @@ bool MeshToBSplineConverter::read_obj_file(const std::string& file_path)
     }
 }
 
+void MeshToBSplineConverter::_build_vertex_connectivity()
+{
+    const auto add_once = [](std::vector<int>& list, int value) {
+        if (std::find(list.begin(), list.end(), value) == list.end()) {
+            list.push_back(value);
+        }
+    };
+    for (MeshVertex& vertex : vertices) {
+        vertex.connected_faces.clear();
+        vertex.connected_vertices.clear();
+    }
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        const auto& corners = faces[f].vertices;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const int a = corners[i];
+            const int b = corners[(i + 1) % corners.size()];
+            add_once(vertices[static_cast<std::size_t>(a)].connected_faces, static_cast<int>(f));
+            // A triangle's repeated corner is no edge.
+            if (a != b) {
+                add_once(vertices[static_cast<std::size_t>(a)].connected_vertices, b);
+                add_once(vertices[static_cast<std::size_t>(b)].connected_vertices, a);
+            }
+        }
+    }
+}
+
+void MeshToBSplineConverter::clear_data()
+{
+    vertices.clear();
+    faces.clear();
+    created_surfaces.clear();
+    larger_faces_ = 0;
+}
+
 std::vector<int> MeshToBSplineConverter::convert_to_bspline_patches(
     int subdivision_level, int degree, const std::function<void(std::size_t, std::size_t)>& progress,
     const std::atomic<bool>* cancel)
 {
     last_error.clear();
     std::vector<int> made;
+    std::vector<MeshPatchRecord> records;
     const auto undo = [&](const std::string& why) {
         for (const int handle : made) {
             kernel_.delete_surface(handle);
@@ -172,7 +218,7 @@ std::vector<int> MeshToBSplineConverter::convert_to_bspline_patches(
         std::cout << "❌ Error converting mesh to B-splines: " << why << std::endl;
         return std::vector<int>{};
     };
-    if (mesh_.faces.empty()) {
+    if (faces.empty()) {
         return undo("the mesh has no face of three or four corners");
     }
     if (subdivision_level < 1 || degree < 1 || degree > 3) {
@@ -181,14 +227,14 @@ std::vector<int> MeshToBSplineConverter::convert_to_bspline_patches(
     }
     const int count = degree + subdivision_level;
     PointRows rows(count * count, 3);
-    for (std::size_t f = 0; f < mesh_.faces.size(); ++f) {
+    const auto corner = [this](int index) { return vertices[static_cast<std::size_t>(index)].position; };
+    for (std::size_t f = 0; f < faces.size(); ++f) {
         if (cancel != nullptr && cancel->load()) {
             return undo("the conversion was cancelled");
         }
-        const auto& face = mesh_.faces[f];
-        const auto net = bilinear_patch_net({mesh_.vertices[face[0]], mesh_.vertices[face[1]],
-                                             mesh_.vertices[face[2]], mesh_.vertices[face[3]]},
-                                            degree, subdivision_level);
+        const auto& face = faces[f].vertices;
+        auto net = bilinear_patch_net({corner(face[0]), corner(face[1]), corner(face[2]), corner(face[3])}, degree,
+                                      subdivision_level);
         for (std::size_t k = 0; k < net.size(); ++k) {
             rows.row(static_cast<Eigen::Index>(k)) = net[k].transpose();
         }
@@ -198,18 +244,23 @@ std::vector<int> MeshToBSplineConverter::convert_to_bspline_patches(
             return undo("the kernel made no patch for face " + std::to_string(f + 1));
         }
         made.push_back(handle);
+        records.push_back({handle, f, std::move(net), "mesh_patch"});
         if (progress) {
-            progress(f + 1, mesh_.faces.size());
+            progress(f + 1, faces.size());
         }
     }
-    created_.insert(created_.end(), made.begin(), made.end());
+    created_surfaces.insert(created_surfaces.end(), records.begin(), records.end());
     std::cout << "✅ Created " << made.size() << " B-spline patches from mesh" << std::endl;
     return made;
 }
 
 MeshConversionSummary MeshToBSplineConverter::get_conversion_summary() const
 {
-    return {mesh_.vertices.size(), mesh_.faces.size(), mesh_.larger_faces, created_};
+    std::vector<int> handles;
+    for (const MeshPatchRecord& record : created_surfaces) {
+        handles.push_back(record.handle);
+    }
+    return {vertices.size(), faces.size(), larger_faces_, handles, created_surfaces};
 }
 
 ObjSurfaceConversion convert_obj_to_surfaces(const std::string& obj_file_path, SafeTolvane& kernel,

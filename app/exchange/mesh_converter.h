@@ -43,11 +43,36 @@ std::vector<Eigen::Vector3d> bilinear_patch_net(const std::array<Eigen::Vector3d
 // Its clamped uniform knot vector.
 std::vector<double> uniform_clamped_knots(int degree, int spans);
 
+// A vertex of the mesh the converter holds, with what meets it: the faces that name it and the
+// vertices a face edge joins it to, each once, in the order found.
+struct MeshVertex {
+    Eigen::Vector3d position = Eigen::Vector3d::Zero();
+    std::vector<int> connected_faces;
+    std::vector<int> connected_vertices;
+};
+
+// A face of three or four corners (a triangle's last corner repeated), 0-based; every face
+// becomes one four-sided patch.
+struct MeshFace {
+    std::array<int, 4> vertices{};
+    bool is_quad = true;
+};
+
+// One patch the converter made: its handle, the face it covers and its control net (rows in u).
+struct MeshPatchRecord {
+    int handle = 0;
+    std::size_t face_index = 0;
+    std::vector<Eigen::Vector3d> control_points;
+    std::string type = "mesh_patch";
+};
+
 struct MeshConversionSummary {
     std::size_t mesh_vertices = 0;
     std::size_t mesh_faces = 0;
     std::size_t larger_faces = 0;
+    // Every patch made since the converter was made or last cleared, in the order made.
     std::vector<int> surface_handles;
+    std::vector<MeshPatchRecord> conversion_details;
 };
 
 // Turns each face of an OBJ mesh into one B-spline patch in the kernel. A run that fails or is
@@ -65,13 +90,21 @@ public:
                                                 const std::function<void(std::size_t, std::size_t)>& progress = {},
                                                 const std::atomic<bool>* cancel = nullptr);
     MeshConversionSummary get_conversion_summary() const;
+    // Forgets the mesh and the patch records; the patches made stay in the kernel.
+    void clear_data();
 
+    std::vector<MeshVertex> vertices;
+    std::vector<MeshFace> faces;
+    // Across conversions, until clear_data.
+    std::vector<MeshPatchRecord> created_surfaces;
     std::string last_error;
 
 private:
+    // Fills each vertex's faces and the vertices its faces' edges join it to.
+    void _build_vertex_connectivity();
+
     SafeTolvane& kernel_;
-    ObjQuadMesh mesh_;
-    std::vector<int> created_;
+    std::size_t larger_faces_ = 0;
 };
 
 struct ObjSurfaceConversion {

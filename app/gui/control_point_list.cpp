@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <QSignalBlocker>
+
 #include <algorithm>
 
 
@@ -58,6 +60,22 @@ void ControlPointWidget::set_selected(bool is_selected)
     setStyleSheet(is_selected ? "ControlPointWidget { background-color: #3a5f8a; }" : QString());
 }
 
+void ControlPointWidget::update_display()
+{
+    const QSignalBlocker quiet_x(x_spin);
+    const QSignalBlocker quiet_y(y_spin);
+    const QSignalBlocker quiet_z(z_spin);
+    x_spin->setValue(coordinates.x());
+    y_spin->setValue(coordinates.y());
+    z_spin->setValue(coordinates.z());
+}
+
+void ControlPointWidget::set_coordinates(const Eigen::Vector3d& point)
+{
+    coordinates = point;
+    update_display();
+}
+
 ControlPointListWidget::ControlPointListWidget(QWidget* parent)
     : QScrollArea(parent)
 {
@@ -68,14 +86,27 @@ ControlPointListWidget::ControlPointListWidget(QWidget* parent)
     setWidgetResizable(true);
 }
 
-void ControlPointListWidget::set_control_points(const std::vector<Eigen::Vector3d>& points,
-                                                const std::vector<QString>& labels)
+void ControlPointListWidget::clear_widgets()
 {
     for (const auto& [index, row] : control_point_widgets) {
         rows_layout_->removeWidget(row);
+        row->hide();
         row->deleteLater();
     }
     control_point_widgets.clear();
+}
+
+void ControlPointListWidget::update_control_point(int index, const Eigen::Vector3d& point)
+{
+    if (const auto found = control_point_widgets.find(index); found != control_point_widgets.end()) {
+        found->second->set_coordinates(point);
+    }
+}
+
+void ControlPointListWidget::set_control_points(const std::vector<Eigen::Vector3d>& points,
+                                                const std::vector<QString>& labels)
+{
+    clear_widgets();
     for (std::size_t at = 0; at < points.size(); ++at) {
         const int index = static_cast<int>(at);
         const QString label = at < labels.size() ? labels[at] : "P" + QString::number(index);

@@ -23,6 +23,10 @@ public:
     ControlPointWidget(int index, const Eigen::Vector3d& point, const QString& label, QWidget* parent = nullptr);
 
     void set_selected(bool selected);
+    // Shows `coordinates` in the boxes; emits nothing.
+    void update_display();
+    // The row's point becomes `point`, shown at once; emits nothing.
+    void set_coordinates(const Eigen::Vector3d& point);
 
     const int index;
     Eigen::Vector3d coordinates;
@@ -49,6 +53,10 @@ public:
     // Replaces every row by one unselected row per point, numbered from 0; `labels` names the rows
     // (the row's index when it has no label).
     void set_control_points(const std::vector<Eigen::Vector3d>& points, const std::vector<QString>& labels = {});
+    // Removes every row.
+    void clear_widgets();
+    // Shows `point` in the row of that index, emitting nothing; an unknown index changes nothing.
+    void update_control_point(int index, const Eigen::Vector3d& point);
     // Selects that row only; an unknown index leaves every row unselected.
     void set_selected_point(int index);
     // Selects exactly the rows of these indices; unknown indices are ignored.

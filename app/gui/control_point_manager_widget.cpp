@@ -26,6 +26,12 @@ ControlPointManagerWidget::ControlPointManagerWidget(QWidget* parent)
     connect(entity_panel, &EntityControlPointPanel::visibility_changed, this,
             &ControlPointManagerWidget::on_visibility_changed);
     tab_widget->addTab(entity_panel, "Current Entity");
+    // A placeholder: no operation spans several entities yet, and the page says so.
+    auto* global_page = new QWidget;
+    auto* global_layout = new QVBoxLayout(global_page);
+    global_layout->addWidget(new QLabel("Global control point operations will be implemented here"));
+    global_layout->addStretch();
+    tab_widget->addTab(global_page, "Global Operations");
     layout->addWidget(tab_widget);
 }
 

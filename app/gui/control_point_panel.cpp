@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -42,7 +43,9 @@ EntityControlPointPanel::EntityControlPointPanel(QWidget* parent)
 void EntityControlPointPanel::setup_ui()
 {
     auto* layout = new QVBoxLayout(this);
-    auto* info = new QFormLayout();
+    layout->setSpacing(8);
+    auto* info_group = new QGroupBox("Entity Information", this);
+    auto* info = new QFormLayout(info_group);
     entity_name_label = new QLabel("No entity selected", this);
     entity_type_label = new QLabel("-", this);
     entity_handle_label = new QLabel("-", this);
@@ -50,33 +53,44 @@ void EntityControlPointPanel::setup_ui()
     info->addRow("Name:", entity_name_label);
     info->addRow("Type:", entity_type_label);
     info->addRow("Handle:", entity_handle_label);
-    info->addRow("Control points:", control_point_count_label);
-    layout->addLayout(info);
+    info->addRow("Control Points:", control_point_count_label);
+    layout->addWidget(info_group);
 
+    auto* visibility_group = new QGroupBox("Control Points Visibility", this);
+    auto* visibility = new QHBoxLayout(visibility_group);
     show_cp_checkbox = new QCheckBox("Show Control Points", this);
-    layout->addWidget(show_cp_checkbox);
+    show_cp_checkbox->setToolTip("Toggle visibility of control points and connecting lines");
+    visibility->addWidget(show_cp_checkbox);
+    visibility->addStretch();
+    layout->addWidget(visibility_group);
     connect(show_cp_checkbox, &QCheckBox::toggled, this, [this](bool visible) {
         if (current_handle) {
             emit visibility_changed(*current_handle, visible);
         }
     });
 
+    auto* points_group = new QGroupBox("Control Points", this);
+    auto* points = new QVBoxLayout(points_group);
     auto* buttons = new QHBoxLayout();
     select_all_btn = new QPushButton("Select All", this);
     deselect_all_btn = new QPushButton("Deselect All", this);
     apply_changes_btn = new QPushButton("Apply Changes", this);
     delete_selected_cp_btn = new QPushButton("🗑️ Delete Selected CP", this);
-    for (QPushButton* button : {select_all_btn, deselect_all_btn, apply_changes_btn, delete_selected_cp_btn}) {
-        buttons->addWidget(button);
-    }
-    layout->addLayout(buttons);
+    delete_selected_cp_btn->setToolTip("Delete selected control points");
+    buttons->addWidget(select_all_btn);
+    buttons->addWidget(deselect_all_btn);
+    buttons->addStretch();
+    buttons->addWidget(apply_changes_btn);
+    buttons->addWidget(delete_selected_cp_btn);
+    points->addLayout(buttons);
     connect(select_all_btn, &QPushButton::clicked, this, &EntityControlPointPanel::select_all_points);
     connect(deselect_all_btn, &QPushButton::clicked, this, &EntityControlPointPanel::deselect_all_points);
     connect(apply_changes_btn, &QPushButton::clicked, this, &EntityControlPointPanel::apply_changes);
     connect(delete_selected_cp_btn, &QPushButton::clicked, this, &EntityControlPointPanel::delete_selected_control_points);
 
     cp_list = new ControlPointListWidget(this);
-    layout->addWidget(cp_list, 1);
+    points->addWidget(cp_list, 1);
+    layout->addWidget(points_group, 1);
     connect(cp_list, &ControlPointListWidget::coordinates_changed, this,
             [this](int index, const Eigen::Vector3d& coordinates) {
                 if (current_handle) {
@@ -90,9 +104,13 @@ void EntityControlPointPanel::setup_ui()
         }
     });
 
+    auto* properties_group = new QGroupBox("Properties", this);
+    auto* properties = new QVBoxLayout(properties_group);
     properties_text = new QTextEdit(this);
     properties_text->setReadOnly(true);
-    layout->addWidget(properties_text);
+    properties_text->setMaximumHeight(150);
+    properties->addWidget(properties_text);
+    layout->addWidget(properties_group);
 }
 
 void EntityControlPointPanel::set_entity_manager(EntityLifecycleManager* manager)
@@ -121,7 +139,7 @@ void EntityControlPointPanel::set_current_entity(int handle)
     }
     if (points.empty()) {
         control_point_count_label->setText("N/A (No control points)");
-        cp_list->set_control_points({});
+        cp_list->clear_widgets();
         properties_text->setPlainText("This entity type does not have control points.");
         return;
     }
@@ -150,7 +168,7 @@ void EntityControlPointPanel::clear_panel()
         show_cp_checkbox->setChecked(false);
     }
     show_cp_checkbox->setEnabled(false);
-    cp_list->set_control_points({});
+    cp_list->clear_widgets();
     properties_text->clear();
 }
 

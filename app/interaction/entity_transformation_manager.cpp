@@ -182,6 +182,16 @@ void EntityTransformationManager::cancel_transformation()
     finish_drag_state();
 }
 
+void EntityTransformationManager::force_entity_mode_restore()
+{
+    debug_print("transformation", "🚨 FORCE_ENTITY_MODE: Emergency entity mode restoration requested");
+    cancel_transformation();
+    // Without a mode the view hands its clicks to entity picking again.
+    set_transformation_mode(std::nullopt);
+    clear_selection();
+    debug_print("transformation", "✅ FORCE_ENTITY_MODE: Entity mode fully restored for viewport picking");
+}
+
 vtkBoundingBox EntityTransformationManager::selection_bounds() const
 {
     vtkBoundingBox box;

@@ -82,6 +82,9 @@ public slots:
     void clear_selection();
     // Puts every actor back where the kernel has it; the kernel is not called.
     void cancel_transformation();
+    // The reset for Escape and Clear Mode in one call: a running drag is undone (not committed),
+    // the mode and the selection are dropped, and the view's clicks pick entities again.
+    void force_entity_mode_restore();
 
 private:
     // Gives the selected entities' actors (drawing and overlays) the drag's matrix, or none.

@@ -8,6 +8,7 @@
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "entities/vtk_geometry_factory.h"
 #include "gui/enhanced_vtk_widget.h"
+#include "gui/no_effect.h"
 #include "gui/text_tones.h"
 #include "gui/whole_value_spin_box.h"
 
@@ -238,8 +239,20 @@ QWidget* EnhancedCoonsPatchDialog::create_analysis_tab()
 {
     auto* tab = new QWidget;
     auto* layout = new QVBoxLayout(tab);
-    auto* tools = new QGroupBox("Continuity Analysis");
+    auto* tools = new QGroupBox("Continuity Analysis Tools");
     auto* tools_layout = new QVBoxLayout(tools);
+    auto* displays = new QHBoxLayout;
+    zebra_stripes_check = new QCheckBox("Zebra Stripes Analysis");
+    curvature_combs_check = new QCheckBox("Curvature Combs");
+    deviation_analysis_check = new QCheckBox("Deviation Analysis");
+    for (QCheckBox* check : {zebra_stripes_check, curvature_combs_check, deviation_analysis_check}) {
+        displays->addWidget(check);
+    }
+    displays->addStretch();
+    tools_layout->addLayout(displays);
+    tools_layout->addWidget(without_effect_note(
+        {zebra_stripes_check, curvature_combs_check, deviation_analysis_check},
+        "the analysis measures the boundaries only; zebra stripes and curvature combs are in the Analyze menu"));
     analysis_results = new QPlainTextEdit("Preview the surface, then press \"Analyze Continuity\" to measure each "
                                           "constrained boundary.");
     analysis_results->setReadOnly(true);

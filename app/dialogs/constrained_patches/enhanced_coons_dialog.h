@@ -117,6 +117,10 @@ public:
     QPushButton* enable_all_g2_button;
     QPushButton* disable_all_button;
     QPushButton* auto_extract_button;
+    // Displays the analysis does not draw: kept in view without effect.
+    QCheckBox* zebra_stripes_check;
+    QCheckBox* curvature_combs_check;
+    QCheckBox* deviation_analysis_check;
     QPlainTextEdit* analysis_results;
     QLabel* validation_status;
     QPushButton* preview_button;

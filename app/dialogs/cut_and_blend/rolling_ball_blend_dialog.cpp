@@ -8,6 +8,8 @@
 #include "dialogs/surface_curves/surface_pick_group.h"
 #include "gui/text_tones.h"
 #include "gui/list_rows.h"
+#include "support/text_format.h"
+#include "gui/no_effect.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -196,11 +198,79 @@ RollingBallBlendDialog::RollingBallBlendDialog(VellaroApplication* cad_app_, con
     solver_layout->addWidget(ball_check_label);
     connect(check_ball_button, &QPushButton::clicked, this, &RollingBallBlendDialog::check_ball);
     sections->addWidget(solver);
+
+    advanced_group = new QGroupBox("Advanced Options");
+    auto* advanced = new QVBoxLayout(advanced_group);
+    auto* preview_row = new QHBoxLayout;
+    preview_enabled = new QCheckBox("Enable real-time preview");
+    auto_update_preview = new QCheckBox("Auto-update on changes");
+    preview_row->addWidget(preview_enabled);
+    preview_row->addWidget(auto_update_preview);
+    preview_row->addStretch();
+    advanced->addLayout(preview_row);
+    advanced->addWidget(without_effect_note({preview_enabled, auto_update_preview},
+                                            "there is no preview; the blend is shown once it is made"));
+    cleanup_intermediate = new QCheckBox("Cleanup Intermediate Surfaces");
+    cleanup_intermediate->setChecked(true);
+    advanced->addWidget(unavailable_control::with_reason(
+        cleanup_intermediate, "No effect: the offset surfaces and the spine the ball rolls along are always "
+                              "removed, as the model would not list them"));
+    enable_validation = new QCheckBox("Enable Validation");
+    enable_validation->setChecked(true);
+    advanced->addWidget(enable_validation);
+    use_variable_spine_solver = new QCheckBox("Enhanced Variable Spine Contact Solver");
+    advanced->addWidget(unavailable_control::with_reason(
+        use_variable_spine_solver, "No effect: the contact solver does not change the blend; Check Ball shows the "
+                                   "ball it finds"));
+    use_variable_spine_solver->setToolTip(
+        "Enable the advanced Variable Spine Contact Solver for improved geometric accuracy.\n"
+        "This solver uses a 6×7 constraint system with cross-product normal alignment\n"
+        "to eliminate convergence issues and provide better G0/G1 continuity.\n"
+        "Recommended for high-precision rolling ball blends.");
+    sections->addWidget(advanced_group);
     sections->addStretch();
 
     create_button = surface_curve_dialogs::add_create_row(this, layout, "Create Rolling Ball Blend");
     create_button->setDefault(true);
+    help_button = new QPushButton("Help");
+    // The row of Create and Cancel is the last item of the form.
+    qobject_cast<QHBoxLayout*>(layout->itemAt(layout->count() - 1)->layout())->addWidget(help_button);
     connect(create_button, &QPushButton::clicked, this, &RollingBallBlendDialog::create_blend);
+    connect(help_button, &QPushButton::clicked, this, &RollingBallBlendDialog::show_help);
+}
+
+QString RollingBallBlendDialog::success_report(int handle) const
+{
+    const QString mode = variable_radius_enabled->isChecked() ? QString("Variable Radius")
+                         : !use_auto_analysis->isChecked()
+                             ? QString("Manual Offset Direction (%1/%2)")
+                                   .arg(surface1_direction_combo->currentText(), surface2_direction_combo->currentText())
+                             : QString("Constant Radius (Auto Analysis)");
+    return QStringList{"Rolling Ball Blend surface created successfully!", "Mode: " + mode,
+                       QString("Handle: %1").arg(handle), "Continuity: " + measured_continuity}
+        .join('\n');
+}
+
+void RollingBallBlendDialog::show_help()
+{
+    show_message(QMessageBox::NoIcon, "Rolling Ball Blend Help",
+                 "<h3>Rolling Ball Blend Surface</h3>"
+                 "<p><b>Algorithm:</b><br>The Rolling Ball Blend algorithm creates smooth transition surfaces between "
+                 "two base surfaces using a virtual rolling ball. The ball maintains contact with both surfaces while "
+                 "rolling along their intersection.</p>"
+                 "<p><b>Parameters:</b><br>• <b>Radius:</b> Size of the virtual rolling ball (constant mode)<br>"
+                 "• <b>Continuity:</b> G0=Position, G1=Tangent, G2=Curvature continuity<br>"
+                 "• <b>Resolution:</b> Controls tessellation quality and computational precision</p>"
+                 "<p><b>Variable Radius Mode:</b><br>• Define radius variation along blend curve<br>"
+                 "• Add control points with Parameter (0-1) and Radius values<br>"
+                 "• Choose interpolation method for smooth transitions</p>"
+                 "<p><b>Usage:</b><br>1. Select two surfaces to blend<br>2. Set radius and continuity requirements<br>"
+                 "3. Adjust resolution for quality vs performance<br>4. Enable Variable Radius for complex blends<br>"
+                 "5. Create the blend surface</p>"
+                 "<p><b>Tips:</b><br>• Higher resolution improves quality but increases computation time<br>"
+                 "• G1 continuity provides good results for most cases<br>"
+                 "• Use validation to check surface quality<br>"
+                 "• Variable radius allows complex automotive-style blends</p>");
 }
 
 RollingBallBlendDialog::~RollingBallBlendDialog() = default;
@@ -351,6 +421,7 @@ std::optional<BlendCreation> RollingBallBlendDialog::run_blend(int first, int se
 {
     const BlendResolutions resolutions{offset_resolution->value(), intersection_resolution->value(),
                                        curve_resolution->value(), cross_section_resolution->value()};
+    const bool validate = enable_validation->isChecked();
     // The worker reaches the binding only, never the dialog, which may go while it runs.
     SafeTolvane* binding = kernel;
     std::function<BlendCreation()> call;
@@ -364,18 +435,19 @@ std::optional<BlendCreation> RollingBallBlendDialog::run_blend(int first, int se
         const auto interpolation = static_cast<RadiusInterpolation>(interpolation_combo->currentIndex());
         call = [=] {
             return binding->create_variable_rolling_ball_blend(first, second, points, interpolation, resolutions,
-                                                               sides);
+                                                               sides, validate);
         };
     } else if (sides) {
         const double radius = radius_spin->value();
         const double offset1 = sides->surface1 * radius;
         const double offset2 = sides->surface2 * radius;
         call = [=] {
-            return binding->create_rolling_ball_blend_manual_directions(first, second, offset1, offset2, resolutions);
+            return binding->create_rolling_ball_blend_manual_directions(first, second, offset1, offset2, resolutions,
+                                                                        validate);
         };
     } else {
         const double radius = radius_spin->value();
-        call = [=] { return binding->create_rolling_ball_blend(first, second, radius, resolutions); };
+        call = [=] { return binding->create_rolling_ball_blend(first, second, radius, resolutions, validate); };
     }
     BlendCreation creation;
     const auto handle = run_off_gui_thread(
@@ -454,6 +526,7 @@ void RollingBallBlendDialog::create_blend()
     }
     created_surface = blend.handle;
     measured_continuity = continuity;
+    show_message(QMessageBox::Information, "Success", success_report(blend.handle));
     if (cad_app != nullptr) {
         cad_app->log_message(QString("✅ Created rolling-ball blend %1 of %2 between surfaces %3 and %4; continuity "
                                      "%5")
@@ -498,7 +571,40 @@ ConstantRadiusFilletDialog::ConstantRadiusFilletDialog(VellaroApplication* cad_a
                                 "whole"));
     options_layout->addWidget(unavailable_control::with_reason(
         merge_result_checkbox, "Not available: the kernel does not merge a fillet into the surfaces it joins"));
-    // Above the contact solver and the closing stretch.
-    sections->insertWidget(sections->count() - 2, continuity);
-    sections->insertWidget(sections->count() - 2, options);
+    auto* preview = new QGroupBox("Preview");
+    auto* preview_layout = new QVBoxLayout(preview);
+    preview_enabled_checkbox = new QCheckBox("Enable real-time preview");
+    preview_enabled_checkbox->setChecked(true);
+    preview_layout->addWidget(unavailable_control::with_reason(
+        preview_enabled_checkbox, "No effect: there is no preview; the fillet is shown once it is made"));
+    auto* placeholder = new QLabel("Preview will be implemented in Phase 3 backend integration");
+    placeholder->setStyleSheet(text_tones::style(TextTone::hint) + " font-style: italic; padding: 10px;");
+    preview_layout->addWidget(placeholder);
+    advanced_group->hide();
+    // Above the contact solver, the hidden advanced options and the closing stretch.
+    sections->insertWidget(sections->count() - 3, continuity);
+    sections->insertWidget(sections->count() - 3, options);
+    sections->insertWidget(sections->count() - 3, preview);
+}
+
+QString ConstantRadiusFilletDialog::success_report(int handle) const
+{
+    return QStringList{"Constant radius fillet surface created successfully!", QString("Handle: %1").arg(handle),
+                       "Radius: " + QString::fromStdString(text_format::format_fixed(radius_spin->value(), 3)),
+                       "Continuity: " + measured_continuity}
+        .join('\n');
+}
+
+void ConstantRadiusFilletDialog::show_help()
+{
+    show_message(QMessageBox::Information, "Constant Radius Fillet Help",
+                 "Constant Radius Fillet creates a smooth blend surface between two surfaces.\n\n"
+                 "Steps:\n"
+                 "1. Select two surfaces to blend\n"
+                 "2. Set the desired fillet radius\n"
+                 "3. Choose continuity level (G0/G1)\n"
+                 "4. Configure blend options\n"
+                 "5. Click 'Create Blend' to generate the fillet\n\n"
+                 "The fillet surface will maintain constant radius and provide smooth transition between the input "
+                 "surfaces with the specified continuity.");
 }

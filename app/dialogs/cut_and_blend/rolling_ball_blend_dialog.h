@@ -52,6 +52,9 @@ public:
     // shows where it touches them, or that no such ball was found.
     void check_ball();
     void create_blend();
+    virtual void show_help();
+    // The text of the box that reports a blend made.
+    virtual QString success_report(int handle) const;
 
     VellaroApplication* cad_app;
     SafeTolvane* kernel;
@@ -75,7 +78,17 @@ public:
     QLineEdit* radius_entry;
     QPushButton* check_ball_button;
     QLabel* ball_check_label;
+    QGroupBox* advanced_group;
+    // Kept without effect: there is no live preview, the kernel's intermediate offsets and spine
+    // are always removed, and the contact solver does not change the blend.
+    QCheckBox* preview_enabled;
+    QCheckBox* auto_update_preview;
+    QCheckBox* cleanup_intermediate;
+    // Whether the kernel refuses a blend that fails its surface validity check.
+    QCheckBox* enable_validation;
+    QCheckBox* use_variable_spine_solver;
     QPushButton* create_button;
+    QPushButton* help_button;
     // The radius control points, kept sorted by parameter.
     std::vector<RadiusPoint> radius_points;
     // The blend the last creation made, and its continuity with the two surfaces as measured.
@@ -108,4 +121,8 @@ public:
     QRadioButton* g2_radio;
     QCheckBox* trim_surfaces_checkbox;
     QCheckBox* merge_result_checkbox;
+    QCheckBox* preview_enabled_checkbox;
+
+    void show_help() override;
+    QString success_report(int handle) const override;
 };

@@ -5,7 +5,9 @@
 #include "dialogs/surface_curves/surface_pick_group.h"
 #include "dialogs/cut_and_blend/cut_and_blend_services.h"
 #include "dialogs/surface_curves/run_progress.h"
+#include "gui/no_effect.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -43,7 +45,8 @@ SnipSurfaceDialog::SnipSurfaceDialog(VellaroApplication* cad_app_)
 {
     using surface_curve_dialogs::number_box;
     setWindowTitle("Snip Surface");
-    setMinimumSize(550, 660);
+    // The height follows the form, so that no group is squeezed below what it needs.
+    setMinimumWidth(550);
     QVBoxLayout* layout = surface_curve_dialogs::form_layout(this, "Snip Surface");
     surface_group =
         new SurfacePickGroup(surface_curve_dialogs::model_entities(cad_app), cad_app, this, " surfaces to snip");
@@ -104,6 +107,21 @@ SnipSurfaceDialog::SnipSurfaceDialog(VellaroApplication* cad_app_)
     wire_layout->addWidget(view_direction_radio);
     wire_group->hide();
     layout->addWidget(wire_group);
+
+    auto* options = new QGroupBox("Options");
+    auto* options_form = new QFormLayout(options);
+    keep_original_check = new QCheckBox("Keep original surface");
+    keep_original_check->setChecked(true);
+    options_form->addRow(keep_original_check);
+    tolerance_spin = number_box(0.000001, 1.0, 0.001, 6, 0.001);
+    options_form->addRow("Tolerance:", tolerance_spin);
+    // Two short lines: a wrapped note would make the form's height depend on its width.
+    QLabel* options_note = without_effect_note({keep_original_check, tolerance_spin},
+                                               "the surface always stays in the model beside its pieces,\n"
+                                               "and the kernel cuts to its own tolerance");
+    options_note->setWordWrap(false);
+    options_form->addRow(options_note);
+    layout->addWidget(options);
 
     algorithm_group = new QGroupBox("Snip Algorithm");
     auto* algorithm_layout = new QVBoxLayout(algorithm_group);
@@ -290,6 +308,16 @@ void SnipSurfaceDialog::execute_snip()
                                  .arg(*surface)
                                  .arg(surface_curve_dialogs::handle_list(pieces), measured)
                                  .toStdString());
+    }
+    const QString made_line = QString("Created surfaces: %1, %2").arg(pieces[0]).arg(pieces[1]);
+    if (plane_radio->isChecked()) {
+        const QString method = iso_loft_method_radio->isChecked() ? "ISO Loft" : "Trimmed Surface";
+        show_message(QMessageBox::Information, "Success",
+                     "Surface snipped successfully using " + method + " method!\n" + made_line);
+    } else {
+        const QString projection = surface_normal_radio->isChecked() ? "Surface Normal" : "View Direction";
+        show_message(QMessageBox::Information, "Success",
+                     "Wire snip successful using " + projection + " projection!\n" + made_line);
     }
     accept();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QComboBox;
+class QCheckBox;
 class QDoubleSpinBox;
 class QGroupBox;
 class QRadioButton;
@@ -56,6 +57,9 @@ public:
     QDoubleSpinBox* normal_x_spin;
     QDoubleSpinBox* normal_y_spin;
     QDoubleSpinBox* normal_z_spin;
+    // Kept without effect: the surface always stays, and the kernel cuts to its own tolerance.
+    QCheckBox* keep_original_check;
+    QDoubleSpinBox* tolerance_spin;
     QGroupBox* wire_group;
     QComboBox* wire_curve_combo;
     QRadioButton* surface_normal_radio;

@@ -48,6 +48,15 @@ SplitSurfaceDialog::SplitSurfaceDialog(VellaroApplication* cad_app_)
 
 SplitSurfaceDialog::~SplitSurfaceDialog() = default;
 
+Json SplitSurfaceDialog::get_parameters() const
+{
+    const auto surface = surface_group->current_surface();
+    return {{"surface_handle", surface ? Json(*surface) : Json()},
+            {"parameter_type", parameter_type_combo->currentText().toStdString()},
+            {"parameter_value", parameter_spin->value()},
+            {"method", "direct_native_interface"}};
+}
+
 void SplitSurfaceDialog::split_surface()
 {
     const auto error = [this](const QString& text) { show_message(QMessageBox::Critical, "Split Surface", text); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/surface_curves/dialog_services.h"
+#include "support/json.h"
 
 #include <QDialog>
 
@@ -22,6 +23,9 @@ public:
     ~SplitSurfaceDialog() override;
 
     void split_surface();
+    // "surface_handle" (null when none is chosen), "parameter_type" ("U" or "V"),
+    // "parameter_value" and "method" (the kernel's own split).
+    Json get_parameters() const;
 
     VellaroApplication* cad_app;
     SafeTolvane* kernel;

@@ -610,5 +610,7 @@ void TrimSurfaceDialog::create_trimmed_surface()
         cad_app->log_message("✅ Created trimmed surface " + std::to_string(handle) + " from surface " +
                              std::to_string(request->base) + "; the base surface is hidden");
     }
+    show_message(QMessageBox::Information, "Success",
+                 QString("Trimmed surface created successfully (Handle: %1)").arg(handle));
     accept();
 }

@@ -3,8 +3,11 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "support/debug_config.h"
+#include "support/text_format.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "dialogs/network_surfaces/boundary_curve_selection.h"
+#include "dialogs/unavailable_control.h"
+#include "gui/no_effect.h"
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "gui/whole_value_spin_box.h"
 
@@ -18,8 +21,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <Eigen/Core>
@@ -99,6 +105,17 @@ std::optional<std::vector<int>> reversals_that_close(const std::array<std::array
     return best;
 }
 
+constexpr int update_delay_ms = 200;
+const char* const not_taken_reason =
+    "the kernel's Coons construction takes only the corner tolerance, the corner continuity and the subdivision level";
+
+QCheckBox* check_box(const char* text, bool checked)
+{
+    auto* box = new QCheckBox(text);
+    box->setChecked(checked);
+    return box;
+}
+
 QString bottom_button_style(const char* colour, const char* hover, bool white_text)
 {
     return QString("QPushButton { background-color: %1; color: %3; border: none; padding: 10px 20px; "
@@ -162,6 +179,13 @@ CoonsPatchDialog::CoonsPatchDialog(VellaroApplication* cad_app_, const QString& 
     connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
     connect(help_button, &QPushButton::clicked, this, &CoonsPatchDialog::show_help);
     connect(corner_tolerance, &QDoubleSpinBox::valueChanged, this, &CoonsPatchDialog::update_validation_status);
+    connect(corner_tolerance, &QDoubleSpinBox::valueChanged, this, &CoonsPatchDialog::schedule_update);
+    connect(corner_continuity, &QComboBox::currentTextChanged, this, &CoonsPatchDialog::schedule_update);
+    connect(subdivision_level, &QSpinBox::valueChanged, this, &CoonsPatchDialog::schedule_update);
+    connect(auto_preview, &QCheckBox::toggled, this, &CoonsPatchDialog::on_auto_preview_changed);
+    update_timer = new QTimer(this);
+    update_timer->setSingleShot(true);
+    connect(update_timer, &QTimer::timeout, this, &CoonsPatchDialog::apply_real_time_updates);
 
     populate_available_curves();
     update_boundary_display();
@@ -203,14 +227,19 @@ QWidget* CoonsPatchDialog::create_left_panel()
     picking_layout->addLayout(grid);
     selection_layout->addWidget(picking_group);
     layout->addWidget(selection.group);
-    layout->addWidget(create_parameters_tab());
+    auto* tabs = new QTabWidget;
+    tabs->addTab(create_basic_parameters_tab(), "Basic Parameters");
+    tabs->addTab(create_continuity_tab(), "Continuity");
+    tabs->addTab(create_advanced_tab(), "Advanced");
+    layout->addWidget(tabs);
     return panel;
 }
 
-QWidget* CoonsPatchDialog::create_parameters_tab()
+QWidget* CoonsPatchDialog::create_basic_parameters_tab()
 {
-    // Only these three settings are taken by the kernel's Coons construction, so only they are offered.
-    auto* group = new QGroupBox("Patch Parameters");
+    auto* page = new QWidget;
+    auto* page_layout = new QVBoxLayout(page);
+    auto* group = new QGroupBox("Tolerance Settings");
     auto* form = new QFormLayout(group);
     corner_tolerance = new WholeValueSpinBox;
     corner_tolerance->setRange(0.001, 1.0);
@@ -222,11 +251,93 @@ QWidget* CoonsPatchDialog::create_parameters_tab()
     corner_continuity->addItems({"G0 (Position)", "G1 (Tangent)", "G2 (Curvature)"});
     corner_continuity->setCurrentIndex(1);
     form->addRow("Corner Continuity:", corner_continuity);
+    page_layout->addWidget(group);
+
+    auto* quality = new QGroupBox("Surface Quality");
+    auto* quality_form = new QFormLayout(quality);
     subdivision_level = new QSpinBox;
     subdivision_level->setRange(1, max_subdivision_level);
     subdivision_level->setValue(max_subdivision_level);
-    form->addRow("Subdivision Level:", subdivision_level);
-    return group;
+    quality_form->addRow("Subdivision Level:", subdivision_level);
+    smoothness_factor = new QDoubleSpinBox;
+    smoothness_factor->setRange(0.1, 10.0);
+    smoothness_factor->setDecimals(2);
+    smoothness_factor->setValue(1.0);
+    quality_form->addRow("Smoothness Factor:", smoothness_factor);
+    auto* patch_count = new QHBoxLayout;
+    u_patches = new QSpinBox;
+    v_patches = new QSpinBox;
+    for (auto [label, spin] : {std::pair{"U:", u_patches}, std::pair{"V:", v_patches}}) {
+        spin->setRange(1, 50);
+        spin->setValue(1);
+        spin->setSuffix(" patches");
+        patch_count->addWidget(new QLabel(label));
+        patch_count->addWidget(spin);
+    }
+    quality_form->addRow("Patch Count:", patch_count);
+    quality_form->addRow(without_effect_note({smoothness_factor, u_patches, v_patches}, not_taken_reason));
+    page_layout->addWidget(quality);
+    page_layout->addStretch();
+    return page;
+}
+
+QWidget* CoonsPatchDialog::create_continuity_tab()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* settings = new QGroupBox("Boundary Continuity Settings");
+    auto* grid = new QGridLayout(settings);
+    for (int i = 0; i < slot_count; ++i) {
+        grid->addWidget(new QLabel(slot_label(i) + ":"), i, 0);
+        boundary_continuity[i] = new QComboBox;
+        boundary_continuity[i]->addItems({"G0 (Position)", "G1 (Tangent)", "G2 (Curvature)", "Free"});
+        boundary_continuity[i]->setCurrentIndex(1);
+        grid->addWidget(boundary_continuity[i], i, 1);
+        auto* weight_row = new QHBoxLayout;
+        boundary_weight[i] = new QSlider(Qt::Horizontal);
+        boundary_weight[i]->setRange(1, 100);
+        boundary_weight[i]->setValue(50);
+        auto* weight_value = new QLabel("0.5");
+        connect(boundary_weight[i], &QSlider::valueChanged, weight_value,
+                [weight_value](int value) { weight_value->setText(QString::fromStdString(text_format::format_fixed(value / 100.0, 2)));
+                });
+        weight_row->addWidget(new QLabel("Weight:"));
+        weight_row->addWidget(boundary_weight[i]);
+        weight_row->addWidget(weight_value);
+        grid->addLayout(weight_row, i, 2);
+    }
+    std::initializer_list<QWidget*> per_boundary = {boundary_continuity[0], boundary_continuity[1], boundary_continuity[2],
+                                                    boundary_continuity[3], boundary_weight[0],     boundary_weight[1],
+                                                    boundary_weight[2],     boundary_weight[3]};
+    grid->addWidget(without_effect_note(per_boundary, not_taken_reason), slot_count, 0, 1, 3);
+    layout->addWidget(settings);
+
+    auto* global = new QGroupBox("Global Options");
+    auto* global_form = new QFormLayout(global);
+    auto_corner_match = check_box("Automatic Corner Matching", true);
+    preserve_edges = check_box("Preserve Edge Shape", false);
+    global_form->addRow(auto_corner_match);
+    global_form->addRow(preserve_edges);
+    global_form->addRow(without_effect_note({auto_corner_match, preserve_edges}, not_taken_reason));
+    layout->addWidget(global);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* CoonsPatchDialog::create_advanced_tab()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* group = new QGroupBox("Advanced Surface Controls");
+    auto* form = new QFormLayout(group);
+    fairness_optimization = check_box("Enable Fairness Optimization", false);
+    minimize_twist = check_box("Minimize Surface Twist", true);
+    form->addRow(fairness_optimization);
+    form->addRow(minimize_twist);
+    form->addRow(without_effect_note({fairness_optimization, minimize_twist}, not_taken_reason));
+    layout->addWidget(group);
+    layout->addStretch();
+    return page;
 }
 
 QWidget* CoonsPatchDialog::create_right_panel()
@@ -247,6 +358,14 @@ QWidget* CoonsPatchDialog::create_right_panel()
     group_layout->addWidget(validation_details);
     group_layout->addWidget(reverse_button);
     layout->addWidget(group);
+    auto* preview_controls = new QGroupBox("Preview Controls");
+    auto* preview_layout = new QVBoxLayout(preview_controls);
+    auto_preview = check_box("Auto Preview", true);
+    show_wireframe = check_box("Show Wireframe", true);
+    preview_layout->addWidget(auto_preview);
+    preview_layout->addWidget(
+        unavailable_control::with_reason(show_wireframe, "No effect: there is no preview surface to draw"));
+    layout->addWidget(preview_controls);
     // The preview is not built: its button says so rather than showing a surface.
     auto* quality = new QGroupBox("Surface Quality");
     auto* quality_layout = new QVBoxLayout(quality);
@@ -473,6 +592,43 @@ void CoonsPatchDialog::preview_surface()
         return;
     }
     quality_info->setText("Preview: Surface preview not yet implemented.");
+}
+
+void CoonsPatchDialog::schedule_update()
+{
+    if (auto_preview->isChecked()) {
+        update_timer->start(update_delay_ms);
+    }
+}
+
+void CoonsPatchDialog::apply_real_time_updates()
+{
+    if (auto_preview->isChecked() && chosen_handles()) {
+        preview_surface();
+    }
+}
+
+void CoonsPatchDialog::on_auto_preview_changed(bool enabled)
+{
+    if (enabled && chosen_handles()) {
+        preview_surface();
+    }
+}
+
+Json CoonsPatchDialog::get_parameters() const
+{
+    Json curves = Json::array();
+    for (const auto& handle : boundary_handles) {
+        curves.push_back(handle ? Json(*handle) : Json());
+    }
+    return {{"boundary_curves", curves},
+            {"tolerance", corner_tolerance->value()},
+            {"continuity_type", corner_continuity->currentIndex()},
+            {"subdivision_level", subdivision_level->value()},
+            {"auto_corner_match", auto_corner_match->isChecked()},
+            {"preserve_edges", preserve_edges->isChecked()},
+            {"fairness_optimization", fairness_optimization->isChecked()},
+            {"minimize_twist", minimize_twist->isChecked()}};
 }
 
 void CoonsPatchDialog::validate_boundaries()

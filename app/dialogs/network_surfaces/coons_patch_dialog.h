@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/surface_curves/dialog_services.h"
+#include "support/json.h"
 
 #include <QDialog>
 
@@ -15,6 +16,7 @@ class QDoubleSpinBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QSlider;
 class QSpinBox;
 class QTimer;
 class SafeTolvane;
@@ -52,6 +54,15 @@ public:
     void preview_surface();
     void create_patch();
     void show_help();
+    // While Auto Preview is ticked, a burst of edits refreshes the preview once, 200 ms after
+    // the last one.
+    void schedule_update();
+    void apply_real_time_updates();
+    void on_auto_preview_changed(bool enabled);
+    // "boundary_curves" (the slots' handles, null for an empty one), "tolerance",
+    // "continuity_type", "subdivision_level", "auto_corner_match", "preserve_edges",
+    // "fairness_optimization", "minimize_twist".
+    Json get_parameters() const;
     void start_boundary_picking(int boundary_index);
     void cancel_curve_picking();
     void on_boundary_curve_picked(int curve_handle);
@@ -77,6 +88,19 @@ public:
     QDoubleSpinBox* corner_tolerance;
     QComboBox* corner_continuity;
     QSpinBox* subdivision_level;
+    // Shown and kept, but the kernel's Coons construction takes none of them.
+    QDoubleSpinBox* smoothness_factor;
+    QSpinBox* u_patches;
+    QSpinBox* v_patches;
+    std::array<QComboBox*, slot_count> boundary_continuity;
+    std::array<QSlider*, slot_count> boundary_weight;
+    QCheckBox* auto_corner_match;
+    QCheckBox* preserve_edges;
+    QCheckBox* fairness_optimization;
+    QCheckBox* minimize_twist;
+    QCheckBox* auto_preview;
+    QCheckBox* show_wireframe;
+    QTimer* update_timer;
     QLabel* validation_status;
     QLabel* validation_details;
     QPushButton* reverse_button;
@@ -94,7 +118,9 @@ private:
     bool check_corners();
     QWidget* create_left_panel();
     QWidget* create_right_panel();
-    QWidget* create_parameters_tab();
+    QWidget* create_basic_parameters_tab();
+    QWidget* create_continuity_tab();
+    QWidget* create_advanced_tab();
     // The slot a curve goes to from the list: the first empty one in slot order.
     std::optional<int> first_empty_slot() const;
     // The registry's name of a curve it holds; no value for any other handle.

@@ -12,6 +12,7 @@
 #include "gui/whole_value_spin_box.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -23,7 +24,10 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,16 +36,95 @@ namespace {
 
 constexpr int minimum_sides = 3;
 
-// The strategies the manager builds; each radio carries its value.
+constexpr int validation_delay_ms = 500;
+
+// The decomposition strategies; each radio carries its value. The kernel has no mixed
+// decomposition, so that radio stays in view without effect.
 struct StrategyChoice {
     const char* text;
     const char* value;
+    const char* tooltip;
 };
 constexpr StrategyChoice strategy_choices[] = {
-    {"Adaptive (Recommended)", "adaptive"},
-    {"Triangular Decomposition", "triangular"},
-    {"Quad-Dominant", "quad_dominant"},
+    {"Adaptive (Recommended)", "adaptive", "Automatically select best strategy based on hole geometry"},
+    {"Triangular Decomposition", "triangular", "Radial triangular patches from center point"},
+    {"Quad-Dominant", "quad_dominant", "Quadrilateral patches where possible, triangles for remainder"},
+    {"Mixed Strategy", "mixed", "Combination of approaches for optimal quality"},
 };
+constexpr const char* mixed_strategy = "mixed";
+
+// The centre methods in their order; the kernel finds the geometric centroid and the energy
+// minimum only.
+struct CenterChoice {
+    const char* text;
+    bool available;
+};
+constexpr CenterChoice center_choices[] = {
+    {"Geometric Centroid", true},
+    {"Area-Weighted Centroid", false},
+    {"Energy Minimization", true},
+    {"Manual Specification", false},
+};
+
+const QStringList continuity_items = {"G0 (Position)", "G1 (Tangent)", "G2 (Curvature)"};
+constexpr int tangent_continuity = 1;
+
+const QString info_text = QStringList{
+    "N-Sided Patch Network Creation",
+    "",
+    "This tool creates multi-patch surface networks to fill irregular n-sided holes ",
+    "with advanced continuity management and quality optimization.",
+    "",
+    "Key Features:",
+    "• Multi-sided hole filling (3+ boundary curves)  ",
+    "• Intelligent center point calculation",
+    "• Multiple decomposition strategies",
+    "• G0/G1/G2 continuity control",
+    "• Real-time quality analysis",
+    "• Automatic strategy recommendation",
+    "",
+    "Strategies:",
+    "• Adaptive: Automatically selects optimal approach",
+    "• Triangular: Radial patches from center point",
+    "• Quad-Dominant: Quadrilateral patches where possible",
+    "• Mixed: Combination for complex geometries",
+    "",
+    "For best results:",
+    "1. Ensure boundary curves form a closed loop",
+    "2. Use Auto-Sort to organize curve sequence  ",
+    "3. Start with G1 continuity for most cases",
+    "4. Increase quality threshold for demanding applications",
+    "",
+    "Phase 1 Implementation:",
+    "• Basic triangular decomposition",
+    "• Centroid-based center calculation",
+    "• G0/G1 continuity support"}.join("\n");
+
+QComboBox* continuity_combo(const char* tooltip)
+{
+    auto* combo = new QComboBox;
+    combo->addItems(continuity_items);
+    combo->setCurrentIndex(tangent_continuity);
+    combo->setToolTip(tooltip);
+    return combo;
+}
+
+QDoubleSpinBox* factor_spin(double minimum, double maximum, double value, double step)
+{
+    auto* spin = new QDoubleSpinBox;
+    spin->setDecimals(2);
+    spin->setRange(minimum, maximum);
+    spin->setSingleStep(step);
+    spin->setValue(value);
+    return spin;
+}
+
+QCheckBox* checked_box(const char* text)
+{
+    auto* box = new QCheckBox(text);
+    box->setChecked(true);
+    return box;
+}
 
 QString gap_text(double gap) { return QString::fromStdString(text_format::format_real(gap)); }
 
@@ -71,30 +154,35 @@ NSidedPatchDialog::NSidedPatchDialog(VellaroApplication* cad_app_, QWidget* pare
     auto* left = new QWidget;
     auto* left_layout = new QVBoxLayout(left);
     left_layout->addWidget(create_boundary_group());
-    left_layout->addWidget(create_strategy_group());
+    auto* tabs = new QTabWidget;
+    tabs->addTab(create_strategy_group(), "Strategy");
+    tabs->addTab(create_continuity_tab(), "Continuity");
+    tabs->addTab(create_advanced_tab(), "Advanced");
+    left_layout->addWidget(tabs);
     splitter->addWidget(left);
     splitter->addWidget(create_analysis_group());
     splitter->setSizes({600, 500});
     layout->addWidget(splitter);
+    layout->addLayout(create_button_bar());
 
-    auto* bar = new QHBoxLayout;
-    bar->addStretch();
-    cancel_button = new QPushButton("Cancel");
-    create_button = new QPushButton("Create N-Sided Patches");
-    create_button->setStyleSheet("QPushButton { background-color: #2196F3; color: white; font-weight: bold; border: none; "
-                                 "padding: 8px 16px; border-radius: 4px; } QPushButton:hover { background-color: "
-                                 "#1976D2; } QPushButton:disabled { background-color: #cccccc; color: #666666; }");
-    bar->addWidget(cancel_button);
-    bar->addWidget(create_button);
-    layout->addLayout(bar);
-    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
-    connect(create_button, &QPushButton::clicked, this, &NSidedPatchDialog::create_nsided_patches);
+    validation_timer = new QTimer(this);
+    validation_timer->setSingleShot(true);
+    connect(validation_timer, &QTimer::timeout, this, &NSidedPatchDialog::validate_inputs);
+    for (QAbstractButton* radio : strategy_group->buttons()) {
+        connect(radio, &QAbstractButton::toggled, this, &NSidedPatchDialog::on_parameters_changed);
+    }
+    for (QComboBox* combo : {center_method, boundary_continuity, internal_continuity}) {
+        connect(combo, &QComboBox::currentTextChanged, this, &NSidedPatchDialog::on_parameters_changed);
+    }
+    connect(quality_threshold, &QDoubleSpinBox::valueChanged, this, &NSidedPatchDialog::on_parameters_changed);
+    connect(this, &NSidedPatchDialog::parameters_changed, this, &NSidedPatchDialog::on_parameters_changed);
+    connect(this, &NSidedPatchDialog::boundaries_changed, this, &NSidedPatchDialog::on_boundaries_changed);
 
     picking_ = new ViewportPicking(ViewportPicking::Kind::curve, cad_app, this,
                                    [this](int handle) { on_curve_picked(handle); });
     connect(this, &QDialog::finished, this, [this] { cancel_curve_picking(); });
     connect(picking_, &ViewportPicking::taken_over, this, &NSidedPatchDialog::cancel_curve_picking);
-    boundaries_changed();
+    update_boundary_list();
 }
 
 NSidedPatchDialog::~NSidedPatchDialog() { picking_->stop(); }
@@ -152,27 +240,40 @@ QWidget* NSidedPatchDialog::create_strategy_group()
         radio->setProperty("strategy_value", choice.value);
         radio->setChecked(id == 0);
         strategy_group->addButton(radio, id++);
-        strategy_layout->addWidget(radio);
+        if (QString(choice.value) == mixed_strategy) {
+            strategy_layout->addWidget(unavailable_control::with_reason(
+                radio, "Not available: the kernel has no mixed decomposition; choose Triangular or Quad-Dominant"));
+        } else {
+            strategy_layout->addWidget(radio);
+        }
+        radio->setToolTip(choice.tooltip);
     }
     layout->addWidget(strategies);
 
     auto* center = new QGroupBox("Center Point Calculation");
     auto* form = new QFormLayout(center);
     center_method = new QComboBox;
-    center_method->addItems({"Geometric Centroid", "Energy Minimization"});
+    auto* center_items = new QStandardItemModel(center_method);
+    for (const CenterChoice& choice : center_choices) {
+        auto* item = new QStandardItem(choice.text);
+        if (!choice.available) {
+            item->setEnabled(false);
+            item->setToolTip("Not available: the kernel finds the geometric centroid or the energy minimum only");
+        }
+        center_items->appendRow(item);
+    }
+    center_method->setModel(center_items);
     center_method->setToolTip("Method for calculating optimal center point");
     form->addRow("Method:", center_method);
+    auto* center_note = new QLabel("Area-Weighted Centroid and Manual Specification are not available: the kernel "
+                                   "finds the geometric centroid or the energy minimum only.");
+    center_note->setWordWrap(true);
+    form->addRow(center_note);
     optimization_iterations = new QSpinBox;
     optimization_iterations->setRange(1, 100);
     optimization_iterations->setValue(10);
     optimization_iterations->setToolTip("Iterations for center point optimization");
     form->addRow("Optimization Iterations:", optimization_iterations);
-    boundary_tolerance = new WholeValueSpinBox;
-    boundary_tolerance->setDecimals(6);
-    boundary_tolerance->setRange(1e-6, 1.0);
-    boundary_tolerance->setValue(0.001);
-    boundary_tolerance->setToolTip("Largest gap allowed where two boundary curves meet");
-    form->addRow("Boundary Tolerance:", boundary_tolerance);
     // The iterations only steer the energy minimisation.
     const auto iterations_follow_method = [this] {
         optimization_iterations->setEnabled(center_method->currentText() == "Energy Minimization");
@@ -180,7 +281,91 @@ QWidget* NSidedPatchDialog::create_strategy_group()
     connect(center_method, &QComboBox::currentTextChanged, this, iterations_follow_method);
     iterations_follow_method();
     layout->addWidget(center);
+    layout->addStretch();
     return page;
+}
+
+QWidget* NSidedPatchDialog::create_continuity_tab()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* boundary = new QGroupBox("Boundary Continuity");
+    auto* boundary_form = new QFormLayout(boundary);
+    boundary_continuity = continuity_combo("Continuity with existing surfaces along hole boundary");
+    boundary_form->addRow("Target Continuity:", boundary_continuity);
+    boundary_tolerance = new WholeValueSpinBox;
+    boundary_tolerance->setDecimals(6);
+    boundary_tolerance->setRange(1e-6, 1.0);
+    boundary_tolerance->setSuffix(" units");
+    boundary_tolerance->setValue(0.001);
+    boundary_tolerance->setToolTip("Maximum tolerance for boundary fitting");
+    boundary_form->addRow("Tolerance:", boundary_tolerance);
+    layout->addWidget(boundary);
+
+    auto* internal = new QGroupBox("Internal Patch Continuity");
+    auto* internal_form = new QFormLayout(internal);
+    internal_continuity = continuity_combo("Continuity between internal patches in the network");
+    internal_form->addRow("Internal Continuity:", unavailable_control::with_reason(
+                                                      internal_continuity, "No effect: the kernel joins the patches to "
+                                                                           "one another as it builds them"));
+    continuity_weight = factor_spin(0.1, 10.0, 1.0, 0.1);
+    internal_form->addRow("Continuity Weight:",
+                          unavailable_control::with_reason(continuity_weight,
+                                                           "No effect: the patches are not traded off against shape"));
+    layout->addWidget(internal);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* NSidedPatchDialog::create_advanced_tab()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* quality = new QGroupBox("Quality Control");
+    auto* quality_form = new QFormLayout(quality);
+    quality_threshold = factor_spin(0.1, 1.0, 0.8, 0.05);
+    quality_form->addRow("Quality Threshold:",
+                         unavailable_control::with_reason(quality_threshold, "No effect: the patches are not scored "
+                                                                             "against a quality"));
+    smoothness_factor = factor_spin(0.1, 10.0, 1.0, 0.1);
+    quality_form->addRow("Smoothness Factor:",
+                         unavailable_control::with_reason(smoothness_factor, "No effect: the patches follow the "
+                                                                             "boundaries as the kernel builds them"));
+    layout->addWidget(quality);
+
+    auto* options = new QGroupBox("Advanced Options");
+    auto* options_layout = new QVBoxLayout(options);
+    enable_preview = checked_box("Enable Real-time Preview");
+    options_layout->addWidget(
+        unavailable_control::with_reason(enable_preview, "No effect: the patches are shown once they are created"));
+    auto_optimize = checked_box("Auto-optimize Center Point");
+    options_layout->addWidget(unavailable_control::with_reason(
+        auto_optimize, "No effect: the centre is refined only by the method Energy Minimization"));
+    enable_fallback = checked_box("Enable Strategy Fallback");
+    options_layout->addWidget(unavailable_control::with_reason(
+        enable_fallback, "No effect: a strategy the hole cannot take is reported, not replaced"));
+    layout->addWidget(options);
+    layout->addStretch();
+    return page;
+}
+
+QLayout* NSidedPatchDialog::create_button_bar()
+{
+    auto* bar = new QHBoxLayout;
+    info_button = new QPushButton("Info");
+    bar->addWidget(info_button);
+    bar->addStretch();
+    cancel_button = new QPushButton("Cancel");
+    create_button = new QPushButton("Create N-Sided Patches");
+    create_button->setStyleSheet("QPushButton { background-color: #2196F3; color: white; font-weight: bold; border: none; "
+                                 "padding: 8px 16px; border-radius: 4px; } QPushButton:hover { background-color: "
+                                 "#1976D2; } QPushButton:disabled { background-color: #cccccc; color: #666666; }");
+    bar->addWidget(cancel_button);
+    bar->addWidget(create_button);
+    connect(info_button, &QPushButton::clicked, this, &NSidedPatchDialog::show_info_dialog);
+    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+    connect(create_button, &QPushButton::clicked, this, &NSidedPatchDialog::create_nsided_patches);
+    return bar;
 }
 
 QWidget* NSidedPatchDialog::create_analysis_group()
@@ -189,6 +374,7 @@ QWidget* NSidedPatchDialog::create_analysis_group()
     auto* layout = new QVBoxLayout(group);
     analysis_text = new QTextEdit;
     analysis_text->setReadOnly(true);
+    analysis_text->setPlainText("Select boundary curves to analyze hole geometry...");
     layout->addWidget(analysis_text);
     analyze_button = new QPushButton("Analyze Hole");
     layout->addWidget(analyze_button);
@@ -223,11 +409,11 @@ bool NSidedPatchDialog::add_boundary(int curve_handle)
         return false;
     }
     boundary_handles.push_back(curve_handle);
-    boundaries_changed();
+    update_boundary_list();
     return true;
 }
 
-void NSidedPatchDialog::boundaries_changed()
+void NSidedPatchDialog::update_boundary_list()
 {
     boundary_list->clear();
     const auto& entities = surface_curve_dialogs::model_entities(cad_app);
@@ -236,6 +422,21 @@ void NSidedPatchDialog::boundaries_changed()
         const QString name = found != entities.end() ? QString::fromStdString(found->second.name) : QString();
         boundary_list->addItem(QString("%1. %2 (Handle: %3)").arg(i + 1).arg(name).arg(boundary_handles[i]));
     }
+    validate_inputs();
+    emit boundaries_changed();
+}
+
+void NSidedPatchDialog::on_boundaries_changed()
+{
+    if (static_cast<int>(boundary_handles.size()) >= minimum_sides) {
+        analyze_hole();
+    }
+}
+
+void NSidedPatchDialog::on_parameters_changed() { validation_timer->start(validation_delay_ms); }
+
+void NSidedPatchDialog::validate_inputs()
+{
     const int count = static_cast<int>(boundary_handles.size());
     if (count == 0) {
         validation_label->setText("⚪ Ready for curve selection");
@@ -269,7 +470,7 @@ void NSidedPatchDialog::select_boundary_curves()
 void NSidedPatchDialog::clear_boundary_selection()
 {
     boundary_handles.clear();
-    boundaries_changed();
+    update_boundary_list();
 }
 
 void NSidedPatchDialog::auto_sort_boundaries()
@@ -280,17 +481,30 @@ void NSidedPatchDialog::auto_sort_boundaries()
         return;
     }
     boundary_handles = order.sorted_curves;
-    boundaries_changed();
+    update_boundary_list();
     validation_label->setText(order.reordering_needed ? "🔄 Curves were reordered into a loop"
                                                       : "✅ The order already forms a loop");
 }
 
+int NSidedPatchDialog::get_available_selection_slots() const
+{
+    return max_picked_curves - static_cast<int>(boundary_handles.size());
+}
+
 void NSidedPatchDialog::start_curve_picking()
 {
+    const int free_slots = get_available_selection_slots();
+    if (free_slots <= 0) {
+        show_message(QMessageBox::Information, "Selection Full",
+                     "Maximum number of curves already selected. Clear selection first.");
+        return;
+    }
     if (!picking_->start()) {
         show_message(QMessageBox::Warning, "No Application", "No CAD application reference available.");
         return;
     }
+    picking_status_label->setText(
+        QString("Click on a curve in the viewport to select it (%1 slots available)...").arg(free_slots));
     picking_status_label->show();
     pick_curve_button->setText("Stop Picking");
 }
@@ -305,7 +519,22 @@ void NSidedPatchDialog::cancel_curve_picking()
 void NSidedPatchDialog::on_curve_picked(int curve_handle)
 {
     // Picking stays on, so that the loop can be clicked curve by curve.
-    add_boundary(curve_handle);
+    if (!add_boundary(curve_handle)) {
+        return;
+    }
+    const int count = static_cast<int>(boundary_handles.size());
+    const int free_slots = get_available_selection_slots();
+    if (count < minimum_sides) {
+        picking_status_label->setText(QString("Need at least %1 more curves (%2 slots available)...")
+                                          .arg(minimum_sides - count)
+                                          .arg(free_slots));
+    } else if (free_slots > 0) {
+        picking_status_label->setText(
+            QString("Click on another curve or press Cancel (%1 more slots available)...").arg(free_slots));
+    } else {
+        cancel_curve_picking();
+        show_message(QMessageBox::Information, "Selection Complete", "Maximum number of curves selected!");
+    }
 }
 
 void NSidedPatchDialog::validate_boundaries()
@@ -354,11 +583,23 @@ void NSidedPatchDialog::analyze_hole()
 
 Json NSidedPatchDialog::parameters() const
 {
+    const QAbstractButton* checked = strategy_group->checkedButton();
     return {{"boundary_curves", boundary_handles},
-            {"strategy", strategy_group->checkedButton()->property("strategy_value").toString().toStdString()},
+            {"strategy", checked != nullptr ? checked->property("strategy_value").toString().toStdString() : "adaptive"},
             {"center_method", center_method->currentText().toStdString()},
+            {"boundary_continuity", boundary_continuity->currentIndex()},
+            {"internal_continuity", internal_continuity->currentIndex()},
+            {"quality_threshold", quality_threshold->value()},
+            {"boundary_tolerance", boundary_tolerance->value()},
+            {"smoothness_factor", smoothness_factor->value()},
             {"optimization_iterations", optimization_iterations->value()},
-            {"boundary_tolerance", boundary_tolerance->value()}};
+            {"auto_optimize", auto_optimize->isChecked()},
+            {"enable_fallback", enable_fallback->isChecked()}};
+}
+
+void NSidedPatchDialog::show_info_dialog()
+{
+    show_message(QMessageBox::Information, "N-Sided Patch Information", info_text);
 }
 
 void NSidedPatchDialog::create_nsided_patches()
@@ -367,7 +608,8 @@ void NSidedPatchDialog::create_nsided_patches()
     NSidedPatchManager* manager = cad_app != nullptr && cad_app->nsided_patch_manager != nullptr
                                       ? cad_app->nsided_patch_manager.get()
                                       : &fallback_manager;
-    const Json result = manager->create_nsided_patch_network(parameters());
+    const Json record = parameters();
+    const Json result = manager->create_nsided_patch_network(record);
     if (!result.value("success", false)) {
         show_message(QMessageBox::Critical, "Creation Failed",
                      QString::fromStdString(result.value("error", std::string("Unknown error"))));
@@ -389,5 +631,16 @@ void NSidedPatchDialog::create_nsided_patches()
         return;
     }
     cancel_curve_picking();
+    show_message(QMessageBox::Information, "Patches Created",
+                 QStringList{"N-sided patch network created successfully!", "",
+                             QString("Boundary curves: %1").arg(boundary_handles.size()),
+                             "Strategy: " + QString::fromStdString(record["strategy"].get<std::string>()),
+                             "Target continuity: " + boundary_continuity->currentText(),
+                             "Quality threshold: " +
+                                 QString::fromStdString(text_format::format_fixed(quality_threshold->value(), 2))}
+                     .join("\n"));
+    if (cad_app != nullptr) {
+        cad_app->log_message("✅ N-sided patch network created successfully");
+    }
     accept();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -16,6 +17,7 @@ class QListWidget;
 class QPushButton;
 class QSpinBox;
 class QTextEdit;
+class QTimer;
 class SafeTolvane;
 class VellaroApplication;
 class ViewportPicking;
@@ -36,13 +38,28 @@ public:
     void auto_sort_boundaries();
     void start_curve_picking();
     void cancel_curve_picking();
+    // Picks one curve after another until `max_picked_curves` are boundaries; the status line
+    // counts what is still needed and the slots left.
     void on_curve_picked(int curve_handle);
+    static constexpr int max_picked_curves = 20;
+    // Negative when a selection brought in more curves than picking takes.
+    int get_available_selection_slots() const;
     // Measures the loop's largest corner gap against the boundary tolerance.
     void validate_boundaries();
     void analyze_hole();
+    // With three or more boundaries the hole is analysed again at once.
+    void on_boundaries_changed();
     void create_nsided_patches();
+    // Restarts the 500 ms validation debounce: a burst of changes is validated once.
+    void on_parameters_changed();
+    // The validation line and the Create button after the last change.
+    void validate_inputs();
+    void show_info_dialog();
 
-    // The record the manager takes, from the boundaries and the widgets.
+    // The record the manager takes, from the boundaries and the widgets: "boundary_curves",
+    // "strategy", "center_method", "boundary_continuity" and "internal_continuity" (indices, G0 = 0),
+    // "quality_threshold", "boundary_tolerance", "smoothness_factor", "optimization_iterations",
+    // "auto_optimize", "enable_fallback".
     Json parameters() const;
     // Adds the curve at the loop's end when the model holds it as a curve and it is no boundary
     // yet; whether it was added.
@@ -64,6 +81,14 @@ public:
     QComboBox* center_method;
     QSpinBox* optimization_iterations;
     QDoubleSpinBox* boundary_tolerance;
+    QComboBox* boundary_continuity;
+    QComboBox* internal_continuity;
+    QDoubleSpinBox* continuity_weight;
+    QDoubleSpinBox* quality_threshold;
+    QDoubleSpinBox* smoothness_factor;
+    QCheckBox* enable_preview;
+    QCheckBox* auto_optimize;
+    QCheckBox* enable_fallback;
     QTextEdit* analysis_text;
     QPushButton* analyze_button;
     // Filled by each analysis: the quality (the kernel gives no estimate of its own), the
@@ -72,15 +97,28 @@ public:
     QLabel* quality_indicator;
     QLabel* strategy_recommendation;
     QLabel* patch_count_label;
+    QPushButton* info_button;
     QPushButton* cancel_button;
     QPushButton* create_button;
+    QTimer* validation_timer;
     surface_curve_dialogs::MessageSink show_message;
+
+signals:
+    // After every change of `boundary_handles`.
+    void boundaries_changed();
+    // Restarts the validation debounce like a change of a parameter widget.
+    void parameters_changed();
+    // Offered to hosts; the dialog draws no preview of its own.
+    void preview_requested();
 
 private:
     QWidget* create_boundary_group();
     QWidget* create_strategy_group();
+    QWidget* create_continuity_tab();
+    QWidget* create_advanced_tab();
     QWidget* create_analysis_group();
-    void boundaries_changed();
+    QLayout* create_button_bar();
+    void update_boundary_list();
     std::unique_ptr<SafeTolvane> own_kernel_;
     ViewportPicking* picking_;
 };

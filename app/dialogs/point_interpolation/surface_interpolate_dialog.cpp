@@ -5,6 +5,7 @@
 #include "support/debug_config.h"
 #include "dialogs/point_interpolation/point_creation_support.h"
 #include "dialogs/point_reconstruction/point_file_import.h"
+#include "dialogs/unavailable_control.h"
 #include "gui/list_rows.h"
 #include "gui/whole_value_spin_box.h"
 
@@ -99,7 +100,10 @@ void SurfaceFromPointsInterpolateDialog::setup_ui()
     tolerance_spinbox->setValue(1e-06);
     add_pair_row(params_layout, 0, "Grid U Count:", u_count_spinbox, "Grid V Count:", v_count_spinbox);
     add_pair_row(params_layout, 1, "U Degree:", u_degree_spinbox, "V Degree:", v_degree_spinbox);
-    add_pair_row(params_layout, 2, "Tolerance:", tolerance_spinbox, {}, nullptr);
+    add_pair_row(params_layout, 2, "Tolerance:",
+                 unavailable_control::with_reason(tolerance_spinbox, "No effect: the surface passes exactly "
+                                                                     "through the points"),
+                 {}, nullptr);
     layout->addWidget(params_group);
     create_btn = add_create_button_row(this, layout, "Create Surface", [this] { create_surface(); });
 }

@@ -3,6 +3,7 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "support/debug_config.h"
+#include "support/text_format.h"
 #include "dialogs/rbf_nsided/cos_boundary_dialog.h"
 #include "entities/entity_lifecycle_manager.h"
 #include "gui/text_tones.h"
@@ -23,6 +24,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTextEdit>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -613,6 +615,15 @@ void RBFNSidedPatchDialog::show_constraints(const RbfBuildOutcome& outcome)
                      QStringLiteral("Failed to get captured constraints: ") + QString::fromStdString(error));
         return;
     }
+    if (outcome.constraints->points.rows() <= 0) {
+        show_message(QMessageBox::Warning, QStringLiteral("No Constraints Captured"),
+                     QStringList{QStringLiteral("No constraints were captured. This may indicate:"),
+                                 QStringLiteral("• Constraint capture was not enabled"),
+                                 QStringLiteral("• Surface creation failed before constraint extraction"),
+                                 QStringLiteral("• No valid constraints were generated")}
+                         .join('\n'));
+        return;
+    }
     const ConstraintMarkers::Drawn drawn = markers_.show(*outcome.constraints);
     QStringList lines{QStringLiteral("Visualized %1 constraint points:").arg(drawn.positions), QString(),
                       QStringLiteral("🔴 Red spheres = Constraint positions")};
@@ -623,6 +634,46 @@ void RBFNSidedPatchDialog::show_constraints(const RbfBuildOutcome& outcome)
         lines << QStringLiteral("%1 points constrain position only (no normal, no arrow)").arg(drawn.without_normal);
     }
     show_message(QMessageBox::Information, QStringLiteral("Constraint Visualization"), lines.join('\n'));
+}
+
+QString RBFNSidedPatchDialog::constraint_details_report(const RbfConstraintCapture& constraints) const
+{
+    const auto fixed = [](double value, int decimals) {
+        return QString::fromStdString(text_format::format_fixed(value, decimals));
+    };
+    const auto triple = [&](const Eigen::Vector3d& v) {
+        return QStringLiteral("(%1, %2, %3)").arg(fixed(v.x(), 4), 8).arg(fixed(v.y(), 4), 8).arg(fixed(v.z(), 4), 8);
+    };
+    QStringList lines{QStringLiteral("CONSTRAINT EXTRACTION DEBUG REPORT"), QString(50, '='), QString(),
+                      QStringLiteral("Total Constraints: %1").arg(constraints.points.rows()),
+                      QStringLiteral("Boundary Curves: %1").arg(selected_curves.size()), QString()};
+    const Eigen::Index count = std::min({constraints.points.rows(), constraints.normals.rows(),
+                                         Eigen::Index(constraints.types.size())});
+    for (Eigen::Index i = 0; i < count; ++i) {
+        const Eigen::Vector3d normal = constraints.normals.row(i).transpose();
+        lines << QStringLiteral("Constraint %1: Type=%2").arg(i + 1, 3).arg(constraints.types[std::size_t(i)])
+              << QStringLiteral("   Point:  ") + triple(constraints.points.row(i).transpose())
+              << QStringLiteral("   Normal: ") + triple(normal)
+              << QStringLiteral("   Magnitude: ") + fixed(normal.norm(), 4) << QString();
+    }
+    return lines.join('\n');
+}
+
+void RBFNSidedPatchDialog::_show_constraint_details(const RbfConstraintCapture& constraints)
+{
+    QDialog window(this);
+    window.setWindowTitle(QStringLiteral("Constraint Debug Information"));
+    window.setMinimumSize(600, 400);
+    auto* layout = new QVBoxLayout(&window);
+    auto* text = new QTextEdit;
+    text->setReadOnly(true);
+    text->setFont(QFont(QStringLiteral("Courier"), 9));
+    text->setPlainText(constraint_details_report(constraints));
+    layout->addWidget(text);
+    auto* close = new QPushButton(QStringLiteral("Close"));
+    connect(close, &QPushButton::clicked, &window, &QDialog::accept);
+    layout->addWidget(close);
+    window.exec();
 }
 
 bool RBFNSidedPatchDialog::register_surface(const RbfBuildOutcome& outcome)

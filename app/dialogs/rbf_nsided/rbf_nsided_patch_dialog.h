@@ -95,6 +95,15 @@ public:
 
     void done(int result) override;
 
+    // Shows the captured constraints in the view with a box naming what was drawn, or a warning
+    // when none were captured.
+    void show_constraints(const RbfBuildOutcome& outcome);
+    // A modal window listing every captured constraint (its type, point, normal and the normal's
+    // length); offered to hosts, opened by nothing in the dialog.
+    void _show_constraint_details(const RbfConstraintCapture& constraints);
+    // The text of that window.
+    QString constraint_details_report(const RbfConstraintCapture& constraints) const;
+
 private:
     void create_widgets();
     QWidget* create_curves_group();
@@ -103,7 +112,6 @@ private:
     void selection_changed();
     // Runs the build on its own thread with a progress window; the outcome once it has ended.
     RbfBuildOutcome run_build(const RbfBuildSettings& settings);
-    void show_constraints(const RbfBuildOutcome& outcome);
     // Hands the surface to the registry; false (and the surface deleted) when it was not taken.
     bool register_surface(const RbfBuildOutcome& outcome);
 

@@ -30,6 +30,11 @@ BoundaryCurvesDialog::BoundaryCurvesDialog(VellaroApplication* application)
                   "Extract Curves");
 }
 
+Json BoundaryCurvesDialog::get_parameters() const
+{
+    return {{"surface_handle", chosen_surface_value()}, {"boundary_type", boundary_combo->currentText().toStdString()}};
+}
+
 void BoundaryCurvesDialog::apply()
 {
     const auto surface = chosen_surface();

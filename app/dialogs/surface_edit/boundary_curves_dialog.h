@@ -13,6 +13,9 @@ public:
 
     QComboBox* boundary_combo = nullptr;
 
+    // "surface_handle" and "boundary_type" (the boundary as listed, e.g. "U-min").
+    Json get_parameters() const;
+
 protected:
     void apply() override;
 };

@@ -67,6 +67,14 @@ int OffsetSurfaceDialog::create_offset_surface(int surface, double signed_distan
     return 0;
 }
 
+Json OffsetSurfaceDialog::get_parameters() const
+{
+    return {{"surface_handle", chosen_surface_value()},
+            {"distance", distance_spin->value()},
+            {"direction", direction_combo->currentText().toLower().toStdString()},
+            {"resolution", resolution_spin->value()}};
+}
+
 void OffsetSurfaceDialog::apply()
 {
     const auto surface = chosen_surface();

@@ -18,6 +18,9 @@ public:
     QComboBox* direction_combo = nullptr;
     QSpinBox* resolution_spin = nullptr;
 
+    // "surface_handle", "distance", "direction" ("positive", "negative" or "both"), "resolution".
+    Json get_parameters() const;
+
 protected:
     void apply() override;
 

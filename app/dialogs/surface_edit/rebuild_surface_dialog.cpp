@@ -105,6 +105,33 @@ void RebuildSurfaceDialog::update_method()
     angle_tolerance_spin->setEnabled(method == tolerance_method);
 }
 
+Json RebuildSurfaceDialog::get_parameters() const
+{
+    Json record = {{"surface_handle", chosen_surface_value()}};
+    switch (method_combo->currentIndex()) {
+    case control_points_method:
+        record["rebuild_mode"] = "control_points";
+        record["u_point_count"] = u_count_spin->value();
+        record["u_degree"] = u_degree_spin->value();
+        record["v_point_count"] = v_count_spin->value();
+        record["v_degree"] = v_degree_spin->value();
+        break;
+    case refinement_method:
+        record["rebuild_mode"] = "knot_refinement";
+        record["knot_insertions"] = knots_per_span_spin->value();
+        break;
+    default:
+        record["rebuild_mode"] = "tolerance";
+        record["u_degree"] = u_degree_spin->value();
+        record["v_degree"] = v_degree_spin->value();
+        record["position_tolerance"] = position_tolerance_spin->value();
+        record["angle_tolerance"] = angle_tolerance_spin->value();
+        break;
+    }
+    record["auto_optimize"] = true;
+    return record;
+}
+
 std::optional<int> RebuildSurfaceDialog::run_rebuild(const QString& label,
                                                      std::function<int(tolvane_progress_callback, void*)> body)
 {

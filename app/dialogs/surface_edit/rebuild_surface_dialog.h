@@ -29,6 +29,12 @@ public:
     QDoubleSpinBox* angle_tolerance_spin = nullptr; // degrees
     QCheckBox* replace_original_check = nullptr;
 
+    // The current method's settings: "surface_handle", "rebuild_mode" ("control_points",
+    // "knot_refinement" or "tolerance"), then the method's own values ("u_point_count", "u_degree",
+    // "v_point_count", "v_degree"; "knot_insertions" (knots per span); "u_degree", "v_degree",
+    // "position_tolerance", "angle_tolerance"), and "auto_optimize".
+    Json get_parameters() const;
+
 protected:
     void apply() override;
 

@@ -69,6 +69,11 @@ public:
     // "convergence_tolerance".
     Json get_simplification_parameters() const;
 
+signals:
+    // After a successful simplification, once the model holds the new surface: its handle and
+    // the settings it was made with.
+    void surface_simplified(int surface, const Json& parameters);
+
 protected:
     void apply() override;
 

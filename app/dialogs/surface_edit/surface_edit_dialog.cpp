@@ -78,6 +78,12 @@ std::optional<int> SurfaceEditDialog::chosen_surface() const
     return surface_choice->selected_surface();
 }
 
+Json SurfaceEditDialog::chosen_surface_value() const
+{
+    const auto surface = chosen_surface();
+    return surface ? Json(*surface) : Json();
+}
+
 std::string SurfaceEditDialog::kernel_error() const
 {
     SafeTolvane* bound = binding();
@@ -94,6 +100,12 @@ void SurfaceEditDialog::show_warning(const QString& text)
 {
     last_message = text;
     QMessageBox::warning(this, "Warning", text);
+}
+
+void SurfaceEditDialog::show_success(const QString& text)
+{
+    last_message = text;
+    QMessageBox::information(this, "Success", text);
 }
 
 std::vector<int> SurfaceEditDialog::register_results(const std::vector<int>& handles, const std::string& entity_type)

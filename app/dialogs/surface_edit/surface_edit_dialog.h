@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binding/kernel_library.h"
+#include "support/json.h"
 
 #include <QDialog>
 #include <QString>
@@ -48,11 +49,15 @@ protected:
     // kernel cannot do before asking it.
     bool kernel_offers(std::string_view function) const;
     std::optional<int> chosen_surface() const;
+    // The chosen surface's handle for a parameter record; null when none is chosen.
+    Json chosen_surface_value() const;
     // The kernel's last error text, empty when it has none.
     std::string kernel_error() const;
 
     void show_error(const QString& text);
     void show_warning(const QString& text);
+    // The information box "Success" that reports what was made.
+    void show_success(const QString& text);
 
     // Runs a long kernel call that takes the kernel's progress callback on a thread of its own,
     // behind a progress box (after one second) whose Cancel stops the kernel at its next step; the

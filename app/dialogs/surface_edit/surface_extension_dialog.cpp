@@ -86,6 +86,17 @@ int SurfaceExtensionDialog::extension_type() const
     return codes[static_cast<std::size_t>(extension_combo->currentIndex())];
 }
 
+Json SurfaceExtensionDialog::get_parameters() const
+{
+    const auto surface = chosen_surface();
+    return {{"selected_surfaces", surface ? Json::array({*surface}) : Json::array()},
+            {"u_min_extend", length_spins[0]->value()},
+            {"u_max_extend", length_spins[1]->value()},
+            {"v_min_extend", length_spins[2]->value()},
+            {"v_max_extend", length_spins[3]->value()},
+            {"extension_type", extension_type()}};
+}
+
 void SurfaceExtensionDialog::apply()
 {
     const auto surface = chosen_surface();

@@ -22,6 +22,9 @@ public:
     void apply_preset(double u_min, double u_max, double v_min, double v_max);
     // The kernel's extension type of the current continuation (0 natural, 1 linear, 2 reflection).
     int extension_type() const;
+    // "selected_surfaces" (the chosen surface, or none), "u_min_extend", "u_max_extend",
+    // "v_min_extend", "v_max_extend" and "extension_type" (the kernel's code).
+    Json get_parameters() const;
 
 protected:
     void apply() override;

@@ -3,9 +3,12 @@
 // export of the results.
 #include "boundary_constraint_tool_support.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -183,6 +186,26 @@ TEST_F(BoundaryConstraintWorkflow, ExtractedConstraintsFromTheWidgetOpenTabsThre
         EXPECT_EQ(title, "Recovery");
         EXPECT_TRUE(text.startsWith("Nothing was run again")) << text.toStdString();
     }
+}
+
+TEST_F(BoundaryConstraintWorkflow, SettingsNothingReadsAreShownDisabledWithTheReason)
+{
+    registered(make_patch(flat_point), "bspline_surface");
+    registered(make_patch(crease_point), "bspline_surface");
+    open_tool();
+    for (QWidget* inert : std::initializer_list<QWidget*>{dialog->position_tolerance_spinbox,
+                                                          dialog->angle_tolerance_spinbox,
+                                                          dialog->auto_detect_surface_type, dialog->surface_type_combo}) {
+        EXPECT_FALSE(inert->isEnabled()) << inert->metaObject()->className();
+        EXPECT_TRUE(inert->toolTip().startsWith("No effect: ")) << inert->toolTip().toStdString();
+        bool told = false;
+        for (const QLabel* label : inert->parentWidget()->findChildren<QLabel*>()) {
+            told = told || label->text() == inert->toolTip();
+        }
+        EXPECT_TRUE(told) << inert->toolTip().toStdString();
+    }
+    EXPECT_DOUBLE_EQ(dialog->position_tolerance_spinbox->value(), 0.001);
+    EXPECT_TRUE(dialog->auto_detect_surface_type->isChecked());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <vtkActor.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -272,6 +273,22 @@ TEST_F(EnhancedCoonsDialogTest, TheAnalysisMeasuresEachConstrainedBoundary)
     EXPECT_TRUE(report.contains("Boundary 0 (U0 (Bottom)): G1 - Strength: 1.00 - largest angle between the "
                                 "cross-boundary derivative and the tangent"))
         << report.toStdString();
+
+    // The displays beside the report draw nothing, and say so in their group.
+    const auto* tools = qobject_cast<QGroupBox*>(dialog->zebra_stripes_check->parentWidget());
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->title(), "Continuity Analysis Tools");
+    QStringList notes;
+    for (const QLabel* label : tools->findChildren<QLabel*>()) {
+        notes << label->text();
+    }
+    for (QCheckBox* display : {dialog->zebra_stripes_check, dialog->curvature_combs_check,
+                               dialog->deviation_analysis_check}) {
+        EXPECT_FALSE(display->isEnabled()) << display->text().toStdString();
+        EXPECT_FALSE(display->isChecked());
+        EXPECT_TRUE(notes.contains(display->toolTip())) << display->toolTip().toStdString();
+    }
+    EXPECT_EQ(dialog->curvature_combs_check->text(), "Curvature Combs");
 }
 
 TEST_F(EnhancedCoonsDialogTest, PickingStopsHoweverTheDialogEnds)

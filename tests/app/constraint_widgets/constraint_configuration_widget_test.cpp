@@ -61,6 +61,12 @@ TEST(ConstraintConfigurationWidget, StartsDisabledWithItsDefaults)
     EXPECT_EQ(widget.samples_per_boundary_spin->minimum(), 4);
     EXPECT_EQ(widget.samples_per_boundary_spin->maximum(), 100);
     EXPECT_DOUBLE_EQ(widget.smoothing_factor_spin->value(), 0.1);
+    EXPECT_DOUBLE_EQ(widget.smoothing_factor_spin->maximum(), 1.0);
+    // Smoothing keeps every target as measured, so it is shown without effect, like the sampling.
+    for (QWidget* inert : std::initializer_list<QWidget*>{widget.smoothing_factor_spin, widget.adaptive_sampling_check}) {
+        EXPECT_FALSE(inert->isEnabled());
+        EXPECT_TRUE(inert->toolTip().startsWith("No effect: ")) << inert->toolTip().toStdString();
+    }
     EXPECT_TRUE(widget.extract_twist_check->isChecked());
     EXPECT_TRUE(widget.adaptive_sampling_check->isChecked());
     EXPECT_EQ(widget.global_weight_slider->value(), 100);

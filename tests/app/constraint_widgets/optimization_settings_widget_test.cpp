@@ -41,8 +41,26 @@ TEST(OptimizationSettingsWidget, StartsDisabledWithTheRecordsDefaults)
     EXPECT_EQ(widget.tolerance_spin->text(), "0.00000100");
     EXPECT_EQ(widget.gradient_tolerance_spin->text(), "0.00000001");
     EXPECT_EQ(widget.performance_quality_slider->value(), 3);
-    EXPECT_FALSE(widget.thread_count_spin->isEnabled());
     EXPECT_FALSE(widget.advanced_group->isChecked());
+    // Settings the solver never reads stay in view, disabled, and say so; opening the advanced
+    // group does not wake them.
+    widget.setEnabled(true);
+    widget.advanced_group->setChecked(true);
+    for (QWidget* inert : std::initializer_list<QWidget*>{
+             widget.early_stopping_check, widget.parallel_processing_check, widget.thread_count_spin,
+             widget.line_search_steps_spin, widget.lbfgs_memory_spin, widget.constraint_scaling_check,
+             widget.debug_output_check}) {
+        EXPECT_FALSE(inert->isEnabled()) << inert->metaObject()->className();
+        EXPECT_EQ(inert->toolTip(), "No effect: the constraint solver does not read this setting");
+        bool told = false;
+        for (const QLabel* label : inert->parentWidget()->findChildren<QLabel*>()) {
+            told = told || label->text() == inert->toolTip();
+        }
+        EXPECT_TRUE(told) << inert->metaObject()->className();
+    }
+    EXPECT_TRUE(widget.max_iterations_spin->isEnabled());
+    widget.advanced_group->setChecked(false);
+    widget.setEnabled(false);
     EXPECT_EQ(widget.complexity_label->text(), "--");
     EXPECT_EQ(widget.estimated_time_label->text(), "-- seconds");
     EXPECT_FALSE(widget.get_settings().has_value());
@@ -140,7 +158,7 @@ TEST(OptimizationSettingsWidget, MethodChangeUpdatesCharacteristics)
     EXPECT_EQ(OptimizationSettingsWidget::get_method_description(std::nullopt), "No description available.");
 
     widget.parallel_processing_check->setChecked(true);
-    EXPECT_TRUE(widget.thread_count_spin->isEnabled());
+    EXPECT_FALSE(widget.thread_count_spin->isEnabled()) << "the thread count has no effect either way";
     EXPECT_TRUE(widget.get_optimization_parameters().use_parallel_processing);
     EXPECT_EQ(parameters.count(), 1);
 }

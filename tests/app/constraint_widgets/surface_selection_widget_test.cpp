@@ -123,8 +123,18 @@ TEST_F(SurfaceSelection, DoubleClickRules)
     EXPECT_EQ(selection_changed.count(), 3);
     EXPECT_TRUE(widget.is_valid());
     EXPECT_EQ(widget.validation_label->text(), "✅ Surface selection complete - ready for boundary detection");
+    const SelectionSummary chosen = widget.get_selection_summary();
+    ASSERT_TRUE(chosen.target.has_value());
+    EXPECT_EQ(chosen.target->handle, 40005);
+    EXPECT_EQ(chosen.neighbors, widget.get_neighbor_surfaces());
+    EXPECT_EQ(chosen.neighbor_count, 1);
+    EXPECT_TRUE(chosen.is_valid);
 
     widget.clear_target_btn->click();
+    const SelectionSummary without_target = widget.get_selection_summary();
+    EXPECT_FALSE(without_target.target.has_value());
+    EXPECT_EQ(without_target.neighbor_count, 1);
+    EXPECT_FALSE(without_target.is_valid);
     EXPECT_FALSE(widget.get_target_surface().has_value());
     EXPECT_EQ(widget.neighbor_count_label->text(), "1");
     EXPECT_EQ(widget.selection_status_label->text(), "❌ Incomplete");

@@ -16,9 +16,14 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
 #include <QTabWidget>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -426,6 +431,45 @@ TEST_F(ControlPointPanelTest, TypedCoordinatesAreWrittenToTheKernelOnApply)
     EXPECT_LT((panel_.cp_list->control_point_widgets.at(8)->coordinates - expected).norm(), 1e-12);
 }
 
+TEST_F(ControlPointPanelTest, RowsShowPointsSetFromOutsideWithoutReportingThemAsEdits)
+{
+    std::vector<int> edits;
+    QObject::connect(panel_.cp_list, &ControlPointListWidget::coordinates_changed,
+                     [&edits](int index, const Eigen::Vector3d&) { edits.push_back(index); });
+    const Eigen::Vector3d moved(1.25, -2.5, 3.75);
+    panel_.cp_list->update_control_point(8, moved);
+    panel_.cp_list->update_control_point(99, moved);
+    EXPECT_TRUE(edits.empty());
+    EXPECT_EQ(row(8)->coordinates, moved);
+    EXPECT_EQ(row(8)->x_spin->value(), 1.25);
+    EXPECT_EQ(row(8)->y_spin->value(), -2.5);
+    EXPECT_EQ(row(8)->z_spin->value(), 3.75);
+    // A typed value after that is an edit again, on top of the shown point.
+    type_into(row(8)->y_spin, "0.5");
+    ASSERT_FALSE(edits.empty());
+    EXPECT_EQ(std::count(edits.begin(), edits.end(), 8), std::ptrdiff_t(edits.size()));
+    EXPECT_EQ(row(8)->coordinates, Eigen::Vector3d(1.25, 0.5, 3.75));
+
+    QPointer<ControlPointWidget> removed(row(0));
+    panel_.cp_list->clear_widgets();
+    EXPECT_TRUE(panel_.cp_list->control_point_widgets.empty());
+    EXPECT_FALSE(removed.isNull() || removed->isVisible());
+    EXPECT_EQ(panel_.cp_list->widget()->layout()->count(), 1) << "only the closing stretch stays";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(removed.isNull());
+}
+
+TEST_F(ControlPointPanelTest, ThePanelGroupsItsPartsAndExplainsItsControls)
+{
+    QStringList groups;
+    for (const QGroupBox* group : panel_.findChildren<QGroupBox*>()) {
+        groups << group->title();
+    }
+    EXPECT_EQ(groups, (QStringList{"Entity Information", "Control Points Visibility", "Control Points", "Properties"}));
+    EXPECT_EQ(panel_.show_cp_checkbox->toolTip(), "Toggle visibility of control points and connecting lines");
+    EXPECT_EQ(panel_.delete_selected_cp_btn->toolTip(), "Delete selected control points");
+}
+
 TEST_F(ControlPointPanelTest, AfterADeletionApplyRefusesAndTheListStaysAsEdited)
 {
     const auto net_before = test_kernel().get_surface_control_points(surface_);
@@ -457,7 +501,12 @@ TEST_F(ControlPointPanelTest, AfterADeletionApplyRefusesAndTheListStaysAsEdited)
 TEST_F(ControlPointDragTest, TheManagerWidgetPassesEditsOnAndShowsOrHidesThePoints)
 {
     ControlPointManagerWidget widget;
+    ASSERT_EQ(widget.tab_widget->count(), 2);
     EXPECT_EQ(widget.tab_widget->tabText(0), "Current Entity");
+    EXPECT_EQ(widget.tab_widget->tabText(1), "Global Operations");
+    const auto* placeholder = widget.tab_widget->widget(1)->findChild<QLabel*>();
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->text(), "Global control point operations will be implemented here");
     // Without a registry a visibility request is dropped.
     widget.on_visibility_changed(curve_, false);
     EXPECT_TRUE(view_->control_points.position({curve_, 0}));

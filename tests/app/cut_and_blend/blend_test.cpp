@@ -4,6 +4,7 @@
 
 #include "dialogs/cut_and_blend/rolling_ball_blend_dialog.h"
 #include "dialogs/unavailable_control.h"
+#include "indicator_click.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <Eigen/Geometry>
@@ -51,6 +53,17 @@ protected:
         return made.size() == 1 ? made[0] : 0;
     }
 
+    // After a blend was made, the one box shown is the success report; its text.
+    std::string success_report() const
+    {
+        EXPECT_EQ(messages_.size(), 1U);
+        if (messages_.empty()) {
+            return {};
+        }
+        EXPECT_EQ(messages_.front().title, "Success") << messages_.front().text;
+        return messages_.front().text;
+    }
+
     int floor_ = 0;
     int wall_ = 0;
 };
@@ -64,8 +77,15 @@ TEST_F(BlendTest, TheBlendIsAQuarterTubeOfTheRadiusAboutTheSpine)
         SCOPED_TRACE(dialog->windowTitle().toStdString());
         messages_.clear();
         const int blend = blend_through(*dialog, floor_, wall_, radius);
-        ASSERT_TRUE(messages_.empty()) << messages_.front().text;
+        const std::string report = success_report();
         ASSERT_NE(blend, 0);
+        const bool fillet = dynamic_cast<ConstantRadiusFilletDialog*>(dialog.get()) != nullptr;
+        EXPECT_EQ(report, (fillet ? "Constant radius fillet surface created successfully!\nHandle: " +
+                                        std::to_string(blend) + "\nRadius: 0.500\n"
+                                  : "Rolling Ball Blend surface created successfully!\nMode: Manual Offset "
+                                    "Direction (along_normal/along_normal)\nHandle: " +
+                                        std::to_string(blend) + "\n") +
+                              "Continuity: " + dialog->measured_continuity.toStdString());
         EXPECT_EQ(dialog->created_surface, blend);
         const Domain domain = domain_of(blend);
         double lowest_y = 1e9;
@@ -161,7 +181,7 @@ TEST_F(BlendTest, VariableRadiusBlendHoldsTheBallOfEachRadiusAlongTheEdge)
         dialog.interpolation_combo->setCurrentText(row.law);
         messages_.clear();
         const int blend = blend_through(dialog, floor_, wall_, 1.0);
-        ASSERT_TRUE(messages_.empty()) << messages_.front().text;
+        EXPECT_NE(success_report().find("\nMode: Variable Radius\n"), std::string::npos);
         ASSERT_NE(blend, 0);
         const Domain domain = domain_of(blend);
         double lowest_y = 1e9;
@@ -215,7 +235,7 @@ TEST_F(BlendTest, VariableRadiusBlendKeepsTheHandChosenBallSides)
         QTest::mouseClick(button_named(dialog, "Linear"), Qt::LeftButton);
         messages_.clear();
         const int blend = blend_through(dialog, floor, wall, 1.0);
-        ASSERT_TRUE(messages_.empty()) << messages_.front().text;
+        EXPECT_NE(success_report().find("\nMode: Variable Radius\n"), std::string::npos);
         ASSERT_NE(blend, 0);
         const Domain domain = domain_of(blend);
         for (int i = 0; i <= 16; ++i) {
@@ -364,6 +384,75 @@ TEST_F(BlendTest, TheFilletShowsItsFixedContinuityAndOptionsWithTheReason)
     EXPECT_EQ(dialog.measured_continuity.left(12).toStdString(), "G1 (tangent)");
     EXPECT_NE(window_->entity_lifecycle_manager->get_entity(floor_), nullptr);
     EXPECT_NE(window_->entity_lifecycle_manager->get_entity(wall_), nullptr);
+}
+
+TEST_F(BlendTest, OptionsNothingHonoursAreShownDisabledAndTheValidationSwitchIsHonoured)
+{
+    RollingBallBlendDialog dialog(window_.get());
+    dialog.show();
+    for (QCheckBox* inert : {dialog.preview_enabled, dialog.auto_update_preview}) {
+        EXPECT_FALSE(inert->isEnabled()) << inert->text().toStdString();
+        EXPECT_TRUE(inert->toolTip().startsWith("No effect: ")) << inert->text().toStdString();
+    }
+    for (QCheckBox* inert : {dialog.cleanup_intermediate, dialog.use_variable_spine_solver}) {
+        EXPECT_FALSE(inert->isEnabled()) << inert->text().toStdString();
+        EXPECT_TRUE(unavailable_control::reason_of(inert).startsWith("No effect: ")) << inert->text().toStdString();
+    }
+    EXPECT_TRUE(dialog.cleanup_intermediate->isChecked());
+    EXPECT_TRUE(dialog.use_variable_spine_solver->toolTip().startsWith(
+        "Enable the advanced Variable Spine Contact Solver for improved geometric accuracy.\n"));
+    ASSERT_TRUE(dialog.enable_validation->isEnabled());
+    EXPECT_TRUE(dialog.enable_validation->isChecked());
+    // Without the validity check the kernel still makes the quarter tube, and keeps nothing else.
+    click_indicator(dialog.enable_validation);
+    ASSERT_FALSE(dialog.enable_validation->isChecked());
+    const int surfaces_before = kernel_surface_count();
+    const int blend = blend_through(dialog, floor_, wall_, 0.5);
+    ASSERT_NE(blend, 0) << (messages_.empty() ? "" : messages_.front().text);
+    EXPECT_EQ(kernel_surface_count(), surfaces_before + 1);
+}
+
+TEST_F(BlendTest, HelpExplainsEachDialog)
+{
+    struct Case {
+        std::function<std::unique_ptr<RollingBallBlendDialog>()> make;
+        const char* title;
+        const char* begins;
+    };
+    const Case cases[] = {
+        {[this] { return std::make_unique<RollingBallBlendDialog>(window_.get()); }, "Rolling Ball Blend Help",
+         "<h3>Rolling Ball Blend Surface</h3><p><b>Algorithm:</b><br>"},
+        {[this] { return std::make_unique<ConstantRadiusFilletDialog>(window_.get()); }, "Constant Radius Fillet Help",
+         "Constant Radius Fillet creates a smooth blend surface between two surfaces.\n\nSteps:\n"
+         "1. Select two surfaces to blend\n"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.title);
+        messages_.clear();
+        auto dialog = row.make();
+        record_messages(*dialog);
+        QTest::mouseClick(dialog->help_button, Qt::LeftButton);
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].title, row.title);
+        EXPECT_EQ(messages_[0].text.rfind(row.begins, 0), 0u) << messages_[0].text;
+    }
+    EXPECT_NE(messages_[0].text.find("with the specified continuity."), std::string::npos);
+}
+
+TEST_F(BlendTest, TheFilletsPreviewSaysItIsNotAvailable)
+{
+    ConstantRadiusFilletDialog dialog(window_.get());
+    dialog.show();
+    EXPECT_TRUE(dialog.preview_enabled_checkbox->isChecked());
+    EXPECT_FALSE(dialog.preview_enabled_checkbox->isEnabled());
+    EXPECT_TRUE(unavailable_control::reason_of(dialog.preview_enabled_checkbox).startsWith("No effect: "));
+    bool placeholder = false;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        placeholder = placeholder ||
+                      (label->text() == "Preview will be implemented in Phase 3 backend integration" && label->isVisible());
+    }
+    EXPECT_TRUE(placeholder);
+    EXPECT_FALSE(dialog.advanced_group->isVisible());
 }
 
 } // namespace

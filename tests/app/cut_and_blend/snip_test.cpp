@@ -6,9 +6,11 @@
 #include "dialogs/cut_and_blend/snip_surface_dialog.h"
 #include "gui/enhanced_vtk_widget.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 
 #include <map>
@@ -70,8 +72,11 @@ TEST_F(SnipSurfaceTest, ExactPlaneSnipKeepsTheSurfaceOnEachSide)
 {
     const double cut = 1.7;
     const std::vector<int> made = snip_bicubic_at_x(cut, true);
-    ASSERT_TRUE(messages_.empty()) << messages_.front().text;
-    ASSERT_EQ(made.size(), 2U);
+    ASSERT_EQ(made.size(), 2U) << (messages_.empty() ? "" : messages_.front().text);
+    ASSERT_EQ(messages_.size(), 1U);
+    EXPECT_EQ(messages_[0].title, "Success");
+    EXPECT_EQ(messages_[0].text, "Surface snipped successfully using Trimmed Surface method!\nCreated surfaces: " +
+                                     std::to_string(made[0]) + ", " + std::to_string(made[1]));
     // Over a grid of the surface's parameters, each point off the cut is shown by exactly the
     // piece on its side, and that piece evaluates there like the surface.
     const Domain whole = domain_of(bicubic_);
@@ -101,6 +106,30 @@ TEST_F(SnipSurfaceTest, ExactPlaneSnipKeepsTheSurfaceOnEachSide)
     }
     ASSERT_EQ(low_side_of.size(), 2U);
     EXPECT_NE(low_side_of[made[0]], low_side_of[made[1]]);
+    // As the Options group says, the surface itself stays beside its pieces.
+    EXPECT_TRUE(registry_->entities.contains(bicubic_));
+}
+
+TEST_F(SnipSurfaceTest, TheOptionsAreShownWithoutEffectAndSayWhy)
+{
+    SnipSurfaceDialog dialog(window_.get());
+    dialog.show();
+    EXPECT_TRUE(dialog.keep_original_check->isChecked());
+    EXPECT_EQ(dialog.tolerance_spin->value(), 0.001);
+    EXPECT_EQ(dialog.tolerance_spin->decimals(), 6);
+    const auto* options = qobject_cast<QGroupBox*>(dialog.keep_original_check->parentWidget());
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->title(), "Options");
+    QStringList notes;
+    for (const QLabel* label : options->findChildren<QLabel*>()) {
+        if (label->isVisible()) {
+            notes << label->text();
+        }
+    }
+    for (QWidget* inert : std::initializer_list<QWidget*>{dialog.keep_original_check, dialog.tolerance_spin}) {
+        EXPECT_FALSE(inert->isEnabled());
+        EXPECT_TRUE(notes.contains(inert->toolTip())) << inert->toolTip().toStdString();
+    }
 }
 
 TEST_F(SnipSurfaceTest, LoftedPlaneSnipIsKeptOnlyWhereItFollowsTheSurface)
@@ -108,6 +137,10 @@ TEST_F(SnipSurfaceTest, LoftedPlaneSnipIsKeptOnlyWhereItFollowsTheSurface)
     const double cut = 1.7;
     const int surfaces_before = kernel_surface_count();
     const std::vector<int> made = snip_bicubic_at_x(cut, false);
+    if (messages_.size() == 1U && messages_[0].title == "Success") {
+        EXPECT_EQ(messages_[0].text.rfind("Surface snipped successfully using ISO Loft method!\n", 0), 0U);
+        messages_.clear();
+    }
     if (!messages_.empty()) {
         // Lofted halves that stray from the surface are named with their departure and dropped.
         EXPECT_NE(messages_[0].text.find("stray up to"), std::string::npos) << messages_[0].text;
@@ -172,9 +205,12 @@ TEST_F(SnipSurfaceTest, WireSnipAlongTheViewCutsTheSurfaceUnderTheWire)
     dialog.view_direction_radio->setChecked(true);
     const auto before = entity_handles();
     QTest::mouseClick(dialog.snip_button, Qt::LeftButton);
-    ASSERT_TRUE(messages_.empty()) << messages_.front().text;
     const std::vector<int> made = new_entities(before);
-    ASSERT_EQ(made.size(), 2U);
+    ASSERT_EQ(made.size(), 2U) << (messages_.empty() ? "" : messages_.front().text);
+    ASSERT_EQ(messages_.size(), 1U);
+    EXPECT_EQ(messages_[0].text.rfind("Wire snip successful using View Direction projection!\nCreated surfaces: ", 0),
+              0U)
+        << messages_[0].text;
     for (const int piece : made) {
         for (const auto& p : piece_samples(piece)) {
             const auto foot = surface_foot_point(kernel_api(), bicubic_, p);

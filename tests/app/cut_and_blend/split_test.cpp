@@ -61,6 +61,20 @@ TEST_F(SplitSurfaceTest, PiecesReproduceTheSurfaceAndMeetOnTheIsoLine)
     }
 }
 
+TEST_F(SplitSurfaceTest, TheParameterRecordReadsTheChoiceAndTheValue)
+{
+    SplitSurfaceDialog dialog(window_.get());
+    EXPECT_TRUE(dialog.get_parameters()["surface_handle"].is_null());
+    choose_surface(*dialog.surface_group, bicubic_);
+    dialog.parameter_type_combo->setCurrentText("V");
+    dialog.parameter_spin->setValue(0.25);
+    EXPECT_EQ(dialog.get_parameters().dump(), Json({{"surface_handle", bicubic_},
+                                                    {"parameter_type", "V"},
+                                                    {"parameter_value", 0.25},
+                                                    {"method", "direct_native_interface"}})
+                                                  .dump());
+}
+
 TEST_F(SplitSurfaceTest, RefusalsShowABoxAndLeaveTheModelAsItWas)
 {
     struct Case {

@@ -59,6 +59,17 @@ protected:
     // Trims the fixture plane by the circle through the dialog, keeping inside or outside; the
     // registered trimmed surface.
     // With `cancel`, the run is cancelled while the kernel works.
+    // The boxes after a trim that made `made`: only the success report, naming the new surface.
+    void expect_only_success(const std::vector<int>& made) const
+    {
+        ASSERT_EQ(messages_.size(), made.empty() ? 0U : 1U) << (messages_.empty() ? "" : messages_.front().text);
+        if (!made.empty()) {
+            EXPECT_EQ(messages_[0].title, "Success");
+            EXPECT_EQ(messages_[0].text,
+                      "Trimmed surface created successfully (Handle: " + std::to_string(made.back()) + ")");
+        }
+    }
+
     int wire_trimmed_plane(int circle, bool keep_inside, bool cancel = false)
     {
         messages_.clear();
@@ -77,8 +88,8 @@ protected:
         EXPECT_TRUE(dialog.create_button->isEnabled()) << dialog.status_label->text().toStdString();
         const auto before = entity_handles();
         QTest::mouseClick(dialog.create_button, Qt::LeftButton);
-        EXPECT_TRUE(messages_.empty()) << messages_.front().text;
         const std::vector<int> made = new_entities(before);
+        expect_only_success(made);
         EXPECT_EQ(made.size(), cancel ? 0U : 1U);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, !cancel);
         // Drawn in the same place, the base would flicker through its trimmed surface.
@@ -243,9 +254,9 @@ TEST_F(TrimSurfaceTest, RectangularWindowKeepsTheTypedRangeAndTheShape)
     dialog.v_max_spin->setValue(v1);
     const auto before = entity_handles();
     QTest::mouseClick(dialog.create_button, Qt::LeftButton);
-    EXPECT_TRUE(messages_.empty()) << (messages_.empty() ? "" : messages_.front().text);
     const std::vector<int> made = new_entities(before);
-    ASSERT_EQ(made.size(), 1U);
+    ASSERT_EQ(made.size(), 1U) << (messages_.empty() ? "" : messages_.front().text);
+    expect_only_success(made);
     EXPECT_EQ(dialog.created_surface, made[0]);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     // The kernel names no trimmed kind; the model records it as what it is.
@@ -298,9 +309,9 @@ TEST_F(TrimSurfaceTest, AnOpenDirectionKeepsTheWholeRangeWhateverItsSpinBoxesHol
     EXPECT_FALSE(dialog.u_min_spin->isEnabled());
     const auto before = entity_handles();
     QTest::mouseClick(dialog.create_button, Qt::LeftButton);
-    EXPECT_TRUE(messages_.empty()) << (messages_.empty() ? "" : messages_.front().text);
     const std::vector<int> made = new_entities(before);
-    ASSERT_EQ(made.size(), 1U);
+    ASSERT_EQ(made.size(), 1U) << (messages_.empty() ? "" : messages_.front().text);
+    expect_only_success(made);
 
     const TrimmedSurfaceDomain domain = test_kernel().get_trimmed_surface_parameter_domain(made[0]);
     ASSERT_TRUE(domain.success) << domain.error;

@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -155,6 +157,76 @@ TEST_F(MeshImportTest, ACancelledConversionLeavesNoPatch)
     EXPECT_EQ(api().get_surfaces_count(), before);
     EXPECT_FALSE(converter.read_obj_file(write("bad.obj", "v 0 0 0\nf 1 2 3\n")));
     EXPECT_EQ(converter.last_error, "line 2: vertex 2 does not exist (1 vertices so far)");
+}
+
+// What meets each vertex, against a brute-force reading of the grid: the faces naming it and its
+// grid neighbours; and the record of every patch, kept across conversions until cleared.
+TEST_F(MeshImportTest, TheConverterKnowsWhatMeetsEachVertexAndRecordsEveryPatch)
+{
+    constexpr int n = 3;
+    MeshToBSplineConverter converter(*kernel);
+    ASSERT_TRUE(converter.read_obj_file(write("grid.obj", grid_mesh(n)))) << converter.last_error;
+    ASSERT_EQ(converter.vertices.size(), std::size_t((n + 1) * (n + 1)));
+    ASSERT_EQ(converter.faces.size(), std::size_t(n * n));
+    for (int v = 0; v < int(converter.vertices.size()); ++v) {
+        const MeshVertex& vertex = converter.vertices[std::size_t(v)];
+        std::vector<int> faces;
+        for (int f = 0; f < int(converter.faces.size()); ++f) {
+            const auto& corners = converter.faces[std::size_t(f)].vertices;
+            if (std::find(corners.begin(), corners.end(), v) != corners.end()) {
+                faces.push_back(f);
+            }
+        }
+        EXPECT_EQ(vertex.connected_faces, faces) << "vertex " << v;
+        std::set<int> neighbours;
+        for (int w = 0; w < int(converter.vertices.size()); ++w) {
+            if (std::abs(v / (n + 1) - w / (n + 1)) + std::abs(v % (n + 1) - w % (n + 1)) == 1) {
+                neighbours.insert(w);
+            }
+        }
+        EXPECT_EQ(std::set<int>(vertex.connected_vertices.begin(), vertex.connected_vertices.end()), neighbours)
+            << "vertex " << v;
+        EXPECT_EQ(vertex.connected_vertices.size(), neighbours.size()) << "vertex " << v << " lists a neighbour twice";
+    }
+    EXPECT_TRUE(std::all_of(converter.faces.begin(), converter.faces.end(), [](const MeshFace& f) { return f.is_quad; }));
+
+    const int before = api().get_surfaces_count();
+    const auto first = converter.convert_to_bspline_patches(1, 3);
+    const auto second = converter.convert_to_bspline_patches(1, 3);
+    ASSERT_EQ(first.size(), std::size_t(n * n));
+    ASSERT_EQ(second.size(), std::size_t(n * n));
+    const MeshConversionSummary summary = converter.get_conversion_summary();
+    std::vector<int> both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(summary.surface_handles, both);
+    ASSERT_EQ(summary.conversion_details.size(), both.size());
+    for (std::size_t k = 0; k < both.size(); ++k) {
+        const MeshPatchRecord& record = summary.conversion_details[k];
+        EXPECT_EQ(record.handle, both[k]);
+        EXPECT_EQ(record.face_index, k % (n * n));
+        EXPECT_EQ(record.type, "mesh_patch");
+        ASSERT_EQ(record.control_points.size(), 16U);
+        // The net's corner is the face's first corner, and the patch starts there.
+        const Eigen::Vector3d start = converter.vertices[std::size_t(converter.faces[record.face_index].vertices[0])].position;
+        EXPECT_EQ(record.control_points.front(), start);
+        EXPECT_LT((at(record.handle, 0.0, 0.0) - start).norm(), 1e-12);
+    }
+
+    // Clearing forgets the mesh and the records; the patches stay in the kernel.
+    converter.clear_data();
+    const MeshConversionSummary cleared = converter.get_conversion_summary();
+    EXPECT_EQ(cleared.mesh_vertices, 0U);
+    EXPECT_EQ(cleared.mesh_faces, 0U);
+    EXPECT_TRUE(cleared.conversion_details.empty());
+    EXPECT_EQ(api().get_surfaces_count(), before + 2 * n * n);
+    for (const int handle : both) {
+        kernel->delete_surface(handle);
+    }
+
+    // A triangle's repeated corner joins no vertex to itself.
+    ASSERT_TRUE(converter.read_obj_file(write("triangle.obj", std::string(square) + "f 1 2 4\n")));
+    const std::vector<int>& around = converter.vertices[3].connected_vertices;
+    EXPECT_EQ(std::set<int>(around.begin(), around.end()), (std::set<int>{0, 1}));
 }
 
 // The one-call conversion gives the same patches as the converter's steps, and a file it cannot

@@ -3,15 +3,22 @@
 #include "gui/status_system.h"
 #include "network_surfaces/network_surfaces_test_support.h"
 
+#include "indicator_click.h"
+
 #include "binding/safe_tolvane.h"
 #include "dialogs/network_surfaces/coons_patch_dialog.h"
+#include "dialogs/unavailable_control.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
 
 #include <array>
 
@@ -277,6 +284,97 @@ TEST_F(CoonsPatchTest, AClickInTheViewPicksTheSlotsCurveAndNothingAfterClose)
     EXPECT_FALSE(dialog->boundary_handles[0].has_value());
     EXPECT_EQ(messages_.size(), shown);
     EXPECT_FALSE(dialog->current_boundary_index.has_value());
+}
+
+TEST_F(CoonsPatchTest, SettingsTheKernelDoesNotTakeAreShownDisabledWithTheReason)
+{
+    CoonsPatchDialog dialog(window_.get());
+    dialog.show();
+    const auto* tabs = dialog.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), "Basic Parameters");
+    EXPECT_EQ(tabs->tabText(1), "Continuity");
+    EXPECT_EQ(tabs->tabText(2), "Advanced");
+    for (QWidget* taken : std::initializer_list<QWidget*>{dialog.corner_tolerance, dialog.corner_continuity,
+                                                          dialog.subdivision_level, dialog.auto_preview}) {
+        EXPECT_TRUE(taken->isEnabled()) << taken->metaObject()->className();
+    }
+    std::vector<QWidget*> inert = {dialog.smoothness_factor,     dialog.u_patches,      dialog.v_patches,
+                                   dialog.auto_corner_match,     dialog.preserve_edges, dialog.fairness_optimization,
+                                   dialog.minimize_twist};
+    inert.insert(inert.end(), dialog.boundary_continuity.begin(), dialog.boundary_continuity.end());
+    inert.insert(inert.end(), dialog.boundary_weight.begin(), dialog.boundary_weight.end());
+    for (QWidget* control : inert) {
+        EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+        EXPECT_TRUE(control->toolTip().startsWith("No effect: the kernel's Coons construction takes only"))
+            << control->toolTip().toStdString();
+        // The reason is on the control's own page, not only in its tooltip.
+        const QWidget* page = control->parentWidget();
+        bool told = false;
+        for (const QLabel* label : page->findChildren<QLabel*>()) {
+            told = told || label->text() == control->toolTip();
+        }
+        EXPECT_TRUE(told) << control->metaObject()->className();
+    }
+    EXPECT_FALSE(dialog.show_wireframe->isEnabled());
+    EXPECT_FALSE(unavailable_control::reason_of(dialog.show_wireframe).isEmpty());
+    EXPECT_EQ(dialog.boundary_continuity[3]->itemText(3), "Free");
+    EXPECT_EQ(dialog.u_patches->text(), "1 patches");
+}
+
+TEST_F(CoonsPatchTest, TheParameterRecordReadsTheSlotsAndTheControlsAsTheyStand)
+{
+    CoonsPatchDialog dialog(window_.get());
+    dialog.show();
+    add_through_list(dialog, bottom_);
+    add_through_list(dialog, top_);
+    dialog.corner_tolerance->setValue(0.05);
+    dialog.corner_continuity->setCurrentIndex(2);
+    dialog.subdivision_level->setValue(7);
+    const Json expected = {{"boundary_curves", {bottom_, top_, nullptr, nullptr}},
+                           {"tolerance", 0.05},
+                           {"continuity_type", 2},
+                           {"subdivision_level", 7},
+                           {"auto_corner_match", true},
+                           {"preserve_edges", false},
+                           {"fairness_optimization", false},
+                           {"minimize_twist", true}};
+    EXPECT_EQ(dialog.get_parameters().dump(), expected.dump());
+}
+
+TEST_F(CoonsPatchTest, AutoPreviewRefreshesThePreviewOnceAfterABurstOfEdits)
+{
+    CoonsPatchDialog dialog(window_.get());
+    record_messages(dialog);
+    dialog.show();
+    // With slots empty, neither the edits nor the box ask for the curves.
+    dialog.corner_tolerance->setValue(0.02);
+    EXPECT_TRUE(dialog.update_timer->isActive());
+    QTest::qWait(300);
+    click_indicator(dialog.auto_preview);
+    click_indicator(dialog.auto_preview);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(dialog.quality_info->text(), "No preview available");
+
+    fill(dialog, {bottom_, top_, left_, right_});
+    int refreshes = 0;
+    QObject::connect(dialog.update_timer, &QTimer::timeout, [&] { ++refreshes; });
+    for (const double tolerance : {0.03, 0.04, 0.05}) {
+        dialog.corner_tolerance->setValue(tolerance);
+    }
+    QTest::qWait(400);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(dialog.quality_info->text(), "Preview: Surface preview not yet implemented.");
+
+    // Unticked, edits start nothing; ticking again refreshes at once.
+    dialog.quality_info->setText("No preview available");
+    click_indicator(dialog.auto_preview);
+    dialog.corner_tolerance->setValue(0.06);
+    EXPECT_FALSE(dialog.update_timer->isActive());
+    click_indicator(dialog.auto_preview);
+    EXPECT_EQ(dialog.quality_info->text(), "Preview: Surface preview not yet implemented.");
+    EXPECT_TRUE(messages_.empty());
 }
 
 } // namespace

@@ -2,20 +2,29 @@
 // are read back from the kernel and must meet every boundary curve; an open loop makes nothing.
 #include "network_surfaces/network_surfaces_test_support.h"
 
+#include "indicator_click.h"
+
 #include "binding/safe_tolvane.h"
 #include "dialogs/network_surfaces/nsided_patch_dialog.h"
 #include "dialogs/unavailable_control.h"
 #include "core/nsided_patch_manager.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <numbers>
 
 namespace {
@@ -116,7 +125,10 @@ TEST_F(NSidedPatchTest, AClosedLoopIsFilledWithPatchesMeetingEveryBoundary)
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_.back().icon, QMessageBox::Information) << messages_.back().text;
     QTest::mouseClick(dialog.create_button, Qt::LeftButton);
-    ASSERT_EQ(messages_.size(), 1u) << messages_.back().text;
+    ASSERT_EQ(messages_.size(), 2u) << messages_.back().text;
+    EXPECT_EQ(messages_.back().title, "Patches Created");
+    EXPECT_EQ(messages_.back().text, "N-sided patch network created successfully!\n\nBoundary curves: 5\n"
+                                     "Strategy: adaptive\nTarget continuity: G1 (Tangent)\nQuality threshold: 0.80");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const std::vector<int> patches = new_entities(before);
     ASSERT_EQ(patches.size(), 5u);
@@ -129,6 +141,112 @@ TEST_F(NSidedPatchTest, AClosedLoopIsFilledWithPatchesMeetingEveryBoundary)
     }
 }
 
+TEST_F(NSidedPatchTest, TheRecordCarriesEveryTabsValues)
+{
+    const std::vector<int> loop = make_loop(0.0, 4);
+    NSidedPatchDialog dialog(window_.get());
+    dialog.show();
+    for (const int curve : loop) {
+        ASSERT_TRUE(dialog.add_boundary(curve));
+    }
+    click_indicator(dialog.strategy_group->button(2));
+    dialog.center_method->setCurrentText("Energy Minimization");
+    dialog.boundary_continuity->setCurrentIndex(2);
+    dialog.boundary_tolerance->setValue(0.002);
+    dialog.optimization_iterations->setValue(25);
+    const Json expected = {{"boundary_curves", loop},
+                           {"strategy", "quad_dominant"},
+                           {"center_method", "Energy Minimization"},
+                           {"boundary_continuity", 2},
+                           {"internal_continuity", 1},
+                           {"quality_threshold", 0.8},
+                           {"boundary_tolerance", 0.002},
+                           {"smoothness_factor", 1.0},
+                           {"optimization_iterations", 25},
+                           {"auto_optimize", true},
+                           {"enable_fallback", true}};
+    EXPECT_EQ(dialog.parameters().dump(), expected.dump());
+}
+
+TEST_F(NSidedPatchTest, SettingsTheKernelCannotTakeStayInViewDisabledWithTheirReason)
+{
+    NSidedPatchDialog dialog(window_.get());
+    record_messages(dialog);
+    dialog.show();
+    const auto* tabs = dialog.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), "Strategy");
+    EXPECT_EQ(tabs->tabText(1), "Continuity");
+    EXPECT_EQ(tabs->tabText(2), "Advanced");
+
+    const QList<QAbstractButton*> radios = dialog.strategy_group->buttons();
+    ASSERT_EQ(radios.size(), 4);
+    EXPECT_EQ(radios[3]->text(), "Mixed Strategy");
+    EXPECT_EQ(radios[3]->property("strategy_value").toString(), "mixed");
+    EXPECT_EQ(radios[3]->toolTip(), "Combination of approaches for optimal quality");
+    EXPECT_FALSE(radios[3]->isEnabled());
+    EXPECT_TRUE(unavailable_control::reason_of(radios[3]).contains("no mixed decomposition"));
+    EXPECT_TRUE(radios[0]->isEnabled());
+    EXPECT_EQ(radios[0]->toolTip(), "Automatically select best strategy based on hole geometry");
+
+    // Only the methods the kernel offers can be chosen.
+    ASSERT_EQ(dialog.center_method->count(), 4);
+    const auto* methods = qobject_cast<QStandardItemModel*>(dialog.center_method->model());
+    ASSERT_NE(methods, nullptr);
+    for (int row = 0; row < 4; ++row) {
+        const bool offered = row == 0 || row == 2;
+        EXPECT_EQ(methods->item(row)->isEnabled(), offered) << methods->item(row)->text().toStdString();
+    }
+    EXPECT_EQ(methods->item(1)->text(), "Area-Weighted Centroid");
+    EXPECT_EQ(methods->item(3)->text(), "Manual Specification");
+
+    EXPECT_TRUE(dialog.boundary_continuity->isEnabled());
+    EXPECT_TRUE(dialog.boundary_tolerance->isEnabled());
+    EXPECT_EQ(dialog.boundary_tolerance->text(), "0.001000 units");
+    for (QWidget* inert : std::initializer_list<QWidget*>{dialog.internal_continuity, dialog.continuity_weight,
+                                                          dialog.quality_threshold, dialog.smoothness_factor,
+                                                          dialog.enable_preview, dialog.auto_optimize,
+                                                          dialog.enable_fallback}) {
+        EXPECT_FALSE(inert->isEnabled()) << inert->metaObject()->className();
+        EXPECT_TRUE(unavailable_control::reason_of(inert).startsWith("No effect: ")) << inert->metaObject()->className();
+    }
+
+    QTest::mouseClick(dialog.info_button, Qt::LeftButton);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].title, "N-Sided Patch Information");
+    const QStringList lines = QString::fromStdString(messages_[0].text).split('\n');
+    ASSERT_EQ(lines.size(), 29);
+    EXPECT_EQ(lines[0], "N-Sided Patch Network Creation");
+    EXPECT_EQ(lines[17], "• Mixed: Combination for complex geometries");
+    EXPECT_EQ(lines[28], "• G0/G1 continuity support");
+}
+
+TEST_F(NSidedPatchTest, ABurstOfParameterChangesIsValidatedOnceAfterTheLast)
+{
+    NSidedPatchDialog dialog(window_.get());
+    int validations = 0;
+    QObject::connect(dialog.validation_timer, &QTimer::timeout, [&] { ++validations; });
+    int previews = 0;
+    QObject::connect(&dialog, &NSidedPatchDialog::preview_requested, [&] { ++previews; });
+    dialog.show();
+    EXPECT_FALSE(dialog.validation_timer->isActive());
+    click_indicator(dialog.strategy_group->button(1));
+    dialog.center_method->setCurrentIndex(2);
+    EXPECT_TRUE(dialog.validation_timer->isActive());
+    EXPECT_EQ(dialog.validation_timer->interval(), 500);
+    // The tolerance is read only when the patches are made.
+    dialog.validation_timer->stop();
+    dialog.boundary_tolerance->setValue(0.01);
+    EXPECT_FALSE(dialog.validation_timer->isActive());
+    emit dialog.parameters_changed();
+    EXPECT_TRUE(dialog.validation_timer->isActive());
+    QTest::qWait(700);
+    EXPECT_EQ(validations, 1);
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(dialog.validation_label->text(), "⚪ Ready for curve selection");
+}
+
 TEST_F(NSidedPatchTest, AGappedLoopIsMeasuredAndRefused)
 {
     const std::vector<int> loop = make_loop(0.01);
@@ -138,6 +256,8 @@ TEST_F(NSidedPatchTest, AGappedLoopIsMeasuredAndRefused)
     record_messages(dialog);
     for (const int curve : loop) {
         ASSERT_TRUE(dialog.add_boundary(curve));
+        // From the third curve on, each change analyses the hole again.
+        EXPECT_EQ(dialog.analysis_text->toPlainText().contains("Hole type: "), dialog.boundary_handles.size() >= 3);
     }
     dialog.boundary_tolerance->setValue(0.001);
     QTest::mouseClick(dialog.validate_button, Qt::LeftButton);
@@ -201,6 +321,42 @@ TEST_F(NSidedPatchTest, TheManagerRefusesBadRecordsAndNamesWhatItBuilt)
     NSidedPatchManager unloaded(&no_library, nullptr);
     EXPECT_FALSE(unloaded.create_nsided_patch_network({{"boundary_curves", loop}})["success"].get<bool>());
     EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces);
+}
+
+TEST_F(NSidedPatchTest, PickingCountsTheCurvesStillNeededAndStopsAtTwenty)
+{
+    std::vector<int> lines;
+    for (int k = 0; k < NSidedPatchDialog::max_picked_curves; ++k) {
+        lines.push_back(registered(kernel_api().create_curve_line(20.0 + k, 0.0, 0.0, 20.0 + k, 1.0, 0.0)));
+    }
+    NSidedPatchDialog dialog(window_.get());
+    record_messages(dialog);
+    dialog.show();
+    QTest::mouseClick(dialog.pick_curve_button, Qt::LeftButton);
+    EXPECT_EQ(dialog.picking_status_label->text(), "Click on a curve in the viewport to select it (20 slots available)...");
+    const std::map<int, std::string> status_after = {
+        {1, "Need at least 2 more curves (19 slots available)..."},
+        {2, "Need at least 1 more curves (18 slots available)..."},
+        {3, "Click on another curve or press Cancel (17 more slots available)..."},
+        {19, "Click on another curve or press Cancel (1 more slots available)..."},
+    };
+    for (int k = 0; k < NSidedPatchDialog::max_picked_curves; ++k) {
+        dialog.on_curve_picked(lines[std::size_t(k)]);
+        if (const auto expected = status_after.find(k + 1); expected != status_after.end()) {
+            EXPECT_EQ(dialog.picking_status_label->text().toStdString(), expected->second);
+        }
+        // A curve picked twice is no new boundary and changes nothing.
+        dialog.on_curve_picked(lines[0]);
+    }
+    EXPECT_EQ(dialog.boundary_handles, lines);
+    EXPECT_FALSE(window_->selection_manager->_curve_picking_active);
+    EXPECT_FALSE(dialog.picking_status_label->isVisible());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].title, "Selection Complete");
+    QTest::mouseClick(dialog.pick_curve_button, Qt::LeftButton);
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[1].title, "Selection Full");
+    EXPECT_FALSE(window_->selection_manager->_curve_picking_active);
 }
 
 TEST_F(NSidedPatchTest, AClickInTheViewAddsABoundaryAndNothingAfterClose)

@@ -3,7 +3,9 @@
 #include "point_interpolation/point_dialog_test_support.h"
 
 #include "dialogs/point_interpolation/surface_interpolate_dialog.h"
+#include "dialogs/unavailable_control.h"
 
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -67,6 +69,11 @@ TEST_F(InterpolateDialogTest, TheSurfacePassesThroughEveryPointOfAFiveBySixGrid)
     for (const std::size_t count : {29u, 31u, 30u}) {
         SCOPED_TRACE(count);
         auto dialog = open_dialog();
+        // Interpolation is exact, so the tolerance is shown without effect, with the reason.
+        EXPECT_FALSE(dialog->tolerance_spinbox->isEnabled());
+        EXPECT_EQ(dialog->tolerance_spinbox->decimals(), 12);
+        EXPECT_EQ(dialog->tolerance_spinbox->value(), 1e-06);
+        EXPECT_TRUE(unavailable_control::reason_of(dialog->tolerance_spinbox).startsWith("No effect: "));
         PointList points = grid;
         points.resize(count, Eigen::Vector3d(4.0, 1.0, 0.5));
         dialog->points.replace(points);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <atomic>
@@ -152,6 +153,59 @@ TEST_F(RbfPatchCreationTest, ConstraintMarkersShowWhileTheBoxIsOpenAndLeaveWithT
     }
     // Capture went off with the build: nothing is captured for later builds.
     EXPECT_FALSE(test_kernel().get_captured_rbf_constraints().success);
+}
+
+TEST_F(RbfPatchCreationTest, AnEmptyCaptureWarnsAndTheReportListsEachConstraint)
+{
+    RBFNSidedPatchDialog dialog(window_.get());
+    record_messages(dialog);
+    RbfBuildOutcome outcome;
+    outcome.constraints = RbfConstraintCapture{};
+    outcome.constraints->success = true;
+    dialog.show_constraints(outcome);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(messages_[0].title, "No Constraints Captured");
+    EXPECT_EQ(messages_[0].text, "No constraints were captured. This may indicate:\n"
+                                 "• Constraint capture was not enabled\n"
+                                 "• Surface creation failed before constraint extraction\n"
+                                 "• No valid constraints were generated");
+    EXPECT_TRUE(dialog.markers().actors().empty());
+
+    // Two points but one normal: the report walks the lists in step and stops at the shorter.
+    RbfConstraintCapture captured;
+    captured.success = true;
+    captured.points.resize(2, 3);
+    captured.points << 1.0, -2.5, 0.125, 3.0, 4.0, 5.0;
+    captured.normals.resize(1, 3);
+    captured.normals << 0.0, 3.0, 4.0;
+    captured.types = {1, 0};
+    dialog.select_all_curves();
+    QString shown;
+    QFont font;
+    QTimer::singleShot(0, &dialog, [&] {
+        auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle(), "Constraint Debug Information");
+        const auto* text = window->findChild<QTextEdit*>();
+        ASSERT_NE(text, nullptr);
+        shown = text->toPlainText();
+        font = text->font();
+        const auto buttons = window->findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        QTest::mouseClick(buttons[0], Qt::LeftButton);
+    });
+    dialog._show_constraint_details(captured);
+    EXPECT_EQ(font.family(), "Courier");
+    EXPECT_EQ(font.pointSize(), 9);
+    EXPECT_EQ(shown.toStdString(), "CONSTRAINT EXTRACTION DEBUG REPORT\n" + std::string(50, '=') +
+                                       "\n\nTotal Constraints: 2\nBoundary Curves: " +
+                                       std::to_string(dialog.selected_curves.size()) +
+                                       "\n\nConstraint   1: Type=1\n"
+                                       "   Point:  (  1.0000,  -2.5000,   0.1250)\n"
+                                       "   Normal: (  0.0000,   3.0000,   4.0000)\n"
+                                       "   Magnitude: 5.0000\n");
+    EXPECT_EQ(dialog.constraint_details_report(captured), shown);
 }
 
 TEST_F(RbfPatchCreationTest, CancelledBuildsLeaveNoSurface)

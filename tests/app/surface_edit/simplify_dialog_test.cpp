@@ -60,10 +60,19 @@ TEST_F(SurfaceEditTest, SimplifyingMakesASmallerNetWithinTheToleranceAsPreviewed
         dialog->position_tolerance_spin->setValue(tolerance);
         dialog->angular_tolerance_spin->setValue(5.0); // the 6 x 7 net turns the normals by about 1.6°
         dialog->replace_original_check->setChecked(replace);
+        std::vector<std::pair<int, Json>> announced;
+        QObject::connect(dialog, &SimplifySurfaceDialog::surface_simplified,
+                         [&](int surface, const Json& settings) { announced.emplace_back(surface, settings); });
+        const Json settings = dialog->get_simplification_parameters();
         const auto before = handles_now();
-        EXPECT_EQ(apply_answering(dialog).toStdString(), "");
+        const std::string report = apply_answering(dialog).toStdString();
         const auto made = new_handles(before);
-        ASSERT_EQ(made.size(), 1U);
+        ASSERT_EQ(made.size(), 1U) << report;
+        EXPECT_EQ(report, "Surface " + std::to_string(fine) + " simplified successfully!\nNew surface created: " +
+                              std::to_string(made.front()));
+        ASSERT_EQ(announced.size(), 1U);
+        EXPECT_EQ(announced[0].first, made.front());
+        EXPECT_EQ(announced[0].second, settings);
         const auto net = test_kernel().get_surface_control_points(made.front());
         ASSERT_TRUE(net);
         EXPECT_EQ(net->u_count, 6);
@@ -85,9 +94,12 @@ TEST_F(SurfaceEditTest, ASimplificationBeyondTheToleranceFailsVisiblyAndKeepsThe
     dialog->method_combo->setCurrentIndex(dialog->method_combo->findData("control_points"));
     dialog->position_tolerance_spin->setValue(0.0001);
     dialog->replace_original_check->setChecked(true);
+    bool announced = false;
+    QObject::connect(dialog, &SimplifySurfaceDialog::surface_simplified, [&] { announced = true; });
     const auto surfaces_before = kernel_api().get_surfaces_count();
     const auto before = handles_now();
     EXPECT_TRUE(apply_answering(dialog).startsWith("Simplification failed: Simplified surface deviates by"));
+    EXPECT_FALSE(announced);
     EXPECT_TRUE(new_handles(before).empty());
     EXPECT_NE(registry_->get_entity(bicubic_), nullptr);
     EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces_before);
@@ -187,9 +199,10 @@ TEST_F(SurfaceEditTest, TheMethodChoosesTheSimplification)
         dialog->target_v_degree_spin->setValue(2);
         dialog->position_tolerance_spin->setValue(tolerance);
         const auto before = handles_now();
-        EXPECT_EQ(apply_answering(dialog).toStdString(), "");
+        const QString report = apply_answering(dialog);
         const auto made = new_handles(before);
-        ASSERT_EQ(made.size(), 1U);
+        ASSERT_EQ(made.size(), 1U) << report.toStdString();
+        EXPECT_TRUE(report.contains(" simplified successfully!")) << report.toStdString();
         const auto degrees = test_kernel().get_surface_degrees(made.front());
         ASSERT_TRUE(degrees && degrees->u_degree && degrees->v_degree);
         EXPECT_EQ(*degrees->u_degree, c.degree);
@@ -306,8 +319,8 @@ TEST_F(SurfaceEditTest, KeepingTheBoundaryKeepsTheEdgeCurvesExactly)
             dialog->reject();
             continue;
         }
-        EXPECT_EQ(failure.toStdString(), "");
-        ASSERT_EQ(made.size(), 1U);
+        ASSERT_EQ(made.size(), 1U) << failure.toStdString();
+        EXPECT_TRUE(failure.startsWith("Surface ")) << failure.toStdString();
         const auto net = test_kernel().get_surface_control_points(made.front());
         ASSERT_TRUE(net);
         EXPECT_LT(net->u_count * net->v_count, 100);

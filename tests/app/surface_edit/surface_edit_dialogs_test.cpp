@@ -2,14 +2,17 @@
 
 #include "dialogs/surface_edit/boundary_curves_dialog.h"
 #include "dialogs/surface_edit/offset_surface_dialog.h"
+#include "dialogs/surface_edit/rebuild_surface_dialog.h"
 #include "dialogs/surface_edit/reverse_surface_dialog.h"
 #include "dialogs/surface_edit/surface_extension_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSpinBox>
 
 namespace {
 
@@ -208,6 +211,85 @@ TEST_F(SurfaceEditTest, ExtensionRefusesMissingInputAndKeepsTheModel)
     EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces_before);
     EXPECT_TRUE(new_handles(before).empty());
     dialog->reject();
+}
+
+TEST_F(SurfaceEditTest, EachDialogsParameterRecordReadsItsControlsAsTheyStand)
+{
+    auto* offset = open_dialog<OffsetSurfaceDialog>("offset_surface");
+    ASSERT_NE(offset, nullptr);
+    EXPECT_TRUE(offset->get_parameters()["surface_handle"].is_null());
+    ASSERT_TRUE(offset->surface_choice->choose(plane_));
+    offset->distance_spin->setValue(0.75);
+    offset->direction_combo->setCurrentText("Both");
+    offset->resolution_spin->setValue(offset->resolution_spin->minimum() + 1);
+    EXPECT_EQ(offset->get_parameters().dump(),
+              Json({{"surface_handle", plane_},
+                    {"distance", 0.75},
+                    {"direction", "both"},
+                    {"resolution", offset->resolution_spin->minimum() + 1}})
+                  .dump());
+    offset->reject();
+
+    auto* boundary = open_dialog<BoundaryCurvesDialog>("extract_boundary_curves");
+    ASSERT_NE(boundary, nullptr);
+    ASSERT_TRUE(boundary->surface_choice->choose(sphere_));
+    boundary->boundary_combo->setCurrentText("V-max");
+    EXPECT_EQ(boundary->get_parameters().dump(), Json({{"surface_handle", sphere_}, {"boundary_type", "V-max"}}).dump());
+    boundary->reject();
+
+    auto* extension = open_dialog<SurfaceExtensionDialog>("extend_surface");
+    ASSERT_NE(extension, nullptr);
+    EXPECT_EQ(extension->get_parameters()["selected_surfaces"], Json::array());
+    ASSERT_TRUE(extension->surface_choice->choose(bicubic_));
+    extension->apply_preset(0.1, 0.0, 0.3, 0.4);
+    extension->extension_combo->setCurrentText("Reflection");
+    EXPECT_EQ(extension->get_parameters().dump(), Json({{"selected_surfaces", {bicubic_}},
+                                                        {"u_min_extend", 0.1},
+                                                        {"u_max_extend", 0.0},
+                                                        {"v_min_extend", 0.3},
+                                                        {"v_max_extend", 0.4},
+                                                        {"extension_type", 2}})
+                                                      .dump());
+    extension->reject();
+
+    // The rebuild reports the settings of the method in force, and never whether it replaces.
+    auto* rebuild = open_dialog<RebuildSurfaceDialog>("rebuild_surface");
+    ASSERT_NE(rebuild, nullptr);
+    ASSERT_TRUE(rebuild->surface_choice->choose(bicubic_));
+    rebuild->u_count_spin->setValue(12);
+    rebuild->v_degree_spin->setValue(2);
+    rebuild->knots_per_span_spin->setValue(3);
+    rebuild->replace_original_check->setChecked(!rebuild->replace_original_check->isChecked());
+    struct Case {
+        const char* method;
+        Json record;
+    };
+    const Case cases[] = {
+        {"Control Points",
+         {{"surface_handle", bicubic_},
+          {"rebuild_mode", "control_points"},
+          {"u_point_count", 12},
+          {"u_degree", 3},
+          {"v_point_count", rebuild->v_count_spin->value()},
+          {"v_degree", 2},
+          {"auto_optimize", true}}},
+        {"Knot Refinement",
+         {{"surface_handle", bicubic_}, {"rebuild_mode", "knot_refinement"}, {"knot_insertions", 3}, {"auto_optimize", true}}},
+        {"Tolerance",
+         {{"surface_handle", bicubic_},
+          {"rebuild_mode", "tolerance"},
+          {"u_degree", 3},
+          {"v_degree", 2},
+          {"position_tolerance", rebuild->position_tolerance_spin->value()},
+          {"angle_tolerance", rebuild->angle_tolerance_spin->value()},
+          {"auto_optimize", true}}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.method);
+        rebuild->method_combo->setCurrentText(row.method);
+        EXPECT_EQ(rebuild->get_parameters().dump(), row.record.dump());
+    }
+    rebuild->reject();
 }
 
 TEST_F(SurfaceEditTest, AClickInTheViewPicksTheSurfaceAndEveryEndStopsPicking)

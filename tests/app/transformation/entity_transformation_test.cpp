@@ -312,6 +312,17 @@ TEST_F(EntityTransformationTest, DragsReachTheKernelUnderTheirClosedFormMatrix)
              t.manager->clear_selection();
              return shown;
          }},
+        {"forced reset mid-drag",
+         [](auto& t, const Vector3d&) {
+             t.drag("move", "free", 35, -10, false);
+             QSignalSpy selection(t.manager.get(), &EntityTransformationManager::selection_changed);
+             t.manager->force_entity_mode_restore();
+             // The drag is undone, not committed, and the view is back to picking entities.
+             EXPECT_FALSE(t.manager->has_transformation_mode());
+             EXPECT_TRUE(t.manager->selected_entities.empty());
+             EXPECT_EQ(selection.size(), 1);
+             return Matrix4d(Matrix4d::Identity());
+         }},
         {"mode off with a drag pending",
          [](auto& t, const Vector3d&) {
              const Matrix4d shown = t.drag("scale", "free", 50, 0, false);

@@ -154,6 +154,7 @@ void ConstraintConfigurationWidget::create_extraction_parameters_section(QVBoxLa
     smoothing_factor_spin->setValue(extraction_params.constraint_smoothing_factor);
     grid->addWidget(new QLabel("Constraint Smoothing:"), 1, 0);
     grid->addWidget(smoothing_factor_spin, 1, 1);
+    show_without_effect(smoothing_factor_spin, "the constraints keep the targets measured on the neighbour");
 
     extract_twist_check = new QCheckBox("Extract Twist Constraints");
     extract_twist_check->setChecked(extraction_params.extract_twist_constraints);
@@ -163,9 +164,11 @@ void ConstraintConfigurationWidget::create_extraction_parameters_section(QVBoxLa
     adaptive_sampling_check->setChecked(extraction_params.use_curvature_adaptive_sampling);
     grid->addWidget(adaptive_sampling_check, 3, 0, 1, 2);
     show_without_effect(adaptive_sampling_check, "the constraints are sampled evenly along the boundary");
-    auto* note = new QLabel("Smoothing and the weights shape the constraints of the constraint system's own "
-                            "pipeline; the kernel's workflow, which Apply runs when constraints were extracted, "
-                            "samples its own and takes neither.");
+    auto* note = new QLabel("The constraint smoothing and the curvature-adaptive sampling have no effect: the "
+                            "constraints are sampled evenly and keep the targets measured on the neighbour. The "
+                            "weights shape the constraints of the constraint system's own pipeline; the kernel's "
+                            "workflow, which Apply runs when constraints were extracted, samples its own and takes "
+                            "none of them.");
     note->setWordWrap(true);
     grid->addWidget(note, 4, 0, 1, 2);
     layout->addWidget(group);

@@ -3,6 +3,7 @@
 #include "constraint_system/frontend/ui_components/step_widget_support.h"
 #include "support/named_logger.h"
 #include "support/text_format.h"
+#include "gui/no_effect.h"
 #include "gui/whole_value_spin_box.h"
 
 #include <QCheckBox>
@@ -29,6 +30,9 @@ using text_format::format_fixed;
 namespace {
 
 const NamedLogger log_("constraint_system.frontend.ui_components.optimization_settings_widget");
+
+// For the settings the form keeps but the constraint solver never reads.
+const char* const not_read_reason = "the constraint solver does not read this setting";
 
 struct MethodTraits {
     SolverMethod method;
@@ -191,6 +195,7 @@ void OptimizationSettingsWidget::create_convergence_settings_section(QVBoxLayout
     grid->addWidget(new QLabel("Gradient Tolerance:"), 2, 0);
     grid->addWidget(gradient_tolerance_spin, 2, 1);
     grid->addWidget(early_stopping_check, 3, 0, 1, 2);
+    grid->addWidget(without_effect_note({early_stopping_check}, not_read_reason), 4, 0, 1, 2);
     layout->addWidget(group);
 
     const auto changed = [this] { on_parameters_changed(); };
@@ -227,16 +232,15 @@ void OptimizationSettingsWidget::create_performance_settings_section(QVBoxLayout
     thread_count_spin = new QSpinBox;
     thread_count_spin->setRange(1, 16);
     thread_count_spin->setValue(optimization_params.thread_count);
-    thread_count_spin->setEnabled(optimization_params.use_parallel_processing);
     parallel_row->addWidget(parallel_processing_check);
     parallel_row->addWidget(new QLabel("Threads:"));
     parallel_row->addWidget(thread_count_spin);
     group_layout->addLayout(parallel_row);
+    group_layout->addWidget(without_effect_note({parallel_processing_check, thread_count_spin}, not_read_reason));
     layout->addWidget(group);
 
     connect(performance_quality_slider, &QSlider::valueChanged, this, [this] { on_quality_setting_changed(); });
     connect(parallel_processing_check, &QCheckBox::toggled, this, [this] { on_parameters_changed(); });
-    connect(parallel_processing_check, &QCheckBox::toggled, thread_count_spin, &QSpinBox::setEnabled);
     connect(thread_count_spin, &QSpinBox::valueChanged, this, [this] { on_parameters_changed(); });
 }
 
@@ -262,6 +266,10 @@ void OptimizationSettingsWidget::create_advanced_settings_section(QVBoxLayout* l
     grid->addWidget(new QLabel("Constraint Scaling:"), 2, 0);
     grid->addWidget(constraint_scaling_check, 2, 1);
     grid->addWidget(debug_output_check, 3, 0, 1, 2);
+    grid->addWidget(without_effect_note({line_search_steps_spin, lbfgs_memory_spin, constraint_scaling_check,
+                                         debug_output_check},
+                                        not_read_reason),
+                    4, 0, 1, 2);
     advanced_group->setCheckable(true);
     advanced_group->setChecked(false);
     layout->addWidget(advanced_group);
@@ -391,7 +399,6 @@ void OptimizationSettingsWidget::on_solver_method_changed()
     speed_indicator->setValue(speed);
     accuracy_indicator->setValue(accuracy);
     memory_indicator->setValue(memory);
-    lbfgs_memory_spin->setEnabled(method == SolverMethod::LBFGS);
     update_optimization_parameters();
     emit solver_method_changed(method);
     log_.info("Solver method changed to " + std::string(constraint_system::member_name(method)));

@@ -32,6 +32,14 @@ using EntityDictionary = std::vector<EntityDescription>;
 // The registry's entities as the widget's entity dictionary, in key order.
 EntityDictionary entity_dictionary_from(const std::map<int, VellaroSafeEntity>& entities);
 
+// The widget's choice in one record, for a host.
+struct SelectionSummary {
+    std::optional<SurfaceRecord> target;
+    std::vector<SurfaceRecord> neighbors;
+    int neighbor_count = 0;
+    bool is_valid = false;
+};
+
 // "Step 1: Select Surfaces" of the constraint workflow: one target surface, to which constraints
 // will be applied, and neighbour surfaces, from which they are extracted. The surfaces of the
 // entity dictionary it was given are offered in two lists (double-click chooses); the pick buttons
@@ -73,6 +81,10 @@ public:
     const std::optional<SurfaceRecord>& get_target_surface() const { return target_surface; }
     const std::vector<SurfaceRecord>& get_neighbor_surfaces() const { return neighbor_surfaces; }
     bool is_neighbor(int handle) const;
+    SelectionSummary get_selection_summary() const
+    {
+        return {target_surface, neighbor_surfaces, int(neighbor_surfaces.size()), is_valid()};
+    }
 
     // --- Picking in the view -----------------------------------------------------------------------
     void pick_target_surface();
