@@ -23,9 +23,18 @@
 /* 4 units in the last place of the farthest coordinate either curve reaches (the text names that */
 /* floor), mode not 0 .. 2; -3 unknown curve (compute_curve_intersections), -4 unknown curve      */
 /* (get_curve_intersections_c, "Invalid curve handle(s)") or a failed computation.               */
+/* compute_curve_intersections: for pairs other than lines, circles and B-splines among            */
+/* themselves (a circle with a B-spline, or any pair with an ellipse, NURBS, Bezier or offset     */
+/* curve), use_subdivision 0 replaces the whole search by seeding: Newton's method from the       */
+/* nearest pairs of a 16 x 16 grid of samples, at most max_iterations steps each (below 1: none),  */
+/* which may miss meetings the whole search finds, records mode 0, and fails (-4, "... No           */
+/* intersection algorithm available for curve combination") when no samples come close.           */
+/* get_curve_intersections_c always searches whole. max_subdivision_depth is accepted and changes  */
+/* nothing: no search reads it.                                                                    */
 
 TOLVANE_API int compute_curve_intersections(int curve1_handle, int curve2_handle, int mode, double tolerance,
-                                            double parameter_tolerance, double* results, int* result_count,
+                                            double parameter_tolerance, int max_iterations, int use_subdivision,
+                                            int max_subdivision_depth, double* results, int* result_count,
                                             int max_results);
 TOLVANE_API int get_curve_intersections_c(int curve1_handle, int curve2_handle, double* results, int max_results,
                                           int mode);
