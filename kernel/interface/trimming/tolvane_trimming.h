@@ -308,6 +308,9 @@ TOLVANE_API int find_trim_loops_containing_point(int trimmed_surface_handle, dou
 /* When some pairs project and others do not, it returns 1 with the curves made, and every failed */
 /* pair ("Curve <handle> onto surface <handle>: <reason>", joined by "; ") goes to error_buffer    */
 /* and the last error.                                                                             */
+/* tangent_continuity, delete_input and preview_mode are carried only and change nothing: no step  */
+/* reads them (the input curves stay stored; deleting them is the caller's business), and the      */
+/* policies "all" and "user_select" give what "nearest" gives, each sample taking its nearest hit. */
 /* generate_projection_preview: the projected points of at most 20 samples per pair (1 or 0).       */
 /* project_point_to_surface_unified: 1 with the point and its (u, v) inside the surface's domain,   */
 /* 0 when the solve does not converge, misses the surface, or an argument is refused.               */
