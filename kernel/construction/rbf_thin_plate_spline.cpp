@@ -236,6 +236,14 @@ std::array<double, 6> RBFThinPlateSpline::EvaluateWithSecondDerivatives(double x
 
 double RBFThinPlateSpline::EvaluateAt(double x, double y) const { return EvaluateWithSecondDerivatives(x, y)[0]; }
 
+double RBFThinPlateSpline::EvaluateWithDerivatives(double x, double y, double& dfdx, double& dfdy) const
+{
+    const auto jet = EvaluateWithSecondDerivatives(x, y);
+    dfdx = jet[1];
+    dfdy = jet[2];
+    return jet[0];
+}
+
 void RBFThinPlateSpline::GetDomainBounds(double& u0, double& u1, double& v0, double& v1) const
 {
     u0 = uMin;

@@ -67,6 +67,8 @@ public:
     bool IsFitted() const { return fitted; }
     // Throw std::runtime_error "RBF surface not fitted yet" before a fit.
     double EvaluateAt(double x, double y) const;
+    // f, with ∂f/∂x and ∂f/∂y written to dfdx and dfdy.
+    double EvaluateWithDerivatives(double x, double y, double& dfdx, double& dfdy) const;
     // f, fx, fy, fxx, fyy, fxy.
     std::array<double, 6> EvaluateWithSecondDerivatives(double x, double y) const;
     void GetDomainBounds(double& uMin, double& uMax, double& vMin, double& vMax) const;

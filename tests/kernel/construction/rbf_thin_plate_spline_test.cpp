@@ -46,6 +46,10 @@ TEST(RbfThinPlateSpline, ReproducesAQuadraticHeightField)
             EXPECT_NEAR(e[3], 1.4, 1e-6);
             EXPECT_NEAR(e[4], 0.5, 1e-6);
             EXPECT_NEAR(e[5], -0.4, 1e-6);
+            double dfdx = 0.0, dfdy = 0.0;
+            EXPECT_NEAR(f.EvaluateWithDerivatives(x, y, dfdx, dfdy), quadratic(x, y), 1e-8);
+            EXPECT_NEAR(dfdx, 0.5 + 1.4 * x - 0.4 * y, 1e-7);
+            EXPECT_NEAR(dfdy, -0.2 - 0.4 * x + 0.5 * y, 1e-7);
         }
     }
     double deviation = -1.0;
