@@ -181,7 +181,7 @@ TEST(ParametricGridTest, RowsNetsMixedDerivativeAndSingleControlRows)
     for (const auto& [u, v] : std::vector<std::pair<double, double>>{{0.1, 0.2}, {0.45, 0.77}, {0.9, 0.55}}) {
         EXPECT_EQ(grid.evaluate_surface(rows, u, v).distanceTo(grid.evaluate_surface(flat, u, v)), 0.0);
         const double h = 1e-5;
-        const auto across = (grid.evaluate_surface_derivative_u(flat, u, v + h).asVector() -
+        const Eigen::Vector3d across = (grid.evaluate_surface_derivative_u(flat, u, v + h).asVector() -
                              grid.evaluate_surface_derivative_u(flat, u, v - h).asVector()) / (2 * h);
         EXPECT_LT((grid.evaluate_surface_derivative_uv(flat, u, v).asVector() - across).norm(), 1e-6);
         std::vector<double> whole, single;
