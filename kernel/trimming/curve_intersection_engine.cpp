@@ -176,6 +176,8 @@ bool searchedWhole(const Curve& curve1, const Curve& curve2)
 }
 
 constexpr int kSeedGrid = 16;
+// Newton's method converges in a few steps or not at all; a cap keeps a huge request bounded.
+constexpr int kMostSeedSteps = 1000;
 
 struct Samples {
     std::vector<double> parameters;
@@ -222,7 +224,7 @@ std::optional<std::vector<IntersectionPoint>> seededMeetings(const Curve& curve1
                 continue;
             seeded = true;
             const auto pair = CurveUtils::closestPairNear(curve1, curve2, a.parameters[i], b.parameters[j],
-                                                          std::max(0, options.maxIterations));
+                                                          std::clamp(options.maxIterations, 0, kMostSeedSteps));
             if (pair.distance <= options.tolerance)
                 points.push_back({pair.point, pair.parameter1, pair.parameter2, IntersectionMode::Real, pair.distance});
         }

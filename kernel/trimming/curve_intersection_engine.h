@@ -26,7 +26,7 @@ enum class IntersectionMode : int { Real = 0, Projected = 1, Extrapolated = 2 };
 struct IntersectionOptions {
     double tolerance = 1e-6;          // distance below which the two curves meet
     double parameterTolerance = 1e-8; // parameter distance below which two meetings are one
-    int maxIterations = 100;          // Newton steps per seed (below 1: none, a seed counts as it is)
+    int maxIterations = 100;          // Newton steps per seed, at most 1000 (below 1: none, a seed counts as it is)
     bool useSubdivision = true;
 };
 
