@@ -603,6 +603,31 @@ bool GeomPlateSurface::buildSurface()
                   ", more than their tolerance, on the finest net");
 }
 
+SurfaceEvaluation GeomPlateSurface::evaluateAt(double u, double v) const
+{
+    if (!built)
+        return {};
+    SurfaceEvaluation e = surface->evaluateDerivatives(std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0), 2);
+    e.normal = foundation::Vector3D(e.du.asVector().cross(e.dv.asVector()).normalized());
+    return e;
+}
+
+foundation::Point3D GeomPlateSurface::pointAt(double u, double v) const
+{
+    return built ? evaluateAt(u, v).point : foundation::Point3D(0.0, 0.0, 0.0);
+}
+
+foundation::Vector3D GeomPlateSurface::normalAt(double u, double v) const
+{
+    return built ? evaluateAt(u, v).normal : foundation::Vector3D(0.0, 0.0, 1.0);
+}
+
+void GeomPlateSurface::getUVBounds(double& uMin, double& uMax, double& vMin, double& vMax) const
+{
+    uMin = vMin = 0.0;
+    uMax = vMax = 1.0;
+}
+
 double GeomPlateSurface::assessG2Continuity(const Curve& curve, int samples) const
 {
     if (!built || samples < 2)

@@ -127,6 +127,13 @@ public:
 
     // Only when built.
     const std::shared_ptr<BSplineSurface>& getSurface() const { return surface; }
+    // The plate at (u, v), clamped to its unit square: point, first derivatives and unit normal
+    // (second derivatives too); a record marked invalid while the plate is not built.
+    SurfaceEvaluation evaluateAt(double u, double v) const;
+    // (0, 0, 0) and (0, 0, 1) while the plate is not built.
+    foundation::Point3D pointAt(double u, double v) const;
+    foundation::Vector3D normalAt(double u, double v) const;
+    void getUVBounds(double& uMin, double& uMax, double& vMin, double& vMax) const;
     // The plate parameters of the model point's foot in the plate's plane (outside [0, 1] beyond the
     // constraints' rectangle).
     std::pair<double, double> parameterOf(const foundation::Point3D& point) const;

@@ -190,6 +190,28 @@ TEST(PlateSurface, RefusesWhatNoHeightFieldMeets)
     }
 }
 
+TEST(PlateSurface, EvaluatesOnlyWhenBuiltAndClampsToItsSquare)
+{
+    GeomPlateSurface plate;
+    EXPECT_FALSE(plate.evaluateAt(0.5, 0.5).valid);
+    EXPECT_EQ(plate.pointAt(0.5, 0.5).distanceTo(Point3D(0, 0, 0)), 0.0);
+    EXPECT_EQ((plate.normalAt(0.5, 0.5).asVector() - Vector3D(0, 0, 1).asVector()).norm(), 0.0);
+    for (const Point3D& corner : rectangleCorners(&saddle))
+        plate.addPointConstraint(orn::geometry::plate::PointConstraint(corner));
+    ASSERT_TRUE(plate.buildSurface()) << plate.getError();
+    const auto inside = plate.evaluateAt(1.0, 0.5);
+    const auto beyond = plate.evaluateAt(1.5, 0.5);
+    ASSERT_TRUE(beyond.valid);
+    EXPECT_EQ(beyond.point.distanceTo(inside.point), 0.0);
+    // The saddle's normal, (-y/2, -x/2, 1) normalised, either way round.
+    const Point3D p = plate.pointAt(0.3, 0.8);
+    const Vector3D n = Vector3D(-0.5 * p.y(), -0.5 * p.x(), 1.0).normalized();
+    EXPECT_LT(plate.normalAt(0.3, 0.8).cross(n).magnitude(), 1e-6);
+    double bounds[4] = {};
+    plate.getUVBounds(bounds[0], bounds[1], bounds[2], bounds[3]);
+    EXPECT_EQ((std::vector<double>(bounds, bounds + 4)), (std::vector<double>{0, 1, 0, 1}));
+}
+
 TEST(PlateSurface, ClearingConstraintsLeavesNothingToBuildFrom)
 {
     const auto corners = rectangleCorners(&saddle);
