@@ -138,6 +138,47 @@ double ParametricGrid::basis_derivative(int i, int degree, int order, double t, 
     return table[static_cast<std::size_t>(order * (degree + 1) + i - (span - degree))];
 }
 
+namespace {
+
+// Whether the local scheme can run: a degree the core holds and a span with degree knots on each side.
+bool localSchemeFits(int degree, const std::vector<double>& knots, int span)
+{
+    return degree >= 0 && degree <= spline::kMaxDegree && span >= degree &&
+           static_cast<std::size_t>(span + degree) < knots.size();
+}
+
+} // namespace
+
+int ParametricGrid::find_span(int degree, double t, const std::vector<double>& knots)
+{
+    if (degree < 0 || knots.size() < static_cast<std::size_t>(2 * degree + 2) || !std::isfinite(t))
+        return -1;
+    return spline::findSpan(degree, t, knots);
+}
+
+void ParametricGrid::evaluate_basis_functions(int degree, double t, const std::vector<double>& knots, int span,
+                                              std::vector<double>& values)
+{
+    values.assign(static_cast<std::size_t>(std::max(0, degree + 1)), 0.0);
+    if (localSchemeFits(degree, knots, span))
+        spline::basisFunctions(span, t, degree, knots, values.data());
+}
+
+void ParametricGrid::evaluate_basis_derivatives(int degree, double t, const std::vector<double>& knots, int span,
+                                                int order, std::vector<std::vector<double>>& derivatives)
+{
+    const int width = std::max(0, degree + 1);
+    derivatives.assign(static_cast<std::size_t>(std::max(0, order + 1)),
+                       std::vector<double>(static_cast<std::size_t>(width), 0.0));
+    if (order < 0 || !localSchemeFits(degree, knots, span))
+        return;
+    const int computed = std::min({order, degree, spline::kMaxDerivative});
+    std::vector<double> table(static_cast<std::size_t>((computed + 1) * width));
+    spline::basisFunctionDerivatives(span, t, degree, computed, knots, table.data());
+    for (int k = 0; k <= computed; ++k)
+        std::copy_n(table.begin() + k * width, width, derivatives[static_cast<std::size_t>(k)].begin());
+}
+
 double ParametricGrid::basis_function(int i, int degree, double t, const std::vector<double>& knots)
 {
     return basis_derivative(i, degree, 0, t, knots);

@@ -44,6 +44,15 @@ public:
     // order out of range (order above the degree included) or a knot vector too short for the degree.
     static double basis_function(int i, int degree, double t, const std::vector<double>& knots);
     static double basis_derivative(int i, int degree, int order, double t, const std::vector<double>& knots);
+    // The local scheme over a valid knot vector: the span s holding t (the last non-empty span at the
+    // end), the degree + 1 basis values N(s - degree .. s) at t, and rows 0 .. order of their
+    // derivatives (rows above the degree are zero). A knot vector too short for the degree gives
+    // span -1, and a span without degree knots on each side zero values.
+    static int find_span(int degree, double t, const std::vector<double>& knots);
+    static void evaluate_basis_functions(int degree, double t, const std::vector<double>& knots, int span,
+                                         std::vector<double>& values);
+    static void evaluate_basis_derivatives(int degree, double t, const std::vector<double>& knots, int span, int order,
+                                           std::vector<std::vector<double>>& derivatives);
     double basis_function_u(int i, double u) const;
     double basis_function_v(int j, double v) const;
     // Derivative of order 0 .. 2 of one basis function; 0 outside the index range.

@@ -161,9 +161,44 @@ TEST(ParametricGridTest, StaticBasisDerivativesAgreeWithDifferencesOverGenerated
             EXPECT_NEAR(sum, 1.0, 1e-12);
             EXPECT_NEAR(slope, 0.0, 1e-9);
         }
+        // The local scheme gives the same values for the degree + 1 functions of the span holding t.
+        const double t = 0.01 + 0.98 * unit(random);
+        const int span = ParametricGrid::find_span(degree, t, knots);
+        EXPECT_LE(knots[span], t);
+        EXPECT_LT(t, knots[span + 1]);
+        std::vector<double> local;
+        ParametricGrid::evaluate_basis_functions(degree, t, knots, span, local);
+        std::vector<std::vector<double>> table;
+        ParametricGrid::evaluate_basis_derivatives(degree, t, knots, span, degree + 1, table);
+        ASSERT_EQ(table.size(), static_cast<std::size_t>(degree + 2));
+        for (int r = 0; r <= degree; ++r) {
+            EXPECT_NEAR(local[r], ParametricGrid::basis_function(span - degree + r, degree, t, knots), 1e-14);
+            for (int k = 0; k <= degree; ++k)
+                EXPECT_NEAR(table[k][r], ParametricGrid::basis_derivative(span - degree + r, degree, k, t, knots),
+                            1e-9 * std::max(1.0, std::abs(table[k][r])));
+            EXPECT_EQ(table[degree + 1][r], 0.0);
+        }
         EXPECT_EQ(ParametricGrid::basis_derivative(0, degree, degree + 1, 0.5, knots), 0.0);
         EXPECT_EQ(ParametricGrid::basis_derivative(count, degree, 0, 0.5, knots), 0.0);
     }
+}
+
+TEST(ParametricGridTest, SpansAtTheEndsOfAClampedVector)
+{
+    const std::vector<double> knots = {0, 0, 0, 0.5, 1, 1, 1};
+    EXPECT_EQ(ParametricGrid::find_span(2, 1.0, knots), 3);
+    EXPECT_EQ(ParametricGrid::find_span(2, 0.25, knots), 2);
+    EXPECT_EQ(ParametricGrid::find_span(2, 0.0, knots), 2);
+    std::vector<double> values;
+    ParametricGrid::evaluate_basis_functions(2, 1.0, knots, 3, values);
+    EXPECT_EQ(values, (std::vector<double>{0, 0, 1}));
+    // Spans and vectors the scheme cannot use give nothing rather than reading past the knots.
+    EXPECT_EQ(ParametricGrid::find_span(3, 0.5, {0, 0, 1, 1}), -1);
+    ParametricGrid::evaluate_basis_functions(2, 0.5, knots, 5, values);
+    EXPECT_EQ(values, (std::vector<double>{0, 0, 0}));
+    std::vector<std::vector<double>> table;
+    ParametricGrid::evaluate_basis_derivatives(2, 0.5, knots, -1, 1, table);
+    EXPECT_EQ(table, (std::vector<std::vector<double>>{{0, 0, 0}, {0, 0, 0}}));
 }
 
 TEST(ParametricGridTest, RowsNetsMixedDerivativeAndSingleControlRows)
