@@ -544,22 +544,35 @@ bool GeomPlateSurface::buildSurface()
         Eigen::SparseMatrix<double> bending(unknowns, unknowns);
         bending.setFromTriplets(energy.begin(), energy.end());
 
-        // The method of multipliers: each round minimises the energy plus the penalised residual
-        // shifted by the multipliers, which converge to those of the constrained minimum.
-        const Eigen::SparseMatrix<double> normalRows = Eigen::SparseMatrix<double>(a.transpose()) * a;
-        const double penalty = 1e6 * bending.diagonal().sum() / std::max(normalRows.diagonal().sum(), 1e-300);
-        Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> factor(bending + penalty * normalRows);
+        // The constrained minimum of ½ hᵀKh under A h = b: with M = K + ρ AᵀA (positive once the
+        // constraints fix the plate's tilt, and with the same minimum, the added term vanishing on
+        // the constraints), h = M⁻¹ Aᵀ z where A M⁻¹ Aᵀ z = b, solved for z by conjugate gradients,
+        // each step one solve with M's factor. Redundant rows (a point on a curve) leave that
+        // system singular but consistent, which the steps do not mind.
+        const Eigen::SparseMatrix<double> transposed = a.transpose();
+        const Eigen::SparseMatrix<double> normalRows = transposed * a;
+        const double penalty = 10.0 * bending.diagonal().sum() / std::max(normalRows.diagonal().sum(), 1e-300);
+        const Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> factor(bending + penalty * normalRows);
         if (factor.info() != Eigen::Success)
             return refuse("The plate's system cannot be solved");
-        Eigen::VectorXd multipliers = Eigen::VectorXd::Zero(target.size());
-        Eigen::VectorXd heights;
-        for (int round = 0; round < max_iterations; ++round) {
-            heights = factor.solve(Eigen::SparseMatrix<double>(a.transpose()) * (multipliers + penalty * target));
-            const Eigen::VectorXd residual = target - a * heights;
-            multipliers += penalty * residual;
-            if (residual.lpNorm<Eigen::Infinity>() <= 1e-3 * smallestTolerance)
+        const auto schur = [&](const Eigen::VectorXd& p) -> Eigen::VectorXd { return a * factor.solve(transposed * p); };
+        Eigen::VectorXd z = Eigen::VectorXd::Zero(target.size());
+        Eigen::VectorXd r = target;
+        Eigen::VectorXd direction = r;
+        double rr = r.squaredNorm();
+        for (int step = 0; step < max_iterations && r.lpNorm<Eigen::Infinity>() > 1e-3 * smallestTolerance; ++step) {
+            const Eigen::VectorXd sp = schur(direction);
+            const double curvature = direction.dot(sp);
+            if (!(curvature > 0.0))
                 break;
+            const double alpha = rr / curvature;
+            z += alpha * direction;
+            r -= alpha * sp;
+            const double next = r.squaredNorm();
+            direction = r + (next / rr) * direction;
+            rr = next;
         }
+        const Eigen::VectorXd heights = factor.solve(transposed * z);
 
         const std::vector<double> greville = space.greville();
         std::vector<std::vector<foundation::Point3D>> net(count);

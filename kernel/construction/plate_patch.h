@@ -102,10 +102,11 @@ struct PointConstraint {
 // ∫∫ h_xx² + 2 h_xy² + h_yy² dx dy among those meeting every constraint. The plate is a bicubic
 // B-spline over the rectangle the constraints cover in that plane, parameter (0, 0) to (1, 1); its
 // in-plane coordinates are exactly affine in the parameters, so a model point's parameters are
-// those of its foot in the plane. The energy is minimised exactly under the constraints by the
-// method of multipliers on a clamped uniform net of 8, 16, 32 and then 64 controls each way, until
-// every constraint is met within its tolerance (curves at twice their sampling density). A plate
-// is a graph: constraints that give two heights over one place in the plane cannot all be met.
+// those of its foot in the plane. The energy is minimised under the constraints (curves held at
+// two samples per cell) by conjugate gradients on their multipliers, on a clamped uniform net of
+// 8, 16, 32 and then 64 controls each way, until every constraint is met within its tolerance
+// (curves checked at twice their sampling density). A plate is a graph: constraints that give two
+// heights over one place in the plane cannot all be met.
 class GeomPlateSurface {
 public:
     // Each change leaves the plate unbuilt.
@@ -122,7 +123,7 @@ public:
     bool buildSurface();
     bool isBuilt() const { return built; }
     const std::string& getError() const { return error; }
-    // Rounds of the multiplier update allowed per net (50 unless set).
+    // Conjugate-gradient steps on the constraints' multipliers allowed per net (50 unless set).
     void setMaxIterations(int iterations);
 
     // Only when built.

@@ -159,6 +159,40 @@ TEST(PlateSurface, HoldsPointsAndTheirNormalsOffAFlatBoundary)
     EXPECT_LT(deviationFrom(*bare.getSurface(), &flat), 1e-9);
 }
 
+TEST(PlateSurface, FollowsCurvedBoundariesAndAnInteriorCurveToTheTolerance)
+{
+    // Cubic curves through generated waves: a frame and one curve across it. No closed form holds
+    // the plate, but each curve is its own truth all along it, between the samples too.
+    HardInputRandom random(4206);
+    for (int trial = 0; trial < 3; ++trial) {
+        const double a = random.uniform(0.1, 0.3), f = random.uniform(1.0, 3.0), g = random.uniform(1.0, 2.5);
+        const auto wave = [&](double x, double y) { return a * std::sin(f * x + 1.0) * std::cos(g * y) + 0.1 * x * y; };
+        const auto side = [&](double x0, double y0, double x1, double y1) {
+            std::vector<Point3D> points;
+            for (int k = 0; k < 7; ++k) {
+                const double x = x0 + (x1 - x0) * k / 6.0, y = y0 + (y1 - y0) * k / 6.0;
+                points.emplace_back(x, y, wave(x, y));
+            }
+            return std::make_shared<BSplineCurve>(points, std::vector<double>{0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1}, 3);
+        };
+        const std::vector<std::shared_ptr<Curve>> curves = {
+            side(0, 0, 1, 0), side(0, 1, 1, 1), side(0, 0, 0, 1), side(1, 0, 1, 1),
+            side(random.uniform(0.1, 0.3), random.uniform(0.1, 0.4), random.uniform(0.7, 0.9), random.uniform(0.6, 0.9))};
+        GeomPlateSurfaceBuilder builder;
+        builder.setTolerance(1e-4);
+        for (const auto& curve : curves)
+            builder.addCurveConstraint(curve, ContinuityOrder::G0);
+        ASSERT_TRUE(builder.performConstruction()) << "trial " << trial << ": " << builder.getSurface()->getError();
+        const GeomPlateSurface& plate = *builder.getSurface();
+        for (std::size_t c = 0; c < curves.size(); ++c)
+            for (int k = 0; k <= 200; ++k) {
+                const Point3D q = curves[c]->evaluate(k / 200.0);
+                const auto [u, v] = plate.parameterOf(q);
+                EXPECT_LT(plate.pointAt(u, v).distanceTo(q), 1e-4) << "trial " << trial << " curve " << c << " at " << k;
+            }
+    }
+}
+
 TEST(PlateSurface, RefusesWhatNoHeightFieldMeets)
 {
     const Point3D a(-1, -1, 0), b(1, 1, 0), c(-1, 1, 0), d(1, -1, 0);
