@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace orn::geometry {
@@ -140,6 +141,31 @@ bool RBFThinPlateSpline::ValidateConstraintSystem() const
 
 bool RBFThinPlateSpline::Fit(double regularization, bool usePolynomialTerms)
 {
+    return fit(regularization, usePolynomialTerms, false);
+}
+
+bool RBFThinPlateSpline::Fit() { return fit(storedRegularization, usePolynomial, true); }
+
+void RBFThinPlateSpline::SetNumericalParameters(double regularization, double maxCondition)
+{
+    storedRegularization = regularization;
+    maxConditionNumber = maxCondition;
+}
+
+void RBFThinPlateSpline::GetNumericalParameters(double& regularization, double& maxCondition) const
+{
+    regularization = storedRegularization;
+    maxCondition = maxConditionNumber;
+}
+
+void RBFThinPlateSpline::SetUsePolynomialTerms(bool on)
+{
+    usePolynomial = on;
+    fitted = false;
+}
+
+bool RBFThinPlateSpline::fit(double regularization, bool usePolynomialTerms, bool capCondition)
+{
     fitted = false;
     if (!ValidateConstraintSystem()) {
         return false;
@@ -188,6 +214,17 @@ bool RBFThinPlateSpline::Fit(double regularization, bool usePolynomialTerms)
     }
     for (int j = 0; j < n; ++j) {
         a(centreRows[j], j) += regularization;
+    }
+    if (capCondition) {
+        const Eigen::VectorXd singular = Eigen::BDCSVD<Eigen::MatrixXd>(a).singularValues();
+        const double condition = singular[singular.size() - 1] > 1e-15
+                                     ? singular[0] / singular[singular.size() - 1]
+                                     : std::numeric_limits<double>::infinity();
+        if (condition > maxConditionNumber) {
+            storedRegularization *= 10.0;
+            for (int j = 0; j < n; ++j)
+                a(centreRows[j], j) += storedRegularization;
+        }
     }
     const Eigen::VectorXd x = a.completeOrthogonalDecomposition().solve(b);
     if (!x.allFinite()) {

@@ -63,7 +63,17 @@ public:
     // False without 3 position constraints or for a failed solve. The domain becomes the
     // constraints' x-y box widened by 10 % each way. Without the polynomial terms the field is
     // radial functions alone: it no longer reproduces quadratic (not even affine) data exactly.
-    bool Fit(double regularization = 1e-12, bool usePolynomialTerms = true);
+    bool Fit(double regularization, bool usePolynomialTerms);
+    // Fit with the stored numbers below. When the system's condition number (its largest over its
+    // smallest singular value) exceeds the stored cap, the stored regularisation grows tenfold, for
+    // this fit and later ones, and is added to the radial diagonal once more before the solve.
+    bool Fit();
+    // What Fit() uses: the regularisation (1e-12 unless set) and the condition cap (1e12 unless set);
+    // storing them leaves the field as fitted.
+    void SetNumericalParameters(double regularization, double maxConditionNumber);
+    void GetNumericalParameters(double& regularization, double& maxConditionNumber) const;
+    // Whether Fit() adds the quadratic polynomial (on unless set); a change unfits the field.
+    void SetUsePolynomialTerms(bool on);
     bool IsFitted() const { return fitted; }
     // Throw std::runtime_error "RBF surface not fitted yet" before a fit.
     double EvaluateAt(double x, double y) const;
@@ -87,12 +97,17 @@ public:
     bool FillNSidedBoundary(const BoundaryInfo& info, int numSides, const std::vector<RBFConstraint>& extra);
 
 private:
+    bool fit(double regularization, bool usePolynomialTerms, bool capCondition);
+
     std::vector<RBFConstraint> constraints;
     std::vector<foundation::Point3D> centers;
     std::vector<double> weights;
     std::array<double, 6> polynomial{};
     double uMin = 0.0, uMax = 1.0, vMin = 0.0, vMax = 1.0;
     bool fitted = false;
+    double storedRegularization = 1e-12;
+    double maxConditionNumber = 1e12;
+    bool usePolynomial = true;
 };
 
 // An unfitted field with a position constraint (height p.z) at every point and, when useTangents is

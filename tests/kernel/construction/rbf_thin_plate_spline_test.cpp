@@ -244,4 +244,45 @@ TEST(RbfThinPlateSpline, SetDomainBoundsChoosesTheRectangleConvertedUntilTheNext
     EXPECT_LT(bounds[1], 3.0);
 }
 
+TEST(RbfThinPlateSpline, StoredNumbersAndThePolynomialSwitchRuleTheStoredFit)
+{
+    // Data off any quadratic, so that the radial part and its regularisation matter.
+    const auto bumpy = [](double x, double y) { return std::sin(4.0 * x) * std::cos(3.0 * y); };
+    const auto siteError = [&](RBFThinPlateSpline& f) {
+        double maxError = 0.0, rms = 0.0;
+        f.GetFittingQuality(maxError, rms);
+        return maxError;
+    };
+    struct Case {
+        double regularization, cap;
+        double grownTo; // the stored regularisation after the fit
+        bool interpolates;
+    };
+    for (const Case& c : std::vector<Case>{{1e-12, 1e300, 1e-12, true}, {1e-3, 1.0, 1e-2, false}}) {
+        RBFThinPlateSpline f;
+        for (const auto& [x, y] : sites())
+            f.AddPositionConstraint(Point3D(x, y, 0.0), bumpy(x, y), 1.0);
+        f.SetNumericalParameters(c.regularization, c.cap);
+        ASSERT_TRUE(f.Fit());
+        double regularization = 0.0, cap = 0.0;
+        f.GetNumericalParameters(regularization, cap);
+        EXPECT_DOUBLE_EQ(regularization, c.grownTo);
+        EXPECT_EQ(siteError(f) < 1e-8, c.interpolates) << siteError(f);
+        // Storing numbers leaves the fit as it is.
+        f.SetNumericalParameters(c.regularization, c.cap);
+        EXPECT_TRUE(f.IsFitted());
+    }
+    // Switching the polynomial off undoes the fit, and the next stored fit no longer holds the
+    // affine part the polynomial gave.
+    const auto affine = [](double x, double y) { return 2.0 + 0.5 * x - 0.3 * y; };
+    RBFThinPlateSpline plain;
+    for (const auto& [x, y] : sites())
+        plain.AddPositionConstraint(Point3D(x, y, 0.0), affine(x, y), 1.0);
+    ASSERT_TRUE(plain.Fit());
+    plain.SetUsePolynomialTerms(false);
+    EXPECT_FALSE(plain.IsFitted());
+    ASSERT_TRUE(plain.Fit());
+    EXPECT_GT(std::abs(plain.EvaluateAt(1.05, -0.05) - affine(1.05, -0.05)), 1e-3);
+}
+
 } // namespace
