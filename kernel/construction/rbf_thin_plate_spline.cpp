@@ -152,12 +152,6 @@ void RBFThinPlateSpline::SetNumericalParameters(double regularization, double ma
     maxConditionNumber = maxCondition;
 }
 
-void RBFThinPlateSpline::GetNumericalParameters(double& regularization, double& maxCondition) const
-{
-    regularization = storedRegularization;
-    maxCondition = maxConditionNumber;
-}
-
 void RBFThinPlateSpline::SetUsePolynomialTerms(bool on)
 {
     usePolynomial = on;

@@ -71,7 +71,6 @@ public:
     // What Fit() uses: the regularisation (1e-12 unless set) and the condition cap (1e12 unless set);
     // storing them leaves the field as fitted.
     void SetNumericalParameters(double regularization, double maxConditionNumber);
-    void GetNumericalParameters(double& regularization, double& maxConditionNumber) const;
     // Whether Fit() adds the quadratic polynomial (on unless set); a change unfits the field.
     void SetUsePolynomialTerms(bool on);
     bool IsFitted() const { return fitted; }

@@ -253,25 +253,25 @@ TEST(RbfThinPlateSpline, StoredNumbersAndThePolynomialSwitchRuleTheStoredFit)
         f.GetFittingQuality(maxError, rms);
         return maxError;
     };
-    struct Case {
-        double regularization, cap;
-        double grownTo; // the stored regularisation after the fit
-        bool interpolates;
-    };
-    for (const Case& c : std::vector<Case>{{1e-12, 1e300, 1e-12, true}, {1e-3, 1.0, 1e-2, false}}) {
-        RBFThinPlateSpline f;
-        for (const auto& [x, y] : sites())
-            f.AddPositionConstraint(Point3D(x, y, 0.0), bumpy(x, y), 1.0);
-        f.SetNumericalParameters(c.regularization, c.cap);
+    RBFThinPlateSpline f;
+    for (const auto& [x, y] : sites())
+        f.AddPositionConstraint(Point3D(x, y, 0.0), bumpy(x, y), 1.0);
+    f.SetNumericalParameters(1e-12, 1e300);
+    ASSERT_TRUE(f.Fit());
+    EXPECT_LT(siteError(f), 1e-8);
+    // A cap that every system passes: each stored fit regularises ten times more than the one before,
+    // so the sites are met ever more loosely; storing the numbers again leaves the fit as it is.
+    f.SetNumericalParameters(1e-4, 1.0);
+    EXPECT_TRUE(f.IsFitted());
+    std::vector<double> errors;
+    for (int k = 0; k < 3; ++k) {
         ASSERT_TRUE(f.Fit());
-        double regularization = 0.0, cap = 0.0;
-        f.GetNumericalParameters(regularization, cap);
-        EXPECT_DOUBLE_EQ(regularization, c.grownTo);
-        EXPECT_EQ(siteError(f) < 1e-8, c.interpolates) << siteError(f);
-        // Storing numbers leaves the fit as it is.
-        f.SetNumericalParameters(c.regularization, c.cap);
-        EXPECT_TRUE(f.IsFitted());
+        errors.push_back(siteError(f));
     }
+    EXPECT_GT(errors[0], 1e-6);
+    EXPECT_GT(errors[1], 2.0 * errors[0]);
+    EXPECT_GT(errors[2], 2.0 * errors[1]);
+
     // Switching the polynomial off undoes the fit, and the next stored fit no longer holds the
     // affine part the polynomial gave.
     const auto affine = [](double x, double y) { return 2.0 + 0.5 * x - 0.3 * y; };
