@@ -133,7 +133,7 @@ void BM_Intersection200By20With50Crossings(benchmark::State& state)
     int found = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            compute_curve_intersections(first, second, 0, 1e-6, 1e-9, results.data(), &found, 128));
+            compute_curve_intersections(first, second, 0, 1e-6, 1e-9, 100, 1, 10, results.data(), &found, 128));
         benchmark::DoNotOptimize(results.data());
     }
     state.counters["crossings"] = found;

@@ -4,10 +4,14 @@
 #include "foundation/spline_space.h"
 #include "foundation/spline_core.h"
 
+#include <Eigen/Eigenvalues>
 #include <Eigen/IterativeLinearSolvers>
+#include <Eigen/SparseCholesky>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -344,5 +348,382 @@ bool PlateCoonsPatch::validateG2Continuity(double tolerance) const
                                        [&](double e) { return e > tolerance; });
     return failing < 2;
 }
+
+namespace plate {
+
+namespace {
+
+constexpr std::array<int, 4> kNetCounts = {8, 16, 32, 64};
+constexpr int kFrameSamples = 64; // per curve, for the plate's plane and rectangle
+
+// One linear condition on the heights of the net: Σ coefficient × height = target.
+struct PlateRow {
+    std::vector<std::pair<int, double>> entries;
+    double target = 0.0;
+};
+
+// The non-zero basis products (derivatives of orders du, dv) of a bicubic net at (u, v).
+std::vector<std::pair<int, double>> basisProducts(const SplineSpace& space, double u, double v, int du, int dv)
+{
+    const int n = space.size();
+    const int su = spline::findSpan(3, std::clamp(u, 0.0, 1.0), space.knots);
+    const int sv = spline::findSpan(3, std::clamp(v, 0.0, 1.0), space.knots);
+    std::array<double, 12> bu{}, bv{};
+    spline::basisFunctionDerivatives(su, std::clamp(u, 0.0, 1.0), 3, 2, space.knots, bu.data());
+    spline::basisFunctionDerivatives(sv, std::clamp(v, 0.0, 1.0), 3, 2, space.knots, bv.data());
+    std::vector<std::pair<int, double>> entries;
+    for (int a = 0; a <= 3; ++a)
+        for (int b = 0; b <= 3; ++b)
+            entries.emplace_back((su - 3 + a) * n + (sv - 3 + b), bu[du * 4 + a] * bv[dv * 4 + b]);
+    return entries;
+}
+
+std::vector<foundation::Point3D> curveSamples(const Curve& curve, int count)
+{
+    const ParameterInterval interval = curve.getParameterInterval();
+    std::vector<foundation::Point3D> points;
+    for (int k = 0; k < count; ++k)
+        points.push_back(curve.evaluate(interval.start + interval.length() * k / (count - 1)));
+    return points;
+}
+
+} // namespace
+
+CurveConstraint::CurveConstraint(std::shared_ptr<Curve> curve_, ContinuityOrder continuity_)
+    : curve(std::move(curve_)), continuity(continuity_)
+{
+}
+
+PointConstraint::PointConstraint(const foundation::Point3D& position_) : position(position_) {}
+
+void GeomPlateSurface::addCurveConstraint(const CurveConstraint& constraint)
+{
+    curve_constraints.push_back(constraint);
+    built = false;
+}
+
+void GeomPlateSurface::addPointConstraint(const PointConstraint& constraint)
+{
+    point_constraints.push_back(constraint);
+    built = false;
+}
+
+void GeomPlateSurface::clearConstraints()
+{
+    curve_constraints.clear();
+    point_constraints.clear();
+    built = false;
+}
+
+void GeomPlateSurface::setMaxIterations(int iterations)
+{
+    max_iterations = iterations;
+    built = false;
+}
+
+std::pair<double, double> GeomPlateSurface::parameterOf(const foundation::Point3D& point) const
+{
+    const Vec d = point.asVector() - origin.asVector();
+    return {d.dot(axisU.asVector()) / axisU.asVector().squaredNorm(),
+            d.dot(axisV.asVector()) / axisV.asVector().squaredNorm()};
+}
+
+bool GeomPlateSurface::buildSurface()
+{
+    built = false;
+    surface.reset();
+    const auto refuse = [&](std::string why) {
+        error = std::move(why);
+        return false;
+    };
+    if (curve_constraints.empty() && point_constraints.empty())
+        return refuse("No constraints provided");
+    if (max_iterations < 1)
+        return refuse("The plate's iteration count must be at least 1");
+    if (std::any_of(curve_constraints.begin(), curve_constraints.end(), [](const auto& c) { return !c.curve; }))
+        return refuse("A curve constraint has no curve");
+
+    // The plane of least spread through every sample, and the rectangle the samples cover in it.
+    std::vector<Vec> all;
+    for (const auto& c : curve_constraints)
+        for (const auto& p : curveSamples(*c.curve, kFrameSamples))
+            all.push_back(p.asVector());
+    for (const auto& c : point_constraints)
+        all.push_back(c.position.asVector());
+    if (std::any_of(all.begin(), all.end(), [](const Vec& p) { return !p.allFinite(); }))
+        return refuse("A constraint is not finite");
+    Vec centre = Vec::Zero();
+    for (const Vec& p : all)
+        centre += p;
+    centre /= static_cast<double>(all.size());
+    Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
+    for (const Vec& p : all)
+        spread += (p - centre) * (p - centre).transpose();
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> axes(spread);
+    const Vec e1 = axes.eigenvectors().col(2);
+    const Vec e3 = axes.eigenvectors().col(0);
+    const Vec e2 = e3.cross(e1);
+    Eigen::AlignedBox2d box;
+    double reach = 0.0;
+    for (const Vec& p : all) {
+        box.extend(Eigen::Vector2d((p - centre).dot(e1), (p - centre).dot(e2)));
+        reach = std::max(reach, (p - centre).norm());
+    }
+    const Eigen::Vector2d extent = box.sizes();
+    if (!(extent.minCoeff() > 1e-9 * std::max(reach, 1.0)))
+        return refuse("The constraints lie on one line: they leave the plate's plane free");
+    origin = foundation::Point3D(centre + box.min().x() * e1 + box.min().y() * e2);
+    axisU = foundation::Vector3D(extent.x() * e1);
+    axisV = foundation::Vector3D(extent.y() * e2);
+    normal = foundation::Vector3D(e3);
+    const double lx = extent.x(), ly = extent.y();
+    const double scale = std::sqrt(lx * ly);
+    const auto heightOf = [&](const foundation::Point3D& p) { return (p.asVector() - centre).dot(e3); };
+
+    double smallestTolerance = std::numeric_limits<double>::infinity();
+    for (const auto& c : curve_constraints)
+        smallestTolerance = std::min(smallestTolerance, c.tolerance);
+    for (const auto& c : point_constraints) {
+        smallestTolerance = std::min(smallestTolerance, c.tolerance);
+        if (c.has_normal) {
+            const Vec m = c.normal.asVector().normalized();
+            if (!m.allFinite() || std::abs(m.dot(e3)) < 1e-6)
+                return refuse("A point constraint's normal lies in the plate's plane: no height field has it");
+        }
+    }
+    if (!(smallestTolerance > 0.0))
+        return refuse("Constraint tolerances must be positive");
+
+    double missed = std::numeric_limits<double>::infinity();
+    for (const int count : kNetCounts) {
+        const SplineSpace space = SplineSpace::clampedUniform(3, count);
+        const int unknowns = count * count;
+        // Height and slope rows, all in lengths: a slope row asks scale × ∂h/∂x (or y) of the
+        // normal's tilt, so one residual test serves both.
+        std::vector<PlateRow> rows;
+        for (const auto& c : curve_constraints)
+            for (const auto& p : curveSamples(*c.curve, 2 * count + 1)) {
+                const auto [u, v] = parameterOf(p);
+                rows.push_back({basisProducts(space, u, v, 0, 0), heightOf(p)});
+            }
+        for (const auto& c : point_constraints) {
+            const auto [u, v] = parameterOf(c.position);
+            rows.push_back({basisProducts(space, u, v, 0, 0), heightOf(c.position)});
+            if (c.has_normal) {
+                const Vec m = c.normal.asVector().normalized();
+                for (int d = 0; d < 2; ++d) {
+                    PlateRow slope{basisProducts(space, u, v, d == 0 ? 1 : 0, d == 0 ? 0 : 1), 0.0};
+                    for (auto& entry : slope.entries)
+                        entry.second *= scale / (d == 0 ? lx : ly);
+                    slope.target = -scale * m.dot(d == 0 ? e1 : e2) / m.dot(e3);
+                    rows.push_back(std::move(slope));
+                }
+            }
+        }
+        std::vector<Eigen::Triplet<double>> entries;
+        Eigen::VectorXd target(static_cast<Eigen::Index>(rows.size()));
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (const auto& [column, value] : rows[r].entries)
+                entries.emplace_back(static_cast<int>(r), column, value);
+            target[static_cast<Eigen::Index>(r)] = rows[r].target;
+        }
+        Eigen::SparseMatrix<double> a(static_cast<Eigen::Index>(rows.size()), unknowns);
+        a.setFromTriplets(entries.begin(), entries.end());
+
+        // The bending energy in model lengths: h_xx = h_uu / lx², h_xy = h_uv / (lx ly), h_yy = h_vv / ly².
+        const auto g = derivativeGrams(space);
+        std::vector<Eigen::Triplet<double>> energy;
+        for (int i = 0; i < count; ++i)
+            for (int j = 0; j < count; ++j)
+                for (int k = std::max(0, i - 3); k <= std::min(count - 1, i + 3); ++k)
+                    for (int l = std::max(0, j - 3); l <= std::min(count - 1, j + 3); ++l)
+                        energy.emplace_back(i * count + j, k * count + l,
+                                            g[2](i, k) * g[0](j, l) * ly / (lx * lx * lx) +
+                                                2.0 * g[1](i, k) * g[1](j, l) / (lx * ly) +
+                                                g[0](i, k) * g[2](j, l) * lx / (ly * ly * ly));
+        Eigen::SparseMatrix<double> bending(unknowns, unknowns);
+        bending.setFromTriplets(energy.begin(), energy.end());
+
+        // The constrained minimum of ½ hᵀKh under A h = b: with M = K + ρ AᵀA (positive once the
+        // constraints fix the plate's tilt, and with the same minimum, the added term vanishing on
+        // the constraints), h = M⁻¹ Aᵀ z where A M⁻¹ Aᵀ z = b, solved for z by conjugate gradients,
+        // each step one solve with M's factor. Redundant rows (a point on a curve) leave that
+        // system singular but consistent, which the steps do not mind.
+        const Eigen::SparseMatrix<double> transposed = a.transpose();
+        const Eigen::SparseMatrix<double> normalRows = transposed * a;
+        const double penalty = 10.0 * bending.diagonal().sum() / std::max(normalRows.diagonal().sum(), 1e-300);
+        const Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> factor(bending + penalty * normalRows);
+        if (factor.info() != Eigen::Success)
+            return refuse("The plate's system cannot be solved");
+        const auto schur = [&](const Eigen::VectorXd& p) -> Eigen::VectorXd { return a * factor.solve(transposed * p); };
+        Eigen::VectorXd z = Eigen::VectorXd::Zero(target.size());
+        Eigen::VectorXd r = target;
+        Eigen::VectorXd direction = r;
+        double rr = r.squaredNorm();
+        for (int step = 0; step < max_iterations && r.lpNorm<Eigen::Infinity>() > 1e-3 * smallestTolerance; ++step) {
+            const Eigen::VectorXd sp = schur(direction);
+            const double curvature = direction.dot(sp);
+            if (!(curvature > 0.0))
+                break;
+            const double alpha = rr / curvature;
+            z += alpha * direction;
+            r -= alpha * sp;
+            const double next = r.squaredNorm();
+            direction = r + (next / rr) * direction;
+            rr = next;
+        }
+        const Eigen::VectorXd heights = factor.solve(transposed * z);
+
+        const std::vector<double> greville = space.greville();
+        std::vector<std::vector<foundation::Point3D>> net(count);
+        for (int i = 0; i < count; ++i)
+            for (int j = 0; j < count; ++j)
+                net[i].emplace_back(origin.asVector() + greville[i] * axisU.asVector() +
+                                    greville[j] * axisV.asVector() + heights[i * count + j] * e3);
+        auto candidate = std::make_shared<BSplineSurface>(net, space.knots, space.knots, 3, 3);
+
+        // Each constraint against its own tolerance, curves at every sample and between them.
+        double worst = 0.0;
+        bool met = true;
+        const auto check = [&](double figure, double tolerance) {
+            worst = std::max(worst, figure);
+            met = met && figure <= tolerance;
+        };
+        for (const auto& c : curve_constraints)
+            for (const auto& p : curveSamples(*c.curve, 4 * count + 1)) {
+                const auto [u, v] = parameterOf(p);
+                check(candidate->evaluate(u, v).distanceTo(p), c.tolerance);
+            }
+        for (const auto& c : point_constraints) {
+            const auto [u, v] = parameterOf(c.position);
+            check(candidate->evaluate(u, v).distanceTo(c.position), c.tolerance);
+            if (c.has_normal) {
+                const SurfaceEvaluation e = candidate->evaluateDerivatives(u, v, 1);
+                const Vec n = e.du.asVector().cross(e.dv.asVector()).normalized();
+                check(std::asin(std::min(1.0, n.cross(c.normal.asVector().normalized()).norm())), c.tolerance);
+            }
+        }
+        missed = worst;
+        if (met) {
+            surface = std::move(candidate);
+            constraint_error = worst;
+            built = true;
+            error.clear();
+            return true;
+        }
+    }
+    return refuse("The plate misses its constraints by " + std::to_string(missed) +
+                  ", more than their tolerance, on the finest net");
+}
+
+SurfaceEvaluation GeomPlateSurface::evaluateAt(double u, double v) const
+{
+    if (!built)
+        return {};
+    SurfaceEvaluation e = surface->evaluateDerivatives(std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0), 2);
+    e.normal = foundation::Vector3D(e.du.asVector().cross(e.dv.asVector()).normalized());
+    return e;
+}
+
+foundation::Point3D GeomPlateSurface::pointAt(double u, double v) const
+{
+    return built ? evaluateAt(u, v).point : foundation::Point3D(0.0, 0.0, 0.0);
+}
+
+foundation::Vector3D GeomPlateSurface::normalAt(double u, double v) const
+{
+    return built ? evaluateAt(u, v).normal : foundation::Vector3D(0.0, 0.0, 1.0);
+}
+
+void GeomPlateSurface::getUVBounds(double& uMin, double& uMax, double& vMin, double& vMax) const
+{
+    uMin = vMin = 0.0;
+    uMax = vMax = 1.0;
+}
+
+double GeomPlateSurface::assessG2Continuity(const Curve& curve, int samples) const
+{
+    if (!built || samples < 2)
+        return std::numeric_limits<double>::max();
+    const ParameterInterval interval = curve.getParameterInterval();
+    double worst = 0.0;
+    for (int k = 0; k < samples; ++k) {
+        const CurveEvaluation c = curve.evaluateDerivatives(interval.start + interval.length() * k / (samples - 1), 2);
+        if (!c.valid)
+            continue;
+        const auto [u, v] = parameterOf(c.point);
+        const SurfaceEvaluation s = surface->evaluateDerivatives(u, v, 2);
+        const Vec su = s.du.asVector(), sv = s.dv.asVector();
+        const Vec n = su.cross(sv).normalized();
+        const Vec speed = c.derivatives[0].asVector();
+        // The curve's direction in the plate's parameters: its tangent resolved on Su and Sv.
+        Eigen::Matrix<double, 3, 2> frame;
+        frame << su, sv;
+        const Eigen::Vector2d d = frame.colPivHouseholderQr().solve(speed);
+        const double first = (frame * d).squaredNorm();
+        const double second = d.x() * d.x() * s.duu.asVector().dot(n) + 2.0 * d.x() * d.y() * s.duv.asVector().dot(n) +
+                              d.y() * d.y() * s.dvv.asVector().dot(n);
+        if (!(first > 0.0) || !(speed.squaredNorm() > 0.0))
+            continue;
+        worst = std::max(worst, std::abs(c.derivatives[1].asVector().dot(n) / speed.squaredNorm() - second / first));
+    }
+    return worst;
+}
+
+GeomPlateSurfaceBuilder::GeomPlateSurfaceBuilder() : surface(std::make_shared<GeomPlateSurface>()) {}
+
+void GeomPlateSurfaceBuilder::addCurveConstraint(std::shared_ptr<Curve> curve, ContinuityOrder continuity)
+{
+    CurveConstraint constraint(std::move(curve), continuity);
+    constraint.tolerance = tolerance;
+    curve_constraints.push_back(std::move(constraint));
+}
+
+void GeomPlateSurfaceBuilder::addPointConstraint(const foundation::Point3D& position, const foundation::Vector3D* normal)
+{
+    PointConstraint constraint(position);
+    constraint.tolerance = tolerance;
+    if (normal != nullptr) {
+        constraint.normal = *normal;
+        constraint.has_normal = true;
+    }
+    point_constraints.push_back(constraint);
+}
+
+void GeomPlateSurfaceBuilder::addG1CurveConstraint(std::shared_ptr<Curve> curve, const foundation::Vector3D& tangent)
+{
+    addCurveConstraint(std::move(curve), ContinuityOrder::G1);
+    curve_constraints.back().start_tangent = tangent;
+    curve_constraints.back().end_tangent = tangent;
+    curve_constraints.back().has_tangents = true;
+}
+
+void GeomPlateSurfaceBuilder::addG2CurveConstraint(std::shared_ptr<Curve> curve, double curvatureMagnitude)
+{
+    addCurveConstraint(std::move(curve), ContinuityOrder::G2);
+    curve_constraints.back().start_curvature = foundation::Vector3D(0.0, 0.0, curvatureMagnitude);
+    curve_constraints.back().end_curvature = curve_constraints.back().start_curvature;
+    curve_constraints.back().has_curvatures = true;
+}
+
+void GeomPlateSurfaceBuilder::clearConstraints()
+{
+    curve_constraints.clear();
+    point_constraints.clear();
+}
+
+void GeomPlateSurfaceBuilder::setTolerance(double tolerance_) { tolerance = tolerance_; }
+
+bool GeomPlateSurfaceBuilder::performConstruction()
+{
+    surface->clearConstraints();
+    for (const auto& c : curve_constraints)
+        surface->addCurveConstraint(c);
+    for (const auto& c : point_constraints)
+        surface->addPointConstraint(c);
+    return surface->buildSurface();
+}
+
+} // namespace plate
 
 } // namespace orn::geometry

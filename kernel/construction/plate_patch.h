@@ -23,7 +23,10 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace orn::geometry {
 
@@ -63,5 +66,130 @@ private:
     ContinuityOrder order = G2;
     Quality quality;
 };
+
+namespace plate {
+
+using ContinuityOrder = PlateCoonsPatch::ContinuityOrder;
+
+// A curve the plate passes through, anywhere on it (not only along its edges). The plate meets its
+// curves in position; the continuity order, and the tangents and curvatures that a G1 or G2
+// constraint records, are carried with the constraint and change nothing in the plate:
+// assessG2Continuity measures how far from second-order contact a curve is.
+struct CurveConstraint {
+    CurveConstraint(std::shared_ptr<Curve> curve, ContinuityOrder continuity);
+
+    std::shared_ptr<Curve> curve;
+    ContinuityOrder continuity;
+    double tolerance = 1e-6; // largest distance from the plate, checked between the curve's samples too
+    foundation::Vector3D start_tangent, end_tangent, start_curvature, end_curvature;
+    bool has_tangents = false;
+    bool has_curvatures = false;
+};
+
+// A point the plate passes through within `tolerance`, and, with `has_normal`, whose plate normal
+// is `normal` (either way round) within `tolerance` radians.
+struct PointConstraint {
+    explicit PointConstraint(const foundation::Point3D& position);
+
+    foundation::Point3D position;
+    foundation::Vector3D normal;
+    double tolerance = 1e-6;
+    bool has_normal = false;
+};
+
+// A thin plate through curve and point constraints: the height field over the constraints' least-
+// squares plane (the plane of least spread of all their samples) that minimises the bending energy
+// ∫∫ h_xx² + 2 h_xy² + h_yy² dx dy among those meeting every constraint. The plate is a bicubic
+// B-spline over the rectangle the constraints cover in that plane, parameter (0, 0) to (1, 1); its
+// in-plane coordinates are exactly affine in the parameters, so a model point's parameters are
+// those of its foot in the plane. The energy is minimised under the constraints (curves held at
+// two samples per cell) by conjugate gradients on their multipliers, on a clamped uniform net of
+// 8, 16, 32 and then 64 controls each way, until every constraint is met within its tolerance
+// (curves checked at twice their sampling density). A plate is a graph: constraints that give two
+// heights over one place in the plane cannot all be met.
+class GeomPlateSurface {
+public:
+    // Each change leaves the plate unbuilt.
+    void addCurveConstraint(const CurveConstraint& constraint);
+    void addPointConstraint(const PointConstraint& constraint);
+    void clearConstraints();
+    const std::vector<CurveConstraint>& getCurveConstraints() const { return curve_constraints; }
+    const std::vector<PointConstraint>& getPointConstraints() const { return point_constraints; }
+
+    // False with the reason in getError() when there is nothing to meet, a curve is missing, the
+    // constraints leave the plate's tilt free (samples on one line and no normal), a normal lies in
+    // the plate's plane, the iteration cap is below 1, or the finest net misses a constraint by more
+    // than its tolerance (the error names the figure).
+    bool buildSurface();
+    bool isBuilt() const { return built; }
+    const std::string& getError() const { return error; }
+    // Conjugate-gradient steps on the constraints' multipliers allowed per net (50 unless set).
+    void setMaxIterations(int iterations);
+
+    // Only when built.
+    const std::shared_ptr<BSplineSurface>& getSurface() const { return surface; }
+    // The plate at (u, v), clamped to its unit square: point, first derivatives and unit normal
+    // (second derivatives too); a record marked invalid while the plate is not built.
+    SurfaceEvaluation evaluateAt(double u, double v) const;
+    // (0, 0, 0) and (0, 0, 1) while the plate is not built.
+    foundation::Point3D pointAt(double u, double v) const;
+    foundation::Vector3D normalAt(double u, double v) const;
+    void getUVBounds(double& uMin, double& uMax, double& vMin, double& vMax) const;
+    // The plate parameters of the model point's foot in the plate's plane (outside [0, 1] beyond the
+    // constraints' rectangle).
+    std::pair<double, double> parameterOf(const foundation::Point3D& point) const;
+    // The largest distance of a constraint from the plate, and of a normal's direction in radians.
+    double getConstraintError() const { return constraint_error; }
+
+    // At `samples` points spread evenly over the curve's interval: the largest difference between
+    // the curve's normal curvature (its second derivative along the plate's normal, over its speed
+    // squared) and the plate's normal curvature in the curve's direction at the plate point over it.
+    // 0 where the curve lies on the plate to second order, whether or not it is a constraint. The
+    // largest double when the plate is not built or samples is below 2.
+    double assessG2Continuity(const Curve& curve, int samples) const;
+
+private:
+    std::vector<CurveConstraint> curve_constraints;
+    std::vector<PointConstraint> point_constraints;
+    int max_iterations = 50;
+    bool built = false;
+    std::string error;
+    std::shared_ptr<BSplineSurface> surface;
+    double constraint_error = 0.0;
+    // The plate's frame: origin, in-plane axes scaled to the covered rectangle, and the normal.
+    foundation::Point3D origin;
+    foundation::Vector3D axisU, axisV, normal;
+};
+
+// Queues constraints, each with the builder's tolerance, and builds a plate over all of them.
+class GeomPlateSurfaceBuilder {
+public:
+    GeomPlateSurfaceBuilder();
+
+    void addCurveConstraint(std::shared_ptr<Curve> curve, ContinuityOrder continuity);
+    // With a normal, the plate's normal there is held too.
+    void addPointConstraint(const foundation::Point3D& position, const foundation::Vector3D* normal);
+    // A G1 constraint recording the tangent as its start and end tangents.
+    void addG1CurveConstraint(std::shared_ptr<Curve> curve, const foundation::Vector3D& tangent);
+    // A G2 constraint recording (0, 0, magnitude) as its start and end curvatures.
+    void addG2CurveConstraint(std::shared_ptr<Curve> curve, double curvatureMagnitude);
+    // Empties the queues.
+    void clearConstraints();
+    void setTolerance(double tolerance);
+
+    // The surface's constraints become exactly the queued ones, and it is built; false with the
+    // reason in the surface's getError().
+    bool performConstruction();
+    bool isDone() const { return surface->isBuilt(); }
+    const std::shared_ptr<GeomPlateSurface>& getSurface() const { return surface; }
+
+private:
+    std::shared_ptr<GeomPlateSurface> surface;
+    std::vector<CurveConstraint> curve_constraints;
+    std::vector<PointConstraint> point_constraints;
+    double tolerance = 1e-6;
+};
+
+} // namespace plate
 
 } // namespace orn::geometry

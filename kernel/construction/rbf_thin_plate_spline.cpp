@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace orn::geometry {
@@ -67,6 +68,16 @@ double combine(const std::array<double, 6>& coefficients, const std::array<doubl
 
 double RBFThinPlateSpline::ThinPlateSplineBasis(double r) { return r < 1e-15 ? 0.0 : r * r * std::log(r); }
 
+double RBFThinPlateSpline::ThinPlateSplineBasisDerivative(double r)
+{
+    return r < 1e-15 ? 0.0 : r * (2.0 * std::log(r) + 1.0);
+}
+
+double RBFThinPlateSpline::ThinPlateSplineBasisSecondDerivative(double r)
+{
+    return r < 1e-15 ? 0.0 : 2.0 * std::log(r) + 3.0;
+}
+
 void RBFThinPlateSpline::AddPositionConstraint(const foundation::Point3D& p, double value, double weight)
 {
     constraints.push_back({RBFConstraintType::Position, foundation::Point3D(p.x(), p.y(), value), {}, weight});
@@ -94,6 +105,25 @@ void RBFThinPlateSpline::AddCurvatureConstraint(const foundation::Point3D& p, co
     fitted = false;
 }
 
+void RBFThinPlateSpline::AddBoundaryConstraints(const BoundaryInfo& info, int /*samplesPerSide*/)
+{
+    for (const auto& side : info.boundaryConstraints)
+        constraints.insert(constraints.end(), side.begin(), side.end());
+    fitted = false;
+}
+
+void RBFThinPlateSpline::GetConstraintCounts(int& positions, int& tangents, int& normals, int& curvatures) const
+{
+    const auto count = [&](RBFConstraintType type) {
+        return static_cast<int>(
+            std::count_if(constraints.begin(), constraints.end(), [&](const RBFConstraint& c) { return c.type == type; }));
+    };
+    positions = count(RBFConstraintType::Position);
+    tangents = count(RBFConstraintType::Tangent);
+    normals = count(RBFConstraintType::Normal);
+    curvatures = count(RBFConstraintType::Curvature);
+}
+
 void RBFThinPlateSpline::ClearConstraints()
 {
     constraints.clear();
@@ -104,11 +134,31 @@ void RBFThinPlateSpline::ClearConstraints()
 
 bool RBFThinPlateSpline::ValidateConstraintSystem() const
 {
-    return std::count_if(constraints.begin(), constraints.end(),
-                         [](const RBFConstraint& c) { return c.type == RBFConstraintType::Position; }) >= 3;
+    int positions = 0, tangents = 0, normals = 0, curvatures = 0;
+    GetConstraintCounts(positions, tangents, normals, curvatures);
+    return positions >= 3;
 }
 
 bool RBFThinPlateSpline::Fit(double regularization, bool usePolynomialTerms)
+{
+    return fit(regularization, usePolynomialTerms, false);
+}
+
+bool RBFThinPlateSpline::Fit() { return fit(storedRegularization, usePolynomial, true); }
+
+void RBFThinPlateSpline::SetNumericalParameters(double regularization, double maxCondition)
+{
+    storedRegularization = regularization;
+    maxConditionNumber = maxCondition;
+}
+
+void RBFThinPlateSpline::SetUsePolynomialTerms(bool on)
+{
+    usePolynomial = on;
+    fitted = false;
+}
+
+bool RBFThinPlateSpline::fit(double regularization, bool usePolynomialTerms, bool capCondition)
 {
     fitted = false;
     if (!ValidateConstraintSystem()) {
@@ -159,6 +209,17 @@ bool RBFThinPlateSpline::Fit(double regularization, bool usePolynomialTerms)
     for (int j = 0; j < n; ++j) {
         a(centreRows[j], j) += regularization;
     }
+    if (capCondition) {
+        const Eigen::VectorXd singular = Eigen::BDCSVD<Eigen::MatrixXd>(a).singularValues();
+        const double condition = singular[singular.size() - 1] > 1e-15
+                                     ? singular[0] / singular[singular.size() - 1]
+                                     : std::numeric_limits<double>::infinity();
+        if (condition > maxConditionNumber) {
+            storedRegularization *= 10.0;
+            for (int j = 0; j < n; ++j)
+                a(centreRows[j], j) += storedRegularization;
+        }
+    }
     const Eigen::VectorXd x = a.completeOrthogonalDecomposition().solve(b);
     if (!x.allFinite()) {
         return false;
@@ -206,6 +267,14 @@ std::array<double, 6> RBFThinPlateSpline::EvaluateWithSecondDerivatives(double x
 
 double RBFThinPlateSpline::EvaluateAt(double x, double y) const { return EvaluateWithSecondDerivatives(x, y)[0]; }
 
+double RBFThinPlateSpline::EvaluateWithDerivatives(double x, double y, double& dfdx, double& dfdy) const
+{
+    const auto jet = EvaluateWithSecondDerivatives(x, y);
+    dfdx = jet[1];
+    dfdy = jet[2];
+    return jet[0];
+}
+
 void RBFThinPlateSpline::GetDomainBounds(double& u0, double& u1, double& v0, double& v1) const
 {
     u0 = uMin;
@@ -228,6 +297,14 @@ void RBFThinPlateSpline::GetFittingQuality(double& maxError, double& rmsError) c
         }
     }
     rmsError = count > 0 ? std::sqrt(rmsError / count) : 0.0;
+}
+
+void RBFThinPlateSpline::SetDomainBounds(double u0, double u1, double v0, double v1)
+{
+    uMin = u0;
+    uMax = u1;
+    vMin = v0;
+    vMax = v1;
 }
 
 std::shared_ptr<BSplineSurface> RBFThinPlateSpline::ConvertToBSpline(int controlCount, double* deviation) const
@@ -255,6 +332,42 @@ std::shared_ptr<BSplineSurface> RBFThinPlateSpline::ConvertToBSpline(int control
         }
     }
     return surface;
+}
+
+bool RBFThinPlateSpline::FillNSidedBoundary(const BoundaryInfo& info, int /*numSides*/,
+                                            const std::vector<RBFConstraint>& extra)
+{
+    ClearConstraints();
+    AddBoundaryConstraints(info, 10);
+    constraints.insert(constraints.end(), extra.begin(), extra.end());
+    return Fit();
+}
+
+std::shared_ptr<RBFThinPlateSpline> CreateRBFFromPoints(const std::vector<foundation::Point3D>& points,
+                                                        const std::vector<foundation::Vector3D>& tangents,
+                                                        int useTangents)
+{
+    auto spline = std::make_shared<RBFThinPlateSpline>();
+    for (const auto& p : points)
+        spline->AddPositionConstraint(p, p.z(), 1.0);
+    if (useTangents >= 1)
+        for (std::size_t i = 0; i < std::min(points.size(), tangents.size()); ++i)
+            spline->AddTangentConstraint(points[i], tangents[i], 1.0);
+    return spline;
+}
+
+std::shared_ptr<RBFThinPlateSpline> CreateRBFForNSidedPatch(const std::vector<std::shared_ptr<Curve>>& curves,
+                                                            int numSides,
+                                                            const std::vector<foundation::Point3D>& interiorPoints)
+{
+    auto spline = std::make_shared<RBFThinPlateSpline>();
+    BoundaryInfo info(numSides);
+    info.curves = curves;
+    std::vector<RBFConstraint> extra;
+    for (const auto& p : interiorPoints)
+        extra.push_back({RBFConstraintType::Position, p, {}, 1.0});
+    spline->FillNSidedBoundary(info, numSides, extra);
+    return spline;
 }
 
 } // namespace orn::geometry

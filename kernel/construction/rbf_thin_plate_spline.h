@@ -8,6 +8,7 @@
 // from a quadratic are reproduced by the polynomial alone. Derivatives, and the curvature rows, use
 // the exact Hessian of φ(|x − c|). Only x and y of the constraint points place them.
 
+#include "curves/curve.h"
 #include "foundation/point.h"
 #include "foundation/vector3d.h"
 #include "surfaces/bspline_surface.h"
@@ -27,9 +28,22 @@ struct RBFConstraint {
     double weight;
 };
 
+// The boundary of an N-sided fill: its curves and, side by side, the constraints taken along them.
+// The curves are carried for the caller; only the constraints enter a fit.
+struct BoundaryInfo {
+    explicit BoundaryInfo(int sides) : numSides(sides) {}
+
+    std::vector<std::shared_ptr<Curve>> curves;
+    std::vector<std::vector<RBFConstraint>> boundaryConstraints;
+    int numSides;
+};
+
 class RBFThinPlateSpline {
 public:
+    // φ(r) = r² ln r and its first two derivatives r (2 ln r + 1) and 2 ln r + 3; each 0 below r = 1e-15.
     static double ThinPlateSplineBasis(double r);
+    static double ThinPlateSplineBasisDerivative(double r);
+    static double ThinPlateSplineBasisSecondDerivative(double r);
 
     void AddPositionConstraint(const foundation::Point3D& p, double value, double weight);
     void AddTangentConstraint(const foundation::Point3D& p, const foundation::Vector3D& slope, double weight);
@@ -37,7 +51,11 @@ public:
     void AddNormalConstraint(const foundation::Point3D& p, const foundation::Vector3D& normal, double weight);
     // (fxx, fyy, fxy) as x, y, z.
     void AddCurvatureConstraint(const foundation::Point3D& p, const foundation::Vector3D& second, double weight);
+    // Every constraint of every side, side by side. samplesPerSide changes nothing: the curves are
+    // not sampled here.
+    void AddBoundaryConstraints(const BoundaryInfo& info, int samplesPerSide);
     void ClearConstraints();
+    void GetConstraintCounts(int& positions, int& tangents, int& normals, int& curvatures) const;
     // At least 3 position constraints.
     bool ValidateConstraintSystem() const;
 
@@ -45,27 +63,63 @@ public:
     // False without 3 position constraints or for a failed solve. The domain becomes the
     // constraints' x-y box widened by 10 % each way. Without the polynomial terms the field is
     // radial functions alone: it no longer reproduces quadratic (not even affine) data exactly.
-    bool Fit(double regularization = 1e-12, bool usePolynomialTerms = true);
+    bool Fit(double regularization, bool usePolynomialTerms);
+    // Fit with the stored numbers below. When the system's condition number (its largest over its
+    // smallest singular value) exceeds the stored cap, the stored regularisation grows tenfold, for
+    // this fit and later ones, and is added to the radial diagonal once more before the solve.
+    bool Fit();
+    // What Fit() uses: the regularisation (1e-12 unless set) and the condition cap (1e12 unless set);
+    // storing them leaves the field as fitted.
+    void SetNumericalParameters(double regularization, double maxConditionNumber);
+    // Whether Fit() adds the quadratic polynomial (on unless set); a change unfits the field.
+    void SetUsePolynomialTerms(bool on);
     bool IsFitted() const { return fitted; }
     // Throw std::runtime_error "RBF surface not fitted yet" before a fit.
     double EvaluateAt(double x, double y) const;
+    // f, with ∂f/∂x and ∂f/∂y written to dfdx and dfdy.
+    double EvaluateWithDerivatives(double x, double y, double& dfdx, double& dfdy) const;
     // f, fx, fy, fxx, fyy, fxy.
     std::array<double, 6> EvaluateWithSecondDerivatives(double x, double y) const;
     void GetDomainBounds(double& uMin, double& uMax, double& vMin, double& vMax) const;
+    // The rectangle that ConvertToBSpline covers, unchecked, until the next fit sets its own. The
+    // field itself is defined everywhere and stays as fitted.
+    void SetDomainBounds(double uMin, double uMax, double vMin, double vMax);
     // Largest and root-mean-square height error at the position constraints.
     void GetFittingQuality(double& maxError, double& rmsError) const;
     // The bicubic interpolant of the field at the Greville points of controlCount × controlCount
     // clamped uniform control points over the domain, and its largest deviation from the field at
     // twice that density. Throws std::runtime_error before a fit.
     std::shared_ptr<BSplineSurface> ConvertToBSpline(int controlCount, double* deviation = nullptr) const;
+    // The constraints become the boundary's (AddBoundaryConstraints) followed by extra, and the field
+    // is fitted to them (default regularisation and polynomial terms). numSides changes nothing: the
+    // sides are those of info.
+    bool FillNSidedBoundary(const BoundaryInfo& info, int numSides, const std::vector<RBFConstraint>& extra);
 
 private:
+    bool fit(double regularization, bool usePolynomialTerms, bool capCondition);
+
     std::vector<RBFConstraint> constraints;
     std::vector<foundation::Point3D> centers;
     std::vector<double> weights;
     std::array<double, 6> polynomial{};
     double uMin = 0.0, uMax = 1.0, vMin = 0.0, vMax = 1.0;
     bool fitted = false;
+    double storedRegularization = 1e-12;
+    double maxConditionNumber = 1e12;
+    bool usePolynomial = true;
 };
+
+// An unfitted field with a position constraint (height p.z) at every point and, when useTangents is
+// at least 1, a tangent constraint (the slopes x, y of tangents[i]) at each of the first
+// min(points, tangents) points; every weight 1.
+std::shared_ptr<RBFThinPlateSpline> CreateRBFFromPoints(const std::vector<foundation::Point3D>& points,
+                                                        const std::vector<foundation::Vector3D>& tangents,
+                                                        int useTangents);
+// A field filled (FillNSidedBoundary) over the curves with a position constraint at each interior
+// point, returned whether or not the fit succeeded (IsFitted tells). The curves are carried in the
+// boundary record and not sampled, so only the interior points shape the field.
+std::shared_ptr<RBFThinPlateSpline> CreateRBFForNSidedPatch(const std::vector<std::shared_ptr<Curve>>& curves,
+                                                            int numSides,
+                                                            const std::vector<foundation::Point3D>& interiorPoints);
 
 } // namespace orn::geometry

@@ -227,9 +227,8 @@ struct ClosestPair {
 
 // Newton's method on the gradient of |C1(s) - C2(t)|², kept inside both intervals; the best pair
 // met on the way is returned.
-ClosestPair refineClosestPair(const Curve& first, const Curve& second, double s, double t)
+ClosestPair refineClosestPair(const Curve& first, const Curve& second, double s, double t, int maxSteps = 50)
 {
-    constexpr int kMaxSteps = 50;
     const ParameterInterval i1 = first.getParameterInterval();
     const ParameterInterval i2 = second.getParameterInterval();
     ClosestPair best{s, t, std::numeric_limits<double>::infinity()};
@@ -246,7 +245,7 @@ ClosestPair refineClosestPair(const Curve& first, const Curve& second, double s,
         const double distance = d.norm();
         if (distance < best.distance)
             best = {s, t, distance};
-        if (converged || best.distance == 0.0 || iteration == kMaxSteps)
+        if (converged || best.distance == 0.0 || iteration >= maxSteps)
             break;
         const Eigen::Vector3d& a1 = e1.derivatives[0].asVector();
         const Eigen::Vector3d& a2 = e1.derivatives[1].asVector();
@@ -659,9 +658,9 @@ double intersectionToleranceFloor(const Curve& first, const Curve& second)
     return 4.0 * std::numeric_limits<double>::epsilon() * farthest;
 }
 
-CurveIntersection closestPairNear(const Curve& first, const Curve& second, double s, double t)
+CurveIntersection closestPairNear(const Curve& first, const Curve& second, double s, double t, int maxSteps)
 {
-    const ClosestPair pair = refineClosestPair(first, second, s, t);
+    const ClosestPair pair = refineClosestPair(first, second, s, t, maxSteps);
     return {pair.s, pair.t, first.evaluate(pair.s).midpoint(second.evaluate(pair.t)), pair.distance};
 }
 

@@ -27,8 +27,8 @@ std::vector<CurveIntersection> findIntersections(const Curve& first, const Curve
 // rounding, which no halving of arcs resolves.
 double intersectionToleranceFloor(const Curve& first, const Curve& second);
 // The locally closest pair of points near the parameters (s, t): Newton's method on the distance,
-// kept inside both intervals.
-CurveIntersection closestPairNear(const Curve& first, const Curve& second, double s, double t);
+// kept inside both intervals, at most maxSteps steps (the best pair met on the way).
+CurveIntersection closestPairNear(const Curve& first, const Curve& second, double s, double t, int maxSteps = 50);
 // Pairs (t_i, t_j), t_i < t_j, of separate stretches of the curve that meet within tolerance;
 // the joint of a closed curve does not count.
 std::vector<std::pair<double, double>> findSelfIntersections(const Curve& curve, double tolerance);

@@ -51,6 +51,21 @@ void ParametricGrid::generate_clamped_knots()
     v_knots = clampedKnots(degree_v, control_points_v);
     foundation::debugLog() << "=== SE4 KNOT VECTORS ===\nU degree: " << degree_u << ", V degree: " << degree_v
                            << "\nControl points: " << control_points_u << " x " << control_points_v << "\n";
+    clear_cache();
+}
+
+void ParametricGrid::generate_uniform_knots()
+{
+    const auto uniform = [](int degree, int count) {
+        const int m = std::max(0, expected_knot_count(degree, count));
+        std::vector<double> knots(static_cast<std::size_t>(m));
+        for (int i = 0; i < m; ++i)
+            knots[static_cast<std::size_t>(i)] = m > 1 ? static_cast<double>(i) / (m - 1) : 0.0;
+        return knots;
+    };
+    u_knots = uniform(degree_u, control_points_u);
+    v_knots = uniform(degree_v, control_points_v);
+    clear_cache();
 }
 
 bool ParametricGrid::set_custom_knots(const std::vector<double>& u, const std::vector<double>& v)
@@ -59,6 +74,7 @@ bool ParametricGrid::set_custom_knots(const std::vector<double>& u, const std::v
         return false;
     u_knots = u;
     v_knots = v;
+    clear_cache();
     return true;
 }
 
@@ -106,6 +122,66 @@ void ParametricGrid::directionBasis(bool inU, int order, double t, int& first, d
     std::array<double, (spline::kMaxDerivative + 1) * (spline::kMaxDegree + 1)> table{};
     spline::basisFunctionDerivatives(span, t, degree, order, knots, table.data());
     std::copy_n(table.begin() + order * (degree + 1), degree + 1, out);
+}
+
+double ParametricGrid::basis_derivative(int i, int degree, int order, double t, const std::vector<double>& knots)
+{
+    const int count = static_cast<int>(knots.size()) - degree - 1;
+    if (degree < 0 || degree > spline::kMaxDegree || order < 0 || order > degree || order > spline::kMaxDerivative ||
+        i < 0 || i >= count || !std::isfinite(t))
+        return 0.0;
+    const int span = spline::findSpan(degree, t, knots);
+    if (i < span - degree || i > span)
+        return 0.0;
+    std::array<double, (spline::kMaxDerivative + 1) * (spline::kMaxDegree + 1)> table{};
+    spline::basisFunctionDerivatives(span, t, degree, order, knots, table.data());
+    return table[static_cast<std::size_t>(order * (degree + 1) + i - (span - degree))];
+}
+
+namespace {
+
+// Whether the local scheme can run: a degree the core holds and a span with degree knots on each side.
+bool localSchemeFits(int degree, const std::vector<double>& knots, int span)
+{
+    return degree >= 0 && degree <= spline::kMaxDegree && span >= degree &&
+           static_cast<std::size_t>(span + degree) < knots.size();
+}
+
+} // namespace
+
+int ParametricGrid::find_span(int degree, double t, const std::vector<double>& knots)
+{
+    if (degree < 0 || knots.size() < static_cast<std::size_t>(2 * degree + 2) || !std::isfinite(t))
+        return -1;
+    return spline::findSpan(degree, t, knots);
+}
+
+void ParametricGrid::evaluate_basis_functions(int degree, double t, const std::vector<double>& knots, int span,
+                                              std::vector<double>& values)
+{
+    values.assign(static_cast<std::size_t>(std::max(0, degree + 1)), 0.0);
+    if (localSchemeFits(degree, knots, span))
+        spline::basisFunctions(span, t, degree, knots, values.data());
+}
+
+void ParametricGrid::evaluate_basis_derivatives(int degree, double t, const std::vector<double>& knots, int span,
+                                                int order, std::vector<std::vector<double>>& derivatives)
+{
+    const int width = std::max(0, degree + 1);
+    derivatives.assign(static_cast<std::size_t>(std::max(0, order + 1)),
+                       std::vector<double>(static_cast<std::size_t>(width), 0.0));
+    if (order < 0 || !localSchemeFits(degree, knots, span))
+        return;
+    const int computed = std::min({order, degree, spline::kMaxDerivative});
+    std::vector<double> table(static_cast<std::size_t>((computed + 1) * width));
+    spline::basisFunctionDerivatives(span, t, degree, computed, knots, table.data());
+    for (int k = 0; k <= computed; ++k)
+        std::copy_n(table.begin() + k * width, width, derivatives[static_cast<std::size_t>(k)].begin());
+}
+
+double ParametricGrid::basis_function(int i, int degree, double t, const std::vector<double>& knots)
+{
+    return basis_derivative(i, degree, 0, t, knots);
 }
 
 double ParametricGrid::basis_derivative_u(int i, int order, double u) const
@@ -176,6 +252,14 @@ void ParametricGrid::fill_basis_row(double u, double v, std::vector<double>& row
     fill_derivative_row(u, v, 0, 0, row);
 }
 
+void ParametricGrid::fill_control_point_basis_row(int i, int j, double u, double v, std::vector<double>& row) const
+{
+    row.assign(static_cast<std::size_t>(std::max(0, total_control_points())), 0.0);
+    if (i < 0 || i >= control_points_u || j < 0 || j >= control_points_v)
+        return;
+    row[static_cast<std::size_t>(i * control_points_v + j)] = basis_function_u(i, u) * basis_function_v(j, v);
+}
+
 void ParametricGrid::evaluate_derivatives(const std::vector<foundation::Point3D>& control_points, double u, double v,
                                           foundation::Vector3D d[3][3]) const
 {
@@ -213,6 +297,56 @@ foundation::Vector3D ParametricGrid::evaluate_surface_derivative_v(
     foundation::Vector3D d[3][3];
     evaluate_derivatives(control_points, u, v, d);
     return d[0][1];
+}
+
+foundation::Vector3D ParametricGrid::evaluate_surface_derivative_uv(
+    const std::vector<foundation::Point3D>& control_points, double u, double v) const
+{
+    foundation::Vector3D d[3][3];
+    evaluate_derivatives(control_points, u, v, d);
+    return d[1][1];
+}
+
+std::vector<foundation::Point3D> ParametricGrid::flattened(const std::vector<std::vector<foundation::Point3D>>& rows) const
+{
+    if (static_cast<int>(rows.size()) != control_points_u ||
+        std::any_of(rows.begin(), rows.end(), [&](const auto& row) { return static_cast<int>(row.size()) != control_points_v; }))
+        throw std::invalid_argument("Control net does not match the grid");
+    std::vector<foundation::Point3D> points;
+    for (const auto& row : rows)
+        points.insert(points.end(), row.begin(), row.end());
+    return points;
+}
+
+foundation::Point3D ParametricGrid::evaluate_surface(const std::vector<std::vector<foundation::Point3D>>& rows,
+                                                     double u, double v) const
+{
+    return evaluate_surface(flattened(rows), u, v);
+}
+
+double ParametricGrid::compute_surface_area(const std::vector<std::vector<foundation::Point3D>>& rows) const
+{
+    return compute_surface_area(flattened(rows));
+}
+
+void ParametricGrid::set_caching_enabled(bool enabled)
+{
+    caching_enabled = enabled;
+    if (!enabled)
+        clear_cache();
+}
+
+void ParametricGrid::clear_cache() const
+{
+    cache_valid = false;
+    cached_u = -1.0;
+    cached_v = -1.0;
+}
+
+void ParametricGrid::get_cache_statistics(int& hits, int& misses) const
+{
+    hits = cache_hits;
+    misses = cache_misses;
 }
 
 BSplineSurface ParametricGrid::surface_of(const std::vector<foundation::Point3D>& control_points) const

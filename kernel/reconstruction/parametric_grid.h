@@ -31,12 +31,28 @@ public:
 
     // Clamped knots with a uniform interior: p + 1 zeros, j / (n - p), p + 1 ones.
     void generate_clamped_knots();
+    // n + p + 1 evenly spaced knots i / (n + p) from 0 to 1, not clamped: the ends are single, so
+    // such a grid fails validation and its basis rows stay zero.
+    void generate_uniform_knots();
     bool set_custom_knots(const std::vector<double>& u, const std::vector<double>& v);
     // Length n + p + 1, non-decreasing, both ends repeated p + 1 times (within 1e-12).
     static bool validate_knot_vector(const std::vector<double>& knots, int degree, int count);
     std::vector<std::string> get_validation_errors() const;
     bool is_valid() const { return get_validation_errors().empty(); }
 
+    // N(i, degree) over any knot vector, and its derivative of `order`: 0 for an index, degree or
+    // order out of range (order above the degree included) or a knot vector too short for the degree.
+    static double basis_function(int i, int degree, double t, const std::vector<double>& knots);
+    static double basis_derivative(int i, int degree, int order, double t, const std::vector<double>& knots);
+    // The local scheme over a valid knot vector: the span s holding t (the last non-empty span at the
+    // end), the degree + 1 basis values N(s - degree .. s) at t, and rows 0 .. order of their
+    // derivatives (rows above the degree are zero). A knot vector too short for the degree gives
+    // span -1, and a span without degree knots on each side zero values.
+    static int find_span(int degree, double t, const std::vector<double>& knots);
+    static void evaluate_basis_functions(int degree, double t, const std::vector<double>& knots, int span,
+                                         std::vector<double>& values);
+    static void evaluate_basis_derivatives(int degree, double t, const std::vector<double>& knots, int span, int order,
+                                           std::vector<std::vector<double>>& derivatives);
     double basis_function_u(int i, double u) const;
     double basis_function_v(int j, double v) const;
     // Derivative of order 0 .. 2 of one basis function; 0 outside the index range.
@@ -47,6 +63,9 @@ public:
     // Dense rows of total_control_points() entries in grid order.
     void fill_basis_row(double u, double v, std::vector<double>& row) const;
     void fill_derivative_row(double u, double v, int order_u, int order_v, std::vector<double>& row) const;
+    // Zero except the entry of control point (i, j), which holds its basis product; all zero for an
+    // index outside the grid.
+    void fill_control_point_basis_row(int i, int j, double u, double v, std::vector<double>& row) const;
     // The non-zero part of a (derivative) row: (degree_u + 1) x (degree_v + 1) products starting at
     // control index (first_u, first_v), product (a, b) at values[a * (degree_v + 1) + b]. Allocates
     // nothing; the grid must be valid.
@@ -55,10 +74,17 @@ public:
 
     foundation::Point3D evaluate_surface(const std::vector<foundation::Point3D>& control_points, double u,
                                          double v) const;
+    // The net given as control_points_u rows of control_points_v points (row index u); throws
+    // std::invalid_argument for another shape.
+    foundation::Point3D evaluate_surface(const std::vector<std::vector<foundation::Point3D>>& rows, double u,
+                                         double v) const;
     foundation::Vector3D evaluate_surface_derivative_u(const std::vector<foundation::Point3D>& control_points,
                                                        double u, double v) const;
     foundation::Vector3D evaluate_surface_derivative_v(const std::vector<foundation::Point3D>& control_points,
                                                        double u, double v) const;
+    // The mixed derivative d²S / du dv.
+    foundation::Vector3D evaluate_surface_derivative_uv(const std::vector<foundation::Point3D>& control_points,
+                                                        double u, double v) const;
     // Point, first and second derivatives: d[k][l] = d^(k+l)S / du^k dv^l for k + l <= 2.
     void evaluate_derivatives(const std::vector<foundation::Point3D>& control_points, double u, double v,
                               foundation::Vector3D d[3][3]) const;
@@ -67,6 +93,16 @@ public:
     BSplineSurface surface_of(const std::vector<foundation::Point3D>& control_points) const;
     // Area of the surface by Gauss quadrature over every knot span.
     double compute_surface_area(const std::vector<foundation::Point3D>& control_points) const;
+    double compute_surface_area(const std::vector<std::vector<foundation::Point3D>>& rows) const;
+
+    // The evaluation cache's switch and record. No evaluation consults or fills the cache, so
+    // neither the switch nor a clearing changes any result, and the counters report what copies
+    // carry over (0 for a new grid). clear_cache forgets the cached pair (-1, -1) and keeps the
+    // counters; switching caching off clears it. Every knot change clears it.
+    void set_caching_enabled(bool enabled);
+    void clear_cache() const;
+    void get_cache_statistics(int& hits, int& misses) const;
+    bool is_caching_enabled() const { return caching_enabled; }
 
     // Diagnostics.
     // The 2-norm condition number (largest over smallest singular value) of the collocation matrix
@@ -85,6 +121,7 @@ public:
 private:
     // The degree + 1 non-zero basis values of one direction (derivatives of `order`) into `out`.
     void directionBasis(bool inU, int order, double t, int& first, double* out) const;
+    std::vector<foundation::Point3D> flattened(const std::vector<std::vector<foundation::Point3D>>& rows) const;
 
     std::vector<double> u_knots;
     std::vector<double> v_knots;
@@ -92,6 +129,12 @@ private:
     int degree_v;
     int control_points_u;
     int control_points_v;
+    mutable double cached_u = -1.0;
+    mutable double cached_v = -1.0;
+    mutable bool cache_valid = false;
+    int cache_hits = 0;
+    int cache_misses = 0;
+    bool caching_enabled = true;
 };
 
 namespace parametric_grid_utils {

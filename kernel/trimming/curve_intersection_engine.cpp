@@ -1,5 +1,6 @@
 #include "trimming/curve_intersection_engine.h"
 
+#include "curves/bspline_curve.h"
 #include "curves/circle_curve.h"
 #include "curves/curve_intersection.h"
 #include "curves/line_curve.h"
@@ -159,6 +160,80 @@ std::vector<IntersectionPoint> meetings(const Curve& curve1, const Curve& curve2
     return withinBoth(curve1, curve2, mode, tolerance);
 }
 
+// Whether the pair is always searched whole, whatever the options say.
+bool searchedWhole(const Curve& curve1, const Curve& curve2)
+{
+    const auto kind = [](const Curve& c) {
+        return dynamic_cast<const LineCurve*>(&c) != nullptr     ? 'l'
+               : dynamic_cast<const CircleCurve*>(&c) != nullptr ? 'c'
+               : dynamic_cast<const BSplineCurve*>(&c) != nullptr ? 'b'
+                                                                  : 'o';
+    };
+    const char first = kind(curve1), second = kind(curve2);
+    if (first == 'o' || second == 'o')
+        return false;
+    return (first != 'b' && second != 'b') || (first != 'c' && second != 'c');
+}
+
+constexpr int kSeedGrid = 16;
+// Newton's method converges in a few steps or not at all; a cap keeps a huge request bounded.
+constexpr int kMostSeedSteps = 1000;
+
+struct Samples {
+    std::vector<double> parameters;
+    std::vector<foundation::Point3D> points;
+    std::vector<double> reach; // the longer chord beside each sample
+};
+
+Samples seedSamples(const Curve& curve)
+{
+    const ParameterInterval interval = curve.getParameterInterval();
+    Samples s;
+    for (int i = 0; i < kSeedGrid; ++i) {
+        s.parameters.push_back(interval.start + interval.length() * i / (kSeedGrid - 1));
+        s.points.push_back(curve.evaluate(s.parameters.back()));
+    }
+    for (int i = 0; i < kSeedGrid; ++i)
+        s.reach.push_back(std::max(i > 0 ? s.points[i].distanceTo(s.points[i - 1]) : 0.0,
+                                   i + 1 < kSeedGrid ? s.points[i].distanceTo(s.points[i + 1]) : 0.0));
+    return s;
+}
+
+// The meetings Newton's method reaches from the seeds; nothing when there is no seed.
+std::optional<std::vector<IntersectionPoint>> seededMeetings(const Curve& curve1, const Curve& curve2,
+                                                             const IntersectionOptions& options)
+{
+    const Samples a = seedSamples(curve1);
+    const Samples b = seedSamples(curve2);
+    const auto gap = [&](int i, int j) { return a.points[i].distanceTo(b.points[j]); };
+    std::vector<IntersectionPoint> points;
+    bool seeded = false;
+    for (int i = 0; i < kSeedGrid; ++i) {
+        for (int j = 0; j < kSeedGrid; ++j) {
+            const double d = gap(i, j);
+            if (d > a.reach[i] + b.reach[j] + options.tolerance)
+                continue;
+            bool nearest = true;
+            for (int di = -1; di <= 1 && nearest; ++di)
+                for (int dj = -1; dj <= 1 && nearest; ++dj) {
+                    const int k = i + di, l = j + dj;
+                    if ((di != 0 || dj != 0) && k >= 0 && k < kSeedGrid && l >= 0 && l < kSeedGrid && gap(k, l) < d)
+                        nearest = false;
+                }
+            if (!nearest)
+                continue;
+            seeded = true;
+            const auto pair = CurveUtils::closestPairNear(curve1, curve2, a.parameters[i], b.parameters[j],
+                                                          std::clamp(options.maxIterations, 0, kMostSeedSteps));
+            if (pair.distance <= options.tolerance)
+                points.push_back({pair.point, pair.parameter1, pair.parameter2, IntersectionMode::Real, pair.distance});
+        }
+    }
+    if (!seeded)
+        return std::nullopt;
+    return points;
+}
+
 } // namespace
 
 std::optional<std::string> CurveIntersectionEngine::toleranceRefusal(double tolerance, const Curve& curve1,
@@ -189,7 +264,15 @@ IntersectionResult CurveIntersectionEngine::computeIntersections(const Curve& cu
         result.errorMessage = *refusal;
         return result;
     }
-    auto points = meetings(curve1, curve2, mode, options.tolerance);
+    std::vector<IntersectionPoint> points;
+    if (options.useSubdivision || searchedWhole(curve1, curve2)) {
+        points = meetings(curve1, curve2, mode, options.tolerance);
+    } else if (auto seeded = seededMeetings(curve1, curve2, options)) {
+        points = std::move(*seeded);
+    } else {
+        result.errorMessage = "No intersection algorithm available for curve combination";
+        return result;
+    }
     for (auto& point : points) {
         foldJoint(curve1, point.parameter1, options.tolerance, options.parameterTolerance);
         foldJoint(curve2, point.parameter2, options.tolerance, options.parameterTolerance);

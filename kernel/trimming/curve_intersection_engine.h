@@ -14,9 +14,20 @@ namespace orn::geometry {
 // whatever kind of curve it meets.
 enum class IntersectionMode : int { Real = 0, Projected = 1, Extrapolated = 2 };
 
+// Pairs of lines, circles and B-spline curves (line–line, line–circle, circle–circle, and a line or
+// a B-spline with a B-spline) are always searched whole. Every other pair (a circle with a
+// B-spline, and any pair with another kind: ellipse, NURBS, Bézier, offset) is searched whole when
+// useSubdivision is set, and otherwise by seeding: on a 16 × 16 grid of samples of both curves,
+// every pair of samples nearest among its neighbours and no farther apart than the chords beside
+// them starts Newton's method on their distance, for at most maxIterations steps; it counts when
+// it ends within tolerance (with the mode Real). A seeding that finds no such pair fails with "No
+// intersection algorithm available for curve combination"; a seed that does not converge within
+// its steps is lost, so seeding may miss meetings that the whole search finds.
 struct IntersectionOptions {
     double tolerance = 1e-6;          // distance below which the two curves meet
     double parameterTolerance = 1e-8; // parameter distance below which two meetings are one
+    int maxIterations = 100;          // Newton steps per seed, at most 1000 (below 1: none, a seed counts as it is)
+    bool useSubdivision = true;
 };
 
 struct IntersectionPoint {

@@ -50,7 +50,7 @@ std::vector<double> cutsOf(const Curve& curve, const std::vector<const Curve*>& 
     std::vector<double> cuts;
     for (const Curve* boundary : boundaries) {
         const auto result =
-            CurveIntersectionEngine::computeIntersections(curve, *boundary, IntersectionMode::Real, meetingOptions);
+            CurveIntersectionEngine::computeIntersections(curve, *boundary, options.intersectionMode, meetingOptions);
         if (!result.success) {
             error = result.errorMessage;
             return {};
@@ -80,6 +80,18 @@ std::unique_ptr<Curve> arcOverJoint(const CircleCurve& circle, const ParameterIn
                                          start + (1.0 + first.end) * sweep);
 }
 
+std::vector<ParameterInterval> touchingMerged(const std::vector<ParameterInterval>& pieces)
+{
+    std::vector<ParameterInterval> merged;
+    for (const auto& piece : pieces) {
+        if (!merged.empty() && merged.back().end == piece.start)
+            merged.back().end = piece.end;
+        else
+            merged.push_back(piece);
+    }
+    return merged;
+}
+
 } // namespace
 
 TrimResult CurveTrimEngine::trim(const Curve& curve, const std::vector<const Curve*>& boundaries,
@@ -104,20 +116,19 @@ TrimResult CurveTrimEngine::trim(const Curve& curve, const std::vector<const Cur
     ends.insert(ends.end(), cuts.begin(), cuts.end());
     ends.push_back(interval.end);
     const bool keepInside = options.mode == TrimMode::KeepInside;
+    std::vector<ParameterInterval> pieces;
     for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
         const double middle = 0.5 * (ends[i] + ends[i + 1]);
         if (insideBoundaries(curve.evaluate(middle), polygons) != keepInside)
             continue;
-        if (!result.keptIntervals.empty() && result.keptIntervals.back().end == ends[i])
-            result.keptIntervals.back().end = ends[i + 1];
-        else
-            result.keptIntervals.emplace_back(ends[i], ends[i + 1]);
+        pieces.emplace_back(ends[i], ends[i + 1]);
     }
     result.success = true;
-    if (result.keptIntervals.empty())
+    if (pieces.empty())
         return result;
-
-    auto& kept = result.keptIntervals;
+    // The curve is made from the stretches the kept pieces form, whether or not they are reported merged.
+    const std::vector<ParameterInterval> kept = touchingMerged(pieces);
+    result.keptIntervals = options.mergeIntervals ? kept : pieces;
     const bool whole = kept.size() == 1 && kept.front().start == interval.start && kept.front().end == interval.end;
     if (whole) {
         result.curve = curve.clone();

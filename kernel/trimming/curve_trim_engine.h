@@ -4,6 +4,7 @@
 
 #include "curves/curve.h"
 #include "foundation/parameter_records.h"
+#include "trimming/curve_intersection_engine.h"
 
 #include <memory>
 #include <string>
@@ -17,13 +18,19 @@ struct TrimOptions {
     double tolerance = 1e-6;          // distance at which the curve meets a boundary
     double parameterTolerance = 1e-8; // parameter distance under which two cuts are one
     TrimMode mode = TrimMode::KeepInside;
+    // Off, kept pieces that touch (a boundary that meets the curve without crossing its side, such
+    // as a tangent one) stay apart in keptIntervals; the curve is made from them all the same.
+    bool mergeIntervals = true;
+    // How the curve is intersected with each boundary (Projected: a straight boundary, or a straight
+    // curve, cuts along its whole infinite line).
+    IntersectionMode intersectionMode = IntersectionMode::Real;
 };
 
 struct TrimResult {
     std::shared_ptr<Curve> curve; // the kept part; empty when nothing is kept
     bool success = false;
     std::string errorMessage;
-    std::vector<ParameterInterval> keptIntervals; // in the curve's own parameters, touching ones merged
+    std::vector<ParameterInterval> keptIntervals; // in the curve's own parameters, touching ones merged when asked
     int intersectionCount = 0;                    // distinct cuts inside the curve
 };
 

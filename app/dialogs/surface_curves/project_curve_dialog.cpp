@@ -13,6 +13,7 @@
 #include "gui/enhanced_vtk_widget.h"
 #include "gui/text_tones.h"
 #include "gui/list_rows.h"
+#include "gui/no_effect.h"
 #include "gui/whole_value_spin_box.h"
 
 #include <vtkCamera.h>
@@ -235,6 +236,8 @@ void ProjectCurveDialog::build_options_panel(QWidget* panel)
     tolerance_spin->setValue(0.001);
     form->addRow("Tolerance:", tolerance_spin);
     tangent_continuity_check = new QCheckBox("Tangent Continuity");
+    show_without_effect(tangent_continuity_check,
+                        "the kernel fits the projected samples as they fall; it runs no tangent-continuity step");
     form->addRow("Options:", tangent_continuity_check);
     delete_input_check = new QCheckBox("Delete Input Curves");
     delete_input_check->setToolTip("After a successful projection the source curves are deleted from the model");

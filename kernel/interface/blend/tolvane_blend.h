@@ -44,7 +44,7 @@ TOLVANE_API int compute_surface_intersection(int surface_handle_1, int surface_h
 /* centre lies at distance r along both surface normals. 0 on success, -1 bad radius or null      */
 /* output, -3 unknown surface, -4 no such ball near the centre.                                    */
 /* compute_variable_contact_points interpolates the radius at spine fraction t first (written to  */
-/* *radius_out even when the solve then fails).                                                    */
+/* *radius_out even when the solve then fails). Its sixth argument (reserved) is read by nothing.  */
 /* solve_variable_spine_contact: one ball with a free centre near the hint (NaN: none); 1          */
 /* converged, 0 not, -1 unknown surface, -2 radius <= 0, -3 an exception. Outputs are optional.    */
 /* generate_constraint_based_spine: count balls marched from the start centre; the number that    */

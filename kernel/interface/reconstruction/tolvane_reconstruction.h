@@ -51,6 +51,8 @@ TOLVANE_API int api_make_bcurve(int curve_handle, double domain_start, double do
 #define TOLVANE_TRIAL_REBUILD_INVALID (-1)
 #define TOLVANE_TRIAL_REBUILD_TOLERANCE_MISSED (-2)
 #define TOLVANE_TRIAL_REBUILD_EMPTY (-3)
+/* rebuild_curve_with_domain: the same trial over [domain_start, domain_end]; flag is accepted and */
+/* read by nothing, so any value gives the same result.                                          */
 TOLVANE_API int rebuild_curve_with_domain(int curve_handle, double domain_start, double domain_end,
                                           double g0_tolerance, double g1_tolerance, int degree, int flag);
 /* 0 and the record of the rebuilt curve under the handle; -1 when it has none. */

@@ -90,8 +90,9 @@ const char* kindName(const geometry::Curve& curve)
 } // namespace
 
 TOLVANE_API int compute_curve_intersections(int curve1_handle, int curve2_handle, int mode, double tolerance,
-                                            double parameter_tolerance, double* results, int* result_count,
-                                            int max_results)
+                                            double parameter_tolerance, int max_iterations, int use_subdivision,
+                                            int /*max_subdivision_depth: carried, no search reads it*/,
+                                            double* results, int* result_count, int max_results)
 {
     return runGuarded("Curve intersection error", TOLVANE_ERROR_OPERATION_FAILED, [&] {
         if (!orn_internal::isValidCurveId(curve1_handle) || !orn_internal::isValidCurveId(curve2_handle))
@@ -102,7 +103,8 @@ TOLVANE_API int compute_curve_intersections(int curve1_handle, int curve2_handle
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Tolerances must be positive and finite");
         if (mode < 0 || mode > 2)
             return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid intersection mode");
-        const geometry::IntersectionOptions options{tolerance, parameter_tolerance};
+        const geometry::IntersectionOptions options{tolerance, parameter_tolerance, max_iterations,
+                                                    use_subdivision != 0};
         const CurvePair curves = storedCurves(curve1_handle, curve2_handle);
         if (!curves.found())
             return fail(TOLVANE_ERROR_OPERATION_FAILED, "Intersection computation failed: Invalid curve handle(s)");

@@ -162,6 +162,8 @@ TOLVANE_API int project_geometry_unified(int* curve_handles, int num_curves, int
                                   fitting_method, tolerance, multiple_hits_policy, error);
         if (!params)
             return refuse(error, error_buffer, error_buffer_size);
+        // Carried in the parameters and read by no step: these flags, and a policy other than
+        // "nearest", give the same curves.
         params->tangent_continuity = tangent_continuity != 0;
         params->delete_input = delete_input != 0;
         params->preview_mode = preview_mode != 0;

@@ -23,9 +23,18 @@
 /* 4 units in the last place of the farthest coordinate either curve reaches (the text names that */
 /* floor), mode not 0 .. 2; -3 unknown curve (compute_curve_intersections), -4 unknown curve      */
 /* (get_curve_intersections_c, "Invalid curve handle(s)") or a failed computation.               */
+/* compute_curve_intersections: for pairs other than lines, circles and B-splines among            */
+/* themselves (a circle with a B-spline, or any pair with an ellipse, NURBS, Bezier or offset     */
+/* curve), use_subdivision 0 replaces the whole search by seeding: Newton's method from the       */
+/* nearest pairs of a 16 x 16 grid of samples, max_iterations steps each (at most 1000; below 1:  */
+/* none), which may miss meetings the whole search finds, records mode 0, and fails (-4, "... No  */
+/* intersection algorithm available for curve combination") when no samples come close.           */
+/* get_curve_intersections_c always searches whole. max_subdivision_depth is accepted and changes  */
+/* nothing: no search reads it.                                                                    */
 
 TOLVANE_API int compute_curve_intersections(int curve1_handle, int curve2_handle, int mode, double tolerance,
-                                            double parameter_tolerance, double* results, int* result_count,
+                                            double parameter_tolerance, int max_iterations, int use_subdivision,
+                                            int max_subdivision_depth, double* results, int* result_count,
                                             int max_results);
 TOLVANE_API int get_curve_intersections_c(int curve1_handle, int curve2_handle, double* results, int max_results,
                                           int mode);
@@ -299,6 +308,9 @@ TOLVANE_API int find_trim_loops_containing_point(int trimmed_surface_handle, dou
 /* When some pairs project and others do not, it returns 1 with the curves made, and every failed */
 /* pair ("Curve <handle> onto surface <handle>: <reason>", joined by "; ") goes to error_buffer    */
 /* and the last error.                                                                             */
+/* tangent_continuity, delete_input and preview_mode are carried only and change nothing: no step  */
+/* reads them (the input curves stay stored; deleting them is the caller's business), and the      */
+/* policies "all" and "user_select" give what "nearest" gives, each sample taking its nearest hit. */
 /* generate_projection_preview: the projected points of at most 20 samples per pair (1 or 0).       */
 /* project_point_to_surface_unified: 1 with the point and its (u, v) inside the surface's domain,   */
 /* 0 when the solve does not converge, misses the surface, or an argument is refused.               */

@@ -303,4 +303,14 @@ TEST_F(ProjectionTest, ThePreviewShowsTheProjectedSamplesAndLeavesNothingBehind)
     }
 }
 
+TEST_F(ProjectionTest, TangentContinuityIsShownDisabledWithItsReason)
+{
+    // The kernel carries the flag and runs no step for it.
+    ProjectCurveDialog dialog(window_.get());
+    EXPECT_FALSE(dialog.tangent_continuity_check->isEnabled());
+    EXPECT_TRUE(dialog.tangent_continuity_check->toolTip().startsWith("No effect: "));
+    EXPECT_TRUE(dialog.tangent_continuity_check->isVisibleTo(&dialog));
+    EXPECT_TRUE(dialog.delete_input_check->isEnabled());
+}
+
 } // namespace

@@ -1,4 +1,6 @@
 #include "construction/rbf_thin_plate_spline.h"
+#include "curves/line_curve.h"
+#include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,9 @@ namespace {
 
 using orn::foundation::Point3D;
 using orn::foundation::Vector3D;
+using orn::geometry::BoundaryInfo;
+using orn::geometry::RBFConstraint;
+using orn::geometry::RBFConstraintType;
 using orn::geometry::RBFThinPlateSpline;
 
 double quadratic(double x, double y) { return 0.3 + 0.5 * x - 0.2 * y + 0.7 * x * x - 0.4 * x * y + 0.25 * y * y; }
@@ -41,6 +46,10 @@ TEST(RbfThinPlateSpline, ReproducesAQuadraticHeightField)
             EXPECT_NEAR(e[3], 1.4, 1e-6);
             EXPECT_NEAR(e[4], 0.5, 1e-6);
             EXPECT_NEAR(e[5], -0.4, 1e-6);
+            double dfdx = 0.0, dfdy = 0.0;
+            EXPECT_NEAR(f.EvaluateWithDerivatives(x, y, dfdx, dfdy), quadratic(x, y), 1e-8);
+            EXPECT_NEAR(dfdx, 0.5 + 1.4 * x - 0.4 * y, 1e-7);
+            EXPECT_NEAR(dfdy, -0.2 - 0.4 * x + 0.5 * y, 1e-7);
         }
     }
     double deviation = -1.0;
@@ -128,6 +137,152 @@ TEST(RbfThinPlateSpline, RefusesToFitOrEvaluateWithoutData)
     EXPECT_FALSE(f.ValidateConstraintSystem());
     EXPECT_FALSE(f.Fit());
     EXPECT_THROW(f.ConvertToBSpline(8), std::runtime_error);
+}
+
+TEST(RbfThinPlateSpline, BasisDerivativesAgreeWithDifferencesOfTheBasis)
+{
+    tolvane::test_support::HardInputRandom random(4209);
+    for (int k = 0; k < 200; ++k) {
+        const double r = random.logUniform(1e-3, 1e3);
+        const double h = 1e-5 * r;
+        const auto phi = &RBFThinPlateSpline::ThinPlateSplineBasis;
+        const auto dphi = &RBFThinPlateSpline::ThinPlateSplineBasisDerivative;
+        const double first = (phi(r + h) - phi(r - h)) / (2.0 * h);
+        const double second = (dphi(r + h) - dphi(r - h)) / (2.0 * h);
+        EXPECT_NEAR(dphi(r), first, 1e-6 * std::max(1.0, std::abs(first))) << "r " << r;
+        EXPECT_NEAR(RBFThinPlateSpline::ThinPlateSplineBasisSecondDerivative(r), second,
+                    1e-6 * std::max(1.0, std::abs(second)))
+            << "r " << r;
+    }
+    EXPECT_EQ(RBFThinPlateSpline::ThinPlateSplineBasisDerivative(1e-16), 0.0);
+    EXPECT_EQ(RBFThinPlateSpline::ThinPlateSplineBasisSecondDerivative(1e-16), 0.0);
+}
+
+// Every way in to the same fit: constraints taken from a quadratic are met by the quadratic alone,
+// so each form must give it back everywhere, whatever else the form carries.
+TEST(RbfThinPlateSpline, FactoriesAndBoundaryFillFitTheConstraintsTheyAreGiven)
+{
+    const auto slope = [](double x, double y) { return Vector3D(0.5 + 1.4 * x - 0.4 * y, -0.2 - 0.4 * x + 0.5 * y, 0.0); };
+    std::vector<Point3D> points;
+    std::vector<Vector3D> tangents;
+    for (const auto& [x, y] : sites()) {
+        points.emplace_back(x, y, quadratic(x, y));
+        tangents.push_back(slope(x, y));
+    }
+    const auto reproduces = [&](const RBFThinPlateSpline& f) {
+        double worst = 0.0;
+        for (double x = -0.2; x <= 1.2; x += 0.1)
+            for (double y = -0.2; y <= 1.2; y += 0.1)
+                worst = std::max(worst, std::abs(f.EvaluateAt(x, y) - quadratic(x, y)));
+        return worst;
+    };
+    struct Counts {
+        int positions, tangents, normals, curvatures;
+        bool operator==(const Counts&) const = default;
+    };
+    const auto countsOf = [](const RBFThinPlateSpline& f) {
+        Counts c{};
+        f.GetConstraintCounts(c.positions, c.tangents, c.normals, c.curvatures);
+        return c;
+    };
+    const int n = static_cast<int>(points.size());
+
+    for (const int useTangents : {0, 1}) {
+        const auto f = orn::geometry::CreateRBFFromPoints(points, {tangents.begin(), tangents.begin() + 5}, useTangents);
+        EXPECT_FALSE(f->IsFitted());
+        EXPECT_TRUE((countsOf(*f) == Counts{n, useTangents == 1 ? 5 : 0, 0, 0})) << useTangents;
+        ASSERT_TRUE(f->Fit());
+        EXPECT_LT(reproduces(*f), 1e-8) << useTangents;
+    }
+
+    // The boundary's constraints side by side, then the extra ones; what was there before goes.
+    BoundaryInfo info(3);
+    info.boundaryConstraints.resize(3);
+    for (int k = 0; k < n; ++k)
+        info.boundaryConstraints[k % 3].push_back({RBFConstraintType::Position, points[k], {}, 1.0});
+    const std::vector<RBFConstraint> extra = {{RBFConstraintType::Tangent, points[0], tangents[0], 1.0},
+                                              {RBFConstraintType::Curvature, points[1], Vector3D(1.4, 0.5, -0.4), 1.0}};
+    RBFThinPlateSpline filled;
+    filled.AddPositionConstraint(Point3D(0.5, 0.5, 0.0), 40.0, 1.0);
+    ASSERT_TRUE(filled.FillNSidedBoundary(info, 7, extra));
+    EXPECT_TRUE((countsOf(filled) == Counts{n, 1, 0, 1}));
+    EXPECT_LT(reproduces(filled), 1e-8);
+
+    // The N-sided factory fits its interior points; its curves ride along unsampled.
+    const std::vector<std::shared_ptr<orn::geometry::Curve>> curves = {
+        std::make_shared<orn::geometry::LineCurve>(Point3D(0, 0, 5), Point3D(1, 0, 5)),
+        std::make_shared<orn::geometry::LineCurve>(Point3D(1, 0, 5), Point3D(0, 1, 5)),
+        std::make_shared<orn::geometry::LineCurve>(Point3D(0, 1, 5), Point3D(0, 0, 5))};
+    const auto patch = orn::geometry::CreateRBFForNSidedPatch(curves, 3, points);
+    ASSERT_TRUE(patch->IsFitted());
+    EXPECT_TRUE((countsOf(*patch) == Counts{n, 0, 0, 0}));
+    EXPECT_LT(reproduces(*patch), 1e-8);
+    EXPECT_FALSE(orn::geometry::CreateRBFForNSidedPatch(curves, 3, {points[0], points[1]})->IsFitted());
+}
+
+TEST(RbfThinPlateSpline, SetDomainBoundsChoosesTheRectangleConvertedUntilTheNextFit)
+{
+    RBFThinPlateSpline f;
+    for (const auto& [x, y] : sites())
+        f.AddPositionConstraint(Point3D(x, y, 0.0), quadratic(x, y), 1.0);
+    ASSERT_TRUE(f.Fit());
+    f.SetDomainBounds(-2.0, 3.0, 0.5, 4.0);
+    EXPECT_TRUE(f.IsFitted());
+    double bounds[4];
+    f.GetDomainBounds(bounds[0], bounds[1], bounds[2], bounds[3]);
+    EXPECT_EQ((std::vector<double>(bounds, bounds + 4)), (std::vector<double>{-2.0, 3.0, 0.5, 4.0}));
+    double deviation = -1.0;
+    const auto surface = f.ConvertToBSpline(8, &deviation);
+    for (const auto& [s, t] : std::vector<std::pair<double, double>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0.3, 0.6}}) {
+        const Point3D p = surface->evaluate(s, t);
+        EXPECT_NEAR(p.x(), -2.0 + 5.0 * s, 1e-12);
+        EXPECT_NEAR(p.y(), 0.5 + 3.5 * t, 1e-12);
+        EXPECT_NEAR(p.z(), quadratic(p.x(), p.y()), 1e-7);
+    }
+    ASSERT_TRUE(f.Fit());
+    f.GetDomainBounds(bounds[0], bounds[1], bounds[2], bounds[3]);
+    EXPECT_LT(bounds[1], 3.0);
+}
+
+TEST(RbfThinPlateSpline, StoredNumbersAndThePolynomialSwitchRuleTheStoredFit)
+{
+    // Data off any quadratic, so that the radial part and its regularisation matter.
+    const auto bumpy = [](double x, double y) { return std::sin(4.0 * x) * std::cos(3.0 * y); };
+    const auto siteError = [&](RBFThinPlateSpline& f) {
+        double maxError = 0.0, rms = 0.0;
+        f.GetFittingQuality(maxError, rms);
+        return maxError;
+    };
+    RBFThinPlateSpline f;
+    for (const auto& [x, y] : sites())
+        f.AddPositionConstraint(Point3D(x, y, 0.0), bumpy(x, y), 1.0);
+    f.SetNumericalParameters(1e-12, 1e300);
+    ASSERT_TRUE(f.Fit());
+    EXPECT_LT(siteError(f), 1e-8);
+    // A cap that every system passes: each stored fit regularises ten times more than the one before,
+    // so the sites are met ever more loosely; storing the numbers again leaves the fit as it is.
+    f.SetNumericalParameters(1e-4, 1.0);
+    EXPECT_TRUE(f.IsFitted());
+    std::vector<double> errors;
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(f.Fit());
+        errors.push_back(siteError(f));
+    }
+    EXPECT_GT(errors[0], 1e-6);
+    EXPECT_GT(errors[1], 2.0 * errors[0]);
+    EXPECT_GT(errors[2], 2.0 * errors[1]);
+
+    // Switching the polynomial off undoes the fit, and the next stored fit no longer holds the
+    // affine part the polynomial gave.
+    const auto affine = [](double x, double y) { return 2.0 + 0.5 * x - 0.3 * y; };
+    RBFThinPlateSpline plain;
+    for (const auto& [x, y] : sites())
+        plain.AddPositionConstraint(Point3D(x, y, 0.0), affine(x, y), 1.0);
+    ASSERT_TRUE(plain.Fit());
+    plain.SetUsePolynomialTerms(false);
+    EXPECT_FALSE(plain.IsFitted());
+    ASSERT_TRUE(plain.Fit());
+    EXPECT_GT(std::abs(plain.EvaluateAt(1.05, -0.05) - affine(1.05, -0.05)), 1e-3);
 }
 
 } // namespace

@@ -261,7 +261,11 @@ TEST_F(CurveRebuildApiTest, MakeBCurveRebuildsOnlyTheAskedPiece)
     EXPECT_NEAR(x, 0.0, 1e-6);
     EXPECT_NEAR(y, 2.0, 1e-6);
     EXPECT_EQ(rebuild_curve_with_domain(source, 0.0, 1.0, 1e-14, 1e-4, 1, 0), -2);
-    EXPECT_GT(rebuild_curve_with_domain(source, 0.0, 0.5, 1e-4, 1e-4, 3, 0), 1000);
+    const int trial = rebuild_curve_with_domain(source, 0.0, 0.5, 1e-4, 1e-4, 3, 0);
+    EXPECT_GT(trial, 1000);
+    // The flag is carried only.
+    for (const int flag : {1, -7})
+        EXPECT_EQ(rebuild_curve_with_domain(source, 0.0, 0.5, 1e-4, 1e-4, 3, flag), trial) << flag;
 }
 
 TEST_F(CurveRebuildApiTest, ARecordGoesWithItsCurve)

@@ -126,6 +126,139 @@ TEST(ParametricGridTest, ClampedKnotsAndTrueSplineEvaluation)
     EXPECT_EQ(invalid.get_validation_errors().front(), "Degrees must be at least 1");
 }
 
+TEST(ParametricGridTest, StaticBasisDerivativesAgreeWithDifferencesOverGeneratedKnots)
+{
+    std::mt19937 random(6113);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int trial = 0; trial < 40; ++trial) {
+        const int degree = 1 + trial % 5;
+        const int count = degree + 1 + trial % 7;
+        // Clamped, with interior knots drawn at random (some of them repeated).
+        std::vector<double> knots(static_cast<std::size_t>(degree + 1), 0.0);
+        std::vector<double> interior;
+        for (int k = 0; k < count - degree - 1; ++k)
+            interior.push_back(k > 0 && unit(random) < 0.2 ? interior.back() : unit(random));
+        std::sort(interior.begin(), interior.end());
+        knots.insert(knots.end(), interior.begin(), interior.end());
+        knots.insert(knots.end(), static_cast<std::size_t>(degree + 1), 1.0);
+        for (int s = 0; s < 10; ++s) {
+            const double t = 0.01 + 0.98 * unit(random);
+            const double h = 1e-6;
+            double sum = 0.0, slope = 0.0;
+            for (int i = 0; i < count; ++i) {
+                const auto value = [&](int order, double at) {
+                    return ParametricGrid::basis_derivative(i, degree, order, at, knots);
+                };
+                sum += ParametricGrid::basis_function(i, degree, t, knots);
+                slope += value(1, t);
+                if (std::any_of(knots.begin(), knots.end(), [&](double k) { return std::abs(k - t) < 2 * h; }))
+                    continue; // a difference across a knot sees the jump of a lower derivative
+                for (int order = 1; order <= std::min(degree, 2); ++order)
+                    EXPECT_NEAR(value(order, t), (value(order - 1, t + h) - value(order - 1, t - h)) / (2 * h),
+                                1e-4 * std::max(1.0, std::abs(value(order, t))))
+                        << "degree " << degree << " index " << i << " order " << order << " at " << t;
+            }
+            EXPECT_NEAR(sum, 1.0, 1e-12);
+            EXPECT_NEAR(slope, 0.0, 1e-9);
+        }
+        // The local scheme gives the same values for the degree + 1 functions of the span holding t.
+        const double t = 0.01 + 0.98 * unit(random);
+        const int span = ParametricGrid::find_span(degree, t, knots);
+        EXPECT_LE(knots[span], t);
+        EXPECT_LT(t, knots[span + 1]);
+        std::vector<double> local;
+        ParametricGrid::evaluate_basis_functions(degree, t, knots, span, local);
+        std::vector<std::vector<double>> table;
+        ParametricGrid::evaluate_basis_derivatives(degree, t, knots, span, degree + 1, table);
+        ASSERT_EQ(table.size(), static_cast<std::size_t>(degree + 2));
+        for (int r = 0; r <= degree; ++r) {
+            EXPECT_NEAR(local[r], ParametricGrid::basis_function(span - degree + r, degree, t, knots), 1e-14);
+            for (int k = 0; k <= degree; ++k)
+                EXPECT_NEAR(table[k][r], ParametricGrid::basis_derivative(span - degree + r, degree, k, t, knots),
+                            1e-9 * std::max(1.0, std::abs(table[k][r])));
+            EXPECT_EQ(table[degree + 1][r], 0.0);
+        }
+        EXPECT_EQ(ParametricGrid::basis_derivative(0, degree, degree + 1, 0.5, knots), 0.0);
+        EXPECT_EQ(ParametricGrid::basis_derivative(count, degree, 0, 0.5, knots), 0.0);
+    }
+}
+
+TEST(ParametricGridTest, SpansAtTheEndsOfAClampedVector)
+{
+    const std::vector<double> knots = {0, 0, 0, 0.5, 1, 1, 1};
+    EXPECT_EQ(ParametricGrid::find_span(2, 1.0, knots), 3);
+    EXPECT_EQ(ParametricGrid::find_span(2, 0.25, knots), 2);
+    EXPECT_EQ(ParametricGrid::find_span(2, 0.0, knots), 2);
+    std::vector<double> values;
+    ParametricGrid::evaluate_basis_functions(2, 1.0, knots, 3, values);
+    EXPECT_EQ(values, (std::vector<double>{0, 0, 1}));
+    // Spans and vectors the scheme cannot use give nothing rather than reading past the knots.
+    EXPECT_EQ(ParametricGrid::find_span(3, 0.5, {0, 0, 1, 1}), -1);
+    ParametricGrid::evaluate_basis_functions(2, 0.5, knots, 5, values);
+    EXPECT_EQ(values, (std::vector<double>{0, 0, 0}));
+    std::vector<std::vector<double>> table;
+    ParametricGrid::evaluate_basis_derivatives(2, 0.5, knots, -1, 1, table);
+    EXPECT_EQ(table, (std::vector<std::vector<double>>{{0, 0, 0}, {0, 0, 0}}));
+}
+
+TEST(ParametricGridTest, RowsNetsMixedDerivativeAndSingleControlRows)
+{
+    const ParametricGrid grid(3, 2, 6, 4);
+    std::mt19937 random(113);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::vector<std::vector<Point3D>> rows(6);
+    std::vector<Point3D> flat;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 4; ++j) {
+            rows[i].emplace_back(i + 0.3 * unit(random), j + 0.3 * unit(random), unit(random));
+            flat.push_back(rows[i].back());
+        }
+    for (const auto& [u, v] : std::vector<std::pair<double, double>>{{0.1, 0.2}, {0.45, 0.77}, {0.9, 0.55}}) {
+        EXPECT_EQ(grid.evaluate_surface(rows, u, v).distanceTo(grid.evaluate_surface(flat, u, v)), 0.0);
+        const double h = 1e-5;
+        const Eigen::Vector3d across = (grid.evaluate_surface_derivative_u(flat, u, v + h).asVector() -
+                             grid.evaluate_surface_derivative_u(flat, u, v - h).asVector()) / (2 * h);
+        EXPECT_LT((grid.evaluate_surface_derivative_uv(flat, u, v).asVector() - across).norm(), 1e-6);
+        std::vector<double> whole, single;
+        grid.fill_basis_row(u, v, whole);
+        for (const auto& [i, j] : std::vector<std::pair<int, int>>{{0, 0}, {2, 1}, {5, 3}, {6, 0}, {0, -1}}) {
+            grid.fill_control_point_basis_row(i, j, u, v, single);
+            ASSERT_EQ(single.size(), whole.size());
+            for (int k = 0; k < grid.total_control_points(); ++k)
+                EXPECT_EQ(single[k], k == i * 4 + j && i < 6 && j >= 0 ? whole[k] : 0.0) << i << " " << j << " " << k;
+        }
+    }
+    EXPECT_EQ(grid.compute_surface_area(rows), grid.compute_surface_area(flat));
+    rows.pop_back();
+    EXPECT_THROW(grid.evaluate_surface(rows, 0.5, 0.5), std::invalid_argument);
+}
+
+TEST(ParametricGridTest, UniformKnotsAreUnclampedAndTheCacheChangesNoResult)
+{
+    ParametricGrid grid(2, 2, 4, 4);
+    std::vector<double> before;
+    grid.fill_basis_row(0.3, 0.6, before);
+    // The cache is carried, not used: switching it off and clearing it leave every row as it was.
+    grid.set_caching_enabled(false);
+    EXPECT_FALSE(grid.is_caching_enabled());
+    grid.clear_cache();
+    std::vector<double> after;
+    grid.fill_basis_row(0.3, 0.6, after);
+    EXPECT_EQ(before, after);
+    int hits = -1, misses = -1;
+    grid.get_cache_statistics(hits, misses);
+    EXPECT_EQ(hits, 0);
+    EXPECT_EQ(misses, 0);
+
+    grid.generate_uniform_knots();
+    const std::vector<double> uniform = {0, 1.0 / 6, 2.0 / 6, 3.0 / 6, 4.0 / 6, 5.0 / 6, 1};
+    ASSERT_EQ(grid.getUKnots().size(), uniform.size());
+    for (std::size_t k = 0; k < uniform.size(); ++k)
+        EXPECT_NEAR(grid.getUKnots()[k], uniform[k], 1e-15);
+    EXPECT_EQ(grid.get_validation_errors(),
+              (std::vector<std::string>{"Invalid U-direction knot vector", "Invalid V-direction knot vector"}));
+}
+
 // Along each axis of the points' plane, chord length keeps the coordinates, uniform steps evenly
 // between the distinct ones, centripetal by the square roots of their gaps; automatic takes
 // uniform for a regular grid. Columns at x = 0, 1, 4, 9 (gaps 1, 3, 5) and rows at y = 0, 3.

@@ -44,7 +44,7 @@ std::vector<Meeting> meetings(int first, int second)
 {
     std::vector<double> records(7 * 512, 0.0);
     int count = 0;
-    EXPECT_EQ(compute_curve_intersections(first, second, 0, kTolerance, 1e-9, records.data(), &count, 512), 0);
+    EXPECT_EQ(compute_curve_intersections(first, second, 0, kTolerance, 1e-9, 100, 1, 10, records.data(), &count, 512), 0);
     std::vector<double> plain(5 * 512, 0.0);
     EXPECT_EQ(get_curve_intersections_c(first, second, plain.data(), 512, 0), count);
     std::vector<Meeting> found;

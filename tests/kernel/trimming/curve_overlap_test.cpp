@@ -35,7 +35,7 @@ std::vector<Record> meetings(int first, int second, int mode, double tolerance, 
 {
     std::vector<double> raw(7 * 64, 0.0);
     int count = 0;
-    const int result = compute_curve_intersections(first, second, mode, tolerance, 0.0, raw.data(), &count, 64);
+    const int result = compute_curve_intersections(first, second, mode, tolerance, 0.0, 100, 1, 10, raw.data(), &count, 64);
     if (code != nullptr)
         *code = result;
     std::vector<Record> records;

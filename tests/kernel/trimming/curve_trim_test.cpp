@@ -165,7 +165,7 @@ TEST_F(CurveTrimTest, ReturnsTheFullCountWhenTheArrayIsTooSmall)
 
     int count = 0;
     std::array<double, 14> detailed{};
-    ASSERT_EQ(compute_curve_intersections(unitCircle(), unitCircle(1.0), 0, 1e-6, 1e-8, detailed.data(), &count, 2),
+    ASSERT_EQ(compute_curve_intersections(unitCircle(), unitCircle(1.0), 0, 1e-6, 1e-8, 100, 1, 10, detailed.data(), &count, 2),
               0);
     EXPECT_EQ(count, 2);
     EXPECT_LT(detailed[5], 1e-9); // measured gap
@@ -272,10 +272,10 @@ TEST_F(CurveTrimTest, BadInputIsRefusedAndStoresNothing)
         {"no capacity", [&] { return get_curve_intersections_c(line, circle, results, 0, 0); }, -1},
         {"unknown curve", [&] { return get_curve_intersections_c(line, 99, results, 1, 0); }, -4},
         {"surface handle as curve", [&] { return get_curve_intersections_c(line, surface, results, 1, 0); }, -4},
-        {"unknown first curve", [&] { return compute_curve_intersections(99, circle, 0, 1e-6, 1e-8, nullptr, nullptr, 0); }, -3},
-        {"null count", [&] { return compute_curve_intersections(line, circle, 0, 1e-6, 1e-8, results, nullptr, 1); }, -1},
-        {"bad mode", [&] { return compute_curve_intersections(line, circle, 3, 1e-6, 1e-8, results, &count, 1); }, -1},
-        {"NaN tolerance", [&] { return compute_curve_intersections(line, circle, 0, NAN, 1e-8, results, &count, 1); }, -1},
+        {"unknown first curve", [&] { return compute_curve_intersections(99, circle, 0, 1e-6, 1e-8, 100, 1, 10, nullptr, nullptr, 0); }, -3},
+        {"null count", [&] { return compute_curve_intersections(line, circle, 0, 1e-6, 1e-8, 100, 1, 10, results, nullptr, 1); }, -1},
+        {"bad mode", [&] { return compute_curve_intersections(line, circle, 3, 1e-6, 1e-8, 100, 1, 10, results, &count, 1); }, -1},
+        {"NaN tolerance", [&] { return compute_curve_intersections(line, circle, 0, NAN, 1e-8, 100, 1, 10, results, &count, 1); }, -1},
         {"null boundaries", [&] { return trim_curve_with_boundaries_c(line, nullptr, 1, 0, 1e-6); }, -1},
         {"no boundaries", [&] { return trim_curve_with_boundaries_c(line, &circle, 0, 0, 1e-6); }, -1},
         {"zero tolerance", [&] { return trim_curve_with_boundaries_c(line, &circle, 1, 0, 0.0); }, -1},

@@ -1,0 +1,309 @@
+#include "construction/plate_patch.h"
+#include "curves/bspline_curve.h"
+#include "curves/line_curve.h"
+#include "support/hard_input_random.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using orn::foundation::Point3D;
+using orn::foundation::Vector3D;
+using orn::geometry::BSplineCurve;
+using orn::geometry::Curve;
+using orn::geometry::LineCurve;
+using orn::geometry::plate::ContinuityOrder;
+using orn::geometry::plate::GeomPlateSurface;
+using orn::geometry::plate::GeomPlateSurfaceBuilder;
+using tolvane::test_support::HardInputRandom;
+
+constexpr double kHalfX = 1.5;
+constexpr double kHalfY = 1.0;
+
+// The saddle z = xy / 2 over [-1.5, 1.5] x [-1, 1]: biharmonic, with no second derivative across
+// any edge of the rectangle, so of all height fields through its corners it bends least among
+// those that agree with it wherever else they are held.
+double saddle(double x, double y) { return 0.5 * x * y; }
+
+// The straight chord between two points of the plane lifted onto the saddle: a quadratic in the
+// chord's parameter, held exactly by a quadratic Bézier curve.
+std::shared_ptr<Curve> saddleChord(double x0, double y0, double x1, double y1)
+{
+    const double dx = x1 - x0, dy = y1 - y0;
+    const Point3D start(x0, y0, saddle(x0, y0));
+    const Point3D end(x1, y1, saddle(x1, y1));
+    const Point3D middle(x0 + 0.5 * dx, y0 + 0.5 * dy, saddle(x0, y0) + 0.25 * (dx * y0 + dy * x0));
+    return std::make_shared<BSplineCurve>(std::vector<Point3D>{start, middle, end},
+                                          std::vector<double>{0, 0, 0, 1, 1, 1}, 2);
+}
+
+std::shared_ptr<Curve> line(const Point3D& a, const Point3D& b) { return std::make_shared<LineCurve>(a, b); }
+
+std::vector<Point3D> rectangleCorners(double (*height)(double, double))
+{
+    return {{-kHalfX, -kHalfY, height(-kHalfX, -kHalfY)},
+            {kHalfX, -kHalfY, height(kHalfX, -kHalfY)},
+            {kHalfX, kHalfY, height(kHalfX, kHalfY)},
+            {-kHalfX, kHalfY, height(-kHalfX, kHalfY)}};
+}
+
+double flat(double, double) { return 0.0; }
+
+// The largest height error of the plate against the field, over a lattice of its parameters.
+double deviationFrom(const GeomPlateSurface& plate, double (*height)(double, double))
+{
+    double worst = 0.0;
+    for (int i = 0; i <= 20; ++i)
+        for (int j = 0; j <= 20; ++j) {
+            const Point3D p = plate.getSurface()->evaluate(i / 20.0, j / 20.0);
+            worst = std::max(worst, std::abs(p.z() - height(p.x(), p.y())));
+        }
+    return worst;
+}
+
+// The plate's unit normal from central differences of its points.
+Vector3D differencedNormal(const GeomPlateSurface& plate, double u, double v)
+{
+    const double h = 1e-5;
+    const auto& s = *plate.getSurface();
+    const Vector3D su(s.evaluate(u - h, v), s.evaluate(u + h, v));
+    const Vector3D sv(s.evaluate(u, v - h), s.evaluate(u, v + h));
+    return su.cross(sv).normalized();
+}
+
+TEST(PlateSurface, CornersAndChordsAnywhereOnASaddleGiveTheSaddle)
+{
+    // Boundary lines, or only the corners as points, with generated chords across the interior:
+    // every constraint lies on the saddle, which is then the fairest plate through them.
+    HardInputRandom random(104);
+    for (int trial = 0; trial < 6; ++trial) {
+        GeomPlateSurfaceBuilder builder;
+        builder.setTolerance(1e-6);
+        const auto corners = rectangleCorners(&saddle);
+        if (trial % 2 == 0) {
+            for (int k = 0; k < 4; ++k)
+                builder.addCurveConstraint(line(corners[k], corners[(k + 1) % 4]), ContinuityOrder::G0);
+        } else {
+            for (const Point3D& corner : corners)
+                builder.addPointConstraint(corner, nullptr);
+        }
+        // Each chord comes with its mirror images in both axes, so that the constraints' plane of
+        // least spread is the saddle's own and their rectangle the one the corners span.
+        const int chords = random.integer(1, 3);
+        for (int c = 0; c < chords; ++c) {
+            const double x0 = random.uniform(-kHalfX, kHalfX), y0 = random.uniform(-kHalfY, kHalfY);
+            const double x1 = random.uniform(-kHalfX, kHalfX), y1 = random.uniform(-kHalfY, kHalfY);
+            for (const double sx : {-1.0, 1.0})
+                for (const double sy : {-1.0, 1.0})
+                    builder.addCurveConstraint(saddleChord(sx * x0, sy * y0, sx * x1, sy * y1), ContinuityOrder::G0);
+        }
+        ASSERT_TRUE(builder.performConstruction()) << "trial " << trial << ": " << builder.getSurface()->getError();
+        EXPECT_TRUE(builder.isDone());
+        EXPECT_LT(deviationFrom(*builder.getSurface(), &saddle), 1e-6) << "trial " << trial;
+        EXPECT_LE(builder.getSurface()->getConstraintError(), 1e-6) << "trial " << trial;
+    }
+}
+
+TEST(PlateSurface, HoldsPointsAndTheirNormalsOffAFlatBoundary)
+{
+    // A flat frame with generated interior points raised off it, half of them with a tilted
+    // normal: the plate passes through each and has each normal, though the frame alone is flat.
+    HardInputRandom random(2206);
+    const auto corners = rectangleCorners(&flat);
+    for (int trial = 0; trial < 6; ++trial) {
+        GeomPlateSurfaceBuilder builder;
+        builder.setTolerance(1e-6);
+        for (int k = 0; k < 4; ++k)
+            builder.addCurveConstraint(line(corners[k], corners[(k + 1) % 4]), ContinuityOrder::G0);
+        struct Held {
+            Point3D point;
+            Vector3D normal;
+            bool withNormal;
+        };
+        std::vector<Held> held;
+        for (int p = 0; p < 1 + trial % 3; ++p) {
+            const Point3D point(random.uniform(-0.6, 0.6) + 0.7 * (p - 1), random.uniform(-0.5, 0.5),
+                                random.uniform(-0.4, 0.4));
+            const Vector3D normal(random.uniform(-0.5, 0.5), random.uniform(-0.5, 0.5), 1.0);
+            held.push_back({point, normal.normalized(), random.chance(0.5)});
+            builder.addPointConstraint(point, held.back().withNormal ? &held.back().normal : nullptr);
+        }
+        ASSERT_TRUE(builder.performConstruction()) << "trial " << trial << ": " << builder.getSurface()->getError();
+        const GeomPlateSurface& plate = *builder.getSurface();
+        for (const Held& h : held) {
+            const auto [u, v] = plate.parameterOf(h.point);
+            EXPECT_LT(plate.getSurface()->evaluate(u, v).distanceTo(h.point), 1e-6) << "trial " << trial;
+            if (h.withNormal) {
+                EXPECT_LT(differencedNormal(plate, u, v).cross(h.normal).magnitude(), 1e-6) << "trial " << trial;
+            }
+        }
+        // The frame is still met.
+        for (int k = 0; k < 4; ++k)
+            for (int s = 0; s <= 10; ++s) {
+                const Point3D q(corners[k].asVector() + (corners[(k + 1) % 4].asVector() - corners[k].asVector()) * s / 10.0);
+                const auto [u, v] = plate.parameterOf(q);
+                EXPECT_LT(plate.getSurface()->evaluate(u, v).distanceTo(q), 1e-6) << "trial " << trial;
+            }
+    }
+
+    GeomPlateSurfaceBuilder bare;
+    for (int k = 0; k < 4; ++k)
+        bare.addCurveConstraint(line(corners[k], corners[(k + 1) % 4]), ContinuityOrder::G0);
+    ASSERT_TRUE(bare.performConstruction());
+    EXPECT_LT(deviationFrom(*bare.getSurface(), &flat), 1e-9);
+}
+
+TEST(PlateSurface, FollowsCurvedBoundariesAndAnInteriorCurveToTheTolerance)
+{
+    // Cubic curves through generated waves: a frame and one curve across it. No closed form holds
+    // the plate, but each curve is its own truth all along it, between the samples too.
+    HardInputRandom random(4206);
+    for (int trial = 0; trial < 3; ++trial) {
+        const double a = random.uniform(0.1, 0.3), f = random.uniform(1.0, 3.0), g = random.uniform(1.0, 2.5);
+        const auto wave = [&](double x, double y) { return a * std::sin(f * x + 1.0) * std::cos(g * y) + 0.1 * x * y; };
+        const auto side = [&](double x0, double y0, double x1, double y1) {
+            std::vector<Point3D> points;
+            for (int k = 0; k < 7; ++k) {
+                const double x = x0 + (x1 - x0) * k / 6.0, y = y0 + (y1 - y0) * k / 6.0;
+                points.emplace_back(x, y, wave(x, y));
+            }
+            return std::make_shared<BSplineCurve>(points, std::vector<double>{0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1}, 3);
+        };
+        const std::vector<std::shared_ptr<Curve>> curves = {
+            side(0, 0, 1, 0), side(0, 1, 1, 1), side(0, 0, 0, 1), side(1, 0, 1, 1),
+            side(random.uniform(0.1, 0.3), random.uniform(0.1, 0.4), random.uniform(0.7, 0.9), random.uniform(0.6, 0.9))};
+        GeomPlateSurfaceBuilder builder;
+        builder.setTolerance(1e-4);
+        for (const auto& curve : curves)
+            builder.addCurveConstraint(curve, ContinuityOrder::G0);
+        ASSERT_TRUE(builder.performConstruction()) << "trial " << trial << ": " << builder.getSurface()->getError();
+        const GeomPlateSurface& plate = *builder.getSurface();
+        for (std::size_t c = 0; c < curves.size(); ++c)
+            for (int k = 0; k <= 200; ++k) {
+                const Point3D q = curves[c]->evaluate(k / 200.0);
+                const auto [u, v] = plate.parameterOf(q);
+                EXPECT_LT(plate.pointAt(u, v).distanceTo(q), 1e-4) << "trial " << trial << " curve " << c << " at " << k;
+            }
+    }
+}
+
+TEST(PlateSurface, RefusesWhatNoHeightFieldMeets)
+{
+    const Point3D a(-1, -1, 0), b(1, 1, 0), c(-1, 1, 0), d(1, -1, 0);
+    struct Case {
+        const char* name;
+        std::vector<std::shared_ptr<Curve>> curves;
+        std::vector<Point3D> points;
+        Vector3D normal; // for the last point, when not zero
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, {}, {}, "No constraints provided"},
+        {"one straight curve", {line(a, b)}, {}, {}, "lie on one line"},
+        // Two crossing diagonals at heights 0 and 0.5 where they cross: two heights over one place.
+        {"crossing at two heights", {line(a, b), line(Point3D(-1, 1, 0.5), Point3D(1, -1, 0.5))}, {}, {}, "misses its constraints by"},
+        {"normal in the plane", {line(a, c), line(c, b), line(b, d), line(d, a)}, {Point3D(0, 0, 0)}, Vector3D(1, 0, 0), "normal lies in the plate's plane"},
+    };
+    for (const Case& k : cases) {
+        GeomPlateSurfaceBuilder builder;
+        for (const auto& curve : k.curves)
+            builder.addCurveConstraint(curve, ContinuityOrder::G0);
+        for (std::size_t p = 0; p < k.points.size(); ++p)
+            builder.addPointConstraint(k.points[p],
+                                       p + 1 == k.points.size() && k.normal.magnitude() > 0.0 ? &k.normal : nullptr);
+        EXPECT_FALSE(builder.performConstruction()) << k.name;
+        EXPECT_FALSE(builder.isDone()) << k.name;
+        EXPECT_NE(builder.getSurface()->getError().find(k.error), std::string::npos)
+            << k.name << ": " << builder.getSurface()->getError();
+    }
+}
+
+TEST(PlateSurface, EvaluatesOnlyWhenBuiltAndClampsToItsSquare)
+{
+    GeomPlateSurface plate;
+    EXPECT_FALSE(plate.evaluateAt(0.5, 0.5).valid);
+    EXPECT_EQ(plate.pointAt(0.5, 0.5).distanceTo(Point3D(0, 0, 0)), 0.0);
+    EXPECT_EQ((plate.normalAt(0.5, 0.5).asVector() - Vector3D(0, 0, 1).asVector()).norm(), 0.0);
+    for (const Point3D& corner : rectangleCorners(&saddle))
+        plate.addPointConstraint(orn::geometry::plate::PointConstraint(corner));
+    ASSERT_TRUE(plate.buildSurface()) << plate.getError();
+    const auto inside = plate.evaluateAt(1.0, 0.5);
+    const auto beyond = plate.evaluateAt(1.5, 0.5);
+    ASSERT_TRUE(beyond.valid);
+    EXPECT_EQ(beyond.point.distanceTo(inside.point), 0.0);
+    // The saddle's normal, (-y/2, -x/2, 1) normalised, either way round.
+    const Point3D p = plate.pointAt(0.3, 0.8);
+    const Vector3D n = Vector3D(-0.5 * p.y(), -0.5 * p.x(), 1.0).normalized();
+    EXPECT_LT(plate.normalAt(0.3, 0.8).cross(n).magnitude(), 1e-6);
+    double bounds[4] = {};
+    plate.getUVBounds(bounds[0], bounds[1], bounds[2], bounds[3]);
+    EXPECT_EQ((std::vector<double>(bounds, bounds + 4)), (std::vector<double>{0, 1, 0, 1}));
+}
+
+TEST(PlateSurface, ClearingConstraintsLeavesNothingToBuildFrom)
+{
+    const auto corners = rectangleCorners(&saddle);
+    GeomPlateSurfaceBuilder builder;
+    for (const Point3D& corner : corners)
+        builder.addPointConstraint(corner, nullptr);
+    ASSERT_TRUE(builder.performConstruction());
+    GeomPlateSurface& plate = *builder.getSurface();
+    EXPECT_EQ(plate.getPointConstraints().size(), 4u);
+    plate.clearConstraints();
+    EXPECT_FALSE(plate.isBuilt());
+    EXPECT_TRUE(plate.getPointConstraints().empty());
+    EXPECT_FALSE(plate.buildSurface());
+
+    // The builder's queues are the surface's constraints on each construction, not added again.
+    ASSERT_TRUE(builder.performConstruction());
+    EXPECT_EQ(plate.getPointConstraints().size(), 4u);
+    builder.clearConstraints();
+    EXPECT_FALSE(builder.performConstruction());
+    EXPECT_EQ(plate.getError(), "No constraints provided");
+}
+
+TEST(PlateSurface, G2AssessmentIsTheNormalCurvatureGapAlongAnyCurve)
+{
+    // On the flat plate, a parabola (t, y0, k t²) bends off with normal curvature 2k / (1 + 4 k² t²),
+    // largest at t = 0; a circle in the plane and, on the saddle, any chord lifted onto it lie on
+    // the plate to second order, constraint or not.
+    GeomPlateSurfaceBuilder flatBuilder;
+    for (const Point3D& corner : rectangleCorners(&flat))
+        flatBuilder.addPointConstraint(corner, nullptr);
+    ASSERT_TRUE(flatBuilder.performConstruction());
+    const GeomPlateSurface& flatPlate = *flatBuilder.getSurface();
+    for (const double k : {0.1, 0.8, 2.5}) {
+        const auto parabola = std::make_shared<BSplineCurve>(
+            std::vector<Point3D>{{-1, 0.3, k}, {0, 0.3, -k}, {1, 0.3, k}}, std::vector<double>{0, 0, 0, 1, 1, 1}, 2);
+        EXPECT_NEAR(flatPlate.assessG2Continuity(*parabola, 21), 2.0 * k, 1e-9 * k) << "k " << k;
+    }
+    const auto rim = std::make_shared<BSplineCurve>(
+        std::vector<Point3D>{{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, std::vector<double>{0, 0, 0, 1, 1, 1}, 2);
+    EXPECT_LT(flatPlate.assessG2Continuity(*rim, 15), 1e-9);
+    EXPECT_EQ(flatPlate.assessG2Continuity(*rim, 1), std::numeric_limits<double>::max());
+
+    GeomPlateSurfaceBuilder saddleBuilder;
+    for (const Point3D& corner : rectangleCorners(&saddle))
+        saddleBuilder.addPointConstraint(corner, nullptr);
+    const auto held = saddleChord(-1.2, -0.8, 1.0, 0.9);
+    saddleBuilder.addG2CurveConstraint(held, 0.5);
+    for (const auto& mirrored : {saddleChord(1.2, -0.8, -1.0, 0.9), saddleChord(-1.2, 0.8, 1.0, -0.9),
+                                 saddleChord(1.2, 0.8, -1.0, -0.9)})
+        saddleBuilder.addG1CurveConstraint(mirrored, Vector3D(1, 0, 0));
+    ASSERT_TRUE(saddleBuilder.performConstruction());
+    const GeomPlateSurface& saddlePlate = *saddleBuilder.getSurface();
+    EXPECT_TRUE(saddlePlate.getCurveConstraints().front().has_curvatures);
+    EXPECT_LT(saddlePlate.assessG2Continuity(*held, 25), 1e-6);
+    EXPECT_LT(saddlePlate.assessG2Continuity(*saddleChord(1.4, -0.9, -0.3, 0.7), 25), 1e-6);
+    // A straight diagonal through the saddle's centre: the saddle bends by 0.5 across it there and
+    // less everywhere else along it.
+    EXPECT_NEAR(saddlePlate.assessG2Continuity(*line(Point3D(-1, -1, 0), Point3D(1, 1, 0)), 25), 0.5, 1e-6);
+}
+
+} // namespace
