@@ -1,6 +1,7 @@
 #include "multipatch/network_topology.h"
 
 #include "curves/curve.h"
+#include "foundation/model_size.h"
 
 #include <Eigen/Geometry>
 
@@ -79,17 +80,26 @@ int connected_components(const CurveNetwork& network)
 
 } // namespace
 
+double joint_tolerance(const std::vector<const orn::geometry::Curve*>& curves)
+{
+    orn::foundation::BoundingBox box;
+    for (const orn::geometry::Curve* curve : curves)
+        box.addBoundingBox(curve->getBoundingBox());
+    if (box.isEmpty())
+        return 0.0;
+    return std::max(1e-6 * box.diagonal().magnitude(), orn::foundation::coordinateRounding(box));
+}
+
 void check_network(const CurveNetwork& network, const CurveMap& curves)
 {
-    double size = 1.0;
+    std::vector<const orn::geometry::Curve*> geometry;
     for (int curve_id : network.get_curve_ids()) {
         const auto found = curves.find(curve_id);
         if (found == curves.end() || found->second == nullptr)
             throw std::invalid_argument("curve " + std::to_string(curve_id) + " of the network has no geometry");
-        const auto bounds = found->second->getBoundingBox();
-        size = std::max(size, (bounds.maxPoint() - bounds.minPoint()).norm());
+        geometry.push_back(found->second.get());
     }
-    const double tolerance = 1e-6 * size;
+    const double tolerance = joint_tolerance(geometry);
     for (int curve_id : network.get_curve_ids()) {
         const orn::geometry::Curve& curve = *curves.at(curve_id);
         const auto [start, end] = network.get_curve_endpoints(curve_id);

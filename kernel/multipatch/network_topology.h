@@ -27,9 +27,14 @@ struct Face {
 inline constexpr int kMinimumSides = 3;
 inline constexpr int kMaximumSides = 11;
 
+// How far a curve end may stand from its node's position: 1e-6 of the size of the curves (the
+// diagonal of the box about them all), never finer than the rounding of coordinates as far out
+// as they reach, so that a panel of any size is held to the same share of itself.
+double joint_tolerance(const std::vector<const orn::geometry::Curve*>& curves);
+
 // std::invalid_argument unless the network is one a surface can be built over: every curve it
-// names is in `curves` and runs between the positions of its two end nodes (within 1e-6 of the
-// curves' size), and every node joins at least two curve ends.
+// names is in `curves` and runs between the positions of its two end nodes (within the
+// joint_tolerance of its curves), and every node joins at least two curve ends.
 void check_network(const CurveNetwork& network, const CurveMap& curves);
 
 // Needs the node normals of estimate_node_frames. The faces come in order of their first curve;

@@ -490,19 +490,22 @@ TEST_F(MultiPatchProperties, StraightEdgedPolyhedraAreRefusedNamingTheirCorners)
     }
 }
 
-// A loop left open by 1e-3 to 0.5 of its size closes no face: the call refuses, naming the loose
-// curve end, and stores nothing.
+// A loop left open by 1e-3 to 0.5 of its size closes no face, at 1e-4 as at 1e5: the call
+// refuses, naming the loose curve end, or the node that a side listed as ending there misses, and
+// stores nothing.
 TEST_F(MultiPatchProperties, OpenLoopsAreRefusedNamingTheLooseEnd)
 {
     HardInputRandom random(7895);
-    for (int k = 0; k < 12; ++k) {
+    for (int k = 0; k < 24; ++k) {
         const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::OpenLoop);
         SCOPED_TRACE(network.name);
         int surface = -7;
         testing::internal::CaptureStderr();
         EXPECT_EQ(network.create(&surface), -1);
         const std::string reason = testing::internal::GetCapturedStderr();
-        EXPECT_NE(reason.find("joins a single curve end"), std::string::npos) << reason;
+        EXPECT_NE(reason.find(network.end_off_node ? "node 4 is given two positions" : "joins a single curve end"),
+                  std::string::npos)
+            << reason;
         EXPECT_EQ(surface, -7);
     }
 }

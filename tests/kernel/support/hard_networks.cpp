@@ -130,6 +130,33 @@ std::vector<Eigen::Vector2d> chamferOutline(HardInputRandom& random, std::ostrin
   return {{0, 0}, {1, 0}, {1, 1 - cut}, {1 - cut, 1}, {0, 1}};
 }
 
+// A loop of lines that touches or crosses itself, in loop order (its outline is no simple
+// polygon): the rectangles [0, a] x [0, b] and [a, a + c] x [b, b + d] walked as one loop through
+// the corner they share; a house whose notch reaches down to the middle of its base; or a
+// quadrilateral whose second and fourth sides cross.
+std::vector<Eigen::Vector2d> selfTouchingOutline(HardInputRandom& random, std::ostringstream& name) {
+  const double a = random.uniform(0.5, 1.5);
+  const double b = random.uniform(0.5, 1.5);
+  switch (random.integer(0, 2)) {
+    case 0: {
+      const double c = random.uniform(0.5, 1.5);
+      const double d = random.uniform(0.5, 1.5);
+      name << " rectangles " << a << " x " << b << " and " << c << " x " << d << " touching at a corner";
+      return {{0, 0}, {a, 0}, {a, b}, {a + c, b}, {a + c, b + d}, {a, b + d}, {a, b}, {0, b}};
+    }
+    case 1: {
+      const double at = random.uniform(0.2, 0.8) * a;
+      name << " house " << a << " x " << b << " notched down to its base at " << at;
+      return {{0, 0}, {a, 0}, {a, b}, {at, 0}, {0, b}};
+    }
+    default: {
+      const double lean = random.uniform(-0.3, 0.3) * a;
+      name << " bow tie " << a << " x " << b << " leaning " << lean;
+      return {{0, 0}, {a, 0}, {lean, b}, {a + lean, b}};
+    }
+  }
+}
+
 // A side of a panel from one corner to the next: a line, an arc about a centre (less than half a
 // turn), or a clamped cubic B-spline on its control points (ends at the corners), all in plane
 // coordinates.
@@ -253,6 +280,13 @@ class NetworkBuilder {
     return add(curve, from, to);
   }
 
+  // A line from one node to a point beside another, listed as ending at that node: the arrays
+  // hold the line's own ends, so the node is given two positions.
+  int lineBeside(int from, int to, const Eigen::Vector3d& end) {
+    const Eigen::Vector3d a = nodes_[static_cast<std::size_t>(from - 1)];
+    return add(create_curve_line(a.x(), a.y(), a.z(), end.x(), end.y(), end.z()), from, to, end);
+  }
+
   // The great-circle arc between two nodes on the sphere about `centre`.
   // The arc of less than half a turn between two nodes about `centre` (on a sphere about it, a
   // great-circle arc).
@@ -275,12 +309,13 @@ class NetworkBuilder {
   }
 
  private:
-  int add(int curve, int from, int to) {
+  int add(int curve, int from, int to) { return add(curve, from, to, nodes_[static_cast<std::size_t>(to - 1)]); }
+
+  int add(int curve, int from, int to, const Eigen::Vector3d& b) {
     if (curve <= 0) {
       throw std::runtime_error("a network curve could not be stored");
     }
     const Eigen::Vector3d a = nodes_[static_cast<std::size_t>(from - 1)];
-    const Eigen::Vector3d b = nodes_[static_cast<std::size_t>(to - 1)];
     network_.curve_ids.push_back(curve);
     network_.points.insert(network_.points.end(), {a.x(), a.y(), a.z(), b.x(), b.y(), b.z()});
     network_.point_counts.push_back(2);
@@ -298,7 +333,7 @@ class NetworkBuilder {
 constexpr double kLargestShiftInSizes = 1e6;
 
 void place(NetworkCase& network, HardInputRandom& random, std::ostringstream& name) {
-  network.scale = random.logUniform(1e-2, 1e2);
+  network.scale = random.logUniform(1e-4, 1e5);
   network.origin = vector(random.farShift());
   if (network.origin.norm() > kLargestShiftInSizes * network.scale) {
     network.origin *= kLargestShiftInSizes * network.scale / network.origin.norm();
@@ -415,11 +450,14 @@ void buildPanel(NetworkCase& network, HardInputRandom& random, std::ostringstrea
 }
 
 // A convex pentagon whose third side ends beside the corner the fourth starts from, off it in
-// the plane or across it: no loop closes.
+// the plane or across it: no loop closes. The side ends at a node of its own, or is listed as
+// ending at that corner's node.
 void buildOpenLoop(NetworkCase& network, HardInputRandom& random, std::ostringstream& name) {
   const double gap = random.logUniform(1e-3, 0.5);
   const bool across = random.chance(0.5);
-  name << " pentagon open by " << gap << (across ? " across its plane" : " in its plane");
+  network.end_off_node = random.chance(0.5);
+  name << " pentagon open by " << gap << (across ? " across its plane" : " in its plane")
+       << (network.end_off_node ? ", listed as closed" : "");
   place(network, random, name);
   NetworkBuilder builder(network, random);
   std::vector<int> corner;
@@ -430,10 +468,14 @@ void buildOpenLoop(NetworkCase& network, HardInputRandom& random, std::ostringst
   }
   const Eigen::Vector3d off =
       across ? network.normal : Eigen::Vector3d(network.world(network.outline[3]) - network.origin).normalized();
-  const int loose_end = builder.node(network.world(network.outline[3]) + gap * network.scale * off);
+  const Eigen::Vector3d end = network.world(network.outline[3]) + gap * network.scale * off;
   builder.line(corner[0], corner[1]);
   builder.line(corner[1], corner[2]);
-  builder.line(corner[2], loose_end);
+  if (network.end_off_node) {
+    builder.lineBeside(corner[2], corner[3], end);
+  } else {
+    builder.line(corner[2], builder.node(end));
+  }
   builder.line(corner[3], corner[4]);
   builder.line(corner[4], corner[0]);
   network.gap = gap * network.scale;
@@ -584,6 +626,14 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape) {
     case NetworkShape::ArcDisc: buildPanel(network, random, name, arcDisc(random, name)); break;
     case NetworkShape::CurvedSide: buildPanel(network, random, name, curvedSide(random, name)); break;
     case NetworkShape::OpenLoop: buildOpenLoop(network, random, name); break;
+    case NetworkShape::SelfTouching: {
+      Panel panel;
+      panel.corners = selfTouchingOutline(random, name);
+      panel.sides.assign(panel.corners.size(), PanelSide{});
+      buildPanel(network, random, name, panel);
+      network.has_g1_surface = false;
+      break;
+    }
     default:
       switch (shape) {
         case NetworkShape::Sliver: network.outline = sliverOutline(random, name); break;

@@ -5,7 +5,7 @@
 // straight-edged polyhedra (no tangent plane at their corners), faces on a sphere, straight sides
 // given as rational curves, panels whose sides meet tangentially (rounded rectangles, discs of
 // arcs, slots), sides that bend or wave between convex corners, slivers and right triangles of
-// aspect 10 to 30, a chamfered square, loops left open by a gap, and all of it scaled, turned and
+// aspect 10 to 30, a chamfered square, loops left open by a gap, and all of it scaled from 1e-4 to 1e5, turned and
 // shifted far from the origin. Each case carries its own truth: the outline of its face and the
 // plane or sphere it lies on.
 //
@@ -42,6 +42,8 @@ enum class NetworkShape {
   RightTriangle,     // a right triangle of aspect 10 to 30
   Chamfer,           // a square with one corner cut off by 0.01 to 0.05 of its side
   OpenLoop,          // a pentagon whose third side ends 1e-3 to 0.5 beside its corner
+  SelfTouching,      // a loop of lines that meets itself: two rectangles touching at a corner, a
+                     // notch whose tip reaches the opposite side, or a bow tie whose sides cross
 };
 
 struct NetworkCase {
@@ -58,6 +60,8 @@ struct NetworkCase {
   // An open loop: how far (model units) the end of its third side stands off the corner where
   // the fourth side starts; 0 for a closed one.
   double gap = 0.0;
+  // Whether that side is listed as ending at the corner's node rather than at a node of its own.
+  bool end_off_node = false;
   // The face's outline in its own plane coordinates (counter-clockwise) and where that plane
   // stands: world = origin + scale (x e1 + y e2) on a plane, or on a sphere of radius `scale`
   // about `origin` the gnomonic image origin + scale · unit(x e1 + y e2 + normal), which maps the
