@@ -197,4 +197,51 @@ TEST_F(NSidedFillProperties, OpenLoopsAreRefusedByEveryFill)
     }
 }
 
+// A loop that meets itself (two rectangles touching at a corner, a notch down to the base, a bow
+// tie) bounds no hole, though every curve meets the next: every fill and the centre refuse it,
+// naming the curves that meet, and store nothing; both validations call it invalid, at 1e-4 as at
+// 1e5.
+TEST_F(NSidedFillProperties, LoopsThatMeetThemselvesAreRefusedByEveryFill)
+{
+    HardInputRandom random(9295);
+    for (int k = 0; k < 18; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::SelfTouching);
+        SCOPED_TRACE(network.name);
+        std::vector<int> loop = network.curve_ids;
+        const int n = static_cast<int>(loop.size());
+        const Eigen::Vector3d inside = network.world(network.outline[0] * 0.9 + network.outline[2] * 0.1);
+        double centre[3] = {inside.x(), inside.y(), inside.z()};
+        std::vector<int> patches(static_cast<std::size_t>(n), 0);
+        int count = -7;
+        const int before = get_surfaces_count();
+        for (const auto& [name, call] :
+             {std::pair{"triangular", &create_nsided_triangular_patches},
+              std::pair{"quad-dominant", &create_nsided_quad_dominant_patches}}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(call(loop.data(), n, centre, 0, patches.data(), &count), -4);
+            EXPECT_NE(tolvane_test::lastError().find("The loop meets itself: curve "), std::string::npos)
+                << tolvane_test::lastError();
+        }
+        double kernel_centre[3] = {};
+        EXPECT_EQ(calculate_nsided_centroid(loop.data(), n, kernel_centre), -4);
+        EXPECT_EQ(get_surfaces_count(), before);
+        EXPECT_EQ(count, -7);
+
+        int valid = -1;
+        double gap = -1.0;
+        ASSERT_EQ(validate_nsided_boundary_loop(loop.data(), n, 1e-6 * network.scale, &valid, &gap), 0);
+        EXPECT_EQ(valid, 0);
+        EXPECT_LE(gap, 1e-12 * (network.scale + network.origin.norm()));
+
+        const std::vector<double> handles(loop.begin(), loop.end());
+        NSidedValidationResult checked{};
+        EXPECT_EQ(validate_nsided_boundary_rbf(handles.data(), n, nullptr, 1e-3 * network.scale, &checked, nullptr,
+                                               nullptr, nullptr, 0),
+                  TOLVANE_NSIDED_INVALID_BOUNDARY);
+        EXPECT_EQ(checked.is_closed, 1);
+        EXPECT_EQ(checked.has_intersections, 1);
+        free_nsided_validation_results(&checked);
+    }
+}
+
 } // namespace
