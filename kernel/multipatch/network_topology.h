@@ -4,8 +4,11 @@
 // the curve ends are ordered counter-clockwise about the node's normal (a rotation system), and a
 // face is traced by leaving each node along the curve that comes just clockwise of the one that
 // arrived, which walks every face with its inside on the left. In an open network this also walks
-// the outer boundary, the one loop whose total turning about the node normals (along its sides
-// and at its corners) is negative; it is dropped.
+// its boundary loops, as many as it has (a disc one, a band round a cylinder or a ring two), and
+// drops them: a loop whose total turning about the node normals (along its sides and at its
+// corners) is a quarter turn or less (a disc's outer boundary turns by about −2π, a cylinder's
+// rims by about 0), and a loop that runs straight on through every corner, each a node where
+// other curves leave it (the rim of a ring's hole).
 
 #include "multipatch/vertex_frames.h"
 
@@ -38,9 +41,8 @@ double joint_tolerance(const std::vector<const orn::geometry::Curve*>& curves);
 void check_network(const CurveNetwork& network, const CurveMap& curves);
 
 // Needs the node normals of estimate_node_frames. The faces come in order of their first curve;
-// an empty list when the network closes no loop. std::runtime_error, naming the loops, when more
-// loops turn against the node normals than the network has connected components (each has at
-// most one outer boundary): a face would be lost.
+// an empty list when the network closes no loop. std::runtime_error, naming the curves, when some
+// curve bounds no face on either side: the node normals trace no face there, which would be lost.
 std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves);
 
 } // namespace tolvane::g2_system::network_topology

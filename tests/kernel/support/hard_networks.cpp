@@ -482,6 +482,46 @@ void buildOpenLoop(NetworkCase& network, HardInputRandom& random, std::ostringst
   network.has_g1_surface = false;
 }
 
+// Circles of nodes about the axis, each joined to the next round it by arcs and to the next
+// circle by lines: round a cylinder of radius `scale` at rising heights, or on the plane at
+// growing radii. Each row of faces between two circles is a ring of quads.
+void buildBand(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, bool flat) {
+  const int around = random.integer(3, 12);
+  const int rows = random.integer(1, flat ? 4 : 5);
+  const double turn = random.uniform(0.0, 2 * std::numbers::pi);
+  std::vector<double> levels = {flat ? random.uniform(0.2, 0.6) : 0.0};
+  for (int j = 0; j < rows; ++j) {
+    levels.push_back(levels.back() + random.uniform(0.2, 1.0));
+  }
+  name << (flat ? " ring of " : " band of ") << around << " x " << rows << " faces";
+  place(network, random, name);
+  network.on_cylinder = !flat;
+  NetworkBuilder builder(network, random);
+  std::vector<std::vector<int>> nodes;
+  for (double level : levels) {
+    nodes.emplace_back();
+    for (int i = 0; i < around; ++i) {
+      const double angle = turn + 2 * std::numbers::pi * i / around;
+      const Eigen::Vector2d round(std::cos(angle), std::sin(angle));
+      nodes.back().push_back(builder.node(flat ? network.world(level * round)
+                                               : network.world(round) + level * network.scale * network.normal));
+    }
+  }
+  for (std::size_t j = 0; j < levels.size(); ++j) {
+    const Eigen::Vector3d centre = flat ? network.origin : Eigen::Vector3d(network.origin + levels[j] * network.scale * network.normal);
+    for (int i = 0; i < around; ++i) {
+      builder.arc(nodes[j][static_cast<std::size_t>(i)], nodes[j][static_cast<std::size_t>((i + 1) % around)], centre);
+      if (j + 1 < levels.size()) {
+        builder.line(nodes[j][static_cast<std::size_t>(i)], nodes[j + 1][static_cast<std::size_t>(i)]);
+      }
+    }
+  }
+  network.faces = around * rows;
+  network.band_height = flat ? 0.0 : levels.back() * network.scale;
+  network.ring_radii = flat ? std::array<double, 2>{levels.front() * network.scale, levels.back() * network.scale}
+                            : std::array<double, 2>{network.scale, network.scale};
+}
+
 // The L split by a line from its reflex corner down to its bottom side: two rectangles, one of
 // them with a node where the split meets its side.
 void buildSplitL(NetworkCase& network, HardInputRandom& random, std::ostringstream& name) {
@@ -561,6 +601,9 @@ Eigen::Vector2d NetworkCase::local(const Eigen::Vector3d& point) const {
 
 double NetworkCase::offSurface(const Eigen::Vector3d& point) const {
   const Eigen::Vector3d q = point - origin;
+  if (on_cylinder) {
+    return std::abs((q - q.dot(normal) * normal).norm() - scale);
+  }
   return on_sphere ? std::abs(q.norm() - scale) : std::abs(q.dot(normal));
 }
 
@@ -626,6 +669,8 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape) {
     case NetworkShape::ArcDisc: buildPanel(network, random, name, arcDisc(random, name)); break;
     case NetworkShape::CurvedSide: buildPanel(network, random, name, curvedSide(random, name)); break;
     case NetworkShape::OpenLoop: buildOpenLoop(network, random, name); break;
+    case NetworkShape::Band: buildBand(network, random, name, false); break;
+    case NetworkShape::Ring: buildBand(network, random, name, true); break;
     case NetworkShape::SelfTouching: {
       Panel panel;
       panel.corners = selfTouchingOutline(random, name);

@@ -18,6 +18,7 @@
 
 #include <Eigen/Core>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ enum class NetworkShape {
   OpenLoop,          // a pentagon whose third side ends 1e-3 to 0.5 beside its corner
   SelfTouching,      // a loop of lines that meets itself: two rectangles touching at a corner, a
                      // notch whose tip reaches the opposite side, or a bow tie whose sides cross
+  Band,              // 3 to 12 faces round a cylinder in 1 to 5 rows: arcs round it, lines along it
+  Ring,              // a flat ring of 3 to 12 faces round in 1 to 4 rows: arcs and radial lines
 };
 
 struct NetworkCase {
@@ -76,13 +79,19 @@ struct NetworkCase {
   Eigen::Vector3d e2 = Eigen::Vector3d::UnitY();
   Eigen::Vector3d normal = Eigen::Vector3d::UnitZ();
   double scale = 1.0;
+  // A band lies on the cylinder of radius `scale` about the axis `normal` through `origin`, from
+  // there to `band_height` along the axis; a ring lies on its plane between these radii about
+  // `origin`. Both have two boundary loops and no outline.
+  bool on_cylinder = false;
+  double band_height = 0.0;
+  std::array<double, 2> ring_radii = {0.0, 0.0};
 
   int create(int* surface) const;
   Eigen::Vector3d world(const Eigen::Vector2d& local) const;
   // Truths about a model point: its plane coordinates, how far it lies from the plane or sphere,
   // and how far outside the outline (0 inside), both in model units.
   Eigen::Vector2d local(const Eigen::Vector3d& point) const;
-  double offSurface(const Eigen::Vector3d& point) const;
+  double offSurface(const Eigen::Vector3d& point) const;  // from the cylinder for a band
   double outsideOutline(const Eigen::Vector3d& point) const;
   // The face's true area: the outline's for a plane; on a sphere, integrated over the outline.
   double area() const;
