@@ -19,6 +19,8 @@
 #include "multipatch/network_topology.h"
 #include "multipatch/ribbon.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace tolvane::g2_system {
@@ -38,5 +40,21 @@ std::vector<int> reflex_corners(const std::vector<Ribbon>& sides);
 // from a reflex corner stays inside the face.
 std::vector<network_topology::Face> convex_split(const network_topology::Face& face, const CurveNetwork& network,
                                                   CurveMap& curves, CurveRibbons& ribbons);
+
+// A piece of the face cut in two by the interior curve between any two of its corners that are
+// not neighbours that stays inside it and leaves the best corners (as above), the curve and its
+// ribbon added as convex_split adds them; none when no such curve stays inside. A piece whose
+// patch folds though it turns one way throughout (a face with sharp corners, long and thin) is
+// cut so, across its length.
+std::optional<std::pair<network_topology::Face, network_topology::Face>>
+split_between_corners(const network_topology::Face& face, const network_topology::Face& piece,
+                      const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons);
+
+// The same from a new corner at the middle of the piece's longest side (its curve's halves, each
+// with the side's own ribbon over it, added as curves), for a piece with no cut between its
+// corners or whose cuts leave a folding patch: a thin crescent's tips, a side that waves.
+std::optional<std::pair<network_topology::Face, network_topology::Face>>
+split_across_longest_side(const network_topology::Face& face, const network_topology::Face& piece,
+                          const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons);
 
 } // namespace tolvane::g2_system

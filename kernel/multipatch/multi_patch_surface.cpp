@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -37,23 +38,28 @@ CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
 constexpr int kPatchCheckGrid = 25;
 // Spill allowed beyond the boundary, relative to the face's size.
 constexpr double kSpillTolerance = 1e-6;
+// Cuts across a face's pieces whose patches fold, at most: each halves a piece.
+constexpr int kMostCuts = 8;
 
-// std::runtime_error naming the face whose patch spills over its boundary, folds or cannot be
-// evaluated: a surface is made only when every face's patch is its face.
-void requireFaithfulPatch(const gregory_patch::GregoryPatch& patch, const network_topology::Face& face)
+// Why the patch is not its face (it spills over its boundary or folds: the figure), or none;
+// std::runtime_error naming the face when the patch cannot be evaluated.
+std::optional<std::string> patchFault(const gregory_patch::GregoryPatch& patch, const std::string& face)
 {
-    std::string name = "face " + std::to_string(face.face_id) + " (curves";
-    for (int id : face.curve_ids)
-        name += " " + std::to_string(id);
-    name += ")";
     gregory_patch::PatchCheck check;
     try {
         check = gregory_patch::check_patch(patch, kPatchCheckGrid);
     } catch (const std::exception& error) {
-        throw std::runtime_error(name + " cannot be evaluated: " + error.what());
+        throw std::runtime_error(face + " cannot be evaluated: " + error.what());
     }
-    if (const auto fault = gregory_patch::patch_fault(check, kSpillTolerance * check.boundary_size))
-        throw std::runtime_error("the patch of " + name + " " + *fault);
+    return gregory_patch::patch_fault(check, kSpillTolerance * check.boundary_size);
+}
+
+std::string describe(const network_topology::Face& face)
+{
+    std::string name = "face " + std::to_string(face.face_id) + " (curves";
+    for (int id : face.curve_ids)
+        name += " " + std::to_string(id);
+    return name + ")";
 }
 
 CurveMap ownCopies(const CurveMap& curves)
@@ -118,13 +124,35 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                                      std::to_string(network_topology::kMinimumSides) + " to " +
                                      std::to_string(network_topology::kMaximumSides));
         first_patch_.push_back(num_patches());
-        for (network_topology::Face& piece : convex_split(face, network_, curves, all_ribbons)) {
+        // A piece whose patch spills or folds though it turns one way throughout (sharp corners,
+        // a thin crescent) is cut across between two of its corners, until every patch is its
+        // piece or a piece has no cut left: then the first figure missed is the reason.
+        std::vector<network_topology::Face> pending = convex_split(face, network_, curves, all_ribbons);
+        std::reverse(pending.begin(), pending.end());
+        std::optional<std::string> first_fault;
+        int cuts = 0;
+        while (!pending.empty()) {
+            network_topology::Face piece = std::move(pending.back());
+            pending.pop_back();
             std::vector<Ribbon> sides;
             for (int side = 0; side < piece.num_sides(); ++side)
                 sides.push_back(side_ribbon(curves, all_ribbons, piece, side));
-            patches_.emplace_back(std::move(sides));
+            gregory_patch::GregoryPatch patch(std::move(sides));
+            if (const auto fault = patchFault(patch, describe(face))) {
+                first_fault = first_fault ? first_fault : fault;
+                auto halves = cuts < kMostCuts ? split_between_corners(face, piece, network_, curves, all_ribbons)
+                                               : std::nullopt;
+                if (!halves && cuts < kMostCuts && piece.num_sides() < network_topology::kMaximumSides)
+                    halves = split_across_longest_side(face, piece, network_, curves, all_ribbons);
+                if (!halves)
+                    throw std::runtime_error("the patch of " + describe(face) + " " + *first_fault);
+                ++cuts;
+                pending.push_back(std::move(halves->second));
+                pending.push_back(std::move(halves->first));
+                continue;
+            }
+            patches_.push_back(std::move(patch));
             pieces_.push_back(std::move(piece));
-            requireFaithfulPatch(patches_.back(), face);
         }
     }
     first_patch_.push_back(num_patches());

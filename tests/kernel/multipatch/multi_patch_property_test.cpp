@@ -442,7 +442,10 @@ INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
                                            Family{"slot", NetworkShape::Slot, 6},
                                            Family{"curved_side", NetworkShape::CurvedSide, 16},
                                            Family{"rounded_rectangle", NetworkShape::RoundedRectangle, 12},
-                                           Family{"arc_disc", NetworkShape::ArcDisc, 12}),
+                                           Family{"arc_disc", NetworkShape::ArcDisc, 12},
+                                           Family{"short_side", NetworkShape::ShortSide, 8},
+                                           Family{"sharp_rhombus", NetworkShape::SharpRhombus, 8},
+                                           Family{"crescent", NetworkShape::Crescent, 8}),
                          [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
 
 // Faces from other seeds, among them the ones whose split once left a piece with a corner
@@ -453,7 +456,9 @@ INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
 // The rounded rectangle with corners of radius 0.44 of its height is covered by its mesh only with
 // what the mesh's chords leave of the arcs. The L with a short wavy arm, once split into four
 // triangles rather than across its diagonal into two quadrilaterals, turned a triangle of its
-// tessellation where a triangle's square corner meets the wave.
+// tessellation where a triangle's square corner meets the wave. The Ls whose wavy arm left a
+// piece spilling over the wave or folding beside it are cut across the wave until every patch
+// holds.
 TEST_F(MultiPatchProperties, FacesFromOtherSeedsAreMade)
 {
     struct Draw {
@@ -468,7 +473,10 @@ TEST_F(MultiPatchProperties, FacesFromOtherSeedsAreMade)
           Draw{"notched_house", NetworkShape::NotchedHouse, 108, 2},
           Draw{"rounded_rectangle", NetworkShape::RoundedRectangle, 321, 3},
           Draw{"rounded_rectangle", NetworkShape::RoundedRectangle, 7810, 39},
-          Draw{"curved_side", NetworkShape::CurvedSide, 307, 4}})
+          Draw{"curved_side", NetworkShape::CurvedSide, 307, 4},
+          Draw{"curved_side", NetworkShape::CurvedSide, 99102, 54},
+          Draw{"curved_side", NetworkShape::CurvedSide, 99103, 45},
+          Draw{"curved_side", NetworkShape::CurvedSide, 99106, 17}})
         expectNetworksMade(draw.name, draw.shape, draw.seed, draw.case_number, draw.case_number + 1);
 }
 

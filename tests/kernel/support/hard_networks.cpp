@@ -157,6 +157,20 @@ std::vector<Eigen::Vector2d> selfTouchingOutline(HardInputRandom& random, std::o
   }
 }
 
+// A square with its top right corner pulled down to 1e-3 to 1e-2 above the bottom right one: a
+// convex quadrilateral whose right side is that short.
+std::vector<Eigen::Vector2d> shortSideOutline(HardInputRandom& random, std::ostringstream& name) {
+  const double side = random.logUniform(1e-3, 1e-2);
+  name << " quadrilateral with a side of " << side;
+  return {{0, 0}, {1, 0}, {1, side}, {0, 1}};
+}
+
+std::vector<Eigen::Vector2d> sharpRhombusOutline(HardInputRandom& random, std::ostringstream& name) {
+  const double angle = random.uniform(5.0, 15.0) * std::numbers::pi / 180;
+  name << " rhombus with corners of " << angle * 180 / std::numbers::pi << " degrees";
+  return {{0, 0}, {1, 0}, {1 + std::cos(angle), std::sin(angle)}, {std::cos(angle), std::sin(angle)}};
+}
+
 // A side of a panel from one corner to the next: a line, an arc about a centre (less than half a
 // turn), or a clamped cubic B-spline on its control points (ends at the corners), all in plane
 // coordinates.
@@ -249,6 +263,25 @@ Panel curvedSide(HardInputRandom& random, std::ostringstream& name) {
     }
   }
   return panel;
+}
+
+// The unit disc less the disc of radius r about (d, 0), which it overlaps: from the upper tip
+// round the unit circle through (-1, 0) to the lower tip, and back round the other circle through
+// its leftmost point, each arc split there to stay under half a turn.
+Panel crescent(HardInputRandom& random, std::ostringstream& name) {
+  double r = 0, d = 0, x = 0, y = 0, tip = 0;
+  // Tips of 16 to about 40 degrees.
+  while (!(std::abs(tip) >= 16 * std::numbers::pi / 180)) {
+    r = random.uniform(0.8, 0.9);
+    d = 1 - r + random.uniform(0.1, 0.25);
+    x = (1 + d * d - r * r) / (2 * d);
+    y = std::sqrt(1 - x * x);
+    tip = std::atan2(y, x) - std::atan2(y, x - d);
+  }
+  name << " crescent, disc of " << r << " at " << d << " taken out, tips of " << std::abs(tip) * 180 / std::numbers::pi
+       << " degrees";
+  const Eigen::Vector2d outer(0, 0), inner(d, 0);
+  return {{{x, y}, {-1, 0}, {x, -y}, {d - r, 0}}, {arcAbout(outer), arcAbout(outer), arcAbout(inner), arcAbout(inner)}};
 }
 
 // Curves of one case, stored through the flat interface and listed in its arrays; nodes are
@@ -668,6 +701,7 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape) {
     case NetworkShape::Slot: buildPanel(network, random, name, slot(random, name)); break;
     case NetworkShape::ArcDisc: buildPanel(network, random, name, arcDisc(random, name)); break;
     case NetworkShape::CurvedSide: buildPanel(network, random, name, curvedSide(random, name)); break;
+    case NetworkShape::Crescent: buildPanel(network, random, name, crescent(random, name)); break;
     case NetworkShape::OpenLoop: buildOpenLoop(network, random, name); break;
     case NetworkShape::Band: buildBand(network, random, name, false); break;
     case NetworkShape::Ring: buildBand(network, random, name, true); break;
@@ -684,6 +718,8 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape) {
         case NetworkShape::Sliver: network.outline = sliverOutline(random, name); break;
         case NetworkShape::RightTriangle: network.outline = rightTriangleOutline(random, name); break;
         case NetworkShape::Chamfer: network.outline = chamferOutline(random, name); break;
+        case NetworkShape::ShortSide: network.outline = shortSideOutline(random, name); break;
+        case NetworkShape::SharpRhombus: network.outline = sharpRhombusOutline(random, name); break;
         case NetworkShape::L: network.outline = lOutline(random, name); break;
         case NetworkShape::U: network.outline = uOutline(random, name); break;
         case NetworkShape::NotchedHouse: network.outline = notchedHouseOutline(random, name); break;
