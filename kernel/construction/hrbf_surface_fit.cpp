@@ -83,14 +83,14 @@ std::vector<std::pair<int, double>> tensorRow(const Basis& bu, int du, const Bas
     return row;
 }
 
-// Adds samples to every cell of the cells × cells grid over the box that holds fewer than four:
-// the zero set where rays along z through its quarter points meet it. Which cells hold samples
-// then, cell (i, j) at i · cells + j.
+// Adds a sample to every cell of the cells × cells grid over the box that holds none: the zero
+// set where a ray along z through its centre meets it (each control point then rests on the
+// samples of the sixteen cells it spans). Which cells hold samples then, cell (i, j) at
+// i · cells + j.
 std::vector<bool> sampleEveryCell(const HRBFInterpolator& hrbf,
                                   const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
                                   const SampleBox& box, int cells, std::vector<SphericalSample>& samples)
 {
-    constexpr int kLeastPerCell = 4;
     const double x0 = box.minCorner.x(), y0 = box.minCorner.y();
     const double cx = (box.maxCorner.x() - x0) / cells, cy = (box.maxCorner.y() - y0) / cells;
     std::vector<int> held(static_cast<std::size_t>(cells * cells), 0);
@@ -106,15 +106,13 @@ std::vector<bool> sampleEveryCell(const HRBFInterpolator& hrbf,
     const SampleBox rays = hrbfRayBox(constraints);
     for (int i = 0; i < cells; ++i)
         for (int j = 0; j < cells; ++j) {
-            if (held[static_cast<std::size_t>(i * cells + j)] >= kLeastPerCell)
+            if (held[static_cast<std::size_t>(i * cells + j)] > 0)
                 continue;
-            for (double a : {0.25, 0.75})
-                for (double b : {0.25, 0.75})
-                    if (auto sample = sampleHRBF_AlongZ(hrbf, rays, x0 + (i + a) * cx, y0 + (j + b) * cy)) {
-                        samples.push_back(*sample);
-                        if (const auto cell = cellOf(sample->position))
-                            ++held[*cell];
-                    }
+            if (auto sample = sampleHRBF_AlongZ(hrbf, rays, x0 + (i + 0.5) * cx, y0 + (j + 0.5) * cy)) {
+                samples.push_back(*sample);
+                if (const auto cell = cellOf(sample->position))
+                    ++held[*cell];
+            }
         }
     std::vector<bool> sampled(held.size());
     std::transform(held.begin(), held.end(), sampled.begin(), [](int count) { return count > 0; });
