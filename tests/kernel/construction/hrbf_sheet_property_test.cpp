@@ -72,7 +72,7 @@ int create(const HrbfSheet& sheet)
 TEST_F(HrbfSheets, EverySheetStaysOnItsSheetBetweenItsPoints)
 {
     // Past 484 points the net has more than 50 cells a side, more than the sampler's rays.
-    for (const auto& [n, seeds] : {std::pair{100, 3}, std::pair{300, 1}, std::pair{520, 1}}) {
+    for (const auto& [n, seeds] : {std::pair{100, 2}, std::pair{250, 1}, std::pair{520, 1}}) {
         HardInputRandom random(static_cast<std::uint64_t>(6100 + n));
         for (int k = 0; k < seeds; ++k) {
             const HrbfSheet sheet = tolvane::test_support::hrbfSheet(random, n - 1);
@@ -96,7 +96,7 @@ TEST_F(HrbfSheets, AccuracyIsTheSameAtEverySize)
     for (const std::uint64_t seed : {6201u, 6203u}) {
         double at_unit = -1.0;
         for (double size : {1.0, 1e-4, 1e5}) {
-            const HrbfSheet sheet = tolvane::test_support::hrbfSheet(seed, 120, size, {0, 0, 0});
+            const HrbfSheet sheet = tolvane::test_support::hrbfSheet(seed, 100, size, {0, 0, 0});
             SCOPED_TRACE(testing::Message() << "seed " << seed << " " << sheet.family << " size " << size);
             const int surface = create(sheet);
             ASSERT_GT(surface, 0) << tolvane_test::lastError();

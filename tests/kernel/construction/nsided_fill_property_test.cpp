@@ -64,18 +64,17 @@ bool centreSeesTheLoop(const NetworkCase& network, const Eigen::Vector3d& centre
     return true;
 }
 
-// The fans' area (|du × dv| by the midpoint rule over fine cells) and the least facing of
-// du × dv against the outline's normal, relative to its length, over all of them.
+// The fans' area (|du × dv| by the midpoint rule over kU × kV cells, fine along the curve: the
+// fans are straight towards the centre) and the least facing of du × dv against the outline's
+// normal, relative to its length, over all of them.
 struct FanMeasure {
     double area = 0.0;
     double least_facing = 1.0;
     double most_facing = -1.0;
 };
 
-FanMeasure measureFans(const int* patches, int count, const Eigen::Vector3d& normal)
+FanMeasure measureFans(const int* patches, int count, const Eigen::Vector3d& normal, int kU = 400, int kV = 8)
 {
-    constexpr int kU = 400;
-    constexpr int kV = 8;
     FanMeasure measure;
     for (int k = 0; k < count; ++k) {
         const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(patches[k]);
@@ -147,6 +146,37 @@ TEST_P(FillFamilies, TheCentreIsInsideAndTheFansTileTheHoleOnceOrAreRefusedNamin
         }
     }
     EXPECT_EQ(made, family.cases);
+}
+
+// Where the quad-dominant fill is made about the kernel's centre, its quads face the loop's way in
+// every cell of a fine grid and cover the hole's area once; where it is refused, nothing is stored.
+TEST_P(FillFamilies, CornerQuadsFaceOneWayInEveryCellAndCoverTheHoleOnce)
+{
+    const Family family = GetParam();
+    HardInputRandom random(9400 + static_cast<int>(family.shape));
+    int made = 0;
+    for (int k = 0; made < family.cases && k < 20 * family.cases; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, family.shape);
+        if (network.on_sphere)
+            continue;
+        ++made;
+        SCOPED_TRACE(family.name + std::string(" case ") + std::to_string(k) + ":" + network.name);
+        std::vector<int> loop = network.curve_ids;
+        const int n = static_cast<int>(loop.size());
+        double centre[3] = {};
+        ASSERT_EQ(calculate_nsided_centroid(loop.data(), n, centre), 0) << tolvane_test::lastError();
+        std::vector<int> patches(static_cast<std::size_t>(n), 0);
+        int count = -7;
+        const int before = get_surfaces_count();
+        if (create_nsided_quad_dominant_patches(loop.data(), n, centre, 0, patches.data(), &count) != 0) {
+            EXPECT_EQ(get_surfaces_count(), before);
+            continue;
+        }
+        // Coons quads bend both ways: fine cells in both.
+        const FanMeasure quads = measureFans(patches.data(), count, network.normal, 160, 160);
+        EXPECT_GT(quads.least_facing * quads.most_facing, 0.0) << "a quad turns over";
+        EXPECT_NEAR(quads.area, network.area(), 1e-3 * network.area()) << "the quads overlap or leave gaps";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, FillFamilies,
