@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -410,15 +411,17 @@ std::optional<std::pair<Face, Face>> split_between_corners(const Face& face, con
     return cutFrom(face, piece, every, network, curves, ribbons);
 }
 
-std::optional<std::pair<Face, Face>> split_across_longest_side(const Face& face, const Face& piece,
-                                                               const CurveNetwork& network, CurveMap& curves,
-                                                               CurveRibbons& ribbons)
+std::optional<int> halve_longest_side(const Face& piece, const std::function<bool(int)>& open_side, CurveMap& curves,
+                                      CurveRibbons& ribbons)
 {
     const std::vector<Ribbon> sides = sideRibbons(curves, ribbons, piece);
-    int longest = 0;
-    for (int k = 1; k < piece.num_sides(); ++k)
-        if (sides[static_cast<std::size_t>(k)].length() > sides[static_cast<std::size_t>(longest)].length())
+    int longest = -1;
+    for (int k = 0; k < piece.num_sides(); ++k)
+        if (open_side(piece.curve_ids[static_cast<std::size_t>(k)]) &&
+            (longest < 0 || sides[static_cast<std::size_t>(k)].length() > sides[static_cast<std::size_t>(longest)].length()))
             longest = k;
+    if (longest < 0)
+        return std::nullopt;
     const auto k = static_cast<std::size_t>(longest);
     const int id = piece.curve_ids[k];
     const orn::geometry::Curve& curve = *curves.at(id);
@@ -446,22 +449,29 @@ std::optional<std::pair<Face, Face>> split_across_longest_side(const Face& face,
     ribbons[first_id] = {ribbon.normal_start, normal, ribbon.kappa_start, kappa};
     curves.emplace(first_id + 1, second);
     ribbons[first_id + 1] = {normal, ribbon.normal_end, kappa, ribbon.kappa_end};
-    Face longer{face.face_id, {}, {}, {}};
-    for (int side = 0; side < piece.num_sides(); ++side) {
-        const auto at = static_cast<std::size_t>(side);
-        if (side != longest) {
-            longer.curve_ids.push_back(piece.curve_ids[at]);
-            longer.corner_nodes.push_back(piece.corner_nodes[at]);
-            longer.forward.push_back(piece.forward[at]);
-            continue;
-        }
-        // In the side's own way round: its curve's halves in order, or backwards.
-        const bool forward = piece.forward[at];
-        longer.curve_ids.insert(longer.curve_ids.end(), {forward ? first_id : first_id + 1, forward ? first_id + 1 : first_id});
-        longer.corner_nodes.insert(longer.corner_nodes.end(), {piece.corner_nodes[at], -1});
-        longer.forward.insert(longer.forward.end(), {forward, forward});
-    }
-    return cutFrom(face, longer, {longest + 1}, network, curves, ribbons);
+    return id;
+}
+
+std::optional<int> with_halves(Face& piece, int curve_id, int first_half)
+{
+    const auto found = std::find(piece.curve_ids.begin(), piece.curve_ids.end(), curve_id);
+    if (found == piece.curve_ids.end())
+        return std::nullopt;
+    const auto at = static_cast<std::size_t>(found - piece.curve_ids.begin());
+    // In the side's own way round: the curve's halves in order, or backwards.
+    const bool forward = piece.forward[at];
+    piece.curve_ids[at] = forward ? first_half : first_half + 1;
+    piece.curve_ids.insert(piece.curve_ids.begin() + static_cast<long>(at) + 1, forward ? first_half + 1 : first_half);
+    piece.corner_nodes.insert(piece.corner_nodes.begin() + static_cast<long>(at) + 1, -1);
+    piece.forward.insert(piece.forward.begin() + static_cast<long>(at) + 1, forward);
+    return static_cast<int>(at) + 1;
+}
+
+std::optional<std::pair<Face, Face>> split_from_corner(const Face& face, const Face& piece, int corner,
+                                                       const CurveNetwork& network, CurveMap& curves,
+                                                       CurveRibbons& ribbons)
+{
+    return cutFrom(face, piece, {corner}, network, curves, ribbons);
 }
 
 } // namespace tolvane::g2_system

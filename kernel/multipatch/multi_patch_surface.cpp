@@ -117,6 +117,11 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // by the ribbons of the pieces on their two sides.
     CurveMap curves = curves_;
     CurveRibbons all_ribbons = ribbons;
+    // How many faces have each network curve: one on the network's boundary.
+    std::map<int, int> uses;
+    for (const network_topology::Face& face : faces_)
+        for (int id : face.curve_ids)
+            ++uses[id];
     for (const network_topology::Face& face : faces_) {
         if (face.num_sides() < network_topology::kMinimumSides || face.num_sides() > network_topology::kMaximumSides)
             throw std::runtime_error("Face " + std::to_string(face.face_id) + " has " +
@@ -125,12 +130,18 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                                      std::to_string(network_topology::kMaximumSides));
         first_patch_.push_back(num_patches());
         // A piece whose patch spills or folds though it turns one way throughout (sharp corners,
-        // a thin crescent) is cut across between two of its corners, until every patch is its
-        // piece or a piece has no cut left: then the first figure missed is the reason.
+        // a thin crescent, a wavy side) is cut across between two of its corners, or, where it has
+        // no such cut, from the middle of its longest side, until every patch is its piece; when a
+        // piece has no cut left, or the cuts run out, the first figure missed is the reason.
         std::vector<network_topology::Face> pending = convex_split(face, network_, curves, all_ribbons);
         std::reverse(pending.begin(), pending.end());
         std::optional<std::string> first_fault;
         int cuts = 0;
+        // A side may be halved where no other face has it: a network curve of this face alone, or
+        // a curve made here (a half, or a cut between pieces); every piece of the face along it
+        // then takes the halves, those with patches made again.
+        const auto open_side = [&](int id) { return curves_.count(id) == 0 || uses[id] == 1; };
+        const std::size_t first_piece = pieces_.size();
         while (!pending.empty()) {
             network_topology::Face piece = std::move(pending.back());
             pending.pop_back();
@@ -138,21 +149,37 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             for (int side = 0; side < piece.num_sides(); ++side)
                 sides.push_back(side_ribbon(curves, all_ribbons, piece, side));
             gregory_patch::GregoryPatch patch(std::move(sides));
-            if (const auto fault = patchFault(patch, describe(face))) {
-                first_fault = first_fault ? first_fault : fault;
-                auto halves = cuts < kMostCuts ? split_between_corners(face, piece, network_, curves, all_ribbons)
-                                               : std::nullopt;
-                if (!halves && cuts < kMostCuts && piece.num_sides() < network_topology::kMaximumSides)
-                    halves = split_across_longest_side(face, piece, network_, curves, all_ribbons);
-                if (!halves)
-                    throw std::runtime_error("the patch of " + describe(face) + " " + *first_fault);
-                ++cuts;
-                pending.push_back(std::move(halves->second));
-                pending.push_back(std::move(halves->first));
+            const auto fault = patchFault(patch, describe(face));
+            if (!fault) {
+                patches_.push_back(std::move(patch));
+                pieces_.push_back(std::move(piece));
                 continue;
             }
-            patches_.push_back(std::move(patch));
-            pieces_.push_back(std::move(piece));
+            first_fault = first_fault ? first_fault : fault;
+            if (cuts == kMostCuts)
+                throw std::runtime_error("the patch of " + describe(face) + " " + *first_fault);
+            ++cuts;
+            auto halves = split_between_corners(face, piece, network_, curves, all_ribbons);
+            if (!halves && piece.num_sides() < network_topology::kMaximumSides) {
+                if (const auto halved = halve_longest_side(piece, open_side, curves, all_ribbons)) {
+                    const int first_half = curves.rbegin()->first - 1;
+                    const auto corner = with_halves(piece, *halved, first_half);
+                    for (network_topology::Face& other : pending)
+                        with_halves(other, *halved, first_half);
+                    // Made pieces along the halved curve go back to be made again.
+                    for (std::size_t k = pieces_.size(); k-- > first_piece;)
+                        if (with_halves(pieces_[k], *halved, first_half)) {
+                            pending.insert(pending.begin(), std::move(pieces_[k]));
+                            pieces_.erase(pieces_.begin() + static_cast<long>(k));
+                            patches_.erase(patches_.begin() + static_cast<long>(k));
+                        }
+                    halves = split_from_corner(face, piece, *corner, network_, curves, all_ribbons);
+                }
+            }
+            if (!halves)
+                throw std::runtime_error("the patch of " + describe(face) + " " + *first_fault);
+            pending.push_back(std::move(halves->second));
+            pending.push_back(std::move(halves->first));
         }
     }
     first_patch_.push_back(num_patches());

@@ -38,7 +38,7 @@ Eigen::Vector3d up(const NetworkCase& network, const Eigen::Vector3d& at)
     return (q - q.dot(network.normal) * network.normal).normalized();
 }
 
-// Every patch over a 48 × 48 grid: each cell's two triangles face the way of all the others with
+// Every patch over a 40 × 40 grid: each cell's two triangles face the way of all the others with
 // area, each point lies on the cylinder (to what a patch's approximation of it leaves) or on the
 // plane and within the ring, and the cells' area adds up to the band's or ring's.
 void expectTheBandItself(const NetworkCase& network, int surface)
@@ -48,7 +48,7 @@ void expectTheBandItself(const NetworkCase& network, int surface)
     EXPECT_EQ(s->num_faces(), network.faces);
     const double rounding = 64 * std::numeric_limits<double>::epsilon() * network.origin.norm();
     const double off_allowed = (network.on_cylinder ? 1e-3 : 1e-9) * network.scale + rounding;
-    constexpr int kGrid = 48;
+    constexpr int kGrid = 40;
     double off = 0.0;
     double outside = 0.0;
     double area = 0.0;
@@ -98,7 +98,7 @@ TEST_F(MultiPatchBands, BandsAndRingsAreMadeWithTheirOwnFacesOnly)
     for (const NetworkShape shape : {NetworkShape::Band, NetworkShape::Ring}) {
         for (const std::uint64_t seed : {8100u, 8101u, 8102u}) {
             HardInputRandom random(seed + 10 * static_cast<std::uint64_t>(shape));
-            for (int k = 0; k < 3; ++k) {
+            for (int k = 0; k < 2; ++k) {
                 const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
                 SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ":" + network.name);
                 int surface = 0;

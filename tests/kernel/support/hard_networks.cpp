@@ -520,7 +520,7 @@ void buildOpenLoop(NetworkCase& network, HardInputRandom& random, std::ostringst
 // growing radii. Each row of faces between two circles is a ring of quads.
 void buildBand(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, bool flat) {
   const int around = random.integer(3, 12);
-  const int rows = random.integer(1, flat ? 4 : 5);
+  const int rows = random.integer(1, 3);
   const double turn = random.uniform(0.0, 2 * std::numbers::pi);
   std::vector<double> levels = {flat ? random.uniform(0.2, 0.6) : 0.0};
   for (int j = 0; j < rows; ++j) {

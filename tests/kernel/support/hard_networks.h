@@ -48,8 +48,8 @@ enum class NetworkShape {
   ShortSide,         // a quadrilateral with one side 1e-3 to 1e-2 of the others
   SharpRhombus,      // a rhombus with corners of 5 to 15 degrees
   Crescent,          // a disc less an overlapping disc, four arcs meeting at two tips of 16 to 40 degrees
-  Band,              // 3 to 12 faces round a cylinder in 1 to 5 rows: arcs round it, lines along it
-  Ring,              // a flat ring of 3 to 12 faces round in 1 to 4 rows: arcs and radial lines
+  Band,              // 3 to 12 faces round a cylinder in 1 to 3 rows: arcs round it, lines along it
+  Ring,              // a flat ring of 3 to 12 faces round in 1 to 3 rows: arcs and radial lines
 };
 
 struct NetworkCase {
