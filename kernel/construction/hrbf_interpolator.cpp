@@ -4,6 +4,7 @@
 
 #include <Eigen/Dense>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -42,14 +43,25 @@ bool HRBFInterpolator::FitToConstraints(const std::vector<ConstraintPoint>& cons
     Clear();
     try {
         const int n = static_cast<int>(constraints.size());
+        origin = Eigen::Vector3d::Zero();
+        for (const ConstraintPoint& c : constraints)
+            origin += c.position.asVector() / n;
+        unit = 0.0;
+        for (const ConstraintPoint& c : constraints)
+            unit = std::max(unit, (c.position.asVector() - origin).norm());
+        if (!(unit > 0.0))
+            unit = 1.0;
+        for (const ConstraintPoint& c : constraints)
+            centers.push_back(framed(c.position));
         Eigen::MatrixXd a = Eigen::MatrixXd::Zero(4 * n, 4 * n);
         Eigen::VectorXd b = Eigen::VectorXd::Zero(4 * n);
         const double lambda = regularization * (1.0 + 0.01 * n);
         for (int i = 0; i < n; ++i) {
-            const Eigen::Vector3d pi = constraints[i].position.asVector();
-            b.segment<3>(n + 3 * i) = constraints[i].weight * constraints[i].normal.asVector();
+            const Eigen::Vector3d& pi = centers[i];
+            // The model gradient w n is the frame's gradient over the unit.
+            b.segment<3>(n + 3 * i) = unit * constraints[i].weight * constraints[i].normal.asVector();
             for (int j = 0; j < n; ++j) {
-                const Eigen::Vector3d d = pi - constraints[j].position.asVector();
+                const Eigen::Vector3d d = pi - centers[j];
                 const double r = d.norm();
                 const Eigen::Vector3d g = kernelGradient(d, r);
                 a(i, j) = r * r * r;
@@ -70,12 +82,12 @@ bool HRBFInterpolator::FitToConstraints(const std::vector<ConstraintPoint>& cons
             lastResidual = residual(x);
         }
         if (!x.allFinite()) {
+            Clear();
             return false;
         }
         for (int i = 0; i < n; ++i) {
             alpha.push_back(x[i]);
-            beta.emplace_back(Eigen::Vector3d(x.segment<3>(n + 3 * i)));
-            centers.push_back(constraints[i].position);
+            beta.emplace_back(x.segment<3>(n + 3 * i));
         }
         valid = true;
         return true;
@@ -86,25 +98,28 @@ bool HRBFInterpolator::FitToConstraints(const std::vector<ConstraintPoint>& cons
     }
 }
 
+Eigen::Vector3d HRBFInterpolator::framed(const Point3D& x) const { return (x.asVector() - origin) / unit; }
+
 HRBFInterpolator::EvaluationResult HRBFInterpolator::Evaluate(const Point3D& x) const
 {
     if (!valid) {
         return {};
     }
+    const Eigen::Vector3d y = framed(x);
     double value = 0.0;
     Eigen::Vector3d gradient = Eigen::Vector3d::Zero();
     for (std::size_t i = 0; i < centers.size(); ++i) {
-        const Eigen::Vector3d d = x.asVector() - centers[i].asVector();
+        const Eigen::Vector3d d = y - centers[i];
         const double r = d.norm();
         const Eigen::Vector3d g = kernelGradient(d, r);
-        const Eigen::Vector3d& bi = beta[i].asVector();
+        const Eigen::Vector3d& bi = beta[i];
         value += alpha[i] * r * r * r - bi.dot(g);
         if (r >= 1e-15) {
             // H(d) β without forming H.
             gradient += alpha[i] * g - 3.0 * (r * bi + d * (d.dot(bi) / r));
         }
     }
-    return {value, Vector3D(gradient)};
+    return {value, Vector3D(gradient / unit)};
 }
 
 double HRBFInterpolator::EvaluateValue(const Point3D& x) const
@@ -112,11 +127,12 @@ double HRBFInterpolator::EvaluateValue(const Point3D& x) const
     if (!valid) {
         return 0.0;
     }
+    const Eigen::Vector3d y = framed(x);
     double value = 0.0;
     for (std::size_t i = 0; i < centers.size(); ++i) {
-        const Eigen::Vector3d d = x.asVector() - centers[i].asVector();
+        const Eigen::Vector3d d = y - centers[i];
         const double r = d.norm();
-        value += alpha[i] * r * r * r - beta[i].asVector().dot(kernelGradient(d, r));
+        value += alpha[i] * r * r * r - beta[i].dot(kernelGradient(d, r));
     }
     return value;
 }

@@ -10,6 +10,8 @@
 #include "foundation/tolerance_context.h"
 #include "foundation/vector3d.h"
 
+#include <Eigen/Core>
+
 #include <cstddef>
 #include <vector>
 
@@ -39,7 +41,10 @@ public:
 
     // Solves the 4N × 4N system, regularisation · (1 + 0.01 N) added on its diagonal; an LU solve
     // whose relative residual exceeds 1e-3 is replaced by a rank-revealing least-squares solve.
-    // False for an empty list (the previous fit stays) or a failed solve (the fit is cleared).
+    // The system is set up in the constraints' own frame (about their mean, in units of their
+    // largest distance from it), so that the regularisation weighs the same at every size and
+    // place. False for an empty list (the previous fit stays) or a failed solve (the fit is
+    // cleared).
     bool FitToConstraints(const std::vector<ConstraintPoint>& constraints, double regularization);
     // 0 / the zero vector / an invalid result without a fit.
     double EvaluateValue(const Point3D& x) const;
@@ -52,10 +57,17 @@ public:
     double GetLastSolveResidual() const { return lastResidual; }
 
 private:
+    // The frame's unit-frame point of a model point.
+    Eigen::Vector3d framed(const Point3D& x) const;
+
     foundation::ToleranceContext tolerances;
+    // The frame: model point = origin + unit · framed point. f is the unit-frame function; its
+    // gradient in the model is the unit-frame gradient over `unit`.
+    Eigen::Vector3d origin = Eigen::Vector3d::Zero();
+    double unit = 1.0;
     std::vector<double> alpha;
-    std::vector<Vector3D> beta;
-    std::vector<Point3D> centers;
+    std::vector<Eigen::Vector3d> beta;
+    std::vector<Eigen::Vector3d> centers; // in the frame
     bool valid = false;
     double lastResidual = 0.0;
 };

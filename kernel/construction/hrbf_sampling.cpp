@@ -119,6 +119,29 @@ std::vector<SphericalSample> sampleHRBF_Spherical(const HRBFInterpolator& hrbf, 
     return samples;
 }
 
+SampleBox hrbfSampleBox(const std::vector<HRBFInterpolator::ConstraintPoint>& constraints)
+{
+    const Box b = widened(constraintBox(constraints), Vec(0.1, 0.1, 0.1));
+    return {Point3D(b.lo), Point3D(b.hi)};
+}
+
+SampleBox hrbfRayBox(const std::vector<HRBFInterpolator::ConstraintPoint>& constraints)
+{
+    // As wide as the sample box, so that rays reach every part of it that a fit spans.
+    const Box b = widened(constraintBox(constraints), Vec(0.1, 0.1, 0.3));
+    return {Point3D(b.lo), Point3D(b.hi)};
+}
+
+std::optional<SphericalSample> sampleHRBF_AlongZ(const HRBFInterpolator& hrbf, const SampleBox& rays, double x,
+                                                 double y)
+{
+    const Vec lo = rays.minCorner.asVector();
+    const Vec hi = rays.maxCorner.asVector();
+    const double s = (x - lo.x()) / (hi.x() - lo.x());
+    const double t = (y - lo.y()) / (hi.y() - lo.y());
+    return sampleAlongRay(hrbf, Vec(x, y, lo.z()), Vec::UnitZ(), hi.z() - lo.z(), 50, s, t, Vec::Zero());
+}
+
 std::vector<SphericalSample> sampleHRBF_PlanarProjection(const HRBFInterpolator& hrbf,
                                                          const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
                                                          int uCount, int vCount)
@@ -127,26 +150,19 @@ std::vector<SphericalSample> sampleHRBF_PlanarProjection(const HRBFInterpolator&
     if (!hrbf.IsValid() || constraints.empty() || uCount < 2 || vCount < 2) {
         return samples;
     }
-    const Box box = widened(constraintBox(constraints), Vec(0.05, 0.05, 0.3));
-    const double height = box.hi.z() - box.lo.z();
+    const SampleBox rays = hrbfRayBox(constraints);
+    const Vec lo = rays.minCorner.asVector();
+    const Vec size = rays.maxCorner.asVector() - lo;
     for (int i = 0; i < uCount; ++i) {
         const double s = static_cast<double>(i) / (uCount - 1);
         for (int j = 0; j < vCount; ++j) {
             const double t = static_cast<double>(j) / (vCount - 1);
-            const Vec start(box.lo.x() + s * (box.hi.x() - box.lo.x()), box.lo.y() + t * (box.hi.y() - box.lo.y()),
-                            box.lo.z());
-            if (auto sample = sampleAlongRay(hrbf, start, Vec::UnitZ(), height, 50, s, t, Vec::Zero())) {
+            if (auto sample = sampleHRBF_AlongZ(hrbf, rays, lo.x() + s * size.x(), lo.y() + t * size.y())) {
                 samples.push_back(*sample);
             }
         }
     }
     return samples;
-}
-
-SampleBox hrbfSampleBox(const std::vector<HRBFInterpolator::ConstraintPoint>& constraints)
-{
-    const Box b = widened(constraintBox(constraints), Vec(0.1, 0.1, 0.1));
-    return {Point3D(b.lo), Point3D(b.hi)};
 }
 
 std::pair<std::vector<MarchingCubes::Vertex>, std::vector<MarchingCubes::Triangle>> hrbfZeroSetMesh(

@@ -8,6 +8,7 @@
 #include "construction/hrbf_interpolator.h"
 #include "construction/marching_cubes.h"
 
+#include <optional>
 #include <vector>
 
 namespace orn::geometry {
@@ -28,17 +29,22 @@ struct SphericalSample {
 // thetaCount × phiCount rays from the origin out to maxRadius in steps of 0.1.
 std::vector<SphericalSample> sampleHRBF_Spherical(const HRBFInterpolator& hrbf, int thetaCount, int phiCount,
                                                   double maxRadius);
-// uCount × vCount (each at least 2) rays along z over the constraints' box widened by 5 % in x and
-// y and by 30 % in z; a flat box gets a z range of a tenth of its x-y size so that rays still run.
-std::vector<SphericalSample> sampleHRBF_PlanarProjection(const HRBFInterpolator& hrbf,
-                                                         const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
-                                                         int uCount, int vCount);
-// The box of the constraints widened by 10 % (flat sides widened like the planar box).
+// The box of the constraints widened by 10 % (an axis of no length by a tenth of the box's size).
 struct SampleBox {
     Point3D minCorner;
     Point3D maxCorner;
 };
 SampleBox hrbfSampleBox(const std::vector<HRBFInterpolator::ConstraintPoint>& constraints);
+// What rays along z run through: the sample box in x and y, and in z the constraints' range
+// widened by 30 %; a flat box gets a z range of a tenth of its x-y size so that rays still run.
+SampleBox hrbfRayBox(const std::vector<HRBFInterpolator::ConstraintPoint>& constraints);
+// uCount × vCount (each at least 2) rays along z over the ray box, u and v their fractions of it.
+std::vector<SphericalSample> sampleHRBF_PlanarProjection(const HRBFInterpolator& hrbf,
+                                                         const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
+                                                         int uCount, int vCount);
+// The first zero of the ray along z through (x, y) across the ray box, if it meets one.
+std::optional<SphericalSample> sampleHRBF_AlongZ(const HRBFInterpolator& hrbf, const SampleBox& rays, double x,
+                                                 double y);
 // The marching-cubes mesh of the zero set over that box.
 std::pair<std::vector<MarchingCubes::Vertex>, std::vector<MarchingCubes::Triangle>> hrbfZeroSetMesh(
     const HRBFInterpolator& hrbf, const std::vector<HRBFInterpolator::ConstraintPoint>& constraints, int resolution);

@@ -2,10 +2,13 @@
 
 #include "foundation/spline_core.h"
 
+#include <Eigen/Geometry>
 #include <Eigen/Sparse>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace orn::geometry {
 
@@ -80,9 +83,70 @@ std::vector<std::pair<int, double>> tensorRow(const Basis& bu, int du, const Bas
     return row;
 }
 
+// Adds a sample to every cell of the cells × cells grid over the box that holds none: the zero
+// set where a ray along z through its centre meets it (each control point then rests on the
+// samples of the sixteen cells it spans). Which cells hold samples then, cell (i, j) at
+// i · cells + j.
+std::vector<bool> sampleEveryCell(const HRBFInterpolator& hrbf,
+                                  const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
+                                  const SampleBox& box, int cells, std::vector<SphericalSample>& samples)
+{
+    const double x0 = box.minCorner.x(), y0 = box.minCorner.y();
+    const double cx = (box.maxCorner.x() - x0) / cells, cy = (box.maxCorner.y() - y0) / cells;
+    std::vector<int> held(static_cast<std::size_t>(cells * cells), 0);
+    const auto cellOf = [&](const Point3D& p) -> std::optional<std::size_t> {
+        const double i = std::floor((p.x() - x0) / cx), j = std::floor((p.y() - y0) / cy);
+        if (!(i >= 0 && i < cells && j >= 0 && j < cells))
+            return std::nullopt;
+        return static_cast<std::size_t>(i * cells + j);
+    };
+    for (const SphericalSample& s : samples)
+        if (const auto cell = cellOf(s.position))
+            ++held[*cell];
+    const SampleBox rays = hrbfRayBox(constraints);
+    for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells; ++j) {
+            if (held[static_cast<std::size_t>(i * cells + j)] > 0)
+                continue;
+            if (auto sample = sampleHRBF_AlongZ(hrbf, rays, x0 + (i + 0.5) * cx, y0 + (j + 0.5) * cy)) {
+                samples.push_back(*sample);
+                if (const auto cell = cellOf(sample->position))
+                    ++held[*cell];
+            }
+        }
+    std::vector<bool> sampled(held.size());
+    std::transform(held.begin(), held.end(), sampled.begin(), [](int count) { return count > 0; });
+    return sampled;
+}
+
+// How far the height surface strays from the zero set: |f| / |∇f| at the corners, side middles
+// and centres of its cells over the constraints' own x-y box (beyond it the zero set bends away
+// as it likes) that hold samples of the zero set (elsewhere it has none to follow).
+double zeroSetDistance(const HRBFInterpolator& hrbf, const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
+                       const BSplineSurface& surface, int cells, const std::vector<bool>& sampled)
+{
+    Eigen::AlignedBox2d data;
+    for (const auto& c : constraints)
+        data.extend(Eigen::Vector2d(c.position.x(), c.position.y()));
+    double worst = 0.0;
+    for (int i = 0; i <= 2 * cells; ++i)
+        for (int j = 0; j <= 2 * cells; ++j) {
+            const auto cell = static_cast<std::size_t>(std::min(i / 2, cells - 1) * cells + std::min(j / 2, cells - 1));
+            if (!sampled[cell])
+                continue;
+            const Point3D p = surface.evaluate(static_cast<double>(i) / (2 * cells), static_cast<double>(j) / (2 * cells));
+            if (!data.contains(Eigen::Vector2d(p.x(), p.y())))
+                continue;
+            const auto e = hrbf.Evaluate(p);
+            const double slope = e.gradient.magnitude();
+            worst = std::max(worst, slope > 0.0 ? std::abs(e.value) / slope : std::numeric_limits<double>::infinity());
+        }
+    return worst;
+}
+
 } // namespace
 
-std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const std::vector<SphericalSample>& samples,
+std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf, std::vector<SphericalSample> samples,
                                                    const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
                                                    const std::vector<bool>& normalGiven, int controlCount)
 {
@@ -92,10 +156,12 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const std::vector<SphericalSa
     if (!(lx > 0.0 && ly > 0.0) || constraints.size() != normalGiven.size())
         return std::nullopt;
     const int n = std::max(controlCount, kDegree + 1);
+    const int cells = n - kDegree;
     const std::vector<double> knots = spline::clampedUniformKnots(kDegree, n);
     const auto parameter = [](double value, double start, double length) {
         return std::clamp((value - start) / length, 0.0, 1.0);
     };
+    const std::vector<bool> sampled = sampleEveryCell(hrbf, constraints, box, cells, samples);
 
     // Heights are solved about the constraints' mean: absolute heights far from the origin would
     // leave the solve's rounding (its condition times their size) in the fit.
@@ -146,7 +212,8 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const std::vector<SphericalSa
             net[i][j] = Point3D(x0 + lx * gu, y0 + ly * gv, reference + (*heights)(i * n + j));
         }
     }
-    HrbfSurfaceFit fit{BSplineSurface(net, knots, knots, kDegree, kDegree), 0.0, 0.0};
+    HrbfSurfaceFit fit{BSplineSurface(net, knots, knots, kDegree, kDegree), 0.0, 0.0, 0.0};
+    fit.maxZeroSetDistance = zeroSetDistance(hrbf, constraints, fit.surface, cells, sampled);
     for (std::size_t k = 0; k < constraints.size(); ++k) {
         const auto& c = constraints[k];
         const double u = parameter(c.position.x(), x0, lx), v = parameter(c.position.y(), y0, ly);

@@ -5,6 +5,11 @@
 // points and, where a normal is given, is tangent to the plane normal to it there. The point and
 // tangent conditions carry a weight far above the samples', so they hold to the solver's accuracy
 // whenever the net can meet them; the deviations left are measured and returned.
+//
+// Between the points only the samples hold the net to the zero set, so every cell of the net gets
+// samples of its own: a cell that the sampler left without one is sampled by a ray along z through
+// its centre. How far the surface strays from the zero set is measured over every cell within
+// the constraints' x-y box, at its corners, the middles of its sides and its centre.
 
 #include "construction/hrbf_sampling.h"
 #include "surfaces/bspline_surface.h"
@@ -18,11 +23,15 @@ struct HrbfSurfaceFit {
     BSplineSurface surface;
     double maxPointDistance; // largest distance |S(x, y) - p| over the constraint points
     double maxNormalAngle;   // largest angle (radians) between a given normal and the surface normal
+    // Largest distance of the surface from the zero set over the cells within the constraints' box
+    // that hold samples of it, to first order |f| / |∇f|.
+    double maxZeroSetDistance;
 };
 
 // normalGiven[i] tells whether constraints[i].normal is a user's normal (tangency imposed) or an
 // estimate (point met only). Empty without a usable box or with a singular system.
-std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const std::vector<SphericalSample>& samples,
+std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
+                                                   std::vector<SphericalSample> samples,
                                                    const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
                                                    const std::vector<bool>& normalGiven, int controlCount);
 

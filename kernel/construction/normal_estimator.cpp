@@ -3,6 +3,8 @@
 #include <Eigen/Eigenvalues>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <queue>
 #include <utility>
 
@@ -85,22 +87,52 @@ void NormalEstimator::OrientNormals(std::vector<Vector3D>& normals, const std::v
     if (normals[seed].dot(referenceDirection) < 0) {
         normals[seed] = normals[seed] * -1.0;
     }
-    std::vector<bool> visited(points.size(), false);
-    std::queue<std::size_t> queue;
-    queue.push(seed);
-    visited[seed] = true;
-    while (!queue.empty()) {
-        const std::size_t i = queue.front();
-        queue.pop();
+    // Each point takes its sign from the reached neighbour its normal agrees with best (the walk
+    // grows along the most nearly parallel pairs first), so that a normal estimated badly, across
+    // a thin or lopsided neighbourhood, is reached last and turns no others. Neighbours count
+    // both ways, and a cluster that none of the reached points has among its neighbours is
+    // joined through its point nearest to them.
+    const std::size_t n = points.size();
+    std::vector<std::vector<std::size_t>> around(n);
+    for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j : FindKNearestNeighbors(points[i], points, 6)) {
-            if (visited[j]) {
-                continue;
+            around[i].push_back(j);
+            around[j].push_back(i);
+        }
+    }
+    using Step = std::pair<double, std::pair<std::size_t, std::size_t>>; // disagreement, (from, to)
+    std::priority_queue<Step, std::vector<Step>, std::greater<>> steps;
+    std::vector<bool> visited(n, false);
+    std::size_t reached = 0;
+    const auto take = [&](std::size_t from, std::size_t to) {
+        if (normals[to].dot(normals[from]) < 0) {
+            normals[to] = normals[to] * -1.0;
+        }
+        visited[to] = true;
+        ++reached;
+        for (std::size_t j : around[to]) {
+            if (!visited[j]) {
+                steps.push({1.0 - std::abs(normals[to].dot(normals[j])), {to, j}});
             }
-            if (normals[j].dot(normals[i]) < 0) {
-                normals[j] = normals[j] * -1.0;
+        }
+    };
+    take(seed, seed);
+    while (reached < n) {
+        if (steps.empty()) {
+            std::pair<double, std::pair<std::size_t, std::size_t>> nearest{std::numeric_limits<double>::infinity(), {0, 0}};
+            for (std::size_t i = 0; i < n; ++i) {
+                for (std::size_t j = 0; visited[i] && j < n; ++j) {
+                    if (!visited[j]) {
+                        nearest = std::min(nearest, {points[i].distanceTo(points[j]), {i, j}});
+                    }
+                }
             }
-            visited[j] = true;
-            queue.push(j);
+            steps.push(nearest);
+        }
+        const auto [from, to] = steps.top().second;
+        steps.pop();
+        if (!visited[to]) {
+            take(from, to);
         }
     }
 }

@@ -2,8 +2,8 @@
 
 // Normals of a bare point cloud: each point's normal is the direction of least spread of its k
 // nearest neighbours (principal component analysis); the signs are then made consistent by a
-// breadth-first walk over the 6-nearest-neighbour graph from the point nearest a reference point,
-// whose normal is turned towards a reference direction.
+// walk over the 6-nearest-neighbour graph from the point nearest a reference point, whose normal
+// is turned towards a reference direction, along the most nearly parallel pairs first.
 
 #include "foundation/point.h"
 #include "foundation/vector3d.h"
@@ -18,7 +18,7 @@ public:
     // One unit normal per point; empty for fewer than 3 points. k is clamped to 3 .. n − 1. A
     // point with fewer than 3 distinct neighbours gets (0, 0, 1).
     static std::vector<foundation::Vector3D> EstimateNormals(const std::vector<foundation::Point3D>& points, int k);
-    // Lists of different sizes are left as they are. Points the walk does not reach keep their sign.
+    // Lists of different sizes are left as they are. The walk reaches every point.
     static void OrientNormals(std::vector<foundation::Vector3D>& normals, const std::vector<foundation::Point3D>& points,
                               const foundation::Point3D& referencePoint, const foundation::Vector3D& referenceDirection);
 

@@ -1,5 +1,7 @@
 #include "construction/nsided_loop.h"
 
+#include "curves/curve_intersection.h"
+
 #include <Eigen/Dense>
 
 #include <algorithm>
@@ -16,6 +18,10 @@ namespace {
 constexpr int kSamplesPerCurve = 64;
 // Grid of the search for an inside point when the area's centre lies outside.
 constexpr int kInsideSearchGrid = 96;
+// How many times the distance of two points of the loop it must run away from them and back
+// before they count as its meeting itself rather than the two sides of a corner (sharper than
+// 0.6 degrees is no corner).
+constexpr double kContactReach = 100.0;
 
 double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
 {
@@ -32,16 +38,84 @@ double segmentDistance(const Eigen::Vector2d& p, const Eigen::Vector2d& a, const
 
 } // namespace
 
+std::string LoopContact::describe() const
+{
+    std::ostringstream text;
+    text.precision(6);
+    text << "curve " << first_side << " meets curve " << second_side << " at (" << point.x() << ", " << point.y()
+         << ", " << point.z() << ")";
+    return text.str();
+}
+
+std::vector<Eigen::Vector3d> curvePolyline(const Curve& curve, bool forward)
+{
+    const ParameterInterval interval = curve.getParameterInterval();
+    std::vector<Eigen::Vector3d> points;
+    for (int i = 0; i <= kSamplesPerCurve; ++i) {
+        const double along = static_cast<double>(forward ? i : kSamplesPerCurve - i) / kSamplesPerCurve;
+        points.push_back(curve.evaluate(interval.start + interval.length() * along).asVector());
+    }
+    return points;
+}
+
+std::optional<LoopContact> loopSelfContact(const std::vector<std::vector<Eigen::Vector3d>>& sides, double contact)
+{
+    // The closed polyline, each side's last point left to the next's first.
+    std::vector<Eigen::Vector3d> points;
+    std::vector<int> side_of;
+    for (std::size_t k = 0; k < sides.size(); ++k)
+        for (std::size_t i = 0; i + 1 < sides[k].size(); ++i) {
+            points.push_back(sides[k][i]);
+            side_of.push_back(static_cast<int>(k));
+        }
+    const std::size_t m = points.size();
+    if (m < 4)
+        return std::nullopt;
+    const auto segmentEnd = [&](std::size_t k) -> const Eigen::Vector3d& { return points[(k + 1) % m]; };
+    // Whether the loop's points from `first` to `last` (cyclically) all stay within `reach` of p.
+    const auto staysNear = [&](const Eigen::Vector3d& p, double reach, std::size_t first, std::size_t last) {
+        for (std::size_t k = first;; k = (k + 1) % m) {
+            if ((points[k] - p).norm() > reach)
+                return false;
+            if (k == last)
+                return true;
+        }
+    };
+    for (std::size_t i = 0; i < m; ++i) {
+        const Eigen::Vector3d& p = points[i];
+        const Eigen::Vector3d& q = segmentEnd(i);
+        const Eigen::Vector3d low = p.cwiseMin(q).array() - contact;
+        const Eigen::Vector3d high = p.cwiseMax(q).array() + contact;
+        for (std::size_t j = i + 2; j < m; ++j) {
+            if (i == 0 && j == m - 1)
+                continue;
+            const Eigen::Vector3d& r = points[j];
+            const Eigen::Vector3d& s = segmentEnd(j);
+            if ((r.cwiseMax(s).array() < low.array()).any() || (r.cwiseMin(s).array() > high.array()).any())
+                continue;
+            const CurveUtils::SegmentContact nearest = CurveUtils::closestOnSegments(p, q, r, s);
+            if (nearest.distance > contact)
+                continue;
+            const Eigen::Vector3d a = p + nearest.s * (q - p);
+            const Eigen::Vector3d b = r + nearest.u * (s - r);
+            // Beside a corner the two sides close in only as far as the loop, running through the
+            // corner between them, stays near: a sharp corner's sides are apart by a share of
+            // their distance from it. Where the loop meets itself it runs away and back.
+            const double reach = std::max(contact, kContactReach * (a - b).norm());
+            if (staysNear(a, reach, i + 1, j) || staysNear(a, reach, (j + 1) % m, i))
+                continue;
+            return LoopContact{side_of[i], side_of[j], 0.5 * (a + b)};
+        }
+    }
+    return std::nullopt;
+}
+
 HoleLoop::HoleLoop(const std::vector<const Curve*>& loop, double tolerance)
 {
     const std::size_t n = loop.size();
-    std::vector<std::vector<Eigen::Vector3d>> points(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        const ParameterInterval interval = loop[k]->getParameterInterval();
-        for (int i = 0; i <= kSamplesPerCurve; ++i)
-            points[k].push_back(
-                loop[k]->evaluate(interval.start + interval.length() * i / kSamplesPerCurve).asVector());
-    }
+    std::vector<std::vector<Eigen::Vector3d>> points;
+    for (const Curve* curve : loop)
+        points.push_back(curvePolyline(*curve, true));
     for (std::size_t k = 0; k < n; ++k) {
         const double gap = (points[k].back() - points[(k + 1) % n].front()).norm();
         if (gap > tolerance) {
@@ -52,6 +126,8 @@ HoleLoop::HoleLoop(const std::vector<const Curve*>& loop, double tolerance)
             throw std::invalid_argument(text.str());
         }
     }
+    if (const auto touch = loopSelfContact(points, tolerance))
+        throw std::invalid_argument("The loop meets itself: " + touch->describe());
     // The plane through the loop's points that fits them best, turned so that the loop runs
     // counter-clockwise in it.
     Eigen::Vector3d mean = Eigen::Vector3d::Zero();

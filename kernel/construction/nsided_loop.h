@@ -15,10 +15,33 @@
 
 namespace orn::geometry {
 
+// Where a closed loop comes back to touch or cross itself: the sides (by their index in the loop)
+// that meet and the point where they do.
+struct LoopContact {
+    int first_side = -1;
+    int second_side = -1;
+    Eigen::Vector3d point = Eigen::Vector3d::Zero();
+
+    // "curve i meets curve j at (x, y, z)".
+    std::string describe() const;
+};
+
+// The curve as a dense polyline from its start to its end, or from its end to its start.
+std::vector<Eigen::Vector3d> curvePolyline(const Curve& curve, bool forward);
+
+// The first place where the loop, its sides' polylines in loop order (each running on from where
+// the one before ends), comes within `contact` of itself other than along itself: two of its
+// points that close, with the loop straying from the first of them by more than `contact` and a
+// hundred times their distance on its way to the second, both ways round. Neighbouring segments,
+// and the sides of a corner of more than 0.6 degrees, never count; two squares touching at a
+// corner, a notch reaching the opposite side or a side that crosses another do.
+std::optional<LoopContact> loopSelfContact(const std::vector<std::vector<Eigen::Vector3d>>& sides, double contact);
+
 class HoleLoop {
 public:
     // Throws std::invalid_argument naming the first curve whose end stays more than `tolerance`
-    // from the next curve's start, and the gap.
+    // from the next curve's start, and the gap; or, for a loop that touches or crosses itself
+    // (within `tolerance`), the curves that meet and where.
     HoleLoop(const std::vector<const Curve*>& loop, double tolerance);
 
     // The centre of the hole's area, on the loop's plane; where that lies outside the hole (a U),

@@ -3,6 +3,7 @@
 
 #include "construction/rbf_nsided_patch.h"
 
+#include "construction/nsided_loop.h"
 #include "surfaces/curve_on_surface.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace orn::geometry {
 namespace {
 
 constexpr std::size_t kMaxBoundaryCurves = 20;
-constexpr int kContactSamples = 20;
 
 std::string fixed6(double value)
 {
@@ -80,27 +80,11 @@ bool RBFNSidedPatch::detectCurveIntersections() const
     if (hasCurveOnSurface())
         return false;
     const auto& curves = getBoundaryCurves();
-    const std::size_t n = curves.size();
-    std::vector<std::vector<Point3D>> samples(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const ParameterInterval interval = curves[i]->getParameterInterval();
-        for (int k = 0; k < kContactSamples; ++k)
-            samples[i].push_back(curves[i]->evaluate(interval.start + interval.length() * k / (kContactSamples - 1)));
-    }
-    const double contact = 0.1 * getTolerance();
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = i + 2; j < n; ++j) {
-            if (i == 0 && j == n - 1)
-                continue;
-            for (const Point3D& a : samples[i]) {
-                for (const Point3D& b : samples[j]) {
-                    if (a.distanceTo(b) < contact)
-                        return true;
-                }
-            }
-        }
-    }
-    return false;
+    const auto& along = parameters.curve_directions;
+    std::vector<std::vector<Eigen::Vector3d>> sides;
+    for (std::size_t i = 0; i < curves.size(); ++i)
+        sides.push_back(curvePolyline(*curves[i], i >= along.size() || along[i]));
+    return loopSelfContact(sides, 0.1 * getTolerance()).has_value();
 }
 
 bool RBFNSidedPatch::validateBoundaryLoop() const

@@ -176,49 +176,6 @@ bool boxesMeet(const Eigen::AlignedBox3d& a, const Eigen::AlignedBox3d& b, doubl
     return (a.min().array() <= b.max().array() + reach).all() && (b.min().array() <= a.max().array() + reach).all();
 }
 
-struct SegmentContact {
-    double distance;
-    double s; // fraction along the first segment
-    double u; // fraction along the second segment
-};
-
-SegmentContact closestOnSegments(const Eigen::Vector3d& p0, const Eigen::Vector3d& p1, const Eigen::Vector3d& q0,
-                                 const Eigen::Vector3d& q1)
-{
-    const Eigen::Vector3d d1 = p1 - p0;
-    const Eigen::Vector3d d2 = q1 - q0;
-    const Eigen::Vector3d r = p0 - q0;
-    const double a = d1.squaredNorm();
-    const double e = d2.squaredNorm();
-    const double f = d2.dot(r);
-    double s = 0.0;
-    double u = 0.0;
-    if (a <= 0.0 && e <= 0.0) {
-        return {r.norm(), 0.0, 0.0};
-    }
-    if (a <= 0.0) {
-        u = std::clamp(f / e, 0.0, 1.0);
-    } else {
-        const double c = d1.dot(r);
-        if (e <= 0.0) {
-            s = std::clamp(-c / a, 0.0, 1.0);
-        } else {
-            const double b = d1.dot(d2);
-            const double denominator = a * e - b * b;
-            s = denominator > 0.0 ? std::clamp((b * f - c * e) / denominator, 0.0, 1.0) : 0.0;
-            u = (b * s + f) / e;
-            if (u < 0.0) {
-                u = 0.0;
-                s = std::clamp(-c / a, 0.0, 1.0);
-            } else if (u > 1.0) {
-                u = 1.0;
-                s = std::clamp((b - c) / a, 0.0, 1.0);
-            }
-        }
-    }
-    return {((p0 + s * d1) - (q0 + u * d2)).norm(), s, u};
-}
-
 struct ClosestPair {
     double s;
     double t;
@@ -645,6 +602,43 @@ std::vector<ClosestPair> pairsWithOverlapsWhole(const Curve& first, const Curve&
 }
 
 } // namespace
+
+SegmentContact closestOnSegments(const Eigen::Vector3d& p0, const Eigen::Vector3d& p1, const Eigen::Vector3d& q0,
+                                 const Eigen::Vector3d& q1)
+{
+    const Eigen::Vector3d d1 = p1 - p0;
+    const Eigen::Vector3d d2 = q1 - q0;
+    const Eigen::Vector3d r = p0 - q0;
+    const double a = d1.squaredNorm();
+    const double e = d2.squaredNorm();
+    const double f = d2.dot(r);
+    double s = 0.0;
+    double u = 0.0;
+    if (a <= 0.0 && e <= 0.0) {
+        return {r.norm(), 0.0, 0.0};
+    }
+    if (a <= 0.0) {
+        u = std::clamp(f / e, 0.0, 1.0);
+    } else {
+        const double c = d1.dot(r);
+        if (e <= 0.0) {
+            s = std::clamp(-c / a, 0.0, 1.0);
+        } else {
+            const double b = d1.dot(d2);
+            const double denominator = a * e - b * b;
+            s = denominator > 0.0 ? std::clamp((b * f - c * e) / denominator, 0.0, 1.0) : 0.0;
+            u = (b * s + f) / e;
+            if (u < 0.0) {
+                u = 0.0;
+                s = std::clamp(-c / a, 0.0, 1.0);
+            } else if (u > 1.0) {
+                u = 1.0;
+                s = std::clamp((b - c) / a, 0.0, 1.0);
+            }
+        }
+    }
+    return {((p0 + s * d1) - (q0 + u * d2)).norm(), s, u};
+}
 
 double intersectionToleranceFloor(const Curve& first, const Curve& second)
 {

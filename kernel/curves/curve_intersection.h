@@ -14,6 +14,16 @@ struct CurveIntersection {
     double distance = 0.0;     // between the two curve points
 };
 
+// The nearest points of the segments p0p1 and q0q1 (either may be a point): their distance and
+// where they lie as fractions along each.
+struct SegmentContact {
+    double distance;
+    double s; // fraction along the first segment
+    double u; // fraction along the second segment
+};
+SegmentContact closestOnSegments(const Eigen::Vector3d& p0, const Eigen::Vector3d& p1, const Eigen::Vector3d& q0,
+                                 const Eigen::Vector3d& q1);
+
 // Points where the curves come closer than tolerance: candidates from pairs of close arcs of both
 // curves (arcs that follow each curve's turning, so that no wave hides between two chord ends),
 // found through a box hierarchy of each curve's arcs and refined to the locally closest pair of

@@ -2,6 +2,7 @@
 
 #include "curves/nurbs_curve.h"
 #include "curves/normal_offset.h"
+#include "foundation/model_size.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +15,6 @@ using foundation::ToleranceContext;
 using foundation::Transform3D;
 using foundation::Vector3D;
 
-namespace {
-constexpr double kMinimumLength = 1e-4;
-}
-
 LineCurve::LineCurve(const Point3D& start, const Point3D& end) : startPoint(start), endPoint(end) {}
 
 Vector3D LineCurve::getDirection() const { return Vector3D(startPoint, endPoint); }
@@ -26,7 +23,13 @@ std::string LineCurve::getTypeIdentifier() const { return "LineCurve"; }
 
 std::unique_ptr<Curve> LineCurve::clone() const { return std::make_unique<LineCurve>(*this); }
 
-bool LineCurve::isValid() const { return getDirection().magnitude() > kMinimumLength; }
+// Ends that differ only by the rounding of their own coordinates give no direction; any larger
+// gap is a line, whatever the model's size.
+bool LineCurve::isValid() const
+{
+    const double length = getDirection().magnitude();
+    return std::isfinite(length) && length > foundation::coordinateRounding(getBoundingBox());
+}
 
 ParameterInterval LineCurve::getParameterInterval() const { return {0.0, 1.0}; }
 
@@ -55,10 +58,10 @@ BoundingBox LineCurve::getBoundingBox() const { return BoundingBox(startPoint, e
 
 double LineCurve::getClosestParameter(const Point3D& point) const
 {
-    const Vector3D d = getDirection();
-    if (d.magnitude() < kMinimumLength) {
+    if (!isValid()) {
         return 0.0;
     }
+    const Vector3D d = getDirection();
     return std::clamp(Vector3D(startPoint, point).dot(d) / d.squaredMagnitude(), 0.0, 1.0);
 }
 
@@ -93,21 +96,22 @@ std::unique_ptr<Curve> LineCurve::reverse() const { return std::make_unique<Line
 
 std::unique_ptr<Curve> LineCurve::extend(double distance, bool atStart, int /*continuity*/) const
 {
-    const Vector3D d = getDirection();
-    if (!(distance > 0.0) || d.magnitude() < kMinimumLength) {
+    if (!(distance > 0.0) || !isValid()) {
         return nullptr;
     }
-    const Vector3D step = d.normalized() * distance;
+    // Scaled by the line's own length: a unit vector made by the shared normalisation has a floor
+    // that short lines fall under.
+    const Vector3D step = getDirection() * (distance / getDirection().magnitude());
     return atStart ? std::make_unique<LineCurve>(startPoint - step, endPoint)
                    : std::make_unique<LineCurve>(startPoint, endPoint + step);
 }
 
 std::unique_ptr<Curve> LineCurve::offset(double distance, double /*tolerance*/) const
 {
-    if (std::abs(distance) < kMinimumLength) {
+    if (distance == 0.0) {
         return clone();
     }
-    if (getDirection().magnitude() < kMinimumLength) {
+    if (!isValid()) {
         return nullptr;
     }
     // A moved segment is exact, so it needs no fit: the shared rule only gives its direction.

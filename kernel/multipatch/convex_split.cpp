@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -56,12 +58,13 @@ std::string describe(const Face& face)
 // A corner of a face: where it stands, the ribbons' normal there, the tangents of the sides
 // leaving and arriving, and the angle the face spans inside it.
 struct Corner {
-    int node = -1;
+    int node = -1; // none where a side was split
     Eigen::Vector3d position;
     Eigen::Vector3d normal;
     Eigen::Vector3d leaving;
     Eigen::Vector3d arriving;
     double interior = 0.0;
+    double along_curvature = 0.0; // the surface's normal curvature along the side leaving
 };
 
 std::vector<Corner> cornersOf(const Face& face, const std::vector<Ribbon>& sides)
@@ -71,9 +74,13 @@ std::vector<Corner> cornersOf(const Face& face, const std::vector<Ribbon>& sides
     for (int k = 0; k < n; ++k) {
         const RibbonFrame leaving = sides[static_cast<std::size_t>(k)].frame(0.0);
         const RibbonFrame arriving = sides[static_cast<std::size_t>((k + n - 1) % n)].frame(1.0);
+        const Ribbon& side = sides[static_cast<std::size_t>(k)];
+        constexpr double kStep = 1e-3;
+        const RibbonFrame onward = side.frame(kStep);
         corners.push_back({face.corner_nodes[static_cast<std::size_t>(k)], leaving.position, leaving.normal,
                            leaving.tangent, arriving.tangent,
-                           angleAbout(leaving.tangent, -arriving.tangent, leaving.normal)});
+                           angleAbout(leaving.tangent, -arriving.tangent, leaving.normal),
+                           (onward.tangent - leaving.tangent).dot(leaving.normal) / (kStep * side.length())});
     }
     return corners;
 }
@@ -255,12 +262,81 @@ std::optional<Split> bestSplit(const Face& face, const std::vector<Corner>& corn
     return best;
 }
 
+// The best of the splits from the given corners.
+std::optional<Split> bestSplitFrom(const Face& face, const std::vector<Corner>& corners, const CurveMap& curves,
+                                   const std::vector<int>& from)
+{
+    std::optional<Split> best;
+    for (int corner : from) {
+        auto candidate = bestSplit(face, corners, curves, corner);
+        if (candidate && (!best || candidate->score > best->score))
+            best = std::move(candidate);
+    }
+    return best;
+}
+
 // The normal curvature across an interior curve at its end, about the ribbon normal there.
 double crossCurvature(const CurveNetwork& network, const Corner& corner, const Eigen::Vector3d& tangent)
 {
+    // Where a side was split there is no node's curvature: an interior curve leaves across the
+    // side, so across it the surface bends as along the side.
+    if (corner.node < 0)
+        return corner.along_curvature;
     const CurveNetworkNode& node = network.get_node(corner.node);
     const double kappa = node.normal_curvature_towards(corner.normal.cross(tangent));
     return corner.normal.dot(node.normal) < 0.0 ? -kappa : kappa;
+}
+
+// The piece cut in two along the split's curve, which joins `curves` and `ribbons` under a new id:
+// the part from the split's first corner round to its other end, closed by the curve run
+// backwards, and the rest, closed by it run forwards.
+std::pair<Face, Face> apply(const Split& split, const Face& face, const Face& piece, const std::vector<Corner>& corners,
+                            const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons)
+{
+    const Corner& r = corners[static_cast<std::size_t>(split.from)];
+    const Corner& c = corners[static_cast<std::size_t>(split.to)];
+    const int id = curves.rbegin()->first + 1;
+    curves.emplace(id, split.curve);
+    ribbons[id] = {r.normal, c.normal, crossCurvature(network, r, split.start), crossCurvature(network, c, split.end)};
+    const int n = piece.num_sides();
+    Face leaving{face.face_id, {}, {}, {}};
+    Face arriving{face.face_id, {}, {}, {}};
+    const auto take = [&](Face& part, int k) {
+        part.curve_ids.push_back(piece.curve_ids[static_cast<std::size_t>(k)]);
+        part.corner_nodes.push_back(piece.corner_nodes[static_cast<std::size_t>(k)]);
+        part.forward.push_back(piece.forward[static_cast<std::size_t>(k)]);
+    };
+    for (int k = split.from; k != split.to; k = (k + 1) % n)
+        take(leaving, k);
+    for (int k = split.to; k != split.from; k = (k + 1) % n)
+        take(arriving, k);
+    leaving.curve_ids.push_back(id);
+    leaving.corner_nodes.push_back(c.node);
+    leaving.forward.push_back(false);
+    arriving.curve_ids.push_back(id);
+    arriving.corner_nodes.push_back(r.node);
+    arriving.forward.push_back(true);
+    return {std::move(leaving), std::move(arriving)};
+}
+
+std::vector<Ribbon> sideRibbons(const CurveMap& curves, const CurveRibbons& ribbons, const Face& piece)
+{
+    std::vector<Ribbon> sides;
+    for (int side = 0; side < piece.num_sides(); ++side)
+        sides.push_back(side_ribbon(curves, ribbons, piece, side));
+    return sides;
+}
+
+// The piece cut in two by the best interior curve from one of the given corners; none when no
+// such curve stays inside it.
+std::optional<std::pair<Face, Face>> cutFrom(const Face& face, const Face& piece, const std::vector<int>& from,
+                                             const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons)
+{
+    const std::vector<Corner> corners = cornersOf(piece, sideRibbons(curves, ribbons, piece));
+    const std::optional<Split> split = bestSplitFrom(piece, corners, curves, from);
+    if (!split)
+        return std::nullopt;
+    return apply(*split, face, piece, corners, network, curves, ribbons);
 }
 
 } // namespace
@@ -301,9 +377,7 @@ std::vector<Face> convex_split(const Face& face, const CurveNetwork& network, Cu
         std::vector<Corner> corners;
         std::optional<Split> split;
         try {
-            std::vector<Ribbon> sides;
-            for (int side = 0; side < piece.num_sides(); ++side)
-                sides.push_back(side_ribbon(curves, ribbons, piece, side));
+            const std::vector<Ribbon> sides = sideRibbons(curves, ribbons, piece);
             reflex = reflex_corners(sides);
             if (reflex.empty()) {
                 pieces.push_back(std::move(piece));
@@ -312,11 +386,7 @@ std::vector<Face> convex_split(const Face& face, const CurveNetwork& network, Cu
             corners = cornersOf(piece, sides);
             // Of the splits from every reflex corner the best: the first corner's best alone can
             // leave the rest a corner as thin as the face allows, where another corner's would not.
-            for (int corner : reflex) {
-                auto candidate = bestSplit(piece, corners, curves, corner);
-                if (candidate && (!split || candidate->score > split->score))
-                    split = std::move(candidate);
-            }
+            split = bestSplitFrom(piece, corners, curves, reflex);
         } catch (const std::exception& error) {
             throw std::runtime_error(describe(face) + " cannot be evaluated: " + error.what());
         }
@@ -325,38 +395,83 @@ std::vector<Face> convex_split(const Face& face, const CurveNetwork& network, Cu
                                      std::to_string(corners[static_cast<std::size_t>(reflex.front())].node) +
                                      " (a non-convex face), and no curve from there to another of its corners "
                                      "stays inside it");
-        const Corner& r = corners[static_cast<std::size_t>(split->from)];
-        const Corner& c = corners[static_cast<std::size_t>(split->to)];
-        const int id = curves.rbegin()->first + 1;
-        curves.emplace(id, split->curve);
-        ribbons[id] = {r.normal, c.normal, crossCurvature(network, r, split->start),
-                       crossCurvature(network, c, split->end)};
-        // The piece from the reflex corner round to the other end of the curve, closed by it run
-        // backwards, and the rest of the face, closed by it run forwards.
-        const int n = piece.num_sides();
-        const int from = split->from;
-        Face leaving{face.face_id, {}, {}, {}};
-        Face arriving{face.face_id, {}, {}, {}};
-        for (int k = from; k != split->to; k = (k + 1) % n) {
-            leaving.curve_ids.push_back(piece.curve_ids[static_cast<std::size_t>(k)]);
-            leaving.corner_nodes.push_back(piece.corner_nodes[static_cast<std::size_t>(k)]);
-            leaving.forward.push_back(piece.forward[static_cast<std::size_t>(k)]);
-        }
-        for (int k = split->to; k != from; k = (k + 1) % n) {
-            arriving.curve_ids.push_back(piece.curve_ids[static_cast<std::size_t>(k)]);
-            arriving.corner_nodes.push_back(piece.corner_nodes[static_cast<std::size_t>(k)]);
-            arriving.forward.push_back(piece.forward[static_cast<std::size_t>(k)]);
-        }
-        leaving.curve_ids.push_back(id);
-        leaving.corner_nodes.push_back(c.node);
-        leaving.forward.push_back(false);
-        arriving.curve_ids.push_back(id);
-        arriving.corner_nodes.push_back(r.node);
-        arriving.forward.push_back(true);
+        auto [leaving, arriving] = apply(*split, face, piece, corners, network, curves, ribbons);
         pending.push_back(std::move(arriving));
         pending.push_back(std::move(leaving));
     }
     return pieces;
+}
+
+std::optional<std::pair<Face, Face>> split_between_corners(const Face& face, const Face& piece,
+                                                           const CurveNetwork& network, CurveMap& curves,
+                                                           CurveRibbons& ribbons)
+{
+    std::vector<int> every(static_cast<std::size_t>(piece.num_sides()));
+    std::iota(every.begin(), every.end(), 0);
+    return cutFrom(face, piece, every, network, curves, ribbons);
+}
+
+std::optional<int> halve_longest_side(const Face& piece, const std::function<bool(int)>& open_side, CurveMap& curves,
+                                      CurveRibbons& ribbons)
+{
+    const std::vector<Ribbon> sides = sideRibbons(curves, ribbons, piece);
+    int longest = -1;
+    for (int k = 0; k < piece.num_sides(); ++k)
+        if (open_side(piece.curve_ids[static_cast<std::size_t>(k)]) &&
+            (longest < 0 || sides[static_cast<std::size_t>(k)].length() > sides[static_cast<std::size_t>(longest)].length()))
+            longest = k;
+    if (longest < 0)
+        return std::nullopt;
+    const auto k = static_cast<std::size_t>(longest);
+    const int id = piece.curve_ids[k];
+    const orn::geometry::Curve& curve = *curves.at(id);
+    const CurveRibbon& ribbon = ribbons.at(id);
+    // Halved near the middle of its arc length, on a grid of 1/1024 of its parameter interval (a
+    // cut a rounding away from a knot leaves a span too short to give a tangent); the ribbon's
+    // normal and curvature, blended along the arc length, are read there, so that each half's
+    // ribbon is the side's own.
+    constexpr double kGrid = 1024.0;
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const double span = interval.end - interval.start;
+    const double middle =
+        interval.start + span * std::round((sides[k].curve_parameter(0.5) - interval.start) / span * kGrid) / kGrid;
+    std::shared_ptr<const orn::geometry::Curve> first(curve.trim(interval.start, middle));
+    std::shared_ptr<const orn::geometry::Curve> second(curve.trim(middle, interval.end));
+    if (!first || !second)
+        return std::nullopt;
+    const orn::geometry::ParameterInterval half = first->getParameterInterval();
+    const double first_length = Ribbon(first, half.start, half.end, ribbon.normal_start, ribbon.normal_end, 0, 0).length();
+    const double along = first_length / sides[k].length();
+    const Eigen::Vector3d normal = (1 - along) * ribbon.normal_start + along * ribbon.normal_end;
+    const double kappa = (1 - along) * ribbon.kappa_start + along * ribbon.kappa_end;
+    const int first_id = curves.rbegin()->first + 1;
+    curves.emplace(first_id, first);
+    ribbons[first_id] = {ribbon.normal_start, normal, ribbon.kappa_start, kappa};
+    curves.emplace(first_id + 1, second);
+    ribbons[first_id + 1] = {normal, ribbon.normal_end, kappa, ribbon.kappa_end};
+    return id;
+}
+
+std::optional<int> with_halves(Face& piece, int curve_id, int first_half)
+{
+    const auto found = std::find(piece.curve_ids.begin(), piece.curve_ids.end(), curve_id);
+    if (found == piece.curve_ids.end())
+        return std::nullopt;
+    const auto at = static_cast<std::size_t>(found - piece.curve_ids.begin());
+    // In the side's own way round: the curve's halves in order, or backwards.
+    const bool forward = piece.forward[at];
+    piece.curve_ids[at] = forward ? first_half : first_half + 1;
+    piece.curve_ids.insert(piece.curve_ids.begin() + static_cast<long>(at) + 1, forward ? first_half + 1 : first_half);
+    piece.corner_nodes.insert(piece.corner_nodes.begin() + static_cast<long>(at) + 1, -1);
+    piece.forward.insert(piece.forward.begin() + static_cast<long>(at) + 1, forward);
+    return static_cast<int>(at) + 1;
+}
+
+std::optional<std::pair<Face, Face>> split_from_corner(const Face& face, const Face& piece, int corner,
+                                                       const CurveNetwork& network, CurveMap& curves,
+                                                       CurveRibbons& ribbons)
+{
+    return cutFrom(face, piece, {corner}, network, curves, ribbons);
 }
 
 } // namespace tolvane::g2_system

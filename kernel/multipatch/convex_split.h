@@ -19,6 +19,9 @@
 #include "multipatch/network_topology.h"
 #include "multipatch/ribbon.h"
 
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace tolvane::g2_system {
@@ -38,5 +41,32 @@ std::vector<int> reflex_corners(const std::vector<Ribbon>& sides);
 // from a reflex corner stays inside the face.
 std::vector<network_topology::Face> convex_split(const network_topology::Face& face, const CurveNetwork& network,
                                                   CurveMap& curves, CurveRibbons& ribbons);
+
+// A piece of the face cut in two by the interior curve between any two of its corners that are
+// not neighbours that stays inside it and leaves the best corners (as above), the curve and its
+// ribbon added as convex_split adds them; none when no such curve stays inside. A piece whose
+// patch folds though it turns one way throughout (a face with sharp corners, long and thin) is
+// cut so, across its length.
+std::optional<std::pair<network_topology::Face, network_topology::Face>>
+split_between_corners(const network_topology::Face& face, const network_topology::Face& piece,
+                      const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons);
+
+// Halves the curve of the piece's longest side of those `open_side` allows, near the middle of
+// its arc length: the halves are added to `curves` under the next two ids, each with the side's
+// own ribbon over it. The halved curve's id, or none. Every piece with that side must then take
+// the halves (with_halves), so that the pieces on its two sides still pair along it.
+std::optional<int> halve_longest_side(const network_topology::Face& piece, const std::function<bool(int)>& open_side,
+                                      CurveMap& curves, CurveRibbons& ribbons);
+
+// The piece with its side along `curve_id` replaced by the halves first_half and first_half + 1,
+// meeting at a corner of no node that runs straight on: that corner's index, or none when the
+// piece has no such side.
+std::optional<int> with_halves(network_topology::Face& piece, int curve_id, int first_half);
+
+// As split_between_corners, from the given corner only: a piece whose side was halved, from the
+// corner between the halves (a thin crescent's tip, a wavy side cut across).
+std::optional<std::pair<network_topology::Face, network_topology::Face>>
+split_from_corner(const network_topology::Face& face, const network_topology::Face& piece, int corner,
+                  const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons);
 
 } // namespace tolvane::g2_system

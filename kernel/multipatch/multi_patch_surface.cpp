@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -37,23 +38,28 @@ CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
 constexpr int kPatchCheckGrid = 25;
 // Spill allowed beyond the boundary, relative to the face's size.
 constexpr double kSpillTolerance = 1e-6;
+// Cuts across a face's pieces whose patches fold, at most: each halves a piece.
+constexpr int kMostCuts = 8;
 
-// std::runtime_error naming the face whose patch spills over its boundary, folds or cannot be
-// evaluated: a surface is made only when every face's patch is its face.
-void requireFaithfulPatch(const gregory_patch::GregoryPatch& patch, const network_topology::Face& face)
+// Why the patch is not its face (it spills over its boundary or folds: the figure), or none;
+// std::runtime_error naming the face when the patch cannot be evaluated.
+std::optional<std::string> patchFault(const gregory_patch::GregoryPatch& patch, const std::string& face)
 {
-    std::string name = "face " + std::to_string(face.face_id) + " (curves";
-    for (int id : face.curve_ids)
-        name += " " + std::to_string(id);
-    name += ")";
     gregory_patch::PatchCheck check;
     try {
         check = gregory_patch::check_patch(patch, kPatchCheckGrid);
     } catch (const std::exception& error) {
-        throw std::runtime_error(name + " cannot be evaluated: " + error.what());
+        throw std::runtime_error(face + " cannot be evaluated: " + error.what());
     }
-    if (const auto fault = gregory_patch::patch_fault(check, kSpillTolerance * check.boundary_size))
-        throw std::runtime_error("the patch of " + name + " " + *fault);
+    return gregory_patch::patch_fault(check, kSpillTolerance * check.boundary_size);
+}
+
+std::string describe(const network_topology::Face& face)
+{
+    std::string name = "face " + std::to_string(face.face_id) + " (curves";
+    for (int id : face.curve_ids)
+        name += " " + std::to_string(id);
+    return name + ")";
 }
 
 CurveMap ownCopies(const CurveMap& curves)
@@ -111,6 +117,11 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // by the ribbons of the pieces on their two sides.
     CurveMap curves = curves_;
     CurveRibbons all_ribbons = ribbons;
+    // How many faces have each network curve: one on the network's boundary.
+    std::map<int, int> uses;
+    for (const network_topology::Face& face : faces_)
+        for (int id : face.curve_ids)
+            ++uses[id];
     for (const network_topology::Face& face : faces_) {
         if (face.num_sides() < network_topology::kMinimumSides || face.num_sides() > network_topology::kMaximumSides)
             throw std::runtime_error("Face " + std::to_string(face.face_id) + " has " +
@@ -118,13 +129,57 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                                      std::to_string(network_topology::kMinimumSides) + " to " +
                                      std::to_string(network_topology::kMaximumSides));
         first_patch_.push_back(num_patches());
-        for (network_topology::Face& piece : convex_split(face, network_, curves, all_ribbons)) {
+        // A piece whose patch spills or folds though it turns one way throughout (sharp corners,
+        // a thin crescent, a wavy side) is cut across between two of its corners, or, where it has
+        // no such cut, from the middle of its longest side, until every patch is its piece; when a
+        // piece has no cut left, or the cuts run out, the first figure missed is the reason.
+        std::vector<network_topology::Face> pending = convex_split(face, network_, curves, all_ribbons);
+        std::reverse(pending.begin(), pending.end());
+        std::optional<std::string> first_fault;
+        int cuts = 0;
+        // A side may be halved where no other face has it: a network curve of this face alone, or
+        // a curve made here (a half, or a cut between pieces); every piece of the face along it
+        // then takes the halves, those with patches made again.
+        const auto open_side = [&](int id) { return curves_.count(id) == 0 || uses[id] == 1; };
+        const std::size_t first_piece = pieces_.size();
+        while (!pending.empty()) {
+            network_topology::Face piece = std::move(pending.back());
+            pending.pop_back();
             std::vector<Ribbon> sides;
             for (int side = 0; side < piece.num_sides(); ++side)
                 sides.push_back(side_ribbon(curves, all_ribbons, piece, side));
-            patches_.emplace_back(std::move(sides));
-            pieces_.push_back(std::move(piece));
-            requireFaithfulPatch(patches_.back(), face);
+            gregory_patch::GregoryPatch patch(std::move(sides));
+            const auto fault = patchFault(patch, describe(face));
+            if (!fault) {
+                patches_.push_back(std::move(patch));
+                pieces_.push_back(std::move(piece));
+                continue;
+            }
+            first_fault = first_fault ? first_fault : fault;
+            if (cuts == kMostCuts)
+                throw std::runtime_error("the patch of " + describe(face) + " " + *first_fault);
+            ++cuts;
+            auto halves = split_between_corners(face, piece, network_, curves, all_ribbons);
+            if (!halves && piece.num_sides() < network_topology::kMaximumSides) {
+                if (const auto halved = halve_longest_side(piece, open_side, curves, all_ribbons)) {
+                    const int first_half = curves.rbegin()->first - 1;
+                    const auto corner = with_halves(piece, *halved, first_half);
+                    for (network_topology::Face& other : pending)
+                        with_halves(other, *halved, first_half);
+                    // Made pieces along the halved curve go back to be made again.
+                    for (std::size_t k = pieces_.size(); k-- > first_piece;)
+                        if (with_halves(pieces_[k], *halved, first_half)) {
+                            pending.insert(pending.begin(), std::move(pieces_[k]));
+                            pieces_.erase(pieces_.begin() + static_cast<long>(k));
+                            patches_.erase(patches_.begin() + static_cast<long>(k));
+                        }
+                    halves = split_from_corner(face, piece, *corner, network_, curves, all_ribbons);
+                }
+            }
+            if (!halves)
+                throw std::runtime_error("the patch of " + describe(face) + " " + *first_fault);
+            pending.push_back(std::move(halves->second));
+            pending.push_back(std::move(halves->first));
         }
     }
     first_patch_.push_back(num_patches());

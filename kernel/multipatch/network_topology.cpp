@@ -1,6 +1,7 @@
 #include "multipatch/network_topology.h"
 
 #include "curves/curve.h"
+#include "foundation/model_size.h"
 
 #include <Eigen/Geometry>
 
@@ -15,6 +16,12 @@
 namespace tolvane::g2_system::network_topology {
 
 namespace {
+
+// A loop turning by at most this is no face: a face turns by 2π less the curvature it encloses,
+// which leaves it more than a quarter turn unless it covers more than three eighths of a sphere.
+constexpr double kLeastFaceTurning = std::numbers::pi / 2;
+// A corner within this of a straight angle (radians) runs straight on.
+constexpr double kStraightOn = 1e-3;
 
 // One way along one curve; the two ways of a curve sit side by side (index k and k ^ 1).
 struct HalfEdge {
@@ -53,43 +60,28 @@ double turningAlong(const orn::geometry::Curve& curve, const Eigen::Vector3d& st
     return turning;
 }
 
-// Components of the network: nodes joined by curves.
-int connected_components(const CurveNetwork& network)
-{
-    std::map<int, int> parent;
-    for (int id : network.get_node_ids())
-        parent[id] = id;
-    const auto root = [&](int id) {
-        while (parent[id] != id)
-            id = parent[id] = parent[parent[id]];
-        return id;
-    };
-    int components = static_cast<int>(parent.size());
-    for (int curve_id : network.get_curve_ids()) {
-        const auto [start, end] = network.get_curve_endpoints(curve_id);
-        const int a = root(start);
-        const int b = root(end);
-        if (a != b) {
-            parent[a] = b;
-            --components;
-        }
-    }
-    return components;
-}
-
 } // namespace
+
+double joint_tolerance(const std::vector<const orn::geometry::Curve*>& curves)
+{
+    orn::foundation::BoundingBox box;
+    for (const orn::geometry::Curve* curve : curves)
+        box.addBoundingBox(curve->getBoundingBox());
+    if (box.isEmpty())
+        return 0.0;
+    return std::max(1e-6 * box.diagonal().magnitude(), orn::foundation::coordinateRounding(box));
+}
 
 void check_network(const CurveNetwork& network, const CurveMap& curves)
 {
-    double size = 1.0;
+    std::vector<const orn::geometry::Curve*> geometry;
     for (int curve_id : network.get_curve_ids()) {
         const auto found = curves.find(curve_id);
         if (found == curves.end() || found->second == nullptr)
             throw std::invalid_argument("curve " + std::to_string(curve_id) + " of the network has no geometry");
-        const auto bounds = found->second->getBoundingBox();
-        size = std::max(size, (bounds.maxPoint() - bounds.minPoint()).norm());
+        geometry.push_back(found->second.get());
     }
-    const double tolerance = 1e-6 * size;
+    const double tolerance = joint_tolerance(geometry);
     for (int curve_id : network.get_curve_ids()) {
         const orn::geometry::Curve& curve = *curves.at(curve_id);
         const auto [start, end] = network.get_curve_endpoints(curve_id);
@@ -142,19 +134,25 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
     };
 
     std::vector<Face> faces;
-    std::vector<std::string> outer_loops;
+    std::vector<int> face_of(half_edges.size(), -1);
     std::vector<bool> used(half_edges.size(), false);
     for (std::size_t first = 0; first < half_edges.size(); ++first) {
         if (used[first])
             continue;
         Face face;
+        std::vector<std::size_t> walk;
         // Total turning of the walk: along each side, and π minus the angle inside the loop at each
         // corner, that angle running counter-clockwise from the curve that leaves to the one that
-        // arrived. A face turns by about +2π, the outer boundary of an open network by about −2π.
+        // arrived. A face turns by 2π less the curvature it encloses; the outer boundary of a disc
+        // by about −2π, the rims of a band round a cylinder by about 0.
         double turning = 0.0;
+        // Whether the loop runs straight on through every corner, each a node where other curves
+        // leave it: the rim of a hole that the faces round it leave open (a ring's inner edge).
+        bool rim = true;
         std::size_t arrived = first;
         for (std::size_t k = first; !used[k]; arrived = k, k = next(k)) {
             used[k] = true;
+            walk.push_back(k);
             face.curve_ids.push_back(half_edges[k].curve_id);
             face.corner_nodes.push_back(half_edges[k].from);
             face.forward.push_back(half_edges[k].forward);
@@ -163,28 +161,27 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
             const double inside = std::fmod(angle[twin(previous)] - angle[k] + 4 * std::numbers::pi,
                                             2 * std::numbers::pi);
             turning += std::numbers::pi - inside + half_edges[k].turning;
+            rim = rim && std::abs(inside - std::numbers::pi) <= kStraightOn &&
+                  network.get_node(half_edges[k].from).valence > 2;
             if (next(k) == first)
                 break;
         }
-        if (turning <= 0.0) {
-            std::string loop;
-            for (int id : face.curve_ids)
-                loop += (loop.empty() ? "" : " ") + std::to_string(id);
-            outer_loops.push_back(loop);
+        if (turning <= kLeastFaceTurning || rim)
             continue;
-        }
         face.face_id = static_cast<int>(faces.size());
+        for (std::size_t k : walk)
+            face_of[k] = face.face_id;
         faces.push_back(std::move(face));
     }
-    // A connected component of the network has at most one outer boundary; another loop that turns the
-    // wrong way is a face the node normals cannot trace, which must not be dropped unseen.
-    if (static_cast<int>(outer_loops.size()) > connected_components(network)) {
-        std::string loops;
-        for (const std::string& loop : outer_loops)
-            loops += " (" + loop + ")";
-        throw std::runtime_error("the faces cannot all be traced: more loops turn against the node normals than the "
-                                 "network has outer boundaries, by curves" + loops);
-    }
+    // Every curve bounds a face on one side at least: one that bounds none, both its sides read as
+    // boundaries, lies where the node normals trace no face that must not be dropped unseen.
+    std::string lone;
+    for (std::size_t k = 0; k < half_edges.size(); k += 2)
+        if (face_of[k] < 0 && face_of[twin(k)] < 0)
+            lone += " " + std::to_string(half_edges[k].curve_id);
+    if (!lone.empty())
+        throw std::runtime_error("the faces cannot all be traced: no face the node normals trace has curves" + lone +
+                                 " on its boundary");
     return faces;
 }
 

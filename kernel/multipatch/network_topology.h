@@ -4,8 +4,11 @@
 // the curve ends are ordered counter-clockwise about the node's normal (a rotation system), and a
 // face is traced by leaving each node along the curve that comes just clockwise of the one that
 // arrived, which walks every face with its inside on the left. In an open network this also walks
-// the outer boundary, the one loop whose total turning about the node normals (along its sides
-// and at its corners) is negative; it is dropped.
+// its boundary loops, as many as it has (a disc one, a band round a cylinder or a ring two), and
+// drops them: a loop whose total turning about the node normals (along its sides and at its
+// corners) is a quarter turn or less (a disc's outer boundary turns by about −2π, a cylinder's
+// rims by about 0), and a loop that runs straight on through every corner, each a node where
+// other curves leave it (the rim of a ring's hole).
 
 #include "multipatch/vertex_frames.h"
 
@@ -27,15 +30,19 @@ struct Face {
 inline constexpr int kMinimumSides = 3;
 inline constexpr int kMaximumSides = 11;
 
+// How far a curve end may stand from its node's position: 1e-6 of the size of the curves (the
+// diagonal of the box about them all), never finer than the rounding of coordinates as far out
+// as they reach, so that a panel of any size is held to the same share of itself.
+double joint_tolerance(const std::vector<const orn::geometry::Curve*>& curves);
+
 // std::invalid_argument unless the network is one a surface can be built over: every curve it
-// names is in `curves` and runs between the positions of its two end nodes (within 1e-6 of the
-// curves' size), and every node joins at least two curve ends.
+// names is in `curves` and runs between the positions of its two end nodes (within the
+// joint_tolerance of its curves), and every node joins at least two curve ends.
 void check_network(const CurveNetwork& network, const CurveMap& curves);
 
 // Needs the node normals of estimate_node_frames. The faces come in order of their first curve;
-// an empty list when the network closes no loop. std::runtime_error, naming the loops, when more
-// loops turn against the node normals than the network has connected components (each has at
-// most one outer boundary): a face would be lost.
+// an empty list when the network closes no loop. std::runtime_error, naming the curves, when some
+// curve bounds no face on either side: the node normals trace no face there, which would be lost.
 std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves);
 
 } // namespace tolvane::g2_system::network_topology

@@ -74,9 +74,10 @@ public:
     Eigen::Vector3d position(double s) const;
     // Arc length of the curve between the ribbon's ends.
     double length() const { return length_; }
+    // The curve's parameter at the fraction s of that arc length from the ribbon's start.
+    double curve_parameter(double s) const;
 
 private:
-    double curve_parameter(double s) const;
     // The cross direction a cross-section at arc length h across leaves by, from the frame at s.
     Eigen::Vector3d averaged_cross_tangent(const RibbonFrame& at, double s, double h) const;
 

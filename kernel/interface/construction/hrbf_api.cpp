@@ -44,6 +44,10 @@ constexpr int kMaxNetSize = 60;
 // (points) and absolute (normals, radians).
 constexpr double kPointTolerance = 1e-7;
 constexpr double kNormalTolerance = 1e-5;
+// How far, relative to the extent, the surface may stray from the implicit surface between them:
+// well within what the implicit surface's own bends beside a point with a stray normal ask of a
+// bicubic net.
+constexpr double kZeroSetTolerance = 5e-3;
 // The least z component of a unit normal of a height sheet: a steeper one is a wall.
 constexpr double kSheetNormal = 1e-3;
 
@@ -125,25 +129,32 @@ std::optional<std::string> notASheet(const Constraints& constraints)
 }
 
 // The bicubic height surface through the constraint points, tangent to the given normals' planes
-// and following the samples elsewhere; 0 with the reason reported when it cannot meet them.
-int fitSamples(const std::vector<SphericalSample>& samples, const Constraints& constraints, int normalCount)
+// and following the zero set between them; 0 with the reason reported when it cannot meet them or
+// strays from the zero set.
+int fitSamples(const HRBFInterpolator& hrbf, std::vector<SphericalSample> samples, const Constraints& constraints,
+               int normalCount)
 {
     std::vector<bool> normalGiven(constraints.size(), false);
     std::fill_n(normalGiven.begin(), normalCount, true);
     const int netSize = std::clamp(
         static_cast<int>(std::ceil(2.0 * std::sqrt(static_cast<double>(constraints.size())))) + 6, kMinNetSize,
         kMaxNetSize);
-    const auto fit = orn::geometry::fitHrbfHeightSurface(samples, constraints, normalGiven, netSize);
+    const auto fit = orn::geometry::fitHrbfHeightSurface(hrbf, std::move(samples), constraints, normalGiven, netSize);
     if (!fit)
         return fail(0, "B-spline conversion of the HRBF samples failed (the points span no area in x and y)");
     const auto box = orn::geometry::hrbfSampleBox(constraints);
     const double extent = (box.maxCorner.asVector() - box.minCorner.asVector()).norm();
     orn::foundation::debugLog() << "HRBF surface " << netSize << " x " << netSize << ": points met to "
-                                << fit->maxPointDistance << ", normals to " << fit->maxNormalAngle << " rad\n";
+                                << fit->maxPointDistance << ", normals to " << fit->maxNormalAngle
+                                << " rad, the zero set to " << fit->maxZeroSetDistance << "\n";
     if (!(fit->maxPointDistance <= kPointTolerance * extent) || !(fit->maxNormalAngle <= kNormalTolerance))
         return fail(0, "The HRBF surface misses its constraints: points by " + std::to_string(fit->maxPointDistance) +
                            ", normals by " + std::to_string(fit->maxNormalAngle) +
                            " rad");
+    if (!(fit->maxZeroSetDistance <= kZeroSetTolerance * extent))
+        return fail(0, "The HRBF surface strays " + std::to_string(fit->maxZeroSetDistance) +
+                           " from the implicit surface between its points, more than " +
+                           std::to_string(kZeroSetTolerance * extent));
     return orn_internal::storeSurface(std::make_shared<orn::geometry::BSplineSurface>(fit->surface));
 }
 
@@ -166,7 +177,7 @@ TOLVANE_API int create_hrbf_surface_from_points_and_normals(const double* fit_po
         const std::vector<SphericalSample> samples = sampleZeroSet(hrbf, constraints, sampling_method);
         if (static_cast<int>(samples.size()) < kMinSamples)
             return fail(0, "Insufficient samples (" + std::to_string(samples.size()) + ") for B-spline conversion");
-        return fitSamples(samples, constraints, normal_count);
+        return fitSamples(hrbf, samples, constraints, normal_count);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "construction/nsided_loop.h"
 #include "construction/nsided_patches.h"
 #include "curves/curve.h"
+#include "foundation/model_size.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
 
@@ -43,15 +44,15 @@ std::vector<const Curve*> loopCurves(const int* handles, int count, const char* 
     return curves;
 }
 
-// How far a curve's end may stay from the next one's start, relative to the loop's size.
-constexpr double kLoopGap = 1e-6;
-
-double loopSize(const std::vector<const Curve*>& curves)
+// How far a curve's end may stay from the next one's start: a share of the loop's size (the box
+// about all its curves), never finer than the rounding of coordinates as far out as they reach.
+double loopTolerance(const std::vector<const Curve*>& curves)
 {
-    double size = 1.0;
+    constexpr double kLoopGap = 1e-6;
+    orn::foundation::BoundingBox box;
     for (const Curve* c : curves)
-        size = std::max(size, c->getBoundingBox().diagonal().magnitude());
-    return size;
+        box.addBoundingBox(c->getBoundingBox());
+    return std::max(kLoopGap * box.diagonal().magnitude(), orn::foundation::coordinateRounding(box));
 }
 
 Eigen::Vector3d meanStart(const std::vector<const Curve*>& curves)
@@ -124,7 +125,7 @@ TOLVANE_API int calculate_nsided_centroid(int* boundary_curve_handles, int num_c
         if (curves.empty())
             return TOLVANE_ERROR_UNKNOWN_HANDLE;
         try {
-            const orn::geometry::HoleLoop hole(curves, kLoopGap * loopSize(curves));
+            const orn::geometry::HoleLoop hole(curves, loopTolerance(curves));
             orn_internal::pointToArray(Point3D(hole.interiorCentre()), centroid);
         } catch (const std::invalid_argument& e) {
             return fail(TOLVANE_ERROR_OPERATION_FAILED, e.what());
@@ -146,7 +147,11 @@ TOLVANE_API int validate_nsided_boundary_loop(int* boundary_curve_handles, int n
         double worst = 0.0;
         for (int i = 0; i < num_curves; ++i)
             worst = std::max(worst, (endsOf(*curves[i]).end - endsOf(*curves[(i + 1) % num_curves]).start).norm());
-        *is_valid = worst <= tolerance ? 1 : 0;
+        std::vector<std::vector<Eigen::Vector3d>> sides;
+        for (const Curve* c : curves)
+            sides.push_back(orn::geometry::curvePolyline(*c, true));
+        const bool meets_itself = orn::geometry::loopSelfContact(sides, tolerance).has_value();
+        *is_valid = worst <= tolerance && !meets_itself ? 1 : 0;
         *max_gap = worst;
         return 0;
     });
@@ -182,7 +187,7 @@ TOLVANE_API int create_nsided_triangular_patches(int* boundary_curve_handles, in
         const Point3D centre = orn_internal::arrayToPoint(center_point);
         try {
             // The fans tile the hole once only about a centre that sees the whole loop from inside.
-            const orn::geometry::HoleLoop hole(curves, kLoopGap * loopSize(curves));
+            const orn::geometry::HoleLoop hole(curves, loopTolerance(curves));
             if (const auto fault = hole.fanFault(centre.asVector()))
                 return fail(TOLVANE_ERROR_OPERATION_FAILED, "The fans would not tile the hole once: " + *fault);
         } catch (const std::invalid_argument& e) {
@@ -209,16 +214,18 @@ TOLVANE_API int create_nsided_quad_dominant_patches(int* boundary_curve_handles,
             return TOLVANE_ERROR_UNKNOWN_HANDLE;
         const Point3D centre = orn_internal::arrayToPoint(center_point);
         PatchStore store;
-        const double size = loopSize(curves);
-        if (num_curves == 4) {
-            store.add(orn::geometry::loopCoonsPatch({curves[0], curves[1], curves[2], curves[3]}, kLoopGap * size));
-        } else {
-            try {
-                for (auto& quad : orn::geometry::cornerQuadPatches(curves, centre, kLoopGap * size))
+        const double tolerance = loopTolerance(curves);
+        try {
+            if (num_curves == 4) {
+                // The Coons patch needs no centre, but a loop that meets itself is no hole for it either.
+                const orn::geometry::HoleLoop hole(curves, tolerance);
+                store.add(orn::geometry::loopCoonsPatch({curves[0], curves[1], curves[2], curves[3]}, tolerance));
+            } else {
+                for (auto& quad : orn::geometry::cornerQuadPatches(curves, centre, tolerance))
                     store.add(std::move(quad));
-            } catch (const std::invalid_argument& e) {
-                return fail(TOLVANE_ERROR_OPERATION_FAILED, e.what());
             }
+        } catch (const std::invalid_argument& e) {
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, e.what());
         }
         return store.finish(patch_handles, num_patches);
     });

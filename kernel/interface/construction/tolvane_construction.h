@@ -93,16 +93,20 @@ TOLVANE_API int create_g2_blend_surface_with_tangent_scale(int surface1, int bou
 /* the ends of its own interval. Strategy codes: 1 triangular, 2 quad, 3 mixed; the quality is a  */
 /* fixed figure per strategy, not a measurement. The centroid is the centre of the hole's area in  */
 /* the plane that fits the loop best, or, where that lies outside the hole (a U), the inside point */
-/* farthest from the loop; -4 when the loop does not close. The centre "optimisation" is one step: */
+/* farthest from the loop; -4 when the loop does not close or meets itself (touches or crosses    */
+/* itself away from its corners: the curves and the point are named). The loop's tolerance is     */
+/* 1e-6 of the loop's own size. The centre "optimisation" is one step:                            */
 /* 0.7 x the initial centre + 0.3 x the mean of the curves' starts. The patch functions store every */
 /* patch they report (patch_handles needs room for num_curves entries): triangular, a fan patch    */
 /* from each curve to the centre, -4 when the loop does not close (each curve's end within 1e-6 of */
-/* the loop's size of the next one's start) or the fans would not tile the hole once, turned like  */
+/* the loop's size of the next one's start), meets itself, or the fans would not tile the hole     */
+/* once, turned like                                                                              */
 /* the loop (a centre outside the hole, or one that does not see the whole loop: the reflex corner */
 /* or the inward-bending curve is named); quad-dominant, the loop's Coons patch for 4 curves, and  */
 /* otherwise one Coons quad per corner (patch k at the start of curve k): the halves of the two    */
 /* curves meeting there (split at the middle of their intervals) and lines from their midpoints to */
-/* the centre, so the quads share their edges and cover the hole. -4 when the loop does not close  */
+/* the centre, so the quads share their edges and cover the hole. -4 when the loop does not close, */
+/* meets itself                                                                                   */
 /* or a quad would fold (a centre outside the hole, or a hole that turns back at a reflex corner,  */
 /* which is named). A failure stores nothing. enforce_g2_continuity tests each patch             */
 /* with the next (the last with the first) by the surfaces' G2 test at the tolerance; it sets 1   */

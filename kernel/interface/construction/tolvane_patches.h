@@ -199,7 +199,10 @@ TOLVANE_API int create_hermite_surface_4sided(const int* boundary_curves, int nu
 /* z = h(x, y) over the points' x-y box, or 0; it refuses points that lie on no such sheet (their */
 /* normals pointing both up and down the z axis, as round a closed surface such as a sphere, or   */
 /* one lying in the x-y plane) under every sampling method, and heights are fitted about the     */
-/* points' own, so a shifted cloud gives the shifted surface. The mesh                            */
+/* points' own, so a shifted cloud gives the shifted surface. The implicit function is fitted in */
+/* the points' own frame, so a cloud scaled is fitted scaled. Every cell of the surface's net is   */
+/* given samples of the zero set, and the surface is refused, with the figure, where it strays    */
+/* from the zero set over the points' box by more than 5e-3 of the box's extent. The mesh         */
 /* function returns 1 and hands out vertices (3 doubles each) and triangles (3 indices each) as    */
 /* arrays the caller releases with free(); method 2 hands out the closed marching-cubes mesh, the */
 /* others a Delaunay triangulation of the samples' parameters. 0 on failure (nothing handed out,   */

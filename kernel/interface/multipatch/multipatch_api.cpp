@@ -76,8 +76,11 @@ int guarded(const char* prefix, Body&& body) noexcept
 CurveNetwork networkFromArrays(const int* curve_ids, int num_curves, const double* points, const int* point_counts,
                                const int* endpoints, const CurveMap& curves)
 {
+    std::vector<const orn::geometry::Curve*> geometry;
+    for (int i = 0; i < num_curves; ++i)
+        geometry.push_back(curves.at(curve_ids[i]).get());
+    const double tolerance = tolvane::g2_system::network_topology::joint_tolerance(geometry);
     std::map<int, Eigen::Vector3d> positions;
-    double size = 1.0;
     long offset = 0;
     for (int i = 0; i < num_curves; ++i) {
         if (endpoints[2 * i] == endpoints[2 * i + 1])
@@ -91,12 +94,10 @@ CurveNetwork networkFromArrays(const int* curve_ids, int num_curves, const doubl
         if (!orn_internal::allFinite(first, 3) || !orn_internal::allFinite(last, 3))
             refuse("curve " + std::to_string(curve_ids[i]) + " has a point that is not finite");
         offset += point_counts[i];
-        const auto bounds = curves.at(curve_ids[i])->getBoundingBox();
-        size = std::max(size, (bounds.maxPoint() - bounds.minPoint()).norm());
         for (const auto& [node, given] : {std::pair{endpoints[2 * i], first}, std::pair{endpoints[2 * i + 1], last}}) {
             const Eigen::Vector3d position(given[0], given[1], given[2]);
             const auto [entry, added] = positions.emplace(node, position);
-            if (!added && (entry->second - position).norm() > 1e-6 * size)
+            if (!added && (entry->second - position).norm() > tolerance)
                 refuse("node " + std::to_string(node) + " is given two positions");
         }
     }

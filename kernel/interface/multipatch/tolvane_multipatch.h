@@ -8,10 +8,14 @@
  * as x, y, z triples one curve after another (point_counts[i] of them for curve i; its first and
  * last point are the curve's ends); endpoints holds a start and an end node id per curve (the
  * caller's own labels: curve ends with the same id meet there). Every curve must end at the points
- * given for its nodes, every node must join at least two curve ends, and the curves must close
- * faces of 3 to 11 sides (a face of fewer sides is refused). Each face becomes one patch, or, where it
+ * given for its nodes (within 1e-6 of the size of the curves' box), every node must join at least
+ * two curve ends, and the curves must close faces of 3 to 11 sides (a face of fewer sides is
+ * refused). The network's boundary loops, as many as it has (a disc's outline, a band's two rims,
+ * a ring's hole), are no faces. Each face becomes one patch, or, where it
  * turns back at a corner (an L, a U, a notch), one patch per convex piece, split by interior curves
- * from its reflex corners to other corners of it; patches meet G2 across shared and interior curves.
+ * from its reflex corners to other corners of it; a piece whose patch would fold or leave it (sharp
+ * corners, a thin crescent, a wavy side) is cut across again, between its corners or from the
+ * middle of its longest side; patches meet G2 across shared and interior curves.
  * A network without a G1 surface is refused, naming what is missed: the nodes where no tangent plane
  * holds the curves (a polyhedron's corners of straight edges), a face that cannot be traced, or a face
  * whose patch would leave its boundary, fold or not evaluate. Success means every face is made.

@@ -64,18 +64,17 @@ bool centreSeesTheLoop(const NetworkCase& network, const Eigen::Vector3d& centre
     return true;
 }
 
-// The fans' area (|du × dv| by the midpoint rule over fine cells) and the least facing of
-// du × dv against the outline's normal, relative to its length, over all of them.
+// The fans' area (|du × dv| by the midpoint rule over kU × kV cells, fine along the curve: the
+// fans are straight towards the centre) and the least facing of du × dv against the outline's
+// normal, relative to its length, over all of them.
 struct FanMeasure {
     double area = 0.0;
     double least_facing = 1.0;
     double most_facing = -1.0;
 };
 
-FanMeasure measureFans(const int* patches, int count, const Eigen::Vector3d& normal)
+FanMeasure measureFans(const int* patches, int count, const Eigen::Vector3d& normal, int kU = 400, int kV = 8)
 {
-    constexpr int kU = 400;
-    constexpr int kV = 8;
     FanMeasure measure;
     for (int k = 0; k < count; ++k) {
         const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(patches[k]);
@@ -149,6 +148,37 @@ TEST_P(FillFamilies, TheCentreIsInsideAndTheFansTileTheHoleOnceOrAreRefusedNamin
     EXPECT_EQ(made, family.cases);
 }
 
+// Where the quad-dominant fill is made about the kernel's centre, its quads face the loop's way in
+// every cell of a fine grid and cover the hole's area once; where it is refused, nothing is stored.
+TEST_P(FillFamilies, CornerQuadsFaceOneWayInEveryCellAndCoverTheHoleOnce)
+{
+    const Family family = GetParam();
+    HardInputRandom random(9400 + static_cast<int>(family.shape));
+    int made = 0;
+    for (int k = 0; made < family.cases && k < 20 * family.cases; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, family.shape);
+        if (network.on_sphere)
+            continue;
+        ++made;
+        SCOPED_TRACE(family.name + std::string(" case ") + std::to_string(k) + ":" + network.name);
+        std::vector<int> loop = network.curve_ids;
+        const int n = static_cast<int>(loop.size());
+        double centre[3] = {};
+        ASSERT_EQ(calculate_nsided_centroid(loop.data(), n, centre), 0) << tolvane_test::lastError();
+        std::vector<int> patches(static_cast<std::size_t>(n), 0);
+        int count = -7;
+        const int before = get_surfaces_count();
+        if (create_nsided_quad_dominant_patches(loop.data(), n, centre, 0, patches.data(), &count) != 0) {
+            EXPECT_EQ(get_surfaces_count(), before);
+            continue;
+        }
+        // Coons quads bend both ways: fine cells in both.
+        const FanMeasure quads = measureFans(patches.data(), count, network.normal, 160, 160);
+        EXPECT_GT(quads.least_facing * quads.most_facing, 0.0) << "a quad turns over";
+        EXPECT_NEAR(quads.area, network.area(), 1e-3 * network.area()) << "the quads overlap or leave gaps";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Generated, FillFamilies,
                          ::testing::Values(Family{"convex", NetworkShape::Convex, 8}, Family{"L", NetworkShape::L, 8},
                                            Family{"U", NetworkShape::U, 6}, Family{"T", NetworkShape::T, 6},
@@ -194,6 +224,53 @@ TEST_F(NSidedFillProperties, OpenLoopsAreRefusedByEveryFill)
         ASSERT_EQ(validate_nsided_boundary_loop(loop.data(), n, 1e-6 * network.scale, &valid, &gap), 0);
         EXPECT_EQ(valid, 0);
         EXPECT_NEAR(gap, network.gap, 1e-9 * network.scale + 1e-12 * network.origin.norm());
+    }
+}
+
+// A loop that meets itself (two rectangles touching at a corner, a notch down to the base, a bow
+// tie) bounds no hole, though every curve meets the next: every fill and the centre refuse it,
+// naming the curves that meet, and store nothing; both validations call it invalid, at 1e-4 as at
+// 1e5.
+TEST_F(NSidedFillProperties, LoopsThatMeetThemselvesAreRefusedByEveryFill)
+{
+    HardInputRandom random(9295);
+    for (int k = 0; k < 18; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::SelfTouching);
+        SCOPED_TRACE(network.name);
+        std::vector<int> loop = network.curve_ids;
+        const int n = static_cast<int>(loop.size());
+        const Eigen::Vector3d inside = network.world(network.outline[0] * 0.9 + network.outline[2] * 0.1);
+        double centre[3] = {inside.x(), inside.y(), inside.z()};
+        std::vector<int> patches(static_cast<std::size_t>(n), 0);
+        int count = -7;
+        const int before = get_surfaces_count();
+        for (const auto& [name, call] :
+             {std::pair{"triangular", &create_nsided_triangular_patches},
+              std::pair{"quad-dominant", &create_nsided_quad_dominant_patches}}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(call(loop.data(), n, centre, 0, patches.data(), &count), -4);
+            EXPECT_NE(tolvane_test::lastError().find("The loop meets itself: curve "), std::string::npos)
+                << tolvane_test::lastError();
+        }
+        double kernel_centre[3] = {};
+        EXPECT_EQ(calculate_nsided_centroid(loop.data(), n, kernel_centre), -4);
+        EXPECT_EQ(get_surfaces_count(), before);
+        EXPECT_EQ(count, -7);
+
+        int valid = -1;
+        double gap = -1.0;
+        ASSERT_EQ(validate_nsided_boundary_loop(loop.data(), n, 1e-6 * network.scale, &valid, &gap), 0);
+        EXPECT_EQ(valid, 0);
+        EXPECT_LE(gap, 1e-12 * (network.scale + network.origin.norm()));
+
+        const std::vector<double> handles(loop.begin(), loop.end());
+        NSidedValidationResult checked{};
+        EXPECT_EQ(validate_nsided_boundary_rbf(handles.data(), n, nullptr, 1e-3 * network.scale, &checked, nullptr,
+                                               nullptr, nullptr, 0),
+                  TOLVANE_NSIDED_INVALID_BOUNDARY);
+        EXPECT_EQ(checked.is_closed, 1);
+        EXPECT_EQ(checked.has_intersections, 1);
+        free_nsided_validation_results(&checked);
     }
 }
 

@@ -361,12 +361,15 @@ TEST_F(NSidedRbfApi, TheDialogsCurveOnSurfaceSettingsChangeHowThePatchMeetsTheNe
     ASSERT_TRUE(positional) << nsidedError();
     EXPECT_GT(positional->angle, 0.1);
 
-    // Without the matching the patch is its fitted field, which meets the neighbour's tangent plane
-    // and the edge only at its samples: farther off between them than the tolerance asked here,
-    // so it is refused with the figure, and kept at a looser tolerance, less tangent than matched.
+    // Without the matching the patch is its fitted field, which the smoothing holds only near the
+    // neighbour's tangent plane and the edge, at its samples and farther off between them: more
+    // than the tolerance asked here, so it is refused with the figure, and kept at a looser
+    // tolerance, less tangent than matched.
     const int surfaces = get_surfaces_count();
     EXPECT_EQ(create_rbf_nsided_patch_with_cos_settings(hole.lines, 2, &hole.edge, 1, 0.01, 1, 0.5, 10, 1, 0), -8);
-    EXPECT_NE(nsidedError().find("departs from its boundary curves by up to"), std::string::npos) << nsidedError();
+    EXPECT_TRUE(nsidedError().find("departs from its boundary curves by up to") != std::string::npos ||
+                nsidedError().find("misses its boundary constraints by") != std::string::npos)
+        << nsidedError();
     EXPECT_EQ(get_surfaces_count(), surfaces);
     const auto unmatched = build(0.05, 10, 1, 0), matched = build(0.05, 10, 1, 1);
     ASSERT_TRUE(unmatched && matched) << nsidedError();

@@ -278,4 +278,35 @@ TEST_F(PlateApi, RefusesBadInputWithItsOwnErrorText)
     EXPECT_EQ(whole, expected);
 }
 
+// Lines of any size are curves the plate takes: a flat square of four lines at 1e-4 and below,
+// shifted off the origin, gives the plane and stays inside the square.
+TEST_F(PlateApi, SquaresOfLinesAreMadeAtEverySize)
+{
+    for (double side : {1e-4, 1e-6, 1e-9}) {
+        for (double shift : {0.0, 0.5}) {
+            SCOPED_TRACE(testing::Message() << "side " << side << " shift " << shift);
+            const auto corner = [&](int i, int j) { return std::array<double, 3>{shift + i * side, shift + j * side, shift}; };
+            const auto line = [&](std::array<double, 3> a, std::array<double, 3> b) {
+                return create_curve_line(a[0], a[1], a[2], b[0], b[1], b[2]);
+            };
+            PlateSurfaceParams p{{line(corner(0, 0), corner(1, 0)), line(corner(0, 1), corner(1, 1)),
+                                  line(corner(0, 0), corner(0, 1)), line(corner(1, 0), corner(1, 1))},
+                                 1, 1e-4 * side, 1e-3, 50, 1, 3, 1.0};
+            const int plate = create_enhanced_surface(&p);
+            ASSERT_GT(plate, 0) << plateError();
+            const double rounding = 1e-12 * std::max(side, shift);
+            for (double u : {0.0, 0.31, 0.5, 1.0}) {
+                for (double v : {0.0, 0.47, 0.9}) {
+                    const auto q = at(plate, u, v);
+                    EXPECT_NEAR(q[2], shift, rounding);
+                    EXPECT_GE(q[0], shift - rounding);
+                    EXPECT_LE(q[0], shift + side + rounding);
+                    EXPECT_GE(q[1], shift - rounding);
+                    EXPECT_LE(q[1], shift + side + rounding);
+                }
+            }
+        }
+    }
+}
+
 } // namespace

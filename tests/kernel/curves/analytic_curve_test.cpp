@@ -289,15 +289,52 @@ TEST(LineCurveTest, StraightAndExact)
     EXPECT_LT(distance(vertical.offset(1, 0)->evaluate(0), Point3D(2, 1, 0)), 1e-15);
 }
 
+// A line has no direction only when its ends differ by the rounding of their own coordinates:
+// a zero-length line, and one whose ends 1e5 out are a few units in the last place apart.
 TEST(LineCurveTest, DegenerateLineIsRefused)
 {
-    const LineCurve tiny(Point3D(0, 0, 0), Point3D(0.00005, 0, 0));
-    EXPECT_FALSE(tiny.isValid());
-    EXPECT_FALSE(tiny.extend(1, false, 0));
-    EXPECT_FALSE(tiny.offset(1, 0));
-    EXPECT_TRUE(tiny.offset(5e-5, 0));
-    EXPECT_FALSE(tiny.trim(0.5, 0.5));
-    EXPECT_FALSE(tiny.split(1.0).first);
+    const std::vector<LineCurve> degenerate = {
+        LineCurve(Point3D(0, 0, 0), Point3D(0, 0, 0)),
+        LineCurve(Point3D(1e5, 0, 0), Point3D(1e5 + 1e-10, 0, 0)),
+        LineCurve(Point3D(-3, 7, 2), Point3D(-3, 7 + 1e-15, 2)),
+    };
+    for (const LineCurve& tiny : degenerate) {
+        SCOPED_TRACE(testing::Message() << tiny.getDirection().magnitude());
+        EXPECT_FALSE(tiny.isValid());
+        EXPECT_FALSE(tiny.extend(1, false, 0));
+        EXPECT_FALSE(tiny.offset(1, 0));
+        EXPECT_TRUE(tiny.offset(0, 0));
+        EXPECT_FALSE(tiny.trim(0.5, 0.5));
+        EXPECT_FALSE(tiny.split(1.0).first);
+    }
+}
+
+// A line is as exact at 1e-12 as at 1e5, and as far out as its length allows: its foot points,
+// extensions and offsets hold to rounding of its length, whatever that is.
+TEST(LineCurveTest, LinesOfEverySizeAreValidAndExact)
+{
+    for (double length : {1e-12, 1e-8, 1e-4, 5e-5, 1.0, 1e5}) {
+        for (double shift : {0.0, 1.0, 1e3}) {
+            if (shift * 1e-9 > length) {
+                continue; // beyond what doubles resolve out there
+            }
+            SCOPED_TRACE(testing::Message() << "length " << length << " shift " << shift);
+            const Point3D start(shift + 0.3 * length, shift - 0.2 * length, shift);
+            const Vector3D along = Vector3D(2, -1, 2).normalized() * length;
+            const LineCurve line(start, start + along);
+            ASSERT_TRUE(line.isValid());
+            const double rounding = 1e-12 * std::max(shift, length);
+            const Vector3D across = Vector3D(1, 2, 0).normalized() * length;
+            EXPECT_NEAR(line.getClosestParameter(start + along * 0.25 + across), 0.25, rounding / length);
+            const auto longer = line.extend(length, false, 0);
+            ASSERT_TRUE(longer);
+            EXPECT_LT(distance(longer->evaluate(1), start + along * 2.0), rounding);
+            const auto moved = line.offset(length, 0);
+            ASSERT_TRUE(moved);
+            const Point3D foot = moved->evaluate(0.5);
+            EXPECT_NEAR(distance(foot, line.evaluate(line.getClosestParameter(foot))), length, rounding);
+        }
+    }
 }
 
 } // namespace

@@ -178,4 +178,39 @@ TEST_F(MultiPatchInterface, RefusesBadInput)
     EXPECT_EQ(faces, 6);
 }
 
+// A curve may miss its node by a millionth of the network's size, whatever that size: a square's
+// last side ending 1e-3 of its side off its node is refused at 1e-4 as at 1e5, one ending 1e-9 of
+// it off is made.
+TEST_F(MultiPatchInterface, CurveEndsAreHeldToTheNetworksOwnSize)
+{
+    for (double side : {1e-4, 1.0, 1e5}) {
+        for (const auto& [share, made] : {std::pair{1e-3, false}, std::pair{1e-9, true}}) {
+            SCOPED_TRACE(testing::Message() << "side " << side << ", end off by " << share << " of it");
+            const Eigen::Vector3d shift(0.3 * side, -2 * side, side);
+            const std::vector<Eigen::Vector3d> corners = {shift, shift + side * Eigen::Vector3d(1, 0, 0),
+                                                          shift + side * Eigen::Vector3d(1, 1, 0),
+                                                          shift + side * Eigen::Vector3d(0, 1, 0)};
+            NetworkArrays square;
+            for (int k = 0; k < 4; ++k) {
+                const Eigen::Vector3d& a = corners[static_cast<std::size_t>(k)];
+                const Eigen::Vector3d& b = corners[static_cast<std::size_t>((k + 1) % 4)];
+                const Eigen::Vector3d end = k == 3 ? Eigen::Vector3d(b + share * side * Eigen::Vector3d(0, 0, 1)) : b;
+                square.add(create_curve_line(a.x(), a.y(), a.z(), end.x(), end.y(), end.z()), a, b, k + 1,
+                           (k + 1) % 4 + 1);
+            }
+            int surface = -7;
+            testing::internal::CaptureStderr();
+            const int code = square.create(&surface);
+            const std::string reason = testing::internal::GetCapturedStderr();
+            if (made) {
+                EXPECT_EQ(code, 0) << reason;
+            } else {
+                EXPECT_EQ(code, -1);
+                EXPECT_NE(reason.find("does not run between the points of its nodes"), std::string::npos) << reason;
+                EXPECT_EQ(surface, -7);
+            }
+        }
+    }
+}
+
 } // namespace

@@ -442,7 +442,10 @@ INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
                                            Family{"slot", NetworkShape::Slot, 6},
                                            Family{"curved_side", NetworkShape::CurvedSide, 16},
                                            Family{"rounded_rectangle", NetworkShape::RoundedRectangle, 12},
-                                           Family{"arc_disc", NetworkShape::ArcDisc, 12}),
+                                           Family{"arc_disc", NetworkShape::ArcDisc, 12},
+                                           Family{"short_side", NetworkShape::ShortSide, 8},
+                                           Family{"sharp_rhombus", NetworkShape::SharpRhombus, 8},
+                                           Family{"crescent", NetworkShape::Crescent, 8}),
                          [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
 
 // Faces from other seeds, among them the ones whose split once left a piece with a corner
@@ -453,7 +456,9 @@ INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
 // The rounded rectangle with corners of radius 0.44 of its height is covered by its mesh only with
 // what the mesh's chords leave of the arcs. The L with a short wavy arm, once split into four
 // triangles rather than across its diagonal into two quadrilaterals, turned a triangle of its
-// tessellation where a triangle's square corner meets the wave.
+// tessellation where a triangle's square corner meets the wave. The Ls whose wavy arm left a
+// piece spilling over the wave or folding beside it are cut across the wave until every patch
+// holds.
 TEST_F(MultiPatchProperties, FacesFromOtherSeedsAreMade)
 {
     struct Draw {
@@ -468,7 +473,10 @@ TEST_F(MultiPatchProperties, FacesFromOtherSeedsAreMade)
           Draw{"notched_house", NetworkShape::NotchedHouse, 108, 2},
           Draw{"rounded_rectangle", NetworkShape::RoundedRectangle, 321, 3},
           Draw{"rounded_rectangle", NetworkShape::RoundedRectangle, 7810, 39},
-          Draw{"curved_side", NetworkShape::CurvedSide, 307, 4}})
+          Draw{"curved_side", NetworkShape::CurvedSide, 307, 4},
+          Draw{"curved_side", NetworkShape::CurvedSide, 99102, 54},
+          Draw{"curved_side", NetworkShape::CurvedSide, 99103, 45},
+          Draw{"curved_side", NetworkShape::CurvedSide, 99106, 17}})
         expectNetworksMade(draw.name, draw.shape, draw.seed, draw.case_number, draw.case_number + 1);
 }
 
@@ -518,19 +526,22 @@ TEST_F(MultiPatchProperties, StraightEdgedPolyhedraAreRefusedNamingTheirCorners)
     }
 }
 
-// A loop left open by 1e-3 to 0.5 of its size closes no face: the call refuses, naming the loose
-// curve end, and stores nothing.
+// A loop left open by 1e-3 to 0.5 of its size closes no face, at 1e-4 as at 1e5: the call
+// refuses, naming the loose curve end, or the node that a side listed as ending there misses, and
+// stores nothing.
 TEST_F(MultiPatchProperties, OpenLoopsAreRefusedNamingTheLooseEnd)
 {
     HardInputRandom random(7895);
-    for (int k = 0; k < 12; ++k) {
+    for (int k = 0; k < 24; ++k) {
         const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::OpenLoop);
         SCOPED_TRACE(network.name);
         int surface = -7;
         testing::internal::CaptureStderr();
         EXPECT_EQ(network.create(&surface), -1);
         const std::string reason = testing::internal::GetCapturedStderr();
-        EXPECT_NE(reason.find("joins a single curve end"), std::string::npos) << reason;
+        EXPECT_NE(reason.find(network.end_off_node ? "node 4 is given two positions" : "joins a single curve end"),
+                  std::string::npos)
+            << reason;
         EXPECT_EQ(surface, -7);
     }
 }

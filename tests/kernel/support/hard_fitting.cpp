@@ -331,4 +331,88 @@ GordonNetwork biquadraticNetwork(HardInputRandom& random, int nU, int nV, bool f
   return network;
 }
 
+namespace {
+
+// The sheet's unit-size form: its heights and slopes over [-1, 1]².
+struct UnitSheet {
+  std::string family;
+  std::function<std::array<double, 3>(double, double)> at;  // h, dh/dx, dh/dy
+};
+
+UnitSheet unitSheet(HardInputRandom& random) {
+  switch (random.integer(0, 2)) {
+    case 0:
+      return {"wave", [](double x, double y) {
+                return std::array<double, 3>{0.1 * std::sin(1.5 * x) * std::cos(1.2 * y) + 0.05 * x * y,
+                                             0.15 * std::cos(1.5 * x) * std::cos(1.2 * y) + 0.05 * y,
+                                             -0.12 * std::sin(1.5 * x) * std::sin(1.2 * y) + 0.05 * x};
+              }};
+    case 1: {
+      const double a = random.uniform(-0.2, 0.2);
+      const double b = random.uniform(-0.2, 0.2);
+      const double c = random.uniform(-0.1, 0.1);
+      return {"quadric", [=](double x, double y) {
+                return std::array<double, 3>{a * x * x + b * y * y + c * x * y, 2 * a * x + c * y, 2 * b * y + c * x};
+              }};
+    }
+    default: {
+      const double a = random.uniform(-0.3, 0.3);
+      const double b = random.uniform(-0.3, 0.3);
+      return {"plane", [=](double x, double y) { return std::array<double, 3>{a * x + b * y, a, b}; }};
+    }
+  }
+}
+
+HrbfSheet drawnSheet(HardInputRandom& random, int n, double size, const Point& shift) {
+  const UnitSheet unit = unitSheet(random);
+  HrbfSheet sheet;
+  sheet.family = unit.family;
+  sheet.layout = random.chance(0.5) ? CloudLayout::grid : CloudLayout::scattered;
+  sheet.size = size;
+  sheet.shift = shift;
+  sheet.height = [=](double x, double y) {
+    return shift[2] + size * unit.at((x - shift[0]) / size, (y - shift[1]) / size)[0];
+  };
+  std::vector<std::array<double, 2>> where;
+  if (sheet.layout == CloudLayout::grid) {
+    const int columns = std::max(2, static_cast<int>(std::lround(std::sqrt(static_cast<double>(n)))));
+    for (int k = 0; k < n; ++k) {
+      const int rows = (n + columns - 1) / columns;
+      where.push_back({-1 + 2.0 * (k % columns) / (columns - 1), -1 + 2.0 * (k / columns) / std::max(1, rows - 1)});
+    }
+  } else {
+    for (int k = 0; k < n; ++k) where.push_back({random.uniform(-1, 1), random.uniform(-1, 1)});
+  }
+  sheet.box = {shift[0] + size, shift[0] - size, shift[1] + size, shift[1] - size};
+  for (const auto& [x, y] : where) {
+    const Point p = {shift[0] + size * x, shift[1] + size * y, shift[2] + size * unit.at(x, y)[0]};
+    sheet.points.insert(sheet.points.end(), p.begin(), p.end());
+    sheet.box = {std::min(sheet.box[0], p[0]), std::max(sheet.box[1], p[0]), std::min(sheet.box[2], p[1]),
+                 std::max(sheet.box[3], p[1])};
+  }
+  const double cx = random.uniform(-0.5, 0.5);
+  const double cy = random.uniform(-0.5, 0.5);
+  const auto [h, hx, hy] = unit.at(cx, cy);
+  const double length = std::sqrt(hx * hx + hy * hy + 1);
+  sheet.constraint = {shift[0] + size * cx, shift[1] + size * cy, shift[2] + size * h, -hx / length, -hy / length,
+                      1 / length, 1.0};
+  return sheet;
+}
+
+}  // namespace
+
+HrbfSheet hrbfSheet(HardInputRandom& random, int n) {
+  const double size = random.logUniform(1e-4, 1e5);
+  Point shift = {0, 0, 0};
+  if (random.chance(0.5)) {
+    for (double& c : shift) c = random.uniform(-1e3, 1e3) * size;
+  }
+  return drawnSheet(random, n, size, shift);
+}
+
+HrbfSheet hrbfSheet(std::uint64_t seed, int n, double size, const Point& shift) {
+  HardInputRandom random(seed);
+  return drawnSheet(random, n, size, shift);
+}
+
 }  // namespace tolvane::test_support

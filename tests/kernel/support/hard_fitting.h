@@ -86,6 +86,26 @@ struct NoisyNet {
 };
 NoisyNet noisyBicubicNet(HardInputRandom& random, int n, int m, double noiseShare);
 
+// n points of a closed-form height sheet z = h(x, y) over [-1, 1]² (the wave 0.1 sin(1.5x)
+// cos(1.2y) + 0.05xy, a quadric or a tilted plane), scaled by a size from 1e-4 to 1e5 and shifted
+// by up to a thousand sizes some of the time, on a grid (as near square as n allows) or scattered,
+// with the sheet's exact normal at one point as the normal constraint. The sheet is not turned:
+// HRBF surfaces are heights over the x-y plane.
+struct HrbfSheet {
+  std::string family;
+  CloudLayout layout = CloudLayout::grid;
+  std::vector<double> points;      // x, y, z per fit point
+  std::vector<double> constraint;  // x, y, z, nx, ny, nz, weight: create_hrbf_surface_from_points_and_normals's form
+  double size = 1.0;
+  Point shift = {0, 0, 0};
+  std::function<double(double, double)> height;  // model z over model (x, y)
+  std::array<double, 4> box = {0, 0, 0, 0};     // the points' x and y range: x0, x1, y0, y1
+  int count() const { return static_cast<int>(points.size() / 3); }
+};
+HrbfSheet hrbfSheet(HardInputRandom& random, int n);
+// The same sheet (family, layout and shape drawn from the seed) at the given size and shift.
+HrbfSheet hrbfSheet(std::uint64_t seed, int n, double size, const Point& shift);
+
 // A network for Gordon surfaces: the iso-curves of a random biquadratic height field over the
 // unit square (each a quadratic Bézier, exact), scaled to a random size and shifted (far from the
 // origin only when asked), nU curves along x at the v values `uCurvesAt` and nV along y at the u

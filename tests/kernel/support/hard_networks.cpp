@@ -130,6 +130,47 @@ std::vector<Eigen::Vector2d> chamferOutline(HardInputRandom& random, std::ostrin
   return {{0, 0}, {1, 0}, {1, 1 - cut}, {1 - cut, 1}, {0, 1}};
 }
 
+// A loop of lines that touches or crosses itself, in loop order (its outline is no simple
+// polygon): the rectangles [0, a] x [0, b] and [a, a + c] x [b, b + d] walked as one loop through
+// the corner they share; a house whose notch reaches down to the middle of its base; or a
+// quadrilateral whose second and fourth sides cross.
+std::vector<Eigen::Vector2d> selfTouchingOutline(HardInputRandom& random, std::ostringstream& name) {
+  const double a = random.uniform(0.5, 1.5);
+  const double b = random.uniform(0.5, 1.5);
+  switch (random.integer(0, 2)) {
+    case 0: {
+      const double c = random.uniform(0.5, 1.5);
+      const double d = random.uniform(0.5, 1.5);
+      name << " rectangles " << a << " x " << b << " and " << c << " x " << d << " touching at a corner";
+      return {{0, 0}, {a, 0}, {a, b}, {a + c, b}, {a + c, b + d}, {a, b + d}, {a, b}, {0, b}};
+    }
+    case 1: {
+      const double at = random.uniform(0.2, 0.8) * a;
+      name << " house " << a << " x " << b << " notched down to its base at " << at;
+      return {{0, 0}, {a, 0}, {a, b}, {at, 0}, {0, b}};
+    }
+    default: {
+      const double lean = random.uniform(-0.3, 0.3) * a;
+      name << " bow tie " << a << " x " << b << " leaning " << lean;
+      return {{0, 0}, {a, 0}, {lean, b}, {a + lean, b}};
+    }
+  }
+}
+
+// A square with its top right corner pulled down to 1e-3 to 1e-2 above the bottom right one: a
+// convex quadrilateral whose right side is that short.
+std::vector<Eigen::Vector2d> shortSideOutline(HardInputRandom& random, std::ostringstream& name) {
+  const double side = random.logUniform(1e-3, 1e-2);
+  name << " quadrilateral with a side of " << side;
+  return {{0, 0}, {1, 0}, {1, side}, {0, 1}};
+}
+
+std::vector<Eigen::Vector2d> sharpRhombusOutline(HardInputRandom& random, std::ostringstream& name) {
+  const double angle = random.uniform(5.0, 15.0) * std::numbers::pi / 180;
+  name << " rhombus with corners of " << angle * 180 / std::numbers::pi << " degrees";
+  return {{0, 0}, {1, 0}, {1 + std::cos(angle), std::sin(angle)}, {std::cos(angle), std::sin(angle)}};
+}
+
 // A side of a panel from one corner to the next: a line, an arc about a centre (less than half a
 // turn), or a clamped cubic B-spline on its control points (ends at the corners), all in plane
 // coordinates.
@@ -224,6 +265,25 @@ Panel curvedSide(HardInputRandom& random, std::ostringstream& name) {
   return panel;
 }
 
+// The unit disc less the disc of radius r about (d, 0), which it overlaps: from the upper tip
+// round the unit circle through (-1, 0) to the lower tip, and back round the other circle through
+// its leftmost point, each arc split there to stay under half a turn.
+Panel crescent(HardInputRandom& random, std::ostringstream& name) {
+  double r = 0, d = 0, x = 0, y = 0, tip = 0;
+  // Tips of 16 to about 40 degrees.
+  while (!(std::abs(tip) >= 16 * std::numbers::pi / 180)) {
+    r = random.uniform(0.8, 0.9);
+    d = 1 - r + random.uniform(0.1, 0.25);
+    x = (1 + d * d - r * r) / (2 * d);
+    y = std::sqrt(1 - x * x);
+    tip = std::atan2(y, x) - std::atan2(y, x - d);
+  }
+  name << " crescent, disc of " << r << " at " << d << " taken out, tips of " << std::abs(tip) * 180 / std::numbers::pi
+       << " degrees";
+  const Eigen::Vector2d outer(0, 0), inner(d, 0);
+  return {{{x, y}, {-1, 0}, {x, -y}, {d - r, 0}}, {arcAbout(outer), arcAbout(outer), arcAbout(inner), arcAbout(inner)}};
+}
+
 // Curves of one case, stored through the flat interface and listed in its arrays; nodes are
 // numbered from 1 by position in `nodes`.
 class NetworkBuilder {
@@ -253,6 +313,13 @@ class NetworkBuilder {
     return add(curve, from, to);
   }
 
+  // A line from one node to a point beside another, listed as ending at that node: the arrays
+  // hold the line's own ends, so the node is given two positions.
+  int lineBeside(int from, int to, const Eigen::Vector3d& end) {
+    const Eigen::Vector3d a = nodes_[static_cast<std::size_t>(from - 1)];
+    return add(create_curve_line(a.x(), a.y(), a.z(), end.x(), end.y(), end.z()), from, to, end);
+  }
+
   // The great-circle arc between two nodes on the sphere about `centre`.
   // The arc of less than half a turn between two nodes about `centre` (on a sphere about it, a
   // great-circle arc).
@@ -275,12 +342,13 @@ class NetworkBuilder {
   }
 
  private:
-  int add(int curve, int from, int to) {
+  int add(int curve, int from, int to) { return add(curve, from, to, nodes_[static_cast<std::size_t>(to - 1)]); }
+
+  int add(int curve, int from, int to, const Eigen::Vector3d& b) {
     if (curve <= 0) {
       throw std::runtime_error("a network curve could not be stored");
     }
     const Eigen::Vector3d a = nodes_[static_cast<std::size_t>(from - 1)];
-    const Eigen::Vector3d b = nodes_[static_cast<std::size_t>(to - 1)];
     network_.curve_ids.push_back(curve);
     network_.points.insert(network_.points.end(), {a.x(), a.y(), a.z(), b.x(), b.y(), b.z()});
     network_.point_counts.push_back(2);
@@ -298,7 +366,7 @@ class NetworkBuilder {
 constexpr double kLargestShiftInSizes = 1e6;
 
 void place(NetworkCase& network, HardInputRandom& random, std::ostringstream& name) {
-  network.scale = random.logUniform(1e-2, 1e2);
+  network.scale = random.logUniform(1e-4, 1e5);
   network.origin = vector(random.farShift());
   if (network.origin.norm() > kLargestShiftInSizes * network.scale) {
     network.origin *= kLargestShiftInSizes * network.scale / network.origin.norm();
@@ -415,11 +483,14 @@ void buildPanel(NetworkCase& network, HardInputRandom& random, std::ostringstrea
 }
 
 // A convex pentagon whose third side ends beside the corner the fourth starts from, off it in
-// the plane or across it: no loop closes.
+// the plane or across it: no loop closes. The side ends at a node of its own, or is listed as
+// ending at that corner's node.
 void buildOpenLoop(NetworkCase& network, HardInputRandom& random, std::ostringstream& name) {
   const double gap = random.logUniform(1e-3, 0.5);
   const bool across = random.chance(0.5);
-  name << " pentagon open by " << gap << (across ? " across its plane" : " in its plane");
+  network.end_off_node = random.chance(0.5);
+  name << " pentagon open by " << gap << (across ? " across its plane" : " in its plane")
+       << (network.end_off_node ? ", listed as closed" : "");
   place(network, random, name);
   NetworkBuilder builder(network, random);
   std::vector<int> corner;
@@ -430,14 +501,58 @@ void buildOpenLoop(NetworkCase& network, HardInputRandom& random, std::ostringst
   }
   const Eigen::Vector3d off =
       across ? network.normal : Eigen::Vector3d(network.world(network.outline[3]) - network.origin).normalized();
-  const int loose_end = builder.node(network.world(network.outline[3]) + gap * network.scale * off);
+  const Eigen::Vector3d end = network.world(network.outline[3]) + gap * network.scale * off;
   builder.line(corner[0], corner[1]);
   builder.line(corner[1], corner[2]);
-  builder.line(corner[2], loose_end);
+  if (network.end_off_node) {
+    builder.lineBeside(corner[2], corner[3], end);
+  } else {
+    builder.line(corner[2], builder.node(end));
+  }
   builder.line(corner[3], corner[4]);
   builder.line(corner[4], corner[0]);
   network.gap = gap * network.scale;
   network.has_g1_surface = false;
+}
+
+// Circles of nodes about the axis, each joined to the next round it by arcs and to the next
+// circle by lines: round a cylinder of radius `scale` at rising heights, or on the plane at
+// growing radii. Each row of faces between two circles is a ring of quads.
+void buildBand(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, bool flat) {
+  const int around = random.integer(3, 12);
+  const int rows = random.integer(1, 3);
+  const double turn = random.uniform(0.0, 2 * std::numbers::pi);
+  std::vector<double> levels = {flat ? random.uniform(0.2, 0.6) : 0.0};
+  for (int j = 0; j < rows; ++j) {
+    levels.push_back(levels.back() + random.uniform(0.2, 1.0));
+  }
+  name << (flat ? " ring of " : " band of ") << around << " x " << rows << " faces";
+  place(network, random, name);
+  network.on_cylinder = !flat;
+  NetworkBuilder builder(network, random);
+  std::vector<std::vector<int>> nodes;
+  for (double level : levels) {
+    nodes.emplace_back();
+    for (int i = 0; i < around; ++i) {
+      const double angle = turn + 2 * std::numbers::pi * i / around;
+      const Eigen::Vector2d round(std::cos(angle), std::sin(angle));
+      nodes.back().push_back(builder.node(flat ? network.world(level * round)
+                                               : network.world(round) + level * network.scale * network.normal));
+    }
+  }
+  for (std::size_t j = 0; j < levels.size(); ++j) {
+    const Eigen::Vector3d centre = flat ? network.origin : Eigen::Vector3d(network.origin + levels[j] * network.scale * network.normal);
+    for (int i = 0; i < around; ++i) {
+      builder.arc(nodes[j][static_cast<std::size_t>(i)], nodes[j][static_cast<std::size_t>((i + 1) % around)], centre);
+      if (j + 1 < levels.size()) {
+        builder.line(nodes[j][static_cast<std::size_t>(i)], nodes[j + 1][static_cast<std::size_t>(i)]);
+      }
+    }
+  }
+  network.faces = around * rows;
+  network.band_height = flat ? 0.0 : levels.back() * network.scale;
+  network.ring_radii = flat ? std::array<double, 2>{levels.front() * network.scale, levels.back() * network.scale}
+                            : std::array<double, 2>{network.scale, network.scale};
 }
 
 // The L split by a line from its reflex corner down to its bottom side: two rectangles, one of
@@ -519,6 +634,9 @@ Eigen::Vector2d NetworkCase::local(const Eigen::Vector3d& point) const {
 
 double NetworkCase::offSurface(const Eigen::Vector3d& point) const {
   const Eigen::Vector3d q = point - origin;
+  if (on_cylinder) {
+    return std::abs((q - q.dot(normal) * normal).norm() - scale);
+  }
   return on_sphere ? std::abs(q.norm() - scale) : std::abs(q.dot(normal));
 }
 
@@ -583,12 +701,25 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape) {
     case NetworkShape::Slot: buildPanel(network, random, name, slot(random, name)); break;
     case NetworkShape::ArcDisc: buildPanel(network, random, name, arcDisc(random, name)); break;
     case NetworkShape::CurvedSide: buildPanel(network, random, name, curvedSide(random, name)); break;
+    case NetworkShape::Crescent: buildPanel(network, random, name, crescent(random, name)); break;
     case NetworkShape::OpenLoop: buildOpenLoop(network, random, name); break;
+    case NetworkShape::Band: buildBand(network, random, name, false); break;
+    case NetworkShape::Ring: buildBand(network, random, name, true); break;
+    case NetworkShape::SelfTouching: {
+      Panel panel;
+      panel.corners = selfTouchingOutline(random, name);
+      panel.sides.assign(panel.corners.size(), PanelSide{});
+      buildPanel(network, random, name, panel);
+      network.has_g1_surface = false;
+      break;
+    }
     default:
       switch (shape) {
         case NetworkShape::Sliver: network.outline = sliverOutline(random, name); break;
         case NetworkShape::RightTriangle: network.outline = rightTriangleOutline(random, name); break;
         case NetworkShape::Chamfer: network.outline = chamferOutline(random, name); break;
+        case NetworkShape::ShortSide: network.outline = shortSideOutline(random, name); break;
+        case NetworkShape::SharpRhombus: network.outline = sharpRhombusOutline(random, name); break;
         case NetworkShape::L: network.outline = lOutline(random, name); break;
         case NetworkShape::U: network.outline = uOutline(random, name); break;
         case NetworkShape::NotchedHouse: network.outline = notchedHouseOutline(random, name); break;

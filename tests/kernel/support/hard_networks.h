@@ -5,7 +5,7 @@
 // straight-edged polyhedra (no tangent plane at their corners), faces on a sphere, straight sides
 // given as rational curves, panels whose sides meet tangentially (rounded rectangles, discs of
 // arcs, slots), sides that bend or wave between convex corners, slivers and right triangles of
-// aspect 10 to 30, a chamfered square, loops left open by a gap, and all of it scaled, turned and
+// aspect 10 to 30, a chamfered square, loops left open by a gap, and all of it scaled from 1e-4 to 1e5, turned and
 // shifted far from the origin. Each case carries its own truth: the outline of its face and the
 // plane or sphere it lies on.
 //
@@ -18,6 +18,7 @@
 
 #include <Eigen/Core>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ enum class NetworkShape {
   RightTriangle,     // a right triangle of aspect 10 to 30
   Chamfer,           // a square with one corner cut off by 0.01 to 0.05 of its side
   OpenLoop,          // a pentagon whose third side ends 1e-3 to 0.5 beside its corner
+  SelfTouching,      // a loop of lines that meets itself: two rectangles touching at a corner, a
+                     // notch whose tip reaches the opposite side, or a bow tie whose sides cross
+  ShortSide,         // a quadrilateral with one side 1e-3 to 1e-2 of the others
+  SharpRhombus,      // a rhombus with corners of 5 to 15 degrees
+  Crescent,          // a disc less an overlapping disc, four arcs meeting at two tips of 16 to 40 degrees
+  Band,              // 3 to 12 faces round a cylinder in 1 to 3 rows: arcs round it, lines along it
+  Ring,              // a flat ring of 3 to 12 faces round in 1 to 3 rows: arcs and radial lines
 };
 
 struct NetworkCase {
@@ -58,6 +66,8 @@ struct NetworkCase {
   // An open loop: how far (model units) the end of its third side stands off the corner where
   // the fourth side starts; 0 for a closed one.
   double gap = 0.0;
+  // Whether that side is listed as ending at the corner's node rather than at a node of its own.
+  bool end_off_node = false;
   // The face's outline in its own plane coordinates (counter-clockwise) and where that plane
   // stands: world = origin + scale (x e1 + y e2) on a plane, or on a sphere of radius `scale`
   // about `origin` the gnomonic image origin + scale · unit(x e1 + y e2 + normal), which maps the
@@ -72,13 +82,19 @@ struct NetworkCase {
   Eigen::Vector3d e2 = Eigen::Vector3d::UnitY();
   Eigen::Vector3d normal = Eigen::Vector3d::UnitZ();
   double scale = 1.0;
+  // A band lies on the cylinder of radius `scale` about the axis `normal` through `origin`, from
+  // there to `band_height` along the axis; a ring lies on its plane between these radii about
+  // `origin`. Both have two boundary loops and no outline.
+  bool on_cylinder = false;
+  double band_height = 0.0;
+  std::array<double, 2> ring_radii = {0.0, 0.0};
 
   int create(int* surface) const;
   Eigen::Vector3d world(const Eigen::Vector2d& local) const;
   // Truths about a model point: its plane coordinates, how far it lies from the plane or sphere,
   // and how far outside the outline (0 inside), both in model units.
   Eigen::Vector2d local(const Eigen::Vector3d& point) const;
-  double offSurface(const Eigen::Vector3d& point) const;
+  double offSurface(const Eigen::Vector3d& point) const;  // from the cylinder for a band
   double outsideOutline(const Eigen::Vector3d& point) const;
   // The face's true area: the outline's for a plane; on a sphere, integrated over the outline.
   double area() const;
