@@ -58,6 +58,17 @@ double curvatureAcross(BoundaryType b, const SurfaceEvaluation& e)
 
 } // namespace
 
+double normalCurvatureAcross(const Surface& surface, BoundaryType b, double t)
+{
+    const auto [u, v] = boundaryPoint(b, t);
+    SurfaceEvaluation e = surface.evaluateDerivatives(u, v, 2);
+    const Eigen::Vector3d n = e.du.asVector().cross(e.dv.asVector());
+    if (!e.valid || !(n.norm() > 0.0))
+        return 0.0;
+    e.normal = Vector3D(n.normalized());
+    return curvatureAcross(b, e);
+}
+
 std::pair<double, double> boundaryPoint(BoundaryType b, double t)
 {
     switch (b) {

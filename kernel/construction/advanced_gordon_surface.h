@@ -32,6 +32,11 @@ enum class ContinuityLevel { G0 = 0, G1 = 1, G2 = 2 };
 // (u, v) of the point at parameter t along a boundary of the unit square.
 std::pair<double, double> boundaryPoint(BoundaryType b, double t);
 
+// The normal curvature across the boundary at parameter t along it, signed against du × dv: the
+// second cross derivative along the normal over the squared cross derivative, what a G2 request
+// names. 0 where the surface has no tangent plane.
+double normalCurvatureAcross(const Surface& surface, BoundaryType b, double t);
+
 struct BoundaryContinuityConstraint {
     BoundaryContinuityConstraint(BoundaryType b, const Vector3D& tangent, double w, double tol = 1e-6)
         : boundary(b), level(ContinuityLevel::G1), target_tangent(tangent), weight(w), tolerance(tol)
