@@ -271,8 +271,35 @@ void splitAtTouchingVertices(std::vector<Piece> loop, double gap, std::vector<st
         loops.push_back(std::move(loop));
 }
 
-// Chains the pieces end to start into closed loops.
-std::vector<std::vector<Piece>> chainLoops(std::vector<Piece> pieces, double gap)
+// Whether the straight way from one point to another runs along both boundaries, within `width`
+// of each at every sample: the two points are then the ends of a sliver between boundaries closer
+// than the side probes can tell apart, where the pieces on either side of it were dropped.
+using Bridgeable = std::function<bool(const Point2D&, const Point2D&)>;
+
+bool nearBoundary(const WireTrimmedSurface& surface, const Point2D& p, double width)
+{
+    const auto& loops = surface.getTrimLoops();
+    return std::any_of(loops.begin(), loops.end(),
+                       [&](const TrimLoop& loop) { return loop.locate(p, width) == LoopPosition::ON_LOOP; });
+}
+
+Bridgeable alongBothBoundaries(const WireTrimmedSurface& a, const WireTrimmedSurface& b, double width)
+{
+    constexpr int kSamples = 16;
+    return [&a, &b, width](const Point2D& from, const Point2D& to) {
+        for (int k = 0; k <= kSamples; ++k) {
+            const Point2D p = from + (to - from) * (static_cast<double>(k) / kSamples);
+            if (!nearBoundary(a, p, width) || !nearBoundary(b, p, width))
+                return false;
+        }
+        return true;
+    };
+}
+
+// Chains the pieces end to start into closed loops. Where no piece starts within the gap of a
+// chain's end, the nearest start (or the chain's own start) is reached by a straight piece across
+// a merged sliver, when the way runs along both boundaries.
+std::vector<std::vector<Piece>> chainLoops(std::vector<Piece> pieces, double gap, const Bridgeable& bridgeable)
 {
     std::vector<std::vector<Piece>> loops;
     std::vector<bool> used(pieces.size(), false);
@@ -285,15 +312,24 @@ std::vector<std::vector<Piece>> chainLoops(std::vector<Piece> pieces, double gap
         while (loop.back().end().distanceTo(loopStart) > gap) {
             const Point2D end = loop.back().end();
             std::size_t next = pieces.size();
-            double nearest = gap;
+            double nearest = std::numeric_limits<double>::max();
             for (std::size_t k = 0; k < pieces.size(); ++k)
-                if (!used[k] && pieces[k].start().distanceTo(end) <= nearest) {
+                if (!used[k] && pieces[k].start().distanceTo(end) < nearest) {
                     nearest = pieces[k].start().distanceTo(end);
                     next = k;
                 }
-            if (next == pieces.size())
-                throw std::runtime_error("the result boundary does not close at (" + std::to_string(end.x()) + ", " +
-                                         std::to_string(end.y()) + ")");
+            const bool closing = end.distanceTo(loopStart) < nearest;
+            const Point2D target = closing ? loopStart : pieces[next].start();
+            if (std::min(nearest, end.distanceTo(loopStart)) > gap) {
+                if (!bridgeable(end, target))
+                    throw std::runtime_error("the result boundary does not close at (" + std::to_string(end.x()) +
+                                             ", " + std::to_string(end.y()) + ")");
+                loop.push_back({std::make_shared<BSplineCurve2D>(std::vector{end, target},
+                                                                 std::vector{0.0, 0.0, 1.0, 1.0}, 1),
+                                loop.back().surfaceId});
+            }
+            if (closing)
+                break;
             used[next] = true;
             loop.push_back(pieces[next]);
         }
@@ -414,7 +450,7 @@ BooleanResult BooleanOperations::perform(BooleanOperation operation, const WireT
         // the pieces that far apart, and a sliver along the other boundary is dropped whole.
         const double joint = std::max(gap, std::min(a.getOptions().positionTolerance, b.getOptions().positionTolerance));
         std::vector<TrimLoop> loops;
-        for (const auto& chain : chainLoops(std::move(kept), joint))
+        for (const auto& chain : chainLoops(std::move(kept), joint, alongBothBoundaries(a, b, offset)))
             loops.push_back(resultLoop(chain, a.getBaseSurface(), a.getOptions().positionTolerance));
         result.results = resultSurfaces(loops, a);
     } catch (const std::exception& e) {
