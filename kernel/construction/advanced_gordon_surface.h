@@ -53,6 +53,10 @@ struct BoundaryContinuityConstraint {
     // A G2 target that varies along the boundary: (t, curvature) pairs in increasing t, read
     // piecewise linearly and held beyond the ends. Empty: target_curvature everywhere.
     std::vector<std::pair<double, double>> curvature_profile;
+    // How far the profile, read linearly between its records, may stray from the curvature the
+    // records sample: a miss within it (times the weight) is the records' own chord error, not
+    // the surface's. 0 for a profile taken as exact.
+    double profile_slack = 0.0;
     double weight;
     double tolerance;
     bool active = true;
@@ -160,8 +164,9 @@ public:
     SurfaceQualityMetrics computeQualityMetrics() const;
     // Why the G2 request on the boundary does not hold: the curvature it reaches against the one
     // asked, and how far the network's curves moved, both measured on the surface; empty when the
-    // curvature is met within the request's tolerance (relative to the curvature beyond 1) and
-    // every curve stays within the surface's tolerance, or when there is no such request.
+    // curvature is met within the request's tolerance (relative to the curvature beyond 1) and its
+    // profile's slack, and every curve stays within the surface's tolerance, or when there is no
+    // such request.
     std::string curvatureRequestShortfall(BoundaryType boundary) const;
 
 private:
