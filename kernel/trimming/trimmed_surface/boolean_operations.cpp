@@ -146,6 +146,28 @@ std::shared_ptr<ParametricCurve2D> stretch(const ParametricCurve2D& curve, doubl
                                             std::vector{0.0, 0.0, 1.0, 1.0}, 1);
 }
 
+// Where two boundaries run along each other within the joint, a stretch of one ends at a vertex
+// that lies on the other without crossing it: each edge is also cut at the foot of every end of
+// the other boundary's edges that lies within the joint of it, away from its own ends, so that
+// the part of it running on past the other's vertex is a piece of its own.
+void cutAtVerticesOnTheOther(std::vector<Edge>& edges, const std::vector<Edge>& other, double joint)
+{
+    for (Edge& edge : edges) {
+        const auto interval = edge.curve->getParameterInterval();
+        const Point2D first = edge.curve->evaluate(interval.start);
+        const Point2D last = edge.curve->evaluate(interval.end);
+        for (const Edge& o : other)
+            for (const double end : {o.curve->getParameterInterval().start, o.curve->getParameterInterval().end}) {
+                const Point2D vertex = o.curve->evaluate(end);
+                if (vertex.distanceTo(first) <= joint || vertex.distanceTo(last) <= joint)
+                    continue;
+                const double t = edge.curve->getClosestParameter(vertex);
+                if (t > interval.start && t < interval.end && edge.curve->evaluate(t).distanceTo(vertex) <= joint)
+                    edge.cuts.push_back(t);
+            }
+    }
+}
+
 // The edge's stretches between its cuts; stretches shorter than minLength are dropped.
 std::vector<Piece> piecesOf(const Edge& edge, double minLength)
 {
@@ -432,6 +454,9 @@ BooleanResult BooleanOperations::perform(BooleanOperation operation, const WireT
         std::vector<Edge> first = materialBoundary(a);
         std::vector<Edge> second = materialBoundary(b);
         BooleanIntersectionCurve crossings = cutAtCrossings(first, second, options.tolerance, offset);
+        const double joint = std::max(gap, std::min(a.getOptions().positionTolerance, b.getOptions().positionTolerance));
+        cutAtVerticesOnTheOther(first, second, joint);
+        cutAtVerticesOnTheOther(second, first, joint);
         if (!crossings.points.empty())
             result.intersectionCurves.push_back(std::move(crossings));
 
@@ -448,7 +473,6 @@ BooleanResult BooleanOperations::perform(BooleanOperation operation, const WireT
         // Pieces join where they end within the loops' own tolerance: a contact found on each curve
         // at its own point (a tangency is found only to the square root of the tolerance) leaves
         // the pieces that far apart, and a sliver along the other boundary is dropped whole.
-        const double joint = std::max(gap, std::min(a.getOptions().positionTolerance, b.getOptions().positionTolerance));
         std::vector<TrimLoop> loops;
         for (const auto& chain : chainLoops(std::move(kept), joint, alongBothBoundaries(a, b, offset)))
             loops.push_back(resultLoop(chain, a.getBaseSurface(), a.getOptions().positionTolerance));

@@ -105,7 +105,7 @@ RegionPair hardRegionPair(HardInputRandom& random, RegionContact contact, double
   if (contact == RegionContact::MovedByTolerances) {
     pair.first = starRegion(random, random.uniform(0.4, 0.6), random.uniform(0.4, 0.6), random.uniform(0.15, 0.3));
     pair.second = pair.first;
-    const double distance = random.logUniform(20.0, 200.0) * tolerance;
+    const double distance = random.logUniform(3.0, 200.0) * tolerance;
     const double direction = random.uniform(0.0, 2.0 * std::numbers::pi);
     move(pair.second, distance * std::cos(direction), distance * std::sin(direction));
     name << pair.first.outer.size() << "-gon" << (pair.first.hole.empty() ? "" : " with a hole") << " moved by "

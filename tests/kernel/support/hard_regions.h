@@ -30,7 +30,7 @@ struct PolygonRegion {
 };
 
 enum class RegionContact {
-  MovedByTolerances,  // the second is the first moved by 20 to 200 tolerances in any direction
+  MovedByTolerances,  // the second is the first moved by 3 to 200 tolerances in any direction
   TouchingAtVertex,   // the second touches the first at one vertex only, each on its own side
 };
 

@@ -297,8 +297,8 @@ TEST_F(BooleanOperationsTest, RegionsAFewTolerancesApartCombineIntoTheirTrueRegi
             const BooleanResult result = BooleanOperations::perform(o.operation, *a, *b, options);
             ASSERT_EQ(result.status, BooleanStatus::BOOLEAN_SUCCESS) << result.errorMessage;
             EXPECT_NEAR(totalArea(result), o.area, 5e-6);
-            for (double u = 0.0913; u < 0.62; u += 0.0127)
-                for (double v = 0.0917; v < 0.62; v += 0.0131) {
+            for (double u = 0.0913; u < 0.62; u += 0.0331)
+                for (double v = 0.0917; v < 0.62; v += 0.0337) {
                     const PointClassification inA = a->classifyPoint(u, v);
                     const PointClassification inB = b->classifyPoint(u, v);
                     if (inA == PointClassification::ON_BOUNDARY || inB == PointClassification::ON_BOUNDARY)

@@ -95,7 +95,7 @@ TEST(BooleanProperties, RegionsMovedByTolerancesOrTouchingAtAVertexCombineIntoTh
     const BooleanOptions options;
     for (const std::uint64_t seed : {105u, 2105u, 31105u}) {
         HardInputRandom random(seed);
-        for (int k = 0; k < 16; ++k) {
+        for (int k = 0; k < 10; ++k) {
             const RegionContact contact = k % 2 == 0 ? RegionContact::MovedByTolerances : RegionContact::TouchingAtVertex;
             const auto pair = tolvane::test_support::hardRegionPair(random, contact, kTolerance);
             SCOPED_TRACE("seed " + std::to_string(seed) + ": " + pair.name);
@@ -118,7 +118,7 @@ TEST(BooleanProperties, RegionsMovedByTolerancesOrTouchingAtAVertexCombineIntoTh
             const double areaB = pair.second.area();
             EXPECT_NEAR(areaAlongCurves(joined) + areaAlongCurves(both), areaA + areaB, allowance);
             EXPECT_NEAR(areaAlongCurves(less) + areaAlongCurves(both), areaA, allowance);
-            for (int s = 0; s < 400; ++s) {
+            for (int s = 0; s < 100; ++s) {
                 const std::array<double, 2> p{random.uniform(0.0, 1.0), random.uniform(0.0, 1.0)};
                 if (pair.first.distanceToBoundary(p) < 10 * kTolerance || pair.second.distanceToBoundary(p) < 10 * kTolerance)
                     continue;

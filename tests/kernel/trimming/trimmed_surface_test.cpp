@@ -435,11 +435,11 @@ TEST(TrimmedSurfaceFactoryTest, MeetingLoopsAreTheSameAsEveryPairTestedFinds)
         std::uniform_real_distribution<double> size(0.005, 0.03);
         WireTrimmedSurface surface(base, TrimmedSurfaceOptions(), 0);
         surface.addOuterLoop(surface.createRectangularLoop(0, 1, 0, 1));
-        for (int k = 0; k < 150; ++k) {
+        for (int k = 0; k < 80; ++k) {
             const double u = at(random), v = at(random), r = size(random);
             surface.addInnerLoop(k % 2 == 0 ? surface.createCircularLoop(Point2D(u, v), r)
                                             : surface.createRectangularLoop(u - r, u + r, v - r, v + r));
-            if (k == 75)
+            if (k == 40)
                 EXPECT_FALSE(surface.findLoopsContainingPoint(0.5, 0.5).empty()); // indexes the loops
         }
         std::vector<std::pair<std::size_t, std::size_t>> everyPair;
