@@ -706,9 +706,22 @@ ContinuityMetrics verify_stitching_quality(const geometry::Surface* surface1, Bo
 {
     using orn::analysis::BoundaryEdge;
     ContinuityMetrics metrics;
+    if (surface1 == nullptr || surface2 == nullptr || !isBoundary(boundary1) || !isBoundary(boundary2))
+        return metrics;
     orn::analysis::ContinuityAnalyzer analyzer;
+    // Each point measured against the one it faces, as a stitch pairs them: the second boundary
+    // read backwards when that brings its samples nearer the first's.
+    double same = 0.0;
+    double opposite = 0.0;
+    for (int k = 0; k <= kQualitySamples; ++k) {
+        const double t = static_cast<double>(k) / kQualitySamples;
+        const Point3D p = boundaryPoint(*surface1, boundary1, t);
+        same += p.distanceTo(boundaryPoint(*surface2, boundary2, t));
+        opposite += p.distanceTo(boundaryPoint(*surface2, boundary2, 1.0 - t));
+    }
+    const bool reversed = opposite < same;
     const BoundaryEdge edge1(analyserEdge(boundary1), 0.0, 1.0, kQualitySamples);
-    const BoundaryEdge edge2(analyserEdge(boundary2), 0.0, 1.0, kQualitySamples);
+    const BoundaryEdge edge2(analyserEdge(boundary2), reversed ? 1.0 : 0.0, reversed ? 0.0 : 1.0, kQualitySamples);
     const auto g0 = analyzer.analyze_g0_continuity(surface1, surface2, edge1, edge2);
     const auto g1 = analyzer.analyze_g1_continuity(surface1, surface2, edge1, edge2);
     const auto g2 = analyzer.analyze_g2_continuity(surface1, surface2, edge1, edge2);

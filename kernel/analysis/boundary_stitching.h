@@ -134,8 +134,9 @@ StitchOutcome stitch_boundaries(geometry::Surface* surface1, int boundary1, geom
 bool stitch_surfaces_direct_manipulation(geometry::Surface* surface1, BoundaryType boundary1,
                                          geometry::Surface* surface2, BoundaryType boundary2,
                                          const StitchingParams& params);
-// Measured at 50 matching samples along both boundaries; all zero with sample_count 0 when the
-// boundaries cannot be sampled.
+// Measured at 50 matching samples along both boundaries, each against the point it faces (the
+// second boundary read backwards when it runs the other way, as a stitch pairs them); all zero
+// with sample_count 0 when the boundaries cannot be sampled.
 ContinuityMetrics verify_stitching_quality(const geometry::Surface* surface1, BoundaryType boundary1,
                                            const geometry::Surface* surface2, BoundaryType boundary2,
                                            const StitchingParams& params);

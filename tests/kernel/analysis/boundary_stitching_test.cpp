@@ -264,7 +264,8 @@ protected:
 
 // Stitched either way round, B becomes the same surface: the reversed one is the other read with
 // v mirrored. Its middle stays inside its own span and its normals keep to one side of the middle
-// normal, and the seam itself is closed, at G1 and G2 with one tangent plane along it.
+// normal, and the seam itself is closed, at G1 and G2 with one tangent plane along it, as the
+// stitching quality measure also finds.
 TEST_F(CreasedNeighbours, AStitchToANeighbourRunningTheOtherWayMovesItAsTheSameWayRound)
 {
     for (int continuity = 0; continuity <= 2; ++continuity) {
@@ -293,6 +294,12 @@ TEST_F(CreasedNeighbours, AStitchToANeighbourRunningTheOtherWayMovesItAsTheSameW
         EXPECT_LT(gap, 1e-12);
         if (continuity >= 1)
             EXPECT_LT(angle, 1e-7);
+        // The stitch's own measure pairs the facing points alike.
+        double measuredGap = -1, measuredAngle = -1, curvature = -1;
+        int meets = -1;
+        ASSERT_EQ(verify_stitching_quality_c(a2, 3, reversed, 2, 1e-6, 1e-3, &measuredGap, &measuredAngle, &curvature, &meets), 0);
+        EXPECT_LT(measuredGap, 1e-12);
+        EXPECT_EQ(meets, continuity >= 1 ? 1 : 0);
     }
 }
 
