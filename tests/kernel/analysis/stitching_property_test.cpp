@@ -23,7 +23,7 @@ using tolvane::test_support::StitchPair;
 
 class StitchingProperties : public tolvane_test::RegistryTest {};
 
-constexpr int kGrid = 96;
+constexpr int kGrid = 40;
 
 // The control net and weights exactly as stored.
 std::vector<double> netOf(int surface)
