@@ -2,9 +2,11 @@
 // each (wavy curves crossing many times) and trimming a line with a circle; the visible-region mesh
 // of a trimmed surface with four holes (at 50 x 50 and 200 x 200), the area of a ring between two
 // circles, point classification through the loop index, point location
-// through the spatial query engine, the union of two overlapping discs, and the projection of a
-// 100-control-point curve onto a bicubic surface.
+// through the spatial query engine, the union of two overlapping discs, the projection of a
+// 100-control-point curve onto a bicubic surface, and the making of a region with 100 and 1,000
+// circular holes (whose loops are all checked for meeting), with the growth from one to the other.
 
+#include "bench_growth.h"
 #include "interface/tolvane.h"
 #include "surfaces/plane_surface.h"
 #include "trimming/trimmed_surface/boolean_operations.h"
@@ -13,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -221,5 +224,30 @@ void BM_ProjectCurveOntoBicubic(benchmark::State& state)
     clear_all_curves();
 }
 BENCHMARK(BM_ProjectCurveOntoBicubic)->Unit(benchmark::kMillisecond);
+
+
+// A unit square with n circular holes on a grid, made through the factory that checks that no two
+// loops meet: about ten times the time for ten times the holes.
+void BM_RegionWithHoles(benchmark::State& state)
+{
+    const auto base = std::make_shared<orn::geometry::PlaneSurface>(orn::geometry::PlaneSurface::createXYPlane(1.0));
+    const int count = static_cast<int>(state.range(0));
+    const int side = static_cast<int>(std::ceil(std::sqrt(count)));
+    const orn::geometry::trimmed_surface::WireTrimmedSurface shapes(base, {}, 0);
+    std::vector<orn::geometry::trimmed_surface::TrimLoop> holes;
+    for (int k = 0; k < count; ++k)
+        holes.push_back(shapes.createCircularLoop(
+            orn::foundation::Point2D((k % side + 0.5) / side, (k / side + 0.5) / side), 0.3 / side));
+    const auto outer = shapes.createRectangularLoop(0, 1, 0, 1);
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        auto region = orn::geometry::trimmed_surface::WireTrimmedSurface::createSurfaceWithMultipleHoles(base, outer, holes, {});
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        benchmark::DoNotOptimize(region);
+    }
+    reportGrowth(state, "region with holes", seconds / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_RegionWithHoles)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
+#include <numbers>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
 namespace orn::surface_stitching {
 
@@ -33,6 +35,10 @@ class BoundaryRows {
 public:
     BoundaryRows(SplineSurface& surface, int boundary) : surface_(surface), boundary_(boundary) {}
 
+    // Reads the rows from their far end, so that point k pairs with a neighbour running the other way.
+    void reverse() { reversed_ = !reversed_; }
+    bool reversed() const { return reversed_; }
+
     bool runsAlongU() const { return boundary_ < 2; }
     int length() const { return runsAlongU() ? surface_.getUControlPointCount() : surface_.getVControlPointCount(); }
     int depth() const { return runsAlongU() ? surface_.getVControlPointCount() : surface_.getUControlPointCount(); }
@@ -49,7 +55,7 @@ public:
         surface_.setControlPoint(i, j, p);
     }
 
-    // Knots along the boundary scaled to [0, 1].
+    // Knots along the boundary scaled to [0, 1], in reading order.
     std::vector<double> normalizedKnotsAlong() const
     {
         std::vector<double> knots = runsAlongU() ? surface_.getUKnotVector() : surface_.getVKnotVector();
@@ -57,6 +63,11 @@ public:
         const double span = knots.back() - first;
         for (double& k : knots)
             k = span > 0.0 ? (k - first) / span : 0.0;
+        if (reversed_) {
+            std::reverse(knots.begin(), knots.end());
+            for (double& k : knots)
+                k = 1.0 - k;
+        }
         return knots;
     }
 
@@ -92,10 +103,13 @@ public:
     }
 
     std::pair<int, int> netIndex(int row, int k) const { return index(row, k); }
+    const SplineSurface& surface() const { return surface_; }
 
 private:
     std::pair<int, int> index(int row, int k) const
     {
+        if (reversed_)
+            k = length() - 1 - k;
         const int nu = surface_.getUControlPointCount();
         const int nv = surface_.getVControlPointCount();
         switch (boundary_) {
@@ -108,9 +122,25 @@ private:
 
     SplineSurface& surface_;
     int boundary_;
+    bool reversed_ = false;
 };
 
-// The two boundaries as control rows that can be paired point for point, or the reason they cannot.
+// Whether the rows pair more closely end to start than start to start, summed over every point,
+// so that a closed row (a ring) is read by its whole run rather than its coinciding ends.
+bool runOpposite(const BoundaryRows& first, const BoundaryRows& second)
+{
+    const int n = first.length();
+    double same = 0.0;
+    double opposite = 0.0;
+    for (int k = 0; k < n; ++k) {
+        same += first.get(0, k).distanceTo(second.get(0, k));
+        opposite += first.get(0, k).distanceTo(second.get(0, n - 1 - k));
+    }
+    return opposite < same;
+}
+
+// The two boundaries as control rows that can be paired point for point, each point with the one
+// it faces (the second read backwards when it runs the other way), or the reason they cannot.
 struct RowPair {
     std::optional<BoundaryRows> first;
     std::optional<BoundaryRows> second;
@@ -141,6 +171,8 @@ RowPair pairRows(geometry::Surface* s1, int boundary1, geometry::Surface* s2, in
     }
     pair.first.emplace(*spline1, boundary1);
     pair.second.emplace(*spline2, boundary2);
+    if (pair.first->length() == pair.second->length() && runOpposite(*pair.first, *pair.second))
+        pair.second->reverse();
     const auto k1 = pair.first->normalizedKnotsAlong();
     const auto k2 = pair.second->normalizedKnotsAlong();
     const bool sameKnots = k1.size() == k2.size() && std::equal(k1.begin(), k1.end(), k2.begin(), [](double a, double b) {
@@ -295,6 +327,7 @@ void placeRow(geometry::Surface& surface, BoundaryRows& rows, const std::vector<
 class SavedSurface {
 public:
     explicit SavedSurface(geometry::Surface& surface) : surface_(surface), copy_(surface.clone()) {}
+    const geometry::Surface& original() const { return *copy_; }
     void restore() const
     {
         if (auto* nurbs = dynamic_cast<NurbsSurface*>(&surface_))
@@ -322,19 +355,21 @@ Point3D boundaryPoint(const geometry::Surface& surface, int boundary, double t)
     }
 }
 
-// The largest distance between the two boundaries at matching fractions, sampled densely enough
-// for every knot span of the rows to be crossed many times.
+// The largest distance between the two boundaries at matching fractions (the second's counted
+// from its far end when it runs the other way), sampled densely enough for every knot span of the
+// rows to be crossed many times.
 double measuredSeamGap(const geometry::Surface& s1, int boundary1, const geometry::Surface& s2, int boundary2,
-                       int rowLength)
+                       bool reversed, int samples)
 {
-    const int samples = std::max(kSeamSamplesMinimum, kSeamSamplesPerControlPoint * rowLength);
     double gap = 0.0;
     for (int s = 0; s <= samples; ++s) {
         const double t = static_cast<double>(s) / samples;
-        gap = std::max(gap, boundaryPoint(s1, boundary1, t).distanceTo(boundaryPoint(s2, boundary2, t)));
+        gap = std::max(gap, boundaryPoint(s1, boundary1, t).distanceTo(boundaryPoint(s2, boundary2, reversed ? 1.0 - t : t)));
     }
     return gap;
 }
+
+int seamSamples(int rowLength) { return std::max(kSeamSamplesMinimum, kSeamSamplesPerControlPoint * rowLength); }
 
 // Round-off of evaluating two equal rows on domains of their own, which no tolerance can ask below.
 double roundOffFloor(const BoundaryRows& r1, const BoundaryRows& r2)
@@ -444,6 +479,136 @@ void alignSecondInnerRow(const BoundaryRows& fixed, BoundaryRows& moving)
     }
 }
 
+// Why the seam misses the continuity asked, measured along its whole length by the continuity
+// analyser (normal lines at G1, normal curvature across the seam at G2), or nothing when it holds.
+// A curvature jump is judged against the angular tolerance times the larger of the two curvatures
+// and the seam's own inverse length, so the check means the same at every size.
+std::string seamShortfall(const geometry::Surface& s1, int boundary1, const geometry::Surface& s2, int boundary2,
+                          bool reversed, int continuity, double angularTolerance, int samples)
+{
+    using orn::analysis::BoundaryEdge;
+    if (continuity == 0)
+        return {};
+    const orn::analysis::ContinuityAnalyzer analyzer;
+    // At the middles of equal cells, never on a knot: there a surface only C0 along the seam has
+    // two tangents, and two surfaces read from opposite ends would each give the other's.
+    const double first = 0.5 / samples;
+    const BoundaryEdge edge1(analyserEdge(static_cast<BoundaryType>(boundary1)), first, 1.0 - first, samples);
+    const BoundaryEdge edge2(analyserEdge(static_cast<BoundaryType>(boundary2)), reversed ? 1.0 - first : first,
+                             reversed ? first : 1.0 - first, samples);
+    const auto g1 = analyzer.analyze_g1_continuity(&s1, &s2, edge1, edge2);
+    if (g1.angle_deviations.empty())
+        return "the seam cannot be measured: a point of it has no tangent plane";
+    const auto worstAngle = std::max_element(g1.angle_deviations.begin(), g1.angle_deviations.end());
+    const double along = g1.parameters[static_cast<std::size_t>(worstAngle - g1.angle_deviations.begin())];
+    if (!(*worstAngle <= angularTolerance))
+        return "the normals across the seam differ by " + figure(*worstAngle) + " rad at t = " + figure(along) +
+               ", beyond the angular tolerance " + figure(angularTolerance);
+    if (continuity == 1)
+        return {};
+    const auto g2 = analyzer.analyze_g2_continuity(&s1, &s2, edge1, edge2);
+    if (g2.curvatures1.empty())
+        return "the seam cannot be measured: a point of it has no curvature";
+    double length = 0.0;
+    for (std::size_t i = 1; i < g1.sample_points.size(); ++i)
+        length += g1.sample_points[i].distanceTo(g1.sample_points[i - 1]);
+    for (std::size_t i = 0; i < g2.curvatures1.size(); ++i) {
+        const double k1 = g2.curvatures1[i];
+        const double k2 = g2.curvatures2[i];
+        const double allowed = angularTolerance * std::max({std::abs(k1), std::abs(k2), 1.0 / length});
+        if (!(std::abs(k1 - k2) <= allowed))
+            return "the normal curvature across the seam jumps from " + figure(k1) + " to " + figure(k2) +
+                   " at t = " + figure(g2.parameters[i]) + ", beyond the allowed " + figure(allowed);
+    }
+    return {};
+}
+
+// Where a moved surface folds. Along a fold du × dv passes through zero and reverses, so the
+// normals of two neighbouring samples on either side of it point apart, where a smooth surface
+// sampled this finely turns them by a few degrees. Samples are taken inside each knot span and
+// compared only with neighbours of the same span, since a surface may turn sharply at a knot it
+// is only C0 across; of the neighbours that did not point apart before the move, the largest
+// turn and where it is. More than a right angle is a fold the move made.
+struct NormalTurn {
+    double angle = 0.0;
+    double u = 0.0;
+    double v = 0.0;
+};
+
+// Parameters of every non-empty knot span, sixteen cells apart and reaching its ends from just
+// inside (a fold may lie in the last cell), and the span each lies in.
+struct SpanSamples {
+    std::vector<double> parameters;
+    std::vector<int> spans;
+};
+
+SpanSamples spanSamples(const std::vector<double>& knots)
+{
+    constexpr int kCellsPerSpan = 16;
+    constexpr double kInside = 1e-7;
+    SpanSamples samples;
+    for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
+        if (!(knots[k + 1] > knots[k]))
+            continue;
+        for (int c = 0; c <= kCellsPerSpan; ++c) {
+            const double t = std::clamp(static_cast<double>(c) / kCellsPerSpan, kInside, 1.0 - kInside);
+            samples.parameters.push_back(knots[k] + (knots[k + 1] - knots[k]) * t);
+            samples.spans.push_back(static_cast<int>(k));
+        }
+    }
+    return samples;
+}
+
+class NormalGrid {
+public:
+    NormalGrid(const SplineSurface& surface, const SpanSamples& us, const SpanSamples& vs) : count_(vs.parameters.size())
+    {
+        for (double u : us.parameters)
+            for (double v : vs.parameters) {
+                const auto e = surface.evaluateDerivatives(u, v, 1);
+                const Eigen::Vector3d n = e.du.asVector().cross(e.dv.asVector());
+                const bool defined = e.valid && n.norm() > 1e-12 * e.du.asVector().norm() * e.dv.asVector().norm();
+                normals_.push_back(defined ? std::optional(n) : std::nullopt);
+            }
+    }
+    // The angle between the normals at two grid points; nothing where either is undefined.
+    std::optional<double> turn(std::size_t i, std::size_t j, std::size_t ni, std::size_t nj) const
+    {
+        const auto& a = normals_[i * count_ + j];
+        const auto& b = normals_[ni * count_ + nj];
+        if (!a || !b)
+            return std::nullopt;
+        return std::atan2(a->cross(*b).norm(), a->dot(*b));
+    }
+
+private:
+    std::size_t count_;
+    std::vector<std::optional<Eigen::Vector3d>> normals_;
+};
+
+NormalTurn sharpestNewNormalTurn(const SplineSurface& before, const SplineSurface& after)
+{
+    const SpanSamples us = spanSamples(after.getUKnotVector());
+    const SpanSamples vs = spanSamples(after.getVKnotVector());
+    const NormalGrid was(before, us, vs);
+    const NormalGrid is(after, us, vs);
+    NormalTurn sharpest;
+    for (std::size_t i = 0; i < us.parameters.size(); ++i)
+        for (std::size_t j = 0; j < vs.parameters.size(); ++j) {
+            const bool nextU = i + 1 < us.parameters.size() && us.spans[i + 1] == us.spans[i];
+            const bool nextV = j + 1 < vs.parameters.size() && vs.spans[j + 1] == vs.spans[j];
+            for (const auto& [ni, nj, neighbour] : {std::tuple{i + 1, j, nextU}, std::tuple{i, j + 1, nextV}}) {
+                if (!neighbour)
+                    continue;
+                const auto turned = is.turn(i, j, ni, nj);
+                const auto turnedBefore = was.turn(i, j, ni, nj);
+                if (turned && *turned > sharpest.angle && !(turnedBefore && *turnedBefore > 0.5 * std::numbers::pi))
+                    sharpest = {*turned, us.parameters[i], vs.parameters[j]};
+            }
+        }
+    return sharpest;
+}
+
 // What the rows across the seam must offer for the order asked, checked before anything moves.
 int crossRowsFit(const BoundaryRows& r1, const BoundaryRows& r2, int continuity)
 {
@@ -461,11 +626,11 @@ int crossRowsFit(const BoundaryRows& r1, const BoundaryRows& r2, int continuity)
 } // namespace
 
 StitchOutcome stitch_boundaries(geometry::Surface* surface1, int boundary1, geometry::Surface* surface2, int boundary2,
-                                int mode, int continuity, double tolerance)
+                                int mode, int continuity, const SeamTolerances& tolerances)
 {
-    if (continuity < 0 || continuity > 2 || mode < TO_LEFT || mode > BRIDGE || !std::isfinite(tolerance) ||
-        tolerance < 0.0)
-        return refused(STITCH_BAD_REQUEST, "continuity must be 0 to 2, the mode 0 to 3 and the tolerance finite "
+    if (continuity < 0 || continuity > 2 || mode < TO_LEFT || mode > BRIDGE || !std::isfinite(tolerances.position) ||
+        tolerances.position < 0.0 || !std::isfinite(tolerances.angle) || tolerances.angle < 0.0)
+        return refused(STITCH_BAD_REQUEST, "continuity must be 0 to 2, the mode 0 to 3 and the tolerances finite "
                                            "and not negative");
     RowPair pair = pairRows(surface1, boundary1, surface2, boundary2, continuity >= 1);
     if (pair.code != STITCH_OK)
@@ -477,6 +642,11 @@ StitchOutcome stitch_boundaries(geometry::Surface* surface1, int boundary1, geom
                                              : "a surface has too few rows across the seam");
     const SavedSurface saved1(*surface1);
     const SavedSurface saved2(*surface2);
+    const auto refuseRestored = [&](int code, std::string reason, double gap) {
+        saved1.restore();
+        saved2.restore();
+        return StitchOutcome{code, std::move(reason), gap};
+    };
     if (mode != BRIDGE) {
         if (StitchOutcome closed = closeRows(*surface1, r1, *surface2, r2, mode); closed.code != STITCH_OK)
             return closed;
@@ -488,16 +658,34 @@ StitchOutcome stitch_boundaries(geometry::Surface* surface1, int boundary1, geom
         if (continuity == 2)
             alignSecondInnerRow(fixed, moving);
     }
-    const double gap = measuredSeamGap(*surface1, boundary1, *surface2, boundary2, r1.length());
-    const double allowed = std::max(tolerance, roundOffFloor(r1, r2));
-    if (!(gap <= allowed)) {
-        saved1.restore();
-        saved2.restore();
-        return {STITCH_SEAM_OPEN,
-                std::string(mode == BRIDGE ? "nothing moves in this mode and " : "") + "the seam stays open by " +
-                    figure(gap) + ", beyond the tolerance " + figure(tolerance),
-                gap};
+    const int samples = seamSamples(r1.length());
+    const double gap = measuredSeamGap(*surface1, boundary1, *surface2, boundary2, r2.reversed(), samples);
+    const double allowed = std::max(tolerances.position, roundOffFloor(r1, r2));
+    if (!(gap <= allowed))
+        return refuseRestored(STITCH_SEAM_OPEN,
+                              std::string(mode == BRIDGE ? "nothing moves in this mode and " : "") +
+                                  "the seam stays open by " + figure(gap) + ", beyond the tolerance " +
+                                  figure(tolerances.position),
+                              gap);
+    const std::tuple<bool, const SavedSurface*, const BoundaryRows*> moved[] = {
+        {mode == TO_RIGHT || mode == TO_MIDDLE, &saved1, &r1}, {mode == TO_LEFT || mode == TO_MIDDLE, &saved2, &r2}};
+    for (const auto& [moves, saved, rows] : moved) {
+        if (!moves)
+            continue;
+        const auto& before = dynamic_cast<const SplineSurface&>(saved->original());
+        if (const NormalTurn turn = sharpestNewNormalTurn(before, rows->surface()); turn.angle > 0.5 * std::numbers::pi)
+            return refuseRestored(STITCH_FOLDS,
+                                  std::string("the ") + (rows == &r1 ? "first" : "second") +
+                                      " surface would fold: its normal turns by " +
+                                      figure(turn.angle * 180.0 / std::numbers::pi) + " degrees next to (" +
+                                      figure(turn.u) + ", " + figure(turn.v) + ")",
+                                  gap);
     }
+    if (std::string shortfall = seamShortfall(*surface1, boundary1, *surface2, boundary2, r2.reversed(), continuity,
+                                              tolerances.angle, samples);
+        !shortfall.empty())
+        return refuseRestored(STITCH_NOT_SMOOTH,
+                              std::string(mode == BRIDGE ? "nothing moves in this mode and " : "") + shortfall, gap);
     return {STITCH_OK, {}, gap};
 }
 
@@ -508,7 +696,7 @@ bool stitch_surfaces_direct_manipulation(geometry::Surface* surface1, BoundaryTy
     if (params.mode < TO_LEFT || params.mode > TO_MIDDLE)
         return false;
     return stitch_boundaries(surface1, boundary1, surface2, boundary2, params.mode, params.continuity,
-                             params.position_tolerance)
+                             {params.position_tolerance, params.angular_tolerance})
                .code == STITCH_OK;
 }
 
@@ -518,9 +706,22 @@ ContinuityMetrics verify_stitching_quality(const geometry::Surface* surface1, Bo
 {
     using orn::analysis::BoundaryEdge;
     ContinuityMetrics metrics;
+    if (surface1 == nullptr || surface2 == nullptr || !isBoundary(boundary1) || !isBoundary(boundary2))
+        return metrics;
     orn::analysis::ContinuityAnalyzer analyzer;
+    // Each point measured against the one it faces, as a stitch pairs them: the second boundary
+    // read backwards when that brings its samples nearer the first's.
+    double same = 0.0;
+    double opposite = 0.0;
+    for (int k = 0; k <= kQualitySamples; ++k) {
+        const double t = static_cast<double>(k) / kQualitySamples;
+        const Point3D p = boundaryPoint(*surface1, boundary1, t);
+        same += p.distanceTo(boundaryPoint(*surface2, boundary2, t));
+        opposite += p.distanceTo(boundaryPoint(*surface2, boundary2, 1.0 - t));
+    }
+    const bool reversed = opposite < same;
     const BoundaryEdge edge1(analyserEdge(boundary1), 0.0, 1.0, kQualitySamples);
-    const BoundaryEdge edge2(analyserEdge(boundary2), 0.0, 1.0, kQualitySamples);
+    const BoundaryEdge edge2(analyserEdge(boundary2), reversed ? 1.0 : 0.0, reversed ? 0.0 : 1.0, kQualitySamples);
     const auto g0 = analyzer.analyze_g0_continuity(surface1, surface2, edge1, edge2);
     const auto g1 = analyzer.analyze_g1_continuity(surface1, surface2, edge1, edge2);
     const auto g2 = analyzer.analyze_g2_continuity(surface1, surface2, edge1, edge2);

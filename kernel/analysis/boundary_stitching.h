@@ -78,6 +78,8 @@ enum StitchCode {
     STITCH_BOUNDARIES_NOT_PAIRED = -9,
     STITCH_ROWS_DIFFER = -10,
     STITCH_SEAM_OPEN = -15,
+    STITCH_NOT_SMOOTH = -16,
+    STITCH_FOLDS = -17,
 };
 
 // Surfaces are passed by address; a null surface counts as missing.
@@ -100,26 +102,41 @@ struct StitchOutcome {
     double seam_gap = 0.0;  // measured densely along the seam
 };
 
+// What a stitch must meet: the seam's gap, and at G1 and G2 the angle (radians) between the normal
+// lines across it; at G2 the jump of the normal curvature across it may be the angle times the
+// larger of the two curvatures or of the seam's inverse length.
+struct SeamTolerances {
+    double position = 0.0;
+    double angle = 0.0;
+};
+
 // Joins the two boundaries by moving control rows in place, at G0, G1 or G2. The mode names the
 // surfaces that move, on every row: TO_LEFT the second, TO_RIGHT the first, TO_MIDDLE both (their
-// boundary rows to the homogeneous mid row; across the seam the second follows), BRIDGE none.
-// G0 makes the boundary rows one curve, points and weights alike; a non-rational surface cannot
-// take a rational row (STITCH_ROWS_DIFFER). The rows must be the boundary curves themselves: both
-// surfaces clamped at the seam with the same degree and knots along it. G1 (B-spline surfaces,
-// boundaries of either end) then puts the moving surface's first inner row on the prolongation
-// of the fixed surface's legs, keeping its own leg length; G2 sets its second inner row so that
-// its second cross derivative is the fixed one's scaled by the square of their cross
-// derivatives' ratio: curvature continuous whatever the degrees (at least 2 across the seam) and
-// knot spans across it. The seam is then measured densely: one open beyond the tolerance (round-
-// off aside) is refused with STITCH_SEAM_OPEN. Every refusal leaves both surfaces as they were.
+// boundary rows to the homogeneous mid row; across the seam the second follows), BRIDGE none, when
+// the seam is only checked. Each point of one row is paired with the one it faces: the second row
+// is read backwards when it runs the other way (closer end to start than start to start over all
+// its points). G0 makes the boundary rows one curve, points and weights alike; a non-rational
+// surface cannot take a rational row (STITCH_ROWS_DIFFER). The rows must be the boundary curves
+// themselves: both surfaces clamped at the seam with the same degree and knots along it, read in
+// pairing order. G1 (B-spline surfaces, boundaries of either end) then puts the moving surface's
+// first inner row on the prolongation of the fixed surface's legs, keeping its own leg length; G2
+// sets its second inner row so that its second cross derivative is the fixed one's scaled by the
+// square of their cross derivatives' ratio: curvature continuous whatever the degrees (at least 2
+// across the seam) and knot spans across it. The result is then measured from outside: the seam
+// densely along its whole length (open beyond the tolerance, round-off aside: STITCH_SEAM_OPEN),
+// every moved surface over its whole domain against itself before (a normal turned by more than a
+// right angle is a fold: STITCH_FOLDS), and the continuity asked along the seam (STITCH_NOT_SMOOTH,
+// which is also what a check in BRIDGE mode answers for a seam that misses it). Every refusal
+// names the figure missed and leaves both surfaces as they were.
 StitchOutcome stitch_boundaries(geometry::Surface* surface1, int boundary1, geometry::Surface* surface2, int boundary2,
-                                int mode, int continuity, double tolerance);
+                                int mode, int continuity, const SeamTolerances& tolerances);
 
 bool stitch_surfaces_direct_manipulation(geometry::Surface* surface1, BoundaryType boundary1,
                                          geometry::Surface* surface2, BoundaryType boundary2,
                                          const StitchingParams& params);
-// Measured at 50 matching samples along both boundaries; all zero with sample_count 0 when the
-// boundaries cannot be sampled.
+// Measured at 50 matching samples along both boundaries, each against the point it faces (the
+// second boundary read backwards when it runs the other way, as a stitch pairs them); all zero
+// with sample_count 0 when the boundaries cannot be sampled.
 ContinuityMetrics verify_stitching_quality(const geometry::Surface* surface1, BoundaryType boundary1,
                                            const geometry::Surface* surface2, BoundaryType boundary2,
                                            const StitchingParams& params);

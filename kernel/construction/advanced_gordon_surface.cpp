@@ -58,6 +58,17 @@ double curvatureAcross(BoundaryType b, const SurfaceEvaluation& e)
 
 } // namespace
 
+double normalCurvatureAcross(const Surface& surface, BoundaryType b, double t)
+{
+    const auto [u, v] = boundaryPoint(b, t);
+    SurfaceEvaluation e = surface.evaluateDerivatives(u, v, 2);
+    const Eigen::Vector3d n = e.du.asVector().cross(e.dv.asVector());
+    if (!e.valid || !(n.norm() > 0.0))
+        return 0.0;
+    e.normal = Vector3D(n.normalized());
+    return curvatureAcross(b, e);
+}
+
 std::pair<double, double> boundaryPoint(BoundaryType b, double t)
 {
     switch (b) {
@@ -383,7 +394,7 @@ std::string AdvancedGordonSurface::curvatureRequestShortfall(BoundaryType bounda
         if (!c.active || c.boundary != boundary || c.level != ContinuityLevel::G2)
             continue;
         const auto miss = BoundaryContinuitySystem::curvatureMiss(*this, c, kSamples);
-        const bool met = miss.miss <= c.tolerance * std::max(1.0, std::abs(miss.asked));
+        const bool met = miss.miss <= c.tolerance * std::max(1.0, std::abs(miss.asked)) + c.weight * c.profile_slack;
         if (met && moved <= getTolerance())
             return {};
         std::ostringstream text;
@@ -391,7 +402,8 @@ std::string AdvancedGordonSurface::curvatureRequestShortfall(BoundaryType bounda
              << (met ? " is met but moves the network" : " is not met")
              << ": the normal curvature across it reaches " << miss.reached << " against the " << miss.asked
              << " asked at t = " << miss.at << " (the network's curves that cross the boundary fix it where they"
-             << " cross), and the network's curves stay within " << moved << " (tolerance " << getTolerance() << ")";
+             << " cross; allowed " << c.tolerance * std::max(1.0, std::abs(miss.asked)) + c.weight * c.profile_slack
+             << "), and the network's curves stay within " << moved << " (tolerance " << getTolerance() << ")";
         return text.str();
     }
     return {};

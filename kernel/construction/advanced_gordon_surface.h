@@ -32,6 +32,11 @@ enum class ContinuityLevel { G0 = 0, G1 = 1, G2 = 2 };
 // (u, v) of the point at parameter t along a boundary of the unit square.
 std::pair<double, double> boundaryPoint(BoundaryType b, double t);
 
+// The normal curvature across the boundary at parameter t along it, signed against du × dv: the
+// second cross derivative along the normal over the squared cross derivative, what a G2 request
+// names. 0 where the surface has no tangent plane.
+double normalCurvatureAcross(const Surface& surface, BoundaryType b, double t);
+
 struct BoundaryContinuityConstraint {
     BoundaryContinuityConstraint(BoundaryType b, const Vector3D& tangent, double w, double tol = 1e-6)
         : boundary(b), level(ContinuityLevel::G1), target_tangent(tangent), weight(w), tolerance(tol)
@@ -48,6 +53,10 @@ struct BoundaryContinuityConstraint {
     // A G2 target that varies along the boundary: (t, curvature) pairs in increasing t, read
     // piecewise linearly and held beyond the ends. Empty: target_curvature everywhere.
     std::vector<std::pair<double, double>> curvature_profile;
+    // How far the profile, read linearly between its records, may stray from the curvature the
+    // records sample: a miss within it (times the weight) is the records' own chord error, not
+    // the surface's. 0 for a profile taken as exact.
+    double profile_slack = 0.0;
     double weight;
     double tolerance;
     bool active = true;
@@ -155,8 +164,9 @@ public:
     SurfaceQualityMetrics computeQualityMetrics() const;
     // Why the G2 request on the boundary does not hold: the curvature it reaches against the one
     // asked, and how far the network's curves moved, both measured on the surface; empty when the
-    // curvature is met within the request's tolerance (relative to the curvature beyond 1) and
-    // every curve stays within the surface's tolerance, or when there is no such request.
+    // curvature is met within the request's tolerance (relative to the curvature beyond 1) and its
+    // profile's slack, and every curve stays within the surface's tolerance, or when there is no
+    // such request.
     std::string curvatureRequestShortfall(BoundaryType boundary) const;
 
 private:

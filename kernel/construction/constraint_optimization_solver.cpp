@@ -40,6 +40,19 @@ Eigen::Vector3d at(const Surface& surface, BoundaryType boundary, double t)
     return boundaryPoint(surface, boundary, t).asVector();
 }
 
+// The normal curvature across a G2 request's boundary less its target, at stations along the
+// whole boundary: a request is met along it, not at one point.
+std::vector<double> curvatureGaps(const Surface& surface, const BoundaryContinuityConstraint& c)
+{
+    constexpr int kStations = 20;
+    std::vector<double> gaps;
+    for (int k = 0; k <= kStations; ++k) {
+        const double t = static_cast<double>(k) / kStations;
+        gaps.push_back(normalCurvatureAcross(surface, c.boundary, t) - c.targetCurvatureAt(t));
+    }
+    return gaps;
+}
+
 } // namespace
 
 Vector3D ConstraintOptimizationSolver::computeBoundaryTangent(const Surface& surface, BoundaryType boundary, double t)
@@ -54,19 +67,7 @@ Vector3D ConstraintOptimizationSolver::computeBoundaryTangent(const Surface& sur
 
 double ConstraintOptimizationSolver::computeBoundaryCurvature(const Surface& surface, BoundaryType boundary, double t)
 {
-    constexpr double h = 1e-4;
-    // The three-point stencil stays inside the boundary: near an end it is centred one step in.
-    const double c = std::clamp(t, h, 1.0 - h);
-    const Eigen::Vector3d p0 = at(surface, boundary, c - h);
-    const Eigen::Vector3d p1 = at(surface, boundary, c);
-    const Eigen::Vector3d p2 = at(surface, boundary, c + h);
-    const Eigen::Vector3d first = (p2 - p0) / (2.0 * h);
-    const Eigen::Vector3d second = (p2 - 2.0 * p1 + p0) / (h * h);
-    const double speed = first.norm();
-    if (speed < 1e-12) {
-        return 0.0;
-    }
-    return first.cross(second).norm() / (speed * speed * speed);
+    return normalCurvatureAcross(surface, boundary, std::clamp(t, 0.0, 1.0));
 }
 
 std::vector<double>
@@ -85,7 +86,8 @@ ConstraintOptimizationSolver::evaluateConstraintViolations(const AdvancedGordonS
                             ? std::atan2(tangent.cross(target).norm(), tangent.dot(target))
                             : 1.0;
         } else if (c.level == ContinuityLevel::G2) {
-            violation = std::abs(computeBoundaryCurvature(surface, c.boundary, kMiddle) - c.targetCurvatureAt(kMiddle));
+            for (const double gap : curvatureGaps(surface, c))
+                violation = std::max(violation, std::abs(gap));
         }
         violations.push_back(c.weight * violation);
     }
@@ -117,7 +119,8 @@ Eigen::VectorXd ConstraintOptimizationSolver::residualsWithParameters(AdvancedGo
                                             : Eigen::Vector3d(1.0, 0.0, 0.0);
             r.insert(r.end(), {c.weight * gap.x(), c.weight * gap.y(), c.weight * gap.z()});
         } else if (c.level == ContinuityLevel::G2) {
-            r.push_back(c.weight * (computeBoundaryCurvature(surface, c.boundary, kMiddle) - c.targetCurvatureAt(kMiddle)));
+            for (const double gap : curvatureGaps(surface, c))
+                r.push_back(c.weight * gap);
         }
     }
     return Eigen::Map<const Eigen::VectorXd>(r.data(), static_cast<Eigen::Index>(r.size()));

@@ -4,10 +4,10 @@
 // request gets one parameter, the factor (kept in [0.01, 10]) by which its correction of the
 // surface is scaled: the request is installed on the surface with weight × factor. The residual
 // is measured on the corrected surface itself: per request, weight × the angle (radians) between
-// the boundary's tangent at its middle and the target direction (G1), or weight × the difference
-// between the boundary's curvature there and the target (G2); the methods work on a smooth form
-// of the same gaps. Tangents and curvatures come from
-// differences of surface points, one-sided where the step would leave the boundary.
+// the boundary's tangent at its middle and the target direction (G1), or weight × the largest
+// difference between the normal curvature across the boundary and the target, at 21 stations
+// along it (G2); the methods work on a smooth form of the same gaps. Tangents come from differences of surface points, one-sided
+// where the step would leave the boundary, curvatures from the surface's own derivatives.
 //
 // Methods: Gauss-Newton on a forward-difference Jacobian (BFGS, Levenberg-Marquardt and unknown
 // values run it too), optionally with a backtracking line search, or gradient descent. A run is
@@ -63,7 +63,7 @@ public:
                                                      const std::vector<BoundaryContinuityConstraint>& constraints) const;
     // The smooth residual vector the methods work on, with the current parameters installed on the
     // surface: per G1 request weight × (unit tangent − unit target), per G2 request weight × the
-    // signed curvature gap.
+    // signed curvature gap at each station.
     Eigen::VectorXd residualsWithParameters(AdvancedGordonSurface& surface) const;
     // d residual_i / d parameter_j by forward differences (the parameters are restored).
     Eigen::MatrixXd computeConstraintJacobian(AdvancedGordonSurface& surface);
@@ -75,7 +75,7 @@ public:
 
     // The derivative along the boundary (0 u = 0, 1 u = 1, 2 v = 0, 3 v = 1) at t in [0, 1].
     static Vector3D computeBoundaryTangent(const Surface& surface, BoundaryType boundary, double t);
-    // The curvature of the boundary curve at t.
+    // The normal curvature across the boundary at t, signed, as a G2 request names it.
     static double computeBoundaryCurvature(const Surface& surface, BoundaryType boundary, double t);
 
 private:

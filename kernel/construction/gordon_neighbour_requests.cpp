@@ -77,6 +77,25 @@ double neighbourCurvature(const NeighbourSample& s, const Eigen::Vector3d& direc
     return nb.dot(normal) < 0.0 ? -kappa : kappa;
 }
 
+// How far the records' curvatures, read linearly between them, may stray from the curvature
+// they sample: on a span of length h, h² / 8 times the curvature's second derivative, estimated
+// by the records' second divided differences at either end of the span, doubled for the estimate.
+double chordError(const std::vector<std::pair<double, double>>& profile)
+{
+    double worst = 0.0;
+    for (std::size_t i = 1; i + 1 < profile.size(); ++i) {
+        const auto& [t0, k0] = profile[i - 1];
+        const auto& [t1, k1] = profile[i];
+        const auto& [t2, k2] = profile[i + 1];
+        if (!(t1 > t0 && t2 > t1))
+            continue;
+        const double second = 2.0 * ((k2 - k1) / (t2 - t1) - (k1 - k0) / (t1 - t0)) / (t2 - t0);
+        const double h = std::max(t1 - t0, t2 - t1);
+        worst = std::max(worst, 2.0 * h * h / 8.0 * std::abs(second));
+    }
+    return worst;
+}
+
 } // namespace
 
 std::string applyNeighbourSamples(AdvancedGordonSurface& surface, const std::vector<NeighbourSample>& samples,
@@ -129,6 +148,7 @@ std::string applyNeighbourSamples(AdvancedGordonSurface& surface, const std::vec
         std::sort(profile.begin(), profile.end());
         BoundaryContinuityConstraint request(boundary, profile.front().second, weight);
         request.curvature_profile = profile;
+        request.profile_slack = chordError(profile);
         surface.addBoundaryConstraint(request);
     }
     for (const auto& [boundary, profile] : profiles) {

@@ -11,7 +11,9 @@
 //  - 2: also the curvature: samples with second derivatives give the neighbour's normal curvature
 //    in the direction of the network's cross-boundary derivative; per boundary these become one
 //    G2 request whose target follows the samples along the boundary (linearly between them), of
-//    the given weight (1 meets it, less moves part way).
+//    the given weight (1 meets it, less moves part way); the request allows the chord error of
+//    that linear reading, estimated from the samples' second differences, so samples of a sheet
+//    the network's crossing curves already follow are met.
 
 #include "construction/advanced_gordon_surface.h"
 

@@ -2,6 +2,7 @@
 // and measuring functions keep an error text of their own, which the stitching dialog reads.
 
 #include "analysis/boundary_stitching.h"
+#include "analysis/continuity_analyzer.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
@@ -55,13 +56,23 @@ static_assert(stitching::STITCH_NOT_SPLINE == TOLVANE_STITCH_NOT_BSPLINE);
 static_assert(stitching::STITCH_BOUNDARIES_NOT_PAIRED == TOLVANE_STITCH_BOUNDARIES_NOT_PAIRED);
 static_assert(stitching::STITCH_ROWS_DIFFER == TOLVANE_STITCH_ROWS_DIFFER);
 static_assert(stitching::STITCH_SEAM_OPEN == TOLVANE_STITCH_SEAM_OPEN);
+static_assert(stitching::STITCH_NOT_SMOOTH == TOLVANE_STITCH_NOT_SMOOTH);
+static_assert(stitching::STITCH_FOLDS == TOLVANE_STITCH_FOLDS);
 
-// A stitch in place; a refusal's reason becomes the stitching error text.
-int stitchInPlace(int surface1, int boundary1, int surface2, int boundary2, int mode, int continuity, double tolerance)
+// A stitch in place, an exception caught as the failure of its order's step; a refusal's reason
+// becomes the stitching error text. Without an angular tolerance of its own the continuity
+// analyser's G1 tolerance judges the seam.
+int stitchInPlace(int surface1, int boundary1, int surface2, int boundary2, int mode, int continuity, double tolerance,
+                  double angularTolerance = orn::analysis::sharedContinuityAnalyzer().get_g1_tolerance())
 {
-    const stitching::StitchOutcome outcome =
-        stitching::stitch_boundaries(stored(surface1), boundary1, stored(surface2), boundary2, mode, continuity, tolerance);
-    return outcome.code == stitching::STITCH_OK ? 0 : stitchingFailure(outcome.code, "Stitching refused: " + outcome.reason);
+    constexpr const char* steps[] = {"G0 stitch correction", "G1 stitch correction", "G2 stitch correction"};
+    constexpr int failures[] = {TOLVANE_STITCH_G0_FAILED, TOLVANE_STITCH_G1_FAILED, TOLVANE_STITCH_G2_FAILED};
+    return runGuarded(steps[continuity], failures[continuity], [&] {
+        const stitching::StitchOutcome outcome = stitching::stitch_boundaries(
+            stored(surface1), boundary1, stored(surface2), boundary2, mode, continuity, {tolerance, angularTolerance});
+        return outcome.code == stitching::STITCH_OK ? 0
+                                                    : stitchingFailure(outcome.code, "Stitching refused: " + outcome.reason);
+    });
 }
 
 } // namespace
@@ -69,36 +80,31 @@ int stitchInPlace(int surface1, int boundary1, int surface2, int boundary2, int 
 TOLVANE_API int stitch_surfaces_correct_g0(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
                                            double tolerance)
 {
-    return runGuarded("G0 stitch correction", TOLVANE_STITCH_G0_FAILED,
-                      [&] { return stitchInPlace(surface1, boundary1, surface2, boundary2, stitch_mode, 0, tolerance); });
+    return stitchInPlace(surface1, boundary1, surface2, boundary2, stitch_mode, 0, tolerance);
 }
 
 TOLVANE_API int stitch_surfaces_correct_g1(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
                                            double tolerance)
 {
-    return runGuarded("G1 stitch correction", TOLVANE_STITCH_G1_FAILED,
-                      [&] { return stitchInPlace(surface1, boundary1, surface2, boundary2, stitch_mode, 1, tolerance); });
+    return stitchInPlace(surface1, boundary1, surface2, boundary2, stitch_mode, 1, tolerance);
 }
 
 TOLVANE_API int stitch_surfaces_correct_g2(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
                                            double tolerance)
 {
-    return runGuarded("G2 stitch correction", TOLVANE_STITCH_G2_FAILED,
-                      [&] { return stitchInPlace(surface1, boundary1, surface2, boundary2, stitch_mode, 2, tolerance); });
+    return stitchInPlace(surface1, boundary1, surface2, boundary2, stitch_mode, 2, tolerance);
 }
 
 TOLVANE_API int stitch_surfaces_c(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
-                                  int continuity, double position_tolerance, double)
+                                  int continuity, double position_tolerance, double angular_tolerance)
 {
     return runGuarded("Surface stitching", TOLVANE_STITCH_G0_FAILED, [&] {
         if (!orn_internal::isValidSurfaceId(surface1) || !orn_internal::isValidSurfaceId(surface2))
             return stitchingFailure(TOLVANE_STITCH_INVALID_HANDLE, "Stitching refused: an invalid surface handle");
-        switch (continuity) {
-        case 0: return stitch_surfaces_correct_g0(surface1, boundary1, surface2, boundary2, stitch_mode, position_tolerance);
-        case 1: return stitch_surfaces_correct_g1(surface1, boundary1, surface2, boundary2, stitch_mode, position_tolerance);
-        case 2: return stitch_surfaces_correct_g2(surface1, boundary1, surface2, boundary2, stitch_mode, position_tolerance);
-        default: return stitchingFailure(TOLVANE_STITCH_BAD_REQUEST, "Stitching refused: continuity must be 0 to 2");
-        }
+        if (continuity < 0 || continuity > 2)
+            return stitchingFailure(TOLVANE_STITCH_BAD_REQUEST, "Stitching refused: continuity must be 0 to 2");
+        return stitchInPlace(surface1, boundary1, surface2, boundary2, stitch_mode, continuity, position_tolerance,
+                             angular_tolerance);
     });
 }
 

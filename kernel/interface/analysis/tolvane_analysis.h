@@ -37,24 +37,29 @@ TOLVANE_API void get_continuity_tolerances(double* g0, double* g1, double* g2);
 
 /* --- Stitching two surface boundaries ------------------------------------------------------- */
 /* Boundaries here: 0 at the smallest v (control row P(i, 0)), 1 at the largest v, 2 at the        */
-/* smallest u (row P(0, j)), 3 at the largest u; the two rows are paired point for point, running  */
-/* the same way. Modes name the surfaces that move, on every row: 0 the second moves to the first, */
-/* 1 the first to the second, 2 both to the mid line (across the seam the second follows), 3       */
-/* nothing moves (the seam is only checked). The G0 step makes the boundary rows one curve, points */
+/* smallest u (row P(0, j)), 3 at the largest u; each point of one row is paired with the point of */
+/* the other that it faces, the second row read backwards when it runs the other way. Modes name   */
+/* the surfaces that move, on every row: 0 the second moves to the first, 1 the first to the       */
+/* second, 2 both to the mid line (across the seam the second follows), 3 nothing moves (the seam  */
+/* is only checked at the continuity asked). The G0 step makes the boundary rows one curve, points */
 /* and weights alike (a rational row is not given to a non-rational surface: -10); G1 (B-spline    */
 /* surfaces, either end: 1 with 0 or 1 with 1 alike) then puts the moving surface's first inner    */
 /* row on the prolongation of the other surface's legs; G2 then sets its second inner row so the   */
-/* normal curvature across the seam agrees, whatever the knot spans across it. The seam is then    */
-/* measured densely along its whole length: open by more than tolerance (position_tolerance of     */
-/* stitch_surfaces_c; a negative or NaN one is -3) it is refused with -15. Codes: -1 an invalid     */
-/* handle, -2 a handle not stored (the corrections), -3 continuity outside 0 to 2, a mode outside   */
-/* 0 to 3 or a bad tolerance, -8 not a B-spline surface (G0 also takes NURBS), -9 boundaries not    */
-/* both from 0, 1 or both from 2, 3, -10 rows that do not pair (other length, degree or knots along */
-/* the seam, not clamped at the seam, too few rows, for G2 a degree below 2 across the seam, a     */
-/* rational row for a non-rational surface), -15 the seam left open beyond the tolerance, -11,     */
-/* -13, -14 an internal failure of the G0, G1, G2 step. Every refusal leaves both surfaces as they */
-/* were and sets the stitching error text with its reason and figure. angular_tolerance is not     */
-/* read.                                                                                            */
+/* normal curvature across the seam agrees, whatever the knot spans across it. The result is then  */
+/* measured: the seam densely along its whole length, open by more than the position tolerance:    */
+/* -15; each moved surface over its whole domain, a normal turned by more than a right angle from  */
+/* where it was: -17 (the surface would fold); at G1 and G2 the angle between the normals across   */
+/* the seam, beyond the angular tolerance (angular_tolerance of stitch_surfaces_c, the continuity  */
+/* analyser's G1 tolerance for the corrections), and at G2 the jump of the normal curvature across */
+/* it, beyond the angular tolerance times the larger of the two curvatures and the seam's inverse  */
+/* length: -16. Codes: -1 an invalid handle, -2 a handle not stored (the corrections), -3          */
+/* continuity outside 0 to 2, a mode outside 0 to 3 or a negative or NaN tolerance, -8 not a       */
+/* B-spline surface (G0 also takes NURBS), -9 boundaries not both from 0, 1 or both from 2, 3, -10 */
+/* rows that do not pair (other length, degree or knots along the seam, not clamped at the seam,   */
+/* too few rows, for G2 a degree below 2 across the seam, a rational row for a non-rational        */
+/* surface), -15, -16, -17 as above, -11, -13, -14 an internal failure of the G0, G1, G2 step.     */
+/* Every refusal leaves both surfaces as they were and sets the stitching error text with its      */
+/* reason and figure.                                                                              */
 #define TOLVANE_STITCH_INVALID_HANDLE (-1)
 #define TOLVANE_STITCH_SURFACE_NOT_STORED (-2)
 #define TOLVANE_STITCH_BAD_REQUEST (-3)
@@ -65,6 +70,8 @@ TOLVANE_API void get_continuity_tolerances(double* g0, double* g1, double* g2);
 #define TOLVANE_STITCH_G1_FAILED (-13)
 #define TOLVANE_STITCH_G2_FAILED (-14)
 #define TOLVANE_STITCH_SEAM_OPEN (-15)
+#define TOLVANE_STITCH_NOT_SMOOTH (-16)
+#define TOLVANE_STITCH_FOLDS (-17)
 
 TOLVANE_API int stitch_surfaces_c(int surface1, int boundary1, int surface2, int boundary2, int stitch_mode,
                                   int continuity, double position_tolerance, double angular_tolerance);

@@ -49,8 +49,9 @@ TOLVANE_API int create_advanced_gordon_surface(int num_u_curves, int num_v_curve
 /* plane within 1e-3 rad; at level 2 records with g1_valid and g2_valid make, per boundary, a G2  */
 /* request for the neighbour's normal curvature across it, following the records along it, of     */
 /* weight cos_blend_factor (1 meets it, 0.5 goes half way), refused as add_g2_curvature_constraint */
-/* refuses one it cannot meet. -1 a count below 0, a null array for records, a record or request  */
-/* refused as above, a level outside 0 to 2 or a blend factor outside 0 to 1;                     */
+/* refuses one it cannot meet, beyond the chord error of reading the records linearly between     */
+/* them (estimated from their second differences). -1 a count below 0, a null array for records, */
+/* a record or request refused as above, a level outside 0 to 2 or a blend factor outside 0 to 1; */
 /* -3 an unknown curve, -4 no valid surface.                                                      */
 TOLVANE_VISIBILITY int create_cos_enhanced_gordon_surface(int num_u_curves, int num_v_curves, int* u_curves,
                                                           int* v_curves, double* u_parameters, double* v_parameters,

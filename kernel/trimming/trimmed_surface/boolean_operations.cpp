@@ -1,5 +1,7 @@
 #include "trimming/trimmed_surface/boolean_operations.h"
 
+#include "curves/analytic_curves_2d.h"
+#include "curves/bspline_curve_2d.h"
 #include "surfaces/curve_on_surface.h"
 #include "trimming/trimmed_surface/loop_intersections.h"
 #include "trimming/trimmed_surface/wire_trimmed_surface.h"
@@ -131,6 +133,41 @@ BooleanIntersectionCurve cutAtCrossings(std::vector<Edge>& first, std::vector<Ed
     return crossings;
 }
 
+// The stretch of a curve between two of its parameters. A straight segment counts as a curve only
+// above a fixed length, while crossings of boundaries a few tolerances apart leave shorter ones
+// between them: such a stretch is kept as the degree-1 spline between the same ends, the same
+// segment.
+std::shared_ptr<ParametricCurve2D> stretch(const ParametricCurve2D& curve, double t0, double t1)
+{
+    std::shared_ptr<ParametricCurve2D> piece = curve.trim(t0, t1);
+    if (piece->isValid() || dynamic_cast<const LinearCurve2D*>(&curve) == nullptr)
+        return piece;
+    return std::make_shared<BSplineCurve2D>(std::vector{curve.evaluate(t0), curve.evaluate(t1)},
+                                            std::vector{0.0, 0.0, 1.0, 1.0}, 1);
+}
+
+// Where two boundaries run along each other within the joint, a stretch of one ends at a vertex
+// that lies on the other without crossing it: each edge is also cut at the foot of every end of
+// the other boundary's edges that lies within the joint of it, away from its own ends, so that
+// the part of it running on past the other's vertex is a piece of its own.
+void cutAtVerticesOnTheOther(std::vector<Edge>& edges, const std::vector<Edge>& other, double joint)
+{
+    for (Edge& edge : edges) {
+        const auto interval = edge.curve->getParameterInterval();
+        const Point2D first = edge.curve->evaluate(interval.start);
+        const Point2D last = edge.curve->evaluate(interval.end);
+        for (const Edge& o : other)
+            for (const double end : {o.curve->getParameterInterval().start, o.curve->getParameterInterval().end}) {
+                const Point2D vertex = o.curve->evaluate(end);
+                if (vertex.distanceTo(first) <= joint || vertex.distanceTo(last) <= joint)
+                    continue;
+                const double t = edge.curve->getClosestParameter(vertex);
+                if (t > interval.start && t < interval.end && edge.curve->evaluate(t).distanceTo(vertex) <= joint)
+                    edge.cuts.push_back(t);
+            }
+    }
+}
+
 // The edge's stretches between its cuts; stretches shorter than minLength are dropped.
 std::vector<Piece> piecesOf(const Edge& edge, double minLength)
 {
@@ -146,8 +183,7 @@ std::vector<Piece> piecesOf(const Edge& edge, double minLength)
             edge.curve->getArcLength(cuts[k], cuts[k + 1]) < minLength)
             continue;
         const bool whole = cuts[k] == interval.start && cuts[k + 1] == interval.end;
-        pieces.push_back({whole ? edge.curve : std::shared_ptr<ParametricCurve2D>(edge.curve->trim(cuts[k], cuts[k + 1])),
-                          edge.surfaceId});
+        pieces.push_back({whole ? edge.curve : stretch(*edge.curve, cuts[k], cuts[k + 1]), edge.surfaceId});
     }
     return pieces;
 }
@@ -212,8 +248,80 @@ std::vector<Piece> keptPieces(const std::vector<Piece>& pieces, bool fromFirst, 
     return kept;
 }
 
-// Chains the pieces end to start into closed loops.
-std::vector<std::vector<Piece>> chainLoops(std::vector<Piece> pieces, double gap)
+// The polygon of a chain of pieces, kPiecePolygonPoints points a piece.
+std::vector<Point2D> chainPolygon(const std::vector<Piece>& chain)
+{
+    std::vector<Point2D> polygon;
+    for (const Piece& piece : chain) {
+        const auto interval = piece.curve->getParameterInterval();
+        for (int k = 0; k < kPiecePolygonPoints; ++k)
+            polygon.push_back(piece.curve->evaluate(interval.start + interval.length() * k / kPiecePolygonPoints));
+    }
+    return polygon;
+}
+
+// A loop no wider than the gap on average (its area at most its length times the gap): a sliver
+// between two boundaries that run within the tolerance of each other, which belongs to neither
+// side of the result.
+bool isSliver(const std::vector<Piece>& chain, double gap)
+{
+    const std::vector<Point2D> polygon = chainPolygon(chain);
+    double length = 0.0;
+    for (std::size_t k = 0; k < polygon.size(); ++k)
+        length += polygon[k].distanceTo(polygon[(k + 1) % polygon.size()]);
+    return std::abs(signedPolygonArea(polygon)) <= gap * length;
+}
+
+// A chained loop that passes through one vertex twice (two regions touching at a corner, or a
+// region touching itself) is two loops meeting there, which the loop check rightly rejects as
+// one: it is cut at the vertex into loops of their own, each split again until none touches
+// itself. Each keeps the region on its left, so each is an outer loop or a hole by its turning;
+// slivers are merged away, leaving their neighbours joined within the gap.
+void splitAtTouchingVertices(std::vector<Piece> loop, double gap, std::vector<std::vector<Piece>>& loops)
+{
+    for (std::size_t i = 1; i < loop.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (loop[i].start().distanceTo(loop[j].start()) <= gap) {
+                std::vector<Piece> inner(loop.begin() + static_cast<std::ptrdiff_t>(j),
+                                         loop.begin() + static_cast<std::ptrdiff_t>(i));
+                loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(j), loop.begin() + static_cast<std::ptrdiff_t>(i));
+                splitAtTouchingVertices(std::move(inner), gap, loops);
+                splitAtTouchingVertices(std::move(loop), gap, loops);
+                return;
+            }
+    if (!isSliver(loop, gap))
+        loops.push_back(std::move(loop));
+}
+
+// Whether the straight way from one point to another runs along both boundaries, within `width`
+// of each at every sample: the two points are then the ends of a sliver between boundaries closer
+// than the side probes can tell apart, where the pieces on either side of it were dropped.
+using Bridgeable = std::function<bool(const Point2D&, const Point2D&)>;
+
+bool nearBoundary(const WireTrimmedSurface& surface, const Point2D& p, double width)
+{
+    const auto& loops = surface.getTrimLoops();
+    return std::any_of(loops.begin(), loops.end(),
+                       [&](const TrimLoop& loop) { return loop.locate(p, width) == LoopPosition::ON_LOOP; });
+}
+
+Bridgeable alongBothBoundaries(const WireTrimmedSurface& a, const WireTrimmedSurface& b, double width)
+{
+    constexpr int kSamples = 16;
+    return [&a, &b, width](const Point2D& from, const Point2D& to) {
+        for (int k = 0; k <= kSamples; ++k) {
+            const Point2D p = from + (to - from) * (static_cast<double>(k) / kSamples);
+            if (!nearBoundary(a, p, width) || !nearBoundary(b, p, width))
+                return false;
+        }
+        return true;
+    };
+}
+
+// Chains the pieces end to start into closed loops. Where no piece starts within the gap of a
+// chain's end, the nearest start (or the chain's own start) is reached by a straight piece across
+// a merged sliver, when the way runs along both boundaries.
+std::vector<std::vector<Piece>> chainLoops(std::vector<Piece> pieces, double gap, const Bridgeable& bridgeable)
 {
     std::vector<std::vector<Piece>> loops;
     std::vector<bool> used(pieces.size(), false);
@@ -226,19 +334,28 @@ std::vector<std::vector<Piece>> chainLoops(std::vector<Piece> pieces, double gap
         while (loop.back().end().distanceTo(loopStart) > gap) {
             const Point2D end = loop.back().end();
             std::size_t next = pieces.size();
-            double nearest = gap;
+            double nearest = std::numeric_limits<double>::max();
             for (std::size_t k = 0; k < pieces.size(); ++k)
-                if (!used[k] && pieces[k].start().distanceTo(end) <= nearest) {
+                if (!used[k] && pieces[k].start().distanceTo(end) < nearest) {
                     nearest = pieces[k].start().distanceTo(end);
                     next = k;
                 }
-            if (next == pieces.size())
-                throw std::runtime_error("the result boundary does not close at (" + std::to_string(end.x()) + ", " +
-                                         std::to_string(end.y()) + ")");
+            const bool closing = end.distanceTo(loopStart) < nearest;
+            const Point2D target = closing ? loopStart : pieces[next].start();
+            if (std::min(nearest, end.distanceTo(loopStart)) > gap) {
+                if (!bridgeable(end, target))
+                    throw std::runtime_error("the result boundary does not close at (" + std::to_string(end.x()) +
+                                             ", " + std::to_string(end.y()) + ")");
+                loop.push_back({std::make_shared<BSplineCurve2D>(std::vector{end, target},
+                                                                 std::vector{0.0, 0.0, 1.0, 1.0}, 1),
+                                loop.back().surfaceId});
+            }
+            if (closing)
+                break;
             used[next] = true;
             loop.push_back(pieces[next]);
         }
-        loops.push_back(std::move(loop));
+        splitAtTouchingVertices(std::move(loop), gap, loops);
     }
     return loops;
 }
@@ -248,12 +365,9 @@ TrimLoop resultLoop(const std::vector<Piece>& pieces, const std::shared_ptr<Surf
     TrimLoop loop;
     loop.isClosed = true;
     loop.tolerance = tolerance;
-    for (const Piece& piece : pieces) {
+    for (const Piece& piece : pieces)
         loop.curves.push_back(std::make_shared<CurveOnSurface>(piece.curve, piece.surfaceId, base));
-        const auto interval = piece.curve->getParameterInterval();
-        for (int k = 0; k < kPiecePolygonPoints; ++k)
-            loop.points.push_back(piece.curve->evaluate(interval.start + interval.length() * k / kPiecePolygonPoints));
-    }
+    loop.points = chainPolygon(pieces);
     loop.isCounterClockwise = signedPolygonArea(loop.points) > 0.0;
     loop.loopType = loop.isCounterClockwise ? TrimLoopType::OUTER_BOUNDARY : TrimLoopType::INNER_HOLE;
     return loop;
@@ -340,6 +454,9 @@ BooleanResult BooleanOperations::perform(BooleanOperation operation, const WireT
         std::vector<Edge> first = materialBoundary(a);
         std::vector<Edge> second = materialBoundary(b);
         BooleanIntersectionCurve crossings = cutAtCrossings(first, second, options.tolerance, offset);
+        const double joint = std::max(gap, std::min(a.getOptions().positionTolerance, b.getOptions().positionTolerance));
+        cutAtVerticesOnTheOther(first, second, joint);
+        cutAtVerticesOnTheOther(second, first, joint);
         if (!crossings.points.empty())
             result.intersectionCurves.push_back(std::move(crossings));
 
@@ -353,8 +470,11 @@ BooleanResult BooleanOperations::perform(BooleanOperation operation, const WireT
             const auto pieces = keptPieces(piecesOf(e, gap), false, a, rule, offset);
             kept.insert(kept.end(), pieces.begin(), pieces.end());
         }
+        // Pieces join where they end within the loops' own tolerance: a contact found on each curve
+        // at its own point (a tangency is found only to the square root of the tolerance) leaves
+        // the pieces that far apart, and a sliver along the other boundary is dropped whole.
         std::vector<TrimLoop> loops;
-        for (const auto& chain : chainLoops(std::move(kept), gap))
+        for (const auto& chain : chainLoops(std::move(kept), joint, alongBothBoundaries(a, b, offset)))
             loops.push_back(resultLoop(chain, a.getBaseSurface(), a.getOptions().positionTolerance));
         result.results = resultSurfaces(loops, a);
     } catch (const std::exception& e) {

@@ -2,9 +2,13 @@
 
 // Union, intersection and difference of the visible regions of two wire-trimmed surfaces that
 // trim one base surface. The result's boundary is made of pieces of the two surfaces' own trim
-// curves, cut where they cross (found on the curves themselves): a piece stays when the result
-// region lies on one side of it and not on the other, and the kept pieces are chained into loops.
-// Each outer loop of the result, with the holes it encloses, becomes one result surface.
+// curves, cut where they cross (found on the curves themselves) and where a vertex of one lies
+// on the other: a piece stays when the result region lies on one side of it and not on the other,
+// and the kept pieces are chained into loops, joined within the loops' position tolerance. A
+// sliver between boundaries closer than the side probes tell apart is merged away (the chain
+// crosses it by a straight piece along both boundaries), and a loop that touches itself at a
+// vertex is split there into loops of their own. Each outer loop of the result, with the holes
+// it encloses, becomes one result surface.
 
 #include "trimming/trimmed_surface/trim_loop.h"
 

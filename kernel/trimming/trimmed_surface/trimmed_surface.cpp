@@ -1,6 +1,7 @@
 #include "trimming/trimmed_surface/trimmed_surface.h"
 
 #include "trimming/trimmed_surface/rectangular_trimmed_surface.h"
+#include "trimming/trimmed_surface/spatial_index.h"
 #include "trimming/trimmed_surface/trimmed_surface_mesh.h"
 
 #include <algorithm>
@@ -183,11 +184,32 @@ bool TrimmedSurface::validateLoopHierarchy() const
 
 std::vector<std::pair<std::size_t, std::size_t>> TrimmedSurface::findIntersectingLoops() const
 {
+    // Only loops whose boxes, widened by the tolerance, overlap can meet: an R-tree over the
+    // index's boxes finds them for each loop, so a region of many holes costs about its hole
+    // count, not its square.
+    buildSpatialIndex();
+    const double tol = options.positionTolerance;
+    const auto widened = [&](const BoundingBox& box) {
+        return BoundingBox(Point3D(box.minPoint().x() - tol, box.minPoint().y() - tol, 0.0),
+                           Point3D(box.maxPoint().x() + tol, box.maxPoint().y() + tol, 0.0));
+    };
+    RTreeSpatialIndex<std::size_t> boxes;
+    for (const auto& [index, box] : loopBounds)
+        if (!box.isEmpty())
+            boxes.insert(std::make_shared<std::size_t>(index), widened(box));
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
-    for (std::size_t i = 0; i < trimLoops.size(); ++i)
-        for (std::size_t j = i + 1; j < trimLoops.size(); ++j)
-            if (trimLoops[i].intersectsWithLoop(trimLoops[j], options.positionTolerance))
+    for (const auto& [i, box] : loopBounds) {
+        if (box.isEmpty())
+            continue;
+        std::vector<std::size_t> candidates;
+        for (const auto& j : boxes.query(widened(box)))
+            if (*j > i)
+                candidates.push_back(*j);
+        std::sort(candidates.begin(), candidates.end());
+        for (std::size_t j : candidates)
+            if (trimLoops[i].intersectsWithLoop(trimLoops[j], tol))
                 pairs.emplace_back(i, j);
+    }
     return pairs;
 }
 
@@ -292,6 +314,8 @@ void TrimmedSurface::invalidateCache()
 {
     boundingBoxValid = false;
     areaValid = false;
+    // The loop index holds the loops' boxes: a loop added, restored or cleared leaves it stale.
+    invalidateSpatialIndex();
 }
 
 void TrimmedSurface::computeBoundingBox() const

@@ -76,7 +76,8 @@ public:
     // Some loop plays the outer role (when there are loops), no loop crosses itself and no two
     // loops meet.
     bool validateLoopHierarchy() const;
-    // Pairs of loops whose curves come within the position tolerance of each other.
+    // Pairs of loops whose curves come within the position tolerance of each other, in order;
+    // only loops whose boxes overlap are compared, found through an R-tree of the boxes.
     std::vector<std::pair<std::size_t, std::size_t>> findIntersectingLoops() const;
     bool hasIntersectingLoops() const { return !findIntersectingLoops().empty(); }
     std::vector<std::string> getValidationErrors() const;

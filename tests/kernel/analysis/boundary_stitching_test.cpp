@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <Eigen/Core>
+
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <numbers>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -14,14 +20,25 @@ namespace {
 // y ∈ [y0, y0 + 1] with a wavy height, so nothing about the seam is matched by construction.
 class Stitching : public tolvane_test::RegistryTest {
 protected:
-    static int patch(double y0, double wave, int nu = 4, int nv = 4, int vDegree = 3)
+    // Rows across at their Greville abscissae of the clamped uniform knots, so that y runs evenly
+    // with v whatever the count and degree.
+    static double greville(int j, int count, int degree)
+    {
+        const auto knot = [&](int k) { return std::clamp(static_cast<double>(k - degree) / (count - degree), 0.0, 1.0); };
+        double sum = 0.0;
+        for (int k = j + 1; k <= j + degree; ++k)
+            sum += knot(k);
+        return sum / degree;
+    }
+    static int patch(double y0, double wave, int nu = 4, int nv = 4, int vDegree = 3, double across = 1.0)
     {
         std::vector<double> points;
         for (int i = 0; i < nu; ++i)
             for (int j = 0; j < nv; ++j) {
                 const double x = i / (nu - 1.0);
-                const double y = y0 + j / (nv - 1.0);
-                points.insert(points.end(), {x, y, wave * std::sin(2.0 * x + 3.0 * y) + 0.1 * i * j});
+                const double g = greville(j, nv, vDegree);
+                const double y = y0 + across * g;
+                points.insert(points.end(), {x, y, wave * std::sin(2.0 * x + 3.0 * y) + 0.3 * g * i});
             }
         return create_surface_bspline_clamped(points.data(), nu, nv, 3, vDegree);
     }
@@ -41,15 +58,15 @@ protected:
     }
 };
 
-// Closing a gap of 0.3 between two unrelated patches at each order leaves exactly that order,
+// Closing a gap of 0.1 between two unrelated patches at each order leaves exactly that order,
 // measured along the whole seam.
 TEST_F(Stitching, ClosesAGapAtTheRequestedContinuity)
 {
     for (int continuity = 0; continuity <= 2; ++continuity) {
         SCOPED_TRACE(continuity);
         const int a = patch(0.0, 0.2);
-        const int b = patch(1.3, -0.4);
-        EXPECT_GT(quality(a, b).gap, 0.2);
+        const int b = patch(1.1, -0.4);
+        EXPECT_GT(quality(a, b).gap, 0.05);
         ASSERT_EQ(stitch_surfaces_c(a, 1, b, 0, 0, continuity, 0.001, 0.01), 0);
         const Quality q = quality(a, b);
         EXPECT_LT(q.gap, 1e-12);
@@ -79,10 +96,16 @@ TEST_F(Stitching, ClosesLikeBoundariesAndUnequalSpansAtTheRequestedContinuity)
         for (int continuity = 1; continuity <= 2; ++continuity) {
             SCOPED_TRACE(testing::Message() << c.name << " G" << continuity);
             const int a = patch(0.0, 0.2);
-            // Placed beyond the first so that its largest v faces it when it is the seam.
-            const int b = c.boundary2 == 1 ? patch(-2.3, -0.4, 4, c.nv, c.vDegree) : patch(1.3, -0.4, 4, c.nv, c.vDegree);
+            // Its v running back towards the first, so that its largest v faces it when it is the seam;
+            // a gap of only 0.02, since the G1 step keeps the leg the G0 step stretched and a short
+            // span across doubles it again at G2, which pushes wider gaps into a fold.
+            const int b = c.boundary2 == 1 ? patch(2.02, -0.4, 4, c.nv, c.vDegree, -1.0) : patch(1.02, -0.4, 4, c.nv, c.vDegree);
             ASSERT_GT(quality(a, b, c.boundary2).angle, 1e-2);
-            ASSERT_EQ(stitch_surfaces_c(a, 1, b, c.boundary2, 0, continuity, 0.001, 0.01), 0);
+            ASSERT_EQ(stitch_surfaces_c(a, 1, b, c.boundary2, 0, continuity, 0.001, 0.01), 0) << [] {
+                char text[256];
+                get_stitching_error_message(text, sizeof text);
+                return std::string(text);
+            }();
             const Quality q = quality(a, b, c.boundary2);
             EXPECT_LT(q.gap, 1e-12);
             EXPECT_LT(q.angle, 1e-9);
@@ -95,6 +118,22 @@ TEST_F(Stitching, ClosesLikeBoundariesAndUnequalSpansAtTheRequestedContinuity)
     const int a = patch(0.0, 0.2);
     const int flat = patch(1.3, -0.4, 4, 4, 1);
     EXPECT_EQ(stitch_surfaces_c(a, 1, flat, 0, 0, 2, 0.001, 0.01), -10);
+}
+
+// Closing a gap of 0.3 at G2 pushes the second patch's second inner row past its far row, so
+// the patch would fold over near its far edge: refused, naming the turn, with both nets kept.
+TEST_F(Stitching, RefusesAStitchThatWouldFoldTheMovedSurface)
+{
+    const int a = patch(0.0, 0.2);
+    const int b = patch(1.3, -0.4);
+    const HostPoint3D before = evaluate_surface_at_parameter(b, 0.4, 0.9);
+    EXPECT_EQ(stitch_surfaces_c(a, 1, b, 0, 0, 2, 0.001, 0.01), TOLVANE_STITCH_FOLDS);
+    char text[256];
+    get_stitching_error_message(text, sizeof text);
+    EXPECT_NE(std::string(text).find("would fold: its normal turns by"), std::string::npos) << text;
+    const HostPoint3D after = evaluate_surface_at_parameter(b, 0.4, 0.9);
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_EQ(after.z, before.z);
 }
 
 TEST_F(Stitching, ModesChooseWhichRowMoves)
@@ -185,6 +224,111 @@ TEST_F(Stitching, RefusesWhatItCannotStitch)
     EXPECT_EQ(one, '\0');
     EXPECT_EQ(force_surface_update_after_stitching(999), -1);
     EXPECT_EQ(force_surface_update_after_stitching(a), 0);
+}
+
+// The designer's pair: A over x in [-1, 0], B continuing it over x in [0, 1] with a crease of 20
+// degrees about the seam x = 0, both 4 x 4 bicubic. With `reversed` B's v runs from y = 1 to
+// y = 0, so B(0, 0) = (0, 1) faces A(1, 1), not A(1, 0).
+class CreasedNeighbours : public tolvane_test::RegistryTest {
+protected:
+    static int sheet(double x0, double slope, bool reversed)
+    {
+        std::vector<double> points;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                const double x = x0 + i / 3.0;
+                const double y = reversed ? 1.0 - j / 3.0 : j / 3.0;
+                points.insert(points.end(), {x, y, slope * x + 0.3 * y * (1.0 - y)});
+            }
+        return create_surface_bspline_clamped(points.data(), 4, 4, 3, 3);
+    }
+    static int a() { return sheet(-1.0, 0.0, false); }
+    static int b(bool reversed) { return sheet(0.0, std::tan(20.0 * std::numbers::pi / 180.0), reversed); }
+    static Eigen::Vector3d point(int s, double u, double v)
+    {
+        const HostPoint3D p = evaluate_surface_at_parameter(s, u, v);
+        return {p.x, p.y, p.z};
+    }
+    static Eigen::Vector3d normal(int s, double u, double v)
+    {
+        const HostPoint3D n = get_surface_normal_at_parameter(s, u, v);
+        return Eigen::Vector3d(n.x, n.y, n.z).normalized();
+    }
+    static std::string error()
+    {
+        char text[512];
+        get_stitching_error_message(text, sizeof text);
+        return text;
+    }
+};
+
+// Stitched either way round, B becomes the same surface: the reversed one is the other read with
+// v mirrored. Its middle stays inside its own span and its normals keep to one side of the middle
+// normal, and the seam itself is closed, at G1 and G2 with one tangent plane along it, as the
+// stitching quality measure also finds.
+TEST_F(CreasedNeighbours, AStitchToANeighbourRunningTheOtherWayMovesItAsTheSameWayRound)
+{
+    for (int continuity = 0; continuity <= 2; ++continuity) {
+        SCOPED_TRACE(testing::Message() << "G" << continuity);
+        const int a1 = a(), same = b(false);
+        const int a2 = a(), reversed = b(true);
+        ASSERT_EQ(stitch_surfaces_c(a1, 3, same, 2, 0, continuity, 1e-6, 1e-3), 0) << error();
+        ASSERT_EQ(stitch_surfaces_c(a2, 3, reversed, 2, 0, continuity, 1e-6, 1e-3), 0) << error();
+        double apart = 0.0, gap = 0.0, angle = 0.0, lowest = 1.0;
+        const Eigen::Vector3d middle = normal(reversed, 0.5, 0.5);
+        for (int i = 0; i <= 40; ++i)
+            for (int j = 0; j <= 40; ++j) {
+                const double u = i / 40.0, v = j / 40.0;
+                apart = std::max(apart, (point(reversed, u, v) - point(same, u, 1.0 - v)).norm());
+                lowest = std::min(lowest, normal(reversed, u, v).dot(middle));
+            }
+        for (int k = 0; k <= 200; ++k) {
+            const double t = k / 200.0;
+            gap = std::max(gap, (point(a2, 1.0, t) - point(reversed, 0.0, 1.0 - t)).norm());
+            // Between the normal lines: reading v backwards turns B's normals round.
+            angle = std::max(angle, std::acos(std::min(1.0, std::abs(normal(a2, 1.0, t).dot(normal(reversed, 0.0, 1.0 - t))))));
+        }
+        EXPECT_LT(apart, 1e-12);
+        EXPECT_GT(lowest, 0.5) << "the moved surface folds";
+        EXPECT_NEAR(point(reversed, 0.5, 0.5).x(), 0.5, 0.25);
+        EXPECT_LT(gap, 1e-12);
+        if (continuity >= 1)
+            EXPECT_LT(angle, 1e-7);
+        // The stitch's own measure pairs the facing points alike.
+        double measuredGap = -1, measuredAngle = -1, curvature = -1;
+        int meets = -1;
+        ASSERT_EQ(verify_stitching_quality_c(a2, 3, reversed, 2, 1e-6, 1e-3, &measuredGap, &measuredAngle, &curvature, &meets), 0);
+        EXPECT_LT(measuredGap, 1e-12);
+        EXPECT_EQ(meets, continuity >= 1 ? 1 : 0);
+    }
+}
+
+// A check moves nothing and answers for the continuity asked, measured along the whole seam: the
+// creased seam is closed but breaks G1, whichever way B runs.
+TEST_F(CreasedNeighbours, ACheckAnswersForTheContinuityAskedAlongTheWholeSeam)
+{
+    for (const bool runsBack : {false, true}) {
+        const int first = a(), second = b(runsBack);
+        double crease = 0.0;
+        for (int k = 0; k <= 200; ++k) {
+            const double t = k / 200.0;
+            const double cosine = std::abs(normal(first, 1.0, t).dot(normal(second, 0.0, runsBack ? 1.0 - t : t)));
+            crease = std::max(crease, std::acos(std::min(1.0, cosine)));
+        }
+        ASSERT_GT(crease, 0.3);
+        const HostPoint3D before = evaluate_surface_at_parameter(second, 0.4, 0.7);
+        for (int continuity = 0; continuity <= 2; ++continuity) {
+            SCOPED_TRACE(testing::Message() << (runsBack ? "reversed" : "same way") << " G" << continuity);
+            const int code = stitch_surfaces_c(first, 3, second, 2, 3, continuity, 1e-6, 1e-3);
+            if (continuity == 0) {
+                EXPECT_EQ(code, 0) << error();
+                continue;
+            }
+            EXPECT_EQ(code, TOLVANE_STITCH_NOT_SMOOTH);
+            EXPECT_NE(error().find("normals across the seam differ by 0.3"), std::string::npos) << error();
+        }
+        EXPECT_EQ(evaluate_surface_at_parameter(second, 0.4, 0.7).z, before.z);
+    }
 }
 
 } // namespace

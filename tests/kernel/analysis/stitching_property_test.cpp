@@ -12,6 +12,7 @@
 #include <Eigen/Geometry>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::StitchPair;
 
 class StitchingProperties : public tolvane_test::RegistryTest {};
+
+constexpr int kGrid = 40;
 
 // The control net and weights exactly as stored.
 std::vector<double> netOf(int surface)
@@ -59,24 +62,73 @@ struct Seam {
     double angle = 0.0; // between the normal lines
 };
 
+// Along the seam, each point of the first boundary with the one of the second that faces it.
 Seam measureSeam(const StitchPair& pair)
 {
     constexpr int kSamples = 500;
     Seam seam;
-    for (int k = 0; k <= kSamples; ++k) {
-        const double t = static_cast<double>(k) / kSamples;
+    // Off the knots, where a seam only C0 along itself has two tangents.
+    for (int k = 0; k < kSamples; ++k) {
+        const double t = (k + 0.5) / kSamples;
         const SeamPoint a = seamPoint(pair.first, pair.boundary1, t);
-        const SeamPoint b = seamPoint(pair.second, pair.boundary2, t);
+        const SeamPoint b = seamPoint(pair.second, pair.boundary2, pair.reversed_rows ? 1.0 - t : t);
         seam.gap = std::max(seam.gap, (a.point - b.point).norm());
         seam.angle = std::max(seam.angle, std::acos(std::min(1.0, std::abs(a.normal.dot(b.normal)))));
     }
     return seam;
 }
 
-// Whether the stitch may refuse the pair: G1 and G2 take B-spline surfaces only, and a rational
-// seam row cannot be given to a non-rational surface that must move.
-bool mayRefuse(const StitchPair& pair, int mode, int continuity)
+// The unit normals of a surface at the middles of a fine grid of cells over its domain.
+std::vector<Eigen::Vector3d> normalGrid(int surface)
 {
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    EXPECT_EQ(get_surface_parameter_domain(surface, &u0, &u1, &v0, &v1), 0);
+    std::vector<Eigen::Vector3d> normals;
+    for (int i = 0; i <= kGrid; ++i)
+        for (int j = 0; j <= kGrid; ++j) {
+            const HostPoint3D n = get_surface_normal_at_parameter(surface, u0 + (u1 - u0) * (i + 0.5) / (kGrid + 1),
+                                                                  v0 + (v1 - v0) * (j + 0.5) / (kGrid + 1));
+            normals.emplace_back(n.x, n.y, n.z);
+        }
+    return normals;
+}
+
+// The sharpest turn between the normals of neighbouring grid points where the surface was smooth
+// before, turning them by less than 0.2 rad, and not across a knot of a pair linear along the
+// seam, whose creases there a move may sharpen. A fold turns them apart.
+double sharpestNewTurn(const StitchPair& pair, const std::vector<Eigen::Vector3d>& before,
+                       const std::vector<Eigen::Vector3d>& after)
+{
+    const auto span = [&](int i) { return static_cast<int>((i + 0.5) / (kGrid + 1) * pair.along_spans); };
+    const auto creaseBetween = [&](int i, int ni) { return pair.along_degree == 1 && span(i) != span(ni); };
+    const auto turn = [](const std::vector<Eigen::Vector3d>& normals, int i, int j, int ni, int nj) {
+        const Eigen::Vector3d& a = normals[static_cast<std::size_t>(i * (kGrid + 1) + j)];
+        const Eigen::Vector3d& b = normals[static_cast<std::size_t>(ni * (kGrid + 1) + nj)];
+        return a.norm() > 0.5 && b.norm() > 0.5 ? std::atan2(a.cross(b).norm(), a.dot(b)) : 0.0;
+    };
+    double sharpest = 0.0;
+    for (int i = 0; i <= kGrid; ++i)
+        for (int j = 0; j <= kGrid; ++j)
+            for (const auto& [ni, nj] : {std::pair{i + 1, j}, std::pair{i, j + 1}})
+                if (ni <= kGrid && nj <= kGrid && !creaseBetween(i, ni) && turn(before, i, j, ni, nj) < 0.2)
+                    sharpest = std::max(sharpest, turn(after, i, j, ni, nj));
+    return sharpest;
+}
+
+std::string stitchingError()
+{
+    char reason[512];
+    get_stitching_error_message(reason, sizeof reason);
+    return reason;
+}
+
+// Whether the stitch may refuse the pair: G1 and G2 take B-spline surfaces only, a rational
+// seam row cannot be given to a non-rational surface that must move, and a stitch that would fold
+// a moved surface (a wide gap closed at G2 pushes rows through each other) is refused.
+bool mayRefuse(const StitchPair& pair, int mode, int continuity, int code)
+{
+    if (code == TOLVANE_STITCH_FOLDS)
+        return stitchingError().find("would fold: its normal turns by") != std::string::npos;
     if (continuity >= 1 && (pair.first_rational || pair.second_rational))
         return true;
     const bool firstMoves = mode == 1 || mode == 2;
@@ -95,12 +147,16 @@ TEST_F(StitchingProperties, AStitchedSeamIsClosedAndOnlyTheNamedSurfacesMove)
         const int continuity = (k / 4) % 3;
         const bool first_rational = (k / 12) % 2 == 1;
         const bool second_rational = (k / 24) % 2 == 1;
-        const StitchPair pair = tolvane::test_support::hardStitchPair(random, first_rational, second_rational);
+        tolvane::test_support::SeamShape shape;
+        shape.reversed_rows = (k / 48) % 2 == 1;
+        const StitchPair pair = tolvane::test_support::hardStitchPair(random, first_rational, second_rational, shape);
         SCOPED_TRACE(pair.name + ", mode " + std::to_string(mode) + " G" + std::to_string(continuity));
         ASSERT_GT(pair.first, 0);
         ASSERT_GT(pair.second, 0);
         const std::vector<double> before1 = netOf(pair.first);
         const std::vector<double> before2 = netOf(pair.second);
+        const std::vector<Eigen::Vector3d> normals1 = normalGrid(pair.first);
+        const std::vector<Eigen::Vector3d> normals2 = normalGrid(pair.second);
         const double tolerance = 1e-9 * pair.size;
         const int code =
             stitch_surfaces(pair.first, pair.boundary1, pair.second, pair.boundary2, mode, continuity, tolerance, 0.01);
@@ -108,7 +164,7 @@ TEST_F(StitchingProperties, AStitchedSeamIsClosedAndOnlyTheNamedSurfacesMove)
         const bool secondSame = netOf(pair.second) == before2;
         if (code != 0) {
             ++refused;
-            EXPECT_TRUE(mayRefuse(pair, mode, continuity)) << "refused with " << code;
+            EXPECT_TRUE(mayRefuse(pair, mode, continuity, code)) << "refused with " << code << ": " << stitchingError();
             EXPECT_TRUE(firstSame && secondSame) << "a refused stitch moved a surface";
             continue;
         }
@@ -122,9 +178,43 @@ TEST_F(StitchingProperties, AStitchedSeamIsClosedAndOnlyTheNamedSurfacesMove)
         if (continuity >= 1) {
             EXPECT_LE(seam.angle, 1e-6) << "the normals turn across the seam";
         }
+        EXPECT_LT(sharpestNewTurn(pair, normals1, normalGrid(pair.first)), 0.5 * std::numbers::pi) << "the first folds";
+        EXPECT_LT(sharpestNewTurn(pair, normals2, normalGrid(pair.second)), 0.5 * std::numbers::pi) << "the second folds";
     }
     EXPECT_GT(stitched, 60);
     EXPECT_GT(refused, 30);
+}
+
+// Pairs that share their seam row, creased across it or bent out of one ruled surface, their rows
+// running either way: a check moves nothing and answers 0 exactly when the continuity asked holds
+// by construction (a crease breaks G1, a bend only G2), else names the figure it missed; the
+// test's own measure of the normals along the seam agrees with the construction.
+TEST_F(StitchingProperties, ACheckOfASharedSeamAnswersForTheContinuityAsked)
+{
+    HardInputRandom random(1405);
+    for (int k = 0; k < 72; ++k) {
+        tolvane::test_support::SeamShape shape;
+        shape.creased = true;
+        shape.reversed_rows = k % 2 == 1;
+        shape.crease = (k / 2) % 3 == 0 ? 0.0 : random.uniform(0.05, 0.6);
+        shape.bend = (k / 6) % 2 == 0 ? 0.0 : random.uniform(0.2, 0.5);
+        const int continuity = (k / 12) % 3;
+        const StitchPair pair = tolvane::test_support::hardStitchPair(random, false, false, shape);
+        SCOPED_TRACE(pair.name + ", G" + std::to_string(continuity));
+        const std::vector<double> before1 = netOf(pair.first);
+        const std::vector<double> before2 = netOf(pair.second);
+        const Seam seam = measureSeam(pair);
+        EXPECT_EQ(seam.angle > 1e-2, shape.crease > 0.0) << "the generated crease";
+        const bool holds = continuity == 0 || (shape.crease == 0.0 && (continuity == 1 || shape.bend == 0.0));
+        const int code = stitch_surfaces(pair.first, pair.boundary1, pair.second, pair.boundary2, 3, continuity,
+                                         1e-9 * pair.size, 1e-3);
+        EXPECT_EQ(code, holds ? 0 : TOLVANE_STITCH_NOT_SMOOTH) << stitchingError();
+        if (!holds) {
+            const char* figure = shape.crease > 0.0 ? "normals across the seam differ by" : "normal curvature across";
+            EXPECT_NE(stitchingError().find(figure), std::string::npos) << stitchingError();
+        }
+        EXPECT_TRUE(netOf(pair.first) == before1 && netOf(pair.second) == before2) << "a check moved a surface";
+    }
 }
 
 } // namespace

@@ -96,6 +96,47 @@ TEST_F(GordonOptimisation, AReachableG1TargetIsMetOnTheStoredSurface)
     }
 }
 
+// z = 0.4 x² from 4 × 4 cubic iso curves: the normal curvature across u = 0 is 0.8. A G2 request
+// there is judged by that curvature, measured in the test by second differences of exported
+// points across the edge: asked exactly, or at half weight rising to 1 between the crossing curves
+// at v = 1/3 and 2/3 (which keep 0.8; Newton must double the factor, which gradient descent does
+// only slowly), it is met.
+TEST_F(GordonOptimisation, AG2RequestIsJudgedByTheNormalCurvatureAcrossTheEdge)
+{
+    const auto parabola = [](double y) {
+        return bezier({Point3D(0, y, 0), Point3D(1.0 / 3, y, 0), Point3D(2.0 / 3, y, 0.4 / 3), Point3D(1, y, 0.4)});
+    };
+    const auto line = [](double x) {
+        const double z = 0.4 * x * x;
+        return bezier({Point3D(x, 0, z), Point3D(x, 1.0 / 3, z), Point3D(x, 2.0 / 3, z), Point3D(x, 1, z)});
+    };
+    const auto across = [](int surface) {
+        constexpr double h = 1e-5;
+        return (at(surface, 2 * h, 0.5) - 2 * at(surface, h, 0.5) + at(surface, 0, 0.5)).z() / (h * h);
+    };
+    struct Case {
+        double middle, weight;
+        int method;
+    };
+    for (const Case c : {Case{0.8, 1.0, 0}, Case{0.8, 1.0, 2}, Case{1.0, 0.5, 0}}) {
+        SCOPED_TRACE(testing::Message() << "middle " << c.middle << ", method " << c.method);
+        const int surface = orn_internal::storeSurface(std::make_shared<AdvancedGordonSurface>(
+            std::vector{parabola(0), parabola(1.0 / 3), parabola(2.0 / 3), parabola(1)},
+            std::vector{line(0), line(1.0 / 3), line(2.0 / 3), line(1)}, 1e-9));
+        orn::geometry::BoundaryContinuityConstraint request(BoundaryType::UMin, 0.8, c.weight);
+        request.curvature_profile = {{0.0, 0.8}, {1.0 / 3, 0.8}, {0.5, c.middle}, {2.0 / 3, 0.8}, {1.0, 0.8}};
+        orn_internal::getSurfaceAs<AdvancedGordonSurface>(surface)->addBoundaryConstraint(request);
+        const int solver = create_constraint_optimization_solver(c.method, 1e-8, 200, 1);
+        int converged = -1;
+        double error = -1.0;
+        ASSERT_EQ(optimize_gordon_constraints(surface, solver, &converged, nullptr, &error), 0)
+            << tolvane_test::lastError();
+        EXPECT_EQ(converged, 1) << "final error " << error;
+        EXPECT_NEAR(across(surface), c.middle, 1e-3);
+        EXPECT_EQ(destroy_constraint_optimization_solver(solver), 0);
+    }
+}
+
 TEST_F(GordonOptimisation, UnreachableTargetsAreNotMetAndLeaveTheSurface)
 {
     const int solver = create_constraint_optimization_solver(0, 1e-9, 15, 1);

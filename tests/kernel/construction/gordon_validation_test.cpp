@@ -313,6 +313,124 @@ TEST_F(CosGordonRecords, CurvatureRecordsBendTheEdgeLikeTheNeighbourAndTheBlendG
     }
 }
 
+// The 4 x 4 iso curves of a cubic sheet z = f(x, y) and records of the sheet's own position,
+// derivatives and normal along its edge x = 0, at 11 to 101 stations: the records ask for the
+// curvature the sheet has, which the crossing curves at y = 1/3 and 2/3 already give, and between
+// records their straight interpolation strays from it by its own chord error. Near the origin and
+// 1e4 away with the neighbour's parameters running the other way, the join is made, keeps every
+// curve, and bends across the edge like the sheet (its closed form) within that chord error;
+// records bent away from the sheet are refused.
+class SheetRecords : public GordonSelfTests {
+protected:
+    static double f(double x, double y) { return 0.3 * x * x * x + 0.4 * x * x * y - 0.5 * x * y * y + 0.2 * y * y * y + 0.1 * x * y; }
+    static Eigen::Vector3d fx(double x, double y) { return {1, 0, 0.9 * x * x + 0.8 * x * y - 0.5 * y * y + 0.1 * y}; }
+    static Eigen::Vector3d fy(double x, double y) { return {0, 1, 0.4 * x * x - x * y + 0.6 * y * y + 0.1 * x}; }
+    static double fxx(double x, double y) { return 1.8 * x + 0.8 * y; }
+    static double fxy(double x, double y) { return 0.8 * x - y + 0.1; }
+    static double fyy(double x, double y) { return -x + 1.2 * y; }
+    // The sheet's normal curvature across x = 0 in the x direction.
+    static double across(double y)
+    {
+        const Eigen::Vector3d su = fx(0, y), sv = fy(0, y);
+        return fxx(0, y) * su.cross(sv).normalized().z() / su.squaredNorm();
+    }
+    // The cubic Bézier of z along a line of the sheet, placed at `shift`.
+    int isoCurve(bool alongX, double at, const Eigen::Vector3d& shift)
+    {
+        // Bernstein coefficients of the cubic s -> f at four parameters: sampled and solved.
+        Eigen::Matrix4d basis;
+        Eigen::Vector4d z;
+        for (int i = 0; i < 4; ++i) {
+            const double s = i / 3.0;
+            for (int j = 0; j < 4; ++j)
+                basis(i, j) = std::tgamma(4) / (std::tgamma(j + 1) * std::tgamma(4 - j)) * std::pow(s, j) * std::pow(1 - s, 3 - j);
+            z(i) = alongX ? f(s, at) : f(at, s);
+        }
+        const Eigen::Vector4d poles = basis.partialPivLu().solve(z);
+        std::vector<double> points;
+        for (int j = 0; j < 4; ++j) {
+            const Eigen::Vector3d p = shift + (alongX ? Eigen::Vector3d(j / 3.0, at, poles(j)) : Eigen::Vector3d(at, j / 3.0, poles(j)));
+            points.insert(points.end(), {p.x(), p.y(), p.z()});
+        }
+        return create_curve_bezier(points.data(), 4);
+    }
+    static torvex::BoundaryConstraint record(double y, const Eigen::Vector3d& shift, bool reversed)
+    {
+        torvex::BoundaryConstraint c{};
+        const Eigen::Vector3d p = shift + Eigen::Vector3d(0, y, f(0, y));
+        // A neighbour whose own u runs the other way: its first u derivative, its normal and its
+        // mixed derivative turn round, its second u derivative does not.
+        const double sign = reversed ? -1.0 : 1.0;
+        const Eigen::Vector3d su = sign * fx(0, y), sv = fy(0, y);
+        const Eigen::Vector3d n = su.cross(sv).normalized();
+        for (int k = 0; k < 3; ++k) {
+            c.position[k] = p[k];
+            c.tangent_u[k] = su[k];
+            c.tangent_v[k] = sv[k];
+            c.normal[k] = n[k];
+        }
+        c.second_u[2] = fxx(0, y);
+        c.second_v[2] = fyy(0, y);
+        c.mixed_uv[2] = sign * fxy(0, y);
+        c.g0_valid = c.g1_valid = c.g2_valid = 1;
+        return c;
+    }
+};
+
+TEST_F(SheetRecords, RecordsFromTheNeighboursOwnSheetJoinItAtG2)
+{
+    struct Case {
+        int records;
+        double away;
+        bool reversed;
+    };
+    for (const Case c : {Case{11, 0, false}, Case{21, 0, false}, Case{61, 0, false}, Case{21, 1e4, true}, Case{101, 1e4, true}}) {
+        SCOPED_TRACE(testing::Message() << c.records << " records, " << c.away << " away" << (c.reversed ? ", reversed" : ""));
+        const Eigen::Vector3d shift = Eigen::Vector3d::Constant(c.away);
+        int us[4], vs[4];
+        for (int k = 0; k < 4; ++k) {
+            us[k] = isoCurve(true, k / 3.0, shift);
+            vs[k] = isoCurve(false, k / 3.0, shift);
+        }
+        std::vector<torvex::BoundaryConstraint> records;
+        for (int k = 0; k < c.records; ++k)
+            records.push_back(record(static_cast<double>(k) / (c.records - 1), shift, c.reversed));
+        // Records bent more than the sheet disagree with the crossing curves far beyond their chord
+        // error, and are refused.
+        std::vector<torvex::BoundaryConstraint> bent = records;
+        for (auto& r : bent)
+            r.second_u[2] += 0.3;
+        EXPECT_EQ(create_cos_enhanced_gordon_surface_c(4, 4, us, vs, nullptr, nullptr, bent.data(), c.records, 2, 1.0), -1);
+        EXPECT_NE(tolvane_test::lastError().find("is not met"), std::string::npos) << tolvane_test::lastError();
+        const int surface = create_cos_enhanced_gordon_surface_c(4, 4, us, vs, nullptr, nullptr, records.data(),
+                                                                 c.records, 2, 1.0);
+        ASSERT_GT(surface, 0) << tolvane_test::lastError();
+        // The records' chord error: h² / 8 times the largest second derivative of the curvature.
+        const double h = 1.0 / (c.records - 1);
+        double bend = 0.0;
+        for (int k = 1; k < 100; ++k)
+            bend = std::max(bend, std::abs(across((k + 1) / 100.0) - 2 * across(k / 100.0) + across((k - 1) / 100.0)) * 1e4);
+        const double chord = h * h / 8 * bend;
+        for (int k = 0; k <= 40; ++k) {
+            const double y = k / 40.0;
+            double du[3], dv[3], duu[3], dvv[3], duv[3];
+            ASSERT_EQ(get_surface_first_derivatives(surface, 0.0, y, &du[0], &du[1], &du[2], &dv[0], &dv[1], &dv[2]), 0);
+            ASSERT_EQ(get_surface_second_derivatives(surface, 0.0, y, &duu[0], &duu[1], &duu[2], &dvv[0], &dvv[1],
+                                                     &dvv[2], &duv[0], &duv[1], &duv[2]),
+                      0);
+            const Eigen::Vector3d su(du[0], du[1], du[2]), sv(dv[0], dv[1], dv[2]);
+            const double reached = Eigen::Vector3d(duu[0], duu[1], duu[2]).dot(su.cross(sv).normalized()) / su.squaredNorm();
+            EXPECT_NEAR(reached, across(y), 2 * chord + 1e-7) << "at y = " << y;
+            for (double x : {0.0, 1.0 / 3, 2.0 / 3, 1.0}) {
+                const HostPoint3D p = evaluate_surface_at_parameter(surface, x, y);
+                EXPECT_NEAR((Eigen::Vector3d(p.x, p.y, p.z) - shift - Eigen::Vector3d(x, y, f(x, y))).norm(), 0.0,
+                            1e-9 * (1 + c.away))
+                    << "the curve at x = " << x;
+            }
+        }
+    }
+}
+
 TEST_F(CosGordonRecords, RecordsTheNetworkCannotMeetAreRefused)
 {
     ASSERT_TRUE(network());

@@ -136,9 +136,14 @@ TEST(ConstraintOptimizationSolver, EdgeCases)
     const AdvancedGordonSurface plain = parabolicSheet();
     EXPECT_LT((ConstraintOptimizationSolver::computeBoundaryTangent(plain, BoundaryType::UMin, 0.0).asVector() -
                Eigen::Vector3d(0, 1, 0)).norm(), 1e-6);
-    // The parabola's curvature at its middle: 2 / (1 + 0.5²)^{3/2}.
-    EXPECT_NEAR(ConstraintOptimizationSolver::computeBoundaryCurvature(plain, BoundaryType::VMin, 0.5),
-                2.0 / std::pow(1.25, 1.5), 1e-5);
+    // The normal curvature across an edge, as a G2 request names it: across u = 0 the parabola
+    // bends the sheet by 2 / (1 + 0.5²)^{3/2} all along the edge; across v = 0, along which the
+    // sheet is straight, by nothing, though that edge is itself the curved parabola.
+    for (const double t : {0.0, 0.5, 1.0}) {
+        EXPECT_NEAR(ConstraintOptimizationSolver::computeBoundaryCurvature(plain, BoundaryType::UMin, t),
+                    2.0 / std::pow(1.25, 1.5), 1e-9);
+        EXPECT_NEAR(ConstraintOptimizationSolver::computeBoundaryCurvature(plain, BoundaryType::VMin, t), 0.0, 1e-9);
+    }
 }
 
 } // namespace

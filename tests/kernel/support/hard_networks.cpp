@@ -736,15 +736,26 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape) {
   return network;
 }
 
-StitchPair hardStitchPair(HardInputRandom& random, bool first_rational, bool second_rational) {
+StitchPair hardStitchPair(HardInputRandom& random, bool first_rational, bool second_rational,
+                          const SeamShape& shape) {
   StitchPair pair;
   pair.first_rational = first_rational;
   pair.second_rational = second_rational;
+  pair.reversed_rows = shape.reversed_rows;
   const int along = random.integer(3, 7);
   const int along_degree = random.integer(1, std::min(3, along - 1));
+  pair.along_degree = along_degree;
+  pair.along_spans = along - along_degree;
   const double length = random.uniform(0.5, 3.0);
   const double width = random.uniform(0.3, 1.5);
-  const double gap = random.uniform(-0.2, 0.4);
+  const double gap = shape.creased ? 0.0 : random.uniform(-0.2, 0.4);
+  // A creased pair's shared seam row (heights) and the slopes of the first's columns at it.
+  std::vector<double> seam_heights;
+  std::vector<double> column_slopes;
+  for (int i = 0; i < along; ++i) {
+    seam_heights.push_back(random.uniform(-0.3, 0.3) * width);
+    column_slopes.push_back(random.uniform(-0.5, 0.5));
+  }
   pair.boundary2 = random.integer(0, 1);
   const double scale = random.logUniform(1e-2, 1e2);
   Eigen::Vector3d shift = vector(random.farShift());
@@ -759,8 +770,10 @@ StitchPair hardStitchPair(HardInputRandom& random, bool first_rational, bool sec
   std::ostringstream name;
   name.precision(3);
   name << along << " along (degree " << along_degree << "), seam boundary " << pair.boundary2 << ", gap " << gap
-       << (first_rational ? ", rational first" : "") << (second_rational ? ", rational second" : "") << ", scale "
-       << scale << " at " << shift.transpose();
+       << (first_rational ? ", rational first" : "") << (second_rational ? ", rational second" : "")
+       << (shape.creased ? ", creased by " + std::to_string(shape.crease) + " rad, bent " + std::to_string(shape.bend)
+                         : std::string())
+       << (shape.reversed_rows ? ", rows reversed" : "") << ", scale " << scale << " at " << shift.transpose();
   const auto clamped = [](int count, int degree, const std::array<double, 2>& domain) {
     std::vector<double> knots(static_cast<std::size_t>(degree + 1), domain[0]);
     for (int k = 1; k < count - degree; ++k) {
@@ -784,13 +797,29 @@ StitchPair hardStitchPair(HardInputRandom& random, bool first_rational, bool sec
     // its smallest v, or its largest when its rows run away from the seam the other way.
     std::vector<Eigen::Vector3d> net;
     std::vector<double> weights;
+    const Eigen::Matrix3d crease = Eigen::AngleAxisd(shape.crease, Eigen::Vector3d::UnitX()).toRotationMatrix();
     for (int i = 0; i < along; ++i) {
+      // The second's rows, reversed, meet the first's column along - 1 - i at their point i.
+      const int column = second && shape.reversed_rows ? along - 1 - i : i;
       for (int j = 0; j < across; ++j) {
         const double fromSeam = second ? (pair.boundary2 == 0 ? j : across - 1 - j) : across - 1 - j;
-        const double y = second ? gap + width * fromSeam / (across - 1) : -width * fromSeam / (across - 1);
-        const Eigen::Vector3d local(length * i / (along - 1), y, random.uniform(-0.3, 0.3) * width);
+        const double x = length * column / (along - 1);
+        Eigen::Vector3d local;
+        if (shape.creased) {
+          const double reach = width * fromSeam / (across - 1);
+          const Eigen::Vector3d onward(0.0, 1.0, column_slopes[static_cast<std::size_t>(column)]);
+          const Eigen::Vector3d seam(x, 0.0, seam_heights[static_cast<std::size_t>(column)]);
+          // Nothing on the first two rows, so the tangent plane at the seam stays.
+          const double bent = shape.bend * width * fromSeam * (fromSeam - 1) / ((across - 1) * (across - 1));
+          local = second ? Eigen::Vector3d(seam + reach * (crease * onward) + Eigen::Vector3d(0.0, 0.0, bent))
+                         : Eigen::Vector3d(seam - reach * onward);
+        } else {
+          const double y = second ? gap + width * fromSeam / (across - 1) : -width * fromSeam / (across - 1);
+          local = Eigen::Vector3d(x, y, random.uniform(-0.3, 0.3) * width);
+        }
         net.push_back(shift + scale * (turn * local));
-        weights.push_back(rational ? random.logUniform(0.3, 3.0) : 1.0);
+        const bool seamRow = fromSeam == 0 && shape.creased;
+        weights.push_back(rational && !seamRow ? random.logUniform(0.3, 3.0) : 1.0);
       }
     }
     std::vector<double> flat;

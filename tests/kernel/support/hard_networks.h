@@ -114,10 +114,28 @@ struct StitchPair {
   bool second_rational = false;
   double size = 1.0;    // of the pair's control nets
   double extent = 1.0;  // the largest coordinate they reach
+  bool reversed_rows = false;  // the second's rows run the other way along the seam
+  int along_degree = 1;        // along the seam (u of both), over uniform knots
+  int along_spans = 1;
+};
+
+// How the second surface of a pair meets the first. By default it lies across an open seam.
+// `creased` puts it on the first's own seam row, each of its columns continuing the first's
+// straight column across the seam turned about the x axis of the pair's frame by `crease` radians
+// and bent out of it by `bend` (a fraction of the width, at its far row): with neither, the two are
+// one ruled surface, G2 and more across the seam; a crease breaks G1 there, a bend only G2.
+// `reversed_rows` runs its rows the other way along the seam.
+struct SeamShape {
+  bool reversed_rows = false;
+  bool creased = false;
+  double crease = 0.0;
+  double bend = 0.0;
 };
 
 // Stores both surfaces; `first_rational` and `second_rational` make NURBS surfaces with random
-// weights (their seam rows too), else B-spline surfaces.
-StitchPair hardStitchPair(HardInputRandom& random, bool first_rational, bool second_rational);
+// weights (their seam rows too, but for creased pairs, whose seam rows keep weight 1 so the
+// seam is one curve), else B-spline surfaces.
+StitchPair hardStitchPair(HardInputRandom& random, bool first_rational, bool second_rational,
+                          const SeamShape& shape = {});
 
 }  // namespace tolvane::test_support

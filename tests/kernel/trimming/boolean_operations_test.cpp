@@ -2,6 +2,7 @@
 #include "trimming/trimmed_surface/boolean_operations.h"
 #include "trimming/trimmed_surface/wire_trimmed_surface.h"
 
+#include "curves/analytic_curves_2d.h"
 #include "surfaces/curve_on_surface.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -168,6 +170,144 @@ TEST_F(BooleanOperationsTest, IdenticalAndTangentDiscsGiveTheirClosedFormAreas)
         for (const auto& s : result.results)
             measured += s->computeArea();
         EXPECT_NEAR(measured, c.area, 1e-6);
+    }
+}
+
+// Regions touching at one point: squares corner to corner on either diagonal, and discs touching
+// from outside. The union is the two regions side by side (their areas summed, each point where
+// the rule puts it), the difference the first region whole, the intersection empty. The discs'
+// contact is found on each circle only to the square root of the meeting tolerance, so their
+// loops close within the position tolerance, which bounds the area summed along the curves.
+TEST_F(BooleanOperationsTest, RegionsTouchingAtAPointUniteIntoOuterLoopsOfTheirOwn)
+{
+    const struct {
+        const char* name;
+        std::shared_ptr<WireTrimmedSurface> first, second;
+        double area; // of each
+        double allowance;
+    } cases[] = {
+        {"rising diagonal", rectangle(0.1, 0.5, 0.1, 0.5), rectangle(0.5, 0.9, 0.5, 0.9), 0.16, 1e-9},
+        {"falling diagonal", rectangle(0.1, 0.5, 0.5, 0.9), rectangle(0.5, 0.9, 0.1, 0.5), 0.16, 1e-9},
+        {"discs", disc(0.3, 0.5, 0.2), disc(0.7, 0.5, 0.2), pi * 0.04, 1e-6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BooleanResult joined = BooleanOperations::performUnion(*c.first, *c.second, options);
+        ASSERT_EQ(joined.status, BooleanStatus::BOOLEAN_SUCCESS) << joined.errorMessage;
+        EXPECT_EQ(joined.results.size(), 2u);
+        EXPECT_NEAR(totalArea(joined), 2 * c.area, c.allowance);
+        const BooleanResult less = BooleanOperations::performDifference(*c.first, *c.second, options);
+        ASSERT_EQ(less.status, BooleanStatus::BOOLEAN_SUCCESS) << less.errorMessage;
+        EXPECT_NEAR(totalArea(less), c.area, c.allowance);
+        EXPECT_TRUE(BooleanOperations::performIntersection(*c.first, *c.second, options).results.empty());
+        for (double u = 0.013; u < 1.0; u += 0.031)
+            for (double v = 0.017; v < 1.0; v += 0.029) {
+                const PointClassification inA = c.first->classifyPoint(u, v);
+                const PointClassification inB = c.second->classifyPoint(u, v);
+                if (inA == PointClassification::ON_BOUNDARY || inB == PointClassification::ON_BOUNDARY)
+                    continue;
+                const bool a = inA == PointClassification::INSIDE;
+                const bool b = inB == PointClassification::INSIDE;
+                EXPECT_EQ(visibleInAny(joined, u, v), a || b) << u << ", " << v;
+                EXPECT_EQ(visibleInAny(less, u, v), a && !b) << u << ", " << v;
+            }
+    }
+}
+
+// A square and its copy moved by a few tolerances (features 50 and 20 times the position
+// tolerance wide), bare or with a hexagonal hole moved alike: each operation covers the true
+// region, its area by inclusion–exclusion of the closed forms (the hexagons' by the shoelace
+// formula, their overlap clipped) to the position tolerance along the boundary, and every point
+// off the boundaries where the rule puts it.
+TEST_F(BooleanOperationsTest, RegionsAFewTolerancesApartCombineIntoTheirTrueRegion)
+{
+    const auto hexagon = [](double cu, double cv, double r) {
+        std::vector<Point2D> corners;
+        for (int k = 0; k < 6; ++k)
+            corners.emplace_back(cu + r * std::cos(k * pi / 3), cv + r * std::sin(k * pi / 3));
+        return corners;
+    };
+    const auto shoelace = [](const std::vector<Point2D>& p) {
+        double twice = 0.0;
+        for (std::size_t k = 0; k < p.size(); ++k)
+            twice += p[k].x() * p[(k + 1) % p.size()].y() - p[(k + 1) % p.size()].x() * p[k].y();
+        return 0.5 * std::abs(twice);
+    };
+    const auto square = [&](double du, double dv, bool holed) {
+        auto s = rectangle(0.1 + du, 0.6 + du, 0.1 + dv, 0.6 + dv);
+        if (holed) {
+            TrimLoop hole = s->createRectangularLoop(0.0, 1.0, 0.0, 1.0); // for its settings
+            hole.points = hexagon(0.35 + du, 0.35 + dv, 0.1);
+            hole.curves.clear();
+            hole.loopType = TrimLoopType::INNER_HOLE;
+            for (std::size_t k = 0; k < hole.points.size(); ++k)
+                hole.curves.push_back(std::make_shared<orn::geometry::CurveOnSurface>(
+                    std::make_shared<orn::geometry::LinearCurve2D>(hole.points[k], hole.points[(k + 1) % 6]), 0, base));
+            s->addInnerLoop(hole);
+        }
+        return s;
+    };
+    struct Case {
+        double du, dv;
+        bool holed;
+    };
+    for (const Case c : {Case{1e-4, 5e-5, false}, Case{1e-4, 5e-5, true}, Case{2e-5, 2e-5, false},
+                         Case{2e-5, 2e-5, true}}) {
+        SCOPED_TRACE(testing::Message() << "moved by (" << c.du << ", " << c.dv << ")" << (c.holed ? " with a hole" : ""));
+        const auto a = square(0.0, 0.0, c.holed);
+        const auto b = square(c.du, c.dv, c.holed);
+        const double one = 0.25 - (c.holed ? shoelace(hexagon(0, 0, 0.1)) : 0.0);
+        // Both: the squares' common rectangle less the union of the two holes, whose overlap is
+        // the first hexagon clipped by each side of the second.
+        const auto clipped = [](std::vector<Point2D> polygon, const std::vector<Point2D>& by) {
+            for (std::size_t k = 0; k < by.size(); ++k) {
+                const Point2D a = by[k], b = by[(k + 1) % by.size()];
+                const auto side = [&](const Point2D& p) {
+                    return (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
+                };
+                std::vector<Point2D> kept;
+                for (std::size_t i = 0; i < polygon.size(); ++i) {
+                    const Point2D p = polygon[i], q = polygon[(i + 1) % polygon.size()];
+                    if (side(p) >= 0)
+                        kept.push_back(p);
+                    if ((side(p) >= 0) != (side(q) >= 0)) {
+                        const double t = side(p) / (side(p) - side(q));
+                        kept.emplace_back(p.x() + t * (q.x() - p.x()), p.y() + t * (q.y() - p.y()));
+                    }
+                }
+                polygon = kept;
+            }
+            return polygon;
+        };
+        const double overlapOfHoles =
+            c.holed ? shoelace(clipped(hexagon(0.35, 0.35, 0.1), hexagon(0.35 + c.du, 0.35 + c.dv, 0.1))) : 0.0;
+        const double holeArea = c.holed ? shoelace(hexagon(0, 0, 0.1)) : 0.0;
+        const double both = (0.5 - c.du) * (0.5 - c.dv) - (2 * holeArea - overlapOfHoles);
+        const struct {
+            BooleanOperation operation;
+            double area;
+            std::function<bool(bool, bool)> rule;
+        } operations[] = {
+            {BooleanOperation::UNION, 2 * one - both, [](bool x, bool y) { return x || y; }},
+            {BooleanOperation::INTERSECTION, both, [](bool x, bool y) { return x && y; }},
+            {BooleanOperation::DIFFERENCE, one - both, [](bool x, bool y) { return x && !y; }},
+        };
+        for (const auto& o : operations) {
+            SCOPED_TRACE(static_cast<int>(o.operation));
+            const BooleanResult result = BooleanOperations::perform(o.operation, *a, *b, options);
+            ASSERT_EQ(result.status, BooleanStatus::BOOLEAN_SUCCESS) << result.errorMessage;
+            EXPECT_NEAR(totalArea(result), o.area, 5e-6);
+            for (double u = 0.0913; u < 0.62; u += 0.0331)
+                for (double v = 0.0917; v < 0.62; v += 0.0337) {
+                    const PointClassification inA = a->classifyPoint(u, v);
+                    const PointClassification inB = b->classifyPoint(u, v);
+                    if (inA == PointClassification::ON_BOUNDARY || inB == PointClassification::ON_BOUNDARY)
+                        continue;
+                    EXPECT_EQ(visibleInAny(result, u, v),
+                              o.rule(inA == PointClassification::INSIDE, inB == PointClassification::INSIDE))
+                        << u << ", " << v;
+                }
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <random>
 #include <utility>
 
 namespace {
@@ -419,6 +420,37 @@ TEST(TrimmedSurfaceFactoryTest, MultipleHolesAreNamedAndMeetingLoopsAreRefused)
     EXPECT_EQ(TrimmedSurfaceFactory::getTrimLoopValidationErrors({outer, TrimLoop()}),
               std::vector<std::string>{"Loop 1 validation failed"});
     EXPECT_EQ(TrimmedSurfaceFactory::createRectangular(nullptr, 0, 1, 0, 1, TrimmedSurfaceOptions()), nullptr);
+}
+
+// Holes scattered at random over a square, some of them meeting each other or the outer square
+// (and some only a tolerance apart): the pairs of meeting loops are those found by testing every
+// pair, over several seeds; a loop added after the loops were indexed is still seen.
+TEST(TrimmedSurfaceFactoryTest, MeetingLoopsAreTheSameAsEveryPairTestedFinds)
+{
+    const auto base = unitPlane();
+    for (const unsigned seed : {105u, 1105u, 2105u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> at(0.02, 0.98);
+        std::uniform_real_distribution<double> size(0.005, 0.03);
+        WireTrimmedSurface surface(base, TrimmedSurfaceOptions(), 0);
+        surface.addOuterLoop(surface.createRectangularLoop(0, 1, 0, 1));
+        for (int k = 0; k < 80; ++k) {
+            const double u = at(random), v = at(random), r = size(random);
+            surface.addInnerLoop(k % 2 == 0 ? surface.createCircularLoop(Point2D(u, v), r)
+                                            : surface.createRectangularLoop(u - r, u + r, v - r, v + r));
+            if (k == 40)
+                EXPECT_FALSE(surface.findLoopsContainingPoint(0.5, 0.5).empty()); // indexes the loops
+        }
+        std::vector<std::pair<std::size_t, std::size_t>> everyPair;
+        const auto& loops = surface.getTrimLoops();
+        for (std::size_t i = 0; i < loops.size(); ++i)
+            for (std::size_t j = i + 1; j < loops.size(); ++j)
+                if (loops[i].intersectsWithLoop(loops[j], surface.getOptions().positionTolerance))
+                    everyPair.emplace_back(i, j);
+        ASSERT_FALSE(everyPair.empty());
+        EXPECT_EQ(surface.findIntersectingLoops(), everyPair);
+    }
 }
 
 } // namespace
