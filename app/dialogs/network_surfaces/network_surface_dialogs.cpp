@@ -104,7 +104,7 @@ GordonSurfaceDialog::GordonSurfaceDialog(VellaroApplication* cad_app_, const QSt
         optimize_lagrange, "The kernel offers no choice of how the surface is evaluated: it is the same either way"));
     main_layout()->addWidget(placement);
 
-    auto* quality = new QGroupBox("Surface Quality & Constraints");
+    auto* quality = new QGroupBox("Surface Quality && Constraints");
     auto* quality_form = new QFormLayout(quality);
     add_tessellation_quality(quality_form, 10, 200, [](int value) { return QString("%1 x %1").arg(value); });
     tolerance_spin = new WholeValueSpinBox;
