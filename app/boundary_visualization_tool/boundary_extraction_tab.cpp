@@ -3,6 +3,8 @@
 
 #include "binding/safe_tolvane.h"
 #include "boundary_visualization_tool/boundary_plot_view.h"
+#include "core/application.h"
+#include "entities/entity_lifecycle_manager.h"
 #include "support/guarded.h"
 #include "support/text_format.h"
 
@@ -42,6 +44,17 @@ std::string point_text(const Point3D& p)
 
 } // namespace
 
+std::string BoundaryVisualizationDialog::surface_name(int handle) const
+{
+    if (cad_app != nullptr && cad_app->entity_lifecycle_manager != nullptr) {
+        const auto& entities = cad_app->entity_lifecycle_manager->entities;
+        if (const auto found = entities.find(handle); found != entities.end() && !found->second.name.empty()) {
+            return found->second.name;
+        }
+    }
+    return "Surface " + std::to_string(handle);
+}
+
 void BoundaryVisualizationDialog::load_available_surfaces()
 {
     guarded::run_guarded_void(
@@ -60,7 +73,7 @@ void BoundaryVisualizationDialog::load_available_surfaces()
             neighbor_surface_list->clear();
             for (int handle : available.surfaces) {
                 for (QListWidget* list : {target_surface_list, neighbor_surface_list}) {
-                    auto* item = new QListWidgetItem(QString("Surface %1").arg(handle), list);
+                    auto* item = new QListWidgetItem(QString::fromStdString(surface_name(handle)), list);
                     item->setData(Qt::UserRole, handle);
                 }
             }
@@ -196,7 +209,7 @@ void BoundaryVisualizationDialog::create_visualization()
             }
         }
         if (count > 0 && labels) {
-            canvas->add_label("Surface " + std::to_string(entry.handle), Point3D::from_vector(sum / count), 10, true,
+            canvas->add_label(surface_name(entry.handle), Point3D::from_vector(sum / count), 10, true,
                               BoundaryPlotView::named_color("yellow"), 0.7);
         }
         for (const BoundaryRecord& record : entry.boundaries) {

@@ -199,6 +199,9 @@ public:
     // Appends one paragraph to the results area and scrolls to it. From another thread the line
     // is handed to the dialog's thread and appended there, in order.
     void log_result(const std::string& text);
+    // The surface's name as the model tree shows it; "Surface <handle>" for a kernel surface the
+    // model does not hold, or without the application's model.
+    std::string surface_name(int handle) const;
     // Logs why the running application fails ("❌ " and the reason) and keeps the reason for its
     // result.
     void note_run_failure(const std::string& reason);

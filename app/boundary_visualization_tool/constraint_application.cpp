@@ -108,7 +108,12 @@ std::string application_summary(const ApplicationRecord& record)
         text += "\n   • Why It Failed: " + record.failure_reason;
     }
     if (record.continuity) {
-        text += "\n   • Quality Score: " + format_real(record.continuity->overall_quality_score);
+        const constraint_system::ContinuityReport& seam = *record.continuity;
+        text += "\n   • Along the Shared Boundary: gap " + format_real(seam.g0_max_deviation) + ", normal angle " +
+                format_real(seam.g1_max_angle_error) + "°, curvature difference " +
+                format_real(seam.g2_max_curvature_error) + " at " + std::to_string(seam.analysis_points.size()) +
+                " points";
+        text += "\n   • Quality Score: " + format_real(seam.overall_quality_score);
     }
     if (!record.surface_note.empty()) {
         text += "\n   • " + record.surface_note;

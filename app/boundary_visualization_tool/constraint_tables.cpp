@@ -146,7 +146,7 @@ void BoundaryVisualizationDialog::populate_constraint_tables()
     }
     std::string summary = "Constraint Extraction Summary:\n\n";
     for (const SurfaceBoundaryEntry& entry : surface_boundaries) {
-        summary += "Surface " + std::to_string(entry.handle) + ":\n";
+        summary += surface_name(entry.handle) + ":\n";
         for (std::size_t i = 0; i < entry.boundaries.size(); ++i) {
             const BoundaryRecord& side = entry.boundaries[i];
             if (side.sample_points.empty()) {

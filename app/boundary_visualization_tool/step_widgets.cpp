@@ -147,6 +147,9 @@ void show_results(QWidget* results_widget, const ApplicationRecord& record)
     if (record.convergence_iterations) {
         stats["iterations_used"] = *record.convergence_iterations;
     }
+    if (record.satisfaction_percentage) {
+        stats["recent_success_rate"] = *record.satisfaction_percentage / 100.0;
+    }
     if (record.success) {
         widget.show_success_results(stats);
     } else {

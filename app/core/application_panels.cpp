@@ -10,6 +10,7 @@
 #include "gui/right_panel_integration.h"
 
 #include <QDockWidget>
+#include <QStringList>
 #include <QMessageBox>
 
 namespace {
@@ -42,10 +43,18 @@ void remove_all(std::string& text, std::string_view symbol)
     }
 }
 
-// Cuts ASCII white space and the Unicode blanks Qt knows from both ends.
-std::string trimmed_status_text(const std::string& text)
+// The message on one line, as the status bar shows it: a bar of several lines grows and shrinks
+// every pane above it. Each line is cut of ASCII white space and the Unicode blanks Qt knows at
+// both ends, and the lines follow each other with a space.
+std::string one_line_status_text(const std::string& text)
 {
-    return QString::fromStdString(text).trimmed().toStdString();
+    QStringList lines;
+    for (const QString& line : QString::fromStdString(text).split('\n')) {
+        if (const QString trimmed = line.trimmed(); !trimmed.isEmpty()) {
+            lines << trimmed;
+        }
+    }
+    return lines.join(' ').toStdString();
 }
 
 } // namespace
@@ -57,7 +66,7 @@ void VellaroApplication::log_message(const std::string& message)
     for (const std::string_view symbol : {"✅", "❌", "⚠️"}) {
         remove_all(status, symbol);
     }
-    show_status_message(trimmed_status_text(status), 0);
+    show_status_message(one_line_status_text(status), 0);
 }
 
 void VellaroApplication::log_message_keeping_status(const std::string& message)

@@ -38,19 +38,21 @@ void require_library(const SafeTolvane& kernel)
 Json revolve_values(SafeTolvane& kernel, int handle)
 {
     const auto revolve = read(kernel.get_revolve_surface_parameters(handle), "axis and angle");
-    if (revolve.profile_curve_handle == 0) {
-        throw std::runtime_error("the curve it was revolved from has changed since, so it cannot be rebuilt from it");
-    }
     require_library(kernel);
     const auto start = kernel.revolve_surface_start_angle(handle);
     if (!start) {
         throw std::runtime_error("the kernel could not give where its revolution starts");
     }
-    return Json{{"profile_curve_handle", revolve.profile_curve_handle},
-                {"axis_origin", vector_json(revolve.axis_origin)},
+    Json values{{"axis_origin", vector_json(revolve.axis_origin)},
                 {"axis_direction", vector_json(revolve.axis_direction)},
                 {"angle_degrees", revolve.angle_degrees},
                 {"start_angle_degrees", degrees(*start)}};
+    // The kernel names no profile for a surface it rebuilt from its record, nor for one whose
+    // curve changed since: the entity's record is all that can name it then.
+    if (revolve.profile_curve_handle != 0) {
+        values["profile_curve_handle"] = revolve.profile_curve_handle;
+    }
+    return values;
 }
 
 Json loft_values(SafeTolvane& kernel, int handle)

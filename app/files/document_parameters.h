@@ -24,9 +24,9 @@ const std::vector<std::string>& curve_handle_keys();
 
 // What the kernel holds now for the object under `handle`, under the keys of keys_of; an empty
 // map for a type the kernel cannot describe (cone, torus, extruded surface: their record's
-// creation values are all there is). Throws std::runtime_error when the kernel has no such object
-// or refuses to describe it, or when what it holds can no longer be rebuilt (a revolution whose
-// profile curve changed since).
+// creation values are all there is), and without a revolution's profile when the kernel cannot
+// name the curve it revolves. Throws std::runtime_error when the kernel has no such object or
+// refuses to describe it.
 Json kernel_values(SafeTolvane& kernel, std::string_view type, int handle);
 
 } // namespace document_parameters

@@ -153,17 +153,47 @@ Json creation_values(const VellaroSafeEntity& entity)
 }
 
 // The defining values of a line, circle, arc, ellipse or analytic or constructed surface: what
-// the kernel holds now, else the record's creation values. An entity missing a value its
-// re-creation needs, or built on a curve the document does not hold, cannot be written.
-Json defining_block(SafeTolvane* kernel, const EntityLifecycleManager& registry, const VellaroSafeEntity& entity)
+// the kernel holds now, else the record's creation values. Without a kernel record to rebuild it,
+// an entity missing a value its re-creation needs, or built on a curve the document does not hold,
+// cannot be written. With one, the block keeps what can still be had: a link to a curve the model
+// no longer holds names nothing the document could give back, so it is left out.
+Json defining_block(SafeTolvane* kernel, const EntityLifecycleManager& registry, const VellaroSafeEntity& entity,
+                    bool has_record)
 {
     Json known = creation_values(entity);
-    known.update(document_parameters::kernel_values(need_kernel(kernel), entity.type, entity.handle));
+    try {
+        known.update(document_parameters::kernel_values(need_kernel(kernel), entity.type, entity.handle));
+    } catch (const std::exception&) {
+        // An object the kernel rebuilt from its record may keep no settings to describe (a
+        // sweep's): the values its entry was opened with stand.
+        if (!has_record) {
+            throw;
+        }
+    }
     Json block = Json::object();
     for (const std::string& key : document_parameters::keys_of(entity.type)) {
         if (const auto found = known.find(key); found != known.end() && !found->is_null()) {
             block[key] = *found;
         }
+    }
+    for (const std::string& key : document_parameters::curve_handle_keys()) {
+        if (!block.contains(key)) {
+            continue;
+        }
+        const Json curves = block[key].is_array() ? block[key] : Json::array({block[key]});
+        for (const Json& curve : curves) {
+            if (curve.is_number_integer() && registry.entities.contains(curve.get<int>())) {
+                continue;
+            }
+            if (!has_record) {
+                throw ExportError("it is built on curve " + curve.dump() + ", which the model does not hold");
+            }
+            block.erase(key);
+            break;
+        }
+    }
+    if (has_record) {
+        return block;
     }
     std::string missing;
     for (const std::string& key : document_parameters::required_keys(entity.type)) {
@@ -174,21 +204,11 @@ Json defining_block(SafeTolvane* kernel, const EntityLifecycleManager& registry,
     if (!missing.empty()) {
         throw ExportError("neither the kernel nor its record holds its " + missing);
     }
-    for (const std::string& key : document_parameters::curve_handle_keys()) {
-        if (!block.contains(key)) {
-            continue;
-        }
-        const Json curves = block[key].is_array() ? block[key] : Json::array({block[key]});
-        for (const Json& curve : curves) {
-            if (!curve.is_number_integer() || !registry.entities.contains(curve.get<int>())) {
-                throw ExportError("it is built on curve " + curve.dump() + ", which the model does not hold");
-            }
-        }
-    }
     return block;
 }
 
-Json property_block(SafeTolvane* kernel, const EntityLifecycleManager& registry, const VellaroSafeEntity& entity)
+Json property_block(SafeTolvane* kernel, const EntityLifecycleManager& registry, const VellaroSafeEntity& entity,
+                    bool has_record)
 {
     const std::string& type = entity.type;
     if (types::is_parametric_curve(type)) {
@@ -203,7 +223,7 @@ Json property_block(SafeTolvane* kernel, const EntityLifecycleManager& registry,
     if (document_parameters::keys_of(type).empty()) {
         return Json{{"properties", recorded_values(entity)}};
     }
-    Json block = defining_block(kernel, registry, entity);
+    Json block = defining_block(kernel, registry, entity, has_record);
     if (type == types::line || type == types::circle || type == types::arc) {
         return Json{{"curve_type", document_type_label(type)}, {"properties", std::move(block)}};
     }
@@ -260,29 +280,22 @@ Json entity_entry(SafeTolvane* kernel, const EntityLifecycleManager& registry, c
     entry["creation_time"] = document_timestamp();
     entry["display"] = saved_display::display_of(entity);
     ObjectRecord record = kernel_record(kernel, entity);
+    if (!record.text && !block_holds_geometry(entity.type)) {
+        throw ExportError("the kernel cannot write its geometry: " + record.refusal);
+    }
+    // Beside a record that rebuilds the entity, the block keeps the values older readers and the
+    // exchange formats read, and the links to the curves it was made from: a block that cannot be
+    // written fails the entity rather than leaving a file that has lost them.
+    entry["properties"] = property_block(kernel, registry, entity, record.text.has_value());
+    add_geometry(entry, kernel, entity);
     if (!record.text) {
-        if (!block_holds_geometry(entity.type)) {
-            throw ExportError("the kernel cannot write its geometry: " + record.refusal);
-        }
-        entry["properties"] = property_block(kernel, registry, entity);
-        add_geometry(entry, kernel, entity);
         return entry;
     }
-    // The record rebuilds the entity; the block beside it keeps the values older readers and the
-    // exchange formats read, as far as they can still be had.
-    try {
-        entry["properties"] = property_block(kernel, registry, entity);
-        add_geometry(entry, kernel, entity);
-        // A polynomial spline's control-point block is already whole and exact: a record would
-        // only double the largest entries of a document.
-        if (types::is_parametric_curve(entity.type) || types::is_parametric_surface(entity.type)) {
-            if (object_records::holds_polynomial_spline(*record.text)) {
-                return entry;
-            }
-        }
-    } catch (const std::exception&) {
-        entry["properties"] = Json{{"properties", recorded_values(entity)}};
-        add_geometry(entry, kernel, entity);
+    // A polynomial spline's control-point block is already whole and exact: a record would only
+    // double the largest entries of a document.
+    if ((types::is_parametric_curve(entity.type) || types::is_parametric_surface(entity.type)) &&
+        object_records::holds_polynomial_spline(*record.text)) {
+        return entry;
     }
     entry["kernel_record"] = std::move(*record.text);
     return entry;

@@ -1,5 +1,6 @@
 #include "files/proven_geometry_recreation.h"
 
+#include "files/document_parameters.h"
 #include "files/entity_recreators.h"
 #include "files/saved_display.h"
 
@@ -8,6 +9,8 @@
 #include "entities/entity_lifecycle_manager.h"
 
 #include <QScopeGuard>
+
+#include <algorithm>
 
 using debug_config::debug_error;
 using debug_config::debug_print;
@@ -48,6 +51,59 @@ int readable_handle(const Json& value)
 bool belongs_to_surface_pass(const Json& value)
 {
     return EntityLifecycleManager::_is_surface_entity(readable_type(value));
+}
+
+// A saved curve link (one handle or a list) under the new handles; null when a curve of it was
+// not rebuilt.
+Json relinked(const Json& saved, const std::map<int, int>& rebuilt)
+{
+    const auto new_handle = [&](const Json& curve) -> std::optional<int> {
+        if (!curve.is_number_integer()) {
+            return std::nullopt;
+        }
+        const auto found = rebuilt.find(curve.get<int>());
+        return found == rebuilt.end() ? std::nullopt : std::optional<int>(found->second);
+    };
+    if (!saved.is_array()) {
+        const auto curve = new_handle(saved);
+        return curve ? Json(*curve) : Json(nullptr);
+    }
+    Json curves = Json::array();
+    for (const Json& curve : saved) {
+        const auto mapped = new_handle(curve);
+        if (!mapped) {
+            return nullptr;
+        }
+        curves.push_back(*mapped);
+    }
+    return curves;
+}
+
+// The defining values the entry saved, with the curves it was made from under their new handles:
+// an object rebuilt from its kernel record alone knows neither, and the next save writes them from
+// the entity's record. A link to a curve this import did not rebuild is lost, and said so.
+Json saved_defining_values(const SavedEntry& entry, const std::map<int, int>& rebuilt, RecreationContext& context)
+{
+    const auto& curve_keys = document_parameters::curve_handle_keys();
+    Json values = Json::object();
+    for (const std::string& key : document_parameters::keys_of(entry.type())) {
+        const Json* saved = SavedEntry::find({&entry.parameters(), &entry.properties()}, key);
+        if (saved == nullptr) {
+            continue;
+        }
+        if (std::ranges::find(curve_keys, key) == curve_keys.end()) {
+            values[key] = *saved;
+            continue;
+        }
+        Json curves = relinked(*saved, rebuilt);
+        if (curves.is_null()) {
+            context.warn(entry.type() + " " + std::to_string(entry.saved_handle()) + ": its " + key + " " +
+                         saved->dump() + " name curves not rebuilt from this document; the link is lost");
+            continue;
+        }
+        values[key] = std::move(curves);
+    }
+    return values;
 }
 
 } // namespace
@@ -169,6 +225,16 @@ void ProvenGeometryRecreator::import_entry(const std::string& key, const Json& v
         if (!registry_->on_entity_created(object.handle, entry.type(), entry.properties())) {
             delete_kernel_object(*kernel_, object);
             throw EntryError("the entity registry did not take the rebuilt object");
+        }
+        // What the kernel reads of the rebuilt object stands; the saved values fill in the rest.
+        if (Json saved = saved_defining_values(entry, handle_mapping_, context); !saved.empty()) {
+            Json& known = registry_->entities.at(object.handle).properties["properties"];
+            if (!known.is_object()) {
+                known = Json::object();
+            }
+            for (auto& [key, value] : saved.items()) {
+                known.emplace(key, std::move(value));
+            }
         }
         for (std::string& skipped : saved_display::restore(*registry_, object.handle, value)) {
             context.warn(entry.type() + " " + std::to_string(entry.saved_handle()) + ": " + skipped);

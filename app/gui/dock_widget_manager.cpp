@@ -13,6 +13,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iostream>
 #include <stdexcept>
 
@@ -60,8 +61,7 @@ void DockWidgetManager::_arrange_dock_widgets()
                 std::cout << "✅ Legacy right panel system arranged" << std::endl;
             }
             if (QDockWidget* console = get_dock_widget("console")) {
-                console->setMaximumHeight(80);
-                console->setMinimumHeight(60);
+                fit_console(*console, console->isFloating());
             }
             const std::map<std::string, Qt::DockWidgetArea> home_area = {
                 {"toolbox", Qt::LeftDockWidgetArea},          {"entity_browser", Qt::RightDockWidgetArea},
@@ -203,7 +203,7 @@ void DockWidgetManager::create_console_dock()
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     console_text = new QTextEdit;
-    console_text->setMaximumHeight(120);
+    console_text->setMaximumHeight(console_text_maximum_height);
     console_text->setMinimumHeight(80);
     console_text->setReadOnly(true);
     console_text->setFont(QFont("Consolas", 8));
@@ -234,6 +234,28 @@ void DockWidgetManager::create_console_dock()
                                   Qt::BottomDockWidgetArea | Qt::TopDockWidgetArea, Qt::BottomDockWidgetArea, content);
     dock->hide();
     relay_visibility("console", dock);
+    connect(dock, &QDockWidget::topLevelChanged, this, [this, dock](bool floating) { fit_console(*dock, floating); });
+    // Measured again when shown, with the style it is drawn in.
+    connect(dock, &QDockWidget::visibilityChanged, this, [this, dock](bool shown) {
+        if (shown) {
+            fit_console(*dock, dock->isFloating());
+        }
+    });
+}
+
+void DockWidgetManager::fit_console(QDockWidget& dock, bool floating)
+{
+    // Docked, the Console keeps to 60 to 80 pixels, but never fewer than the log's own minimum and
+    // its row of controls need: below that the row was drawn over the log. Floated, it and its log
+    // grow with the window it is given.
+    console_text->setMaximumHeight(floating ? QWIDGETSIZE_MAX : console_text_maximum_height);
+    if (floating) {
+        dock.setMaximumHeight(QWIDGETSIZE_MAX);
+        return;
+    }
+    const int whole = dock.minimumSizeHint().height();
+    dock.setMinimumHeight(std::max(60, whole));
+    dock.setMaximumHeight(std::max(80, whole));
 }
 
 void DockWidgetManager::log_to_console(const std::string& message)

@@ -135,6 +135,7 @@ public:
     RightPanelIntegration* right_panel_integration = nullptr;
     SafeTolvane* safe_kernel = nullptr;
     QTextEdit* console_text = nullptr;
+    static constexpr int console_text_maximum_height = 120;
 
     // Analysis dock.
     QTextEdit* measurement_results = nullptr;
@@ -204,4 +205,6 @@ private:
     void register_dock(const std::string& dock_id, QDockWidget* dock);
     void relay_visibility(const std::string& dock_id, QDockWidget* dock);
     void show_no_geometry();
+    // The Console's height limits, docked or floating.
+    void fit_console(QDockWidget& dock, bool floating);
 };

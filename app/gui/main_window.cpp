@@ -5,6 +5,7 @@
 #include "gui/application_theme.h"
 #include "gui/dock_widget_manager.h"
 #include "gui/menu_system.h"
+#include "gui/dialog_size_floor.h"
 #include "gui/number_entry_guard.h"
 #include "gui/status_system.h"
 #include "gui/toolbar_system.h"
@@ -75,6 +76,7 @@ void MainWindow::create_gui_components()
     status_system->setup_status_bar();
     QCoreApplication::instance()->installEventFilter(
         new NumberEntryGuard([this](const QString& reason) { status_system->show_warning(reason); }, this));
+    QCoreApplication::instance()->installEventFilter(new DialogSizeFloor(this));
     dock_manager = new DockWidgetManager(this, settings_manager);
     dock_manager->setParent(this);
     dock_manager->create_dock_widgets();

@@ -2,8 +2,10 @@
 
 #include "support/text_format.h"
 
-#include <QCoreApplication>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDoubleSpinBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPointer>
@@ -13,6 +15,7 @@
 #include <QToolTip>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -101,35 +104,82 @@ void NumberEntryGuard::refuse(QAbstractSpinBox& box, const QString& reason)
         report_(reason);
 }
 
+bool NumberEntryGuard::end_edit(QAbstractSpinBox& box)
+{
+    box.setProperty(ended_property, box.property(ended_property).toInt() + 1);
+    const std::optional<Range> range = range_of(box);
+    // The value the edit started from: the box follows what is typed as it goes.
+    const QVariant start = box.property(start_property);
+    const bool dropped = box.property(dropped_property).toBool();
+    box.setProperty(start_property, QVariant());
+    box.setProperty(dropped_property, QVariant());
+    QString reason = refusal(box);
+    if (reason.isEmpty() && dropped)
+        reason = "Some of what was typed was not taken: " + range_text(*range) + ".";
+    if (reason.isEmpty())
+        return false;
+    const double kept = start.isValid() ? start.toDouble() : range->value;
+    refused_reason_ = reason + " The value stays " + number_text(kept) + ".";
+    refuse(box, refused_reason_);
+    // Shows the last good value again instead of the box's own silent correction.
+    if (auto* real = qobject_cast<QDoubleSpinBox*>(&box))
+        real->setValue(kept);
+    else if (auto* whole = qobject_cast<QSpinBox*>(&box))
+        whole->setValue(static_cast<int>(kept));
+    return true;
+}
+
+bool NumberEntryGuard::press_refused(QAbstractButton& button)
+{
+    QPointer<QAbstractSpinBox> box = std::exchange(refused_box_, nullptr);
+    bool refused = box != nullptr && box->window() == button.window();
+    // A button that takes no focus leaves the edit open: its press ends it here.
+    auto* focused = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget());
+    if (!refused && focused != nullptr && focused->window() == button.window() && !focused->isReadOnly() &&
+        range_of(*focused) && end_edit(*focused)) {
+        box = focused;
+        refused = true;
+    }
+    if (!refused)
+        return false;
+    held_button_ = &button;
+    refused_box_ = box;
+    return true;
+}
+
 bool NumberEntryGuard::eventFilter(QObject* watched, QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        if (auto* button = qobject_cast<QAbstractButton*>(watched))
+            return press_refused(*button);
+        // A press elsewhere (the focus moved to another box, the view) carries no action.
+        if (qobject_cast<QWidget*>(watched) != nullptr)
+            refused_box_ = nullptr;
+        return false;
+    }
+    if (type == QEvent::MouseButtonRelease && watched == held_button_ && held_button_ != nullptr) {
+        held_button_ = nullptr;
+        // A tooltip hides at every click: the refusal is shown again once this one is over.
+        QTimer::singleShot(0, this, [this, box = std::exchange(refused_box_, nullptr), reason = refused_reason_] {
+            if (box != nullptr)
+                QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), reason, box);
+        });
+        return true;
+    }
     auto* box = qobject_cast<QAbstractSpinBox*>(watched);
     if (box == nullptr || box->isReadOnly() || !range_of(*box))
         return false;
     if (ends_editing(*event)) {
-        box->setProperty(ended_property, box->property(ended_property).toInt() + 1);
-        const std::optional<Range> range = range_of(*box);
-        // The value the edit started from: the box follows what is typed as it goes.
-        const QVariant start = box->property(start_property);
-        const bool dropped = box->property(dropped_property).toBool();
-        box->setProperty(start_property, QVariant());
-        box->setProperty(dropped_property, QVariant());
-        QString reason = refusal(*box);
-        if (reason.isEmpty() && dropped)
-            reason = "Some of what was typed was not taken: " + range_text(*range) + ".";
-        if (reason.isEmpty())
+        if (!end_edit(*box))
             return false;
-        const double kept = start.isValid() ? start.toDouble() : range->value;
-        refuse(*box, reason + " The value stays " + number_text(kept) + ".");
-        // Shows the last good value again instead of the box's own silent correction.
-        if (auto* real = qobject_cast<QDoubleSpinBox*>(box))
-            real->setValue(kept);
-        else if (auto* whole = qobject_cast<QSpinBox*>(box))
-            whole->setValue(static_cast<int>(kept));
+        // The press that took the focus away is on its way to whatever was clicked.
+        if (type == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+            refused_box_ = box;
         // Enter is eaten, so that a dialog's default button does not act on a refused value.
-        return event->type() == QEvent::KeyPress;
+        return type == QEvent::KeyPress;
     }
-    if (event->type() == QEvent::KeyPress) {
+    if (type == QEvent::KeyPress) {
         const QString typed = static_cast<QKeyEvent*>(event)->text();
         if (typed.isEmpty() || !typed.at(0).isPrint())
             return false;

@@ -694,6 +694,19 @@ void SelectionManager::verify_full_selection_system()
 
 // --- Selection commands --------------------------------------------------------------------------------
 
+// The selection commands select in the view, the tree, the control-point panel and the
+// transformation manager at once, so that every panel that counts the selection counts it.
+void SelectionManager::_select_everywhere(const std::vector<int>& handles)
+{
+    if (view()->selected_handles != handles) {
+        view()->selected_handles = handles;
+        view()->render();
+    }
+    _set_transformation_selection(handles);
+    _sync_timer.stop();
+    _sync_viewport_multi_selection(handles);
+}
+
 bool SelectionManager::select_all()
 {
     return guarded::run_command(host_.log, "select_all", "❌ Select all error: ", [this] {
@@ -712,10 +725,8 @@ bool SelectionManager::select_all()
                 selection.push_back(record.handle);
             }
         }
-        view()->selected_handles = selection;
-        view()->render();
         log("✅ Selected all " + std::to_string(selection.size()) + " entities");
-        _sync_viewport_multi_selection(selection);
+        _select_everywhere(selection);
         return true;
     });
 }
@@ -728,14 +739,12 @@ bool SelectionManager::deselect_all()
             return false;
         }
         const std::size_t count = view()->selected_handles.size();
-        view()->selected_handles.clear();
         if (count > 0) {
-            view()->render();
             log("✅ Deselected " + std::to_string(count) + " entities");
         } else {
             log("⚠️ No entities were selected");
         }
-        _sync_viewport_multi_selection({});
+        _select_everywhere({});
         return count > 0;
     });
 }
@@ -755,10 +764,8 @@ bool SelectionManager::invert_selection()
                 selection.push_back(record.handle);
             }
         }
-        view()->selected_handles = selection;
-        view()->render();
         log("✅ Inverted selection: " + std::to_string(selection.size()) + " entities now selected");
-        _sync_viewport_multi_selection(selection);
+        _select_everywhere(selection);
         return true;
     });
 }

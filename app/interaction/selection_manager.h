@@ -80,6 +80,7 @@ public:
     void on_viewport_selection(std::optional<int> handle, bool ctrl_held);
     void _feed_transformation_selection(std::optional<int> handle, bool ctrl_held);
     void _set_transformation_selection(const std::vector<int>& handles);
+    void _select_everywhere(const std::vector<int>& handles);
     void _schedule_delayed_sync();
     void _delayed_sync_to_explorer();
     // Runs a tree update that Ctrl-clicks left pending, so the tree shows the view's selection now.

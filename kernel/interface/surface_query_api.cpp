@@ -87,10 +87,14 @@ int netQuery(const char* operation, int handle, NetReader reader, const char* un
         const Surface* surface = findSurface(handle);
         if (surface == nullptr)
             return fail(TOLVANE_ERROR_UNKNOWN_HANDLE, "Invalid surface handle");
-        const ParametricSurface* net = netSurface(surface);
-        if (net == nullptr)
-            return fail(TOLVANE_ERROR_WRONG_KIND, unsupported);
-        return (net->*reader)();
+        if (const ParametricSurface* net = netSurface(surface))
+            return (net->*reader)();
+        // A loft answers from its own exact spline form, as its control points do.
+        if (const auto* loft = dynamic_cast<const LoftSurface*>(surface)) {
+            if (const auto form = loft->toBSpline())
+                return ((*form).*reader)();
+        }
+        return fail(TOLVANE_ERROR_WRONG_KIND, unsupported);
     });
 }
 

@@ -489,7 +489,8 @@ TOLVANE_API int get_surface_parameter_domain(int handle, double* u_min, double* 
 TOLVANE_API int get_surface_parameter_ranges(int handle, double* u_min, double* u_max, double* v_min, double* v_max);
 /* The area to within tolerance; 0.0 with a reason when it cannot be had (nor settles). */
 TOLVANE_API double get_surface_area(int handle, double tolerance);
-/* Degrees and control counts of surfaces with a control net: -3 unknown handle, -7 a surface     */
+/* Degrees and control counts of surfaces with a control net (a loft's from the B-spline form its  */
+/* control points are read from): -3 unknown handle, -7 a surface                                 */
 /* without one. Knot counts: 0 for a surface without knots, -3 unknown handle. Knot vectors:      */
 /* *count is set first; -3 unknown handle, -1 null outputs, -7 a surface without knots, -2 when   */
 /* they do not fit (nothing copied).                                                              */

@@ -9,6 +9,7 @@
 #include "dialogs/unavailable_control.h"
 #include "gui/no_effect.h"
 #include "dialogs/surface_curves/viewport_picking.h"
+#include "gui/text_tones.h"
 #include "gui/whole_value_spin_box.h"
 
 #include <QCheckBox>
@@ -32,6 +33,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <vector>
@@ -114,6 +116,40 @@ QCheckBox* check_box(const char* text, bool checked)
     auto* box = new QCheckBox(text);
     box->setChecked(checked);
     return box;
+}
+
+// The slots the four chosen curves close in, for curves whose slots do not (curves added round
+// the loop fill U0, U1, V0, V1 as bottom, right, top, left): the order of the curves in the slots
+// (entry k: the chosen curve slot k takes) that needs the fewest reversals, the bottom curve
+// keeping its direction where a mirrored order needs as many, if it needs fewer than the order
+// they are in.
+std::optional<std::array<int, 4>> order_that_closes(const std::array<std::array<Eigen::Vector3d, 2>, 4>& ends,
+                                                    double tolerance)
+{
+    // (reversals, whether the bottom is reversed) of an order, none when no reversal closes it.
+    const auto cost = [&](const std::array<int, 4>& taken) -> std::optional<std::pair<std::size_t, bool>> {
+        std::array<std::array<Eigen::Vector3d, 2>, 4> placed;
+        for (std::size_t k = 0; k < 4; ++k) {
+            placed[k] = ends[static_cast<std::size_t>(taken[k])];
+        }
+        const auto reversed = reversals_that_close(placed, tolerance);
+        if (!reversed) {
+            return std::nullopt;
+        }
+        return std::pair{reversed->size(), std::find(reversed->begin(), reversed->end(), 0) != reversed->end()};
+    };
+    std::array<int, 4> order = {0, 1, 2, 3};
+    const auto as_chosen = cost(order);
+    std::optional<std::pair<std::pair<std::size_t, bool>, std::array<int, 4>>> best;
+    while (std::next_permutation(order.begin(), order.end())) {
+        if (const auto needed = cost(order); needed && (!best || *needed < best->first)) {
+            best = std::pair{*needed, order};
+        }
+    }
+    if (!best || (as_chosen && as_chosen->first <= best->first.first)) {
+        return std::nullopt;
+    }
+    return best->second;
 }
 
 QString bottom_button_style(const char* colour, const char* hover, bool white_text)
@@ -212,6 +248,11 @@ QWidget* CoonsPatchDialog::create_left_panel()
     for (int i = 0; i < slot_count; ++i) {
         boundary_list->addItem(QString());
     }
+    // Said before any curve is added: which slots face each other and which way their curves run.
+    auto* sides_note = new QLabel(sides_text);
+    sides_note->setWordWrap(true);
+    sides_note->setStyleSheet(text_tones::style(TextTone::hint));
+    selection_layout->addWidget(sides_note);
 
     auto* picking_group = new QGroupBox("Viewport Curve Picking");
     auto* picking_layout = new QVBoxLayout(picking_group);
@@ -499,6 +540,7 @@ void CoonsPatchDialog::update_boundary_display()
 
 void CoonsPatchDialog::update_validation_status()
 {
+    placed_note.clear();
     const int filled = filled_slots();
     if (filled == 0) {
         validation_status->setText("❌ No curves selected");
@@ -529,13 +571,14 @@ bool CoonsPatchDialog::check_corners()
     }
     // The kernel's own corner test, the one Create runs.
     const KernelCodeText report = kernel->validate_coons_patch_curves(*handles, corner_tolerance->value());
+    const QString placed = placed_note.isEmpty() ? QString() : placed_note + "\n";
     if (report.code == 0) {
         validation_status->setText("✅ Ready to create: the corners meet");
-        validation_details->setText(QString::fromStdString(report.text));
+        validation_details->setText(placed + QString::fromStdString(report.text));
         return true;
     }
     validation_status->setText("❌ The boundary does not close");
-    QString details = QString::fromStdString(report.text);
+    QString details = placed + QString::fromStdString(report.text);
     std::array<std::array<Eigen::Vector3d, 2>, slot_count> ends;
     for (int slot = 0; slot < slot_count; ++slot) {
         const auto found = curve_ends(*kernel, (*handles)[static_cast<std::size_t>(slot)]);
@@ -544,6 +587,10 @@ bool CoonsPatchDialog::check_corners()
             return false;
         }
         ends[static_cast<std::size_t>(slot)] = *found;
+    }
+    if (const auto order = order_that_closes(ends, corner_tolerance->value())) {
+        place_in_order(*order);
+        return check_corners();
     }
     if (const auto reversed = reversals_that_close(ends, corner_tolerance->value())) {
         wrong_way_slots = *reversed;
@@ -564,6 +611,23 @@ bool CoonsPatchDialog::check_corners()
     }
     validation_details->setText(details);
     return false;
+}
+
+void CoonsPatchDialog::place_in_order(const std::array<int, slot_count>& order)
+{
+    const auto curves = boundary_curves;
+    const auto handles = boundary_handles;
+    QStringList moved;
+    for (int slot = 0; slot < slot_count; ++slot) {
+        const auto from = static_cast<std::size_t>(order[static_cast<std::size_t>(slot)]);
+        boundary_curves[static_cast<std::size_t>(slot)] = curves[from];
+        boundary_handles[static_cast<std::size_t>(slot)] = handles[from];
+        if (static_cast<int>(from) != slot) {
+            moved << curves[from].value_or("a curve") + " to " + slot_label(slot);
+        }
+    }
+    update_boundary_display();
+    placed_note = "The curves were placed on the sides they close: " + moved.join(", ") + ".";
 }
 
 void CoonsPatchDialog::reverse_wrong_way_boundaries()

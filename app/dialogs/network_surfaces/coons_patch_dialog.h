@@ -106,6 +106,13 @@ public:
     QPushButton* reverse_button;
     // The slots whose curves, reversed, would close the boundary; empty otherwise.
     std::vector<int> wrong_way_slots;
+    // What the last check moved between the slots to make the corners meet; empty when nothing.
+    QString placed_note;
+    // Which slots face each other and which way their curves run, shown beside the slots.
+    static constexpr const char* sides_text =
+        "U0 (Bottom) and U1 (Top) are opposite sides, both running from V0 to V1; V0 (Left) and V1 (Right) are "
+        "opposite sides, both running from U0 to U1. Curves added round the loop are placed on the sides they "
+        "close.";
     QPushButton* create_button;
     QPushButton* cancel_button;
     QPushButton* help_button;
@@ -116,6 +123,8 @@ public:
 private:
     // The kernel's corner test on the four chosen curves, shown in the validation group.
     bool check_corners();
+    // Puts the chosen curves in the slots in `order` (entry k: the slot whose curve slot k takes).
+    void place_in_order(const std::array<int, slot_count>& order);
     QWidget* create_left_panel();
     QWidget* create_right_panel();
     QWidget* create_basic_parameters_tab();

@@ -91,12 +91,12 @@ protected:
     // The dialog's own reason why its last build made nothing (its settings, not the kernel);
     // empty when the kernel's last error says why. Cleared before each build.
     QString own_refusal;
-
-private:
-    QWidget* create_family_column(Family family);
     // Why the last build made nothing: the dialog's own reason, else the kernel's, or a plain text
     // when it gave none.
     QString build_refusal() const;
+
+private:
+    QWidget* create_family_column(Family family);
 
     QVBoxLayout* layout_;
     std::unique_ptr<SafeTolvane> own_kernel_;

@@ -4,6 +4,7 @@
 #include "dialogs/unavailable_control.h"
 #include "support/entity_types.h"
 #include "gui/whole_value_spin_box.h"
+#include "support/text_format.h"
 
 #include <Eigen/Core>
 
@@ -104,7 +105,7 @@ GordonSurfaceDialog::GordonSurfaceDialog(VellaroApplication* cad_app_, const QSt
         optimize_lagrange, "The kernel offers no choice of how the surface is evaluated: it is the same either way"));
     main_layout()->addWidget(placement);
 
-    auto* quality = new QGroupBox("Surface Quality & Constraints");
+    auto* quality = new QGroupBox("Surface Quality && Constraints");
     auto* quality_form = new QFormLayout(quality);
     add_tessellation_quality(quality_form, 10, 200, [](int value) { return QString("%1 x %1").arg(value); });
     tolerance_spin = new WholeValueSpinBox;
@@ -140,18 +141,82 @@ void GordonSurfaceDialog::update_validation()
 {
     CurveNetworkDialog::update_validation();
     preview_button->setEnabled(create_button->isEnabled());
+    // A preview of other lists than these no longer shows what Create makes.
+    preview.discard();
 }
+
+void GordonSurfaceDialog::done(int result)
+{
+    preview.discard();
+    CurveNetworkDialog::done(result);
+}
+
+namespace {
+
+// Points along each curve at which the preview measures how far the surface lies from it.
+constexpr int curve_samples = 21;
+
+// The largest distance from the curves' sample points to the surface; none when the kernel cannot
+// place them.
+std::optional<double> largest_distance_to(const SafeTolvane& kernel, int surface, const std::vector<int>& curves)
+{
+    PointList points;
+    for (const int curve : curves) {
+        const auto range = kernel.curve_parameter_range(curve);
+        if (!range) {
+            return std::nullopt;
+        }
+        for (int k = 0; k < curve_samples; ++k) {
+            const auto p = kernel.curve_position(curve, range->first + (range->second - range->first) * k / (curve_samples - 1));
+            if (!p) {
+                return std::nullopt;
+            }
+            points.push_back(*p);
+        }
+    }
+    const auto placed = kernel.nearest_surface_parameters(surface, points);
+    if (!placed || placed->distances.empty()) {
+        return std::nullopt;
+    }
+    return *std::max_element(placed->distances.begin(), placed->distances.end());
+}
+
+} // namespace
 
 void GordonSurfaceDialog::preview_surface()
 {
-    const QString resolution = QString::number(quality_slider->value());
-    show_message(QMessageBox::Information, "Preview",
-                 QStringList{"Gordon surface preview:",
-                             QString("Type: ") + (surface_type_combo->currentIndex() == 0 ? "Basic" : "Advanced"),
-                             QString("U curves: %1").arg(selected_curves[u_family].size()),
-                             QString("V curves: %1").arg(selected_curves[v_family].size()),
-                             "Tessellation: " + resolution + "x" + resolution}
-                     .join("\n"));
+    preview.discard();
+    own_refusal.clear();
+    const int surface = build_surface();
+    if (surface <= 0) {
+        show_message(QMessageBox::Warning, "Preview", "No Gordon surface can be made: " + build_refusal());
+        return;
+    }
+    QStringList lines{"Gordon surface preview:",
+                      QString("Type: ") + (surface_type_combo->currentIndex() == 0 ? "Basic" : "Advanced")};
+    const auto net = kernel->get_surface_control_points(surface);
+    const auto degrees = kernel->get_surface_degrees(surface);
+    const auto degree_text = [](const std::optional<int>& degree) {
+        return degree ? QString::number(*degree) : QString("unknown");
+    };
+    lines << (net ? QString("Net: %1 x %2 control points, degrees %3 x %4")
+                        .arg(net->u_count)
+                        .arg(net->v_count)
+                        .arg(degree_text(degrees ? degrees->u_degree : std::nullopt),
+                             degree_text(degrees ? degrees->v_degree : std::nullopt))
+                  : QString("Net: none, the surface is evaluated from its curves"));
+    std::vector<int> curves = selected_curves[u_family];
+    curves.insert(curves.end(), selected_curves[v_family].begin(), selected_curves[v_family].end());
+    const auto distance = largest_distance_to(*kernel, surface, curves);
+    lines << (distance ? QString("Largest distance from its %1 curves: %2 (at %3 points each)")
+                             .arg(curves.size())
+                             .arg(QString::fromStdString(text_format::format_real(*distance)))
+                             .arg(curve_samples)
+                       : QString("Distance from its curves: not measured"));
+    if (preview.show(surface, view_surface_resolution(cad_app))) {
+        lines << "Drawn in the view until the curves change or the dialog closes";
+    }
+    show_message(QMessageBox::Information, "Preview", lines.join("\n"));
 }
 
 namespace {

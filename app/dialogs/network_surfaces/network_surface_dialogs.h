@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/surface_preview.h"
+
 #include "dialogs/network_surfaces/curve_network_dialog.h"
 #include "support/json.h"
 
@@ -53,8 +55,14 @@ public:
     QPushButton* preview_button;
 
     void update_validation() override;
-    // A summary of what Create would send: the type, the curve counts and the view's resolution.
+    // Builds the surface Create would make and draws it in the view until the lists change or the
+    // dialog closes, and says what it is: its net and degrees and how far it strays from the
+    // network's curves, or why none can be made.
     void preview_surface();
+    void done(int result) override;
+
+    // The surface the last preview built and drew; empty when no preview stands.
+    SurfacePreview preview{cad_app, kernel};
 
 protected:
     int build_surface() override;

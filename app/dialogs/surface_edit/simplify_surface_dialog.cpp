@@ -3,6 +3,7 @@
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "support/debug_config.h"
+#include "support/text_format.h"
 #include "dialogs/surface_edit/surface_choice.h"
 #include "gui/whole_value_spin_box.h"
 #include "gui/text_tones.h"
@@ -16,6 +17,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -177,13 +181,94 @@ void SimplifySurfaceDialog::add_unused_settings()
     unused_settings_note = new QLabel(
         "The kernel does not use these settings: it makes the new knot vectors itself, in one pass; the position "
         "tolerance is the largest deviation it allows and the angular tolerance the largest turn of the normals; "
-        "Keep boundary curves exactly holds the edges; the preview is the kernel's own estimate.",
+        "Keep boundary curves exactly holds the edges; the preview is the simplification itself, made on a copy.",
         group);
     unused_settings_note->setWordWrap(true);
     unused_settings_note->setStyleSheet(text_tones::style(TextTone::hint));
     form->addRow(unused_settings_note);
     controls_layout()->addWidget(group);
 }
+
+namespace {
+
+// Samples per direction at which the preview measures how far the simplified surface lies from
+// the original.
+constexpr int deviation_samples = 21;
+
+// The net's size in each direction and its degrees; a degree the kernel does not name (a loft's)
+// is what its knot vector gives for its net.
+struct NetShape {
+    int u_count = 0;
+    int v_count = 0;
+    std::optional<int> u_degree;
+    std::optional<int> v_degree;
+};
+
+std::optional<NetShape> net_shape(SafeTolvane& kernel, int surface)
+{
+    const auto net = kernel.get_surface_control_points(surface);
+    if (!net) {
+        return std::nullopt;
+    }
+    NetShape shape{net->u_count, net->v_count, std::nullopt, std::nullopt};
+    if (const auto degrees = kernel.get_surface_degrees(surface)) {
+        shape.u_degree = degrees->u_degree;
+        shape.v_degree = degrees->v_degree;
+    }
+    const auto from_knots = [&](bool u, int count) -> std::optional<int> {
+        const auto knots = kernel.surface_knots(surface, u);
+        return knots && static_cast<int>(knots->size()) > count ? std::optional(static_cast<int>(knots->size()) - count - 1)
+                                                                 : std::nullopt;
+    };
+    if (!shape.u_degree) {
+        shape.u_degree = from_knots(true, shape.u_count);
+    }
+    if (!shape.v_degree) {
+        shape.v_degree = from_knots(false, shape.v_count);
+    }
+    return shape;
+}
+
+// "U x V control points, degrees p x q".
+QString net_text(const NetShape& shape)
+{
+    const auto degree_text = [](const std::optional<int>& degree) {
+        return degree ? QString::number(*degree) : QString("unknown");
+    };
+    return QString("%1 x %2 control points, degrees %3 x %4")
+        .arg(shape.u_count)
+        .arg(shape.v_count)
+        .arg(degree_text(shape.u_degree), degree_text(shape.v_degree));
+}
+
+// The largest distance between the two surfaces at the same places of their domains, over a
+// grid of samples; no value when the kernel cannot evaluate one of them.
+std::optional<double> largest_deviation(const SafeTolvane& kernel, int original, int simplified)
+{
+    const auto a = kernel.surface_domain(original);
+    const auto b = kernel.surface_domain(simplified);
+    if (!a || !b) {
+        return std::nullopt;
+    }
+    double largest = 0.0;
+    for (int i = 0; i < deviation_samples; ++i) {
+        const double s = double(i) / (deviation_samples - 1);
+        for (int j = 0; j < deviation_samples; ++j) {
+            const double t = double(j) / (deviation_samples - 1);
+            const auto p = kernel.surface_point(original, a->u_min + s * (a->u_max - a->u_min),
+                                                a->v_min + t * (a->v_max - a->v_min));
+            const auto q = kernel.surface_point(simplified, b->u_min + s * (b->u_max - b->u_min),
+                                                b->v_min + t * (b->v_max - b->v_min));
+            if (!p || !q) {
+                return std::nullopt;
+            }
+            largest = std::max(largest, (*p - *q).norm());
+        }
+    }
+    return largest;
+}
+
+} // namespace
 
 void SimplifySurfaceDialog::update_surface_info()
 {
@@ -193,20 +278,8 @@ void SimplifySurfaceDialog::update_surface_info()
         current_net_label->setText("No surface selected");
         return;
     }
-    const auto net = kernel->get_surface_control_points(*surface);
-    if (!net) {
-        current_net_label->setText("No control net (not a B-spline surface)");
-        return;
-    }
-    const auto degrees = kernel->get_surface_degrees(*surface);
-    const auto degree_text = [](const std::optional<int>& degree) {
-        return degree ? QString::number(*degree) : QString("N/A");
-    };
-    current_net_label->setText(QString("%1 x %2 control points, degrees %3 x %4")
-                                   .arg(net->u_count)
-                                   .arg(net->v_count)
-                                   .arg(degree_text(degrees ? degrees->u_degree : std::nullopt),
-                                        degree_text(degrees ? degrees->v_degree : std::nullopt)));
+    const auto shape = net_shape(*kernel, *surface);
+    current_net_label->setText(shape ? net_text(*shape) : QString("No control net (not a B-spline surface)"));
 }
 
 void SimplifySurfaceDialog::toggle_live_preview(bool enabled)
@@ -260,6 +333,17 @@ std::string SimplifySurfaceDialog::method() const
     return method_combo->currentData().toString().toStdString();
 }
 
+int SimplifySurfaceDialog::simplified_copy(int surface) const
+{
+    const Json p = get_simplification_parameters();
+    return application_->safe_kernel->simplify_surface(
+        surface, p["method"].get<std::string>(), p["position_tolerance"].get<double>(),
+        p["angular_tolerance"].get<double>(), p["u_reduction_percent"].get<int>(), p["v_reduction_percent"].get<int>(),
+        p["target_u_degree"].get<int>(), p["target_v_degree"].get<int>(), p["preserve_boundaries"].get<bool>());
+}
+
+// The preview is the simplification itself, made on a copy that is measured and dropped: its net,
+// its degrees and how far it strays from the original.
 void SimplifySurfaceDialog::update_preview()
 {
     const auto surface = chosen_surface();
@@ -267,18 +351,30 @@ void SimplifySurfaceDialog::update_preview()
         preview_label->setText("Select a surface first");
         return;
     }
-    SafeTolvane& binding = *application_->safe_kernel;
-    const auto preview = binding.preview_surface_simplification(*surface, method(), position_tolerance_spin->value(),
-                                                                u_reduction_spin->value(), v_reduction_spin->value());
-    if (method() == "tolerance") {
-        preview_label->setText("The fewest control points within the tolerances, found when simplifying");
+    if (!kernel_offers("simplify_surface")) {
+        preview_label->setText("Preview not available: the kernel offers no surface simplification");
         return;
     }
-    preview_label->setText(preview ? QString("%1 x %2 (%3% fewer points)")
-                                         .arg(preview->estimated_u_control_points)
-                                         .arg(preview->estimated_v_control_points)
-                                         .arg(preview->estimated_reduction_percent, 0, 'f', 1)
-                                   : QString("Preview not available"));
+    SafeTolvane& kernel = *application_->safe_kernel;
+    const int simplified = simplified_copy(*surface);
+    if (simplified <= 0) {
+        preview_label->setText("Would fail: " + QString::fromStdString(kernel_error()));
+        return;
+    }
+    const auto before = net_shape(kernel, *surface);
+    const auto after = net_shape(kernel, simplified);
+    const auto deviation = largest_deviation(kernel, *surface, simplified);
+    QString text = after ? net_text(*after) : QString("A surface without a control net");
+    if (before && after) {
+        const int fewer = before->u_count * before->v_count - after->u_count * after->v_count;
+        text += QString(" (%1 fewer)").arg(fewer);
+    }
+    text += deviation ? QString(", deviates at most %1 at %2 x %2 samples")
+                            .arg(QString::fromStdString(text_format::format_real(*deviation)))
+                            .arg(deviation_samples)
+                      : QString(", deviation not measured");
+    kernel.discard_surface(simplified);
+    preview_label->setText(text);
 }
 
 void SimplifySurfaceDialog::apply()
@@ -292,11 +388,7 @@ void SimplifySurfaceDialog::apply()
         show_error("Simplification failed: the kernel offers no surface simplification; nothing was changed");
         return;
     }
-    const Json p = get_simplification_parameters();
-    const int simplified = application_->safe_kernel->simplify_surface(
-        *surface, p["method"].get<std::string>(), p["position_tolerance"].get<double>(),
-        p["angular_tolerance"].get<double>(), p["u_reduction_percent"].get<int>(), p["v_reduction_percent"].get<int>(),
-        p["target_u_degree"].get<int>(), p["target_v_degree"].get<int>(), p["preserve_boundaries"].get<bool>());
+    const int simplified = simplified_copy(*surface);
     if (simplified <= 0) {
         show_error("Simplification failed: " + QString::fromStdString(kernel_error()));
         return;

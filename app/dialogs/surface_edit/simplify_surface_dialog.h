@@ -79,6 +79,9 @@ protected:
 
 private:
     std::string method() const;
+    // The kernel's simplification of the surface with the dialog's settings: the new surface's
+    // handle, or the kernel's code when it refused.
+    int simplified_copy(int surface) const;
     void update_parameter_availability();
     void add_unused_settings();
 

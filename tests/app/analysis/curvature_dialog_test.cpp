@@ -417,9 +417,10 @@ TEST_F(CurvatureDialogTest, KernelStatisticsCountEntitiesAndRegistryActors)
 {
     add_entity(kernel_api().create_curve_line(0, 0, 0, 1, 0, 0), "line");
     ASSERT_TRUE(window_->show_kernel_statistics());
-    const std::string expected = "🔢 Kernel Statistics:\n   • Entities: 1\n   • VTK Actors: " +
+    // The status bar holds the report on one line.
+    const std::string expected = "🔢 Kernel Statistics: • Entities: 1 • VTK Actors: " +
                                  std::to_string(window_->entity_lifecycle_manager->vtk_actors.size()) +
-                                 "\n   • Kernel Available: True";
+                                 " • Kernel Available: True";
     EXPECT_EQ(status_text(), expected);
 }
 

@@ -6,6 +6,7 @@
 #include "boundary_visualization_tool/boundary_plot_view.h"
 
 #include <QCheckBox>
+#include <QRegularExpression>
 #include <vtkActor2DCollection.h>
 #include <vtkRenderer.h>
 #include <QLabel>
@@ -51,6 +52,14 @@ TEST_F(BoundaryConstraintWorkflow, G1ClosesATwentyDegreeCrease)
     EXPECT_TRUE(summary.contains("   • Continuity Achieved: G1"));
     EXPECT_TRUE(summary.contains("   • Convergence Iterations: n/a")) << "the kernel reports no iteration count";
     EXPECT_TRUE(summary.endsWith("✅ Constraint application completed successfully!"));
+    // A success gives the seam's figures as a failure does.
+    const QRegularExpression seam(R"(• Along the Shared Boundary: gap ([0-9.e-]+), normal angle ([0-9.e-]+)°, )"
+                                  R"(curvature difference [0-9.e+-]+ at (\d+) points)");
+    const QRegularExpressionMatch figures = seam.match(summary);
+    ASSERT_TRUE(figures.hasMatch()) << summary.toStdString();
+    EXPECT_LT(figures.captured(1).toDouble(), 1e-9);
+    EXPECT_LT(figures.captured(2).toDouble(), 1.0);
+    EXPECT_GT(figures.captured(3).toInt(), 0);
     EXPECT_EQ(dialog->success_indicator->text(), "✅ Success");
     EXPECT_TRUE(dialog->processing_time_label->text().startsWith("Processing Time: "));
     EXPECT_NE(dialog->processing_time_label->text(), "Processing Time: --");

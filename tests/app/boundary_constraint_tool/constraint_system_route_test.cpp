@@ -114,4 +114,28 @@ TEST_F(BoundaryConstraintWorkflow, AJoinThatWouldMoveTheEdgesFailsWithItsFigures
     EXPECT_NEAR(max_normal_angle(edit, constraint), 20.0, 1e-9);
 }
 
+// The tool names the surfaces as the model tree does, in its lists, its plot and its summary.
+TEST_F(BoundaryConstraintWorkflow, SurfacesAreNamedAsTheModelTreeNamesThem)
+{
+    const int constraint = registered(make_patch(flat_point), "bspline_surface");
+    const int edit = registered(make_patch(crease_point), "bspline_surface");
+    ASSERT_TRUE(registry_->update_entity_properties(edit, "Fender"));
+    wait_for_model_tree();
+    open_tool();
+    for (const int handle : {constraint, edit}) {
+        const QString tree_name = QString::fromStdString(registry_->entities.at(handle).name);
+        QStringList listed;
+        for (QListWidget* list : {dialog->target_surface_list, dialog->neighbor_surface_list}) {
+            for (int row = 0; row < list->count(); ++row) {
+                if (list->item(row)->data(Qt::UserRole).toInt() == handle) {
+                    listed << list->item(row)->text();
+                }
+            }
+        }
+        EXPECT_EQ(listed, QStringList({tree_name, tree_name}));
+    }
+    EXPECT_EQ(registry_->entities.at(edit).name, "Fender");
+    EXPECT_NE(registry_->entities.at(constraint).name.find(std::to_string(constraint)), std::string::npos);
+}
+
 } // namespace

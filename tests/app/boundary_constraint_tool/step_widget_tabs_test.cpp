@@ -51,8 +51,11 @@ TEST_F(StepWidgetWorkflow, G1ChosenInTheConfigurationWidgetIsApplied)
     EXPECT_TRUE(logged("   • Constraint level: G1")) << "the widget's continuity level is followed";
     EXPECT_EQ(dialog->constraint_status_label->text(), "Status: ✅ Constraints applied successfully") << log_text();
     EXPECT_LT(max_normal_angle(edit, constraint), 1.0);
-    const Json shown = qobject_cast<ResultsDisplayWidget*>(dialog->results_widget)->get_results();
+    auto* results = qobject_cast<ResultsDisplayWidget*>(dialog->results_widget);
+    const Json shown = results->get_results();
     EXPECT_EQ(shown.value("success", false), true);
+    // The success page gives the figures the run measured, not "n/a".
+    EXPECT_TRUE(results->success_rate_label->text().endsWith("%")) << results->success_rate_label->text().toStdString();
 }
 
 TEST_F(StepWidgetWorkflow, SolverOfTheSettingsWidgetDrivesTheConstraintSystemsPipeline)

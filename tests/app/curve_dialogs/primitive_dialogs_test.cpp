@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -348,6 +349,53 @@ TEST_F(PrimitiveDialogsTest, ATypedNegativeRadiusIsRefusedWhole)
     const std::string status = window_->status_system->current_message().toStdString();
     EXPECT_NE(status.find("-2.0 is out of range"), std::string::npos) << status;
     EXPECT_NE(dialog.result(), QDialog::Accepted) << "Enter on a refused value made the circle";
+}
+
+// A refused value does not act: clicking Create Circle straight from a box holding -2 is refused
+// at the box, the dialog stays open with the refusal shown and nothing is made, whether the
+// button takes the focus (the box's edit ends as the click begins) or not (the click ends it).
+// The next click acts on the value the box shows again.
+TEST_F(PrimitiveDialogsTest, ACreateClickOnARefusedNumberMakesNothing)
+{
+    for (const bool button_takes_focus : {true, false}) {
+        SCOPED_TRACE(button_takes_focus ? "button takes the focus" : "button takes no focus");
+        CreateCircleDialog dialog(window_.get());
+        capture_boxes(dialog);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QApplication::setActiveWindow(&dialog);
+        if (!button_takes_focus) {
+            dialog.create_button->setFocusPolicy(Qt::NoFocus);
+        }
+        QDoubleSpinBox* radius = dialog.radius;
+        QTest::mouseClick(radius, Qt::LeftButton);
+        radius->selectAll();
+        QTest::keyClicks(radius, "3");
+        QTest::keyClick(radius, Qt::Key_Tab);
+        ASSERT_DOUBLE_EQ(radius->value(), 3.0);
+        QTest::mouseClick(radius, Qt::LeftButton);
+        radius->selectAll();
+        QTest::keyClicks(radius, "-2");
+        const ModelState before = model_state();
+        QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(model_state(), before) << "the click on a refused radius made a circle";
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_DOUBLE_EQ(radius->value(), 3.0);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_TRUE(QToolTip::text().contains("-2.0 is out of range")) << QToolTip::text().toStdString();
+        const std::string status = window_->status_system->current_message().toStdString();
+        EXPECT_NE(status.find("-2.0 is out of range"), std::string::npos) << status;
+
+        QTest::mouseClick(dialog.create_button, Qt::LeftButton);
+        const int circle = new_entity(before);
+        ASSERT_GT(circle, 0) << "the click after the refusal made nothing";
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        const auto arc = test_kernel().get_arc_properties(circle);
+        ASSERT_TRUE(arc);
+        EXPECT_NEAR(arc->radius, 3.0, tolerance);
+    }
 }
 
 TEST_F(PrimitiveDialogsTest, ARefusedPrimitiveLeavesTheModelAsItWas)

@@ -119,12 +119,56 @@ TEST_F(DockLayoutTest, StandardLayoutHoldsToolboxModelExplorerAndHiddenConsole)
     EXPECT_GE(panel->width(), 280);
     EXPECT_LE(panel->width(), 400);
     QDockWidget* console = docks_->get_dock_widget("console");
-    EXPECT_EQ(console->maximumHeight(), 80);
+    EXPECT_GE(console->maximumHeight(), 80);
     EXPECT_GE(console->minimumHeight(), 60);
-    EXPECT_LE(console->minimumHeight(), 80);
+    EXPECT_LE(console->minimumHeight(), console->maximumHeight());
 
     for (const char* id : {"entity_browser", "properties", "analysis", "layers", "bogus"}) {
         EXPECT_EQ(docks_->get_dock_widget(id), nullptr) << id;
+    }
+}
+
+// Docked, the Console shows its log whole with the row of controls under it, not drawn over it;
+// floated and enlarged, the log grows with the window.
+TEST_F(DockLayoutTest, TheConsoleShowsItsLogAndItsControlsWholeDockedAndFloated)
+{
+    docks_->set_dock_visible("console", true);
+    QDockWidget* console = docks_->get_dock_widget("console");
+    QTextEdit* log = docks_->get_console_widget();
+    QPushButton* clear = nullptr;
+    for (QPushButton* button : console->findChildren<QPushButton*>()) {
+        if (button->text() == "Clear") {
+            clear = button;
+        }
+    }
+    ASSERT_NE(clear, nullptr);
+    const auto expect_whole = [&] {
+        QApplication::processEvents();
+        EXPECT_GE(log->height(), log->minimumHeight());
+        EXPECT_GE(clear->height(), clear->minimumSizeHint().height());
+        const QRect log_area(log->mapTo(console, QPoint(0, 0)), log->size());
+        const QRect row_area(clear->mapTo(console, QPoint(0, 0)), clear->size());
+        EXPECT_FALSE(log_area.intersects(row_area)) << "the controls are drawn over the log";
+        EXPECT_TRUE(console->rect().contains(row_area)) << "the controls are cut off";
+    };
+    {
+        SCOPED_TRACE("docked");
+        expect_whole();
+    }
+    console->setFloating(true);
+    console->resize(700, 500);
+    QTest::qWait(50);
+    {
+        SCOPED_TRACE("floated and enlarged");
+        expect_whole();
+        EXPECT_GT(log->height(), 300) << "the log stays a strip in a tall window";
+    }
+    console->setFloating(false);
+    QTest::qWait(50);
+    {
+        SCOPED_TRACE("docked again");
+        expect_whole();
+        EXPECT_LE(log->height(), 120);
     }
 }
 

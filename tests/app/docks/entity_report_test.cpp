@@ -164,11 +164,11 @@ TEST_F(EntityReportTest, FailedQueriesShowNotAvailableNeverTheirCodes)
          {"U: 2, V: 2", "45 (9×5)", "9", "5", "[0.0, 0.0, 0.0, 1.5708, 1.5708...]", "[0.0, 0.0, 0.0, 0.5, 0.5...]",
           "Yes"},
          {"  Control Points: 45 (9×5)", "  Is Rational: Yes", "  Corner Control Points:"}},
-        // A loft announces no degrees or counts, but lists the net of its own form: five points
-        // along each of its two sections.
+        // A loft lists the degrees and the net of its own form: five points of a cubic along each
+        // of its two sections, joined linearly.
         {"loft", loft,
-         {"U: n/a, V: n/a", "10 (5×2)", "5", "2", "No U knots", "No V knots", "No"},
-         {"  U Degree: n/a", "  Control Points: 10 (5×2)", "  U Knots Count: 0", "  Is Rational: No",
+         {"U: 3, V: 1", "10 (5×2)", "5", "2", "No U knots", "No V knots", "No"},
+         {"  U Degree: 3", "  V Degree: 1", "  Control Points: 10 (5×2)", "  U Knots Count: 0", "  Is Rational: No",
           "  Corner Control Points:", "    CP[0,0]: (0.0000, 0.0000, 0.0000)", "    CP[0,1]: (0.0000, 0.0000, 1.0000)"}},
         // A plane has neither degrees nor a net to report.
         {"plane", plane,

@@ -9,9 +9,12 @@
 #include "dialogs/rbf_nsided/rbf_patch_build.h"
 #include "dialogs/surface_curves/project_curve_dialog.h"
 #include "core/nsided_patch_manager.h"
+#include "files/document_parameters.h"
 #include "files/file_manager.h"
+#include "files/native_json.h"
 #include "binding/binding_support.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -67,7 +70,7 @@ protected:
         DocumentRebuildTest::TearDown();
     }
 
-    std::string path() const { return folder.filePath("every_kind.torvex").toStdString(); }
+    std::string path() const { return folder.filePath(QString::fromStdString(file_name)).toStdString(); }
 
     // Makes the kind as its dialog does and registers what the dialog registers, named after the
     // kind (numbered when the dialog makes several).
@@ -142,6 +145,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    std::string file_name = "every_kind.torvex";
     CADFileManager files;
     std::map<std::string, int> made;
     std::vector<int> helper_curves;
@@ -165,6 +169,46 @@ void expect_same(const Fingerprint& reopened, const Fingerprint& original, const
     EXPECT_NEAR(reopened.area, original.area, 1e-12 * std::max(1.0, std::abs(original.area))) << name;
     EXPECT_EQ(reopened.loops, original.loops) << name;
     EXPECT_EQ(reopened.classes, original.classes) << name;
+}
+
+// The saved entries of the document at `path` by entity name, without what a save may change (the
+// handle and the time) and with each curve link naming the curve's entity instead of its handle.
+std::map<std::string, Json> entries_by_name(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    const Json entities = native_json::parse(file.readAll().toStdString())["entities"];
+    std::map<int, std::string> names;
+    for (const auto& [key, entry] : entities.items()) {
+        names[entry["handle"].get<int>()] = entry["name"].get<std::string>();
+    }
+    const auto named = [&](const Json& handle) {
+        const auto found = handle.is_number_integer() ? names.find(handle.get<int>()) : names.end();
+        return found == names.end() ? "curve " + handle.dump() + " of no entity" : found->second;
+    };
+    std::map<std::string, Json> entries;
+    for (const auto& [key, saved] : entities.items()) {
+        Json entry = saved;
+        entry.erase("handle");
+        entry.erase("creation_time");
+        for (Json* block : {&entry["properties"], &entry["properties"]["properties"], &entry["geometry"]}) {
+            for (const std::string& link : document_parameters::curve_handle_keys()) {
+                if (!block->is_object() || !block->contains(link)) {
+                    continue;
+                }
+                Json& curves = (*block)[link];
+                if (!curves.is_array()) {
+                    curves = named(curves);
+                    continue;
+                }
+                for (Json& curve : curves) {
+                    curve = named(curve);
+                }
+            }
+        }
+        entries[entry["name"].get<std::string>()] = entry;
+    }
+    return entries;
 }
 
 // A quadratic Bezier from a to b whose middle point rises by `bulge` above the chord's midpoint.
@@ -419,6 +463,13 @@ TEST_F(EveryKindRoundTripTest, EveryKindComesBackAsItWas)
         {"extrusion", "extrude_surface", [&] { return one(api().create_surface_extrude(profile, 0.2, 0.1, 1, 1.5)); }},
         {"revolution", "revolve_surface",
          [&] { return one(api().create_surface_revolve(profile, 0, -3, 0, 1, 0, 0, 0.3, 2.4)); }},
+        {"loft of model curves", "loft_surface",
+         [&] {
+             int sections[] = {entity("bspline"), entity("line"), entity("nurbs curve")};
+             return one(api().create_loft_surface_c(sections, 3, 1, 1, 0, 0.0, 1.0));
+         }},
+        {"revolution of a model curve", "revolve_surface",
+         [&] { return one(api().create_surface_revolve(entity("bspline"), 0, -3, 0, 1, 0, 0, 0.0, 1.5)); }},
         {"loft", "loft_surface",
          [&] {
              int sections[] = {profile, second, third};
@@ -539,20 +590,47 @@ TEST_F(EveryKindRoundTripTest, EveryKindComesBackAsItWas)
         before[name] = fingerprint(handle);
         types[name] = registry->entities.at(handle).type;
     }
-    ASSERT_TRUE(files.save_as_file()) << (errors.empty() ? "" : errors.back());
-    EXPECT_TRUE(unsaved.empty()) << unsaved.front();
-    EXPECT_FALSE(files.model_differs_from_document);
+    // A reopened model saved again is the same document: every entry whole, every link to the
+    // curves an entity was made from still there, twice over.
+    std::optional<std::map<std::string, Json>> first_document;
+    for (const std::string round : {"first", "second"}) {
+        SCOPED_TRACE(round + " round trip");
+        file_name = round + ".torvex";
+        ASSERT_TRUE(files.save_as_file()) << (errors.empty() ? "" : errors.back());
+        ASSERT_TRUE(unsaved.empty()) << unsaved.front();
+        EXPECT_FALSE(files.model_differs_from_document);
+        const std::map<std::string, Json> document = entries_by_name(path());
+        if (first_document) {
+            ASSERT_EQ(document.size(), first_document->size());
+            for (const auto& [name, entry] : *first_document) {
+                EXPECT_TRUE(document.at(name) == entry)
+                    << name << " changed: " << Json::diff(entry, document.at(name)).dump().substr(0, 600);
+            }
+        } else {
+            ASSERT_EQ(document.size(), made.size());
+            first_document = document;
+        }
 
-    clear();
-    ASSERT_TRUE(files.open_file(path())) << (errors.empty() ? "" : errors.back());
-    EXPECT_EQ(open_notice, "") << "an open that rebuilt everything tells of no failure";
-    EXPECT_FALSE(files.model_differs_from_document) << files.last_open_summary;
-    ASSERT_EQ(registry->entities.size(), made.size()) << files.last_open_summary;
-    for (const auto& [handle, entity] : registry->entities) {
-        const auto original = before.find(entity.name);
-        ASSERT_NE(original, before.end()) << "no entity was named " << entity.name;
-        EXPECT_EQ(entity.type, types.at(entity.name)) << entity.name;
-        expect_same(fingerprint(handle), original->second, entity.name);
+        clear();
+        ASSERT_TRUE(files.open_file(path())) << (errors.empty() ? "" : errors.back());
+        EXPECT_EQ(open_notice, "") << "an open that rebuilt everything tells of no failure";
+        EXPECT_FALSE(files.model_differs_from_document) << files.last_open_summary;
+        ASSERT_EQ(registry->entities.size(), made.size()) << files.last_open_summary;
+        for (const auto& [handle, entity] : registry->entities) {
+            const auto original = before.find(entity.name);
+            ASSERT_NE(original, before.end()) << "no entity was named " << entity.name;
+            EXPECT_EQ(entity.type, types.at(entity.name)) << entity.name;
+            expect_same(fingerprint(handle), original->second, entity.name);
+        }
+    }
+    // The surfaces made from model curves name them in the document.
+    for (const auto& [name, links] : std::map<std::string, Json>{
+             {"loft of model curves", Json::array({"bspline", "line", "nurbs curve"})},
+             {"revolution of a model curve", "bspline"}}) {
+        const Json& block = first_document->at(name)["properties"]["properties"];
+        const Json& saved = block.contains("profile_curve_handles") ? block["profile_curve_handles"]
+                                                                    : block["profile_curve_handle"];
+        EXPECT_EQ(saved, links) << name << ": " << block.dump();
     }
 }
 

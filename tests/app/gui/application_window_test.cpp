@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -75,11 +76,17 @@ TEST_F(ApplicationWindowTest, ReportCommandsShowTheirFiguresInTheConsoleAndTheSt
         {"tools.Memory Usage", "📊 Memory Usage: "},
         {"tools.Kernel Statistics", "🔢 Kernel Statistics:"},
     };
+    // The view's height under a one-line report; a report of several lines would change it.
+    std::optional<int> view_height;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);
         console->clear();
         window_->handle_action(c.action);
         EXPECT_TRUE(status_text().starts_with(c.figure)) << status_text();
+        EXPECT_EQ(status_text().find('\n'), std::string::npos) << status_text();
+        QApplication::processEvents();
+        EXPECT_EQ(window_->vtk_widget->height(), view_height.value_or(window_->vtk_widget->height()));
+        view_height = window_->vtk_widget->height();
         const QString shown = console->toPlainText();
         EXPECT_TRUE(shown.contains(c.figure)) << shown.toStdString();
         EXPECT_TRUE(shown.contains(QString("✅ %1 completed").arg(c.action))) << shown.toStdString();

@@ -193,9 +193,10 @@ TEST_F(CoonsPatchTest, CornersThatDoNotMeetAreNamedAndMakeNothing)
     EXPECT_EQ(entity_handles(), before);
 }
 
-// Lines drawn head to tail around the square give a top and a right side running the wrong way:
-// the dialog names them before Create, offers to reverse them, and after the reversal the patch
-// is made.
+// Lines drawn head to tail around the square give a top and a left side running the wrong way:
+// the dialog says beforehand which slots face each other, places curves added in drawing order on
+// the sides they close, names the wrong-way ones before Create, offers to reverse them, and after
+// the reversal the patch is made.
 TEST_F(CoonsPatchTest, BoundariesRunningTheWrongWayAreNamedAndReversedOnRequest)
 {
     const double x = 10.0;
@@ -207,13 +208,19 @@ TEST_F(CoonsPatchTest, BoundariesRunningTheWrongWayAreNamedAndReversedOnRequest)
     CoonsPatchDialog dialog(window_.get());
     record_messages(dialog);
     dialog.show();
-    // In drawing order the second line is a side, not the top: the kernel's own corner test
-    // refuses it before Create can, and no reversal helps.
+    bool sides_told = false;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        sides_told = sides_told || (label->isVisible() && label->text().contains("U0 (Bottom) and U1 (Top) are opposite "
+                                                                                 "sides"));
+    }
+    EXPECT_TRUE(sides_told) << "nothing says which slots face each other";
+    // In drawing order the second line is the right side, not the top: it goes to the right.
     fill(dialog, {bottom, right, top, left});
-    EXPECT_FALSE(dialog.create_button->isEnabled());
-    EXPECT_NE(dialog.validation_details->text().toStdString().find("Corner (0,0) mismatch"), std::string::npos)
+    EXPECT_EQ(dialog.boundary_handles, (std::array<std::optional<int>, 4>{bottom, top, left, right}));
+    EXPECT_NE(dialog.validation_details->text().toStdString().find("The curves were placed on the sides they close"),
+              std::string::npos)
         << dialog.validation_details->text().toStdString();
-    EXPECT_FALSE(dialog.reverse_button->isVisible());
+    EXPECT_TRUE(dialog.reverse_button->isVisible());
     QTest::mouseClick(dialog.clear_all_button, Qt::LeftButton);
     fill(dialog, {bottom, top, left, right});
     EXPECT_EQ(dialog.validation_status->text().toStdString(), "❌ The boundary does not close");

@@ -7,6 +7,9 @@
 #include "binding/safe_tolvane.h"
 #include "dialogs/network_surfaces/g2_multi_patch_dialog.h"
 #include "dialogs/network_surfaces/network_surface_dialogs.h"
+#include "gui/enhanced_vtk_widget.h"
+
+#include <QRegularExpression>
 #include "dialogs/unavailable_control.h"
 
 #include <QComboBox>
@@ -293,40 +296,57 @@ TEST_F(CurveNetworkTest, CurvesThatDoNotMeetOrNoKernelMakeNothing)
     EXPECT_EQ(entity_handles(), before);
 }
 
-// The preview summarises the selection as it stands, curves picked in the view and taken from the
-// list alike, with the resolution the view will draw the surface at; it builds nothing.
-TEST_F(CurveNetworkTest, TheGordonPreviewSummarisesTheCurrentSelection)
+// The preview is the surface Create would make, built from the selection as it stands (curves
+// picked in the view and taken from the list alike), drawn in the view and described by its net,
+// its degrees and how far it lies from the network's curves; it registers nothing, and what it
+// built goes when the lists change or the dialog closes.
+TEST_F(CurveNetworkTest, TheGordonPreviewShowsTheSurfaceCreateWouldMake)
 {
-    ASSERT_NE(window_->vtk_geometry_factory, nullptr);
-    window_->vtk_geometry_factory->default_resolution = 120;
-    GordonSurfaceDialog dialog(window_.get());
-    record_messages(dialog);
-    dialog.show();
-    dialog.surface_type_combo->setCurrentIndex(1);
-    QTest::mouseClick(dialog.pick_buttons[CurveNetworkDialog::u_family], Qt::LeftButton);
+    const int surfaces = kernel_api().get_surfaces_count();
+    auto dialog = std::make_unique<GordonSurfaceDialog>(window_.get());
+    record_messages(*dialog);
+    dialog->show();
+    dialog->surface_type_combo->setCurrentIndex(1);
+    QTest::mouseClick(dialog->pick_buttons[CurveNetworkDialog::u_family], Qt::LeftButton);
     for (const int curve : along_x_) {
         window_->selection_manager->_curve_picking_callback(curve);
     }
-    dialog.cancel_picking();
-    add_family(dialog, CurveNetworkDialog::v_family, {along_y_[0], along_y_[2]});
+    dialog->cancel_picking();
+    add_family(*dialog, CurveNetworkDialog::v_family, {along_y_[0], along_y_[1], along_y_[2]});
     const std::set<int> before = entity_handles();
-    ASSERT_TRUE(dialog.preview_button->isEnabled());
-    QTest::mouseClick(dialog.preview_button, Qt::LeftButton);
+    ASSERT_TRUE(dialog->preview_button->isEnabled());
+    QTest::mouseClick(dialog->preview_button, Qt::LeftButton);
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].title, "Preview");
-    EXPECT_EQ(messages_[0].text, "Gordon surface preview:\nType: Advanced\nU curves: 3\nV curves: 2\nTessellation: 120x120");
+    const QRegularExpression figures(
+        R"(^Gordon surface preview:\nType: Advanced\nNet: none, the surface is evaluated from its curves\n)"
+        R"(Largest distance from its 6 curves: ([0-9.e-]+) \(at 21 points each\)\n)"
+        R"(Drawn in the view until the curves change or the dialog closes$)");
+    const QRegularExpressionMatch match = figures.match(QString::fromStdString(messages_[0].text));
+    ASSERT_TRUE(match.hasMatch()) << messages_[0].text;
+    EXPECT_LT(match.captured(1).toDouble(), 1e-6) << "the surface interpolates its curves";
+    ASSERT_TRUE(dialog->preview.handle());
+    EXPECT_TRUE(window_->vtk_widget->shows_temporary_actor(dialog->preview.actor()));
     EXPECT_EQ(entity_handles(), before);
+    EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces + 1);
 
-    dialog.surface_type_combo->setCurrentIndex(0);
-    dialog.family_lists[CurveNetworkDialog::u_family]->setCurrentRow(1);
-    dialog.remove_curve(CurveNetworkDialog::u_family);
-    QTest::mouseClick(dialog.preview_button, Qt::LeftButton);
+    // Another list is another surface: the drawn one goes.
+    const vtkActor* drawn = dialog->preview.actor();
+    dialog->family_lists[CurveNetworkDialog::v_family]->setCurrentRow(1);
+    dialog->remove_curve(CurveNetworkDialog::v_family);
+    EXPECT_FALSE(window_->vtk_widget->shows_temporary_actor(drawn));
+    EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces);
+    QTest::mouseClick(dialog->preview_button, Qt::LeftButton);
     ASSERT_EQ(messages_.size(), 2u);
-    EXPECT_EQ(messages_[1].text, "Gordon surface preview:\nType: Basic\nU curves: 2\nV curves: 2\nTessellation: 120x120");
-    dialog.family_lists[CurveNetworkDialog::v_family]->setCurrentRow(0);
-    dialog.remove_curve(CurveNetworkDialog::v_family);
-    EXPECT_FALSE(dialog.preview_button->isEnabled());
-    EXPECT_FALSE(dialog.create_button->isEnabled());
+    EXPECT_NE(messages_[1].text.find("Largest distance from its 5 curves"), std::string::npos) << messages_[1].text;
+    dialog->reject();
+    EXPECT_EQ(kernel_api().get_surfaces_count(), surfaces) << "closing the dialog left the preview";
+    dialog->family_lists[CurveNetworkDialog::v_family]->setCurrentRow(0);
+    dialog->remove_curve(CurveNetworkDialog::v_family);
+    dialog->family_lists[CurveNetworkDialog::v_family]->setCurrentRow(0);
+    dialog->remove_curve(CurveNetworkDialog::v_family);
+    EXPECT_FALSE(dialog->preview_button->isEnabled());
+    EXPECT_FALSE(dialog->create_button->isEnabled());
 }
 
 // What the network commands cannot take is shown, disabled, with the reason; the tessellation row

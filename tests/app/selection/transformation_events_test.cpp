@@ -1,10 +1,13 @@
 #include "selection/selection_test_support.h"
 
+#include "gui/menu_system.h"
 #include "gui/transformation_toolbar.h"
 #include "interaction/entity_transformation_manager.h"
 #include "interaction/transformation_gizmo.h"
 #include "window_system_pointer.h"
 
+#include <QAction>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <vtkActor.h>
@@ -75,6 +78,64 @@ TEST_F(TransformationEventsTest, ADragFromEmptySpaceInMoveModeKeepsTheSelection)
     EXPECT_EQ(window_->transformation_toolbar->selection_label->text(), "1 entity selected");
     EXPECT_EQ(window_->selection_manager->_model_tree()->selectedItems().size(), 1);
     EXPECT_EQ(window_->entity_transformation_manager->transformation_mode, "move");
+}
+
+// Every selection command of the Edit menu reaches the Transform panel: it counts what the view
+// highlights, and Move then moves every selected curve, not nothing.
+TEST_F(TransformationEventsTest, TheEditMenusSelectionCommandsReachTheTransformPanelAndMove)
+{
+    look_from_top(5.0);
+    const std::vector<double> arch{0, 0, 0, 0, 2, 0, 2, 2, 0, 2, 0, 0};
+    const std::vector<double> low{0, -1, 0, 2, -1, 0, 2, -2, 0};
+    const int first = registered(kernel_api().create_curve_bspline_clamped(arch.data(), 4, 3), "bspline_curve");
+    const int second = registered(kernel_api().create_curve_bspline_clamped(low.data(), 3, 2), "bspline_curve");
+    frame();
+    EntityTransformationManager& manager = *window_->entity_transformation_manager;
+    TransformationToolbar& panel = *window_->transformation_toolbar;
+    const struct {
+        const char* action;
+        std::set<int> selected;
+        const char* count;
+    } steps[] = {
+        {"edit.Select All", {first, second}, "2 entities selected"},
+        {"edit.Invert Selection", {}, "0 entities selected"},
+        {"edit.Invert Selection", {first, second}, "2 entities selected"},
+        {"edit.Deselect All", {}, "0 entities selected"},
+        {"edit.Select All", {first, second}, "2 entities selected"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.action);
+        QAction* action = window_->menu_system->get_action(step.action);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        EXPECT_EQ(selection(), step.selected);
+        const std::set<int> counted(manager.selected_entities.begin(), manager.selected_entities.end());
+        EXPECT_EQ(counted, step.selected);
+        EXPECT_EQ(panel.selection_label->text().toStdString(), step.count);
+        EXPECT_EQ(panel.move_button->isEnabled(), !step.selected.empty());
+    }
+
+    const PointRows first_before = test_kernel().get_curve_control_points(first).value().control_points;
+    const PointRows second_before = test_kernel().get_curve_control_points(second).value().control_points;
+    QTest::mouseClick(panel.move_button, Qt::LeftButton);
+    ASSERT_EQ(manager.transformation_mode, "move");
+    ASSERT_TRUE(manager.gizmo->visible);
+    frame();
+    const Eigen::Vector3d centre = manager.selection_center().value();
+    const double length = manager.gizmo->actors.front().second->GetScale()[0];
+    const QPoint press = widget_position(centre + Eigen::Vector3d(0.6 * length, 0.0, 0.0));
+    QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, press);
+    ASSERT_TRUE(manager.is_transforming);
+    QTest::mouseMove(view_, press + QPoint(40, 0));
+    QTest::mouseMove(view_, press + QPoint(80, 0));
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, press + QPoint(80, 0));
+    const PointRows first_after = test_kernel().get_curve_control_points(first).value().control_points;
+    const PointRows second_after = test_kernel().get_curve_control_points(second).value().control_points;
+    const Eigen::Vector3d shift = (first_after.row(0) - first_before.row(0)).transpose();
+    EXPECT_GT(shift.x(), 0.1) << "Move after Select All moved nothing";
+    for (Eigen::Index k = 0; k < second_after.rows(); ++k) {
+        EXPECT_LT((second_after.row(k) - second_before.row(k) - shift.transpose()).norm(), 1e-12) << k;
+    }
 }
 
 // A drag of the gizmo's x axis with the real pointer, seen from the top: the kernel curve moves

@@ -3,10 +3,13 @@
 
 #include "dialogs/surfaces/loft_ruled_dialogs.h"
 #include "dialogs/surfaces/swept_surface_dialogs.h"
+#include "files/file_manager.h"
 
 #include <Eigen/Geometry>
 
 #include <QCheckBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -14,6 +17,7 @@
 #include <QRadioButton>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 
 using namespace surface_dialogs;
@@ -38,6 +42,60 @@ protected:
         return dialog.result() == QDialog::Accepted ? new_surface(before) : 0;
     }
 };
+
+// A loft made in its dialog keeps its whole entry, the links to its sections among it, when the
+// document is saved, opened again and saved again through the File commands.
+TEST_F(CurveSurfaceDialogTest, ALoftKeepsItsSectionsAndSettingsAcrossASecondSave)
+{
+    for (const double z : {0.0, 1.0, 2.0}) {
+        const int line = registered(kernel_api().create_curve_line(0.0, 0.3 * z, z, 4.0, 0.3 * z, z));
+        ASSERT_TRUE(registry_->update_entity_properties(line, "section " + std::to_string(int(z))));
+    }
+    LoftSurfaceDialog dialog(window_.get());
+    dialog.available_list->selectAll();
+    dialog.add_curve();
+    ASSERT_GT(create(dialog), 0);
+
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("loft.torvex").toStdString();
+    window_->file_manager->path_prompt = [&](bool) { return std::optional<std::string>(path); };
+    window_->file_manager->load_mode_prompt = [](const std::string&, std::size_t) {
+        return CADFileManager::LoadMode::replace;
+    };
+    window_->file_manager->partial_save_prompt = [](const std::vector<std::string>& failures) {
+        ADD_FAILURE() << failures.front();
+        return false;
+    };
+    window_->unsaved_changes_prompt = [] { return UnsavedChangesChoice::discard; };
+    // The loft's block as saved, its sections named by their entities.
+    const auto saved_loft = [&] {
+        QFile file(QString::fromStdString(path));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const Json entities = Json::parse(file.readAll().toStdString())["entities"];
+        std::map<int, std::string> names;
+        Json block;
+        for (const auto& [key, entry] : entities.items()) {
+            names[entry["handle"].get<int>()] = entry["name"].get<std::string>();
+            if (entry["type"] == "loft_surface") {
+                block = entry["properties"]["properties"];
+            }
+        }
+        for (Json& section : block["profile_curve_handles"]) {
+            section = names[section.get<int>()];
+        }
+        return block;
+    };
+    window_->handle_action("file_save_as");
+    const Json first = saved_loft();
+    EXPECT_EQ(first["profile_curve_handles"], Json::array({"section 0", "section 1", "section 2"})) << first.dump();
+    for (const char* key : {"continuity_type", "method_type", "is_closed", "twist_angle", "scale_factor"}) {
+        EXPECT_TRUE(first.contains(key)) << key << " lost: " << first.dump();
+    }
+    window_->handle_action("file_open");
+    ASSERT_EQ(registry_->entities.size(), 4u);
+    window_->handle_action("file_save");
+    EXPECT_EQ(saved_loft(), first);
+}
 
 TEST_F(CurveSurfaceDialogTest, ExtrudeMovesTheCurveAlongTheDirection)
 {

@@ -7,6 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 
@@ -55,10 +56,18 @@ TEST_F(SurfaceEditTest, SimplifyingMakesASmallerNetWithinTheToleranceAsPreviewed
         dialog->method_combo->setCurrentIndex(dialog->method_combo->findData("control_points"));
         dialog->u_reduction_spin->setValue(40);
         dialog->v_reduction_spin->setValue(30);
-        QTest::mouseClick(dialog->preview_button, Qt::LeftButton);
-        EXPECT_TRUE(dialog->preview_label->text().startsWith("6 x 7")) << dialog->preview_label->text().toStdString();
         dialog->position_tolerance_spin->setValue(tolerance);
         dialog->angular_tolerance_spin->setValue(5.0); // the 6 x 7 net turns the normals by about 1.6°
+        const int surfaces_before = test_kernel().get_surfaces_count();
+        QTest::mouseClick(dialog->preview_button, Qt::LeftButton);
+        EXPECT_EQ(test_kernel().get_surfaces_count(), surfaces_before) << "the preview left its copy behind";
+        // The preview is the simplified surface itself: its net, its degrees and its deviation.
+        const QString preview = dialog->preview_label->text();
+        const QRegularExpression figures(R"(^6 x 7 control points, degrees 3 x 3 \(58 fewer\), )"
+                                         R"(deviates at most ([0-9.e-]+) at 21 x 21 samples$)");
+        const QRegularExpressionMatch match = figures.match(preview);
+        ASSERT_TRUE(match.hasMatch()) << preview.toStdString();
+        const double previewed = match.captured(1).toDouble();
         dialog->replace_original_check->setChecked(replace);
         std::vector<std::pair<int, Json>> announced;
         QObject::connect(dialog, &SimplifySurfaceDialog::surface_simplified,
@@ -82,6 +91,8 @@ TEST_F(SurfaceEditTest, SimplifyingMakesASmallerNetWithinTheToleranceAsPreviewed
             largest = std::max(largest, (point_of(made.front(), u, v) - Eigen::Vector3d(x, y, z)).norm());
         }
         EXPECT_LE(largest, tolerance);
+        EXPECT_LE(previewed, tolerance);
+        EXPECT_NEAR(previewed, largest, 0.5 * tolerance) << "the preview measured another surface";
         EXPECT_EQ(registry_->get_entity(fine) == nullptr, replace);
     }
 }
@@ -107,6 +118,35 @@ TEST_F(SurfaceEditTest, ASimplificationBeyondTheToleranceFailsVisiblyAndKeepsThe
     dialog->reject();
 }
 
+// A loft of cubic sections shows its net and its degrees, and its preview what Simplify would do.
+TEST_F(SurfaceEditTest, ALoftShowsItsNetAndDegreesAndItsPreviewTheRefusal)
+{
+    int sections[3];
+    for (int k = 0; k < 3; ++k) {
+        std::array<double, 24> points{};
+        for (int i = 0; i < 8; ++i) {
+            points[3 * i] = 20.0 + 0.5 * i;
+            points[3 * i + 1] = 2.0 * k;
+            points[3 * i + 2] = 0.3 * std::sin(0.8 * i + k);
+        }
+        sections[k] = kernel_api().create_curve_bspline_clamped(points.data(), 8, 3);
+    }
+    const int loft = registered(kernel_api().create_loft_surface_c(sections, 3, 1, 1, 0, 0.0, 1.0));
+    auto* dialog = open_dialog<SimplifySurfaceDialog>("simplify_surface");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->surface_choice->choose(loft));
+    const std::string current = dialog->current_net_label->text().toStdString();
+    EXPECT_EQ(current.find("N/A"), std::string::npos) << current;
+    EXPECT_NE(current.find("degrees 3 x"), std::string::npos) << current;
+
+    // The kernel simplifies B-spline surfaces only: the preview says so before Simplify is pressed.
+    const int surfaces_before = test_kernel().get_surfaces_count();
+    QTest::mouseClick(dialog->preview_button, Qt::LeftButton);
+    EXPECT_EQ(test_kernel().get_surfaces_count(), surfaces_before) << "the preview left a surface behind";
+    EXPECT_EQ(dialog->preview_label->text().toStdString(), "Would fail: Only B-spline surfaces can be simplified");
+    dialog->reject();
+}
+
 // The live preview waits for the last of a run of changes; without it only the button previews.
 TEST_F(SurfaceEditTest, TheLivePreviewFollowsTheReductionsHalfASecondAfterTheLastChange)
 {
@@ -115,19 +155,21 @@ TEST_F(SurfaceEditTest, TheLivePreviewFollowsTheReductionsHalfASecondAfterTheLas
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->surface_choice->choose(fine));
     dialog->method_combo->setCurrentIndex(dialog->method_combo->findData("control_points"));
+    dialog->position_tolerance_spin->setValue(0.05);
+    dialog->angular_tolerance_spin->setValue(5.0);
     const QString untouched = dialog->preview_label->text();
     dialog->u_reduction_spin->setValue(40);
     QTest::qWait(700);
     EXPECT_EQ(dialog->preview_label->text(), untouched);
 
     dialog->enable_preview->setChecked(true);
-    EXPECT_TRUE(dialog->preview_label->text().startsWith("6 x 5")) << dialog->preview_label->text().toStdString();
+    EXPECT_TRUE(dialog->preview_label->text().startsWith("6 x 6")) << dialog->preview_label->text().toStdString();
     for (const int percent : {10, 20, 30}) {
         dialog->v_reduction_spin->setValue(percent);
         QTest::qWait(100);
     }
     // Still within half a second of the last change: the preview has not run.
-    EXPECT_TRUE(dialog->preview_label->text().startsWith("6 x 5")) << dialog->preview_label->text().toStdString();
+    EXPECT_TRUE(dialog->preview_label->text().startsWith("6 x 6")) << dialog->preview_label->text().toStdString();
     QTest::qWait(600);
     EXPECT_TRUE(dialog->preview_label->text().startsWith("6 x 7")) << dialog->preview_label->text().toStdString();
 

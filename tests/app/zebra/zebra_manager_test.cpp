@@ -258,7 +258,8 @@ TEST_F(ZebraManagerTest, SurfaceWithoutActorIsNamedAndSkipped)
     manager->apply_to_selected();
     EXPECT_EQ(stripe_actors_in_view(), 1);
     EXPECT_FALSE(surface_actor(plane)->GetVisibility());
-    EXPECT_NE(status_text().find("Applied zebra stripe analysis to 1 surface(s)\n"), std::string::npos);
+    EXPECT_NE(status_text().find("Applied zebra stripe analysis to 1 surface(s) Failed on"), std::string::npos)
+        << status_text();
     EXPECT_NE(status_text().find("Failed on 1 surface(s): [" + std::to_string(cylinder) + "]"), std::string::npos);
     EXPECT_TRUE(boxes_.empty());
 

@@ -156,6 +156,37 @@ TEST_F(SurfaceInterface, DomainAndNetReadBack)
     EXPECT_EQ(p * 10 + q, 23);
 }
 
+// A loft's degrees and counts come from the B-spline form its control points are read from: the
+// counts match the net it gives, the degree across the sections is theirs.
+TEST_F(SurfaceInterface, ALoftsDegreesAndCountsAreThoseOfItsNet)
+{
+    for (const int sectionDegree : {2, 3}) {
+        SCOPED_TRACE(sectionDegree);
+        int sections[3];
+        for (int k = 0; k < 3; ++k) {
+            std::vector<double> points;
+            for (int i = 0; i < 6; ++i)
+                points.insert(points.end(), {0.5 * i, 2.0 * k, 0.3 * std::sin(0.8 * i + k)});
+            sections[k] = create_curve_bspline_clamped(points.data(), 6, sectionDegree);
+            ASSERT_GT(sections[k], 0) << lastErrorText();
+        }
+        const int loft = create_loft_surface(sections, 3, 1, 1, 0, 0.0, 1.0);
+        ASSERT_GT(loft, 0) << lastErrorText();
+        std::vector<double> net(3 * 400);
+        int nu = 0, nv = 0;
+        ASSERT_GT(get_surface_control_points(loft, net.data(), 400, &nu, &nv), 0) << lastErrorText();
+        EXPECT_EQ(get_surface_u_control_points_count(loft), nu);
+        EXPECT_EQ(get_surface_v_control_points_count(loft), nv);
+        // Along the sections the form keeps their net and degree; across them a degree its
+        // count of rows can carry.
+        EXPECT_EQ(nu, 6);
+        EXPECT_EQ(get_surface_u_degree(loft), sectionDegree);
+        const int across = get_surface_v_degree(loft);
+        EXPECT_GE(across, 1);
+        EXPECT_LT(across, nv);
+    }
+}
+
 TEST_F(SurfaceInterface, DerivativesAreExactEverywhere)
 {
     const int handle = createSaddle(6, 6, 3, 3, {0.2, 0.4}, {0.5, 0.6});
