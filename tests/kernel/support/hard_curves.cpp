@@ -487,6 +487,39 @@ std::vector<TurningBackCurve> turningBackCurves(std::uint64_t seed, int count)
     return cases;
 }
 
+LongWave longWave(std::uint64_t seed, int controlPoints)
+{
+    HardInputRandom random(seed);
+    const double amplitude = random.uniform(0.2, 0.6);
+    const double frequency = random.uniform(0.1, 0.4);
+    const double phase = random.uniform(0.0, 2.0 * kPi);
+    const std::array<double, 2> domain = random.domain();
+    CurveCase c;
+    c.kind = CurveKind::BSpline;
+    c.degree = 3;
+    const int spans = controlPoints - 3;
+    std::vector<double> steps(4, 0.0);
+    for (int k = 1; k < spans; ++k)
+        steps.push_back(k);
+    steps.resize(steps.size() + 4, spans);
+    // At the knots' averages x runs along the parameter exactly, one unit per span, ends included.
+    for (int i = 0; i < controlPoints; ++i) {
+        const std::size_t j = static_cast<std::size_t>(i);
+        const double x = (steps[j + 1] + steps[j + 2] + steps[j + 3]) / 3.0;
+        c.points.push_back({x, amplitude * std::sin(frequency * x + phase), 0.0});
+    }
+    for (double step : steps)
+        c.knots.push_back(domain[0] + (domain[1] - domain[0]) * step / spans);
+    c.label = "seed " + std::to_string(seed) + ": cubic wave of " + std::to_string(controlPoints) +
+              " control points, amplitude " + std::to_string(amplitude) + ", frequency " + std::to_string(frequency);
+    if (random.chance(0.5)) {
+        c = shifted(std::move(c), {1e4, -2e3, 5e2});
+        c.label += ", shifted by 1e4";
+    }
+    // y'' is the sine's a ω² sin, up to the spline's approximation of it near the ends: a factor 2.
+    return {std::move(c), 0.5 / (amplitude * frequency * frequency)};
+}
+
 // ---- Kernel curves -------------------------------------------------------------------------
 
 int makeCurve(const CurveCase& c)

@@ -72,6 +72,16 @@ struct TurningBackCurve {
 //   first half, where the speed is smooth, by Gauss–Legendre rules over every span.
 std::vector<TurningBackCurve> turningBackCurves(std::uint64_t seed, int count);
 
+// A planar cubic B-spline of a size a user will have, on a random domain and shifted off the
+// origin now and then: control points (ξ, a sin(ω ξ + φ)) at the knots' averages ξ (in span
+// units), so that x runs at one unit per span and y follows the sine, whose curvature a ω² keeps
+// the radius of curvature above minimumRadius.
+struct LongWave {
+    CurveCase curve;
+    double minimumRadius = 0.0;
+};
+LongWave longWave(std::uint64_t seed, int controlPoints);
+
 // Named constructions.
 CurveCase lineCase(const Vec3& start, const Vec3& end);
 CurveCase arcCase(const Vec3& centre, double radius, const Vec3& normal, const Vec3& xAxis, double startAngle,
