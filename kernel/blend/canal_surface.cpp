@@ -553,6 +553,15 @@ double spineDistanceError(const LoftedCanal& canal, const Curve& spine, const st
     });
 }
 
+// The distance of a ball's centre from a surface. A ball that stands on its contacts is at its
+// radius from each of them, yet where it is larger than a concave wall's radius of curvature
+// (its offset turned inside out) it reaches through the wall nearer by.
+double clearanceFrom(const Surface& surface, const Point3D& centre)
+{
+    const auto [u, v] = surface.getClosestParameter(centre);
+    return surface.evaluate(u, v).distanceTo(centre);
+}
+
 // The next, finer count of spine samples: the steps halved, up to kMaxSections.
 int finerCount(int count) { return std::min(2 * count - 1, CanalSurfaceConstructor::kMaxSections); }
 
@@ -734,6 +743,12 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createVariableBlend(con
             if (!c1.converged ||
                 !computeCrossSectionFrameFromContacts(c1.center, c1.position, c2.position, normal, binormal, tangent)) {
                 failure.fraction = s;
+                return nullptr;
+            }
+            const double clearance = std::min(clearanceFrom(surface1, c1.center), clearanceFrom(surface2, c1.center));
+            if (clearance < (1.0 - tolerance) * r) {
+                failure.fraction = s;
+                failure.clearance = clearance;
                 return nullptr;
             }
             previous = c1.center;

@@ -60,6 +60,10 @@ struct CanalCrossSection {
 struct VariableBlendFailure {
     // Fraction of the law at which no ball could be placed; negative when every ball was placed.
     double fraction = -1.0;
+    // Where the ball at `fraction` touches both surfaces yet cuts into one of them (a ball larger
+    // than a concave wall's radius of curvature): the distance of its centre from that surface,
+    // less than its radius; negative otherwise.
+    double clearance = -1.0;
     // Largest distance of the last lofted blend from the ball of its station, relative to that
     // ball's radius, at every section and at three points between neighbouring ones, 33 points
     // across each (the station of a point: where the plane of the ball's arc passes through it);

@@ -289,6 +289,15 @@ VariableCorner hardVariableCorner(HardInputRandom& random, CornerKind kind)
     return corner;
 }
 
+std::vector<RadiusLaw> lawsPastTheWall(HardInputRandom& random, const VariableCorner& corner)
+{
+    const double rho = corner.wallRadius;
+    const std::vector<double> fractions = corner.law.fractions;
+    const double past = rho * random.uniform(1.2, 2.0);
+    return {{fractions, {past, past, past}},
+            {fractions, {0.3 * rho, 0.5 * rho, rho * random.uniform(1.3, 2.0)}}};
+}
+
 KinkedOffset hardKinkedOffset(HardInputRandom& random)
 {
     KinkedOffset offset;

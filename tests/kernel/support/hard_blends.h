@@ -113,6 +113,10 @@ struct VariableCorner {
 
 VariableCorner hardVariableCorner(HardInputRandom& random, CornerKind kind);
 
+// Laws for the balls inside a corner's open wall that grow past the wall's radius: beyond it
+// everywhere, and at one end only (the middle ones fit).
+std::vector<RadiusLaw> lawsPastTheWall(HardInputRandom& random, const VariableCorner& corner);
+
 struct KinkedOffset {
   std::string description;
   int base = 0;  // handle of a plane or a cylinder
