@@ -11,6 +11,7 @@
 // either parameter, whose offsets keep to their law's distance at every station.
 #pragma once
 
+#include "support/hard_curves.h"
 #include "support/hard_input_random.h"
 
 #include <Eigen/Core>
@@ -116,6 +117,20 @@ VariableCorner hardVariableCorner(HardInputRandom& random, CornerKind kind);
 // Laws for the balls inside a corner's open wall that grow past the wall's radius: beyond it
 // everywhere, and at one end only (the middle ones fit).
 std::vector<RadiusLaw> lawsPastTheWall(HardInputRandom& random, const VariableCorner& corner);
+
+// Tubes of varying radius: spines of a line, an arc (up to a whole circle), a helix and a smooth
+// wandering spline, shifted off the origin now and then, under linear laws of two to five values
+// that rise and fall by up to half, every ball well inside the spine's radius of curvature. A
+// point of the tube lies at the law's radius from the spine point nearest it.
+struct VaryingTube {
+  std::string description;
+  CurveCase spine;
+  RadiusLaw law;
+  // |distance to the nearest spine point − the law's radius there| relative to that radius.
+  double departure(const Eigen::Vector3d& point) const;
+};
+
+VaryingTube hardVaryingTube(HardInputRandom& random, int index);
 
 struct KinkedOffset {
   std::string description;
