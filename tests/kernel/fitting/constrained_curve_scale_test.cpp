@@ -172,4 +172,42 @@ TEST(ConstrainedCurveFit, MatchesTheDenseWeightedLeastSquaresUnderItsHeldPoints)
     }
 }
 
+// Dense held points: one helix point in ten held, the rest approximated, 10⁴ and 3·10⁴ in all.
+// Every held point lies on the curve at its parameter, and the curve keeps to the helix.
+TEST(ConstrainedCurveFitAtScale, AHelixHeldAtEveryTenthPointPassesThroughThem)
+{
+    for (const int n : {10000, 30000}) {
+        for (const std::uint64_t seed : {3u, 4u}) {
+            tolvane::test_support::HardInputRandom random(seed * 37u + static_cast<std::uint64_t>(n));
+            const double radius = random.logUniform(0.1, 100.0);
+            const double pitch = radius * random.uniform(0.05, 0.5);
+            const double turns = random.uniform(2.0, 6.0);
+            const auto helix = [&](double s) {
+                const double angle = 2.0 * M_PI * turns * s;
+                return Point3D(radius * std::cos(angle), radius * std::sin(angle), pitch * angle);
+            };
+            std::vector<Point3D> held;
+            std::vector<Point3D> inner;
+            for (int i = 0; i < n; ++i)
+                (i % 10 == 0 || i + 1 == n ? held : inner).push_back(helix(i / (n - 1.0)));
+            SCOPED_TRACE(::testing::Message() << n << " points, seed " << seed << ", radius " << radius);
+            const auto constraints = ConstrainedBSplineEngine::create_mixed_constraints(held, inner);
+            ConstrainedBSplineEngine engine(constraints);
+            const auto result = engine.fit_with_detailed_info();
+            ASSERT_TRUE(result.success) << result.error_message;
+            const auto& curve = *result.curve;
+            for (std::size_t i = 0; i < constraints.size(); ++i) {
+                if (constraints[i].type == ConstrainedBSplineEngine::APPROXIMATION)
+                    continue;
+                ASSERT_LE(curve.evaluate(result.parameters[i]).distanceTo(constraints[i].position), 1e-9 * radius) << i;
+            }
+            const auto interval = curve.getParameterInterval();
+            for (int k = 0; k <= 2 * n; ++k) {
+                const Point3D p = curve.evaluate(interval.start + interval.length() * k / (2.0 * n));
+                ASSERT_LE(std::abs(std::hypot(p.x(), p.y()) - radius), 1e-6 * radius) << k;
+            }
+        }
+    }
+}
+
 } // namespace
