@@ -298,6 +298,64 @@ std::vector<RadiusLaw> lawsPastTheWall(HardInputRandom& random, const VariableCo
             {fractions, {0.3 * rho, 0.5 * rho, rho * random.uniform(1.3, 2.0)}}};
 }
 
+double TangentPair::offBalls(const Eigen::Vector3d& point) const
+{
+    const Eigen::Vector3d d = point - origin;
+    if (kind == TangentKind::CylinderOnPlane) {
+        const Eigen::Vector3d across = up.cross(axis);
+        const double out = 2.0 * std::sqrt(radius * ball);
+        const double height = d.dot(up) - ball;
+        const double side = d.dot(across);
+        return std::min(std::abs(std::hypot(side - out, height) - ball), std::abs(std::hypot(side + out, height) - ball));
+    }
+    const double along = d.dot(axis);
+    const double rho = (d - along * axis).norm();
+    const double height = 2.0 * std::sqrt(minor * ball);
+    return std::min(std::abs(std::hypot(rho - radius - ball, along - height) - ball),
+                    std::abs(std::hypot(rho - radius - ball, along + height) - ball));
+}
+
+TangentPair hardTangentPair(HardInputRandom& random, TangentKind kind)
+{
+    TangentPair pair;
+    pair.kind = kind;
+    pair.axis = vector(random.unitVector());
+    pair.up = pair.axis.cross(vector(random.unitVector())).normalized();
+    pair.origin = random.chance(0.5) ? Eigen::Vector3d::Zero() : nearShift(random);
+    std::ostringstream text;
+    if (kind == TangentKind::CylinderOnPlane) {
+        pair.radius = random.logUniform(0.5, 3.0);
+        pair.ball = pair.radius * random.uniform(0.1, 0.5);
+        const double length = 4.0 * pair.radius;
+        const Eigen::Vector3d base = pair.origin + pair.radius * pair.up - 0.5 * length * pair.axis;
+        pair.first = create_surface_cylinder(base.x(), base.y(), base.z(), pair.radius, pair.axis.x(), pair.axis.y(),
+                                             pair.axis.z(), length);
+        // Wide enough on both sides for the balls beside the line of contact.
+        const double half = 2.0 * pair.radius + 4.0 * std::sqrt(pair.radius * pair.ball);
+        const Eigen::Vector3d across = pair.up.cross(pair.axis);
+        const Eigen::Vector3d corner = pair.origin - 0.5 * length * pair.axis - half * across;
+        const Eigen::Vector3d u = length * pair.axis;
+        const Eigen::Vector3d v = 2.0 * half * across;
+        pair.second = create_surface_plane(corner.x(), corner.y(), corner.z(), u.x(), u.y(), u.z(), v.x(), v.y(), v.z());
+        text << "cylinder of radius " << pair.radius << " lying on a plane";
+    } else {
+        const double major = random.logUniform(1.0, 5.0);
+        pair.minor = major * random.uniform(0.2, 0.5);
+        pair.radius = major - pair.minor;
+        pair.ball = pair.minor * random.uniform(0.1, 0.4);
+        const double half = 2.0 * pair.minor + 1.0;
+        const Eigen::Vector3d base = pair.origin - half * pair.axis;
+        pair.first = create_surface_cylinder(base.x(), base.y(), base.z(), pair.radius, pair.axis.x(), pair.axis.y(),
+                                             pair.axis.z(), 2.0 * half);
+        pair.second = create_surface_torus(pair.origin.x(), pair.origin.y(), pair.origin.z(), pair.axis.x(),
+                                           pair.axis.y(), pair.axis.z(), major, pair.minor);
+        text << "cylinder of radius " << pair.radius << " through a torus of radii " << major << ", " << pair.minor;
+    }
+    text << " at (" << pair.origin.transpose() << "), ball " << pair.ball;
+    pair.description = text.str();
+    return pair;
+}
+
 double VaryingTube::departure(const Eigen::Vector3d& point) const
 {
     double s = 0.0;
