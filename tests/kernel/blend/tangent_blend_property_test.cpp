@@ -4,6 +4,7 @@
 // the surfaces in either order, is swept by the true balls beside the contact, every point of it
 // on one of them.
 
+#include "blend_probes.h"
 #include "interface/registry_fixture.h"
 #include "support/hard_blends.h"
 
@@ -23,16 +24,7 @@ class TangentBlends : public tolvane_test::RegistryTest {};
 // Every point of the blend lies on one of the true balls; judged densely over its domain.
 double largestOffBalls(int blend, const TangentPair& pair)
 {
-    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-    get_surface_parameter_ranges(blend, &u0, &u1, &v0, &v1);
-    double worst = 0.0;
-    for (int i = 0; i <= kProbes; ++i)
-        for (int j = 0; j <= kProbes; ++j) {
-            const HostPoint3D p =
-                evaluate_surface_at_parameter(blend, u0 + (u1 - u0) * i / kProbes, v0 + (v1 - v0) * j / kProbes);
-            worst = std::max(worst, pair.offBalls({p.x, p.y, p.z}));
-        }
-    return worst;
+    return tolvane_test::largestOverSurface(blend, kProbes, [&](const Eigen::Vector3d& p) { return pair.offBalls(p); });
 }
 
 // The pairs that were blended along their line of contact or refused: a cylinder of radius 1

@@ -4,6 +4,7 @@
 // either order (the law then runs the other way along the edge). Inside a wall, balls larger
 // than the wall's radius are refused.
 
+#include "blend_probes.h"
 #include "interface/registry_fixture.h"
 #include "support/hard_blends.h"
 
@@ -21,16 +22,8 @@ constexpr int kProbes = 24;
 
 double largestDeparture(int blend, const VariableCorner& corner, bool floorFirst)
 {
-    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-    get_surface_parameter_ranges(blend, &u0, &u1, &v0, &v1);
-    double worst = 0.0;
-    for (int i = 0; i <= kProbes; ++i)
-        for (int j = 0; j <= kProbes; ++j) {
-            const HostPoint3D p =
-                evaluate_surface_at_parameter(blend, u0 + (u1 - u0) * i / kProbes, v0 + (v1 - v0) * j / kProbes);
-            worst = std::max(worst, corner.departure({p.x, p.y, p.z}, floorFirst));
-        }
-    return worst;
+    return tolvane_test::largestOverSurface(
+        blend, kProbes, [&](const Eigen::Vector3d& p) { return corner.departure(p, floorFirst); });
 }
 
 struct CornerRow {
