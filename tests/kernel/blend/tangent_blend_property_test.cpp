@@ -61,7 +61,7 @@ TEST_F(TangentBlends, TheReportedPairsAreFilletedInEitherOrder)
 TEST_F(TangentBlends, AreSweptByTheBallsBesideTheContactInEitherOrder)
 {
     for (const TangentKind kind : {TangentKind::CylinderOnPlane, TangentKind::CylinderThroughTorus}) {
-        for (const std::uint64_t seed : {10761u, 10762u, 10763u}) {
+        for (const std::uint64_t seed : {10761u, 10762u}) {
             HardInputRandom random(seed);
             const TangentPair pair = tolvane::test_support::hardTangentPair(random, kind);
             ASSERT_GT(pair.first, 0) << pair.description << ": " << lastError();

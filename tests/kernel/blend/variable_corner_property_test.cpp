@@ -58,22 +58,17 @@ TEST_P(VariableCorners, HoldEachBallOfTheLawAtItsStationInEitherOrder)
 }
 
 // Inside an open wall, on the sides chosen (the floor's normal and the wall's, which points to its
-// axis): a law that stays below the wall's radius gives the balls of the law; one whose balls
-// grow past the wall's radius somewhere has no blend there (a ball that cannot fit the concave
-// wall, whose offset turns inside out), and is refused with the figures, nothing stored.
+// axis; the corners above hold the balls of laws below the wall's radius there): a law whose
+// balls grow past the wall's radius somewhere has no blend there (a ball that cannot fit the
+// concave wall, whose offset turns inside out), and is refused with the figures, nothing stored.
 TEST_F(VariableCornersInsideAWall, BallsLargerThanTheWallAreRefused)
 {
     for (const std::uint64_t seed : {10731u, 10732u, 10733u}) {
         HardInputRandom random(seed);
-        VariableCorner corner = tolvane::test_support::hardVariableCorner(random, CornerKind::WallOnPlane);
+        const VariableCorner corner = tolvane::test_support::hardVariableCorner(random, CornerKind::WallOnPlane);
         ASSERT_GT(corner.floor, 0) << corner.description << ": " << lastError();
         ASSERT_GT(corner.wall, 0) << corner.description << ": " << lastError();
         const int count = static_cast<int>(corner.law.radii.size());
-        const int fits = create_variable_rolling_ball_blend_with_sides(
-            corner.floor, corner.wall, 1, 1, count, corner.law.fractions.data(), corner.law.radii.data(), 0, 10, 20,
-            21, 12, 1, 1);
-        ASSERT_GT(fits, 0) << corner.description << ": " << lastError();
-        EXPECT_LE(largestDeparture(fits, corner, true), corner.allowance()) << corner.description;
         for (const RadiusLaw& law : tolvane::test_support::lawsPastTheWall(random, corner)) {
             SCOPED_TRACE(corner.description + ", radii " + std::to_string(law.radii[0]) + " / " +
                          std::to_string(law.radii[1]) + " / " + std::to_string(law.radii[2]));

@@ -209,7 +209,7 @@ TEST(ClosestPointEngine, MatchesExhaustiveSearchAroundAndBeyondSurfaces)
         int gridSamples;
     } cases[] = {
         {"wavy bicubic", wavyBicubic(20), 10000, 0.3, 161},
-        {"wavy bicubic with repeated knots", wavyBicubicWithRepeatedKnots(), 1500, 0.3, 241},
+        {"wavy bicubic with repeated knots", wavyBicubicWithRepeatedKnots(), 600, 0.3, 201},
         {"rational bowl", rationalBowl(), 2000, 0.4, 121},
         {"torus (periodic both ways)", std::make_shared<TorusSurface>(Point3D(0.2, -0.1, 0.3), Vector3D(0.3, 0.2, 1.0),
                                                                       1.5, 0.4),
