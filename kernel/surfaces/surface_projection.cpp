@@ -5,6 +5,7 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <stdexcept>
@@ -388,8 +389,16 @@ struct CacheEntry {
     unsigned long lastUse = 0;
 };
 
-// Never destroyed: surfaces destroyed at exit, after the statics of this file, still forget theirs.
+// Whether the cache exists: surfaces destroyed at exit after it (those of the registries, made
+// before it) have no index left to forget. Constant-initialised, so it outlives every cache.
+constinit std::atomic<bool> g_cacheAlive{false};
+
 struct TreeCache {
+    TreeCache() { g_cacheAlive = true; }
+    ~TreeCache() { g_cacheAlive = false; }
+    TreeCache(const TreeCache&) = delete;
+    TreeCache& operator=(const TreeCache&) = delete;
+
     std::mutex mutex;
     std::vector<CacheEntry> entries;
     unsigned long clock = 0;
@@ -397,8 +406,8 @@ struct TreeCache {
 
 TreeCache& treeCache()
 {
-    static TreeCache* cache = new TreeCache;
-    return *cache;
+    static TreeCache cache;
+    return cache;
 }
 
 } // namespace
@@ -438,6 +447,8 @@ std::shared_ptr<const SurfacePatchTree> surfacePatchTree(const Surface& surface)
 
 void forgetSurfacePatchTree(const Surface& surface)
 {
+    if (!g_cacheAlive)
+        return;
     TreeCache& cache = treeCache();
     std::shared_ptr<const SurfacePatchTree> dropped; // released after the lock
     const std::lock_guard<std::mutex> lock(cache.mutex);
