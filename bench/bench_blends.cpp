@@ -1,8 +1,13 @@
 // Blends: the surface-surface intersection of two bicubic 10 × 10 patches and of a plane with a
-// sphere, the fitted offset of a bicubic patch, and a rolling-ball blend between two cylinders.
+// sphere, the fitted offset of a bicubic patch, a rolling-ball blend between two cylinders, and a
+// tube whose radius rises and falls along a line, over growing numbers of the law's values.
+#include "bench_growth.h"
+#include "blend/canal_surface.h"
 #include "blend/offset_surface_generator.h"
+#include "blend/radius_profile.h"
 #include "blend/rolling_ball_blend.h"
 #include "blend/surface_intersection.h"
+#include "curves/line_curve.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/cylinder_surface.h"
 #include "surfaces/plane_surface.h"
@@ -10,7 +15,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -95,7 +102,34 @@ void cylinderBlend(benchmark::State& state)
 
 } // namespace
 
+// Radius 0.1, 0.12, 0.1, ... at one value per unit of a line as long as the law has values.
+void varyingTube(benchmark::State& state)
+{
+    const int values = static_cast<int>(state.range(0));
+    std::vector<double> fractions;
+    std::vector<double> radii;
+    for (int k = 0; k < values; ++k) {
+        fractions.push_back(static_cast<double>(k) / (values - 1));
+        radii.push_back(k % 2 == 0 ? 0.1 : 0.12);
+    }
+    const RadiusProfile profile(fractions, radii);
+    const orn::geometry::LineCurve spine(Point3D(0, 0, 0), Point3D(values - 1.0, 0, 0));
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto tube = CanalSurfaceConstructor::createVariableTube(spine, profile, 10, 12);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!tube) {
+            state.SkipWithError("the tube was not made");
+            break;
+        }
+    }
+    state.counters["peak_MB"] = peakResidentMegabytes();
+    reportGrowth(state, "varying tube", seconds / static_cast<double>(state.iterations()));
+}
+
 BENCHMARK(bicubicIntersection)->Unit(benchmark::kMillisecond);
 BENCHMARK(planeSphereIntersection)->Unit(benchmark::kMillisecond);
 BENCHMARK(bicubicOffset)->Unit(benchmark::kMillisecond);
 BENCHMARK(cylinderBlend)->Unit(benchmark::kMillisecond);
+BENCHMARK(varyingTube)->ArgName("values")->Arg(3)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);

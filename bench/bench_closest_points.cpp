@@ -1,12 +1,17 @@
 // Speed of the closest point on a surface through the flat interface: 10,000 points within 0.02 of
 // a wavy bicubic surface of 20 × 20 control points, one call per point and one batch call. The
-// counter items_per_second is the throughput in points per second.
+// counter items_per_second is the throughput in points per second. The first query on bicubic
+// nets of growing size, which builds the surface's index, and the memory left after the surface
+// is deleted.
 
 #include "interface/tolvane.h"
 #include "surfaces/bspline_surface.h"
 
+#include "bench_growth.h"
+
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -94,5 +99,31 @@ void BM_ClosestPointsOneBatch(benchmark::State& state)
     cleanup_all_surfaces();
 }
 BENCHMARK(BM_ClosestPointsOneBatch)->Unit(benchmark::kMillisecond);
+
+// A wavy n × n bicubic net over [0, 1]², created, asked once for a closest point and deleted.
+void BM_FirstClosestPointOnALargeNet(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::vector<double> flat;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double x = i / (n - 1.0);
+            const double y = j / (n - 1.0);
+            flat.insert(flat.end(), {x, y, 0.1 * std::sin(9.0 * x) * std::cos(7.0 * y)});
+        }
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const int surface = create_surface_bspline_clamped(flat.data(), n, n, 3, 3);
+        double x = 0.0, y = 0.0, z = 0.0, u = 0.0, v = 0.0;
+        const auto start = std::chrono::steady_clock::now();
+        project_point_to_surface_unified(0.3, 0.6, 0.5, surface, "closest_point", 0, 0, 0, 1e-6, &x, &y, &z, &u, &v);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        delete_surface(surface);
+    }
+    state.counters["peak_MB"] = peakResidentMegabytes();
+    reportGrowth(state, "first closest point", seconds / static_cast<double>(state.iterations()));
+}
+
+BENCHMARK(BM_FirstClosestPointOnALargeNet)->ArgName("n")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

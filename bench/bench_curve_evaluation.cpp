@@ -1,12 +1,16 @@
 // Evaluation speed of B-spline and NURBS curves through the curve classes, degrees 2, 3 and 5.
-// Every case also reports the heap allocations it made per evaluation, which must be zero.
+// Every case also reports the heap allocations it made per evaluation, which must be zero. The
+// length of a curve that turns back along itself, over growing numbers of spans.
 
 #include "curves/bspline_curve.h"
 #include "curves/nurbs_curve.h"
 
+#include "bench_growth.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -115,5 +119,30 @@ BENCHMARK(BM_BSplinePoint)->ArgName("degree")->Arg(2)->Arg(3)->Arg(5);
 BENCHMARK(BM_BSplinePointAndTwoDerivatives)->ArgName("degree")->Arg(2)->Arg(3)->Arg(5);
 BENCHMARK(BM_NurbsPoint)->ArgName("degree")->Arg(2)->Arg(3)->Arg(5);
 BENCHMARK(BM_NurbsPointAndTwoDerivatives)->ArgName("degree")->Arg(2)->Arg(3)->Arg(5);
+
+// A cubic running to and fro on a line, its speed stopping inside every few spans.
+void BM_LengthOfACurveTurningBack(benchmark::State& state)
+{
+    std::vector<Point3D> points;
+    for (int i = 0; i < state.range(0); ++i) {
+        points.emplace_back(3.0 * std::sin(0.9 * i), 1.0, 2.0);
+    }
+    const BSplineCurve curve = BSplineCurve::createClamped(points, 3);
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(curve.getTotalLength());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    reportGrowth(state, "length turning back", seconds / static_cast<double>(state.iterations()));
+}
+
+BENCHMARK(BM_LengthOfACurveTurningBack)
+    ->ArgName("control_points")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

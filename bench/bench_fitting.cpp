@@ -324,6 +324,33 @@ void BM_ConstrainedHelix(benchmark::State& state)
 }
 BENCHMARK(BM_ConstrainedHelix)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+// A helix held at one point in ten and approximated at the others, n points in all: the factor
+// stays banded, so time and memory follow the net whatever share of the points is held.
+void BM_ConstrainedHelixDenselyHeld(benchmark::State& state)
+{
+    const auto n = static_cast<int>(state.range(0));
+    std::vector<Point3D> held;
+    std::vector<Point3D> inner;
+    for (int i = 0; i < n; ++i) {
+        const double t = 12.0 * i / (n - 1);
+        (i % 10 == 0 || i + 1 == n ? held : inner).emplace_back(std::cos(t), std::sin(t), 0.1 * t);
+    }
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto curve = ConstrainedBSplineEngine::fit_constrained(held, inner, 3);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!curve) {
+            state.SkipWithError("constrained fit failed");
+            break;
+        }
+        state.counters["control_points"] = curve->getControlPointCount();
+    }
+    state.counters["peak_MB"] = peakResidentMegabytes();
+    reportGrowth(state, "constrained helix densely held", seconds / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_ConstrainedHelixDenselyHeld)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // side × side approximation points of a height field at engine 3's grid parameters, and 50 G1
 // tangent constraints spread over the square.
 void engine3Input(int side, std::vector<Point3D>& points, SurfaceConstraintSet& set)

@@ -70,6 +70,11 @@ int corner(std::string_view word, std::size_t vertex_count, std::size_t line)
 
 ObjQuadMesh parse_obj_quad_mesh(std::string_view text)
 {
+    // Editors that save UTF-8 may put a byte-order mark before the first statement.
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    if (text.starts_with(byte_order_mark)) {
+        text.remove_prefix(byte_order_mark.size());
+    }
     ObjQuadMesh mesh;
     std::size_t line_number = 0;
     std::size_t at = 0;

@@ -124,6 +124,34 @@ struct SpineFrame {
     Eigen::Vector3d normal;
 };
 
+// The normal of a frame at `from` (unit tangent and normal there) carried without turning to a
+// point `to` with unit tangent `next`: the double reflection, first in the plane across the chord,
+// then in the plane that takes the reflected tangent onto `next`. Empty where the result vanishes.
+std::optional<Eigen::Vector3d> reflectFrame(const Eigen::Vector3d& from, const SpineFrame& frame,
+                                            const Eigen::Vector3d& to, const Eigen::Vector3d& next)
+{
+    const Eigen::Vector3d v1 = to - from;
+    Eigen::Vector3d r = frame.normal;
+    Eigen::Vector3d tangent = frame.tangent;
+    if (v1.squaredNorm() > 1e-24) {
+        r -= 2.0 * v1.dot(r) / v1.squaredNorm() * v1;
+        tangent -= 2.0 * v1.dot(tangent) / v1.squaredNorm() * v1;
+    }
+    const Eigen::Vector3d v2 = next - tangent;
+    if (v2.squaredNorm() > 1e-24)
+        r -= 2.0 * v2.dot(r) / v2.squaredNorm() * v2;
+    r -= next.dot(r) * next;
+    if (r.norm() < 1e-10)
+        return std::nullopt;
+    return r.normalized();
+}
+
+// The turn about the tangent that takes the last frame of a loop onto its first.
+double gatheredTurn(const SpineFrame& first, const SpineFrame& last)
+{
+    return std::atan2(last.tangent.dot(last.normal.cross(first.normal)), last.normal.dot(first.normal));
+}
+
 // Rotation-minimising frames at increasing spine parameters (the double reflection of each frame
 // onto the next), so that sections framed by them do not turn about the spine. Along a closed loop
 // the turn the frame gathers is undone evenly, so that the last frame meets the first. Empty where
@@ -144,26 +172,13 @@ std::optional<std::vector<SpineFrame>> rotationMinimisingFrames(const Curve& spi
     const Eigen::Vector3d reference = std::abs(t0.z()) > 0.9 ? Eigen::Vector3d::UnitY() : Eigen::Vector3d::UnitZ();
     frames.front().normal = (reference - t0.dot(reference) * t0).normalized();
     for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
-        const Eigen::Vector3d v1 = points[i + 1] - points[i];
-        Eigen::Vector3d r = frames[i].normal;
-        Eigen::Vector3d tangent = frames[i].tangent;
-        if (v1.squaredNorm() > 1e-24) {
-            r -= 2.0 * v1.dot(r) / v1.squaredNorm() * v1;
-            tangent -= 2.0 * v1.dot(tangent) / v1.squaredNorm() * v1;
-        }
-        const Eigen::Vector3d v2 = frames[i + 1].tangent - tangent;
-        if (v2.squaredNorm() > 1e-24)
-            r -= 2.0 * v2.dot(r) / v2.squaredNorm() * v2;
-        const Eigen::Vector3d& next = frames[i + 1].tangent;
-        r -= next.dot(r) * next;
-        if (r.norm() < 1e-10)
+        const auto normal = reflectFrame(points[i], frames[i], points[i + 1], frames[i + 1].tangent);
+        if (!normal)
             return std::nullopt;
-        frames[i + 1].normal = r.normalized();
+        frames[i + 1].normal = *normal;
     }
     if (closedLoop && frames.size() > 1) {
-        const Eigen::Vector3d& first = frames.front().normal;
-        const SpineFrame& last = frames.back();
-        const double gathered = std::atan2(last.tangent.dot(last.normal.cross(first)), last.normal.dot(first));
+        const double gathered = gatheredTurn(frames.front(), frames.back());
         for (std::size_t i = 0; i < frames.size(); ++i) {
             const double share = gathered * static_cast<double>(i) / static_cast<double>(frames.size() - 1);
             frames[i].normal = Eigen::AngleAxisd(share, frames[i].tangent) * frames[i].normal;
@@ -553,6 +568,15 @@ double spineDistanceError(const LoftedCanal& canal, const Curve& spine, const st
     });
 }
 
+// The distance of a ball's centre from a surface. A ball that stands on its contacts is at its
+// radius from each of them, yet where it is larger than a concave wall's radius of curvature
+// (its offset turned inside out) it reaches through the wall nearer by.
+double clearanceFrom(const Surface& surface, const Point3D& centre)
+{
+    const auto [u, v] = surface.getClosestParameter(centre);
+    return surface.evaluate(u, v).distanceTo(centre);
+}
+
 // The next, finer count of spine samples: the steps halved, up to kMaxSections.
 int finerCount(int count) { return std::min(2 * count - 1, CanalSurfaceConstructor::kMaxSections); }
 
@@ -569,32 +593,87 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createVariableTube(cons
                                                                            int curveResolution,
                                                                            int /*crossSectionResolution*/)
 {
+    constexpr int kFramesAtLeast = 1025;
+    constexpr int kFramesPerSpineSpan = 64;
+    constexpr int kDegree = 3;
+    constexpr int kRadiusSamples = 1000;
     const ParameterInterval interval = spine.getParameterInterval();
-    const bool loop = isClosedLoop(spine);
-    const auto radiusAt = [&](double t) { return profile.at((t - interval.start) / interval.length()); };
-    for (int count = std::clamp(curveResolution, 3, kMaxSections);; count = finerCount(count)) {
-        std::vector<double> t(count);
-        for (int i = 0; i < count; ++i)
-            t[i] = interval.start + interval.length() * i / (count - 1);
-        const auto frames = rotationMinimisingFrames(spine, t, loop);
-        if (!frames)
-            return nullptr;
-        std::vector<CanalCrossSection> rings;
-        for (int i = 0; i < count; ++i) {
-            const SpineFrame& f = (*frames)[i];
-            if (!(radiusAt(t[i]) > 0.0))
-                return nullptr;
-            rings.push_back(framedSection(spine.evaluate(t[i]), radiusAt(t[i]), t[i], Vector3D(f.normal),
-                                          Vector3D(f.tangent.cross(f.normal)), Vector3D(f.tangent)));
+    const auto spineAt = [&](double s) { return interval.start + interval.length() * s; };
+    const std::vector<double> spineBreaks = CurveUtils::splineBreakpoints(spine, 1, kDegree);
+
+    // Frames without turning on a fine table; between its entries each is carried on by one more
+    // reflection, which is smooth along the spine and meets the next entry. The ring only turns
+    // about the spine with its frame, which keeps every point at its radius from it.
+    const int entries = std::max({curveResolution, kFramesAtLeast,
+                                  kFramesPerSpineSpan * (static_cast<int>(spineBreaks.size()) + 1)});
+    std::vector<double> t(static_cast<std::size_t>(entries));
+    for (int i = 0; i < entries; ++i)
+        t[static_cast<std::size_t>(i)] = spineAt(static_cast<double>(i) / (entries - 1));
+    const auto frames = rotationMinimisingFrames(spine, t, false);
+    if (!frames)
+        return nullptr;
+    // Round a closed spine the turn the frames gather is undone evenly, so that the tube closes.
+    const double gathered = isClosedLoop(spine) ? gatheredTurn(frames->front(), frames->back()) : 0.0;
+
+    // One ring of radius 1 for all: each ring is it scaled and placed in its frame, so all share
+    // its knots, and each of its control points sweeps a column along the spine.
+    const auto unitRing = CurveUtils::approximateParametricShape(
+        [](double a) {
+            const double angle = 2.0 * std::numbers::pi * a;
+            return Point3D(std::cos(angle), std::sin(angle), 0.0);
+        },
+        0.0, 1.0, kDegree, kSectionTolerance, {});
+    if (!unitRing)
+        return nullptr;
+    const std::vector<Point3D> ring = unitRing->getControlPoints();
+
+    double smallest = std::numeric_limits<double>::infinity();
+    for (int k = 0; k <= kRadiusSamples; ++k)
+        smallest = std::min(smallest, profile.at(static_cast<double>(k) / kRadiusSamples));
+    if (!(smallest > 0.0))
+        return nullptr;
+    // The columns' breaks: where the law's slope jumps (the tube keeps only its position there),
+    // and the spine's own knots, mapped to fractions.
+    std::vector<double> breaks;
+    for (const double joint : profile.joints())
+        breaks.insert(breaks.end(), kDegree, joint);
+    for (const double knot : spineBreaks)
+        breaks.push_back((knot - interval.start) / interval.length());
+    std::sort(breaks.begin(), breaks.end());
+
+    bool framed = true;
+    const auto columns = [&](double s, std::vector<Point3D>& points) {
+        const double at = std::clamp(s, 0.0, 1.0) * (entries - 1);
+        const int k = std::min(static_cast<int>(at), entries - 2);
+        const double ts = spineAt(s);
+        const Eigen::Vector3d centre = spine.evaluate(ts).asVector();
+        const auto tangent = spineTangent(spine, ts);
+        const auto normal = tangent ? reflectFrame(spine.evaluate(t[static_cast<std::size_t>(k)]).asVector(),
+                                                   (*frames)[static_cast<std::size_t>(k)], centre, *tangent)
+                                    : std::nullopt;
+        if (!normal) {
+            framed = false;
+            return;
         }
-        LoftedCanal canal = loftSections(rings, false);
-        if (!canal.surface)
-            return nullptr;
-        if (spineDistanceError(canal, spine, radiusAt) <= kSurfaceTolerance)
-            return std::move(canal.surface);
-        if (count == kMaxSections)
-            return nullptr;
-    }
+        const Eigen::Vector3d n = Eigen::AngleAxisd(gathered * s, *tangent) * *normal;
+        const Eigen::Vector3d b = tangent->cross(n);
+        const double r = profile.at(s);
+        for (std::size_t j = 0; j < ring.size(); ++j)
+            points[j] = Point3D(centre + r * (ring[j].x() * n + ring[j].y() * b));
+    };
+    // Within what is left of the tolerance after the ring's own fit, with a margin for what lies
+    // between the fit's check points.
+    const double tolerance = 0.5 * (kSurfaceTolerance - kSectionTolerance) * smallest;
+    const int limit = std::max(kMaxSections, 16 * (static_cast<int>(breaks.size()) + kDegree + 1));
+    const auto fitted = CurveUtils::approximateParametricShapes(columns, static_cast<int>(ring.size()), 0.0, 1.0,
+                                                                kDegree, tolerance, breaks, limit);
+    if (fitted.empty() || !framed)
+        return nullptr;
+    std::vector<std::vector<Point3D>> net;
+    for (const auto& column : fitted)
+        net.push_back(column->getControlPoints());
+    return std::make_unique<BSplineSurface>(net, unitRing->getKnotVector(), fitted.front()->getKnotVector(), kDegree,
+                                            kDegree);
 }
 
 std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createVariableBlend(const Curve& spine,
@@ -734,6 +813,12 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createVariableBlend(con
             if (!c1.converged ||
                 !computeCrossSectionFrameFromContacts(c1.center, c1.position, c2.position, normal, binormal, tangent)) {
                 failure.fraction = s;
+                return nullptr;
+            }
+            const double clearance = std::min(clearanceFrom(surface1, c1.center), clearanceFrom(surface2, c1.center));
+            if (clearance < (1.0 - tolerance) * r) {
+                failure.fraction = s;
+                failure.clearance = clearance;
                 return nullptr;
             }
             previous = c1.center;

@@ -60,6 +60,10 @@ struct CanalCrossSection {
 struct VariableBlendFailure {
     // Fraction of the law at which no ball could be placed; negative when every ball was placed.
     double fraction = -1.0;
+    // Where the ball at `fraction` touches both surfaces yet cuts into one of them (a ball larger
+    // than a concave wall's radius of curvature): the distance of its centre from that surface,
+    // less than its radius; negative otherwise.
+    double clearance = -1.0;
     // Largest distance of the last lofted blend from the ball of its station, relative to that
     // ball's radius, at every section and at three points between neighbouring ones, 33 points
     // across each (the station of a point: where the plane of the ball's arc passes through it);
@@ -96,11 +100,12 @@ public:
                                                                  const std::vector<ContactPoint>& contacts2,
                                                                  std::string* reason = nullptr);
     static bool validateConfig(const CanalSurfaceConfig& config);
-    // A tube round the spine through full rings at curveResolution (or, to keep kSurfaceTolerance,
-    // more) equal steps of the spine's parameter, framed without turning about the spine, the
-    // radius at each ring the profile at its fraction of the spine's parameter interval; lofted in
-    // spine order, closed round a closed spine. Null when the spine has no direction somewhere,
-    // the loft fails or the tube cannot keep its distance from the spine.
+    // A tube round the spine: at each fraction of the spine's parameter interval the full ring of
+    // the profile's radius there, framed without turning about the spine (closing round a closed
+    // spine). Every ring is one cubic ring of radius 1 (within kSectionTolerance) scaled and placed,
+    // so all share its knots; the columns its control points sweep are fitted once, over one shared
+    // knot vector, within what is left of kSurfaceTolerance · r. Null when the spine has no
+    // direction somewhere, the radius falls to 0 or the columns cannot be fitted.
     static std::unique_ptr<BSplineSurface> createVariableTube(const Curve& spine, const RadiusProfile& profile,
                                                               int curveResolution, int crossSectionResolution);
     // The blend of a ball whose radius follows the profile along the spine: at curveResolution

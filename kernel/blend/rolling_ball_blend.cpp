@@ -110,11 +110,17 @@ bool insideDomain(const Surface& surface, double u, double v)
 }
 
 // Whether a ball of radius r on the given sides of the surfaces (+1 where the normal points)
-// touches both inside their domains: solved from the centre that lies at those signed distances
-// from the tangent planes at the points where the surfaces come closest.
+// touches both inside their domains at two points apart: solved from the centre that lies at
+// those signed distances from the tangent planes at the points where the surfaces come closest.
+// Where the surfaces touch there (a cylinder lying on a plane) those planes are one, and a ball
+// may sit on the common point, touching both there: such a ball sweeps no fillet, and the solve
+// starts again from centres at the ball's height over the common tangent plane, moved along it
+// out to where the true balls sit beside the line of contact.
 bool ballFits(const Surface& surface1, const Surface& surface2, double r, double side1, double side2,
               const std::pair<double, double>& near1, const std::pair<double, double>& near2)
 {
+    // Contacts nearer than this share of the radius are one point.
+    constexpr double kApart = 1e-3;
     const Eigen::Vector3d p1 = surface1.evaluate(near1.first, near1.second).asVector();
     const Eigen::Vector3d p2 = surface2.evaluate(near2.first, near2.second).asVector();
     Eigen::Matrix<double, 2, 3> planes;
@@ -124,12 +130,29 @@ bool ballFits(const Surface& surface1, const Surface& surface2, double r, double
     const Eigen::Vector2d offsets(side1 * r + planes.row(0).dot(p1) - planes.row(0).dot(middle),
                                   side2 * r + planes.row(1).dot(p2) - planes.row(1).dot(middle));
     const Eigen::Vector3d start = middle + planes.completeOrthogonalDecomposition().solve(offsets);
+    const Eigen::Vector3d n = planes.row(0).transpose();
+    const Eigen::Vector3d across = n.unitOrthogonal();
+    const Eigen::Vector3d along = n.cross(across);
     detail::BallPositionSolver solver(surface1, surface2, r);
     detail::BallSolveSettings settings;
     settings.residualTolerance = 1e-9 * std::max(1.0, r);
-    const detail::BallSolveOutcome ball = solver.solve(solver.startNear(Point3D(start), side1, side2), settings);
-    return ball.converged && insideDomain(surface1, ball.x[0], ball.x[1]) &&
-           insideDomain(surface2, ball.x[2], ball.x[3]);
+    const auto fitsFrom = [&](const Eigen::Vector3d& centre) {
+        const detail::BallSolveOutcome ball = solver.solve(solver.startNear(Point3D(centre), side1, side2), settings);
+        const Point3D c1 = surface1.evaluate(ball.x[0], ball.x[1]);
+        const Point3D c2 = surface2.evaluate(ball.x[2], ball.x[3]);
+        return ball.converged && insideDomain(surface1, ball.x[0], ball.x[1]) &&
+               insideDomain(surface2, ball.x[2], ball.x[3]) && c1.distanceTo(c2) > kApart * r;
+    };
+    if (fitsFrom(start))
+        return true;
+    // Beside the contact, at the ball's height over either surface on its side.
+    const Eigen::Vector3d lifts[] = {side1 * r * planes.row(0).transpose(), side2 * r * planes.row(1).transpose()};
+    for (const double reach : {1.0, 2.0, 4.0, 8.0})
+        for (const Eigen::Vector3d& direction : {across, Eigen::Vector3d(-across), along, Eigen::Vector3d(-along)})
+            for (const Eigen::Vector3d& lift : lifts)
+                if (fitsFrom(middle + lift + reach * r * direction))
+                    return true;
+    return false;
 }
 
 // A spine round a loop (round a whole cylinder) is the traced intersection of the offsets, whose

@@ -394,11 +394,56 @@ CurveEvaluation SplineCurve::evaluateDerivatives(double t, int order) const
     return result;
 }
 
+namespace {
+
+// Where the speed has a local minimum inside (a, b), a piece of one span: the sign changes of
+// C' · C'' (half the rate of the squared speed) from negative to positive on dense samples, each
+// bisected. A curve that turns back along itself stops at such a point, and its speed has a kink
+// there, which no quadrature rule across it resolves; split there, both sides are smooth.
+std::vector<double> speedMinima(const spline::CurveView& v, double a, double b)
+{
+    constexpr int kSamplesPerDegree = 8;
+    constexpr int kBisections = 60;
+    const auto rate = [&](double t) {
+        std::array<Eigen::Vector3d, 3> d;
+        spline::curveDerivatives(v, t, 2, d.data());
+        return d[1].dot(d[2]);
+    };
+    std::vector<double> minima;
+    const int samples = kSamplesPerDegree * (v.degree + 1);
+    double before = a;
+    double rateBefore = rate(a + 1e-9 * (b - a));
+    for (int i = 1; i <= samples; ++i) {
+        // Just inside the span at its right end, where the derivatives are those of the next span.
+        const double after = i < samples ? a + (b - a) * i / samples : b - 1e-9 * (b - a);
+        const double rateAfter = rate(after);
+        if (rateBefore < 0.0 && rateAfter > 0.0) {
+            double low = before;
+            double high = after;
+            for (int step = 0; step < kBisections; ++step) {
+                const double mid = 0.5 * (low + high);
+                (rate(mid) < 0.0 ? low : high) = mid;
+            }
+            minima.push_back(0.5 * (low + high));
+        }
+        before = after;
+        rateBefore = rateAfter;
+    }
+    return minima;
+}
+
+} // namespace
+
 double SplineCurve::getArcLength(double t0, double t1) const
 {
     // Relative agreement of the two rules on a piece; the Kronrod value is then good to rounding.
     constexpr double kPieceTolerance = 1e-12;
     constexpr int kMaxHalvings = 40;
+    // Where a kink of the speed escapes the search for minima, only an absolute agreement is
+    // reached: this share of the length, spread over the domain by width.
+    constexpr double kLengthTolerance = 1e-11;
+    constexpr int kChordsPerSpan = 8;
+    constexpr double kSpeedRounding = 64.0;
     if (t1 < t0) {
         std::swap(t0, t1);
     }
@@ -411,15 +456,52 @@ double SplineCurve::getArcLength(double t0, double t1) const
         spline::curveDerivatives(v, clampIntoDomain(v, t), 1, d.data());
         return d[1].norm();
     };
-    double length = 0.0;
-    double from = t0;
+    std::vector<double> spans{t0};
     for (const double knot : v.knots) {
-        if (knot > from && knot < t1) {
-            length += foundation::integrateGaussKronrod(speed, from, knot, kPieceTolerance, kMaxHalvings);
-            from = knot;
+        if (knot > spans.back() && knot < t1) {
+            spans.push_back(knot);
         }
     }
-    return length + foundation::integrateGaussKronrod(speed, from, t1, kPieceTolerance, kMaxHalvings);
+    spans.push_back(t1);
+    std::vector<double> cuts{t0};
+    for (std::size_t k = 0; k + 1 < spans.size(); ++k) {
+        if (spans[k + 1] > spans[k]) {
+            for (const double minimum : speedMinima(v, spans[k], spans[k + 1])) {
+                cuts.push_back(minimum);
+            }
+        }
+        cuts.push_back(spans[k + 1]);
+    }
+    // The chords' length falls short of the curve's by a small share only, and costs a few points.
+    double chords = 0.0;
+    Eigen::Vector3d previous = spline::curvePoint(v, clampIntoDomain(v, t0));
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        for (int i = 1; i <= kChordsPerSpan; ++i) {
+            const Eigen::Vector3d next =
+                spline::curvePoint(v, clampIntoDomain(v, cuts[k] + (cuts[k + 1] - cuts[k]) * i / kChordsPerSpan));
+            chords += (next - previous).norm();
+            previous = next;
+        }
+    }
+    const double perWidth = t1 > t0 ? kLengthTolerance * chords / (t1 - t0) : 0.0;
+    // Far from the origin the speed carries the rounding of the control points' differences,
+    // which no halving removes: a span settles at that level too.
+    double reach = 0.0;
+    for (const Point3D& p : v.points) {
+        reach = std::max(reach, p.asVector().cwiseAbs().maxCoeff());
+    }
+    if (v.rational()) {
+        const auto [lightest, heaviest] = std::minmax_element(v.weights.begin(), v.weights.end());
+        reach *= *heaviest / *lightest;
+    }
+    const double speedRounding = kSpeedRounding * std::numeric_limits<double>::epsilon() * reach * v.degree;
+    double length = 0.0;
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        const double width = cuts[k + 1] - cuts[k];
+        length += foundation::integrateGaussKronrod(speed, cuts[k], cuts[k + 1], kPieceTolerance, kMaxHalvings,
+                                                    std::max(perWidth, width > 0.0 ? speedRounding / width : 0.0));
+    }
+    return length;
 }
 
 double SplineCurve::getClosestParameter(const Point3D& point) const

@@ -18,6 +18,8 @@ using foundation::Vector3D;
 
 namespace {
 constexpr double kDefaultTolerance = 1e-6;
+constexpr int kOffsetControlPointsAtLeast = 4000;
+constexpr int kOffsetSpansPerBaseSpan = 16;
 // Samples of the fold measure per span of the base, and at least along the whole base.
 constexpr int kFoldSamplesPerSpan = 64;
 constexpr int kFoldSamplesAtLeast = 1025;
@@ -223,9 +225,13 @@ std::unique_ptr<BSplineCurve> approximateNormalOffset(const Curve& base, double 
         return e.point + direction * distance;
     };
     const ParameterInterval interval = base.getParameterInterval();
+    const std::vector<double> breakpoints = CurveUtils::splineBreakpoints(base, 1, degree);
+    // The offset needs a few spans for every span of its base, however many the base has.
+    const int limit = std::max(kOffsetControlPointsAtLeast,
+                               kOffsetSpansPerBaseSpan * (static_cast<int>(breakpoints.size()) + degree + 1));
     auto fitted = CurveUtils::approximateParametricShape(moved, interval.start, interval.end, degree,
                                                          tolerance > 0.0 ? tolerance : kDefaultTolerance,
-                                                         CurveUtils::splineBreakpoints(base, 1, degree));
+                                                         breakpoints, limit);
     return directionMissing ? nullptr : std::move(fitted);
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace orn::geometry {
 
@@ -280,21 +281,45 @@ bool ConstrainedBSplineEngine::solve_constrained_system(std::vector<Point3D>& co
         return matrix;
     };
     const Eigen::SparseMatrix<double> system = assemble(bent);
-    Eigen::SparseLU<Eigen::SparseMatrix<double>> lu;
-    lu.compute(system);
+    // Each multiplier is placed right after the last control point its held point moves, so the
+    // system stays banded and its factor takes no more than the band: placed after all control
+    // points, the multipliers' rows fill the factor across the whole net.
+    Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> order(m + ni);
+    {
+        std::vector<int> byLast(static_cast<std::size_t>(ni));
+        std::iota(byLast.begin(), byLast.end(), 0);
+        std::stable_sort(byLast.begin(), byLast.end(), [&](int a, int b) {
+            return held[static_cast<std::size_t>(a)] < held[static_cast<std::size_t>(b)];
+        });
+        int next = 0;
+        std::size_t k = 0;
+        for (int j = 0; j < m; ++j) {
+            order.indices()(j) = next++;
+            for (; k < byLast.size() && held[static_cast<std::size_t>(byLast[k])] + degree <= j; ++k)
+                order.indices()(m + byLast[k]) = next++;
+        }
+        for (; k < byLast.size(); ++k)
+            order.indices()(m + byLast[k]) = next++;
+    }
+    const Eigen::SparseMatrix<double> banded = order * system * order.transpose();
+    Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::NaturalOrdering<int>> lu;
+    lu.compute(banded);
+    const auto solve = [&](const Eigen::MatrixXd& b) -> Eigen::MatrixXd {
+        return order.transpose() * Eigen::MatrixXd(lu.solve(order * b));
+    };
     Eigen::MatrixXd solution;
     // Corrections towards the system without the bending take back what it moved of the net the
     // points see; what they do not see keeps the bending's form. Without approximation points the
     // bending is all there is to minimise, and stays.
     const Eigen::SparseMatrix<double> solved = largest > 0.0 ? assemble(normal) : system;
     if (lu.info() == Eigen::Success) {
-        solution = lu.solve(rhs);
+        solution = solve(rhs);
         Eigen::MatrixXd residual(m + ni, 3);
         Eigen::MatrixXd correction(m + ni, 3);
         for (int step = 0; largest > 0.0 && step < kCorrections && solution.allFinite(); ++step) {
             residual.noalias() = solved * solution;
             residual = rhs - residual;
-            correction = lu.solve(residual);
+            correction = solve(residual);
             solution += correction;
             if (correction.norm() <= kSettled * solution.norm())
                 break;
@@ -408,34 +433,62 @@ ConstrainedBSplineEngine::create_mixed_constraints(const std::vector<Point3D>& i
 {
     // Shortest polyline through both lists, each kept in its own order: cost(i, j, s) is the
     // shortest path through the first i interpolation and j approximation points ending on list s.
+    // It is sought within kMergeBand points either way of the merge that takes the nearer next
+    // point at every step, so that time and memory follow the number of points, not the product
+    // of the lists' sizes.
+    constexpr std::size_t kMergeBand = 64;
     const std::size_t ni = interpolation.size();
     const std::size_t na = approximation.size();
-    const std::size_t columns = na + 1;
-    const auto cell = [&](std::size_t i, std::size_t j, int list) { return 2 * (i * columns + j) + list; };
     const auto last = [&](std::size_t i, std::size_t j, int list) -> const Point3D& {
         return list == 0 ? interpolation[i - 1] : approximation[j - 1];
     };
+    std::vector<std::size_t> low(ni + 1, na);
+    std::vector<std::size_t> high(ni + 1, 0);
+    {
+        std::size_t i = 0;
+        std::size_t j = 0;
+        const Point3D* at = nullptr;
+        low[0] = high[0] = 0;
+        while (i < ni || j < na) {
+            const bool takeHeld = j == na || (i < ni && (at == nullptr || at->distanceTo(interpolation[i]) <=
+                                                                              at->distanceTo(approximation[j])));
+            at = takeHeld ? &interpolation[i++] : &approximation[j++];
+            low[i] = std::min(low[i], j);
+            high[i] = std::max(high[i], j);
+        }
+    }
+    std::vector<std::size_t> offset(ni + 2, 0);
+    for (std::size_t i = 0; i <= ni; ++i) {
+        low[i] = low[i] > kMergeBand ? low[i] - kMergeBand : 0;
+        high[i] = std::min(na, high[i] + kMergeBand);
+        offset[i + 1] = offset[i] + 2 * (high[i] - low[i] + 1);
+    }
     constexpr double unreached = std::numeric_limits<double>::infinity();
-    std::vector<double> cost(2 * (ni + 1) * columns, unreached);
-    if (ni > 0) {
+    std::vector<double> cost(offset[ni + 1], unreached);
+    const auto inBand = [&](std::size_t i, std::size_t j) { return j >= low[i] && j <= high[i]; };
+    const auto cell = [&](std::size_t i, std::size_t j, int list) { return offset[i] + 2 * (j - low[i]) + list; };
+    const auto costAt = [&](std::size_t i, std::size_t j, int list) {
+        return inBand(i, j) ? cost[cell(i, j, list)] : unreached;
+    };
+    if (ni > 0 && inBand(1, 0)) {
         cost[cell(1, 0, 0)] = 0.0;
     }
-    if (na > 0) {
+    if (na > 0 && inBand(0, 1)) {
         cost[cell(0, 1, 1)] = 0.0;
     }
     for (std::size_t i = 0; i <= ni; ++i) {
-        for (std::size_t j = 0; j <= na; ++j) {
+        for (std::size_t j = low[i]; j <= high[i]; ++j) {
             for (int list = 0; list < 2; ++list) {
                 const double here = cost[cell(i, j, list)];
                 if (here == unreached) {
                     continue;
                 }
                 const Point3D& from = last(i, j, list);
-                if (i < ni) {
+                if (i < ni && inBand(i + 1, j)) {
                     double& next = cost[cell(i + 1, j, 0)];
                     next = std::min(next, here + from.distanceTo(interpolation[i]));
                 }
-                if (j < na) {
+                if (j < na && inBand(i, j + 1)) {
                     double& next = cost[cell(i, j + 1, 1)];
                     next = std::min(next, here + from.distanceTo(approximation[j]));
                 }
@@ -446,11 +499,11 @@ ConstrainedBSplineEngine::create_mixed_constraints(const std::vector<Point3D>& i
     std::vector<PointConstraint> list;
     std::size_t i = ni;
     std::size_t j = na;
-    int current = cost[cell(ni, na, 0)] <= cost[cell(ni, na, 1)] ? 0 : 1;
+    int current = costAt(ni, na, 0) <= costAt(ni, na, 1) ? 0 : 1;
     while (i + j > 0) {
         const Point3D& point = last(i, j, current);
         list.emplace_back(point, current == 0 ? INTERPOLATION : APPROXIMATION, current == 0 ? 1e6 : 1.0);
-        const double here = cost[cell(i, j, current)];
+        const double here = costAt(i, j, current);
         current == 0 ? --i : --j;
         if (i + j == 0) {
             break;
@@ -458,8 +511,8 @@ ConstrainedBSplineEngine::create_mixed_constraints(const std::vector<Point3D>& i
         int previous = -1;
         for (int candidate = 0; candidate < 2 && previous < 0; ++candidate) {
             const bool exists = candidate == 0 ? i > 0 : j > 0;
-            if (exists && cost[cell(i, j, candidate)] != unreached &&
-                std::abs(cost[cell(i, j, candidate)] + last(i, j, candidate).distanceTo(point) - here) <=
+            if (exists && costAt(i, j, candidate) != unreached &&
+                std::abs(costAt(i, j, candidate) + last(i, j, candidate).distanceTo(point) - here) <=
                     1e-12 * std::max(1.0, here)) {
                 previous = candidate;
             }

@@ -4,8 +4,11 @@
 // piece of a spline, say): the 7-point Gauss–Legendre rule and its 15-point Kronrod extension share
 // their nodes, and the interval is halved while the two differ by more than the relative
 // tolerance. Where they agree the 15-point value is far closer still (it is exact for polynomials
-// of degree 22), so a smooth piece costs 15 evaluations. It answers NaN (did not converge) when a
-// piece is still unsettled after maxDepth halvings.
+// of degree 22), so a smooth piece costs 15 evaluations. A piece also settles where the two differ
+// by no more than its share, by width, of an absolute tolerance: across a kink of the integrand
+// (a curve's speed falling to zero) the relative difference stays as it is under halving, the
+// absolute one shrinks as the square of the width. It answers NaN (did not converge) when a piece
+// is still unsettled after maxDepth halvings, or when the pieces outrun a fixed budget.
 
 #include <array>
 #include <cmath>
@@ -30,12 +33,16 @@ inline constexpr std::array<double, 4> kGaussWeights = {0.1294849661688696932706
                                                         0.381830050505118944950369775488975,
                                                         0.417959183673469387755102040816327};
 
-} // namespace gauss_kronrod_detail
+// Pieces one integration may evaluate: where rounding keeps every piece from settling, halving
+// both halves at every level would otherwise run on for 2^maxDepth pieces.
+inline constexpr long kPieceBudget = 1L << 14;
 
 template <typename Integrand>
-double integrateGaussKronrod(Integrand&& f, double a, double b, double relativeTolerance, int maxDepth)
+double refine(Integrand&& f, double a, double b, double relativeTolerance, int depth,
+              double absoluteTolerancePerWidth, long& budget)
 {
-    using namespace gauss_kronrod_detail;
+    if (--budget < 0)
+        return std::numeric_limits<double>::quiet_NaN();
     const double centre = 0.5 * (a + b);
     const double half = 0.5 * (b - a);
     const double middle = f(centre);
@@ -49,12 +56,23 @@ double integrateGaussKronrod(Integrand&& f, double a, double b, double relativeT
     }
     kronrod *= half;
     gauss *= half;
-    if (std::abs(kronrod - gauss) <= relativeTolerance * std::abs(kronrod))
+    const double difference = std::abs(kronrod - gauss);
+    if (difference <= relativeTolerance * std::abs(kronrod) || difference <= absoluteTolerancePerWidth * (b - a))
         return kronrod;
-    if (maxDepth <= 0 || !std::isfinite(kronrod))
+    if (depth <= 0 || !std::isfinite(kronrod))
         return std::numeric_limits<double>::quiet_NaN();
-    return integrateGaussKronrod(f, a, centre, relativeTolerance, maxDepth - 1) +
-           integrateGaussKronrod(f, centre, b, relativeTolerance, maxDepth - 1);
+    return refine(f, a, centre, relativeTolerance, depth - 1, absoluteTolerancePerWidth, budget) +
+           refine(f, centre, b, relativeTolerance, depth - 1, absoluteTolerancePerWidth, budget);
+}
+
+} // namespace gauss_kronrod_detail
+
+template <typename Integrand>
+double integrateGaussKronrod(Integrand&& f, double a, double b, double relativeTolerance, int maxDepth,
+                             double absoluteTolerancePerWidth = 0.0)
+{
+    long budget = gauss_kronrod_detail::kPieceBudget;
+    return gauss_kronrod_detail::refine(f, a, b, relativeTolerance, maxDepth, absoluteTolerancePerWidth, budget);
 }
 
 } // namespace orn::foundation

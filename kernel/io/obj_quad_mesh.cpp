@@ -16,6 +16,7 @@ namespace orn_internal {
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r\v\f";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 class ObjError : public std::invalid_argument {
 public:
@@ -169,6 +170,9 @@ struct ObjParser {
 
 QuadMesh parseObjQuadMesh(std::string_view text)
 {
+    // Editors that save UTF-8 may put a byte-order mark before the first statement.
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
     ObjParser parser;
     std::size_t line = 0;
     while (!text.empty()) {

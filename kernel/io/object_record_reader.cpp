@@ -262,7 +262,9 @@ std::shared_ptr<Curve> ObjectReader::curveOfKind(const std::string& kind)
         return std::make_shared<OffsetCurve>(curve(), distance, direction);
     }
     if (kind == "on_surface") {
-        const int surfaceId = in_.integer(-1, std::numeric_limits<int>::max());
+        // A curve of its own names the handle of a stored surface: with none (-1) it would not be
+        // a valid curve, and would evaluate nowhere.
+        const int surfaceId = in_.integer(0, std::numeric_limits<int>::max());
         auto domain = domainCurve();
         return std::make_shared<CurveOnSurface>(std::move(domain), surfaceId, surface());
     }

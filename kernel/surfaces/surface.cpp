@@ -2,10 +2,13 @@
 
 #include "surfaces/bspline_conversion.h"
 #include "surfaces/surface_curvature.h"
+#include "surfaces/surface_projection.h"
 
 #include <stdexcept>
 
 namespace orn::geometry {
+
+Surface::~Surface() { forgetSurfacePatchTree(*this); }
 
 void SurfaceMesh::addTriangle(int a, int b, int c) { faces.push_back({a, b, c}); }
 

@@ -104,7 +104,8 @@ public:
     Surface() = default;
     Surface(const Surface&) = default;
     Surface& operator=(const Surface&) = default;
-    virtual ~Surface() = default;
+    // Drops the closest-point index kept for the surface.
+    virtual ~Surface();
 
     virtual std::string getTypeIdentifier() const = 0;
     virtual std::unique_ptr<Surface> clone() const = 0;

@@ -343,21 +343,56 @@ SurfacePatchTree::SurfacePatchTree(const Surface& surface)
     buildNode(0, all);
 }
 
+namespace {
+
+// The net cut down to the rows (along u, or columns along v) of control points that act on
+// [t0, t1] and a span either side, so that taking a piece out costs what the piece holds, not what
+// the whole net does; within the net's own ends the cut lies clear of [t0, t1], which extraction
+// then closes in on.
+spline::HSurface around(const spline::HSurface& s, bool uDirection, double t0, double t1)
+{
+    const int p = uDirection ? s.uDegree : s.vDegree;
+    const std::vector<double>& knots = uDirection ? s.uKnots : s.vKnots;
+    const int n = static_cast<int>(knots.size()) - p - 1;
+    const int first = std::max(0, spline::findSpan(p, t0, knots) - 2 * p - 1);
+    const int last = std::min(n - 1, spline::findSpan(p, t1, knots) + p + 1);
+    spline::HSurface local;
+    local.uDegree = s.uDegree;
+    local.vDegree = s.vDegree;
+    std::vector<double> cut(knots.begin() + first, knots.begin() + last + p + 2);
+    if (uDirection) {
+        local.uKnots = std::move(cut);
+        local.vKnots = s.vKnots;
+        local.net.assign(s.net.begin() + first, s.net.begin() + last + 1);
+    } else {
+        local.uKnots = s.uKnots;
+        local.vKnots = std::move(cut);
+        for (const auto& row : s.net)
+            local.net.emplace_back(row.begin() + first, row.begin() + last + 1);
+    }
+    return local;
+}
+
+} // namespace
+
 void SurfacePatchTree::buildSplinePatches()
 {
     const spline::HSurface net = homogeneous(view_);
     const std::vector<double> uBreaks = patchBreaks(uKnots_, uDegree_);
     const std::vector<double> vBreaks = patchBreaks(vKnots_, vDegree_);
     std::vector<Piece> pieces;
+    pieces.reserve((uBreaks.size() - 1) * (vBreaks.size() - 1));
     for (std::size_t a = 0; a + 1 < uBreaks.size(); ++a) {
         bool bezier = true;
-        const spline::HSurface strip = spline::mapSurfaceRows(net, true, [&](const spline::HCurve& c) {
+        const spline::HSurface strip = spline::mapSurfaceRows(around(net, true, uBreaks[a], uBreaks[a + 1]), true,
+                                                              [&](const spline::HCurve& c) {
             spline::HCurve piece = spline::extractCurve(c, uBreaks[a], uBreaks[a + 1]);
             bezier = bezier && isBezierPiece(piece);
             return piece;
         });
         for (std::size_t b = 0; bezier && b + 1 < vBreaks.size(); ++b) {
-            const spline::HSurface piece = spline::mapSurfaceRows(strip, false, [&](const spline::HCurve& c) {
+            const spline::HSurface piece = spline::mapSurfaceRows(around(strip, false, vBreaks[b], vBreaks[b + 1]),
+                                                                  false, [&](const spline::HCurve& c) {
                 spline::HCurve part = spline::extractCurve(c, vBreaks[b], vBreaks[b + 1]);
                 bezier = bezier && isBezierPiece(part);
                 return part;
@@ -369,8 +404,10 @@ void SurfacePatchTree::buildSplinePatches()
         if (!bezier)
             return;
     }
+    patches_.reserve(pieces.size());
+    nets_.reserve(pieces.size());
     for (Piece& piece : pieces) {
-        patches_.push_back(piece.patch);
+        patches_.push_back(std::move(piece.patch));
         nets_.push_back(std::move(piece.net));
     }
 }

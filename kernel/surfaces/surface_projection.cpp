@@ -5,9 +5,11 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace orn::geometry {
 
@@ -387,29 +389,75 @@ struct CacheEntry {
     unsigned long lastUse = 0;
 };
 
+// Whether the cache exists: surfaces destroyed at exit after it (those of the registries, made
+// before it) have no index left to forget. Constant-initialised, so it outlives every cache.
+constinit std::atomic<bool> g_cacheAlive{false};
+
+struct TreeCache {
+    TreeCache() { g_cacheAlive = true; }
+    ~TreeCache() { g_cacheAlive = false; }
+    TreeCache(const TreeCache&) = delete;
+    TreeCache& operator=(const TreeCache&) = delete;
+
+    std::mutex mutex;
+    std::vector<CacheEntry> entries;
+    unsigned long clock = 0;
+};
+
+TreeCache& treeCache()
+{
+    static TreeCache cache;
+    return cache;
+}
+
 } // namespace
 
 std::shared_ptr<const SurfacePatchTree> surfacePatchTree(const Surface& surface)
 {
-    static std::mutex mutex;
-    static std::vector<CacheEntry> cache;
-    static unsigned long clock = 0;
-    const std::lock_guard<std::mutex> lock(mutex);
-    ++clock;
-    const auto found =
-        std::find_if(cache.begin(), cache.end(), [&](const CacheEntry& e) { return e.surface == &surface; });
-    if (found != cache.end()) {
-        found->lastUse = clock;
-        if (found->tree->describes(surface))
+    TreeCache& cache = treeCache();
+    {
+        const std::lock_guard<std::mutex> lock(cache.mutex);
+        const auto found = std::find_if(cache.entries.begin(), cache.entries.end(),
+                                        [&](const CacheEntry& e) { return e.surface == &surface; });
+        if (found != cache.entries.end() && found->tree->describes(surface)) {
+            found->lastUse = ++cache.clock;
             return found->tree;
-        found->tree = std::make_shared<const SurfacePatchTree>(surface);
-        return found->tree;
+        }
     }
-    if (cache.size() >= kCachedSurfaces)
-        cache.erase(std::min_element(cache.begin(), cache.end(),
-                                     [](const CacheEntry& a, const CacheEntry& b) { return a.lastUse < b.lastUse; }));
-    cache.push_back({&surface, std::make_shared<const SurfacePatchTree>(surface), clock});
-    return cache.back().tree;
+    // Built outside the lock, so that queries on other surfaces go on meanwhile.
+    auto tree = std::make_shared<const SurfacePatchTree>(surface);
+    std::shared_ptr<const SurfacePatchTree> dropped; // released after the lock
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    const auto found = std::find_if(cache.entries.begin(), cache.entries.end(),
+                                    [&](const CacheEntry& e) { return e.surface == &surface; });
+    if (found != cache.entries.end()) {
+        dropped = std::exchange(found->tree, tree);
+        found->lastUse = ++cache.clock;
+        return tree;
+    }
+    if (cache.entries.size() >= kCachedSurfaces) {
+        const auto oldest = std::min_element(cache.entries.begin(), cache.entries.end(),
+                                             [](const CacheEntry& a, const CacheEntry& b) { return a.lastUse < b.lastUse; });
+        dropped = std::move(oldest->tree);
+        cache.entries.erase(oldest);
+    }
+    cache.entries.push_back({&surface, tree, ++cache.clock});
+    return tree;
+}
+
+void forgetSurfacePatchTree(const Surface& surface)
+{
+    if (!g_cacheAlive)
+        return;
+    TreeCache& cache = treeCache();
+    std::shared_ptr<const SurfacePatchTree> dropped; // released after the lock
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    const auto found = std::find_if(cache.entries.begin(), cache.entries.end(),
+                                    [&](const CacheEntry& e) { return e.surface == &surface; });
+    if (found != cache.entries.end()) {
+        dropped = std::move(found->tree);
+        cache.entries.erase(found);
+    }
 }
 
 SurfaceFoot closestPointOnSurface(const Surface& surface, const Point3D& point)

@@ -39,6 +39,9 @@ struct SurfaceFoot {
 
 // The index of the surface, shared by every query until the surface changes.
 std::shared_ptr<const SurfacePatchTree> surfacePatchTree(const Surface& surface);
+// Drops the surface's index, if one is kept (a surface calls it as it is destroyed, so that the
+// index neither outlives it nor is taken for another surface at the same address).
+void forgetSurfacePatchTree(const Surface& surface);
 
 SurfaceFoot closestPointOnSurface(const Surface& surface, const Point3D& point);
 // One foot per point, in order, through one look-up of the index.

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <sstream>
+#include <string>
 
 using orn::foundation::Point3D;
 using orn::foundation::Vector3D;
@@ -30,6 +33,7 @@ using orn_internal::writeIfGiven;
 namespace {
 
 constexpr double kLargestRadius = 1000.0;
+constexpr double kLargestToleranceShareOfRadius = 0.1;
 
 void writePoint(const Point3D& p, double* x, double* y, double* z)
 {
@@ -48,6 +52,20 @@ VariableSpineConfig spineConfig(double residual_tolerance, int max_iterations)
     if (max_iterations > 0)
         config.max_iterations = max_iterations;
     return config;
+}
+
+// The residuals are lengths, the ball's gaps from its surfaces: a tolerance that is not finite,
+// or not below a tenth of the radius, would pass a ball that touches neither (the unsolved start
+// included). Its refusal names the figure; zero or less still takes the default.
+std::optional<std::string> toleranceRefusal(double residual_tolerance, double radius)
+{
+    const double largest = kLargestToleranceShareOfRadius * radius;
+    if (!(residual_tolerance > 0.0) || residual_tolerance < largest)
+        return std::nullopt;
+    std::ostringstream text;
+    text << "The residual tolerance " << residual_tolerance
+         << " cannot judge convergence: it must be finite and below a tenth of the radius, " << largest;
+    return text.str();
 }
 
 // Both surfaces, or null when either handle names none.
@@ -141,6 +159,8 @@ TOLVANE_API int solve_variable_spine_contact(int surface1, int surface2, double 
             return TOLVANE_SPINE_UNKNOWN_SURFACE;
         if (!(radius > 0.0))
             return TOLVANE_SPINE_BAD_REQUEST;
+        if (const auto refusal = toleranceRefusal(residual_tolerance, radius))
+            return fail(TOLVANE_SPINE_BAD_REQUEST, "solve_variable_spine_contact: " + *refusal);
         const Point3D hint(hint_x, hint_y, hint_z);
         const bool hasHint = !std::isnan(hint_x) && !std::isnan(hint_y) && !std::isnan(hint_z);
         const VariableSpineResult result = VariableSpineContactSolver::solveVariableSpineContact(
@@ -178,6 +198,8 @@ TOLVANE_API int generate_constraint_based_spine(int surface1, int surface2, doub
             return TOLVANE_SPINE_UNKNOWN_SURFACE;
         if (!(radius > 0.0) || count < 1)
             return TOLVANE_SPINE_BAD_REQUEST;
+        if (const auto refusal = toleranceRefusal(residual_tolerance, radius))
+            return fail(TOLVANE_SPINE_BAD_REQUEST, "generate_constraint_based_spine: " + *refusal);
         const auto results = VariableSpineContactSolver::generateConstraintBasedSpine(
             *first, *second, radius, Point3D(start_x, start_y, start_z), count,
             spineConfig(residual_tolerance, max_iterations));

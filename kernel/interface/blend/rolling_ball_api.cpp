@@ -181,6 +181,11 @@ int variableBlend(const std::string& function, int surface1, int surface2, std::
     if (!blend && failedAt >= 0.0 && !(profile.at(failedAt) > 0.0))
         return fail(TOLVANE_ERROR_INVALID_ARGUMENT, function + ": The radius law falls to " + std::to_string(profile.at(failedAt)) +
                             " at t=" + std::to_string(failedAt) + " (the radius must stay above 0)");
+    if (!blend && failure.clearance >= 0.0)
+        return fail(TOLVANE_ERROR_OPERATION_FAILED, function + ": No blend exists for these radii (the ball of radius " +
+                            std::to_string(profile.at(failedAt)) + " at t=" + std::to_string(failedAt) +
+                            " cuts into a surface: its centre lies " + std::to_string(failure.clearance) +
+                            " from it, a concave wall tighter than the ball)");
     if (!blend && failedAt >= 0.0)
         return fail(TOLVANE_ERROR_OPERATION_FAILED, function + ": No blend exists for these radii (no ball of radius " +
                             std::to_string(profile.at(failedAt)) + " touches both surfaces at t=" +

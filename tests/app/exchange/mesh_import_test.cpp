@@ -53,6 +53,16 @@ TEST(ObjQuadMesh, LinesOfTheTableGiveTheirFacesOrNameTheirLine)
         EXPECT_EQ(mesh.faces, c.faces) << c.what;
         EXPECT_EQ(mesh.larger_faces, c.larger) << c.what;
     }
+    // A UTF-8 byte-order mark is no part of the first statement; a dropped first vertex would shift
+    // every face by one.
+    const std::string mark = "\xEF\xBB\xBF";
+    for (const std::string& text : {std::string(square) + "f 1 2 3 4\n", "v 9 9 9\n" + std::string(square) + "f 2 3 4 5\n"}) {
+        const ObjQuadMesh plain = parse_obj_quad_mesh(text);
+        const ObjQuadMesh marked = parse_obj_quad_mesh(mark + text);
+        EXPECT_EQ(marked.vertices, plain.vertices) << text;
+        EXPECT_EQ(marked.faces, plain.faces) << text;
+    }
+    EXPECT_EQ(parse_error(mark + "v 1 2\n"), "line 1: a vertex needs three coordinates");
     EXPECT_EQ(parse_error(std::string(square) + "v 1 2\nf 1 2 3 4\n"), "line 5: a vertex needs three coordinates");
     EXPECT_EQ(parse_error(std::string(square) + "f 1 2 3 5\n"), "line 5: vertex 5 does not exist (4 vertices so far)");
     EXPECT_EQ(parse_error(std::string(square) + "f 0 1 2\n"), "line 5: vertex 0 does not exist (4 vertices so far)");

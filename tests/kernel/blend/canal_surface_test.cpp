@@ -7,6 +7,7 @@
 #include "surfaces/cylinder_surface.h"
 #include "surfaces/plane_surface.h"
 
+#include "support/hard_blends.h"
 #include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,37 @@ TEST_F(CanalApi, CanalAndVariableTubeAreStored)
         for (const double v : {0.0, 0.5, 1.0}) {
             const HostPoint3D p = evaluate_surface_at_parameter(tube, u, v);
             EXPECT_NEAR(std::hypot(p.y, p.z), 2.0 + 2.0 * p.x / 3.0, 1e-6);
+        }
+    }
+}
+
+// Tubes of varying radius round generated spines: made at once, every point of the tube at its
+// law's radius from the spine point nearest it.
+TEST_F(CanalApi, VaryingTubesKeepTheirLawFromTheSpine)
+{
+    constexpr int kAcross = 16;
+    constexpr int kAlong = 48;
+    for (const std::uint64_t seed : {10741u, 10742u}) {
+        tolvane::test_support::HardInputRandom random(seed);
+        for (int index = 0; index < 8; ++index) {
+            const tolvane::test_support::VaryingTube tube = tolvane::test_support::hardVaryingTube(random, index);
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << tube.description);
+            const int spine = tolvane::test_support::makeCurve(tube.spine);
+            ASSERT_GT(spine, 0) << lastError();
+            const int surface =
+                create_variable_canal_surface(spine, 0, 0, static_cast<int>(tube.law.radii.size()),
+                                              tube.law.fractions.data(), tube.law.radii.data(), 0, 10, 12);
+            ASSERT_GT(surface, 0) << lastError();
+            double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+            get_surface_parameter_ranges(surface, &u0, &u1, &v0, &v1);
+            double worst = 0.0;
+            for (int i = 0; i <= kAcross; ++i)
+                for (int j = 0; j <= kAlong; ++j) {
+                    const HostPoint3D p = evaluate_surface_at_parameter(surface, u0 + (u1 - u0) * i / kAcross,
+                                                                        v0 + (v1 - v0) * j / kAlong);
+                    worst = std::max(worst, tube.departure({p.x, p.y, p.z}));
+                }
+            EXPECT_LE(worst, 1e-6);
         }
     }
 }

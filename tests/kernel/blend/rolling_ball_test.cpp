@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 
 namespace {
 
@@ -651,6 +652,62 @@ TEST_F(RollingBallApi, ContactAndSpineFunctionsReportTheBall)
     EXPECT_EQ(compare_contact_solver_accuracy(floor, wall, 0.5, 0.5, 0.0, 0.5, nullptr, nullptr, &ratio, nullptr,
                                               nullptr),
               1);
+}
+
+// A residual tolerance is a length the ball's gaps must fall below: a reachable one gives the ball
+// of the closed form, centre (r, y, r) between the floor z = 0 and the wall x = 0, from starts off
+// it; one that is infinite or not below a tenth of the radius would pass the unsolved start, and
+// is refused with its figure, nothing written.
+TEST_F(RollingBallApi, SpineToleranceJudgesConvergenceOrIsRefused)
+{
+    const int floor = floorHandle();
+    const int wall = wallHandle();
+    for (const unsigned seed : {10721u, 10722u, 10723u}) {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> share(0.2, 0.8);
+        const double r = 0.1 + share(random);
+        const double hint[] = {r * (1.0 + share(random)), share(random) - 0.5, r * (1.0 - 0.5 * share(random))};
+        for (const double tolerance : {1e-12, 1e-8, 1e-4 * r}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", r " << r << ", tolerance " << tolerance);
+            double m[3] = {};
+            double norm = -1.0;
+            ASSERT_EQ(solve_variable_spine_contact(floor, wall, r, hint[0], hint[1], hint[2], tolerance, 0, nullptr,
+                                                   nullptr, nullptr, nullptr, m, m + 1, m + 2, nullptr, nullptr,
+                                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                   &norm, nullptr),
+                      1)
+                << lastError();
+            EXPECT_NEAR(m[0], r, 2.0 * tolerance);
+            EXPECT_NEAR(m[2], r, 2.0 * tolerance);
+            double centres[9] = {};
+            int flags[3] = {};
+            EXPECT_EQ(generate_constraint_based_spine(floor, wall, r, hint[0], hint[1], hint[2], 3, tolerance, 0,
+                                                      centres, nullptr, nullptr, nullptr, flags),
+                      3)
+                << lastError();
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(centres[3 * k], r, 2.0 * tolerance) << "ball " << k;
+                EXPECT_NEAR(centres[3 * k + 2], r, 2.0 * tolerance) << "ball " << k;
+            }
+        }
+        for (const double tolerance : {std::numeric_limits<double>::infinity(), 1e300, r, 0.1 * r}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", r " << r << ", tolerance " << tolerance);
+            double m[3] = {-7.0, -7.0, -7.0};
+            EXPECT_EQ(solve_variable_spine_contact(floor, wall, r, hint[0], hint[1], hint[2], tolerance, 0, nullptr,
+                                                   nullptr, nullptr, nullptr, m, m + 1, m + 2, nullptr, nullptr,
+                                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                   nullptr, nullptr),
+                      -2);
+            EXPECT_NE(lastError().find("cannot judge convergence"), std::string::npos) << lastError();
+            EXPECT_EQ(m[0], -7.0) << "a refused request writes nothing";
+            double centres[3] = {-7.0, -7.0, -7.0};
+            EXPECT_EQ(generate_constraint_based_spine(floor, wall, r, hint[0], hint[1], hint[2], 1, tolerance, 0,
+                                                      centres, nullptr, nullptr, nullptr, nullptr),
+                      -2);
+            EXPECT_NE(lastError().find("a tenth of the radius"), std::string::npos) << lastError();
+            EXPECT_EQ(centres[0], -7.0);
+        }
+    }
 }
 
 // A comparison of the solvers is a measurement: where no ball can stand (a radius past the

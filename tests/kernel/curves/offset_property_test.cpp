@@ -268,6 +268,38 @@ TEST_F(OffsetProperties, AnalyticAndRationalEllipsesAreJudgedAlike)
     }
 }
 
+// Smooth waves of thousands of control points, offset well inside their radius of curvature: the
+// offset is made whatever the base's size, every point of it at |d| from the base. Its parameter
+// runs with the base's, so the foot is sought near the same share of the domain.
+TEST_F(OffsetProperties, OffsetsFollowTheSizeOfTheirCurve)
+{
+    constexpr double tolerance = 1e-6;
+    constexpr int samples = 400;
+    for (const int controlPoints : {2400, 6000}) {
+        for (const std::uint64_t seed : {10711u, 10712u}) {
+            const ts::LongWave wave = ts::longWave(seed + controlPoints, controlPoints);
+            SCOPED_TRACE(wave.curve.label);
+            const int base = ts::makeCurve(wave.curve);
+            ASSERT_GT(base, 0) << ts::lastErrorText();
+            for (const double d : {0.25 * wave.minimumRadius, -0.25 * wave.minimumRadius}) {
+                const int offset = create_offset_curve(base, d, tolerance);
+                ASSERT_GT(offset, 0) << "d = " << d << ": " << ts::lastErrorText();
+                const auto [t0, t1] = ts::kernelRange(offset);
+                const double window = 3.0 / (controlPoints - 3);
+                for (int i = 0; i <= samples; ++i) {
+                    const double s = static_cast<double>(i) / samples;
+                    const Vec3 q = ts::kernelPoint(offset, t0 + (t1 - t0) * s);
+                    const double nearest = ts::minimumOn(
+                        [&](double at) { return ts::norm(ts::sub(ts::pointAt(wave.curve, at), q)); },
+                        std::max(0.0, s - window), std::min(1.0, s + window), 80).second;
+                    EXPECT_NEAR(nearest, std::abs(d), 20.0 * tolerance) << "d = " << d << ", offset point " << i;
+                }
+            }
+            clear_all_curves();
+        }
+    }
+}
+
 namespace {
 
 // A conic whose tightest bend lies between the even steps of any sampling, with its radius of

@@ -11,6 +11,7 @@
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -20,20 +21,41 @@ using orn::foundation::Point3D;
 using orn::geometry::ConstrainedBSplineEngine;
 namespace spline = orn::foundation::spline;
 
+// A helix drawn from the source: radius 0.1 to 100, a rise of 0.05 to 0.5 of it per radian, a
+// number of turns in the range given, about the z axis through the shift (far out now and then).
+struct Helix {
+    double radius = 1.0;
+    double pitch = 0.1;
+    double turns = 1.0;
+    std::array<double, 3> shift{};
+    Point3D at(double s) const
+    {
+        const double angle = 2.0 * M_PI * turns * s;
+        return Point3D(shift[0] + radius * std::cos(angle), shift[1] + radius * std::sin(angle), shift[2] + pitch * angle);
+    }
+};
+
+Helix drawHelix(tolvane::test_support::HardInputRandom& random, double fewestTurns, double mostTurns, bool shifted)
+{
+    Helix helix;
+    helix.radius = random.logUniform(0.1, 100.0);
+    helix.pitch = helix.radius * random.uniform(0.05, 0.5);
+    helix.turns = random.uniform(fewestTurns, mostTurns);
+    if (shifted)
+        helix.shift = random.farShift();
+    return helix;
+}
+
 TEST(ConstrainedCurveFitAtScale, AHelixHeldAtItsEndsIsItsLeastSquaresFit)
 {
     for (const int n : {1000, 10000}) {
         for (const std::uint64_t seed : {1u, 2u}) {
             tolvane::test_support::HardInputRandom random(seed * 31u + static_cast<std::uint64_t>(n));
-            const double radius = random.logUniform(0.1, 100.0);
-            const double pitch = radius * random.uniform(0.05, 0.5);
-            const double turns = random.uniform(1.0, 4.0);
-            const auto shift = random.farShift();
-            const auto helix = [&](double s) {
-                const double angle = 2.0 * M_PI * turns * s;
-                return Point3D(shift[0] + radius * std::cos(angle), shift[1] + radius * std::sin(angle),
-                               shift[2] + pitch * angle);
-            };
+            const Helix drawn = drawHelix(random, 1.0, 4.0, true);
+            const double radius = drawn.radius;
+            const double pitch = drawn.pitch;
+            const auto shift = drawn.shift;
+            const auto helix = [&](double s) { return drawn.at(s); };
             std::vector<Point3D> ends{helix(0.0), helix(1.0)};
             std::vector<Point3D> inner;
             for (int i = 1; i + 1 < n; ++i)
@@ -167,6 +189,40 @@ TEST(ConstrainedCurveFit, MatchesTheDenseWeightedLeastSquaresUnderItsHeldPoints)
             for (int j = 0; j < m; ++j) {
                 const Eigen::Vector3d fitted = result.curve->getControlPoint(j).asVector() - origin;
                 ASSERT_LE((fitted - expected.row(j).transpose()).norm(), 1e-9 * size + rounding) << "control point " << j;
+            }
+        }
+    }
+}
+
+// Dense held points: one helix point in ten held, the rest approximated, 10⁴ and 3·10⁴ in all.
+// Every held point lies on the curve at its parameter, and the curve keeps to the helix.
+TEST(ConstrainedCurveFitAtScale, AHelixHeldAtEveryTenthPointPassesThroughThem)
+{
+    for (const int n : {10000, 30000}) {
+        for (const std::uint64_t seed : {3u, 4u}) {
+            tolvane::test_support::HardInputRandom random(seed * 37u + static_cast<std::uint64_t>(n));
+            const Helix drawn = drawHelix(random, 2.0, 6.0, false);
+            const double radius = drawn.radius;
+            const auto helix = [&](double s) { return drawn.at(s); };
+            std::vector<Point3D> held;
+            std::vector<Point3D> inner;
+            for (int i = 0; i < n; ++i)
+                (i % 10 == 0 || i + 1 == n ? held : inner).push_back(helix(i / (n - 1.0)));
+            SCOPED_TRACE(::testing::Message() << n << " points, seed " << seed << ", radius " << radius);
+            const auto constraints = ConstrainedBSplineEngine::create_mixed_constraints(held, inner);
+            ConstrainedBSplineEngine engine(constraints);
+            const auto result = engine.fit_with_detailed_info();
+            ASSERT_TRUE(result.success) << result.error_message;
+            const auto& curve = *result.curve;
+            for (std::size_t i = 0; i < constraints.size(); ++i) {
+                if (constraints[i].type == ConstrainedBSplineEngine::APPROXIMATION)
+                    continue;
+                ASSERT_LE(curve.evaluate(result.parameters[i]).distanceTo(constraints[i].position), 1e-9 * radius) << i;
+            }
+            const auto interval = curve.getParameterInterval();
+            for (int k = 0; k <= 2 * n; ++k) {
+                const Point3D p = curve.evaluate(interval.start + interval.length() * k / (2.0 * n));
+                ASSERT_LE(std::abs(std::hypot(p.x(), p.y()) - radius), 1e-6 * radius) << k;
             }
         }
     }

@@ -69,6 +69,26 @@ TEST_F(ObjMesh, ReadsVerticesQuadsAndTriangles)
     EXPECT_EQ(mesh.quads, (std::vector<int>{4, 3, 2, 1})) << "relative references count back from the last vertex";
 }
 
+// A UTF-8 byte-order mark is no part of the first statement: the file reads exactly as without it,
+// an unused vertex first included (where a dropped vertex would shift every face by one), and a
+// bad first line is still named as line 1.
+TEST_F(ObjMesh, AByteOrderMarkChangesNothing)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    for (const std::string& text : {kSquare + "f 1 2 3 4\n", "v 9 9 9\n" + kSquare + "f 2 3 4 5\nf 4 3 2\n",
+                                    "# header\r\n" + kSquare + "f 1 2 3\n"}) {
+        SCOPED_TRACE(text);
+        const Read plain = read(text);
+        ASSERT_EQ(plain.result, 1) << lastErrorText();
+        const Read marked = read(mark + text);
+        ASSERT_EQ(marked.result, 1) << lastErrorText();
+        EXPECT_EQ(marked.vertices, plain.vertices);
+        EXPECT_EQ(marked.quads, plain.quads);
+    }
+    EXPECT_EQ(read(mark + "v 1 2\n" + kSquare).result, 0);
+    EXPECT_NE(lastErrorText().find("line 1: expected at least 3 numbers"), std::string::npos) << lastErrorText();
+}
+
 TEST_F(ObjMesh, RefusesBadInputWithAReason)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {

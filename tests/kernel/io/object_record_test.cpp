@@ -33,6 +33,8 @@ class SurfaceRecordTest : public ::testing::TestWithParam<SurfaceCase> {};
 TEST_P(CurveRecordTest, ReadsBackTheSameCurve)
 {
     const auto original = GetParam().make();
+    // An invalid curve evaluates nowhere (the origin), and would read back as "the same" trivially.
+    ASSERT_TRUE(original->isValid());
     const std::string record = writeCurveRecord(*original);
     EXPECT_EQ(recordKind(record), "curve");
     const auto copy = readCurveRecord(record);
@@ -288,6 +290,9 @@ TEST(ObjectRecordReadTest, RefusesDamagedRecords)
         {"ellipse with a zero normal", "tolvane-record 2 curve ellipse 0 0 0 3 1 1 0 0 0 0 0 0.1 2 end"},
         {"circle with a zero normal", "tolvane-record 2 curve circle 0 0 0 1 0 0 0 1 0 0 0 1 end"},
         {"circle with a zero start axis", "tolvane-record 2 curve circle 0 0 0 1 0 0 1 0 0 0 0 1 end"},
+        // Carries its plane but names no stored surface, so it would evaluate to the origin.
+        {"curve on surface -1",
+         "tolvane-record 2 curve on_surface -1 line2d 0.5 0.25 3 1.5 plane 0 0 1 1 0 0 0 1 0 4 2 end"},
     };
     for (const auto& [name, text] : damaged) {
         EXPECT_THROW(readCurveRecord(text), std::invalid_argument) << name;

@@ -183,7 +183,7 @@ inline std::vector<CurveCase> curveCases()
         {"segment on a plane",
          [] {
              return std::make_shared<CurveOnSurface>(
-                 std::make_shared<LinearCurve2D>(Point2D(0.5, 0.25), Point2D(3.0, 1.5)), -1,
+                 std::make_shared<LinearCurve2D>(Point2D(0.5, 0.25), Point2D(3.0, 1.5)), 40003,
                  std::make_shared<PlaneSurface>(Point3D(0, 0, 1), Vector3D(1, 0, 0), Vector3D(0, 1, 0), 4, 2));
          }},
     };

@@ -289,6 +289,164 @@ VariableCorner hardVariableCorner(HardInputRandom& random, CornerKind kind)
     return corner;
 }
 
+std::vector<RadiusLaw> lawsPastTheWall(HardInputRandom& random, const VariableCorner& corner)
+{
+    const double rho = corner.wallRadius;
+    const std::vector<double> fractions = corner.law.fractions;
+    const double past = rho * random.uniform(1.2, 2.0);
+    return {{fractions, {past, past, past}},
+            {fractions, {0.3 * rho, 0.5 * rho, rho * random.uniform(1.3, 2.0)}}};
+}
+
+double TangentPair::offBalls(const Eigen::Vector3d& point) const
+{
+    const Eigen::Vector3d d = point - origin;
+    if (kind == TangentKind::CylinderOnPlane) {
+        const Eigen::Vector3d across = up.cross(axis);
+        const double out = 2.0 * std::sqrt(radius * ball);
+        const double height = d.dot(up) - ball;
+        const double side = d.dot(across);
+        return std::min(std::abs(std::hypot(side - out, height) - ball), std::abs(std::hypot(side + out, height) - ball));
+    }
+    const double along = d.dot(axis);
+    const double rho = (d - along * axis).norm();
+    const double height = 2.0 * std::sqrt(minor * ball);
+    return std::min(std::abs(std::hypot(rho - radius - ball, along - height) - ball),
+                    std::abs(std::hypot(rho - radius - ball, along + height) - ball));
+}
+
+TangentPair hardTangentPair(HardInputRandom& random, TangentKind kind)
+{
+    TangentPair pair;
+    pair.kind = kind;
+    pair.axis = vector(random.unitVector());
+    pair.up = pair.axis.cross(vector(random.unitVector())).normalized();
+    pair.origin = random.chance(0.5) ? Eigen::Vector3d::Zero() : nearShift(random);
+    std::ostringstream text;
+    if (kind == TangentKind::CylinderOnPlane) {
+        pair.radius = random.logUniform(0.5, 3.0);
+        pair.ball = pair.radius * random.uniform(0.1, 0.5);
+        const double length = 4.0 * pair.radius;
+        const Eigen::Vector3d base = pair.origin + pair.radius * pair.up - 0.5 * length * pair.axis;
+        pair.first = create_surface_cylinder(base.x(), base.y(), base.z(), pair.radius, pair.axis.x(), pair.axis.y(),
+                                             pair.axis.z(), length);
+        // Wide enough on both sides for the balls beside the line of contact.
+        const double half = 2.0 * pair.radius + 4.0 * std::sqrt(pair.radius * pair.ball);
+        const Eigen::Vector3d across = pair.up.cross(pair.axis);
+        const Eigen::Vector3d corner = pair.origin - 0.5 * length * pair.axis - half * across;
+        const Eigen::Vector3d u = length * pair.axis;
+        const Eigen::Vector3d v = 2.0 * half * across;
+        pair.second = create_surface_plane(corner.x(), corner.y(), corner.z(), u.x(), u.y(), u.z(), v.x(), v.y(), v.z());
+        text << "cylinder of radius " << pair.radius << " lying on a plane";
+    } else {
+        const double major = random.logUniform(1.0, 5.0);
+        pair.minor = major * random.uniform(0.2, 0.5);
+        pair.radius = major - pair.minor;
+        pair.ball = pair.minor * random.uniform(0.1, 0.4);
+        const double half = 2.0 * pair.minor + 1.0;
+        const Eigen::Vector3d base = pair.origin - half * pair.axis;
+        pair.first = create_surface_cylinder(base.x(), base.y(), base.z(), pair.radius, pair.axis.x(), pair.axis.y(),
+                                             pair.axis.z(), 2.0 * half);
+        pair.second = create_surface_torus(pair.origin.x(), pair.origin.y(), pair.origin.z(), pair.axis.x(),
+                                           pair.axis.y(), pair.axis.z(), major, pair.minor);
+        text << "cylinder of radius " << pair.radius << " through a torus of radii " << major << ", " << pair.minor;
+    }
+    text << " at (" << pair.origin.transpose() << "), ball " << pair.ball;
+    pair.description = text.str();
+    return pair;
+}
+
+double VaryingTube::departure(const Eigen::Vector3d& point) const
+{
+    double s = 0.0;
+    const double distance = distanceTo(spine, {point.x(), point.y(), point.z()}, &s);
+    const double r = law.at(s);
+    return std::abs(distance - r) / r;
+}
+
+VaryingTube hardVaryingTube(HardInputRandom& random, int index)
+{
+    VaryingTube tube;
+    const double length = random.logUniform(0.5, 20.0);
+    const Vec3 origin = random.chance(0.3) ? Vec3{1e4, -3e3, 2e3} : Vec3{0, 0, 0};
+    const Vec3 axis = random.unitVector();
+    const Vec3 across = unit(cross(axis, random.unitVector()));
+    // The smallest radius of curvature of the spine, which every ball stays well inside.
+    double bend = std::numeric_limits<double>::infinity();
+    std::ostringstream text;
+    switch (index % 4) {
+    case 0:
+        tube.spine = lineCase(origin, add(origin, scale(axis, length)));
+        text << "line of length " << length;
+        break;
+    case 1: {
+        static constexpr double kSweeps[] = {0.5, 3.5, 2.0 * 3.141592653589793};
+        const double sweep = kSweeps[random.integer(0, 2)];
+        tube.spine = arcCase(origin, length, axis, across, 0.0, sweep);
+        bend = length;
+        text << "arc of radius " << length << " and sweep " << sweep;
+        break;
+    }
+    case 2: {
+        // A helix of two turns, radius `size` and rise 0.3 size a turn, fitted closely.
+        const double radius = length;
+        const double rise = 0.3 * length / (2.0 * 3.141592653589793);
+        const int points = 40;
+        std::vector<Vec3> helix;
+        for (int i = 0; i < points; ++i) {
+            const double angle = 4.0 * 3.141592653589793 * i / (points - 1);
+            helix.push_back(add(origin, {radius * std::cos(angle), radius * std::sin(angle), rise * angle}));
+        }
+        CurveCase c;
+        c.kind = CurveKind::BSpline;
+        c.degree = 3;
+        c.points = helix;
+        c.knots.assign(4, 0.0);
+        for (int k = 1; k < points - 3; ++k)
+            c.knots.push_back(static_cast<double>(k) / (points - 3));
+        c.knots.resize(c.knots.size() + 4, 1.0);
+        c.planar = false;
+        tube.spine = c;
+        bend = 0.5 * radius; // the spline's control polygon bends a little more than the helix
+        text << "helical spline of radius " << radius;
+        break;
+    }
+    default: {
+        HardCurveOptions options;
+        options.smoothOnly = true;
+        options.analytic = false;
+        options.farShifts = false;
+        // One that bends gently enough for a tube a twentieth of its size.
+        do {
+            tube.spine = hardCurves(static_cast<std::uint64_t>(random.integer(1, 1 << 30)), 2, options)[1];
+            bend = std::numeric_limits<double>::infinity();
+            for (int i = 0; i <= 2000; ++i) {
+                const CurveJet j = jet(tube.spine, std::clamp(i / 2000.0, 1e-9, 1.0 - 1e-9));
+                const double speed = norm(j.first);
+                bend = std::min(bend, speed * speed * speed / std::max(norm(cross(j.first, j.second)), 1e-300));
+            }
+        } while (bend < 0.25 * size(tube.spine));
+        tube.spine.label = "wandering spline";
+        text << tube.spine.label;
+        break;
+    }
+    }
+    const double scaleOf = std::min(0.2 * bend, 0.05 * size(tube.spine));
+    const int count = random.integer(2, 5);
+    for (int k = 0; k < count; ++k) {
+        tube.law.fractions.push_back(static_cast<double>(k) / (count - 1));
+        tube.law.radii.push_back(scaleOf * random.uniform(0.5, 1.0));
+    }
+    // Round a whole circle the law closes on itself.
+    if (tube.spine.kind == CurveKind::Arc && tube.spine.endAngle - tube.spine.startAngle > 6.28)
+        tube.law.radii.back() = tube.law.radii.front();
+    text << ", radii";
+    for (double r : tube.law.radii)
+        text << " " << r;
+    tube.description = text.str();
+    return tube;
+}
+
 KinkedOffset hardKinkedOffset(HardInputRandom& random)
 {
     KinkedOffset offset;

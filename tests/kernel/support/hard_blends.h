@@ -11,6 +11,7 @@
 // either parameter, whose offsets keep to their law's distance at every station.
 #pragma once
 
+#include "support/hard_curves.h"
 #include "support/hard_input_random.h"
 
 #include <Eigen/Core>
@@ -112,6 +113,48 @@ struct VariableCorner {
 };
 
 VariableCorner hardVariableCorner(HardInputRandom& random, CornerKind kind);
+
+// Laws for the balls inside a corner's open wall that grow past the wall's radius: beyond it
+// everywhere, and at one end only (the middle ones fit).
+std::vector<RadiusLaw> lawsPastTheWall(HardInputRandom& random, const VariableCorner& corner);
+
+// Tangent pairs: surfaces that touch along a line or a circle, where the closest approach tells
+// no side from the other. A cylinder lying on a plane (its balls run along two lines beside the
+// line of contact, 2√(R r) out at height r), and a cylinder standing through a torus's hole,
+// touching its inner equator (its balls on two circles of radius R − a + r about the axis, at
+// heights ±2√(a r), a the torus's minor radius). Sizes and placement drawn, shifted off the
+// origin now and then.
+enum class TangentKind { CylinderOnPlane, CylinderThroughTorus };
+struct TangentPair {
+  std::string description;
+  TangentKind kind = TangentKind::CylinderOnPlane;
+  int first = 0;  // handles: the cylinder, and the plane or the torus
+  int second = 0;
+  double ball = 0.1;
+  Eigen::Vector3d origin = Eigen::Vector3d::Zero();  // on the line of contact / the torus's centre
+  Eigen::Vector3d axis = Eigen::Vector3d::UnitX();   // the cylinder's axis
+  Eigen::Vector3d up = Eigen::Vector3d::UnitZ();     // the plane's normal, towards the cylinder
+  double radius = 1.0;                               // the cylinder's
+  double minor = 0.5;                                // the torus's
+  // |distance to the nearer line or circle of ball centres − the ball's radius|.
+  double offBalls(const Eigen::Vector3d& point) const;
+};
+
+TangentPair hardTangentPair(HardInputRandom& random, TangentKind kind);
+
+// Tubes of varying radius: spines of a line, an arc (up to a whole circle), a helix and a smooth
+// wandering spline, shifted off the origin now and then, under linear laws of two to five values
+// that rise and fall by up to half, every ball well inside the spine's radius of curvature. A
+// point of the tube lies at the law's radius from the spine point nearest it.
+struct VaryingTube {
+  std::string description;
+  CurveCase spine;
+  RadiusLaw law;
+  // |distance to the nearest spine point − the law's radius there| relative to that radius.
+  double departure(const Eigen::Vector3d& point) const;
+};
+
+VaryingTube hardVaryingTube(HardInputRandom& random, int index);
 
 struct KinkedOffset {
   std::string description;

@@ -342,6 +342,184 @@ std::vector<CurveCase> hardCurves(std::uint64_t seed, int count, const HardCurve
     return cases;
 }
 
+namespace {
+
+// The integral of f over [a, b] by a 10-point Gauss–Legendre rule on each of `pieces` equal parts.
+double gaussLegendre(const std::function<double(double)>& f, double a, double b, int pieces)
+{
+    static constexpr std::array<double, 5> kNodes = {0.1488743389816312, 0.4333953941292472, 0.6794095682990244,
+                                                     0.8650633666889845, 0.9739065285171717};
+    static constexpr std::array<double, 5> kWeights = {0.2955242247147529, 0.2692667193099963, 0.2190863625159820,
+                                                       0.1494513491505806, 0.0666713443086881};
+    double sum = 0.0;
+    const double h = (b - a) / pieces;
+    for (int k = 0; k < pieces; ++k) {
+        const double mid = a + (k + 0.5) * h;
+        for (std::size_t i = 0; i < kNodes.size(); ++i)
+            sum += kWeights[i] * (f(mid - 0.5 * h * kNodes[i]) + f(mid + 0.5 * h * kNodes[i]));
+    }
+    return 0.5 * h * sum;
+}
+
+// Knots of a clamped spline on the domain whose interior reads the same both ways.
+std::vector<double> symmetricKnots(HardInputRandom& random, int degree, int controlPoints,
+                                   std::array<double, 2> domain)
+{
+    const int interior = controlPoints - degree - 1;
+    std::vector<double> inner;
+    for (int k = 0; k < interior / 2; ++k)
+        inner.push_back(random.uniform(0.03, 0.47));
+    std::sort(inner.begin(), inner.end());
+    std::vector<double> mirrored = inner;
+    if (interior % 2 == 1)
+        mirrored.push_back(0.5);
+    for (auto it = inner.rbegin(); it != inner.rend(); ++it)
+        mirrored.push_back(1.0 - *it);
+    std::vector<double> knots(static_cast<std::size_t>(degree + 1), domain[0]);
+    for (double k : mirrored)
+        knots.push_back(domain[0] + (domain[1] - domain[0]) * k);
+    knots.resize(knots.size() + static_cast<std::size_t>(degree + 1), domain[1]);
+    return knots;
+}
+
+// The total variation over [0, 1] of the first coordinate of a case whose points lie on the x
+// axis: |Δx| summed between the zeros of x', each bracketed on dense samples of every span.
+double totalVariationAlongX(const CurveCase& c)
+{
+    const auto x = [&](double s) { return pointAt(c, s)[0]; };
+    const auto slope = [&](double s) { return jet(c, s).first[0]; };
+    std::vector<double> turns{0.0};
+    const std::vector<double> cuts = breaks(c);
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        constexpr int kSamples = 400;
+        for (int i = 0; i < kSamples; ++i) {
+            double lo = cuts[k] + (cuts[k + 1] - cuts[k]) * i / kSamples;
+            double hi = cuts[k] + (cuts[k + 1] - cuts[k]) * (i + 1) / kSamples;
+            // Just inside the span: at its right end the derivative is the next span's.
+            const double inside = hi - 1e-14 * (cuts[k + 1] - cuts[k]);
+            if (std::signbit(slope(lo)) == std::signbit(slope(inside)))
+                continue;
+            hi = inside;
+            for (int step = 0; step < 200 && hi - lo > 0.0; ++step) {
+                const double mid = 0.5 * (lo + hi);
+                if (mid <= lo || mid >= hi)
+                    break;
+                (std::signbit(slope(mid)) == std::signbit(slope(lo)) ? lo : hi) = mid;
+            }
+            turns.push_back(0.5 * (lo + hi));
+        }
+    }
+    turns.push_back(1.0);
+    double length = 0.0;
+    for (std::size_t k = 0; k + 1 < turns.size(); ++k)
+        length += std::abs(x(turns[k + 1]) - x(turns[k]));
+    return length;
+}
+
+} // namespace
+
+std::vector<TurningBackCurve> turningBackCurves(std::uint64_t seed, int count)
+{
+    HardInputRandom random(seed);
+    std::vector<TurningBackCurve> cases;
+    for (int index = 0; index < count; ++index) {
+        const bool collinear = index % 2 == 0;
+        const int degree = random.integer(2, 5);
+        const std::array<double, 2> domain = random.domain();
+        const double size = random.logUniform(1e-2, 1e2);
+        CurveCase c;
+        c.degree = degree;
+        c.smooth = true;
+        double length = 0.0;
+        if (collinear) {
+            // Worked out on the x axis, then laid along a random line.
+            const int n = degree + 1 + random.integer(0, 6);
+            c.kind = index % 4 == 0 ? CurveKind::Bezier : CurveKind::BSpline;
+            const int points = c.kind == CurveKind::Bezier ? degree + 1 : n;
+            for (int i = 0; i < points; ++i)
+                c.points.push_back({size * random.uniform(-1.0, 1.0), 0.0, 0.0});
+            if (c.kind == CurveKind::BSpline)
+                c.knots = clampedKnots(random, degree, n, domain, degree - 1, c.smooth);
+            length = totalVariationAlongX(c);
+            const Vec3 along = random.unitVector();
+            const Vec3 base = scale(random.unitVector(), size * random.uniform(0.0, 3.0));
+            for (Vec3& p : c.points)
+                p = add(base, scale(along, p[0]));
+            c.planar = true;
+            c.label = std::string(c.kind == CurveKind::Bezier ? "Bezier" : "B-spline") + " to and fro on a line";
+        } else {
+            c.kind = random.chance(0.5) ? CurveKind::Nurbs : CurveKind::BSpline;
+            const int half = random.integer(2, 5);
+            const int n = 2 * half + random.integer(0, 1);
+            c.degree = std::min(degree, n - 1);
+            c.points = wanderingPolygon(random, half, size, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, false);
+            if (c.kind == CurveKind::Nurbs)
+                for (int i = 0; i < half; ++i)
+                    c.weights.push_back(random.uniform(0.3, 3.0));
+            if (n % 2 == 1) {
+                c.points.push_back(add(c.points.back(), scale(random.unitVector(), 0.5 * size)));
+                if (c.kind == CurveKind::Nurbs)
+                    c.weights.push_back(random.uniform(0.3, 3.0));
+            }
+            for (int i = half - 1; i >= 0; --i) {
+                c.points.push_back(c.points[static_cast<std::size_t>(i)]);
+                if (c.kind == CurveKind::Nurbs)
+                    c.weights.push_back(c.weights[static_cast<std::size_t>(i)]);
+            }
+            c.knots = symmetricKnots(random, c.degree, n, domain);
+            c.planar = false;
+            const std::vector<double> cuts = breaks(c);
+            for (std::size_t k = 0; k + 1 < cuts.size() && cuts[k] < 0.5; ++k)
+                length += 2.0 * gaussLegendre([&](double s) { return norm(jet(c, s).first); }, cuts[k],
+                                              std::min(cuts[k + 1], 0.5), 64);
+            c.label = std::string(c.kind == CurveKind::Nurbs ? "NURBS" : "B-spline") + " palindrome";
+        }
+        c.label += " of degree " + std::to_string(c.degree) + ", " + std::to_string(c.points.size()) +
+                   " control points on [" + std::to_string(domain[0]) + ", " + std::to_string(domain[1]) + "]";
+        if (random.chance(0.25)) {
+            const auto shift = random.farShift();
+            c = shifted(std::move(c), {shift[0], shift[1], shift[2]});
+            c.label += ", shifted by " + std::to_string(norm({shift[0], shift[1], shift[2]}));
+        }
+        c.label = "seed " + std::to_string(seed) + " case " + std::to_string(index) + ": " + c.label;
+        cases.push_back({std::move(c), length});
+    }
+    return cases;
+}
+
+LongWave longWave(std::uint64_t seed, int controlPoints)
+{
+    HardInputRandom random(seed);
+    const double amplitude = random.uniform(0.2, 0.6);
+    const double frequency = random.uniform(0.1, 0.4);
+    const double phase = random.uniform(0.0, 2.0 * kPi);
+    const std::array<double, 2> domain = random.domain();
+    CurveCase c;
+    c.kind = CurveKind::BSpline;
+    c.degree = 3;
+    const int spans = controlPoints - 3;
+    std::vector<double> steps(4, 0.0);
+    for (int k = 1; k < spans; ++k)
+        steps.push_back(k);
+    steps.resize(steps.size() + 4, spans);
+    // At the knots' averages x runs along the parameter exactly, one unit per span, ends included.
+    for (int i = 0; i < controlPoints; ++i) {
+        const std::size_t j = static_cast<std::size_t>(i);
+        const double x = (steps[j + 1] + steps[j + 2] + steps[j + 3]) / 3.0;
+        c.points.push_back({x, amplitude * std::sin(frequency * x + phase), 0.0});
+    }
+    for (double step : steps)
+        c.knots.push_back(domain[0] + (domain[1] - domain[0]) * step / spans);
+    c.label = "seed " + std::to_string(seed) + ": cubic wave of " + std::to_string(controlPoints) +
+              " control points, amplitude " + std::to_string(amplitude) + ", frequency " + std::to_string(frequency);
+    if (random.chance(0.5)) {
+        c = shifted(std::move(c), {1e4, -2e3, 5e2});
+        c.label += ", shifted by 1e4";
+    }
+    // y'' is the sine's a ω² sin, up to the spline's approximation of it near the ends: a factor 2.
+    return {std::move(c), 0.5 / (amplitude * frequency * frequency)};
+}
+
 // ---- Kernel curves -------------------------------------------------------------------------
 
 int makeCurve(const CurveCase& c)

@@ -56,6 +56,32 @@ struct HardCurveOptions {
 // `count` cases from the seed, the kinds in turn so that every kind appears.
 std::vector<CurveCase> hardCurves(std::uint64_t seed, int count, const HardCurveOptions& options = {});
 
+// A curve that turns back along itself, so that its speed falls to zero inside a span, with its
+// true length.
+struct TurningBackCurve {
+    CurveCase curve;
+    double length = 0.0;
+};
+// Cases of two classes in turn, degrees 2 to 5, odd domains and far shifts now and then:
+// - control points on one line in random order along it: the curve runs to and fro on the line,
+//   stopping wherever its coordinate along the line turns; its length is that coordinate's total
+//   variation, summed between the turning points found by bisection on the coordinate's own
+//   derivative;
+// - palindromes (control points, weights and knots that read the same both ways) in space: the
+//   curve retraces its own path from the middle of its domain; its length is twice that of the
+//   first half, where the speed is smooth, by Gauss–Legendre rules over every span.
+std::vector<TurningBackCurve> turningBackCurves(std::uint64_t seed, int count);
+
+// A planar cubic B-spline of a size a user will have, on a random domain and shifted off the
+// origin now and then: control points (ξ, a sin(ω ξ + φ)) at the knots' averages ξ (in span
+// units), so that x runs at one unit per span and y follows the sine, whose curvature a ω² keeps
+// the radius of curvature above minimumRadius.
+struct LongWave {
+    CurveCase curve;
+    double minimumRadius = 0.0;
+};
+LongWave longWave(std::uint64_t seed, int controlPoints);
+
 // Named constructions.
 CurveCase lineCase(const Vec3& start, const Vec3& end);
 CurveCase arcCase(const Vec3& centre, double radius, const Vec3& normal, const Vec3& xAxis, double startAngle,

@@ -38,6 +38,30 @@ std::shared_ptr<BSplineSurface> wavyBicubic(int count)
     return std::make_shared<BSplineSurface>(BSplineSurface::createClamped(net, 3, 3));
 }
 
+// The wavy sheet over a 40 × 30 bicubic net whose interior knots are single and double, on
+// [1, 3] × [0, 4]: each piece of the index is cut from the few rows that act on it.
+std::shared_ptr<BSplineSurface> wavyBicubicWithRepeatedKnots()
+{
+    const auto knotsOf = [](int count, double a, double b) {
+        std::vector<double> knots(4, a);
+        const int interior = count - 4;
+        for (int k = 0; static_cast<int>(knots.size()) < interior + 4; ++k) {
+            const int multiplicity = std::min(1 + k % 2, interior + 4 - static_cast<int>(knots.size()));
+            knots.insert(knots.end(), multiplicity, a + (b - a) * (k + 1) / (interior + 1.0));
+        }
+        knots.resize(knots.size() + 4, b);
+        return knots;
+    };
+    Net net(40, std::vector<Point3D>(30));
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 30; ++j) {
+            const double x = i / 39.0;
+            const double y = j / 29.0;
+            net[i][j] = Point3D(x, y, 0.12 * std::sin(5.0 * M_PI * x) * std::cos(3.0 * M_PI * y));
+        }
+    return std::make_shared<BSplineSurface>(net, knotsOf(40, 1.0, 3.0), knotsOf(30, 0.0, 4.0), 3, 3);
+}
+
 // A biquadratic bowl with uneven weights, over parameters that are not the unit square.
 std::shared_ptr<NurbsSurface> rationalBowl()
 {
@@ -185,6 +209,7 @@ TEST(ClosestPointEngine, MatchesExhaustiveSearchAroundAndBeyondSurfaces)
         int gridSamples;
     } cases[] = {
         {"wavy bicubic", wavyBicubic(20), 10000, 0.3, 161},
+        {"wavy bicubic with repeated knots", wavyBicubicWithRepeatedKnots(), 600, 0.3, 201},
         {"rational bowl", rationalBowl(), 2000, 0.4, 121},
         {"torus (periodic both ways)", std::make_shared<TorusSurface>(Point3D(0.2, -0.1, 0.3), Vector3D(0.3, 0.2, 1.0),
                                                                       1.5, 0.4),
@@ -228,6 +253,23 @@ TEST(ClosestPointEngine, IndexFollowsAnEditedNet)
     EXPECT_NEAR(footAfter.distance, footBefore.distance, 1e-12);
     EXPECT_NEAR(footAfter.u, footBefore.u, 1e-9);
     EXPECT_NEAR(footAfter.v, footBefore.v, 1e-9);
+}
+
+// A surface's index goes with it: none is kept for a surface destroyed, whether it was made, asked
+// and dropped, or copied and its copy asked.
+TEST(ClosestPointEngine, ADestroyedSurfaceLeavesNoIndex)
+{
+    std::weak_ptr<const SurfacePatchTree> kept;
+    std::weak_ptr<const SurfacePatchTree> keptOfCopy;
+    {
+        const auto surface = wavyBicubic(30);
+        kept = surfacePatchTree(*surface);
+        const BSplineSurface copy(*surface);
+        keptOfCopy = surfacePatchTree(copy);
+        EXPECT_FALSE(kept.expired());
+    }
+    EXPECT_TRUE(kept.expired());
+    EXPECT_TRUE(keptOfCopy.expired());
 }
 
 // A bicubic over a 6 × 6 net whose weights lie up to spread apart either way.

@@ -1,0 +1,54 @@
+// Lengths of curves that turn back along themselves, where the speed falls to zero inside a span
+// (off any halving of the domain): get_total_length answers the true length, the total variation
+// along the line or twice the length of a palindrome's first half, computed here from the
+// case's numbers.
+
+#include "registry_fixture.h"
+#include "support/curve_property_support.h"
+#include "support/hard_curves.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ts = tolvane::test_support;
+
+namespace {
+
+class CurveLengthProperties : public tolvane_test::RegistryTest {};
+
+// Rounding of the coordinates bounds what the speed can resolve: the allowance grows with the
+// case's reach as well as with its length.
+void expectTrueLength(const ts::CurveCase& c, double truth)
+{
+    SCOPED_TRACE(c.label);
+    const int handle = ts::makeCurve(c);
+    ASSERT_GT(handle, 0) << ts::lastErrorText();
+    double length = -1.0;
+    ASSERT_EQ(get_total_length(handle, &length), 0) << ts::lastErrorText();
+    const double allowance = 1e-8 * std::max(1.0, truth) + 1e3 * std::numeric_limits<double>::epsilon() * ts::reach(c);
+    EXPECT_NEAR(length, truth, allowance);
+}
+
+TEST_F(CurveLengthProperties, CurvesThatTurnBackHaveTheirTrueLength)
+{
+    for (const std::uint64_t seed : {10701u, 10702u, 10703u})
+        for (const ts::TurningBackCurve& c : ts::turningBackCurves(seed, 60))
+            expectTrueLength(c.curve, c.length);
+}
+
+// A cubic on six collinear points that doubles back once; its length, the total variation of its
+// coordinate along the line, summed here over 200,000 chords of its monotone pieces.
+TEST_F(CurveLengthProperties, ACubicDoublingBackOnItsLine)
+{
+    ts::CurveCase c;
+    c.kind = ts::CurveKind::BSpline;
+    c.degree = 3;
+    for (const double x : {-0.279, 0.841, 0.909, 0.141, -0.757, -0.959})
+        c.points.push_back({x, 1.0, 2.0});
+    c.knots = {0, 0, 0, 0, 1.0 / 3.0, 2.0 / 3.0, 1, 1, 1, 1};
+    c.label = "six points (x, 1, 2)";
+    expectTrueLength(c, 2.8503841194);
+}
+
+} // namespace
