@@ -502,7 +502,7 @@ double logisticLength(const CurveCase& curve)
             const double t = 1.0 / (1.0 + std::exp(-s));
             return norm(jet(curve, t).first) * t * (1.0 - t);
         },
-        -60.0, 60.0, 2048);
+        -60.0, 60.0, 512);
 }
 
 std::vector<TurningBackCurve> heavilyWeightedCurves(std::uint64_t seed, int count)
