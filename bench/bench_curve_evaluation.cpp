@@ -1,9 +1,12 @@
 // Evaluation speed of B-spline and NURBS curves through the curve classes, degrees 2, 3 and 5.
 // Every case also reports the heap allocations it made per evaluation, which must be zero. The
-// length of a curve that turns back along itself, over growing numbers of spans.
+// length of a curve that turns back along itself, and the fold check of a normal offset of a long
+// wave, over growing numbers of spans.
 
 #include "curves/bspline_curve.h"
+#include "curves/normal_offset.h"
 #include "curves/nurbs_curve.h"
+#include "curves/offset_direction.h"
 
 #include "bench_growth.h"
 
@@ -14,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -120,6 +124,19 @@ BENCHMARK(BM_BSplinePointAndTwoDerivatives)->ArgName("degree")->Arg(2)->Arg(3)->
 BENCHMARK(BM_NurbsPoint)->ArgName("degree")->Arg(2)->Arg(3)->Arg(5);
 BENCHMARK(BM_NurbsPointAndTwoDerivatives)->ArgName("degree")->Arg(2)->Arg(3)->Arg(5);
 
+// Times each run of the call alone, and reports its growth within the family.
+template <typename Call>
+void timeWithGrowth(benchmark::State& state, const std::string& family, Call&& call)
+{
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(call());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    reportGrowth(state, family, seconds / static_cast<double>(state.iterations()));
+}
+
 // A cubic running to and fro on a line, its speed stopping inside every few spans.
 void BM_LengthOfACurveTurningBack(benchmark::State& state)
 {
@@ -128,18 +145,32 @@ void BM_LengthOfACurveTurningBack(benchmark::State& state)
         points.emplace_back(3.0 * std::sin(0.9 * i), 1.0, 2.0);
     }
     const BSplineCurve curve = BSplineCurve::createClamped(points, 3);
-    double seconds = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(curve.getTotalLength());
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    reportGrowth(state, "length turning back", seconds / static_cast<double>(state.iterations()));
+    timeWithGrowth(state, "length turning back", [&] { return curve.getTotalLength(); });
 }
 
 BENCHMARK(BM_LengthOfACurveTurningBack)
     ->ArgName("control_points")
     ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+// A planar cubic wave whose radius of curvature stays above its offset: the whole curve is checked
+// for a fold before every normal offset.
+void BM_OffsetFoldCheckOfALongWave(benchmark::State& state)
+{
+    std::vector<Point3D> points;
+    for (int i = 0; i < state.range(0); ++i) {
+        points.emplace_back(static_cast<double>(i), 2.0 * std::sin(0.15 * i), 0.0);
+    }
+    const BSplineCurve curve = BSplineCurve::createClamped(points, 3);
+    const auto rule = orn::geometry::OffsetDirectionRule::forCurve(curve);
+    timeWithGrowth(state, "offset fold check", [&] { return orn::geometry::findOffsetFold(curve, rule, 0.5); });
+}
+
+BENCHMARK(BM_OffsetFoldCheckOfALongWave)
+    ->ArgName("control_points")
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

@@ -5,6 +5,7 @@
 #include "foundation/gauss_kronrod.h"
 
 #include <Eigen/Eigenvalues>
+#include <Eigen/Geometry>
 
 #include <algorithm>
 #include <cmath>
@@ -443,14 +444,28 @@ double SplineCurve::getArcLength(double t0, double t1) const
     // reached: this share of the length, spread over the domain by width.
     constexpr double kLengthTolerance = 1e-11;
     constexpr int kChordsPerSpan = 8;
-    constexpr double kSpeedRounding = 64.0;
     if (t1 < t0) {
         std::swap(t0, t1);
     }
-    const spline::CurveView v = splineView();
-    if (!evaluable(v)) {
+    const spline::CurveView placed = splineView();
+    if (!evaluable(placed)) {
         return 0.0;
     }
+    // A length does not change under translation. About the net's own centre the speed sheds the
+    // rounding of the net's distance from the origin, which a rational derivative multiplies by
+    // the spread of its weights; an allowance for that rounding would let slivers of high speed
+    // settle unmeasured.
+    Eigen::AlignedBox3d box;
+    for (const Point3D& p : placed.points) {
+        box.extend(p.asVector());
+    }
+    std::vector<Point3D> centred;
+    centred.reserve(placed.points.size());
+    for (const Point3D& p : placed.points) {
+        centred.emplace_back(p.asVector() - box.center());
+    }
+    spline::CurveView v = placed;
+    v.points = centred;
     const auto speed = [&](double t) {
         std::array<Eigen::Vector3d, 2> d;
         spline::curveDerivatives(v, clampIntoDomain(v, t), 1, d.data());
@@ -484,22 +499,10 @@ double SplineCurve::getArcLength(double t0, double t1) const
         }
     }
     const double perWidth = t1 > t0 ? kLengthTolerance * chords / (t1 - t0) : 0.0;
-    // Far from the origin the speed carries the rounding of the control points' differences,
-    // which no halving removes: a span settles at that level too.
-    double reach = 0.0;
-    for (const Point3D& p : v.points) {
-        reach = std::max(reach, p.asVector().cwiseAbs().maxCoeff());
-    }
-    if (v.rational()) {
-        const auto [lightest, heaviest] = std::minmax_element(v.weights.begin(), v.weights.end());
-        reach *= *heaviest / *lightest;
-    }
-    const double speedRounding = kSpeedRounding * std::numeric_limits<double>::epsilon() * reach * v.degree;
     double length = 0.0;
     for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-        const double width = cuts[k + 1] - cuts[k];
         length += foundation::integrateGaussKronrod(speed, cuts[k], cuts[k + 1], kPieceTolerance, kMaxHalvings,
-                                                    std::max(perWidth, width > 0.0 ? speedRounding / width : 0.0));
+                                                    perWidth);
     }
     return length;
 }

@@ -312,8 +312,17 @@ std::vector<double> splineBreakpoints(const Curve& curve, int extraMultiplicity,
     }
     const std::vector<double> knots = splineCurve->getKnotVector();
     const ParameterInterval interval = curve.getParameterInterval();
+    // The knots are in order, so those equal to one lie next to it: counting them there keeps a
+    // long curve's breakpoints to the time of one pass rather than one pass per knot.
+    const auto same = [&](std::size_t i, std::size_t k) { return std::abs(knots[i] - knots[k]) < spline::kKnotEpsilon; };
     for (std::size_t k = 0; k < knots.size();) {
-        const int multiplicity = spline::knotMultiplicity(knots[k], knots);
+        std::size_t first = k;
+        while (first > 0 && same(first - 1, k))
+            --first;
+        std::size_t last = k;
+        while (last + 1 < knots.size() && same(last + 1, k))
+            ++last;
+        const int multiplicity = static_cast<int>(last - first + 1);
         const double value = knots[k];
         if (value > interval.start + spline::kKnotEpsilon && value < interval.end - spline::kKnotEpsilon) {
             breakpoints.insert(breakpoints.end(),

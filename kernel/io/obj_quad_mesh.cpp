@@ -175,10 +175,14 @@ QuadMesh parseObjQuadMesh(std::string_view text)
         text.remove_prefix(kByteOrderMark.size());
     ObjParser parser;
     std::size_t line = 0;
+    // Lines end in a line feed, a carriage return and line feed, or (older editors) a carriage
+    // return alone.
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
+        const std::size_t end = text.find_first_of("\r\n");
         parser.statement(text.substr(0, end), ++line);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1);
     }
     parser.vertices.checkAgainstCount();
     parser.textures.checkAgainstCount();

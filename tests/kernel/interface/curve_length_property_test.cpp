@@ -37,6 +37,32 @@ TEST_F(CurveLengthProperties, CurvesThatTurnBackHaveTheirTrueLength)
             expectTrueLength(c.curve, c.length);
 }
 
+// Weights apart by up to 1e8 crowd the curve's run between its heavy control points into
+// slivers of its domain, where the speed is huge, and far from the origin a rational derivative
+// carries the rounding of every control point times its weight; the length is still the curve's.
+TEST_F(CurveLengthProperties, HeavilyWeightedCurvesHaveTheirTrueLength)
+{
+    for (const std::uint64_t seed : {10711u, 10712u, 10713u})
+        for (const ts::TurningBackCurve& c : ts::heavilyWeightedCurves(seed, 40))
+            expectTrueLength(c.curve, c.length);
+}
+
+// Weights 1e12 apart next to each other: the curve waits at the heavy point for most of its
+// domain and leaves it in slivers at both ends, which the rules' first nodes all miss.
+TEST_F(CurveLengthProperties, ACubicHeldAtOneHeavyPoint)
+{
+    for (const double weight : {1e6, 1e-6}) {
+        ts::CurveCase c;
+        c.kind = ts::CurveKind::Nurbs;
+        c.degree = 3;
+        c.points = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 0, 0}};
+        c.weights = {1.0, weight, 1.0 / weight, 1.0};
+        c.knots = {0, 0, 0, 0, 1, 1, 1, 1};
+        c.label = "weights 1, " + std::to_string(weight) + ", its inverse, 1";
+        expectTrueLength(c, ts::logisticLength(c));
+    }
+}
+
 // A cubic on six collinear points that doubles back once; its length, the total variation of its
 // coordinate along the line, summed here over 200,000 chords of its monotone pieces.
 TEST_F(CurveLengthProperties, ACubicDoublingBackOnItsLine)

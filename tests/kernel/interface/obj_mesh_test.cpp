@@ -89,6 +89,32 @@ TEST_F(ObjMesh, AByteOrderMarkChangesNothing)
     EXPECT_NE(lastErrorText().find("line 1: expected at least 3 numbers"), std::string::npos) << lastErrorText();
 }
 
+// Files saved with carriage returns and line feeds, or carriage returns alone, read as with line
+// feeds, a byte-order mark before them or not, and a bad line is named by its own number.
+TEST_F(ObjMesh, EveryLineEndReadsAlike)
+{
+    const std::string text = "# square\n" + kSquare + "\nvt 0 0\nf 1/1 2/1 3/1 4/1\nf -1 -2 -3\n";
+    const Read plain = read(text);
+    ASSERT_EQ(plain.result, 1) << lastErrorText();
+    const auto ended = [](std::string lines, const std::string& end) {
+        std::string out;
+        for (const char c : lines)
+            out += c == '\n' ? end : std::string(1, c);
+        return out;
+    };
+    for (const std::string& prefix : {std::string(), std::string("\xEF\xBB\xBF")})
+        for (const std::string& end : {std::string("\r\n"), std::string("\r")}) {
+            SCOPED_TRACE(testing::PrintToString(prefix + end));
+            const Read other = read(prefix + ended(text, end));
+            ASSERT_EQ(other.result, 1) << lastErrorText();
+            EXPECT_EQ(other.vertices, plain.vertices);
+            EXPECT_EQ(other.quads, plain.quads);
+            EXPECT_EQ(read(prefix + ended(kSquare + "\nv 1 2\n", end)).result, 0);
+            EXPECT_NE(lastErrorText().find("line 6: expected at least 3 numbers"), std::string::npos)
+                << lastErrorText();
+        }
+}
+
 TEST_F(ObjMesh, RefusesBadInputWithAReason)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {

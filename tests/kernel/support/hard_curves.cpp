@@ -416,6 +416,18 @@ double totalVariationAlongX(const CurveCase& c)
     return length;
 }
 
+// A quarter of the cases moved far out, each labelled with its seed and index.
+CurveCase shiftedNowAndThen(HardInputRandom& random, CurveCase c, std::uint64_t seed, int index)
+{
+    if (random.chance(0.25)) {
+        const auto shift = random.farShift();
+        c = shifted(std::move(c), {shift[0], shift[1], shift[2]});
+        c.label += ", shifted by " + std::to_string(norm({shift[0], shift[1], shift[2]}));
+    }
+    c.label = "seed " + std::to_string(seed) + " case " + std::to_string(index) + ": " + c.label;
+    return c;
+}
+
 } // namespace
 
 std::vector<TurningBackCurve> turningBackCurves(std::uint64_t seed, int count)
@@ -476,13 +488,43 @@ std::vector<TurningBackCurve> turningBackCurves(std::uint64_t seed, int count)
         }
         c.label += " of degree " + std::to_string(c.degree) + ", " + std::to_string(c.points.size()) +
                    " control points on [" + std::to_string(domain[0]) + ", " + std::to_string(domain[1]) + "]";
-        if (random.chance(0.25)) {
-            const auto shift = random.farShift();
-            c = shifted(std::move(c), {shift[0], shift[1], shift[2]});
-            c.label += ", shifted by " + std::to_string(norm({shift[0], shift[1], shift[2]}));
-        }
-        c.label = "seed " + std::to_string(seed) + " case " + std::to_string(index) + ": " + c.label;
-        cases.push_back({std::move(c), length});
+        cases.push_back({shiftedNowAndThen(random, std::move(c), seed, index), length});
+    }
+    return cases;
+}
+
+double logisticLength(const CurveCase& curve)
+{
+    // In s = ln(t / (1 - t)) the slivers of t where one weight hands over to the next open out
+    // to widths of order one; the tails beyond |s| = 60 are shorter than rounding.
+    return gaussLegendre(
+        [&](double s) {
+            const double t = 1.0 / (1.0 + std::exp(-s));
+            return norm(jet(curve, t).first) * t * (1.0 - t);
+        },
+        -60.0, 60.0, 512);
+}
+
+std::vector<TurningBackCurve> heavilyWeightedCurves(std::uint64_t seed, int count)
+{
+    HardInputRandom random(seed);
+    std::vector<TurningBackCurve> cases;
+    for (int index = 0; index < count; ++index) {
+        CurveCase c;
+        c.kind = CurveKind::Nurbs;
+        c.degree = random.integer(2, 4);
+        const double size = random.logUniform(1e-2, 1e2);
+        c.points = wanderingPolygon(random, c.degree + 1, size, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, false);
+        c.knots.assign(static_cast<std::size_t>(c.degree + 1), 0.0);
+        c.knots.resize(static_cast<std::size_t>(2 * c.degree + 2), 1.0);
+        const double spread = random.uniform(0.0, 4.0);
+        for (int i = 0; i <= c.degree; ++i)
+            c.weights.push_back(std::pow(10.0, random.uniform(-spread, spread)));
+        c.planar = c.degree == 2;
+        const double length = logisticLength(c);
+        c.label = "degree " + std::to_string(c.degree) + " with weights spread over 1e" + std::to_string(spread) +
+                  " either way";
+        cases.push_back({shiftedNowAndThen(random, std::move(c), seed, index), length});
     }
     return cases;
 }

@@ -72,6 +72,14 @@ struct TurningBackCurve {
 //   first half, where the speed is smooth, by Gauss–Legendre rules over every span.
 std::vector<TurningBackCurve> turningBackCurves(std::uint64_t seed, int count);
 
+// Rational Bézier curves of degree 2 to 4 with weights drawn apart by up to 1e4 either way: the
+// curve crowds toward its heavy control points and crosses between them in slivers of its domain,
+// where the speed is huge. Their length by Gauss–Legendre rules in the logistic parameter
+// ln(t / (1 - t)), which opens every sliver out; shifted off the origin now and then.
+std::vector<TurningBackCurve> heavilyWeightedCurves(std::uint64_t seed, int count);
+// The length of a curve on [0, 1] by those rules in the logistic parameter.
+double logisticLength(const CurveCase& curve);
+
 // A planar cubic B-spline of a size a user will have, on a random domain and shifted off the
 // origin now and then: control points (ξ, a sin(ω ξ + φ)) at the knots' averages ξ (in span
 // units), so that x runs at one unit per span and y follows the sine, whose curvature a ω² keeps
