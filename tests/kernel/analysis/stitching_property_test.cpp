@@ -217,4 +217,74 @@ TEST_F(StitchingProperties, ACheckOfASharedSeamAnswersForTheContinuityAsked)
     }
 }
 
+// The normal curvature across a boundary at fraction t, in the direction of the tangent plane
+// square to the boundary, from the surface's own fundamental forms.
+double curvatureAcross(int surface, int boundary, double t)
+{
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    EXPECT_EQ(get_surface_parameter_domain(surface, &u0, &u1, &v0, &v1), 0);
+    const double u = boundary < 2 ? u0 + t * (u1 - u0) : (boundary == 2 ? u0 : u1);
+    const double v = boundary < 2 ? (boundary == 0 ? v0 : v1) : v0 + t * (v1 - v0);
+    double d[6] = {};
+    double e[9] = {};
+    EXPECT_EQ(get_surface_first_derivatives(surface, u, v, d, d + 1, d + 2, d + 3, d + 4, d + 5), 0);
+    EXPECT_EQ(get_surface_second_derivatives(surface, u, v, e, e + 1, e + 2, e + 3, e + 4, e + 5, e + 6, e + 7, e + 8), 0);
+    const Eigen::Vector3d su(d[0], d[1], d[2]), sv(d[3], d[4], d[5]);
+    const Eigen::Vector3d suu(e[0], e[1], e[2]), svv(e[3], e[4], e[5]), suv(e[6], e[7], e[8]);
+    const Eigen::Vector3d n = su.cross(sv).normalized();
+    const Eigen::Vector3d across = n.cross(boundary < 2 ? su : sv).normalized();
+    Eigen::Matrix2d first;
+    first << su.dot(su), su.dot(sv), su.dot(sv), sv.dot(sv);
+    const Eigen::Vector2d w = first.ldlt().solve(Eigen::Vector2d(across.dot(su), across.dot(sv)));
+    return w[0] * w[0] * n.dot(suu) + 2 * w[0] * w[1] * n.dot(suv) + w[1] * w[1] * n.dot(svv);
+}
+
+// A flat neighbour stitched at G2 to a sheet that bends up sharply away from their seam must rise
+// into a steep crest to take the sheet's curvature; it stays a graph over the seam's plane, so
+// it does not fold, and the stitch is made with the curvature matched along the whole seam.
+// Disabled while the fold check reads any turn of more than a right angle between neighbouring
+// samples as a fold, which the crest's own normals make without the surface turning over.
+TEST_F(StitchingProperties, DISABLED_AG2StitchToAFarMoreCurvedSheetRisesIntoACrestWithoutFolding)
+{
+    for (const std::uint64_t seed : {7u, 1105u, 90210u}) {
+        HardInputRandom random(seed);
+        for (int k = 0; k < 6; ++k) {
+            const double bend = random.uniform(8.0, 25.0); // the sheet's curvature at the seam is twice it
+            const double wave = random.uniform(0.0, 0.3);
+            const double droop = random.uniform(-1.0, 0.5);
+            std::vector<double> sheet;
+            std::vector<double> flat;
+            const double sheetZ[4] = {bend, bend / 3.0, 0.0, 0.0};
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 4; ++i) {
+                    const double y = i / 3.0;
+                    sheet.insert(sheet.end(), {-1.0 + j / 3.0, y, sheetZ[j] * (1.0 + wave * y)});
+                    flat.insert(flat.end(), {j / 3.0, y, droop * j * j / 9.0});
+                }
+            const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+            const int first = create_surface_bspline(sheet.data(), 4, 4, knots, 8, knots, 8, 3, 3);
+            const int second = create_surface_bspline(flat.data(), 4, 4, knots, 8, knots, 8, 3, 3);
+            ASSERT_GT(first, 0);
+            ASSERT_GT(second, 0);
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", curvature " + std::to_string(2 * bend));
+            ASSERT_EQ(stitch_surfaces_c(first, 1, second, 0, 0, 2, 1e-6, 1e-3), 0) << stitchingError();
+            const StitchPair pair{.first = first, .second = second, .boundary1 = 1, .boundary2 = 0};
+            const Seam seam = measureSeam(pair);
+            EXPECT_LE(seam.gap, 1e-9);
+            EXPECT_LE(seam.angle, 1e-6);
+            for (int s = 0; s <= 50; ++s) {
+                const double kappa = curvatureAcross(first, 1, s / 50.0);
+                EXPECT_NEAR(curvatureAcross(second, 0, s / 50.0), kappa, 1e-3 * std::abs(kappa)) << "at " << s / 50.0;
+            }
+            // Its normals keep the side of the seam's plane they face along the seam.
+            const double side = get_surface_normal_at_parameter(second, 0.5, 0.0).z;
+            double leastAlike = 1.0;
+            for (int i = 0; i <= 200; ++i)
+                for (int j = 0; j <= 200; ++j)
+                    leastAlike = std::min(leastAlike, side * get_surface_normal_at_parameter(second, i / 200.0, j / 200.0).z);
+            EXPECT_GT(leastAlike, 0.0) << "the moved surface turns over";
+        }
+    }
+}
+
 } // namespace

@@ -1,8 +1,11 @@
 #include "interface/bad_input_support.h"
 
+#include "support/hard_input_random.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -101,6 +104,70 @@ TEST_F(TrimRegionApiTest, BooleanOfIdenticalAndTangentDiscsStoresTheClosedFormRe
         ASSERT_EQ(boolean_trimmed_surfaces(c.first, c.second, c.operation, handles, 4, &count), 0) << lastError();
         ASSERT_EQ(count, 1);
         EXPECT_NEAR(area(handles[0]), c.area, 1e-6);
+    }
+}
+
+// A disc and a smaller one tangent to it from inside, touching at one point whichever way round,
+// the gap between their circles from tens of tolerances to a third of the radius: the difference is
+// the crescent between them, a hole touching its outer loop at the tangent point.
+// Disabled while the crescent is refused by the result's loop check where the gap is up to about
+// a hundred tolerances, and stored but not triangulated where it is wider.
+TEST_F(TrimRegionApiTest, DISABLED_BooleanOfADiscAndOneTangentInsideItStoresTheCrescent)
+{
+    const double pi = std::numbers::pi;
+    for (const std::uint64_t seed : {5u, 105u, 4105u}) {
+        tolvane::test_support::HardInputRandom random(seed);
+        for (int k = 0; k < 4; ++k) {
+            const double radius = random.uniform(0.2, 0.35);
+            const double gap = k == 0 ? random.uniform(3e-5, 1e-4) : random.logUniform(1e-3, 0.3 * radius);
+            const double angle = random.uniform(0.0, 2 * pi);
+            const double cu = random.uniform(0.4, 1.6);
+            const double cv = 0.5;
+            const double inner = radius - gap;
+            const double iu = cu + gap * std::cos(angle);
+            const double iv = cv + gap * std::sin(angle);
+            int outerCircle = create_curve_circle(cu, cv, 0, radius, 0, 0, 1);
+            int innerCircle = create_curve_circle(iu, iv, 0, inner, 0, 0, 1);
+            const int disc = create_wire_trimmed_surface(plane, 1, &outerCircle, 0, nullptr, nullptr, nullptr);
+            const int tangent = create_wire_trimmed_surface(plane, 1, &innerCircle, 0, nullptr, nullptr, nullptr);
+            ASSERT_GE(disc, 40000) << lastError();
+            ASSERT_GE(tangent, 40000) << lastError();
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", gap " + std::to_string(gap));
+            const auto inDisc = [&](double u, double v, double r, double au, double av) {
+                return std::hypot(u - au, v - av) < r;
+            };
+            const struct {
+                const char* operation;
+                double area;
+                std::function<bool(bool, bool)> rule;
+            } cases[] = {
+                {"union", pi * radius * radius, [](bool a, bool b) { return a || b; }},
+                {"intersection", pi * inner * inner, [](bool a, bool b) { return a && b; }},
+                {"difference", pi * (radius * radius - inner * inner), [](bool a, bool b) { return a && !b; }},
+            };
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.operation);
+                int handles[4] = {};
+                int count = -1;
+                ASSERT_EQ(boolean_trimmed_surfaces(disc, tangent, c.operation, handles, 4, &count), 0) << lastError();
+                ASSERT_EQ(count, 1);
+                // The circles' own area figures are followed to about 1e-7 of the domain.
+                double stored = -1.0;
+                ASSERT_EQ(get_trimmed_surface_info(handles[0], &stored, nullptr, nullptr, nullptr, nullptr), 0) << lastError();
+                EXPECT_NEAR(stored, c.area, 1e-6);
+                for (int s = 0; s < 200; ++s) {
+                    const double u = cu + random.uniform(-radius, radius);
+                    const double v = cv + random.uniform(-radius, radius);
+                    if (std::abs(std::hypot(u - cu, v - cv) - radius) < 1e-5 ||
+                        std::abs(std::hypot(u - iu, v - iv) - inner) < 1e-5)
+                        continue;
+                    int visible = -1;
+                    ASSERT_EQ(is_point_visible_in_trimmed_surface(handles[0], u, v, &visible), 0);
+                    EXPECT_EQ(visible == 1, c.rule(inDisc(u, v, radius, cu, cv), inDisc(u, v, inner, iu, iv)))
+                        << u << ", " << v;
+                }
+            }
+        }
     }
 }
 
