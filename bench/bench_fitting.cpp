@@ -1,7 +1,8 @@
 // Speed of the fitting engines: a least-squares curve fit, curve interpolation, surface engine 1 on
 // a grid and on growing scattered point sets (its growth is linear in the point count), surface
 // engine 2 through growing grids, and surface engine 3 with G1 constraints, at one size and over
-// growing grids.
+// growing grids, and on a fixed net through the flat interface beside engine 1's adaptive fit of the
+// same grid.
 
 #include "fitting/bspline_fitting_engine.h"
 #include "fitting/bspline_interpolation_engine.h"
@@ -9,6 +10,7 @@
 #include "fitting/surface_constrained_fitting_engine.h"
 #include "fitting/surface_engine1.h"
 #include "fitting/surface_engine2.h"
+#include "interface/tolvane.h"
 
 #include "bench_growth.h"
 
@@ -150,6 +152,33 @@ void BM_Engine1SineGridToTolerance(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Engine1SineGridToTolerance)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// The same n × n grid fitted by engine 3 on a fixed 11 × 6 bicubic net through the flat interface:
+// the engine made, its surface fitted and stored. The deviations are not asked for, so the closest
+// point search behind them does not run.
+void BM_Engine3FixedNetSineGrid(benchmark::State& state)
+{
+    const auto n = static_cast<int>(state.range(0));
+    std::vector<double> xyz;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const double x = i / (n - 1.0);
+            const double y = j / (n - 1.0);
+            xyz.insert(xyz.end(), {x, y, 0.3 * std::sin(3 * x) * std::cos(2 * y)});
+        }
+    }
+    for (auto _ : state) {
+        const int id = create_surface_engine3_with_control_counts(xyz.data(), n * n, nullptr, 0, 3, 3, 11, 6, 0);
+        const int surface = create_surface_from_engine3(id);
+        if (surface < 0) {
+            state.SkipWithError("engine 3 fit failed");
+            break;
+        }
+        delete_surface(surface);
+        cleanup_surface_engine3(id);
+    }
+}
+BENCHMARK(BM_Engine3FixedNetSineGrid)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 
 // Scattered points to a 20 × 20 net: construction (point check, sizing, projection) and fit.
 void BM_Engine1Scattered(benchmark::State& state)

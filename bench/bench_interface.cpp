@@ -1,5 +1,5 @@
 // The flat interface at the sizes the application uses, on a 20 × 20 bicubic B-spline surface and
-// its rational twin: one point through evaluate_surface_at_parameter, the bare per-call cost (the
+// its rational twin: one point through evaluate_surface_at_parameter, coherent and at random, the bare per-call cost (the
 // guard, the lock and the handle lookup of a body that does nothing else), the fixed-grid display
 // tessellation at resolution 50 (the application's) and 200 (the limit), and the mesh with normals
 // at 200; first and second derivatives together, as the curvature displays read them, at one point
@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,24 @@ void BM_EvaluatePoint(benchmark::State& state)
     delete_surface(surface);
 }
 BENCHMARK(BM_EvaluatePoint)->ArgName("rational")->Arg(0)->Arg(1);
+
+// One point at a random (u, v) per call: no span is remembered from the call before.
+void BM_EvaluateRandomPoint(benchmark::State& state)
+{
+    const int surface = benchSurface(state.range(0) != 0);
+    std::mt19937 random(2711);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> parameters(2 * 4096);
+    for (double& t : parameters)
+        t = unit(random);
+    std::size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(evaluate_surface_at_parameter(surface, parameters[k], parameters[k + 1]));
+        k = (k + 2) % parameters.size();
+    }
+    delete_surface(surface);
+}
+BENCHMARK(BM_EvaluateRandomPoint)->ArgName("rational")->Arg(0)->Arg(1);
 
 // Su, Sv, then Suu, Svv, Suv at (u, v), two calls as a curvature display makes them.
 double firstAndSecondDerivatives(int surface, double u, double v)

@@ -48,10 +48,10 @@ CADFileManager::CADFileManager(QObject* parent)
     : QObject(parent)
 {
     path_prompt = [this](bool save) -> std::optional<std::string> {
-        const std::string title = save ? "Save CAD File" : "Open CAD File";
+        const std::string title = save ? "Save CAD Model" : "Open CAD Model";
         const std::string filter = save ? "CAD Files (*.torvex);;JSON Files (*.json);;All Files (*.*)"
                                         : "CAD Files (*.torvex *.json);;All Files (*.*)";
-        const std::string start = current_file_path.value_or(proposed_file_path.value_or(""));
+        const std::string start = save ? save_start_path() : current_file_path.value_or(proposed_file_path.value_or(""));
         if (window.ask_path) {
             return window.ask_path(save, title, start, filter);
         }
@@ -89,6 +89,13 @@ CADFileManager::CADFileManager(QObject* parent)
     };
     partial_open_notice = [this](const std::string& summary) {
         QMessageBox::warning(window.widget, "Document Partly Opened", QString::fromStdString(summary));
+    };
+    // Shown without waiting, like the open error: the save (or its caller) goes on.
+    save_notice = [this](QMessageBox::Icon icon, const std::string& title, const std::string& text) {
+        auto* box = new QMessageBox(icon, QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok,
+                                    window.widget);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
     };
     // Shown without waiting for it, so that the model and any caller go on.
     open_error_notice = [this](const std::string& text) {
@@ -153,6 +160,28 @@ bool CADFileManager::fail(const std::string& error)
     return false;
 }
 
+std::string CADFileManager::get_file_filter(const std::string&)
+{
+    return "Torvex Files (*.torvex);;All Files (*)";
+}
+
+std::string CADFileManager::get_current_file_name() const
+{
+    return current_file_path && !current_file_path->empty() ? file_name_of(*current_file_path) : "Untitled";
+}
+
+std::string CADFileManager::save_start_path() const
+{
+    if (const auto known = current_file_path ? current_file_path : proposed_file_path) {
+        return *known;
+    }
+    const EntityLifecycleManager* entities = registry();
+    if (entities == nullptr || entities->entities.empty()) {
+        return {};
+    }
+    return "model_" + std::to_string(entities->entities.size()) + "_entities.torvex";
+}
+
 std::vector<std::string> CADFileManager::get_recent_files() const
 {
     if (window.settings == nullptr) {
@@ -178,17 +207,18 @@ bool CADFileManager::new_document()
     current_file_path.reset();
     proposed_file_path.reset();
     model_differs_from_document = false;
+    emit model_cleared();
     return true;
 }
 
 // --- Saving ----------------------------------------------------------------------------------------
 
-bool CADFileManager::write_model(const std::string& path, bool& whole)
+bool CADFileManager::write_model(const std::string& path, bool& whole, bool as_document)
 {
     whole = false;
     EntityLifecycleManager* entities = registry();
     if (entities == nullptr) {
-        return fail("Cannot save: the application has no entity registry");
+        return fail_to_save("the application has no entity registry", as_document);
     }
     working_ = true;
     const auto done = qScopeGuard([this] { working_ = false; });
@@ -202,14 +232,30 @@ bool CADFileManager::write_model(const std::string& path, bool& whole)
         return fail("Save cancelled: " + std::to_string(exported.failures.size()) +
                     " entities cannot be written:" + joined_lines(exported.failures));
     }
+    const std::size_t count = exported.document["entities"].size();
+    if (count == 0 && as_document) {
+        save_notice(QMessageBox::Warning, "Save Warning", "No entities to save. The file will contain an empty model.");
+    }
     try {
         file_io::write_text_atomically(path, native_json::dump(exported.document));
     } catch (const std::exception& error) {
-        return fail("Could not save " + file_name_of(path) + ": " + error.what());
+        return fail_to_save(file_name_of(path) + ": " + error.what(), as_document);
     }
-    debug_print("file_io", "💾 Saved " + std::to_string(exported.document["entities"].size()) + " entities to " + path);
+    debug_print("file_io", "💾 Saved " + std::to_string(count) + " entities to " + path);
+    if (as_document) {
+        save_notice(QMessageBox::Information, "Save Complete",
+                    "Successfully saved " + std::to_string(count) + " entities to " + file_name_of(path));
+    }
     whole = exported.failures.empty();
     return true;
+}
+
+bool CADFileManager::fail_to_save(const std::string& error, bool as_document)
+{
+    if (as_document) {
+        save_notice(QMessageBox::Critical, "Save Error", "Failed to save file: " + error);
+    }
+    return fail("Failed to save file: " + error);
 }
 
 bool CADFileManager::save_document()
@@ -254,7 +300,7 @@ bool CADFileManager::save_as_file()
 bool CADFileManager::write_document_copy(const std::string& path)
 {
     bool whole = false;
-    return write_model(path, whole);
+    return write_model(path, whole, false);
 }
 
 // --- Opening ---------------------------------------------------------------------------------------
@@ -444,4 +490,11 @@ bool CADFileManager::clear_recent_files()
     }
     window.settings->set("file.recent_files", Json::array());
     return window.settings->save_settings();
+}
+
+std::unique_ptr<CADFileManager> create_file_manager(DocumentWindow window)
+{
+    auto manager = std::make_unique<CADFileManager>();
+    manager->window = std::move(window);
+    return manager;
 }

@@ -3,9 +3,11 @@
 #include "support/json.h"
 #include "files/document_writer.h"
 
+#include <QMessageBox>
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,7 +58,12 @@ public:
     void set_model(SafeTolvane* kernel, EntityLifecycleManager* registry);
 
     std::vector<std::string> get_recent_files() const;
-    // Starts an empty, untitled document.
+    // The filter of the document dialogs, the same for every operation ("read", "write", "all").
+    static std::string get_file_filter(const std::string& operation = "all");
+    // The current document's file name, or "Untitled".
+    std::string get_current_file_name() const;
+    bool has_current_file() const { return current_file_path.has_value(); }
+    // Starts an empty, untitled document and emits model_cleared.
     bool new_document();
     // Asks for a document through the open dialog and opens it.
     bool open_file();
@@ -115,6 +122,9 @@ public:
     // Shown when a document cannot be opened at all: the critical "Open Error" box with `text`
     // ("Invalid file format: …", "Failed to open file: …", "Failed to import model data: …").
     std::function<void(const std::string& text)> open_error_notice;
+    // The boxes of a save: the "Save Warning" before an empty model is written, "Save Complete"
+    // after a write and "Save Error" when the file could not be written (icon, title, text).
+    std::function<void(QMessageBox::Icon icon, const std::string& title, const std::string& text)> save_notice;
     // The progress report of one save or open, labelled: a dialog with Cancel that appears when
     // the work lasts longer than a second.
     std::function<DocumentProgress(const std::string& label)> progress_prompt;
@@ -123,6 +133,7 @@ signals:
     void file_opened(const std::string& path);
     void file_saved(const std::string& path);
     void file_error(const std::string& error);
+    void model_cleared();
 
 private:
     bool working_ = false;
@@ -130,7 +141,8 @@ private:
     EntityLifecycleManager* registry() const;
     // Builds the document and writes it to `path`; false (and file_error) when it was not written.
     // `whole` tells whether every entity is in the file (else the user chose to save the rest).
-    bool write_model(const std::string& path, bool& whole);
+    // A save of the document (`as_document`) is told in the save boxes; a copy for an export is not.
+    bool write_model(const std::string& path, bool& whole, bool as_document = true);
     // Opens `path` into the model in `mode` (asking for it when `cancel`); the mode used, or no
     // value (and file_error) when nothing was opened.
     std::optional<LoadMode> read_into_model(const std::string& path, LoadMode mode);
@@ -138,7 +150,15 @@ private:
     void remove_previous_model(const std::vector<int>& handles);
     void remember_recent(const std::string& path);
     bool fail(const std::string& error);
+    // Shows the "Save Error" box with the reason (for a save of the document), then fails with it.
+    bool fail_to_save(const std::string& error, bool as_document);
+    // Where the save dialog starts: the current or proposed document, else a name that counts
+    // the model's entities, else nothing.
+    std::string save_start_path() const;
 
     SafeTolvane* kernel_ = nullptr;
     EntityLifecycleManager* registry_ = nullptr;
 };
+
+// A new manager, with no parent, serving `window`.
+std::unique_ptr<CADFileManager> create_file_manager(DocumentWindow window);

@@ -108,8 +108,9 @@ public:
     void show_context_menu(const QPoint& position);
     // Fills `menu` with the entries for the entity; false (menu untouched) for an unknown handle.
     bool fill_context_menu(QMenu& menu, int handle);
-    // Shows or hides a curve's direction set or a surface's U/V frame; a refusal is reported.
-    void switch_direction_aid(int handle, bool shown, bool surface);
+    // Shows or hides a curve's direction arrows or a surface's U/V frame; a refusal is reported.
+    void toggle_curve_direction_visibility(int handle, bool visible);
+    void toggle_surface_uv_directions_visibility(int handle, bool visible);
     // Reverses the curve in the kernel under its own handle; a failure is reported.
     void reverse_direction(int handle);
     void show_entity_properties(int handle);
@@ -173,6 +174,7 @@ signals:
     void property_changed(int handle, const QString& property, const QVariant& value);
 
 private:
+    void switch_direction_aid(int handle, bool shown, bool surface);
     static std::string lower_case(std::string_view text);
     // Sets a box from data without running its handler.
     static void set_quietly(QCheckBox* box, bool checked);

@@ -18,6 +18,7 @@
 #include <vtkActor.h>
 #include <vtkProperty.h>
 
+using debug_config::debug_error;
 using debug_config::debug_print;
 using debug_config::debug_success;
 using debug_config::debug_warn;
@@ -276,7 +277,7 @@ bool ProfessionalRightPanel::fill_context_menu(QMenu& menu, int handle)
     if (kind.find("curve") != std::string::npos) {
         const bool shown = record->show_direction;
         menu.addAction(QString::fromUtf8(shown ? "🧭 Hide Direction" : "🧭 Show Direction"), this,
-                       [this, handle, shown] { switch_direction_aid(handle, !shown, false); });
+                       [this, handle, shown] { toggle_curve_direction_visibility(handle, !shown); });
         if (kind.find("circle") == std::string::npos) {
             menu.addAction(QString::fromUtf8("↩️ Reverse Direction"), this, [this, handle] { reverse_direction(handle); });
         }
@@ -284,12 +285,22 @@ bool ProfessionalRightPanel::fill_context_menu(QMenu& menu, int handle)
     } else if (kind.find("surface") != std::string::npos) {
         const bool shown = record->show_uv_directions;
         menu.addAction(QString::fromUtf8(shown ? "🧭 Hide U/V Directions" : "🧭 Show U/V Directions"), this,
-                       [this, handle, shown] { switch_direction_aid(handle, !shown, true); });
+                       [this, handle, shown] { toggle_surface_uv_directions_visibility(handle, !shown); });
         menu.addSeparator();
     }
     menu.addAction(QString::fromUtf8("📋 Properties"), this, [this, handle] { show_entity_properties(handle); });
     menu.addAction(QString::fromUtf8("🗑️ Delete"), this, [this, handle] { delete_entity(handle); });
     return true;
+}
+
+void ProfessionalRightPanel::toggle_curve_direction_visibility(int handle, bool visible)
+{
+    switch_direction_aid(handle, visible, false);
+}
+
+void ProfessionalRightPanel::toggle_surface_uv_directions_visibility(int handle, bool visible)
+{
+    switch_direction_aid(handle, visible, true);
 }
 
 void ProfessionalRightPanel::switch_direction_aid(int handle, bool shown, bool surface)
@@ -314,13 +325,23 @@ void ProfessionalRightPanel::reverse_direction(int handle)
     if (entity_manager == nullptr) {
         return;
     }
+    const VellaroSafeEntity* record = entity_manager->get_entity(handle);
+    if (record == nullptr) {
+        debug_error("kernel", "Entity " + std::to_string(handle) + " not found for direction reversal");
+        return;
+    }
+    if (!ask_question("Reverse Curve Direction",
+                      QString::fromStdString("Are you sure you want to reverse the direction of " + record->name +
+                                             "?\n\nThis will change the curve's start and end points."))) {
+        return;
+    }
     if (entity_manager->reverse_curve_direction(handle)) {
         debug_success("curve", "↩️ Reversed the direction of curve " + std::to_string(handle));
         if (current_handle == handle) {
             update_properties_display(entity_manager->get_entity(handle));
         }
     } else {
-        show_warning("Reverse Failed", "The direction of curve " + QString::number(handle) + " could not be reversed.");
+        show_warning("Error", "Failed to reverse direction of curve " + QString::number(handle));
     }
 }
 

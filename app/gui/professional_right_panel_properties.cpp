@@ -232,6 +232,14 @@ void ProfessionalRightPanel::update_surface_details(int handle)
     text << "Area: n/a\n";
     if (!trimmed) {
         text << "Trimming: n/a\n";
+    } else if (const TrimmedSurfaceInfo info = safe_kernel->get_trimmed_surface_info(handle); info.success) {
+        // The kernel's area of a trimmed surface is that of its parameter region, so it stays n/a.
+        text << "\n--- Trimmed Surface Info ---\n"
+             << "Trim Loops: " << info.num_loops << "\nOuter Loops: " << info.num_outer_loops
+             << "\nInner Loops: " << info.num_inner_loops << "\nValid: " << (info.is_valid ? "Yes" : "No")
+             << "\n\n--- Base Surface Properties (shown above) ---\n";
+    } else {
+        text << "Trimmed Surface Info: n/a (" << info.error << ")\n";
     }
     backend_data_text->setPlainText(QString::fromStdString(text.str()));
 }

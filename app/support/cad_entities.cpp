@@ -77,9 +77,24 @@ Json type_defaults(const std::string& type)
             defaults[key] = false;
         }
         add_rational_defaults(defaults, type == nurbs_surface);
+    } else if (type == offset_curve) {
+        for (const char* key : {"base_curve_handle", "offset_distance", "offset_type", "offset_direction",
+                                "parameter_range"}) {
+            defaults[key] = nullptr;
+        }
+        defaults["is_closed"] = false;
+        defaults["control_points"] = nullptr;
     } else if (is_primitive_surface(type)) {
         add_placeholder_texts(defaults, "Primitive Surface");
         defaults["geometric_parameters"] = nullptr;
+    } else if (type == coons_patch) {
+        defaults["geometric_parameters"] = nullptr;
+        for (const char* key : {"degrees", "knot_vectors", "control_points"}) {
+            defaults[key] = "N/A";
+        }
+        for (const char* key : {"boundary_curves", "continuity_type", "tolerance", "subdivision_level"}) {
+            defaults[key] = nullptr;
+        }
     } else if (type == line) {
         for (const char* key : {"start_point", "end_point", "length", "direction"}) {
             defaults[key] = nullptr;
@@ -94,6 +109,10 @@ Json type_defaults(const std::string& type)
         defaults["coordinates"] = Json::array({0.0, 0.0, 0.0});
         defaults["size"] = 5.0;
         add_placeholder_texts(defaults, "Point");
+        // The kernel's reading of the point lands in this map (its coordinates replace these).
+        defaults["properties"] = {{"coordinates", Json::array({0, 0, 0})}, {"size", 5.0},
+                                  {"color", Json::array({1.0, 0.0, 0.0, 1.0})}};
+        defaults["point_type"] = 1;
     }
     return defaults;
 }

@@ -501,8 +501,11 @@ std::pair<double, double> SurfaceConstrainedFittingEngine::project_point_to_para
 
 // ---- Quality ---------------------------------------------------------------------------------
 
-void SurfaceConstrainedFittingEngine::assess_solution_quality()
+const SurfaceEngine3Result& SurfaceConstrainedFittingEngine::measure_point_deviations()
 {
+    if (!last_result.success || !std::isnan(last_result.max_deviation)) {
+        return last_result;
+    }
     const auto points = all_points();
     double largest = 0.0;
     double sum = 0.0;
@@ -512,6 +515,13 @@ void SurfaceConstrainedFittingEngine::assess_solution_quality()
     }
     last_result.max_deviation = largest;
     last_result.rms_deviation = points.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(points.size()));
+    return last_result;
+}
+
+void SurfaceConstrainedFittingEngine::assess_solution_quality()
+{
+    last_result.max_deviation = std::numeric_limits<double>::quiet_NaN();
+    last_result.rms_deviation = std::numeric_limits<double>::quiet_NaN();
 
     auto& violations = last_result.constraint_violations;
     violations.clear();
@@ -612,8 +622,7 @@ SurfaceEngine3Result SurfaceConstrainedFittingEngine::create_constrained_surface
                                      constraints.get_approximation_constraint_count(),
                                      constraints.get_derivative_constraint_count(),
                                      static_cast<int>(constraints.get_boundary_constraints().size())};
-    trace("✅ Surface Engine3 completed successfully: max deviation ", last_result.max_deviation, ", RMS deviation ",
-          last_result.rms_deviation, ", condition number ", last_result.condition_number);
+    trace("✅ Surface Engine3 completed successfully: condition number ", last_result.condition_number);
     return finish();
 }
 

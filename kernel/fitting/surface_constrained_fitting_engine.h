@@ -40,7 +40,13 @@ public:
     std::vector<std::vector<foundation::Point3D>> get_control_points() const { return control_points; }
     std::vector<double> get_u_knots() const { return u_knots; }
     std::vector<double> get_v_knots() const { return v_knots; }
+    // The last run's record. Its max_deviation and rms_deviation are NaN after a successful run
+    // until measure_point_deviations() has been asked for them.
     const SurfaceEngine3Result& get_last_result() const { return last_result; }
+    // The last successful run's record with its deviations measured: each fit and interpolation
+    // point's distance to its closest point on the net. The search costs far more than the fit
+    // itself, so it runs once, on the first request after a run.
+    const SurfaceEngine3Result& measure_point_deviations();
     bool has_valid_surface() const { return last_result.success; }
 
     SurfaceEngine3Result create_constrained_surface();

@@ -6,8 +6,10 @@
 #include "foundation/spline_core.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <numeric>
 
 namespace orn::geometry {
 
@@ -408,6 +410,84 @@ int SurfaceConstraintSet::build_constraint_system(Eigen::MatrixXd& A, Eigen::Vec
                                             nullptr);
 }
 
+void SurfaceConstraintSet::add_approximation_normal_block(const std::vector<double>& U, const std::vector<double>& V,
+                                                          int p, int q, int nu, int nv, Eigen::MatrixXd& H,
+                                                          Eigen::MatrixXd& top) const
+{
+    const int n = nu * nv;
+    H = Eigen::MatrixXd::Zero(n, n);
+    top = Eigen::MatrixXd::Zero(n, 3);
+    // Each point touches the (p + 1)(q + 1) unknowns of its knot cell only. The points are taken
+    // cell by cell (a counting sort by cell) and each cell's block is formed as one product and
+    // enters the normal matrix once: point by point, the scattered updates cost more than the fit.
+    const int cellsU = nu - p;
+    const int support = (p + 1) * (q + 1);
+    std::vector<const PointConstraint*> records;
+    std::vector<std::array<int, 2>> spans;
+    std::vector<std::size_t> start(static_cast<std::size_t>(cellsU) * static_cast<std::size_t>(nv - q) + 1, 0);
+    const auto cellOf = [&](const std::array<int, 2>& span) {
+        return static_cast<std::size_t>((span[1] - q) * cellsU + (span[0] - p));
+    };
+    std::array<int, 2> span{p, q};
+    for (const auto& c : point_constraints) {
+        if (c.active && c.type == APPROXIMATION) {
+            span = {spline::findSpanFrom(span[0], p, c.parameter[0], U), spline::findSpanFrom(span[1], q, c.parameter[1], V)};
+            records.push_back(&c);
+            spans.push_back(span);
+            ++start[cellOf(span) + 1];
+        }
+    }
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<std::size_t> order(records.size());
+    {
+        std::vector<std::size_t> next(start.begin(), start.end() - 1);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            order[next[cellOf(spans[i])]++] = i;
+        }
+    }
+    Eigen::MatrixXd B;
+    Eigen::MatrixXd weighted;
+    Eigen::MatrixXd positions;
+    double nuValues[spline::kMaxDegree + 1];
+    double nvValues[spline::kMaxDegree + 1];
+    for (std::size_t k = 0; k + 1 < start.size(); ++k) {
+        const auto count = static_cast<Eigen::Index>(start[k + 1] - start[k]);
+        if (count == 0) {
+            continue;
+        }
+        B.resize(count, support);
+        weighted.resize(count, support);
+        positions.resize(count, 3);
+        for (Eigen::Index r = 0; r < count; ++r) {
+            const std::size_t i = order[start[k] + static_cast<std::size_t>(r)];
+            const PointConstraint& c = *records[i];
+            spline::basisFunctions(spans[i][0], c.parameter[0], p, U, nuValues);
+            spline::basisFunctions(spans[i][1], c.parameter[1], q, V, nvValues);
+            for (int b = 0; b <= q; ++b) {
+                for (int a = 0; a <= p; ++a) {
+                    const int column = b * (p + 1) + a;
+                    B(r, column) = nuValues[a] * nvValues[b];
+                    weighted(r, column) = c.weight * B(r, column);
+                }
+            }
+            positions.row(r) = c.position.asVector().transpose();
+        }
+        const Eigen::MatrixXd block = weighted.transpose() * B;
+        const Eigen::MatrixXd right = weighted.transpose() * positions;
+        // Local column b (p + 1) + a of the cell is control point (first u + a, first v + b).
+        const int firstU = static_cast<int>(k % static_cast<std::size_t>(cellsU));
+        const int firstV = static_cast<int>(k / static_cast<std::size_t>(cellsU));
+        const auto variable = [&](int column) { return (firstV + column / (p + 1)) * nu + firstU + column % (p + 1); };
+        for (int a = 0; a < support; ++a) {
+            const int row = variable(a);
+            for (int b = 0; b < support; ++b) {
+                H(row, variable(b)) += block(a, b);
+            }
+            top.row(row) += right.row(a);
+        }
+    }
+}
+
 int SurfaceConstraintSet::build_lagrange_multiplier_system(Eigen::MatrixXd& A, Eigen::VectorXd& bx, Eigen::VectorXd& by,
                                                            Eigen::VectorXd& bz, Eigen::VectorXd& w,
                                                            const std::vector<double>& U, const std::vector<double>& V,
@@ -441,25 +521,9 @@ int SurfaceConstraintSet::build_lagrange_multiplier_system(Eigen::MatrixXd& A, E
     const int g1Positions = static_cast<int>(validG1.size());
     const int h = ni + nd + g1Positions + tangentRows;
 
-    // Normal block, accumulated point by point: each point touches (p + 1)(q + 1) unknowns.
-    Eigen::MatrixXd H = Eigen::MatrixXd::Zero(n, n);
-    Eigen::MatrixXd top = Eigen::MatrixXd::Zero(n, 3);
-    std::vector<std::pair<int, double>> support;
-    for (const auto& c : point_constraints) {
-        if (!c.active || c.type != APPROXIMATION) {
-            continue;
-        }
-        support.clear();
-        TensorBasis(c.parameter[0], c.parameter[1], U, V, p, q, 0, 0).forEach(nu, [&](int k, double value) {
-            support.emplace_back(k, value);
-        });
-        for (const auto& [k, a] : support) {
-            for (const auto& [l, b] : support) {
-                H(k, l) += c.weight * a * b;
-            }
-            top.row(k) += c.weight * a * c.position.asVector().transpose();
-        }
-    }
+    Eigen::MatrixXd H;
+    Eigen::MatrixXd top;
+    add_approximation_normal_block(U, V, p, q, nu, nv, H, top);
     double lambda = regularization;
     if (adaptive_regularization) {
         lambda *= largestEigenvalue(H);

@@ -82,7 +82,7 @@ public:
     int build_constraint_system(Eigen::MatrixXd& A, Eigen::VectorXd& bx, Eigen::VectorXd& by, Eigen::VectorXd& bz,
                                 Eigen::VectorXd& w, const std::vector<double>& U, const std::vector<double>& V, int p,
                                 int q, double regularization, bool adaptive_regularization) const;
-    // [H Cᵀ; C 0] of size n + h with H = Bᵀ W B + λ I accumulated point by point, C the hard rows:
+    // [H Cᵀ; C 0] of size n + h with H = Bᵀ W B + λ I accumulated cell by cell, C the hard rows:
     // active interpolation points, active derivative constraints, then one row per enforced G1
     // tangent (its three coordinates are the three right-hand sides). Returns n + h, 0 on failure
     // (message in `error`). The builder may be null: one is made for the call.
@@ -94,6 +94,10 @@ public:
 
 private:
     bool add_point(const foundation::Point3D& p, double u, double v, double weight, ConstraintType type);
+    // Bᵀ W B (n × n, n = nu · nv, control point (i, j) at j · nu + i) and Bᵀ W P of the active
+    // approximation points.
+    void add_approximation_normal_block(const std::vector<double>& U, const std::vector<double>& V, int p, int q,
+                                        int nu, int nv, Eigen::MatrixXd& H, Eigen::MatrixXd& top) const;
 
     std::vector<PointConstraint> point_constraints;
     std::vector<DerivativeConstraint> derivative_constraints;

@@ -137,18 +137,17 @@ int findSpan(int p, double t, Knots U)
         }
         return span;
     }
-    int low = p;
-    int high = n;
-    int mid = (low + high) / 2;
-    while (t < U[mid] || t >= U[mid + 1]) {
-        if (t < U[mid]) {
-            high = mid;
-        } else {
-            low = mid;
-        }
-        mid = (low + high) / 2;
+    // U[p] < t < U[n]: the span is the last knot of U[p .. n - 1] at or below t, the one whose
+    // interval [U[s], U[s + 1]) holds t. The window keeps U[first] <= t < U[first + count] and
+    // halves without a branch on the comparison, which a random t would mispredict at every step.
+    const double* first = U.data() + p;
+    int count = n - p;
+    while (count > 1) {
+        const int half = count / 2;
+        first = first[half] <= t ? first + half : first;
+        count -= half;
     }
-    return mid;
+    return static_cast<int>(first - U.data());
 }
 
 int findSpanFrom(int guess, int p, double t, Knots U)

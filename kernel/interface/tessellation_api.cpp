@@ -59,6 +59,15 @@ void writeGridTriangles(int nu, int nv, int* out, CellDiagonal diagonal = CellDi
 // the model's size, as near a pole of a rational form) is not a point of the surface.
 bool displayable(const Point3D& p) { return orn::foundation::withinModelSize(p); }
 
+// Three coordinates stored in place: the grid writers run once per sample, where a call per point
+// costs as much as the store.
+inline void writeTriple(const Eigen::Vector3d& value, double* out)
+{
+    out[0] = value.x();
+    out[1] = value.y();
+    out[2] = value.z();
+}
+
 double gridParameter(double start, double end, int index, int count)
 {
     return orn_internal::lerpParameter(start, end, static_cast<double>(index) / (count - 1));
@@ -136,15 +145,16 @@ TOLVANE_API int tessellate_surface(int handle, int resolution, double* vertices,
         const int n = resolution;
         const ParameterDomain d = surface->getParameterDomain();
         const auto writeRow = [&](std::size_t i, std::span<const Point3D> row, std::span<const Vector3D>) {
-            for (std::size_t j = 0; j < row.size(); ++j) {
-                const std::size_t k = i * row.size() + j;
+            double* out = vertices + 3 * i * row.size();
+            for (const Point3D& point : row) {
                 // An unusable sample repeats the one before so that the grid stays complete.
-                if (displayable(row[j]))
-                    orn_internal::pointToArray(row[j], vertices + 3 * k);
-                else if (k == 0)
-                    orn_internal::pointToArray(Point3D(), vertices);
+                if (displayable(point))
+                    writeTriple(point.asVector(), out);
+                else if (out == vertices)
+                    writeTriple(Eigen::Vector3d::Zero(), out);
                 else
-                    std::copy_n(vertices + 3 * (k - 1), 3, vertices + 3 * k);
+                    writeTriple(Eigen::Vector3d(out[-3], out[-2], out[-1]), out);
+                out += 3;
             }
         };
         try {
@@ -194,10 +204,10 @@ TOLVANE_API int get_surface_tessellation_data(int handle, double* vertices, doub
         const ParameterDomain d = surface->getParameterDomain();
         const auto writeRow = [&](std::size_t i, std::span<const Point3D> points,
                                   std::span<const Vector3D> rowNormals) {
+            const std::size_t first = 3 * i * points.size();
             for (std::size_t j = 0; j < points.size(); ++j) {
-                const std::size_t k = i * points.size() + j;
-                orn_internal::pointToArray(points[j], vertices + 3 * k);
-                orn_internal::vectorToArray(rowNormals[j], normals + 3 * k);
+                writeTriple(points[j].asVector(), vertices + first + 3 * j);
+                writeTriple(rowNormals[j].asVector(), normals + first + 3 * j);
             }
         };
         surface->evaluateGrid(orn::geometry::uniformSamples(d.uMin, d.uMax, u_resolution),

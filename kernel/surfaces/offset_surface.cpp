@@ -30,6 +30,16 @@ Vector3D unitDirection(const Vector3D& direction)
     return direction.normalized();
 }
 
+// The parameter within [low, high]: moved by whole periods where the surface closes on itself,
+// so that a curve on it runs on across the seam, and held at the nearer end elsewhere.
+double intoDomain(double value, double low, double high, bool periodic)
+{
+    const double period = high - low;
+    if (periodic && period > 0.0 && std::isfinite(value))
+        value -= period * std::floor((value - low) / period);
+    return std::clamp(value, low, high);
+}
+
 } // namespace
 
 std::shared_ptr<Surface> OffsetSurface::requireValidBase(std::shared_ptr<Surface> base)
@@ -86,8 +96,8 @@ Vector3D OffsetSurface::computeOffsetVector(double u, double v) const
 Point3D OffsetSurface::evaluate(double u, double v) const
 {
     const ParameterDomain d = getParameterDomain();
-    const double uc = std::clamp(u, d.uMin, d.uMax);
-    const double vc = std::clamp(v, d.vMin, d.vMax);
+    const double uc = intoDomain(u, d.uMin, d.uMax, isPeriodicU());
+    const double vc = intoDomain(v, d.vMin, d.vMax, isPeriodicV());
     return baseSurface->evaluate(uc, vc) + computeOffsetVector(uc, vc) * offsetDistance;
 }
 

@@ -327,6 +327,8 @@ SurfacePatchTree::SurfacePatchTree(const Surface& surface)
         uReciprocals_ = spline::knotReciprocals(uDegree_, uKnots_);
         vReciprocals_ = spline::knotReciprocals(vDegree_, vKnots_);
         view_ = {uDegree_, vDegree_, uKnots_, vKnots_, uCount_, vCount_, points_, weights_, uReciprocals_, vReciprocals_};
+        // Checked once here: an unchecked view is checked again at every one of the searches' evaluations.
+        spline::checkSurfaceView(view_);
         buildSplinePatches();
     }
     if (patches_.empty()) {

@@ -29,6 +29,8 @@ const EntityTable& no_entities()
 
 CurveEditDialog::CurveEditDialog(const QString& title, VellaroApplication* app, const EntityTable* entities)
     : cad_app(app)
+    , show_information(message_boxes::information(this))
+    , ask_question(message_boxes::questions_for(this, QMessageBox::No))
     , entities_(entities)
 {
     setWindowTitle(title);
@@ -182,17 +184,17 @@ std::optional<int> CurveEditDialog::run_with_progress(const QString& label,
     return made;
 }
 
-void CurveEditDialog::show_failure(const QString& text)
+void CurveEditDialog::show_failure(const QString& text, const QString& title)
 {
-    show_box(true, text);
+    show_box(true, title, text);
 }
 
 void CurveEditDialog::show_warning(const QString& text)
 {
-    show_box(false, text);
+    show_box(false, QStringLiteral("Warning"), text);
 }
 
-void CurveEditDialog::show_box(bool critical, const QString& text)
+void CurveEditDialog::show_box(bool critical, const QString& title, const QString& text)
 {
     last_message_ = text;
     debug_config::debug_error("curve", text.toStdString());
@@ -200,8 +202,7 @@ void CurveEditDialog::show_box(bool critical, const QString& text)
         cad_app->log_message((critical ? "❌ " : "⚠️ ") + text.toStdString());
     }
     // Window-modal and not blocking: the dialog stays as it was, with its choice and values.
-    auto* box = new QMessageBox(critical ? QMessageBox::Critical : QMessageBox::Warning,
-                                critical ? QStringLiteral("Error") : QStringLiteral("Warning"), text, QMessageBox::Ok,
+    auto* box = new QMessageBox(critical ? QMessageBox::Critical : QMessageBox::Warning, title, text, QMessageBox::Ok,
                                 this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

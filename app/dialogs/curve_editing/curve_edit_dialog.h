@@ -2,6 +2,8 @@
 
 #include "binding/kernel_library.h"
 #include "dialogs/curve_editing/curve_choice.h"
+#include "gui/message_boxes.h"
+#include "support/json.h"
 
 #include <QDialog>
 
@@ -30,6 +32,10 @@ public:
 
     VellaroApplication* cad_app = nullptr;
     SafeTolvane* kernel = nullptr;
+    // The information box a finished run reports through, and the Yes/No question (No the
+    // default) a run asks before it changes the model; tests answer them without a nested loop.
+    message_boxes::Notice show_information;
+    message_boxes::QuestionSink ask_question;
 
 protected:
     // The curves listed are `entities` when given, else the main window's model.
@@ -73,7 +79,7 @@ protected:
     std::optional<int> run_with_progress(const QString& label, std::function<int(tolvane_progress_callback, void*)> body);
 
     // Shows the failure in a box over the dialog (without blocking) and keeps it for tests.
-    void show_failure(const QString& text);
+    void show_failure(const QString& text, const QString& title = QStringLiteral("Error"));
     void show_warning(const QString& text);
 
     void done(int result) override;
@@ -82,7 +88,7 @@ protected:
 private:
     // Deletes a curve a cancelled run made after all.
     std::function<void(int)> curve_discarder() const;
-    void show_box(bool critical, const QString& text);
+    void show_box(bool critical, const QString& title, const QString& text);
     void stop_picking();
 
     std::unique_ptr<SafeTolvane> own_kernel_;

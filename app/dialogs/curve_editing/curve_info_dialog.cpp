@@ -1,5 +1,6 @@
 #include "dialogs/curve_editing/curve_info_dialog.h"
 
+#include "dialogs/parameter_record.h"
 #include "binding/safe_tolvane.h"
 
 #include <QFormLayout>
@@ -44,6 +45,11 @@ QString CurveInfoDialog::value_of(const QString& row) const
 {
     const auto found = values_.find(row);
     return found == values_.end() ? QString() : found->second->text();
+}
+
+Json CurveInfoDialog::get_parameters() const
+{
+    return {{"curve_handle", parameter_record::value_or_null(curve_choice->selected_curve())}};
 }
 
 void CurveInfoDialog::update_information()

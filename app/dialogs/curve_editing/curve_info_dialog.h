@@ -17,6 +17,8 @@ public:
     // The shown value of a row ("Type", "Degree", "Control Points", "Knots", "Parameter Range",
     // "Length", "Start Point", "End Point").
     QString value_of(const QString& row) const;
+    // "curve_handle": the chosen curve, or null.
+    Json get_parameters() const;
 
     CurveChoice* curve_choice = nullptr;
 

@@ -1,5 +1,6 @@
 #include "dialogs/curve_editing/extend_curve_dialog.h"
 
+#include "dialogs/parameter_record.h"
 #include "binding/safe_tolvane.h"
 #include "gui/whole_value_spin_box.h"
 
@@ -21,14 +22,14 @@ ExtendCurveDialog::ExtendCurveDialog(VellaroApplication* app, const EntityTable*
     extension_method_combo = new QComboBox;
     extension_method_combo->addItems({"Linear Extension", "Natural Extension"});
     extension_type_combo = new QComboBox;
-    extension_type_combo->addItems({"End", "Start", "Both"});
+    extension_type_combo->addItems({"Start", "End", "Both"});
     length_spin = new WholeValueSpinBox;
     length_spin->setDecimals(3);
     length_spin->setRange(0.001, 1.0e6);
     length_spin->setValue(1.0);
     grid->addWidget(new QLabel(QStringLiteral("Extension Method:")), 0, 0);
     grid->addWidget(extension_method_combo, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Extend At:")), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Extend at:")), 1, 0);
     grid->addWidget(extension_type_combo, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Extension Length:")), 2, 0);
     grid->addWidget(length_spin, 2, 1);
@@ -37,6 +38,15 @@ ExtendCurveDialog::ExtendCurveDialog(VellaroApplication* app, const EntityTable*
                             "the curve's own shape. A line is always lengthened along its direction."));
     extend_button = add_buttons(QStringLiteral("Extend Curve"));
     connect(extend_button, &QPushButton::clicked, this, &ExtendCurveDialog::extend_curve);
+}
+
+Json ExtendCurveDialog::get_parameters() const
+{
+    const bool linear = extension_method_combo->currentText() == "Linear Extension";
+    return {{"curve_handle", parameter_record::value_or_null(curve_choice->selected_curve())},
+            {"extension_type", extension_type_combo->currentText().toLower().toStdString()},
+            {"extension_method", linear ? "linear" : "natural"},
+            {"length", length_spin->value()}};
 }
 
 int ExtendCurveDialog::extend_once(int curve, bool at_start, std::string& reason)

@@ -15,6 +15,9 @@ public:
                  const QString& title = QStringLiteral("Extend Curve"));
 
     void extend_curve();
+    // "curve_handle", "extension_type" (the end, in lower case), "extension_method" ("linear" or
+    // "natural") and "length".
+    Json get_parameters() const;
 
     CurveChoice* curve_choice = nullptr;
     QComboBox* extension_method_combo = nullptr;

@@ -184,11 +184,20 @@ void FairCurveDialog::fair_curve()
     if (*result <= 0) {
         const std::string reason = *result == -2 ? "only B-spline curves can be faired"
                                                  : kernel_reason("kernel code " + std::to_string(*result));
-        show_failure(QStringLiteral("Failed to fair curve: ") + QString::fromStdString(reason));
+        show_failure(QStringLiteral("Curve fairing failed:\n") + QString::fromStdString(reason),
+                     QStringLiteral("Fairing Failed"));
         return;
     }
     if (!add_result(*result, QStringLiteral("faired curve"))) {
         return;
+    }
+    if (const auto outcome = kernel->get_curve_fairing_result_info(*result); outcome && outcome->result_success) {
+        show_information(QStringLiteral("Fairing Complete"),
+                         QStringLiteral("Curve fairing completed successfully!\n\nImprovement: %1%\nIterations: %2\n"
+                                        "Converged: %3")
+                             .arg(outcome->improvement_ratio * 100.0, 0, 'f', 1)
+                             .arg(outcome->iterations_performed)
+                             .arg(outcome->converged ? QStringLiteral("Yes") : QStringLiteral("No")));
     }
     accept();
 }

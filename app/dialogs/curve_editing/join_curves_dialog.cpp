@@ -92,7 +92,15 @@ JoinCurvesDialog::JoinCurvesDialog(VellaroApplication* app, const EntityTable* e
     gap_rows->addWidget(unavailable_control::with_reason(
         preview_button, QStringLiteral("Preview is not available: the joined curve is shown once Join Curves makes it")));
     form()->addWidget(gap_group);
-    connect(analyze_button, &QPushButton::clicked, this, [this] { analyze_gap(); });
+    connect(analyze_button, &QPushButton::clicked, this, [this] {
+        if (analyze_gap()) {
+            show_information(QStringLiteral("Analysis Complete"),
+                             QStringLiteral("Analysis completed for curves %1 and %2\n%3")
+                                 .arg(*first_curve_choice->selected_curve())
+                                 .arg(*second_curve_choice->selected_curve())
+                                 .arg(gap_label->text()));
+        }
+    });
     add_hint(QStringLiteral("Simple and Advanced join the curves at the chosen ends into one new curve, bridging a "
                             "gap wider than the tolerance with a connecting piece; Blend makes only the connecting "
                             "curve between those ends. The chosen curves stay as they are."));
@@ -220,11 +228,14 @@ void JoinCurvesDialog::join_curves()
         return;
     }
     if (result <= 0) {
-        show_failure(QStringLiteral("Failed to join curves: ") + QString::fromStdString(reason));
+        show_failure(QStringLiteral("Failed to join curves: ") + QString::fromStdString(reason),
+                     QStringLiteral("Join Failed"));
         return;
     }
     if (!add_result(result, method == "Blend" ? QStringLiteral("blend curve") : QStringLiteral("joined curve"))) {
         return;
     }
+    show_information(QStringLiteral("Success"),
+                     QStringLiteral("Curves joined successfully! New curve handle: %1").arg(result));
     accept();
 }

@@ -1,5 +1,6 @@
 #include "dialogs/curve_editing/offset_curve_dialog.h"
 
+#include "dialogs/parameter_record.h"
 #include "binding/safe_tolvane.h"
 #include "gui/whole_value_spin_box.h"
 
@@ -80,6 +81,13 @@ void OffsetCurveDialog::offset_curve()
         return;
     }
     accept();
+}
+
+Json OffsetCurveDialog::get_parameters() const
+{
+    return {{"curve_handle", parameter_record::value_or_null(curve_choice->selected_curve())},
+            {"distance", distance_spin->value()},
+            {"direction", direction_combo->currentText().toLower().toStdString()}};
 }
 
 int OffsetCurveDialog::_create_offset_curve(double signed_distance, std::string& reason)

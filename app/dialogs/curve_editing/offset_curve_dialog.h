@@ -17,6 +17,8 @@ public:
     void offset_curve();
     // One offset of the chosen curve; the new handle, or the kernel's code (or -1) with the reason.
     int _create_offset_curve(double signed_distance, std::string& reason);
+    // "curve_handle", "distance" and "direction" (in lower case).
+    Json get_parameters() const;
 
     CurveChoice* curve_choice = nullptr;
     QDoubleSpinBox* distance_spin = nullptr;

@@ -1,8 +1,10 @@
 #include "dialogs/curve_editing/rebuild_curve_dialog.h"
 
+#include "dialogs/parameter_record.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "support/text_format.h"
+#include "dialogs/unavailable_control.h"
 #include "measurement/curve_distance_analyzer.h"
 
 #include <QCheckBox>
@@ -41,6 +43,8 @@ RebuildCurveDialog::RebuildCurveDialog(VellaroApplication* app, const EntityTabl
     points_spin = count_box(4, 100, 10);
     degree_spin = count_box(1, 10, 3);
     knots_spin = count_box(1, 50, 10);
+    optimize_check = new QCheckBox(QStringLiteral("Auto Optimize"));
+    optimize_check->setChecked(true);
     keep_original_checkbox = new QCheckBox(QStringLiteral("Keep Original Curve"));
     keep_original_checkbox->setToolTip(QStringLiteral(
         "If checked, creates a new rebuilt curve while keeping the original curve\n"
@@ -53,7 +57,12 @@ RebuildCurveDialog::RebuildCurveDialog(VellaroApplication* app, const EntityTabl
     grid->addWidget(degree_spin, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Knot Insertions:")), 3, 0);
     grid->addWidget(knots_spin, 3, 1);
-    grid->addWidget(keep_original_checkbox, 4, 0, 1, 2);
+    grid->addWidget(unavailable_control::with_reason(
+                        optimize_check,
+                        QStringLiteral("Not used: the refit takes exactly the degree and control-point count given, "
+                                       "and refinement inserts exactly the knots asked for")),
+                    4, 0, 1, 2);
+    grid->addWidget(keep_original_checkbox, 5, 0, 1, 2);
     form()->addWidget(parameters);
     add_hint(QStringLiteral("Select a curve and specify rebuild parameters\n"
                             "Control Points mode adjusts point count and degree\n"
@@ -70,6 +79,21 @@ void RebuildCurveDialog::update_mode()
     points_spin->setEnabled(control_points);
     degree_spin->setEnabled(control_points);
     knots_spin->setEnabled(!control_points);
+}
+
+Json RebuildCurveDialog::get_parameters() const
+{
+    Json parameters = {{"curve_handle", parameter_record::value_or_null(curve_choice->selected_curve())}};
+    if (mode_combo->currentText() == "Control Points") {
+        parameters["rebuild_mode"] = "control_points";
+        parameters["point_count"] = points_spin->value();
+        parameters["degree"] = degree_spin->value();
+    } else {
+        parameters["rebuild_mode"] = "knot_refinement";
+        parameters["knot_insertions"] = knots_spin->value();
+    }
+    parameters["auto_optimize"] = optimize_check->isChecked();
+    return parameters;
 }
 
 void RebuildCurveDialog::report_deviation(int original, int rebuilt)

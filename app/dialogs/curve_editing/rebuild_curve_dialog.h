@@ -20,12 +20,17 @@ public:
 
     void update_mode();
     void rebuild_curve();
+    // "curve_handle", "rebuild_mode" ("control_points" or "knot_refinement"), then "point_count"
+    // and "degree" or "knot_insertions", and "auto_optimize".
+    Json get_parameters() const;
 
     CurveChoice* curve_choice = nullptr;
     QComboBox* mode_combo = nullptr;
     QSpinBox* points_spin = nullptr;
     QSpinBox* degree_spin = nullptr;
     QSpinBox* knots_spin = nullptr;
+    // Kept disabled: neither rebuild has anything to optimise beyond what it is asked.
+    QCheckBox* optimize_check = nullptr;
     QCheckBox* keep_original_checkbox = nullptr;
     QPushButton* rebuild_button = nullptr;
     // How far the last rebuild lies from its original at most, measured both ways between dense

@@ -39,8 +39,17 @@ void ReverseCurveDialog::reverse_curve()
     if (!add_result(reversed, QStringLiteral("reversed curve"))) {
         return;
     }
-    if (!keep_original_checkbox->isChecked()) {
-        delete_model_curve(*curve);
+    const bool replace = !keep_original_checkbox->isChecked();
+    const bool replaced = replace && delete_model_curve(*curve);
+    if (replace && !replaced) {
+        // Both curves are in the model: say so rather than claim a replacement.
+        show_warning(QStringLiteral("Curve reversed, but the original curve %1 could not be removed; the reversed "
+                                    "curve is %2").arg(*curve).arg(reversed));
+        return;
     }
+    const QString done = QStringLiteral("Curve reversed successfully!\n");
+    show_information(QStringLiteral("Success"),
+                     replaced ? done + QStringLiteral("Original curve replaced with: %1").arg(reversed)
+                              : done + QStringLiteral("Original curve: %1\nNew reversed curve: %2").arg(*curve).arg(reversed));
     accept();
 }

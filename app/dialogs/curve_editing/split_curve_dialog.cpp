@@ -1,5 +1,6 @@
 #include "dialogs/curve_editing/split_curve_dialog.h"
 
+#include "dialogs/parameter_record.h"
 #include "binding/safe_tolvane.h"
 #include "gui/whole_value_spin_box.h"
 
@@ -31,6 +32,13 @@ SplitCurveDialog::SplitCurveDialog(VellaroApplication* app, const EntityTable* e
                             "it must lie strictly between 0 and 1."));
     split_button = add_buttons(QStringLiteral("Split Curve"));
     connect(split_button, &QPushButton::clicked, this, &SplitCurveDialog::split_curve);
+}
+
+Json SplitCurveDialog::get_parameters() const
+{
+    return {{"curve_handle", parameter_record::value_or_null(curve_choice->selected_curve())},
+            {"parameter", parameter_spin->value()},
+            {"method", "V2_direct_native_interface"}};
 }
 
 void SplitCurveDialog::split_curve()

@@ -15,6 +15,8 @@ public:
                  const QString& title = QStringLiteral("Split Curve"));
 
     void split_curve();
+    // "curve_handle", "parameter" and "method", the kernel's split as the log names it.
+    Json get_parameters() const;
 
     CurveChoice* curve_choice = nullptr;
     QDoubleSpinBox* parameter_spin = nullptr;

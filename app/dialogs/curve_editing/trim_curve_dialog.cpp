@@ -1,5 +1,6 @@
 #include "dialogs/curve_editing/trim_curve_dialog.h"
 
+#include "dialogs/parameter_record.h"
 #include "binding/safe_tolvane.h"
 #include "gui/whole_value_spin_box.h"
 
@@ -98,6 +99,17 @@ TrimCurveDialog::TrimCurveDialog(VellaroApplication* app, const EntityTable* ent
 std::string TrimCurveDialog::intersection_mode() const
 {
     return intersection_mode_combo->currentData().toString().toStdString();
+}
+
+Json TrimCurveDialog::get_parameters() const
+{
+    const std::string mode = intersection_mode();
+    return {{"curve_to_trim", parameter_record::value_or_null(curve_choice->selected_curve())},
+            {"boundary_curves", boundary_choice->selected_curves()},
+            {"trim_mode", trim_mode_combo->currentData().toString().toStdString()},
+            {"tolerance", tolerance_spin->value()},
+            {"intersection_mode", mode == "projected" ? "extended" : mode},
+            {"auto_preview", auto_preview_check->isChecked()}};
 }
 
 bool TrimCurveDialog::touches(int curve, int boundary, const CurveIntersection& crossing) const
@@ -203,7 +215,19 @@ void TrimCurveDialog::trim_curve()
         return;
     }
     if (preview.intersection_count == 0) {
-        show_failure(QStringLiteral("The curve crosses none of the boundaries: nothing to trim"));
+        // Nothing to cut: the dialog stays for other boundaries.
+        show_information(QStringLiteral("Trim Complete"),
+                         QStringLiteral("No intersections found between curves.\nOriginal curve unchanged."));
+        return;
+    }
+    // The trim makes new curves: the question says what becomes of the original.
+    const bool keep_original = keep_original_checkbox->isChecked();
+    if (!ask_question(QStringLiteral("Confirm Trim Operation"),
+                      QStringLiteral("Execute trim operation on curve %1 with %2 boundary curves?\n\n%3")
+                          .arg(curve)
+                          .arg(boundaries.size())
+                          .arg(keep_original ? QStringLiteral("The original curve is kept beside the trimmed curve.")
+                                    : QStringLiteral("This will replace the original curve.")))) {
         return;
     }
     const std::string mode = trim_mode_combo->currentData().toString().toStdString();
@@ -249,7 +273,8 @@ void TrimCurveDialog::trim_curve()
             // The kept stretches are apart (the outer pieces of a crossing): each becomes a curve.
             keep = cuts.size() >= 2 ? kept_by_region(curve, cuts, boundaries, mode) : std::nullopt;
             if (!keep) {
-                show_failure(QStringLiteral("Failed to trim curve: ") + QString::fromStdString(result.error));
+                show_failure(QStringLiteral("Failed to trim curve: ") + QString::fromStdString(result.error),
+                             QStringLiteral("Trim Failed"));
                 return;
             }
         }
@@ -258,7 +283,8 @@ void TrimCurveDialog::trim_curve()
         // dropped by the side of the boundaries' region it lies on.
         keep = kept_by_region(curve, cuts, boundaries, mode);
         if (!keep) {
-            show_failure(QStringLiteral("Failed to trim curve: the kernel could not cut or classify its stretches"));
+            show_failure(QStringLiteral("Failed to trim curve: the kernel could not cut or classify its stretches"),
+                         QStringLiteral("Trim Failed"));
             return;
         }
     }
@@ -273,7 +299,8 @@ void TrimCurveDialog::trim_curve()
         }
         const auto pieces = keep_stretches(curve, cuts, *keep);
         if (!pieces) {
-            show_failure(QStringLiteral("Failed to trim curve: the kernel could not cut it at the crossings"));
+            show_failure(QStringLiteral("Failed to trim curve: the kernel could not cut it at the crossings"),
+                         QStringLiteral("Trim Failed"));
             return;
         }
         kept = *pieces;
@@ -290,9 +317,17 @@ void TrimCurveDialog::trim_curve()
             return;
         }
     }
-    if (!keep_original_checkbox->isChecked()) {
+    if (!keep_original) {
         delete_model_curve(curve);
     }
+    QStringList handles;
+    for (const int piece : kept) {
+        handles << QString::number(piece);
+    }
+    show_information(QStringLiteral("Trim Successful"),
+                     QStringLiteral("Curve trimmed successfully!\n") +
+                         (kept.size() == 1 ? QStringLiteral("New curve handle: ") : QStringLiteral("New curve handles: ")) +
+                         handles.join(", "));
     accept();
 }
 

@@ -27,6 +27,9 @@ public:
     // Recomputes the crossings and fills the preview table; returns what was found.
     TrimPreview update_preview();
     void trim_curve();
+    // "curve_to_trim", "boundary_curves", "trim_mode", "tolerance", "intersection_mode" ("real",
+    // "extended" or "tangent") and "auto_preview".
+    Json get_parameters() const;
 
     CurveChoice* curve_choice = nullptr;
     CurveChoice* boundary_choice = nullptr;

@@ -2,6 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
+#include "dialogs/parameter_record.h"
 #include "support/text_format.h"
 #include "dialogs/surface_curves/run_progress.h"
 #include "dialogs/surface_curves/surface_pick_group.h"
@@ -64,6 +65,20 @@ std::optional<std::vector<double>> IsoCurvesDialog::parse_parameter_values(const
         values.push_back(value);
     }
     return values;
+}
+
+std::optional<Json> IsoCurvesDialog::get_parameters() const
+{
+    QStringList pieces = params_entry->text().split(',');
+    pieces.removeIf([](const QString& piece) { return piece.trimmed().isEmpty(); });
+    const auto values = pieces.isEmpty() ? std::optional<std::vector<double>>(std::vector<double>{})
+                                         : parse_parameter_values(pieces.join(','));
+    if (!values) {
+        return std::nullopt;
+    }
+    return Json{{"surface_handle", parameter_record::value_or_null(surface_group->selected_surface)},
+                {"direction", direction_combo->currentText().toStdString()},
+                {"parameters", *values}};
 }
 
 void IsoCurvesDialog::create_iso_curves()

@@ -2,6 +2,7 @@
 
 #include "support/cad_entities.h"
 #include "dialogs/surface_curves/dialog_services.h"
+#include "support/json.h"
 
 #include <QDialog>
 
@@ -28,6 +29,10 @@ public:
 
     // The typed values in typed order; no value when a piece is not a number.
     static std::optional<std::vector<double>> parse_parameter_values(const QString& text);
+    // "surface_handle" (the surface last chosen, or null), "direction" (the shown text) and
+    // "parameters" (the typed values, empty pieces skipped, no range test); none when a piece is
+    // not a number.
+    std::optional<Json> get_parameters() const;
 
     VellaroApplication* cad_app;
     SafeTolvane* kernel;

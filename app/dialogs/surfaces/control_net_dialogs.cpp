@@ -158,6 +158,19 @@ PointRows ControlPointGrid::rows() const
     return values;
 }
 
+std::vector<double> ControlPointGrid::get_control_points_array() const
+{
+    std::vector<double> values;
+    values.reserve(std::size_t(3 * u_count() * v_count()));
+    for (int j = 0; j < v_count(); ++j) {
+        for (int i = 0; i < u_count(); ++i) {
+            const Eigen::Vector3d p = point(i, j);
+            values.insert(values.end(), {p.x(), p.y(), p.z()});
+        }
+    }
+    return values;
+}
+
 // --- Bézier ------------------------------------------------------------------------------------
 
 CreateBezierDialog::CreateBezierDialog(VellaroApplication* app)
@@ -231,6 +244,17 @@ void CreateBezierDialog::create_surface()
         register_or_discard(cad_app, kernel.get(), handle, true);
         accept();
     });
+}
+
+Json CreateBezierDialog::get_parameters() const
+{
+    return {{"surface_type", "bezier_surface"},
+            {"u_degree", u_degree_spin->value()},
+            {"v_degree", v_degree_spin->value()},
+            {"control_points", grid->get_control_points_array()},
+            {"width", pattern.width->value()},
+            {"height", pattern.height->value()},
+            {"elevation", pattern.elevation->value()}};
 }
 
 // --- B-spline ----------------------------------------------------------------------------------
@@ -354,6 +378,22 @@ void CreateBSplineDialog::create_surface()
         register_or_discard(cad_app, kernel.get(), handle, true);
         accept();
     });
+}
+
+Json CreateBSplineDialog::get_parameters() const
+{
+    return {{"surface_type", "bspline_surface"},
+            {"u_degree", u_degree_spin->value()},
+            {"v_degree", v_degree_spin->value()},
+            {"u_control_count", u_points_spin->value()},
+            {"v_control_count", v_points_spin->value()},
+            {"control_points", grid->get_control_points_array()},
+            {"width", pattern.width->value()},
+            {"height", pattern.height->value()},
+            {"elevation", pattern.elevation->value()},
+            {"smooth_factor", smooth_factor->value()},
+            {"clamped_u", clamped_u->isChecked()},
+            {"clamped_v", clamped_v->isChecked()}};
 }
 
 } // namespace surface_dialogs

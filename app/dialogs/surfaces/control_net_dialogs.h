@@ -37,6 +37,8 @@ public:
     void set_point(int i, int j, const Eigen::Vector3d& point);
     // One row per point, U outer: point (i, j) in row i * v_count + j, as the binding reads grids.
     PointRows rows() const;
+    // X, Y, Z of every point, V outer and U fastest: P(0,0), P(1,0), ..., the order of a Bézier net.
+    std::vector<double> get_control_points_array() const;
 
 private:
     QGridLayout* layout_;
@@ -60,6 +62,9 @@ public:
     void update_control_point_grid();
     void on_surface_type_changed();
     void create_surface();
+    // "surface_type" ("bezier_surface"), "u_degree", "v_degree", "control_points" (the flat
+    // array), "width", "height" and "elevation".
+    Json get_parameters() const;
 
     VellaroApplication* cad_app;
     DialogKernel kernel;
@@ -84,6 +89,10 @@ public:
     // The knots the surface gets in each direction, as the form stands.
     std::vector<double> u_knots() const;
     std::vector<double> v_knots() const;
+    // "surface_type" ("bspline_surface"), "u_degree", "v_degree", "u_control_count",
+    // "v_control_count", "control_points" (the flat array), "width", "height", "elevation",
+    // "smooth_factor", "clamped_u" and "clamped_v".
+    Json get_parameters() const;
 
     VellaroApplication* cad_app;
     DialogKernel kernel;

@@ -1,13 +1,19 @@
 #include "dialogs/surfaces/curve_dialogs.h"
 
+#include "dialogs/parameter_record.h"
+#include "dialogs/surfaces/curve_picking.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
 #include "support/entity_types.h"
 #include "entities/entity_lifecycle_manager.h"
+#include "gui/no_effect.h"
+#include "gui/text_tones.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -74,8 +80,20 @@ CurveThroughPointsDialog::CurveThroughPointsDialog(Mode chosen_mode, VellaroAppl
     auto* points = new QGroupBox("Points");
     auto* points_box = new QVBoxLayout(points);
     points_box->addWidget(point_list);
-    auto* select_all = new QPushButton("Select All Points");
-    points_box->addWidget(select_all);
+    if (fitting) {
+        select_all_checkbox = new QCheckBox("Select All Points");
+        points_box->addWidget(select_all_checkbox);
+        connect(select_all_checkbox, &QCheckBox::toggled, this, &CurveThroughPointsDialog::toggle_all_points);
+    } else {
+        auto* row = new QHBoxLayout;
+        select_all_button = new QPushButton("Select All");
+        clear_selection_button = new QPushButton("Clear Selection");
+        row->addWidget(select_all_button);
+        row->addWidget(clear_selection_button);
+        points_box->addLayout(row);
+        connect(select_all_button, &QPushButton::clicked, this, &CurveThroughPointsDialog::select_all_points);
+        connect(clear_selection_button, &QPushButton::clicked, this, &CurveThroughPointsDialog::clear_selection);
+    }
     layout->addWidget(points);
     auto* form = new QFormLayout;
     degree_spin = new QSpinBox;
@@ -87,10 +105,37 @@ CurveThroughPointsDialog::CurveThroughPointsDialog(Mode chosen_mode, VellaroAppl
     layout->addWidget(status_label);
     QPushButton* create = add_create_buttons(this, layout, failure, fitting ? "Fit Curve" : "Create Curve");
     connect(create, &QPushButton::clicked, this, &CurveThroughPointsDialog::create_curve);
-    connect(select_all, &QPushButton::clicked, point_list, &QListWidget::selectAll);
     connect(point_list, &QListWidget::itemSelectionChanged, this, &CurveThroughPointsDialog::update_status);
     connect(degree_spin, &QSpinBox::valueChanged, this, &CurveThroughPointsDialog::update_status);
     update_status();
+}
+
+void CurveThroughPointsDialog::toggle_all_points(bool checked)
+{
+    checked ? point_list->selectAll() : point_list->clearSelection();
+}
+
+void CurveThroughPointsDialog::select_all_points()
+{
+    point_list->selectAll();
+}
+
+void CurveThroughPointsDialog::clear_selection()
+{
+    point_list->clearSelection();
+}
+
+Json CurveThroughPointsDialog::get_parameters() const
+{
+    Json points = Json::array();
+    try {
+        for (const Eigen::Vector3d& p : get_selected_points()) {
+            points.push_back({p.x(), p.y(), p.z()});
+        }
+    } catch (const CreationError&) {
+        points = nullptr;
+    }
+    return {{"points", points}, {"degree", degree_spin->value()}, {"method", mode == Mode::fit ? "fit" : "interpolate"}};
 }
 
 void CurveThroughPointsDialog::update_status()
@@ -105,7 +150,7 @@ void CurveThroughPointsDialog::update_status()
                                     .arg(needed));
 }
 
-std::vector<Eigen::Vector3d> CurveThroughPointsDialog::selected_points() const
+std::vector<Eigen::Vector3d> CurveThroughPointsDialog::get_selected_points() const
 {
     std::vector<Eigen::Vector3d> points;
     for (int row = 0; row < point_list->count(); ++row) {
@@ -127,7 +172,7 @@ void CurveThroughPointsDialog::create_curve()
 {
     run_creation(failure, [this] {
         SafeTolvane* kernel = application_kernel(cad_app);
-        const std::vector<Eigen::Vector3d> points = selected_points();
+        const std::vector<Eigen::Vector3d> points = get_selected_points();
         const int degree = degree_spin->value();
         if (int(points.size()) < degree + 1) {
             throw CreationError{
@@ -161,17 +206,33 @@ CurveOnSurfaceDialog::CurveOnSurfaceDialog(VellaroApplication* app, const QStrin
         }
     }
     curve_type_combo = new QComboBox;
-    curve_type_combo->addItem("ISO-U (constant U)");
-    curve_type_combo->addItem("ISO-V (constant V)");
+    curve_type_combo->addItems({"ISO-U", "ISO-V", "Geodesic", "Intersection"});
+    curve_type_combo->setItemData(0, "The curve of constant U", Qt::ToolTipRole);
+    curve_type_combo->setItemData(1, "The curve of constant V", Qt::ToolTipRole);
+    for (const int unavailable : {2, 3}) {
+        show_item_unavailable(curve_type_combo, unavailable, "the kernel makes no geodesic or intersection curve on a "
+                                                             "single surface");
+    }
     parameter_spin = make_spin(0.0, 1.0, 4, 0.5);
     parameter_spin->setSingleStep(0.05);
     parameter_spin->setToolTip("Fraction of the surface's parameter interval, 0 to 1");
     form->addRow("Surface:", surface_combo);
     form->addRow("Curve Type:", curve_type_combo);
-    form->addRow("Parameter:", parameter_spin);
+    form->addRow("Parameter (0 to 1):", parameter_spin);
     layout->addLayout(form);
+    auto* hint = new QLabel("Select a surface and specify curve type and parameter\n"
+                            "ISO curves are extracted at constant U or V values");
+    hint->setStyleSheet(text_tones::style(TextTone::hint) + " font-size: 9px;");
+    layout->addWidget(hint);
     connect(add_create_buttons(this, layout, failure, "Create Curve"), &QPushButton::clicked, this,
             &CurveOnSurfaceDialog::create_curve);
+}
+
+Json CurveOnSurfaceDialog::get_parameters() const
+{
+    return {{"surface_handle", parameter_record::value_or_null(chosen_handle(surface_combo))},
+            {"curve_type", curve_type_combo->currentText().toStdString()},
+            {"parameter", parameter_spin->value()}};
 }
 
 void CurveOnSurfaceDialog::create_curve()
@@ -179,6 +240,9 @@ void CurveOnSurfaceDialog::create_curve()
     run_creation(failure, [this] {
         if (surface_combo->currentIndex() < 0) {
             throw CreationError{"Please select a surface"};
+        }
+        if (curve_type_combo->currentIndex() > 1) {
+            throw CreationError{"Failed to create curve on surface: the kernel makes only iso curves"};
         }
         const int surface = surface_combo->currentData().toInt();
         const bool constant_u = curve_type_combo->currentIndex() == 0;

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -25,11 +26,24 @@ public:
     CurveThroughPointsDialog(Mode mode, VellaroApplication* cad_app);
     void create_curve();
     // The chosen points, in the list's order, as the kernel holds them now.
-    std::vector<Eigen::Vector3d> selected_points() const;
+    std::vector<Eigen::Vector3d> get_selected_points() const;
+    // "points" (the chosen points, null when the kernel no longer holds one), "degree" and
+    // "method" ("fit" or "interpolate").
+    Json get_parameters() const;
+    // The fitting form's "Select All Points" box: every point, or none.
+    void toggle_all_points(bool checked);
+    // The interpolating form's buttons.
+    void select_all_points();
+    void clear_selection();
 
     Mode mode;
     VellaroApplication* cad_app;
     QListWidget* point_list;
+    // Only in the fitting form.
+    QCheckBox* select_all_checkbox = nullptr;
+    // Only in the interpolating form.
+    QPushButton* select_all_button = nullptr;
+    QPushButton* clear_selection_button = nullptr;
     QSpinBox* degree_spin;
     QLabel* status_label;
     FailureDisplay failure;
@@ -45,6 +59,8 @@ public:
     explicit CurveOnSurfaceDialog(VellaroApplication* cad_app = nullptr,
                                   const QString& title = "Create Curve on Surface");
     void create_curve();
+    // "surface_handle" (null without a surface), "curve_type" (the shown text) and "parameter".
+    Json get_parameters() const;
 
     VellaroApplication* cad_app;
     QComboBox* surface_combo;

@@ -80,6 +80,11 @@ Eigen::Vector3d VectorFields::value() const
     return {x->value(), y->value(), z->value()};
 }
 
+Json VectorFields::triple() const
+{
+    return Json::array({x->value(), y->value(), z->value()});
+}
+
 void VectorFields::set(const Eigen::Vector3d& value)
 {
     x->setValue(value.x());

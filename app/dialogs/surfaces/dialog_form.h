@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/surfaces/surface_dialog_support.h"
+#include "support/json.h"
 
 #include <Eigen/Core>
 
@@ -44,6 +45,8 @@ struct VectorFields {
     QDoubleSpinBox* y;
     QDoubleSpinBox* z;
     Eigen::Vector3d value() const;
+    // The three values as shown, for a parameter record.
+    Json triple() const;
     void set(const Eigen::Vector3d& value);
 };
 VectorFields add_vector_fields(QGridLayout* grid, double low, double high, int decimals,

@@ -2,6 +2,7 @@
 
 #include "binding/safe_tolvane.h"
 #include "dialogs/unavailable_control.h"
+#include "gui/text_tones.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <numbers>
+#include <set>
 
 namespace surface_dialogs {
 
@@ -29,6 +31,20 @@ QPushButton* add_button(QBoxLayout* layout, const QString& text, const QString& 
     button->setObjectName(name);
     layout->addWidget(button);
     return button;
+}
+
+QLabel* status_line(QVBoxLayout* layout, const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setStyleSheet(text_tones::style(TextTone::info));
+    layout->addWidget(label);
+    return label;
+}
+
+void show_status(QLabel* label, const QString& text, TextTone tone)
+{
+    label->setText(text);
+    label->setStyleSheet(text_tones::style(tone));
 }
 
 QListWidgetItem* curve_item(const CurveChoice& curve)
@@ -102,6 +118,16 @@ LoftSurfaceDialog::LoftSurfaceDialog(VellaroApplication* app, const QString& tit
     parameters->addWidget(twist_spin, 2, 1);
     parameters->addWidget(new QLabel("Scale Factor:"), 3, 0);
     parameters->addWidget(scale_spin, 3, 1);
+    auto* preview_options = add_group<QHBoxLayout>(layout, "Preview Options");
+    guide_check = new QCheckBox("Show guide curves");
+    guide_check->setChecked(true);
+    preview_options->addWidget(unavailable_control::with_reason(
+        guide_check, "Not used: no guide curves are drawn; the sections are the model's own curves"));
+    tessellation_check = new QCheckBox("Adaptive tessellation");
+    tessellation_check->setChecked(true);
+    preview_options->addWidget(unavailable_control::with_reason(
+        tessellation_check, "Not used: the view tessellates the loft as it does every surface"));
+    status_label = status_line(layout, "Select at least 2 curves to create loft surface");
     unavailable_control::add_unavailable_preview(layout, "Preview is not available: the surface is shown once it is created");
     connect(add_create_buttons(this, layout, failure, "Create Loft"), &QPushButton::clicked, this,
             &LoftSurfaceDialog::create_surface);
@@ -116,6 +142,20 @@ void LoftSurfaceDialog::append_section(const CurveChoice& curve)
         throw CreationError{QString("A loft takes at most %1 sections").arg(max_sections)};
     }
     selected_list->addItem(curve_item(curve));
+    update_status();
+}
+
+void LoftSurfaceDialog::update_status()
+{
+    const int n = selected_list->count();
+    if (n < 2) {
+        show_status(status_label, QString("Select at least 2 curves to create loft surface (currently %1)").arg(n),
+                    TextTone::error);
+    } else {
+        show_status(status_label,
+                    QString("Ready to create loft surface with %1 curves%2").arg(n).arg(n > 2 ? " (complex loft)" : ""),
+                    n > 2 ? TextTone::info : TextTone::success);
+    }
 }
 
 void LoftSurfaceDialog::add_curve()
@@ -125,11 +165,16 @@ void LoftSurfaceDialog::add_curve()
         if (rows.isEmpty()) {
             throw CreationError{"Please select a curve to add"};
         }
+        int added = 0;
         for (const QListWidgetItem* row : rows) {
             const int handle = row->data(Qt::UserRole).toInt();
             if (!lists_handle(selected_list, handle)) {
                 append_section({handle, row->text(), {}});
+                ++added;
             }
+        }
+        if (added > 0) {
+            show_status(status_label, QString("Added %1 curve(s) to loft sequence").arg(added), TextTone::success);
         }
     });
 }
@@ -143,6 +188,7 @@ void LoftSurfaceDialog::select_all_curves()
 void LoftSurfaceDialog::remove_curve()
 {
     qDeleteAll(selected_list->selectedItems());
+    update_status();
 }
 
 void LoftSurfaceDialog::move_selected(int step)
@@ -173,6 +219,27 @@ std::vector<int> LoftSurfaceDialog::section_handles() const
         handles.push_back(selected_list->item(row)->data(Qt::UserRole).toInt());
     }
     return handles;
+}
+
+int LoftSurfaceDialog::get_available_selection_slots() const
+{
+    return max_sections - selected_list->count();
+}
+
+bool LoftSurfaceDialog::is_selection_complete() const
+{
+    return selected_list->count() >= 2;
+}
+
+Json LoftSurfaceDialog::get_parameters() const
+{
+    return {{"curve_handles", section_handles()},
+            {"parameters",
+             {{"continuity", continuity_combo->currentText().toStdString()},
+              {"closed", closed_check->isChecked()},
+              {"twist_angle", twist_spin->value() * radians_per_degree},
+              {"scale_factor", scale_spin->value()},
+              {"adaptive_tessellation", tessellation_check->isChecked()}}}};
 }
 
 void LoftSurfaceDialog::create_surface()
@@ -217,8 +284,60 @@ RuledSurfaceDialog::RuledSurfaceDialog(VellaroApplication* app, const QString& t
     parameters->addWidget(twist_spin, 0, 1);
     parameters->addWidget(uniform_scaling_check, 1, 0, 1, 2);
     parameters->addWidget(reverse_check, 2, 0, 1, 2);
+    tessellation_check = new QCheckBox("Adaptive Tessellation");
+    tessellation_check->setChecked(true);
+    parameters->addWidget(unavailable_control::with_reason(
+                              tessellation_check, "Not used: the view tessellates the surface as it does every surface"),
+                          3, 0, 1, 2);
+    status_label = status_line(layout, "Select exactly 2 curves to create ruled surface");
+    for (QComboBox* combo : {first_combo, second_combo}) {
+        connect(combo, &QComboBox::currentIndexChanged, this, &RuledSurfaceDialog::update_status);
+    }
+    update_status();
     connect(add_create_buttons(this, layout, failure, "Create Ruled Surface"), &QPushButton::clicked, this,
             &RuledSurfaceDialog::create_surface);
+}
+
+std::vector<int> RuledSurfaceDialog::selected_curves() const
+{
+    std::vector<int> handles;
+    for (const QComboBox* combo : {first_combo, second_combo}) {
+        if (const auto handle = chosen_handle(combo)) {
+            handles.push_back(*handle);
+        }
+    }
+    return handles;
+}
+
+void RuledSurfaceDialog::update_status()
+{
+    if (is_selection_complete()) {
+        show_status(status_label, "Ready to create ruled surface", TextTone::success);
+        return;
+    }
+    const std::vector<int> chosen = selected_curves();
+    const std::size_t different = std::set<int>(chosen.begin(), chosen.end()).size();
+    show_status(status_label, QString("Select exactly 2 curves to create ruled surface (currently %1)").arg(different),
+                TextTone::error);
+}
+
+int RuledSurfaceDialog::get_available_selection_slots() const
+{
+    return 2 - static_cast<int>(selected_curves().size());
+}
+
+bool RuledSurfaceDialog::is_selection_complete() const
+{
+    const std::vector<int> handles = selected_curves();
+    return handles.size() == 2 && handles[0] != handles[1];
+}
+
+Json RuledSurfaceDialog::get_parameters() const
+{
+    return {{"curve_handles", selected_curves()},
+            {"parameters",
+             {{"alignment", uniform_scaling_check->isChecked() ? "Uniform" : "Automatic"},
+              {"adaptive_tessellation", tessellation_check->isChecked()}}}};
 }
 
 void RuledSurfaceDialog::create_surface()

@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 class QListWidget;
 
 namespace surface_dialogs {
@@ -24,9 +25,18 @@ public:
     void remove_curve();
     void move_up();
     void move_down();
+    // Says how many sections there are and whether they make a loft.
+    void update_status();
     void create_surface();
     // The sections, first section first.
     std::vector<int> section_handles() const;
+    // How many more sections the loft takes; negative past the limit.
+    int get_available_selection_slots() const;
+    // At least two sections.
+    bool is_selection_complete() const;
+    // "curve_handles" (the sections in order) and "parameters": "continuity" (the shown text),
+    // "closed", "twist_angle" (radians), "scale_factor" and "adaptive_tessellation".
+    Json get_parameters() const;
 
     VellaroApplication* cad_app;
     CurvePicking* picking;
@@ -36,6 +46,10 @@ public:
     QCheckBox* closed_check;
     QDoubleSpinBox* twist_spin;
     QDoubleSpinBox* scale_spin;
+    // Both kept disabled: the view draws the loft as it draws every surface.
+    QCheckBox* guide_check;
+    QCheckBox* tessellation_check;
+    QLabel* status_label;
     FailureDisplay failure;
 
 private:
@@ -49,6 +63,17 @@ class RuledSurfaceDialog : public QDialog {
 public:
     explicit RuledSurfaceDialog(VellaroApplication* cad_app = nullptr, const QString& title = "Create Ruled Surface");
     void create_surface();
+    // Says whether two different curves are chosen.
+    void update_status();
+    // The chosen curves: the first, then the second, each when chosen.
+    std::vector<int> selected_curves() const;
+    // 2 less the chosen curves.
+    int get_available_selection_slots() const;
+    // Two different curves chosen.
+    bool is_selection_complete() const;
+    // "curve_handles" and "parameters": "alignment" ("Uniform" with uniform parameter scaling,
+    // else "Automatic") and "adaptive_tessellation".
+    Json get_parameters() const;
 
     VellaroApplication* cad_app;
     CurvePicking* picking;
@@ -57,6 +82,9 @@ public:
     QDoubleSpinBox* twist_spin;
     QCheckBox* uniform_scaling_check;
     QCheckBox* reverse_check;
+    // Kept disabled: the view draws the surface as it draws every surface.
+    QCheckBox* tessellation_check;
+    QLabel* status_label;
     FailureDisplay failure;
 };
 

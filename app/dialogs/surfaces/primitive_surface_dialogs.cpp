@@ -70,6 +70,11 @@ void CreatePlaneDialog::set_normal(double x, double y, double z)
     normal.set({x, y, z});
 }
 
+Json CreatePlaneDialog::get_parameters() const
+{
+    return {{"point", point.triple()}, {"normal", normal.triple()}, {"width", width->value()}, {"height", height->value()}};
+}
+
 void CreatePlaneDialog::create_plane()
 {
     run_creation(failure, [this] {
@@ -100,6 +105,11 @@ CreateSphereDialog::CreateSphereDialog(VellaroApplication* app) : cad_app(app), 
     size->addWidget(radius, 0, 1);
     connect(add_create_buttons(this, layout, failure, "Create Sphere"), &QPushButton::clicked, this,
             &CreateSphereDialog::create_sphere);
+}
+
+Json CreateSphereDialog::get_parameters() const
+{
+    return {{"center", center.triple()}, {"radius", radius->value()}};
 }
 
 void CreateSphereDialog::create_sphere()
@@ -133,6 +143,11 @@ CreateCylinderDialog::CreateCylinderDialog(VellaroApplication* app) : cad_app(ap
     size->addWidget(height, 1, 1);
     connect(add_create_buttons(this, layout, failure, "Create Cylinder"), &QPushButton::clicked, this,
             &CreateCylinderDialog::create_cylinder);
+}
+
+Json CreateCylinderDialog::get_parameters() const
+{
+    return {{"base", base.triple()}, {"axis", axis.triple()}, {"radius", radius->value()}, {"height", height->value()}};
 }
 
 void CreateCylinderDialog::create_cylinder()
@@ -169,6 +184,14 @@ CreateTorusDialog::CreateTorusDialog(VellaroApplication* app) : cad_app(app), ke
     size->addWidget(minor_radius, 1, 1);
     connect(add_create_buttons(this, layout, failure, "Create Torus"), &QPushButton::clicked, this,
             &CreateTorusDialog::create_torus);
+}
+
+Json CreateTorusDialog::get_parameters() const
+{
+    return {{"center", center.triple()},
+            {"axis", axis.triple()},
+            {"major_radius", major_radius->value()},
+            {"minor_radius", minor_radius->value()}};
 }
 
 void CreateTorusDialog::create_torus()

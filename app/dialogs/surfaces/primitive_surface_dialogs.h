@@ -22,6 +22,8 @@ public:
     explicit CreatePlaneDialog(VellaroApplication* cad_app = nullptr);
     void set_normal(double x, double y, double z);
     void create_plane();
+    // "point", "normal" (as shown, not made unit), "width" and "height".
+    Json get_parameters() const;
 
     VellaroApplication* cad_app;
     DialogKernel kernel;
@@ -37,6 +39,8 @@ class CreateSphereDialog : public QDialog {
 public:
     explicit CreateSphereDialog(VellaroApplication* cad_app = nullptr);
     void create_sphere();
+    // "center" and "radius".
+    Json get_parameters() const;
 
     VellaroApplication* cad_app;
     DialogKernel kernel;
@@ -51,6 +55,8 @@ class CreateCylinderDialog : public QDialog {
 public:
     explicit CreateCylinderDialog(VellaroApplication* cad_app = nullptr);
     void create_cylinder();
+    // "base", "axis" (as entered), "radius" and "height".
+    Json get_parameters() const;
 
     VellaroApplication* cad_app;
     DialogKernel kernel;
@@ -67,6 +73,8 @@ class CreateTorusDialog : public QDialog {
 public:
     explicit CreateTorusDialog(VellaroApplication* cad_app = nullptr);
     void create_torus();
+    // "center", "axis" (as entered), "major_radius" and "minor_radius".
+    Json get_parameters() const;
 
     VellaroApplication* cad_app;
     DialogKernel kernel;

@@ -1,7 +1,9 @@
 #include "dialogs/surfaces/swept_surface_dialogs.h"
 
+#include "dialogs/parameter_record.h"
 #include "binding/safe_tolvane.h"
 #include "core/application.h"
+#include "dialogs/unavailable_control.h"
 #include "support/debug_config.h"
 
 #include <QButtonGroup>
@@ -90,9 +92,29 @@ SweepSurfaceDialog::SweepSurfaceDialog(VellaroApplication* app, const QString& t
     path_resolution->setEnabled(false);
     connect(use_high_quality, &QCheckBox::toggled, path_resolution, &QSpinBox::setEnabled);
     quality->addRow(use_high_quality);
-    quality->addRow("Path Resolution:", path_resolution);
+    QFormLayout* resolutions = add_group<QFormLayout>(layout, "Quality Settings");
+    resolutions->addRow("Path Resolution:", path_resolution);
+    profile_resolution = new QSpinBox;
+    profile_resolution->setRange(3, 100);
+    profile_resolution->setValue(20);
+    resolutions->addRow("Profile Resolution:",
+                        unavailable_control::with_reason(
+                            profile_resolution, "Not used: the sweep carries the profile curve itself, not points of it"));
     connect(add_create_buttons(this, layout, failure, "Create Sweep Surface"), &QPushButton::clicked, this,
             &SweepSurfaceDialog::create_surface);
+}
+
+Json SweepSurfaceDialog::get_parameters() const
+{
+    return {{"profile_handle", parameter_record::value_or_null(chosen_handle(profile_combo))},
+            {"path_handle", parameter_record::value_or_null(chosen_handle(path_combo))},
+            {"twist_angle", twist_angle->value()},
+            {"scale_factor", scale_factor->value()},
+            {"banking_angle", banking_angle->value()},
+            {"maintain_orientation", maintain_orientation->isChecked() ? 1 : 0},
+            {"align_to_path", align_to_path->isChecked() ? 1 : 0},
+            {"path_resolution", path_resolution->value()},
+            {"profile_resolution", profile_resolution->value()}};
 }
 
 void SweepSurfaceDialog::create_surface()
@@ -174,8 +196,20 @@ RevolveSurfaceDialog::RevolveSurfaceDialog(VellaroApplication* app, const QStrin
     QFormLayout* angles = add_group<QFormLayout>(layout, "Angles (degrees)");
     start_angle_var = add_number_field(angles, "Start Angle:", "0.0");
     end_angle_var = add_number_field(angles, "End Angle:", "360.0");
+    full_revolution_var = new QCheckBox("Full Revolution (360°)");
+    full_revolution_var->setChecked(true);
+    angles->addRow(full_revolution_var);
+    connect(full_revolution_var, &QCheckBox::toggled, this, &RevolveSurfaceDialog::toggle_full_revolution);
     connect(add_create_buttons(this, layout, failure, "Create Revolve Surface"), &QPushButton::clicked, this,
             &RevolveSurfaceDialog::create_surface);
+}
+
+void RevolveSurfaceDialog::toggle_full_revolution()
+{
+    if (full_revolution_var->isChecked()) {
+        start_angle_var->setText("0.0");
+        end_angle_var->setText("360.0");
+    }
 }
 
 void RevolveSurfaceDialog::create_surface()

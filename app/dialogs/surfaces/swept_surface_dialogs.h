@@ -20,6 +20,10 @@ class SweepSurfaceDialog : public QDialog {
 public:
     explicit SweepSurfaceDialog(VellaroApplication* cad_app = nullptr, const QString& title = "Sweep Surface Creation");
     void create_surface();
+    // "profile_handle", "path_handle", "twist_angle" and "banking_angle" (degrees, as shown),
+    // "scale_factor", "maintain_orientation" and "align_to_path" (1 or 0), "path_resolution" and
+    // "profile_resolution".
+    Json get_parameters() const;
 
     VellaroApplication* cad_app;
     CurvePicking* picking;
@@ -32,6 +36,8 @@ public:
     QRadioButton* align_to_path;
     QCheckBox* use_high_quality;
     QSpinBox* path_resolution;
+    // Kept disabled: the kernel carries the profile curve itself along the path.
+    QSpinBox* profile_resolution;
     FailureDisplay failure;
 };
 
@@ -60,6 +66,8 @@ public:
     explicit RevolveSurfaceDialog(VellaroApplication* cad_app = nullptr,
                                   const QString& title = "Create Revolve Surface");
     void create_surface();
+    // With "Full Revolution (360°)" ticked, the angles become 0 and 360; unticking changes nothing.
+    void toggle_full_revolution();
 
     VellaroApplication* cad_app;
     CurvePicking* picking;
@@ -68,6 +76,7 @@ public:
     QLineEdit* axis_direction[3];
     QLineEdit* start_angle_var;
     QLineEdit* end_angle_var;
+    QCheckBox* full_revolution_var;
     FailureDisplay failure;
 };
 

@@ -310,14 +310,15 @@ int copyKnots(int id, double* buffer, int capacity, bool uDirection)
     return count;
 }
 
-int writeMetric(int id, double* value, double orn::geometry::SurfaceEngine3Result::*field)
+// Deviations are measured on the first request after a run; the other metrics are the run's own.
+int writeMetric(int id, double* value, double orn::geometry::SurfaceEngine3Result::*field, bool deviation = false)
 {
-    const Engine* engine = findEngine(id);
+    Engine* engine = findEngine(id);
     if (engine == nullptr)
         return fail(TOLVANE_ERROR_INVALID_ARGUMENT, kInvalidId);
     if (value == nullptr)
         return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Invalid output parameter");
-    *value = engine->get_last_result().*field;
+    *value = (deviation ? engine->measure_point_deviations() : engine->get_last_result()).*field;
     return 0;
 }
 
@@ -350,14 +351,14 @@ TOLVANE_API int get_surface_engine3_v_knots(int id, double* buffer, int capacity
 TOLVANE_API int get_surface_engine3_max_deviation(int id, double* value)
 {
     return runGuarded("get_surface_engine3_max_deviation", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
-        return writeMetric(id, value, &orn::geometry::SurfaceEngine3Result::max_deviation);
+        return writeMetric(id, value, &orn::geometry::SurfaceEngine3Result::max_deviation, true);
     });
 }
 
 TOLVANE_API int get_surface_engine3_rms_deviation(int id, double* value)
 {
     return runGuarded("get_surface_engine3_rms_deviation", TOLVANE_ERROR_INVALID_ARGUMENT, [&] {
-        return writeMetric(id, value, &orn::geometry::SurfaceEngine3Result::rms_deviation);
+        return writeMetric(id, value, &orn::geometry::SurfaceEngine3Result::rms_deviation, true);
     });
 }
 

@@ -55,6 +55,36 @@ TEST(VellaroSafeEntity, KeywordsBecomePropertiesCompletedWithTypeDefaults)
     EXPECT_EQ(ellipse.get_control_point_count(), 0);
 }
 
+TEST(VellaroSafeEntity, OffsetCurvesCoonsPatchesAndPointsStartWithTheirKeys)
+{
+    const struct {
+        const char* type;
+        Json expected;
+    } cases[] = {
+        {"offset_curve",
+         {{"base_curve_handle", nullptr}, {"offset_distance", nullptr}, {"offset_type", nullptr},
+          {"offset_direction", nullptr}, {"parameter_range", nullptr}, {"is_closed", false},
+          {"control_points", nullptr}}},
+        {"coons_patch",
+         {{"geometric_parameters", nullptr}, {"degrees", "N/A"}, {"knot_vectors", "N/A"}, {"control_points", "N/A"},
+          {"boundary_curves", nullptr}, {"continuity_type", nullptr}, {"tolerance", nullptr},
+          {"subdivision_level", nullptr}}},
+        {"point",
+         {{"coordinates", {0.0, 0.0, 0.0}}, {"size", 5.0}, {"degrees", "N/A (Point)"}, {"knot_vectors", "N/A (Point)"},
+          {"control_points", "N/A (Point)"},
+          {"properties", {{"coordinates", {0, 0, 0}}, {"size", 5.0}, {"color", {1.0, 0.0, 0.0, 1.0}}}},
+          {"point_type", 1}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VellaroSafeEntity(c.type, 20001).properties, c.expected) << c.type;
+    }
+    // Given values win over the defaults, and two points never share their maps.
+    VellaroSafeEntity first("point", 1, {}, {{"point_type", 2}});
+    EXPECT_EQ(first.properties["point_type"], 2);
+    first.properties["properties"]["coordinates"][0] = 7;
+    EXPECT_EQ(VellaroSafeEntity("point", 2).properties["properties"]["coordinates"][0], 0);
+}
+
 TEST(VellaroSafeEntity, PanelTextsShowKnotsCountsAndSummary)
 {
     const VellaroSafeEntity curve("bspline_curve", 20001, {},

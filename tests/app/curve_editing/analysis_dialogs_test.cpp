@@ -74,8 +74,12 @@ TEST_F(AnalysisDialogsTest, SimplifyStaysWithinItsToleranceWithFewerControlPoint
         choose_in_list(dialog->curve_choice, dense);
         dialog->tolerance_spin->setValue(tolerance);
         press(dialog->preview_button);
-        EXPECT_TRUE(dialog->preview_text->toPlainText().startsWith("Control points: 17 -> "))
-            << dialog->preview_text->toPlainText().toStdString();
+        const QString estimate = dialog->preview_text->toPlainText();
+        EXPECT_TRUE(estimate.startsWith("Simplification Analysis:\n\nOriginal Curve:\n• Control Points: 17\n"))
+            << estimate.toStdString();
+        EXPECT_TRUE(estimate.endsWith(QString("\n\nMethod: Automatic (All Methods)\nTolerance: %1\nPreserve Endpoints: Yes")
+                                          .arg(tolerance == 1e-3 ? "1.00e-03" : "1.00e-02")))
+            << estimate.toStdString();
         const auto before = model_curves();
         press(dialog->simplify_button);
         const auto made = new_curves(before);
@@ -109,6 +113,19 @@ TEST_F(AnalysisDialogsTest, FairingStaysWithinThePositionTolerance)
         dialog->position_tolerance_spin->setValue(tolerance);
         const int made = fair_within_tolerance(dialog);
         ASSERT_NE(made, 0);
+        // The box reports the kernel's own record of the run.
+        double initial = 0.0, final_energy = 0.0, improvement = 0.0, length_change = 0.0;
+        int iterations = 0, converged = 0;
+        ASSERT_EQ(kernel_api().get_curve_fairing_result_info(made, &initial, &final_energy, &improvement, &iterations,
+                                                             &converged, &length_change),
+                  1);
+        ASSERT_FALSE(informed_.empty());
+        EXPECT_EQ(informed_.back().title, "Fairing Complete");
+        EXPECT_EQ(informed_.back().text, QString("Curve fairing completed successfully!\n\nImprovement: %1%\n"
+                                                 "Iterations: %2\nConverged: %3")
+                                             .arg(improvement * 100.0, 0, 'f', 1)
+                                             .arg(iterations)
+                                             .arg(converged != 0 ? "Yes" : "No"));
         const auto [t0, t1] = range_of(made);
         EXPECT_LT((point_of(made, t0) - point_of(spline_, t0)).norm(), 1e-12);
         EXPECT_LT((point_of(made, t1) - point_of(spline_, t1)).norm(), 1e-12);
@@ -208,6 +225,17 @@ TEST_F(AnalysisDialogsTest, TheFairnessPreviewOfACurveItCannotMeasureSaysSo)
         EXPECT_EQ(label->text(), "n/a (B-spline curves only)");
     }
     EXPECT_EQ(dialog->iterations_spin->value(), 100);
+    // Fairing it is refused in the box the fairing names.
+    const int kernel_before = kernel_curve_count();
+    press(dialog->fair_button);
+    EXPECT_TRUE(dialog->last_message().startsWith("Curve fairing failed:\n")) << dialog->last_message().toStdString();
+    const auto boxes = dialog->findChildren<QMessageBox*>();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->windowTitle(), "Fairing Failed");
+    EXPECT_EQ(boxes[0]->text(), dialog->last_message());
+    EXPECT_EQ(kernel_curve_count(), kernel_before);
+    EXPECT_TRUE(informed_.empty());
+    dismiss_boxes(dialog);
 }
 
 // The blend's shape is the kernel's own: its length, tolerance and options are shown disabled

@@ -46,8 +46,23 @@ public:
         }
         auto* dialog = qobject_cast<Dialog*>(window_->_active_dialogs.back().data());
         EXPECT_NE(dialog, nullptr) << handler << " opened a dialog of another kind";
+        if (auto* editing = qobject_cast<CurveEditDialog*>(dialog)) {
+            // The information box of a finished run is modal: it is read here instead.
+            editing->show_information = [this](const QString& title, const QString& text) {
+                informed_.push_back({title, text});
+            };
+            editing->ask_question = [this](const QString& title, const QString& text) {
+                asked_.push_back({title, text});
+                return answer_;
+            };
+        }
         return dialog;
     }
+
+    struct Notice {
+        QString title;
+        QString text;
+    };
 
     // Chooses the curve in the choice's list by clicking its row.
     static void choose_in_list(CurveChoice* choice, int handle)
@@ -166,4 +181,9 @@ public:
     int line_ = 0;
     int circle_ = 0;
     int spline_ = 0;
+    // The information boxes the dialogs showed, and the questions they asked, in order, with
+    // the answer every question gets.
+    std::vector<Notice> informed_;
+    std::vector<Notice> asked_;
+    bool answer_ = true;
 };

@@ -150,6 +150,11 @@ TEST_F(SingleCurveDialogsTest, ReverseRunsTheSplineBackwardsAndMayReplaceIt)
             EXPECT_LT((point_of(made[0], t) - source_points[40 - i]).norm(), 1e-12) << "t = " << t;
         }
         EXPECT_EQ(registry_->entities.contains(source), keep);
+        ASSERT_FALSE(informed_.empty()) << "a reversal says what it made";
+        EXPECT_EQ(informed_.back().title, "Success");
+        EXPECT_EQ(informed_.back().text,
+                  keep ? QString("Curve reversed successfully!\nOriginal curve: %1\nNew reversed curve: %2").arg(source).arg(made[0])
+                       : QString("Curve reversed successfully!\nOriginal curve replaced with: %1").arg(made[0]));
     }
 }
 

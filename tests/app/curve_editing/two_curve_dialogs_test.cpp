@@ -80,6 +80,14 @@ TEST_F(TrimTest, TrimmingTheLineByTwoCrossingLines)
     const auto [t0, t1] = range_of(made[0]);
     EXPECT_LT((point_of(made[0], t0) - Eigen::Vector3d(1, 0, 0)).norm(), 1e-6);
     EXPECT_LT((point_of(made[0], t1) - Eigen::Vector3d(3, 0, 0)).norm(), 1e-6);
+    ASSERT_EQ(asked_.size(), 1U);
+    EXPECT_EQ(asked_[0].title, "Confirm Trim Operation");
+    EXPECT_EQ(asked_[0].text, QString("Execute trim operation on curve %1 with 2 boundary curves?\n\n"
+                                      "The original curve is kept beside the trimmed curve.")
+                                  .arg(line_));
+    ASSERT_EQ(informed_.size(), 1U);
+    EXPECT_EQ(informed_[0].title, "Trim Successful");
+    EXPECT_EQ(informed_[0].text, QString("Curve trimmed successfully!\nNew curve handle: %1").arg(made[0]));
 }
 
 TEST_F(TrimTest, RemovingTheInsideKeepsBothOuterPieces)
@@ -89,6 +97,15 @@ TEST_F(TrimTest, RemovingTheInsideKeepsBothOuterPieces)
     dialog->keep_original_checkbox->setChecked(false);
     const auto before = model_curves();
     const int kernel_before = kernel_curve_count();
+    // Answered No, the trim changes nothing.
+    answer_ = false;
+    press(dialog->trim_button);
+    ASSERT_EQ(asked_.size(), 1U);
+    EXPECT_TRUE(asked_[0].text.endsWith("\n\nThis will replace the original curve.")) << asked_[0].text.toStdString();
+    EXPECT_EQ(model_curves(), before);
+    EXPECT_EQ(kernel_curve_count(), kernel_before);
+    EXPECT_TRUE(informed_.empty());
+    answer_ = true;
     press(dialog->trim_button);
     const auto made = new_curves(before);
     ASSERT_EQ(made.size(), 2U) << dialog->last_message().toStdString();
@@ -108,7 +125,11 @@ TEST_F(TrimTest, ATrimThatCrossesNothingRegistersNothing)
     const auto before = model_curves();
     const int kernel_before = kernel_curve_count();
     press(dialog->trim_button);
-    EXPECT_EQ(dialog->last_message(), "The curve crosses none of the boundaries: nothing to trim");
+    ASSERT_EQ(informed_.size(), 1U);
+    EXPECT_EQ(informed_[0].title, "Trim Complete");
+    EXPECT_EQ(informed_[0].text, "No intersections found between curves.\nOriginal curve unchanged.");
+    EXPECT_TRUE(asked_.empty()) << "nothing to trim, nothing to confirm";
+    EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(model_curves(), before);
     EXPECT_EQ(kernel_curve_count(), kernel_before);
     // Trimming a curve with itself is refused before the kernel is asked.
@@ -273,6 +294,9 @@ TEST_F(TwoCurveDialogsTest, JoiningMakesOneCurveThroughBothWithTheChosenContinui
             << dialog->gap_label->text().toStdString();
         const auto made = join(dialog);
         ASSERT_EQ(made.size(), 1U);
+        ASSERT_FALSE(informed_.empty());
+        EXPECT_EQ(informed_.back().title, "Success");
+        EXPECT_EQ(informed_.back().text, QString("Curves joined successfully! New curve handle: %1").arg(made[0]));
         const auto [t0, t1] = range_of(made[0]);
         EXPECT_LT((point_of(made[0], t0) - Eigen::Vector3d(0, 0, 0)).norm(), 1e-9);
         EXPECT_LT((point_of(made[0], t1) - Eigen::Vector3d(9, 0, 0)).norm(), 1e-9);
@@ -347,6 +371,14 @@ TEST_F(TwoCurveDialogsTest, TheJoinFormSaysWhatItDoesNotOffer)
     dialog->gap_label->clear();
     press(dialog->analyze_button);
     EXPECT_EQ(dialog->gap_label->text(), "Choose two different curves to see the gap between them");
+    EXPECT_TRUE(informed_.empty()) << "without two curves nothing was analysed";
+    choose_in_list(dialog->second_curve_choice, spline_);
+    press(dialog->analyze_button);
+    ASSERT_EQ(informed_.size(), 1U);
+    EXPECT_EQ(informed_[0].title, "Analysis Complete");
+    EXPECT_EQ(informed_[0].text,
+              QString("Analysis completed for curves %1 and %2\n").arg(line_).arg(spline_) + dialog->gap_label->text());
+    EXPECT_TRUE(dialog->gap_label->text().startsWith("Gap: ")) << dialog->gap_label->text().toStdString();
     dialog->reject();
 }
 

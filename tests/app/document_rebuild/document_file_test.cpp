@@ -53,6 +53,9 @@ protected:
         files.partial_open_notice = [](const std::string&) {};
         files.open_error_notice = [this](const std::string& text) { open_errors.push_back(text); };
         QObject::connect(&files, &CADFileManager::file_error, [this](const std::string& error) { errors.push_back(error); });
+        files.save_notice = [this](QMessageBox::Icon icon, const std::string& title, const std::string& text) {
+            save_notices.push_back({icon, title, text});
+        };
     }
     void TearDown() override
     {
@@ -93,6 +96,12 @@ protected:
     std::vector<std::string> errors;
     std::vector<std::string> open_errors;
     std::vector<std::string> refused_failures;
+    struct SaveNotice {
+        QMessageBox::Icon icon;
+        std::string title;
+        std::string text;
+    };
+    std::vector<SaveNotice> save_notices;
 };
 
 struct Sampled {
@@ -442,6 +451,113 @@ TEST_F(DocumentFileTest, FailedSaveLeavesThePreviousFileAsItWas)
     files.current_file_path = path("model.torvex/inner.torvex");
     EXPECT_FALSE(files.save_document());
     EXPECT_EQ(file_io::read_text_file(path("model.torvex")), saved);
+}
+
+TEST_F(DocumentFileTest, EverySaveEndsInABoxThatSaysWhatHappened)
+{
+    const struct {
+        const char* name;
+        int entities;
+        std::string target;
+        std::vector<std::pair<QMessageBox::Icon, std::string>> boxes;
+    } cases[] = {
+        {"empty model",
+         0,
+         "model.torvex",
+         {{QMessageBox::Warning, "No entities to save. The file will contain an empty model."},
+          {QMessageBox::Information, "Successfully saved 0 entities to model.torvex"}}},
+        {"two entities", 2, "model.torvex", {{QMessageBox::Information, "Successfully saved 2 entities to model.torvex"}}},
+        {"folder is a file", 1, "model.torvex/inner.torvex", {{QMessageBox::Critical, "Failed to save file: inner.torvex"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear();
+        for (int k = 0; k < c.entities; ++k) {
+            add(api().create_curve_line(k, 0, 0, k, 1, 0), "line");
+        }
+        save_notices.clear();
+        files.current_file_path = path(c.target);
+        EXPECT_EQ(files.save_document(), c.boxes.back().first != QMessageBox::Critical);
+        ASSERT_EQ(save_notices.size(), c.boxes.size());
+        const char* const titles[] = {"Save Warning", "Save Complete", "Save Error"};
+        for (std::size_t i = 0; i < c.boxes.size(); ++i) {
+            const auto [icon, text] = c.boxes[i];
+            EXPECT_EQ(save_notices[i].icon, icon);
+            EXPECT_EQ(save_notices[i].title, icon == QMessageBox::Warning       ? titles[0]
+                                             : icon == QMessageBox::Information ? titles[1]
+                                                                                : titles[2]);
+            EXPECT_TRUE(save_notices[i].text.starts_with(text)) << save_notices[i].text;
+        }
+    }
+}
+
+TEST_F(DocumentFileTest, ACopyForAnExportShowsNoSaveBox)
+{
+    EXPECT_TRUE(files.write_document_copy(path("copy.torvex")));
+    EXPECT_FALSE(files.write_document_copy(path("copy.torvex/inner.torvex")));
+    EXPECT_TRUE(save_notices.empty());
+    EXPECT_FALSE(files.current_file_path.has_value()) << "a copy is not the document";
+}
+
+TEST_F(DocumentFileTest, TheManagerNamesItsDocumentAndProposesAName)
+{
+    for (const char* operation : {"read", "write", "all", "anything"}) {
+        EXPECT_EQ(CADFileManager::get_file_filter(operation), "Torvex Files (*.torvex);;All Files (*)");
+    }
+    EXPECT_EQ(CADFileManager::get_file_filter(), "Torvex Files (*.torvex);;All Files (*)");
+    // A manager made by the factory asks through its window's dialog, starting at the proposal.
+    std::vector<std::pair<std::string, std::string>> asked;
+    DocumentWindow window;
+    window.ask_path = [&](bool, const std::string& title, const std::string& start, const std::string&) {
+        asked.emplace_back(title, start);
+        return std::optional<std::string>();
+    };
+    const std::unique_ptr<CADFileManager> manager = create_file_manager(window);
+    EXPECT_EQ(manager->parent(), nullptr);
+    manager->set_model(kernel, registry.get());
+    EXPECT_FALSE(manager->has_current_file());
+    EXPECT_EQ(manager->get_current_file_name(), "Untitled");
+    EXPECT_FALSE(manager->save_as_file()) << "the dialog was cancelled";
+    for (int k = 0; k < 3; ++k) {
+        add(api().create_curve_line(k, 0, 0, k, 1, 0), "line");
+    }
+    EXPECT_FALSE(manager->save_as_file());
+    manager->current_file_path = "/models/bracket.torvex";
+    EXPECT_FALSE(manager->save_as_file());
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Save CAD Model", ""}, {"Save CAD Model", "model_3_entities.torvex"}, {"Save CAD Model", "/models/bracket.torvex"}};
+    EXPECT_EQ(asked, expected);
+    EXPECT_TRUE(manager->has_current_file());
+    EXPECT_EQ(manager->get_current_file_name(), "bracket.torvex");
+    manager->current_file_path = "";
+    EXPECT_TRUE(manager->has_current_file());
+    EXPECT_EQ(manager->get_current_file_name(), "Untitled");
+
+    int cleared = 0;
+    QObject::connect(manager.get(), &CADFileManager::model_cleared, [&] { ++cleared; });
+    EXPECT_TRUE(manager->new_document());
+    EXPECT_EQ(cleared, 1);
+    EXPECT_FALSE(manager->has_current_file());
+}
+
+TEST_F(DocumentFileTest, ADocumentWrittenBeforeNewRecordKeysOpensUnchanged)
+{
+    // A document as saved before points kept their kernel reading and point type in the record.
+    ASSERT_TRUE(files.open_file(EARLIER_DOCUMENT_PATH)) << (errors.empty() ? "" : errors.back());
+    EXPECT_EQ(registry->entities.size(), 8U) << files.last_open_summary;
+    const int point = handle_of("point");
+    double x = 0, y = 0, z = 0;
+    ASSERT_EQ(api().get_point_coordinates(point, &x, &y, &z), 0);
+    EXPECT_EQ(Point({x, y, z}), (Point{1.5, -2.0, 0.25}));
+    const VellaroSafeEntity& record = registry->entities.at(point);
+    EXPECT_EQ(record.properties["point_type"], 1);
+    EXPECT_EQ(record.properties["properties"]["coordinates"], (Json{1.5, -2.0, 0.25}));
+    // Saved again with the new keys, it opens to the same point.
+    ASSERT_TRUE(files.save_as_file());
+    clear();
+    ASSERT_TRUE(files.open_file(path("model.torvex")));
+    ASSERT_EQ(api().get_point_coordinates(handle_of("point"), &x, &y, &z), 0);
+    EXPECT_EQ(Point({x, y, z}), (Point{1.5, -2.0, 0.25}));
 }
 
 TEST_F(DocumentFileTest, CancelledSaveOrOpenChangesNothing)

@@ -291,6 +291,32 @@ TEST_F(RightPanelTest, EachSelectedEntityShowsOnlyKernelFiguresOrNa)
     EXPECT_EQ(panel_->entity_name_edit->text(), "");
 }
 
+TEST_F(RightPanelTest, ATrimmedSurfaceShowsItsLoopsBelowItsBase)
+{
+    const int base = registered(make_grid_surface(4, 5), "bspline_surface");
+    const int holed = registered(kernel_api().create_trimmed_surface_with_circular_hole(base, 0.5, 0.5, 0.2, nullptr),
+                                 "trimmed_surface");
+    settle();
+    double area = 0.0;
+    int loops = 0, outer = 0, inner = 0, valid = 0;
+    ASSERT_EQ(kernel_api().get_trimmed_surface_info(holed, &area, &loops, &outer, &inner, &valid), 0);
+    ASSERT_EQ(inner, 1) << "the hole is an inner loop";
+    tree_->setCurrentItem(row_of(holed));
+    const QString text = panel_->backend_data_text->toPlainText();
+    EXPECT_TRUE(text.startsWith(QString("Trimmed Surface ID: %1\nBase Surface ID: %2\n").arg(holed).arg(base)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString("\n\n--- Trimmed Surface Info ---\nTrim Loops: %1\nOuter Loops: %2\n"
+                                      "Inner Loops: %3\nValid: %4\n\n--- Base Surface Properties (shown above) ---\n")
+                                  .arg(loops)
+                                  .arg(outer)
+                                  .arg(inner)
+                                  .arg(valid != 0 ? "Yes" : "No")))
+        << text.toStdString();
+    // An untrimmed surface has no such block.
+    tree_->setCurrentItem(row_of(base));
+    EXPECT_FALSE(panel_->backend_data_text->toPlainText().contains("Trimmed Surface Info"));
+}
+
 TEST_F(RightPanelTest, AppearanceControlsChangeTheActorAndTheRecord)
 {
     const int patch = registered(make_grid_surface(4, 5), "bspline_surface");
@@ -445,6 +471,21 @@ TEST_F(RightPanelTest, ReverseFromTheMenuReversesTheKernelCurveUnderItsHandle)
     ASSERT_TRUE(before.has_value());
     QString warned;
     panel_->show_warning = [&](const QString& title, const QString&) { warned = title; };
+    // The user is asked first; any answer but Yes leaves the curve as it was.
+    std::vector<std::pair<QString, QString>> asked;
+    bool answer = false;
+    panel_->ask_question = [&](const QString& title, const QString& text) {
+        asked.emplace_back(title, text);
+        return answer;
+    };
+    ASSERT_TRUE(trigger_entry(*panel_, curve, QString::fromUtf8("↩️ Reverse Direction")));
+    ASSERT_EQ(asked.size(), 1U);
+    EXPECT_EQ(asked[0].first, "Reverse Curve Direction");
+    EXPECT_EQ(asked[0].second, QString::fromStdString("Are you sure you want to reverse the direction of " +
+                                                      registry_->get_entity(curve)->name +
+                                                      "?\n\nThis will change the curve's start and end points."));
+    EXPECT_EQ(test_kernel().get_curve_control_points(curve)->control_points, before->control_points);
+    answer = true;
     ASSERT_TRUE(trigger_entry(*panel_, curve, QString::fromUtf8("↩️ Reverse Direction")));
     EXPECT_TRUE(warned.isEmpty());
     const auto after = test_kernel().get_curve_control_points(curve);
@@ -459,7 +500,7 @@ TEST_F(RightPanelTest, ReverseFromTheMenuReversesTheKernelCurveUnderItsHandle)
     // A handle the kernel no longer holds is refused and said so.
     kernel_api().delete_curve(curve);
     ASSERT_TRUE(trigger_entry(*panel_, curve, QString::fromUtf8("↩️ Reverse Direction")));
-    EXPECT_EQ(warned, "Reverse Failed");
+    EXPECT_EQ(warned, "Error");
 }
 
 TEST_F(RightPanelTest, DeleteAsksFirstAndOnlyYesDeletes)

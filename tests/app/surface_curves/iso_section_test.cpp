@@ -84,6 +84,35 @@ TEST_F(IsoSectionTest, IsoCurvesLieOnTheSurfaceAtTheirParameter)
         << results.toStdString();
 }
 
+TEST_F(IsoSectionTest, TheIsoRecordReadsTheTypedValuesWithoutARangeTest)
+{
+    IsoCurvesDialog dialog(window_.get());
+    const auto fresh = dialog.get_parameters();
+    ASSERT_TRUE(fresh.has_value());
+    EXPECT_TRUE((*fresh)["surface_handle"].is_null());
+    choose_surface(*dialog.surface_group, bicubic_);
+    const struct {
+        const char* direction;
+        const char* typed;
+        std::optional<Json> values;
+    } cases[] = {
+        {"V", "0.2, 0.65", Json{0.2, 0.65}},
+        {"Both U and V", " 1.5 ,, -2 ,", Json{1.5, -2.0}},
+        {"U", "", Json::array()},
+        {"U", "0.3, half", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialog.direction_combo->setCurrentText(c.direction);
+        dialog.params_entry->setText(c.typed);
+        const auto record = dialog.get_parameters();
+        ASSERT_EQ(record.has_value(), c.values.has_value());
+        if (record) {
+            EXPECT_EQ(*record, (Json{{"surface_handle", bicubic_}, {"direction", c.direction}, {"parameters", *c.values}}));
+        }
+    }
+}
+
 TEST_F(IsoSectionTest, RefusedIsoInputMakesNothing)
 {
     struct Case {

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace ts = tolvane::test_support;
 using ts::CurveCase;
@@ -295,5 +297,101 @@ TEST_F(OffsetProperties, OffsetsFollowTheSizeOfTheirCurve)
             }
             clear_all_curves();
         }
+    }
+}
+
+namespace {
+
+// A conic whose tightest bend lies between the even steps of any sampling, with its radius of
+// curvature there in closed form, and the sign of the distances that move an offset towards its
+// centre of curvature (where it folds once the radius is used up).
+struct FoldLimitCase {
+    const char* route;
+    CurveCase curve;
+    double radius;
+    double inward;
+};
+
+// Ellipse arcs from an uneven angle round a vertex of the major axis (radius b² / a, outward for
+// d > 0), and parabolas y = c x² over an uneven stretch about the vertex (radius 1 / 2c) as
+// quadratic Béziers: their tangents at the ends meet over the stretch's middle, so x runs evenly
+// with the parameter and the vertex lies at an uneven share of it (n × T points inside for the
+// class offset, T × n outside for the normal offset).
+std::vector<FoldLimitCase> foldLimitCases(std::uint64_t seed, int count)
+{
+    ts::HardInputRandom random(seed);
+    std::vector<FoldLimitCase> cases;
+    for (int k = 0; k < count; ++k) {
+        const Vec3 at = ts::scale(random.unitVector(), random.uniform(0.0, 50.0));
+        if (k % 3 == 0) {
+            const double a = random.logUniform(0.1, 10.0);
+            const double b = a * random.uniform(0.2, 0.9);
+            const double from = -random.uniform(0.2, 2.5);
+            const Vec3 normal = random.chance(0.5) ? Vec3{0, 0, 1} : random.unitVector();
+            const double to = random.uniform(0.2, 2.5);
+            cases.push_back(
+                {"create_offset_curve", ts::ellipseCase(at, a, b, normal, random.unitVector(), from, to), b * b / a, -1.0});
+            continue;
+        }
+        const double c = random.logUniform(0.1, 10.0);
+        const double left = random.uniform(0.2, 2.0) / c;
+        const double right = random.uniform(0.2, 2.0) / c;
+        CurveCase parabola = ts::parabolaCase(c, 1.0);
+        parabola.points = {{-left, c * left * left, 0}, {(right - left) / 2, -c * left * right, 0}, {right, c * right * right, 0}};
+        parabola.label = "parabola as a quadratic Bezier, vertex off the middle";
+        const bool normal = k % 3 == 2;
+        cases.push_back({normal ? "create_curve_normal_offset" : "create_offset_curve", ts::shifted(parabola, at),
+                         1.0 / (2.0 * c), normal ? -1.0 : 1.0});
+    }
+    return cases;
+}
+
+// The radius the reason names after "falls to ", or NaN.
+double namedRadius(const std::string& reason)
+{
+    const std::size_t at = reason.find("falls to ");
+    return at == std::string::npos ? std::nan("") : std::strtod(reason.c_str() + at + 9, nullptr);
+}
+
+} // namespace
+
+// Offsets towards the centre of curvature at distances spread over the last percent before the
+// closed-form fold limit, down to 1e-8 of it, and as far past it: before it each is a true offset
+// or refused with a reason; past it each is refused, naming the radius of curvature where the
+// conic bends tightest, which lies between any even samples of the curve.
+TEST_F(OffsetProperties, OffsetsOverTheLastPercentBeforeTheFoldMeetTheClosedFormLimit)
+{
+    ts::HardInputRandom random(7641);
+    for (const FoldLimitCase& c : foldLimitCases(7640, 24)) {
+        const int base = ts::makeCurve(c.curve);
+        ASSERT_GT(base, 0) << ts::lastErrorText();
+        for (int k = 0; k < 6; ++k) {
+            const double share = random.logUniform(1e-8, 1e-2);
+            const bool past = k % 2 == 1;
+            const double d = c.inward * c.radius * (past ? 1.0 + share : 1.0 - share);
+            SCOPED_TRACE(testing::Message() << c.route << " of " << c.curve.label << ", radius " << c.radius << ", d "
+                                            << d << (past ? " past" : " before") << " the limit by " << share);
+            const double tol = 1e-7 * std::max(ts::size(c.curve), c.radius);
+            const int offset = std::string(c.route) == "create_offset_curve" ? create_offset_curve(base, d, tol)
+                                                                              : create_curve_normal_offset(base, d);
+            const std::string reason = offset > 0 ? std::string() : ts::lastErrorText();
+            if (past) {
+                EXPECT_LE(offset, 0) << "an offset past the fold limit was made";
+                EXPECT_NEAR(namedRadius(reason), c.radius, 1e-5 * c.radius) << reason;
+                continue;
+            }
+            if (offset <= 0) {
+                EXPECT_FALSE(reason.empty()) << "refused without a reason";
+                continue;
+            }
+            const auto [t0, t1] = ts::kernelRange(offset);
+            for (int i = 0; i <= 16; ++i) {
+                double nearest = 0.0;
+                EXPECT_TRUE(atDistanceFromBase(c.curve, ts::kernelPoint(offset, t0 + (t1 - t0) * i / 16.0), d,
+                                               20.0 * tol, &nearest))
+                    << "offset point " << i << " lies " << nearest << " from the base";
+            }
+        }
+        clear_all_curves();
     }
 }

@@ -5,11 +5,14 @@
 #include "fitting/constrained_bspline_engine.h"
 #include "fitting/geometric_core.h"
 #include "interface/bad_input_support.h"
+#include "support/curve_property_support.h"
+#include "support/hard_fitting.h"
 #include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -169,6 +172,80 @@ TEST_F(CurveFittingApiTest, ConstrainedFitFollowsTheOrderAlongTheData)
                 nearest = std::min(nearest, curve->evaluate(k / 40000.0).distanceTo(onCircle(i)));
             }
             EXPECT_LT(nearest, 1e-4) << c.name << ": passing point " << i;
+        }
+    }
+}
+
+// Every point of the data counts: moved across the data by 2 % of its size, away from the fit,
+// any one of them, the first and the last too, pulls the fit after it, to lie closer to where it
+// went by at least a twentieth of the move than the fit of the unmoved data (each point's
+// leverage on a least-squares fit with half as many control points as points is of that order
+// at the least). Over samples of smooth curves from the generator, by every fitting route; for
+// the fit that also passes through the first, middle and last points, its approximated points.
+TEST_F(CurveFittingApiTest, MovingAnyOnePointPullsTheFitTowardsIt)
+{
+    namespace ts = tolvane::test_support;
+    // Whether the point is one the constrained fit passes through.
+    const auto through = [](int n, int moved, bool passes) {
+        return passes && (moved == 0 || moved == n / 2 || moved == n - 1);
+    };
+    // The fit of the route; for the constrained one, through the first, middle and last points.
+    const auto fitOf = [&](int route, const std::vector<double>& xyz, int n) {
+        if (route < 3) {
+            const auto fit = std::array{fit_bspline_curve_simple, fit_bspline_curve_with_line_projection,
+                                        fit_bspline_curve_adaptive_parameterization}[static_cast<std::size_t>(route)];
+            return fit(xyz.data(), n, 3);
+        }
+        std::vector<double> passing;
+        std::vector<double> near;
+        for (int i = 0; i < n; ++i) {
+            std::vector<double>& list = through(n, i, true) ? passing : near;
+            list.insert(list.end(), xyz.begin() + 3 * i, xyz.begin() + 3 * i + 3);
+        }
+        return fit_constrained_bspline_curve(passing.data(), 3, near.data(), n - 3, 3);
+    };
+    const auto distanceTo = [](int curve, const ts::Vec3& q) {
+        const std::pair<double, double> range = ts::kernelRange(curve);
+        return ts::SampledCurve([&](double s) { return ts::kernelPoint(curve, range.first + (range.second - range.first) * s); },
+                                800)
+            .distance(q);
+    };
+    const char* routes[] = {"simple", "line projection", "adaptive parameters", "constrained"};
+    constexpr double kMove = 0.02;
+    ts::HardInputRandom random(7911);
+    for (int draw = 0; draw < 8; ++draw) {
+        const int n = random.integer(10, 24);
+        const ts::DenseCurveSamples samples = ts::denseSmoothCurveSamples(random, n);
+        for (int route = 0; route < 4; ++route) {
+            SCOPED_TRACE(::testing::Message() << routes[route] << " fit of " << n << " points of a " << samples.family
+                                              << " of size " << samples.size);
+            const int fit = fitOf(route, samples.points, n);
+            ASSERT_GT(fit, 0) << lastError();
+            for (int moved = 0; moved < n; ++moved) {
+                if (through(n, moved, route == 3))
+                    continue; // passed through, not approximated
+                // Across the data, off the chord of the point's neighbours: a move along the data
+                // would only slide the point along the fit.
+                const auto at = [&](int i) {
+                    const int k = std::clamp(i, 0, n - 1);
+                    return ts::Vec3{samples.points[3 * k], samples.points[3 * k + 1], samples.points[3 * k + 2]};
+                };
+                const ts::Vec3 chord = ts::unit(ts::sub(at(moved + 1), at(moved - 1)));
+                const ts::Vec3 any = random.unitVector();
+                const ts::Vec3 across = ts::unit(ts::sub(any, ts::scale(chord, ts::dot(any, chord))));
+                // Away from the fit, which need not pass through the point: moved towards it, the
+                // point could pass the fit, and the fit follow it only part of the way.
+                const ts::Vec3 plus = ts::add(at(moved), ts::scale(across, kMove * samples.size));
+                const ts::Vec3 minus = ts::sub(at(moved), ts::scale(across, kMove * samples.size));
+                const ts::Vec3 to = distanceTo(fit, plus) > distanceTo(fit, minus) ? plus : minus;
+                std::vector<double> xyz = samples.points;
+                std::copy(to.begin(), to.end(), xyz.begin() + 3 * moved);
+                const int again = fitOf(route, xyz, n);
+                ASSERT_GT(again, 0) << lastError();
+                EXPECT_GT(distanceTo(fit, to) - distanceTo(again, to), 0.05 * kMove * samples.size)
+                    << "moving point " << moved << " does not pull the fit towards it";
+                delete_curve(again);
+            }
         }
     }
 }

@@ -156,7 +156,9 @@ TEST(SurfaceEngine3Test, NoisySamplesAreFittedToTheNoiseLevel)
     SurfaceConstrainedFittingEngine engine;
     const auto result = engine.fit_points_only(gridSamples(24, noise));
     ASSERT_TRUE(result.success) << result.error_message;
-    EXPECT_LT(result.rms_deviation, 1.5 * noise);
+    // The deviations are measured only when asked for; until then they say so.
+    EXPECT_TRUE(std::isnan(result.rms_deviation));
+    EXPECT_LT(engine.measure_point_deviations().rms_deviation, 1.5 * noise);
     // Against the noise-free shape the fit is far closer than the noise.
     for (const double u : {0.1, 0.5, 0.85}) {
         for (const double v : {0.2, 0.7}) {

@@ -1,8 +1,8 @@
 // Exported functions given extreme numbers (angles of 1e300, weights near 1e308, huge and
 // negative counts, non-finite directions, tolerances from 1e-300 to 1e300, fractions far outside
 // [0, 1]), the same object twice and arrays of one object return, hand back no non-finite figure,
-// and store nothing non-finite, degenerate or out of range. The suite runs under a CTest timeout:
-// a call whose work grows with a value fails the run instead of holding it.
+// and store nothing non-finite, degenerate or out of range, each call within a bound: a call whose
+// work grows with a value fails the run, naming itself, instead of holding it.
 
 #include "registry_fixture.h"
 #include "support/hard_numbers.h"
@@ -13,11 +13,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <iostream>
 #include <limits>
+#include <mutex>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -118,53 +122,151 @@ bool isSelfTest(std::string_view name)
            name == "add_numbers";
 }
 
-// Calls the function; a figure it hands back is a measurement or the error value 0, never a
-// non-finite number.
+// The longest one call may take: far above the slowest (a quarter of a second in an optimised
+// build, some seconds under the sanitizers on a loaded machine) and well within the suite's time
+// limit, so that a call whose work grows with a value is named rather than left to the limit.
+constexpr std::chrono::seconds kCallBound{10};
+
+// Times every call, keeping the slowest, and watches each while it runs: one that has not
+// returned within the bound (its loop bounded by nothing) ends the run, naming itself and its
+// values, since the failure of a call that never returns cannot wait for it.
+class CallWatch {
+public:
+    struct Call {
+        std::string name;
+        std::string values;
+        double seconds = 0.0;
+    };
+
+    CallWatch() : watcher_([this] { watch(); }) {}
+    CallWatch(const CallWatch&) = delete;
+    CallWatch& operator=(const CallWatch&) = delete;
+    ~CallWatch()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        changed_.notify_all();
+        watcher_.join();
+    }
+
+    template <typename Function>
+    auto time(const char* name, const Extremes& values, Function&& call)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            running_ = {name, describe(values), 0.0};
+            started_ = std::chrono::steady_clock::now();
+            ++calls_;
+        }
+        changed_.notify_all();
+        struct Stop {
+            CallWatch& watch;
+            ~Stop() { watch.stop(); }
+        } stop{*this};
+        return call();
+    }
+
+    Call slowest() const
+    {
+        const std::lock_guard lock(mutex_);
+        return slowest_;
+    }
+
+private:
+    static std::string describe(const Extremes& values)
+    {
+        std::ostringstream text;
+        text << values.number << " with " << values.ints[0] << ", " << values.ints[1];
+        return text.str();
+    }
+
+    void stop()
+    {
+        const std::lock_guard lock(mutex_);
+        running_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+        if (running_.seconds > slowest_.seconds)
+            slowest_ = running_;
+        running_.name.clear();
+    }
+
+    void watch()
+    {
+        std::unique_lock lock(mutex_);
+        while (!finished_) {
+            if (running_.name.empty()) {
+                changed_.wait(lock);
+                continue;
+            }
+            const long long call = calls_;
+            const bool moved_on = changed_.wait_until(lock, started_ + kCallBound, [&] {
+                return finished_ || calls_ != call || running_.name.empty();
+            });
+            if (!moved_on) {
+                std::cerr << "Failure: " << running_.name << " has not returned within " << kCallBound.count()
+                          << " s for " << running_.values << std::endl;
+                std::abort();
+            }
+        }
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    Call running_;
+    Call slowest_;
+    std::chrono::steady_clock::time_point started_;
+    long long calls_ = 0;
+    bool finished_ = false;
+    std::thread watcher_; // last: it starts on the members above
+};
+
+// Calls the function under the watch; a figure it hands back is a measurement or the error value
+// 0, never a non-finite number.
 template <typename Result, typename... Arguments>
-void callAndJudge(const char* name, const Extremes& values, Result (*function)(Arguments...),
+void callAndJudge(const char* name, const Extremes& values, CallWatch& watch, Result (*function)(Arguments...),
                   std::type_identity_t<Arguments>... arguments)
 {
     if constexpr (std::is_floating_point_v<Result>) {
-        const Result figure = function(arguments...);
+        const Result figure = watch.time(name, values, [&] { return function(arguments...); });
         EXPECT_TRUE(std::isfinite(figure)) << name << " gave " << figure << " for " << values.number << " with "
                                            << values.ints[0] << ", " << values.ints[1];
     } else {
-        function(arguments...);
+        watch.time(name, values, [&] { function(arguments...); });
     }
+}
+
+// What the watch saw, judged: the slowest call within the bound.
+void expectEveryCallWithinTheBound(const CallWatch& watch)
+{
+    const CallWatch::Call slowest = watch.slowest();
+    EXPECT_LT(slowest.seconds, std::chrono::duration<double>(kCallBound).count())
+        << slowest.name << " for " << slowest.values;
+    std::cout << "slowest call: " << slowest.name << " " << slowest.seconds << " s for " << slowest.values << "\n";
 }
 
 // Functions that take back arrays the kernel handed out cannot be given the caller's own.
 bool takesBackKernelArrays(std::string_view name) { return name.starts_with("free_"); }
 
-struct SlowCall {
-    std::string name;
-    double seconds = 0.0;
-};
-
 template <typename Result, typename... Arguments, std::size_t... Positions>
-void callWith(const char* name, Result (*function)(Arguments...), const Extremes& values,
+void callWith(const char* name, Result (*function)(Arguments...), const Extremes& values, CallWatch& watch,
               std::index_sequence<Positions...>)
 {
-    callAndJudge(name, values, function, valueAt<Arguments>(values, Positions)...);
+    callAndJudge(name, values, watch, function, valueAt<Arguments>(values, Positions)...);
 }
 
 // Calls a function of numbers only with every set of extreme values; functions taking buffers
 // cannot be given counts larger than their buffers and are judged by their own tests.
 template <typename Result, typename... Arguments>
 void callWithExtremes(const char* name, Result (*function)(Arguments...), const std::pair<int, int>& live,
-                      SlowCall& slowest)
+                      CallWatch& watch)
 {
     if constexpr ((std::is_arithmetic_v<Arguments> && ...) && sizeof...(Arguments) > 0) {
         if (isSelfTest(name)) {
             return;
         }
-        const auto started = std::chrono::steady_clock::now();
         for (const Extremes& values : extremeSets(live.first, live.second)) {
-            callWith(name, function, values, std::index_sequence_for<Arguments...>{});
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (seconds > slowest.seconds) {
-            slowest = {name, seconds};
+            callWith(name, function, values, watch, std::index_sequence_for<Arguments...>{});
         }
     }
 }
@@ -218,10 +320,10 @@ Argument bufferedValueAt(CallBuffers& buffers, const Extremes& values, std::size
 
 template <typename Result, typename... Arguments, std::size_t... Positions>
 void callWithBuffers(const char* name, Result (*function)(Arguments...), const Extremes& values, int handle,
-                     std::index_sequence<Positions...>)
+                     CallWatch& watch, std::index_sequence<Positions...>)
 {
     CallBuffers buffers(values, handle);
-    callAndJudge(name, values, function, bufferedValueAt<Arguments>(buffers, values, Positions)...);
+    callAndJudge(name, values, watch, function, bufferedValueAt<Arguments>(buffers, values, Positions)...);
 }
 
 template <typename Argument>
@@ -235,10 +337,10 @@ Argument nullOrValueAt(const Extremes& values, std::size_t position)
 }
 
 template <typename Result, typename... Arguments, std::size_t... Positions>
-void callWithNulls(const char* name, Result (*function)(Arguments...), const Extremes& values,
+void callWithNulls(const char* name, Result (*function)(Arguments...), const Extremes& values, CallWatch& watch,
                    std::index_sequence<Positions...>)
 {
-    callAndJudge(name, values, function, nullOrValueAt<Arguments>(values, Positions)...);
+    callAndJudge(name, values, watch, function, nullOrValueAt<Arguments>(values, Positions)...);
 }
 
 template <typename Argument>
@@ -249,28 +351,23 @@ constexpr bool isScalarOrPointer = std::is_arithmetic_v<Argument> || std::is_poi
 // must compute the sizes they compare without overflowing).
 template <typename Result, typename... Arguments>
 void callWithArrays(const char* name, Result (*function)(Arguments...), const std::pair<int, int>& live,
-                    SlowCall& slowest)
+                    CallWatch& watch)
 {
     if constexpr ((isScalarOrPointer<Arguments> && ...) && (std::is_pointer_v<Arguments> || ...)) {
         if (isSelfTest(name)) {
             return;
         }
         const auto [curve, surface] = live;
-        const auto started = std::chrono::steady_clock::now();
         // Handles grow over the run, so a handle passed where a size is read could exceed any
         // array: the ints of calls with arrays are small counts, and the handle arrays hold the
         // live curve.
         for (const Extremes& values : combined({{1, 2}, {2, 1}, {3, 4}, {16, 16}})) {
             if (!takesBackKernelArrays(name)) {
-                callWithBuffers(name, function, values, curve, std::index_sequence_for<Arguments...>{});
+                callWithBuffers(name, function, values, curve, watch, std::index_sequence_for<Arguments...>{});
             }
         }
         for (const Extremes& values : extremeSets(curve, surface)) {
-            callWithNulls(name, function, values, std::index_sequence_for<Arguments...>{});
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (seconds > slowest.seconds) {
-            slowest = {name, seconds};
+            callWithNulls(name, function, values, watch, std::index_sequence_for<Arguments...>{});
         }
     }
 }
@@ -285,29 +382,28 @@ void restoreSwitches()
 
 TEST_F(ExtremeNumbersInBoundedTime, EveryFunctionOfArraysReturns)
 {
-    SlowCall slowest;
+    CallWatch watch;
 #define EXPORTED_FUNCTION(name)                                                                                        \
     {                                                                                                                  \
         resetRegistries();                                                                                             \
-        callWithArrays(#name, &name, liveObjects(), slowest);                                                          \
+        callWithArrays(#name, &name, liveObjects(), watch);                                                            \
         set_kernel_debug_output(0);                                                                                    \
     }
 #include "exported_functions.inc"
 #undef EXPORTED_FUNCTION
     restoreSwitches();
     resetRegistries();
-    // Told, not judged: the bound is the test runner's.
-    std::cout << "slowest: " << slowest.name << " " << slowest.seconds << " s\n";
+    expectEveryCallWithinTheBound(watch);
 }
 
 TEST_F(ExtremeNumbersInBoundedTime, EveryFunctionOfNumbersReturns)
 {
-    SlowCall slowest;
+    CallWatch watch;
     int called = 0;
 #define EXPORTED_FUNCTION(name)                                                                                        \
     {                                                                                                                  \
         resetRegistries();                                                                                             \
-        callWithExtremes(#name, &name, liveObjects(), slowest);                                                        \
+        callWithExtremes(#name, &name, liveObjects(), watch);                                                          \
         ++called;                                                                                                      \
     }
 #include "exported_functions.inc"
@@ -315,8 +411,7 @@ TEST_F(ExtremeNumbersInBoundedTime, EveryFunctionOfNumbersReturns)
     restoreSwitches();
     resetRegistries();
     EXPECT_GT(called, 0) << "the list of exported functions is empty";
-    // Told, not judged: the bound is the test runner's.
-    std::cout << "slowest: " << slowest.name << " " << slowest.seconds << " s\n";
+    expectEveryCallWithinTheBound(watch);
 }
 
 // Counts of 2^31 - 1 against small arrays are refused by checks that size them without

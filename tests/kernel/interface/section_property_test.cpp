@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <numbers>
@@ -501,4 +502,38 @@ TEST_F(SectionProperties, WavySurfacesCutAcrossTheirWavesAtEveryTolerance)
             cleanup_all_surfaces();
         }
     }
+}
+
+// A wavy graph cut across its twenty waves at the least tolerance a section is fitted to needs
+// some hundreds of thousands of nodes between which the interpolating cubic keeps within it,
+// more than refining goes to: the fit stops at the most nodes it takes, refused with the count it
+// reached and how far it still strays, which the nodes it has hold below a hundred-millionth of
+// the wave's height (at the probes, what the cubic misses of the wave falls as the fourth power of
+// the nodes' spacing).
+TEST_F(SectionProperties, AFitThatReachesTheMostNodesStopsThereNamingTheDeviationReached)
+{
+    constexpr double kAmplitude = 0.1;
+    const SurfaceCase s = wavyCase(20, kAmplitude);
+    const int surface = s.make();
+    ASSERT_GT(surface, 0) << ts::lastErrorText();
+    const double origin[] = {0.5, 0.37, 0};
+    const double normal[] = {std::sin(0.1), std::cos(0.1), 0};
+    // The wave reaches x = 1: its least tolerance is 16 units in the last place of 1, and a
+    // little more.
+    const double tolerance = 1.5 * 16 * std::numeric_limits<double>::epsilon();
+    const int curves = get_curve_count();
+    EXPECT_EQ(create_section_curve_single(surface, origin, normal, tolerance), TOLVANE_ERROR_CURVE_NOT_MADE);
+    EXPECT_EQ(get_curve_count(), curves);
+    const std::string reason = ts::lastErrorText();
+    const std::size_t with = reason.find("with ");
+    const std::size_t strays = reason.find("still strays ");
+    ASSERT_NE(with, std::string::npos) << reason;
+    ASSERT_NE(strays, std::string::npos) << reason;
+    const long nodes = std::strtol(reason.c_str() + with + 5, nullptr, 10);
+    const double reached = std::strtod(reason.c_str() + strays + 13, nullptr);
+    // Refining doubles the nodes at the most: the count stops within a doubling of the most.
+    EXPECT_GT(nodes, 1L << 15) << reason;
+    EXPECT_LE(nodes, 1L << 16) << reason;
+    EXPECT_GT(reached, 0.5 * tolerance) << reason;
+    EXPECT_LT(reached, 1e-8 * kAmplitude) << reason;
 }

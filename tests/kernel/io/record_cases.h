@@ -97,6 +97,29 @@ inline std::vector<std::shared_ptr<Curve>> coonsSides()
             arch(Point3D(0, 0, 0), Point3D(0, 2, 0), 0.2), arch(Point3D(2, 0, 0), Point3D(2, 2, 0), 0.4)};
 }
 
+// The arc of the circle from angle `from` through `sweep` in the parameter plane as a rational
+// quadratic spline of `spans` equal pieces: each piece's middle control point is where its ends'
+// tangents meet, weighted by the cosine of half its angle, and the pieces join at double knots.
+inline std::shared_ptr<BSplineCurve2D> rationalArc(const Point2D& centre, double radius, double from, double sweep,
+                                                   int spans)
+{
+    const double half = sweep / spans / 2;
+    const auto at = [&](double angle, double reach) {
+        return Point2D(centre.x() + reach * std::cos(angle), centre.y() + reach * std::sin(angle));
+    };
+    std::vector<Point2D> controls{at(from, radius)};
+    std::vector<double> weights{1.0};
+    std::vector<double> knots{0, 0, 0};
+    for (int k = 0; k < spans; ++k) {
+        const double start = from + 2 * half * k;
+        controls.push_back(at(start + half, radius / std::cos(half)));
+        controls.push_back(at(start + 2 * half, radius));
+        weights.insert(weights.end(), {std::cos(half), 1.0});
+        knots.insert(knots.end(), k + 1 < spans ? 2 : 3, k + 1.0);
+    }
+    return std::make_shared<BSplineCurve2D>(controls, knots, 2, weights);
+}
+
 // An object turned about a skew axis, so that its frame is no longer the one its constructor picks.
 template <typename Object>
 std::shared_ptr<Object> turned(std::shared_ptr<Object> object)
@@ -162,6 +185,27 @@ inline std::vector<CurveCase> curveCases()
              return std::make_shared<CurveOnSurface>(
                  std::make_shared<LinearCurve2D>(Point2D(0.5, 0.25), Point2D(3.0, 1.5)), 40003,
                  std::make_shared<PlaneSurface>(Point3D(0, 0, 1), Vector3D(1, 0, 0), Vector3D(0, 1, 0), 4, 2));
+         }},
+    };
+}
+
+// Curves on surfaces whose parameter-plane curves are of the kinds the cases above leave out: a
+// rational spline (whose weights the record must keep) and a circle. (Kept apart so that what
+// the record tests draw for the cases above stays as it was.)
+inline std::vector<CurveCase> domainCurveCases()
+{
+    return {
+        {"rational arc on a plane",
+         [] {
+             return std::make_shared<CurveOnSurface>(
+                 rationalArc(Point2D(2.0, 1.0), 0.75, 0.4, 1.5 * kPi, 3), 40008,
+                 turned(std::make_shared<PlaneSurface>(Point3D(0, 0, 1), Vector3D(1, 0, 0), Vector3D(0, 1, 0), 4, 2)));
+         }},
+        {"arc on a cylinder",
+         [] {
+             return std::make_shared<CurveOnSurface>(
+                 std::make_shared<CircularCurve2D>(Point2D(3.0, 1.5), 0.5, -0.3, 2.2), 40009,
+                 turned(std::make_shared<CylinderSurface>(Point3D(0, 1, 0), Vector3D(0, 0, 1), 1.5, 4.0)));
          }},
     };
 }
@@ -287,6 +331,22 @@ inline std::vector<SurfaceCase> surfaceCases()
              surface->addOuterLoop(surface->createRectangularLoop(0.05, 0.95, 0.1, 0.9));
              surface->addCircularHole(Point2D(0.4, 0.5), 0.15);
              surface->addRectangularHole(0.6, 0.8, 0.2, 0.35);
+             return surface;
+         }},
+        {"wire trimmed by a rational loop",
+         [] {
+             auto surface = std::make_shared<trimmed::WireTrimmedSurface>(
+                 std::make_shared<PlaneSurface>(Point3D(1, 2, 3), Vector3D(1, 1, 0), Vector3D(0, 0, 1), 2, 5),
+                 trimmed::TrimmedSurfaceOptions(), 40010);
+             surface->addOuterLoop(surface->createRectangularLoop(0.1, 1.9, 0.2, 4.8));
+             trimmed::TrimLoop hole;
+             hole.isClosed = true;
+             hole.curves.push_back(std::make_shared<CurveOnSurface>(rationalArc(Point2D(1.0, 2.5), 0.6, 0.0, 2 * kPi, 4),
+                                                                    40010, surface->getBaseSurface()));
+             for (int k = 0; k < 32; ++k) {
+                 hole.points.push_back(hole.curves.front()->getUVCoordinates(4.0 * k / 32));
+             }
+             surface->addComplexMultiHolePattern({hole});
              return surface;
          }},
     };

@@ -168,6 +168,9 @@ std::vector<RecordKind> everyKind()
     for (const SurfaceCase& c : surfaceCases()) {
         kinds.push_back({std::string("surface ") + c.name, writeSurfaceRecord(*c.make())});
     }
+    for (const CurveCase& c : domainCurveCases()) {
+        kinds.push_back({std::string("curve ") + c.name, writeCurveRecord(*c.make())});
+    }
     return kinds;
 }
 

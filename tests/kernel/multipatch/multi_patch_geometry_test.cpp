@@ -4,7 +4,9 @@
 #include "interface/multipatch/multipatch_registry.h"
 #include "curves/curve.h"
 #include "curves/bspline_curve.h"
+#include "curves/line_curve.h"
 #include "multipatch/gregory_patch.h"
+#include "multipatch/patch_check.h"
 #include "multipatch/ribbon.h"
 #include "network_fixtures.h"
 #include "support/hard_input_random.h"
@@ -415,6 +417,72 @@ TEST_F(MultiPatchGeometry, ARibbonAlongAWavySideKeepsItsJetAndDoesNotFold)
             }
         EXPECT_EQ(turned, 0) << "cells of the strip turned over";
     }
+}
+
+// A patch over the unit square whose straight sides carry ribbons that curl round tightly (cross
+// curvatures up to 60 over a side of 1) under normals leant off the square's: where it folds,
+// found by brute force as neighbouring points of a dense grid whose S_u × S_v turn against each
+// other (away from the square's corners, where the blend is singular by construction), the check
+// finds the fold at the grid the surfaces are made with and at the coarsest grid too, whose few
+// samples miss most folds and only the bound over each cell finds them.
+TEST_F(MultiPatchGeometry, AFoldingPatchIsFoundToFoldAtTheGridSurfacesUseAndAtACoarserOne)
+{
+    using tolvane::g2_system::gregory_patch::check_patch;
+    tolvane::test_support::HardInputRandom random(2);
+    const Eigen::Vector3d corners[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    int folding = 0;
+    for (int draw = 0; draw < 16; ++draw) {
+        std::array<Eigen::Vector3d, 4> normals;
+        for (Eigen::Vector3d& normal : normals) {
+            const auto lean = random.unitVector();
+            normal = (Eigen::Vector3d::UnitZ() + random.uniform(0.0, 0.5) * Eigen::Vector3d(lean[0], lean[1], lean[2]))
+                         .normalized();
+        }
+        std::array<double, 4> curvatures;
+        for (double& kappa : curvatures)
+            kappa = random.uniform(-60.0, 60.0);
+        std::vector<tolvane::g2_system::Ribbon> ribbons;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Eigen::Vector3d& a = corners[i];
+            const Eigen::Vector3d& b = corners[(i + 1) % 4];
+            ribbons.emplace_back(std::make_shared<const orn::geometry::LineCurve>(orn::foundation::Point3D(a.x(), a.y(), 0),
+                                                                                  orn::foundation::Point3D(b.x(), b.y(), 0)),
+                                 0.0, 1.0, normals[i], normals[(i + 1) % 4], curvatures[i], curvatures[(i + 1) % 4]);
+        }
+        const tolvane::g2_system::gregory_patch::GregoryPatch patch(ribbons);
+        constexpr int kDense = 120;
+        constexpr double kStep = 1e-6;
+        std::vector<Eigen::Vector3d> below(kDense + 1);
+        std::vector<Eigen::Vector3d> row(kDense + 1);
+        int turned = 0;
+        for (int j = 0; j <= kDense; ++j) {
+            for (int i = 0; i <= kDense; ++i) {
+                const double u = static_cast<double>(i) / kDense;
+                const double v = static_cast<double>(j) / kDense;
+                const double du = u + kStep <= 1.0 ? kStep : -kStep;
+                const double dv = v + kStep <= 1.0 ? kStep : -kStep;
+                const Eigen::Vector3d at = patch.evaluate(u, v);
+                row[i] = ((patch.evaluate(u + du, v) - at) / du).cross((patch.evaluate(u, v + dv) - at) / dv);
+                const bool offCorner =
+                    std::min({std::hypot(u, v), std::hypot(1 - u, v), std::hypot(u, 1 - v), std::hypot(1 - u, 1 - v)}) >
+                    0.02;
+                turned += offCorner && i > 0 && !(row[i].dot(row[i - 1]) > 0.0) ? 1 : 0;
+                turned += offCorner && j > 0 && !(row[i].dot(below[i]) > 0.0) ? 1 : 0;
+            }
+            std::swap(below, row);
+        }
+        if (turned == 0)
+            continue;
+        ++folding;
+        for (const int grid : {25, 5}) {
+            const auto check = check_patch(patch, grid);
+            EXPECT_GT(check.folded_samples + check.folded_cells, 0)
+                << "draw " << draw << ": a fold between " << turned << " pairs of points unfound at grid " << grid
+                << " (" << check.folded_samples << " of " << check.samples << " samples, " << check.folded_cells
+                << " of " << check.cells << " cells)";
+        }
+    }
+    EXPECT_GT(folding, 0) << "no draw folds: the ribbons no longer reach a fold";
 }
 
 } // namespace

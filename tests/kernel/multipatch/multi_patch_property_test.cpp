@@ -472,6 +472,34 @@ TEST_F(MultiPatchProperties, FacesFromOtherSeedsAreMade)
         expectNetworksMade(draw.name, draw.shape, draw.seed, draw.case_number, draw.case_number + 1);
 }
 
+// A sweep of curved sides further along their draws, reaching the L with a short wave along its
+// top (the 46th draw) whose patch the check finds to fold where it bends against the wave: every
+// draw is the face itself, or it is refused for what its patch does, naming it, and nothing is
+// stored.
+TEST_F(MultiPatchProperties, CurvedSidesFurtherAlongTheirDrawsAreMadeWholeOrRefusedForTheirPatch)
+{
+    HardInputRandom random(99103);
+    for (int k = 0; k < 48; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::CurvedSide);
+        if (k < 32)
+            continue; // drawn to reach the ones after them; the families' sweep covers their kind
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        int surface = -7;
+        testing::internal::CaptureStderr();
+        const int code = network.create(&surface);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        if (code == 0) {
+            expectTheFaceItself(network, surface);
+            continue;
+        }
+        EXPECT_EQ(code, -1) << reason;
+        EXPECT_EQ(surface, -7);
+        EXPECT_TRUE(reason.find("folds (its normal turns over)") != std::string::npos ||
+                    reason.find("leaves its boundary") != std::string::npos)
+            << reason;
+    }
+}
+
 // No G1 surface passes through a corner where straight edges meet in no common plane: the call
 // refuses, naming those corners, and stores nothing.
 TEST_F(MultiPatchProperties, StraightEdgedPolyhedraAreRefusedNamingTheirCorners)

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 
 namespace ts = tolvane::test_support;
 using ts::Vec3;
@@ -153,7 +154,8 @@ TEST_F(ProjectionProperties, ProjectedCurvesFollowTheTrueProjectionAtEveryTolera
 // point of it lies on the surface and is the nearest surface point of some point of the curve,
 // and the nearest surface point of every point of the curve lies on it. A point q is the nearest
 // surface point of p exactly when |p - q| equals p's distance from the surface, so the surface's
-// distance in closed form is the whole truth.
+// distance in closed form is the whole truth. So it is for the curve on the surface, whose
+// parameters must run on across the seam rather than jump back by a period.
 TEST_F(ProjectionProperties, CurvesAcrossTheSeamOfEveryClosedKindProjectWhole)
 {
     using ts::SurfaceKind;
@@ -211,37 +213,49 @@ TEST_F(ProjectionProperties, CurvesAcrossTheSeamOfEveryClosedKindProjectWhole)
                 const int curve = create_curve_bspline_clamped(points.data(), 9, 3);
                 ASSERT_GT(curve, 0) << ts::lastErrorText();
                 const double tolerance = std::array<double, 2>{1e-3, 1e-4}[k % 2] * s.size;
-                int made[4] = {};
-                int count = 0;
-                char error[512] = {};
-                int input = curve, onto = s.handle;
-                const int status = project_geometry_unified(&input, 1, &onto, 1, "closest_point", 0, 0, 0, "3d_curve",
-                                                            "loose", tolerance, 0, 0, "nearest", 0, nullptr, nullptr,
-                                                            made, &count, error, sizeof error);
-                EXPECT_EQ(status, 1) << error;
-                EXPECT_EQ(count, 1) << "the curve across the seam projects as one";
-                if (status != 1 || count != 1) {
-                    clear_all_curves();
-                    cleanup_all_surfaces();
-                    continue;
+                // Every curve the projection hands back, the one on the surface (which follows the
+                // parameters across the seam) as well as the one in space.
+                const auto expectTheProjection = [&](int made) {
+                    const std::vector<Vec3> projected = ts::kernelSamples(made, 100);
+                    double offSurface = 0, notAFoot = 0, uncovered = 0;
+                    for (const Vec3& q : projected) {
+                        offSurface = std::max(offSurface, s.distance(q));
+                        notAFoot = std::max(notAFoot, leastOver(curve, [&](const Vec3& p) {
+                                                return ts::norm(ts::sub(p, q)) - s.distance(p);
+                                            }));
+                    }
+                    for (const Vec3& p : ts::kernelSamples(curve, 100)) {
+                        const double distance = s.distance(p);
+                        uncovered = std::max(uncovered, leastOver(made, [&](const Vec3& q) {
+                                                 return ts::norm(ts::sub(p, q)) - distance;
+                                             }));
+                    }
+                    EXPECT_LE(offSurface, tolerance + rounding) << "a projected point off the surface";
+                    EXPECT_LE(notAFoot, tolerance + rounding) << "a projected point that is no point's nearest";
+                    EXPECT_LE(uncovered, tolerance + rounding) << "a point's nearest surface point missing";
+                };
+                // Every draw in space, and on the surface alone or with the curve in space by turns
+                // (each at both tolerances).
+                const char* onTheSurface = k / 2 == 0 ? "curve_on_surface" : "both";
+                for (const std::string result : {"3d_curve", onTheSurface}) {
+                    SCOPED_TRACE(result);
+                    int onSurface[4] = {}, inSpace[4] = {};
+                    int onSurfaceCount = 0, inSpaceCount = 0;
+                    char error[512] = {};
+                    int input = curve, onto = s.handle;
+                    const int status = project_geometry_unified(
+                        &input, 1, &onto, 1, "closest_point", 0, 0, 0, result.c_str(), "loose", tolerance, 0, 0,
+                        "nearest", 0, onSurface, &onSurfaceCount, inSpace, &inSpaceCount, error, sizeof error);
+                    EXPECT_EQ(status, 1) << error;
+                    EXPECT_EQ(onSurfaceCount, status == 1 && result != "3d_curve" ? 1 : 0)
+                        << "the curve across the seam projects as one";
+                    EXPECT_EQ(inSpaceCount, status == 1 && result != "curve_on_surface" ? 1 : 0)
+                        << "the curve across the seam projects as one";
+                    if (onSurfaceCount == 1)
+                        expectTheProjection(onSurface[0]);
+                    if (inSpaceCount == 1)
+                        expectTheProjection(inSpace[0]);
                 }
-                const std::vector<Vec3> projected = ts::kernelSamples(made[0], 100);
-                double offSurface = 0, notAFoot = 0, uncovered = 0;
-                for (const Vec3& q : projected) {
-                    offSurface = std::max(offSurface, s.distance(q));
-                    notAFoot = std::max(notAFoot, leastOver(curve, [&](const Vec3& p) {
-                                            return ts::norm(ts::sub(p, q)) - s.distance(p);
-                                        }));
-                }
-                for (const Vec3& p : ts::kernelSamples(curve, 100)) {
-                    const double distance = s.distance(p);
-                    uncovered = std::max(uncovered, leastOver(made[0], [&](const Vec3& q) {
-                                             return ts::norm(ts::sub(p, q)) - distance;
-                                         }));
-                }
-                EXPECT_LE(offSurface, tolerance + rounding) << "a projected point off the surface";
-                EXPECT_LE(notAFoot, tolerance + rounding) << "a projected point that is no point's nearest";
-                EXPECT_LE(uncovered, tolerance + rounding) << "a point's nearest surface point missing";
                 clear_all_curves();
                 cleanup_all_surfaces();
             }
