@@ -194,12 +194,20 @@ bool onInnerBound(const SurfacePatchTree& tree, const SurfacePatchTree::Patch& p
            inner(uv.y(), patch.vMin, patch.vMax, d.vMin, d.vMax, tree.periodicV());
 }
 
-int nearestSample(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& target)
+// The sample of the patch nearest to target, and its squared distance.
+struct NearestSample {
+    int index = 0;
+    double squaredDistance = 0.0;
+};
+
+NearestSample nearestSample(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& target)
 {
-    int nearest = 0;
-    for (int k = 1; k < 9; ++k)
-        if ((patch.samples[k] - target).squaredNorm() < (patch.samples[nearest] - target).squaredNorm())
-            nearest = k;
+    NearestSample nearest{0, (patch.samples[0] - target).squaredNorm()};
+    for (int k = 1; k < 9; ++k) {
+        const double squaredDistance = (patch.samples[k] - target).squaredNorm();
+        if (squaredDistance < nearest.squaredDistance)
+            nearest = {k, squaredDistance};
+    }
     return nearest;
 }
 
@@ -209,7 +217,7 @@ int nearestSample(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& t
 // the patch's edges.
 Eigen::Vector2d searchStart(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& target)
 {
-    const int k = nearestSample(patch, target);
+    const int k = nearestSample(patch, target).index;
     const Eigen::Vector3d& du = patch.sampleDu[k];
     const Eigen::Vector3d& dv = patch.sampleDv[k];
     Eigen::Matrix2d metric;
@@ -233,7 +241,7 @@ bool onPatchBound(const SurfacePatchTree::Patch& patch, const Eigen::Vector2d& u
 // the centre, apart from the nearest sample.
 std::vector<int> otherStarts(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& target)
 {
-    const int nearest = nearestSample(patch, target);
+    const int nearest = nearestSample(patch, target).index;
     const auto distance = [&](int a, int b) { return (patch.samples[3 * a + b] - target).squaredNorm(); };
     std::vector<int> starts;
     for (int a = 0; a < 3; ++a)
@@ -331,7 +339,7 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
         if (bound >= firstSample)
             return firstSample;
         candidates.push_back({&patch, bound});
-        const double sample = (patch.samples[nearestSample(patch, target)] - target).squaredNorm();
+        const double sample = nearestSample(patch, target).squaredDistance;
         if (sample < firstSample) {
             first = &patch;
             firstSample = sample;
