@@ -1383,13 +1383,18 @@ void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, Surfac
             sumsInSpans(kind, s, uspan, u, vspan, v, nd, p, q, A);
         }
     });
+    if (!s.rational()) {
+        // A polynomial net's sums are the derivatives themselves.
+        for (int k = 0; k <= nd; ++k) {
+            for (int l = 0; l <= nd - k; ++l) {
+                out.d[k][l] = A[k][l].xyz();
+            }
+        }
+        return;
+    }
     for (int k = 0; k <= nd; ++k) {
         for (int l = 0; l <= nd - k; ++l) {
             Eigen::Vector3d value = A[k][l].xyz();
-            if (!s.rational()) {
-                out.d[k][l] = value;
-                continue;
-            }
             for (int j = 1; j <= l; ++j) {
                 value -= binomial(l, j) * A[0][j].w() * out.d[k][l - j];
             }

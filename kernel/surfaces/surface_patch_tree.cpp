@@ -567,6 +567,10 @@ void SurfacePatchTree::buildNode(int slot, std::span<int> patchIndices)
     const std::size_t half = patchIndices.size() / 2;
     buildNode(first, patchIndices.subspan(0, half));
     buildNode(first + 1, patchIndices.subspan(half));
+    for (int axis = 0; axis < 3; ++axis) {
+        nodes_[slot].childMin[axis] = {nodes_[first].box.min()[axis], nodes_[first + 1].box.min()[axis]};
+        nodes_[slot].childMax[axis] = {nodes_[first].box.max()[axis], nodes_[first + 1].box.max()[axis]};
+    }
 }
 
 std::vector<double> SurfacePatchTree::signatureOf(const Surface& surface) const

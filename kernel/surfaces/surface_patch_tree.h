@@ -130,6 +130,10 @@ private:
         Eigen::AlignedBox3d box;
         int first = -1; // children (first, first + 1), or -1 at a leaf
         int patch = -1;
+        // The children's boxes axis by axis, the first child's in lane 0, so that the walk
+        // measures both in one pass.
+        std::array<Eigen::Array2d, 3> childMin;
+        std::array<Eigen::Array2d, 3> childMax;
     };
 
     void buildSplinePatches();
@@ -183,6 +187,21 @@ inline double squaredExteriorDistance(const Eigen::AlignedBox3d& box, const Eige
     return ((box.min() - point).cwiseMax(0.0) + (point - box.max()).cwiseMax(0.0)).squaredNorm();
 }
 
+// The same for two boxes at once, given axis by axis with one box in each lane: the same terms
+// summed in the same order, so the same bits.
+inline Eigen::Array2d squaredExteriorDistances(const std::array<Eigen::Array2d, 3>& low,
+                                               const std::array<Eigen::Array2d, 3>& high, const Eigen::Vector3d& point)
+{
+    const auto gap = [&](int axis) {
+        const Eigen::Array2d t = Eigen::Array2d::Constant(point[axis]);
+        return Eigen::Array2d((low[axis] - t).max(0.0) + (t - high[axis]).max(0.0));
+    };
+    const Eigen::Array2d x = gap(0);
+    const Eigen::Array2d y = gap(1);
+    const Eigen::Array2d z = gap(2);
+    return x * x + y * y + z * z;
+}
+
 } // namespace detail
 
 template <typename Visit>
@@ -208,8 +227,9 @@ void SurfacePatchTree::visitNear(const Eigen::Vector3d& point, double squaredBou
             squaredBound = visit(patches_[node.patch]);
             continue;
         }
-        const double a = detail::squaredExteriorDistance(nodes_[node.first].box, point);
-        const double b = detail::squaredExteriorDistance(nodes_[node.first + 1].box, point);
+        const Eigen::Array2d both = detail::squaredExteriorDistances(node.childMin, node.childMax, point);
+        const double a = both[0];
+        const double b = both[1];
         const bool firstNearer = a <= b;
         stack[top++] = firstNearer ? Entry{node.first + 1, b} : Entry{node.first, a};
         stack[top++] = firstNearer ? Entry{node.first, a} : Entry{node.first + 1, b};

@@ -195,22 +195,29 @@ bool onInnerBound(const SurfacePatchTree& tree, const SurfacePatchTree::Patch& p
            inner(uv.y(), patch.vMin, patch.vMax, d.vMin, d.vMax, tree.periodicV());
 }
 
-int nearestSample(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& target)
+// The sample of the patch nearest to target, and its squared distance.
+struct NearestSample {
+    int index = 0;
+    double squaredDistance = 0.0;
+};
+
+NearestSample nearestSample(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& target)
 {
-    int nearest = 0;
-    for (int k = 1; k < 9; ++k)
-        if ((patch.samples[k] - target).squaredNorm() < (patch.samples[nearest] - target).squaredNorm())
-            nearest = k;
+    NearestSample nearest{0, (patch.samples[0] - target).squaredNorm()};
+    for (int k = 1; k < 9; ++k) {
+        const double squaredDistance = (patch.samples[k] - target).squaredNorm();
+        if (squaredDistance < nearest.squaredDistance)
+            nearest = {k, squaredDistance};
+    }
     return nearest;
 }
 
-// Where a search in the patch starts: the nearest sample moved by one Gauss–Newton step on its
+// Where a search in the patch starts: its nearest sample k moved by one Gauss–Newton step on its
 // tangents, which saves the search its first step, where that step stays in the patch; else the
 // sample itself (also where no tangents are known), from which the search finds its own way to
 // the patch's edges.
-Eigen::Vector2d searchStart(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& target)
+Eigen::Vector2d searchStart(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& target, int k)
 {
-    const int k = nearestSample(patch, target);
     const Eigen::Vector3d& du = patch.sampleDu[k];
     const Eigen::Vector3d& dv = patch.sampleDv[k];
     Eigen::Matrix2d metric;
@@ -232,9 +239,8 @@ bool onPatchBound(const SurfacePatchTree::Patch& patch, const Eigen::Vector2d& u
 
 // The samples (3 × 3, row by row in u) nearer to target than their neighbours in the grid, and
 // the centre, apart from the nearest sample.
-std::vector<int> otherStarts(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& target)
+std::vector<int> otherStarts(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& target, int nearest)
 {
-    const int nearest = nearestSample(patch, target);
     const auto distance = [&](int a, int b) { return (patch.samples[3 * a + b] - target).squaredNorm(); };
     std::vector<int> starts;
     for (int a = 0; a < 3; ++a)
@@ -249,23 +255,25 @@ std::vector<int> otherStarts(const SurfacePatchTree::Patch& patch, const Eigen::
     return starts;
 }
 
-// A patch the walk for the nearest sample reached, with the bound on its squared distance.
+// A patch the walk for the nearest sample reached, with the bound on its squared distance and its
+// sample nearest to the point.
 struct Candidate {
     const SurfacePatchTree::Patch* patch;
     double bound;
+    int nearest;
 };
 
-// Minimises the distance over one patch by Newton's method from its nearest sample. A search that
+// Minimises the distance over one patch by Newton's method from its nearest sample, nearest. A search that
 // ends held at the rim of a patch with uneven weights may have left the patch's own minimum behind
 // a rise: it starts again from each sample nearer than its neighbours, and from the centre.
 Descent searchPatch(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const SurfacePatchTree::Patch& patch,
-                    double stepTolerance)
+                    int nearest, double stepTolerance)
 {
     const ParameterBounds bounds{{patch.uMin, patch.vMin}, {patch.uMax, patch.vMax}};
-    Descent found = descend(tree, target, bounds, searchStart(patch, target), stepTolerance);
+    Descent found = descend(tree, target, bounds, searchStart(patch, target, nearest), stepTolerance);
     if (patch.distanceConvex(target) || !patch.unevenWeights || !onPatchBound(patch, found.uv))
         return found;
-    for (const int k : otherStarts(patch, target)) {
+    for (const int k : otherStarts(patch, target, nearest)) {
         const Descent again = descend(tree, target, bounds, patch.sampleParameters[k], stepTolerance);
         if (again.squaredDistance < found.squaredDistance)
             found = again;
@@ -293,7 +301,8 @@ Descent searchQuarters(const SurfacePatchTree& tree, const Eigen::Vector3d& targ
         SurfacePatchTree::Piece& quarter = quarters[k];
         tree.sample(quarter);
         const Descent found = depth + 1 >= kMaxQuarterings || quarter.patch.distanceConvex(target)
-                                  ? searchPatch(tree, target, quarter.patch, stepTolerance)
+                                  ? searchPatch(tree, target, quarter.patch,
+                                                nearestSample(quarter.patch, target).index, stepTolerance)
                                   : searchQuarters(tree, target, quarter, std::min(limit, best.squaredDistance),
                                                    depth + 1, stepTolerance);
         if (found.squaredDistance < best.squaredDistance)
@@ -310,8 +319,8 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
     // quarters too, beside the search from its nearest sample, whose foot bounds the quarters'
     // walk. Polynomial patches, whose flatness keeps their normals within a narrow cone, are left
     // to the one search: showing them convex point by point would cost most queries ten times.
-    const auto solveIn = [&](const SurfacePatchTree::Patch& patch, double limit) {
-        Descent found = searchPatch(tree, target, patch, stepTolerance);
+    const auto solveIn = [&](const SurfacePatchTree::Patch& patch, int nearest, double limit) {
+        Descent found = searchPatch(tree, target, patch, nearest, stepTolerance);
         const foundation::spline::HSurface* net = tree.netOf(patch);
         if (net == nullptr || !patch.unevenWeights || patch.distanceConvex(target))
             return found;
@@ -325,28 +334,30 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
     // The patch of the nearest sample first (found without evaluating): its foot is usually the
     // answer, and its distance keeps most other patches from being searched.
     const SurfacePatchTree::Patch* first = nullptr;
+    int firstNearest = 0;
     double firstSample = std::numeric_limits<double>::infinity();
     candidates.clear();
     tree.visitNear(target, firstSample, [&](const SurfacePatchTree::Patch& patch) {
         const double bound = patch.squaredDistanceBound(target);
         if (bound >= firstSample)
             return firstSample;
-        candidates.push_back({&patch, bound});
-        const double sample = (patch.samples[nearestSample(patch, target)] - target).squaredNorm();
-        if (sample < firstSample) {
+        const NearestSample sample = nearestSample(patch, target);
+        candidates.push_back({&patch, bound, sample.index});
+        if (sample.squaredDistance < firstSample) {
             first = &patch;
-            firstSample = sample;
+            firstNearest = sample.index;
+            firstSample = sample.squaredDistance;
         }
         return firstSample;
     });
     if (first == nullptr)
         return footAt(tree, {Eigen::Vector2d(tree.domain().uMin, tree.domain().vMin)});
-    Descent best = solveIn(*first, firstSample);
+    Descent best = solveIn(*first, firstNearest, firstSample);
     const SurfacePatchTree::Patch* bestPatch = first;
-    const auto tryPatch = [&](const SurfacePatchTree::Patch& patch) {
+    const auto tryPatch = [&](const SurfacePatchTree::Patch& patch, int nearest) {
         if (&patch == first)
             return;
-        const Descent local = solveIn(patch, best.squaredDistance);
+        const Descent local = solveIn(patch, nearest, best.squaredDistance);
         if (local.squaredDistance < best.squaredDistance) {
             best = local;
             bestPatch = &patch;
@@ -361,12 +372,12 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
         for (const Candidate& candidate : candidates) {
             if (candidate.bound >= best.squaredDistance)
                 break;
-            tryPatch(*candidate.patch);
+            tryPatch(*candidate.patch, candidate.nearest);
         }
     } else {
         tree.visitNear(target, best.squaredDistance, [&](const SurfacePatchTree::Patch& patch) {
             if (patch.squaredDistanceBound(target) < best.squaredDistance)
-                tryPatch(patch);
+                tryPatch(patch, nearestSample(patch, target).index);
             return best.squaredDistance;
         });
     }

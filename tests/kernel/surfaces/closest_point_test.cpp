@@ -225,6 +225,46 @@ TEST(ClosestPointEngine, MatchesExhaustiveSearchAroundAndBeyondSurfaces)
     }
 }
 
+// A point a little off a surface along its normal at (u, v), nearer than the focal points there,
+// has its foot at (u, v) unless another part of the surface is nearer, which the exhaustive
+// search rules out (its foot, found by comparing distances alone, is good to about 1e-9 only, where
+// the distance is flat). Every foot, the single and the batch one, lies within 1e-9 of that foot.
+TEST(ClosestPointEngine, FeetOfNearPointsAreTheirBasePoints)
+{
+    const struct {
+        const char* name;
+        std::shared_ptr<Surface> surface;
+        double reach;
+    } cases[] = {
+        {"wavy bicubic", wavyBicubic(20), 0.02},
+        {"wavy bicubic over a finer net", wavyBicubic(45), 0.01},
+    };
+    for (const auto& c : cases) {
+        const ParameterDomain d = c.surface->getParameterDomain();
+        const BruteForce brute(*c.surface, 121);
+        std::mt19937 random(907);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        std::vector<Point3D> points;
+        std::vector<Point3D> bases;
+        for (int k = 0; k < 400; ++k) {
+            const double u = d.uMin + d.uLength() * unit(random);
+            const double v = d.vMin + d.vLength() * unit(random);
+            bases.push_back(c.surface->evaluate(u, v));
+            points.push_back(bases.back() + c.surface->getNormal(u, v) * (c.reach * (2.0 * unit(random) - 1.0)));
+        }
+        const std::vector<SurfaceFoot> feet = closestPointsOnSurface(*c.surface, points);
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            const Truth truth = brute.nearest(points[k]);
+            ASSERT_GT(truth.distance, points[k].distanceTo(bases[k]) - 1e-12) << c.name << ", point " << k;
+            ASSERT_LT(c.surface->evaluate(truth.u, truth.v).distanceTo(bases[k]), 1e-8) << c.name << ", point " << k;
+            const SurfaceFoot single = closestPointOnSurface(*c.surface, points[k]);
+            ASSERT_TRUE(feet[k].found && single.found) << c.name << ", point " << k;
+            EXPECT_LT(feet[k].point.distanceTo(bases[k]), 1e-9) << c.name << ", point " << k;
+            EXPECT_LT(single.point.distanceTo(bases[k]), 1e-9) << c.name << ", point " << k;
+        }
+    }
+}
+
 // The reported failure: a point whose foot lies inside, far from the corner the old solver gave.
 TEST(ClosestPointEngine, FootBesideACornerIsNotTheCorner)
 {
