@@ -257,6 +257,28 @@ TEST(PlateSurface, TwoNormalsAtOnePointAreRefusedByAMissNoWorseThanTheFlatFrameL
     }
 }
 
+// A point held above the middle of a square frame's edge, at another height, gives two heights
+// over one place, yet it tilts the constraints' plane a little, so that in that plane the two lie
+// a hair apart and the plate is built as a cliff between them whose slope spreads over the whole
+// frame (its normal at the middle lies almost in the frame's plane); off the middle the same
+// constraints are refused. Left disabled until the plate refuses them there too, or bounds its
+// slope by the constraints' own, rather than meeting them by a cliff.
+TEST(PlateSurface, DISABLED_APointAboveAnEdgeAtAnotherHeightIsRefused)
+{
+    HardInputRandom random(2208);
+    const Point3D square[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    for (int trial = 0; trial < 2; ++trial) {
+        GeomPlateSurfaceBuilder builder;
+        for (int k = 0; k < 4; ++k)
+            builder.addCurveConstraint(line(square[k], square[(k + 1) % 4]), ContinuityOrder::G0);
+        const Point3D above(0.0, -1.0, random.uniform(0.1, 0.3));
+        builder.addPointConstraint(above, nullptr);
+        const bool built = builder.performConstruction();
+        EXPECT_FALSE(built) << "trial " << trial << ": normal at the middle "
+                            << builder.getSurface()->normalAt(0.5, 0.5).z() << " in z, the frame lying in z = 0";
+    }
+}
+
 TEST(PlateSurface, EvaluatesOnlyWhenBuiltAndClampsToItsSquare)
 {
     GeomPlateSurface plate;
