@@ -179,6 +179,8 @@ bool searchedWhole(const Curve& curve1, const Curve& curve2)
 constexpr int kMostSeedSteps = 1000;
 // Interior points at which two meetings are checked for the curves staying together between them.
 constexpr int kJoinChecks = 7;
+// Newton steps to a point's foot on a curve near a given parameter.
+constexpr int kFootSteps = 8;
 
 struct Samples {
     std::vector<double> parameters;
@@ -216,15 +218,35 @@ std::pair<double, double> closestOnSegments(const Vector3d& p0, const Vector3d& 
     return {alpha, beta};
 }
 
+// The distance from the point to the curve near the parameter t: Newton's method on the foot's
+// condition (C(t) − p) · C′(t) = 0, kept inside the curve's interval.
+double distanceNear(const Curve& curve, const foundation::Point3D& point, double t)
+{
+    const ParameterInterval interval = curve.getParameterInterval();
+    for (int step = 0; step < kFootSteps; ++step) {
+        const CurveEvaluation e = curve.evaluateDerivatives(t, 2);
+        if (!e.valid)
+            break;
+        const Vector3d gap = e.point.asVector() - point.asVector();
+        const Vector3d d1 = e.derivatives[0].asVector(), d2 = e.derivatives[1].asVector();
+        const double slope = d1.squaredNorm() + gap.dot(d2);
+        if (!(slope > 0.0))
+            break;
+        t = std::clamp(t - gap.dot(d1) / slope, interval.start, interval.end);
+    }
+    return curve.evaluate(t).distanceTo(point);
+}
+
 // Whether the first curve stays within tolerance of the second between two meetings (one
-// touching contact found from several seeds, or a stretch along which the curves lie together).
+// touching contact found from several seeds, or a stretch along which the curves lie together),
+// the second followed from the parameters between the two meetings' own.
 bool togetherBetween(const Curve& curve1, const Curve& curve2, const IntersectionPoint& from,
                      const IntersectionPoint& to, double tolerance)
 {
     for (int k = 1; k <= kJoinChecks; ++k) {
-        const foundation::Point3D p =
-            curve1.evaluate(from.parameter1 + (to.parameter1 - from.parameter1) * k / (kJoinChecks + 1));
-        if (p.distanceTo(curve2.evaluate(curve2.getClosestParameter(p))) > tolerance)
+        const double f = static_cast<double>(k) / (kJoinChecks + 1);
+        const foundation::Point3D p = curve1.evaluate(from.parameter1 + (to.parameter1 - from.parameter1) * f);
+        if (distanceNear(curve2, p, from.parameter2 + (to.parameter2 - from.parameter2) * f) > tolerance)
             return false;
     }
     return true;
@@ -244,10 +266,15 @@ std::optional<std::vector<IntersectionPoint>> seededMeetings(const Curve& curve1
         const double lengthA = (a.points[i + 1] - a.points[i]).norm();
         for (std::size_t j = 0; j + 1 < b.points.size(); ++j) {
             const double lengthB = (b.points[j + 1] - b.points[j]).norm();
+            const double reach = 0.25 * (lengthA + lengthB) + options.tolerance;
+            // Chords whose middles are farther apart than their half-lengths and the reach cannot come that close.
+            if ((a.points[i] + a.points[i + 1] - b.points[j] - b.points[j + 1]).norm() >
+                lengthA + lengthB + 2.0 * reach)
+                continue;
             const auto [alpha, beta] = closestOnSegments(a.points[i], a.points[i + 1], b.points[j], b.points[j + 1]);
             const Vector3d x = a.points[i] + alpha * (a.points[i + 1] - a.points[i]);
             const Vector3d y = b.points[j] + beta * (b.points[j + 1] - b.points[j]);
-            if ((x - y).norm() > 0.25 * (lengthA + lengthB) + options.tolerance)
+            if ((x - y).norm() > reach)
                 continue;
             seeded = true;
             const double s = a.parameters[i] + alpha * (a.parameters[i + 1] - a.parameters[i]);
