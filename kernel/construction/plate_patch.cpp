@@ -560,6 +560,11 @@ bool GeomPlateSurface::buildSurface()
         Eigen::VectorXd r = target;
         Eigen::VectorXd direction = r;
         double rr = r.squaredNorm();
+        // Constraints that contradict each other (two normals at one point) leave the system
+        // inconsistent, where the steps can run away: the step of least residual is kept, so
+        // that a refusal names the miss of a plate the steps reached, not of a runaway one.
+        Eigen::VectorXd nearest = z;
+        double nearestMiss = rr;
         for (int step = 0; step < max_iterations && r.lpNorm<Eigen::Infinity>() > 1e-3 * smallestTolerance; ++step) {
             const Eigen::VectorXd sp = schur(direction);
             const double curvature = direction.dot(sp);
@@ -571,8 +576,12 @@ bool GeomPlateSurface::buildSurface()
             const double next = r.squaredNorm();
             direction = r + (next / rr) * direction;
             rr = next;
+            if (next < nearestMiss) {
+                nearestMiss = next;
+                nearest = z;
+            }
         }
-        const Eigen::VectorXd heights = factor.solve(transposed * z);
+        const Eigen::VectorXd heights = factor.solve(transposed * nearest);
 
         const std::vector<double> greville = space.greville();
         std::vector<std::vector<foundation::Point3D>> net(count);

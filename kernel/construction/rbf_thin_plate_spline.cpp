@@ -26,15 +26,19 @@ std::array<double, 6> radial(double dx, double dy)
     return {r2 * lr, g * dx, g * dy, g + 2.0 * dx * dx / r2, g + 2.0 * dy * dy / r2, 2.0 * dx * dy / r2};
 }
 
-// The monomials 1, x, y, x², xy, y² and their derivatives, in the same layout.
-std::array<std::array<double, 6>, 6> monomials(double x, double y)
+// The monomials 1, X, Y, X², XY, Y² of X = (x − x0) / scale, Y = (y − y0) / scale and their
+// derivatives in x and y, in the same layout. Taken about the centres' middle and in units of their
+// spread, they stay of one size however far out the data lie, where raw x² would swamp the fit.
+std::array<std::array<double, 6>, 6> monomials(double x, double y, const std::array<double, 3>& frame)
 {
+    const double s = 1.0 / frame[2];
+    const double X = (x - frame[0]) * s, Y = (y - frame[1]) * s;
     return {{{1, 0, 0, 0, 0, 0},
-             {x, 1, 0, 0, 0, 0},
-             {y, 0, 1, 0, 0, 0},
-             {x * x, 2 * x, 0, 2, 0, 0},
-             {x * y, y, x, 0, 0, 1},
-             {y * y, 0, 2 * y, 0, 2, 0}}};
+             {X, s, 0, 0, 0, 0},
+             {Y, 0, s, 0, 0, 0},
+             {X * X, 2 * X * s, 0, 2 * s * s, 0, 0},
+             {X * Y, Y * s, X * s, 0, 0, s * s},
+             {Y * Y, 0, 2 * Y * s, 0, 2 * s * s, 0}}};
 }
 
 // The row coefficients of one constraint over the layout (value, gx, gy, hxx, hyy, hxy): each
@@ -171,6 +175,15 @@ bool RBFThinPlateSpline::fit(double regularization, bool usePolynomialTerms, boo
         }
     }
     const int n = static_cast<int>(centers.size());
+    double cx0 = centers[0].x(), cx1 = cx0, cy0 = centers[0].y(), cy1 = cy0;
+    for (const auto& c : centers) {
+        cx0 = std::min(cx0, c.x());
+        cx1 = std::max(cx1, c.x());
+        cy0 = std::min(cy0, c.y());
+        cy1 = std::max(cy1, c.y());
+    }
+    const double spread = 0.5 * std::max(cx1 - cx0, cy1 - cy0);
+    polynomialFrame = {0.5 * (cx0 + cx1), 0.5 * (cy0 + cy1), spread > 0.0 ? spread : 1.0};
     std::vector<std::pair<std::array<double, 6>, double>> rows; // per row: coefficients and target
     std::vector<const RBFConstraint*> owners;
     std::vector<int> centreRows; // the row of each centre's position constraint
@@ -193,7 +206,7 @@ bool RBFThinPlateSpline::fit(double regularization, bool usePolynomialTerms, boo
         for (int j = 0; j < n; ++j) {
             a(i, j) = w * combine(rows[i].first, radial(c.position.x() - centers[j].x(), c.position.y() - centers[j].y()));
         }
-        const auto mono = monomials(c.position.x(), c.position.y());
+        const auto mono = monomials(c.position.x(), c.position.y(), polynomialFrame);
         for (int k = 0; k < p; ++k) {
             a(i, n + k) = w * combine(rows[i].first, mono[k]);
         }
@@ -201,7 +214,7 @@ bool RBFThinPlateSpline::fit(double regularization, bool usePolynomialTerms, boo
     }
     // The radial weights see no quadratic: Σ w_j q(c_j) = 0.
     for (int j = 0; j < n; ++j) {
-        const auto mono = monomials(centers[j].x(), centers[j].y());
+        const auto mono = monomials(centers[j].x(), centers[j].y(), polynomialFrame);
         for (int k = 0; k < p; ++k) {
             a(m + k, j) = mono[k][0];
         }
@@ -256,7 +269,7 @@ std::array<double, 6> RBFThinPlateSpline::EvaluateWithSecondDerivatives(double x
             out[k] += weights[j] * q[k];
         }
     }
-    const auto mono = monomials(x, y);
+    const auto mono = monomials(x, y, polynomialFrame);
     for (int m = 0; m < 6; ++m) {
         for (int k = 0; k < 6; ++k) {
             out[k] += polynomial[m] * mono[m][k];

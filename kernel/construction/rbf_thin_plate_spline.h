@@ -1,12 +1,14 @@
 #pragma once
 
 // A scattered-data height field z = f(x, y) of thin-plate radial functions φ(r) = r² ln r centred at
-// the position constraints, plus a quadratic polynomial. Position, tangent (∂f/∂x, ∂f/∂y), normal
-// and curvature (∂²f/∂x², ∂²f/∂y², ∂²f/∂x∂y) constraints are weighted rows of one least-squares
-// system: positions alone are interpolated, derivative rows are met as far as the position centres
-// allow, in proportion to their weights. The radial weights are kept orthogonal to the quadratics (Σ w_j q(c_j) = 0), so data taken
-// from a quadratic are reproduced by the polynomial alone. Derivatives, and the curvature rows, use
-// the exact Hessian of φ(|x − c|). Only x and y of the constraint points place them.
+// the position constraints, plus a quadratic polynomial taken about the centres' middle in units of
+// their spread (so that data far from the origin are fitted as well as data at it). Position,
+// tangent (∂f/∂x, ∂f/∂y), normal and curvature (∂²f/∂x², ∂²f/∂y², ∂²f/∂x∂y) constraints are
+// weighted rows of one least-squares system: positions alone are interpolated, derivative rows are
+// met as far as the position centres allow, in proportion to their weights. The radial weights are
+// kept orthogonal to the quadratics (Σ w_j q(c_j) = 0), so data taken from a quadratic are
+// reproduced by the polynomial alone. Derivatives, and the curvature rows, use the exact Hessian of
+// φ(|x − c|). Only x and y of the constraint points place them.
 
 #include "curves/curve.h"
 #include "foundation/point.h"
@@ -102,6 +104,7 @@ private:
     std::vector<foundation::Point3D> centers;
     std::vector<double> weights;
     std::array<double, 6> polynomial{};
+    std::array<double, 3> polynomialFrame{0.0, 0.0, 1.0}; // the middle (x, y) and spread the quadratic is taken in
     double uMin = 0.0, uMax = 1.0, vMin = 0.0, vMax = 1.0;
     bool fitted = false;
     double storedRegularization = 1e-12;

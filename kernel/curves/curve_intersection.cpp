@@ -640,6 +640,18 @@ SegmentContact closestOnSegments(const Eigen::Vector3d& p0, const Eigen::Vector3
     return {((p0 + s * d1) - (q0 + u * d2)).norm(), s, u};
 }
 
+std::vector<double> turningSamples(const Curve& curve)
+{
+    const std::vector<Arc> arcs = arcsOf(curve);
+    std::vector<double> parameters;
+    parameters.reserve(arcs.size() + 1);
+    for (const Arc& arc : arcs)
+        parameters.push_back(arc.start.t);
+    if (!arcs.empty())
+        parameters.push_back(arcs.back().end.t);
+    return parameters;
+}
+
 double intersectionToleranceFloor(const Curve& first, const Curve& second)
 {
     double farthest = 0.0;

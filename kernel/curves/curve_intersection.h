@@ -32,6 +32,9 @@ SegmentContact closestOnSegments(const Eigen::Vector3d& p0, const Eigen::Vector3
 // bends far less than either: apart, along each other (one stretch), or halved. One entry per meeting (the curves part beyond the tolerance between two),
 // ordered along the first curve.
 std::vector<CurveIntersection> findIntersections(const Curve& first, const Curve& second, double tolerance);
+// The ends of the arcs the meeting search starts from, first to last: along each arc the curve's
+// tangent turns little, so the arcs' chords follow the curve however often it waves.
+std::vector<double> turningSamples(const Curve& curve);
 // The least tolerance two curves can be found to meet within: four units in the last place of the
 // farthest coordinate either reaches. Below it the gap between the two points of a meeting is
 // rounding, which no halving of arcs resolves.

@@ -175,63 +175,125 @@ bool searchedWhole(const Curve& curve1, const Curve& curve2)
     return (first != 'b' && second != 'b') || (first != 'c' && second != 'c');
 }
 
-constexpr int kSeedGrid = 16;
 // Newton's method converges in a few steps or not at all; a cap keeps a huge request bounded.
 constexpr int kMostSeedSteps = 1000;
+// Interior points at which two meetings are checked for the curves staying together between them.
+constexpr int kJoinChecks = 7;
+// Newton steps to a point's foot on a curve near a given parameter.
+constexpr int kFootSteps = 8;
 
 struct Samples {
     std::vector<double> parameters;
-    std::vector<foundation::Point3D> points;
-    std::vector<double> reach; // the longer chord beside each sample
+    std::vector<Vector3d> points;
 };
 
 Samples seedSamples(const Curve& curve)
 {
-    const ParameterInterval interval = curve.getParameterInterval();
     Samples s;
-    for (int i = 0; i < kSeedGrid; ++i) {
-        s.parameters.push_back(interval.start + interval.length() * i / (kSeedGrid - 1));
-        s.points.push_back(curve.evaluate(s.parameters.back()));
-    }
-    for (int i = 0; i < kSeedGrid; ++i)
-        s.reach.push_back(std::max(i > 0 ? s.points[i].distanceTo(s.points[i - 1]) : 0.0,
-                                   i + 1 < kSeedGrid ? s.points[i].distanceTo(s.points[i + 1]) : 0.0));
+    s.parameters = CurveUtils::turningSamples(curve);
+    for (const double t : s.parameters)
+        s.points.push_back(curve.evaluate(t).asVector());
     return s;
 }
 
-// The meetings Newton's method reaches from the seeds; nothing when there is no seed.
+// The fractions along the segments p0p1 and q0q1 of their closest points.
+std::pair<double, double> closestOnSegments(const Vector3d& p0, const Vector3d& p1, const Vector3d& q0,
+                                            const Vector3d& q1)
+{
+    const Vector3d d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+    const double a = d1.squaredNorm(), e = d2.squaredNorm(), f = d2.dot(r), c = d1.dot(r);
+    if (!(a > 0.0) && !(e > 0.0))
+        return {0.0, 0.0};
+    if (!(a > 0.0))
+        return {0.0, std::clamp(f / e, 0.0, 1.0)};
+    if (!(e > 0.0))
+        return {std::clamp(-c / a, 0.0, 1.0), 0.0};
+    const double b = d1.dot(d2), den = a * e - b * b;
+    double alpha = den > 0.0 ? std::clamp((b * f - c * e) / den, 0.0, 1.0) : 0.0;
+    const double beta = (b * alpha + f) / e;
+    if (beta < 0.0)
+        return {std::clamp(-c / a, 0.0, 1.0), 0.0};
+    if (beta > 1.0)
+        return {std::clamp((b - c) / a, 0.0, 1.0), 1.0};
+    return {alpha, beta};
+}
+
+// The distance from the point to the curve near the parameter t: Newton's method on the foot's
+// condition (C(t) − p) · C′(t) = 0, kept inside the curve's interval.
+double distanceNear(const Curve& curve, const foundation::Point3D& point, double t)
+{
+    const ParameterInterval interval = curve.getParameterInterval();
+    for (int step = 0; step < kFootSteps; ++step) {
+        const CurveEvaluation e = curve.evaluateDerivatives(t, 2);
+        if (!e.valid)
+            break;
+        const Vector3d gap = e.point.asVector() - point.asVector();
+        const Vector3d d1 = e.derivatives[0].asVector(), d2 = e.derivatives[1].asVector();
+        const double slope = d1.squaredNorm() + gap.dot(d2);
+        if (!(slope > 0.0))
+            break;
+        t = std::clamp(t - gap.dot(d1) / slope, interval.start, interval.end);
+    }
+    return curve.evaluate(t).distanceTo(point);
+}
+
+// Whether the first curve stays within tolerance of the second between two meetings (one
+// touching contact found from several seeds, or a stretch along which the curves lie together),
+// the second followed from the parameters between the two meetings' own.
+bool togetherBetween(const Curve& curve1, const Curve& curve2, const IntersectionPoint& from,
+                     const IntersectionPoint& to, double tolerance)
+{
+    for (int k = 1; k <= kJoinChecks; ++k) {
+        const double f = static_cast<double>(k) / (kJoinChecks + 1);
+        const foundation::Point3D p = curve1.evaluate(from.parameter1 + (to.parameter1 - from.parameter1) * f);
+        if (distanceNear(curve2, p, from.parameter2 + (to.parameter2 - from.parameter2) * f) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+// The meetings Newton's method reaches from the seeds, one per contact; nothing when there is no
+// seed. A seed is a pair of chords, one of each curve's turning samples, that come closer than a
+// quarter of their lengths: a curve strays from such a chord by far less.
 std::optional<std::vector<IntersectionPoint>> seededMeetings(const Curve& curve1, const Curve& curve2,
                                                              const IntersectionOptions& options)
 {
     const Samples a = seedSamples(curve1);
     const Samples b = seedSamples(curve2);
-    const auto gap = [&](int i, int j) { return a.points[i].distanceTo(b.points[j]); };
     std::vector<IntersectionPoint> points;
     bool seeded = false;
-    for (int i = 0; i < kSeedGrid; ++i) {
-        for (int j = 0; j < kSeedGrid; ++j) {
-            const double d = gap(i, j);
-            if (d > a.reach[i] + b.reach[j] + options.tolerance)
+    for (std::size_t i = 0; i + 1 < a.points.size(); ++i) {
+        const double lengthA = (a.points[i + 1] - a.points[i]).norm();
+        for (std::size_t j = 0; j + 1 < b.points.size(); ++j) {
+            const double lengthB = (b.points[j + 1] - b.points[j]).norm();
+            const double reach = 0.25 * (lengthA + lengthB) + options.tolerance;
+            // Chords whose middles are farther apart than their half-lengths and the reach cannot come that close.
+            if ((a.points[i] + a.points[i + 1] - b.points[j] - b.points[j + 1]).norm() >
+                lengthA + lengthB + 2.0 * reach)
                 continue;
-            bool nearest = true;
-            for (int di = -1; di <= 1 && nearest; ++di)
-                for (int dj = -1; dj <= 1 && nearest; ++dj) {
-                    const int k = i + di, l = j + dj;
-                    if ((di != 0 || dj != 0) && k >= 0 && k < kSeedGrid && l >= 0 && l < kSeedGrid && gap(k, l) < d)
-                        nearest = false;
-                }
-            if (!nearest)
+            const auto [alpha, beta] = closestOnSegments(a.points[i], a.points[i + 1], b.points[j], b.points[j + 1]);
+            const Vector3d x = a.points[i] + alpha * (a.points[i + 1] - a.points[i]);
+            const Vector3d y = b.points[j] + beta * (b.points[j + 1] - b.points[j]);
+            if ((x - y).norm() > reach)
                 continue;
             seeded = true;
-            const auto pair = CurveUtils::closestPairNear(curve1, curve2, a.parameters[i], b.parameters[j],
-                                                          std::clamp(options.maxIterations, 0, kMostSeedSteps));
+            const double s = a.parameters[i] + alpha * (a.parameters[i + 1] - a.parameters[i]);
+            const double t = b.parameters[j] + beta * (b.parameters[j + 1] - b.parameters[j]);
+            const auto pair =
+                CurveUtils::closestPairNear(curve1, curve2, s, t, std::clamp(options.maxIterations, 0, kMostSeedSteps));
             if (pair.distance <= options.tolerance)
                 points.push_back({pair.point, pair.parameter1, pair.parameter2, IntersectionMode::Real, pair.distance});
         }
     }
     if (!seeded)
         return std::nullopt;
-    return points;
+    std::sort(points.begin(), points.end(),
+              [](const auto& p, const auto& q) { return p.parameter1 < q.parameter1; });
+    std::vector<IntersectionPoint> contacts;
+    for (const auto& point : points)
+        if (contacts.empty() || !togetherBetween(curve1, curve2, contacts.back(), point, options.tolerance))
+            contacts.push_back(point);
+    return contacts;
 }
 
 } // namespace

@@ -17,12 +17,15 @@ enum class IntersectionMode : int { Real = 0, Projected = 1, Extrapolated = 2 };
 // Pairs of lines, circles and B-spline curves (line–line, line–circle, circle–circle, and a line or
 // a B-spline with a B-spline) are always searched whole. Every other pair (a circle with a
 // B-spline, and any pair with another kind: ellipse, NURBS, Bézier, offset) is searched whole when
-// useSubdivision is set, and otherwise by seeding: on a 16 × 16 grid of samples of both curves,
-// every pair of samples nearest among its neighbours and no farther apart than the chords beside
-// them starts Newton's method on their distance, for at most maxIterations steps; it counts when
-// it ends within tolerance (with the mode Real). A seeding that finds no such pair fails with "No
-// intersection algorithm available for curve combination"; a seed that does not converge within
-// its steps is lost, so seeding may miss meetings that the whole search finds.
+// useSubdivision is set, and otherwise by seeding: each curve is sampled where its tangent turns
+// (so that its chords follow it however often it waves), and every pair of chords, one of each
+// curve, that come closer than a quarter of their lengths starts Newton's method on the distance
+// at their closest points, for at most maxIterations steps; it counts when it ends within
+// tolerance (with the mode Real), and meetings between which the curves stay within tolerance
+// (a touching contact reached from several seeds, or a stretch along which they lie together)
+// are one. A seeding that finds no such pair fails with "No intersection algorithm available for
+// curve combination"; a seed that does not converge within its steps is lost, so seeding may miss
+// meetings that the whole search finds.
 struct IntersectionOptions {
     double tolerance = 1e-6;          // distance below which the two curves meet
     double parameterTolerance = 1e-8; // parameter distance below which two meetings are one

@@ -11,6 +11,8 @@ namespace orn::geometry {
 namespace {
 
 constexpr int kBoundaryChords = 256;
+// Halvings of one of those chords at most: a chord a thousandth as long.
+constexpr int kMostHalvings = 10;
 
 using Polygon = std::vector<foundation::Point3D>;
 
@@ -31,12 +33,30 @@ bool insideBoundaries(const foundation::Point3D& point, const std::vector<Polygo
     return inside;
 }
 
-Polygon sampled(const Curve& curve)
+// The chord from (t0, p0) to (t1, p1), halved until its middle strays from the curve by at most
+// half the tolerance; the chords' ends after p0 are appended.
+void followWithin(const Curve& curve, double t0, const foundation::Point3D& p0, double t1,
+                  const foundation::Point3D& p1, double tolerance, int depth, Polygon& out)
+{
+    const double tm = 0.5 * (t0 + t1);
+    const foundation::Point3D pm = curve.evaluate(tm);
+    if (depth < kMostHalvings && pm.distanceTo(p0.midpoint(p1)) > 0.5 * tolerance) {
+        followWithin(curve, t0, p0, tm, pm, tolerance, depth + 1, out);
+        followWithin(curve, tm, pm, t1, p1, tolerance, depth + 1, out);
+        return;
+    }
+    out.push_back(p1);
+}
+
+// The boundary as a polygon that keeps within the tolerance of it, so that only a point within the
+// tolerance of a boundary can be counted on the wrong side of it.
+Polygon sampled(const Curve& curve, double tolerance)
 {
     const ParameterInterval interval = curve.getParameterInterval();
-    Polygon points;
-    for (int i = 0; i <= kBoundaryChords; ++i)
-        points.push_back(curve.evaluate(interval.start + interval.length() * i / kBoundaryChords));
+    const auto at = [&](int i) { return interval.start + interval.length() * i / kBoundaryChords; };
+    Polygon points{curve.evaluate(at(0))};
+    for (int i = 0; i < kBoundaryChords; ++i)
+        followWithin(curve, at(i), points.back(), at(i + 1), curve.evaluate(at(i + 1)), tolerance, 0, points);
     return points;
 }
 
@@ -110,7 +130,7 @@ TrimResult CurveTrimEngine::trim(const Curve& curve, const std::vector<const Cur
 
     std::vector<Polygon> polygons;
     for (const Curve* boundary : boundaries)
-        polygons.push_back(sampled(*boundary));
+        polygons.push_back(sampled(*boundary, options.tolerance));
     const ParameterInterval interval = curve.getParameterInterval();
     std::vector<double> ends{interval.start};
     ends.insert(ends.end(), cuts.begin(), cuts.end());

@@ -26,9 +26,10 @@
 /* compute_curve_intersections: for pairs other than lines, circles and B-splines among            */
 /* themselves (a circle with a B-spline, or any pair with an ellipse, NURBS, Bezier or offset     */
 /* curve), use_subdivision 0 replaces the whole search by seeding: Newton's method from the       */
-/* nearest pairs of a 16 x 16 grid of samples, max_iterations steps each (at most 1000; below 1:  */
-/* none), which may miss meetings the whole search finds, records mode 0, and fails (-4, "... No  */
-/* intersection algorithm available for curve combination") when no samples come close.           */
+/* closest points of each pair of close chords between samples that follow each curve's turning,   */
+/* max_iterations steps each (at most 1000; below 1: none), which may miss meetings the whole      */
+/* search finds, records mode 0 (a touch or a stretch together is one meeting), and fails (-4,     */
+/* "... No intersection algorithm available for curve combination") when no chords come close.     */
 /* get_curve_intersections_c always searches whole. max_subdivision_depth is accepted and changes  */
 /* nothing: no search reads it.                                                                    */
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,60 @@ TEST(PlateSurface, RefusesWhatNoHeightFieldMeets)
         EXPECT_FALSE(builder.isDone()) << k.name;
         EXPECT_NE(builder.getSurface()->getError().find(k.error), std::string::npos)
             << k.name << ": " << builder.getSurface()->getError();
+    }
+}
+
+TEST(PlateSurface, TwoNormalsAtOnePointAreRefusedByAMissNoWorseThanTheFlatFrameLeaves)
+{
+    // Normals (a d, 1) and (b d, 1) at one point of a flat frame, d a unit direction in the plane:
+    // no plate has both. The one nearest in slope there takes the mean slope, (a + b) / 2 along d,
+    // and misses them by max |atan a − atan((a + b) / 2)|, |atan b − ...|; the flat frame alone
+    // misses them by max(atan |a|, atan |b|). The miss named lies between the two.
+    HardInputRandom random(2207);
+    const auto corners = rectangleCorners(&flat);
+    for (int trial = 0; trial < 2; ++trial) {
+        const double a = random.uniform(-1.0, 1.0), b = a + (random.chance(0.5) ? 1 : -1) * random.uniform(0.1, 0.8);
+        const double turn = random.uniform(0.0, 2.0 * std::numbers::pi);
+        const Point3D point(random.uniform(-1.0, 1.0), random.uniform(-0.7, 0.7), 0.0);
+        GeomPlateSurfaceBuilder builder;
+        for (int k = 0; k < 4; ++k)
+            builder.addCurveConstraint(line(corners[k], corners[(k + 1) % 4]), ContinuityOrder::G0);
+        const Vector3D first(a * std::cos(turn), a * std::sin(turn), 1.0), second(b * std::cos(turn), b * std::sin(turn), 1.0);
+        builder.addPointConstraint(point, &first);
+        builder.addPointConstraint(point, &second);
+        ASSERT_FALSE(builder.performConstruction());
+        const std::string& error = builder.getSurface()->getError();
+        const auto at = error.find("misses its constraints by ");
+        ASSERT_NE(at, std::string::npos) << error;
+        const double mean = std::atan(0.5 * (a + b));
+        const double least = std::max(std::abs(std::atan(a) - mean), std::abs(std::atan(b) - mean));
+        const double flatMiss = std::max(std::atan(std::abs(a)), std::atan(std::abs(b)));
+        const double named = std::stod(error.substr(at + 26));
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << ": " << error << " a " << a << " b " << b);
+        EXPECT_GE(named, least - 1e-6);
+        EXPECT_LE(named, flatMiss + 1e-6);
+    }
+}
+
+// A point held above the middle of a square frame's edge, at another height, gives two heights
+// over one place, yet it tilts the constraints' plane a little, so that in that plane the two lie
+// a hair apart and the plate is built as a cliff between them whose slope spreads over the whole
+// frame (its normal at the middle lies almost in the frame's plane); off the middle the same
+// constraints are refused. Left disabled until the plate refuses them there too, or bounds its
+// slope by the constraints' own, rather than meeting them by a cliff.
+TEST(PlateSurface, DISABLED_APointAboveAnEdgeAtAnotherHeightIsRefused)
+{
+    HardInputRandom random(2208);
+    const Point3D square[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    for (int trial = 0; trial < 2; ++trial) {
+        GeomPlateSurfaceBuilder builder;
+        for (int k = 0; k < 4; ++k)
+            builder.addCurveConstraint(line(square[k], square[(k + 1) % 4]), ContinuityOrder::G0);
+        const Point3D above(0.0, -1.0, random.uniform(0.1, 0.3));
+        builder.addPointConstraint(above, nullptr);
+        const bool built = builder.performConstruction();
+        EXPECT_FALSE(built) << "trial " << trial << ": normal at the middle "
+                            << builder.getSurface()->normalAt(0.5, 0.5).z() << " in z, the frame lying in z = 0";
     }
 }
 

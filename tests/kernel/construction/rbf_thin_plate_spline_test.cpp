@@ -58,6 +58,37 @@ TEST(RbfThinPlateSpline, ReproducesAQuadraticHeightField)
     EXPECT_LT(deviation, 1e-8);
 }
 
+TEST(RbfThinPlateSpline, ReproducesAQuadraticFarFromTheOriginAtAnySizeWithRepeatedSites)
+{
+    // Sites spread over a square of side L at up to 1e6 from the origin, one of them given twice,
+    // with heights from the quadratic in the square's own units (scaled by L): the fit is that
+    // quadratic, its value and slopes, between the sites too.
+    tolvane::test_support::HardInputRandom random(42091);
+    for (int trial = 0; trial < 8; ++trial) {
+        const double side = random.logUniform(1e-3, 1e3);
+        const double shifts[] = {0.0, 1e3, 1e5, 1e6};
+        const double cx = shifts[random.integer(0, 3)] * (random.chance(0.5) ? 1 : -1), cy = shifts[random.integer(0, 3)];
+        const auto height = [&](double x, double y) { return side * quadratic((x - cx) / side, (y - cy) / side); };
+        RBFThinPlateSpline f;
+        for (int k = 0; k < 20; ++k) {
+            const double x = cx + side * random.uniform(0, 1), y = cy + side * random.uniform(0, 1);
+            f.AddPositionConstraint(Point3D(x, y, 0), height(x, y), 1.0);
+            if (k == 5)
+                f.AddPositionConstraint(Point3D(x, y, 0), height(x, y), 1.0);
+        }
+        ASSERT_TRUE(f.Fit());
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << " side " << side << " at " << cx << ", " << cy);
+        for (int k = 0; k < 10; ++k) {
+            const double X = random.uniform(0, 1), Y = random.uniform(0, 1);
+            double dfdx = 0.0, dfdy = 0.0;
+            const double value = f.EvaluateWithDerivatives(cx + side * X, cy + side * Y, dfdx, dfdy);
+            EXPECT_NEAR(value, height(cx + side * X, cy + side * Y), 1e-7 * side);
+            EXPECT_NEAR(dfdx, 0.5 + 1.4 * X - 0.4 * Y, 1e-5);
+            EXPECT_NEAR(dfdy, -0.2 - 0.4 * X + 0.5 * Y, 1e-5);
+        }
+    }
+}
+
 // Radial functions alone cannot make a plane: the polynomial terms are what reproduce affine data
 // between and beyond the sites; both fits still pass through the sites themselves.
 TEST(RbfThinPlateSpline, PolynomialTermsReproduceAnAffineFieldExactly)

@@ -1,7 +1,10 @@
 // What the intersection and trim options change, and what they do not: the search chosen for
 // free-form pairs and its step cap, the mode of a trim's cuts and the merging of kept pieces.
 
+#include "curves/bspline_curve.h"
+#include "curves/ellipse_curve.h"
 #include "curves/line_curve.h"
+#include "curves/nurbs_curve.h"
 #include "interface/bad_input_support.h"
 #include "support/hard_input_random.h"
 #include "trimming/curve_trim_engine.h"
@@ -18,6 +21,11 @@
 namespace {
 
 using orn::foundation::Point3D;
+using orn::foundation::Vector3D;
+using orn::geometry::CurveIntersectionEngine;
+using orn::geometry::EllipseCurve;
+using orn::geometry::IntersectionOptions;
+using orn::geometry::NurbsCurve;
 using orn::geometry::IntersectionMode;
 using orn::geometry::LineCurve;
 using orn::geometry::ParameterInterval;
@@ -107,6 +115,85 @@ TEST_F(CurveIntersectionOptions, SearchDepthAndTheSeedingSwitchLeaveClosedFormPa
             EXPECT_EQ(intersect(first, second, 100, 1, depth).records, reference.records) << "depth " << depth;
     }
     EXPECT_EQ(intersect(line, circle, 0, 0, 10).records, intersect(line, circle, 100, 1, 10).records);
+}
+
+// A polynomial curve written as a NURBS one (so that no closed form or whole search is forced on
+// it) over the chosen parameter interval.
+NurbsCurve asNurbs(const std::vector<Point3D>& points, int degree, double from, double to)
+{
+    const auto spline = degree == 1 ? orn::geometry::BSplineCurve::createClamped(points, 1)
+                                    : orn::geometry::BSplineCurve::interpolatePoints(points, degree);
+    std::vector<double> knots = spline.getKnotVector();
+    for (double& knot : knots)
+        knot = from + (to - from) * knot;
+    return NurbsCurve(spline.getControlPoints(), std::vector<double>(spline.getControlPoints().size(), 1.0), knots,
+                      degree);
+}
+
+IntersectionOptions seeding()
+{
+    IntersectionOptions options;
+    options.useSubdivision = false;
+    return options;
+}
+
+TEST(CurveIntersectionSeeding, FindsEveryCrossingOfAWaveWithAStraightCurveFarOutAndOverAnyInterval)
+{
+    // The wave's crossings of the line y = cy, counted by sign changes over dense samples.
+    tolvane::test_support::HardInputRandom random(7141);
+    for (int trial = 0; trial < 6; ++trial) {
+        const int crossings = random.integer(8, 40);
+        const double cx = random.chance(0.5) ? random.uniform(-1e5, 1e5) : 0.0, cy = random.uniform(-1e4, 1e4);
+        const double from = random.uniform(-50, 50), to = from + random.uniform(0.1, 20);
+        std::vector<Point3D> points;
+        for (int k = 0; k <= 8 * crossings; ++k) {
+            const double x = 20.0 * k / (8 * crossings);
+            points.emplace_back(cx + x, cy + std::sin(std::numbers::pi * crossings * x / 20.0 + 0.3), 0);
+        }
+        const NurbsCurve wave = asNurbs(points, 3, from, to);
+        const NurbsCurve line = asNurbs({Point3D(cx - 2, cy, 0), Point3D(cx + 22, cy, 0)}, 1, -to, -from);
+        const auto interval = wave.getParameterInterval();
+        int truth = 0;
+        for (int k = 1; k <= 20000; ++k)
+            truth += (wave.evaluate(interval.start + interval.length() * (k - 1) / 20000).y() > cy) !=
+                     (wave.evaluate(interval.start + interval.length() * k / 20000).y() > cy);
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << " crossings " << truth << " at " << cx);
+        const auto result = CurveIntersectionEngine::computeIntersections(wave, line, IntersectionMode::Real, seeding());
+        ASSERT_TRUE(result.success) << result.errorMessage;
+        EXPECT_EQ(static_cast<int>(result.points.size()), truth);
+        for (const auto& p : result.points) {
+            EXPECT_LT(std::abs(wave.evaluate(p.parameter1).y() - cy), 1e-6);
+            EXPECT_LT(wave.evaluate(p.parameter1).distanceTo(line.evaluate(p.parameter2)), 1e-6);
+        }
+    }
+}
+
+TEST(CurveIntersectionSeeding, ATouchOrAStretchTogetherIsOneMeeting)
+{
+    // An ellipse touched by a straight curve along its top, near and far from the origin: one
+    // meeting, within the reach √(2 tol / κ) of the top where the gap stays under the tolerance
+    // (κ = b / a² there). An ellipse and an arc of it lie together: one meeting, on the arc.
+    tolvane::test_support::HardInputRandom random(7142);
+    for (int trial = 0; trial < 6; ++trial) {
+        const double a = random.uniform(1.0, 5.0), b = a * random.uniform(0.2, 0.9);
+        const double c = trial < 3 ? random.uniform(-10, 10) : random.uniform(1e4, 1e5);
+        const IntersectionOptions options = seeding();
+        const EllipseCurve ellipse(Point3D(c, c, 0), a, b, Vector3D(1, 0, 0), 0, 2 * std::numbers::pi);
+        const NurbsCurve touching = asNurbs({Point3D(c - 2 * a, c + b, 0), Point3D(c + 2 * a, c + b, 0)}, 1, 0, 1);
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << " a " << a << " b " << b << " at " << c);
+        const auto touch = CurveIntersectionEngine::computeIntersections(ellipse, touching, IntersectionMode::Real, options);
+        ASSERT_TRUE(touch.success) << touch.errorMessage;
+        ASSERT_EQ(touch.points.size(), 1u);
+        EXPECT_LT(touch.points[0].point.distanceTo(Point3D(c, c + b, 0)), 2.0 * std::sqrt(2.0 * options.tolerance * a * a / b));
+
+        const double start = random.uniform(0.0, 3.0), end = start + random.uniform(0.5, 3.0);
+        const EllipseCurve arc(Point3D(c, c, 0), a, b, Vector3D(1, 0, 0), start, end);
+        const auto along = CurveIntersectionEngine::computeIntersections(ellipse, arc, IntersectionMode::Real, options);
+        ASSERT_TRUE(along.success) << along.errorMessage;
+        ASSERT_EQ(along.points.size(), 1u);
+        EXPECT_GE(along.points[0].parameter2, start - 1e-9);
+        EXPECT_LE(along.points[0].parameter2, end + 1e-9);
+    }
 }
 
 TEST(CurveTrimOptions, TheCutsModeAndMergingChangeWhatIsCutAndReported)
