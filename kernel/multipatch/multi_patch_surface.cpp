@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -73,6 +74,20 @@ CurveMap ownCopies(const CurveMap& curves)
 double angleBetween(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
 {
     return std::atan2(a.cross(b).norm(), a.dot(b));
+}
+
+// Domain step of the difference quotients along a side: small against the patch, large against
+// the rounding of its model points. Far from the origin a piece a cut made small holds few digits
+// of its shape, and a quotient at a fixed step reads that rounding, r relative to the side's
+// length, as r / step: a piece 4e6 of its sizes out reads a turn of 1e-4 at a step of 1e-4.
+// At the cube root of r the rounding read stays below r^(2/3) and the extrapolated quotients' own
+// error, falling as step⁴, below r^(4/3).
+double quotientStep(const Ribbon& side)
+{
+    constexpr double kLeastStep = 1e-4;
+    const double rounding =
+        std::numeric_limits<double>::epsilon() * side.position(0.5).norm() / side.length();
+    return std::max(kLeastStep, std::cbrt(rounding));
 }
 
 } // namespace
@@ -252,8 +267,7 @@ BoundaryMeasure MultiPatchSurface::measure_boundary(const PatchBoundary& boundar
     const gregory_patch::GregoryPatch& b = patch(boundary.face_b);
     const bool same_way = piece(boundary.face_a).forward[static_cast<std::size_t>(boundary.side_a)] ==
                           piece(boundary.face_b).forward[static_cast<std::size_t>(boundary.side_b)];
-    // Domain step of the difference quotients: small against the patch, large against rounding.
-    constexpr double step = 1e-4;
+    const double step = std::max(quotientStep(a.ribbon(boundary.side_a)), quotientStep(b.ribbon(boundary.side_b)));
     auto sideJet = [&](const gregory_patch::GregoryPatch& p, int side, double s) {
         const Eigen::Vector2d along =
             (p.domain_corner((side + 1) % p.num_sides()) - p.domain_corner(side)).normalized();

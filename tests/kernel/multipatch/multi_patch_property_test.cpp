@@ -324,17 +324,26 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
 // points, normals along one line and the same normal curvature across the seam, from the test's
 // own differences of the patches' points (four-point one-sided, extrapolated to step zero). Second
 // differences of points far from the origin are rounding, so curvature is compared where the
-// shift is at most a thousand sizes of the face.
+// shift is at most a thousand sizes of the face. The step is 1e-4 of the domain, or longer where
+// the points' rounding relative to the seam's chord, r, would show through it: a piece a cut made
+// small a million sizes of the face out holds so few digits that a fixed step reads its rounding
+// as a turn of the normal of 1e-4. At the cube root of r the rounding read is below r^(2/3).
 void expectSeamsMeet(const NetworkCase& network, int surface)
 {
     const auto s = orn_internal::findMultiPatchSurface(surface);
     ASSERT_NE(s, nullptr);
     const double size = network.scale;
-    constexpr double h = 1e-4;
+    const auto stepAlong = [&](int patch_id, int side) {
+        const auto& p = s->patch(patch_id);
+        const Eigen::Vector3d start = p.evaluate_domain(p.side_point(side, 0.0));
+        const double chord = (p.evaluate_domain(p.side_point(side, 1.0)) - start).norm();
+        return std::max(1e-4, std::cbrt(std::numeric_limits<double>::epsilon() * start.norm() / chord));
+    };
     double gap = 0.0;
     double angle = 0.0;
     double jump = 0.0;
     for (const auto& seam : s->find_patch_boundaries()) {
+        const double h = std::max(stepAlong(seam.face_a, seam.side_a), stepAlong(seam.face_b, seam.side_b));
         // Point, unit normal and normal curvature across the side, at the side's fraction t.
         const auto across = [&](int patch_id, int side, double t) {
             const auto& p = s->patch(patch_id);
@@ -506,6 +515,30 @@ TEST_F(MultiPatchProperties, CurvedSidesFurtherAlongTheirDrawsAreMadeWholeOrRefu
                     reason.find("leaves its boundary") != std::string::npos)
             << reason;
     }
+}
+
+// The kernel's own measure of a seam reads the surface, not the rounding of its points: the L
+// with a wavy side a million sizes of the face out, cut into six pieces, some a quarter of its
+// size, meets G1 along every seam, as it does at the origin, where its seams turn by 1e-10 at most.
+TEST_F(MultiPatchProperties, SeamsOfPiecesFarOutMeasureAsTheyMeet)
+{
+    HardInputRandom random(99103);
+    for (int k = 0; k < 40; ++k)
+        tolvane::test_support::hardNetwork(random, NetworkShape::CurvedSide);
+    const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::CurvedSide);
+    SCOPED_TRACE(network.name);
+    int surface = -7;
+    ASSERT_EQ(network.create(&surface), 0);
+    const auto s = orn_internal::findMultiPatchSurface(surface);
+    ASSERT_NE(s, nullptr);
+    const auto seams = s->find_patch_boundaries();
+    EXPECT_GE(seams.size(), 5U);
+    for (const auto& seam : seams) {
+        const auto measure = s->measure_boundary(seam, 16);
+        EXPECT_LE(measure.max_gap, 1e-9 * network.scale) << "curve " << seam.curve_id;
+        EXPECT_LE(measure.max_normal_angle, 1e-4) << "curve " << seam.curve_id;
+    }
+    EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
 }
 
 // No G1 surface passes through a corner where straight edges meet in no common plane: the call
