@@ -108,6 +108,26 @@ TEST_F(HrbfSheets, AccuracyIsTheSameAtEverySize)
     }
 }
 
+// Sheets of 600 to 1000 points, within the limit, on a grid: the net has more cells than the
+// sampler's rays, and with one ray at the middle of each cell the fit bends between them and is
+// refused as straying 1.2 from the implicit surface at 625 points (a sheet of height 0.3), though it
+// lies on the sheet. Kept disabled until the net is sampled and held well enough to follow it.
+TEST_F(HrbfSheets, DISABLED_DenseGridsWithinTheLimitStayOnTheirSheet)
+{
+    for (const int n : {625, 784, 999}) {
+        std::uint64_t seed = 6500u + static_cast<std::uint64_t>(n);
+        while (tolvane::test_support::hrbfSheet(seed, 4, 1.0, {0, 0, 0}).layout != tolvane::test_support::CloudLayout::grid)
+            ++seed;
+        const HrbfSheet sheet = tolvane::test_support::hrbfSheet(seed, n, 1.0, {0, 0, 0});
+        SCOPED_TRACE(testing::Message() << n << " points: " << sheet.family);
+        const int surface = create(sheet);
+        ASSERT_GT(surface, 0) << tolvane_test::lastError();
+        const SheetFit fit = measured(sheet, surface);
+        EXPECT_LE(fit.on_points, 1e-6 * sheet.size);
+        EXPECT_LE(fit.off_sheet, 1e-2 * sheet.size);
+    }
+}
+
 // A sheet tilted steeply, its one normal given at a corner of the cloud, where the net's tangency
 // rows weigh most against its samples: the surface still stays on the sheet between its points,
 // to the same share of its height range as a level sheet with its normal inside.
