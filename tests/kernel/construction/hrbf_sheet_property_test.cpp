@@ -128,16 +128,19 @@ TEST_F(HrbfSheets, DISABLED_DenseGridsWithinTheLimitStayOnTheirSheet)
     }
 }
 
-// A sheet tilted steeply, its one normal given at a corner of the cloud, where the net's tangency
-// rows weigh most against its samples: the surface still stays on the sheet between its points,
-// to the same share of its height range as a level sheet with its normal inside.
+// A sheet tilted steeply, up to 83 degrees, its one normal given at a corner of the cloud, where
+// the net's tangency rows weigh most against its samples: the surface is made and stays on the
+// sheet between its points, to the same share of its height range as a level sheet.
 TEST_F(HrbfSheets, SteepSheetsWithTheirNormalAtACornerStayOnTheSheet)
 {
-    for (const auto& [seed, tilt] : {std::pair{6401u, 1.0}, std::pair{6402u, 3.0}}) {
+    for (const auto& [seed, tilt] : {std::pair{6401u, 1.0}, std::pair{6402u, 3.0}, std::pair{6405u, 8.0}}) {
         HardInputRandom random(seed);
         {
             const double slope = tilt;
             tolvane::test_support::HrbfSheet sheet = tolvane::test_support::hrbfSheet(random, 399);
+            // The steepest on a grid, whose nearest neighbours in space run along one column.
+            if (slope > 5.0)
+                ASSERT_EQ(sheet.layout, tolvane::test_support::CloudLayout::grid);
             const auto level = sheet.height;
             const double x0 = sheet.shift[0];
             sheet.height = [=](double x, double y) { return level(x, y) + slope * (x - x0); };
