@@ -180,7 +180,10 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
         equations.addRow(tensorRow(bu, 0, bv, 0, n), s.position.z() - reference, 1.0);
     }
     // The derivative of h along u is lx · ∂h/∂x; the tangent plane normal to (nx, ny, nz) has
-    // ∂h/∂x = -nx / nz, so h_u = -lx nx / nz (and likewise along v).
+    // ∂h/∂x = -nx / nz, so h_u = -lx nx / nz (and likewise along v). A basis derivative grows
+    // with the cells per unit parameter, so the tangency rows are weighed down by that many to
+    // keep them at the point rows' weight: at full weight they left the normal equations so
+    // ill-conditioned that the net bent away from the sheet around a normal given near a corner.
     for (std::size_t k = 0; k < constraints.size(); ++k) {
         const auto& c = constraints[k];
         const Basis bu = basisAt(parameter(c.position.x(), x0, lx), knots);
@@ -188,8 +191,8 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
         equations.addRow(tensorRow(bu, 0, bv, 0, n), c.position.z() - reference, kConditionWeight);
         const Vector3D nrm = c.normal;
         if (normalGiven[k] && std::abs(nrm.z()) > 1e-12) {
-            equations.addRow(tensorRow(bu, 1, bv, 0, n), -lx * nrm.x() / nrm.z(), kConditionWeight);
-            equations.addRow(tensorRow(bu, 0, bv, 1, n), -ly * nrm.y() / nrm.z(), kConditionWeight);
+            equations.addRow(tensorRow(bu, 1, bv, 0, n), -lx * nrm.x() / nrm.z(), kConditionWeight / cells);
+            equations.addRow(tensorRow(bu, 0, bv, 1, n), -ly * nrm.y() / nrm.z(), kConditionWeight / cells);
         }
     }
     const double smoothing = kSmoothing * std::max<double>(1.0, static_cast<double>(samples.size()) / (n * n));

@@ -36,25 +36,33 @@ std::vector<std::size_t> NormalEstimator::FindKNearestNeighbors(const Point3D& q
 
 Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vector<Point3D>& points, int k)
 {
-    const std::vector<std::size_t> neighbours = FindKNearestNeighbors(p, points, k);
-    if (neighbours.size() < 3) {
-        return Vector3D(0, 0, 1);
+    // Nearest neighbours can all lie along one line, as the points of one column of a grid on a
+    // steep sheet do: they fix no plane, so more are taken until they spread across one.
+    constexpr double kLeastSpread = 1e-2; // of the middle over the largest principal spread
+    for (int count = k;; count *= 2) {
+        const std::vector<std::size_t> neighbours = FindKNearestNeighbors(p, points, count);
+        if (neighbours.size() < 3) {
+            return Vector3D(0, 0, 1);
+        }
+        Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+        for (std::size_t i : neighbours) {
+            mean += points[i].asVector();
+        }
+        mean /= static_cast<double>(neighbours.size());
+        Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
+        for (std::size_t i : neighbours) {
+            const Eigen::Vector3d d = points[i].asVector() - mean;
+            spread += d * d.transpose();
+        }
+        const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(spread / static_cast<double>(neighbours.size()));
+        if (solver.info() != Eigen::Success) {
+            return Vector3D(0, 0, 1);
+        }
+        const bool alongALine = solver.eigenvalues()(1) < kLeastSpread * solver.eigenvalues()(2);
+        if (!alongALine || static_cast<int>(neighbours.size()) < count) {
+            return Vector3D(Eigen::Vector3d(solver.eigenvectors().col(0).normalized()));
+        }
     }
-    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
-    for (std::size_t i : neighbours) {
-        mean += points[i].asVector();
-    }
-    mean /= static_cast<double>(neighbours.size());
-    Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
-    for (std::size_t i : neighbours) {
-        const Eigen::Vector3d d = points[i].asVector() - mean;
-        spread += d * d.transpose();
-    }
-    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(spread / static_cast<double>(neighbours.size()));
-    if (solver.info() != Eigen::Success) {
-        return Vector3D(0, 0, 1);
-    }
-    return Vector3D(Eigen::Vector3d(solver.eigenvectors().col(0).normalized()));
 }
 
 std::vector<Vector3D> NormalEstimator::EstimateNormals(const std::vector<Point3D>& points, int k)

@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 
 namespace orn::geometry {
@@ -331,8 +332,13 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
             patch->quality = q;
             patch->surface = std::move(surface);
             if (q.positionError > positionTolerance) {
-                error = "The plate misses its boundary by " + std::to_string(q.positionError) +
-                        ", more than the position tolerance";
+                // Figures far below one, as a tolerance under the coordinates' rounding asks for,
+                // would print as zeros in fixed notation.
+                std::ostringstream text;
+                text.precision(3);
+                text << "The plate misses its boundary by " << q.positionError << ", more than the position tolerance "
+                     << positionTolerance;
+                error = text.str();
                 return nullptr;
             }
             return patch;

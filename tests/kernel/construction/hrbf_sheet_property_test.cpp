@@ -108,6 +108,61 @@ TEST_F(HrbfSheets, AccuracyIsTheSameAtEverySize)
     }
 }
 
+// Sheets of 600 to 1000 points, within the limit, on a grid: the net has more cells than the
+// sampler's rays, and with one ray at the middle of each cell the fit bends between them and is
+// refused as straying 1.2 from the implicit surface at 625 points (a sheet of height 0.3), though it
+// lies on the sheet. Kept disabled until the net is sampled and held well enough to follow it.
+TEST_F(HrbfSheets, DISABLED_DenseGridsWithinTheLimitStayOnTheirSheet)
+{
+    for (const int n : {625, 784, 999}) {
+        std::uint64_t seed = 6500u + static_cast<std::uint64_t>(n);
+        while (tolvane::test_support::hrbfSheet(seed, 4, 1.0, {0, 0, 0}).layout != tolvane::test_support::CloudLayout::grid)
+            ++seed;
+        const HrbfSheet sheet = tolvane::test_support::hrbfSheet(seed, n, 1.0, {0, 0, 0});
+        SCOPED_TRACE(testing::Message() << n << " points: " << sheet.family);
+        const int surface = create(sheet);
+        ASSERT_GT(surface, 0) << tolvane_test::lastError();
+        const SheetFit fit = measured(sheet, surface);
+        EXPECT_LE(fit.on_points, 1e-6 * sheet.size);
+        EXPECT_LE(fit.off_sheet, 1e-2 * sheet.size);
+    }
+}
+
+// A sheet tilted steeply, up to 83 degrees, its one normal given at a corner of the cloud, where
+// the net's tangency rows weigh most against its samples: the surface is made and stays on the
+// sheet between its points, to the same share of its height range as a level sheet.
+TEST_F(HrbfSheets, SteepSheetsWithTheirNormalAtACornerStayOnTheSheet)
+{
+    for (const auto& [seed, tilt] : {std::pair{6401u, 1.0}, std::pair{6402u, 3.0}, std::pair{6405u, 8.0}}) {
+        HardInputRandom random(seed);
+        {
+            const double slope = tilt;
+            tolvane::test_support::HrbfSheet sheet = tolvane::test_support::hrbfSheet(random, 399);
+            // The steepest on a grid, whose nearest neighbours in space run along one column.
+            if (slope > 5.0)
+                ASSERT_EQ(sheet.layout, tolvane::test_support::CloudLayout::grid);
+            const auto level = sheet.height;
+            const double x0 = sheet.shift[0];
+            sheet.height = [=](double x, double y) { return level(x, y) + slope * (x - x0); };
+            for (int k = 0; k < sheet.count(); ++k)
+                sheet.points[3 * k + 2] = sheet.height(sheet.points[3 * k], sheet.points[3 * k + 1]);
+            // The normal at the corner of least x and y, by central differences of the closed form.
+            const double cx = sheet.box[0], cy = sheet.box[2], h = 1e-6 * sheet.size;
+            const double hx = (sheet.height(cx + h, cy) - sheet.height(cx - h, cy)) / (2 * h);
+            const double hy = (sheet.height(cx, cy + h) - sheet.height(cx, cy - h)) / (2 * h);
+            const double length = std::sqrt(hx * hx + hy * hy + 1);
+            sheet.constraint = {cx, cy, sheet.height(cx, cy), -hx / length, -hy / length, 1 / length, 1.0};
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " slope " << slope << ": " << sheet.family
+                                            << " size " << sheet.size << " shift " << sheet.shift[0]);
+            const int surface = create(sheet);
+            ASSERT_GT(surface, 0) << tolvane_test::lastError();
+            const double rounding = 1e-12 * std::max({std::abs(sheet.shift[0]), std::abs(sheet.shift[1]),
+                                                      std::abs(sheet.shift[2])});
+            EXPECT_LE(measured(sheet, surface).off_sheet, 3e-3 * (1 + slope) * sheet.size + rounding);
+        }
+    }
+}
+
 // Clouds beyond the limit of 1000 points are refused with the limit named, and store nothing.
 TEST_F(HrbfSheets, CloudsBeyondTheLimitAreRefusedNamingIt)
 {

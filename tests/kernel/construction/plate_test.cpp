@@ -309,4 +309,27 @@ TEST_F(PlateApi, SquaresOfLinesAreMadeAtEverySize)
     }
 }
 
+// A square of lines far out, asked to meet its boundary closer than its coordinates round: the
+// refusal names the figure it missed by, which is at least that rounding, and the tolerance.
+TEST_F(PlateApi, ATolerancePastTheCoordinatesRoundingIsRefusedNamingBothFigures)
+{
+    for (const double shift : {1e7, 1e8}) {
+        SCOPED_TRACE(testing::Message() << "shift " << shift);
+        const double side = 1e-3;
+        const auto line = [&](double x0, double y0, double x1, double y1) {
+            return create_curve_line(shift + x0 * side, -shift + y0 * side, 0, shift + x1 * side, -shift + y1 * side, 0);
+        };
+        PlateSurfaceParams p{{line(0, 0, 1, 0), line(0, 1, 1, 1), line(0, 0, 0, 1), line(1, 0, 1, 1)}, 1, 1e-12, 1e-3,
+                             50, 1, 3, 1.0};
+        ASSERT_EQ(create_enhanced_surface(&p), -1);
+        const std::string error = plateError();
+        const std::string lead = "misses its boundary by ";
+        const auto at = error.find(lead);
+        ASSERT_NE(at, std::string::npos) << error;
+        const double missed = std::stod(error.substr(at + lead.size()));
+        EXPECT_GE(missed, 0.25 * std::nextafter(shift, 2 * shift) - 0.25 * shift) << error;
+        EXPECT_NE(error.find("tolerance 1e-12"), std::string::npos) << error;
+    }
+}
+
 } // namespace
