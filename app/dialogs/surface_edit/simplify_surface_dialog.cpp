@@ -399,7 +399,7 @@ void SimplifySurfaceDialog::apply()
     }
     debug_config::debug_success("kernel", "Simplified surface " + std::to_string(*surface) + " into " +
                                               std::to_string(simplified));
-    emit surface_simplified(simplified, p);
+    emit surface_simplified(simplified, get_simplification_parameters());
     show_success(QString("Surface %1 simplified successfully!\nNew surface created: %2").arg(*surface).arg(simplified));
     accept();
 }
