@@ -102,9 +102,11 @@ void CurveConstraintsFitDialog::setup_ui()
 
     auto* model_group = new QGroupBox("Entity Points - Assign to Interpolation or Approximation Category");
     auto* model_layout = new QVBoxLayout(model_group);
-    no_points_hint = new QLabel("The model has no point entities: create points first (for example by picking "
+    // Broken by hand rather than wrapped: a wrapped label makes the whole form height-for-width, and
+    // placed that way the group holding it keeps its full preferred height and the rows below it
+    // are left short of their minimum.
+    no_points_hint = new QLabel("The model has no point entities: create points first (for example by picking\n"
                                 "them in the view), or add points by hand below.");
-    no_points_hint->setWordWrap(true);
     no_points_hint->hide();
     model_layout->addWidget(no_points_hint);
     auto* model_tabs = new QTabWidget;

@@ -11,6 +11,7 @@
 #include "dialogs/surface_curves/viewport_picking.h"
 #include "gui/text_tones.h"
 #include "gui/whole_value_spin_box.h"
+#include "gui/wrapping_panel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -234,7 +235,7 @@ QString CoonsPatchDialog::slot_label(int index) { return slot_looks[index].label
 
 QWidget* CoonsPatchDialog::create_left_panel()
 {
-    auto* panel = new QWidget;
+    auto* panel = new WrappingPanel;
     auto* layout = new QVBoxLayout(panel);
     add_curve_button = new QPushButton("Add to Boundary →");
     remove_curve_button = new QPushButton("← Remove");
@@ -383,7 +384,7 @@ QWidget* CoonsPatchDialog::create_advanced_tab()
 
 QWidget* CoonsPatchDialog::create_right_panel()
 {
-    auto* panel = new QWidget;
+    auto* panel = new WrappingPanel;
     auto* layout = new QVBoxLayout(panel);
     auto* group = new QGroupBox("Validation Status");
     auto* group_layout = new QVBoxLayout(group);

@@ -283,10 +283,12 @@ QWidget* SurfaceFromPointsConstrainedDialog::setup_g1_normal_tab()
     auto* normal_widget = new QWidget;
     auto* normal_layout = new QVBoxLayout(normal_widget);
     normal_layout->addWidget(new QLabel("Add G1 Normal Constraints (uses HRBF fitting):"));
-    auto* info_label = new QLabel("⚠️ When G1 Normal Constraints are added, the system will automatically switch to "
-                                  "HRBF (Hermite RBF) fitting engine.\nHRBF provides direct normal constraint "
+    // Broken by hand rather than wrapped: a wrapped label makes the scrolled form height-for-width,
+    // and the scroll area then gives it a height below the minimum of its rows, drawing the list
+    // over the buttons under it.
+    auto* info_label = new QLabel("⚠️ When G1 Normal Constraints are added, the system will automatically switch\n"
+                                  "to the HRBF (Hermite RBF) fitting engine.\nHRBF provides direct normal constraint "
                                   "enforcement for G1 continuity.");
-    info_label->setWordWrap(true);
     info_label->setStyleSheet(
         "color: #0066cc; background-color: #e6f2ff; padding: 8px; border-radius: 4px; font-size: 10px;");
     normal_layout->addWidget(info_label);

@@ -18,7 +18,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -174,15 +173,6 @@ bool is_own_dialog(const QWidget& widget)
            !QString(widget.metaObject()->className()).startsWith('Q');
 }
 
-// Dialogs whose layout is still known to be short: rows of tab pages
-// a few pixels short of their minimum, and lists drawn over the buttons under them inside a
-// scroll area. They are walked and their faults shown, but they do not fail the walk until mended.
-const std::set<QString>& known_short_dialogs()
-{
-    static const std::set<QString> dialogs = {"CurveConstraintsFitDialog", "SurfaceFromPointsConstrainedDialog"};
-    return dialogs;
-}
-
 // Menu items that end the session or change the model instead of opening a dialog.
 bool opens_no_dialog(const QString& text)
 {
@@ -206,7 +196,6 @@ TEST_F(DialogLayoutTest, EveryDialogIsLaidOutWholeAtTheSizeItOpensAt)
     registered(make_flat_patch_at(4.0, 0.0), "bspline_surface");
 
     std::vector<std::string> faults;
-    std::vector<std::string> known_faults;
     std::set<QString> walked;
     std::set<const QWidget*> seen;
     const auto walk_and_close = [&](QWidget& window) {
@@ -214,9 +203,8 @@ TEST_F(DialogLayoutTest, EveryDialogIsLaidOutWholeAtTheSizeItOpensAt)
             return;
         }
         if (is_own_dialog(window)) {
-            const QString name = window.metaObject()->className();
-            walked.insert(name);
-            walk(window, known_short_dialogs().contains(name) ? known_faults : faults);
+            walked.insert(window.metaObject()->className());
+            walk(window, faults);
         }
         if (auto* dialog = qobject_cast<QDialog*>(&window)) {
             dialog->reject();
@@ -262,9 +250,6 @@ TEST_F(DialogLayoutTest, EveryDialogIsLaidOutWholeAtTheSizeItOpensAt)
         all += "\n  " + text;
     }
     EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:" << all;
-    for (const std::string& text : known_faults) {
-        std::cout << "known layout fault: " << text << "\n";
-    }
 }
 
 } // namespace
