@@ -1551,6 +1551,23 @@ private:
         loop.insert(loop.end(), edge.begin(), edge.end());
     }
 
+    // The parameter, 0 for u and 1 for v, along which an edge's end at a pole or apex runs to the
+    // next edge's start there: the two differ in it, by less than a whole turn, and agree in the
+    // other. -1 where they meet, or differ otherwise (a seam crossed, a gap in the file).
+    static int degenerate_line_between(const Uv& end, const Uv& start)
+    {
+        const auto same = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)}); };
+        for (int c = 0; c < 2; ++c) {
+            const double apart = std::abs(end[c] - start[c]);
+            const bool whole_turn = std::abs(apart - 2.0 * std::numbers::pi) <= 1e-9 * 2.0 * std::numbers::pi;
+            if (same(end[1 - c], start[1 - c]) && !same(end[c], start[c]) && !whole_turn) {
+                return c;
+            }
+        }
+        return -1;
+    }
+    static StepPlaneSpline parameter_line(const Uv& from, const Uv& to) { return {1, {0.0, 0.0, 1.0, 1.0}, {from, to}, {}}; }
+
     // Each edge's (u, v) points from its PCURVE; of a seam's two the one that follows on from its
     // neighbours, the other one where the loop runs the seam twice. Nothing when an edge has none
     // that is read.
@@ -1640,11 +1657,30 @@ private:
                     loop.winding[c] = uv->back().samples.back()[c] - uv->front().samples.front()[c];
                 }
                 exact = exact && std::all_of(uv->begin(), uv->end(), whole);
+                std::vector<Uv> starts;
+                for (const EdgeUv& edge : *uv) {
+                    starts.push_back(edge.samples.front());
+                }
                 for (std::size_t k = 0; k < chain.size(); ++k) {
                     loop.vertices.emplace_back(loop.uv.size(), chain[k].first);
+                    const Uv end = (*uv)[k].samples.back();
                     append_edge(loop.uv, std::move((*uv)[k].samples));
                     if (exact) {
                         loop.curves.push_back(std::move(*(*uv)[k].spline));
+                    }
+                    // Where two edges meet at a pole or apex, one point of space is a line of the
+                    // parameter plane: the loop runs along it from the one edge's end to the
+                    // other's start, and does not cut across the face to it.
+                    const std::size_t next = (k + 1) % chain.size();
+                    const int along = degenerate_line_between(end, starts[next]);
+                    if (along >= 0 && (next != 0 || loop.winding[along] != 0.0)) {
+                        loop.uv.push_back(end);
+                        if (exact) {
+                            loop.curves.push_back(parameter_line(end, starts[next]));
+                        }
+                        if (next == 0) {
+                            loop.winding[along] = 0.0;
+                        }
                     }
                 }
             } else {

@@ -200,6 +200,35 @@ std::string whole_sphere(StepBody& body)
     return face(body, {{oriented(body, seam, true), oriented(body, seam, false)}}, surface, "ball");
 }
 
+// An arc of the circle about `centre` in the plane of `normal`, from `x`'s side on, between two
+// vertices, with its parameter-space line on `surface` from a to b.
+std::string arc_on(StepBody& body, const std::string& surface, const Point& centre, const Point& normal, const Point& x,
+                   double radius, const std::string& from, const std::string& to, std::array<double, 4> ab)
+{
+    const std::string placement = body.add("AXIS2_PLACEMENT_3D(''," + body.point(centre) + "," +
+                                           body.direction(normal) + "," + body.direction(x) + ")");
+    const std::string circle = body.add("CIRCLE(''," + placement + "," + step_text::real(radius) + ")");
+    const std::string curve = body.add("SURFACE_CURVE(''," + circle + ",(" +
+                                       body.pcurve(surface, ab[0], ab[1], ab[2], ab[3]) + "),.PCURVE_S1.)");
+    return body.add("EDGE_CURVE(''," + from + "," + to + "," + curve + ",.T.)");
+}
+
+// The corner of a rounded box: the octant of the sphere of radius 2 about the origin over x, y,
+// z >= 0, bounded by a quarter of the equator and two meridians that meet at the pole, each with
+// its parameter-space line, the meridians' at their own longitudes.
+std::string sphere_corner(StepBody& body)
+{
+    const std::string surface = body.add("SPHERICAL_SURFACE(''," + body.placement(0) + ",2.)");
+    const std::string a = body.vertex({2, 0, 0});
+    const std::string b = body.vertex({0, 2, 0});
+    const std::string pole = body.vertex({0, 0, 2});
+    const std::string equator = arc_on(body, surface, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 2, a, b, {0, 0, pi / 2, 0});
+    const std::string up = arc_on(body, surface, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2, b, pole, {pi / 2, 0, pi / 2, pi / 2});
+    const std::string down = arc_on(body, surface, {0, 0, 0}, {0, -1, 0}, {1, 0, 0}, 2, a, pole, {0, 0, 0, pi / 2});
+    return face(body, {{oriented(body, equator, true), oriented(body, up, true), oriented(body, down, false)}}, surface,
+                "corner");
+}
+
 // The cone of cone_to_apex bounded by its base circle and a vertex loop at its apex.
 std::string cone_with_vertex_loop(StepBody& body)
 {
@@ -434,6 +463,7 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"torus elbow, its tube whole", torus_elbow, pi * pi * 10 * 2},
         {"whole torus closed by its two seams", whole_torus, 4 * pi * pi * 10 * 2},
         {"whole sphere closed by its seam from pole to pole", whole_sphere, 4 * pi * 9},
+        {"sphere's octant, two meridians meeting at its pole", sphere_corner, pi * 4 / 2},
         {"cone closed by a vertex loop at its apex", cone_with_vertex_loop, pi * 2 * std::sqrt(20.0)},
         {"cone with its seam up to the apex, edges in space only", cone_with_seam_to_apex, pi * 2 * std::sqrt(20.0)},
         {"cone across its apex onto its other nappe", cone_across_apex, pi * (2 * std::sqrt(20.0) + std::sqrt(5.0))},
