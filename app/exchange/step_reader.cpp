@@ -581,7 +581,9 @@ private:
             if (turning && bound_at_axis(a, a.reference_of(bound), *turning)) {
                 continue;
             }
-            read.loops.push_back(face_bound(a, a.reference_of(bound), swept ? 0 : surface, scale, !turning && !swept));
+            const Uv periods{turning ? 2.0 * std::numbers::pi : 0.0, turning && turning->periodic_v() ? 2.0 * std::numbers::pi : 0.0};
+            read.loops.push_back(
+                face_bound(a, a.reference_of(bound), swept ? 0 : surface, scale, !turning && !swept, periods));
         }
         if (read.loops.empty()) {
             a.fail("a face without bounds");
@@ -1551,6 +1553,34 @@ private:
         loop.insert(loop.end(), edge.begin(), edge.end());
     }
 
+    // Each edge's parameter-space curve moved by whole turns in the directions that go around
+    // (`periods`, 0 for one that does not), to start within half a turn of where the edge before
+    // it ends: a file may give a curve in any turn, and only curves that follow on count the
+    // loop's own turns about the axis.
+    static void follow_on_by_turns(std::vector<EdgeUv>& edges, const Uv& periods)
+    {
+        for (std::size_t k = 1; k < edges.size(); ++k) {
+            const Uv& end = edges[k - 1].samples.back();
+            for (int c = 0; c < 2; ++c) {
+                if (periods[c] <= 0.0) {
+                    continue;
+                }
+                const double turns = std::round((end[c] - edges[k].samples.front()[c]) / periods[c]);
+                if (turns == 0.0) {
+                    continue;
+                }
+                for (Uv& p : edges[k].samples) {
+                    p[c] += turns * periods[c];
+                }
+                if (edges[k].spline) {
+                    for (Uv& p : edges[k].spline->points) {
+                        p[c] += turns * periods[c];
+                    }
+                }
+            }
+        }
+    }
+
     // The parameter, 0 for u and 1 for v, along which an edge's end at a pole or apex runs to the
     // next edge's start there: the two differ in it, by less than a whole turn, and agree in the
     // other. -1 where they meet, or differ otherwise (a seam crossed, a gap in the file).
@@ -1627,7 +1657,7 @@ private:
     // One bound of the face; with `exact`, its PCURVEs kept as curves where every edge has one
     // (StepFaceLoop::curves).
     StepFaceLoop face_bound(const Attributes& face, std::int64_t id, std::int64_t surface, const Uv& scale,
-                            bool exact)
+                            bool exact, const Uv& periods = {0.0, 0.0})
     {
         const Instance& bound = simple(face, id, {"FACE_OUTER_BOUND", "FACE_BOUND"});
         const std::string& entity = bound.records.front().name;
@@ -1653,6 +1683,7 @@ private:
                 uv = loop_uv(chain, scale, false); // followed closely, as a polygon
             }
             if (uv) {
+                follow_on_by_turns(*uv, periods);
                 for (int c = 0; c < 2; ++c) {
                     loop.winding[c] = uv->back().samples.back()[c] - uv->front().samples.front()[c];
                 }

@@ -229,6 +229,39 @@ std::string sphere_corner(StepBody& body)
                 "corner");
 }
 
+// A straight edge with its parameter-space line on `surface` from a to b.
+std::string ruling_on(StepBody& body, const std::string& surface, const std::string& from, const std::string& to,
+                      const Point& a, const Point& b, std::array<double, 4> ab)
+{
+    const Point d = minus(b, a);
+    const std::string line = body.add("LINE(''," + body.point(a) + "," +
+                                      body.add("VECTOR(''," + body.direction(d) + "," +
+                                               step_text::real(std::sqrt(dot(d, d))) + ")") + ")");
+    const std::string curve = body.add("SURFACE_CURVE(''," + line + ",(" +
+                                       body.pcurve(surface, ab[0], ab[1], ab[2], ab[3]) + "),.PCURVE_S1.)");
+    return body.add("EDGE_CURVE(''," + from + "," + to + "," + curve + ",.T.)");
+}
+
+// A rounded box's vertical edge: the quarter of the cylinder of radius 3 about the z axis from
+// angle 0 to a quarter turn, z from 0 to 10. Its arcs' parameter-space lines run from 0 to a quarter
+// turn, and the ruling at the quarter turn has its line a turn back, at -3/4 of a turn.
+std::string cylinder_fillet(StepBody& body)
+{
+    const std::string surface = body.add("CYLINDRICAL_SURFACE(''," + body.placement(0) + ",3.)");
+    const std::string a = body.vertex({3, 0, 0});
+    const std::string b = body.vertex({0, 3, 0});
+    const std::string c = body.vertex({0, 3, 10});
+    const std::string d = body.vertex({3, 0, 10});
+    const std::string bottom = arc_on(body, surface, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 3, a, b, {0, 0, pi / 2, 0});
+    const std::string up = ruling_on(body, surface, b, c, {0, 3, 0}, {0, 3, 10}, {-3 * pi / 2, 0, -3 * pi / 2, 10});
+    const std::string top = arc_on(body, surface, {0, 0, 10}, {0, 0, 1}, {1, 0, 0}, 3, d, c, {0, 10, pi / 2, 10});
+    const std::string down = ruling_on(body, surface, a, d, {3, 0, 0}, {3, 0, 10}, {0, 0, 0, 10});
+    return face(body,
+                {{oriented(body, bottom, true), oriented(body, up, true), oriented(body, top, false),
+                  oriented(body, down, false)}},
+                surface, "fillet");
+}
+
 // The cone of cone_to_apex bounded by its base circle and a vertex loop at its apex.
 std::string cone_with_vertex_loop(StepBody& body)
 {
@@ -464,6 +497,7 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"whole torus closed by its two seams", whole_torus, 4 * pi * pi * 10 * 2},
         {"whole sphere closed by its seam from pole to pole", whole_sphere, 4 * pi * 9},
         {"sphere's octant, two meridians meeting at its pole", sphere_corner, pi * 4 / 2},
+        {"quarter cylinder, a ruling's parameter-space line a turn away", cylinder_fillet, pi / 2 * 3 * 10},
         {"cone closed by a vertex loop at its apex", cone_with_vertex_loop, pi * 2 * std::sqrt(20.0)},
         {"cone with its seam up to the apex, edges in space only", cone_with_seam_to_apex, pi * 2 * std::sqrt(20.0)},
         {"cone across its apex onto its other nappe", cone_across_apex, pi * (2 * std::sqrt(20.0) + std::sqrt(5.0))},
