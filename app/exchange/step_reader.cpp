@@ -576,14 +576,22 @@ private:
         } else if (!swept && read.surface["type"] == "plane") {
             scale = {length_factor_, length_factor_};
         }
+        Turns turns;
+        if (turning) {
+            turns.periods = {2.0 * std::numbers::pi, turning->periodic_v() ? 2.0 * std::numbers::pi : 0.0};
+            turns.on_axis = [surface = *turning](const Uv& uv) {
+                bool on = false;
+                surface.parameters(surface.at(uv), on);
+                return on;
+            };
+        }
         // A swept surface's parameters are not its kernel form's: its loops are placed in space.
         for (const Value& bound : a.list(1)) {
             if (turning && bound_at_axis(a, a.reference_of(bound), *turning)) {
                 continue;
             }
-            const Uv periods{turning ? 2.0 * std::numbers::pi : 0.0, turning && turning->periodic_v() ? 2.0 * std::numbers::pi : 0.0};
             read.loops.push_back(
-                face_bound(a, a.reference_of(bound), swept ? 0 : surface, scale, !turning && !swept, periods));
+                face_bound(a, a.reference_of(bound), swept ? 0 : surface, scale, !turning && !swept, turns));
         }
         if (read.loops.empty()) {
             a.fail("a face without bounds");
@@ -633,7 +641,7 @@ private:
         bool held = false;
         try {
             for (const Value& bound : face.list(1)) {
-                placed.loops.push_back(face_bound(face, face.reference_of(bound), surface.id, sweep->scale, false));
+                placed.loops.push_back(face_bound(face, face.reference_of(bound), surface.id, sweep->scale, false, Turns()));
             }
             const auto in_space = [](const StepFaceLoop& loop) { return loop.uv.empty(); };
             held = !placed.loops.empty() && std::none_of(placed.loops.begin(), placed.loops.end(), in_space);
@@ -1553,28 +1561,36 @@ private:
         loop.insert(loop.end(), edge.begin(), edge.end());
     }
 
-    // Each edge's parameter-space curve moved by whole turns in the directions that go around
-    // (`periods`, 0 for one that does not), to start within half a turn of where the edge before
+    // How a face's surface goes around: the period of each parameter (0 for one that does not
+    // go around), and which of its (u, v) lie on its axis, where a pole or apex is a whole line.
+    struct Turns {
+        Uv periods{0.0, 0.0};
+        std::function<bool(const Uv&)> on_axis;
+    };
+
+    // Each edge's parameter-space curve moved by whole turns in the directions that go around, to start within half a turn of where the edge before
     // it ends: a file may give a curve in any turn, and only curves that follow on count the
     // loop's own turns about the axis.
-    static void follow_on_by_turns(std::vector<EdgeUv>& edges, const Uv& periods)
+    static void follow_on_by_turns(std::vector<EdgeUv>& edges, const Turns& turns)
     {
         for (std::size_t k = 1; k < edges.size(); ++k) {
             const Uv& end = edges[k - 1].samples.back();
             for (int c = 0; c < 2; ++c) {
-                if (periods[c] <= 0.0) {
+                // At a pole or apex every angle names the same point: the next edge starts where
+                // the file puts it.
+                if (turns.periods[c] <= 0.0 || (turns.on_axis && turns.on_axis(end))) {
                     continue;
                 }
-                const double turns = std::round((end[c] - edges[k].samples.front()[c]) / periods[c]);
-                if (turns == 0.0) {
+                const double whole = std::round((end[c] - edges[k].samples.front()[c]) / turns.periods[c]);
+                if (whole == 0.0) {
                     continue;
                 }
                 for (Uv& p : edges[k].samples) {
-                    p[c] += turns * periods[c];
+                    p[c] += whole * turns.periods[c];
                 }
                 if (edges[k].spline) {
                     for (Uv& p : edges[k].spline->points) {
-                        p[c] += turns * periods[c];
+                        p[c] += whole * turns.periods[c];
                     }
                 }
             }
@@ -1582,15 +1598,18 @@ private:
     }
 
     // The parameter, 0 for u and 1 for v, along which an edge's end at a pole or apex runs to the
-    // next edge's start there: the two differ in it, by less than a whole turn, and agree in the
-    // other. -1 where they meet, or differ otherwise (a seam crossed, a gap in the file).
-    static int degenerate_line_between(const Uv& end, const Uv& start)
+    // next edge's start there: the two differ in it and agree in the other, and the end lies on a
+    // turning surface's axis, or elsewhere the two are less than a whole turn apart. -1 where they
+    // meet, or differ otherwise (a seam crossed, a gap in the file).
+    static int degenerate_line_between(const Uv& end, const Uv& start, const Turns& turns)
     {
         const auto same = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)}); };
+        // On a turning surface the axis says it; elsewhere a whole turn apart is a seam crossed.
+        const bool on_axis = turns.on_axis && turns.on_axis(end);
         for (int c = 0; c < 2; ++c) {
             const double apart = std::abs(end[c] - start[c]);
             const bool whole_turn = std::abs(apart - 2.0 * std::numbers::pi) <= 1e-9 * 2.0 * std::numbers::pi;
-            if (same(end[1 - c], start[1 - c]) && !same(end[c], start[c]) && !whole_turn) {
+            if (same(end[1 - c], start[1 - c]) && !same(end[c], start[c]) && (turns.on_axis ? on_axis : !whole_turn)) {
                 return c;
             }
         }
@@ -1657,7 +1676,7 @@ private:
     // One bound of the face; with `exact`, its PCURVEs kept as curves where every edge has one
     // (StepFaceLoop::curves).
     StepFaceLoop face_bound(const Attributes& face, std::int64_t id, std::int64_t surface, const Uv& scale,
-                            bool exact, const Uv& periods = {0.0, 0.0})
+                            bool exact, const Turns& turns)
     {
         const Instance& bound = simple(face, id, {"FACE_OUTER_BOUND", "FACE_BOUND"});
         const std::string& entity = bound.records.front().name;
@@ -1683,7 +1702,7 @@ private:
                 uv = loop_uv(chain, scale, false); // followed closely, as a polygon
             }
             if (uv) {
-                follow_on_by_turns(*uv, periods);
+                follow_on_by_turns(*uv, turns);
                 for (int c = 0; c < 2; ++c) {
                     loop.winding[c] = uv->back().samples.back()[c] - uv->front().samples.front()[c];
                 }
@@ -1703,7 +1722,7 @@ private:
                     // parameter plane: the loop runs along it from the one edge's end to the
                     // other's start, and does not cut across the face to it.
                     const std::size_t next = (k + 1) % chain.size();
-                    const int along = degenerate_line_between(end, starts[next]);
+                    const int along = degenerate_line_between(end, starts[next], turns);
                     if (along >= 0 && (next != 0 || loop.winding[along] != 0.0)) {
                         loop.uv.push_back(end);
                         if (exact) {

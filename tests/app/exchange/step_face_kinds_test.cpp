@@ -262,6 +262,34 @@ std::string cylinder_fillet(StepBody& body)
                 surface, "fillet");
 }
 
+// The sphere of radius 7 about the origin cut below z = 3, as one face: the circle at z = 3, and
+// the seam up from it to the pole, run there and back; with the parameter-space curves (the seam's
+// two at the two ends of a turn) or edges in space only.
+std::string sphere_cap(StepBody& body, bool with_pcurves)
+{
+    const std::string surface = body.add("SPHERICAL_SURFACE(''," + body.placement(0) + ",7.)");
+    const double rim = std::sqrt(40.0);
+    const double v0 = std::asin(3.0 / 7.0);
+    const std::string low = body.vertex({rim, 0, 3});
+    const std::string pole = body.vertex({0, 0, 7});
+    const std::string circle = body.add("CIRCLE(''," + body.placement(3) + "," + step_text::real(rim) + ")");
+    const std::string meridian = body.add("CIRCLE(''," +
+                                          body.add("AXIS2_PLACEMENT_3D(''," + body.point({0, 0, 0}) + "," +
+                                                   body.direction({0, -1, 0}) + "," + body.direction({1, 0, 0}) + ")") +
+                                          ",7.)");
+    const std::string around =
+        with_pcurves ? body.add("SURFACE_CURVE(''," + circle + ",(" + body.pcurve(surface, 0, v0, 2 * pi, v0) + "),.PCURVE_S1.)")
+                     : circle;
+    const std::string seam_geometry =
+        with_pcurves ? body.add("SEAM_CURVE(''," + meridian + ",(" + body.pcurve(surface, 0, v0, 0, pi / 2) + "," +
+                                body.pcurve(surface, 2 * pi, v0, 2 * pi, pi / 2) + "),.PCURVE_S1.)")
+                     : meridian;
+    const std::string rim_edge = body.add("EDGE_CURVE(''," + low + "," + low + "," + around + ",.T.)");
+    const std::string seam = body.add("EDGE_CURVE(''," + low + "," + pole + "," + seam_geometry + ",.T.)");
+    return face(body, {{oriented(body, rim_edge, true), oriented(body, seam, true), oriented(body, seam, false)}},
+                surface, "cap");
+}
+
 // The cone of cone_to_apex bounded by its base circle and a vertex loop at its apex.
 std::string cone_with_vertex_loop(StepBody& body)
 {
@@ -498,6 +526,10 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"whole sphere closed by its seam from pole to pole", whole_sphere, 4 * pi * 9},
         {"sphere's octant, two meridians meeting at its pole", sphere_corner, pi * 4 / 2},
         {"quarter cylinder, a ruling's parameter-space line a turn away", cylinder_fillet, pi / 2 * 3 * 10},
+        {"sphere cut below z = 3, its seam up to the pole", [](StepBody& b) { return sphere_cap(b, true); },
+         2 * pi * 7 * 4},
+        {"sphere cut below z = 3, its seam up to the pole, edges in space only",
+         [](StepBody& b) { return sphere_cap(b, false); }, 2 * pi * 7 * 4},
         {"cone closed by a vertex loop at its apex", cone_with_vertex_loop, pi * 2 * std::sqrt(20.0)},
         {"cone with its seam up to the apex, edges in space only", cone_with_seam_to_apex, pi * 2 * std::sqrt(20.0)},
         {"cone across its apex onto its other nappe", cone_across_apex, pi * (2 * std::sqrt(20.0) + std::sqrt(5.0))},
