@@ -290,6 +290,59 @@ std::string sphere_cap(StepBody& body, bool with_pcurves)
                 surface, "cap");
 }
 
+// A cone of radius 5 at z = 0 up to its tip at z = 10, its placement's axis pointing away from
+// the tip: the base circle and the seam up to the tip, run there and back, with the
+// parameter-space curves (the seam's two a turn apart).
+std::string cone_to_tip(StepBody& body)
+{
+    const std::string placement = body.add("AXIS2_PLACEMENT_3D(''," + body.point({0, 0, 0}) + "," +
+                                           body.direction({0, 0, -1}) + "," + body.direction({1, 0, 0}) + ")");
+    const std::string surface =
+        body.add("CONICAL_SURFACE(''," + placement + ",5.," + step_text::real(std::atan(0.5)) + ")");
+    const std::string rim = body.vertex({5, 0, 0});
+    const std::string tip = body.vertex({0, 0, 10});
+    const std::string circle = body.add("CIRCLE(''," + placement + ",5.)");
+    // Along the axis v runs away from the tip: the tip is at v = -10.
+    const std::string base_geometry =
+        body.add("SURFACE_CURVE(''," + circle + ",(" + body.pcurve(surface, 0, 0, 2 * pi, 0) + "),.PCURVE_S1.)");
+    const std::string line = body.add("LINE(''," + body.point({5, 0, 0}) + "," +
+                                      body.add("VECTOR(''," + body.direction({-0.4472135954999579, 0, 0.8944271909999159}) +
+                                               "," + step_text::real(std::sqrt(125.0)) + ")") + ")");
+    const std::string seam_geometry = body.add("SEAM_CURVE(''," + line + ",(" + body.pcurve(surface, 0, 0, 0, -10) + "," +
+                                               body.pcurve(surface, 2 * pi, 0, 2 * pi, -10) + "),.PCURVE_S1.)");
+    const std::string base = body.add("EDGE_CURVE(''," + rim + "," + rim + "," + base_geometry + ",.T.)");
+    const std::string seam = body.add("EDGE_CURVE(''," + rim + "," + tip + "," + seam_geometry + ",.T.)");
+    return face(body, {{oriented(body, base, false), oriented(body, seam, true), oriented(body, seam, false)}}, surface,
+                "tip");
+}
+
+// The whole torus of radii 10 and 3 as one face, with its parameter-space curves: its outer
+// equator and its tube circle at angle 0 from their common point, each run there and back, each
+// with its two curves a turn apart.
+std::string whole_torus_with_pcurves(StepBody& body)
+{
+    const std::string surface = body.add("TOROIDAL_SURFACE(''," + body.placement(0) + ",10.,3.)");
+    const std::string corner = body.vertex({13, 0, 0});
+    const std::string equator_circle = body.add("CIRCLE(''," + body.placement(0) + ",13.)");
+    const std::string tube_circle = body.add(
+        "CIRCLE(''," +
+        body.add("AXIS2_PLACEMENT_3D(''," + body.point({10, 0, 0}) + "," + body.direction({0, -1, 0}) + "," +
+                 body.direction({1, 0, 0}) + ")") +
+        ",3.)");
+    const std::string equator_geometry =
+        body.add("SEAM_CURVE(''," + equator_circle + ",(" + body.pcurve(surface, 0, 0, 2 * pi, 0) + "," +
+                 body.pcurve(surface, 0, 2 * pi, 2 * pi, 2 * pi) + "),.PCURVE_S1.)");
+    const std::string tube_geometry =
+        body.add("SEAM_CURVE(''," + tube_circle + ",(" + body.pcurve(surface, 0, 0, 0, 2 * pi) + "," +
+                 body.pcurve(surface, 2 * pi, 0, 2 * pi, 2 * pi) + "),.PCURVE_S1.)");
+    const std::string equator = body.add("EDGE_CURVE(''," + corner + "," + corner + "," + equator_geometry + ",.T.)");
+    const std::string tube = body.add("EDGE_CURVE(''," + corner + "," + corner + "," + tube_geometry + ",.T.)");
+    return face(body,
+                {{oriented(body, equator, true), oriented(body, tube, true), oriented(body, equator, false),
+                  oriented(body, tube, false)}},
+                surface, "ring");
+}
+
 // The cone of cone_to_apex bounded by its base circle and a vertex loop at its apex.
 std::string cone_with_vertex_loop(StepBody& body)
 {
@@ -530,6 +583,8 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
          2 * pi * 7 * 4},
         {"sphere cut below z = 3, its seam up to the pole, edges in space only",
          [](StepBody& b) { return sphere_cap(b, false); }, 2 * pi * 7 * 4},
+        {"cone up to its tip, its axis away from the tip", cone_to_tip, pi * 5 * std::sqrt(125.0)},
+        {"whole torus with its two seams' parameter-space curves", whole_torus_with_pcurves, 4 * pi * pi * 10 * 3},
         {"cone closed by a vertex loop at its apex", cone_with_vertex_loop, pi * 2 * std::sqrt(20.0)},
         {"cone with its seam up to the apex, edges in space only", cone_with_seam_to_apex, pi * 2 * std::sqrt(20.0)},
         {"cone across its apex onto its other nappe", cone_across_apex, pi * (2 * std::sqrt(20.0) + std::sqrt(5.0))},
