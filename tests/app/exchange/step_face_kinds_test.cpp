@@ -525,6 +525,47 @@ std::string extruded_unclamped_spline(StepBody& body)
                 surface, "skirt");
 }
 
+// The same skirt as a B-spline surface periodic in u (its u knots unclamped, its rows wrapping
+// round), bounded as one face closed by its seam, with the parameter-space curves: the rims along
+// the domain [3, 11], the seam's two at its two ends.
+std::string periodic_spline_skirt(StepBody& body)
+{
+    const std::vector<Point> bottom_points = wavy_loop(0);
+    std::string rows;
+    for (const Point& p : bottom_points) {
+        rows += std::string(rows.empty() ? "(" : ",(") + body.point(p) + "," + body.point(plus(p, {0, 0, 10})) + ")";
+    }
+    const std::string surface =
+        body.add("B_SPLINE_SURFACE_WITH_KNOTS('',3,1,(" + rows + "),.UNSPECIFIED.,.T.,.F.,.F.,"
+                 "(1,1,1,1,1,1,1,1,1,1,1,1,1,1,1),(2,2),(0.,1.,2.,3.,4.,5.,6.,7.,8.,9.,10.,11.,12.,13.,14.),(0.,1.),"
+                 ".UNSPECIFIED.)");
+    const auto rim = [&](double z, double v) {
+        std::string points;
+        for (const Point& p : wavy_loop(z)) {
+            points += (points.empty() ? "" : ",") + body.point(p);
+        }
+        const std::string curve = body.add("B_SPLINE_CURVE_WITH_KNOTS('',3,(" + points + "),.UNSPECIFIED.,.T.,.F.,"
+                                           "(1,1,1,1,1,1,1,1,1,1,1,1,1,1,1),(0.,1.,2.,3.,4.,5.,6.,7.,8.,9.,10.,11.,12.,"
+                                           "13.,14.),.UNSPECIFIED.)");
+        return body.add("SURFACE_CURVE(''," + curve + ",(" + body.pcurve(surface, 3, v, 11, v) + "),.PCURVE_S1.)");
+    };
+    const std::vector<Point>& p = bottom_points;
+    const Point start = scaled(plus(plus(p[0], scaled(p[1], 4)), p[2]), 1.0 / 6);
+    const Point high = plus(start, {0, 0, 10});
+    const std::string low_vertex = body.vertex(start), high_vertex = body.vertex(high);
+    const std::string line = body.add("LINE(''," + body.point(start) + "," +
+                                      body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",10.)") + ")");
+    const std::string seam_geometry = body.add("SEAM_CURVE(''," + line + ",(" + body.pcurve(surface, 3, 0, 3, 1) + "," +
+                                               body.pcurve(surface, 11, 0, 11, 1) + "),.PCURVE_S1.)");
+    const std::string bottom = body.add("EDGE_CURVE(''," + low_vertex + "," + low_vertex + "," + rim(0, 0) + ",.T.)");
+    const std::string top = body.add("EDGE_CURVE(''," + high_vertex + "," + high_vertex + "," + rim(10, 1) + ",.T.)");
+    const std::string seam = body.add("EDGE_CURVE(''," + low_vertex + "," + high_vertex + "," + seam_geometry + ",.T.)");
+    return face(body,
+                {{oriented(body, bottom, true), oriented(body, seam, true), oriented(body, top, false),
+                  oriented(body, seam, false)}},
+                surface, "skirt");
+}
+
 class StepFaceKindsTest : public StepKernelTest {};
 
 // A cylinder's parameter-space lines, which share their edges' parameters, are the face's loop
@@ -598,6 +639,8 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
          2 * pi * 5 * 10},
         {"extruded closed spline, its face across the spline's start", extruded_closed_spline, 5 * pi / 2 * 10},
         {"extruded unclamped closed spline closed by its seam", extruded_unclamped_spline,
+         10 * wavy_loop_length(&StepFaceKindsTest::settled_integral)},
+        {"B-spline surface periodic in u, closed by its seam", periodic_spline_skirt,
          10 * wavy_loop_length(&StepFaceKindsTest::settled_integral)},
     };
     for (const auto& c : cases) {
