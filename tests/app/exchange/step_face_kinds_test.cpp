@@ -643,24 +643,26 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"B-spline surface periodic in u, closed by its seam", periodic_spline_skirt,
          10 * wavy_loop_length(&StepFaceKindsTest::settled_integral)},
     };
-    for (const auto& c : cases) {
-        clear();
-        StepBody body;
-        const std::string made = c.face(body);
-        body.add("SHELL_BASED_SURFACE_MODEL('',(" + body.add("OPEN_SHELL('',(" + made + "))") + "))");
-        const std::string text = body.text(millimetres);
-        std::ofstream(path("face.stp")) << text;
-        SimpleSTEPImporter importer;
-        importer.kernel = kernel;
-        ASSERT_TRUE(importer.import_step_to_torvex(path("face.stp"), path("face.torvex"))) << importer.last_error;
-        EXPECT_EQ(importer.unsupported, "") << c.what;
-        EXPECT_TRUE(importer.refused_faces.empty()) << c.what << ": " << importer.refused_faces.front();
-        ASSERT_EQ(importer.faces, 1U) << c.what;
-        ASSERT_TRUE(files.load_document_copy(path("face.torvex"))) << files.last_open_summary;
-        ASSERT_EQ(registry->entities.size(), 1U) << c.what;
-        const int trimmed = registry->entities.begin()->first;
-        EXPECT_NEAR(mesh_area(trimmed, 400), c.area, 1e-3 * c.area) << c.what;
-        EXPECT_NEAR(region_area(trimmed), c.area, 1e-6 * c.area) << c.what;
+    // As AP214 and as AP242 files, the latter named as a general writer names it.
+    for (const std::string schema : {"AUTOMOTIVE_DESIGN", "AP242DIS"}) {
+        for (const auto& c : cases) {
+            clear();
+            StepBody body;
+            const std::string made = c.face(body);
+            body.add("SHELL_BASED_SURFACE_MODEL('',(" + body.add("OPEN_SHELL('',(" + made + "))") + "))");
+            std::ofstream(path("face.stp")) << body.text(millimetres, schema);
+            SimpleSTEPImporter importer;
+            importer.kernel = kernel;
+            ASSERT_TRUE(importer.import_step_to_torvex(path("face.stp"), path("face.torvex"))) << importer.last_error;
+            EXPECT_EQ(importer.unsupported, "") << c.what;
+            EXPECT_TRUE(importer.refused_faces.empty()) << c.what << ": " << importer.refused_faces.front();
+            ASSERT_EQ(importer.faces, 1U) << c.what;
+            ASSERT_TRUE(files.load_document_copy(path("face.torvex"))) << files.last_open_summary;
+            ASSERT_EQ(registry->entities.size(), 1U) << c.what;
+            const int trimmed = registry->entities.begin()->first;
+            EXPECT_NEAR(mesh_area(trimmed, 400), c.area, 1e-3 * c.area) << c.what << " (" << schema << ")";
+            EXPECT_NEAR(region_area(trimmed), c.area, 1e-6 * c.area) << c.what << " (" << schema << ")";
+        }
     }
 }
 
