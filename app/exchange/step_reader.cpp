@@ -639,9 +639,14 @@ private:
         // A face whose PCURVEs cannot be read or placed still comes in, from its edges in space.
         StepFace placed = read;
         bool held = false;
+        // Along an extrusion's closed curve the file may give each PCURVE in any of its turns.
+        Turns along_curve;
+        if (sweep->surface.kind() == SweptSurface::Kind::extrusion) {
+            along_curve.periods = {sweep->surface.profile_period(), 0.0};
+        }
         try {
             for (const Value& bound : face.list(1)) {
-                placed.loops.push_back(face_bound(face, face.reference_of(bound), surface.id, sweep->scale, false, Turns()));
+                placed.loops.push_back(face_bound(face, face.reference_of(bound), surface.id, sweep->scale, false, along_curve));
             }
             const auto in_space = [](const StepFaceLoop& loop) { return loop.uv.empty(); };
             held = !placed.loops.empty() && std::none_of(placed.loops.begin(), placed.loops.end(), in_space);
@@ -742,13 +747,29 @@ private:
             const Json entry = *spline_curve(curve);
             const Json& fields = entry["properties"]["properties"];
             const TrimmableSpline spline = spline_of(fields);
-            profile.at = [spline](double t) { return spline.at(t); };
             profile.parameter = [spline](const Vec& p) { return closest_parameter(spline, p); };
             profile.domain = std::array<double, 2>{spline.start(), spline.end()};
-            profile.form = [entry](double, double, const Vec& shift) {
-                return SweptProfile::Form{*kernel_curve_body(entry, shift), 0.0, 1.0};
-            };
             hull = spline.points;
+            const bool closed = closed_spline(fields, reach_from_first(hull));
+            const double period = spline.end() - spline.start();
+            // The whole turns of a closed curve that t lies past its start.
+            const auto turns_past = [spline, period](double t) {
+                return std::floor((t - spline.start()) / period) * period;
+            };
+            profile.period = closed ? period : 0.0;
+            profile.at = [spline, closed, turns_past](double t) { return spline.at(closed ? t - turns_past(t) : t); };
+            profile.form = [entry, spline, closed, turns_past](double t0, double t1, const Vec& shift) {
+                if (!closed || (t0 >= spline.start() && t1 <= spline.end())) {
+                    return SweptProfile::Form{*kernel_curve_body(entry, shift), 0.0, 1.0};
+                }
+                // A closed curve cut where the face begins and joined across its end, so that the
+                // face lies on one run of it, its parameters those of the turn the face starts in.
+                const double turns = turns_past(t0);
+                Json turned = entry;
+                set_spline(turned["properties"]["properties"],
+                           *spline_trim(spline, t0 - turns, t0 - turns, true, std::numeric_limits<double>::infinity()));
+                return SweptProfile::Form{*kernel_curve_body(turned, shift), turns, 1.0};
+            };
         } else {
             return std::nullopt;
         }
@@ -888,6 +909,16 @@ private:
             return Json{{"type", name}, {"kernel_record", read.restart(0.0)}};
         }
         return Json{{"type", name}, {"kernel_record", record(*profile)}};
+    }
+
+    // How far the farthest of the points lies from the first: a measure of their extent.
+    static double reach_from_first(const std::vector<Vec>& points)
+    {
+        double extent = 0.0;
+        for (const Vec& p : points) {
+            extent = std::max(extent, norm(minus(p, points.front())));
+        }
+        return extent;
     }
 
     // Whether a spline curve record's curve closes: its points at the ends of its domain meet,
@@ -1498,10 +1529,7 @@ private:
     std::vector<Vec> spline_edge_points(const Instance& curve, const Vec& start, const Vec& end)
     {
         const TrimmableSpline spline = spline_of((*spline_curve(curve))["properties"]["properties"]);
-        double extent = 0.0;
-        for (const Vec& p : spline.points) {
-            extent = std::max(extent, norm(minus(p, spline.points.front())));
-        }
+        const double extent = reach_from_first(spline.points);
         const double gap = 1e-9 * std::max(1.0, extent);
         double t0 = closest_parameter(spline, start);
         const double t1 = start == end ? t0 : closest_parameter(spline, end);
@@ -2133,10 +2161,7 @@ private:
         const auto locate = [&](const Vec& p) { return closest_parameter(spline, p); };
         const double first = trim_parameter(a, 2, locate);
         const double last = trim_parameter(a, 3, locate);
-        double extent = 0.0;
-        for (const Vec& p : spline.points) {
-            extent = std::max(extent, norm(minus(p, spline.points.front())));
-        }
+        const double extent = reach_from_first(spline.points);
         const std::optional<TrimmableSpline> part = spline_trim(spline, first, last, sense, 1e-9 * std::max(1.0, extent));
         if (!part) {
             a.fail("the trims bound no piece of the open curve");

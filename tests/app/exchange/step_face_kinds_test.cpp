@@ -427,9 +427,15 @@ std::string extruded_circle(StepBody& body, double angle)
 }
 
 // The circle of radius 5 about the z axis as a closed rational spline from angle 0 (nine control
-// points, the corners weighted √½), swept 10 up the axis: the quarter of its wall from -45° to
-// 45°, across the spline's start, bounded by its two arcs and two lines.
-std::string extruded_closed_spline(StepBody& body)
+// points, the corners weighted √½, an eighth of its parameter range to each 45°), swept 10 up the
+// axis: a part of its wall across the spline's start, bounded by its two arcs and two lines. The
+// arcs run over u (turns of the circle) from `arc_from` to `arc_to`, at multiples of an eighth;
+// with parameter-space lines, the rulings' written at `first_ruling` and `second_ruling` (the
+// arcs' ends or a turn away from them).
+struct ClosedSplineUs {
+    double arc_from, arc_to, first_ruling, second_ruling;
+};
+std::string extruded_closed_spline(StepBody& body, const ClosedSplineUs& u, bool pcurves)
 {
     std::string points;
     std::string weights;
@@ -445,18 +451,36 @@ std::string extruded_closed_spline(StepBody& body)
                  "GEOMETRIC_REPRESENTATION_ITEM() RATIONAL_B_SPLINE_CURVE((" + weights + ")) REPRESENTATION_ITEM(''))");
     const std::string surface = body.add("SURFACE_OF_LINEAR_EXTRUSION(''," + spline + "," +
                                          body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",10.)") + ")");
-    const double c = 5 * std::sqrt(0.5);
-    const std::array<Point, 4> corners{{{c, -c, 0}, {c, c, 0}, {c, c, 10}, {c, -c, 10}}};
+    const Point from{std::cos(2 * pi * u.arc_from), std::sin(2 * pi * u.arc_from), 0};
+    const Point to{std::cos(2 * pi * u.arc_to), std::sin(2 * pi * u.arc_to), 0};
+    const std::array<Point, 4> corners{
+        {scaled(from, 5), scaled(to, 5), plus(scaled(to, 5), {0, 0, 10}), plus(scaled(from, 5), {0, 0, 10})}};
     std::vector<std::string> v;
     for (const Point& p : corners) {
         v.push_back(body.vertex(p));
     }
-    const Point from{std::sqrt(0.5), -std::sqrt(0.5), 0};
+    const std::string bottom = circle_about(body, {0, 0, 0}, {0, 0, 1}, from, 5, v[0], v[1]);
+    const std::string top = circle_about(body, {0, 0, 10}, {0, 0, 1}, from, 5, v[3], v[2]);
+    const std::string second = line_edge(body, v[1], v[2], corners[1], corners[2]);
+    const std::string first = line_edge(body, v[3], v[0], corners[3], corners[0]);
+    if (pcurves) {
+        // The edge's curve in space becomes a surface curve with its parameter-space line.
+        const auto on_surface = [&](const std::string& edge, double a0, double a1, double b0, double b1) {
+            std::string text = body.instance(edge);
+            const std::size_t curve_at = text.rfind('#');
+            const std::string curve = text.substr(curve_at, text.find(',', curve_at) - curve_at);
+            const std::string geometry = body.add("SURFACE_CURVE(''," + curve + ",(" +
+                                                  body.pcurve(surface, a0, a1, b0, b1) + "),.PCURVE_S1.)");
+            body.replace(edge, text.replace(curve_at, curve.size(), geometry));
+        };
+        on_surface(bottom, u.arc_from, 0, u.arc_to, 0);
+        on_surface(top, u.arc_from, 1, u.arc_to, 1);
+        on_surface(second, u.second_ruling, 0, u.second_ruling, 1);
+        on_surface(first, u.first_ruling, 1, u.first_ruling, 0);
+    }
     return face(body,
-                {{oriented(body, circle_about(body, {0, 0, 0}, {0, 0, 1}, from, 5, v[0], v[1]), true),
-                  oriented(body, line_edge(body, v[1], v[2], corners[1], corners[2]), true),
-                  oriented(body, circle_about(body, {0, 0, 10}, {0, 0, 1}, from, 5, v[3], v[2]), false),
-                  oriented(body, line_edge(body, v[3], v[0], corners[3], corners[0]), true)}},
+                {{oriented(body, bottom, true), oriented(body, second, true), oriented(body, top, false),
+                  oriented(body, first, true)}},
                 surface, "bulge");
 }
 
@@ -473,14 +497,16 @@ std::vector<Point> wavy_loop(double z)
     return points;
 }
 
-// The length of that loop, independently: on each uniform span the point is the blend of four
+// The length of that loop, independently, over its spans from `first` on (its parameter k + 3 to
+// k + 4 the span k, all eight by default): on each uniform span the point is the blend of four
 // control points by the uniform cubic basis, whose derivative `integral` integrates to the length.
 using Integral = double (*)(const std::function<double(double)>&, double, double, int);
-double wavy_loop_length(Integral integral)
+double wavy_loop_length(Integral integral, std::size_t first = 0, std::size_t spans = 8)
 {
     const std::vector<Point> p = wavy_loop(0);
     double length = 0.0;
-    for (std::size_t k = 0; k + 3 < p.size(); ++k) {
+    for (std::size_t span = first; span < first + spans; ++span) {
+        const std::size_t k = span % 8;
         length += integral(
             [&](double s) {
                 const double d[4] = {-(1 - s) * (1 - s) / 2, (3 * s * s - 4 * s) / 2, (-3 * s * s + 2 * s + 1) / 2,
@@ -496,19 +522,23 @@ double wavy_loop_length(Integral integral)
     return length;
 }
 
+// That loop at height z as the file's unclamped spline curve, its domain [3, 11].
+std::string wavy_spline(StepBody& body, double z)
+{
+    std::string points;
+    for (const Point& p : wavy_loop(z)) {
+        points += (points.empty() ? "" : ",") + body.point(p);
+    }
+    return body.add("B_SPLINE_CURVE_WITH_KNOTS('',3,(" + points + "),.UNSPECIFIED.,.T.,.F.,"
+                    "(1,1,1,1,1,1,1,1,1,1,1,1,1,1,1),(0.,1.,2.,3.,4.,5.,6.,7.,8.,9.,10.,11.,12.,13.,14.),"
+                    ".UNSPECIFIED.)");
+}
+
 // That loop swept 10 up the z axis as one face: its bottom and top loops and the seam between
 // the loops' start, where the knots do not close the curve on a control point.
 std::string extruded_unclamped_spline(StepBody& body)
 {
-    const auto spline = [&](double z) {
-        std::string points;
-        for (const Point& p : wavy_loop(z)) {
-            points += (points.empty() ? "" : ",") + body.point(p);
-        }
-        return body.add("B_SPLINE_CURVE_WITH_KNOTS('',3,(" + points + "),.UNSPECIFIED.,.T.,.F.,"
-                        "(1,1,1,1,1,1,1,1,1,1,1,1,1,1,1),(0.,1.,2.,3.,4.,5.,6.,7.,8.,9.,10.,11.,12.,13.,14.),"
-                        ".UNSPECIFIED.)");
-    };
+    const auto spline = [&](double z) { return wavy_spline(body, z); };
     const std::string bottom_curve = spline(0);
     const std::string surface = body.add("SURFACE_OF_LINEAR_EXTRUSION(''," + bottom_curve + "," +
                                          body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",1.)") + ")");
@@ -523,6 +553,44 @@ std::string extruded_unclamped_spline(StepBody& body)
                 {{oriented(body, bottom, true), oriented(body, seam, true), oriented(body, top, false),
                   oriented(body, seam, false)}},
                 surface, "skirt");
+}
+
+// That loop's wall over `spans` of its spans from span `first` on (parameters first + 3 to
+// first + spans + 3, past the domain's end [3, 11] for a wall across the curve's start), with
+// parameter-space lines: its bottom and top arcs and the rulings at their ends.
+std::string extruded_unclamped_part(StepBody& body, std::size_t first, std::size_t spans)
+{
+    const auto spline = [&](double z) { return wavy_spline(body, z); };
+    const std::string bottom_curve = spline(0);
+    const std::string surface = body.add("SURFACE_OF_LINEAR_EXTRUSION(''," + bottom_curve + "," +
+                                         body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",1.)") + ")");
+    // The curve at its parameter k + 3, where a span starts.
+    const std::vector<Point> p = wavy_loop(0);
+    const auto knot_point = [&](std::size_t k) { return scaled(plus(plus(p[k], scaled(p[k + 1], 4)), p[k + 2]), 1.0 / 6); };
+    const std::array<Point, 4> corners{
+        {knot_point(first), knot_point((first + spans) % 8), plus(knot_point((first + spans) % 8), {0, 0, 10}),
+         plus(knot_point(first), {0, 0, 10})}};
+    const double u0 = static_cast<double>(first + 3), u1 = static_cast<double>(first + spans + 3);
+    std::vector<std::string> v;
+    for (const Point& c : corners) {
+        v.push_back(body.vertex(c));
+    }
+    const auto edge = [&](const std::string& from, const std::string& to, const std::string& curve, double a0,
+                          double a1, double b0, double b1) {
+        const std::string geometry =
+            body.add("SURFACE_CURVE(''," + curve + ",(" + body.pcurve(surface, a0, a1, b0, b1) + "),.PCURVE_S1.)");
+        return body.add("EDGE_CURVE(''," + from + "," + to + "," + geometry + ",.T.)");
+    };
+    const auto ruling = [&](std::size_t k) {
+        return body.add("LINE(''," + body.point(corners[k]) + "," +
+                        body.add("VECTOR(''," + body.direction(minus(corners[3 - k], corners[k])) + ",10.)") + ")");
+    };
+    return face(body,
+                {{oriented(body, edge(v[0], v[1], bottom_curve, u0, 0, u1, 0), true),
+                  oriented(body, edge(v[1], v[2], ruling(1), u1, 0, u1, 10), true),
+                  oriented(body, edge(v[3], v[2], spline(10), u0, 10, u1, 10), false),
+                  oriented(body, edge(v[3], v[0], ruling(3), u0, 10, u0, 0), true)}},
+                surface, "half skirt");
 }
 
 // The same skirt as a B-spline surface periodic in u (its u knots unclamped, its rows wrapping
@@ -637,9 +705,26 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
          2 * pi * 5 * 10},
         {"extruded circle with its seam a quarter turn on", [](StepBody& b) { return extruded_circle(b, pi / 2); },
          2 * pi * 5 * 10},
-        {"extruded closed spline, its face across the spline's start", extruded_closed_spline, 5 * pi / 2 * 10},
+        {"extruded closed spline, its face across the spline's start",
+         [](StepBody& b) { return extruded_closed_spline(b, {-0.125, 0.125, -0.125, 0.125}, false); }, 5 * pi / 2 * 10},
+        {"extruded closed spline across its start, parameter-space lines past its end",
+         [](StepBody& b) { return extruded_closed_spline(b, {0.875, 1.125, 0.875, 1.125}, true); }, 5 * pi / 2 * 10},
+        {"extruded closed spline across its start, parameter-space lines before its start",
+         [](StepBody& b) { return extruded_closed_spline(b, {-0.125, 0.125, -0.125, 0.125}, true); }, 5 * pi / 2 * 10},
+        {"extruded closed spline across its start, a ruling's parameter-space line a turn away",
+         [](StepBody& b) { return extruded_closed_spline(b, {-0.125, 0.125, 0.875, 0.125}, true); }, 5 * pi / 2 * 10},
+        {"extruded closed spline, three quarters of its wall across its start",
+         [](StepBody& b) { return extruded_closed_spline(b, {0.75, 1.5, 0.75, 0.5}, true); }, 5 * 3 * pi / 2 * 10},
+        {"extruded closed spline, three quarters of its wall across its start, edges in space only",
+         [](StepBody& b) { return extruded_closed_spline(b, {0.75, 1.5, 0.75, 0.5}, false); }, 5 * 3 * pi / 2 * 10},
         {"extruded unclamped closed spline closed by its seam", extruded_unclamped_spline,
          10 * wavy_loop_length(&StepFaceKindsTest::settled_integral)},
+        {"extruded unclamped closed spline, half its wall across its start",
+         [](StepBody& b) { return extruded_unclamped_part(b, 6, 4); },
+         10 * wavy_loop_length(&StepFaceKindsTest::settled_integral, 6, 4)},
+        {"extruded unclamped closed spline, half its wall within its domain",
+         [](StepBody& b) { return extruded_unclamped_part(b, 1, 4); },
+         10 * wavy_loop_length(&StepFaceKindsTest::settled_integral, 1, 4)},
         {"B-spline surface periodic in u, closed by its seam", periodic_spline_skirt,
          10 * wavy_loop_length(&StepFaceKindsTest::settled_integral)},
     };
