@@ -426,33 +426,46 @@ std::string extruded_circle(StepBody& body, double angle)
                 surface, "sleeve");
 }
 
-// The circle of radius 5 about the z axis as a closed rational spline from angle 0 (nine control
-// points, the corners weighted √½, an eighth of its parameter range to each 45°), swept 10 up the
-// axis: a part of its wall across the spline's start, bounded by its two arcs and two lines. The
-// arcs run over u (turns of the circle) from `arc_from` to `arc_to`, at multiples of an eighth;
+// The circle of radius 5 about the z axis, or the same as a closed rational spline from angle 0
+// (nine control points, the corners weighted √½, an eighth of its parameter range to each 45°),
+// swept 10 up the axis: a part of its wall, bounded by its two arcs and two lines. The arcs run
+// in turns of the circle from `arc_from` to `arc_to` (on the spline at multiples of an eighth);
 // with parameter-space lines, the rulings' written at `first_ruling` and `second_ruling` (the
 // arcs' ends or a turn away from them).
-struct ClosedSplineUs {
+struct ClosedCurveTurns {
     double arc_from, arc_to, first_ruling, second_ruling;
 };
-std::string extruded_closed_spline(StepBody& body, const ClosedSplineUs& u, bool pcurves)
+enum class ClosedProfile { spline, circle };
+std::string extruded_closed_curve(StepBody& body, const ClosedCurveTurns& turns, bool pcurves,
+                                   ClosedProfile profile = ClosedProfile::spline)
 {
-    std::string points;
-    std::string weights;
-    for (int k = 0; k < 9; ++k) {
-        const double angle = pi / 4 * k;
-        const double reach = k % 2 == 0 ? 5.0 : 5.0 * std::sqrt(2.0);
-        points += (k == 0 ? "" : ",") + body.point({reach * std::cos(angle), reach * std::sin(angle), 0});
-        weights += (k == 0 ? "" : ",") + step_text::real(k % 2 == 0 ? 1.0 : std::sqrt(0.5));
-    }
-    const std::string spline =
-        body.add("(BOUNDED_CURVE() B_SPLINE_CURVE(2,(" + points + "),.CIRCULAR_ARC.,.T.,.F.) "
-                 "B_SPLINE_CURVE_WITH_KNOTS((3,2,2,2,3),(0.,0.25,0.5,0.75,1.),.UNSPECIFIED.) CURVE() "
-                 "GEOMETRIC_REPRESENTATION_ITEM() RATIONAL_B_SPLINE_CURVE((" + weights + ")) REPRESENTATION_ITEM(''))");
-    const std::string surface = body.add("SURFACE_OF_LINEAR_EXTRUSION(''," + spline + "," +
+    // A circle's parameter is its angle.
+    const double unit = profile == ClosedProfile::circle ? 2 * pi : 1.0;
+    const ClosedCurveTurns u{turns.arc_from * unit, turns.arc_to * unit, turns.first_ruling * unit,
+                           turns.second_ruling * unit};
+    // The circle itself, or as the closed rational spline.
+    const auto closed_curve = [&] {
+        if (profile == ClosedProfile::circle) {
+            return body.add("CIRCLE(''," + body.placement(0) + ",5.)");
+        }
+        std::string points;
+        std::string weights;
+        for (int k = 0; k < 9; ++k) {
+            const double angle = pi / 4 * k;
+            const double reach = k % 2 == 0 ? 5.0 : 5.0 * std::sqrt(2.0);
+            points += (k == 0 ? "" : ",") + body.point({reach * std::cos(angle), reach * std::sin(angle), 0});
+            weights += (k == 0 ? "" : ",") + step_text::real(k % 2 == 0 ? 1.0 : std::sqrt(0.5));
+        }
+        return body.add("(BOUNDED_CURVE() B_SPLINE_CURVE(2,(" + points + "),.CIRCULAR_ARC.,.T.,.F.) "
+                        "B_SPLINE_CURVE_WITH_KNOTS((3,2,2,2,3),(0.,0.25,0.5,0.75,1.),.UNSPECIFIED.) CURVE() "
+                        "GEOMETRIC_REPRESENTATION_ITEM() RATIONAL_B_SPLINE_CURVE((" + weights +
+                        ")) REPRESENTATION_ITEM(''))");
+    };
+    const std::string curve = closed_curve();
+    const std::string surface = body.add("SURFACE_OF_LINEAR_EXTRUSION(''," + curve + "," +
                                          body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",10.)") + ")");
-    const Point from{std::cos(2 * pi * u.arc_from), std::sin(2 * pi * u.arc_from), 0};
-    const Point to{std::cos(2 * pi * u.arc_to), std::sin(2 * pi * u.arc_to), 0};
+    const Point from{std::cos(2 * pi * turns.arc_from), std::sin(2 * pi * turns.arc_from), 0};
+    const Point to{std::cos(2 * pi * turns.arc_to), std::sin(2 * pi * turns.arc_to), 0};
     const std::array<Point, 4> corners{
         {scaled(from, 5), scaled(to, 5), plus(scaled(to, 5), {0, 0, 10}), plus(scaled(from, 5), {0, 0, 10})}};
     std::vector<std::string> v;
@@ -706,19 +719,24 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"extruded circle with its seam a quarter turn on", [](StepBody& b) { return extruded_circle(b, pi / 2); },
          2 * pi * 5 * 10},
         {"extruded closed spline, its face across the spline's start",
-         [](StepBody& b) { return extruded_closed_spline(b, {-0.125, 0.125, -0.125, 0.125}, false); }, 5 * pi / 2 * 10},
+         [](StepBody& b) { return extruded_closed_curve(b, {-0.125, 0.125, -0.125, 0.125}, false); }, 5 * pi / 2 * 10},
         {"extruded closed spline across its start, parameter-space lines past its end",
-         [](StepBody& b) { return extruded_closed_spline(b, {0.875, 1.125, 0.875, 1.125}, true); }, 5 * pi / 2 * 10},
+         [](StepBody& b) { return extruded_closed_curve(b, {0.875, 1.125, 0.875, 1.125}, true); }, 5 * pi / 2 * 10},
         {"extruded closed spline across its start, parameter-space lines before its start",
-         [](StepBody& b) { return extruded_closed_spline(b, {-0.125, 0.125, -0.125, 0.125}, true); }, 5 * pi / 2 * 10},
+         [](StepBody& b) { return extruded_closed_curve(b, {-0.125, 0.125, -0.125, 0.125}, true); }, 5 * pi / 2 * 10},
         {"extruded closed spline across its start, a ruling's parameter-space line a turn away",
-         [](StepBody& b) { return extruded_closed_spline(b, {-0.125, 0.125, 0.875, 0.125}, true); }, 5 * pi / 2 * 10},
+         [](StepBody& b) { return extruded_closed_curve(b, {-0.125, 0.125, 0.875, 0.125}, true); }, 5 * pi / 2 * 10},
         {"extruded closed spline, three quarters of its wall across its start",
-         [](StepBody& b) { return extruded_closed_spline(b, {0.75, 1.5, 0.75, 0.5}, true); }, 5 * 3 * pi / 2 * 10},
+         [](StepBody& b) { return extruded_closed_curve(b, {0.75, 1.5, 0.75, 0.5}, true); }, 5 * 3 * pi / 2 * 10},
         {"extruded closed spline, three quarters of its wall across its start, edges in space only",
-         [](StepBody& b) { return extruded_closed_spline(b, {0.75, 1.5, 0.75, 0.5}, false); }, 5 * 3 * pi / 2 * 10},
+         [](StepBody& b) { return extruded_closed_curve(b, {0.75, 1.5, 0.75, 0.5}, false); }, 5 * 3 * pi / 2 * 10},
         {"extruded unclamped closed spline closed by its seam", extruded_unclamped_spline,
          10 * wavy_loop_length(&StepFaceKindsTest::settled_integral)},
+        {"extruded circle, all of its wall but a slot",
+         [](StepBody& b) {
+             return extruded_closed_curve(b, {0.01, 0.99, 0.01, 0.99}, true, ClosedProfile::circle);
+         },
+         5 * 2 * pi * 0.98 * 10},
         {"extruded unclamped closed spline, half its wall across its start",
          [](StepBody& b) { return extruded_unclamped_part(b, 6, 4); },
          10 * wavy_loop_length(&StepFaceKindsTest::settled_integral, 6, 4)},
