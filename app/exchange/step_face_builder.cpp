@@ -192,7 +192,7 @@ StepFace placed_around(const SafeTolvane& kernel, int surface, const StepFace& f
                 ends.push_back(end);
             }
         }
-        if (d != 1 || ends.size() != 1) {
+        if (ends.size() != 1) {
             throw std::runtime_error("its one loop around the axis bounds no part of the surface");
         }
         return ends.front();
@@ -202,7 +202,7 @@ StepFace placed_around(const SafeTolvane& kernel, int surface, const StepFace& f
     const bool within = start >= -1e-9 * face.period && box.high[0] / to_angle <= face.period * (1.0 + 1e-9);
     const double by = within ? 0.0 : start;
     if (!within) {
-        around.surface = Json{{"type", face.surface["type"]}, {"kernel_record", face.restart(by / face.period)}};
+        around.surface = face.restart(by / face.period);
     }
     for (StepFaceLoop& loop : around.loops) {
         for (Uv& p : loop.uv) {

@@ -599,6 +599,10 @@ private:
         if (swept) {
             read.surface = swept_surface(a, base, read);
         }
+        const auto in_space = [](const StepFaceLoop& loop) { return !loop.points.empty(); };
+        if (kind_of(base) == Kind::spline_surface && std::any_of(read.loops.begin(), read.loops.end(), in_space)) {
+            go_around_closed_spline(read);
+        }
         if (turning) {
             for (StepFaceLoop& loop : read.loops) {
                 follow_around(*turning, loop);
@@ -660,6 +664,90 @@ private:
         face_domain_.reset();
         face_sweep_.reset();
         return held ? std::optional<StepFace>(std::move(placed)) : std::nullopt;
+    }
+
+    // A spline surface that closes on itself across its domain in a direction, its loops read in
+    // space, goes around in it as the extrusion of a closed curve does: its loops are placed
+    // around it, and it is cut again where they begin, exactly.
+    static void go_around_closed_spline(StepFace& read)
+    {
+        const Json& fields = read.surface["properties"]["properties"];
+        if (!fields["u_knots"].is_array() || !fields["v_knots"].is_array()) {
+            return;
+        }
+        const step_plane::SurfacePoint at = *step_plane::surface_point(read.surface);
+        const std::array<Uv, 2> box = *step_plane::surface_domain(read.surface);
+        const double size = std::max(1.0, reach_from_first(fields["control_points"].get<std::vector<Vec>>()));
+        constexpr int samples = 8;
+        for (int d = 0; d < 2; ++d) {
+            bool closed = true;
+            for (int k = 0; k <= samples && closed; ++k) {
+                Uv first, last;
+                first[1 - d] = last[1 - d] = box[0][1 - d] + (box[1][1 - d] - box[0][1 - d]) * k / samples;
+                first[d] = box[0][d];
+                last[d] = box[1][d];
+                closed = norm(minus(at(first), at(last))) <= 1e-9 * size;
+            }
+            if (closed) {
+                read.periodic = d;
+                read.period = box[1][d] - box[0][d];
+                read.restart = [surface = read.surface, d](double share) { return spline_surface_cut(surface, d, share); };
+                return;
+            }
+        }
+    }
+
+    // A spline surface closed in direction d cut that share of its domain on and joined across
+    // its end, each line of its net along d a closed curve cut there, its parameters moved back to
+    // start where they did.
+    static Json spline_surface_cut(Json surface, int d, double share)
+    {
+        Json& fields = surface["properties"]["properties"];
+        const std::string count_key = d == 0 ? "u_count" : "v_count", knots_key = d == 0 ? "u_knots" : "v_knots";
+        const auto u_count = fields["u_count"].get<std::size_t>(), v_count = fields["v_count"].get<std::size_t>();
+        const auto points = fields["control_points"].get<std::vector<Vec>>();
+        const bool rational = fields.contains("weights") && fields["weights"].is_array();
+        const auto weights = rational ? fields["weights"].get<std::vector<double>>() : std::vector<double>(points.size(), 1.0);
+        const std::size_t along = d == 0 ? u_count : v_count, lines = d == 0 ? v_count : u_count;
+        // The net's point k along d on line j across it.
+        const auto index = [&](std::size_t k, std::size_t j) { return d == 0 ? k * v_count + j : j * v_count + k; };
+        std::vector<TrimmableSpline> cut;
+        for (std::size_t j = 0; j < lines; ++j) {
+            TrimmableSpline line;
+            line.degree = fields[d == 0 ? "u_degree" : "v_degree"].get<int>();
+            line.knots = fields[knots_key].get<std::vector<double>>();
+            for (std::size_t k = 0; k < along; ++k) {
+                line.points.push_back(points[index(k, j)]);
+                line.weights.push_back(weights[index(k, j)]);
+            }
+            const double from = line.start() + share * (line.end() - line.start());
+            TrimmableSpline around = *spline_trim(line, from, from, true, std::numeric_limits<double>::infinity());
+            for (double& knot : around.knots) {
+                knot -= from - line.start();
+            }
+            cut.push_back(std::move(around));
+        }
+        const std::size_t count = cut.front().points.size();
+        const std::size_t new_u = d == 0 ? count : u_count, new_v = d == 0 ? v_count : count;
+        std::vector<Vec> net(new_u * new_v);
+        std::vector<double> net_weights(new_u * new_v);
+        for (std::size_t j = 0; j < lines; ++j) {
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::size_t at = d == 0 ? k * new_v + j : j * new_v + k;
+                net[at] = cut[j].points[k];
+                net_weights[at] = cut[j].weights[k];
+            }
+        }
+        fields["control_points"] = Json::array();
+        for (const Vec& p : net) {
+            fields["control_points"].push_back(json_point(p));
+        }
+        if (rational) {
+            fields["weights"] = net_weights;
+        }
+        fields[count_key] = count;
+        fields[knots_key] = cut.front().knots;
+        return surface;
     }
 
     // The vertices of a bound's edges.
@@ -830,12 +918,14 @@ private:
             const double start = std::atan2(s_sum, c) - std::numbers::pi;
             const std::string body = *kernel_curve_body(*profile, still);
             read.periodic = 1;
-            read.restart = [origin, direction, start, body](double share) {
+            read.restart = [name, origin, direction, start, body](double share) {
                 const double from = start + 2.0 * std::numbers::pi * share;
-                return "tolvane-record 1 surface revolve " + numbers_text(origin) + " " + numbers_text(direction) +
-                       " " + numbers_text(from) + " " + numbers_text(from + 2.0 * std::numbers::pi) + " " + body;
+                return Json{{"type", name},
+                            {"kernel_record", "tolvane-record 1 surface revolve " + numbers_text(origin) + " " +
+                                                  numbers_text(direction) + " " + numbers_text(from) + " " +
+                                                  numbers_text(from + 2.0 * std::numbers::pi) + " " + body}};
             };
-            return Json{{"type", name}, {"kernel_record", read.restart(0.0)}};
+            return read.restart(0.0);
         }
         const Instance& vector = referenced(s, s.reference(2), "VECTOR");
         const Attributes v(vector, vector.records.front(), 3, "VECTOR");
@@ -868,9 +958,11 @@ private:
         const double from = low - curve_high;
         const double to = high - curve_low;
         const double margin = 0.01 * std::max(to - from, 1e-9);
-        const auto record = [along, from, to, margin](const Json& curve) {
-            return "tolvane-record 1 surface extrude " + numbers_text(along) + " " +
-                   numbers_text(to - from + 2.0 * margin) + " " + *kernel_curve_body(curve, scaled(along, from - margin));
+        const auto record = [name, along, from, to, margin](const Json& swept_curve) {
+            return Json{{"type", name},
+                        {"kernel_record", "tolvane-record 1 surface extrude " + numbers_text(along) + " " +
+                                              numbers_text(to - from + 2.0 * margin) + " " +
+                                              *kernel_curve_body(swept_curve, scaled(along, from - margin))}};
         };
         // A closed curve's extrusion goes around along it, its start turned with the face: a
         // circle's or an ellipse's start angle, a closed spline cut there and joined across its
@@ -906,9 +998,9 @@ private:
                 return record(turned);
             };
             // Unclamped as files often write it, the curve goes to the kernel clamped at its start.
-            return Json{{"type", name}, {"kernel_record", read.restart(0.0)}};
+            return read.restart(0.0);
         }
-        return Json{{"type", name}, {"kernel_record", record(*profile)}};
+        return record(*profile);
     }
 
     // How far the farthest of the points lies from the first: a measure of their extent.

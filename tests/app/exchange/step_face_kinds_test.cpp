@@ -481,10 +481,10 @@ std::string extruded_closed_curve(StepBody& body, const ClosedCurveTurns& turns,
         const auto on_surface = [&](const std::string& edge, double a0, double a1, double b0, double b1) {
             std::string text = body.instance(edge);
             const std::size_t curve_at = text.rfind('#');
-            const std::string curve = text.substr(curve_at, text.find(',', curve_at) - curve_at);
-            const std::string geometry = body.add("SURFACE_CURVE(''," + curve + ",(" +
+            const std::string in_space = text.substr(curve_at, text.find(',', curve_at) - curve_at);
+            const std::string geometry = body.add("SURFACE_CURVE(''," + in_space + ",(" +
                                                   body.pcurve(surface, a0, a1, b0, b1) + "),.PCURVE_S1.)");
-            body.replace(edge, text.replace(curve_at, curve.size(), geometry));
+            body.replace(edge, text.replace(curve_at, in_space.size(), geometry));
         };
         on_surface(bottom, u.arc_from, 0, u.arc_to, 0);
         on_surface(top, u.arc_from, 1, u.arc_to, 1);
@@ -607,9 +607,9 @@ std::string extruded_unclamped_part(StepBody& body, std::size_t first, std::size
 }
 
 // The same skirt as a B-spline surface periodic in u (its u knots unclamped, its rows wrapping
-// round), bounded as one face closed by its seam, with the parameter-space curves: the rims along
-// the domain [3, 11], the seam's two at its two ends.
-std::string periodic_spline_skirt(StepBody& body)
+// round), bounded as one face closed by its seam, with the parameter-space curves (the rims along
+// the domain [3, 11], the seam's two at its two ends) or its edges in space only.
+std::string periodic_spline_skirt(StepBody& body, bool pcurves)
 {
     const std::vector<Point> bottom_points = wavy_loop(0);
     std::string rows;
@@ -621,14 +621,9 @@ std::string periodic_spline_skirt(StepBody& body)
                  "(1,1,1,1,1,1,1,1,1,1,1,1,1,1,1),(2,2),(0.,1.,2.,3.,4.,5.,6.,7.,8.,9.,10.,11.,12.,13.,14.),(0.,1.),"
                  ".UNSPECIFIED.)");
     const auto rim = [&](double z, double v) {
-        std::string points;
-        for (const Point& p : wavy_loop(z)) {
-            points += (points.empty() ? "" : ",") + body.point(p);
-        }
-        const std::string curve = body.add("B_SPLINE_CURVE_WITH_KNOTS('',3,(" + points + "),.UNSPECIFIED.,.T.,.F.,"
-                                           "(1,1,1,1,1,1,1,1,1,1,1,1,1,1,1),(0.,1.,2.,3.,4.,5.,6.,7.,8.,9.,10.,11.,12.,"
-                                           "13.,14.),.UNSPECIFIED.)");
-        return body.add("SURFACE_CURVE(''," + curve + ",(" + body.pcurve(surface, 3, v, 11, v) + "),.PCURVE_S1.)");
+        const std::string curve = wavy_spline(body, z);
+        return pcurves ? body.add("SURFACE_CURVE(''," + curve + ",(" + body.pcurve(surface, 3, v, 11, v) + "),.PCURVE_S1.)")
+                       : curve;
     };
     const std::vector<Point>& p = bottom_points;
     const Point start = scaled(plus(plus(p[0], scaled(p[1], 4)), p[2]), 1.0 / 6);
@@ -636,8 +631,10 @@ std::string periodic_spline_skirt(StepBody& body)
     const std::string low_vertex = body.vertex(start), high_vertex = body.vertex(high);
     const std::string line = body.add("LINE(''," + body.point(start) + "," +
                                       body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",10.)") + ")");
-    const std::string seam_geometry = body.add("SEAM_CURVE(''," + line + ",(" + body.pcurve(surface, 3, 0, 3, 1) + "," +
-                                               body.pcurve(surface, 11, 0, 11, 1) + "),.PCURVE_S1.)");
+    const std::string seam_geometry =
+        pcurves ? body.add("SEAM_CURVE(''," + line + ",(" + body.pcurve(surface, 3, 0, 3, 1) + "," +
+                           body.pcurve(surface, 11, 0, 11, 1) + "),.PCURVE_S1.)")
+                : line;
     const std::string bottom = body.add("EDGE_CURVE(''," + low_vertex + "," + low_vertex + "," + rim(0, 0) + ",.T.)");
     const std::string top = body.add("EDGE_CURVE(''," + high_vertex + "," + high_vertex + "," + rim(10, 1) + ",.T.)");
     const std::string seam = body.add("EDGE_CURVE(''," + low_vertex + "," + high_vertex + "," + seam_geometry + ",.T.)");
@@ -645,6 +642,59 @@ std::string periodic_spline_skirt(StepBody& body)
                 {{oriented(body, bottom, true), oriented(body, seam, true), oriented(body, top, false),
                   oriented(body, seam, false)}},
                 surface, "skirt");
+}
+
+// The cylinder of radius 5 from z = 0 to 10 as a rational B-spline surface closed around the
+// axis (its net the nine points of the circle as a clamped closed quadratic spline, the corners
+// weighted √½, at both heights), around in u or, its net turned, in v; as one face closed by its
+// seam, its edges in space only.
+std::string spline_cylinder(StepBody& body, bool around_in_u)
+{
+    std::vector<std::array<std::string, 2>> net;
+    std::vector<double> weights;
+    for (int k = 0; k < 9; ++k) {
+        const double angle = pi / 4 * k;
+        const double reach = k % 2 == 0 ? 5.0 : 5.0 * std::sqrt(2.0);
+        const Point p{reach * std::cos(angle), reach * std::sin(angle), 0};
+        net.push_back({body.point(p), body.point(plus(p, {0, 0, 10}))});
+        weights.push_back(k % 2 == 0 ? 1.0 : std::sqrt(0.5));
+    }
+    std::string rows, weight_rows;
+    const auto add_row = [](std::string& to, const std::string& row) { to += (to.empty() ? "(" : ",(") + row + ")"; };
+    if (around_in_u) {
+        for (std::size_t k = 0; k < 9; ++k) {
+            add_row(rows, net[k][0] + "," + net[k][1]);
+            add_row(weight_rows, step_text::real(weights[k]) + "," + step_text::real(weights[k]));
+        }
+    } else {
+        for (std::size_t side = 0; side < 2; ++side) {
+            std::string row, weight_row;
+            for (std::size_t k = 0; k < 9; ++k) {
+                row += (k == 0 ? "" : ",") + net[k][side];
+                weight_row += (k == 0 ? "" : ",") + step_text::real(weights[k]);
+            }
+            add_row(rows, row);
+            add_row(weight_rows, weight_row);
+        }
+    }
+    const std::string around_knots = "(3,2,2,2,3)", across_knots = "(2,2)";
+    const std::string around_values = "(0.,0.25,0.5,0.75,1.)", across_values = "(0.,1.)";
+    const std::string surface = body.add(
+        "(BOUNDED_SURFACE() B_SPLINE_SURFACE(" + std::string(around_in_u ? "2,1,(" : "1,2,(") + rows +
+        "),.UNSPECIFIED.,.F.,.F.,.F.) B_SPLINE_SURFACE_WITH_KNOTS(" +
+        (around_in_u ? around_knots + "," + across_knots + "," + around_values + "," + across_values
+                     : across_knots + "," + around_knots + "," + across_values + "," + around_values) +
+        ",.UNSPECIFIED.) GEOMETRIC_REPRESENTATION_ITEM() RATIONAL_B_SPLINE_SURFACE((" + weight_rows +
+        ")) REPRESENTATION_ITEM('') SURFACE())");
+    const std::string bottom_vertex = body.vertex({5, 0, 0});
+    const std::string top_vertex = body.vertex({5, 0, 10});
+    const std::string bottom = circle_edge(body, 0, 5, bottom_vertex);
+    const std::string top = circle_edge(body, 10, 5, top_vertex);
+    const std::string seam = line_edge(body, bottom_vertex, top_vertex, {5, 0, 0}, {5, 0, 10});
+    return face(body,
+                {{oriented(body, bottom, true), oriented(body, seam, true), oriented(body, top, false),
+                  oriented(body, seam, false)}},
+                surface, "drum");
 }
 
 class StepFaceKindsTest : public StepKernelTest {};
@@ -743,8 +793,15 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"extruded unclamped closed spline, half its wall within its domain",
          [](StepBody& b) { return extruded_unclamped_part(b, 1, 4); },
          10 * wavy_loop_length(&StepFaceKindsTest::settled_integral, 1, 4)},
-        {"B-spline surface periodic in u, closed by its seam", periodic_spline_skirt,
+        {"B-spline surface periodic in u, closed by its seam", [](StepBody& b) { return periodic_spline_skirt(b, true); },
          10 * wavy_loop_length(&StepFaceKindsTest::settled_integral)},
+        {"B-spline surface periodic in u, closed by its seam, edges in space only",
+         [](StepBody& b) { return periodic_spline_skirt(b, false); },
+         10 * wavy_loop_length(&StepFaceKindsTest::settled_integral)},
+        {"rational B-spline cylinder closed in u by its seam, edges in space only",
+         [](StepBody& b) { return spline_cylinder(b, true); }, 2 * pi * 5 * 10},
+        {"rational B-spline cylinder closed in v by its seam, edges in space only",
+         [](StepBody& b) { return spline_cylinder(b, false); }, 2 * pi * 5 * 10},
     };
     // As AP214 and as AP242 files, the latter named as a general writer names it.
     for (const std::string schema : {"AUTOMOTIVE_DESIGN", "AP242DIS"}) {
