@@ -177,7 +177,10 @@ StepFace placed_around(const SafeTolvane& kernel, int surface, const StepFace& f
         const double first = (loops[k].front()[d] - low[d]) * to_angle;
         const double back = first + 2.0 * std::numbers::pi *
                                         std::round((loop.uv.back()[0] - first) / (2.0 * std::numbers::pi));
-        loop.winding = {back - loop.uv.front()[0], 0.0};
+        // A loop read from parameter-space curves knows its own turns, which a loop of one edge
+        // around does not show in its points.
+        const double read_turns = face.loops[k].winding[d] * to_angle;
+        loop.winding = {read_turns != 0.0 ? read_turns : back - loop.uv.front()[0], 0.0};
     }
     // One loop around closes along the profile's end on the axis, where every turn of it meets.
     const auto pole = [&](const StepFaceLoop&) {

@@ -584,6 +584,9 @@ private:
                 surface.parameters(surface.at(uv), on);
                 return on;
             };
+        } else if (kind_of(base) == Kind::spline_surface) {
+            // A file may give a closed spline surface's seam in either of its uses.
+            turns.periods = spline_surface_periods(read.surface);
         }
         // A swept surface's parameters are not its kernel form's: its loops are placed in space.
         for (const Value& bound : a.list(1)) {
@@ -599,8 +602,11 @@ private:
         if (swept) {
             read.surface = swept_surface(a, base, read);
         }
-        const auto in_space = [](const StepFaceLoop& loop) { return !loop.points.empty(); };
-        if (kind_of(base) == Kind::spline_surface && std::any_of(read.loops.begin(), read.loops.end(), in_space)) {
+        // Loops placed in space or going around a closed spline surface are followed around it.
+        const auto around = [](const StepFaceLoop& loop) {
+            return !loop.points.empty() || loop.winding != std::array<double, 2>{0.0, 0.0};
+        };
+        if (kind_of(base) == Kind::spline_surface && std::any_of(read.loops.begin(), read.loops.end(), around)) {
             go_around_closed_spline(read);
         }
         if (turning) {
@@ -667,16 +673,32 @@ private:
     }
 
     // A spline surface that closes on itself across its domain in a direction, its loops read in
-    // space, goes around in it as the extrusion of a closed curve does: its loops are placed
+    // space or going around it, goes around in it as the extrusion of a closed curve does: its loops are placed
     // around it, and it is cut again where they begin, exactly.
     static void go_around_closed_spline(StepFace& read)
     {
-        const Json& fields = read.surface["properties"]["properties"];
-        if (!fields["u_knots"].is_array() || !fields["v_knots"].is_array()) {
-            return;
+        const Uv periods = spline_surface_periods(read.surface);
+        for (int d = 0; d < 2; ++d) {
+            if (periods[d] > 0.0) {
+                read.periodic = d;
+                read.period = periods[d];
+                read.restart = [surface = read.surface, d](double share) { return spline_surface_cut(surface, d, share); };
+                return;
+            }
         }
-        const step_plane::SurfacePoint at = *step_plane::surface_point(read.surface);
-        const std::array<Uv, 2> box = *step_plane::surface_domain(read.surface);
+    }
+
+    // How far each parameter of a spline surface record runs once around, where the surface
+    // closes on itself across its domain in it; 0 where it does not.
+    static Uv spline_surface_periods(const Json& surface)
+    {
+        Uv periods{0.0, 0.0};
+        const Json& fields = surface["properties"]["properties"];
+        if (!fields["u_knots"].is_array() || !fields["v_knots"].is_array()) {
+            return periods;
+        }
+        const step_plane::SurfacePoint at = *step_plane::surface_point(surface);
+        const std::array<Uv, 2> box = *step_plane::surface_domain(surface);
         const double size = std::max(1.0, reach_from_first(fields["control_points"].get<std::vector<Vec>>()));
         constexpr int samples = 8;
         for (int d = 0; d < 2; ++d) {
@@ -688,13 +710,9 @@ private:
                 last[d] = box[1][d];
                 closed = norm(minus(at(first), at(last))) <= 1e-9 * size;
             }
-            if (closed) {
-                read.periodic = d;
-                read.period = box[1][d] - box[0][d];
-                read.restart = [surface = read.surface, d](double share) { return spline_surface_cut(surface, d, share); };
-                return;
-            }
+            periods[d] = closed ? box[1][d] - box[0][d] : 0.0;
         }
+        return periods;
     }
 
     // A spline surface closed in direction d cut that share of its domain on and joined across
@@ -1728,7 +1746,8 @@ private:
         const bool on_axis = turns.on_axis && turns.on_axis(end);
         for (int c = 0; c < 2; ++c) {
             const double apart = std::abs(end[c] - start[c]);
-            const bool whole_turn = std::abs(apart - 2.0 * std::numbers::pi) <= 1e-9 * 2.0 * std::numbers::pi;
+            const double turn = turns.periods[c] > 0.0 ? turns.periods[c] : 2.0 * std::numbers::pi;
+            const bool whole_turn = std::abs(apart - turn) <= 1e-9 * turn;
             if (same(end[1 - c], start[1 - c]) && !same(end[c], start[c]) && (turns.on_axis ? on_axis : !whole_turn)) {
                 return c;
             }

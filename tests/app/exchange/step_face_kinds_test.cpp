@@ -608,9 +608,13 @@ std::string extruded_unclamped_part(StepBody& body, std::size_t first, std::size
 
 // The same skirt as a B-spline surface periodic in u (its u knots unclamped, its rows wrapping
 // round), bounded as one face closed by its seam, with the parameter-space curves (the rims along
-// the domain [3, 11], the seam's two at its two ends) or its edges in space only.
-std::string periodic_spline_skirt(StepBody& body, bool pcurves)
+// the domain [3, 11], the seam's two at its two ends, or one for both its uses at the start, as
+// on a periodic surface where they are one line) or its edges in space only; or bounded by its
+// two rims alone, with their parameter-space curves, no seam between them.
+enum class SeamPcurves { two, one, none, no_seam };
+std::string periodic_spline_skirt(StepBody& body, SeamPcurves seam_pcurves)
 {
+    const bool pcurves = seam_pcurves != SeamPcurves::none;
     const std::vector<Point> bottom_points = wavy_loop(0);
     std::string rows;
     for (const Point& p : bottom_points) {
@@ -629,14 +633,20 @@ std::string periodic_spline_skirt(StepBody& body, bool pcurves)
     const Point start = scaled(plus(plus(p[0], scaled(p[1], 4)), p[2]), 1.0 / 6);
     const Point high = plus(start, {0, 0, 10});
     const std::string low_vertex = body.vertex(start), high_vertex = body.vertex(high);
+    const std::string bottom = body.add("EDGE_CURVE(''," + low_vertex + "," + low_vertex + "," + rim(0, 0) + ",.T.)");
+    const std::string top = body.add("EDGE_CURVE(''," + high_vertex + "," + high_vertex + "," + rim(10, 1) + ",.T.)");
+    if (seam_pcurves == SeamPcurves::no_seam) {
+        return face(body, {{oriented(body, bottom, true)}, {oriented(body, top, false)}}, surface, "skirt");
+    }
     const std::string line = body.add("LINE(''," + body.point(start) + "," +
                                       body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",10.)") + ")");
     const std::string seam_geometry =
-        pcurves ? body.add("SEAM_CURVE(''," + line + ",(" + body.pcurve(surface, 3, 0, 3, 1) + "," +
-                           body.pcurve(surface, 11, 0, 11, 1) + "),.PCURVE_S1.)")
-                : line;
-    const std::string bottom = body.add("EDGE_CURVE(''," + low_vertex + "," + low_vertex + "," + rim(0, 0) + ",.T.)");
-    const std::string top = body.add("EDGE_CURVE(''," + high_vertex + "," + high_vertex + "," + rim(10, 1) + ",.T.)");
+        seam_pcurves == SeamPcurves::two
+            ? body.add("SEAM_CURVE(''," + line + ",(" + body.pcurve(surface, 3, 0, 3, 1) + "," +
+                       body.pcurve(surface, 11, 0, 11, 1) + "),.PCURVE_S1.)")
+        : seam_pcurves == SeamPcurves::one
+            ? body.add("SURFACE_CURVE(''," + line + ",(" + body.pcurve(surface, 3, 0, 3, 1) + "),.PCURVE_S1.)")
+            : line;
     const std::string seam = body.add("EDGE_CURVE(''," + low_vertex + "," + high_vertex + "," + seam_geometry + ",.T.)");
     return face(body,
                 {{oriented(body, bottom, true), oriented(body, seam, true), oriented(body, top, false),
@@ -727,6 +737,7 @@ TEST(StepFaceKinds, ParameterSpaceLinesOfATurningSurfaceAreItsLoop)
 
 TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedForms)
 {
+    const double skirt_area = 10 * wavy_loop_length(&StepFaceKindsTest::settled_integral);
     const struct {
         const char* what;
         std::function<std::string(StepBody&)> face;
@@ -781,7 +792,7 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"extruded closed spline, three quarters of its wall across its start, edges in space only",
          [](StepBody& b) { return extruded_closed_curve(b, {0.75, 1.5, 0.75, 0.5}, false); }, 5 * 3 * pi / 2 * 10},
         {"extruded unclamped closed spline closed by its seam", extruded_unclamped_spline,
-         10 * wavy_loop_length(&StepFaceKindsTest::settled_integral)},
+         skirt_area},
         {"extruded circle, all of its wall but a slot",
          [](StepBody& b) {
              return extruded_closed_curve(b, {0.01, 0.99, 0.01, 0.99}, true, ClosedProfile::circle);
@@ -793,11 +804,18 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"extruded unclamped closed spline, half its wall within its domain",
          [](StepBody& b) { return extruded_unclamped_part(b, 1, 4); },
          10 * wavy_loop_length(&StepFaceKindsTest::settled_integral, 1, 4)},
-        {"B-spline surface periodic in u, closed by its seam", [](StepBody& b) { return periodic_spline_skirt(b, true); },
-         10 * wavy_loop_length(&StepFaceKindsTest::settled_integral)},
+        {"B-spline surface periodic in u, closed by its seam",
+         [](StepBody& b) { return periodic_spline_skirt(b, SeamPcurves::two); },
+         skirt_area},
+        {"B-spline surface periodic in u, closed by its seam, one parameter-space line for both its uses",
+         [](StepBody& b) { return periodic_spline_skirt(b, SeamPcurves::one); },
+         skirt_area},
+        {"B-spline surface periodic in u between its two rims",
+         [](StepBody& b) { return periodic_spline_skirt(b, SeamPcurves::no_seam); },
+         skirt_area},
         {"B-spline surface periodic in u, closed by its seam, edges in space only",
-         [](StepBody& b) { return periodic_spline_skirt(b, false); },
-         10 * wavy_loop_length(&StepFaceKindsTest::settled_integral)},
+         [](StepBody& b) { return periodic_spline_skirt(b, SeamPcurves::none); },
+         skirt_area},
         {"rational B-spline cylinder closed in u by its seam, edges in space only",
          [](StepBody& b) { return spline_cylinder(b, true); }, 2 * pi * 5 * 10},
         {"rational B-spline cylinder closed in v by its seam, edges in space only",
