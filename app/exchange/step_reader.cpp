@@ -585,8 +585,17 @@ private:
                 return on;
             };
         } else if (kind_of(base) == Kind::spline_surface) {
-            // A file may give a closed spline surface's seam in either of its uses.
+            // A file may give a closed spline surface's seam in either of its uses, and its
+            // curves in any period of a parameter that goes around, which names the surface again.
             turns.periods = spline_surface_periods(read.surface);
+            face_point_ = [at = *face_point_, low = (*face_domain_)[0], periods = turns.periods](Uv p) {
+                for (int c = 0; c < 2; ++c) {
+                    if (periods[c] > 0.0) {
+                        p[c] -= periods[c] * std::floor((p[c] - low[c]) / periods[c]);
+                    }
+                }
+                return at(p);
+            };
         }
         // A swept surface's parameters are not its kernel form's: its loops are placed in space.
         for (const Value& bound : a.list(1)) {
@@ -602,9 +611,20 @@ private:
         if (swept) {
             read.surface = swept_surface(a, base, read);
         }
-        // Loops placed in space or going around a closed spline surface are followed around it.
-        const auto around = [](const StepFaceLoop& loop) {
-            return !loop.points.empty() || loop.winding != std::array<double, 2>{0.0, 0.0};
+        // Loops placed in space, going around a closed spline surface or past the ends of its
+        // domain there are followed around it.
+        const auto around = [&](const StepFaceLoop& loop) {
+            const auto past_ends = [&](const Uv& p) {
+                for (int c = 0; c < 2; ++c) {
+                    const double slack = 1e-9 * turns.periods[c];
+                    if (turns.periods[c] > 0.0 && (p[c] < (*face_domain_)[0][c] - slack || p[c] > (*face_domain_)[1][c] + slack)) {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            return !loop.points.empty() || loop.winding != std::array<double, 2>{0.0, 0.0} ||
+                   std::any_of(loop.uv.begin(), loop.uv.end(), past_ends);
         };
         if (kind_of(base) == Kind::spline_surface && std::any_of(read.loops.begin(), read.loops.end(), around)) {
             go_around_closed_spline(read);
@@ -673,8 +693,9 @@ private:
     }
 
     // A spline surface that closes on itself across its domain in a direction, its loops read in
-    // space or going around it, goes around in it as the extrusion of a closed curve does: its loops are placed
-    // around it, and it is cut again where they begin, exactly.
+    // space, going around it or past its domain's ends, goes around in it as the extrusion of a
+    // closed curve does: its loops are placed around it, and it is cut again where they begin,
+    // exactly.
     static void go_around_closed_spline(StepFace& read)
     {
         const Uv periods = spline_surface_periods(read.surface);

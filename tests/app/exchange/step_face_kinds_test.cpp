@@ -568,15 +568,35 @@ std::string extruded_unclamped_spline(StepBody& body)
                 surface, "skirt");
 }
 
+// That loop's wall from z = 0 to 10 as a B-spline surface periodic in u (its u knots unclamped,
+// its rows wrapping round), its domain [3, 11] × [0, 1].
+std::string wavy_skirt_surface(StepBody& body)
+{
+    std::string rows;
+    for (const Point& p : wavy_loop(0)) {
+        rows += std::string(rows.empty() ? "(" : ",(") + body.point(p) + "," + body.point(plus(p, {0, 0, 10})) + ")";
+    }
+    return body.add("B_SPLINE_SURFACE_WITH_KNOTS('',3,1,(" + rows + "),.UNSPECIFIED.,.T.,.F.,.F.,"
+                    "(1,1,1,1,1,1,1,1,1,1,1,1,1,1,1),(2,2),(0.,1.,2.,3.,4.,5.,6.,7.,8.,9.,10.,11.,12.,13.,14.),"
+                    "(0.,1.),.UNSPECIFIED.)");
+}
+
 // That loop's wall over `spans` of its spans from span `first` on (parameters first + 3 to
 // first + spans + 3, past the domain's end [3, 11] for a wall across the curve's start), with
-// parameter-space lines: its bottom and top arcs and the rulings at their ends.
-std::string extruded_unclamped_part(StepBody& body, std::size_t first, std::size_t spans)
+// parameter-space lines: its bottom and top arcs and the rulings at their ends; on the loop's
+// extrusion or on the B-spline surface periodic in u of that wall.
+enum class WavyWall { extrusion, spline_surface };
+std::string extruded_unclamped_part(StepBody& body, std::size_t first, std::size_t spans,
+                                    WavyWall wall = WavyWall::extrusion)
 {
     const auto spline = [&](double z) { return wavy_spline(body, z); };
     const std::string bottom_curve = spline(0);
-    const std::string surface = body.add("SURFACE_OF_LINEAR_EXTRUSION(''," + bottom_curve + "," +
-                                         body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",1.)") + ")");
+    const std::string surface =
+        wall == WavyWall::spline_surface
+            ? wavy_skirt_surface(body)
+            : body.add("SURFACE_OF_LINEAR_EXTRUSION(''," + bottom_curve + "," +
+                       body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",1.)") + ")");
+    const double top = wall == WavyWall::spline_surface ? 1.0 : 10.0; // the top rim's v
     // The curve at its parameter k + 3, where a span starts.
     const std::vector<Point> p = wavy_loop(0);
     const auto knot_point = [&](std::size_t k) { return scaled(plus(plus(p[k], scaled(p[k + 1], 4)), p[k + 2]), 1.0 / 6); };
@@ -600,9 +620,9 @@ std::string extruded_unclamped_part(StepBody& body, std::size_t first, std::size
     };
     return face(body,
                 {{oriented(body, edge(v[0], v[1], bottom_curve, u0, 0, u1, 0), true),
-                  oriented(body, edge(v[1], v[2], ruling(1), u1, 0, u1, 10), true),
-                  oriented(body, edge(v[3], v[2], spline(10), u0, 10, u1, 10), false),
-                  oriented(body, edge(v[3], v[0], ruling(3), u0, 10, u0, 0), true)}},
+                  oriented(body, edge(v[1], v[2], ruling(1), u1, 0, u1, top), true),
+                  oriented(body, edge(v[3], v[2], spline(10), u0, top, u1, top), false),
+                  oriented(body, edge(v[3], v[0], ruling(3), u0, top, u0, 0), true)}},
                 surface, "half skirt");
 }
 
@@ -616,14 +636,7 @@ std::string periodic_spline_skirt(StepBody& body, SeamPcurves seam_pcurves)
 {
     const bool pcurves = seam_pcurves != SeamPcurves::none;
     const std::vector<Point> bottom_points = wavy_loop(0);
-    std::string rows;
-    for (const Point& p : bottom_points) {
-        rows += std::string(rows.empty() ? "(" : ",(") + body.point(p) + "," + body.point(plus(p, {0, 0, 10})) + ")";
-    }
-    const std::string surface =
-        body.add("B_SPLINE_SURFACE_WITH_KNOTS('',3,1,(" + rows + "),.UNSPECIFIED.,.T.,.F.,.F.,"
-                 "(1,1,1,1,1,1,1,1,1,1,1,1,1,1,1),(2,2),(0.,1.,2.,3.,4.,5.,6.,7.,8.,9.,10.,11.,12.,13.,14.),(0.,1.),"
-                 ".UNSPECIFIED.)");
+    const std::string surface = wavy_skirt_surface(body);
     const auto rim = [&](double z, double v) {
         const std::string curve = wavy_spline(body, z);
         return pcurves ? body.add("SURFACE_CURVE(''," + curve + ",(" + body.pcurve(surface, 3, v, 11, v) + "),.PCURVE_S1.)")
@@ -813,6 +826,9 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"B-spline surface periodic in u between its two rims",
          [](StepBody& b) { return periodic_spline_skirt(b, SeamPcurves::no_seam); },
          skirt_area},
+        {"B-spline surface periodic in u, half of it across its domain's end",
+         [](StepBody& b) { return extruded_unclamped_part(b, 6, 4, WavyWall::spline_surface); },
+         10 * wavy_loop_length(&StepFaceKindsTest::settled_integral, 6, 4)},
         {"B-spline surface periodic in u, closed by its seam, edges in space only",
          [](StepBody& b) { return periodic_spline_skirt(b, SeamPcurves::none); },
          skirt_area},
