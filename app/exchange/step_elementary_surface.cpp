@@ -382,6 +382,66 @@ void open_seam_from_pole_to_pole(const ElementarySurface& surface, bool material
     std::sort(loop.vertices.begin(), loop.vertices.end());
 }
 
+// A sphere's loop through both poles, up one side from the south pole and down the other from the
+// north pole, its down side moved by whole turns to lie within a turn on the right of the up side
+// when `material_left` (on its left otherwise): followed on in space, the two sides of a face
+// whose seam its cut splits come in at the same angles, the face between them a turn wide.
+void part_sides_at_poles(const ElementarySurface& surface, bool material_left, StepFaceLoop& loop)
+{
+    if (surface.kind() != ElementarySurface::Kind::sphere || loop.uv.empty() || loop.winding[0] != 0.0) {
+        return;
+    }
+    constexpr double pole = 0.5 * std::numbers::pi;
+    const auto at = [&](std::size_t k, double v) { return std::abs(loop.uv[k][1] - v) <= 1e-9; };
+    const std::size_t n = loop.uv.size();
+    std::size_t start = 0;
+    while (start < n && !at(start, -pole)) {
+        ++start;
+    }
+    if (start == n) {
+        return;
+    }
+    // From the south pole: the up side, the north pole, the down side, back at the south pole. A
+    // pole's first point ends the side before it, its others start the side after it.
+    std::vector<int> side(n, 0);
+    side[start] = at((start + n - 1) % n, -pole) ? 0 : 1;
+    bool down_side = false;
+    for (std::size_t step = 1; step < n; ++step) {
+        const std::size_t k = (start + step) % n;
+        const bool north = at(k, pole), south = at(k, -pole);
+        if (north && !down_side) {
+            down_side = true; // this first point of the pole's still ends the up side
+            continue;
+        }
+        const bool in_start_group = south && (at((k + n - 1) % n, -pole) || (k + 1) % n == start);
+        if ((north && !at((k + n - 1) % n, pole)) || (south && !in_start_group)) {
+            return; // through a pole more than once
+        }
+        side[k] = down_side ? 1 : 0;
+    }
+    if (!down_side) {
+        return;
+    }
+    double up = 0.0, down = 0.0;
+    std::size_t ups = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        (side[k] == 1 ? down : up) += loop.uv[k][0];
+        ups += side[k] == 0 ? 1U : 0U;
+    }
+    if (ups == n) {
+        return;
+    }
+    up /= static_cast<double>(ups);
+    down /= static_cast<double>(n - ups);
+    const double apart = material_left ? up - down : down - up;
+    const double turns = std::ceil(apart / kTurn) - 1.0; // brings `apart` within (0, a turn]
+    for (std::size_t k = 0; k < n; ++k) {
+        if (side[k] == 1) {
+            loop.uv[k][0] += (material_left ? 1.0 : -1.0) * turns * kTurn;
+        }
+    }
+}
+
 } // namespace
 
 void follow_around(const ElementarySurface& surface, StepFaceLoop& loop)
@@ -495,6 +555,7 @@ void place_elementary_face(const ElementarySurface& surface, bool same_sense, St
     }
     for (StepFaceLoop& loop : face.loops) {
         open_seam_from_pole_to_pole(surface, same_sense, loop);
+        part_sides_at_poles(surface, same_sense, loop);
     }
     close_loops_around_tube(face);
     // One loop around reaches over the pole or apex on its material's side.

@@ -667,6 +667,28 @@ std::string periodic_spline_skirt(StepBody& body, SeamPcurves seam_pcurves)
                 surface, "skirt");
 }
 
+// The sphere of radius 7 about (0, 0, 0) less its cap beyond x = 2, both poles kept, as one
+// face whose seam (the half circle from pole to pole through (7, 0, 0)) the cut splits: the seam's
+// lower part up to the cut circle, the circle's half on the side of y < 0, the seam's upper part
+// to the north pole and down again, the circle's half on the side of y > 0, and the lower part
+// down to the south pole; its edges in space only.
+std::string sphere_less_cap(StepBody& body)
+{
+    const std::string surface = body.add("SPHERICAL_SURFACE(''," + body.placement(0) + ",7.)");
+    const double h = std::sqrt(45.0);
+    const std::string south = body.vertex({0, 0, -7}), north = body.vertex({0, 0, 7});
+    const std::string low = body.vertex({2, 0, -h}), high = body.vertex({2, 0, h});
+    const std::string seam_low = circle_about(body, {0, 0, 0}, {0, -1, 0}, {0, 0, -1}, 7, south, low);
+    const std::string seam_high = circle_about(body, {0, 0, 0}, {0, -1, 0}, {0, 0, -1}, 7, high, north);
+    // The cut circle from its lowest point through y > 0 to its highest and on through y < 0.
+    const std::string over_y = circle_about(body, {2, 0, 0}, {1, 0, 0}, {0, 0, -1}, h, low, high);
+    const std::string under_y = circle_about(body, {2, 0, 0}, {1, 0, 0}, {0, 0, -1}, h, high, low);
+    return face(body,
+                {{oriented(body, seam_low, true), oriented(body, under_y, false), oriented(body, seam_high, true),
+                  oriented(body, seam_high, false), oriented(body, over_y, false), oriented(body, seam_low, false)}},
+                surface, "ball");
+}
+
 // The cylinder of radius 5 from z = 0 to 10 as a rational B-spline surface closed around the
 // axis (its net the nine points of the circle as a clamped closed quadratic spline, the corners
 // weighted √½, at both heights), around in u or, its net turned, in v; as one face closed by its
@@ -832,6 +854,8 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"B-spline surface periodic in u, closed by its seam, edges in space only",
          [](StepBody& b) { return periodic_spline_skirt(b, SeamPcurves::none); },
          skirt_area},
+        {"sphere less its cap beyond x = 2, both poles kept, its seam split by the cut", sphere_less_cap,
+         4 * pi * 49 - 2 * pi * 7 * 5},
         {"rational B-spline cylinder closed in u by its seam, edges in space only",
          [](StepBody& b) { return spline_cylinder(b, true); }, 2 * pi * 5 * 10},
         {"rational B-spline cylinder closed in v by its seam, edges in space only",
