@@ -1,5 +1,7 @@
 #include "exchange/step_elementary_surface.h"
 
+#include "support/text_format.h"
+
 #include "exchange/kernel_record_text.h"
 #include "exchange/vec3.h"
 
@@ -557,7 +559,18 @@ void place_elementary_face(const ElementarySurface& surface, bool same_sense, St
         open_seam_from_pole_to_pole(surface, same_sense, loop);
         part_sides_at_poles(surface, same_sense, loop);
     }
-    close_loops_around_tube(face);
+    if (surface.periodic_v()) {
+        close_loops_around_tube(face);
+    } else {
+        // Only a torus's second parameter goes around: a loop elsewhere must come back to its v.
+        for (const StepFaceLoop& loop : face.loops) {
+            if (!loop.uv.empty() && std::abs(loop.winding[1]) > 1e-9 * (1.0 + std::abs(loop.uv.front()[1]))) {
+                throw std::runtime_error("a loop does not close: it ends " +
+                                         text_format::format_significant(std::abs(loop.winding[1]), 3) +
+                                         " from its start along the " + std::string(surface.name()) + "'s v");
+            }
+        }
+    }
     // One loop around reaches over the pole or apex on its material's side.
     const auto pole = [&](const StepFaceLoop& loop) {
         const bool material_above = (loop.winding[0] > 0.0) == same_sense;

@@ -744,6 +744,26 @@ std::string spline_cylinder(StepBody& body, bool around_in_u)
 
 class StepFaceKindsTest : public StepKernelTest {};
 
+// A sphere's loop whose parameter-space curve does not come back to the height it starts at is
+// refused in the sphere's own terms, not a torus's.
+TEST_F(StepFaceKindsTest, ASphereLoopThatDoesNotCloseIsRefusedInTheSpheresTerms)
+{
+    StepBody body;
+    const std::string surface = body.add("SPHERICAL_SURFACE(''," + body.placement(0) + ",3.)");
+    const std::string start = body.vertex({3, 0, 0});
+    const std::string edge = circle_edge(body, 0, 3, start, body.pcurve(surface, 0, 0, 2 * pi, 0.5));
+    const std::string made = face(body, {{oriented(body, edge, true)}}, surface, "dome");
+    body.add("SHELL_BASED_SURFACE_MODEL('',(" + body.add("OPEN_SHELL('',(" + made + "))") + "))");
+    std::ofstream(path("face.stp")) << body.text(millimetres);
+    SimpleSTEPImporter importer;
+    importer.kernel = kernel;
+    ASSERT_TRUE(importer.import_step_to_torvex(path("face.stp"), path("face.torvex"))) << importer.last_error;
+    const std::string refusals = importer.unsupported + (importer.refused_faces.empty() ? "" : importer.refused_faces.front());
+    EXPECT_NE(refusals.find("SPHERICAL_SURFACE (a loop does not close: it ends 0.5 from its start"), std::string::npos)
+        << refusals;
+    EXPECT_EQ(refusals.find("torus"), std::string::npos) << refusals;
+}
+
 // A cylinder's parameter-space lines, which share their edges' parameters, are the face's loop
 // itself, not points of its edges in space: four corners of a rectangle of the parameter plane
 // (that of the kernel's form of the cylinder), exactly.
