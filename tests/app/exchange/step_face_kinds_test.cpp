@@ -689,6 +689,24 @@ std::string sphere_less_cap(StepBody& body)
                 surface, "ball");
 }
 
+// The outer side of half a torus (radii 10 and 3, the half on the side of y > 0): its bottom and
+// top half circles, where the tube's outer side ends, and the outer halves of the tube's circles at
+// either end; its edges in space only.
+std::string torus_half_outer(StepBody& body)
+{
+    const std::string surface = body.add("TOROIDAL_SURFACE(''," + body.placement(0) + ",10.,3.)");
+    const std::string low_start = body.vertex({10, 0, -3}), low_end = body.vertex({-10, 0, -3});
+    const std::string high_start = body.vertex({10, 0, 3}), high_end = body.vertex({-10, 0, 3});
+    const std::string bottom = circle_about(body, {0, 0, -3}, {0, 0, 1}, {1, 0, 0}, 10, low_start, low_end);
+    const std::string top = circle_about(body, {0, 0, 3}, {0, 0, 1}, {1, 0, 0}, 10, high_start, high_end);
+    const std::string first = circle_about(body, {10, 0, 0}, {0, -1, 0}, {0, 0, -1}, 3, low_start, high_start);
+    const std::string last = circle_about(body, {-10, 0, 0}, {0, 1, 0}, {0, 0, -1}, 3, low_end, high_end);
+    return face(body,
+                {{oriented(body, bottom, true), oriented(body, last, true), oriented(body, top, false),
+                  oriented(body, first, false)}},
+                surface, "half ring");
+}
+
 // The cylinder of radius 5 from z = 0 to 10 as a rational B-spline surface closed around the
 // axis (its net the nine points of the circle as a clamped closed quadratic spline, the corners
 // weighted √½, at both heights), around in u or, its net turned, in v; as one face closed by its
@@ -876,6 +894,7 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
          skirt_area},
         {"sphere less its cap beyond x = 2, both poles kept, its seam split by the cut", sphere_less_cap,
          4 * pi * 49 - 2 * pi * 7 * 5},
+        {"outer side of half a torus", torus_half_outer, pi * 3 * (10 * pi + 2 * 3)},
         {"rational B-spline cylinder closed in u by its seam, edges in space only",
          [](StepBody& b) { return spline_cylinder(b, true); }, 2 * pi * 5 * 10},
         {"rational B-spline cylinder closed in v by its seam, edges in space only",
