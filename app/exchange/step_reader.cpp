@@ -1744,14 +1744,36 @@ private:
                 if (whole == 0.0) {
                     continue;
                 }
-                for (Uv& p : edges[k].samples) {
-                    p[c] += whole * turns.periods[c];
+                shift_edge(edges[k], c, whole * turns.periods[c]);
+            }
+        }
+        // A loop through the axis closes its turns there, where every angle names one point: the
+        // edges after the last point on the axis go back by the loop's whole turns.
+        for (std::size_t k = edges.size(); turns.on_axis && k-- > 1;) {
+            if (!turns.on_axis(edges[k - 1].samples.back())) {
+                continue;
+            }
+            for (int c = 0; c < 2; ++c) {
+                const double whole =
+                    turns.periods[c] > 0.0
+                        ? std::round((edges.back().samples.back()[c] - edges.front().samples.front()[c]) / turns.periods[c])
+                        : 0.0;
+                for (std::size_t j = k; j < edges.size() && whole != 0.0; ++j) {
+                    shift_edge(edges[j], c, -whole * turns.periods[c]);
                 }
-                if (edges[k].spline) {
-                    for (Uv& p : edges[k].spline->points) {
-                        p[c] += whole * turns.periods[c];
-                    }
-                }
+            }
+            break;
+        }
+    }
+    // An edge's parameter-space samples and curve moved by `by` in parameter c.
+    static void shift_edge(EdgeUv& edge, int c, double by)
+    {
+        for (Uv& p : edge.samples) {
+            p[c] += by;
+        }
+        if (edge.spline) {
+            for (Uv& p : edge.spline->points) {
+                p[c] += by;
             }
         }
     }

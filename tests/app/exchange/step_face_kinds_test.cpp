@@ -689,6 +689,38 @@ std::string sphere_less_cap(StepBody& body)
                 surface, "ball");
 }
 
+// That cone less a box over the quarter x > 0, y > 0, its corner on the axis: the base arc over
+// the other three quarters and the two rulings the box's sides cut, up to the tip and down again,
+// with parameter-space lines, the rulings' written at `first_ruling` and `second_ruling` (0 and
+// 3π/2, or a turn away).
+std::string cone_less_box(StepBody& body, double first_ruling, double second_ruling)
+{
+    const std::string placement = body.add("AXIS2_PLACEMENT_3D(''," + body.point({0, 0, 0}) + "," +
+                                           body.direction({0, 0, -1}) + "," + body.direction({1, 0, 0}) + ")");
+    const std::string surface =
+        body.add("CONICAL_SURFACE(''," + placement + ",5.," + step_text::real(std::atan(0.5)) + ")");
+    const std::string on_x = body.vertex({5, 0, 0}), on_y = body.vertex({0, 5, 0}), tip = body.vertex({0, 0, 10});
+    const std::string circle = body.add("CIRCLE(''," + placement + ",5.)");
+    const std::string base = body.add("EDGE_CURVE(''," + on_x + "," + on_y + "," +
+                                      body.add("SURFACE_CURVE(''," + circle + ",(" +
+                                               body.pcurve(surface, 0, 0, 3 * pi / 2, 0) + "),.PCURVE_S1.)") +
+                                      ",.T.)");
+    // Along the axis v runs away from the tip: the tip is at v = -10.
+    const auto ruling = [&](const Point& from, const std::string& start, const std::string& end, double u, double v0,
+                            double v1) {
+        const std::string line = body.add("LINE(''," + body.point(from) + "," +
+                                          body.add("VECTOR(''," + body.direction(minus(Point{0, 0, 10}, from)) + "," +
+                                                   step_text::real(std::sqrt(125.0)) + ")") + ")");
+        const std::string geometry =
+            body.add("SURFACE_CURVE(''," + line + ",(" + body.pcurve(surface, u, v0, u, v1) + "),.PCURVE_S1.)");
+        return body.add("EDGE_CURVE(''," + start + "," + end + "," + geometry + ",.T.)");
+    };
+    const std::string down = ruling({5, 0, 0}, on_x, tip, first_ruling, 0, -10);
+    const std::string up = ruling({0, 5, 0}, on_y, tip, second_ruling, 0, -10);
+    return face(body, {{oriented(body, base, false), oriented(body, down, true), oriented(body, up, false)}}, surface,
+                "notched tip");
+}
+
 // The outer side of half a torus (radii 10 and 3, the half on the side of y > 0): its bottom and
 // top half circles, where the tube's outer side ends, and the outer halves of the tube's circles at
 // either end; its edges in space only.
@@ -895,6 +927,12 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"sphere less its cap beyond x = 2, both poles kept, its seam split by the cut", sphere_less_cap,
          4 * pi * 49 - 2 * pi * 7 * 5},
         {"outer side of half a torus", torus_half_outer, pi * 3 * (10 * pi + 2 * 3)},
+        {"cone less a box over a quarter", [](StepBody& b) { return cone_less_box(b, 0, 3 * pi / 2); },
+         0.75 * pi * 5 * std::sqrt(125.0)},
+        {"cone less a box over a quarter, a ruling's parameter-space line a turn away",
+         [](StepBody& b) { return cone_less_box(b, 2 * pi, 3 * pi / 2); }, 0.75 * pi * 5 * std::sqrt(125.0)},
+        {"cone less a box over a quarter, the ruling after the tip a turn away",
+         [](StepBody& b) { return cone_less_box(b, 0, -pi / 2); }, 0.75 * pi * 5 * std::sqrt(125.0)},
         {"rational B-spline cylinder closed in u by its seam, edges in space only",
          [](StepBody& b) { return spline_cylinder(b, true); }, 2 * pi * 5 * 10},
         {"rational B-spline cylinder closed in v by its seam, edges in space only",
