@@ -1,5 +1,7 @@
 #include "exchange/step_elementary_surface.h"
 
+#include "support/text_format.h"
+
 #include "exchange/kernel_record_text.h"
 #include "exchange/vec3.h"
 
@@ -382,6 +384,66 @@ void open_seam_from_pole_to_pole(const ElementarySurface& surface, bool material
     std::sort(loop.vertices.begin(), loop.vertices.end());
 }
 
+// A sphere's loop through both poles, up one side from the south pole and down the other from the
+// north pole, its down side moved by whole turns to lie within a turn on the right of the up side
+// when `material_left` (on its left otherwise): followed on in space, the two sides of a face
+// whose seam its cut splits come in at the same angles, the face between them a turn wide.
+void part_sides_at_poles(const ElementarySurface& surface, bool material_left, StepFaceLoop& loop)
+{
+    if (surface.kind() != ElementarySurface::Kind::sphere || loop.uv.empty() || loop.winding[0] != 0.0) {
+        return;
+    }
+    constexpr double pole = 0.5 * std::numbers::pi;
+    const auto at = [&](std::size_t k, double v) { return std::abs(loop.uv[k][1] - v) <= 1e-9; };
+    const std::size_t n = loop.uv.size();
+    std::size_t start = 0;
+    while (start < n && !at(start, -pole)) {
+        ++start;
+    }
+    if (start == n) {
+        return;
+    }
+    // From the south pole: the up side, the north pole, the down side, back at the south pole. A
+    // pole's first point ends the side before it, its others start the side after it.
+    std::vector<int> side(n, 0);
+    side[start] = at((start + n - 1) % n, -pole) ? 0 : 1;
+    bool down_side = false;
+    for (std::size_t step = 1; step < n; ++step) {
+        const std::size_t k = (start + step) % n;
+        const bool north = at(k, pole), south = at(k, -pole);
+        if (north && !down_side) {
+            down_side = true; // this first point of the pole's still ends the up side
+            continue;
+        }
+        const bool in_start_group = south && (at((k + n - 1) % n, -pole) || (k + 1) % n == start);
+        if ((north && !at((k + n - 1) % n, pole)) || (south && !in_start_group)) {
+            return; // through a pole more than once
+        }
+        side[k] = down_side ? 1 : 0;
+    }
+    if (!down_side) {
+        return;
+    }
+    double up = 0.0, down = 0.0;
+    std::size_t ups = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        (side[k] == 1 ? down : up) += loop.uv[k][0];
+        ups += side[k] == 0 ? 1U : 0U;
+    }
+    if (ups == n) {
+        return;
+    }
+    up /= static_cast<double>(ups);
+    down /= static_cast<double>(n - ups);
+    const double apart = material_left ? up - down : down - up;
+    const double turns = std::ceil(apart / kTurn) - 1.0; // brings `apart` within (0, a turn]
+    for (std::size_t k = 0; k < n; ++k) {
+        if (side[k] == 1) {
+            loop.uv[k][0] += (material_left ? 1.0 : -1.0) * turns * kTurn;
+        }
+    }
+}
+
 } // namespace
 
 void follow_around(const ElementarySurface& surface, StepFaceLoop& loop)
@@ -495,8 +557,20 @@ void place_elementary_face(const ElementarySurface& surface, bool same_sense, St
     }
     for (StepFaceLoop& loop : face.loops) {
         open_seam_from_pole_to_pole(surface, same_sense, loop);
+        part_sides_at_poles(surface, same_sense, loop);
     }
-    close_loops_around_tube(face);
+    if (surface.periodic_v()) {
+        close_loops_around_tube(face);
+    } else {
+        // Only a torus's second parameter goes around: a loop elsewhere must come back to its v.
+        for (const StepFaceLoop& loop : face.loops) {
+            if (!loop.uv.empty() && std::abs(loop.winding[1]) > 1e-9 * (1.0 + std::abs(loop.uv.front()[1]))) {
+                throw std::runtime_error("a loop does not close: it ends " +
+                                         text_format::format_significant(std::abs(loop.winding[1]), 3) +
+                                         " from its start along the " + std::string(surface.name()) + "'s v");
+            }
+        }
+    }
     // One loop around reaches over the pole or apex on its material's side.
     const auto pole = [&](const StepFaceLoop& loop) {
         const bool material_above = (loop.winding[0] > 0.0) == same_sense;

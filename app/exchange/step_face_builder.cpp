@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -91,13 +92,15 @@ Json plane_patch(const StepFace& face)
 
 double distance(const Xyz& a, const Xyz& b) { return std::sqrt(dot(minus(a, b), minus(a, b))); }
 
-// The loop's (u, v) points: as read, each edge's start on its vertex, or the closest points of the
-// surface to its points in space.
-std::vector<Uv> loop_parameters(const SafeTolvane& kernel, int surface, const StepFaceLoop& loop, double tolerance)
+// The loop's (u, v) points: as read, each edge's start on its vertex (its (u, v) brought within
+// the domain by `within`, for a surface that goes around), or the closest points of the surface to
+// its points in space.
+std::vector<Uv> loop_parameters(const SafeTolvane& kernel, int surface, const StepFaceLoop& loop, double tolerance,
+                                const std::function<Uv(const Uv&)>& within)
 {
     if (!loop.uv.empty()) {
         for (const auto& [index, vertex] : loop.vertices) {
-            const double gap = distance(surface_point(kernel, surface, loop.uv[index]), vertex);
+            const double gap = distance(surface_point(kernel, surface, within(loop.uv[index])), vertex);
             if (!(gap <= tolerance)) {
                 throw std::runtime_error("an edge's parameter-space curve starts " + text_format::format_significant(gap, 3) +
                                          " from its vertex (" + text_format::format_significant(tolerance, 3) + " allowed)");
@@ -167,9 +170,13 @@ StepFace placed_around(const SafeTolvane& kernel, int surface, const StepFace& f
         StepFaceLoop& loop = around.loops[k];
         loop = StepFaceLoop{};
         loop.outer = face.loops[k].outer;
+        // A loop read from parameter-space curves already follows on, its points as sparse as its
+        // curves' corners, and knows its own turns (which one edge around does not show in its
+        // points); a loop placed from its points in space is followed on here, point by point.
+        const bool read_uv = !face.loops[k].uv.empty();
         for (const Uv& p : loops[k]) {
             Uv q{(p[d] - low[d]) * to_angle, p[1 - d]};
-            if (!loop.uv.empty()) {
+            if (!read_uv && !loop.uv.empty()) {
                 q[0] += 2.0 * std::numbers::pi * std::round((loop.uv.back()[0] - q[0]) / (2.0 * std::numbers::pi));
             }
             loop.uv.push_back(q);
@@ -177,7 +184,7 @@ StepFace placed_around(const SafeTolvane& kernel, int surface, const StepFace& f
         const double first = (loops[k].front()[d] - low[d]) * to_angle;
         const double back = first + 2.0 * std::numbers::pi *
                                         std::round((loop.uv.back()[0] - first) / (2.0 * std::numbers::pi));
-        loop.winding = {back - loop.uv.front()[0], 0.0};
+        loop.winding = {read_uv ? face.loops[k].winding[d] * to_angle : back - loop.uv.front()[0], 0.0};
     }
     // One loop around closes along the profile's end on the axis, where every turn of it meets.
     const auto pole = [&](const StepFaceLoop&) {
@@ -192,7 +199,7 @@ StepFace placed_around(const SafeTolvane& kernel, int surface, const StepFace& f
                 ends.push_back(end);
             }
         }
-        if (d != 1 || ends.size() != 1) {
+        if (ends.size() != 1) {
             throw std::runtime_error("its one loop around the axis bounds no part of the surface");
         }
         return ends.front();
@@ -202,7 +209,7 @@ StepFace placed_around(const SafeTolvane& kernel, int surface, const StepFace& f
     const bool within = start >= -1e-9 * face.period && box.high[0] / to_angle <= face.period * (1.0 + 1e-9);
     const double by = within ? 0.0 : start;
     if (!within) {
-        around.surface = Json{{"type", face.surface["type"]}, {"kernel_record", face.restart(by / face.period)}};
+        around.surface = face.restart(by / face.period);
     }
     for (StepFaceLoop& loop : around.loops) {
         for (Uv& p : loop.uv) {
@@ -226,9 +233,20 @@ std::string face_record(SafeTolvane& kernel, const StepFace& face, double tolera
     RecreationContext context(kernel, no_curves);
     int surface = made.keep(recreate_entity(SavedEntry(base), context).handle);
 
+    // A parameter that goes around reaches the whole surface within one period of the domain.
+    std::function<Uv(const Uv&)> within = [](const Uv& p) { return p; };
+    const auto domain = kernel.surface_domain(surface);
+    if (face.periodic >= 0 && domain) {
+        const int d = face.periodic;
+        const double low = d == 0 ? domain->u_min : domain->v_min;
+        within = [d, low, period = face.period](Uv p) {
+            p[d] -= period * std::floor((p[d] - low) / period);
+            return p;
+        };
+    }
     std::vector<std::vector<Uv>> loops;
     for (const StepFaceLoop& loop : face.loops) {
-        loops.push_back(loop_parameters(kernel, surface, loop, tolerance));
+        loops.push_back(loop_parameters(kernel, surface, loop, tolerance, within));
     }
     StepFace placed;
     const StepFace* read = &face;

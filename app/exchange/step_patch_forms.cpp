@@ -87,18 +87,65 @@ Interpolation interpolation(int steps)
     return made;
 }
 
-Xyz patch_point(SafeTolvane& kernel, int handle, int face, double u, double v)
+// One patch of a multi-patch surface: strip `strip` of the `strips` that share its face's
+// parameter square in u, and its number among all the surface's patches.
+struct PatchStrip {
+    int face = 0;
+    int strip = 0;
+    int strips = 1;
+    int number = 0;
+};
+
+// The patch at its own (u, v) in [0, 1]²: its face's u within its strip. The strip's far side is
+// taken a hair inside, where the face's u already names the next strip's patch.
+Xyz patch_point(SafeTolvane& kernel, int handle, const PatchStrip& patch, double u, double v)
 {
-    const auto p = kernel.evaluate_g2_multi_patch_surface(handle, face, std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0));
+    const double own_u = std::clamp(u, 0.0, patch.strip + 1 < patch.strips ? 1.0 - 1e-12 : 1.0);
+    const auto p = kernel.evaluate_g2_multi_patch_surface(handle, patch.face, (patch.strip + own_u) / patch.strips,
+                                                          std::clamp(v, 0.0, 1.0));
     if (!p) {
-        throw EntryError("patch " + std::to_string(face) + " could not be evaluated");
+        throw EntryError("patch " + std::to_string(patch.number) + " could not be evaluated");
     }
     return {p->x(), p->y(), p->z()};
 }
 
+// Which faces the patches belong to. The kernel tessellates the patches one after another, a
+// face's in the order of their strips: a face of k patches is the one whose strips' middles are
+// the middles of its next k patches, the fewest that are.
+std::vector<PatchStrip> patch_strips(SafeTolvane& kernel, int handle, const MultiPatchInfo& info)
+{
+    const auto mesh = kernel.tessellate_g2_multi_patch_surface(handle, 3);
+    if (!mesh || mesh->vertices.rows() != 9 * static_cast<Eigen::Index>(info.num_patches)) {
+        throw EntryError("the patches could not be told apart by their faces");
+    }
+    const auto middle = [&](int patch) -> Eigen::Vector3d { return mesh->vertices.row(9 * patch + 4).transpose(); };
+    std::vector<PatchStrip> patches;
+    for (int face = 0; face < info.num_faces; ++face) {
+        const int first = static_cast<int>(patches.size());
+        const int most = info.num_patches - first - (info.num_faces - face - 1);
+        int strips = 0;
+        for (int k = 1; k <= most && strips == 0; ++k) {
+            bool all = true;
+            for (int j = 0; j < k && all; ++j) {
+                const auto p = kernel.evaluate_g2_multi_patch_surface(handle, face, (j + 0.5) / k, 0.5);
+                const Eigen::Vector3d q = middle(first + j);
+                all = p && (*p - q).norm() <= 1e-9 * (1.0 + q.norm());
+            }
+            strips = all ? k : 0;
+        }
+        if (strips == 0) {
+            throw EntryError("the patches of face " + std::to_string(face) + " could not be found");
+        }
+        for (int j = 0; j < strips; ++j) {
+            patches.push_back({face, j, strips, first + j});
+        }
+    }
+    return patches;
+}
+
 // The bicubic interpolant of the patch on the graded grid of `steps`, made in the kernel, and its
 // deviation.
-ApproximatedSpline fitted_patch(SafeTolvane& kernel, int handle, int face, int steps)
+ApproximatedSpline fitted_patch(SafeTolvane& kernel, int handle, const PatchStrip& patch, int steps)
 {
     const Interpolation through = interpolation(steps);
     const auto& t = through.parameters;
@@ -107,7 +154,7 @@ ApproximatedSpline fitted_patch(SafeTolvane& kernel, int handle, int face, int s
     std::vector<Eigen::MatrixXd> columns(3, Eigen::MatrixXd(n, n));
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
-            const Xyz p = patch_point(kernel, handle, face, t[static_cast<std::size_t>(i)], t[static_cast<std::size_t>(j)]);
+            const Xyz p = patch_point(kernel, handle, patch, t[static_cast<std::size_t>(i)], t[static_cast<std::size_t>(j)]);
             for (int c = 0; c < 3; ++c) {
                 columns[static_cast<std::size_t>(c)](i, j) = p[static_cast<std::size_t>(c)];
             }
@@ -126,7 +173,7 @@ ApproximatedSpline fitted_patch(SafeTolvane& kernel, int handle, int face, int s
     }
     const int form = kernel.create_bspline_surface_with_knots(net, n, n, through.knots, through.knots, 3, 3);
     if (form <= 0) {
-        throw EntryError("patch " + std::to_string(face) + "'s B-spline was refused" + kernel_reason(kernel));
+        throw EntryError("patch " + std::to_string(patch.number) + "'s B-spline was refused" + kernel_reason(kernel));
     }
     // Measured at the grid's points and halfway between them, where an interpolant strays most.
     const auto halfway = [&t](int k) {
@@ -138,7 +185,7 @@ ApproximatedSpline fitted_patch(SafeTolvane& kernel, int handle, int face, int s
         for (int j = 0; j < 2 * n - 1; ++j) {
             const double u = halfway(i);
             const double v = halfway(j);
-            const Xyz p = patch_point(kernel, handle, face, u, v);
+            const Xyz p = patch_point(kernel, handle, patch, u, v);
             const Xyz q = surface_point(kernel, form, {u, v});
             deviation = std::max(deviation, std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]));
         }
@@ -159,22 +206,23 @@ ApproximatedSpline fitted_patch(SafeTolvane& kernel, int handle, int face, int s
 
 std::optional<std::vector<ApproximatedSpline>> multi_patch_faces(SafeTolvane& kernel, int handle, double tolerance)
 {
-    const auto info = kernel.exports_all({"evaluate_g2_multi_patch_surface"}) ? kernel.get_g2_multi_patch_info(handle)
-                                                                              : std::nullopt;
+    const bool offered = kernel.exports_all({"evaluate_g2_multi_patch_surface", "tessellate_g2_multi_patch_surface"});
+    const auto info = offered ? kernel.get_g2_multi_patch_info(handle) : std::nullopt;
     if (!info) {
         return std::nullopt;
     }
     std::vector<ApproximatedSpline> forms;
-    for (int face = 0; face < info->num_faces; ++face) {
+    for (const PatchStrip& patch : patch_strips(kernel, handle, *info)) {
         for (int steps = 8;; steps *= 2) {
-            ApproximatedSpline form = fitted_patch(kernel, handle, face, steps);
+            ApproximatedSpline form = fitted_patch(kernel, handle, patch, steps);
             if (form.deviation <= tolerance) {
                 forms.push_back(std::move(form));
                 break;
             }
             if (2 * steps > kFinestPatchSteps) {
                 const std::size_t count = form.record["properties"]["u_count"].get<std::size_t>();
-                throw EntryError("patch " + std::to_string(face) + " comes no closer than " +
+                throw EntryError("patch " + std::to_string(patch.number) + " of face " + std::to_string(patch.face) +
+                                 " comes no closer than " +
                                  text_format::format_significant(form.deviation, 3) + " to a bicubic B-spline of " +
                                  std::to_string(count) + " × " + std::to_string(count) +
                                  " control points, not within " + text_format::format_significant(tolerance, 3));

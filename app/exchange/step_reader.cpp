@@ -576,18 +576,58 @@ private:
         } else if (!swept && read.surface["type"] == "plane") {
             scale = {length_factor_, length_factor_};
         }
+        Turns turns;
+        if (turning) {
+            turns.periods = {2.0 * std::numbers::pi, turning->periodic_v() ? 2.0 * std::numbers::pi : 0.0};
+            turns.on_axis = [surface = *turning](const Uv& uv) {
+                bool on = false;
+                surface.parameters(surface.at(uv), on);
+                return on;
+            };
+        } else if (kind_of(base) == Kind::spline_surface) {
+            // A file may give a closed spline surface's seam in either of its uses, and its
+            // curves in any period of a parameter that goes around, which names the surface again.
+            turns.periods = spline_surface_periods(read.surface);
+            face_point_ = [at = *face_point_, low = (*face_domain_)[0], periods = turns.periods](Uv p) {
+                for (int c = 0; c < 2; ++c) {
+                    if (periods[c] > 0.0) {
+                        p[c] -= periods[c] * std::floor((p[c] - low[c]) / periods[c]);
+                    }
+                }
+                return at(p);
+            };
+        }
         // A swept surface's parameters are not its kernel form's: its loops are placed in space.
         for (const Value& bound : a.list(1)) {
             if (turning && bound_at_axis(a, a.reference_of(bound), *turning)) {
                 continue;
             }
-            read.loops.push_back(face_bound(a, a.reference_of(bound), swept ? 0 : surface, scale, !turning && !swept));
+            read.loops.push_back(
+                face_bound(a, a.reference_of(bound), swept ? 0 : surface, scale, !turning && !swept, turns));
         }
         if (read.loops.empty()) {
             a.fail("a face without bounds");
         }
         if (swept) {
             read.surface = swept_surface(a, base, read);
+        }
+        // Loops placed in space, going around a closed spline surface or past the ends of its
+        // domain there are followed around it.
+        const auto around = [&](const StepFaceLoop& loop) {
+            const auto past_ends = [&](const Uv& p) {
+                for (int c = 0; c < 2; ++c) {
+                    const double slack = 1e-9 * turns.periods[c];
+                    if (turns.periods[c] > 0.0 && (p[c] < (*face_domain_)[0][c] - slack || p[c] > (*face_domain_)[1][c] + slack)) {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            return !loop.points.empty() || loop.winding != std::array<double, 2>{0.0, 0.0} ||
+                   std::any_of(loop.uv.begin(), loop.uv.end(), past_ends);
+        };
+        if (kind_of(base) == Kind::spline_surface && std::any_of(read.loops.begin(), read.loops.end(), around)) {
+            go_around_closed_spline(read);
         }
         if (turning) {
             for (StepFaceLoop& loop : read.loops) {
@@ -629,9 +669,14 @@ private:
         // A face whose PCURVEs cannot be read or placed still comes in, from its edges in space.
         StepFace placed = read;
         bool held = false;
+        // Along an extrusion's closed curve the file may give each PCURVE in any of its turns.
+        Turns along_curve;
+        if (sweep->surface.kind() == SweptSurface::Kind::extrusion) {
+            along_curve.periods = {sweep->surface.profile_period(), 0.0};
+        }
         try {
             for (const Value& bound : face.list(1)) {
-                placed.loops.push_back(face_bound(face, face.reference_of(bound), surface.id, sweep->scale, false));
+                placed.loops.push_back(face_bound(face, face.reference_of(bound), surface.id, sweep->scale, false, along_curve));
             }
             const auto in_space = [](const StepFaceLoop& loop) { return loop.uv.empty(); };
             held = !placed.loops.empty() && std::none_of(placed.loops.begin(), placed.loops.end(), in_space);
@@ -645,6 +690,103 @@ private:
         face_domain_.reset();
         face_sweep_.reset();
         return held ? std::optional<StepFace>(std::move(placed)) : std::nullopt;
+    }
+
+    // A spline surface that closes on itself across its domain in a direction, its loops read in
+    // space, going around it or past its domain's ends, goes around in it as the extrusion of a
+    // closed curve does: its loops are placed around it, and it is cut again where they begin,
+    // exactly.
+    static void go_around_closed_spline(StepFace& read)
+    {
+        const Uv periods = spline_surface_periods(read.surface);
+        for (int d = 0; d < 2; ++d) {
+            if (periods[d] > 0.0) {
+                read.periodic = d;
+                read.period = periods[d];
+                read.restart = [surface = read.surface, d](double share) { return spline_surface_cut(surface, d, share); };
+                return;
+            }
+        }
+    }
+
+    // How far each parameter of a spline surface record runs once around, where the surface
+    // closes on itself across its domain in it; 0 where it does not.
+    static Uv spline_surface_periods(const Json& surface)
+    {
+        Uv periods{0.0, 0.0};
+        const Json& fields = surface["properties"]["properties"];
+        if (!fields["u_knots"].is_array() || !fields["v_knots"].is_array()) {
+            return periods;
+        }
+        const step_plane::SurfacePoint at = *step_plane::surface_point(surface);
+        const std::array<Uv, 2> box = *step_plane::surface_domain(surface);
+        const double size = std::max(1.0, reach_from_first(fields["control_points"].get<std::vector<Vec>>()));
+        constexpr int samples = 8;
+        for (int d = 0; d < 2; ++d) {
+            bool closed = true;
+            for (int k = 0; k <= samples && closed; ++k) {
+                Uv first, last;
+                first[1 - d] = last[1 - d] = box[0][1 - d] + (box[1][1 - d] - box[0][1 - d]) * k / samples;
+                first[d] = box[0][d];
+                last[d] = box[1][d];
+                closed = norm(minus(at(first), at(last))) <= 1e-9 * size;
+            }
+            periods[d] = closed ? box[1][d] - box[0][d] : 0.0;
+        }
+        return periods;
+    }
+
+    // A spline surface closed in direction d cut that share of its domain on and joined across
+    // its end, each line of its net along d a closed curve cut there, its parameters moved back to
+    // start where they did.
+    static Json spline_surface_cut(Json surface, int d, double share)
+    {
+        Json& fields = surface["properties"]["properties"];
+        const std::string count_key = d == 0 ? "u_count" : "v_count", knots_key = d == 0 ? "u_knots" : "v_knots";
+        const auto u_count = fields["u_count"].get<std::size_t>(), v_count = fields["v_count"].get<std::size_t>();
+        const auto points = fields["control_points"].get<std::vector<Vec>>();
+        const bool rational = fields.contains("weights") && fields["weights"].is_array();
+        const auto weights = rational ? fields["weights"].get<std::vector<double>>() : std::vector<double>(points.size(), 1.0);
+        const std::size_t along = d == 0 ? u_count : v_count, lines = d == 0 ? v_count : u_count;
+        // The net's point k along d on line j across it.
+        const auto index = [&](std::size_t k, std::size_t j) { return d == 0 ? k * v_count + j : j * v_count + k; };
+        std::vector<TrimmableSpline> cut;
+        for (std::size_t j = 0; j < lines; ++j) {
+            TrimmableSpline line;
+            line.degree = fields[d == 0 ? "u_degree" : "v_degree"].get<int>();
+            line.knots = fields[knots_key].get<std::vector<double>>();
+            for (std::size_t k = 0; k < along; ++k) {
+                line.points.push_back(points[index(k, j)]);
+                line.weights.push_back(weights[index(k, j)]);
+            }
+            const double from = line.start() + share * (line.end() - line.start());
+            TrimmableSpline around = *spline_trim(line, from, from, true, std::numeric_limits<double>::infinity());
+            for (double& knot : around.knots) {
+                knot -= from - line.start();
+            }
+            cut.push_back(std::move(around));
+        }
+        const std::size_t count = cut.front().points.size();
+        const std::size_t new_u = d == 0 ? count : u_count, new_v = d == 0 ? v_count : count;
+        std::vector<Vec> net(new_u * new_v);
+        std::vector<double> net_weights(new_u * new_v);
+        for (std::size_t j = 0; j < lines; ++j) {
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::size_t at = d == 0 ? k * new_v + j : j * new_v + k;
+                net[at] = cut[j].points[k];
+                net_weights[at] = cut[j].weights[k];
+            }
+        }
+        fields["control_points"] = Json::array();
+        for (const Vec& p : net) {
+            fields["control_points"].push_back(json_point(p));
+        }
+        if (rational) {
+            fields["weights"] = net_weights;
+        }
+        fields[count_key] = count;
+        fields[knots_key] = cut.front().knots;
+        return surface;
     }
 
     // The vertices of a bound's edges.
@@ -732,13 +874,29 @@ private:
             const Json entry = *spline_curve(curve);
             const Json& fields = entry["properties"]["properties"];
             const TrimmableSpline spline = spline_of(fields);
-            profile.at = [spline](double t) { return spline.at(t); };
             profile.parameter = [spline](const Vec& p) { return closest_parameter(spline, p); };
             profile.domain = std::array<double, 2>{spline.start(), spline.end()};
-            profile.form = [entry](double, double, const Vec& shift) {
-                return SweptProfile::Form{*kernel_curve_body(entry, shift), 0.0, 1.0};
-            };
             hull = spline.points;
+            const bool closed = closed_spline(fields, reach_from_first(hull));
+            const double period = spline.end() - spline.start();
+            // The whole turns of a closed curve that t lies past its start.
+            const auto turns_past = [spline, period](double t) {
+                return std::floor((t - spline.start()) / period) * period;
+            };
+            profile.period = closed ? period : 0.0;
+            profile.at = [spline, closed, turns_past](double t) { return spline.at(closed ? t - turns_past(t) : t); };
+            profile.form = [entry, spline, closed, turns_past](double t0, double t1, const Vec& shift) {
+                if (!closed || (t0 >= spline.start() && t1 <= spline.end())) {
+                    return SweptProfile::Form{*kernel_curve_body(entry, shift), 0.0, 1.0};
+                }
+                // A closed curve cut where the face begins and joined across its end, so that the
+                // face lies on one run of it, its parameters those of the turn the face starts in.
+                const double turns = turns_past(t0);
+                Json turned = entry;
+                set_spline(turned["properties"]["properties"],
+                           *spline_trim(spline, t0 - turns, t0 - turns, true, std::numeric_limits<double>::infinity()));
+                return SweptProfile::Form{*kernel_curve_body(turned, shift), turns, 1.0};
+            };
         } else {
             return std::nullopt;
         }
@@ -799,12 +957,14 @@ private:
             const double start = std::atan2(s_sum, c) - std::numbers::pi;
             const std::string body = *kernel_curve_body(*profile, still);
             read.periodic = 1;
-            read.restart = [origin, direction, start, body](double share) {
+            read.restart = [name, origin, direction, start, body](double share) {
                 const double from = start + 2.0 * std::numbers::pi * share;
-                return "tolvane-record 1 surface revolve " + numbers_text(origin) + " " + numbers_text(direction) +
-                       " " + numbers_text(from) + " " + numbers_text(from + 2.0 * std::numbers::pi) + " " + body;
+                return Json{{"type", name},
+                            {"kernel_record", "tolvane-record 1 surface revolve " + numbers_text(origin) + " " +
+                                                  numbers_text(direction) + " " + numbers_text(from) + " " +
+                                                  numbers_text(from + 2.0 * std::numbers::pi) + " " + body}};
             };
-            return Json{{"type", name}, {"kernel_record", read.restart(0.0)}};
+            return read.restart(0.0);
         }
         const Instance& vector = referenced(s, s.reference(2), "VECTOR");
         const Attributes v(vector, vector.records.front(), 3, "VECTOR");
@@ -837,9 +997,11 @@ private:
         const double from = low - curve_high;
         const double to = high - curve_low;
         const double margin = 0.01 * std::max(to - from, 1e-9);
-        const auto record = [along, from, to, margin](const Json& curve) {
-            return "tolvane-record 1 surface extrude " + numbers_text(along) + " " +
-                   numbers_text(to - from + 2.0 * margin) + " " + *kernel_curve_body(curve, scaled(along, from - margin));
+        const auto record = [name, along, from, to, margin](const Json& swept_curve) {
+            return Json{{"type", name},
+                        {"kernel_record", "tolvane-record 1 surface extrude " + numbers_text(along) + " " +
+                                              numbers_text(to - from + 2.0 * margin) + " " +
+                                              *kernel_curve_body(swept_curve, scaled(along, from - margin))}};
         };
         // A closed curve's extrusion goes around along it, its start turned with the face: a
         // circle's or an ellipse's start angle, a closed spline cut there and joined across its
@@ -875,9 +1037,19 @@ private:
                 return record(turned);
             };
             // Unclamped as files often write it, the curve goes to the kernel clamped at its start.
-            return Json{{"type", name}, {"kernel_record", read.restart(0.0)}};
+            return read.restart(0.0);
         }
-        return Json{{"type", name}, {"kernel_record", record(*profile)}};
+        return record(*profile);
+    }
+
+    // How far the farthest of the points lies from the first: a measure of their extent.
+    static double reach_from_first(const std::vector<Vec>& points)
+    {
+        double extent = 0.0;
+        for (const Vec& p : points) {
+            extent = std::max(extent, norm(minus(p, points.front())));
+        }
+        return extent;
     }
 
     // Whether a spline curve record's curve closes: its points at the ends of its domain meet,
@@ -1488,10 +1660,7 @@ private:
     std::vector<Vec> spline_edge_points(const Instance& curve, const Vec& start, const Vec& end)
     {
         const TrimmableSpline spline = spline_of((*spline_curve(curve))["properties"]["properties"]);
-        double extent = 0.0;
-        for (const Vec& p : spline.points) {
-            extent = std::max(extent, norm(minus(p, spline.points.front())));
-        }
+        const double extent = reach_from_first(spline.points);
         const double gap = 1e-9 * std::max(1.0, extent);
         double t0 = closest_parameter(spline, start);
         const double t1 = start == end ? t0 : closest_parameter(spline, end);
@@ -1550,6 +1719,85 @@ private:
         edge.pop_back();
         loop.insert(loop.end(), edge.begin(), edge.end());
     }
+
+    // How a face's surface goes around: the period of each parameter (0 for one that does not
+    // go around), and which of its (u, v) lie on its axis, where a pole or apex is a whole line.
+    struct Turns {
+        Uv periods{0.0, 0.0};
+        std::function<bool(const Uv&)> on_axis;
+    };
+
+    // Each edge's parameter-space curve moved by whole turns in the directions that go around, to start within half a turn of where the edge before
+    // it ends: a file may give a curve in any turn, and only curves that follow on count the
+    // loop's own turns about the axis.
+    static void follow_on_by_turns(std::vector<EdgeUv>& edges, const Turns& turns)
+    {
+        for (std::size_t k = 1; k < edges.size(); ++k) {
+            const Uv& end = edges[k - 1].samples.back();
+            for (int c = 0; c < 2; ++c) {
+                // At a pole or apex every angle names the same point: the next edge starts where
+                // the file puts it.
+                if (turns.periods[c] <= 0.0 || (turns.on_axis && turns.on_axis(end))) {
+                    continue;
+                }
+                const double whole = std::round((end[c] - edges[k].samples.front()[c]) / turns.periods[c]);
+                if (whole == 0.0) {
+                    continue;
+                }
+                shift_edge(edges[k], c, whole * turns.periods[c]);
+            }
+        }
+        // A loop through the axis closes its turns there, where every angle names one point: the
+        // edges after the last point on the axis go back by the loop's whole turns.
+        for (std::size_t k = edges.size(); turns.on_axis && k-- > 1;) {
+            if (!turns.on_axis(edges[k - 1].samples.back())) {
+                continue;
+            }
+            for (int c = 0; c < 2; ++c) {
+                const double whole =
+                    turns.periods[c] > 0.0
+                        ? std::round((edges.back().samples.back()[c] - edges.front().samples.front()[c]) / turns.periods[c])
+                        : 0.0;
+                for (std::size_t j = k; j < edges.size() && whole != 0.0; ++j) {
+                    shift_edge(edges[j], c, -whole * turns.periods[c]);
+                }
+            }
+            break;
+        }
+    }
+    // An edge's parameter-space samples and curve moved by `by` in parameter c.
+    static void shift_edge(EdgeUv& edge, int c, double by)
+    {
+        for (Uv& p : edge.samples) {
+            p[c] += by;
+        }
+        if (edge.spline) {
+            for (Uv& p : edge.spline->points) {
+                p[c] += by;
+            }
+        }
+    }
+
+    // The parameter, 0 for u and 1 for v, along which an edge's end at a pole or apex runs to the
+    // next edge's start there: the two differ in it and agree in the other, and the end lies on a
+    // turning surface's axis, or elsewhere the two are less than a whole turn apart. -1 where they
+    // meet, or differ otherwise (a seam crossed, a gap in the file).
+    static int degenerate_line_between(const Uv& end, const Uv& start, const Turns& turns)
+    {
+        const auto same = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)}); };
+        // On a turning surface the axis says it; elsewhere a whole turn apart is a seam crossed.
+        const bool on_axis = turns.on_axis && turns.on_axis(end);
+        for (int c = 0; c < 2; ++c) {
+            const double apart = std::abs(end[c] - start[c]);
+            const double turn = turns.periods[c] > 0.0 ? turns.periods[c] : 2.0 * std::numbers::pi;
+            const bool whole_turn = std::abs(apart - turn) <= 1e-9 * turn;
+            if (same(end[1 - c], start[1 - c]) && !same(end[c], start[c]) && (turns.on_axis ? on_axis : !whole_turn)) {
+                return c;
+            }
+        }
+        return -1;
+    }
+    static StepPlaneSpline parameter_line(const Uv& from, const Uv& to) { return {1, {0.0, 0.0, 1.0, 1.0}, {from, to}, {}}; }
 
     // Each edge's (u, v) points from its PCURVE; of a seam's two the one that follows on from its
     // neighbours, the other one where the loop runs the seam twice. Nothing when an edge has none
@@ -1610,7 +1858,7 @@ private:
     // One bound of the face; with `exact`, its PCURVEs kept as curves where every edge has one
     // (StepFaceLoop::curves).
     StepFaceLoop face_bound(const Attributes& face, std::int64_t id, std::int64_t surface, const Uv& scale,
-                            bool exact)
+                            bool exact, const Turns& turns)
     {
         const Instance& bound = simple(face, id, {"FACE_OUTER_BOUND", "FACE_BOUND"});
         const std::string& entity = bound.records.front().name;
@@ -1636,15 +1884,35 @@ private:
                 uv = loop_uv(chain, scale, false); // followed closely, as a polygon
             }
             if (uv) {
+                follow_on_by_turns(*uv, turns);
                 for (int c = 0; c < 2; ++c) {
                     loop.winding[c] = uv->back().samples.back()[c] - uv->front().samples.front()[c];
                 }
                 exact = exact && std::all_of(uv->begin(), uv->end(), whole);
+                std::vector<Uv> starts;
+                for (const EdgeUv& edge : *uv) {
+                    starts.push_back(edge.samples.front());
+                }
                 for (std::size_t k = 0; k < chain.size(); ++k) {
                     loop.vertices.emplace_back(loop.uv.size(), chain[k].first);
+                    const Uv end = (*uv)[k].samples.back();
                     append_edge(loop.uv, std::move((*uv)[k].samples));
                     if (exact) {
                         loop.curves.push_back(std::move(*(*uv)[k].spline));
+                    }
+                    // Where two edges meet at a pole or apex, one point of space is a line of the
+                    // parameter plane: the loop runs along it from the one edge's end to the
+                    // other's start, and does not cut across the face to it.
+                    const std::size_t next = (k + 1) % chain.size();
+                    const int along = degenerate_line_between(end, starts[next], turns);
+                    if (along >= 0 && (next != 0 || loop.winding[along] != 0.0)) {
+                        loop.uv.push_back(end);
+                        if (exact) {
+                            loop.curves.push_back(parameter_line(end, starts[next]));
+                        }
+                        if (next == 0) {
+                            loop.winding[along] = 0.0;
+                        }
                     }
                 }
             } else {
@@ -2047,10 +2315,7 @@ private:
         const auto locate = [&](const Vec& p) { return closest_parameter(spline, p); };
         const double first = trim_parameter(a, 2, locate);
         const double last = trim_parameter(a, 3, locate);
-        double extent = 0.0;
-        for (const Vec& p : spline.points) {
-            extent = std::max(extent, norm(minus(p, spline.points.front())));
-        }
+        const double extent = reach_from_first(spline.points);
         const std::optional<TrimmableSpline> part = spline_trim(spline, first, last, sense, 1e-9 * std::max(1.0, extent));
         if (!part) {
             a.fail("the trims bound no piece of the open curve");

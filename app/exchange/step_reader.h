@@ -101,12 +101,13 @@ struct StepFace {
     // extrusion likewise, its loops' (u, v) those of its form or its loops in space.
     Json surface;
     std::vector<StepFaceLoop> loops;
-    // On a surface of revolution, or an extrusion of a closed curve, the parameter of the kernel's
+    // On a surface of revolution, an extrusion of a closed curve or a spline surface closed in a
+    // direction, read from its edges in space, the parameter of the kernel's
     // form that goes around (0 along the curve, 1 the share of the turn; -1 none) and its period;
-    // `restart` the form's record started that share of its period further round.
+    // `restart` the form (as `surface` holds it) started that share of its period further round.
     int periodic = -1;
     double period = 1.0;
-    std::function<std::string(double)> restart;
+    std::function<Json(double)> restart;
 };
 struct StepImport {
     Json entities = Json::object(); // the native document's "entities": records keyed by instance id

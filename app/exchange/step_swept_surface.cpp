@@ -153,11 +153,14 @@ void SweptSurface::place(StepFace& face, bool same_sense) const
     if (profile_.domain) {
         const auto [start, end] = *profile_.domain;
         const double slack = 1e-9 * (end - start);
-        if (t0 < start - slack || t1 > end + slack) {
+        if (t0 >= start - slack && t1 <= end + slack) {
+            t0 = start;
+            t1 = end;
+        } else if (profile_.period > 0.0 && t1 - t0 <= profile_.period + slack) {
+            t1 = t0 + profile_.period; // a closed curve's run from where the face begins
+        } else {
             throw std::runtime_error("its loops run past the ends of its swept curve");
         }
-        t0 = start;
-        t1 = end;
     } else {
         const double margin = margin_of(t0, t1);
         t0 -= margin;

@@ -12,8 +12,9 @@
 // The swept curve of a surface of linear extrusion or of revolution at its own parameter (radians
 // for a conic), and the kernel's record of it over a stretch of that parameter.
 struct SweptProfile {
-    // The kernel's curve over [t0, t1] (or its whole domain, for a curve that has one), moved by
-    // `shift`, and its own parameter s = (t - shift) * scale.
+    // The kernel's curve over [t0, t1] (or its whole domain, for a curve that has one; a closed
+    // one's run from t0 once around where [t0, t1] passes its ends), moved by `shift`, and its own
+    // parameter s = (t - shift) * scale.
     struct Form {
         std::string body;
         double shift = 0.0;
@@ -44,6 +45,8 @@ public:
     SweptSurface(Kind kind, SweptProfile profile, const vec3::Vec& origin, const vec3::Vec& direction);
 
     Kind kind() const { return kind_; }
+    // How far the curve's parameter runs once around a closed curve; 0 for an open one.
+    double profile_period() const { return profile_.period; }
     vec3::Vec at(const Uv& uv) const;
     // Where a revolution's parameter-plane line origin + t step along u or along v (a parallel
     // or a meridian) may pass the point p: the t of each of its turns about the axis (and around
@@ -57,9 +60,10 @@ public:
     // closed, two of opposite sense joined across the seam, one alone over the point where the
     // curve meets the axis on the side of the face's material (left of its loops in (u, v) when
     // `same_sense`), every loop brought within a turn of the outer one, the turn of the form
-    // starting at their box's first angle. Throws std::runtime_error where no such form holds the
-    // face: a loop around an extrusion's closed curve, one loop alone around the axis whose curve
-    // does not meet the axis on its side, loops past the ends of a spline curve.
+    // starting at their box's first angle; a closed spline curve's form restarted where their box
+    // begins when it crosses the curve's ends. Throws std::runtime_error where no such form holds
+    // the face: a loop around an extrusion's closed curve, one loop alone around the axis whose
+    // curve does not meet the axis on its side, loops past the ends of an open spline curve.
     void place(StepFace& face, bool same_sense) const;
 
 private:

@@ -75,6 +75,12 @@ public:
         const std::size_t at = body_.find(ref + "=");
         return body_.substr(at + ref.size() + 1, body_.find(";\n", at) - at - ref.size() - 1);
     }
+    // Writes `entity` in place of instance `ref`'s text.
+    void replace(const std::string& ref, const std::string& entity)
+    {
+        const std::size_t at = body_.find(ref + "=") + ref.size() + 1;
+        body_.replace(at, body_.find(";\n", at) - at, entity);
+    }
     // The whole file, its header naming `schema`.
     std::string text(const std::string& units, const std::string& schema = "AUTOMOTIVE_DESIGN") const
     {

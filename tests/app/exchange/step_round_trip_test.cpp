@@ -680,76 +680,125 @@ TEST_F(StepRoundTripTest, TrimmedSurfaceWhoseBaseWasDeletedGoesOutAsAFace)
     EXPECT_NEAR(trimmed_areas().at(0), area, 1e-6);
 }
 
-// A G2 multi-patch surface over a closed network of four bulging sides goes out as one shell of
-// B-spline faces within the stated tolerance, and comes back as trimmed faces lying where its
-// patches do.
+// A G2 multi-patch surface over a closed network of bulging sides goes out as one shell of
+// B-spline faces within the stated tolerance, one face for each patch, and comes back as trimmed
+// faces lying where its patches do.
 TEST_F(StepRoundTripTest, MultiPatchSurfaceGoesOutAsOneShellOfBSplineFaces)
 {
-    const std::array<Point, 4> corners = {{{0, 0, 0}, {2, 0, 0.3}, {2, 2, 0}, {0, 2, 0.3}}};
+    const struct {
+        const char* what;
+        std::vector<Point> corners;
+    } cases[] = {
+        {"four sides", {{0, 0, 0}, {2, 0, 0.3}, {2, 2, 0}, {0, 2, 0.3}}},
+    };
+    for (const auto& c : cases) {
+        clear();
+        const std::size_t n = c.corners.size();
+        std::vector<int> network;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Point& a = c.corners[i];
+            const Point& b = c.corners[(i + 1) % n];
+            const double side[] = {a[0], a[1], a[2], (a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2 + 0.25,
+                                   b[0], b[1], b[2]};
+            network.push_back(api().create_curve_bezier(side, 3));
+        }
+        const int surface = kernel->create_g2_multi_patch_surface(network);
+        ASSERT_GT(surface, 0) << c.what << ": " << binding_support::last_error(api());
+        for (const int curve : network) {
+            api().delete_curve(curve);
+        }
+        add(surface, "g2_multi_patch_surface");
+        int patches = 0;
+        int faces = 0;
+        ASSERT_EQ(api().get_g2_multi_patch_info(surface, &patches, &faces), 0);
+        // One face, so its patches are its strips in order.
+        ASSERT_EQ(faces, 1) << c.what;
+
+        ASSERT_TRUE(files.write_document_copy(path("model.torvex")));
+        SimpleSTEPExporter exporter;
+        exporter.kernel = kernel;
+        ASSERT_TRUE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << exporter.last_error;
+        ASSERT_TRUE(exporter.skipped.empty()) << c.what << ": " << exporter.skipped.front();
+        ASSERT_EQ(exporter.approximated.size(), 1U);
+        EXPECT_NE(exporter.approximated[0].find("patches as B-spline faces within"), std::string::npos);
+        EXPECT_LE(std::stod(exporter.approximated[0].substr(exporter.approximated[0].rfind(' ') + 1)), exporter.tolerance);
+        const std::string text = file_io::read_text_file(path("model.stp"));
+        const auto faults = step_conformance_faults(text);
+        EXPECT_TRUE(faults.empty()) << faults.front();
+        EXPECT_EQ(occurrences(text, "ADVANCED_FACE("), static_cast<std::size_t>(patches)) << c.what;
+        EXPECT_EQ(occurrences(text, "OPEN_SHELL("), 1U);
+
+        // Each face comes back over its patch's own parameters: where the patch lies, a hair inside
+        // the strip's far side, where the face's u names the next patch.
+        std::vector<std::vector<Point>> patch_points;
+        for (int j = 0; j < patches; ++j) {
+            patch_points.emplace_back();
+            for (const double u : samples(6)) {
+                for (const double v : samples(6)) {
+                    Point p{};
+                    const double own = std::min(u, j + 1 < patches ? 1.0 - 1e-12 : 1.0);
+                    ASSERT_EQ(api().evaluate_g2_multi_patch_surface(surface, 0, (j + own) / patches, v, p.data()), 0);
+                    patch_points.back().push_back(p);
+                }
+            }
+        }
+        clear();
+        SimpleSTEPImporter importer;
+        importer.kernel = kernel;
+        ASSERT_TRUE(importer.import_step_to_torvex(path("model.stp"), path("imported.torvex"))) << importer.last_error;
+        EXPECT_EQ(importer.faces, static_cast<std::size_t>(patches));
+        ASSERT_TRUE(files.load_document_copy(path("imported.torvex"))) << files.last_open_summary;
+        ASSERT_EQ(registry->entities.size(), static_cast<std::size_t>(patches));
+        std::size_t f = 0;
+        for (const auto& [handle, entity] : registry->entities) {
+            std::size_t k = 0;
+            for (const double u : samples(6)) {
+                for (const double v : samples(6)) {
+                    const HostPoint3D q = api().evaluate_surface_at_parameter(handle, u, v);
+                    const Point gap = minus({q.x, q.y, q.z}, patch_points[f][k++]);
+                    EXPECT_LE(std::sqrt(dot(gap, gap)), exporter.tolerance)
+                        << c.what << ": face " << f << " at " << u << ", " << v;
+                }
+            }
+            ++f;
+        }
+    }
+}
+
+// An L, which the kernel splits into patches that share the face's parameter square in strips of
+// u: each patch is fitted over its own strip, not the face's square across the strips' seams. Its
+// pentagonal piece, mapped from the square through a disc, is still beyond a bicubic grid's reach
+// of the tolerance, and the refusal names that patch, its face and how near the fit came.
+TEST_F(StepRoundTripTest, MultiPatchFacesOfSeveralPatchesAreFittedPatchByPatch)
+{
+    const std::vector<Point> corners{{0, 0, 0}, {2, 0, 0.2}, {2, 1, 0}, {1, 1, 0.1}, {1, 2, 0}, {0, 2, 0.2}};
     std::vector<int> network;
-    for (int i = 0; i < 4; ++i) {
-        const Point& a = corners[static_cast<std::size_t>(i)];
-        const Point& b = corners[static_cast<std::size_t>((i + 1) % 4)];
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const Point& a = corners[i];
+        const Point& b = corners[(i + 1) % corners.size()];
         const double side[] = {a[0], a[1], a[2], (a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2 + 0.25,
                                b[0], b[1], b[2]};
         network.push_back(api().create_curve_bezier(side, 3));
     }
     const int surface = kernel->create_g2_multi_patch_surface(network);
     ASSERT_GT(surface, 0) << binding_support::last_error(api());
-    for (const int curve : network) {
-        api().delete_curve(curve);
-    }
     add(surface, "g2_multi_patch_surface");
     int patches = 0;
     int faces = 0;
     ASSERT_EQ(api().get_g2_multi_patch_info(surface, &patches, &faces), 0);
-    ASSERT_GE(faces, 1);
-
+    ASSERT_EQ(faces, 1);
+    ASSERT_GT(patches, 1);
     ASSERT_TRUE(files.write_document_copy(path("model.torvex")));
     SimpleSTEPExporter exporter;
     exporter.kernel = kernel;
-    ASSERT_TRUE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << exporter.last_error;
-    EXPECT_TRUE(exporter.skipped.empty()) << exporter.skipped.front();
-    ASSERT_EQ(exporter.approximated.size(), 1U);
-    EXPECT_NE(exporter.approximated[0].find("patches as B-spline faces within"), std::string::npos);
-    EXPECT_LE(std::stod(exporter.approximated[0].substr(exporter.approximated[0].rfind(' ') + 1)), exporter.tolerance);
-    const std::string text = file_io::read_text_file(path("model.stp"));
-    const auto faults = step_conformance_faults(text);
-    EXPECT_TRUE(faults.empty()) << faults.front();
-    EXPECT_EQ(occurrences(text, "ADVANCED_FACE("), static_cast<std::size_t>(faces));
-    EXPECT_EQ(occurrences(text, "OPEN_SHELL("), 1U);
-
-    // Each face comes back over its patch's parameters: where the patch lies.
-    std::vector<std::vector<Point>> patch_points;
-    for (int f = 0; f < faces; ++f) {
-        patch_points.emplace_back();
-        for (const double u : samples(6)) {
-            for (const double v : samples(6)) {
-                Point p{};
-                ASSERT_EQ(api().evaluate_g2_multi_patch_surface(surface, f, u, v, p.data()), 0);
-                patch_points.back().push_back(p);
-            }
-        }
-    }
-    clear();
-    SimpleSTEPImporter importer;
-    importer.kernel = kernel;
-    ASSERT_TRUE(importer.import_step_to_torvex(path("model.stp"), path("imported.torvex"))) << importer.last_error;
-    EXPECT_EQ(importer.faces, static_cast<std::size_t>(faces));
-    ASSERT_TRUE(files.load_document_copy(path("imported.torvex"))) << files.last_open_summary;
-    ASSERT_EQ(registry->entities.size(), static_cast<std::size_t>(faces));
-    std::size_t f = 0;
-    for (const auto& [handle, entity] : registry->entities) {
-        std::size_t k = 0;
-        for (const double u : samples(6)) {
-            for (const double v : samples(6)) {
-                const HostPoint3D q = api().evaluate_surface_at_parameter(handle, u, v);
-                const Point gap = minus({q.x, q.y, q.z}, patch_points[f][k++]);
-                EXPECT_LE(std::sqrt(dot(gap, gap)), exporter.tolerance) << "face " << f << " at " << u << ", " << v;
-            }
-        }
-        ++f;
-    }
+    // The surface is the model's one entity: the export has nothing to write, and says why.
+    EXPECT_FALSE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp")));
+    const std::string& why = exporter.last_error;
+    const std::size_t at = why.find(" of face 0 comes no closer than ");
+    ASSERT_NE(at, std::string::npos) << why;
+    EXPECT_NE(why.find("patch "), std::string::npos) << why;
+    // Fitted across the strips' seams the face came no closer than 3.42, its size's order.
+    EXPECT_LT(std::stod(why.substr(at + std::string(" of face 0 comes no closer than ").size())), 1e-3) << why;
 }
 
 // A box of six faces closed into a solid and a square face with a round hole in a surface model,
