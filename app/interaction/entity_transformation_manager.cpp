@@ -17,6 +17,7 @@
 #include <vtkTransform.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 using debug_config::debug_print;
 
@@ -65,6 +66,22 @@ void EntityTransformationManager::add_entity_to_selection(int handle)
 {
     if (std::find(selected_entities.begin(), selected_entities.end(), handle) == selected_entities.end()) {
         selected_entities.push_back(handle);
+    }
+    debug_print("transformation", "🎯 TRANSFORM_MGR: Selected entities now: " + handles_text(selected_entities));
+    update_gizmo();
+    emit selection_changed(static_cast<int>(selected_entities.size()));
+}
+
+void EntityTransformationManager::select_entities(const std::vector<int>& handles)
+{
+    // A drag still pending belongs to the entities it was started on: it is committed first.
+    end_transformation();
+    selected_entities.clear();
+    std::unordered_set<int> taken;
+    for (const int handle : handles) {
+        if (taken.insert(handle).second) {
+            selected_entities.push_back(handle);
+        }
     }
     debug_print("transformation", "🎯 TRANSFORM_MGR: Selected entities now: " + handles_text(selected_entities));
     update_gizmo();

@@ -35,6 +35,9 @@ public:
 
     // --- Selection -----------------------------------------------------------------------------
     void add_entity_to_selection(int handle);
+    // The selection replaced by `handles` (each once), shown and announced once: a whole model
+    // selected at a stroke would otherwise redraw the outlines once per entity.
+    void select_entities(const std::vector<int>& handles);
     void remove_entity_from_selection(int handle);
     void toggle_entity_selection(int handle);
 

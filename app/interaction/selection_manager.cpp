@@ -464,10 +464,7 @@ void SelectionManager::_set_transformation_selection(const std::vector<int>& han
     if (manager == nullptr) {
         return;
     }
-    manager->clear_selection();
-    for (const int handle : handles) {
-        manager->add_entity_to_selection(handle);
-    }
+    manager->select_entities(handles);
 }
 
 void SelectionManager::_schedule_delayed_sync()
