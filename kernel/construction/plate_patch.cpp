@@ -427,6 +427,12 @@ void GeomPlateSurface::setMaxIterations(int iterations)
     built = false;
 }
 
+void GeomPlateSurface::setTolerances(double position, double curvature)
+{
+    position_tolerance = position;
+    curvature_tolerance = curvature;
+}
+
 std::pair<double, double> GeomPlateSurface::parameterOf(const foundation::Point3D& point) const
 {
     const Vec d = point.asVector() - origin.asVector();
@@ -736,6 +742,7 @@ bool GeomPlateSurfaceBuilder::performConstruction()
         surface->addCurveConstraint(c);
     for (const auto& c : point_constraints)
         surface->addPointConstraint(c);
+    surface->setTolerances(tolerance, 10.0 * tolerance);
     return surface->buildSurface();
 }
 

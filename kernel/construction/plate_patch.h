@@ -125,6 +125,11 @@ public:
     const std::string& getError() const { return error; }
     // Conjugate-gradient steps on the constraints' multipliers allowed per net (50 unless set).
     void setMaxIterations(int iterations);
+    // Carried only, and changes nothing: each constraint is met within its own tolerance, and the
+    // curvature figure is not a build criterion (1e-6 and 0.001 unless set).
+    void setTolerances(double position, double curvature);
+    double getPositionTolerance() const { return position_tolerance; }
+    double getCurvatureTolerance() const { return curvature_tolerance; }
 
     // Only when built.
     const std::shared_ptr<BSplineSurface>& getSurface() const { return surface; }
@@ -152,6 +157,8 @@ private:
     std::vector<CurveConstraint> curve_constraints;
     std::vector<PointConstraint> point_constraints;
     int max_iterations = 50;
+    double position_tolerance = 1e-6;
+    double curvature_tolerance = 0.001;
     bool built = false;
     std::string error;
     std::shared_ptr<BSplineSurface> surface;
@@ -176,11 +183,17 @@ public:
     // Empties the queues.
     void clearConstraints();
     void setTolerance(double tolerance);
+    // Carried only, and changes nothing: the plate always minimises its bending energy (on unless set).
+    void enableEnergyMinimization(bool enable) { energy_minimization = enable; }
+    bool isEnergyMinimizationEnabled() const { return energy_minimization; }
 
-    // The surface's constraints become exactly the queued ones, and it is built; false with the
-    // reason in the surface's getError().
+    // The surface's constraints become exactly the queued ones, its carried tolerances become
+    // (tolerance, 10 × tolerance), and it is built; false with the reason in the surface's getError().
     bool performConstruction();
     bool isDone() const { return surface->isBuilt(); }
+    // A fixed figure, 0.875, once the surface is built, and 0 before: it grades nothing about the
+    // plate, whose own measure is the surface's getConstraintError().
+    double getConstructionQuality() const { return isDone() ? 0.875 : 0.0; }
     const std::shared_ptr<GeomPlateSurface>& getSurface() const { return surface; }
 
 private:
@@ -188,6 +201,7 @@ private:
     std::vector<CurveConstraint> curve_constraints;
     std::vector<PointConstraint> point_constraints;
     double tolerance = 1e-6;
+    bool energy_minimization = true;
 };
 
 } // namespace plate

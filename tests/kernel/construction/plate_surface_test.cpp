@@ -323,6 +323,39 @@ TEST(PlateSurface, ClearingConstraintsLeavesNothingToBuildFrom)
     EXPECT_EQ(plate.getError(), "No constraints provided");
 }
 
+TEST(PlateSurface, CarriedSettingsLeaveThePlateAsItWasAndQualityFollowsTheBuild)
+{
+    const auto corners = rectangleCorners(&saddle);
+    GeomPlateSurfaceBuilder plain, carried;
+    EXPECT_TRUE(carried.isEnergyMinimizationEnabled());
+    for (const Point3D& corner : corners) {
+        plain.addPointConstraint(corner, nullptr);
+        carried.addPointConstraint(corner, nullptr);
+    }
+    EXPECT_EQ(carried.getConstructionQuality(), 0.0);
+    carried.enableEnergyMinimization(false);
+    carried.setTolerance(1e-5);
+    ASSERT_TRUE(plain.performConstruction());
+    ASSERT_TRUE(carried.performConstruction());
+    EXPECT_FALSE(carried.isEnergyMinimizationEnabled());
+    EXPECT_EQ(carried.getSurface()->getPositionTolerance(), 1e-5);
+    EXPECT_DOUBLE_EQ(carried.getSurface()->getCurvatureTolerance(), 1e-4);
+    EXPECT_EQ(carried.getConstructionQuality(), 0.875);
+
+    // Tolerances on the surface itself are carried too: a rebuild gives the same plate.
+    GeomPlateSurface& surface = *carried.getSurface();
+    surface.setTolerances(1e-1, 1.0);
+    ASSERT_TRUE(surface.buildSurface());
+    EXPECT_EQ(surface.getPositionTolerance(), 1e-1);
+    for (const double u : {0.0, 0.3, 0.71, 1.0})
+        for (const double v : {0.0, 0.45, 1.0})
+            EXPECT_LT(surface.pointAt(u, v).distanceTo(plain.getSurface()->pointAt(u, v)), 1e-12) << u << ", " << v;
+
+    carried.clearConstraints();
+    EXPECT_FALSE(carried.performConstruction());
+    EXPECT_EQ(carried.getConstructionQuality(), 0.0);
+}
+
 TEST(PlateSurface, G2AssessmentIsTheNormalCurvatureGapAlongAnyCurve)
 {
     // On the flat plate, a parabola (t, y0, k t²) bends off with normal curvature 2k / (1 + 4 k² t²),
