@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace orn::geometry {
 
@@ -312,12 +313,32 @@ void RBFThinPlateSpline::GetFittingQuality(double& maxError, double& rmsError) c
     rmsError = count > 0 ? std::sqrt(rmsError / count) : 0.0;
 }
 
+void RBFThinPlateSpline::GetFittingQuality(double& maxError, double& rmsError, double& third) const
+{
+    third = -1.0;
+    if (!fitted) {
+        maxError = rmsError = -1.0;
+        return;
+    }
+    GetFittingQuality(maxError, rmsError);
+}
+
 void RBFThinPlateSpline::SetDomainBounds(double u0, double u1, double v0, double v1)
 {
     uMin = u0;
     uMax = u1;
     vMin = v0;
     vMax = v1;
+}
+
+std::shared_ptr<BSplineSurface> RBFThinPlateSpline::ConvertToBSpline(int uDegree, int vDegree, int, int,
+                                                                     int samples) const
+{
+    if (uDegree != 3 || vDegree != 3) {
+        throw std::invalid_argument("The RBF surface converts to a bicubic B-spline only, not degrees " +
+                                    std::to_string(uDegree) + " x " + std::to_string(vDegree));
+    }
+    return ConvertToBSpline(samples);
 }
 
 std::shared_ptr<BSplineSurface> RBFThinPlateSpline::ConvertToBSpline(int controlCount, double* deviation) const

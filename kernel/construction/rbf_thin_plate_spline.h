@@ -88,10 +88,18 @@ public:
     void SetDomainBounds(double uMin, double uMax, double vMin, double vMax);
     // Largest and root-mean-square height error at the position constraints.
     void GetFittingQuality(double& maxError, double& rmsError) const;
+    // The same, with a third figure that this field does not compute and reports as −1 (the slot
+    // where a condition number would go); all three are −1 before a fit.
+    void GetFittingQuality(double& maxError, double& rmsError, double& third) const;
     // The bicubic interpolant of the field at the Greville points of controlCount × controlCount
     // clamped uniform control points over the domain, and its largest deviation from the field at
     // twice that density. Throws std::runtime_error before a fit.
     std::shared_ptr<BSplineSurface> ConvertToBSpline(int controlCount, double* deviation = nullptr) const;
+    // The conversion above with `samples` control points each way. uCount and vCount are accepted
+    // and change nothing; the conversion is bicubic, so a degree other than 3 throws
+    // std::invalid_argument naming it (as does an unfitted field std::runtime_error).
+    std::shared_ptr<BSplineSurface> ConvertToBSpline(int uDegree, int vDegree, int uCount, int vCount,
+                                                     int samples) const;
     // The constraints become the boundary's (AddBoundaryConstraints) followed by extra, and the field
     // is fitted to them (default regularisation and polynomial terms). numSides changes nothing: the
     // sides are those of info.

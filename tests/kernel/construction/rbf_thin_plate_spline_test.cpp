@@ -158,6 +158,33 @@ TEST(RbfThinPlateSpline, DerivativeConstraintsPullTheLeastSquaresFitTowardsThem)
     EXPECT_LT(std::abs(e[3] + 1.0), 0.01 * std::abs(c0[3] + 1.0));
 }
 
+TEST(RbfThinPlateSpline, DegreeFormOfTheConversionIsTheBicubicOneAndQualityHasAThirdFigure)
+{
+    RBFThinPlateSpline f;
+    for (const auto& [x, y] : sites())
+        f.AddPositionConstraint(Point3D(x, y, 0.0), std::sin(3 * x) * std::cos(2 * y), 1.0);
+    double maxError = 0, rms = 0, third = 0;
+    f.GetFittingQuality(maxError, rms, third);
+    EXPECT_EQ((std::vector<double>{maxError, rms, third}), (std::vector<double>{-1, -1, -1}));
+    EXPECT_THROW(f.ConvertToBSpline(3, 3, 5, 5, 12), std::runtime_error);
+    ASSERT_TRUE(f.Fit());
+    f.GetFittingQuality(maxError, rms, third);
+    double maxTwo = -1, rmsTwo = -1;
+    f.GetFittingQuality(maxTwo, rmsTwo);
+    EXPECT_EQ((std::vector<double>{maxError, rms, third}), (std::vector<double>{maxTwo, rmsTwo, -1}));
+
+    const auto reference = f.ConvertToBSpline(12);
+    for (const auto& [uCount, vCount] : std::vector<std::pair<int, int>>{{5, 5}, {0, 40}, {-3, 7}}) {
+        const auto surface = f.ConvertToBSpline(3, 3, uCount, vCount, 12);
+        ASSERT_TRUE(surface);
+        for (const double s : {0.0, 0.27, 0.5, 0.93, 1.0})
+            for (const double t : {0.0, 0.41, 1.0})
+                EXPECT_EQ(surface->evaluate(s, t).distanceTo(reference->evaluate(s, t)), 0.0) << s << ", " << t;
+    }
+    for (const auto& [u, v] : std::vector<std::pair<int, int>>{{2, 3}, {3, 5}, {1, 1}})
+        EXPECT_THROW(f.ConvertToBSpline(u, v, 5, 5, 12), std::invalid_argument) << u << " x " << v;
+}
+
 TEST(RbfThinPlateSpline, RefusesToFitOrEvaluateWithoutData)
 {
     RBFThinPlateSpline f;
