@@ -8,6 +8,7 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -313,16 +314,17 @@ std::optional<std::string> CurveIntersectionEngine::toleranceRefusal(double tole
     return text.str();
 }
 
-IntersectionResult CurveIntersectionEngine::computeIntersections(const Curve& curve1, const Curve& curve2,
-                                                                 IntersectionMode mode,
-                                                                 const IntersectionOptions& options)
+namespace {
+
+IntersectionResult untimedIntersections(const Curve& curve1, const Curve& curve2, IntersectionMode mode,
+                                        const IntersectionOptions& options)
 {
     IntersectionResult result;
     if (!(options.parameterTolerance >= 0.0)) {
         result.errorMessage = "Tolerances must be positive and finite";
         return result;
     }
-    if (const auto refusal = toleranceRefusal(options.tolerance, curve1, curve2)) {
+    if (const auto refusal = CurveIntersectionEngine::toleranceRefusal(options.tolerance, curve1, curve2)) {
         result.errorMessage = *refusal;
         return result;
     }
@@ -352,6 +354,19 @@ IntersectionResult CurveIntersectionEngine::computeIntersections(const Curve& cu
             result.points.push_back(point);
     }
     result.success = true;
+    return result;
+}
+
+} // namespace
+
+IntersectionResult CurveIntersectionEngine::computeIntersections(const Curve& curve1, const Curve& curve2,
+                                                                 IntersectionMode mode,
+                                                                 const IntersectionOptions& options)
+{
+    const auto start = std::chrono::steady_clock::now();
+    IntersectionResult result = untimedIntersections(curve1, curve2, mode, options);
+    result.computationTimeMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return result;
 }
 

@@ -45,6 +45,8 @@ struct IntersectionResult {
     std::vector<IntersectionPoint> points; // ordered along the first curve
     bool success = false;
     std::string errorMessage;
+    double computationTimeMs = 0.0; // wall time of the whole run, refusals included
+    int reserved = 0;               // written by no operation
 };
 
 class CurveIntersectionEngine {

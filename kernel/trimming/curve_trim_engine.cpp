@@ -4,6 +4,7 @@
 #include "trimming/curve_intersection_engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace orn::geometry {
@@ -112,10 +113,7 @@ std::vector<ParameterInterval> touchingMerged(const std::vector<ParameterInterva
     return merged;
 }
 
-} // namespace
-
-TrimResult CurveTrimEngine::trim(const Curve& curve, const std::vector<const Curve*>& boundaries,
-                                 const TrimOptions& options)
+TrimResult untimedTrim(const Curve& curve, const std::vector<const Curve*>& boundaries, const TrimOptions& options)
 {
     TrimResult result;
     if (boundaries.empty() ||
@@ -173,6 +171,18 @@ TrimResult CurveTrimEngine::trim(const Curve& curve, const std::vector<const Cur
         result.errorMessage = "The curve cannot be cut to the kept piece";
         result.keptIntervals.clear();
     }
+    return result;
+}
+
+} // namespace
+
+TrimResult CurveTrimEngine::trim(const Curve& curve, const std::vector<const Curve*>& boundaries,
+                                 const TrimOptions& options)
+{
+    const auto start = std::chrono::steady_clock::now();
+    TrimResult result = untimedTrim(curve, boundaries, options);
+    result.computationTimeMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return result;
 }
 

@@ -18,6 +18,7 @@ struct TrimOptions {
     double tolerance = 1e-6;          // distance at which the curve meets a boundary
     double parameterTolerance = 1e-8; // parameter distance under which two cuts are one
     TrimMode mode = TrimMode::KeepInside;
+    bool reservedFlag = true; // carried only; changes nothing in a trim
     // Off, kept pieces that touch (a boundary that meets the curve without crossing its side, such
     // as a tangent one) stay apart in keptIntervals; the curve is made from them all the same.
     bool mergeIntervals = true;
@@ -30,6 +31,7 @@ struct TrimResult {
     std::shared_ptr<Curve> curve; // the kept part; empty when nothing is kept
     bool success = false;
     std::string errorMessage;
+    double computationTimeMs = 0.0;               // wall time of the whole trim, refusals included
     std::vector<ParameterInterval> keptIntervals; // in the curve's own parameters, touching ones merged when asked
     int intersectionCount = 0;                    // distinct cuts inside the curve
 };

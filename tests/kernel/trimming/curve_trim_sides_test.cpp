@@ -4,10 +4,12 @@
 #include "curves/circle_curve.h"
 #include "curves/line_curve.h"
 #include "support/hard_input_random.h"
+#include "trimming/curve_intersection_engine.h"
 #include "trimming/curve_trim_engine.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -17,7 +19,10 @@ namespace {
 using orn::foundation::Point3D;
 using orn::foundation::Vector3D;
 using orn::geometry::CircleCurve;
+using orn::geometry::CurveIntersectionEngine;
 using orn::geometry::CurveTrimEngine;
+using orn::geometry::IntersectionMode;
+using orn::geometry::IntersectionOptions;
 using orn::geometry::LineCurve;
 using orn::geometry::TrimMode;
 using orn::geometry::TrimOptions;
@@ -56,6 +61,49 @@ TEST(CurveTrimSides, AChordDippingJustInsideACircleIsKeptInsideAndSplitsWhatLies
         EXPECT_FALSE(split.success);
         EXPECT_NE(split.errorMessage.find("keeps 2 separate pieces"), std::string::npos) << split.errorMessage;
     }
+}
+
+TEST(CurveTrimSides, RunsReportTheirOwnWallTimeAndTheCarriedFlagChangesNoTrim)
+{
+    // Each run's time lies within the time measured around it, refusals included.
+    using Clock = std::chrono::steady_clock;
+    const auto millisecondsSince = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    const CircleCurve circle(Point3D(0, 0, 0), 2.0, Vector3D(0, 0, 1), Vector3D(1, 0, 0), 0.0,
+                             2.0 * std::numbers::pi);
+    const LineCurve line(Point3D(-3, 0.5, 0), Point3D(3, 0.5, 0));
+    for (const double tolerance : {1e-6, -1.0}) {
+        IntersectionOptions options;
+        options.tolerance = tolerance;
+        auto start = Clock::now();
+        const auto meeting = CurveIntersectionEngine::computeIntersections(line, circle, IntersectionMode::Real, options);
+        const double outside = millisecondsSince(start);
+        EXPECT_EQ(meeting.success, tolerance > 0);
+        EXPECT_GT(meeting.computationTimeMs, 0.0) << tolerance;
+        EXPECT_LE(meeting.computationTimeMs, outside) << tolerance;
+        EXPECT_EQ(meeting.reserved, 0);
+
+        TrimOptions trimOptions;
+        trimOptions.tolerance = tolerance;
+        start = Clock::now();
+        const auto trimmed = CurveTrimEngine::trim(line, {&circle}, trimOptions);
+        const double around = millisecondsSince(start);
+        EXPECT_EQ(trimmed.success, tolerance > 0);
+        EXPECT_GT(trimmed.computationTimeMs, 0.0) << tolerance;
+        EXPECT_LE(trimmed.computationTimeMs, around) << tolerance;
+
+        trimOptions.reservedFlag = false;
+        const auto unflagged = CurveTrimEngine::trim(line, {&circle}, trimOptions);
+        EXPECT_EQ(unflagged.success, trimmed.success);
+        EXPECT_EQ(unflagged.errorMessage, trimmed.errorMessage);
+        ASSERT_EQ(unflagged.keptIntervals.size(), trimmed.keptIntervals.size());
+        for (std::size_t i = 0; i < trimmed.keptIntervals.size(); ++i) {
+            EXPECT_EQ(unflagged.keptIntervals[i].start, trimmed.keptIntervals[i].start);
+            EXPECT_EQ(unflagged.keptIntervals[i].end, trimmed.keptIntervals[i].end);
+        }
+    }
+    EXPECT_TRUE(TrimOptions{}.reservedFlag);
 }
 
 } // namespace
