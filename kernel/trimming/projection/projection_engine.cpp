@@ -271,6 +271,12 @@ std::vector<SamplePoint> UnifiedProjectionEngine::sample_and_project_curve(const
     return samples;
 }
 
+std::vector<SamplePoint> UnifiedProjectionEngine::apply_tangent_continuity(std::vector<SamplePoint> samples,
+                                                                          const Curve&, const Surface&)
+{
+    return samples;
+}
+
 ProjectionReport UnifiedProjectionEngine::calculate_quality_metrics(const std::vector<SamplePoint>& samples)
 {
     ProjectionReport report;
@@ -304,8 +310,10 @@ ProjectionResult UnifiedProjectionEngine::project_single_curve(const Curve& curv
     ProjectionResult result;
     const Surface& surface = untrimmed(*target.surface);
     for (int count = params.sample_density;; count = std::min(2 * count - 1, kMaxSamples)) {
-        const std::vector<SamplePoint> samples =
+        std::vector<SamplePoint> samples =
             withExits(sample_and_project_curve(curve, surface, params, count), curve, surface, params);
+        if (params.tangent_continuity)
+            samples = apply_tangent_continuity(std::move(samples), curve, surface);
         const auto runs = stretches(samples);
         if (runs.empty()) {
             result.error_message = "All projections failed";

@@ -49,6 +49,11 @@ public:
     static std::vector<SamplePoint> sample_and_project_curve(const geometry::Curve& curve,
                                                              const geometry::Surface& surface,
                                                              const UnifiedProjectionParams& params, int count);
+    // The tangent-continuity step: it returns the samples unchanged, so the flag that runs it
+    // changes no projection.
+    static std::vector<SamplePoint> apply_tangent_continuity(std::vector<SamplePoint> samples,
+                                                             const geometry::Curve& curve,
+                                                             const geometry::Surface& surface);
     static ProjectionReport calculate_quality_metrics(const std::vector<SamplePoint>& samples);
 
     // Hard limit on the samples of one curve when refining a fit.

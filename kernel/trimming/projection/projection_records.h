@@ -30,8 +30,8 @@ struct UnifiedProjectionParams {
     FittingMethod fitting_method = FittingMethod::LOOSE;
     // Largest model-space distance allowed between a fitted result and the projected curve.
     double tolerance = 0.001;
-    // Carried only, changing nothing: no projection step reads these three flags (the tangent-
-    // continuity step would leave the samples as they are, and deleting the input is the caller's
+    // Carried only, changing nothing: the tangent-continuity step the first flag runs leaves the
+    // samples as they are, nothing reads the other two (deleting the input is the caller's
     // business), and every sample takes its one nearest hit, whatever the policy.
     bool tangent_continuity = false;
     bool delete_input = false;
