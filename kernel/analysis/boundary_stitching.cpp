@@ -1,6 +1,7 @@
 #include "analysis/boundary_stitching.h"
 
 #include "analysis/continuity_analyzer.h"
+#include "analysis/stitch_fold_check.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/nurbs_surface.h"
 #include "surfaces/parametric_surface.h"
@@ -39,6 +40,7 @@ public:
     void reverse() { reversed_ = !reversed_; }
     bool reversed() const { return reversed_; }
 
+    int boundary() const { return boundary_; }
     bool runsAlongU() const { return boundary_ < 2; }
     int length() const { return runsAlongU() ? surface_.getUControlPointCount() : surface_.getVControlPointCount(); }
     int depth() const { return runsAlongU() ? surface_.getVControlPointCount() : surface_.getUControlPointCount(); }
@@ -523,92 +525,6 @@ std::string seamShortfall(const geometry::Surface& s1, int boundary1, const geom
     return {};
 }
 
-// Where a moved surface folds. Along a fold du × dv passes through zero and reverses, so the
-// normals of two neighbouring samples on either side of it point apart, where a smooth surface
-// sampled this finely turns them by a few degrees. Samples are taken inside each knot span and
-// compared only with neighbours of the same span, since a surface may turn sharply at a knot it
-// is only C0 across; of the neighbours that did not point apart before the move, the largest
-// turn and where it is. More than a right angle is a fold the move made.
-struct NormalTurn {
-    double angle = 0.0;
-    double u = 0.0;
-    double v = 0.0;
-};
-
-// Parameters of every non-empty knot span, sixteen cells apart and reaching its ends from just
-// inside (a fold may lie in the last cell), and the span each lies in.
-struct SpanSamples {
-    std::vector<double> parameters;
-    std::vector<int> spans;
-};
-
-SpanSamples spanSamples(const std::vector<double>& knots)
-{
-    constexpr int kCellsPerSpan = 16;
-    constexpr double kInside = 1e-7;
-    SpanSamples samples;
-    for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
-        if (!(knots[k + 1] > knots[k]))
-            continue;
-        for (int c = 0; c <= kCellsPerSpan; ++c) {
-            const double t = std::clamp(static_cast<double>(c) / kCellsPerSpan, kInside, 1.0 - kInside);
-            samples.parameters.push_back(knots[k] + (knots[k + 1] - knots[k]) * t);
-            samples.spans.push_back(static_cast<int>(k));
-        }
-    }
-    return samples;
-}
-
-class NormalGrid {
-public:
-    NormalGrid(const SplineSurface& surface, const SpanSamples& us, const SpanSamples& vs) : count_(vs.parameters.size())
-    {
-        for (double u : us.parameters)
-            for (double v : vs.parameters) {
-                const auto e = surface.evaluateDerivatives(u, v, 1);
-                const Eigen::Vector3d n = e.du.asVector().cross(e.dv.asVector());
-                const bool defined = e.valid && n.norm() > 1e-12 * e.du.asVector().norm() * e.dv.asVector().norm();
-                normals_.push_back(defined ? std::optional(n) : std::nullopt);
-            }
-    }
-    // The angle between the normals at two grid points; nothing where either is undefined.
-    std::optional<double> turn(std::size_t i, std::size_t j, std::size_t ni, std::size_t nj) const
-    {
-        const auto& a = normals_[i * count_ + j];
-        const auto& b = normals_[ni * count_ + nj];
-        if (!a || !b)
-            return std::nullopt;
-        return std::atan2(a->cross(*b).norm(), a->dot(*b));
-    }
-
-private:
-    std::size_t count_;
-    std::vector<std::optional<Eigen::Vector3d>> normals_;
-};
-
-NormalTurn sharpestNewNormalTurn(const SplineSurface& before, const SplineSurface& after)
-{
-    const SpanSamples us = spanSamples(after.getUKnotVector());
-    const SpanSamples vs = spanSamples(after.getVKnotVector());
-    const NormalGrid was(before, us, vs);
-    const NormalGrid is(after, us, vs);
-    NormalTurn sharpest;
-    for (std::size_t i = 0; i < us.parameters.size(); ++i)
-        for (std::size_t j = 0; j < vs.parameters.size(); ++j) {
-            const bool nextU = i + 1 < us.parameters.size() && us.spans[i + 1] == us.spans[i];
-            const bool nextV = j + 1 < vs.parameters.size() && vs.spans[j + 1] == vs.spans[j];
-            for (const auto& [ni, nj, neighbour] : {std::tuple{i + 1, j, nextU}, std::tuple{i, j + 1, nextV}}) {
-                if (!neighbour)
-                    continue;
-                const auto turned = is.turn(i, j, ni, nj);
-                const auto turnedBefore = was.turn(i, j, ni, nj);
-                if (turned && *turned > sharpest.angle && !(turnedBefore && *turnedBefore > 0.5 * std::numbers::pi))
-                    sharpest = {*turned, us.parameters[i], vs.parameters[j]};
-            }
-        }
-    return sharpest;
-}
-
 // What the rows across the seam must offer for the order asked, checked before anything moves.
 int crossRowsFit(const BoundaryRows& r1, const BoundaryRows& r2, int continuity)
 {
@@ -673,12 +589,13 @@ StitchOutcome stitch_boundaries(geometry::Surface* surface1, int boundary1, geom
         if (!moves)
             continue;
         const auto& before = dynamic_cast<const SplineSurface&>(saved->original());
-        if (const NormalTurn turn = sharpestNewNormalTurn(before, rows->surface()); turn.angle > 0.5 * std::numbers::pi)
+        if (const auto fold = findFold(before, rows->surface(), rows->boundary()); fold)
             return refuseRestored(STITCH_FOLDS,
                                   std::string("the ") + (rows == &r1 ? "first" : "second") +
                                       " surface would fold: its normal turns by " +
-                                      figure(turn.angle * 180.0 / std::numbers::pi) + " degrees next to (" +
-                                      figure(turn.u) + ", " + figure(turn.v) + ")",
+                                      figure(fold->turn * 180.0 / std::numbers::pi) + " degrees next to (" +
+                                      figure(fold->u) + ", " + figure(fold->v) +
+                                      "), where it turns over the seam's tangent plane",
                                   gap);
     }
     if (std::string shortfall = seamShortfall(*surface1, boundary1, *surface2, boundary2, r2.reversed(), continuity,

@@ -47,17 +47,19 @@ TOLVANE_API void get_continuity_tolerances(double* g0, double* g1, double* g2);
 /* row on the prolongation of the other surface's legs; G2 then sets its second inner row so the   */
 /* normal curvature across the seam agrees, whatever the knot spans across it. The result is then  */
 /* measured: the seam densely along its whole length, open by more than the position tolerance:    */
-/* -15; each moved surface over its whole domain, a normal turned by more than a right angle from  */
-/* where it was: -17 (the surface would fold); at G1 and G2 the angle between the normals across   */
-/* the seam, beyond the angular tolerance (angular_tolerance of stitch_surfaces_c, the continuity  */
-/* analyser's G1 tolerance for the corrections), and at G2 the jump of the normal curvature across */
-/* it, beyond the angular tolerance times the larger of the two curvatures and the seam's inverse  */
-/* length: -16. Codes: -1 an invalid handle, -2 a handle not stored (the corrections), -3          */
-/* continuity outside 0 to 2, a mode outside 0 to 3 or a negative or NaN tolerance, -8 not a       */
-/* B-spline surface (G0 also takes NURBS), -9 boundaries not both from 0, 1 or both from 2, 3, -10 */
-/* rows that do not pair (other length, degree or knots along the seam, not clamped at the seam,   */
-/* too few rows, for G2 a degree below 2 across the seam, a rational row for a non-rational        */
-/* surface), -15, -16, -17 as above, -11, -13, -14 an internal failure of the G0, G1, G2 step.     */
+/* -15; each moved surface over its whole domain, a normal that crosses the seam's tangent plane   */
+/* turning by more than a right angle, against it or from a neighbouring normal: -17 (the surface  */
+/* would fold; a crest that keeps its side is none); at G1 and G2 the angle between the normals    */
+/* across the seam, beyond the angular tolerance (angular_tolerance of stitch_surfaces_c, the      */
+/* continuity analyser's G1 tolerance for the corrections), and at G2 the jump of the normal       */
+/* curvature across it, beyond the angular tolerance times the larger of the two curvatures and    */
+/* the seam's inverse length: -16. Codes: -1 an invalid handle, -2 a handle not stored (the        */
+/* corrections), -3 continuity outside 0 to 2, a mode outside 0 to 3 or a negative or NaN         */
+/* tolerance, -8 not a B-spline surface (G0 also takes NURBS), -9 boundaries not both from 0, 1 or */
+/* both from 2, 3, -10 rows that do not pair (other length, degree or knots along the seam, not    */
+/* clamped at the seam, too few rows, for G2 a degree below 2 across the seam, a rational row for  */
+/* a non-rational surface), -15, -16, -17 as above, -11, -13, -14 an internal failure of the G0,   */
+/* G1, G2 step.                                                                                    */
 /* Every refusal leaves both surfaces as they were and sets the stitching error text with its      */
 /* reason and figure.                                                                              */
 #define TOLVANE_STITCH_INVALID_HANDLE (-1)

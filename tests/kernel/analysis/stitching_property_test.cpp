@@ -242,9 +242,7 @@ double curvatureAcross(int surface, int boundary, double t)
 // A flat neighbour stitched at G2 to a sheet that bends up sharply away from their seam must rise
 // into a steep crest to take the sheet's curvature; it stays a graph over the seam's plane, so
 // it does not fold, and the stitch is made with the curvature matched along the whole seam.
-// Disabled while the fold check reads any turn of more than a right angle between neighbouring
-// samples as a fold, which the crest's own normals make without the surface turning over.
-TEST_F(StitchingProperties, DISABLED_AG2StitchToAFarMoreCurvedSheetRisesIntoACrestWithoutFolding)
+TEST_F(StitchingProperties, AG2StitchToAFarMoreCurvedSheetRisesIntoACrestWithoutFolding)
 {
     for (const std::uint64_t seed : {7u, 1105u, 90210u}) {
         HardInputRandom random(seed);
@@ -268,7 +266,7 @@ TEST_F(StitchingProperties, DISABLED_AG2StitchToAFarMoreCurvedSheetRisesIntoACre
             ASSERT_GT(second, 0);
             SCOPED_TRACE("seed " + std::to_string(seed) + ", curvature " + std::to_string(2 * bend));
             ASSERT_EQ(stitch_surfaces_c(first, 1, second, 0, 0, 2, 1e-6, 1e-3), 0) << stitchingError();
-            const StitchPair pair{.first = first, .second = second, .boundary1 = 1, .boundary2 = 0};
+            const StitchPair pair{.name = "crest", .first = first, .second = second, .boundary1 = 1, .boundary2 = 0};
             const Seam seam = measureSeam(pair);
             EXPECT_LE(seam.gap, 1e-9);
             EXPECT_LE(seam.angle, 1e-6);

@@ -1,0 +1,124 @@
+#include "analysis/stitch_fold_check.h"
+
+#include "surfaces/parametric_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <tuple>
+#include <vector>
+
+namespace orn::surface_stitching {
+
+namespace {
+
+using orn::geometry::SplineSurface;
+
+// Parameters of every non-empty knot span, sixteen cells apart and reaching its ends from just
+// inside (a fold may lie in the last cell), and the span each lies in.
+struct SpanSamples {
+    std::vector<double> parameters;
+    std::vector<int> spans;
+};
+
+SpanSamples spanSamples(const std::vector<double>& knots)
+{
+    constexpr int kCellsPerSpan = 16;
+    constexpr double kInside = 1e-7;
+    SpanSamples samples;
+    for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
+        if (!(knots[k + 1] > knots[k]))
+            continue;
+        for (int c = 0; c <= kCellsPerSpan; ++c) {
+            const double t = std::clamp(static_cast<double>(c) / kCellsPerSpan, kInside, 1.0 - kInside);
+            samples.parameters.push_back(knots[k] + (knots[k + 1] - knots[k]) * t);
+            samples.spans.push_back(static_cast<int>(k));
+        }
+    }
+    return samples;
+}
+
+// The unit normal, nothing where the surface has no tangent plane.
+std::optional<Eigen::Vector3d> unitNormal(const SplineSurface& surface, double u, double v)
+{
+    const auto e = surface.evaluateDerivatives(u, v, 1);
+    const Eigen::Vector3d n = e.du.asVector().cross(e.dv.asVector());
+    if (!e.valid || !(n.norm() > 1e-12 * e.du.asVector().norm() * e.dv.asVector().norm()))
+        return std::nullopt;
+    return n.normalized();
+}
+
+// A surface's unit normals over the grid of samples, each with its elevation: the signed angle it
+// makes with the seam's tangent plane at its station (same u on a seam along u, same v on one
+// along v), nothing where either plane is missing.
+class SeamFacedNormals {
+public:
+    SeamFacedNormals(const SplineSurface& surface, int seam, const SpanSamples& us, const SpanSamples& vs)
+        : count_(vs.parameters.size())
+    {
+        const auto d = surface.getParameterDomain();
+        std::vector<std::optional<Eigen::Vector3d>> seamNormals;
+        for (double t : seam < 2 ? us.parameters : vs.parameters)
+            seamNormals.push_back(seam < 2 ? unitNormal(surface, t, seam == 0 ? d.vMin : d.vMax)
+                                           : unitNormal(surface, seam == 2 ? d.uMin : d.uMax, t));
+        for (std::size_t i = 0; i < us.parameters.size(); ++i)
+            for (std::size_t j = 0; j < vs.parameters.size(); ++j) {
+                const auto& s = seamNormals[seam < 2 ? i : j];
+                const auto n = unitNormal(surface, us.parameters[i], vs.parameters[j]);
+                normals_.push_back(n);
+                elevations_.push_back(n && s ? std::optional(std::asin(std::clamp(n->dot(*s), -1.0, 1.0)))
+                                             : std::nullopt);
+            }
+    }
+    // The angle between the normals at two grid points; nothing where either is undefined.
+    std::optional<double> turn(std::size_t i, std::size_t j, std::size_t ni, std::size_t nj) const
+    {
+        const auto& a = normals_[i * count_ + j];
+        const auto& b = normals_[ni * count_ + nj];
+        if (!a || !b)
+            return std::nullopt;
+        return std::atan2(a->cross(*b).norm(), a->dot(*b));
+    }
+    const std::optional<double>& elevation(std::size_t i, std::size_t j) const { return elevations_[i * count_ + j]; }
+
+private:
+    std::size_t count_;
+    std::vector<std::optional<Eigen::Vector3d>> normals_;
+    std::vector<std::optional<double>> elevations_;
+};
+
+} // namespace
+
+std::optional<Fold> findFold(const SplineSurface& before, const SplineSurface& after, int seam)
+{
+    constexpr double kRightAngle = 0.5 * std::numbers::pi;
+    const SpanSamples us = spanSamples(after.getUKnotVector());
+    const SpanSamples vs = spanSamples(after.getVKnotVector());
+    const SeamFacedNormals was(before, seam, us, vs);
+    const SeamFacedNormals is(after, seam, us, vs);
+    const auto crossed = [&](std::size_t i, std::size_t j) {
+        return !was.elevation(i, j) || !is.elevation(i, j) || *was.elevation(i, j) * *is.elevation(i, j) <= 0.0;
+    };
+    std::optional<Fold> worst;
+    const auto consider = [&](std::optional<double> turn, std::size_t i, std::size_t j) {
+        if (turn && *turn > kRightAngle && (!worst || *turn > worst->turn))
+            worst = Fold{*turn, us.parameters[i], vs.parameters[j]};
+    };
+    for (std::size_t i = 0; i < us.parameters.size(); ++i)
+        for (std::size_t j = 0; j < vs.parameters.size(); ++j) {
+            if (was.elevation(i, j) && is.elevation(i, j) && crossed(i, j))
+                consider(std::abs(*was.elevation(i, j) - *is.elevation(i, j)), i, j);
+            const bool nextU = i + 1 < us.parameters.size() && us.spans[i + 1] == us.spans[i];
+            const bool nextV = j + 1 < vs.parameters.size() && vs.spans[j + 1] == vs.spans[j];
+            for (const auto& [ni, nj, neighbour] : {std::tuple{i + 1, j, nextU}, std::tuple{i, j + 1, nextV}}) {
+                if (!neighbour || !(crossed(i, j) || crossed(ni, nj)))
+                    continue;
+                const auto turnedBefore = was.turn(i, j, ni, nj);
+                if (!(turnedBefore && *turnedBefore > kRightAngle))
+                    consider(is.turn(i, j, ni, nj), i, j);
+            }
+        }
+    return worst;
+}
+
+} // namespace orn::surface_stitching
