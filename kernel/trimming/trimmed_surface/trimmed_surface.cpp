@@ -116,17 +116,16 @@ void TrimmedSurface::addOuterLoop(const TrimLoop& loop)
 
 void TrimmedSurface::addInnerLoop(const TrimLoop& loop)
 {
-    appendOriented(loop, false);
+    TrimLoop hole = loop;
+    hole.loopType = TrimLoopType::INNER_HOLE;
+    appendOriented(std::move(hole), false);
     invalidateCache();
 }
 
 void TrimmedSurface::addMultipleInnerLoops(const std::vector<TrimLoop>& loops)
 {
-    for (TrimLoop loop : loops) {
-        loop.loopType = TrimLoopType::INNER_HOLE;
-        appendOriented(std::move(loop), false);
-    }
-    invalidateCache();
+    for (const TrimLoop& loop : loops)
+        addInnerLoop(loop);
 }
 
 void TrimmedSurface::restoreTrimLoop(TrimLoop loop)

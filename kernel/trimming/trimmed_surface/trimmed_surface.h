@@ -58,7 +58,8 @@ public:
     // Throws std::out_of_range "Trim loop index out of range".
     const TrimLoop& getTrimLoop(std::size_t index) const;
 
-    // Each adds an oriented copy: counter-clockwise for outer loops, clockwise for holes.
+    // Each adds an oriented copy: counter-clockwise for outer loops, clockwise for holes, which are
+    // marked as holes whatever type the loop was given.
     void addOuterLoop(const TrimLoop& loop);
     void addInnerLoop(const TrimLoop& loop);
     void addMultipleInnerLoops(const std::vector<TrimLoop>& loops);

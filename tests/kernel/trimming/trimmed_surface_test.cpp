@@ -182,9 +182,9 @@ TEST_F(WireTrimmedSurfaceTest, PointsOnAndNearACurvedHoleClassifyByTheExactCurve
     splineHole.addOuterLoop(splineHole.createRectangularLoop(0.0, 1.0, 0.0, 1.0));
     TrimLoop hole;
     hole.curves.push_back(rationalCircle(base, r));
-    hole.isClosed = true;
-    hole.loopType = TrimLoopType::INNER_HOLE;
+    hole.isClosed = true; // of the default type, an outer boundary: adding it as a hole marks it as one
     splineHole.addInnerLoop(hole);
+    ASSERT_TRUE(splineHole.getTrimLoops().back().isInnerHole());
 
     const struct {
         double offset; // from the circle, outward
