@@ -35,6 +35,9 @@ struct Edge {
 struct Piece {
     std::shared_ptr<ParametricCurve2D> curve;
     int surfaceId = -1;
+    // Whether the piece starts or ends where its edge does rather than at a cut.
+    bool startsAtEdgeEnd = false;
+    bool endsAtEdgeEnd = false;
     Point2D start() const { return curve->evaluate(curve->getParameterInterval().start); }
     Point2D end() const { return curve->evaluate(curve->getParameterInterval().end); }
 };
@@ -81,16 +84,27 @@ std::shared_ptr<CurveOnSurface> onPlane(const std::shared_ptr<ParametricCurve2D>
 }
 
 // Where two boundaries touch, meetings within the tolerance run along the whole stretch where
-// they lie closer than it: each run of meetings nearer each other than `contact` is one contact,
-// met at its middle meeting.
-std::vector<DetailedIntersectionPoint> contacts(std::vector<DetailedIntersectionPoint> found, double contact)
+// they lie closer than it: each run of meetings is one contact, met at its middle meeting. Two
+// meetings are of one run when they are nearer each other than `contact`, or when the boundaries
+// still lie within `width` (the regions' position tolerance) halfway between them, as two circles
+// touching from inside do for far longer than the stretch where their meetings are found: the
+// sliver between is no wider than the regions can tell.
+std::vector<DetailedIntersectionPoint> contacts(std::vector<DetailedIntersectionPoint> found,
+                                                const ParametricCurve2D& first, const ParametricCurve2D& second,
+                                                double contact, double width)
 {
     std::sort(found.begin(), found.end(),
               [](const auto& x, const auto& y) { return x.parameterOnFirst < y.parameterOnFirst; });
+    const auto oneRun = [&](const DetailedIntersectionPoint& a, const DetailedIntersectionPoint& b) {
+        if (a.point.distanceTo(b.point) < contact)
+            return true;
+        const Point2D halfway = first.evaluate(0.5 * (a.parameterOnFirst + b.parameterOnFirst));
+        return second.evaluate(second.getClosestParameter(halfway)).distanceTo(halfway) <= width;
+    };
     std::vector<DetailedIntersectionPoint> merged;
     for (std::size_t begin = 0; begin < found.size();) {
         std::size_t end = begin + 1;
-        while (end < found.size() && found[end].point.distanceTo(found[end - 1].point) < contact)
+        while (end < found.size() && oneRun(found[end - 1], found[end]))
             ++end;
         merged.push_back(found[begin + (end - begin - 1) / 2]);
         begin = end;
@@ -100,7 +114,7 @@ std::vector<DetailedIntersectionPoint> contacts(std::vector<DetailedIntersection
 
 // Cuts every edge of both boundaries where the other boundary crosses it; returns the crossings.
 BooleanIntersectionCurve cutAtCrossings(std::vector<Edge>& first, std::vector<Edge>& second, double tolerance,
-                                        double contact)
+                                        double contact, double width)
 {
     CurveIntersectionOptions options;
     options.tolerance = tolerance;
@@ -121,7 +135,7 @@ BooleanIntersectionCurve cutAtCrossings(std::vector<Edge>& first, std::vector<Ed
             const auto found = AdvancedCurveIntersections::computeCurveIntersection(curveA, secondCurves[j], options);
             if (!found.success)
                 throw std::runtime_error(found.errorMessage);
-            for (const auto& p : contacts(found.intersections, contact)) {
+            for (const auto& p : contacts(found.intersections, *a.curve, *second[j].curve, contact, width)) {
                 a.cuts.push_back(p.parameterOnFirst);
                 second[j].cuts.push_back(p.parameterOnSecond);
                 crossings.points.push_back(p.point);
@@ -146,25 +160,51 @@ std::shared_ptr<ParametricCurve2D> stretch(const ParametricCurve2D& curve, doubl
                                             std::vector{0.0, 0.0, 1.0, 1.0}, 1);
 }
 
-// Where two boundaries run along each other within the joint, a stretch of one ends at a vertex
-// that lies on the other without crossing it: each edge is also cut at the foot of every end of
-// the other boundary's edges that lies within the joint of it, away from its own ends, so that
-// the part of it running on past the other's vertex is a piece of its own.
+// Below this turn (radians) a boundary runs on through a vertex without a corner.
+constexpr double kSmoothTurn = 1e-6;
+
+double turnBetween(const Eigen::Vector2d& arriving, const Eigen::Vector2d& leaving)
+{
+    return std::atan2(std::abs(arriving.x() * leaving.y() - arriving.y() * leaving.x()), arriving.dot(leaving));
+}
+
+// Whether the boundary turns at the end of an edge: no edge of it starting there leaves in the
+// direction the edge arrives in. A vertex where it runs on smoothly (a circle's own seam) is no
+// corner.
+bool cornerAtEnd(const Edge& edge, const std::vector<Edge>& boundary, double joint)
+{
+    const double end = edge.curve->getParameterInterval().end;
+    const Point2D vertex = edge.curve->evaluate(end);
+    const Eigen::Vector2d arriving = edge.curve->evaluateDerivative(end);
+    return std::none_of(boundary.begin(), boundary.end(), [&](const Edge& next) {
+        const double start = next.curve->getParameterInterval().start;
+        return next.curve->evaluate(start).distanceTo(vertex) <= joint &&
+               turnBetween(arriving, next.curve->evaluateDerivative(start)) <= kSmoothTurn;
+    });
+}
+
+// Where two boundaries run along each other within the joint, a stretch of one ends at a corner
+// of the other that lies on it without crossing it: each edge is also cut at the foot of every
+// corner of the other boundary that lies within the joint of it, away from its own ends, so that
+// the part of it running on past the other's corner is a piece of its own. A smooth vertex ends
+// no stretch: cut there, a stretch where the two touch would part into slivers with pointed ends.
 void cutAtVerticesOnTheOther(std::vector<Edge>& edges, const std::vector<Edge>& other, double joint)
 {
+    std::vector<Point2D> corners;
+    for (const Edge& o : other)
+        if (cornerAtEnd(o, other, joint))
+            corners.push_back(o.curve->evaluate(o.curve->getParameterInterval().end));
     for (Edge& edge : edges) {
         const auto interval = edge.curve->getParameterInterval();
         const Point2D first = edge.curve->evaluate(interval.start);
         const Point2D last = edge.curve->evaluate(interval.end);
-        for (const Edge& o : other)
-            for (const double end : {o.curve->getParameterInterval().start, o.curve->getParameterInterval().end}) {
-                const Point2D vertex = o.curve->evaluate(end);
-                if (vertex.distanceTo(first) <= joint || vertex.distanceTo(last) <= joint)
-                    continue;
-                const double t = edge.curve->getClosestParameter(vertex);
-                if (t > interval.start && t < interval.end && edge.curve->evaluate(t).distanceTo(vertex) <= joint)
-                    edge.cuts.push_back(t);
-            }
+        for (const Point2D& vertex : corners) {
+            if (vertex.distanceTo(first) <= joint || vertex.distanceTo(last) <= joint)
+                continue;
+            const double t = edge.curve->getClosestParameter(vertex);
+            if (t > interval.start && t < interval.end && edge.curve->evaluate(t).distanceTo(vertex) <= joint)
+                edge.cuts.push_back(t);
+        }
     }
 }
 
@@ -182,8 +222,10 @@ std::vector<Piece> piecesOf(const Edge& edge, double minLength)
         if (edge.curve->evaluate(cuts[k]).distanceTo(edge.curve->evaluate(cuts[k + 1])) < minLength &&
             edge.curve->getArcLength(cuts[k], cuts[k + 1]) < minLength)
             continue;
-        const bool whole = cuts[k] == interval.start && cuts[k + 1] == interval.end;
-        pieces.push_back({whole ? edge.curve : stretch(*edge.curve, cuts[k], cuts[k + 1]), edge.surfaceId});
+        const bool fromStart = cuts[k] == interval.start;
+        const bool toEnd = cuts[k + 1] == interval.end;
+        pieces.push_back({fromStart && toEnd ? edge.curve : stretch(*edge.curve, cuts[k], cuts[k + 1]), edge.surfaceId,
+                          fromStart, toEnd});
     }
     return pieces;
 }
@@ -208,42 +250,91 @@ Rule ruleOf(BooleanOperation operation)
     throw std::invalid_argument("unknown Boolean operation");
 }
 
-// Keeps each piece that has the result region on exactly one side, turned so that the region lies
-// on its left. Pieces of the second boundary that run along the first are left to the first's.
-std::vector<Piece> keptPieces(const std::vector<Piece>& pieces, bool fromFirst, const WireTrimmedSurface& other,
-                              const Rule& rule, double offset)
+// Which way a piece bounds the result: not at all, as it runs, or reversed; undecided for a piece
+// that lies along the other boundary throughout.
+enum class Side { Dropped, Kept, Reversed, Undecided };
+
+Side sideOf(const Piece& piece, bool fromFirst, const WireTrimmedSurface& other, const Rule& rule)
 {
+    const auto interval = piece.curve->getParameterInterval();
+    if (!(piece.curve->evaluateDerivative(0.5 * (interval.start + interval.end)).norm() > 0.0))
+        return Side::Dropped;
+    // A piece that only touches the other boundary (at a tangency) has points off it: the first
+    // such point tells on which side of it the piece runs.
+    const auto clear = std::find_if(kSideProbes.begin(), kSideProbes.end(), [&](double fraction) {
+        const Point2D q = piece.curve->evaluate(interval.start + fraction * (interval.end - interval.start));
+        return other.classifyPoint(q.x(), q.y()) != PointClassification::ON_BOUNDARY;
+    });
+    if (clear == kSideProbes.end())
+        return Side::Undecided;
+    const bool otherAround =
+        inside(other, piece.curve->evaluate(interval.start + *clear * (interval.end - interval.start)));
+    const bool regionLeft = fromFirst ? rule(true, otherAround) : rule(otherAround, true);
+    const bool regionRight = fromFirst ? rule(false, otherAround) : rule(otherAround, false);
+    if (regionLeft == regionRight)
+        return Side::Dropped;
+    return regionLeft ? Side::Kept : Side::Reversed;
+}
+
+// A piece along the other boundary throughout, on the first boundary, by the side of it that a
+// point just off it lies on; the second's are left to the first's.
+Side sideAlongTheOther(const Piece& piece, bool fromFirst, const WireTrimmedSurface& other, const Rule& rule,
+                       double offset)
+{
+    if (!fromFirst)
+        return Side::Dropped;
+    const auto interval = piece.curve->getParameterInterval();
+    const double mid = 0.5 * (interval.start + interval.end);
+    const Point2D m = piece.curve->evaluate(mid);
+    const Eigen::Vector2d tangent = piece.curve->evaluateDerivative(mid);
+    const Eigen::Vector2d left = Eigen::Vector2d(-tangent.y(), tangent.x()).normalized() * offset;
+    const bool regionLeft = rule(true, inside(other, m + left));
+    const bool regionRight = rule(false, inside(other, m + (-left)));
+    if (regionLeft == regionRight)
+        return Side::Dropped;
+    return regionLeft ? Side::Kept : Side::Reversed;
+}
+
+// Whether `to` runs on from the end of `from` without a corner, where their edges end rather than
+// at a cut: one boundary passing a seam of its own, such as a circle's start.
+bool runsOnSmoothly(const Piece& from, const Piece& to, double joint)
+{
+    if (!from.endsAtEdgeEnd || !to.startsAtEdgeEnd || from.end().distanceTo(to.start()) > joint)
+        return false;
+    return turnBetween(from.curve->evaluateDerivative(from.curve->getParameterInterval().end),
+                       to.curve->evaluateDerivative(to.curve->getParameterInterval().start)) <= kSmoothTurn;
+}
+
+// Keeps each piece of one boundary that has the result region on exactly one side, turned so that
+// the region lies on its left. A piece along the other boundary throughout (a stretch where the
+// two touch, narrower than the tolerance) that runs on smoothly from or into a decided piece, past
+// its boundary's own seam, bounds the result as that piece does, so that the boundary is not cut
+// where only its seam lies; other such pieces go by the side of the other boundary a point just off
+// them lies on.
+std::vector<Piece> keptPieces(const std::vector<Piece>& pieces, bool fromFirst, const WireTrimmedSurface& other,
+                              const Rule& rule, double offset, double joint)
+{
+    std::vector<Side> sides;
+    for (const Piece& piece : pieces)
+        sides.push_back(sideOf(piece, fromFirst, other, rule));
+    for (bool settled = false; !settled;) {
+        settled = true;
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            for (std::size_t j = 0; j < pieces.size() && sides[i] == Side::Undecided; ++j)
+                if (sides[j] != Side::Undecided &&
+                    (runsOnSmoothly(pieces[i], pieces[j], joint) || runsOnSmoothly(pieces[j], pieces[i], joint))) {
+                    sides[i] = sides[j];
+                    settled = false;
+                }
+    }
     std::vector<Piece> kept;
-    for (const Piece& piece : pieces) {
-        const auto interval = piece.curve->getParameterInterval();
-        const double mid = 0.5 * (interval.start + interval.end);
-        const Point2D m = piece.curve->evaluate(mid);
-        Eigen::Vector2d tangent = piece.curve->evaluateDerivative(mid);
-        if (!(tangent.norm() > 0.0))
-            continue;
-        const Eigen::Vector2d left = Eigen::Vector2d(-tangent.y(), tangent.x()).normalized() * offset;
-        bool otherLeft = false;
-        bool otherRight = false;
-        // A piece that only touches the other boundary (at a tangency) has points off it: the
-        // first such point tells on which side of it the piece runs.
-        const auto clear = std::find_if(kSideProbes.begin(), kSideProbes.end(), [&](double fraction) {
-            const Point2D q = piece.curve->evaluate(interval.start + fraction * (interval.end - interval.start));
-            return other.classifyPoint(q.x(), q.y()) != PointClassification::ON_BOUNDARY;
-        });
-        if (clear == kSideProbes.end()) {
-            if (!fromFirst)
-                continue;
-            otherLeft = inside(other, m + left);
-            otherRight = inside(other, m + (-left));
-        } else {
-            otherLeft = otherRight =
-                inside(other, piece.curve->evaluate(interval.start + *clear * (interval.end - interval.start)));
-        }
-        const bool regionLeft = fromFirst ? rule(true, otherLeft) : rule(otherLeft, true);
-        const bool regionRight = fromFirst ? rule(false, otherRight) : rule(otherRight, false);
-        if (regionLeft == regionRight)
-            continue;
-        kept.push_back(regionLeft ? piece : Piece{std::shared_ptr<ParametricCurve2D>(piece.curve->reverse()), piece.surfaceId});
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Side side =
+            sides[i] == Side::Undecided ? sideAlongTheOther(pieces[i], fromFirst, other, rule, offset) : sides[i];
+        if (side == Side::Kept)
+            kept.push_back(pieces[i]);
+        else if (side == Side::Reversed)
+            kept.push_back({std::shared_ptr<ParametricCurve2D>(pieces[i].curve->reverse()), pieces[i].surfaceId});
     }
     return kept;
 }
@@ -453,23 +544,26 @@ BooleanResult BooleanOperations::perform(BooleanOperation operation, const WireT
 
         std::vector<Edge> first = materialBoundary(a);
         std::vector<Edge> second = materialBoundary(b);
-        BooleanIntersectionCurve crossings = cutAtCrossings(first, second, options.tolerance, offset);
-        const double joint = std::max(gap, std::min(a.getOptions().positionTolerance, b.getOptions().positionTolerance));
+        const double width = std::min(a.getOptions().positionTolerance, b.getOptions().positionTolerance);
+        BooleanIntersectionCurve crossings = cutAtCrossings(first, second, options.tolerance, offset, width);
+        const double joint = std::max(gap, width);
         cutAtVerticesOnTheOther(first, second, joint);
         cutAtVerticesOnTheOther(second, first, joint);
         if (!crossings.points.empty())
             result.intersectionCurves.push_back(std::move(crossings));
 
         const Rule rule = ruleOf(operation);
-        std::vector<Piece> kept;
-        for (const Edge& e : first) {
-            const auto pieces = keptPieces(piecesOf(e, gap), true, b, rule, offset);
-            kept.insert(kept.end(), pieces.begin(), pieces.end());
-        }
-        for (const Edge& e : second) {
-            const auto pieces = keptPieces(piecesOf(e, gap), false, a, rule, offset);
-            kept.insert(kept.end(), pieces.begin(), pieces.end());
-        }
+        const auto boundaryPieces = [&](const std::vector<Edge>& edges) {
+            std::vector<Piece> pieces;
+            for (const Edge& e : edges) {
+                const auto ofEdge = piecesOf(e, gap);
+                pieces.insert(pieces.end(), ofEdge.begin(), ofEdge.end());
+            }
+            return pieces;
+        };
+        std::vector<Piece> kept = keptPieces(boundaryPieces(first), true, b, rule, offset, joint);
+        const std::vector<Piece> keptOfSecond = keptPieces(boundaryPieces(second), false, a, rule, offset, joint);
+        kept.insert(kept.end(), keptOfSecond.begin(), keptOfSecond.end());
         // Pieces join where they end within the loops' own tolerance: a contact found on each curve
         // at its own point (a tangency is found only to the square root of the tolerance) leaves
         // the pieces that far apart, and a sliver along the other boundary is dropped whole.

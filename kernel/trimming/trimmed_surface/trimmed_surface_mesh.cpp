@@ -2,6 +2,7 @@
 
 #include "surfaces/curve_on_surface.h"
 #include "trimming/trimmed_surface/constrained_triangulation.h"
+#include "trimming/trimmed_surface/touching_outlines.h"
 #include "trimming/trimmed_surface/trimmed_surface.h"
 
 #include <algorithm>
@@ -22,31 +23,37 @@ namespace {
 constexpr double kGridClearance = 0.3;
 constexpr double kSamePoint = 1e-12;
 
-void appendDistinct(std::vector<Point2D>& chain, const Point2D& p)
+// The loop's curves chained end to start, each chord with the curve it follows; a piece whose end
+// lies nearer the chain's end than its start is taken backwards, so that curves given in either
+// direction make one polygon.
+TracedOutline curveChain(const TrimLoop& loop, double chordTolerance)
 {
-    if (chain.empty() || chain.back().squaredDistanceTo(p) > kSamePoint * kSamePoint)
-        chain.push_back(p);
-}
-
-// The loop's curves chained end to start; a piece whose end lies nearer the chain's end than its
-// start is taken backwards, so that curves given in either direction make one polygon.
-std::vector<Point2D> curveChain(const TrimLoop& loop, double chordTolerance)
-{
-    std::vector<Point2D> chain;
+    TracedOutline chain;
+    const ParametricCurve2D* last = nullptr;
     for (const auto& curve : loop.curves) {
         if (curve == nullptr || curve->getDomainCurve() == nullptr)
             continue;
         std::vector<Point2D> piece = curve->getDomainCurve()->adaptiveTessellate(chordTolerance);
         if (piece.empty())
             continue;
-        if (!chain.empty() &&
-            chain.back().squaredDistanceTo(piece.back()) < chain.back().squaredDistanceTo(piece.front()))
+        auto& points = chain.points;
+        if (!points.empty() &&
+            points.back().squaredDistanceTo(piece.back()) < points.back().squaredDistanceTo(piece.front()))
             std::reverse(piece.begin(), piece.end());
+        last = curve->getDomainCurve().get();
         for (const Point2D& p : piece)
-            appendDistinct(chain, p);
+            if (points.empty() || points.back().squaredDistanceTo(p) > kSamePoint * kSamePoint) {
+                if (!points.empty())
+                    chain.chordCurves.push_back(last); // the chord ending at p
+                points.push_back(p);
+            }
     }
-    while (chain.size() > 1 && chain.back().squaredDistanceTo(chain.front()) <= kSamePoint * kSamePoint)
-        chain.pop_back();
+    while (chain.points.size() > 1 &&
+           chain.points.back().squaredDistanceTo(chain.points.front()) <= kSamePoint * kSamePoint)
+        chain.points.pop_back();
+    chain.chordCurves.resize(chain.points.empty() ? 0 : chain.points.size() - 1);
+    if (!chain.points.empty())
+        chain.chordCurves.push_back(last); // the closing chord
     return chain;
 }
 
@@ -72,14 +79,22 @@ Point2D centroid(const std::vector<Point2D>& points, const std::array<int, 3>& t
 // Loops may touch, as a hole meeting its outer loop at a point does: their meeting points, equal
 // only to rounding, become one point of the triangulation. Points nearer than kWeld of the
 // outlines' extent are one.
+constexpr double kWeld = 1e-10;
+
+double extentOf(const std::vector<Point2D>& points, double extent)
+{
+    for (const Point2D& p : points)
+        extent = std::max({extent, std::abs(p.x()), std::abs(p.y())});
+    return extent;
+}
+
 class PointWelder {
 public:
     PointWelder(const std::vector<RegionOutline>& outlines, std::vector<Point2D>& target) : points(target)
     {
         double extent = 0.0;
         for (const RegionOutline& outline : outlines)
-            for (const Point2D& p : outline.points)
-                extent = std::max({extent, std::abs(p.x()), std::abs(p.y())});
+            extent = extentOf(outline.points, extent);
         cell = std::max(kWeld * extent, std::numeric_limits<double>::min());
     }
 
@@ -107,7 +122,6 @@ private:
         return (static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(j);
     }
 
-    static constexpr double kWeld = 1e-10;
     std::vector<Point2D>& points;
     double cell = 0.0;
     std::unordered_map<std::uint64_t, std::vector<int>> cells;
@@ -177,14 +191,25 @@ VisibleRegionMesh compactMesh(const std::vector<Point2D>& points, const std::vec
 
 std::vector<RegionOutline> regionOutlines(const TrimmedSurface& surface, double chordTolerance)
 {
-    std::vector<RegionOutline> outlines;
+    std::vector<TracedOutline> traced;
+    std::vector<const TrimLoop*> tracedLoops;
     bool anyGeometry = false;
+    double extent = 0.0;
     for (const TrimLoop& loop : surface.getTrimLoops()) {
         anyGeometry = anyGeometry || !loop.curves.empty() || !loop.points.empty();
-        std::vector<Point2D> polygon = loop.curves.empty() ? loop.points : curveChain(loop, chordTolerance);
-        if (polygon.size() >= 3)
-            outlines.push_back({std::move(polygon), loop.playsOuterRole(), loop.playsInnerRole()});
+        TracedOutline outline = loop.curves.empty() ? TracedOutline{loop.points, {}} : curveChain(loop, chordTolerance);
+        outline.chordCurves.resize(outline.points.size());
+        if (outline.points.size() < 3)
+            continue;
+        extent = extentOf(outline.points, extent);
+        traced.push_back(std::move(outline));
+        tracedLoops.push_back(&loop);
     }
+    separateTouchingOutlines(traced, kWeld * extent);
+    std::vector<RegionOutline> outlines;
+    for (std::size_t k = 0; k < traced.size(); ++k)
+        outlines.push_back(
+            {std::move(traced[k].points), tracedLoops[k]->playsOuterRole(), tracedLoops[k]->playsInnerRole()});
     if (!anyGeometry) {
         const ParameterDomain d = surface.getParameterDomain();
         outlines.push_back(

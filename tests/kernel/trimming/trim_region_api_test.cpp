@@ -110,9 +110,7 @@ TEST_F(TrimRegionApiTest, BooleanOfIdenticalAndTangentDiscsStoresTheClosedFormRe
 // A disc and a smaller one tangent to it from inside, touching at one point whichever way round,
 // the gap between their circles from tens of tolerances to a third of the radius: the difference is
 // the crescent between them, a hole touching its outer loop at the tangent point.
-// Disabled while the crescent is refused by the result's loop check where the gap is up to about
-// a hundred tolerances, and stored but not triangulated where it is wider.
-TEST_F(TrimRegionApiTest, DISABLED_BooleanOfADiscAndOneTangentInsideItStoresTheCrescent)
+TEST_F(TrimRegionApiTest, BooleanOfADiscAndOneTangentInsideItStoresTheCrescent)
 {
     const double pi = std::numbers::pi;
     for (const std::uint64_t seed : {5u, 105u, 4105u}) {
