@@ -485,7 +485,10 @@ std::vector<std::shared_ptr<WireTrimmedSurface>> resultSurfaces(const std::vecto
         double ownerArea = std::numeric_limits<double>::max();
         for (std::size_t k = 0; k < outers.size(); ++k) {
             const TrimLoop& outer = loops[outers[k]];
-            if (outer.containsParameterPoint(hole.points.front()) && outer.computePolygonArea() < ownerArea) {
+            // A hole may touch its outer loop, at its first point too: any point of it inside tells.
+            const bool holds = std::any_of(hole.points.begin(), hole.points.end(),
+                                           [&](const Point2D& p) { return outer.containsParameterPoint(p); });
+            if (holds && outer.computePolygonArea() < ownerArea) {
                 owner = k;
                 ownerArea = outer.computePolygonArea();
             }

@@ -84,6 +84,39 @@ void move(PolygonRegion& region, double dx, double dy) {
   }
 }
 
+// A small star inside `first` whose one vertex farthest out along an edge's outward normal lies
+// on that edge, away from its ends; every other vertex lies inside the first, clear of its edges
+// and hole by more than ten tolerances. The first's edges keep 0.4 reach from its centre and its
+// hole 0.3 reach, so a star of a few hundredths of the reach near the edge fits; a smaller one is
+// drawn until it does. Returns the touching point.
+std::array<double, 2> touchInside(HardInputRandom& random, const PolygonRegion& first, double reach,
+                                  double tolerance, PolygonRegion& second) {
+  const Polygon2& outer = first.outer;
+  double size = reach * random.uniform(0.02, 0.04);
+  for (;;) {
+    const std::size_t k = static_cast<std::size_t>(random.integer(0, static_cast<int>(outer.size()) - 1));
+    const auto& a = outer[k];
+    const auto& b = outer[(k + 1) % outer.size()];
+    const double t = random.uniform(0.3, 0.7);
+    const std::array<double, 2> at{a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])};
+    const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+    const std::array<double, 2> out{(b[1] - a[1]) / length, -(b[0] - a[0]) / length};  // counter-clockwise
+    second = starRegion(random, 0.0, 0.0, std::min(size, 0.1 * length));
+    const auto reachOut = [&](const std::array<double, 2>& p) { return p[0] * out[0] + p[1] * out[1]; };
+    const auto farthest = *std::max_element(second.outer.begin(), second.outer.end(),
+                                            [&](const auto& p, const auto& q) { return reachOut(p) < reachOut(q); });
+    move(second, at[0] - farthest[0], at[1] - farthest[1]);
+    const bool fits = std::all_of(second.outer.begin(), second.outer.end(), [&](const auto& p) {
+      return std::hypot(p[0] - at[0], p[1] - at[1]) <= tolerance ||
+             (first.contains(p) && first.distanceToBoundary(p) > 10.0 * tolerance);
+    });
+    if (fits) {
+      return at;
+    }
+    size *= 0.5;
+  }
+}
+
 }  // namespace
 
 double PolygonRegion::area() const { return shoelace(outer) - (hole.empty() ? 0.0 : shoelace(hole)); }
@@ -110,6 +143,13 @@ RegionPair hardRegionPair(HardInputRandom& random, RegionContact contact, double
     move(pair.second, distance * std::cos(direction), distance * std::sin(direction));
     name << pair.first.outer.size() << "-gon" << (pair.first.hole.empty() ? "" : " with a hole") << " moved by "
          << distance / tolerance << " tolerances at " << direction << " rad";
+  } else if (contact == RegionContact::TouchingInside) {
+    const double reach = random.uniform(0.15, 0.3);
+    pair.first = starRegion(random, random.uniform(0.4, 0.6), random.uniform(0.4, 0.6), reach);
+    const std::array<double, 2> at = touchInside(random, pair.first, reach, tolerance, pair.second);
+    name << pair.first.outer.size() << "-gon" << (pair.first.hole.empty() ? "" : " with a hole") << " holding a "
+         << pair.second.outer.size() << "-gon" << (pair.second.hole.empty() ? "" : " with a hole")
+         << " that touches its edge at (" << at[0] << ", " << at[1] << ")";
   } else {
     pair.first = starRegion(random, random.uniform(0.25, 0.35), random.uniform(0.4, 0.6), random.uniform(0.1, 0.2));
     pair.second = starRegion(random, random.uniform(0.65, 0.75), random.uniform(0.4, 0.6), random.uniform(0.1, 0.2));

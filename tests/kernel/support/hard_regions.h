@@ -1,6 +1,7 @@
 // Pairs of trimmed regions that are ordinary for a designer and hard for the Booleans that combine
 // them: a region and its copy moved by a few position tolerances (their edges run side by side,
-// features a few tolerances wide between them), and two regions touching at one vertex. Each
+// features a few tolerances wide between them), two regions touching at one vertex, and a region
+// inside another touching its outer boundary at one point. Each
 // region is a star-shaped polygon in the unit parameter square, straight-edged, with or without a
 // star-shaped polygonal hole about its centre. Plain data: the test builds the regions and judges
 // the Booleans against the polygons (shoelace areas, point-in-polygon membership).
@@ -32,6 +33,7 @@ struct PolygonRegion {
 enum class RegionContact {
   MovedByTolerances,  // the second is the first moved by 3 to 200 tolerances in any direction
   TouchingAtVertex,   // the second touches the first at one vertex only, each on its own side
+  TouchingInside,     // the second lies inside the first, one vertex of it on an edge of the first
 };
 
 struct RegionPair {

@@ -1,10 +1,12 @@
 // Booleans of generated region pairs, judged against the polygons they were built from: a region
-// and its copy moved by a few position tolerances, and regions touching at one vertex, straight-
-// edged star shapes with or without holes, over several seeds. Every operation succeeds (an
-// intersection of regions that only touch has nothing to give); the areas of the results, summed
-// along their own curves, obey inclusion–exclusion against the shoelace areas to the position
-// tolerance along the boundaries; and every sampled point clear of the boundaries is visible in a
-// result exactly when the operation's rule puts it there by the polygons' own point tests.
+// and its copy moved by a few position tolerances, regions touching at one vertex, and a region
+// inside another touching its edge at one point, straight-edged star shapes with or without holes,
+// over several seeds. Every operation succeeds (an intersection of regions that only touch from
+// outside has nothing to give); the areas of the results, summed along their own curves, obey
+// inclusion–exclusion against the shoelace areas to the position tolerance along the boundaries,
+// and their triangulations cover the same areas; and every sampled point clear of the boundaries
+// is visible in a result exactly when the operation's rule puts it there by the polygons' own
+// point tests.
 
 #include "curves/analytic_curves_2d.h"
 #include "support/hard_regions.h"
@@ -81,6 +83,14 @@ double areaAlongCurves(const BooleanResult& result)
     return area;
 }
 
+double triangulatedArea(const BooleanResult& result)
+{
+    double area = 0.0;
+    for (const auto& surface : result.results)
+        area += surface->computeArea();
+    return area;
+}
+
 bool visible(const BooleanResult& result, double u, double v)
 {
     for (const auto& s : result.results)
@@ -89,14 +99,16 @@ bool visible(const BooleanResult& result, double u, double v)
     return false;
 }
 
-TEST(BooleanProperties, RegionsMovedByTolerancesOrTouchingAtAVertexCombineIntoTheirTrueRegions)
+TEST(BooleanProperties, RegionsMovedByTolerancesOrTouchingAtAPointCombineIntoTheirTrueRegions)
 {
     const std::shared_ptr<Surface> base = std::make_shared<PlaneSurface>(PlaneSurface::createXYPlane(1.0));
     const BooleanOptions options;
     for (const std::uint64_t seed : {105u, 2105u, 31105u}) {
         HardInputRandom random(seed);
-        for (int k = 0; k < 10; ++k) {
-            const RegionContact contact = k % 2 == 0 ? RegionContact::MovedByTolerances : RegionContact::TouchingAtVertex;
+        for (int k = 0; k < 15; ++k) {
+            const RegionContact contacts[] = {RegionContact::MovedByTolerances, RegionContact::TouchingAtVertex,
+                                              RegionContact::TouchingInside};
+            const RegionContact contact = contacts[k % 3];
             const auto pair = tolvane::test_support::hardRegionPair(random, contact, kTolerance);
             SCOPED_TRACE("seed " + std::to_string(seed) + ": " + pair.name);
             const auto a = built(pair.first, base);
@@ -118,6 +130,9 @@ TEST(BooleanProperties, RegionsMovedByTolerancesOrTouchingAtAVertexCombineIntoTh
             const double areaB = pair.second.area();
             EXPECT_NEAR(areaAlongCurves(joined) + areaAlongCurves(both), areaA + areaB, allowance);
             EXPECT_NEAR(areaAlongCurves(less) + areaAlongCurves(both), areaA, allowance);
+            // Each result's triangulation covers it once: its area is the one along its curves.
+            for (const BooleanResult* result : {&joined, &both, &less})
+                EXPECT_NEAR(triangulatedArea(*result), areaAlongCurves(*result), allowance);
             for (int s = 0; s < 100; ++s) {
                 const std::array<double, 2> p{random.uniform(0.0, 1.0), random.uniform(0.0, 1.0)};
                 if (pair.first.distanceToBoundary(p) < 10 * kTolerance || pair.second.distanceToBoundary(p) < 10 * kTolerance)

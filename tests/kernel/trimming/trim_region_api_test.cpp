@@ -1,4 +1,5 @@
 #include "interface/bad_input_support.h"
+#include "trimming/mesh_triangles.h"
 
 #include "support/hard_input_random.h"
 
@@ -107,6 +108,37 @@ TEST_F(TrimRegionApiTest, BooleanOfIdenticalAndTangentDiscsStoresTheClosedFormRe
     }
 }
 
+struct Circle {
+    double u, v, radius;
+};
+
+// The visible region's mesh over a 30 x 30 grid of the [0, 2] x [0, 1] plane covers the crescent
+// inside `outer` and outside `inner` once: its triangles lie in it, as far as the loops' polygons
+// (5 % of the grid spacing from their circles) allow, and their areas add up to its own.
+void expectMeshTilesCrescent(int handle, const Circle& outer, const Circle& inner)
+{
+    constexpr int n = 30;
+    constexpr int kRoom = 200000;
+    const double sag = 0.05 / (n - 1);
+    std::vector<double> vertices(3 * kRoom);
+    std::vector<int> indices(3 * kRoom);
+    int vertexCount = 0;
+    int indexCount = 0;
+    ASSERT_EQ(tessellate_trimmed_surface_visible_region(handle, n, n, vertices.data(), indices.data(), kRoom, 3 * kRoom,
+                                                        &vertexCount, &indexCount),
+              0)
+        << lastError();
+    double meshArea = 0.0;
+    for (const auto& t : tolvane_test::meshTriangles(vertices, indices, indexCount)) {
+        EXPECT_LT(std::hypot(t.x - outer.u, t.y - outer.v), outer.radius);
+        EXPECT_GT(std::hypot(t.x - inner.u, t.y - inner.v), inner.radius - sag);
+        meshArea += t.area;
+    }
+    const double pi = std::numbers::pi;
+    EXPECT_NEAR(meshArea, pi * (outer.radius * outer.radius - inner.radius * inner.radius),
+                sag * 2 * pi * (outer.radius + inner.radius));
+}
+
 // A disc and a smaller one tangent to it from inside, touching at one point whichever way round,
 // the gap between their circles from tens of tolerances to a third of the radius: the difference is
 // the crescent between them, a hole touching its outer loop at the tangent point.
@@ -153,6 +185,9 @@ TEST_F(TrimRegionApiTest, BooleanOfADiscAndOneTangentInsideItStoresTheCrescent)
                 double stored = -1.0;
                 ASSERT_EQ(get_trimmed_surface_info(handles[0], &stored, nullptr, nullptr, nullptr, nullptr), 0) << lastError();
                 EXPECT_NEAR(stored, c.area, 1e-6);
+                if (std::string(c.operation) == "difference") {
+                    expectMeshTilesCrescent(handles[0], {cu, cv, radius}, {iu, iv, inner});
+                }
                 for (int s = 0; s < 200; ++s) {
                     const double u = cu + random.uniform(-radius, radius);
                     const double v = cv + random.uniform(-radius, radius);

@@ -1,4 +1,5 @@
 #include "interface/bad_input_support.h"
+#include "trimming/mesh_triangles.h"
 
 #include "curves/bspline_curve_2d.h"
 #include "support/hard_input_random.h"
@@ -144,14 +145,9 @@ TEST_F(TrimmedSurfaceApiTest, CircularHoleLeavesTheDomainLessTheDiscAndItsMeshAv
         ASSERT_LT(indices[k], vertexCount);
     }
     double meshArea = 0.0;
-    for (int t = 0; t < indexCount; t += 3) {
-        const double* a = &vertices[3 * indices[t]];
-        const double* b = &vertices[3 * indices[t + 1]];
-        const double* c = &vertices[3 * indices[t + 2]];
-        const double cx = (a[0] + b[0] + c[0]) / 3.0;
-        const double cy = (a[1] + b[1] + c[1]) / 3.0;
-        EXPECT_GT(std::hypot(cx - 1.2, cy - 0.5), r);
-        meshArea += 0.5 * std::abs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
+    for (const auto& t : tolvane_test::meshTriangles(vertices, indices, indexCount)) {
+        EXPECT_GT(std::hypot(t.x - 1.2, t.y - 0.5), r);
+        meshArea += t.area;
     }
     // The hole's polygon follows the circle to 5 % of the grid spacing (1/29 in v).
     EXPECT_NEAR(meshArea, 2.0 - std::numbers::pi * r * r, 0.05 / 29.0 * 2.0 * std::numbers::pi * r);
