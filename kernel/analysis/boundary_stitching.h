@@ -124,8 +124,8 @@ struct SeamTolerances {
 // square of their cross derivatives' ratio: curvature continuous whatever the degrees (at least 2
 // across the seam) and knot spans across it. The result is then measured from outside: the seam
 // densely along its whole length (open beyond the tolerance, round-off aside: STITCH_SEAM_OPEN),
-// every moved surface over its whole domain against itself before (a normal that crosses the
-// seam's tangent plane turning by more than a right angle, against it or from a neighbour's, is a
+// every moved surface over its whole domain against itself before (neighbouring normals turned
+// apart by more than a right angle where the surface turns over the seam's tangent plane are a
 // fold; a crest that keeps its side is not: STITCH_FOLDS), and the continuity asked along the seam
 // (STITCH_NOT_SMOOTH, which is also what a check in BRIDGE mode answers for a seam that misses
 // it). Every refusal names the figure missed and leaves both surfaces as they were.

@@ -48,9 +48,9 @@ std::optional<Eigen::Vector3d> unitNormal(const SplineSurface& surface, double u
     return n.normalized();
 }
 
-// A surface's unit normals over the grid of samples, each with its elevation: the signed angle it
-// makes with the seam's tangent plane at its station (same u on a seam along u, same v on one
-// along v), nothing where either plane is missing.
+// A surface's unit normals over the grid of samples, and the side of the seam's tangent plane at
+// its station (same u on a seam along u, same v on one along v) each faces: +1 or -1, 0 where
+// either plane is missing or the normal lies in the seam's plane.
 class SeamFacedNormals {
 public:
     SeamFacedNormals(const SplineSurface& surface, int seam, const SpanSamples& us, const SpanSamples& vs)
@@ -65,9 +65,9 @@ public:
             for (std::size_t j = 0; j < vs.parameters.size(); ++j) {
                 const auto& s = seamNormals[seam < 2 ? i : j];
                 const auto n = unitNormal(surface, us.parameters[i], vs.parameters[j]);
+                const double facing = n && s ? n->dot(*s) : 0.0;
                 normals_.push_back(n);
-                elevations_.push_back(n && s ? std::optional(std::asin(std::clamp(n->dot(*s), -1.0, 1.0)))
-                                             : std::nullopt);
+                sides_.push_back((facing > 0.0) - (facing < 0.0));
             }
     }
     // The angle between the normals at two grid points; nothing where either is undefined.
@@ -79,12 +79,12 @@ public:
             return std::nullopt;
         return std::atan2(a->cross(*b).norm(), a->dot(*b));
     }
-    const std::optional<double>& elevation(std::size_t i, std::size_t j) const { return elevations_[i * count_ + j]; }
+    int side(std::size_t i, std::size_t j) const { return sides_[i * count_ + j]; }
 
 private:
     std::size_t count_;
     std::vector<std::optional<Eigen::Vector3d>> normals_;
-    std::vector<std::optional<double>> elevations_;
+    std::vector<int> sides_;
 };
 
 } // namespace
@@ -96,26 +96,22 @@ std::optional<Fold> findFold(const SplineSurface& before, const SplineSurface& a
     const SpanSamples vs = spanSamples(after.getVKnotVector());
     const SeamFacedNormals was(before, seam, us, vs);
     const SeamFacedNormals is(after, seam, us, vs);
-    const auto crossed = [&](std::size_t i, std::size_t j) {
-        return !was.elevation(i, j) || !is.elevation(i, j) || *was.elevation(i, j) * *is.elevation(i, j) <= 0.0;
+    const auto keptSide = [&](std::size_t i, std::size_t j) {
+        return was.side(i, j) != 0 && is.side(i, j) == was.side(i, j);
     };
     std::optional<Fold> worst;
-    const auto consider = [&](std::optional<double> turn, std::size_t i, std::size_t j) {
-        if (turn && *turn > kRightAngle && (!worst || *turn > worst->turn))
-            worst = Fold{*turn, us.parameters[i], vs.parameters[j]};
-    };
     for (std::size_t i = 0; i < us.parameters.size(); ++i)
         for (std::size_t j = 0; j < vs.parameters.size(); ++j) {
-            if (was.elevation(i, j) && is.elevation(i, j) && crossed(i, j))
-                consider(std::abs(*was.elevation(i, j) - *is.elevation(i, j)), i, j);
             const bool nextU = i + 1 < us.parameters.size() && us.spans[i + 1] == us.spans[i];
             const bool nextV = j + 1 < vs.parameters.size() && vs.spans[j + 1] == vs.spans[j];
             for (const auto& [ni, nj, neighbour] : {std::tuple{i + 1, j, nextU}, std::tuple{i, j + 1, nextV}}) {
-                if (!neighbour || !(crossed(i, j) || crossed(ni, nj)))
+                if (!neighbour || (keptSide(i, j) && keptSide(ni, nj)))
                     continue;
+                const auto turned = is.turn(i, j, ni, nj);
                 const auto turnedBefore = was.turn(i, j, ni, nj);
-                if (!(turnedBefore && *turnedBefore > kRightAngle))
-                    consider(is.turn(i, j, ni, nj), i, j);
+                const bool pointedApartBefore = turnedBefore && *turnedBefore > kRightAngle;
+                if (turned && *turned > kRightAngle && !pointedApartBefore && (!worst || *turned > worst->turn))
+                    worst = Fold{*turned, us.parameters[i], vs.parameters[j]};
             }
         }
     return worst;

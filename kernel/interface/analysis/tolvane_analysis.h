@@ -47,9 +47,9 @@ TOLVANE_API void get_continuity_tolerances(double* g0, double* g1, double* g2);
 /* row on the prolongation of the other surface's legs; G2 then sets its second inner row so the   */
 /* normal curvature across the seam agrees, whatever the knot spans across it. The result is then  */
 /* measured: the seam densely along its whole length, open by more than the position tolerance:    */
-/* -15; each moved surface over its whole domain, a normal that crosses the seam's tangent plane   */
-/* turning by more than a right angle, against it or from a neighbouring normal: -17 (the surface  */
-/* would fold; a crest that keeps its side is none); at G1 and G2 the angle between the normals    */
+/* -15; each moved surface over its whole domain, neighbouring normals turned apart by more than a */
+/* right angle where the surface turns over the seam's tangent plane: -17 (the surface would fold; */
+/* a crest that keeps its side is none); at G1 and G2 the angle between the normals                */
 /* across the seam, beyond the angular tolerance (angular_tolerance of stitch_surfaces_c, the      */
 /* continuity analyser's G1 tolerance for the corrections), and at G2 the jump of the normal       */
 /* curvature across it, beyond the angular tolerance times the larger of the two curvatures and    */

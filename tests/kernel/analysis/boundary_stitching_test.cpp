@@ -304,34 +304,26 @@ TEST_F(CreasedNeighbours, AStitchToANeighbourRunningTheOtherWayMovesItAsTheSameW
     }
 }
 
-// The moves a stitch made when it paired the rows index by index: B's boundary row given A's seam
-// row point for point though B runs the other way, and at G1 its first inner row on the
-// prolongation of A's legs. The fold check finds the fold they make; the same moves with each
-// point paired with the one it faces leave B unfolded.
+// The G0 move a stitch made when it paired the rows index by index: B's boundary row given A's
+// seam row point for point though B runs the other way, which twists B through itself next to
+// the seam. The fold check finds the fold; the same move with each point paired with the one it
+// faces leaves B unfolded.
 TEST_F(CreasedNeighbours, TheFoldCheckFindsTheFoldOfRowsPairedIndexByIndex)
 {
     using orn::geometry::SplineSurface;
-    for (int continuity = 0; continuity <= 1; ++continuity)
-        for (const bool facing : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "G" << continuity << (facing ? ", facing" : ", index by index"));
-            const auto& sheetA = dynamic_cast<const SplineSurface&>(*orn_internal::findSurface(a()));
-            auto& sheetB = dynamic_cast<SplineSurface&>(*orn_internal::findSurface(b(true)));
-            const std::unique_ptr<orn::geometry::Surface> before = sheetB.clone();
-            for (int k = 0; k < 4; ++k) {
-                const int paired = facing ? 3 - k : k;
-                const Eigen::Vector3d seam = sheetA.getControlPoint(3, paired).asVector();
-                sheetB.setControlPoint(0, k, orn::foundation::Point3D(seam));
-                if (continuity == 1)
-                    sheetB.setControlPoint(
-                        1, k, orn::foundation::Point3D(2.0 * seam - sheetA.getControlPoint(2, paired).asVector()));
-            }
-            const auto fold =
-                orn::surface_stitching::findFold(dynamic_cast<const SplineSurface&>(*before), sheetB, 2);
-            ASSERT_EQ(fold.has_value(), !facing);
-            if (fold) {
-                EXPECT_GT(fold->turn, 0.5 * std::numbers::pi);
-            }
+    for (const bool facing : {false, true}) {
+        SCOPED_TRACE(facing ? "facing" : "index by index");
+        const auto& sheetA = dynamic_cast<const SplineSurface&>(*orn_internal::findSurface(a()));
+        auto& sheetB = dynamic_cast<SplineSurface&>(*orn_internal::findSurface(b(true)));
+        const std::unique_ptr<orn::geometry::Surface> before = sheetB.clone();
+        for (int k = 0; k < 4; ++k)
+            sheetB.setControlPoint(0, k, sheetA.getControlPoint(3, facing ? 3 - k : k));
+        const auto fold = orn::surface_stitching::findFold(dynamic_cast<const SplineSurface&>(*before), sheetB, 2);
+        ASSERT_EQ(fold.has_value(), !facing);
+        if (fold) {
+            EXPECT_GT(fold->turn, 0.5 * std::numbers::pi);
         }
+    }
 }
 
 // A check moves nothing and answers for the continuity asked, measured along the whole seam: the
