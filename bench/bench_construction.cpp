@@ -4,8 +4,8 @@
 // twisted and scaled, a twisted loft of 8 or 100 sections stored through the interface, a surface through a 5 × 5 curve network, and a G2 blend between boundaries
 // of two bicubic patches with 20 samples; a Gordon surface over a 6 × 6 network and a point of it,
 // a plate patch over four cubic curves, an HRBF fit of 500 oriented sphere points and marching
-// cubes of that function at 64³; the HRBF surface through a dome of 20 × 20 points with three
-// given normals; an RBF N-sided patch beside a bicubic neighbour.
+// cubes of that function at 64³; the HRBF surface through a dome of 20 × 20 and of 31 × 31 points
+// with three given normals; an RBF N-sided patch beside a bicubic neighbour.
 
 #include "construction/gordon_surface.h"
 #include "construction/hrbf_interpolator.h"
@@ -423,14 +423,16 @@ void MarchingCubesOfTheHrbfAt64(benchmark::State& state)
 BENCHMARK(MarchingCubesOfTheHrbfAt64)->Unit(benchmark::kMillisecond);
 
 // The constrained-fit dialog's Hermite RBF route: implicit function, zero set sampled along z and
-// the height surface through the points (the surface is deleted again each time).
-void HrbfSurfaceThroughADomeOf400Points(benchmark::State& state)
+// the height surface through the points (the surface is deleted again each time), over a grid of
+// 20 × 20 points and of 31 × 31, near the limit of 1000, whose net is finer than the sampler's rays.
+void HrbfSurfaceThroughADomeGrid(benchmark::State& state)
 {
+    const int side = static_cast<int>(state.range(0));
     const auto dome = [](double x, double y) { return std::array<double, 3>{x, y, std::sqrt(4.0 - x * x - y * y)}; };
     std::vector<double> points;
-    for (int i = 0; i < 20; ++i)
-        for (int j = 0; j < 20; ++j)
-            for (double c : dome(-0.5 + i / 19.0, -0.5 + j / 19.0))
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            for (double c : dome(-0.5 + i / (side - 1.0), -0.5 + j / (side - 1.0)))
                 points.push_back(c);
     std::vector<double> normals;
     for (const auto& [x, y] : {std::pair{0.1, -0.05}, std::pair{-0.3, 0.25}, std::pair{0.35, 0.4}}) {
@@ -438,7 +440,8 @@ void HrbfSurfaceThroughADomeOf400Points(benchmark::State& state)
         normals.insert(normals.end(), {p[0], p[1], p[2], p[0] / 2.0, p[1] / 2.0, p[2] / 2.0, 1.0});
     }
     for (auto _ : state) {
-        const int surface = create_hrbf_surface_from_points_and_normals(points.data(), 400, normals.data(), 3, 1);
+        const int surface =
+            create_hrbf_surface_from_points_and_normals(points.data(), side * side, normals.data(), 3, 1);
         if (surface <= 0) {
             state.SkipWithError("the HRBF surface was refused");
             break;
@@ -446,7 +449,7 @@ void HrbfSurfaceThroughADomeOf400Points(benchmark::State& state)
         delete_surface(surface);
     }
 }
-BENCHMARK(HrbfSurfaceThroughADomeOf400Points)->Unit(benchmark::kMillisecond);
+BENCHMARK(HrbfSurfaceThroughADomeGrid)->Arg(20)->Arg(31)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

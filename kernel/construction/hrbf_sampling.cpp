@@ -11,6 +11,9 @@ namespace {
 
 using Vec = Eigen::Vector3d;
 
+// Marching steps of a ray along z across the ray box.
+constexpr int kRaySteps = 50;
+
 struct Box {
     Vec lo;
     Vec hi;
@@ -76,6 +79,43 @@ std::optional<Vec> zeroBetween(const HRBFInterpolator& f, const Vec& a, double f
     return q;
 }
 
+// (x, y) as fractions of the ray box, a vertical ray's parameters.
+std::pair<double, double> rayFractions(const SampleBox& rays, double x, double y)
+{
+    const Vec lo = rays.minCorner.asVector();
+    const Vec hi = rays.maxCorner.asVector();
+    return {(x - lo.x()) / (hi.x() - lo.x()), (y - lo.y()) / (hi.y() - lo.y())};
+}
+
+SphericalSample sampleAt(const HRBFInterpolator& f, const Vec& q, double u, double v, const Vec& radiusFrom)
+{
+    const Vector3D g = f.EvaluateGradient(Point3D(q));
+    const Vector3D n = g.magnitude() > 1e-12 ? Vector3D(g.asVector().normalized()) : g;
+    return SphericalSample(Point3D(q), n, u, v, (q - radiusFrom).norm());
+}
+
+// The zero that Newton steps along z reach from the start while they stay within reach of it, once
+// a step is below a hundred-millionth of the reach (converging quadratically, the error left is far
+// less): beside a sample already found, a few evaluations instead of a march.
+std::optional<SphericalSample> newtonAlongZ(const HRBFInterpolator& f, const Vec& start, double reach, double u,
+                                            double v)
+{
+    Vec q = start;
+    for (int k = 0; k < 8; ++k) {
+        const auto e = f.Evaluate(Point3D(q));
+        const Vec gradient = e.gradient.asVector();
+        if (!(std::abs(gradient.z()) > 0.0))
+            return std::nullopt;
+        const double step = e.value / gradient.z();
+        q.z() -= step;
+        if (!(std::abs(q.z() - start.z()) <= reach))
+            return std::nullopt;
+        if (std::abs(step) <= 1e-8 * reach)
+            return SphericalSample(Point3D(q), Vector3D(gradient.normalized()), u, v, q.norm());
+    }
+    return std::nullopt;
+}
+
 std::optional<SphericalSample> sampleAlongRay(const HRBFInterpolator& f, const Vec& start, const Vec& direction,
                                               double length, int steps, double u, double v, const Vec& radiusFrom)
 {
@@ -84,11 +124,8 @@ std::optional<SphericalSample> sampleAlongRay(const HRBFInterpolator& f, const V
     for (int s = 1; s <= steps; ++s) {
         const Vec p = start + direction * (length * s / steps);
         const double fp = f.EvaluateValue(p);
-        if (const auto q = zeroBetween(f, previous, fPrevious, p, fp)) {
-            const Vector3D g = f.EvaluateGradient(*q);
-            const Vector3D n = g.magnitude() > 1e-12 ? Vector3D(g.asVector().normalized()) : g;
-            return SphericalSample(Point3D(*q), n, u, v, (*q - radiusFrom).norm());
-        }
+        if (const auto q = zeroBetween(f, previous, fPrevious, p, fp))
+            return sampleAt(f, *q, u, v, radiusFrom);
         previous = p;
         fPrevious = fp;
     }
@@ -137,9 +174,48 @@ std::optional<SphericalSample> sampleHRBF_AlongZ(const HRBFInterpolator& hrbf, c
 {
     const Vec lo = rays.minCorner.asVector();
     const Vec hi = rays.maxCorner.asVector();
-    const double s = (x - lo.x()) / (hi.x() - lo.x());
-    const double t = (y - lo.y()) / (hi.y() - lo.y());
-    return sampleAlongRay(hrbf, Vec(x, y, lo.z()), Vec::UnitZ(), hi.z() - lo.z(), 50, s, t, Vec::Zero());
+    const auto [s, t] = rayFractions(rays, x, y);
+    return sampleAlongRay(hrbf, Vec(x, y, lo.z()), Vec::UnitZ(), hi.z() - lo.z(), kRaySteps, s, t, Vec::Zero());
+}
+
+std::optional<SphericalSample> sampleHRBF_AlongZNear(const HRBFInterpolator& hrbf, const SampleBox& rays, double x,
+                                                     double y, double nearZ)
+{
+    const Vec lo = rays.minCorner.asVector();
+    const Vec hi = rays.maxCorner.asVector();
+    const auto [s, t] = rayFractions(rays, x, y);
+    const double step = (hi.z() - lo.z()) / kRaySteps;
+    const Vec start(x, y, std::clamp(nearZ, lo.z(), hi.z()));
+    if (const auto sample = newtonAlongZ(hrbf, start, 3 * step, s, t))
+        return sample;
+    const double fStart = hrbf.EvaluateValue(start);
+    if (fStart == 0.0)
+        return sampleAt(hrbf, start, s, t, Vec::Zero());
+    // One march up and one down, a step of each in turn, so the nearer zero is met first; each
+    // crosses the whole box within a ray's count of steps, however its rounding goes.
+    struct March {
+        Vec at;
+        double value;
+        double direction;
+        double end;
+    };
+    March marches[2] = {{start, fStart, 1.0, hi.z()}, {start, fStart, -1.0, lo.z()}};
+    bool moving = true;
+    for (int k = 0; k < kRaySteps && moving; ++k) {
+        moving = false;
+        for (March& m : marches) {
+            if (m.direction * (m.end - m.at.z()) <= 0.0)
+                continue;
+            moving = true;
+            const Vec next(x, y, m.direction > 0.0 ? std::min(m.at.z() + step, m.end) : std::max(m.at.z() - step, m.end));
+            const double fNext = hrbf.EvaluateValue(next);
+            if (const auto q = zeroBetween(hrbf, m.at, m.value, next, fNext))
+                return sampleAt(hrbf, *q, s, t, Vec::Zero());
+            m.at = next;
+            m.value = fNext;
+        }
+    }
+    return std::nullopt;
 }
 
 std::vector<SphericalSample> sampleHRBF_PlanarProjection(const HRBFInterpolator& hrbf,

@@ -45,6 +45,12 @@ std::vector<SphericalSample> sampleHRBF_PlanarProjection(const HRBFInterpolator&
 // The first zero of the ray along z through (x, y) across the ray box, if it meets one.
 std::optional<SphericalSample> sampleHRBF_AlongZ(const HRBFInterpolator& hrbf, const SampleBox& rays, double x,
                                                  double y);
+// A zero on the line along z through (x, y) within the ray box near the height nearZ: where Newton
+// steps along z from there settle within three of that ray's marching steps, else the nearest zero
+// a march from there both ways in those steps meets. Started from a neighbouring sample's height
+// it costs a few evaluations, not a whole ray's.
+std::optional<SphericalSample> sampleHRBF_AlongZNear(const HRBFInterpolator& hrbf, const SampleBox& rays, double x,
+                                                     double y, double nearZ);
 // The marching-cubes mesh of the zero set over that box.
 std::pair<std::vector<MarchingCubes::Vertex>, std::vector<MarchingCubes::Triangle>> hrbfZeroSetMesh(
     const HRBFInterpolator& hrbf, const std::vector<HRBFInterpolator::ConstraintPoint>& constraints, int resolution);

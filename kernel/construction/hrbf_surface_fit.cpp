@@ -83,13 +83,16 @@ std::vector<std::pair<int, double>> tensorRow(const Basis& bu, int du, const Bas
     return row;
 }
 
-// Adds a sample to every cell of the cells × cells grid over the box that holds none: the zero
-// set where a ray along z through its centre meets it (each control point then rests on the
-// samples of the sixteen cells it spans). Which cells hold samples then, cell (i, j) at
-// i · cells + j.
+// Adds four samples to every cell of the cells × cells grid over the box: the zero set where lines
+// along z through the cell's quarter points meet it, each found from the height of the sample
+// before. A cubic's mode that alternates from one control point to the next vanishes at the
+// middle of every cell, so one sample there, or a sampler's grid coarser than the net, leaves it
+// free to bend between samples; at the quarter points it shows in both directions. Which cells
+// hold samples then, cell (i, j) at i · cells + j.
 std::vector<bool> sampleEveryCell(const HRBFInterpolator& hrbf,
                                   const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
-                                  const SampleBox& box, int cells, std::vector<SphericalSample>& samples)
+                                  const SampleBox& box, int cells, double startHeight,
+                                  std::vector<SphericalSample>& samples)
 {
     const double x0 = box.minCorner.x(), y0 = box.minCorner.y();
     const double cx = (box.maxCorner.x() - x0) / cells, cy = (box.maxCorner.y() - y0) / cells;
@@ -104,16 +107,17 @@ std::vector<bool> sampleEveryCell(const HRBFInterpolator& hrbf,
         if (const auto cell = cellOf(s.position))
             ++held[*cell];
     const SampleBox rays = hrbfRayBox(constraints);
+    double nearZ = startHeight;
     for (int i = 0; i < cells; ++i)
-        for (int j = 0; j < cells; ++j) {
-            if (held[static_cast<std::size_t>(i * cells + j)] > 0)
-                continue;
-            if (auto sample = sampleHRBF_AlongZ(hrbf, rays, x0 + (i + 0.5) * cx, y0 + (j + 0.5) * cy)) {
-                samples.push_back(*sample);
-                if (const auto cell = cellOf(sample->position))
-                    ++held[*cell];
-            }
-        }
+        for (int j = 0; j < cells; ++j)
+            for (const double a : {0.25, 0.75})
+                for (const double b : {0.25, 0.75})
+                    if (auto sample = sampleHRBF_AlongZNear(hrbf, rays, x0 + (i + a) * cx, y0 + (j + b) * cy, nearZ)) {
+                        nearZ = sample->position.z();
+                        samples.push_back(*sample);
+                        if (const auto cell = cellOf(sample->position))
+                            ++held[*cell];
+                    }
     std::vector<bool> sampled(held.size());
     std::transform(held.begin(), held.end(), sampled.begin(), [](int count) { return count > 0; });
     return sampled;
@@ -161,13 +165,12 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
     const auto parameter = [](double value, double start, double length) {
         return std::clamp((value - start) / length, 0.0, 1.0);
     };
-    const std::vector<bool> sampled = sampleEveryCell(hrbf, constraints, box, cells, samples);
-
     // Heights are solved about the constraints' mean: absolute heights far from the origin would
     // leave the solve's rounding (its condition times their size) in the fit.
     double reference = 0.0;
     for (const auto& c : constraints)
         reference += c.position.z() / static_cast<double>(constraints.size());
+    const std::vector<bool> sampled = sampleEveryCell(hrbf, constraints, box, cells, reference, samples);
 
     NormalEquations equations(n);
     for (const auto& s : samples) {

@@ -7,8 +7,8 @@
 // whenever the net can meet them; the deviations left are measured and returned.
 //
 // Between the points only the samples hold the net to the zero set, so every cell of the net gets
-// samples of its own: a cell that the sampler left without one is sampled by a ray along z through
-// its centre. How far the surface strays from the zero set is measured over every cell within
+// samples of its own, at its four quarter points, however fine the net and however coarse the
+// sampler's own grid. How far the surface strays from the zero set is measured over every cell within
 // the constraints' x-y box, at its corners, the middles of its sides and its centre.
 
 #include "construction/hrbf_sampling.h"

@@ -146,8 +146,9 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         first_patch_.push_back(num_patches());
         // A piece whose patch spills or folds though it turns one way throughout (sharp corners,
         // a thin crescent, a wavy side) is cut across between two of its corners, or, where it has
-        // no such cut, from the middle of its longest side, until every patch is its piece; when a
-        // piece has no cut left, or the cuts run out, the first figure missed is the reason.
+        // no such cut, from the middle of its longest side (or between the middles of its longest
+        // sides), until every patch is its piece; when a piece has no cut left, or the cuts run
+        // out, the first figure missed is the reason.
         std::vector<network_topology::Face> pending = convex_split(face, network_, curves, all_ribbons);
         std::reverse(pending.begin(), pending.end());
         std::optional<std::string> first_fault;
@@ -175,21 +176,31 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 throw std::runtime_error("the patch of " + describe(face) + " " + *first_fault);
             ++cuts;
             auto halves = split_between_corners(face, piece, network_, curves, all_ribbons);
-            if (!halves && piece.num_sides() < network_topology::kMaximumSides) {
-                if (const auto halved = halve_longest_side(piece, open_side, curves, all_ribbons)) {
-                    const int first_half = curves.rbegin()->first - 1;
-                    const auto corner = with_halves(piece, *halved, first_half);
-                    for (network_topology::Face& other : pending)
-                        with_halves(other, *halved, first_half);
-                    // Made pieces along the halved curve go back to be made again.
-                    for (std::size_t k = pieces_.size(); k-- > first_piece;)
-                        if (with_halves(pieces_[k], *halved, first_half)) {
-                            pending.insert(pending.begin(), std::move(pieces_[k]));
-                            pieces_.erase(pieces_.begin() + static_cast<long>(k));
-                            patches_.erase(patches_.begin() + static_cast<long>(k));
-                        }
-                    halves = split_from_corner(face, piece, *corner, network_, curves, all_ribbons);
-                }
+            // Without such a cut the longest side is halved and the piece cut from its middle;
+            // where no cut from there stays inside (a thin crescent's horn, whose inner side
+            // bulges across every chord from there), the longest side left is halved too, so that
+            // the cut can run across the horn between the two middles.
+            std::optional<int> from;
+            while (!halves && piece.num_sides() < network_topology::kMaximumSides) {
+                const auto halved = halve_longest_side(piece, open_side, curves, all_ribbons);
+                if (!halved)
+                    break;
+                const int first_half = curves.rbegin()->first - 1;
+                const auto corner = with_halves(piece, *halved, first_half);
+                for (network_topology::Face& other : pending)
+                    with_halves(other, *halved, first_half);
+                // Made pieces along the halved curve go back to be made again.
+                for (std::size_t k = pieces_.size(); k-- > first_piece;)
+                    if (with_halves(pieces_[k], *halved, first_half)) {
+                        pending.insert(pending.begin(), std::move(pieces_[k]));
+                        pieces_.erase(pieces_.begin() + static_cast<long>(k));
+                        patches_.erase(patches_.begin() + static_cast<long>(k));
+                    }
+                // The corner between the first halves moves on where a side before it is halved.
+                if (from && *from >= *corner)
+                    ++*from;
+                from = from ? from : corner;
+                halves = split_from_corner(face, piece, *from, network_, curves, all_ribbons);
             }
             if (!halves)
                 throw std::runtime_error("the patch of " + describe(face) + " " + *first_fault);

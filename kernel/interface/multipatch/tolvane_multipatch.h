@@ -15,7 +15,8 @@
  * turns back at a corner (an L, a U, a notch), one patch per convex piece, split by interior curves
  * from its reflex corners to other corners of it; a piece whose patch would fold or leave it (sharp
  * corners, a thin crescent, a wavy side) is cut across again, between its corners or from the
- * middle of its longest side; patches meet G2 across shared and interior curves.
+ * middle of its longest side (and where no such cut stays inside, as in a thin crescent's horn,
+ * between the middles of its two longest sides); patches meet G2 across shared and interior curves.
  * A network without a G1 surface is refused, naming what is missed: the nodes where no tangent plane
  * holds the curves (a polyhedron's corners of straight edges), a face that cannot be traced, or a face
  * whose patch would leave its boundary, fold or not evaluate. Success means every face is made.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -60,6 +61,12 @@ SheetFit measured(const HrbfSheet& sheet, int surface)
     return fit;
 }
 
+// What the coordinates' rounding allows beside the fit's own error, for a sheet far out.
+double rounding(const HrbfSheet& sheet)
+{
+    return 1e-12 * std::max({std::abs(sheet.shift[0]), std::abs(sheet.shift[1]), std::abs(sheet.shift[2])});
+}
+
 int create(const HrbfSheet& sheet)
 {
     return create_hrbf_surface_from_points_and_normals(sheet.points.data(), sheet.count(), sheet.constraint.data(), 1,
@@ -71,7 +78,6 @@ int create(const HrbfSheet& sheet)
 // meets every point to a millionth of that size.
 TEST_F(HrbfSheets, EverySheetStaysOnItsSheetBetweenItsPoints)
 {
-    // Past 484 points the net has more than 50 cells a side, more than the sampler's rays.
     for (const auto& [n, seeds] : {std::pair{100, 2}, std::pair{250, 1}, std::pair{520, 1}}) {
         HardInputRandom random(static_cast<std::uint64_t>(6100 + n));
         for (int k = 0; k < seeds; ++k) {
@@ -81,10 +87,8 @@ TEST_F(HrbfSheets, EverySheetStaysOnItsSheetBetweenItsPoints)
             const int surface = create(sheet);
             ASSERT_GT(surface, 0) << tolvane_test::lastError();
             const SheetFit fit = measured(sheet, surface);
-            const double rounding = 1e-12 * std::max({std::abs(sheet.shift[0]), std::abs(sheet.shift[1]),
-                                                      std::abs(sheet.shift[2])});
-            EXPECT_LE(fit.on_points, 1e-6 * sheet.size + rounding);
-            EXPECT_LE(fit.off_sheet, 1e-2 * sheet.size + rounding);
+            EXPECT_LE(fit.on_points, 1e-6 * sheet.size + rounding(sheet));
+            EXPECT_LE(fit.off_sheet, 1e-2 * sheet.size + rounding(sheet));
         }
     }
 }
@@ -108,25 +112,59 @@ TEST_F(HrbfSheets, AccuracyIsTheSameAtEverySize)
     }
 }
 
-// Sheets of 600 to 1000 points, within the limit, on a grid: the net has more cells than the
-// sampler's rays, and with one ray at the middle of each cell the fit bends between them and is
-// refused as straying 1.2 from the implicit surface at 625 points (a sheet of height 0.3), though it
-// lies on the sheet. Kept disabled until the net is sampled and held well enough to follow it.
-TEST_F(HrbfSheets, DISABLED_DenseGridsWithinTheLimitStayOnTheirSheet)
+// Dense clouds up to the limit of 1000 points, where the net has more cells a side than the
+// sampler has rays: a grid or scattered, at every size and far from the origin or at it.
+struct DenseCloud {
+    const char* name;
+    int points; // fit points, the normal constraint besides
+    tolvane::test_support::CloudLayout layout;
+    const char* family; // the sheet drawn
+    double size;
+    double shiftInSizes;
+};
+
+void PrintTo(const DenseCloud& cloud, std::ostream* out) { *out << cloud.name; }
+
+class DenseHrbfSheets : public HrbfSheets, public testing::WithParamInterface<DenseCloud> {};
+
+// The first sheet from the seed on that is of the layout and family asked.
+HrbfSheet denseSheet(const DenseCloud& cloud, std::uint64_t seed)
 {
-    for (const int n : {625, 784, 999}) {
-        std::uint64_t seed = 6500u + static_cast<std::uint64_t>(n);
-        while (tolvane::test_support::hrbfSheet(seed, 4, 1.0, {0, 0, 0}).layout != tolvane::test_support::CloudLayout::grid)
-            ++seed;
-        const HrbfSheet sheet = tolvane::test_support::hrbfSheet(seed, n, 1.0, {0, 0, 0});
-        SCOPED_TRACE(testing::Message() << n << " points: " << sheet.family);
-        const int surface = create(sheet);
-        ASSERT_GT(surface, 0) << tolvane_test::lastError();
-        const SheetFit fit = measured(sheet, surface);
-        EXPECT_LE(fit.on_points, 1e-6 * sheet.size);
-        EXPECT_LE(fit.off_sheet, 1e-2 * sheet.size);
+    const auto drawn = [&](std::uint64_t s, int n) {
+        const double shift = cloud.shiftInSizes * cloud.size;
+        return tolvane::test_support::hrbfSheet(s, n, cloud.size, {shift, -shift, shift / 2});
+    };
+    for (;; ++seed) {
+        const HrbfSheet probe = drawn(seed, 4);
+        if (probe.layout == cloud.layout && probe.family == cloud.family)
+            return drawn(seed, cloud.points);
     }
 }
+
+// Between its points the surface keeps to the sheet as closely as a sparser cloud's does, a
+// thousandth of its size, where a net bending between its rays stood off it by more than its
+// whole height; it meets every point to a millionth of that size.
+TEST_P(DenseHrbfSheets, StayOnTheirSheetBetweenTheirPoints)
+{
+    const DenseCloud& cloud = GetParam();
+    const HrbfSheet sheet = denseSheet(cloud, 6500u + static_cast<std::uint64_t>(cloud.points));
+    SCOPED_TRACE(testing::Message() << cloud.name << ": " << sheet.family << " size " << sheet.size << " shift "
+                                    << sheet.shift[0]);
+    const int surface = create(sheet);
+    ASSERT_GT(surface, 0) << tolvane_test::lastError();
+    const SheetFit fit = measured(sheet, surface);
+    EXPECT_LE(fit.on_points, 1e-6 * sheet.size + rounding(sheet));
+    EXPECT_LE(fit.off_sheet, 1e-3 * sheet.size + rounding(sheet));
+}
+
+using tolvane::test_support::CloudLayout;
+INSTANTIATE_TEST_SUITE_P(
+    WithinTheLimit, DenseHrbfSheets,
+    testing::Values(DenseCloud{"WaveGridOf625", 625, CloudLayout::grid, "wave", 1.0, 0.0},
+                    DenseCloud{"ScatteredWaveOf784", 784, CloudLayout::scattered, "wave", 1e-4, 0.0},
+                    DenseCloud{"QuadricGridOf999FarOut", 999, CloudLayout::grid, "quadric", 1e5, 300.0},
+                    DenseCloud{"ScatteredWaveOf999", 999, CloudLayout::scattered, "wave", 2e-3, 0.0}),
+    [](const testing::TestParamInfo<DenseCloud>& row) { return std::string(row.param.name); });
 
 // A sheet tilted steeply, up to 83 degrees, its one normal given at a corner of the cloud, where
 // the net's tangency rows weigh most against its samples: the surface is made and stays on the
@@ -139,8 +177,9 @@ TEST_F(HrbfSheets, SteepSheetsWithTheirNormalAtACornerStayOnTheSheet)
             const double slope = tilt;
             tolvane::test_support::HrbfSheet sheet = tolvane::test_support::hrbfSheet(random, 399);
             // The steepest on a grid, whose nearest neighbours in space run along one column.
-            if (slope > 5.0)
+            if (slope > 5.0) {
                 ASSERT_EQ(sheet.layout, tolvane::test_support::CloudLayout::grid);
+            }
             const auto level = sheet.height;
             const double x0 = sheet.shift[0];
             sheet.height = [=](double x, double y) { return level(x, y) + slope * (x - x0); };
@@ -156,9 +195,7 @@ TEST_F(HrbfSheets, SteepSheetsWithTheirNormalAtACornerStayOnTheSheet)
                                             << " size " << sheet.size << " shift " << sheet.shift[0]);
             const int surface = create(sheet);
             ASSERT_GT(surface, 0) << tolvane_test::lastError();
-            const double rounding = 1e-12 * std::max({std::abs(sheet.shift[0]), std::abs(sheet.shift[1]),
-                                                      std::abs(sheet.shift[2])});
-            EXPECT_LE(measured(sheet, surface).off_sheet, 3e-3 * (1 + slope) * sheet.size + rounding);
+            EXPECT_LE(measured(sheet, surface).off_sheet, 3e-3 * (1 + slope) * sheet.size + rounding(sheet));
         }
     }
 }

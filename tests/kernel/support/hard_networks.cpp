@@ -267,13 +267,16 @@ Panel curvedSide(HardInputRandom& random, std::ostringstream& name) {
 
 // The unit disc less the disc of radius r about (d, 0), which it overlaps: from the upper tip
 // round the unit circle through (-1, 0) to the lower tip, and back round the other circle through
-// its leftmost point, each arc split there to stay under half a turn.
-Panel crescent(HardInputRandom& random, std::ostringstream& name) {
+// its leftmost point, each arc split there to stay under half a turn. The discs' centres lie the
+// circles' gap plus from 0.1 to 0.25 apart for tips of 16 to about 40 degrees, or plus from 0.005 to
+// 0.1 for thin tips of 4 to 16 degrees.
+Panel crescent(HardInputRandom& random, std::ostringstream& name, bool thin) {
   double r = 0, d = 0, x = 0, y = 0, tip = 0;
-  // Tips of 16 to about 40 degrees.
-  while (!(std::abs(tip) >= 16 * std::numbers::pi / 180)) {
+  const double least = (thin ? 4 : 16) * std::numbers::pi / 180;
+  const double most = thin ? 16 * std::numbers::pi / 180 : std::numbers::pi;
+  while (!(std::abs(tip) >= least && std::abs(tip) < most)) {
     r = random.uniform(0.8, 0.9);
-    d = 1 - r + random.uniform(0.1, 0.25);
+    d = 1 - r + (thin ? random.uniform(0.005, 0.1) : random.uniform(0.1, 0.25));
     x = (1 + d * d - r * r) / (2 * d);
     y = std::sqrt(1 - x * x);
     tip = std::atan2(y, x) - std::atan2(y, x - d);
@@ -701,7 +704,8 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape) {
     case NetworkShape::Slot: buildPanel(network, random, name, slot(random, name)); break;
     case NetworkShape::ArcDisc: buildPanel(network, random, name, arcDisc(random, name)); break;
     case NetworkShape::CurvedSide: buildPanel(network, random, name, curvedSide(random, name)); break;
-    case NetworkShape::Crescent: buildPanel(network, random, name, crescent(random, name)); break;
+    case NetworkShape::Crescent: buildPanel(network, random, name, crescent(random, name, false)); break;
+    case NetworkShape::ThinCrescent: buildPanel(network, random, name, crescent(random, name, true)); break;
     case NetworkShape::OpenLoop: buildOpenLoop(network, random, name); break;
     case NetworkShape::Band: buildBand(network, random, name, false); break;
     case NetworkShape::Ring: buildBand(network, random, name, true); break;

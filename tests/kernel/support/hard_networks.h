@@ -50,6 +50,7 @@ enum class NetworkShape {
   Crescent,          // a disc less an overlapping disc, four arcs meeting at two tips of 16 to 40 degrees
   Band,              // 3 to 12 faces round a cylinder in 1 to 3 rows: arcs round it, lines along it
   Ring,              // a flat ring of 3 to 12 faces round in 1 to 3 rows: arcs and radial lines
+  ThinCrescent,      // a crescent as above with tips of 4 to 16 degrees
 };
 
 struct NetworkCase {
