@@ -671,18 +671,50 @@ std::string periodic_spline_skirt(StepBody& body, SeamPcurves seam_pcurves)
 // face whose seam (the half circle from pole to pole through (7, 0, 0)) the cut splits: the seam's
 // lower part up to the cut circle, the circle's half on the side of y < 0, the seam's upper part
 // to the north pole and down again, the circle's half on the side of y > 0, and the lower part
-// down to the south pole; its edges in space only.
-std::string sphere_less_cap(StepBody& body)
+// down to the south pole. Its edges in space only, or as a general writer gives them: each seam
+// part with its two parameter-space lines a turn apart, each half of the cut circle with a cubic
+// B-spline in the parameter plane.
+std::string sphere_less_cap(StepBody& body, bool with_pcurves)
 {
     const std::string surface = body.add("SPHERICAL_SURFACE(''," + body.placement(0) + ",7.)");
     const double h = std::sqrt(45.0);
+    const double v0 = std::asin(h / 7);
     const std::string south = body.vertex({0, 0, -7}), north = body.vertex({0, 0, 7});
     const std::string low = body.vertex({2, 0, -h}), high = body.vertex({2, 0, h});
-    const std::string seam_low = circle_about(body, {0, 0, 0}, {0, -1, 0}, {0, 0, -1}, 7, south, low);
-    const std::string seam_high = circle_about(body, {0, 0, 0}, {0, -1, 0}, {0, 0, -1}, 7, high, north);
-    // The cut circle from its lowest point through y > 0 to its highest and on through y < 0.
-    const std::string over_y = circle_about(body, {2, 0, 0}, {1, 0, 0}, {0, 0, -1}, h, low, high);
-    const std::string under_y = circle_about(body, {2, 0, 0}, {1, 0, 0}, {0, 0, -1}, h, high, low);
+    // A circle from `from` to `to`, its parameter-space curves those `pcurves` names.
+    const auto arc = [&](const Point& centre, const Point& normal, const Point& x, double radius,
+                         const std::string& from, const std::string& to, const std::string& kind,
+                         const std::string& pcurves) {
+        const std::string circle =
+            body.add("CIRCLE(''," +
+                     body.add("AXIS2_PLACEMENT_3D(''," + body.point(centre) + "," + body.direction(normal) + "," +
+                              body.direction(x) + ")") +
+                     "," + step_text::real(radius) + ")");
+        const std::string geometry =
+            with_pcurves ? body.add(kind + "(''," + circle + ",(" + pcurves + "),.PCURVE_S1.)") : circle;
+        return body.add("EDGE_CURVE(''," + from + "," + to + "," + geometry + ",.T.)");
+    };
+    // The seam's circle runs from the south pole (angle 0) through (7, 0, 0) to the north pole.
+    const auto seam_part = [&](const std::string& from, const std::string& to, double va, double vb) {
+        const std::string pcurves =
+            with_pcurves ? body.pcurve(surface, 0, va, 0, vb) + "," + body.pcurve(surface, 2 * pi, va, 2 * pi, vb) : "";
+        return arc({0, 0, 0}, {0, -1, 0}, {0, 0, -1}, 7, from, to, "SEAM_CURVE", pcurves);
+    };
+    // The cut circle (2, h sin t, -h cos t) from its lowest point, through y > 0 over t < π, at
+    // longitude u = atan2(h sin t, 2) (a turn on for y < 0) and latitude asin(-h cos t / 7).
+    const auto cut_half = [&](const std::string& from, const std::string& to, double t0, double t1, double turn) {
+        const auto at = [&](double t) -> std::array<double, 4> {
+            const double z = -h * std::cos(t);
+            return {std::atan2(h * std::sin(t), 2.0) + turn, std::asin(z / 7),
+                    2 * h * std::cos(t) / (4 + h * h * std::sin(t) * std::sin(t)), h * std::sin(t) / std::sqrt(49 - z * z)};
+        };
+        return arc({2, 0, 0}, {1, 0, 0}, {0, 0, -1}, h, from, to, "SURFACE_CURVE",
+                   with_pcurves ? body.cubic_pcurve(surface, at, t0, t1, 64) : "");
+    };
+    const std::string seam_low = seam_part(south, low, -pi / 2, -v0);
+    const std::string seam_high = seam_part(high, north, v0, pi / 2);
+    const std::string over_y = cut_half(low, high, 0, pi, 0);
+    const std::string under_y = cut_half(high, low, pi, 2 * pi, 2 * pi);
     return face(body,
                 {{oriented(body, seam_low, true), oriented(body, under_y, false), oriented(body, seam_high, true),
                   oriented(body, seam_high, false), oriented(body, over_y, false), oriented(body, seam_low, false)}},
@@ -924,8 +956,11 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"B-spline surface periodic in u, closed by its seam, edges in space only",
          [](StepBody& b) { return periodic_spline_skirt(b, SeamPcurves::none); },
          skirt_area},
-        {"sphere less its cap beyond x = 2, both poles kept, its seam split by the cut", sphere_less_cap,
-         4 * pi * 49 - 2 * pi * 7 * 5},
+        {"sphere less its cap beyond x = 2, both poles kept, its seam split by the cut",
+         [](StepBody& b) { return sphere_less_cap(b, false); }, 4 * pi * 49 - 2 * pi * 7 * 5},
+        {"sphere less its cap beyond x = 2, both poles kept, its seam's parts used twice and the cut's "
+         "parameter-space curves cubic",
+         [](StepBody& b) { return sphere_less_cap(b, true); }, 4 * pi * 49 - 2 * pi * 7 * 5},
         {"outer side of half a torus", torus_half_outer, pi * 3 * (10 * pi + 2 * 3)},
         {"cone less a box over a quarter", [](StepBody& b) { return cone_less_box(b, 0, 3 * pi / 2); },
          0.75 * pi * 5 * std::sqrt(125.0)},
