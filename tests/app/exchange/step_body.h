@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -184,3 +185,21 @@ inline std::string circle_about(StepBody& body, const Point& centre, const Point
     return body.add("EDGE_CURVE(''," + from + "," + (to.empty() ? from : to) + "," + circle + ",.T.)");
 }
 
+// The circle of `radius` about the z axis in the plane z = 0 as a closed rational spline from
+// angle 0, as a general writer gives a periodic profile: nine control points, the corners
+// weighted √½, an eighth of its parameter range [0, 1] to each 45°.
+inline std::string closed_spline_circle(StepBody& body, double radius)
+{
+    std::string points;
+    std::string weights;
+    for (int k = 0; k < 9; ++k) {
+        const double angle = std::numbers::pi / 4 * k;
+        const double reach = k % 2 == 0 ? radius : radius * std::sqrt(2.0);
+        points += (k == 0 ? "" : ",") + body.point({reach * std::cos(angle), reach * std::sin(angle), 0});
+        weights += (k == 0 ? "" : ",") + step_text::real(k % 2 == 0 ? 1.0 : std::sqrt(0.5));
+    }
+    return body.add("(BOUNDED_CURVE() B_SPLINE_CURVE(2,(" + points + "),.CIRCULAR_ARC.,.T.,.F.) "
+                    "B_SPLINE_CURVE_WITH_KNOTS((3,2,2,2,3),(0.,0.25,0.5,0.75,1.),.UNSPECIFIED.) CURVE() "
+                    "GEOMETRIC_REPRESENTATION_ITEM() RATIONAL_B_SPLINE_CURVE((" + weights +
+                    ")) REPRESENTATION_ITEM(''))");
+}

@@ -444,24 +444,8 @@ std::string extruded_closed_curve(StepBody& body, const ClosedCurveTurns& turns,
     const ClosedCurveTurns u{turns.arc_from * unit, turns.arc_to * unit, turns.first_ruling * unit,
                            turns.second_ruling * unit};
     // The circle itself, or as the closed rational spline.
-    const auto closed_curve = [&] {
-        if (profile == ClosedProfile::circle) {
-            return body.add("CIRCLE(''," + body.placement(0) + ",5.)");
-        }
-        std::string points;
-        std::string weights;
-        for (int k = 0; k < 9; ++k) {
-            const double angle = pi / 4 * k;
-            const double reach = k % 2 == 0 ? 5.0 : 5.0 * std::sqrt(2.0);
-            points += (k == 0 ? "" : ",") + body.point({reach * std::cos(angle), reach * std::sin(angle), 0});
-            weights += (k == 0 ? "" : ",") + step_text::real(k % 2 == 0 ? 1.0 : std::sqrt(0.5));
-        }
-        return body.add("(BOUNDED_CURVE() B_SPLINE_CURVE(2,(" + points + "),.CIRCULAR_ARC.,.T.,.F.) "
-                        "B_SPLINE_CURVE_WITH_KNOTS((3,2,2,2,3),(0.,0.25,0.5,0.75,1.),.UNSPECIFIED.) CURVE() "
-                        "GEOMETRIC_REPRESENTATION_ITEM() RATIONAL_B_SPLINE_CURVE((" + weights +
-                        ")) REPRESENTATION_ITEM(''))");
-    };
-    const std::string curve = closed_curve();
+    const std::string curve = profile == ClosedProfile::circle ? body.add("CIRCLE(''," + body.placement(0) + ",5.)")
+                                                               : closed_spline_circle(body, 5);
     const std::string surface = body.add("SURFACE_OF_LINEAR_EXTRUSION(''," + curve + "," +
                                          body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",10.)") + ")");
     const Point from{std::cos(2 * pi * turns.arc_from), std::sin(2 * pi * turns.arc_from), 0};
