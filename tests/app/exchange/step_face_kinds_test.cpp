@@ -319,7 +319,7 @@ std::string cone_to_tip(StepBody& body)
 // The whole torus of radii 10 and 3 as one face, with its parameter-space curves: its outer
 // equator and its tube circle at angle 0 from their common point, each run there and back, each
 // with its two curves a turn apart.
-std::string whole_torus_with_pcurves(StepBody& body)
+std::string whole_torus_with_pcurves(StepBody& body, std::size_t first_edge)
 {
     const std::string surface = body.add("TOROIDAL_SURFACE(''," + body.placement(0) + ",10.,3.)");
     const std::string corner = body.vertex({13, 0, 0});
@@ -337,10 +337,10 @@ std::string whole_torus_with_pcurves(StepBody& body)
                  body.pcurve(surface, 2 * pi, 0, 2 * pi, 2 * pi) + "),.PCURVE_S1.)");
     const std::string equator = body.add("EDGE_CURVE(''," + corner + "," + corner + "," + equator_geometry + ",.T.)");
     const std::string tube = body.add("EDGE_CURVE(''," + corner + "," + corner + "," + tube_geometry + ",.T.)");
-    return face(body,
-                {{oriented(body, equator, true), oriented(body, tube, true), oriented(body, equator, false),
-                  oriented(body, tube, false)}},
-                surface, "ring");
+    std::vector<std::string> loop{oriented(body, equator, true), oriented(body, tube, true),
+                                  oriented(body, equator, false), oriented(body, tube, false)};
+    std::rotate(loop.begin(), loop.begin() + static_cast<long>(first_edge), loop.end());
+    return face(body, {loop}, surface, "ring");
 }
 
 // The cone of cone_to_apex bounded by its base circle and a vertex loop at its apex.
@@ -658,7 +658,7 @@ std::string periodic_spline_skirt(StepBody& body, SeamPcurves seam_pcurves)
 // down to the south pole. Its edges in space only, or as a general writer gives them: each seam
 // part with its two parameter-space lines a turn apart, each half of the cut circle with a cubic
 // B-spline in the parameter plane.
-std::string sphere_less_cap(StepBody& body, bool with_pcurves)
+std::string sphere_less_cap(StepBody& body, bool with_pcurves, std::size_t first_edge = 0)
 {
     const std::string surface = body.add("SPHERICAL_SURFACE(''," + body.placement(0) + ",7.)");
     const double h = std::sqrt(45.0);
@@ -699,10 +699,11 @@ std::string sphere_less_cap(StepBody& body, bool with_pcurves)
     const std::string seam_high = seam_part(high, north, v0, pi / 2);
     const std::string over_y = cut_half(low, high, 0, pi, 0);
     const std::string under_y = cut_half(high, low, pi, 2 * pi, 2 * pi);
-    return face(body,
-                {{oriented(body, seam_low, true), oriented(body, under_y, false), oriented(body, seam_high, true),
-                  oriented(body, seam_high, false), oriented(body, over_y, false), oriented(body, seam_low, false)}},
-                surface, "ball");
+    std::vector<std::string> loop{oriented(body, seam_low, true),   oriented(body, under_y, false),
+                                  oriented(body, seam_high, true),  oriented(body, seam_high, false),
+                                  oriented(body, over_y, false),    oriented(body, seam_low, false)};
+    std::rotate(loop.begin(), loop.begin() + static_cast<long>(first_edge), loop.end());
+    return face(body, {loop}, surface, "ball");
 }
 
 // That cone less a box over the quarter x > 0, y > 0, its corner on the axis: the base arc over
@@ -888,7 +889,12 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"sphere cut below z = 3, its seam up to the pole, edges in space only",
          [](StepBody& b) { return sphere_cap(b, false); }, 2 * pi * 7 * 4},
         {"cone up to its tip, its axis away from the tip", cone_to_tip, pi * 5 * std::sqrt(125.0)},
-        {"whole torus with its two seams' parameter-space curves", whole_torus_with_pcurves, 4 * pi * pi * 10 * 3},
+        {"whole torus with its two seams' parameter-space curves",
+         [](StepBody& b) { return whole_torus_with_pcurves(b, 0); }, 4 * pi * pi * 10 * 3},
+        {"whole torus with its two seams' parameter-space curves, its loop from the tube's circle",
+         [](StepBody& b) { return whole_torus_with_pcurves(b, 1); }, 4 * pi * pi * 10 * 3},
+        {"whole torus with its two seams' parameter-space curves, its loop from the equator run back",
+         [](StepBody& b) { return whole_torus_with_pcurves(b, 2); }, 4 * pi * pi * 10 * 3},
         {"cone closed by a vertex loop at its apex", cone_with_vertex_loop, pi * 2 * std::sqrt(20.0)},
         {"cone with its seam up to the apex, edges in space only", cone_with_seam_to_apex, pi * 2 * std::sqrt(20.0)},
         {"cone across its apex onto its other nappe", cone_across_apex, pi * (2 * std::sqrt(20.0) + std::sqrt(5.0))},
@@ -945,6 +951,12 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"sphere less its cap beyond x = 2, both poles kept, its seam's parts used twice and the cut's "
          "parameter-space curves cubic",
          [](StepBody& b) { return sphere_less_cap(b, true); }, 4 * pi * 49 - 2 * pi * 7 * 5},
+        {"sphere less its cap beyond x = 2, both poles kept, its loop from the cut, parameter-space curves",
+         [](StepBody& b) { return sphere_less_cap(b, true, 1); }, 4 * pi * 49 - 2 * pi * 7 * 5},
+        {"sphere less its cap beyond x = 2, both poles kept, its loop from the north pole, parameter-space curves",
+         [](StepBody& b) { return sphere_less_cap(b, true, 3); }, 4 * pi * 49 - 2 * pi * 7 * 5},
+        {"sphere less its cap beyond x = 2, both poles kept, its loop from the cut, edges in space only",
+         [](StepBody& b) { return sphere_less_cap(b, false, 4); }, 4 * pi * 49 - 2 * pi * 7 * 5},
         {"outer side of half a torus", torus_half_outer, pi * 3 * (10 * pi + 2 * 3)},
         {"cone less a box over a quarter", [](StepBody& b) { return cone_less_box(b, 0, 3 * pi / 2); },
          0.75 * pi * 5 * std::sqrt(125.0)},
