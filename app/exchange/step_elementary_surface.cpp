@@ -303,9 +303,12 @@ double clear_angle(const StepFace& face, const std::vector<std::size_t>& around,
         }
         return nearest;
     };
+    if (clearance(u) > 0.0) {
+        return u;
+    }
     constexpr int kSteps = 720;
     double best = u;
-    for (int k = 1; k < kSteps && clearance(u) <= 0.0; ++k) {
+    for (int k = 1; k < kSteps; ++k) {
         const double x = u + kTurn * k / kSteps;
         best = clearance(x) > clearance(best) ? x : best;
     }
