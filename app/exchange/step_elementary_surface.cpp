@@ -6,6 +6,7 @@
 #include "exchange/vec3.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -279,6 +280,41 @@ std::vector<std::size_t> loops_around(const StepFace& face)
     return around;
 }
 
+// The angle nearest `u` (`u` itself when it is clear) farthest from the loops that do not go
+// around: a seam there runs past a window a cut left in a wall between two rims, not through it.
+double clear_angle(const StepFace& face, const std::vector<std::size_t>& around, double u)
+{
+    std::vector<std::array<double, 2>> spans;
+    for (std::size_t k = 0; k < face.loops.size(); ++k) {
+        if (std::find(around.begin(), around.end(), k) == around.end() && !face.loops[k].uv.empty()) {
+            const auto [low, high] = std::minmax_element(face.loops[k].uv.begin(), face.loops[k].uv.end(),
+                                                         [](const Uv& a, const Uv& b) { return a[0] < b[0]; });
+            spans.push_back({(*low)[0], (*high)[0]});
+        }
+    }
+    // How far x lies outside the nearest span, up to whole turns (negative inside one).
+    const auto clearance = [&spans](double x) {
+        double nearest = kTurn;
+        for (const auto& [low, high] : spans) {
+            const double past = x - low - kTurn * std::floor((x - low) / kTurn);
+            const double width = high - low;
+            nearest = std::min(nearest, past <= width ? -std::min(past, width - past)
+                                                      : std::min(past - width, kTurn - past));
+        }
+        return nearest;
+    };
+    if (clearance(u) > 0.0) {
+        return u;
+    }
+    constexpr int kSteps = 720;
+    double best = u;
+    for (int k = 1; k < kSteps; ++k) {
+        const double x = u + kTurn * k / kSteps;
+        best = clearance(x) > clearance(best) ? x : best;
+    }
+    return best;
+}
+
 // Two loops around in u, of opposite sense, joined into one: the first from its start once around,
 // the seam up to the second, which runs back once around, and the seam down again. `what` names
 // what they go around.
@@ -288,6 +324,10 @@ void join_across_seam(StepFace& face, const std::vector<std::size_t>& around, co
     StepFaceLoop& second = face.loops[around.back()];
     if (first.winding[0] * second.winding[0] > 0.0) {
         throw std::runtime_error("its two loops around the " + what + " run the same way");
+    }
+    const double seam = clear_angle(face, around, first.uv.front()[0]);
+    if (seam != first.uv.front()[0]) {
+        start_at_angle(first, seam);
     }
     const Uv start = first.uv.front();
     first.uv.push_back({start[0] + first.winding[0], start[1]});

@@ -1748,8 +1748,10 @@ private:
             }
         }
         // A loop through the axis closes its turns there, where every angle names one point: the
-        // edges after the last point on the axis go back by the loop's whole turns.
-        for (std::size_t k = edges.size(); turns.on_axis && k-- > 1;) {
+        // edges after the last point on the axis go back by the loop's whole turns. A loop that
+        // starts on the axis closes along it already (a sphere's loop from pole to pole and back).
+        const bool closes_on_axis = turns.on_axis && !edges.empty() && turns.on_axis(edges.back().samples.back());
+        for (std::size_t k = edges.size(); turns.on_axis && !closes_on_axis && k-- > 1;) {
             if (!turns.on_axis(edges[k - 1].samples.back())) {
                 continue;
             }

@@ -6,7 +6,10 @@
 
 #include "exchange/step_text.h"
 
+#include <array>
 #include <cmath>
+#include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -41,33 +44,44 @@ public:
     // A parameter-space line from a to b as a degree-1 B-spline in the 2-D context.
     std::string pcurve(const std::string& surface, double a0, double a1, double b0, double b1)
     {
-        if (plane_context_.empty()) {
-            plane_context_ = add("(GEOMETRIC_REPRESENTATION_CONTEXT(2) PARAMETRIC_REPRESENTATION_CONTEXT() "
-                                 "REPRESENTATION_CONTEXT('2D SPACE',''))");
+        const std::string line = add("B_SPLINE_CURVE_WITH_KNOTS(''," + std::string("1,(") + plane_point(a0, a1) + "," +
+                                     plane_point(b0, b1) + "),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.)");
+        return on_surface(surface, line);
+    }
+    // A parameter-space curve as a cubic B-spline of `pieces` Bezier spans over t0 ... t1, each the
+    // Hermite cubic of the ends' (a, b, da/dt, db/dt) that `at` gives: as a general writer
+    // approximates a curve whose parameter-space form is no conic.
+    std::string cubic_pcurve(const std::string& surface, const std::function<std::array<double, 4>(double)>& at,
+                             double t0, double t1, int pieces)
+    {
+        const double step = (t1 - t0) / pieces;
+        std::string points;
+        std::string multiplicities = "4";
+        std::string knots = step_text::real(t0);
+        for (int k = 0; k < pieces; ++k) {
+            const auto from = at(t0 + k * step);
+            const auto to = at(t0 + (k + 1) * step);
+            points += (k == 0 ? plane_point(from[0], from[1]) + "," : std::string()) +
+                      plane_point(from[0] + from[2] * step / 3, from[1] + from[3] * step / 3) + "," +
+                      plane_point(to[0] - to[2] * step / 3, to[1] - to[3] * step / 3) + "," +
+                      plane_point(to[0], to[1]) + (k + 1 < pieces ? "," : "");
+            multiplicities += k + 1 < pieces ? ",3" : ",4";
+            knots += "," + step_text::real(t0 + (k + 1) * step);
         }
-        const std::string a = add("CARTESIAN_POINT('',(" + step_text::real(a0) + "," + step_text::real(a1) + "))");
-        const std::string b = add("CARTESIAN_POINT('',(" + step_text::real(b0) + "," + step_text::real(b1) + "))");
-        const std::string line = add("B_SPLINE_CURVE_WITH_KNOTS(''," + std::string("1,(") + a + "," + b +
-                                     "),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.)");
-        return add("PCURVE(''," + surface + "," + add("DEFINITIONAL_REPRESENTATION('',(" + line + ")," +
-                                                      plane_context_ + ")") + ")");
+        return on_surface(surface, add("B_SPLINE_CURVE_WITH_KNOTS('',3,(" + points + "),.UNSPECIFIED.,.F.,.F.,(" +
+                                       multiplicities + "),(" + knots + "),.UNSPECIFIED.)"));
     }
     // The same line as a parameter-space LINE whose parameter runs `span` from a to b, as the
     // parameter of the edge's curve in space runs.
     std::string line_pcurve(const std::string& surface, double a0, double a1, double b0, double b1, double span)
     {
-        if (plane_context_.empty()) {
-            plane_context_ = add("(GEOMETRIC_REPRESENTATION_CONTEXT(2) PARAMETRIC_REPRESENTATION_CONTEXT() "
-                                 "REPRESENTATION_CONTEXT('2D SPACE',''))");
-        }
         const double length = std::hypot(b0 - a0, b1 - a1);
-        const std::string from = add("CARTESIAN_POINT('',(" + step_text::real(a0) + "," + step_text::real(a1) + "))");
+        const std::string from = plane_point(a0, a1);
         const std::string along = add("DIRECTION('',(" + step_text::real((b0 - a0) / length) + "," +
                                       step_text::real((b1 - a1) / length) + "))");
         const std::string line =
             add("LINE(''," + from + "," + add("VECTOR(''," + along + "," + step_text::real(length / span) + ")") + ")");
-        return add("PCURVE(''," + surface + "," + add("DEFINITIONAL_REPRESENTATION('',(" + line + ")," +
-                                                      plane_context_ + ")") + ")");
+        return on_surface(surface, line);
     }
     // The text of instance `ref` ("#123"), after its "=".
     std::string instance(const std::string& ref) const
@@ -91,6 +105,21 @@ public:
     }
 
 private:
+    std::string plane_point(double a, double b)
+    {
+        return add("CARTESIAN_POINT('',(" + step_text::real(a) + "," + step_text::real(b) + "))");
+    }
+    // The curve of the parameter plane as a PCURVE on `surface`.
+    std::string on_surface(const std::string& surface, const std::string& curve)
+    {
+        if (plane_context_.empty()) {
+            plane_context_ = add("(GEOMETRIC_REPRESENTATION_CONTEXT(2) PARAMETRIC_REPRESENTATION_CONTEXT() "
+                                 "REPRESENTATION_CONTEXT('2D SPACE',''))");
+        }
+        return add("PCURVE(''," + surface + "," + add("DEFINITIONAL_REPRESENTATION('',(" + curve + ")," +
+                                                      plane_context_ + ")") + ")");
+    }
+
     std::string body_;
     std::string plane_context_;
     int next_ = 100;
@@ -156,3 +185,21 @@ inline std::string circle_about(StepBody& body, const Point& centre, const Point
     return body.add("EDGE_CURVE(''," + from + "," + (to.empty() ? from : to) + "," + circle + ",.T.)");
 }
 
+// The circle of `radius` about the z axis in the plane z = 0 as a closed rational spline from
+// angle 0, as a general writer gives a periodic profile: nine control points, the corners
+// weighted √½, an eighth of its parameter range [0, 1] to each 45°.
+inline std::string closed_spline_circle(StepBody& body, double radius)
+{
+    std::string points;
+    std::string weights;
+    for (int k = 0; k < 9; ++k) {
+        const double angle = std::numbers::pi / 4 * k;
+        const double reach = k % 2 == 0 ? radius : radius * std::sqrt(2.0);
+        points += (k == 0 ? "" : ",") + body.point({reach * std::cos(angle), reach * std::sin(angle), 0});
+        weights += (k == 0 ? "" : ",") + step_text::real(k % 2 == 0 ? 1.0 : std::sqrt(0.5));
+    }
+    return body.add("(BOUNDED_CURVE() B_SPLINE_CURVE(2,(" + points + "),.CIRCULAR_ARC.,.T.,.F.) "
+                    "B_SPLINE_CURVE_WITH_KNOTS((3,2,2,2,3),(0.,0.25,0.5,0.75,1.),.UNSPECIFIED.) CURVE() "
+                    "GEOMETRIC_REPRESENTATION_ITEM() RATIONAL_B_SPLINE_CURVE((" + weights +
+                    ")) REPRESENTATION_ITEM(''))");
+}

@@ -319,7 +319,7 @@ std::string cone_to_tip(StepBody& body)
 // The whole torus of radii 10 and 3 as one face, with its parameter-space curves: its outer
 // equator and its tube circle at angle 0 from their common point, each run there and back, each
 // with its two curves a turn apart.
-std::string whole_torus_with_pcurves(StepBody& body)
+std::string whole_torus_with_pcurves(StepBody& body, std::size_t first_edge)
 {
     const std::string surface = body.add("TOROIDAL_SURFACE(''," + body.placement(0) + ",10.,3.)");
     const std::string corner = body.vertex({13, 0, 0});
@@ -337,10 +337,10 @@ std::string whole_torus_with_pcurves(StepBody& body)
                  body.pcurve(surface, 2 * pi, 0, 2 * pi, 2 * pi) + "),.PCURVE_S1.)");
     const std::string equator = body.add("EDGE_CURVE(''," + corner + "," + corner + "," + equator_geometry + ",.T.)");
     const std::string tube = body.add("EDGE_CURVE(''," + corner + "," + corner + "," + tube_geometry + ",.T.)");
-    return face(body,
-                {{oriented(body, equator, true), oriented(body, tube, true), oriented(body, equator, false),
-                  oriented(body, tube, false)}},
-                surface, "ring");
+    std::vector<std::string> loop{oriented(body, equator, true), oriented(body, tube, true),
+                                  oriented(body, equator, false), oriented(body, tube, false)};
+    std::rotate(loop.begin(), loop.begin() + static_cast<long>(first_edge), loop.end());
+    return face(body, {loop}, surface, "ring");
 }
 
 // The cone of cone_to_apex bounded by its base circle and a vertex loop at its apex.
@@ -444,24 +444,8 @@ std::string extruded_closed_curve(StepBody& body, const ClosedCurveTurns& turns,
     const ClosedCurveTurns u{turns.arc_from * unit, turns.arc_to * unit, turns.first_ruling * unit,
                            turns.second_ruling * unit};
     // The circle itself, or as the closed rational spline.
-    const auto closed_curve = [&] {
-        if (profile == ClosedProfile::circle) {
-            return body.add("CIRCLE(''," + body.placement(0) + ",5.)");
-        }
-        std::string points;
-        std::string weights;
-        for (int k = 0; k < 9; ++k) {
-            const double angle = pi / 4 * k;
-            const double reach = k % 2 == 0 ? 5.0 : 5.0 * std::sqrt(2.0);
-            points += (k == 0 ? "" : ",") + body.point({reach * std::cos(angle), reach * std::sin(angle), 0});
-            weights += (k == 0 ? "" : ",") + step_text::real(k % 2 == 0 ? 1.0 : std::sqrt(0.5));
-        }
-        return body.add("(BOUNDED_CURVE() B_SPLINE_CURVE(2,(" + points + "),.CIRCULAR_ARC.,.T.,.F.) "
-                        "B_SPLINE_CURVE_WITH_KNOTS((3,2,2,2,3),(0.,0.25,0.5,0.75,1.),.UNSPECIFIED.) CURVE() "
-                        "GEOMETRIC_REPRESENTATION_ITEM() RATIONAL_B_SPLINE_CURVE((" + weights +
-                        ")) REPRESENTATION_ITEM(''))");
-    };
-    const std::string curve = closed_curve();
+    const std::string curve = profile == ClosedProfile::circle ? body.add("CIRCLE(''," + body.placement(0) + ",5.)")
+                                                               : closed_spline_circle(body, 5);
     const std::string surface = body.add("SURFACE_OF_LINEAR_EXTRUSION(''," + curve + "," +
                                          body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",10.)") + ")");
     const Point from{std::cos(2 * pi * turns.arc_from), std::sin(2 * pi * turns.arc_from), 0};
@@ -671,22 +655,55 @@ std::string periodic_spline_skirt(StepBody& body, SeamPcurves seam_pcurves)
 // face whose seam (the half circle from pole to pole through (7, 0, 0)) the cut splits: the seam's
 // lower part up to the cut circle, the circle's half on the side of y < 0, the seam's upper part
 // to the north pole and down again, the circle's half on the side of y > 0, and the lower part
-// down to the south pole; its edges in space only.
-std::string sphere_less_cap(StepBody& body)
+// down to the south pole. Its edges in space only, or as a general writer gives them: each seam
+// part with its two parameter-space lines a turn apart, each half of the cut circle with a cubic
+// B-spline in the parameter plane.
+std::string sphere_less_cap(StepBody& body, bool with_pcurves, std::size_t first_edge = 0)
 {
     const std::string surface = body.add("SPHERICAL_SURFACE(''," + body.placement(0) + ",7.)");
     const double h = std::sqrt(45.0);
+    const double v0 = std::asin(h / 7);
     const std::string south = body.vertex({0, 0, -7}), north = body.vertex({0, 0, 7});
     const std::string low = body.vertex({2, 0, -h}), high = body.vertex({2, 0, h});
-    const std::string seam_low = circle_about(body, {0, 0, 0}, {0, -1, 0}, {0, 0, -1}, 7, south, low);
-    const std::string seam_high = circle_about(body, {0, 0, 0}, {0, -1, 0}, {0, 0, -1}, 7, high, north);
-    // The cut circle from its lowest point through y > 0 to its highest and on through y < 0.
-    const std::string over_y = circle_about(body, {2, 0, 0}, {1, 0, 0}, {0, 0, -1}, h, low, high);
-    const std::string under_y = circle_about(body, {2, 0, 0}, {1, 0, 0}, {0, 0, -1}, h, high, low);
-    return face(body,
-                {{oriented(body, seam_low, true), oriented(body, under_y, false), oriented(body, seam_high, true),
-                  oriented(body, seam_high, false), oriented(body, over_y, false), oriented(body, seam_low, false)}},
-                surface, "ball");
+    // A circle from `from` to `to`, its parameter-space curves those `pcurves` names.
+    const auto arc = [&](const Point& centre, const Point& normal, const Point& x, double radius,
+                         const std::string& from, const std::string& to, const std::string& kind,
+                         const std::string& pcurves) {
+        const std::string circle =
+            body.add("CIRCLE(''," +
+                     body.add("AXIS2_PLACEMENT_3D(''," + body.point(centre) + "," + body.direction(normal) + "," +
+                              body.direction(x) + ")") +
+                     "," + step_text::real(radius) + ")");
+        const std::string geometry =
+            with_pcurves ? body.add(kind + "(''," + circle + ",(" + pcurves + "),.PCURVE_S1.)") : circle;
+        return body.add("EDGE_CURVE(''," + from + "," + to + "," + geometry + ",.T.)");
+    };
+    // The seam's circle runs from the south pole (angle 0) through (7, 0, 0) to the north pole.
+    const auto seam_part = [&](const std::string& from, const std::string& to, double va, double vb) {
+        const std::string pcurves =
+            with_pcurves ? body.pcurve(surface, 0, va, 0, vb) + "," + body.pcurve(surface, 2 * pi, va, 2 * pi, vb) : "";
+        return arc({0, 0, 0}, {0, -1, 0}, {0, 0, -1}, 7, from, to, "SEAM_CURVE", pcurves);
+    };
+    // The cut circle (2, h sin t, -h cos t) from its lowest point, through y > 0 over t < π, at
+    // longitude u = atan2(h sin t, 2) (a turn on for y < 0) and latitude asin(-h cos t / 7).
+    const auto cut_half = [&](const std::string& from, const std::string& to, double t0, double t1, double turn) {
+        const auto at = [&](double t) -> std::array<double, 4> {
+            const double z = -h * std::cos(t);
+            return {std::atan2(h * std::sin(t), 2.0) + turn, std::asin(z / 7),
+                    2 * h * std::cos(t) / (4 + h * h * std::sin(t) * std::sin(t)), h * std::sin(t) / std::sqrt(49 - z * z)};
+        };
+        return arc({2, 0, 0}, {1, 0, 0}, {0, 0, -1}, h, from, to, "SURFACE_CURVE",
+                   with_pcurves ? body.cubic_pcurve(surface, at, t0, t1, 64) : "");
+    };
+    const std::string seam_low = seam_part(south, low, -pi / 2, -v0);
+    const std::string seam_high = seam_part(high, north, v0, pi / 2);
+    const std::string over_y = cut_half(low, high, 0, pi, 0);
+    const std::string under_y = cut_half(high, low, pi, 2 * pi, 2 * pi);
+    std::vector<std::string> loop{oriented(body, seam_low, true),   oriented(body, under_y, false),
+                                  oriented(body, seam_high, true),  oriented(body, seam_high, false),
+                                  oriented(body, over_y, false),    oriented(body, seam_low, false)};
+    std::rotate(loop.begin(), loop.begin() + static_cast<long>(first_edge), loop.end());
+    return face(body, {loop}, surface, "ball");
 }
 
 // That cone less a box over the quarter x > 0, y > 0, its corner on the axis: the base arc over
@@ -872,7 +889,12 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"sphere cut below z = 3, its seam up to the pole, edges in space only",
          [](StepBody& b) { return sphere_cap(b, false); }, 2 * pi * 7 * 4},
         {"cone up to its tip, its axis away from the tip", cone_to_tip, pi * 5 * std::sqrt(125.0)},
-        {"whole torus with its two seams' parameter-space curves", whole_torus_with_pcurves, 4 * pi * pi * 10 * 3},
+        {"whole torus with its two seams' parameter-space curves",
+         [](StepBody& b) { return whole_torus_with_pcurves(b, 0); }, 4 * pi * pi * 10 * 3},
+        {"whole torus with its two seams' parameter-space curves, its loop from the tube's circle",
+         [](StepBody& b) { return whole_torus_with_pcurves(b, 1); }, 4 * pi * pi * 10 * 3},
+        {"whole torus with its two seams' parameter-space curves, its loop from the equator run back",
+         [](StepBody& b) { return whole_torus_with_pcurves(b, 2); }, 4 * pi * pi * 10 * 3},
         {"cone closed by a vertex loop at its apex", cone_with_vertex_loop, pi * 2 * std::sqrt(20.0)},
         {"cone with its seam up to the apex, edges in space only", cone_with_seam_to_apex, pi * 2 * std::sqrt(20.0)},
         {"cone across its apex onto its other nappe", cone_across_apex, pi * (2 * std::sqrt(20.0) + std::sqrt(5.0))},
@@ -924,8 +946,17 @@ TEST_F(StepFaceKindsTest, FacesOnTurningSurfacesComeInWithTheAreasOfTheirClosedF
         {"B-spline surface periodic in u, closed by its seam, edges in space only",
          [](StepBody& b) { return periodic_spline_skirt(b, SeamPcurves::none); },
          skirt_area},
-        {"sphere less its cap beyond x = 2, both poles kept, its seam split by the cut", sphere_less_cap,
-         4 * pi * 49 - 2 * pi * 7 * 5},
+        {"sphere less its cap beyond x = 2, both poles kept, its seam split by the cut",
+         [](StepBody& b) { return sphere_less_cap(b, false); }, 4 * pi * 49 - 2 * pi * 7 * 5},
+        {"sphere less its cap beyond x = 2, both poles kept, its seam's parts used twice and the cut's "
+         "parameter-space curves cubic",
+         [](StepBody& b) { return sphere_less_cap(b, true); }, 4 * pi * 49 - 2 * pi * 7 * 5},
+        {"sphere less its cap beyond x = 2, both poles kept, its loop from the cut, parameter-space curves",
+         [](StepBody& b) { return sphere_less_cap(b, true, 1); }, 4 * pi * 49 - 2 * pi * 7 * 5},
+        {"sphere less its cap beyond x = 2, both poles kept, its loop from the north pole, parameter-space curves",
+         [](StepBody& b) { return sphere_less_cap(b, true, 3); }, 4 * pi * 49 - 2 * pi * 7 * 5},
+        {"sphere less its cap beyond x = 2, both poles kept, its loop from the cut, edges in space only",
+         [](StepBody& b) { return sphere_less_cap(b, false, 4); }, 4 * pi * 49 - 2 * pi * 7 * 5},
         {"outer side of half a torus", torus_half_outer, pi * 3 * (10 * pi + 2 * 3)},
         {"cone less a box over a quarter", [](StepBody& b) { return cone_less_box(b, 0, 3 * pi / 2); },
          0.75 * pi * 5 * std::sqrt(125.0)},

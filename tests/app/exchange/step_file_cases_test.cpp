@@ -540,6 +540,102 @@ TEST_F(StepFileCasesTest, AWholeSphereBoundedByAVertexLoopComesInWithTheFileBesi
     }
 }
 
+// A prism on a periodic spline (the circle of radius 5 about the z axis, z from 0 to 10) fused
+// with a cylinder of radius 3 about x = -5, y = 0 through the prism's side, z from -5 to 15: the
+// prism's wall is what the cylinder leaves of it, across the spline's start; its floor and lid
+// are its disc less the cylinder's; the cylinder's wall has a window where the prism joins it,
+// its seam across the window and the wall between its two rims, or on the far side and run up and
+// down again. Each face comes in with the area of its closed form.
+TEST_F(StepFileCasesTest, APrismOnAPeriodicSplineFusedWithACylinderComesInWhole)
+{
+    const double pi = std::numbers::pi;
+    // The two profiles cross at (-4.1, ±y): at ±(π - prism) about the z axis and ±cylinder about
+    // the cylinder's axis.
+    const double y = std::sqrt(25 - 4.1 * 4.1);
+    const double prism = std::acos(0.82);
+    const double cylinder = std::acos(0.3);
+    const double lens = 25 * prism + 9 * cylinder - 0.5 * std::sqrt(3.0 * 7 * 3 * 13);
+    const std::map<std::string, double> areas{
+        {"prism wall", 5 * (2 * pi - 2 * prism) * 10}, {"prism floor", 25 * pi - lens}, {"prism lid", 25 * pi - lens},
+        {"cylinder wall", 3 * 2 * pi * 20 - 3 * 2 * cylinder * 10}, {"cylinder floor", 9 * pi}, {"cylinder lid", 9 * pi}};
+    for (const auto& [schema, far_seam] : {std::pair{schemas[0], false}, std::pair{schemas[1], false},
+                                           std::pair{schemas[0], true}, std::pair{schemas[1], true}}) {
+        StepBody body;
+        const auto at = [&](double z) { return std::array{body.vertex({-4.1, y, z}), body.vertex({-4.1, -y, z})}; };
+        const auto [a0, b0] = at(0);
+        const auto [a10, b10] = at(10);
+        // Arcs counter-clockwise about z from the crossing below the x axis to the one above it:
+        // the prism's the long way, through its spline's start, the cylinder's inside the prism.
+        const auto arc = [&](const Point& centre, double radius, const std::string& from, const std::string& to) {
+            return circle_about(body, centre, {0, 0, 1}, {1, 0, 0}, radius, from, to);
+        };
+        const std::string prism_low = arc({0, 0, 0}, 5, b0, a0), prism_high = arc({0, 0, 10}, 5, b10, a10);
+        const std::string cut_low = arc({-5, 0, 0}, 3, b0, a0), cut_high = arc({-5, 0, 10}, 3, b10, a10);
+        const std::string rise_a = line_edge(body, a0, a10, {-4.1, y, 0}, {-4.1, y, 10});
+        const std::string rise_b = line_edge(body, b0, b10, {-4.1, -y, 0}, {-4.1, -y, 10});
+        // The cylinder's angle 0 across the window, or on the far side.
+        const Point seam_side{far_seam ? -1.0 : 1.0, 0, 0};
+        const Point low_start{-5 + 3 * seam_side[0], 0, -5};
+        const Point high_start = plus(low_start, {0, 0, 20});
+        const std::string low_corner = body.vertex(low_start), high_corner = body.vertex(high_start);
+        const std::string rim_low = circle_about(body, {-5, 0, -5}, {0, 0, 1}, seam_side, 3, low_corner);
+        const std::string rim_high = circle_about(body, {-5, 0, 15}, {0, 0, 1}, seam_side, 3, high_corner);
+        std::vector<std::vector<std::string>> wall_bounds;
+        if (far_seam) {
+            const std::string seam = line_edge(body, low_corner, high_corner, low_start, high_start);
+            wall_bounds.push_back({oriented(body, rim_low, true), oriented(body, seam, true),
+                                   oriented(body, rim_high, false), oriented(body, seam, false)});
+        } else {
+            wall_bounds.push_back({oriented(body, rim_low, true)});
+            wall_bounds.push_back({oriented(body, rim_high, false)});
+        }
+        wall_bounds.push_back({oriented(body, rise_b, true), oriented(body, cut_high, true),
+                               oriented(body, rise_a, false), oriented(body, cut_low, false)});
+        const auto plane = [&](const Point& origin, const Point& normal) {
+            return body.add("PLANE(''," + placement_at(body, origin, normal, {1, 0, 0}) + ")");
+        };
+        const std::string extrusion = body.add("SURFACE_OF_LINEAR_EXTRUSION(''," + closed_spline_circle(body, 5) + "," +
+                                               body.add("VECTOR(''," + body.direction({0, 0, 1}) + ",10.)") + ")");
+        const std::string drum =
+            body.add("CYLINDRICAL_SURFACE(''," + placement_at(body, {-5, 0, -5}, {0, 0, 1}, seam_side) + ",3.)");
+        const std::vector<std::string> faces{
+            face(body,
+                 {{oriented(body, prism_low, true), oriented(body, rise_a, true), oriented(body, prism_high, false),
+                   oriented(body, rise_b, false)}},
+                 extrusion, "prism wall"),
+            face(body, {{oriented(body, cut_low, true), oriented(body, prism_low, false)}}, plane({0, 0, 0}, {0, 0, -1}),
+                 "prism floor"),
+            face(body, {{oriented(body, prism_high, true), oriented(body, cut_high, false)}},
+                 plane({0, 0, 10}, {0, 0, 1}), "prism lid"),
+            face(body, wall_bounds, drum, "cylinder wall"),
+            face(body, {{oriented(body, rim_low, false)}}, plane({-5, 0, -5}, {0, 0, -1}), "cylinder floor"),
+            face(body, {{oriented(body, rim_high, true)}}, plane({-5, 0, 15}, {0, 0, 1}), "cylinder lid")};
+        std::string shell;
+        for (const std::string& f : faces) {
+            shell += (shell.empty() ? "" : ",") + f;
+        }
+        const std::string solid = body.add("MANIFOLD_SOLID_BREP('fused'," + body.add("CLOSED_SHELL('',(" + shell + "))") + ")");
+        body.add("ADVANCED_BREP_SHAPE_REPRESENTATION('fused',(" + solid + "),#3)");
+        SimpleSTEPImporter importer;
+        if (!import(body.text(millimetres, schema), importer)) {
+            continue;
+        }
+        const std::string what = schema + (far_seam ? ", seam on the far side" : ", seam across the window");
+        EXPECT_TRUE(importer.refused_faces.empty()) << what << ": " << importer.refused_faces.front();
+        EXPECT_EQ(importer.unsupported, "") << what;
+        std::map<std::string, double> found;
+        for (const auto& [handle, entity] : registry->entities) {
+            const bool flat = entity.name.find("floor") != std::string::npos || entity.name.find("lid") != std::string::npos;
+            found[entity.name] = flat ? flat_area(handle) : region_area(handle);
+        }
+        ASSERT_EQ(found.size(), areas.size()) << what;
+        for (const auto& [name, area] : areas) {
+            ASSERT_TRUE(found.contains(name)) << what << ": " << name;
+            EXPECT_NEAR(found[name], area, 1e-6 * area) << what << ": " << name;
+        }
+    }
+}
+
 // A face that cannot be read is named by its line and left out; the rest of the file comes in.
 TEST_F(StepFileCasesTest, AFaceThatCannotBeReadIsNamedAndTheRestComesIn)
 {

@@ -765,40 +765,59 @@ TEST_F(StepRoundTripTest, MultiPatchSurfaceGoesOutAsOneShellOfBSplineFaces)
     }
 }
 
-// An L, which the kernel splits into patches that share the face's parameter square in strips of
-// u: each patch is fitted over its own strip, not the face's square across the strips' seams. Its
-// pentagonal piece, mapped from the square through a disc, is still beyond a bicubic grid's reach
-// of the tolerance, and the refusal names that patch, its face and how near the fit came.
+// An L, which the kernel splits into two four-sided patches sharing the face's parameter square in
+// strips of u, and a pentagon of curved sides, one patch: each patch is fitted over its own
+// strip, not the face's square across the strips' seams. The patches bend along curves inside
+// their squares (behind the L's wide corner, inwards from the pentagon's corners inside the
+// square's sides) that no grid follows to the tolerance; the refusal names the patch, its face
+// and how near the fit came.
 TEST_F(StepRoundTripTest, MultiPatchFacesOfSeveralPatchesAreFittedPatchByPatch)
 {
-    const std::vector<Point> corners{{0, 0, 0}, {2, 0, 0.2}, {2, 1, 0}, {1, 1, 0.1}, {1, 2, 0}, {0, 2, 0.2}};
-    std::vector<int> network;
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        const Point& a = corners[i];
-        const Point& b = corners[(i + 1) % corners.size()];
-        const double side[] = {a[0], a[1], a[2], (a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2 + 0.25,
-                               b[0], b[1], b[2]};
-        network.push_back(api().create_curve_bezier(side, 3));
+    std::vector<Point> pentagon;
+    for (int k = 0; k < 5; ++k) {
+        const double angle = -std::numbers::pi / 2 + 2 * std::numbers::pi * k / 5;
+        pentagon.push_back({std::cos(angle), std::sin(angle), 0.1 * (k % 2)});
     }
-    const int surface = kernel->create_g2_multi_patch_surface(network);
-    ASSERT_GT(surface, 0) << binding_support::last_error(api());
-    add(surface, "g2_multi_patch_surface");
-    int patches = 0;
-    int faces = 0;
-    ASSERT_EQ(api().get_g2_multi_patch_info(surface, &patches, &faces), 0);
-    ASSERT_EQ(faces, 1);
-    ASSERT_GT(patches, 1);
-    ASSERT_TRUE(files.write_document_copy(path("model.torvex")));
-    SimpleSTEPExporter exporter;
-    exporter.kernel = kernel;
-    // The surface is the model's one entity: the export has nothing to write, and says why.
-    EXPECT_FALSE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp")));
-    const std::string& why = exporter.last_error;
-    const std::size_t at = why.find(" of face 0 comes no closer than ");
-    ASSERT_NE(at, std::string::npos) << why;
-    EXPECT_NE(why.find("patch "), std::string::npos) << why;
-    // Fitted across the strips' seams the face came no closer than 3.42, its size's order.
-    EXPECT_LT(std::stod(why.substr(at + std::string(" of face 0 comes no closer than ").size())), 1e-3) << why;
+    const struct {
+        const char* what;
+        std::vector<Point> corners;
+        int patches;
+        double nearest; // the fit comes closer than this
+    } cases[] = {
+        // Fitted across the strips' seams the face came no closer than 3.42, its size's order.
+        {"L", {{0, 0, 0}, {2, 0, 0.2}, {2, 1, 0}, {1, 1, 0.1}, {1, 2, 0}, {0, 2, 0.2}}, 2, 1e-3},
+        {"pentagon", pentagon, 1, 2e-2},
+    };
+    for (const auto& c : cases) {
+        clear();
+        std::vector<int> network;
+        for (std::size_t i = 0; i < c.corners.size(); ++i) {
+            const Point& a = c.corners[i];
+            const Point& b = c.corners[(i + 1) % c.corners.size()];
+            const double side[] = {a[0], a[1], a[2], (a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2 + 0.25,
+                                   b[0], b[1], b[2]};
+            network.push_back(api().create_curve_bezier(side, 3));
+        }
+        const int surface = kernel->create_g2_multi_patch_surface(network);
+        ASSERT_GT(surface, 0) << c.what << ": " << binding_support::last_error(api());
+        add(surface, "g2_multi_patch_surface");
+        int patches = 0;
+        int faces = 0;
+        ASSERT_EQ(api().get_g2_multi_patch_info(surface, &patches, &faces), 0);
+        ASSERT_EQ(faces, 1) << c.what;
+        ASSERT_EQ(patches, c.patches) << c.what;
+        ASSERT_TRUE(files.write_document_copy(path("model.torvex")));
+        SimpleSTEPExporter exporter;
+        exporter.kernel = kernel;
+        // The surface is the model's one entity: the export has nothing to write, and says why.
+        EXPECT_FALSE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << c.what;
+        const std::string& why = exporter.last_error;
+        const std::string reached = " of face 0 comes no closer than ";
+        const std::size_t at = why.find(reached);
+        ASSERT_NE(at, std::string::npos) << c.what << ": " << why;
+        EXPECT_NE(why.find("patch "), std::string::npos) << why;
+        EXPECT_LT(std::stod(why.substr(at + reached.size())), c.nearest) << c.what << ": " << why;
+    }
 }
 
 // A box of six faces closed into a solid and a square face with a round hole in a surface model,
