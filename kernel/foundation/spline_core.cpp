@@ -89,20 +89,39 @@ double snapToKnot(double t, Knots U)
     return t;
 }
 
+// The guess, or the span after it when t has passed the guess, if it holds t; else -1. Tested
+// without a branch on t: a random t would mispredict every test, a run in order passes them all.
+// Inside a non-empty span away from the domain end, the span holding t is the one findSpan
+// returns; the domain end has its own rule there.
+[[gnu::always_inline]] inline int spanAtGuess(int guess, int p, double t, Knots U)
+{
+    const int n = static_cast<int>(U.size()) - p - 1;
+    if (guess < p || guess >= n) {
+        return -1;
+    }
+    const int span = guess + static_cast<int>((guess + 1 < n) & (U[guess + 1] <= t));
+    // Counted rather than joined, which the compiler would split into branches again.
+    const int tests = static_cast<int>(U[span] <= t) + static_cast<int>(t < U[span + 1]) +
+                      static_cast<int>(!sameKnot(t, U[n]));
+    return tests == 3 ? span : -1;
+}
+
 // A span remembered by one call site between calls, so that evaluations running along a curve or
 // across a surface find their span without a search. Every thread and every spline share it (a
-// guess is checked before it is used), hence a relaxed atomic.
+// guess is checked before it is used), hence a relaxed atomic; it is written only when the span
+// changes, so that threads reading one span do not keep taking its cache line from each other.
 class SpanMemory {
 public:
     int find(int p, double t, Knots U)
     {
         const int guess = last_.load(std::memory_order_relaxed);
-        // The remembered span itself, checked as findSpanFrom checks it first, without the call.
-        const int n = static_cast<int>(U.size()) - p - 1;
-        if (guess >= p && guess < n && U[guess] <= t && t < U[guess + 1] && !sameKnot(t, U[n])) {
-            return guess;
+        int span = spanAtGuess(guess, p, t, U);
+        if (span == guess) {
+            return span;
         }
-        const int span = findSpanFrom(guess, p, t, U);
+        if (span < 0) {
+            span = findSpan(p, t, U);
+        }
         last_.store(span, std::memory_order_relaxed);
         return span;
     }
@@ -138,7 +157,15 @@ int findSpan(int p, double t, Knots U)
         return span;
     }
     // U[p] < t < U[n]: the span is the last knot of U[p .. n - 1] at or below t, the one whose
-    // interval [U[s], U[s + 1]) holds t. The window keeps U[first] <= t < U[first + count] and
+    // interval [U[s], U[s + 1]) holds t. Knots spread evenly put t in the span its share of the
+    // domain names, give or take one for the rounding; that span, checked, spares the search.
+    const int estimate = std::min(p + static_cast<int>((t - U[p]) * (n - p) / (U[n] - U[p])), n - 1);
+    const int near = estimate + static_cast<int>((estimate + 1 < n) & (U[estimate + 1] <= t)) -
+                     static_cast<int>((estimate > p) & (t < U[estimate]));
+    if (static_cast<int>(U[near] <= t) + static_cast<int>(t < U[near + 1]) == 2) {
+        return near;
+    }
+    // Otherwise the window keeps U[first] <= t < U[first + count] and
     // halves without a branch on the comparison, which a random t would mispredict at every step.
     const double* first = U.data() + p;
     int count = n - p;
@@ -152,15 +179,8 @@ int findSpan(int p, double t, Knots U)
 
 int findSpanFrom(int guess, int p, double t, Knots U)
 {
-    const int n = static_cast<int>(U.size()) - p - 1;
-    // Inside a non-empty span away from the domain end, the span holding t is the one findSpan
-    // returns; the domain end has its own rule there.
-    for (int span = std::max(guess, p); span <= guess + 1 && span < n; ++span) {
-        if (U[span] <= t && t < U[span + 1]) {
-            return sameKnot(t, U[n]) ? findSpan(p, t, U) : span;
-        }
-    }
-    return findSpan(p, t, U);
+    const int span = spanAtGuess(guess, p, t, U);
+    return span >= 0 ? span : findSpan(p, t, U);
 }
 
 namespace {
