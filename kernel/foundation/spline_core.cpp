@@ -1458,8 +1458,7 @@ struct GridBasis {
 // The rows of surfaceGrid; Q is an int or a std::integral_constant (fixed-length sums along v).
 template <typename NetKindOf, typename Q>
 void gridRows(NetKindOf kind, const SurfaceView& s, const GridBasis& uBasis, const GridBasis& vBasis, Q q, int nd,
-              std::vector<Eigen::Vector3d>& points, std::vector<Eigen::Vector3d>& du, std::vector<Eigen::Vector3d>& dv,
-              const SurfaceGridRow& row)
+              std::vector<Point3D>& points, std::vector<Vector3D>& du, std::vector<Vector3D>& dv, const SurfaceGridRow& row)
 {
     constexpr bool rational = kind != NetKind::Polynomial;
     const int p = uBasis.order - 1;
@@ -1481,8 +1480,8 @@ void gridRows(NetKindOf kind, const SurfaceView& s, const GridBasis& uBasis, con
             const HSum a10 = combine(Nv, r0 + s.vCount, orderOf(q));
             const HSum a01 = combine(Nv + q + 1, r0, orderOf(q));
             if constexpr (rational) {
-                du[j] = (a10.xyz() - a10.w() * points[j]) / a00.w();
-                dv[j] = (a01.xyz() - a01.w() * points[j]) / a00.w();
+                du[j] = Eigen::Vector3d((a10.xyz() - a10.w() * points[j].asVector()) / a00.w());
+                dv[j] = Eigen::Vector3d((a01.xyz() - a01.w() * points[j].asVector()) / a00.w());
             } else {
                 du[j] = a10.xyz();
                 dv[j] = a01.xyz();
@@ -1498,9 +1497,9 @@ void surfaceGrid(const SurfaceView& s, std::span<const double> us, std::span<con
                  const SurfaceGridRow& row)
 {
     const std::size_t width = vs.size();
-    std::vector<Eigen::Vector3d> points(width);
-    std::vector<Eigen::Vector3d> du(withDerivatives ? width : 0);
-    std::vector<Eigen::Vector3d> dv(du.size());
+    std::vector<Point3D> points(width);
+    std::vector<Vector3D> du(withDerivatives ? width : 0);
+    std::vector<Vector3D> dv(du.size());
     if (!surfaceShapeValid(s)) {
         std::fill(points.begin(), points.end(), notANumber());
         std::fill(du.begin(), du.end(), notANumber());

@@ -162,8 +162,8 @@ TEST(SplineGrid, SamplesAreTheSinglePointEvaluationsToTheLastBit)
         int rows = 0;
         for (bool withDerivatives : {false, true}) {
             surfaceGrid(s, us, vs, withDerivatives,
-                        [&](std::size_t i, std::span<const Eigen::Vector3d> points,
-                            std::span<const Eigen::Vector3d> du, std::span<const Eigen::Vector3d> dv) {
+                        [&](std::size_t i, std::span<const Point3D> points, std::span<const Vector3D> du,
+                            std::span<const Vector3D> dv) {
                             ++rows;
                             ASSERT_EQ(points.size(), vs.size());
                             ASSERT_EQ(du.size(), withDerivatives ? vs.size() : 0);
@@ -172,7 +172,7 @@ TEST(SplineGrid, SamplesAreTheSinglePointEvaluationsToTheLastBit)
                                 const double v = vs[j];
                                 // The same sums in the same order: the same bits.
                                 const Eigen::Vector3d point = surfacePoint(s, u, v);
-                                ASSERT_EQ(points[j], point) << "u " << u << " v " << v;
+                                ASSERT_EQ(points[j].asVector(), point) << "u " << u << " v " << v;
                                 if (inside(c.U, c.p, u) && inside(c.V, c.q, v)) {
                                     ASSERT_LE((point - reference(c, u, v)).norm(), 1e-12 * scale);
                                 }
@@ -181,9 +181,9 @@ TEST(SplineGrid, SamplesAreTheSinglePointEvaluationsToTheLastBit)
                                 }
                                 SurfaceDerivatives d;
                                 surfaceDerivatives(s, u, v, 1, d);
-                                ASSERT_EQ(points[j], d.d[0][0]);
-                                ASSERT_EQ(du[j], d.d[1][0]) << "u " << u << " v " << v;
-                                ASSERT_EQ(dv[j], d.d[0][1]) << "u " << u << " v " << v;
+                                ASSERT_EQ(points[j].asVector(), d.d[0][0]);
+                                ASSERT_EQ(du[j].asVector(), d.d[1][0]) << "u " << u << " v " << v;
+                                ASSERT_EQ(dv[j].asVector(), d.d[0][1]) << "u " << u << " v " << v;
                             }
                         });
         }
@@ -250,14 +250,14 @@ TEST(SplineGrid, ViewsWithTheirKnotReciprocalsOrHomogeneousPointsEvaluateToTheSa
                 }
             }
             surfaceGrid(kept, us, vs, true,
-                        [&](std::size_t i, std::span<const Eigen::Vector3d> points,
-                            std::span<const Eigen::Vector3d> du, std::span<const Eigen::Vector3d> dv) {
+                        [&](std::size_t i, std::span<const Point3D> points, std::span<const Vector3D> du,
+                            std::span<const Vector3D> dv) {
                             for (std::size_t j = 0; j < vs.size(); ++j) {
                                 SurfaceDerivatives d;
                                 surfaceDerivatives(plain, us[i], vs[j], 1, d);
-                                ASSERT_EQ(points[j], d.d[0][0]) << "u " << us[i] << " v " << vs[j];
-                                ASSERT_EQ(du[j], d.d[1][0]) << "u " << us[i] << " v " << vs[j];
-                                ASSERT_EQ(dv[j], d.d[0][1]) << "u " << us[i] << " v " << vs[j];
+                                ASSERT_EQ(points[j].asVector(), d.d[0][0]) << "u " << us[i] << " v " << vs[j];
+                                ASSERT_EQ(du[j].asVector(), d.d[1][0]) << "u " << us[i] << " v " << vs[j];
+                                ASSERT_EQ(dv[j].asVector(), d.d[0][1]) << "u " << us[i] << " v " << vs[j];
                             }
                         });
         }
@@ -279,16 +279,17 @@ TEST(SplineGrid, AnEmptyDirectionGivesNoSamplesAndABrokenViewGivesNotANumber)
     const GridCase c = gridCases().front();
     int rows = 0;
     surfaceGrid(c.view(), {}, std::vector<double>{0.5}, true,
-                [&](std::size_t, std::span<const Eigen::Vector3d>, std::span<const Eigen::Vector3d>,
-                    std::span<const Eigen::Vector3d>) { ++rows; });
+                [&](std::size_t, std::span<const Point3D>, std::span<const Vector3D>, std::span<const Vector3D>) {
+                    ++rows;
+                });
     EXPECT_EQ(rows, 0);
 
     SurfaceView broken = c.view();
     broken.uCount += 1; // the knots no longer fit the net
     EXPECT_FALSE(checkSurfaceView(broken));
     surfaceGrid(broken, std::vector<double>{0.5, 0.7}, std::vector<double>{0.2}, true,
-                [&](std::size_t, std::span<const Eigen::Vector3d> points, std::span<const Eigen::Vector3d> du,
-                    std::span<const Eigen::Vector3d>) {
+                [&](std::size_t, std::span<const Point3D> points, std::span<const Vector3D> du,
+                    std::span<const Vector3D>) {
                     ++rows;
                     EXPECT_TRUE(std::isnan(points[0].x()));
                     EXPECT_TRUE(std::isnan(du[0].z()));
