@@ -89,21 +89,83 @@ double snapToKnot(double t, Knots U)
     return t;
 }
 
-// The guess, or the span after it when t has passed the guess, if it holds t; else -1. Tested
-// without a branch on t: a random t would mispredict every test, a run in order passes them all.
-// Inside a non-empty span away from the domain end, the span holding t is the one findSpan
-// returns; the domain end has its own rule there.
-[[gnu::always_inline]] inline int spanAtGuess(int guess, int p, double t, Knots U)
+// Whether span s of U[p .. n - 1] holds t, away from the domain end (inside a non-empty span, the
+// span holding t is the one findSpan returns; the domain end has its own rule). The tests are
+// counted rather than joined, which the compiler would split into a branch on each.
+[[gnu::always_inline]] inline bool spanHolds(int s, int p, double t, Knots U)
+{
+    const int n = static_cast<int>(U.size()) - p - 1;
+    return static_cast<int>(U[s] <= t) + static_cast<int>(t < U[s + 1]) + static_cast<int>(!sameKnot(t, U[n])) == 3;
+}
+
+// Which of span - 1, span and span + 1 (those in U[p .. n - 1]) holds t, away from the domain end;
+// else -1. Chosen without a branch on t, which a random t would mispredict at each comparison.
+[[gnu::always_inline]] inline int spanNear(int span, int p, double t, Knots U)
+{
+    const int n = static_cast<int>(U.size()) - p - 1;
+    const int near = span + static_cast<int>((span + 1 < n) & (U[span + 1] <= t)) -
+                     static_cast<int>((span > p) & (t < U[span]));
+    return spanHolds(near, p, t, U) ? near : -1;
+}
+
+// The span t's share of the domain names, checked: knots spread evenly (as most nets' are) put t
+// there, give or take one for the rounding, whether the parameters come in order or at random.
+// A share outside the domain (or NaN) names an end span, which the check then refuses.
+[[gnu::always_inline]] inline int spanByShare(int p, double t, Knots U)
+{
+    const int n = static_cast<int>(U.size()) - p - 1;
+    const double share = (t - U[p]) * (n - p) / (U[n] - U[p]);
+    return spanNear(p + static_cast<int>(share >= 0.0 ? std::min(share, n - p - 1.0) : 0.0), p, t, U);
+}
+
+// findSpan by its rules: the domain ends, then a search of the spans between.
+int searchSpan(int p, double t, Knots U)
+{
+    const int n = static_cast<int>(U.size()) - p - 1;
+    if (t >= U[n] || sameKnot(t, U[n])) {
+        int span = n - 1;
+        while (span > p && U[span] >= U[n]) {
+            --span;
+        }
+        return span;
+    }
+    if (t <= U[p]) {
+        int span = p;
+        while (span < n - 1 && U[span + 1] <= U[p]) {
+            ++span;
+        }
+        return span;
+    }
+    // U[p] < t < U[n]: the span is the last knot of U[p .. n - 1] at or below t, the one whose
+    // interval [U[s], U[s + 1]) holds t. The window keeps U[first] <= t < U[first + count] and
+    // halves without a branch on the comparison, which a random t would mispredict at every step.
+    const double* first = U.data() + p;
+    int count = n - p;
+    while (count > 1) {
+        const int half = count / 2;
+        first = first[half] <= t ? first + half : first;
+        count -= half;
+    }
+    return static_cast<int>(first - U.data());
+}
+
+// findSpanFrom, inlined where a span is remembered.
+[[gnu::always_inline]] inline int spanFromGuess(int guess, int p, double t, Knots U)
 {
     const int n = static_cast<int>(U.size()) - p - 1;
     if (guess < p || guess >= n) {
-        return -1;
+        return findSpan(p, t, U);
     }
-    const int span = guess + static_cast<int>((guess + 1 < n) & (U[guess + 1] <= t));
-    // Counted rather than joined, which the compiler would split into branches again.
-    const int tests = static_cast<int>(U[span] <= t) + static_cast<int>(t < U[span + 1]) +
-                      static_cast<int>(!sameKnot(t, U[n]));
-    return tests == 3 ? span : -1;
+    // The guess, or the span after it, is handed on as it stands, not as an outcome of the
+    // comparisons, so that a run of parameters in order, whose branches are foretold, does not
+    // wait for them.
+    if (spanHolds(guess, p, t, U)) {
+        return guess;
+    }
+    if (guess + 1 < n && spanHolds(guess + 1, p, t, U)) {
+        return guess + 1;
+    }
+    return findSpan(p, t, U);
 }
 
 // A span remembered by one call site between calls, so that evaluations running along a curve or
@@ -115,14 +177,10 @@ public:
     int find(int p, double t, Knots U)
     {
         const int guess = last_.load(std::memory_order_relaxed);
-        int span = spanAtGuess(guess, p, t, U);
-        if (span == guess) {
-            return span;
+        const int span = spanFromGuess(guess, p, t, U);
+        if (span != guess) {
+            last_.store(span, std::memory_order_relaxed);
         }
-        if (span < 0) {
-            span = findSpan(p, t, U);
-        }
-        last_.store(span, std::memory_order_relaxed);
         return span;
     }
 
@@ -141,47 +199,11 @@ SpanMemory g_surfaceDerivativeSpans[2];
 
 int findSpan(int p, double t, Knots U)
 {
-    const int n = static_cast<int>(U.size()) - p - 1;
-    if (t >= U[n] || sameKnot(t, U[n])) {
-        int span = n - 1;
-        while (span > p && U[span] >= U[n]) {
-            --span;
-        }
-        return span;
-    }
-    if (t <= U[p]) {
-        int span = p;
-        while (span < n - 1 && U[span + 1] <= U[p]) {
-            ++span;
-        }
-        return span;
-    }
-    // U[p] < t < U[n]: the span is the last knot of U[p .. n - 1] at or below t, the one whose
-    // interval [U[s], U[s + 1]) holds t. Knots spread evenly put t in the span its share of the
-    // domain names, give or take one for the rounding; that span, checked, spares the search.
-    const int estimate = std::min(p + static_cast<int>((t - U[p]) * (n - p) / (U[n] - U[p])), n - 1);
-    const int near = estimate + static_cast<int>((estimate + 1 < n) & (U[estimate + 1] <= t)) -
-                     static_cast<int>((estimate > p) & (t < U[estimate]));
-    if (static_cast<int>(U[near] <= t) + static_cast<int>(t < U[near + 1]) == 2) {
-        return near;
-    }
-    // Otherwise the window keeps U[first] <= t < U[first + count] and
-    // halves without a branch on the comparison, which a random t would mispredict at every step.
-    const double* first = U.data() + p;
-    int count = n - p;
-    while (count > 1) {
-        const int half = count / 2;
-        first = first[half] <= t ? first + half : first;
-        count -= half;
-    }
-    return static_cast<int>(first - U.data());
+    const int span = spanByShare(p, t, U);
+    return span >= 0 ? span : searchSpan(p, t, U);
 }
 
-int findSpanFrom(int guess, int p, double t, Knots U)
-{
-    const int span = spanAtGuess(guess, p, t, U);
-    return span >= 0 ? span : findSpan(p, t, U);
-}
+int findSpanFrom(int guess, int p, double t, Knots U) { return spanFromGuess(guess, p, t, U); }
 
 namespace {
 

@@ -38,7 +38,7 @@ using Knots = std::span<const double>;
 // domain end gives the last non-empty span n - 1, t at or before U[p] gives p.
 int findSpan(int p, double t, Knots U);
 // findSpan from a guess (a span remembered from an earlier search): the same answer, found without
-// searching when the guess or the span after it holds t, as it does for parameters in order.
+// searching when the guess or a span beside it holds t, as one does for parameters in order.
 int findSpanFrom(int guess, int p, double t, Knots U);
 
 // The p + 1 non-zero basis values N[span-p .. span] at t (triangular recurrence).
