@@ -91,11 +91,13 @@ double snapToKnot(double t, Knots U)
 
 // Whether span s of U[p .. n - 1] holds t, away from the domain end (inside a non-empty span, the
 // span holding t is the one findSpan returns; the domain end has its own rule). The tests are
-// counted rather than joined, which the compiler would split into a branch on each.
+// counted rather than joined, which the compiler would split into a branch on each. Below U[s + 1]
+// t lies below U[n], where it is not U[n]'s knot (sameKnot) when it is a knot's width below it.
 [[gnu::always_inline]] inline bool spanHolds(int s, int p, double t, Knots U)
 {
     const int n = static_cast<int>(U.size()) - p - 1;
-    return static_cast<int>(U[s] <= t) + static_cast<int>(t < U[s + 1]) + static_cast<int>(!sameKnot(t, U[n])) == 3;
+    return static_cast<int>(U[s] <= t) + static_cast<int>(t < U[s + 1]) + static_cast<int>(U[n] - t >= kKnotEpsilon) ==
+           3;
 }
 
 // Which of span - 1, span and span + 1 (those in U[p .. n - 1]) holds t, away from the domain end;
@@ -149,20 +151,19 @@ int searchSpan(int p, double t, Knots U)
     return static_cast<int>(first - U.data());
 }
 
-// findSpanFrom, inlined where a span is remembered.
-[[gnu::always_inline]] inline int spanFromGuess(int guess, int p, double t, Knots U)
+// Whether the guess is a span of the domain that holds t. A guess that does is handed on as it
+// stands, not as an outcome of the comparisons, so that a run of parameters in order, whose
+// branches are foretold, does not wait for them.
+[[gnu::always_inline]] inline bool guessHolds(int guess, int p, double t, Knots U)
 {
-    const int n = static_cast<int>(U.size()) - p - 1;
-    if (guess < p || guess >= n) {
-        return findSpan(p, t, U);
-    }
-    // The guess, or the span after it, is handed on as it stands, not as an outcome of the
-    // comparisons, so that a run of parameters in order, whose branches are foretold, does not
-    // wait for them.
-    if (spanHolds(guess, p, t, U)) {
-        return guess;
-    }
-    if (guess + 1 < n && spanHolds(guess + 1, p, t, U)) {
+    return guess >= p && guess < static_cast<int>(U.size()) - p - 1 && spanHolds(guess, p, t, U);
+}
+
+// findSpanFrom once the guess itself has missed: the span after it (parameters in order cross
+// into it), else findSpan.
+int spanPastGuess(int guess, int p, double t, Knots U)
+{
+    if (guess >= p && guess + 1 < static_cast<int>(U.size()) - p - 1 && spanHolds(guess + 1, p, t, U)) {
         return guess + 1;
     }
     return findSpan(p, t, U);
@@ -177,10 +178,11 @@ public:
     int find(int p, double t, Knots U)
     {
         const int guess = last_.load(std::memory_order_relaxed);
-        const int span = spanFromGuess(guess, p, t, U);
-        if (span != guess) {
-            last_.store(span, std::memory_order_relaxed);
+        if (guessHolds(guess, p, t, U)) {
+            return guess;
         }
+        const int span = spanPastGuess(guess, p, t, U);
+        last_.store(span, std::memory_order_relaxed);
         return span;
     }
 
@@ -203,7 +205,10 @@ int findSpan(int p, double t, Knots U)
     return span >= 0 ? span : searchSpan(p, t, U);
 }
 
-int findSpanFrom(int guess, int p, double t, Knots U) { return spanFromGuess(guess, p, t, U); }
+int findSpanFrom(int guess, int p, double t, Knots U)
+{
+    return guessHolds(guess, p, t, U) ? guess : spanPastGuess(guess, p, t, U);
+}
 
 namespace {
 
