@@ -151,6 +151,13 @@ int searchSpan(int p, double t, Knots U)
     return static_cast<int>(first - U.data());
 }
 
+// findSpan, inlined where the spans are found from a guess.
+[[gnu::always_inline]] inline int spanOf(int p, double t, Knots U)
+{
+    const int span = spanByShare(p, t, U);
+    return span >= 0 ? span : searchSpan(p, t, U);
+}
+
 // Whether the guess is a span of the domain that holds t. A guess that does is handed on as it
 // stands, not as an outcome of the comparisons, so that a run of parameters in order, whose
 // branches are foretold, does not wait for them.
@@ -166,7 +173,7 @@ int spanPastGuess(int guess, int p, double t, Knots U)
     if (guess >= p && guess + 1 < static_cast<int>(U.size()) - p - 1 && spanHolds(guess + 1, p, t, U)) {
         return guess + 1;
     }
-    return findSpan(p, t, U);
+    return spanOf(p, t, U);
 }
 
 // A span remembered by one call site between calls, so that evaluations running along a curve or
@@ -199,11 +206,7 @@ SpanMemory g_surfaceDerivativeSpans[2];
 
 // ---- Basis functions -------------------------------------------------------------------------
 
-int findSpan(int p, double t, Knots U)
-{
-    const int span = spanByShare(p, t, U);
-    return span >= 0 ? span : searchSpan(p, t, U);
-}
+int findSpan(int p, double t, Knots U) { return spanOf(p, t, U); }
 
 int findSpanFrom(int guess, int p, double t, Knots U)
 {
