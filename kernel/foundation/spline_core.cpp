@@ -96,8 +96,9 @@ double snapToKnot(double t, Knots U)
 [[gnu::always_inline]] inline bool spanHolds(int s, int p, double t, Knots U)
 {
     const int n = static_cast<int>(U.size()) - p - 1;
-    return static_cast<int>(U[s] <= t) + static_cast<int>(t < U[s + 1]) + static_cast<int>(U[n] - t >= kKnotEpsilon) ==
-           3;
+    const int tests = static_cast<int>(U[s] <= t) + static_cast<int>(t < U[s + 1]) +
+                      static_cast<int>(U[n] - t >= kKnotEpsilon);
+    return tests == 3;
 }
 
 // Which of span - 1, span and span + 1 (those in U[p .. n - 1]) holds t, away from the domain end;
@@ -105,9 +106,9 @@ double snapToKnot(double t, Knots U)
 [[gnu::always_inline]] inline int spanNear(int span, int p, double t, Knots U)
 {
     const int n = static_cast<int>(U.size()) - p - 1;
-    const int near = span + static_cast<int>((span + 1 < n) & (U[span + 1] <= t)) -
-                     static_cast<int>((span > p) & (t < U[span]));
-    return spanHolds(near, p, t, U) ? near : -1;
+    const int candidate = span + static_cast<int>((span + 1 < n) & (U[span + 1] <= t)) -
+                          static_cast<int>((span > p) & (t < U[span]));
+    return spanHolds(candidate, p, t, U) ? candidate : -1;
 }
 
 // The span t's share of the domain names, checked: knots spread evenly (as most nets' are) put t
