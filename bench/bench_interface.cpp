@@ -1,10 +1,11 @@
 // The flat interface at the sizes the application uses, on a 20 × 20 bicubic B-spline surface and
-// its rational twin: one point through evaluate_surface_at_parameter, coherent and at random, the bare per-call cost (the
-// guard, the lock and the handle lookup of a body that does nothing else), the fixed-grid display
-// tessellation at resolution 50 (the application's) and 200 (the limit), and the mesh with normals
-// at 200; first and second derivatives together, as the curvature displays read them, at one point
-// and over grids of 50, 100 and 200 samples a side. Then OBJ import of a generated 100,000-quad
-// mesh (reading the file; reading and making one patch per quad).
+// its rational twin: one point through evaluate_surface_at_parameter, coherent and at random, the
+// bare per-call cost (the guard, the lock and the handle lookup of a body that does nothing else),
+// the fixed-grid display tessellation at resolution 50 (the application's) and 200 (the limit)
+// beside the floor of only writing its arrays, and the mesh with normals at 200; first and second
+// derivatives together, as the curvature displays read them, at one point and over grids of 50,
+// 100 and 200 samples a side. Then OBJ import of a generated 100,000-quad mesh (reading the file;
+// reading and making one patch per quad).
 
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
@@ -193,6 +194,23 @@ void BM_TessellateSurface(benchmark::State& state)
 }
 BENCHMARK(BM_TessellateSurface)->ArgNames({"resolution", "rational"})->ArgsProduct({{50, 200}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// What BM_TessellateSurface cannot go below: its vertex and index arrays written once, each value
+// a constant, with nothing evaluated or counted.
+void BM_TessellationStoreFloor(benchmark::State& state)
+{
+    const int resolution = static_cast<int>(state.range(0));
+    std::vector<double> vertices(3 * resolution * resolution);
+    std::vector<int> indices(6 * (resolution - 1) * (resolution - 1));
+    for (auto _ : state) {
+        std::fill(vertices.begin(), vertices.end(), 0.5);
+        std::fill(indices.begin(), indices.end(), resolution);
+        benchmark::DoNotOptimize(vertices.data());
+        benchmark::DoNotOptimize(indices.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TessellationStoreFloor)->ArgName("resolution")->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // The mesh the application draws: points, normals and triangles.
 void BM_TessellationData(benchmark::State& state)

@@ -89,38 +89,40 @@ double snapToKnot(double t, Knots U)
     return t;
 }
 
-// A span remembered by one call site between calls, so that evaluations running along a curve or
-// across a surface find their span without a search. Every thread and every spline share it (a
-// guess is checked before it is used), hence a relaxed atomic.
-class SpanMemory {
-public:
-    int find(int p, double t, Knots U)
-    {
-        const int guess = last_.load(std::memory_order_relaxed);
-        // The remembered span itself, checked as findSpanFrom checks it first, without the call.
-        const int n = static_cast<int>(U.size()) - p - 1;
-        if (guess >= p && guess < n && U[guess] <= t && t < U[guess + 1] && !sameKnot(t, U[n])) {
-            return guess;
-        }
-        const int span = findSpanFrom(guess, p, t, U);
-        last_.store(span, std::memory_order_relaxed);
-        return span;
-    }
+// Whether span s of U[p .. n - 1] holds t, away from the domain end (inside a non-empty span, the
+// span holding t is the one findSpan returns; the domain end has its own rule). The tests are
+// counted rather than joined, which the compiler would split into a branch on each. Below U[s + 1]
+// t lies below U[n], where it is not U[n]'s knot (sameKnot) when it is a knot's width below it.
+[[gnu::always_inline]] inline bool spanHolds(int s, int p, double t, Knots U)
+{
+    const int n = static_cast<int>(U.size()) - p - 1;
+    const int tests = static_cast<int>(U[s] <= t) + static_cast<int>(t < U[s + 1]) +
+                      static_cast<int>(U[n] - t >= kKnotEpsilon);
+    return tests == 3;
+}
 
-private:
-    std::atomic<int> last_{0};
-};
+// Which of span - 1, span and span + 1 (those in U[p .. n - 1]) holds t, away from the domain end;
+// else -1. Chosen without a branch on t, which a random t would mispredict at each comparison.
+[[gnu::always_inline]] inline int spanNear(int span, int p, double t, Knots U)
+{
+    const int n = static_cast<int>(U.size()) - p - 1;
+    const int candidate = span + static_cast<int>((span + 1 < n) & (U[span + 1] <= t)) -
+                          static_cast<int>((span > p) & (t < U[span]));
+    return spanHolds(candidate, p, t, U) ? candidate : -1;
+}
 
-SpanMemory g_curvePointSpan;
-SpanMemory g_curveDerivativeSpan;
-SpanMemory g_surfacePointSpans[2];
-SpanMemory g_surfaceDerivativeSpans[2];
+// The span t's share of the domain names, checked: knots spread evenly (as most nets' are) put t
+// there, give or take one for the rounding, whether the parameters come in order or at random.
+// A share outside the domain (or NaN) names an end span, which the check then refuses.
+[[gnu::always_inline]] inline int spanByShare(int p, double t, Knots U)
+{
+    const int n = static_cast<int>(U.size()) - p - 1;
+    const double share = (t - U[p]) * (n - p) / (U[n] - U[p]);
+    return spanNear(p + static_cast<int>(share >= 0.0 ? std::min(share, n - p - 1.0) : 0.0), p, t, U);
+}
 
-} // namespace
-
-// ---- Basis functions -------------------------------------------------------------------------
-
-int findSpan(int p, double t, Knots U)
+// findSpan by its rules: the domain ends, then a search of the spans between.
+int searchSpan(int p, double t, Knots U)
 {
     const int n = static_cast<int>(U.size()) - p - 1;
     if (t >= U[n] || sameKnot(t, U[n])) {
@@ -150,17 +152,66 @@ int findSpan(int p, double t, Knots U)
     return static_cast<int>(first - U.data());
 }
 
+// findSpan, inlined where the spans are found from a guess.
+[[gnu::always_inline]] inline int spanOf(int p, double t, Knots U)
+{
+    const int span = spanByShare(p, t, U);
+    return span >= 0 ? span : searchSpan(p, t, U);
+}
+
+// Whether the guess is a span of the domain that holds t. A guess that does is handed on as it
+// stands, not as an outcome of the comparisons, so that a run of parameters in order, whose
+// branches are foretold, does not wait for them.
+[[gnu::always_inline]] inline bool guessHolds(int guess, int p, double t, Knots U)
+{
+    return guess >= p && guess < static_cast<int>(U.size()) - p - 1 && spanHolds(guess, p, t, U);
+}
+
+// findSpanFrom once the guess itself has missed: the span after it (parameters in order cross
+// into it), else findSpan.
+int spanPastGuess(int guess, int p, double t, Knots U)
+{
+    if (guess >= p && guess + 1 < static_cast<int>(U.size()) - p - 1 && spanHolds(guess + 1, p, t, U)) {
+        return guess + 1;
+    }
+    return spanOf(p, t, U);
+}
+
+// A span remembered by one call site between calls, so that evaluations running along a curve or
+// across a surface find their span without a search. Every thread and every spline share it (a
+// guess is checked before it is used), hence a relaxed atomic; it is written only when the span
+// changes, so that threads reading one span do not keep taking its cache line from each other.
+class SpanMemory {
+public:
+    int find(int p, double t, Knots U)
+    {
+        const int guess = last_.load(std::memory_order_relaxed);
+        if (guessHolds(guess, p, t, U)) {
+            return guess;
+        }
+        const int span = spanPastGuess(guess, p, t, U);
+        last_.store(span, std::memory_order_relaxed);
+        return span;
+    }
+
+private:
+    std::atomic<int> last_{0};
+};
+
+SpanMemory g_curvePointSpan;
+SpanMemory g_curveDerivativeSpan;
+SpanMemory g_surfacePointSpans[2];
+SpanMemory g_surfaceDerivativeSpans[2];
+
+} // namespace
+
+// ---- Basis functions -------------------------------------------------------------------------
+
+int findSpan(int p, double t, Knots U) { return spanOf(p, t, U); }
+
 int findSpanFrom(int guess, int p, double t, Knots U)
 {
-    const int n = static_cast<int>(U.size()) - p - 1;
-    // Inside a non-empty span away from the domain end, the span holding t is the one findSpan
-    // returns; the domain end has its own rule there.
-    for (int span = std::max(guess, p); span <= guess + 1 && span < n; ++span) {
-        if (U[span] <= t && t < U[span + 1]) {
-            return sameKnot(t, U[n]) ? findSpan(p, t, U) : span;
-        }
-    }
-    return findSpan(p, t, U);
+    return guessHolds(guess, p, t, U) ? guess : spanPastGuess(guess, p, t, U);
 }
 
 namespace {
@@ -1438,8 +1489,7 @@ struct GridBasis {
 // The rows of surfaceGrid; Q is an int or a std::integral_constant (fixed-length sums along v).
 template <typename NetKindOf, typename Q>
 void gridRows(NetKindOf kind, const SurfaceView& s, const GridBasis& uBasis, const GridBasis& vBasis, Q q, int nd,
-              std::vector<Eigen::Vector3d>& points, std::vector<Eigen::Vector3d>& du, std::vector<Eigen::Vector3d>& dv,
-              const SurfaceGridRow& row)
+              std::vector<Point3D>& points, std::vector<Vector3D>& du, std::vector<Vector3D>& dv, const SurfaceGridRow& row)
 {
     constexpr bool rational = kind != NetKind::Polynomial;
     const int p = uBasis.order - 1;
@@ -1461,8 +1511,8 @@ void gridRows(NetKindOf kind, const SurfaceView& s, const GridBasis& uBasis, con
             const HSum a10 = combine(Nv, r0 + s.vCount, orderOf(q));
             const HSum a01 = combine(Nv + q + 1, r0, orderOf(q));
             if constexpr (rational) {
-                du[j] = (a10.xyz() - a10.w() * points[j]) / a00.w();
-                dv[j] = (a01.xyz() - a01.w() * points[j]) / a00.w();
+                du[j] = Eigen::Vector3d((a10.xyz() - a10.w() * points[j].asVector()) / a00.w());
+                dv[j] = Eigen::Vector3d((a01.xyz() - a01.w() * points[j].asVector()) / a00.w());
             } else {
                 du[j] = a10.xyz();
                 dv[j] = a01.xyz();
@@ -1478,9 +1528,9 @@ void surfaceGrid(const SurfaceView& s, std::span<const double> us, std::span<con
                  const SurfaceGridRow& row)
 {
     const std::size_t width = vs.size();
-    std::vector<Eigen::Vector3d> points(width);
-    std::vector<Eigen::Vector3d> du(withDerivatives ? width : 0);
-    std::vector<Eigen::Vector3d> dv(du.size());
+    std::vector<Point3D> points(width);
+    std::vector<Vector3D> du(withDerivatives ? width : 0);
+    std::vector<Vector3D> dv(du.size());
     if (!surfaceShapeValid(s)) {
         std::fill(points.begin(), points.end(), notANumber());
         std::fill(du.begin(), du.end(), notANumber());

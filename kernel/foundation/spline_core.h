@@ -14,6 +14,7 @@
 // - Rational data travel as homogeneous points (w·x, w·y, w·z, w); a non-rational spline has w = 1.
 
 #include "foundation/point.h"
+#include "foundation/vector3d.h"
 
 #include <Eigen/Core>
 
@@ -37,7 +38,7 @@ using Knots = std::span<const double>;
 // domain end gives the last non-empty span n - 1, t at or before U[p] gives p.
 int findSpan(int p, double t, Knots U);
 // findSpan from a guess (a span remembered from an earlier search): the same answer, found without
-// searching when the guess or the span after it holds t, as it does for parameters in order.
+// searching when the guess or a span beside it holds t, as one does for parameters in order.
 int findSpanFrom(int guess, int p, double t, Knots U);
 
 // The p + 1 non-zero basis values N[span-p .. span] at t (triangular recurrence).
@@ -151,9 +152,10 @@ struct SurfaceDerivatives {
 void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, SurfaceDerivatives& out);
 
 // One row of a sample grid: row i of the points at (us[i], vs[j]), j = 0..vs.size() - 1, with the
-// first partial derivatives when they were asked for (empty spans otherwise).
-using SurfaceGridRow = std::function<void(std::size_t i, std::span<const Eigen::Vector3d> points,
-                                          std::span<const Eigen::Vector3d> du, std::span<const Eigen::Vector3d> dv)>;
+// first partial derivatives when they were asked for (empty spans otherwise). The points are of the
+// type the surfaces hand on, so that a row passes through their grids without a copy.
+using SurfaceGridRow = std::function<void(std::size_t i, std::span<const Point3D> points,
+                                          std::span<const Vector3D> du, std::span<const Vector3D> dv)>;
 
 // Points, and first partial derivatives when withDerivatives, of a surface at every (us[i], vs[j]),
 // handed over row by row (parameters outside the domain as surfacePoint takes them). The basis of

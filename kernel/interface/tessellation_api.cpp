@@ -9,7 +9,9 @@
 #include "surfaces/surface.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -34,23 +36,37 @@ enum class CellDiagonal {
     K1K4, // (k1, k3, k4), (k1, k4, k2): the surface mesh's quads (k1, k3, k4, k2) split as a fan
 };
 
+// Four indices side by side, with the compiler's own element-wise operators.
+using IndexQuad = int __attribute__((vector_size(16)));
+
 // Six indices per grid cell, k = i · nv + j, wound counter-clockwise around Su x Sv so that the
-// faces agree with the surface's normals.
+// faces agree with the surface's normals. Each cell's corners are its first index plus the same
+// six offsets, chosen once for the diagonal, so that two cells side by side are their first index
+// plus three fixed quads of offsets: three additions and three stores, and no test.
 void writeGridTriangles(int nu, int nv, int* out, CellDiagonal diagonal = CellDiagonal::K3K2)
 {
+    // k2 = k1 + 1, k3 = k1 + nv, k4 = k1 + nv + 1.
+    const std::array<int, 6> o = diagonal == CellDiagonal::K3K2 ? std::array{0, nv, 1, nv, nv + 1, 1}
+                                                                : std::array{0, nv, nv + 1, 0, nv + 1, 1};
+    const IndexQuad pairA = {o[0], o[1], o[2], o[3]};
+    const IndexQuad pairB = {o[4], o[5], o[0] + 1, o[1] + 1};
+    const IndexQuad pairC = {o[2] + 1, o[3] + 1, o[4] + 1, o[5] + 1};
+    const auto store = [&](const IndexQuad& corners) {
+        std::memcpy(out, &corners, sizeof corners);
+        out += 4;
+    };
     for (int i = 0; i + 1 < nu; ++i) {
-        for (int j = 0; j + 1 < nv; ++j) {
-            const int k1 = i * nv + j;
-            const int k2 = k1 + 1;
-            const int k3 = (i + 1) * nv + j;
-            const int k4 = k3 + 1;
-            if (diagonal == CellDiagonal::K3K2) {
-                for (int k : {k1, k3, k2, k3, k4, k2})
-                    *out++ = k;
-            } else {
-                for (int k : {k1, k3, k4, k1, k4, k2})
-                    *out++ = k;
-            }
+        const int rowEnd = (i + 1) * nv - 1; // the last index of the row starts no cell
+        int k1 = i * nv;
+        for (; k1 + 1 < rowEnd; k1 += 2) {
+            const IndexQuad first = {k1, k1, k1, k1};
+            store(first + pairA);
+            store(first + pairB);
+            store(first + pairC);
+        }
+        if (k1 < rowEnd) {
+            for (int offset : o)
+                *out++ = k1 + offset;
         }
     }
 }

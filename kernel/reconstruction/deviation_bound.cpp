@@ -200,9 +200,9 @@ double boundedSurfaceDeviation(const std::vector<std::vector<foundation::Point3D
     const auto largestPerCell = [&](const Sampling& us, const Sampling& vs) {
         std::vector<double> largest(su * sv, 0.0);
         spline::surfaceGrid(view, us.parameters, vs.parameters, false,
-                            [&](std::size_t i, std::span<const Eigen::Vector3d> points, auto, auto) {
+                            [&](std::size_t i, std::span<const foundation::Point3D> points, auto, auto) {
                                 for (std::size_t j = 0; j < points.size(); ++j) {
-                                    const double value = points[j].norm();
+                                    const double value = points[j].asVector().norm();
                                     for (int k = us.spans[i].first; k <= us.spans[i].second; ++k)
                                         for (int l = vs.spans[j].first; l <= vs.spans[j].second; ++l) {
                                             double& cell = largest[static_cast<std::size_t>(k) * sv +

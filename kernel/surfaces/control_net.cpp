@@ -195,12 +195,10 @@ void evaluateViewGrid(const spline::SurfaceView& view, std::span<const double> u
     }
     const double uEnd = view.uKnots[view.uKnots.size() - view.uDegree - 1];
     const double vEnd = view.vKnots[view.vKnots.size() - view.vDegree - 1];
-    std::vector<Point3D> points(vs.size());
     std::vector<Vector3D> normals(withNormals ? vs.size() : 0);
     spline::surfaceGrid(view, us, vs, withNormals,
-                        [&](std::size_t i, std::span<const Eigen::Vector3d> samples,
-                            std::span<const Eigen::Vector3d> du, std::span<const Eigen::Vector3d> dv) {
-                            std::copy(samples.begin(), samples.end(), points.begin());
+                        [&](std::size_t i, std::span<const Point3D> points, std::span<const Vector3D> du,
+                            std::span<const Vector3D> dv) {
                             for (std::size_t j = 0; j < normals.size(); ++j) {
                                 normals[j] = unitNormal(du[j], dv[j]);
                                 if (normals[j].asVector() == Eigen::Vector3d::Zero()) {

@@ -5,6 +5,7 @@
 // points beyond them.
 
 #include "foundation/spline_core.h"
+#include "support/hard_surfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace orn::foundation;
@@ -162,8 +164,8 @@ TEST(SplineGrid, SamplesAreTheSinglePointEvaluationsToTheLastBit)
         int rows = 0;
         for (bool withDerivatives : {false, true}) {
             surfaceGrid(s, us, vs, withDerivatives,
-                        [&](std::size_t i, std::span<const Eigen::Vector3d> points,
-                            std::span<const Eigen::Vector3d> du, std::span<const Eigen::Vector3d> dv) {
+                        [&](std::size_t i, std::span<const Point3D> points, std::span<const Vector3D> du,
+                            std::span<const Vector3D> dv) {
                             ++rows;
                             ASSERT_EQ(points.size(), vs.size());
                             ASSERT_EQ(du.size(), withDerivatives ? vs.size() : 0);
@@ -172,7 +174,7 @@ TEST(SplineGrid, SamplesAreTheSinglePointEvaluationsToTheLastBit)
                                 const double v = vs[j];
                                 // The same sums in the same order: the same bits.
                                 const Eigen::Vector3d point = surfacePoint(s, u, v);
-                                ASSERT_EQ(points[j], point) << "u " << u << " v " << v;
+                                ASSERT_EQ(points[j].asVector(), point) << "u " << u << " v " << v;
                                 if (inside(c.U, c.p, u) && inside(c.V, c.q, v)) {
                                     ASSERT_LE((point - reference(c, u, v)).norm(), 1e-12 * scale);
                                 }
@@ -181,9 +183,9 @@ TEST(SplineGrid, SamplesAreTheSinglePointEvaluationsToTheLastBit)
                                 }
                                 SurfaceDerivatives d;
                                 surfaceDerivatives(s, u, v, 1, d);
-                                ASSERT_EQ(points[j], d.d[0][0]);
-                                ASSERT_EQ(du[j], d.d[1][0]) << "u " << u << " v " << v;
-                                ASSERT_EQ(dv[j], d.d[0][1]) << "u " << u << " v " << v;
+                                ASSERT_EQ(points[j].asVector(), d.d[0][0]);
+                                ASSERT_EQ(du[j].asVector(), d.d[1][0]) << "u " << u << " v " << v;
+                                ASSERT_EQ(dv[j].asVector(), d.d[0][1]) << "u " << u << " v " << v;
                             }
                         });
         }
@@ -250,14 +252,14 @@ TEST(SplineGrid, ViewsWithTheirKnotReciprocalsOrHomogeneousPointsEvaluateToTheSa
                 }
             }
             surfaceGrid(kept, us, vs, true,
-                        [&](std::size_t i, std::span<const Eigen::Vector3d> points,
-                            std::span<const Eigen::Vector3d> du, std::span<const Eigen::Vector3d> dv) {
+                        [&](std::size_t i, std::span<const Point3D> points, std::span<const Vector3D> du,
+                            std::span<const Vector3D> dv) {
                             for (std::size_t j = 0; j < vs.size(); ++j) {
                                 SurfaceDerivatives d;
                                 surfaceDerivatives(plain, us[i], vs[j], 1, d);
-                                ASSERT_EQ(points[j], d.d[0][0]) << "u " << us[i] << " v " << vs[j];
-                                ASSERT_EQ(du[j], d.d[1][0]) << "u " << us[i] << " v " << vs[j];
-                                ASSERT_EQ(dv[j], d.d[0][1]) << "u " << us[i] << " v " << vs[j];
+                                ASSERT_EQ(points[j].asVector(), d.d[0][0]) << "u " << us[i] << " v " << vs[j];
+                                ASSERT_EQ(du[j].asVector(), d.d[1][0]) << "u " << us[i] << " v " << vs[j];
+                                ASSERT_EQ(dv[j].asVector(), d.d[0][1]) << "u " << us[i] << " v " << vs[j];
                             }
                         });
         }
@@ -279,16 +281,17 @@ TEST(SplineGrid, AnEmptyDirectionGivesNoSamplesAndABrokenViewGivesNotANumber)
     const GridCase c = gridCases().front();
     int rows = 0;
     surfaceGrid(c.view(), {}, std::vector<double>{0.5}, true,
-                [&](std::size_t, std::span<const Eigen::Vector3d>, std::span<const Eigen::Vector3d>,
-                    std::span<const Eigen::Vector3d>) { ++rows; });
+                [&](std::size_t, std::span<const Point3D>, std::span<const Vector3D>, std::span<const Vector3D>) {
+                    ++rows;
+                });
     EXPECT_EQ(rows, 0);
 
     SurfaceView broken = c.view();
     broken.uCount += 1; // the knots no longer fit the net
     EXPECT_FALSE(checkSurfaceView(broken));
     surfaceGrid(broken, std::vector<double>{0.5, 0.7}, std::vector<double>{0.2}, true,
-                [&](std::size_t, std::span<const Eigen::Vector3d> points, std::span<const Eigen::Vector3d> du,
-                    std::span<const Eigen::Vector3d>) {
+                [&](std::size_t, std::span<const Point3D> points, std::span<const Vector3D> du,
+                    std::span<const Vector3D>) {
                     ++rows;
                     EXPECT_TRUE(std::isnan(points[0].x()));
                     EXPECT_TRUE(std::isnan(du[0].z()));
@@ -307,6 +310,118 @@ TEST(SplineGrid, TheSpanSearchFromAGuessFindsWhatTheBinarySearchFinds)
             const int expected = findSpan(c.p, t, c.U);
             for (int guess = c.p - 2; guess <= n + 1; ++guess) {
                 ASSERT_EQ(findSpanFrom(guess, c.p, t, c.U), expected) << "t " << t << " guess " << guess;
+            }
+        }
+    }
+}
+
+// The span by its definition, one knot at a time: the last non-empty span at or past the domain
+// end (a knot's width before it included), the first non-empty span at or before its start, else
+// the last span of the domain whose first knot is at or below t.
+int scannedSpan(int p, double t, const std::vector<double>& U)
+{
+    const int n = static_cast<int>(U.size()) - p - 1;
+    if (t >= U[n] || std::abs(t - U[n]) < kKnotEpsilon) {
+        int span = n - 1;
+        while (span > p && U[span] == U[n]) {
+            --span;
+        }
+        return span;
+    }
+    int span = p;
+    for (int s = p; s < n; ++s) {
+        if (U[s] <= std::max(t, U[p])) {
+            span = s;
+        }
+    }
+    return span;
+}
+
+// The knots of a drawn net with its ends spread out at its first and last spans' lengths (or one),
+// interior knots and their multiplicities kept: an unclamped vector of the same count.
+std::vector<double> unclampedKnots(const std::vector<double>& U, int p)
+{
+    std::vector<double> spread = U;
+    const std::size_t last = U.size() - 1;
+    const double first = U[p + 1] - U[p] > 0.0 ? U[p + 1] - U[p] : 1.0;
+    const double end = U[last - p] - U[last - p - 1] > 0.0 ? U[last - p] - U[last - p - 1] : 1.0;
+    for (int k = 0; k < p; ++k) {
+        spread[k] = U[p] - (p - k) * first;
+        spread[last - k] = U[last - p] + (p - k) * end;
+    }
+    return spread;
+}
+
+// Every knot, the doubles either side of it, the domain ends and past them, and random values.
+std::vector<double> probeParameters(const std::vector<double>& U, int p, tolvane::test_support::HardInputRandom& random)
+{
+    const double first = U[p];
+    const double last = U[U.size() - p - 1];
+    std::vector<double> ts = {first - 1.0, last + 1.0};
+    for (double knot : U) {
+        ts.insert(ts.end(), {knot, std::nextafter(knot, -INFINITY), std::nextafter(knot, INFINITY)});
+    }
+    for (int k = 0; k < 40; ++k) {
+        ts.push_back(random.uniform(first, last));
+    }
+    return ts;
+}
+
+// Generated nets, polynomial and rational, of degrees 1 to 4, with interior knots of every
+// multiplicity, clamped as drawn and with their ends spread out: each span the search finds is the
+// one the definition names, from a remembered span or none, and each grid sample is the point and
+// first derivatives evaluated alone to the last bit, in any order of evaluation.
+TEST(SplineGrid, GeneratedNetsFindTheSpansTheirDefinitionNamesAndSampleToTheSinglePointBits)
+{
+    tolvane::test_support::HardSurfaces surfaces(1111);
+    std::mt19937 shuffle(5);
+    for (int draw = 0; draw < 24; ++draw) {
+        const tolvane::test_support::TestNet net = surfaces.net(draw % 2 == 1);
+        for (bool unclamped : {false, true}) {
+            SCOPED_TRACE("draw " + std::to_string(draw) + (unclamped ? " unclamped" : " clamped"));
+            GridCase c{"generated", net.uDegree, net.vDegree, net.uKnots, net.vKnots, {}, {}};
+            if (unclamped) {
+                c.U = unclampedKnots(c.U, c.p);
+                c.V = unclampedKnots(c.V, c.q);
+            }
+            for (std::size_t i = 0; i < net.points.size(); ++i) {
+                for (std::size_t j = 0; j < net.points[i].size(); ++j) {
+                    c.points.emplace_back(net.points[i][j][0], net.points[i][j][1], net.points[i][j][2]);
+                    if (draw % 2 == 1) {
+                        c.weights.push_back(net.weights[i][j]);
+                    }
+                }
+            }
+            std::vector<double> us = probeParameters(c.U, c.p, surfaces.random());
+            std::vector<double> vs = probeParameters(c.V, c.q, surfaces.random());
+            for (const auto& [p, ts, U] : {std::tuple{c.p, &us, &c.U}, std::tuple{c.q, &vs, &c.V}}) {
+                for (double t : *ts) {
+                    ASSERT_EQ(findSpan(p, t, *U), scannedSpan(p, t, *U)) << "t " << t;
+                }
+            }
+            const SurfaceView s = c.view();
+            std::vector<std::pair<std::size_t, std::size_t>> order;
+            surfaceGrid(s, us, vs, true,
+                        [&](std::size_t i, std::span<const Point3D> points, std::span<const Vector3D> du,
+                            std::span<const Vector3D> dv) {
+                            for (std::size_t j = 0; j < vs.size(); ++j) {
+                                SurfaceDerivatives d;
+                                surfaceDerivatives(s, us[i], vs[j], 1, d);
+                                ASSERT_EQ(points[j].asVector(), surfacePoint(s, us[i], vs[j]));
+                                ASSERT_EQ(points[j].asVector(), d.d[0][0]);
+                                ASSERT_EQ(du[j].asVector(), d.d[1][0]);
+                                ASSERT_EQ(dv[j].asVector(), d.d[0][1]);
+                                order.emplace_back(i, j);
+                            }
+                        });
+            std::shuffle(order.begin(), order.end(), shuffle);
+            for (const auto& [i, j] : order) {
+                Eigen::Vector3d grid;
+                surfaceGrid(s, std::span(us).subspan(i, 1), std::span(vs).subspan(j, 1), false,
+                            [&](std::size_t, std::span<const Point3D> points, auto, auto) {
+                                grid = points[0].asVector();
+                            });
+                ASSERT_EQ(surfacePoint(s, us[i], vs[j]), grid) << "u " << us[i] << " v " << vs[j];
             }
         }
     }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,25 @@ void expectSame(const double* actual, const HostPoint3D& expected, const std::st
     EXPECT_EQ(actual[2], expected.z) << where;
 }
 
+// Every cell of an nu × nv grid holds its two triangles, six corners from k1 = i · nv + j as the
+// cell's own offsets name them (k2 = k1 + 1, k3 = k1 + nv, k4 = k3 + 1), in row order.
+void expectCells(const std::vector<int>& indices, int nu, int nv, const std::vector<std::string>& corners)
+{
+    ASSERT_EQ(indices.size(), 6 * static_cast<std::size_t>(nu - 1) * (nv - 1));
+    std::size_t at = 0;
+    for (int i = 0; i + 1 < nu; ++i)
+        for (int j = 0; j + 1 < nv; ++j) {
+            const int k1 = i * nv + j;
+            for (const std::string& corner : corners) {
+                const int expected = corner == "k1"   ? k1
+                                     : corner == "k2" ? k1 + 1
+                                     : corner == "k3" ? k1 + nv
+                                                      : k1 + nv + 1;
+                ASSERT_EQ(indices[at++], expected) << "cell " << i << ", " << j << " corner " << corner;
+            }
+        }
+}
+
 class SurfaceTessellation : public RegistryTest {};
 
 TEST_F(SurfaceTessellation, FixedGridVerticesAreTheSurfacePointsAtTheGridParameters)
@@ -106,8 +126,8 @@ TEST_F(SurfaceTessellation, FixedGridVerticesAreTheSurfacePointsAtTheGridParamet
                 expectSame(&vertices[3 * (i * n + j)], evaluate_surface_at_parameter(handle, u, v),
                            "vertex " + std::to_string(i) + ", " + std::to_string(j));
             }
-        // First cell, cut along k3–k2.
-        EXPECT_EQ(std::vector<int>(indices.begin(), indices.begin() + 6), (std::vector<int>{0, n, 1, n, n + 1, 1}));
+        // Each cell cut along k3–k2.
+        expectCells(indices, n, n, {"k1", "k3", "k2", "k3", "k4", "k2"});
     }
 }
 
@@ -135,9 +155,8 @@ TEST_F(SurfaceTessellation, MeshVerticesAndNormalsAreTheSurfacePointsAndNormalsA
                 expectSame(&vertices[k], evaluate_surface_at_parameter(handle, u, v), where);
                 expectSame(&normals[k], get_surface_normal_at_parameter(handle, u, v), where);
             }
-        // First cell, the quad (k1, k3, k4, k2) split along k1–k4.
-        EXPECT_EQ(std::vector<int>(indices.begin(), indices.begin() + 6),
-                  (std::vector<int>{0, nv, nv + 1, 0, nv + 1, 1}));
+        // Each cell the quad (k1, k3, k4, k2) split along k1–k4 (an odd count of cells a row).
+        expectCells(indices, nu, nv, {"k1", "k3", "k4", "k1", "k4", "k2"});
     }
 }
 
