@@ -145,11 +145,14 @@ double SolidOnPlane::allowance() const
     return std::max(1e-3 * ball, 64.0 * std::numeric_limits<double>::epsilon() * (origin.norm() + 4.0 * radius));
 }
 
-SolidOnPlane hardSolidOnPlane(HardInputRandom& random, RoundSolid kind)
+SolidOnPlane hardSolidOnPlane(HardInputRandom& random, RoundSolid kind, double reach)
 {
     SolidOnPlane pair;
     pair.kind = kind;
-    pair.origin = random.chance(0.5) ? Eigen::Vector3d::Zero() : nearShift(random);
+    if (reach > 0.0)
+        pair.origin = reach * vector(random.unitVector());
+    else
+        pair.origin = random.chance(0.5) ? Eigen::Vector3d::Zero() : nearShift(random);
     pair.axis = vector(random.unitVector());
     pair.radius = random.logUniform(0.5, 5.0);
     pair.ball = pair.radius * random.uniform(0.05, 0.3);

@@ -76,8 +76,9 @@ struct SolidOnPlane {
   double allowance() const;
 };
 
-// A solid of each kind crossing the plane, its size, fillet radius and placement drawn.
-SolidOnPlane hardSolidOnPlane(HardInputRandom& random, RoundSolid kind);
+// A solid of each kind crossing the plane, its size, fillet radius and placement drawn: within
+// 1e3 of the origin, or `reach` from it where that is given.
+SolidOnPlane hardSolidOnPlane(HardInputRandom& random, RoundSolid kind, double reach = 0.0);
 
 // A radius law: values at fractions of the blend's length, joined linearly.
 struct RadiusLaw {

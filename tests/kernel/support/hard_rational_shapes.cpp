@@ -77,6 +77,8 @@ std::string nameOf(RationalShapeKind kind)
   return "";
 }
 
+void PrintTo(RationalShapeKind kind, std::ostream* out) { *out << nameOf(kind); }
+
 double RationalShape::outside(const Eigen::Vector3d& point) const
 {
   const Eigen::Vector3d d = point - centre;

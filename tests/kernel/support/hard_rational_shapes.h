@@ -11,6 +11,7 @@
 #include <Eigen/Core>
 
 #include <array>
+#include <ostream>
 #include <string>
 
 namespace tolvane::test_support {
@@ -22,6 +23,7 @@ inline constexpr std::array<RationalShapeKind, 4> kAllRationalShapeKinds = {
 
 // "Sphere", "Torus", "Cylinder" or "Revolution".
 std::string nameOf(RationalShapeKind kind);
+void PrintTo(RationalShapeKind kind, std::ostream* out);
 
 struct RationalShape {
   RationalShapeKind kind = RationalShapeKind::Sphere;
