@@ -86,14 +86,17 @@ TEST_P(FilletInEitherOrder, IsOneTorusPieceWhicheverSurfaceComesFirst)
     }
 }
 
-// 1e5 out, where the rational sphere's net rounds at 1e-11, its offsets and with them its fillet
-// with a plane are made, and the fillet is still the torus piece its balls sweep.
+// 1e5 and 1e6 out, where the rational sphere's net rounds at 1e-11 to 1e-10, its offsets and with
+// them its fillet with a plane are made, and the fillet is still the torus piece its balls sweep,
+// also where a ball touches the sphere across the seam of its net.
 TEST_F(FarRationalFillet, IsOneTorusPieceWhicheverSurfaceComesFirst)
 {
-    for (const std::uint64_t seed : {9438u, 9442u}) {
-        HardInputRandom random(seed);
-        const SolidOnPlane pair = tolvane::test_support::hardSolidOnPlane(random, RoundSolid::RationalSphere, 1e5);
-        expectOneTorusPieceInEitherOrder(pair);
+    for (const std::uint64_t seed : {9436u, 9441u}) {
+        for (const double reach : {1e5, 1e6}) {
+            HardInputRandom random(seed);
+            expectOneTorusPieceInEitherOrder(
+                tolvane::test_support::hardSolidOnPlane(random, RoundSolid::RationalSphere, reach));
+        }
     }
 }
 
