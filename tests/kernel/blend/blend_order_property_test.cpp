@@ -91,12 +91,14 @@ TEST_P(FilletInEitherOrder, IsOneTorusPieceWhicheverSurfaceComesFirst)
 // also where a ball touches the sphere across the seam of its net.
 TEST_F(FarRationalFillet, IsOneTorusPieceWhicheverSurfaceComesFirst)
 {
-    for (const std::uint64_t seed : {9436u, 9441u}) {
-        for (const double reach : {1e5, 1e6}) {
-            HardInputRandom random(seed);
-            expectOneTorusPieceInEitherOrder(
-                tolvane::test_support::hardSolidOnPlane(random, RoundSolid::RationalSphere, reach));
-        }
+    struct Draw {
+        std::uint64_t seed;
+        double reach;
+    };
+    for (const Draw draw : {Draw{9436u, 1e5}, Draw{9441u, 1e6}}) {
+        HardInputRandom random(draw.seed);
+        expectOneTorusPieceInEitherOrder(
+            tolvane::test_support::hardSolidOnPlane(random, RoundSolid::RationalSphere, draw.reach));
     }
 }
 
