@@ -12,12 +12,23 @@ namespace {
 struct Bounds {
     double low;
     double high;
+    bool periodic;
+    // A periodic parameter is taken round into its period (a ball whose foot point lies just
+    // across the seam is reached by stepping over it); any other one is held at its bound.
+    double confine(double value) const
+    {
+        const double period = high - low;
+        if (periodic && period > 0.0 && std::isfinite(value))
+            value -= period * std::floor((value - low) / period);
+        return std::clamp(value, low, high);
+    }
 };
 
 Bounds parameterBounds(const Surface& surface, int direction)
 {
     const ParameterDomain d = surface.getParameterDomain();
-    return direction == 0 ? Bounds{d.uMin, d.uMax} : Bounds{d.vMin, d.vMax};
+    return direction == 0 ? Bounds{d.uMin, d.uMax, surface.isPeriodicU()}
+                          : Bounds{d.vMin, d.vMax, surface.isPeriodicV()};
 }
 
 } // namespace
@@ -66,8 +77,7 @@ Eigen::Matrix<double, 6, 1> BallPositionSolver::residual(const BallUnknowns& x) 
 void BallPositionSolver::confine(BallUnknowns& x) const
 {
     for (int k = 0; k < 4; ++k) {
-        const Bounds b = parameterBounds(k < 2 ? surface1 : surface2, k % 2);
-        x[k] = std::clamp(x[k], b.low, b.high);
+        x[k] = parameterBounds(k < 2 ? surface1 : surface2, k % 2).confine(x[k]);
     }
 }
 
@@ -98,9 +108,11 @@ BallSolveOutcome BallPositionSolver::solve(BallUnknowns x, const BallSolveSettin
             const double h = 1e-7 * std::max(1.0, b.high - b.low);
             BallUnknowns plus = x;
             BallUnknowns minus = x;
-            plus[k] = std::min(b.high, x[k] + h);
-            minus[k] = std::max(b.low, x[k] - h);
-            jacobian.block(0, k, 6, 1) = (residual(plus) - residual(minus)) / (plus[k] - minus[k]);
+            const double high = b.periodic ? x[k] + h : std::min(b.high, x[k] + h);
+            const double low = b.periodic ? x[k] - h : std::max(b.low, x[k] - h);
+            plus[k] = b.confine(high);
+            minus[k] = b.confine(low);
+            jacobian.block(0, k, 6, 1) = (residual(plus) - residual(minus)) / (high - low);
         }
         jacobian.block(0, 4, 3, 3).setIdentity();
         jacobian.block(3, 4, 3, 3).setIdentity();
