@@ -633,13 +633,20 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createVariableTube(cons
     if (!(smallest > 0.0))
         return nullptr;
     // The columns' breaks: where the law's slope jumps (the tube keeps only its position there),
-    // and the spine's own knots, mapped to fractions.
+    // and the spine's own knots, mapped to fractions. A joint on a spine knot is a break of the
+    // degree's multiplicity, no more, or the columns' knots would tear the tube apart there.
     std::vector<double> breaks;
     for (const double joint : profile.joints())
         breaks.insert(breaks.end(), kDegree, joint);
     for (const double knot : spineBreaks)
         breaks.push_back((knot - interval.start) / interval.length());
     std::sort(breaks.begin(), breaks.end());
+    std::vector<double> capped;
+    for (const double value : breaks) {
+        if (capped.size() < kDegree || capped[capped.size() - kDegree] != value)
+            capped.push_back(value);
+    }
+    breaks = std::move(capped);
 
     bool framed = true;
     const auto columns = [&](double s, std::vector<Point3D>& points) {

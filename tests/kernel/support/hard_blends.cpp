@@ -463,10 +463,12 @@ VaryingTube hardVaryingTube(HardInputRandom& random, int index)
         break;
     }
     case 2: {
-        // A helix of two turns, radius `size` and rise 0.3 size a turn, fitted closely.
+        // A helix of two turns, radius `size` and rise 0.3 size a turn, fitted closely over even
+        // spans; with 48, 60 or 96 of them the law's fractions fall on the spline's knots.
         const double radius = length;
         const double rise = 0.3 * length / (2.0 * 3.141592653589793);
-        const int points = 40;
+        static constexpr int kSpans[] = {37, 48, 60, 96};
+        const int points = 3 + kSpans[random.integer(0, 3)];
         std::vector<Vec3> helix;
         for (int i = 0; i < points; ++i) {
             const double angle = 4.0 * 3.141592653589793 * i / (points - 1);
@@ -483,7 +485,7 @@ VaryingTube hardVaryingTube(HardInputRandom& random, int index)
         c.planar = false;
         tube.spine = c;
         bend = 0.5 * radius; // the spline's control polygon bends a little more than the helix
-        text << "helical spline of radius " << radius;
+        text << "helical spline of radius " << radius << " over " << points - 3 << " spans";
         break;
     }
     default: {

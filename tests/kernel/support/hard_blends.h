@@ -154,8 +154,8 @@ struct TangentPair {
 
 TangentPair hardTangentPair(HardInputRandom& random, TangentKind kind);
 
-// Tubes of varying radius: spines of a line, an arc (up to a whole circle), a helix and a smooth
-// wandering spline, shifted off the origin now and then, under linear laws of two to five values
+// Tubes of varying radius: spines of a line, an arc (up to a whole circle), a helix (a spline of
+// even spans, on whose knots the law's fractions may fall) and a smooth wandering spline, shifted off the origin now and then, under linear laws of two to five values
 // that rise and fall by up to half, every ball well inside the spine's radius of curvature. A
 // point of the tube lies at the law's radius from the spine point nearest it.
 struct VaryingTube {
