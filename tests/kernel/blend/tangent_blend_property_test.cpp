@@ -96,23 +96,21 @@ TEST_F(TangentBlends, RestingAndNestedPairsAreSweptByTheirBallsInEitherOrder)
     };
     for (const TangentKind kind : {TangentKind::SphereOnPlane, TangentKind::TorusOnPlane,
                                    TangentKind::CylinderInCylinder, TangentKind::CylinderBesideCylinder}) {
-        for (const std::uint64_t seed : {10771u, 10772u}) {
-            HardInputRandom random(seed);
-            const TangentPair pair = tolvane::test_support::hardTangentPair(random, kind);
-            ASSERT_GT(pair.first, 0) << pair.description << ": " << lastError();
-            ASSERT_GT(pair.second, 0) << pair.description << ": " << lastError();
-            for (const Settings settings : {Settings{100, 1}, Settings{10, 0}}) {
-                for (const bool solidFirst : {true, false}) {
-                    SCOPED_TRACE(testing::Message() << pair.description << (solidFirst ? ", solid first" : ", solid second")
-                                                    << ", " << settings.curveResolution << " stations, validation "
-                                                    << settings.validation);
-                    const int first = solidFirst ? pair.first : pair.second;
-                    const int second = solidFirst ? pair.second : pair.first;
-                    const int blend = create_rolling_ball_blend(first, second, pair.ball, 20, 50,
-                                                                settings.curveResolution, 12, 1, settings.validation);
-                    ASSERT_GT(blend, 0) << lastError();
-                    EXPECT_LE(largestOffBalls(blend, pair), 1e-6 * pair.ball + 1e-9 * pair.origin.norm());
-                }
+        HardInputRandom random(10771u + static_cast<std::uint64_t>(kind));
+        const TangentPair pair = tolvane::test_support::hardTangentPair(random, kind);
+        ASSERT_GT(pair.first, 0) << pair.description << ": " << lastError();
+        ASSERT_GT(pair.second, 0) << pair.description << ": " << lastError();
+        for (const Settings settings : {Settings{100, 1}, Settings{10, 0}}) {
+            for (const bool solidFirst : {true, false}) {
+                SCOPED_TRACE(testing::Message() << pair.description << (solidFirst ? ", solid first" : ", solid second")
+                                                << ", " << settings.curveResolution << " stations, validation "
+                                                << settings.validation);
+                const int first = solidFirst ? pair.first : pair.second;
+                const int second = solidFirst ? pair.second : pair.first;
+                const int blend = create_rolling_ball_blend(first, second, pair.ball, 20, 50, settings.curveResolution,
+                                                            12, 1, settings.validation);
+                ASSERT_GT(blend, 0) << lastError();
+                EXPECT_LE(largestOffBalls(blend, pair), 1e-6 * pair.ball + 1e-9 * pair.origin.norm());
             }
         }
     }

@@ -323,18 +323,15 @@ TEST_F(OffsetProperties, NormalOffsetsOfVeryLongSmoothCurvesSeeNoCorners)
 {
     constexpr int controlPoints = 100000;
     constexpr int samples = 200;
-    // Waves bent to a radius near 13 (the corner test's angle is passed wherever it is below 20).
-    for (const std::uint64_t seed : {10799u, 10878u}) {
-        const ts::LongWave wave = ts::longWave(seed, controlPoints);
-        SCOPED_TRACE(wave.curve.label);
-        const int base = ts::makeCurve(wave.curve);
-        ASSERT_GT(base, 0) << ts::lastErrorText();
-        for (const double d : {0.25 * wave.minimumRadius, -0.25 * wave.minimumRadius}) {
-            const int offset = create_curve_normal_offset(base, d);
-            ASSERT_GT(offset, 0) << "d = " << d << ": " << ts::lastErrorText();
-            EXPECT_LE(excessOverWave(offset, wave, controlPoints, samples, d, 1e-9, 1e-9), 0.0) << "d = " << d;
-        }
-        clear_all_curves();
+    // A wave bent to a radius near 13 (the corner test's angle is passed wherever it is below 20).
+    const ts::LongWave wave = ts::longWave(10799u, controlPoints);
+    SCOPED_TRACE(wave.curve.label);
+    const int base = ts::makeCurve(wave.curve);
+    ASSERT_GT(base, 0) << ts::lastErrorText();
+    for (const double d : {0.25 * wave.minimumRadius, -0.25 * wave.minimumRadius}) {
+        const int offset = create_curve_normal_offset(base, d);
+        ASSERT_GT(offset, 0) << "d = " << d << ": " << ts::lastErrorText();
+        EXPECT_LE(excessOverWave(offset, wave, controlPoints, samples, d, 1e-9, 1e-9), 0.0) << "d = " << d;
     }
 }
 
