@@ -72,12 +72,7 @@ TEST_F(TangentBlends, AreSweptByTheBallsBesideTheContactInEitherOrder)
                 const int blend =
                     cylinderFirst ? create_rolling_ball_blend(pair.first, pair.second, pair.ball, 10, 20, 10, 12, 1, 1)
                                   : create_rolling_ball_blend(pair.second, pair.first, pair.ball, 10, 20, 10, 12, 1, 1);
-                if (blend <= 0) {
-                    // The one refusal met: the canal through the true balls kept just short of its
-                    // accuracy (a weakness of the canal's refinement, not of the sides).
-                    EXPECT_NE(lastError().find("The blend strays"), std::string::npos) << lastError();
-                    continue;
-                }
+                ASSERT_GT(blend, 0) << lastError();
                 EXPECT_LE(largestOffBalls(blend, pair), 1e-6 * pair.ball + 1e-9 * pair.origin.norm());
             }
         }
@@ -116,11 +111,10 @@ TEST_F(TangentBlends, RestingAndNestedPairsAreSweptByTheirBallsInEitherOrder)
     }
 }
 
-// A ring of ten stations: the blend holds its balls, yet it is refused as straying from them by
-// about 1 % of the ball. The check measures the blend against the spine fitted through the ten
-// solved centres, which misses the ring of centres by that much between them, not against the
-// balls themselves.
-TEST_F(TangentBlends, DISABLED_ARingOfFewStationsIsJudgedByItsBalls)
+// A ring of ten stations: the blend holds its balls, yet it was refused as straying from them by
+// about 1 % of the ball, measured against the spine fitted through the ten solved centres, which
+// misses the ring of centres by that much between them.
+TEST_F(TangentBlends, ARingOfFewStationsIsJudgedByItsBalls)
 {
     for (const TangentKind kind : {TangentKind::SphereOnPlane, TangentKind::TorusOnPlane}) {
         HardInputRandom random(10774u);
