@@ -184,7 +184,8 @@ TEST(CurveUtilitiesTest, FittingKeepsToTheSamplesBetweenThem)
         std::vector<Point3D> samples;
         for (int i = 0; i < count; ++i) {
             const double a = start + turn * i / (count - 1);
-            samples.push_back(centre + Vector3D(radius * std::cos(a), radius * std::sin(a), 0.1 * radius * std::sin(3 * a)));
+            samples.push_back(
+                centre + Vector3D(radius * std::cos(a), radius * std::sin(a), 0.1 * radius * std::sin(3 * a)));
         }
         if (turn == 2.0 * kPi)
             samples.back() = samples.front();
