@@ -172,10 +172,13 @@ std::unique_ptr<BSplineSurface> fitOffsetInPlace(const Surface& surface, const O
     const ExactOffsetInput input(surface, distance, std::move(joints));
     // The refit holds its tolerance where it samples; between its samples the offset may stray a
     // little further, so a fit that does is made again with a tighter aim.
+    // Its second tolerance is a tangent angle: the position aim over the model's length, which
+    // below unit size would ask an angle no fit reaches (5e-7 rad for a millimetre's surface).
+    const double length = std::min(1.0, tolerance / OffsetSurfaceGenerator::kRelativeFitTolerance);
     std::unique_ptr<BSplineSurface> result;
     double aim = tolerance;
     for (int attempt = 0; attempt <= kMaxTightenings && !result; ++attempt, aim *= 0.25) {
-        SurfaceRefit refit({3, 3}, &input, ParameterBox(d.uMin, d.uMax, d.vMin, d.vMax), {aim, aim});
+        SurfaceRefit refit({3, 3}, &input, ParameterBox(d.uMin, d.uMax, d.vMin, d.vMax), {aim, aim / length});
         refit.initialize();
         if (!refit.approximate(kMaxFitPasses) || !refit.getBSplineSurface())
             return nullptr;

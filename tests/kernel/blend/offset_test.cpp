@@ -114,12 +114,9 @@ TEST_F(OffsetApi, FittedOffsetFollowsTheExactOffsetWithinItsTolerance)
                 OffsetSurfaceGenerator::fitTolerance(SphereSurface(Point3D(), 2.0), 0.5));
 }
 
-// A cylinder of radius 1e-3 offset inward by 0.1 .. 0.7 of its radius is refused ("Failed to
-// create offset surface"), and with it every variable blend inside it, while the same cylinder
-// scaled by 10 is offset. The fit's tolerances are a distance and a tangent angle in radians,
-// and both are given the same figure, 1e-4 of the surface's size: for a surface of a millimetre
-// the angle asked is 5e-7 rad, which the fit cannot reach.
-TEST_F(OffsetApi, DISABLED_SmallCylindersAreOffsetLikeLargeOnes)
+// A cylinder of a millimetre is offset inward as the same cylinder scaled up is: the fit's tangent
+// angle does not shrink with the model's size, as its distance does.
+TEST_F(OffsetApi, SmallCylindersAreOffsetLikeLargeOnes)
 {
     for (const double radius : {1e-3, 1e-2, 1.0}) {
         const int cylinder = create_surface_cylinder(0, 0, 0, radius, 0, 0, 1, 3 * radius);
