@@ -1,9 +1,12 @@
 #include "blend/ball_position_solver.h"
 
+#include "blend/intersection_solver.h"
+
 #include <Eigen/Dense>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orn::geometry::blend::detail {
 
@@ -20,10 +23,33 @@ Bounds parameterBounds(const Surface& surface, int direction)
     return direction == 0 ? Bounds{d.uMin, d.uMax} : Bounds{d.vMin, d.vMax};
 }
 
+// Whether the surface closes on itself along a direction: periodic there, or its two edges across
+// that direction one curve (the seam of a full revolution or of a closed net such as the rational
+// sphere's), probed at a few points within a billionth of its size and the rounding of its
+// coordinates.
+bool closesAlong(const Surface& surface, int direction)
+{
+    if (direction == 0 ? surface.isPeriodicU() : surface.isPeriodicV())
+        return true;
+    constexpr int kSeamProbes = 6;
+    const ParameterDomain d = surface.getParameterDomain();
+    const double size = surface.getBoundingBox().diagonal().magnitude();
+    for (int k = 0; k <= kSeamProbes; ++k) {
+        const double t = direction == 0 ? d.vMin + d.vLength() * k / kSeamProbes : d.uMin + d.uLength() * k / kSeamProbes;
+        const foundation::Point3D low = direction == 0 ? surface.evaluate(d.uMin, t) : surface.evaluate(t, d.vMin);
+        const foundation::Point3D high = direction == 0 ? surface.evaluate(d.uMax, t) : surface.evaluate(t, d.vMax);
+        const double rounding = 64.0 * std::numeric_limits<double>::epsilon() * low.asVector().cwiseAbs().maxCoeff();
+        if (!(low.distanceTo(high) <= 1e-9 * size + rounding))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 BallPositionSolver::BallPositionSolver(const Surface& surface1_, const Surface& surface2_, double radius_)
-    : surface1(surface1_), surface2(surface2_), radius(radius_)
+    : surface1(surface1_), surface2(surface2_), radius(radius_),
+      closes{closesAlong(surface1_, 0), closesAlong(surface1_, 1), closesAlong(surface2_, 0), closesAlong(surface2_, 1)}
 {
 }
 
@@ -65,9 +91,11 @@ Eigen::Matrix<double, 6, 1> BallPositionSolver::residual(const BallUnknowns& x) 
 
 void BallPositionSolver::confine(BallUnknowns& x) const
 {
+    // Across a seam the parameter comes back in at the other end: clamped there, a contact just
+    // beyond the seam would stay out of reach.
     for (int k = 0; k < 4; ++k) {
         const Bounds b = parameterBounds(k < 2 ? surface1 : surface2, k % 2);
-        x[k] = std::clamp(x[k], b.low, b.high);
+        confineOne(x[k], b.low, b.high, closes[static_cast<std::size_t>(k)]);
     }
 }
 

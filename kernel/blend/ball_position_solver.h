@@ -12,6 +12,7 @@
 
 #include <Eigen/Core>
 
+#include <array>
 #include <optional>
 
 namespace orn::geometry::blend::detail {
@@ -59,6 +60,9 @@ private:
     double radius;
     double side1 = 1.0;
     double side2 = 1.0;
+    // Per parameter (u1, v1, u2, v2): whether its surface closes on itself along it, so that the
+    // parameter wraps across the seam instead of stopping at the bound.
+    std::array<bool, 4> closes;
 };
 
 } // namespace orn::geometry::blend::detail

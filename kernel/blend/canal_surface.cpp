@@ -633,13 +633,20 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createVariableTube(cons
     if (!(smallest > 0.0))
         return nullptr;
     // The columns' breaks: where the law's slope jumps (the tube keeps only its position there),
-    // and the spine's own knots, mapped to fractions.
+    // and the spine's own knots, mapped to fractions. A joint on a spine knot is a break of the
+    // degree's multiplicity, no more, or the columns' knots would tear the tube apart there.
     std::vector<double> breaks;
     for (const double joint : profile.joints())
         breaks.insert(breaks.end(), kDegree, joint);
     for (const double knot : spineBreaks)
         breaks.push_back((knot - interval.start) / interval.length());
     std::sort(breaks.begin(), breaks.end());
+    std::vector<double> capped;
+    for (const double value : breaks) {
+        if (capped.size() < kDegree || capped[capped.size() - kDegree] != value)
+            capped.push_back(value);
+    }
+    breaks = std::move(capped);
 
     bool framed = true;
     const auto columns = [&](double s, std::vector<Point3D>& points) {
@@ -840,6 +847,20 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::createVariableBlend(con
     }
 }
 
+std::unique_ptr<BSplineCurve> CanalSurfaceConstructor::ballCentrePath(const Curve& spine, const Surface& surface1,
+                                                                      const Surface& surface2, double radius,
+                                                                      int stations)
+{
+    CanalSurfaceConfig config;
+    config.curve_resolution = stations;
+    std::vector<Point3D> centres;
+    for (const auto& ball : generateCrossSections(spine, surface1, surface2, radius, config, {}, {})) {
+        if (ball.has_contact_points)
+            centres.push_back(ball.center);
+    }
+    return centres.size() >= 4 ? CurveUtils::fitBSplineToPoints(centres, 3, 0.0, 0) : nullptr;
+}
+
 std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::constructCanalSurface(
     const Curve& spine, const Surface& surface1, const Surface& surface2, double radius,
     const CanalSurfaceConfig& config, const std::vector<ContactPoint>& contacts1,
@@ -877,15 +898,7 @@ std::unique_ptr<BSplineSurface> CanalSurfaceConstructor::constructCanalSurface(
         // The canal's own spine is the path of the ball centres: taken through balls solved four
         // times as densely along the spine as the sections, it is much closer to the true path
         // than the loft between the sections is to the true canal.
-        CanalSurfaceConfig denser = config;
-        denser.curve_resolution = 4 * count - 3;
-        std::vector<Point3D> centres;
-        for (const auto& ball : generateCrossSections(spine, surface1, surface2, radius, denser, {}, {})) {
-            if (ball.has_contact_points)
-                centres.push_back(ball.center);
-        }
-        const auto centreSpine =
-            centres.size() >= 4 ? CurveUtils::fitBSplineToPoints(centres, 3, 0.0, 0) : nullptr;
+        const auto centreSpine = ballCentrePath(spine, surface1, surface2, radius, 4 * count - 3);
         const double error = centreSpine ? spineDistanceError(canal, *centreSpine, radiusAt)
                                          : std::numeric_limits<double>::infinity();
         if (error <= kSurfaceTolerance)

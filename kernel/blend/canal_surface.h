@@ -88,6 +88,11 @@ public:
     // as the intersection of offsets meets its start only within the tracing's tolerance.
     static bool centresCloseALoop(const std::vector<foundation::Point3D>& centres, double radius);
 
+    // The path of the centres of balls touching both surfaces, solved at `stations` evenly along
+    // the spine and interpolated; null where fewer than four are found.
+    static std::unique_ptr<BSplineCurve> ballCentrePath(const Curve& spine, const Surface& surface1,
+                                                        const Surface& surface2, double radius, int stations);
+
     // Null for invalid settings, spine or radius, no ball touching both surfaces anywhere, or a
     // failed surface build (for the lofted construction also ball arcs mixed with full circles
     // where a ball was not found, and a canal that cannot keep kSurfaceTolerance), with the reason

@@ -12,26 +12,6 @@ namespace {
 
 constexpr int kMaxNewtonIterations = 40;
 
-// Wraps (periodic) or clamps one parameter; true when it was clamped from outside.
-bool confineOne(double& value, double low, double high, bool periodic)
-{
-    const double length = high - low;
-    if (periodic && length > 0.0) {
-        if (value < low || value > high)
-            value = low + std::fmod(std::fmod(value - low, length) + length, length);
-        return false;
-    }
-    if (value < low) {
-        value = low;
-        return true;
-    }
-    if (value > high) {
-        value = high;
-        return true;
-    }
-    return false;
-}
-
 // Limits a Newton step to a quarter of each parameter range, so that a far first guess cannot
 // throw the iteration out of the region it started in.
 void limitStep(const Surface& surface1, const Surface& surface2, Eigen::Vector4d& step)
@@ -92,6 +72,25 @@ Eigen::Array<bool, 4, 1> pushedBeyondBounds(const Surface& surface1, const Surfa
 }
 
 } // namespace
+
+bool confineOne(double& value, double low, double high, bool periodic)
+{
+    const double length = high - low;
+    if (periodic && length > 0.0) {
+        if (value < low || value > high)
+            value = low + std::fmod(std::fmod(value - low, length) + length, length);
+        return false;
+    }
+    if (value < low) {
+        value = low;
+        return true;
+    }
+    if (value > high) {
+        value = high;
+        return true;
+    }
+    return false;
+}
 
 int confineParameters(const Surface& surface1, const Surface& surface2, Parameters& x)
 {

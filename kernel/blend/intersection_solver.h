@@ -14,6 +14,9 @@ namespace orn::geometry::blend::detail {
 
 using Parameters = Eigen::Vector4d;
 
+// Wraps (periodic) or clamps one parameter into [low, high]; true when it was clamped from outside.
+bool confineOne(double& value, double low, double high, bool periodic);
+
 // Puts the parameters into their surfaces' domains: periodic directions wrapped, the others
 // clamped. Returns the index of the first clamped component that lay outside, or -1.
 int confineParameters(const Surface& surface1, const Surface& surface2, Parameters& x);

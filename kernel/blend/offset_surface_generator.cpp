@@ -157,12 +157,10 @@ double spanDeviation(const BSplineSurface& fit, const Surface& surface,
     return deviation;
 }
 
-std::unique_ptr<BSplineSurface> fitExactOffset(const Surface& surface, const OffsetSurfaceGenerator::DistanceField& distance,
-                                               double scale, int resolution, DistanceJoints joints = {})
+// The offset fitted where the surface stands.
+std::unique_ptr<BSplineSurface> fitOffsetInPlace(const Surface& surface, const OffsetSurfaceGenerator::DistanceField& distance,
+                                                 double scale, int resolution, DistanceJoints joints)
 {
-    if (!surface.isValid() || !(scale >= OffsetSurfaceGenerator::kMinimumDistance) ||
-        resolution < OffsetSurfaceGenerator::kMinimumResolution)
-        return nullptr;
     std::vector<std::vector<Point3D>> points;
     std::vector<std::vector<Vector3D>> normals;
     OffsetSurfaceGenerator::sampleSurfaceWithNormals(surface, resolution, points, normals);
@@ -174,10 +172,13 @@ std::unique_ptr<BSplineSurface> fitExactOffset(const Surface& surface, const Off
     const ExactOffsetInput input(surface, distance, std::move(joints));
     // The refit holds its tolerance where it samples; between its samples the offset may stray a
     // little further, so a fit that does is made again with a tighter aim.
+    // Its second tolerance is a tangent angle: the position aim over the model's length, which
+    // below unit size would ask an angle no fit reaches (5e-7 rad for a millimetre's surface).
+    const double length = std::min(1.0, tolerance / OffsetSurfaceGenerator::kRelativeFitTolerance);
     std::unique_ptr<BSplineSurface> result;
     double aim = tolerance;
     for (int attempt = 0; attempt <= kMaxTightenings && !result; ++attempt, aim *= 0.25) {
-        SurfaceRefit refit({3, 3}, &input, ParameterBox(d.uMin, d.uMax, d.vMin, d.vMax), {aim, aim});
+        SurfaceRefit refit({3, 3}, &input, ParameterBox(d.uMin, d.uMax, d.vMin, d.vMax), {aim, aim / length});
         refit.initialize();
         if (!refit.approximate(kMaxFitPasses) || !refit.getBSplineSurface())
             return nullptr;
@@ -187,27 +188,65 @@ std::unique_ptr<BSplineSurface> fitExactOffset(const Surface& surface, const Off
         if (spanDeviation(*fit, surface, distance) <= tolerance)
             result = std::move(fit);
     }
-    if (!result)
-        return nullptr;
+    return result;
+}
 
-    if (foundation::debugOutputEnabled()) {
-        std::vector<std::vector<Point3D>> moved = points;
-        for (std::size_t i = 0; i < moved.size(); ++i) {
-            for (std::size_t j = 0; j < moved[i].size(); ++j) {
-                const double u = d.uMin + d.uLength() * i / (resolution - 1);
-                const double v = d.vMin + d.vLength() * j / (resolution - 1);
-                moved[i][j] = moved[i][j] + normals[i][j] * distance(u, v);
-            }
+void dumpOffset(const BSplineSurface& result, const Surface& surface, const OffsetSurfaceGenerator::DistanceField& distance,
+                int resolution)
+{
+    std::vector<std::vector<Point3D>> moved;
+    std::vector<std::vector<Vector3D>> normals;
+    OffsetSurfaceGenerator::sampleSurfaceWithNormals(surface, resolution, moved, normals);
+    const ParameterDomain d = surface.getParameterDomain();
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        for (std::size_t j = 0; j < moved[i].size(); ++j) {
+            const double u = d.uMin + d.uLength() * i / (resolution - 1);
+            const double v = d.vMin + d.vLength() * j / (resolution - 1);
+            moved[i][j] = moved[i][j] + normals[i][j] * distance(u, v);
         }
-        foundation::dumpOffsetPointsGrid(
-            moved, foundation::timestampedFilename("debug_offset_points_grid", "torvex"),
-            "Offset Surface - " + std::to_string(moved.size() * moved.size()) + " offset points");
-        foundation::dumpSurface(
-            *result, foundation::timestampedFilename("debug_offset_surface", "torvex"),
-            "OffsetSurface_" + std::to_string(reinterpret_cast<std::uintptr_t>(result.get())),
-            "Offset Surface Creation - Distance: " + fixed6(distance(d.uMin, d.vMin)) +
-                ", Resolution: " + std::to_string(resolution) + ", Method: Refit");
     }
+    foundation::dumpOffsetPointsGrid(
+        moved, foundation::timestampedFilename("debug_offset_points_grid", "torvex"),
+        "Offset Surface - " + std::to_string(moved.size() * moved.size()) + " offset points");
+    foundation::dumpSurface(
+        result, foundation::timestampedFilename("debug_offset_surface", "torvex"),
+        "OffsetSurface_" + std::to_string(reinterpret_cast<std::uintptr_t>(&result)),
+        "Offset Surface Creation - Distance: " + fixed6(distance(d.uMin, d.vMin)) +
+            ", Resolution: " + std::to_string(resolution) + ", Method: Refit");
+}
+
+// The centre of a surface's box where the box lies further out than its own size, the point
+// about which its offset is fitted: the derivatives of a net carry rounding in proportion to its
+// coordinates, and near a pole, where one tangent shrinks to nothing, that rounding turns the
+// normal, whereas about its centre they carry only its size's rounding (as an analytic surface's
+// derivatives, formed about its own centre, do wherever it stands).
+std::optional<Vector3D> localOrigin(const Surface& surface)
+{
+    const foundation::BoundingBox box = surface.getBoundingBox();
+    const Vector3D centre = box.center().asVector();
+    if (!(centre.magnitude() > box.diagonal().magnitude()))
+        return std::nullopt;
+    return centre;
+}
+
+std::unique_ptr<BSplineSurface> fitExactOffset(const Surface& surface, const OffsetSurfaceGenerator::DistanceField& distance,
+                                               double scale, int resolution, DistanceJoints joints = {})
+{
+    if (!surface.isValid() || !(scale >= OffsetSurfaceGenerator::kMinimumDistance) ||
+        resolution < OffsetSurfaceGenerator::kMinimumResolution)
+        return nullptr;
+    std::unique_ptr<BSplineSurface> result;
+    if (const std::optional<Vector3D> origin = localOrigin(surface)) {
+        const std::unique_ptr<Surface> local = surface.transform(foundation::Transform3D::translation(-*origin));
+        if (local && local->isValid())
+            result = fitOffsetInPlace(*local, distance, scale, resolution, std::move(joints));
+        if (result)
+            result->applyTransformToGeometry(foundation::Transform3D::translation(*origin));
+    } else {
+        result = fitOffsetInPlace(surface, distance, scale, resolution, std::move(joints));
+    }
+    if (result && foundation::debugOutputEnabled())
+        dumpOffset(*result, surface, distance, resolution);
     return result;
 }
 

@@ -451,7 +451,12 @@ void RollingBallBlendOrchestrator::completeFromOffsets(const Surface& surface1, 
     }
     result.blend_surface = std::move(blend);
     if (config.enable_validation) {
-        validateBlendResult(result, surface1, surface2, radius, *spine);
+        // Judged against the path of balls solved four times as densely as the stations: the spine
+        // through the stations' own centres misses that path between them by up to a hundredth of
+        // the ball when they are few round a ring.
+        const int stations = std::min(4 * config.curve_resolution - 3, CanalSurfaceConstructor::kMaxSections);
+        const auto balls = CanalSurfaceConstructor::ballCentrePath(*spine, surface1, surface2, radius, stations);
+        validateBlendResult(result, surface1, surface2, radius, balls ? *balls : *spine);
         // A fit of the section points can miss the ball by far more than the lofted arcs do.
         if (result.radius_deviation >= kRadiusTolerance * radius) {
             result.blend_surface.reset();

@@ -76,6 +76,63 @@ std::vector<Point3D> withoutRepeats(const std::vector<Point3D>& points)
     return result;
 }
 
+// The point halfway between parameters k and k + 1 on the cubic through the four points nearest
+// there, when their parameters are spaced evenly enough (within a factor 4) for it to stand for
+// a curve through them.
+std::optional<Eigen::Vector3d> localCubicMiddle(const std::vector<Point3D>& points,
+                                                const std::vector<double>& parameters, std::size_t k)
+{
+    if (points.size() < 4) {
+        return std::nullopt;
+    }
+    const std::size_t first = std::min(k == 0 ? 0 : k - 1, points.size() - 4);
+    const double gaps[3] = {parameters[first + 1] - parameters[first], parameters[first + 2] - parameters[first + 1],
+                            parameters[first + 3] - parameters[first + 2]};
+    if (*std::max_element(gaps, gaps + 3) > 4.0 * *std::min_element(gaps, gaps + 3)) {
+        return std::nullopt;
+    }
+    const double t = 0.5 * (parameters[k] + parameters[k + 1]);
+    Eigen::Vector3d middle = Eigen::Vector3d::Zero();
+    for (std::size_t i = first; i < first + 4; ++i) {
+        double weight = 1.0;
+        for (std::size_t j = first; j < first + 4; ++j) {
+            if (j != i) {
+                weight *= (t - parameters[j]) / (parameters[i] - parameters[j]);
+            }
+        }
+        middle += weight * points[i].asVector();
+    }
+    return middle;
+}
+
+// Within tolerance of every point at its parameter, and halfway between neighbouring points near
+// them: within half the chord of the chord, and within a fiftieth of it of the cubic through the
+// points about them. A least-squares curve with nearly as many control points as points can be
+// ill-conditioned enough to pass through every point and swing far out between them.
+bool keepsToPoints(const BSplineCurve& curve, const std::vector<Point3D>& points,
+                   const std::vector<double>& parameters, double tolerance)
+{
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        if (curve.evaluate(parameters[k]).distanceTo(points[k]) > tolerance) {
+            return false;
+        }
+    }
+    for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+        const Eigen::Vector3d a = points[k].asVector();
+        const Eigen::Vector3d chord = points[k + 1].asVector() - a;
+        const Eigen::Vector3d middle = curve.evaluate(0.5 * (parameters[k] + parameters[k + 1])).asVector();
+        const double along = std::clamp((middle - a).dot(chord) / chord.squaredNorm(), 0.0, 1.0);
+        if ((middle - a - along * chord).norm() > tolerance + 0.5 * chord.norm()) {
+            return false;
+        }
+        const std::optional<Eigen::Vector3d> cubic = localCubicMiddle(points, parameters, k);
+        if (cubic && (middle - *cubic).norm() > tolerance + 0.02 * chord.norm()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<Eigen::MatrixXd> leastSquaresControlRows(const std::vector<double>& parameters,
@@ -192,12 +249,7 @@ std::unique_ptr<BSplineCurve> fitBSplineToPoints(const std::vector<Point3D>& inp
         const std::vector<double> knots = dataSpreadKnots(parameters, count, degree);
         if (const auto control = leastSquaresControlPoints(parameters, points, knots, degree, true)) {
             auto curve = std::make_unique<BSplineCurve>(*control, knots, degree);
-            double largest = 0.0;
-            for (int k = 0; k < m; ++k) {
-                largest = std::max(largest, curve->evaluate(parameters[static_cast<std::size_t>(k)])
-                                                .distanceTo(points[static_cast<std::size_t>(k)]));
-            }
-            if (largest <= tolerance) {
+            if (keepsToPoints(*curve, points, parameters, tolerance)) {
                 return curve;
             }
         }

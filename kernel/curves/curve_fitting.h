@@ -32,7 +32,9 @@ std::optional<std::vector<foundation::Point3D>> leastSquaresControlPoints(const 
 
 // A clamped B-spline of the given degree whose distance from every point (at its chord-length
 // parameter) is at most tolerance, with the ends interpolated: least squares over a growing knot
-// vector, ending in interpolation through all points when nothing coarser is close enough. A
+// vector, ending in interpolation through all points when nothing coarser is close enough (a
+// least-squares curve also keeps, halfway between neighbouring points, near the cubic through the
+// points about them). A
 // tolerance <= 0 interpolates. maxControlPoints > 0 bounds the control points (empty pointer when
 // the tolerance cannot be met within it). Consecutive coincident points count once. Throws
 // std::invalid_argument "Insufficient points for interpolation" for fewer than degree + 1 points.

@@ -32,8 +32,10 @@ constexpr int kFoldDepth = 14;
 constexpr std::size_t kFoldSamplesInAll = 200000;
 // A measure this close to zero is a cusp of the offset: counted as a fold.
 constexpr double kFoldMargin = 1e-9;
-// A break of the base whose offset directions on either side (this share of the interval away)
-// differ by more than this angle is a corner.
+// A break of the base whose offset directions on either side (this share of the shorter
+// neighbouring span away) differ by more than this angle is a corner. Read against the span, not
+// the interval: a smooth base of many spans turns by this angle within a fixed share of the
+// interval when it has enough of them (some 70,000 cubic spans of a wave).
 constexpr double kCornerProbe = 1e-9;
 constexpr double kCornerAngle = 1e-5;
 
@@ -141,8 +143,12 @@ std::optional<OffsetFold> findOffsetFold(const Curve& base, const OffsetDirectio
     // the offset overlaps itself on one side and tears on the other.
     if (distance != 0.0) {
         const ParameterInterval interval = base.getParameterInterval();
-        for (double knot : CurveUtils::splineBreakpoints(base, 0, 1)) {
-            const double step = kCornerProbe * interval.length();
+        const std::vector<double> knots = CurveUtils::splineBreakpoints(base, 0, 1);
+        for (std::size_t k = 0; k < knots.size(); ++k) {
+            const double knot = knots[k];
+            const double previous = k == 0 ? interval.start : knots[k - 1];
+            const double next = k + 1 == knots.size() ? interval.end : knots[k + 1];
+            const double step = kCornerProbe * std::min(knot - previous, next - knot);
             const CurveEvaluation before = base.evaluateDerivatives(knot - step, 1);
             const CurveEvaluation after = base.evaluateDerivatives(knot + step, 1);
             if (!before.valid || !after.valid)

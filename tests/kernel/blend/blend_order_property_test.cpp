@@ -53,6 +53,20 @@ double largestOffTorus(int blend, const SolidOnPlane& pair, const SolidOnPlane::
     return worst;
 }
 
+// The fillet of the pair made with either surface first, each the piece of one torus of its balls.
+void expectOneTorusPieceInEitherOrder(const SolidOnPlane& pair)
+{
+    ASSERT_GT(pair.solid, 0) << pair.description << ": " << lastError();
+    ASSERT_GT(pair.plane, 0) << pair.description << ": " << lastError();
+    const int solidFirst = create_rolling_ball_blend(pair.solid, pair.plane, pair.ball, 20, 30, 20, 16, 1, 1);
+    ASSERT_GT(solidFirst, 0) << pair.description << ": " << lastError();
+    const int planeFirst = create_rolling_ball_blend(pair.plane, pair.solid, pair.ball, 20, 30, 20, 16, 1, 1);
+    ASSERT_GT(planeFirst, 0) << pair.description << ": " << lastError();
+    const SolidOnPlane::Ring ring = ringOf(solidFirst, pair);
+    EXPECT_LE(largestOffTorus(solidFirst, pair, ring), pair.allowance()) << pair.description;
+    EXPECT_LE(largestOffTorus(planeFirst, pair, ring), pair.allowance()) << pair.description;
+}
+
 struct SolidRow {
     const char* name;
     RoundSolid kind;
@@ -61,21 +75,30 @@ struct SolidRow {
 void PrintTo(const SolidRow& row, std::ostream* out) { *out << row.name; }
 
 class FilletInEitherOrder : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<SolidRow> {};
+class FarRationalFillet : public tolvane_test::RegistryTest {};
 
 TEST_P(FilletInEitherOrder, IsOneTorusPieceWhicheverSurfaceComesFirst)
 {
     for (const std::uint64_t seed : {9431u, 9432u}) {
         HardInputRandom random(seed + static_cast<std::uint64_t>(GetParam().kind));
         const SolidOnPlane pair = tolvane::test_support::hardSolidOnPlane(random, GetParam().kind);
-        ASSERT_GT(pair.solid, 0) << pair.description << ": " << lastError();
-        ASSERT_GT(pair.plane, 0) << pair.description << ": " << lastError();
-        const int solidFirst = create_rolling_ball_blend(pair.solid, pair.plane, pair.ball, 20, 30, 20, 16, 1, 1);
-        ASSERT_GT(solidFirst, 0) << pair.description << ": " << lastError();
-        const int planeFirst = create_rolling_ball_blend(pair.plane, pair.solid, pair.ball, 20, 30, 20, 16, 1, 1);
-        ASSERT_GT(planeFirst, 0) << pair.description << ": " << lastError();
-        const SolidOnPlane::Ring ring = ringOf(solidFirst, pair);
-        EXPECT_LE(largestOffTorus(solidFirst, pair, ring), pair.allowance()) << pair.description;
-        EXPECT_LE(largestOffTorus(planeFirst, pair, ring), pair.allowance()) << pair.description;
+        expectOneTorusPieceInEitherOrder(pair);
+    }
+}
+
+// 1e5 and 1e6 out, where the rational sphere's net rounds at 1e-11 to 1e-10, its offsets and with
+// them its fillet with a plane are made, and the fillet is still the torus piece its balls sweep,
+// also where a ball touches the sphere across the seam of its net.
+TEST_F(FarRationalFillet, IsOneTorusPieceWhicheverSurfaceComesFirst)
+{
+    struct Draw {
+        std::uint64_t seed;
+        double reach;
+    };
+    for (const Draw draw : {Draw{9436u, 1e5}, Draw{9441u, 1e6}}) {
+        HardInputRandom random(draw.seed);
+        expectOneTorusPieceInEitherOrder(
+            tolvane::test_support::hardSolidOnPlane(random, RoundSolid::RationalSphere, draw.reach));
     }
 }
 

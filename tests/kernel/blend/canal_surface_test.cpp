@@ -272,7 +272,8 @@ TEST_F(CanalApi, CanalAndVariableTubeAreStored)
 }
 
 // Tubes of varying radius round generated spines: made at once, every point of the tube at its
-// law's radius from the spine point nearest it.
+// law's radius from the spine point nearest it. A law's fraction on a knot of the spine was a
+// break of too high a multiplicity, and the tube was refused.
 TEST_F(CanalApi, VaryingTubesKeepTheirLawFromTheSpine)
 {
     constexpr int kAcross = 16;

@@ -114,6 +114,30 @@ TEST_F(OffsetApi, FittedOffsetFollowsTheExactOffsetWithinItsTolerance)
                 OffsetSurfaceGenerator::fitTolerance(SphereSurface(Point3D(), 2.0), 0.5));
 }
 
+// A cylinder of a millimetre is offset inward as the same cylinder scaled up is: the fit's tangent
+// angle does not shrink with the model's size, as its distance does.
+TEST_F(OffsetApi, SmallCylindersAreOffsetLikeLargeOnes)
+{
+    for (const double radius : {1e-3, 1e-2, 1.0}) {
+        const int cylinder = create_surface_cylinder(0, 0, 0, radius, 0, 0, 1, 3 * radius);
+        for (const double share : {0.1, 0.5, 0.7}) {
+            SCOPED_TRACE(testing::Message() << "radius " << radius << ", offset " << -share * radius);
+            const int offset = create_offset_surface(cylinder, -share * radius, 10);
+            ASSERT_GT(offset, 0) << lastError();
+            const double tolerance =
+                OffsetSurfaceGenerator::fitTolerance(*orn_internal::findSurface(cylinder), share * radius);
+            double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+            get_surface_parameter_ranges(offset, &u0, &u1, &v0, &v1);
+            for (int i = 0; i <= 24; ++i) {
+                for (int j = 0; j <= 24; ++j) {
+                    const Point3D p = point(offset, u0 + (u1 - u0) * i / 24.0, v0 + (v1 - v0) * j / 24.0);
+                    EXPECT_NEAR(std::hypot(p.x(), p.y()), (1.0 - share) * radius, tolerance);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(OffsetApi, VariableOffsetMovesEachRowByItsInterpolatedDistance)
 {
     const int plane = create_surface_plane(0, 0, 0, 1, 0, 0, 0, 1, 0);

@@ -1,5 +1,6 @@
 // Rolling-ball blends of surfaces that touch along a line or a circle: a cylinder lying on a
-// plane, a cylinder through a torus's hole touching its inner equator. Where they touch, a ball
+// plane, a cylinder through a torus's hole touching its inner equator, a sphere or a torus resting
+// on a plane, a cylinder inside or beside another one. Where they touch, a ball
 // could sit on the common point touching both there, which sweeps no fillet; the blend, given
 // the surfaces in either order, is swept by the true balls beside the contact, every point of it
 // on one of them.
@@ -71,15 +72,47 @@ TEST_F(TangentBlends, AreSweptByTheBallsBesideTheContactInEitherOrder)
                 const int blend =
                     cylinderFirst ? create_rolling_ball_blend(pair.first, pair.second, pair.ball, 10, 20, 10, 12, 1, 1)
                                   : create_rolling_ball_blend(pair.second, pair.first, pair.ball, 10, 20, 10, 12, 1, 1);
-                if (blend <= 0) {
-                    // The one refusal met: the canal through the true balls kept just short of its
-                    // accuracy (a weakness of the canal's refinement, not of the sides).
-                    EXPECT_NE(lastError().find("The blend strays"), std::string::npos) << lastError();
-                    continue;
-                }
+                ASSERT_GT(blend, 0) << lastError();
                 EXPECT_LE(largestOffBalls(blend, pair), 1e-6 * pair.ball + 1e-9 * pair.origin.norm());
             }
         }
+    }
+}
+
+// Rings of balls cross the seams of the sphere's and the torus's parameters, where a ball whose
+// foot point lay just across a seam from its start was held at the seam and not solved (seen with
+// the canal sampling the spine itself, validation off).
+TEST_F(TangentBlends, RestingAndNestedPairsAreSweptByTheirBallsInEitherOrder)
+{
+    for (const TangentKind kind : {TangentKind::SphereOnPlane, TangentKind::TorusOnPlane,
+                                   TangentKind::CylinderInCylinder, TangentKind::CylinderBesideCylinder}) {
+        HardInputRandom random(10771u + static_cast<std::uint64_t>(kind));
+        const TangentPair pair = tolvane::test_support::hardTangentPair(random, kind);
+        ASSERT_GT(pair.first, 0) << pair.description << ": " << lastError();
+        ASSERT_GT(pair.second, 0) << pair.description << ": " << lastError();
+        for (const bool solidFirst : {true, false}) {
+            SCOPED_TRACE(pair.description + (solidFirst ? ", solid first" : ", solid second"));
+            const int first = solidFirst ? pair.first : pair.second;
+            const int second = solidFirst ? pair.second : pair.first;
+            const int blend = create_rolling_ball_blend(first, second, pair.ball, 20, 50, 10, 12, 1, 0);
+            ASSERT_GT(blend, 0) << lastError();
+            EXPECT_LE(largestOffBalls(blend, pair), 1e-6 * pair.ball + 1e-9 * pair.origin.norm());
+        }
+    }
+}
+
+// A ring of ten stations: the blend holds its balls, yet it was refused as straying from them by
+// about 1 % of the ball, measured against the spine fitted through the ten solved centres, which
+// misses the ring of centres by that much between them.
+TEST_F(TangentBlends, ARingOfFewStationsIsJudgedByItsBalls)
+{
+    for (const TangentKind kind : {TangentKind::SphereOnPlane, TangentKind::TorusOnPlane}) {
+        HardInputRandom random(10774u);
+        const TangentPair pair = tolvane::test_support::hardTangentPair(random, kind);
+        SCOPED_TRACE(pair.description);
+        const int blend = create_rolling_ball_blend(pair.first, pair.second, pair.ball, 10, 20, 10, 12, 1, 1);
+        ASSERT_GT(blend, 0) << lastError();
+        EXPECT_LE(largestOffBalls(blend, pair), 1e-3 * pair.ball);
     }
 }
 

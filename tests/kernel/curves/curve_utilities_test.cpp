@@ -4,6 +4,7 @@
 #include "curves/curve_utilities.h"
 #include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"
+#include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,43 @@ TEST(CurveUtilitiesTest, FittingHonoursTheTolerance)
     }
     EXPECT_FALSE(fitBSplineToPoints(samples, 3, 1e-9, 8));
     EXPECT_THROW(fitBSplineToPoints({Point3D(), Point3D(1, 0, 0)}, 3, 1e-3, 0), std::invalid_argument);
+}
+
+// Arcs and whole circles (their last point on their first, as a loop of solved ball centres is
+// closed) sampled evenly, 10 to 300 points, fitted to 1e-9 .. 1e-3 of their radius, some 1e4 from
+// the origin. A least-squares fit with nearly as many control points as points passed through
+// every sample and swung out between them, by up to 1e5 times their spacing: the fit is judged
+// against the circle all along, not only at the samples.
+TEST(CurveUtilitiesTest, FittingKeepsToTheSamplesBetweenThem)
+{
+    tolvane::test_support::HardInputRandom random(10781);
+    for (int trial = 0; trial < 120; ++trial) {
+        const int count = random.integer(10, 300);
+        const double radius = random.logUniform(1e-2, 1e2);
+        const double tolerance = radius * random.logUniform(1e-9, 1e-3);
+        const double turn = random.chance(0.5) ? 2.0 * kPi : random.uniform(0.5, 2.0 * kPi);
+        const double start = random.uniform(0.0, 2.0 * kPi);
+        const Point3D centre(random.chance(0.3) ? 1e4 : 0.0, 0.0, 0.0);
+        std::vector<Point3D> samples;
+        for (int i = 0; i < count; ++i) {
+            const double a = start + turn * i / (count - 1);
+            samples.push_back(
+                centre + Vector3D(radius * std::cos(a), radius * std::sin(a), 0.1 * radius * std::sin(3 * a)));
+        }
+        if (turn == 2.0 * kPi)
+            samples.back() = samples.front();
+        SCOPED_TRACE(testing::Message() << count << " points over " << turn << " rad of radius " << radius
+                                        << ", tolerance " << tolerance);
+        const auto fitted = fitBSplineToPoints(samples, 3, tolerance, 0);
+        ASSERT_TRUE(fitted);
+        const double spacing = 2.0 * radius * std::sin(0.5 * turn / (count - 1));
+        double largest = 0.0;
+        for (int k = 0; k <= 20 * count; ++k) {
+            const Point3D p = fitted->evaluate(static_cast<double>(k) / (20 * count));
+            largest = std::max(largest, std::abs(std::hypot(p.x() - centre.x(), p.y()) - radius));
+        }
+        EXPECT_LE(largest, tolerance + 0.05 * spacing);
+    }
 }
 
 TEST(CurveUtilitiesTest, SimplificationRemovesOnlyWhatTheToleranceAllows)

@@ -268,9 +268,33 @@ TEST_F(OffsetProperties, AnalyticAndRationalEllipsesAreJudgedAlike)
     }
 }
 
+namespace {
+
+// How far the offset points' distances from the wave depart from |d| beyond an allowance of
+// `absolute` plus `relative` times the point's distance from the origin (the worst, ≤ 0 when all
+// keep to it). The offset's parameter runs with the base's, so the foot is sought near the same
+// share of the domain.
+double excessOverWave(int offset, const ts::LongWave& wave, int controlPoints, int samples, double d,
+                      double absolute, double relative)
+{
+    const auto [t0, t1] = ts::kernelRange(offset);
+    const double window = 3.0 / (controlPoints - 3);
+    double worst = -std::numeric_limits<double>::infinity();
+    for (int i = 0; i <= samples; ++i) {
+        const double s = static_cast<double>(i) / samples;
+        const Vec3 q = ts::kernelPoint(offset, t0 + (t1 - t0) * s);
+        const double nearest = ts::minimumOn(
+            [&](double at) { return ts::norm(ts::sub(ts::pointAt(wave.curve, at), q)); }, std::max(0.0, s - window),
+            std::min(1.0, s + window), 80).second;
+        worst = std::max(worst, std::abs(nearest - std::abs(d)) - absolute - relative * ts::norm(q));
+    }
+    return worst;
+}
+
+} // namespace
+
 // Smooth waves of thousands of control points, offset well inside their radius of curvature: the
-// offset is made whatever the base's size, every point of it at |d| from the base. Its parameter
-// runs with the base's, so the foot is sought near the same share of the domain.
+// offset is made whatever the base's size, every point of it at |d| from the base.
 TEST_F(OffsetProperties, OffsetsFollowTheSizeOfTheirCurve)
 {
     constexpr double tolerance = 1e-6;
@@ -284,19 +308,30 @@ TEST_F(OffsetProperties, OffsetsFollowTheSizeOfTheirCurve)
             for (const double d : {0.25 * wave.minimumRadius, -0.25 * wave.minimumRadius}) {
                 const int offset = create_offset_curve(base, d, tolerance);
                 ASSERT_GT(offset, 0) << "d = " << d << ": " << ts::lastErrorText();
-                const auto [t0, t1] = ts::kernelRange(offset);
-                const double window = 3.0 / (controlPoints - 3);
-                for (int i = 0; i <= samples; ++i) {
-                    const double s = static_cast<double>(i) / samples;
-                    const Vec3 q = ts::kernelPoint(offset, t0 + (t1 - t0) * s);
-                    const double nearest = ts::minimumOn(
-                        [&](double at) { return ts::norm(ts::sub(ts::pointAt(wave.curve, at), q)); },
-                        std::max(0.0, s - window), std::min(1.0, s + window), 80).second;
-                    EXPECT_NEAR(nearest, std::abs(d), 20.0 * tolerance) << "d = " << d << ", offset point " << i;
-                }
+                EXPECT_LE(excessOverWave(offset, wave, controlPoints, samples, d, 20.0 * tolerance, 0.0), 0.0)
+                    << "d = " << d;
             }
             clear_all_curves();
         }
+    }
+}
+
+// A wave of 100,000 cubic spans turns by more than the corner test's angle within its fixed share
+// of the interval, at every knot: each was taken for a corner of radius 0 and the normal offset
+// refused. The test now reads each knot against its neighbouring spans.
+TEST_F(OffsetProperties, NormalOffsetsOfVeryLongSmoothCurvesSeeNoCorners)
+{
+    constexpr int controlPoints = 100000;
+    constexpr int samples = 200;
+    // A wave bent to a radius near 13 (the corner test's angle is passed wherever it is below 20).
+    const ts::LongWave wave = ts::longWave(10799u, controlPoints);
+    SCOPED_TRACE(wave.curve.label);
+    const int base = ts::makeCurve(wave.curve);
+    ASSERT_GT(base, 0) << ts::lastErrorText();
+    for (const double d : {0.25 * wave.minimumRadius, -0.25 * wave.minimumRadius}) {
+        const int offset = create_curve_normal_offset(base, d);
+        ASSERT_GT(offset, 0) << "d = " << d << ": " << ts::lastErrorText();
+        EXPECT_LE(excessOverWave(offset, wave, controlPoints, samples, d, 1e-9, 1e-9), 0.0) << "d = " << d;
     }
 }
 

@@ -145,11 +145,14 @@ double SolidOnPlane::allowance() const
     return std::max(1e-3 * ball, 64.0 * std::numeric_limits<double>::epsilon() * (origin.norm() + 4.0 * radius));
 }
 
-SolidOnPlane hardSolidOnPlane(HardInputRandom& random, RoundSolid kind)
+SolidOnPlane hardSolidOnPlane(HardInputRandom& random, RoundSolid kind, double reach)
 {
     SolidOnPlane pair;
     pair.kind = kind;
-    pair.origin = random.chance(0.5) ? Eigen::Vector3d::Zero() : nearShift(random);
+    if (reach > 0.0)
+        pair.origin = reach * vector(random.unitVector());
+    else
+        pair.origin = random.chance(0.5) ? Eigen::Vector3d::Zero() : nearShift(random);
     pair.axis = vector(random.unitVector());
     pair.radius = random.logUniform(0.5, 5.0);
     pair.ball = pair.radius * random.uniform(0.05, 0.3);
@@ -301,19 +304,65 @@ std::vector<RadiusLaw> lawsPastTheWall(HardInputRandom& random, const VariableCo
 double TangentPair::offBalls(const Eigen::Vector3d& point) const
 {
     const Eigen::Vector3d d = point - origin;
-    if (kind == TangentKind::CylinderOnPlane) {
-        const Eigen::Vector3d across = up.cross(axis);
-        const double out = 2.0 * std::sqrt(radius * ball);
-        const double height = d.dot(up) - ball;
-        const double side = d.dot(across);
-        return std::min(std::abs(std::hypot(side - out, height) - ball), std::abs(std::hypot(side + out, height) - ball));
+    // From a circle of centres about `about` at `height` along it, `rho` out.
+    const auto offRing = [&](const Eigen::Vector3d& about, double height, double rho) {
+        const double along = d.dot(about);
+        return std::abs(std::hypot((d - along * about).norm() - rho, along - height) - ball);
+    };
+    switch (kind) {
+    case TangentKind::CylinderThroughTorus: {
+        const double height = 2.0 * std::sqrt(minor * ball);
+        return std::min(offRing(axis, height, radius + ball), offRing(axis, -height, radius + ball));
     }
-    const double along = d.dot(axis);
-    const double rho = (d - along * axis).norm();
-    const double height = 2.0 * std::sqrt(minor * ball);
-    return std::min(std::abs(std::hypot(rho - radius - ball, along - height) - ball),
-                    std::abs(std::hypot(rho - radius - ball, along + height) - ball));
+    case TangentKind::SphereOnPlane:
+        return offRing(up, ball, 2.0 * std::sqrt(radius * ball));
+    case TangentKind::TorusOnPlane: {
+        const double out = 2.0 * std::sqrt(minor * ball);
+        return std::min(offRing(up, ball, radius + out), offRing(up, ball, radius - out));
+    }
+    default:
+        break;
+    }
+    // Two lines of centres along the axis, `out` to either side at `height` along `up`: where a
+    // ball touching the first cylinder (or the plane) and the second one sits.
+    double height = ball;
+    double out = 2.0 * std::sqrt(radius * ball);
+    if (kind != TangentKind::CylinderOnPlane) {
+        const double r1 = radius + ball;
+        const double r2 = kind == TangentKind::CylinderInCylinder ? other - ball : other + ball;
+        height = kind == TangentKind::CylinderInCylinder
+                     ? 0.5 * (radius + other) + (r1 * r1 - r2 * r2) / (2.0 * (other - radius))
+                     : -ball * (radius - other) / (radius + other);
+        out = std::sqrt(std::max(0.0, r1 * r1 - (height - radius) * (height - radius)));
+    }
+    const Eigen::Vector3d across = up.cross(axis);
+    const double side = d.dot(across);
+    const double rise = d.dot(up) - height;
+    return std::min(std::abs(std::hypot(side - out, rise) - ball), std::abs(std::hypot(side + out, rise) - ball));
 }
+
+namespace {
+
+// A square plane across `up` through `centre`, `half` to each side, its normal along `up` or
+// against it (drawn).
+int planeAcross(HardInputRandom& random, const Eigen::Vector3d& centre, const Eigen::Vector3d& up, double half)
+{
+    const Eigen::Vector3d e1 = up.unitOrthogonal();
+    const Eigen::Vector3d e2 = up.cross(e1);
+    const bool along = random.chance(0.5);
+    const Eigen::Vector3d u = 2.0 * half * (along ? e1 : e2);
+    const Eigen::Vector3d v = 2.0 * half * (along ? e2 : e1);
+    const Eigen::Vector3d corner = centre - half * (e1 + e2);
+    return create_surface_plane(corner.x(), corner.y(), corner.z(), u.x(), u.y(), u.z(), v.x(), v.y(), v.z());
+}
+
+int cylinderAlong(const Eigen::Vector3d& centre, const Eigen::Vector3d& axis, double radius, double length)
+{
+    const Eigen::Vector3d base = centre - 0.5 * length * axis;
+    return create_surface_cylinder(base.x(), base.y(), base.z(), radius, axis.x(), axis.y(), axis.z(), length);
+}
+
+} // namespace
 
 TangentPair hardTangentPair(HardInputRandom& random, TangentKind kind)
 {
@@ -338,7 +387,7 @@ TangentPair hardTangentPair(HardInputRandom& random, TangentKind kind)
         const Eigen::Vector3d v = 2.0 * half * across;
         pair.second = create_surface_plane(corner.x(), corner.y(), corner.z(), u.x(), u.y(), u.z(), v.x(), v.y(), v.z());
         text << "cylinder of radius " << pair.radius << " lying on a plane";
-    } else {
+    } else if (kind == TangentKind::CylinderThroughTorus) {
         const double major = random.logUniform(1.0, 5.0);
         pair.minor = major * random.uniform(0.2, 0.5);
         pair.radius = major - pair.minor;
@@ -350,6 +399,35 @@ TangentPair hardTangentPair(HardInputRandom& random, TangentKind kind)
         pair.second = create_surface_torus(pair.origin.x(), pair.origin.y(), pair.origin.z(), pair.axis.x(),
                                            pair.axis.y(), pair.axis.z(), major, pair.minor);
         text << "cylinder of radius " << pair.radius << " through a torus of radii " << major << ", " << pair.minor;
+    } else if (kind == TangentKind::SphereOnPlane) {
+        pair.radius = random.logUniform(0.5, 3.0);
+        pair.ball = pair.radius * random.uniform(0.05, 0.5);
+        const Eigen::Vector3d centre = pair.origin + pair.radius * pair.up;
+        pair.first = create_surface_sphere(centre.x(), centre.y(), centre.z(), pair.radius);
+        pair.second = planeAcross(random, pair.origin, pair.up, 3.0 * pair.radius);
+        text << "sphere of radius " << pair.radius << " resting on a plane";
+    } else if (kind == TangentKind::TorusOnPlane) {
+        pair.radius = random.logUniform(1.0, 5.0);
+        pair.minor = pair.radius * random.uniform(0.1, 0.4);
+        pair.ball = pair.minor * random.uniform(0.05, 0.6);
+        const Eigen::Vector3d centre = pair.origin + pair.minor * pair.up;
+        pair.first = create_surface_torus(centre.x(), centre.y(), centre.z(), pair.up.x(), pair.up.y(), pair.up.z(),
+                                          pair.radius, pair.minor);
+        pair.second = planeAcross(random, pair.origin, pair.up, 1.5 * (pair.radius + 3.0 * pair.minor));
+        text << "torus of radii " << pair.radius << ", " << pair.minor << " lying on a plane";
+    } else {
+        const bool inside = kind == TangentKind::CylinderInCylinder;
+        pair.radius = random.logUniform(0.5, 3.0);
+        pair.other = inside ? pair.radius * random.uniform(1.5, 4.0) : random.logUniform(0.5, 3.0);
+        // Inside, up to nearly the widest ball the gap holds.
+        pair.ball = inside ? (pair.other - pair.radius) * random.uniform(0.05, 0.95)
+                           : std::min(pair.radius, pair.other) * random.uniform(0.05, 0.6);
+        const double length = 4.0 * std::max(pair.radius, pair.other);
+        pair.first = cylinderAlong(pair.origin + pair.radius * pair.up, pair.axis, pair.radius, length);
+        pair.second = cylinderAlong(pair.origin + (inside ? pair.other : -pair.other) * pair.up, pair.axis, pair.other,
+                                    length);
+        text << "cylinder of radius " << pair.radius << (inside ? " inside" : " beside") << " one of radius "
+             << pair.other;
     }
     text << " at (" << pair.origin.transpose() << "), ball " << pair.ball;
     pair.description = text.str();
@@ -388,10 +466,12 @@ VaryingTube hardVaryingTube(HardInputRandom& random, int index)
         break;
     }
     case 2: {
-        // A helix of two turns, radius `size` and rise 0.3 size a turn, fitted closely.
+        // A helix of two turns, radius `size` and rise 0.3 size a turn, fitted closely over even
+        // spans; with 48, 60 or 96 of them the law's fractions fall on the spline's knots.
         const double radius = length;
         const double rise = 0.3 * length / (2.0 * 3.141592653589793);
-        const int points = 40;
+        static constexpr int kSpans[] = {37, 48, 60, 96};
+        const int points = 3 + kSpans[random.integer(0, 3)];
         std::vector<Vec3> helix;
         for (int i = 0; i < points; ++i) {
             const double angle = 4.0 * 3.141592653589793 * i / (points - 1);
@@ -408,7 +488,7 @@ VaryingTube hardVaryingTube(HardInputRandom& random, int index)
         c.planar = false;
         tube.spine = c;
         bend = 0.5 * radius; // the spline's control polygon bends a little more than the helix
-        text << "helical spline of radius " << radius;
+        text << "helical spline of radius " << radius << " over " << points - 3 << " spans";
         break;
     }
     default: {

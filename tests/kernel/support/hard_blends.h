@@ -76,8 +76,9 @@ struct SolidOnPlane {
   double allowance() const;
 };
 
-// A solid of each kind crossing the plane, its size, fillet radius and placement drawn.
-SolidOnPlane hardSolidOnPlane(HardInputRandom& random, RoundSolid kind);
+// A solid of each kind crossing the plane, its size, fillet radius and placement drawn: within
+// 1e3 of the origin, or `reach` from it where that is given.
+SolidOnPlane hardSolidOnPlane(HardInputRandom& random, RoundSolid kind, double reach = 0.0);
 
 // A radius law: values at fractions of the blend's length, joined linearly.
 struct RadiusLaw {
@@ -120,30 +121,42 @@ std::vector<RadiusLaw> lawsPastTheWall(HardInputRandom& random, const VariableCo
 
 // Tangent pairs: surfaces that touch along a line or a circle, where the closest approach tells
 // no side from the other. A cylinder lying on a plane (its balls run along two lines beside the
-// line of contact, 2√(R r) out at height r), and a cylinder standing through a torus's hole,
-// touching its inner equator (its balls on two circles of radius R − a + r about the axis, at
-// heights ±2√(a r), a the torus's minor radius). Sizes and placement drawn, shifted off the
-// origin now and then.
-enum class TangentKind { CylinderOnPlane, CylinderThroughTorus };
+// line of contact, 2√(R r) out at height r), a cylinder standing through a torus's hole, touching
+// its inner equator (its balls on two circles of radius R − a + r about the axis, at heights
+// ±2√(a r), a the torus's minor radius), a sphere resting on a plane (its balls on a circle of
+// radius 2√(R r) at height r), a torus lying flat on a plane (circles of radius R ± 2√(a r) at
+// height r), and two cylinders with parallel axes touching along a line, the one inside the
+// other (the balls up to the gap's width R₂ − R₁ across, where the two lines of centres close up)
+// or beside it. Sizes and placement drawn, shifted off the origin now and then.
+enum class TangentKind {
+  CylinderOnPlane,
+  CylinderThroughTorus,
+  SphereOnPlane,
+  TorusOnPlane,
+  CylinderInCylinder,
+  CylinderBesideCylinder
+};
 struct TangentPair {
   std::string description;
   TangentKind kind = TangentKind::CylinderOnPlane;
-  int first = 0;  // handles: the cylinder, and the plane or the torus
+  int first = 0;  // handles: the cylinder, sphere or torus, and the plane, torus or second cylinder
   int second = 0;
   double ball = 0.1;
-  Eigen::Vector3d origin = Eigen::Vector3d::Zero();  // on the line of contact / the torus's centre
-  Eigen::Vector3d axis = Eigen::Vector3d::UnitX();   // the cylinder's axis
-  Eigen::Vector3d up = Eigen::Vector3d::UnitZ();     // the plane's normal, towards the cylinder
-  double radius = 1.0;                               // the cylinder's
-  double minor = 0.5;                                // the torus's
+  Eigen::Vector3d origin = Eigen::Vector3d::Zero();  // on the line or circle of contact's axis
+  Eigen::Vector3d axis = Eigen::Vector3d::UnitX();   // the cylinders' axis
+  Eigen::Vector3d up = Eigen::Vector3d::UnitZ();     // the plane's normal, towards the solid; from
+                                                     // the line of contact to the first cylinder
+  double radius = 1.0;  // the (first) cylinder's, the sphere's, or the torus's major radius on a plane
+  double minor = 0.5;   // the torus's
+  double other = 2.0;   // the second cylinder's
   // |distance to the nearer line or circle of ball centres − the ball's radius|.
   double offBalls(const Eigen::Vector3d& point) const;
 };
 
 TangentPair hardTangentPair(HardInputRandom& random, TangentKind kind);
 
-// Tubes of varying radius: spines of a line, an arc (up to a whole circle), a helix and a smooth
-// wandering spline, shifted off the origin now and then, under linear laws of two to five values
+// Tubes of varying radius: spines of a line, an arc (up to a whole circle), a helix (a spline of
+// even spans, on whose knots the law's fractions may fall) and a smooth wandering spline, shifted off the origin now and then, under linear laws of two to five values
 // that rise and fall by up to half, every ball well inside the spine's radius of curvature. A
 // point of the tube lies at the law's radius from the spine point nearest it.
 struct VaryingTube {
