@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 namespace orn::geometry {
 
@@ -45,7 +47,44 @@ PairStatistics pairDistances(const std::vector<Point3D>& points, double minimum)
     return s;
 }
 
+// The width of the middle half of `values` (reordered).
+double middleHalfWidth(std::vector<double>& values)
+{
+    const auto at = [&](std::size_t k) {
+        std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
+        return values[k];
+    };
+    const std::size_t n = values.size();
+    return n == 0 ? 0.0 : at(3 * (n - 1) / 4) - at((n - 1) / 4);
+}
+
+// Directions in the plane tried for its thinnest spread: 15 degrees apart, near enough to the
+// thinnest that a bulk thinner in the plane than across it is seen.
+constexpr int kPlaneDirections = 12;
+
 } // namespace
+
+SurfaceEngine1::BulkSpread SurfaceEngine1::bulk_spread(const ParameterizationResult& projection) const
+{
+    const Eigen::Vector3d origin = projection.origin.asVector();
+    const Eigen::Vector3d u = projection.axes[0].asVector();
+    const Eigen::Vector3d v = projection.axes[1].asVector();
+    const Eigen::Vector3d normal = projection.normal.asVector();
+    std::vector<double> offsets(points.size());
+    const auto widthAlong = [&](const Eigen::Vector3d& direction) {
+        for (std::size_t i = 0; i < points.size(); ++i)
+            offsets[i] = (points[i].asVector() - origin).dot(direction);
+        return middleHalfWidth(offsets);
+    };
+    BulkSpread spread;
+    spread.along_normal = widthAlong(normal);
+    spread.across_plane = HUGE_VAL;
+    for (int k = 0; k < kPlaneDirections; ++k) {
+        const double angle = std::numbers::pi * k / kPlaneDirections;
+        spread.across_plane = std::min(spread.across_plane, widthAlong(std::cos(angle) * u + std::sin(angle) * v));
+    }
+    return spread;
+}
 
 SurfaceParameterizationMethod SurfaceEngine1::select_optimal_method(const std::vector<Point3D>& list) const
 {

@@ -136,12 +136,20 @@ struct HeightField {
   std::function<double(double, double)> height;  // over the unit square, in units of the size
 };
 
+// The family of a scanned sheet's slow swell over a slope, as 0.3 sin(2x) cos(1.5y) + 0.1x over
+// [0, 2]², in units of the square: drawn only when asked for.
+constexpr int kScanWave = 3;
+
 HeightField heightField(HardInputRandom& random, int family) {
   constexpr double pi = std::numbers::pi;
   const double a = random.uniform(-0.5, 0.5);
   const double b = random.uniform(-0.5, 0.5);
   const double c = random.uniform(-0.5, 0.5);
   switch (family) {
+    case kScanWave:
+      return {"scan wave", [=](double x, double y) {
+                return (0.3 + 0.1 * a) * std::sin(4 * x + b) * std::cos(3 * y + c) / 2 + 0.1 * x;
+              }};
     case 0:
       return {"plane", [=](double x, double y) { return 0.3 * a * x + 0.3 * b * y; }};
     case 1:
@@ -165,12 +173,18 @@ bool insideOutline(CloudOutline outline, double x, double y) {
     return x <= 0.45 || y <= 0.45;
   case CloudOutline::slot:
     return std::hypot(x - std::clamp(x, 0.25, 0.75), y - 0.5) <= 0.25;
+  case CloudOutline::holed:
+    return std::hypot(x - 0.3, y - 0.35) > 0.15 && std::hypot(x - 0.7, y - 0.65) > 0.12;
   }
   return true;
 }
 
+// A unit coordinate as the spread places it.
+double spreadCoordinate(CloudSpread spread, double t) { return spread == CloudSpread::crowded ? t * t * t : t; }
+
 FieldCloud fieldCloudOf(HardInputRandom& random, int family, int n, CloudLayout layout, double noise,
-                        CloudOutline outline = CloudOutline::square) {
+                        CloudOutline outline = CloudOutline::square, CloudSpread spread = CloudSpread::even,
+                        double outlierShare = 0.0) {
   const HeightField field = heightField(random, family);
   const Point normal = random.unitVector();
   const auto axes = planeAxes(normal);
@@ -180,6 +194,7 @@ FieldCloud fieldCloudOf(HardInputRandom& random, int family, int n, CloudLayout 
   cloud.family = field.family;
   cloud.layout = layout;
   cloud.outline = outline;
+  cloud.spread = spread;
   cloud.size = size;
   cloud.shift = std::max({std::abs(shift[0]), std::abs(shift[1]), std::abs(shift[2])});
   const auto height = field.height;
@@ -191,7 +206,13 @@ FieldCloud fieldCloudOf(HardInputRandom& random, int family, int n, CloudLayout 
     return size * (local[2] - height(local[0], local[1]));
   };
   const auto place = [&](double x, double y, double lift) {
+    x = spreadCoordinate(spread, x);
+    y = spreadCoordinate(spread, y);
     if (!insideOutline(outline, x, y)) return false;
+    if (outlierShare > 0.0 && random.chance(outlierShare)) {
+      cloud.outliers.push_back(cloud.count());
+      lift += random.uniform(2.5, 25.0);
+    }
     const double z = height(x, y) + lift;
     for (int c = 0; c < 3; ++c)
       cloud.points.push_back(shift[c] + size * (x * axes[0][c] + y * axes[1][c] + z * normal[c]));
@@ -233,6 +254,29 @@ std::vector<FieldCloud> outlinedFieldClouds(std::uint64_t seed, int n) {
   return clouds;
 }
 
+std::vector<FieldCloud> unevenFieldClouds(std::uint64_t seed, int n) {
+  HardInputRandom random(seed);
+  std::vector<FieldCloud> clouds;
+  for (const CloudLayout layout : {CloudLayout::grid, CloudLayout::scattered}) {
+    clouds.push_back(fieldCloudOf(random, random.integer(0, 2), n, layout, 0.0, CloudOutline::holed));
+    clouds.push_back(fieldCloudOf(random, random.integer(0, 2), n, layout, 0.0, CloudOutline::square, CloudSpread::crowded));
+  }
+  return clouds;
+}
+
+FieldCloud grossOutlierCloud(HardInputRandom& random, int n, double share) {
+  const CloudLayout layout = random.chance(0.5) ? CloudLayout::grid : CloudLayout::scattered;
+  return fieldCloudOf(random, kScanWave, n, layout, 0.0, CloudOutline::square, CloudSpread::even, share);
+}
+
+std::string describe(const FieldCloud& cloud) {
+  return cloud.family + (cloud.layout == CloudLayout::grid ? " grid" : " scattered") + " of " +
+         std::to_string(cloud.count()) + " over a " + outlineName(cloud.outline) +
+         (cloud.spread == CloudSpread::crowded ? " crowded into a corner" : "") + ", " +
+         std::to_string(cloud.outliers.size()) + " lifted, size " + std::to_string(cloud.size) + ", shift " +
+         std::to_string(cloud.shift);
+}
+
 std::string outlineName(CloudOutline outline) {
   switch (outline) {
   case CloudOutline::square:
@@ -243,6 +287,8 @@ std::string outlineName(CloudOutline outline) {
     return "L";
   case CloudOutline::slot:
     return "slot";
+  case CloudOutline::holed:
+    return "square with holes";
   }
   return "square";
 }
