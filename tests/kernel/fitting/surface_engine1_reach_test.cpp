@@ -129,12 +129,13 @@ TEST_F(SurfaceEngine1Reach, OrdinaryCloudsAreMadeNearTheirPointsAndWithinTheirRe
     }
 }
 
-// A per cent or two of the points lifted 2.5 to 25 sizes off a scanned sheet, 10^3 and 10^4
-// points on grids and scattered, of sizes from 0.1 to 100, near and far from the origin.
+// Half a per cent to two of the points lifted 2.5 to 25 sizes off planes, quadrics, waves and a
+// scanned sheet, 10^3 and 10^4 points on grids and scattered, of sizes from 0.1 to 100, near and
+// far from the origin.
 TEST_F(SurfaceEngine1Reach, GrossOutliersAreRefusedWithTheFiguresMissed)
 {
     tolvane::test_support::HardInputRandom random(74);
-    for (int c = 0; c < 16; ++c) {
+    for (int c = 0; c < 24; ++c) {
         const FieldCloud cloud = tolvane::test_support::grossOutlierCloud(random, c % 2 == 0 ? 1000 : 10000,
                                                                           random.uniform(0.005, 0.02));
         const int surfaces = get_surfaces_count();

@@ -137,7 +137,7 @@ struct HeightField {
 };
 
 // The family of a scanned sheet's slow swell over a slope, as 0.3 sin(2x) cos(1.5y) + 0.1x over
-// [0, 2]², in units of the square: drawn only when asked for.
+// [0, 2]², in units of the square: drawn only for clouds with outliers, beside the others.
 constexpr int kScanWave = 3;
 
 HeightField heightField(HardInputRandom& random, int family) {
@@ -265,8 +265,9 @@ std::vector<FieldCloud> unevenFieldClouds(std::uint64_t seed, int n) {
 }
 
 FieldCloud grossOutlierCloud(HardInputRandom& random, int n, double share) {
+  const int family = random.integer(0, kScanWave);
   const CloudLayout layout = random.chance(0.5) ? CloudLayout::grid : CloudLayout::scattered;
-  return fieldCloudOf(random, kScanWave, n, layout, 0.0, CloudOutline::square, CloudSpread::even, share);
+  return fieldCloudOf(random, family, n, layout, 0.0, CloudOutline::square, CloudSpread::even, share);
 }
 
 std::string describe(const FieldCloud& cloud) {

@@ -80,9 +80,9 @@ std::string outlineName(CloudOutline outline);
 // Field clouds of the shapes scans leave besides outlines, on a grid and scattered, of a family
 // drawn for each: the square with holes, and the square with its points crowded into one corner.
 std::vector<FieldCloud> unevenFieldClouds(std::uint64_t seed, int n);
-// A field cloud over the square, on a grid or scattered, of a scanned sheet's slow swell over a
-// slope, with gross outliers: each point, with the chance `share`, lifted along the field's
-// normal by 2.5 to 25 times the cloud's size.
+// A field cloud over the square, on a grid or scattered, of any family or of a scanned sheet's
+// slow swell over a slope, with gross outliers: each point, with the chance `share`, lifted
+// along the field's normal by 2.5 to 25 times the cloud's size.
 FieldCloud grossOutlierCloud(HardInputRandom& random, int n, double share);
 // A cloud's description for a failure message: family, layout, count, outline, spread, size, shift.
 std::string describe(const FieldCloud& cloud);
