@@ -34,6 +34,13 @@ constexpr int kRefinementSteps = 8;
 // a net that swings between sparse points in reach of them.
 constexpr double kBarelyReached = 1e-4;
 constexpr double kBarelyReachedHold = 1e-5;
+// The middle half of points spread evenly across a width is √3 of their standard deviation wide,
+// that of points gathered at two levels (a corrugated sheet at its crests and troughs) up to 2: a
+// sheet over its own least-squares plane, whose spread along the normal is the least, has a
+// middle half at most 2/√3 as wide along the normal as across the plane where its points cover
+// the plane evenly. A plane that far points turn stands the whole sheet across it, its extent
+// against its thickness.
+constexpr double kBulkAcrossPlane = 1.5;
 
 // Degrees outside 1 .. 22 count as 3 in the sizing arithmetic.
 int sizingDegree(int degree) { return degree >= 1 && degree <= 22 ? degree : 3; }
@@ -487,17 +494,22 @@ SurfaceFittingResult SurfaceEngine1::fit_bspline_surface(SurfaceParameterization
         };
         if (const DataReach reach = reachBeyondData(net_view(), *point_box); !reach.within())
             return refuse("The fitted surface leaves the data's reach: " + reach.figures());
-        if (const BulkSpread spread = bulk_spread(projection); spread.along_normal > spread.across_plane)
+        if (const BulkSpread spread = bulk_spread(projection); spread.along_normal > kBulkAcrossPlane * spread.across_plane)
             return refuse("The projection plane stands across the bulk of the points: the middle half of them spreads " +
                           figure(spread.along_normal) + " along its normal but only " + figure(spread.across_plane) +
                           " across it, as points far off the rest turn it");
+        const std::vector<double> distances = deviations();
+        if (const FarPoints far = far_points(distances); far.count > 0)
+            return refuse("Points lie far off the fitted surface: " + std::to_string(far.count) + " of them up to " +
+                          figure(far.farthest) + " from it (over a tenth of the points' diagonal " + figure(far.diagonal) +
+                          "), while three quarters lie within " + figure(far.bulk) + ", as gross outliers bend it");
         result.degrees = {degree_u, degree_v};
         result.control_grid = {control_count_u, control_count_v};
         result.total_control_points = control_count_u * control_count_v;
         result.data_points = static_cast<int>(points.size());
         if (!measured) {
             measured.emplace();
-            for (const double x : deviations()) {
+            for (const double x : distances) {
                 measured->largest = std::max(measured->largest, x);
                 measured->squares += x * x;
             }

@@ -62,6 +62,12 @@ double middleHalfWidth(std::vector<double>& values)
 // thinnest that a bulk thinner in the plane than across it is seen.
 constexpr int kPlaneDirections = 12;
 
+// A point farther from the fit than this share of the points' diagonal, and than this multiple of
+// the distance within which three quarters of the points lie, is one the rest do not follow: a
+// gross outlier near enough to keep the net within the points' reach, bending it towards itself.
+constexpr double kFarShareOfDiagonal = 0.1;
+constexpr double kFarOverBulk = 10.0;
+
 } // namespace
 
 SurfaceEngine1::BulkSpread SurfaceEngine1::bulk_spread(const ParameterizationResult& projection) const
@@ -84,6 +90,25 @@ SurfaceEngine1::BulkSpread SurfaceEngine1::bulk_spread(const ParameterizationRes
         spread.across_plane = std::min(spread.across_plane, widthAlong(std::cos(angle) * u + std::sin(angle) * v));
     }
     return spread;
+}
+
+SurfaceEngine1::FarPoints SurfaceEngine1::far_points(std::vector<double> distances) const
+{
+    FarPoints far;
+    if (distances.empty() || !point_box)
+        return far;
+    far.diagonal = point_box->diagonal().norm();
+    const auto quarter = distances.begin() + static_cast<std::ptrdiff_t>(3 * (distances.size() - 1) / 4);
+    std::nth_element(distances.begin(), quarter, distances.end());
+    far.bulk = *quarter;
+    const double beyond = std::max(kFarShareOfDiagonal * far.diagonal, kFarOverBulk * far.bulk);
+    for (const double d : distances) {
+        if (d > beyond) {
+            ++far.count;
+            far.farthest = std::max(far.farthest, d);
+        }
+    }
+    return far;
 }
 
 SurfaceParameterizationMethod SurfaceEngine1::select_optimal_method(const std::vector<Point3D>& list) const

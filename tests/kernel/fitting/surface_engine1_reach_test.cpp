@@ -55,6 +55,20 @@ protected:
         return uv;
     }
 
+    // The last fit was refused naming the figure it missed, and stored nothing.
+    void expectRefusedWithTheFigureMissed(const FieldCloud& cloud, int surfacesBefore)
+    {
+        const std::string error = tolvane_test::lastError();
+        const bool named = error.find("leaves the data's reach: it comes up to ") != std::string::npos ||
+                           error.find("stands across the bulk of the points: the middle half of them spreads ") !=
+                               std::string::npos ||
+                           error.find("Points lie far off the fitted surface: ") != std::string::npos ||
+                           error.find("Control point solving failed") != std::string::npos;
+        EXPECT_TRUE(named) << tolvane::test_support::describe(cloud) << ": " << error;
+        EXPECT_EQ(get_surfaces_count(), surfacesBefore) << tolvane::test_support::describe(cloud);
+        EXPECT_EQ(surface_engine1_has_surface(engines.back()), 0) << tolvane::test_support::describe(cloud);
+    }
+
     std::vector<int> engines;
 };
 
@@ -119,12 +133,40 @@ TEST_F(SurfaceEngine1Reach, OrdinaryCloudsAreMadeNearTheirPointsAndWithinTheirRe
             clouds.push_back(std::move(cloud));
         for (auto& cloud : tolvane::test_support::unevenFieldClouds(seed, n))
             clouds.push_back(std::move(cloud));
+
         for (const FieldCloud& cloud : clouds) {
             const BSplineSurface* surface = fit(cloud);
             ASSERT_NE(surface, nullptr) << describe(cloud) << ": " << tolvane_test::lastError();
             const Eigen::AlignedBox3d box = boxOf(cloud);
             EXPECT_LE(farthestInlier(cloud, *surface, parameters(cloud)), 0.1 * cloud.size) << describe(cloud);
             EXPECT_LE(farthestBeyond(*surface, box), 0.5 * box.diagonal().norm()) << describe(cloud);
+        }
+    }
+}
+
+// Corrugated sheets with slopes of 4.5 to 10 gather their points at their crests and troughs, so
+// that the middle half of them spreads wider along the sheet's normal than across the square,
+// though the sheet's own plane is their least-squares plane. Fitted to a tolerance, they come
+// within it of their points, and their field's closed form within it too, as far as a slope of
+// 10 lets a height measure it.
+TEST_F(SurfaceEngine1Reach, CorrugatedSheetsAreFittedOverTheirOwnPlane)
+{
+    for (const std::uint64_t seed : {81u, 82u, 83u}) {
+        for (const FieldCloud& cloud : tolvane::test_support::corrugatedFieldClouds(seed, 4000)) {
+            const double tolerance = 0.01 * cloud.size;
+            const int engine = create_surface_engine1_to_tolerance(cloud.points.data(), cloud.count(), 3, 3, tolerance);
+            engines.push_back(engine);
+            const int handle = test_surface_engine1_fitting(engine);
+            ASSERT_GT(handle, 0) << describe(cloud) << ": " << tolvane_test::lastError();
+            const auto* surface = orn_internal::getSurfaceAs<BSplineSurface>(handle);
+            const auto uv = parameters(cloud);
+            EXPECT_LE(farthestInlier(cloud, *surface, uv), tolerance) << describe(cloud);
+            double farthestHeight = 0.0;
+            for (const auto& [u, v] : uv) {
+                const auto q = surface->evaluate(u, v);
+                farthestHeight = std::max(farthestHeight, std::abs(cloud.offset({q.x(), q.y(), q.z()})));
+            }
+            EXPECT_LE(farthestHeight, std::hypot(1.0, 10.0) * tolerance + 1e-12 * cloud.shift) << describe(cloud);
         }
     }
 }
@@ -143,14 +185,29 @@ TEST_F(SurfaceEngine1Reach, GrossOutliersAreRefusedWithTheFiguresMissed)
             EXPECT_LE(farthestInlier(cloud, *surface, parameters(cloud)), 0.1 * cloud.size) << describe(cloud);
             continue;
         }
-        const std::string error = tolvane_test::lastError();
-        const bool named = error.find("leaves the data's reach: it comes up to ") != std::string::npos ||
-                           error.find("stands across the bulk of the points: the middle half of them spreads ") !=
-                               std::string::npos ||
-                           error.find("Control point solving failed") != std::string::npos;
-        EXPECT_TRUE(named) << describe(cloud) << ": " << error;
-        EXPECT_EQ(get_surfaces_count(), surfaces) << describe(cloud);
-        EXPECT_EQ(surface_engine1_has_surface(engines.back()), 0) << describe(cloud);
+        expectRefusedWithTheFigureMissed(cloud, surfaces);
+    }
+}
+
+// Outliers too near to swing the net beyond the points or to turn its plane, 0.3 to 3 sizes off a
+// field of any family, alone or a tenth of a per cent to one per cent of the points, to one side
+// or to either: the fit bends towards them, and is refused naming how far they lie from it while
+// the rest lie close, unless it still comes near the points that are no outliers.
+TEST_F(SurfaceEngine1Reach, NearOutliersAreRefusedUnlessTheRestStayNear)
+{
+    using tolvane::test_support::OutlierDraw;
+    tolvane::test_support::HardInputRandom random(76);
+    for (int c = 0; c < 24; ++c) {
+        const bool lone = c % 3 == 0;
+        const OutlierDraw draw{.share = lone ? 0.0 : random.logUniform(0.001, 0.01), .lone = lone, .lowest = 0.3,
+                               .highest = 3.0, .eitherSide = c % 2 == 0};
+        const FieldCloud cloud = tolvane::test_support::grossOutlierCloud(random, c % 4 < 2 ? 1000 : 10000, draw);
+        const int surfaces = get_surfaces_count();
+        if (const BSplineSurface* surface = fit(cloud)) {
+            EXPECT_LE(farthestInlier(cloud, *surface, parameters(cloud)), 0.05 * cloud.size) << describe(cloud);
+            continue;
+        }
+        expectRefusedWithTheFigureMissed(cloud, surfaces);
     }
 }
 

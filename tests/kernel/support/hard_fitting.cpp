@@ -139,6 +139,9 @@ struct HeightField {
 // The family of a scanned sheet's slow swell over a slope, as 0.3 sin(2x) cos(1.5y) + 0.1x over
 // [0, 2]², in units of the square: drawn only for clouds with outliers, beside the others.
 constexpr int kScanWave = 3;
+// The family of a corrugated sheet, its points gathered at its crests and troughs: drawn only by
+// corrugatedFieldClouds.
+constexpr int kCorrugation = 4;
 
 HeightField heightField(HardInputRandom& random, int family) {
   constexpr double pi = std::numbers::pi;
@@ -146,6 +149,15 @@ HeightField heightField(HardInputRandom& random, int family) {
   const double b = random.uniform(-0.5, 0.5);
   const double c = random.uniform(-0.5, 0.5);
   switch (family) {
+    case kCorrugation: {
+      // An amplitude between 0.365 and 0.385 of the square: the sheet's spread along its normal
+      // below that across the square, so that its own plane is the least-squares one (whole
+      // cosine periods keep it from tilting towards x), while the middle half of its points
+      // spreads wider along the normal than across it.
+      const double amplitude = 0.375 + 0.01 * a / 0.5;
+      const int waves = random.integer(2, 4);
+      return {"corrugation", [=](double x, double) { return amplitude * std::cos(2 * pi * waves * x); }};
+    }
     case kScanWave:
       return {"scan wave", [=](double x, double y) {
                 return (0.3 + 0.1 * a) * std::sin(4 * x + b) * std::cos(3 * y + c) / 2 + 0.1 * x;
@@ -179,12 +191,18 @@ bool insideOutline(CloudOutline outline, double x, double y) {
   return true;
 }
 
+// An outlier's lift off the field, in units of the cloud's size.
+double outlierLift(HardInputRandom& random, const OutlierDraw& outliers) {
+  const double lift = random.uniform(outliers.lowest, outliers.highest);
+  return outliers.eitherSide && random.chance(0.5) ? -lift : lift;
+}
+
 // A unit coordinate as the spread places it.
 double spreadCoordinate(CloudSpread spread, double t) { return spread == CloudSpread::crowded ? t * t * t : t; }
 
 FieldCloud fieldCloudOf(HardInputRandom& random, int family, int n, CloudLayout layout, double noise,
                         CloudOutline outline = CloudOutline::square, CloudSpread spread = CloudSpread::even,
-                        double outlierShare = 0.0) {
+                        const OutlierDraw& outliers = {}) {
   const HeightField field = heightField(random, family);
   const Point normal = random.unitVector();
   const auto axes = planeAxes(normal);
@@ -209,9 +227,9 @@ FieldCloud fieldCloudOf(HardInputRandom& random, int family, int n, CloudLayout 
     x = spreadCoordinate(spread, x);
     y = spreadCoordinate(spread, y);
     if (!insideOutline(outline, x, y)) return false;
-    if (outlierShare > 0.0 && random.chance(outlierShare)) {
+    if (outliers.share > 0.0 && random.chance(outliers.share)) {
       cloud.outliers.push_back(cloud.count());
-      lift += random.uniform(2.5, 25.0);
+      lift += outlierLift(random, outliers);
     }
     const double z = height(x, y) + lift;
     for (int c = 0; c < 3; ++c)
@@ -226,6 +244,12 @@ FieldCloud fieldCloudOf(HardInputRandom& random, int family, int n, CloudLayout 
       for (int i = 0; i < cols; ++i) place(i / (cols - 1.0), j / (rows - 1.0), jitter(random.engine()));
   } else {
     for (int k = 0; k < n;) k += place(random.uniform(0.0, 1.0), random.uniform(0.0, 1.0), jitter(random.engine()));
+  }
+  if (outliers.lone) {
+    const int k = random.integer(0, cloud.count() - 1);
+    const double lift = size * outlierLift(random, outliers);
+    for (int c = 0; c < 3; ++c) cloud.points[3 * static_cast<std::size_t>(k) + static_cast<std::size_t>(c)] += lift * normal[c];
+    cloud.outliers = {k};
   }
   return cloud;
 }
@@ -265,9 +289,21 @@ std::vector<FieldCloud> unevenFieldClouds(std::uint64_t seed, int n) {
 }
 
 FieldCloud grossOutlierCloud(HardInputRandom& random, int n, double share) {
+  return grossOutlierCloud(random, n, OutlierDraw{.share = share});
+}
+
+FieldCloud grossOutlierCloud(HardInputRandom& random, int n, const OutlierDraw& outliers) {
   const int family = random.integer(0, kScanWave);
   const CloudLayout layout = random.chance(0.5) ? CloudLayout::grid : CloudLayout::scattered;
-  return fieldCloudOf(random, family, n, layout, 0.0, CloudOutline::square, CloudSpread::even, share);
+  return fieldCloudOf(random, family, n, layout, 0.0, CloudOutline::square, CloudSpread::even, outliers);
+}
+
+std::vector<FieldCloud> corrugatedFieldClouds(std::uint64_t seed, int n) {
+  HardInputRandom random(seed);
+  std::vector<FieldCloud> clouds;
+  for (const CloudLayout layout : {CloudLayout::grid, CloudLayout::scattered})
+    clouds.push_back(fieldCloudOf(random, kCorrugation, n, layout, 0.0));
+  return clouds;
 }
 
 std::string describe(const FieldCloud& cloud) {

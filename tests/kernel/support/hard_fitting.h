@@ -84,6 +84,21 @@ std::vector<FieldCloud> unevenFieldClouds(std::uint64_t seed, int n);
 // slow swell over a slope, with gross outliers: each point, with the chance `share`, lifted
 // along the field's normal by 2.5 to 25 times the cloud's size.
 FieldCloud grossOutlierCloud(HardInputRandom& random, int n, double share);
+// How outliers are drawn: each point with the chance `share`, or one point alone (`lone`), moved
+// along the field's normal by `lowest` to `highest` times the cloud's size, to the field's upper
+// side or to either.
+struct OutlierDraw {
+  double share = 0.0;
+  bool lone = false;
+  double lowest = 2.5;
+  double highest = 25.0;
+  bool eitherSide = false;
+};
+FieldCloud grossOutlierCloud(HardInputRandom& random, int n, const OutlierDraw& outliers);
+// Corrugated sheets over the square, on a grid and scattered: sin waves across x of 2 to 4
+// periods, slopes 4.5 to 10, their amplitude so near the square's spread that the middle half of
+// their points spreads wider along the sheet's normal than across it.
+std::vector<FieldCloud> corrugatedFieldClouds(std::uint64_t seed, int n);
 // A cloud's description for a failure message: family, layout, count, outline, spread, size, shift.
 std::string describe(const FieldCloud& cloud);
 
