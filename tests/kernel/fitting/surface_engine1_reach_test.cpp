@@ -211,6 +211,54 @@ TEST_F(SurfaceEngine1Reach, NearOutliersAreRefusedUnlessTheRestStayNear)
     }
 }
 
+// A lone point carried 100 to 1000 sizes out along the sheet is met
+// by the net: the parameters stretch to reach it, the rest of the points crowd into a sliver of
+// them where a few columns of control points cannot follow their field, and the fit reports its
+// largest deviation (up to a fifth of the size) as success. Neither figure sees it: the box the
+// surface must stay in holds the far point, and the point itself lies on the fit. What would
+// name it (the share of the parameters that the points fill, or a box of the bulk of the points)
+// also refuses clouds crowded into a corner, which are fitted well.
+TEST_F(SurfaceEngine1Reach, DISABLED_ALoneFarPointAlongTheSheetIsRefusedOrLeavesTheRestNear)
+{
+    using tolvane::test_support::OutlierDraw;
+    tolvane::test_support::HardInputRandom random(77);
+    for (int c = 0; c < 12; ++c) {
+        const OutlierDraw draw{.lone = true, .lowest = 100.0, .highest = 1000.0, .eitherSide = true, .alongTheSheet = true};
+        const FieldCloud cloud = tolvane::test_support::grossOutlierCloud(random, 10000, draw);
+        const int surfaces = get_surfaces_count();
+        if (const BSplineSurface* surface = fit(cloud)) {
+            EXPECT_LE(farthestInlier(cloud, *surface, parameters(cloud)), 0.05 * cloud.size) << describe(cloud);
+            continue;
+        }
+        expectRefusedWithTheFigureMissed(cloud, surfaces);
+    }
+}
+
+// Five to ten per cent of the points 1 to 2 sizes off to either side, fitted on the 5 x 5 net the
+// engine 1 dialog asks for: the lifted points on both sides pull the coarse net about, so that the
+// rest lie up to a third of the size off their field, and the distance within which three quarters of
+// the points lie grows with them, so that the lifted points no longer stand out as lying far off
+// the rest. A figure for outliers this many would have to tell them from a net too coarse for its
+// field, which leaves as many points as far off it.
+TEST_F(SurfaceEngine1Reach, DISABLED_ATenthOfThePointsNearOnBothSidesIsRefusedOrLeavesTheRestNear)
+{
+    using tolvane::test_support::OutlierDraw;
+    tolvane::test_support::HardInputRandom random(78);
+    for (int c = 0; c < 12; ++c) {
+        const OutlierDraw draw{.share = random.uniform(0.05, 0.1), .lowest = 1.0, .highest = 2.0, .eitherSide = true};
+        const FieldCloud cloud = tolvane::test_support::grossOutlierCloud(random, 10000, draw);
+        const int engine = create_surface_engine1_with_fitting_mode(cloud.points.data(), cloud.count(), 3, 3, 5, 5, 1);
+        engines.push_back(engine);
+        const int surfaces = get_surfaces_count();
+        if (const int handle = test_surface_engine1_fitting(engine); handle > 0) {
+            const auto* surface = orn_internal::getSurfaceAs<BSplineSurface>(handle);
+            EXPECT_LE(farthestInlier(cloud, *surface, parameters(cloud)), 0.05 * cloud.size) << describe(cloud);
+            continue;
+        }
+        expectRefusedWithTheFigureMissed(cloud, surfaces);
+    }
+}
+
 // The reported cloud: 10^4 points of 0.3 sin(2x) cos(1.5y) + 0.1x over [0, 2]², every hundredth
 // lifted by 5 to 50, at three scales and far from the origin. The net the lifted points swing out
 // is refused with how far it leaves the box of the points, and nothing is stored.

@@ -248,7 +248,8 @@ FieldCloud fieldCloudOf(HardInputRandom& random, int family, int n, CloudLayout 
   if (outliers.lone) {
     const int k = random.integer(0, cloud.count() - 1);
     const double lift = size * outlierLift(random, outliers);
-    for (int c = 0; c < 3; ++c) cloud.points[3 * static_cast<std::size_t>(k) + static_cast<std::size_t>(c)] += lift * normal[c];
+    const Point& direction = outliers.alongTheSheet ? axes[0] : normal;
+    for (int c = 0; c < 3; ++c) cloud.points[3 * static_cast<std::size_t>(k) + static_cast<std::size_t>(c)] += lift * direction[c];
     cloud.outliers = {k};
   }
   return cloud;

@@ -86,13 +86,14 @@ std::vector<FieldCloud> unevenFieldClouds(std::uint64_t seed, int n);
 FieldCloud grossOutlierCloud(HardInputRandom& random, int n, double share);
 // How outliers are drawn: each point with the chance `share`, or one point alone (`lone`), moved
 // along the field's normal by `lowest` to `highest` times the cloud's size, to the field's upper
-// side or to either.
+// side or to either; the lone point out along the field's plane instead with `alongTheSheet`.
 struct OutlierDraw {
   double share = 0.0;
   bool lone = false;
   double lowest = 2.5;
   double highest = 25.0;
   bool eitherSide = false;
+  bool alongTheSheet = false;
 };
 FieldCloud grossOutlierCloud(HardInputRandom& random, int n, const OutlierDraw& outliers);
 // Corrugated sheets over the square, on a grid and scattered: sin waves across x of 2 to 4
