@@ -34,13 +34,20 @@ protected:
     }
 
     // The engine's fit of the cloud, stored; null when refused.
-    const BSplineSurface* fit(const FieldCloud& cloud)
+    const BSplineSurface* fit(const FieldCloud& cloud) { return fitted(kept(create_surface_engine1(cloud.points.data(), cloud.count()))); }
+    int kept(int engine)
     {
-        const int engine = create_surface_engine1(cloud.points.data(), cloud.count());
         engines.push_back(engine);
+        return engine;
+    }
+    static const BSplineSurface* fitted(int engine)
+    {
         const int handle = test_surface_engine1_fitting(engine);
         return handle > 0 ? orn_internal::getSurfaceAs<BSplineSurface>(handle) : nullptr;
     }
+    // The last engine kept fits its cloud, refused naming the figure missed, or coming within
+    // `allowance` sizes of the points that are no outliers.
+    void expectRefusedOrTheRestNear(const FieldCloud& cloud, double allowance);
 
     // The parameters the last engine gave the points.
     std::vector<std::pair<double, double>> parameters(const FieldCloud& cloud) const
@@ -122,6 +129,16 @@ double farthestInlier(const FieldCloud& cloud, const BSplineSurface& surface,
     return farthest;
 }
 
+void SurfaceEngine1Reach::expectRefusedOrTheRestNear(const FieldCloud& cloud, double allowance)
+{
+    const int surfaces = get_surfaces_count();
+    if (const BSplineSurface* surface = fitted(engines.back())) {
+        EXPECT_LE(farthestInlier(cloud, *surface, parameters(cloud)), allowance * cloud.size) << describe(cloud);
+        return;
+    }
+    expectRefusedWithTheFigureMissed(cloud, surfaces);
+}
+
 // The engine holds control points that its points barely reach (over a hole, the missing quarter
 // of an L, the corners beyond a disc) so that the surface runs on there as the points leave it,
 // instead of swinging out on the faint pull of a few points at the edge.
@@ -154,11 +171,9 @@ TEST_F(SurfaceEngine1Reach, CorrugatedSheetsAreFittedOverTheirOwnPlane)
     for (const std::uint64_t seed : {81u, 82u, 83u}) {
         for (const FieldCloud& cloud : tolvane::test_support::corrugatedFieldClouds(seed, 4000)) {
             const double tolerance = 0.01 * cloud.size;
-            const int engine = create_surface_engine1_to_tolerance(cloud.points.data(), cloud.count(), 3, 3, tolerance);
-            engines.push_back(engine);
-            const int handle = test_surface_engine1_fitting(engine);
-            ASSERT_GT(handle, 0) << describe(cloud) << ": " << tolvane_test::lastError();
-            const auto* surface = orn_internal::getSurfaceAs<BSplineSurface>(handle);
+            const BSplineSurface* surface =
+                fitted(kept(create_surface_engine1_to_tolerance(cloud.points.data(), cloud.count(), 3, 3, tolerance)));
+            ASSERT_NE(surface, nullptr) << describe(cloud) << ": " << tolvane_test::lastError();
             const auto uv = parameters(cloud);
             EXPECT_LE(farthestInlier(cloud, *surface, uv), tolerance) << describe(cloud);
             double farthestHeight = 0.0;
@@ -180,12 +195,8 @@ TEST_F(SurfaceEngine1Reach, GrossOutliersAreRefusedWithTheFiguresMissed)
     for (int c = 0; c < 24; ++c) {
         const FieldCloud cloud = tolvane::test_support::grossOutlierCloud(random, c % 2 == 0 ? 1000 : 10000,
                                                                           random.uniform(0.005, 0.02));
-        const int surfaces = get_surfaces_count();
-        if (const BSplineSurface* surface = fit(cloud)) {
-            EXPECT_LE(farthestInlier(cloud, *surface, parameters(cloud)), 0.1 * cloud.size) << describe(cloud);
-            continue;
-        }
-        expectRefusedWithTheFigureMissed(cloud, surfaces);
+        kept(create_surface_engine1(cloud.points.data(), cloud.count()));
+        expectRefusedOrTheRestNear(cloud, 0.1);
     }
 }
 
@@ -202,20 +213,16 @@ TEST_F(SurfaceEngine1Reach, NearOutliersAreRefusedUnlessTheRestStayNear)
         const OutlierDraw draw{.share = lone ? 0.0 : random.logUniform(0.001, 0.01), .lone = lone, .lowest = 0.3,
                                .highest = 3.0, .eitherSide = c % 2 == 0};
         const FieldCloud cloud = tolvane::test_support::grossOutlierCloud(random, c % 4 < 2 ? 1000 : 10000, draw);
-        const int surfaces = get_surfaces_count();
-        if (const BSplineSurface* surface = fit(cloud)) {
-            EXPECT_LE(farthestInlier(cloud, *surface, parameters(cloud)), 0.05 * cloud.size) << describe(cloud);
-            continue;
-        }
-        expectRefusedWithTheFigureMissed(cloud, surfaces);
+        kept(create_surface_engine1(cloud.points.data(), cloud.count()));
+        expectRefusedOrTheRestNear(cloud, 0.05);
     }
 }
 
-// A lone point carried 100 to 1000 sizes out along the sheet is met
-// by the net: the parameters stretch to reach it, the rest of the points crowd into a sliver of
-// them where a few columns of control points cannot follow their field, and the fit reports its
-// largest deviation (up to a fifth of the size) as success. Neither figure sees it: the box the
-// surface must stay in holds the far point, and the point itself lies on the fit. What would
+// A lone point carried 100 to 1000 sizes out along the sheet is met by the net: the parameters
+// stretch to reach it, the rest of the points crowd into a sliver of them where a few columns of
+// control points cannot follow their field, and the fit reports its largest deviation (up to a
+// fifth of the size) as success. No figure the engine judges sees it: the box the surface must
+// stay in holds the far point, the plane stays, and the point itself lies on the fit. What would
 // name it (the share of the parameters that the points fill, or a box of the bulk of the points)
 // also refuses clouds crowded into a corner, which are fitted well.
 TEST_F(SurfaceEngine1Reach, DISABLED_ALoneFarPointAlongTheSheetIsRefusedOrLeavesTheRestNear)
@@ -225,12 +232,8 @@ TEST_F(SurfaceEngine1Reach, DISABLED_ALoneFarPointAlongTheSheetIsRefusedOrLeaves
     for (int c = 0; c < 12; ++c) {
         const OutlierDraw draw{.lone = true, .lowest = 100.0, .highest = 1000.0, .eitherSide = true, .alongTheSheet = true};
         const FieldCloud cloud = tolvane::test_support::grossOutlierCloud(random, 10000, draw);
-        const int surfaces = get_surfaces_count();
-        if (const BSplineSurface* surface = fit(cloud)) {
-            EXPECT_LE(farthestInlier(cloud, *surface, parameters(cloud)), 0.05 * cloud.size) << describe(cloud);
-            continue;
-        }
-        expectRefusedWithTheFigureMissed(cloud, surfaces);
+        kept(create_surface_engine1(cloud.points.data(), cloud.count()));
+        expectRefusedOrTheRestNear(cloud, 0.05);
     }
 }
 
@@ -247,15 +250,8 @@ TEST_F(SurfaceEngine1Reach, DISABLED_ATenthOfThePointsNearOnBothSidesIsRefusedOr
     for (int c = 0; c < 12; ++c) {
         const OutlierDraw draw{.share = random.uniform(0.05, 0.1), .lowest = 1.0, .highest = 2.0, .eitherSide = true};
         const FieldCloud cloud = tolvane::test_support::grossOutlierCloud(random, 10000, draw);
-        const int engine = create_surface_engine1_with_fitting_mode(cloud.points.data(), cloud.count(), 3, 3, 5, 5, 1);
-        engines.push_back(engine);
-        const int surfaces = get_surfaces_count();
-        if (const int handle = test_surface_engine1_fitting(engine); handle > 0) {
-            const auto* surface = orn_internal::getSurfaceAs<BSplineSurface>(handle);
-            EXPECT_LE(farthestInlier(cloud, *surface, parameters(cloud)), 0.05 * cloud.size) << describe(cloud);
-            continue;
-        }
-        expectRefusedWithTheFigureMissed(cloud, surfaces);
+        kept(create_surface_engine1_with_fitting_mode(cloud.points.data(), cloud.count(), 3, 3, 5, 5, 1));
+        expectRefusedOrTheRestNear(cloud, 0.05);
     }
 }
 
