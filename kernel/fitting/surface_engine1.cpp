@@ -502,7 +502,8 @@ SurfaceFittingResult SurfaceEngine1::fit_bspline_surface(SurfaceParameterization
         if (const FarPoints far = far_points(distances); far.count > 0)
             return refuse("Points lie far off the fitted surface: " + std::to_string(far.count) + " of them up to " +
                           figure(far.farthest) + " from it (over a tenth of the points' diagonal " + figure(far.diagonal) +
-                          "), while three quarters lie within " + figure(far.bulk) + ", as gross outliers bend it");
+                          "), each over twice as far as its neighbours, while three quarters of all lie within " + figure(far.bulk) +
+                          ", as gross outliers bend it");
         result.degrees = {degree_u, degree_v};
         result.control_grid = {control_count_u, control_count_v};
         result.total_control_points = control_count_u * control_count_v;

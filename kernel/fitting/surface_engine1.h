@@ -80,14 +80,16 @@ public:
     BulkSpread bulk_spread(const ParameterizationResult& projection) const;
     // The points a fit leaves far off while it holds the rest: those farther from it than a tenth
     // of the points' diagonal and than ten times the distance within which three quarters of the
-    // points lie (`distances`, one a point), with the farthest, that distance and the diagonal.
+    // points lie (`distances`, one a point, in the order of the parameters), each over twice as far
+    // as any of its neighbours in the parameters; with the farthest, that distance and the
+    // diagonal.
     struct FarPoints {
         int count = 0;
         double farthest = 0.0;
         double bulk = 0.0;
         double diagonal = 0.0;
     };
-    FarPoints far_points(std::vector<double> distances) const;
+    FarPoints far_points(const std::vector<double>& distances) const;
 
     static std::vector<double> generate_clamped_knot_vector(int n, int p, int point_count);
     double compute_cox_deboor_basis(int i, int p, double t, const std::vector<double>& knots) const;

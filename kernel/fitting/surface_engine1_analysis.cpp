@@ -67,6 +67,13 @@ constexpr int kPlaneDirections = 12;
 // gross outlier near enough to keep the net within the points' reach, bending it towards itself.
 constexpr double kFarShareOfDiagonal = 0.1;
 constexpr double kFarOverBulk = 10.0;
+// Such a point counts only where it lies more than this many times as far from the fit as any
+// other point about it in the parameters: the fit bends towards a lone outlier, its neighbours
+// following part of the way, while a feature finer than the net (a narrow bump, a ridge) leaves
+// its points off the fit each nearly as far as the next. "About it" is the block of 3 x 3 bins of
+// the parameter square around it, the bins holding this many points on average.
+constexpr double kAloneOverNeighbours = 2.0;
+constexpr double kPointsPerBin = 4.0;
 
 } // namespace
 
@@ -92,20 +99,52 @@ SurfaceEngine1::BulkSpread SurfaceEngine1::bulk_spread(const ParameterizationRes
     return spread;
 }
 
-SurfaceEngine1::FarPoints SurfaceEngine1::far_points(std::vector<double> distances) const
+SurfaceEngine1::FarPoints SurfaceEngine1::far_points(const std::vector<double>& distances) const
 {
     FarPoints far;
-    if (distances.empty() || !point_box)
+    const auto& uv = parameterization.parameters;
+    if (distances.empty() || uv.size() != distances.size() || !point_box)
         return far;
     far.diagonal = point_box->diagonal().norm();
-    const auto quarter = distances.begin() + static_cast<std::ptrdiff_t>(3 * (distances.size() - 1) / 4);
-    std::nth_element(distances.begin(), quarter, distances.end());
+    std::vector<double> ordered = distances;
+    const auto quarter = ordered.begin() + static_cast<std::ptrdiff_t>(3 * (ordered.size() - 1) / 4);
+    std::nth_element(ordered.begin(), quarter, ordered.end());
     far.bulk = *quarter;
     const double beyond = std::max(kFarShareOfDiagonal * far.diagonal, kFarOverBulk * far.bulk);
-    for (const double d : distances) {
-        if (d > beyond) {
+    const int bins = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(uv.size()) / kPointsPerBin)));
+    const auto binOf = [&](double t) { return std::clamp(static_cast<int>(t * bins), 0, bins - 1); };
+    // The farthest point of each bin and the distance of the next.
+    struct Farthest {
+        std::size_t point = 0;
+        double first = -1.0;
+        double second = -1.0;
+    };
+    std::vector<Farthest> farthest(static_cast<std::size_t>(bins * bins));
+    for (std::size_t i = 0; i < uv.size(); ++i) {
+        Farthest& bin = farthest[static_cast<std::size_t>(binOf(uv[i].first) * bins + binOf(uv[i].second))];
+        if (distances[i] > bin.first) {
+            bin.second = bin.first;
+            bin.first = distances[i];
+            bin.point = i;
+        } else {
+            bin.second = std::max(bin.second, distances[i]);
+        }
+    }
+    for (std::size_t i = 0; i < uv.size(); ++i) {
+        if (!(distances[i] > beyond))
+            continue;
+        const int bu = binOf(uv[i].first);
+        const int bv = binOf(uv[i].second);
+        double neighbours = 0.0;
+        for (int a = std::max(0, bu - 1); a <= std::min(bins - 1, bu + 1); ++a) {
+            for (int b = std::max(0, bv - 1); b <= std::min(bins - 1, bv + 1); ++b) {
+                const Farthest& bin = farthest[static_cast<std::size_t>(a * bins + b)];
+                neighbours = std::max(neighbours, bin.point == i ? bin.second : bin.first);
+            }
+        }
+        if (distances[i] > kAloneOverNeighbours * neighbours) {
             ++far.count;
-            far.farthest = std::max(far.farthest, d);
+            far.farthest = std::max(far.farthest, distances[i]);
         }
     }
     return far;

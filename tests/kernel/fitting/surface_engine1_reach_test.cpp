@@ -186,6 +186,24 @@ TEST_F(SurfaceEngine1Reach, CorrugatedSheetsAreFittedOverTheirOwnPlane)
     }
 }
 
+// A bump narrower than the net leaves tens of neighbouring points far off the fit, nearly as far
+// as each other: a feature, not outliers, made on the engine's own net and on the 5 x 5 net of the
+// dialog alike, within the points' reach.
+TEST_F(SurfaceEngine1Reach, FeaturesFinerThanTheNetAreNoOutliers)
+{
+    for (const std::uint64_t seed : {84u, 85u, 86u}) {
+        for (const FieldCloud& cloud : tolvane::test_support::bumpedFieldClouds(seed, 5000)) {
+            for (const bool dialog : {false, true}) {
+                const BSplineSurface* surface =
+                    dialog ? fitted(kept(create_surface_engine1_with_fitting_mode(cloud.points.data(), cloud.count(), 3, 3, 5, 5, 1)))
+                           : fit(cloud);
+                ASSERT_NE(surface, nullptr) << describe(cloud) << (dialog ? " on 5 x 5" : "") << ": " << tolvane_test::lastError();
+                EXPECT_LE(farthestBeyond(*surface, boxOf(cloud)), 0.5 * boxOf(cloud).diagonal().norm()) << describe(cloud);
+            }
+        }
+    }
+}
+
 // Half a per cent to two of the points lifted 2.5 to 25 sizes off planes, quadrics, waves and a
 // scanned sheet, 10^3 and 10^4 points on grids and scattered, of sizes from 0.1 to 100, near and
 // far from the origin.

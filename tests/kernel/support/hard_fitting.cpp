@@ -142,6 +142,9 @@ constexpr int kScanWave = 3;
 // The family of a corrugated sheet, its points gathered at its crests and troughs: drawn only by
 // corrugatedFieldClouds.
 constexpr int kCorrugation = 4;
+// The family of a sheet with a bump narrower than any net the engine sizes for it: drawn only by
+// bumpedFieldClouds.
+constexpr int kNarrowBump = 5;
 
 HeightField heightField(HardInputRandom& random, int family) {
   constexpr double pi = std::numbers::pi;
@@ -157,6 +160,16 @@ HeightField heightField(HardInputRandom& random, int family) {
       const double amplitude = 0.375 + 0.01 * a / 0.5;
       const int waves = random.integer(2, 4);
       return {"corrugation", [=](double x, double) { return amplitude * std::cos(2 * pi * waves * x); }};
+    }
+    case kNarrowBump: {
+      // 0.3 to 0.6 of the square high, 0.02 to 0.05 of it wide, somewhere inside it, on a tilt.
+      const double height = 0.45 + 0.3 * a;
+      const double width = random.uniform(0.02, 0.05);
+      const double x0 = random.uniform(0.25, 0.75);
+      const double y0 = random.uniform(0.25, 0.75);
+      return {"narrow bump", [=](double x, double y) {
+                return 0.2 * b * x + height * std::exp(-((x - x0) * (x - x0) + (y - y0) * (y - y0)) / (2 * width * width));
+              }};
     }
     case kScanWave:
       return {"scan wave", [=](double x, double y) {
@@ -299,13 +312,22 @@ FieldCloud grossOutlierCloud(HardInputRandom& random, int n, const OutlierDraw& 
   return fieldCloudOf(random, family, n, layout, 0.0, CloudOutline::square, CloudSpread::even, outliers);
 }
 
-std::vector<FieldCloud> corrugatedFieldClouds(std::uint64_t seed, int n) {
+namespace {
+
+// Clouds of one family over the square, on a grid and scattered.
+std::vector<FieldCloud> familyClouds(std::uint64_t seed, int n, int family) {
   HardInputRandom random(seed);
   std::vector<FieldCloud> clouds;
   for (const CloudLayout layout : {CloudLayout::grid, CloudLayout::scattered})
-    clouds.push_back(fieldCloudOf(random, kCorrugation, n, layout, 0.0));
+    clouds.push_back(fieldCloudOf(random, family, n, layout, 0.0));
   return clouds;
 }
+
+}  // namespace
+
+std::vector<FieldCloud> bumpedFieldClouds(std::uint64_t seed, int n) { return familyClouds(seed, n, kNarrowBump); }
+
+std::vector<FieldCloud> corrugatedFieldClouds(std::uint64_t seed, int n) { return familyClouds(seed, n, kCorrugation); }
 
 std::string describe(const FieldCloud& cloud) {
   return cloud.family + (cloud.layout == CloudLayout::grid ? " grid" : " scattered") + " of " +

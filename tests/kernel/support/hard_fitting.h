@@ -100,6 +100,10 @@ FieldCloud grossOutlierCloud(HardInputRandom& random, int n, const OutlierDraw& 
 // periods, slopes 4.5 to 10, their amplitude so near the square's spread that the middle half of
 // their points spreads wider along the sheet's normal than across it.
 std::vector<FieldCloud> corrugatedFieldClouds(std::uint64_t seed, int n);
+// Tilted planes over the square with a bump 0.3 to 0.6 high and 0.02 to 0.05 wide (in units of
+// the square), on a grid and scattered: a feature finer than the nets the engine sizes, which
+// leaves tens of neighbouring points far off the fit.
+std::vector<FieldCloud> bumpedFieldClouds(std::uint64_t seed, int n);
 // A cloud's description for a failure message: family, layout, count, outline, spread, size, shift.
 std::string describe(const FieldCloud& cloud);
 
