@@ -90,8 +90,22 @@ void NetNormalSystem::flush()
 
 void NetNormalSystem::add_bending(double weight)
 {
+    add_bending([weight](int, int, int) { return weight; });
+}
+
+double NetNormalSystem::diagonal(int row)
+{
+    flush();
+    return entry(row, row);
+}
+
+void NetNormalSystem::add_bending(const std::function<double(int, int, int)>& weightOf)
+{
     flush();
     const auto addSecondDifference = [&](int first, int step) {
+        const double weight = weightOf(first, first + step, first + 2 * step);
+        if (!(weight > 0.0))
+            return;
         constexpr double coefficient[3] = {1.0, -2.0, 1.0};
         for (int r = 0; r < 3; ++r) {
             for (int s = 0; s < 3; ++s)

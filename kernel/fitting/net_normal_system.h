@@ -11,6 +11,7 @@
 
 #include "fitting/net_cholesky.h"
 
+#include <functional>
 #include <vector>
 
 namespace orn::geometry {
@@ -27,6 +28,10 @@ public:
     // weight × the squared second differences of the net along u and along v: it damps what the
     // points leave free without pulling the net towards any place.
     void add_bending(double weight);
+    // The same with a weight of its own for each run of three neighbours (a, b, c).
+    void add_bending(const std::function<double(int, int, int)>& weight);
+    // The diagonal entry of unknown `row`.
+    double diagonal(int row);
 
     // Largest and smallest eigenvalue, by power iteration on the matrix and inverse iteration on
     // its factor; the smallest is 0 when the matrix cannot be factored.

@@ -1,5 +1,6 @@
 #include "fitting/surface_engine1.h"
 
+#include "fitting/data_reach.h"
 #include "fitting/fitting_trace.h"
 #include "fitting/geometric_core.h"
 #include "fitting/net_normal_system.h"
@@ -25,6 +26,21 @@ constexpr double kDeterminedPivot = 1e-9;
 constexpr double kFreeControlPointBending = 1e-6;
 // Corrections that bring the control points the points hold back to their least-squares fit.
 constexpr int kRefinementSteps = 8;
+// A control point whose diagonal of the normal matrix is below this share of the average is
+// barely reached: it lies over an empty part of the parameter square (the missing quarter of an
+// L, a hole, the corners beyond a disc), and the faint pull of a few points at its edge would
+// swing it far out. Its runs of the bending weigh up to the second share of the average, fading
+// to none at the first: a hold too light to move the net where the points reach it, or to keep
+// a net that swings between sparse points in reach of them.
+constexpr double kBarelyReached = 1e-4;
+constexpr double kBarelyReachedHold = 1e-5;
+// The middle half of points spread evenly across a width is √3 of their standard deviation wide,
+// that of points gathered at two levels (a corrugated sheet at its crests and troughs) up to 2: a
+// sheet over its own least-squares plane, whose spread along the normal is the least, has a
+// middle half at most 2/√3 as wide along the normal as across the plane where its points cover
+// the plane evenly. A plane that far points turn stands the whole sheet across it, its extent
+// against its thickness.
+constexpr double kBulkAcrossPlane = 1.5;
 
 // Degrees outside 1 .. 22 count as 3 in the sizing arithmetic.
 int sizingDegree(int degree) { return degree >= 1 && degree <= 22 ? degree : 3; }
@@ -334,6 +350,22 @@ NetNormalSystem SurfaceEngine1::assemble(const DirectionBasis& alongU, const Dir
     return system;
 }
 
+void SurfaceEngine1::hold_barely_reached(NetNormalSystem& system) const
+{
+    const int count = control_count_u * control_count_v;
+    Eigen::VectorXd reach(count);
+    for (int i = 0; i < count; ++i)
+        reach(i) = system.diagonal(i);
+    const double average = reach.mean();
+    if (!(average > 0.0))
+        return;
+    reach /= average;
+    system.add_bending([&](int a, int b, int c) {
+        const double weakest = std::min({reach(a), reach(b), reach(c)});
+        return weakest < kBarelyReached ? kBarelyReachedHold * average * (1.0 - weakest / kBarelyReached) : 0.0;
+    });
+}
+
 bool SurfaceEngine1::solve_system(NetNormalSystem& system)
 {
     const int cu = static_cast<int>(u_knots.size()) - degree_u - 1;
@@ -354,6 +386,7 @@ bool SurfaceEngine1::solve_system(NetNormalSystem& system)
     } else {
         condition_number = 0.0;
     }
+    hold_barely_reached(system);
     // Where the points leave control points free or nearly so (an empty corner of the parameter
     // square, a cell reached by a point or two), a fit would swing between them; a light bending
     // of the net settles those, and a few corrections bring the ones the points hold back.
@@ -448,13 +481,36 @@ SurfaceFittingResult SurfaceEngine1::fit_bspline_surface(SurfaceParameterization
             result.warnings.push_back(failure);
             return result;
         }
+        // Every point is taken, gross outliers too, and a fit they spoil is refused with its
+        // figures, keeping no net: one that swings far beyond the points (over them or over the
+        // rest of its extent), or one over a plane that a few points far off the rest stand
+        // upright across the bulk, which then folds over it so that no sheet over the plane comes
+        // near most of the points.
+        const auto refuse = [&](const std::string& why) {
+            control_points.clear();
+            flat_points.clear();
+            result.warnings.push_back(why);
+            return result;
+        };
+        if (const DataReach reach = reachBeyondData(net_view(), *point_box); !reach.within())
+            return refuse("The fitted surface leaves the data's reach: " + reach.figures());
+        if (const BulkSpread spread = bulk_spread(projection); spread.along_normal > kBulkAcrossPlane * spread.across_plane)
+            return refuse("The projection plane stands across the bulk of the points: the middle half of them spreads " +
+                          figure(spread.along_normal) + " along its normal but only " + figure(spread.across_plane) +
+                          " across it, as points far off the rest turn it");
+        const std::vector<double> distances = deviations();
+        if (const FarPoints far = far_points(distances); far.count > 0)
+            return refuse("Points lie far off the fitted surface: " + std::to_string(far.count) + " of them up to " +
+                          figure(far.farthest) + " from it (over a tenth of the points' diagonal " + figure(far.diagonal) +
+                          "), each over twice as far as its neighbours, while three quarters of all lie within " + figure(far.bulk) +
+                          ", as gross outliers bend it");
         result.degrees = {degree_u, degree_v};
         result.control_grid = {control_count_u, control_count_v};
         result.total_control_points = control_count_u * control_count_v;
         result.data_points = static_cast<int>(points.size());
         if (!measured) {
             measured.emplace();
-            for (const double x : deviations()) {
+            for (const double x : distances) {
                 measured->largest = std::max(measured->largest, x);
                 measured->squares += x * x;
             }
@@ -472,11 +528,8 @@ SurfaceFittingResult SurfaceEngine1::fit_bspline_surface(SurfaceParameterization
     return result;
 }
 
-Point3D SurfaceEngine1::evaluate_surface(double u, double v) const
+spline::SurfaceView SurfaceEngine1::net_view() const
 {
-    if (!has_surface()) {
-        throw std::logic_error("Surface not created yet");
-    }
     spline::SurfaceView view;
     view.uDegree = degree_u;
     view.vDegree = degree_v;
@@ -485,7 +538,15 @@ Point3D SurfaceEngine1::evaluate_surface(double u, double v) const
     view.uCount = control_count_u;
     view.vCount = control_count_v;
     view.points = flat_points;
-    return Point3D(spline::surfacePoint(view, u, v));
+    return view;
+}
+
+Point3D SurfaceEngine1::evaluate_surface(double u, double v) const
+{
+    if (!has_surface()) {
+        throw std::logic_error("Surface not created yet");
+    }
+    return Point3D(spline::surfacePoint(net_view(), u, v));
 }
 
 std::vector<double> SurfaceEngine1::deviations() const

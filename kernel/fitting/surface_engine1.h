@@ -5,6 +5,7 @@
 // point count and the degrees; the fitted net has rows along u.
 
 #include "fitting/surface_engine1_records.h"
+#include "foundation/spline_core.h"
 #include "surfaces/bspline_surface.h"
 
 #include <Eigen/Geometry>
@@ -68,6 +69,27 @@ public:
     double compute_point_density_variation(const std::vector<foundation::Point3D>& points) const;
     bool estimate_boundary_structure(const std::vector<foundation::Point3D>& points) const;
     double assess_parameterization_quality(const ParameterizationResult& result) const;
+    // How the bulk of the points spreads about a projection's plane: the width of the middle half
+    // of their offsets along its normal, and the least such width across a direction in it. A
+    // plane that a few points far off the rest stand upright lies across the bulk, which is then
+    // thinner within the plane than across it.
+    struct BulkSpread {
+        double along_normal = 0.0;
+        double across_plane = 0.0;
+    };
+    BulkSpread bulk_spread(const ParameterizationResult& projection) const;
+    // The points a fit leaves far off while it holds the rest: those farther from it than a tenth
+    // of the points' diagonal and than ten times the distance within which three quarters of the
+    // points lie (`distances`, one a point, in the order of the parameters), each over twice as far
+    // as any of its neighbours in the parameters; with the farthest, that distance and the
+    // diagonal.
+    struct FarPoints {
+        int count = 0;
+        double farthest = 0.0;
+        double bulk = 0.0;
+        double diagonal = 0.0;
+    };
+    FarPoints far_points(const std::vector<double>& distances) const;
 
     static std::vector<double> generate_clamped_knot_vector(int n, int p, int point_count);
     double compute_cox_deboor_basis(int i, int p, double t, const std::vector<double>& knots) const;
@@ -112,6 +134,9 @@ private:
     NetNormalSystem assemble(const DirectionBasis& alongU, const DirectionBasis& alongV, int countU, int countV);
     // The control points of the present knots from their normal system; false as solve_on_knots.
     bool solve_system(NetNormalSystem& system);
+    // Bends the net lightly where the points barely reach it, so that it runs on over empty parts
+    // of the parameters as the points leave it.
+    void hold_barely_reached(NetNormalSystem& system) const;
     // The centre of the points' box, found at the first solve.
     Eigen::Vector3d point_centre();
     // From one knot interval per direction, the intervals whose points stray beyond the target are
@@ -120,6 +145,8 @@ private:
     // `failure` saying how close it came and why it stopped: the points determine no finer net
     // where the fit strays, or finer nets gain no more than fitting the points' scatter would.
     bool refine_to_target(const ParameterizationResult& projection, std::string& failure, std::optional<NetMeasure>& measured);
+    // The fitted net for the spline core.
+    foundation::spline::SurfaceView net_view() const;
     // Distances of the points from the fitted surface at their parameters.
     std::vector<double> deviations() const;
     std::vector<double> deviations(const DirectionBasis& alongU, const DirectionBasis& alongV) const;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 namespace orn::geometry {
 
@@ -45,7 +47,108 @@ PairStatistics pairDistances(const std::vector<Point3D>& points, double minimum)
     return s;
 }
 
+// The width of the middle half of `values` (reordered).
+double middleHalfWidth(std::vector<double>& values)
+{
+    const auto at = [&](std::size_t k) {
+        std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
+        return values[k];
+    };
+    const std::size_t n = values.size();
+    return n == 0 ? 0.0 : at(3 * (n - 1) / 4) - at((n - 1) / 4);
+}
+
+// Directions in the plane tried for its thinnest spread: 15 degrees apart, near enough to the
+// thinnest that a bulk thinner in the plane than across it is seen.
+constexpr int kPlaneDirections = 12;
+
+// A point farther from the fit than this share of the points' diagonal, and than this multiple of
+// the distance within which three quarters of the points lie, is one the rest do not follow: a
+// gross outlier near enough to keep the net within the points' reach, bending it towards itself.
+constexpr double kFarShareOfDiagonal = 0.1;
+constexpr double kFarOverBulk = 10.0;
+// Such a point counts only where it lies more than this many times as far from the fit as any
+// other point about it in the parameters: the fit bends towards a lone outlier, its neighbours
+// following part of the way, while a feature finer than the net (a narrow bump, a ridge) leaves
+// its points off the fit each nearly as far as the next. "About it" is the block of 3 x 3 bins of
+// the parameter square around it, the bins holding this many points on average.
+constexpr double kAloneOverNeighbours = 2.0;
+constexpr double kPointsPerBin = 4.0;
+
 } // namespace
+
+SurfaceEngine1::BulkSpread SurfaceEngine1::bulk_spread(const ParameterizationResult& projection) const
+{
+    const Eigen::Vector3d origin = projection.origin.asVector();
+    const Eigen::Vector3d u = projection.axes[0].asVector();
+    const Eigen::Vector3d v = projection.axes[1].asVector();
+    const Eigen::Vector3d normal = projection.normal.asVector();
+    std::vector<double> offsets(points.size());
+    const auto widthAlong = [&](const Eigen::Vector3d& direction) {
+        for (std::size_t i = 0; i < points.size(); ++i)
+            offsets[i] = (points[i].asVector() - origin).dot(direction);
+        return middleHalfWidth(offsets);
+    };
+    BulkSpread spread;
+    spread.along_normal = widthAlong(normal);
+    spread.across_plane = HUGE_VAL;
+    for (int k = 0; k < kPlaneDirections; ++k) {
+        const double angle = std::numbers::pi * k / kPlaneDirections;
+        spread.across_plane = std::min(spread.across_plane, widthAlong(std::cos(angle) * u + std::sin(angle) * v));
+    }
+    return spread;
+}
+
+SurfaceEngine1::FarPoints SurfaceEngine1::far_points(const std::vector<double>& distances) const
+{
+    FarPoints far;
+    const auto& uv = parameterization.parameters;
+    if (distances.empty() || uv.size() != distances.size() || !point_box)
+        return far;
+    far.diagonal = point_box->diagonal().norm();
+    std::vector<double> ordered = distances;
+    const auto quarter = ordered.begin() + static_cast<std::ptrdiff_t>(3 * (ordered.size() - 1) / 4);
+    std::nth_element(ordered.begin(), quarter, ordered.end());
+    far.bulk = *quarter;
+    const double beyond = std::max(kFarShareOfDiagonal * far.diagonal, kFarOverBulk * far.bulk);
+    const int bins = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(uv.size()) / kPointsPerBin)));
+    const auto binOf = [&](double t) { return std::clamp(static_cast<int>(t * bins), 0, bins - 1); };
+    // The farthest point of each bin and the distance of the next.
+    struct Farthest {
+        std::size_t point = 0;
+        double first = -1.0;
+        double second = -1.0;
+    };
+    std::vector<Farthest> farthest(static_cast<std::size_t>(bins * bins));
+    for (std::size_t i = 0; i < uv.size(); ++i) {
+        Farthest& bin = farthest[static_cast<std::size_t>(binOf(uv[i].first) * bins + binOf(uv[i].second))];
+        if (distances[i] > bin.first) {
+            bin.second = bin.first;
+            bin.first = distances[i];
+            bin.point = i;
+        } else {
+            bin.second = std::max(bin.second, distances[i]);
+        }
+    }
+    for (std::size_t i = 0; i < uv.size(); ++i) {
+        if (!(distances[i] > beyond))
+            continue;
+        const int bu = binOf(uv[i].first);
+        const int bv = binOf(uv[i].second);
+        double neighbours = 0.0;
+        for (int a = std::max(0, bu - 1); a <= std::min(bins - 1, bu + 1); ++a) {
+            for (int b = std::max(0, bv - 1); b <= std::min(bins - 1, bv + 1); ++b) {
+                const Farthest& bin = farthest[static_cast<std::size_t>(a * bins + b)];
+                neighbours = std::max(neighbours, bin.point == i ? bin.second : bin.first);
+            }
+        }
+        if (distances[i] > kAloneOverNeighbours * neighbours) {
+            ++far.count;
+            far.farthest = std::max(far.farthest, distances[i]);
+        }
+    }
+    return far;
+}
 
 SurfaceParameterizationMethod SurfaceEngine1::select_optimal_method(const std::vector<Point3D>& list) const
 {

@@ -3,12 +3,12 @@
 
 #include "fitting/surface_engine1.h"
 
+#include "fitting/fitting_trace.h"
 #include "fitting/net_normal_system.h"
 #include "foundation/spline_core.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -115,13 +115,6 @@ Eigen::MatrixXd insertionMatrix(const std::vector<double>& coarse, const std::ve
         T = std::move(next);
     }
     return T;
-}
-
-std::string figure(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3g", value);
-    return text;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Point-cloud reconstruction through the flat interface: reconstructor settings and constraint
 // sets under ids of their own, and reconstructions stored as B-spline surfaces.
 
+#include "fitting/data_reach.h"
 #include "interface/registry.h"
 #include "interface/reconstruction/progress_support.h"
 #include "interface/tolvane.h"
@@ -125,55 +126,6 @@ std::unique_ptr<ReconstructedSurface> runStrategy(SurfaceReconstructor& reconstr
     }
 }
 
-// How far the surface over the points' footprint (every knot cell that holds a point's
-// parameters) comes beyond the box of the points. The hull of each cell's control points bounds
-// the surface there; only a cell whose bound passes `allowed` is sampled, on a grid of its
-// parameters, for the figure a refusal names.
-double reachBeyondData(const ReconstructedSurface& surface, const std::vector<Point3D>& cloud, double allowed)
-{
-    Eigen::AlignedBox3d box;
-    for (const auto& p : cloud)
-        box.extend(p.asVector());
-    const auto beyond = [&](const Eigen::Vector3d& q) { return (q - q.cwiseMax(box.min()).cwiseMin(box.max())).norm(); };
-    const int pu = surface.degree_u;
-    const int pv = surface.degree_v;
-    const int nu = surface.grid->getUCount();
-    const int nv = surface.grid->getVCount();
-    std::vector<bool> held(static_cast<std::size_t>(nu * nv), false);
-    for (const auto& [u, v] : surface.parameters) {
-        const int su = orn::foundation::spline::findSpan(pu, u, surface.u_knots);
-        const int sv = orn::foundation::spline::findSpan(pv, v, surface.v_knots);
-        held[static_cast<std::size_t>(su * nv + sv)] = true;
-    }
-    constexpr int kSamples = 8;
-    double reach = 0.0;
-    for (int su = pu; su < nu; ++su) {
-        for (int sv = pv; sv < nv; ++sv) {
-            if (!held[static_cast<std::size_t>(su * nv + sv)])
-                continue;
-            double bound = 0.0;
-            for (int i = su - pu; i <= su; ++i)
-                for (int j = sv - pv; j <= sv; ++j)
-                    bound = std::max(bound, beyond(surface.control_points[static_cast<std::size_t>(i * nv + j)].asVector()));
-            if (bound <= allowed) {
-                reach = std::max(reach, bound);
-                continue;
-            }
-            const double u0 = surface.u_knots[static_cast<std::size_t>(su)];
-            const double u1 = surface.u_knots[static_cast<std::size_t>(su + 1)];
-            const double v0 = surface.v_knots[static_cast<std::size_t>(sv)];
-            const double v1 = surface.v_knots[static_cast<std::size_t>(sv + 1)];
-            for (int a = 0; a <= kSamples; ++a)
-                for (int b = 0; b <= kSamples; ++b)
-                    reach = std::max(reach, beyond(surface.grid->evaluate_surface(surface.control_points,
-                                                                                  u0 + (u1 - u0) * a / kSamples,
-                                                                                  v0 + (v1 - v0) * b / kSamples)
-                                                       .asVector()));
-        }
-    }
-    return reach;
-}
-
 struct RunResult {
     int surface_handle = 0;
     double quality_score = 0.0;
@@ -207,16 +159,23 @@ int runReconstruction(ReconstructorRecord& record, const std::vector<Point3D>& c
         return fail(0, run.metrics.error_message.empty() ? "Reconstruction failed" : run.metrics.error_message);
     gate.check(1.0);
     // A fit that swings away from its points between them is no reconstruction of them, whether
-    // or not constraints shape it too.
+    // or not constraints shape it too. It is judged where the points lie, over their footprint:
+    // beyond it nothing holds the net.
     Eigen::AlignedBox3d box;
     for (const auto& p : cloud)
         box.extend(p.asVector());
-    const double size = box.diagonal().norm();
-    const double reach = reachBeyondData(*surface, cloud, size);
-    if (reach > size)
-        return fail(0, "The reconstructed surface leaves the data's reach: over the points' footprint it comes up to " +
-                           std::to_string(reach) + " beyond their box (of diagonal " + std::to_string(size) +
-                           "); a coarser grid or the robust strategy keeps it to the points");
+    orn::foundation::spline::SurfaceView view;
+    view.uDegree = surface->degree_u;
+    view.vDegree = surface->degree_v;
+    view.uKnots = surface->u_knots;
+    view.vKnots = surface->v_knots;
+    view.uCount = surface->grid->getUCount();
+    view.vCount = surface->grid->getVCount();
+    view.points = surface->control_points;
+    const orn::geometry::DataReach reach = orn::geometry::reachBeyondData(view, box, orn::geometry::cellsHolding(view, surface->parameters));
+    if (!reach.within())
+        return fail(0, "The reconstructed surface leaves the data's reach: over the points' footprint " + reach.figures() +
+                           "; a coarser grid or the robust strategy keeps it to the points");
     const int nu = surface->grid->getUCount();
     const int nv = surface->grid->getVCount();
     std::vector<std::vector<Point3D>> net(static_cast<std::size_t>(nu));

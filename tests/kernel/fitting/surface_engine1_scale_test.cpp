@@ -30,15 +30,8 @@ using tolvane::test_support::CloudLayout;
 using tolvane::test_support::FieldCloud;
 using tolvane::test_support::fieldClouds;
 using tolvane::test_support::outlinedFieldClouds;
-using tolvane::test_support::outlineName;
+using tolvane::test_support::describe;
 using tolvane::test_support::Point;
-
-std::string describe(const FieldCloud& cloud)
-{
-    return cloud.family + (cloud.layout == CloudLayout::grid ? " grid" : " scattered") + " of " +
-           std::to_string(cloud.count()) + " over a " + outlineName(cloud.outline) + ", size " + std::to_string(cloud.size) + ", shift " +
-           std::to_string(cloud.shift);
-}
 
 // A fitted engine's stored surface with the parameters it gave the points.
 struct Fit {

@@ -136,12 +136,45 @@ struct HeightField {
   std::function<double(double, double)> height;  // over the unit square, in units of the size
 };
 
+// The family of a scanned sheet's slow swell over a slope, as 0.3 sin(2x) cos(1.5y) + 0.1x over
+// [0, 2]², in units of the square: drawn only for clouds with outliers, beside the others.
+constexpr int kScanWave = 3;
+// The family of a corrugated sheet, its points gathered at its crests and troughs: drawn only by
+// corrugatedFieldClouds.
+constexpr int kCorrugation = 4;
+// The family of a sheet with a bump narrower than any net the engine sizes for it: drawn only by
+// bumpedFieldClouds.
+constexpr int kNarrowBump = 5;
+
 HeightField heightField(HardInputRandom& random, int family) {
   constexpr double pi = std::numbers::pi;
   const double a = random.uniform(-0.5, 0.5);
   const double b = random.uniform(-0.5, 0.5);
   const double c = random.uniform(-0.5, 0.5);
   switch (family) {
+    case kCorrugation: {
+      // An amplitude between 0.365 and 0.385 of the square: the sheet's spread along its normal
+      // below that across the square, so that its own plane is the least-squares one (whole
+      // cosine periods keep it from tilting towards x), while the middle half of its points
+      // spreads wider along the normal than across it.
+      const double amplitude = 0.375 + 0.01 * a / 0.5;
+      const int waves = random.integer(2, 4);
+      return {"corrugation", [=](double x, double) { return amplitude * std::cos(2 * pi * waves * x); }};
+    }
+    case kNarrowBump: {
+      // 0.3 to 0.6 of the square high, 0.02 to 0.05 of it wide, somewhere inside it, on a tilt.
+      const double height = 0.45 + 0.3 * a;
+      const double width = random.uniform(0.02, 0.05);
+      const double x0 = random.uniform(0.25, 0.75);
+      const double y0 = random.uniform(0.25, 0.75);
+      return {"narrow bump", [=](double x, double y) {
+                return 0.2 * b * x + height * std::exp(-((x - x0) * (x - x0) + (y - y0) * (y - y0)) / (2 * width * width));
+              }};
+    }
+    case kScanWave:
+      return {"scan wave", [=](double x, double y) {
+                return (0.3 + 0.1 * a) * std::sin(4 * x + b) * std::cos(3 * y + c) / 2 + 0.1 * x;
+              }};
     case 0:
       return {"plane", [=](double x, double y) { return 0.3 * a * x + 0.3 * b * y; }};
     case 1:
@@ -165,12 +198,24 @@ bool insideOutline(CloudOutline outline, double x, double y) {
     return x <= 0.45 || y <= 0.45;
   case CloudOutline::slot:
     return std::hypot(x - std::clamp(x, 0.25, 0.75), y - 0.5) <= 0.25;
+  case CloudOutline::holed:
+    return std::hypot(x - 0.3, y - 0.35) > 0.15 && std::hypot(x - 0.7, y - 0.65) > 0.12;
   }
   return true;
 }
 
+// An outlier's lift off the field, in units of the cloud's size.
+double outlierLift(HardInputRandom& random, const OutlierDraw& outliers) {
+  const double lift = random.uniform(outliers.lowest, outliers.highest);
+  return outliers.eitherSide && random.chance(0.5) ? -lift : lift;
+}
+
+// A unit coordinate as the spread places it.
+double spreadCoordinate(CloudSpread spread, double t) { return spread == CloudSpread::crowded ? t * t * t : t; }
+
 FieldCloud fieldCloudOf(HardInputRandom& random, int family, int n, CloudLayout layout, double noise,
-                        CloudOutline outline = CloudOutline::square) {
+                        CloudOutline outline = CloudOutline::square, CloudSpread spread = CloudSpread::even,
+                        const OutlierDraw& outliers = {}) {
   const HeightField field = heightField(random, family);
   const Point normal = random.unitVector();
   const auto axes = planeAxes(normal);
@@ -180,6 +225,7 @@ FieldCloud fieldCloudOf(HardInputRandom& random, int family, int n, CloudLayout 
   cloud.family = field.family;
   cloud.layout = layout;
   cloud.outline = outline;
+  cloud.spread = spread;
   cloud.size = size;
   cloud.shift = std::max({std::abs(shift[0]), std::abs(shift[1]), std::abs(shift[2])});
   const auto height = field.height;
@@ -191,7 +237,13 @@ FieldCloud fieldCloudOf(HardInputRandom& random, int family, int n, CloudLayout 
     return size * (local[2] - height(local[0], local[1]));
   };
   const auto place = [&](double x, double y, double lift) {
+    x = spreadCoordinate(spread, x);
+    y = spreadCoordinate(spread, y);
     if (!insideOutline(outline, x, y)) return false;
+    if (outliers.share > 0.0 && random.chance(outliers.share)) {
+      cloud.outliers.push_back(cloud.count());
+      lift += outlierLift(random, outliers);
+    }
     const double z = height(x, y) + lift;
     for (int c = 0; c < 3; ++c)
       cloud.points.push_back(shift[c] + size * (x * axes[0][c] + y * axes[1][c] + z * normal[c]));
@@ -205,6 +257,13 @@ FieldCloud fieldCloudOf(HardInputRandom& random, int family, int n, CloudLayout 
       for (int i = 0; i < cols; ++i) place(i / (cols - 1.0), j / (rows - 1.0), jitter(random.engine()));
   } else {
     for (int k = 0; k < n;) k += place(random.uniform(0.0, 1.0), random.uniform(0.0, 1.0), jitter(random.engine()));
+  }
+  if (outliers.lone) {
+    const int k = random.integer(0, cloud.count() - 1);
+    const double lift = size * outlierLift(random, outliers);
+    const Point& direction = outliers.alongTheSheet ? axes[0] : normal;
+    for (int c = 0; c < 3; ++c) cloud.points[3 * static_cast<std::size_t>(k) + static_cast<std::size_t>(c)] += lift * direction[c];
+    cloud.outliers = {k};
   }
   return cloud;
 }
@@ -233,6 +292,51 @@ std::vector<FieldCloud> outlinedFieldClouds(std::uint64_t seed, int n) {
   return clouds;
 }
 
+std::vector<FieldCloud> unevenFieldClouds(std::uint64_t seed, int n) {
+  HardInputRandom random(seed);
+  std::vector<FieldCloud> clouds;
+  for (const CloudLayout layout : {CloudLayout::grid, CloudLayout::scattered}) {
+    clouds.push_back(fieldCloudOf(random, random.integer(0, 2), n, layout, 0.0, CloudOutline::holed));
+    clouds.push_back(fieldCloudOf(random, random.integer(0, 2), n, layout, 0.0, CloudOutline::square, CloudSpread::crowded));
+  }
+  return clouds;
+}
+
+FieldCloud grossOutlierCloud(HardInputRandom& random, int n, double share) {
+  return grossOutlierCloud(random, n, OutlierDraw{.share = share});
+}
+
+FieldCloud grossOutlierCloud(HardInputRandom& random, int n, const OutlierDraw& outliers) {
+  const int family = random.integer(0, kScanWave);
+  const CloudLayout layout = random.chance(0.5) ? CloudLayout::grid : CloudLayout::scattered;
+  return fieldCloudOf(random, family, n, layout, 0.0, CloudOutline::square, CloudSpread::even, outliers);
+}
+
+namespace {
+
+// Clouds of one family over the square, on a grid and scattered.
+std::vector<FieldCloud> familyClouds(std::uint64_t seed, int n, int family) {
+  HardInputRandom random(seed);
+  std::vector<FieldCloud> clouds;
+  for (const CloudLayout layout : {CloudLayout::grid, CloudLayout::scattered})
+    clouds.push_back(fieldCloudOf(random, family, n, layout, 0.0));
+  return clouds;
+}
+
+}  // namespace
+
+std::vector<FieldCloud> bumpedFieldClouds(std::uint64_t seed, int n) { return familyClouds(seed, n, kNarrowBump); }
+
+std::vector<FieldCloud> corrugatedFieldClouds(std::uint64_t seed, int n) { return familyClouds(seed, n, kCorrugation); }
+
+std::string describe(const FieldCloud& cloud) {
+  return cloud.family + (cloud.layout == CloudLayout::grid ? " grid" : " scattered") + " of " +
+         std::to_string(cloud.count()) + " over a " + outlineName(cloud.outline) +
+         (cloud.spread == CloudSpread::crowded ? " crowded into a corner" : "") + ", " +
+         std::to_string(cloud.outliers.size()) + " lifted, size " + std::to_string(cloud.size) + ", shift " +
+         std::to_string(cloud.shift);
+}
+
 std::string outlineName(CloudOutline outline) {
   switch (outline) {
   case CloudOutline::square:
@@ -243,6 +347,8 @@ std::string outlineName(CloudOutline outline) {
     return "L";
   case CloudOutline::slot:
     return "slot";
+  case CloudOutline::holed:
+    return "square with holes";
   }
   return "square";
 }

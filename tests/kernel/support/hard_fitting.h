@@ -50,17 +50,23 @@ NoisyGrid noisyGridWithOutliers(HardInputRandom& random, int cols, int rows, dou
 // signed distance along that normal of any point from the field, measured in model units.
 enum class CloudLayout { grid, scattered };
 // The part of the unit square the points cover: all of it, a disc, an L (the square less its upper
-// right quarter and a bit), or a slot (a stadium along x): outlines that leave corners of any box
-// empty, meet their sides tangentially or turn inward.
-enum class CloudOutline { square, disc, l_shape, slot };
+// right quarter and a bit), a slot (a stadium along x), or the square with two round holes:
+// outlines that leave corners of any box or stretches inside it empty, meet their sides
+// tangentially or turn inward.
+enum class CloudOutline { square, disc, l_shape, slot, holed };
+// How the points spread over their outline: evenly, or crowded towards one corner (grid lines and
+// scattered coordinates drawn as t^3 of even ones, so the far corner holds a few points a cell).
+enum class CloudSpread { even, crowded };
 struct FieldCloud {
-  std::string family;  // "plane", "quadric" or "wave"
+  std::string family;  // "plane", "quadric", "wave" or "scan wave"
   CloudLayout layout = CloudLayout::grid;
   CloudOutline outline = CloudOutline::square;
+  CloudSpread spread = CloudSpread::even;
   std::vector<double> points;  // x, y, z per point
   double size = 1.0;
   double shift = 0.0;  // the largest coordinate of the shift, for allowances far from the origin
   std::function<double(const Point&)> offset;
+  std::vector<int> outliers;  // indices of points lifted far off the field, sorted; none for most clouds
   int count() const { return static_cast<int>(points.size() / 3); }
 };
 FieldCloud fieldCloud(HardInputRandom& random, int n, CloudLayout layout, double noise = 0.0);
@@ -71,6 +77,35 @@ std::vector<FieldCloud> fieldClouds(std::uint64_t seed, int n, double noise = 0.
 // that fall inside, so fewer than n) and scattered (n points), of a family drawn for each.
 std::vector<FieldCloud> outlinedFieldClouds(std::uint64_t seed, int n);
 std::string outlineName(CloudOutline outline);
+// Field clouds of the shapes scans leave besides outlines, on a grid and scattered, of a family
+// drawn for each: the square with holes, and the square with its points crowded into one corner.
+std::vector<FieldCloud> unevenFieldClouds(std::uint64_t seed, int n);
+// A field cloud over the square, on a grid or scattered, of any family or of a scanned sheet's
+// slow swell over a slope, with gross outliers: each point, with the chance `share`, lifted
+// along the field's normal by 2.5 to 25 times the cloud's size.
+FieldCloud grossOutlierCloud(HardInputRandom& random, int n, double share);
+// How outliers are drawn: each point with the chance `share`, or one point alone (`lone`), moved
+// along the field's normal by `lowest` to `highest` times the cloud's size, to the field's upper
+// side or to either; the lone point out along the field's plane instead with `alongTheSheet`.
+struct OutlierDraw {
+  double share = 0.0;
+  bool lone = false;
+  double lowest = 2.5;
+  double highest = 25.0;
+  bool eitherSide = false;
+  bool alongTheSheet = false;
+};
+FieldCloud grossOutlierCloud(HardInputRandom& random, int n, const OutlierDraw& outliers);
+// Corrugated sheets over the square, on a grid and scattered: sin waves across x of 2 to 4
+// periods, slopes 4.5 to 10, their amplitude so near the square's spread that the middle half of
+// their points spreads wider along the sheet's normal than across it.
+std::vector<FieldCloud> corrugatedFieldClouds(std::uint64_t seed, int n);
+// Tilted planes over the square with a bump 0.3 to 0.6 high and 0.02 to 0.05 wide (in units of
+// the square), on a grid and scattered: a feature finer than the nets the engine sizes, which
+// leaves tens of neighbouring points far off the fit.
+std::vector<FieldCloud> bumpedFieldClouds(std::uint64_t seed, int n);
+// A cloud's description for a failure message: family, layout, count, outline, spread, size, shift.
+std::string describe(const FieldCloud& cloud);
 
 // An n x m bicubic control net over a smooth sheet of a random size, every point moved by noise
 // of the given share of the size, on clamped knots over a random parameter domain in each
