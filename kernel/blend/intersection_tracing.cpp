@@ -67,7 +67,8 @@ struct BranchFrame {
 };
 
 // One marching step of length about h from x (where the branch has `frame`) along t: the
-// corrected parameters, or the end of the branch on the domain boundary (`atBoundary`), or nothing.
+// corrected parameters, or the end of the branch on the domain boundary (`atBoundary`), or nothing
+// (with `atBoundary` where the branch ends at x itself).
 std::optional<Parameters> marchStep(const Surface& surface1, const Surface& surface2, const Parameters& x,
                                     const BranchFrame& frame, const Eigen::Vector3d& t, double h, bool& atBoundary)
 {
@@ -93,6 +94,12 @@ std::optional<Parameters> marchStep(const Surface& surface1, const Surface& surf
     if (!end)
         return std::nullopt;
     const Eigen::Vector3d reached = pointAt(surface1, surface2, *end).point.asVector() - start;
+    // The branch already stands on the bound (a seed on the seam of a closed net): the end is the
+    // point itself again, and a chord of rounding between them would turn the fit's tangent there.
+    if (reached.norm() <= detail::roundingAt(e1.point, e2.point)) {
+        atBoundary = true;
+        return std::nullopt;
+    }
     if (reached.dot(t) <= 0.0 || reached.norm() > 2.0 * h)
         return std::nullopt;
     atBoundary = true;
@@ -323,7 +330,7 @@ IntersectionCurve SurfaceIntersectionGenerator::traceIntersectionCurve(const Sur
                         h = std::max(shortest, allowed);
                     }
                 } else if (!next) {
-                    if (h <= shortest)
+                    if (atBoundary || h <= shortest)
                         break;
                     h = std::max(shortest, 0.5 * h);
                 }
