@@ -86,17 +86,18 @@ TEST_P(FilletInEitherOrder, IsOneTorusPieceWhicheverSurfaceComesFirst)
     }
 }
 
-// 1e4 to 1e6 out, where the rational sphere's net rounds at 1e-12 to 1e-10, its offsets and with
-// them its fillet with a plane are made, and the fillet is still the torus piece its balls sweep:
-// where a ball touches the sphere across the seam of its net, and where the offsets' intersection
-// starts on that seam.
+// Near the origin and 1e4 to 1e6 out, where the rational sphere's net rounds at 1e-12 to 1e-10,
+// its offsets and with them its fillet with a plane are made, and the fillet is still the torus
+// piece its balls sweep: where a ball touches the sphere across the seam of its net, where the
+// offsets' intersection starts on that seam, and where the seam cuts the ring of balls into arcs,
+// each ending there.
 TEST_F(RationalSphereFillet, IsOneTorusPieceWhicheverSurfaceComesFirst)
 {
     struct Draw {
         std::uint64_t seed;
-        double reach;
+        double reach; // 0: within 1e3 of the origin
     };
-    for (const Draw draw : {Draw{9436u, 1e5}, Draw{9441u, 1e6}, Draw{9447u, 1e4}}) {
+    for (const Draw draw : {Draw{9436u, 1e5}, Draw{9441u, 1e6}, Draw{9447u, 1e4}, Draw{9450u, 1e5}, Draw{9449u, 0.0}}) {
         HardInputRandom random(draw.seed);
         expectOneTorusPieceInEitherOrder(
             tolvane::test_support::hardSolidOnPlane(random, RoundSolid::RationalSphere, draw.reach));
