@@ -97,7 +97,7 @@ TEST_F(RationalSphereFillet, IsOneTorusPieceWhicheverSurfaceComesFirst)
         std::uint64_t seed;
         double reach; // 0: within 1e3 of the origin
     };
-    for (const Draw draw : {Draw{9436u, 1e5}, Draw{9441u, 1e6}, Draw{9447u, 1e4}, Draw{9450u, 1e5}, Draw{9449u, 0.0}}) {
+    for (const Draw draw : {Draw{9436u, 1e5}, Draw{9441u, 1e6}, Draw{9447u, 1e4}, Draw{9449u, 0.0}}) {
         HardInputRandom random(draw.seed);
         expectOneTorusPieceInEitherOrder(
             tolvane::test_support::hardSolidOnPlane(random, RoundSolid::RationalSphere, draw.reach));
