@@ -45,15 +45,6 @@ Eigen::Vector4d minimumNormStep(const Eigen::Matrix4d& jacobian, const Eigen::Ve
     return solveRows(jacobian, residual);
 }
 
-// The least gap two points of the surfaces can be brought to where they lie: a few units in the
-// last place of their coordinates, however fine the tolerance asked for. Far from the origin the
-// tolerance alone would keep the iteration from ever settling.
-double roundingAt(const Point3D& p1, const Point3D& p2)
-{
-    const double coordinate = std::max(p1.asVector().cwiseAbs().maxCoeff(), p2.asVector().cwiseAbs().maxCoeff());
-    return 32.0 * std::numeric_limits<double>::epsilon() * coordinate;
-}
-
 // The parameters lying on a bound of a domain that is not periodic, where the step points out of
 // the domain.
 Eigen::Array<bool, 4, 1> pushedBeyondBounds(const Surface& surface1, const Surface& surface2,
@@ -72,6 +63,12 @@ Eigen::Array<bool, 4, 1> pushedBeyondBounds(const Surface& surface1, const Surfa
 }
 
 } // namespace
+
+double roundingAt(const Point3D& p1, const Point3D& p2)
+{
+    const double coordinate = std::max(p1.asVector().cwiseAbs().maxCoeff(), p2.asVector().cwiseAbs().maxCoeff());
+    return 32.0 * std::numeric_limits<double>::epsilon() * coordinate;
+}
 
 bool confineOne(double& value, double low, double high, bool periodic)
 {

@@ -14,6 +14,11 @@ namespace orn::geometry::blend::detail {
 
 using Parameters = Eigen::Vector4d;
 
+// The least gap two points of the surfaces can be brought to where they lie: a few units in the
+// last place of their coordinates, however fine the tolerance asked for. Far from the origin the
+// tolerance alone would keep an iteration from ever settling.
+double roundingAt(const foundation::Point3D& p1, const foundation::Point3D& p2);
+
 // Wraps (periodic) or clamps one parameter into [low, high]; true when it was clamped from outside.
 bool confineOne(double& value, double low, double high, bool periodic);
 

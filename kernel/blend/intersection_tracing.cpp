@@ -33,6 +33,8 @@ constexpr int kStepAttempts = 16;
 // Two points within this fraction of the tolerance, one found from the other's branch, lie on
 // the same branch.
 constexpr double kSameBranch = 0.1;
+// Or within this many units of the rounding each of them is solved to.
+constexpr double kSameBranchRoundings = 4.0;
 
 IntersectionPoint pointAt(const Surface& surface1, const Surface& surface2, const Parameters& x)
 {
@@ -67,7 +69,8 @@ struct BranchFrame {
 };
 
 // One marching step of length about h from x (where the branch has `frame`) along t: the
-// corrected parameters, or the end of the branch on the domain boundary (`atBoundary`), or nothing.
+// corrected parameters, or the end of the branch on the domain boundary (`atBoundary`), or nothing
+// (with `atBoundary` where the branch ends at x itself).
 std::optional<Parameters> marchStep(const Surface& surface1, const Surface& surface2, const Parameters& x,
                                     const BranchFrame& frame, const Eigen::Vector3d& t, double h, bool& atBoundary)
 {
@@ -93,6 +96,12 @@ std::optional<Parameters> marchStep(const Surface& surface1, const Surface& surf
     if (!end)
         return std::nullopt;
     const Eigen::Vector3d reached = pointAt(surface1, surface2, *end).point.asVector() - start;
+    // The branch already stands on the bound (a seed on the seam of a closed net): the end is the
+    // point itself again, and a chord of rounding between them would turn the fit's tangent there.
+    if (reached.norm() <= detail::roundingAt(e1.point, e2.point)) {
+        atBoundary = true;
+        return std::nullopt;
+    }
     if (reached.dot(t) <= 0.0 || reached.norm() > 2.0 * h)
         return std::nullopt;
     atBoundary = true;
@@ -186,7 +195,9 @@ double acceptableStep(const Surface& surface1, const Surface& surface2, const Pa
 // chord height, or a quarter of the segment where the branch may bend away from its chord); in the
 // parameters of each surface (measured against its domain) no farther from the segment's middle
 // than the segment's own span, so that a branch close in space only is not taken for it; and
-// within `sameBranch` of the branch's own point in the plane through it across the segment.
+// within `sameBranch` of the branch's own point in the plane through it across the segment, or
+// within a few units of the rounding both points are solved to, which far from the origin (1e6
+// out) can exceed a share of a fine tolerance: the same branch traced again is still the same.
 bool chainCovers(const Surface& surface1, const Surface& surface2, const std::vector<IntersectionPoint>& chain,
                  const IntersectionPoint& point, double chordHeight, double sameBranch)
 {
@@ -217,8 +228,11 @@ bool chainCovers(const Surface& surface1, const Surface& surface2, const std::ve
         if (!(length2 > 0.0))
             continue;
         for (Parameters across : detail::guessesNearChord(surface1, surface2, pa, a, pb, b, along)) {
-            if (detail::solveInPlane(surface1, surface2, across, p, ab, SurfaceIntersectionGenerator::kPointTolerance) &&
-                pointAt(surface1, surface2, across).point.distanceTo(point.point) <= sameBranch)
+            if (!detail::solveInPlane(surface1, surface2, across, p, ab, SurfaceIntersectionGenerator::kPointTolerance))
+                continue;
+            const Point3D own = pointAt(surface1, surface2, across).point;
+            const double rounding = kSameBranchRoundings * detail::roundingAt(own, point.point);
+            if (own.distanceTo(point.point) <= std::max(sameBranch, rounding))
                 return true;
         }
     }
@@ -323,7 +337,7 @@ IntersectionCurve SurfaceIntersectionGenerator::traceIntersectionCurve(const Sur
                         h = std::max(shortest, allowed);
                     }
                 } else if (!next) {
-                    if (h <= shortest)
+                    if (atBoundary || h <= shortest)
                         break;
                     h = std::max(shortest, 0.5 * h);
                 }

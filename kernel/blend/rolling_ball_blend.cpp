@@ -434,12 +434,14 @@ void RollingBallBlendOrchestrator::completeFromOffsets(const Surface& surface1, 
             result.warnings.push_back("Contact point validation warnings (proceeding anyway)");
         closeTracedLoop(contacts1, contacts2, radius);
         // The solved ball centres are the spine itself; the offsets' intersection only approached
-        // it within their fit tolerance.
+        // it within their fit tolerance. The spine passes through them: a fit held to a tolerance
+        // at these few centres alone may swing between them, most in an end span, where its
+        // tangent then leaves the path of the balls and the blend's end sections stand askew to it.
         if (contacts1.size() >= 4) {
             std::vector<Point3D> centres;
             for (const auto& c : contacts1)
                 centres.push_back(c.center);
-            if (auto exact = CurveUtils::fitBSplineToPoints(centres, 3, kSpineTolerance * radius, 0))
+            if (auto exact = CurveUtils::fitBSplineToPoints(centres, 3, 0.0, 0))
                 spine = std::move(exact);
         }
     }

@@ -75,7 +75,7 @@ struct SolidRow {
 void PrintTo(const SolidRow& row, std::ostream* out) { *out << row.name; }
 
 class FilletInEitherOrder : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<SolidRow> {};
-class FarRationalFillet : public tolvane_test::RegistryTest {};
+class RationalSphereFillet : public tolvane_test::RegistryTest {};
 
 TEST_P(FilletInEitherOrder, IsOneTorusPieceWhicheverSurfaceComesFirst)
 {
@@ -86,16 +86,18 @@ TEST_P(FilletInEitherOrder, IsOneTorusPieceWhicheverSurfaceComesFirst)
     }
 }
 
-// 1e5 and 1e6 out, where the rational sphere's net rounds at 1e-11 to 1e-10, its offsets and with
-// them its fillet with a plane are made, and the fillet is still the torus piece its balls sweep,
-// also where a ball touches the sphere across the seam of its net.
-TEST_F(FarRationalFillet, IsOneTorusPieceWhicheverSurfaceComesFirst)
+// Near the origin and 1e4 to 1e6 out, where the rational sphere's net rounds at 1e-12 to 1e-10,
+// its offsets and with them its fillet with a plane are made, and the fillet is still the torus
+// piece its balls sweep: where a ball touches the sphere across the seam of its net, where the
+// offsets' intersection starts on that seam, and where the seam cuts the ring of balls into arcs,
+// each ending there.
+TEST_F(RationalSphereFillet, IsOneTorusPieceWhicheverSurfaceComesFirst)
 {
     struct Draw {
         std::uint64_t seed;
-        double reach;
+        double reach; // 0: within 1e3 of the origin
     };
-    for (const Draw draw : {Draw{9436u, 1e5}, Draw{9441u, 1e6}}) {
+    for (const Draw draw : {Draw{9436u, 1e5}, Draw{9441u, 1e6}, Draw{9447u, 1e4}, Draw{9449u, 0.0}}) {
         HardInputRandom random(draw.seed);
         expectOneTorusPieceInEitherOrder(
             tolvane::test_support::hardSolidOnPlane(random, RoundSolid::RationalSphere, draw.reach));

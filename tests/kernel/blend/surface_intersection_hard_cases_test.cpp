@@ -1,6 +1,8 @@
 // Intersections that defeat fixed-step tracing: sheets with many waves, distinct branches a few
-// thousandths apart, and analytic pairs whose branches are known in closed form.
+// thousandths apart, analytic pairs whose branches are known in closed form, and circles far out
+// traced to a tolerance of a few roundings of their coordinates.
 #include "blend/surface_intersection.h"
+#include "support/hard_input_random.h"
 #include "surfaces/cylinder_surface.h"
 #include "surfaces/plane_surface.h"
 #include "surfaces/sphere_surface.h"
@@ -309,5 +311,34 @@ INSTANTIATE_TEST_SUITE_P(
                    // |p|² = 4 and (ρ − 2)² + z² = 0.25 give ρ = 2 − 0.0625 = 1.9375.
                    {{std::sqrt(4.0 - 1.9375 * 1.9375), 1.9375}, {-std::sqrt(4.0 - 1.9375 * 1.9375), 1.9375}}}),
     [](const testing::TestParamInfo<CircleCase>& row) { return std::string(row.param.name); });
+
+// A sphere cut by a plane 1e6 from the origin, traced to 1e-8 as a fillet's spine of a ball of 0.1
+// asks of its offsets there: a few units of the rounding of the coordinates, where two tracings of
+// one branch differ by about as much. Each seed on the circle finds it traced already, in either
+// order: one branch, on the circle.
+TEST(FarCircle, IsTracedOnceToAToleranceNearTheRounding)
+{
+    constexpr double kTolerance = 1e-8;
+    tolvane::test_support::HardInputRandom random(9482);
+    const auto direction = random.unitVector();
+    const Point3D centre(1e6 * direction[0], 1e6 * direction[1], 1e6 * direction[2]);
+    const double radius = random.uniform(0.5, 3.0);
+    const double height = random.uniform(-0.5, 0.5) * radius;
+    const SphereSurface sphere(centre, radius);
+    const PlaneSurface plane(Point3D(centre.x() - 2.0 * radius, centre.y() - 2.0 * radius, centre.z() + height),
+                             Vector3D(1, 0, 0), Vector3D(0, 1, 0), 4.0 * radius, 4.0 * radius);
+    const double rho = std::sqrt(radius * radius - height * height);
+    for (const bool sphereFirst : {true, false}) {
+        const auto curves =
+            sphereFirst
+                ? SurfaceIntersectionGenerator::computeIntersectionCurves(sphere, plane, configWithTolerance(kTolerance))
+                : SurfaceIntersectionGenerator::computeIntersectionCurves(plane, sphere, configWithTolerance(kTolerance));
+        ASSERT_EQ(curves.size(), 1u) << "sphere first " << sphereFirst;
+        for (const auto& p : curves[0].points) {
+            const Eigen::Vector3d d = p.point - centre;
+            EXPECT_LT(std::hypot(d.z() - height, std::hypot(d.x(), d.y()) - rho), kTolerance);
+        }
+    }
+}
 
 } // namespace
