@@ -321,7 +321,7 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
     // to the one search: showing them convex point by point would cost most queries ten times.
     const auto solveIn = [&](const SurfacePatchTree::Patch& patch, int nearest, double limit) {
         Descent found = searchPatch(tree, target, patch, nearest, stepTolerance);
-        const foundation::spline::HSurface* net = tree.netOf(patch);
+        const foundation::spline::HSurface* net = patch.net;
         if (net == nullptr || !patch.unevenWeights || patch.distanceConvex(target))
             return found;
         const Descent split = searchQuarters(tree, target, {patch, *net}, std::min(limit, found.squaredDistance), 0,
