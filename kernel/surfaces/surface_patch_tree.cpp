@@ -35,7 +35,7 @@ constexpr double kEvenWeights = 1.25;
 constexpr int kMaxWeightSplits = 60;
 // A node of at most this many cells is cut into its patches at once, under one hierarchy over
 // them, whose boxes are tighter than those of the control points that act on each cell.
-constexpr int kCellsCutTogether = 16;
+constexpr int kCellsCutTogether = 64;
 // Cells per direction of a surface without a control net.
 constexpr int kSampledCells = 16;
 // Where a surface without a control net is sampled to recognise it (fractions of the domain).

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -20,9 +19,7 @@ constexpr int kMaxNewtonSteps = 60;
 // A step shorter than this fraction of the domain's extent ends the search.
 constexpr double kRelativeStep = 1e-14;
 // A full Newton step shorter than this fraction of the extent ends the search after it.
-constexpr double kQuadraticStep = 1e-6;
-// A bound of the rounding of a squared distance, for the coordinates' size times the distance.
-constexpr double kDistanceRounding = 32.0 * std::numeric_limits<double>::epsilon();
+constexpr double kQuadraticStep = 1e-8;
 // Surfaces whose index is kept; the least recently used one is dropped beyond.
 constexpr std::size_t kCachedSurfaces = 64;
 // A foot where one parameter's speed is below this share of the other's lies by a collapsing line.
@@ -125,10 +122,9 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
             converged = moved <= stepTolerance;
             if (converged)
                 break;
-            // A short full Newton step ends the search, leaving an error of the order of its
-            // square; only its point is needed then. It is taken unless it leads farther by more
-            // than the rounding of the distance: where the distance is flat, comparing distances
-            // cannot tell the last steps apart, and refusing them would leave the foot short.
+            // A short full Newton step ends the search whatever it finds: if it brings the point
+            // no nearer, it is lost in rounding, and if it does, it leaves an error of the order
+            // of its square. Only its point is needed then.
             const bool shortNewtonStep =
                 step.exact && fraction == 1.0 && next == wanted && moved <= kQuadraticStep * stepScale;
             if (shortNewtonStep) {
@@ -136,9 +132,7 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
                 if (!nextPoint.allFinite())
                     continue;
                 const double squaredDistance = (nextPoint - target).squaredNorm();
-                const double distance = std::sqrt(best.squaredDistance);
-                const double rounding = kDistanceRounding * (target.norm() + distance) * distance;
-                if (squaredDistance <= best.squaredDistance + rounding)
+                if (squaredDistance < best.squaredDistance)
                     best = {next, squaredDistance, nextPoint};
                 converged = true;
                 break;
