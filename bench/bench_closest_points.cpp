@@ -1,8 +1,9 @@
 // Speed of the closest point on a surface through the flat interface: 10,000 points within 0.02 of
 // a wavy bicubic surface of 20 × 20 control points, one call per point and one batch call. The
 // counter items_per_second is the throughput in points per second. The first query on bicubic
-// nets of growing size, which builds the surface's index, and the memory left after the surface
-// is deleted.
+// nets of growing size, which builds the part of the surface's index it searches (its growth from
+// one size to the next follows the net's, or less), and the memory left after the surface is
+// deleted.
 
 #include "interface/tolvane.h"
 #include "surfaces/bspline_surface.h"

@@ -33,6 +33,9 @@ constexpr int kMaxFlatteningSplits = 3;
 // per decade of the ratio suffices, and the limit leaves room for weights 1e-8 to 1e8 apart.
 constexpr double kEvenWeights = 1.25;
 constexpr int kMaxWeightSplits = 60;
+// A node of at most this many cells is cut into its patches at once, under one hierarchy over
+// them, whose boxes are tighter than those of the control points that act on each cell.
+constexpr int kCellsCutTogether = 64;
 // Cells per direction of a surface without a control net.
 constexpr int kSampledCells = 16;
 // Where a surface without a control net is sampled to recognise it (fractions of the domain).
@@ -95,19 +98,34 @@ bool isBezierPiece(const spline::HCurve& c)
            c.knots.back() == c.knots[p + 1];
 }
 
-spline::HSurface homogeneous(const spline::SurfaceView& view)
+// The homogeneous net of the control points in rows [i0, i1] and columns [j0, j1], with the knots
+// that act on them.
+spline::HSurface netPart(const spline::SurfaceView& view, int i0, int i1, int j0, int j1)
 {
     spline::HSurface h;
     h.uDegree = view.uDegree;
     h.vDegree = view.vDegree;
-    h.uKnots.assign(view.uKnots.begin(), view.uKnots.end());
-    h.vKnots.assign(view.vKnots.begin(), view.vKnots.end());
+    h.uKnots.assign(view.uKnots.begin() + i0, view.uKnots.begin() + i1 + view.uDegree + 2);
+    h.vKnots.assign(view.vKnots.begin() + j0, view.vKnots.begin() + j1 + view.vDegree + 2);
     const std::size_t row = static_cast<std::size_t>(view.vCount);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(view.uCount); ++i)
-        h.net.push_back(spline::toHomogeneous(view.points.subspan(i * row, row),
-                                              view.rational() ? view.weights.subspan(i * row, row)
+    const std::size_t columns = static_cast<std::size_t>(j1 - j0 + 1);
+    for (std::size_t i = static_cast<std::size_t>(i0); i <= static_cast<std::size_t>(i1); ++i) {
+        const std::size_t offset = i * row + static_cast<std::size_t>(j0);
+        h.net.push_back(spline::toHomogeneous(view.points.subspan(offset, columns),
+                                              view.rational() ? view.weights.subspan(offset, columns)
                                                               : std::span<const double>()));
+    }
     return h;
+}
+
+// The rows (along u, or columns along v) of control points that act on [t0, t1] and a span either
+// side, so that taking a piece out costs what the piece holds, not what the whole net does;
+// within the net's own ends the cut lies clear of [t0, t1], which extraction then closes in on.
+std::pair<int, int> rowsAround(int p, std::span<const double> knots, double t0, double t1)
+{
+    const int n = static_cast<int>(knots.size()) - p - 1;
+    return {std::max(0, spline::findSpan(p, t0, knots) - 2 * p - 1),
+            std::min(n - 1, spline::findSpan(p, t1, knots) + p + 1)};
 }
 
 // The largest ratio of neighbouring weights of the net along u and along v.
@@ -329,87 +347,127 @@ SurfacePatchTree::SurfacePatchTree(const Surface& surface)
         view_ = {uDegree_, vDegree_, uKnots_, vKnots_, uCount_, vCount_, points_, weights_, uReciprocals_, vReciprocals_};
         // Checked once here: an unchecked view is checked again at every one of the searches' evaluations.
         spline::checkSurfaceView(view_);
-        buildSplinePatches();
+        uBreaks_ = patchBreaks(uKnots_, uDegree_);
+        vBreaks_ = patchBreaks(vKnots_, vDegree_);
+        spline_ = piecesAreBezier();
     }
-    if (patches_.empty()) {
-        spline_ = false;
-        buildSampledPatches(surface);
+    if (spline_) {
+        const auto spansOf = [](int degree, const std::vector<double>& knots, const std::vector<double>& breaks) {
+            std::vector<int> spans;
+            for (std::size_t a = 0; a + 1 < breaks.size(); ++a)
+                spans.push_back(spline::findSpan(degree, 0.5 * (breaks[a] + breaks[a + 1]), knots));
+            return spans;
+        };
+        uSpans_ = spansOf(uDegree_, uKnots_, uBreaks_);
+        vSpans_ = spansOf(vDegree_, vKnots_, vBreaks_);
+        top_ = std::make_unique<Node[]>(1);
+        top_[0].cells = {0, static_cast<int>(uSpans_.size()), 0, static_cast<int>(vSpans_.size())};
+        top_[0].box = hullOfCells(top_[0].cells);
+        return;
     }
-    if (!spline_)
-        signature_ = signatureOf(surface);
-    std::vector<int> all(patches_.size());
-    std::iota(all.begin(), all.end(), 0);
-    nodes_.emplace_back();
-    buildNode(0, all);
+    buildSampledPatches(surface);
+    builtPatches_ = patches_.size();
+    top_ = hierarchyOver(patches_, domain_);
+    signature_ = signatureOf(surface);
 }
 
-namespace {
-
-// The net cut down to the rows (along u, or columns along v) of control points that act on
-// [t0, t1] and a span either side, so that taking a piece out costs what the piece holds, not what
-// the whole net does; within the net's own ends the cut lies clear of [t0, t1], which extraction
-// then closes in on.
-spline::HSurface around(const spline::HSurface& s, bool uDirection, double t0, double t1)
+bool SurfacePatchTree::piecesAreBezier() const
 {
-    const int p = uDirection ? s.uDegree : s.vDegree;
-    const std::vector<double>& knots = uDirection ? s.uKnots : s.vKnots;
-    const int n = static_cast<int>(knots.size()) - p - 1;
-    const int first = std::max(0, spline::findSpan(p, t0, knots) - 2 * p - 1);
-    const int last = std::min(n - 1, spline::findSpan(p, t1, knots) + p + 1);
-    spline::HSurface local;
-    local.uDegree = s.uDegree;
-    local.vDegree = s.vDegree;
-    std::vector<double> cut(knots.begin() + first, knots.begin() + last + p + 2);
-    if (uDirection) {
-        local.uKnots = std::move(cut);
-        local.vKnots = s.vKnots;
-        local.net.assign(s.net.begin() + first, s.net.begin() + last + 1);
-    } else {
-        local.uKnots = s.uKnots;
-        local.vKnots = std::move(cut);
-        for (const auto& row : s.net)
-            local.net.emplace_back(row.begin() + first, row.begin() + last + 1);
-    }
-    return local;
+    const auto endsAreBezier = [](int degree, const std::vector<double>& knots, const std::vector<double>& breaks) {
+        // Whether a piece is in Bézier form depends on the knots alone.
+        const spline::HCurve curve{degree, knots,
+                                   std::vector<spline::HPoint>(knots.size() - static_cast<std::size_t>(degree) - 1,
+                                                               spline::HPoint(0.0, 0.0, 0.0, 1.0))};
+        return isBezierPiece(spline::extractCurve(curve, breaks[0], breaks[1])) &&
+               isBezierPiece(spline::extractCurve(curve, breaks[breaks.size() - 2], breaks.back()));
+    };
+    return endsAreBezier(uDegree_, uKnots_, uBreaks_) && endsAreBezier(vDegree_, vKnots_, vBreaks_);
 }
 
-} // namespace
-
-void SurfacePatchTree::buildSplinePatches()
+Eigen::AlignedBox3d SurfacePatchTree::hullOfCells(const std::array<int, 4>& cells) const
 {
-    const spline::HSurface net = homogeneous(view_);
-    const std::vector<double> uBreaks = patchBreaks(uKnots_, uDegree_);
-    const std::vector<double> vBreaks = patchBreaks(vKnots_, vDegree_);
+    const std::size_t row = static_cast<std::size_t>(vCount_);
+    const auto j0 = static_cast<std::size_t>(vSpans_[cells[2]] - vDegree_);
+    const auto j1 = static_cast<std::size_t>(vSpans_[cells[3] - 1]);
+    Eigen::AlignedBox3d box;
+    box.setEmpty();
+    for (auto i = static_cast<std::size_t>(uSpans_[cells[0]] - uDegree_);
+         i <= static_cast<std::size_t>(uSpans_[cells[1] - 1]); ++i)
+        for (std::size_t j = j0; j <= j1; ++j)
+            box.extend(points_[i * row + j].asVector());
+    return box;
+}
+
+std::unique_ptr<SurfacePatchTree::Block> SurfacePatchTree::cutBlock(const std::array<int, 4>& cells) const
+{
+    // Each strip of cells along v is taken out of the rows that act on it once, for all its cells.
+    const auto [j0, j1] = rowsAround(vDegree_, vKnots_, vBreaks_[cells[2]], vBreaks_[cells[3]]);
     std::vector<Piece> pieces;
-    pieces.reserve((uBreaks.size() - 1) * (vBreaks.size() - 1));
-    for (std::size_t a = 0; a + 1 < uBreaks.size(); ++a) {
-        bool bezier = true;
-        const spline::HSurface strip = spline::mapSurfaceRows(around(net, true, uBreaks[a], uBreaks[a + 1]), true,
-                                                              [&](const spline::HCurve& c) {
-            spline::HCurve piece = spline::extractCurve(c, uBreaks[a], uBreaks[a + 1]);
-            bezier = bezier && isBezierPiece(piece);
-            return piece;
-        });
-        for (std::size_t b = 0; bezier && b + 1 < vBreaks.size(); ++b) {
-            const spline::HSurface piece = spline::mapSurfaceRows(around(strip, false, vBreaks[b], vBreaks[b + 1]),
-                                                                  false, [&](const spline::HCurve& c) {
-                spline::HCurve part = spline::extractCurve(c, vBreaks[b], vBreaks[b + 1]);
-                bezier = bezier && isBezierPiece(part);
-                return part;
-            });
-            if (bezier)
-                addBezierPatches(piece, uBreaks[a], uBreaks[a + 1], vBreaks[b], vBreaks[b + 1], {0, 0}, pieces);
+    for (int a = cells[0]; a < cells[1]; ++a) {
+        const double u0 = uBreaks_[a];
+        const double u1 = uBreaks_[a + 1];
+        const auto [i0, i1] = rowsAround(uDegree_, uKnots_, u0, u1);
+        const spline::HSurface strip = spline::mapSurfaceRows(
+            netPart(view_, i0, i1, j0, j1), true, [&](const spline::HCurve& c) { return spline::extractCurve(c, u0, u1); });
+        for (int b = cells[2]; b < cells[3]; ++b) {
+            const double v0 = vBreaks_[b];
+            const double v1 = vBreaks_[b + 1];
+            const spline::HSurface piece = spline::mapSurfaceRows(
+                strip, false, [&](const spline::HCurve& c) { return spline::extractCurve(c, v0, v1); });
+            addBezierPatches(piece, u0, u1, v0, v1, {0, 0}, pieces);
         }
-        // A knot vector open at an end gives pieces that are not in Bézier form: sample instead.
-        if (!bezier)
-            return;
     }
-    patches_.reserve(pieces.size());
-    nets_.reserve(pieces.size());
+    auto block = std::make_unique<Block>();
+    block->patches.reserve(pieces.size());
+    block->nets.reserve(pieces.size());
     for (Piece& piece : pieces) {
-        patches_.push_back(std::move(piece.patch));
-        nets_.push_back(std::move(piece.net));
+        block->nets.push_back(std::move(piece.net));
+        block->patches.push_back(piece.patch);
+        block->patches.back().net = &block->nets.back();
     }
+    block->nodes = hierarchyOver(block->patches, domain_);
+    return block;
+}
+
+void SurfacePatchTree::split(const Node& node) const
+{
+    const std::lock_guard<std::mutex> lock(growth_);
+    if (node.children.load(std::memory_order_relaxed) != nullptr)
+        return; // split by another walk meanwhile
+    const auto [u0, u1, v0, v1] = node.cells;
+    const Node* children = nullptr;
+    if ((u1 - u0) * (v1 - v0) <= kCellsCutTogether) {
+        std::unique_ptr<Block> block = cutBlock(node.cells);
+        builtPatches_ += block->patches.size();
+        node.childMin = block->nodes[0].childMin;
+        node.childMax = block->nodes[0].childMax;
+        children = &block->nodes[1];
+        blocks_.push_back(std::move(block));
+    } else {
+        // Halved across the direction of more cells.
+        auto halves = std::make_unique<Node[]>(2);
+        halves[0].cells = node.cells;
+        halves[1].cells = node.cells;
+        const bool alongU = u1 - u0 >= v1 - v0;
+        const int middle = alongU ? (u0 + u1) / 2 : (v0 + v1) / 2;
+        halves[0].cells[alongU ? 1 : 3] = middle;
+        halves[1].cells[alongU ? 0 : 2] = middle;
+        for (int k = 0; k < 2; ++k)
+            halves[k].box = hullOfCells(halves[k].cells);
+        for (int axis = 0; axis < 3; ++axis) {
+            node.childMin[axis] = {halves[0].box.min()[axis], halves[1].box.min()[axis]};
+            node.childMax[axis] = {halves[0].box.max()[axis], halves[1].box.max()[axis]};
+        }
+        children = halves.get();
+        splits_.push_back(std::move(halves));
+    }
+    node.children.store(children, std::memory_order_release);
+}
+
+std::size_t SurfacePatchTree::builtPatchCount() const
+{
+    const std::lock_guard<std::mutex> lock(growth_);
+    return builtPatches_;
 }
 
 SurfacePatchTree::Patch SurfacePatchTree::bezierPatch(const spline::HSurface& piece, double u0, double u1, double v0,
@@ -472,13 +530,6 @@ void SurfacePatchTree::addBezierPatches(const spline::HSurface& piece, double u0
     sample(pieces.back());
 }
 
-const spline::HSurface* SurfacePatchTree::netOf(const Patch& patch) const
-{
-    if (nets_.empty())
-        return nullptr;
-    return &nets_[static_cast<std::size_t>(&patch - patches_.data())];
-}
-
 std::array<SurfacePatchTree::Piece, 4> SurfacePatchTree::quarters(const Piece& piece) const
 {
     const Patch& p = piece.patch;
@@ -535,42 +586,74 @@ void SurfacePatchTree::buildSampledPatches(const Surface& surface)
         }
 }
 
-void SurfacePatchTree::buildNode(int slot, std::span<int> patchIndices)
+std::unique_ptr<SurfacePatchTree::Node[]> SurfacePatchTree::hierarchyOver(const std::vector<Patch>& patches,
+                                                                          const ParameterDomain& domain)
 {
-    Eigen::AlignedBox3d box;
-    for (int k : patchIndices)
-        box.extend(patches_[k].box);
-    nodes_[slot].box = box;
-    if (patchIndices.size() == 1) {
-        nodes_[slot].patch = patchIndices.front();
-        return;
-    }
-    // Halve along the parameter direction in which the patches spread furthest.
-    const auto centre = [&](int k, bool u) {
-        const Patch& p = patches_[k];
-        return u ? (p.uMin + p.uMax - 2.0 * domain_.uMin) / std::max(domain_.uLength(), 1e-300)
-                 : (p.vMin + p.vMax - 2.0 * domain_.vMin) / std::max(domain_.vLength(), 1e-300);
+    // The root's two children follow it: one patch gets a leaf beside an empty box, which no walk
+    // enters.
+    const std::size_t count = std::max<std::size_t>(3, 2 * patches.size() - 1);
+    auto nodes = std::make_unique<Node[]>(count);
+    struct Builder {
+        Node* nodes;
+        const std::vector<Patch>& patches;
+        const ParameterDomain& domain;
+        int next = 1;
+
+        void setChildren(Node& node, int first)
+        {
+            for (int axis = 0; axis < 3; ++axis) {
+                node.childMin[axis] = {nodes[first].box.min()[axis], nodes[first + 1].box.min()[axis]};
+                node.childMax[axis] = {nodes[first].box.max()[axis], nodes[first + 1].box.max()[axis]};
+            }
+            node.children.store(&nodes[first], std::memory_order_relaxed);
+        }
+
+        // Fills nodes[slot] over the patches, taking its children's slots from next.
+        void fill(int slot, std::span<int> indices)
+        {
+            Node& node = nodes[slot];
+            node.box.setEmpty();
+            for (int k : indices)
+                node.box.extend(patches[static_cast<std::size_t>(k)].box);
+            if (indices.size() == 1) {
+                node.patch = &patches[static_cast<std::size_t>(indices.front())];
+                return;
+            }
+            // Halve along the parameter direction in which the patches spread furthest.
+            const auto centre = [&](int k, bool u) {
+                const Patch& p = patches[static_cast<std::size_t>(k)];
+                return u ? (p.uMin + p.uMax - 2.0 * domain.uMin) / std::max(domain.uLength(), 1e-300)
+                         : (p.vMin + p.vMax - 2.0 * domain.vMin) / std::max(domain.vLength(), 1e-300);
+            };
+            const auto spread = [&](bool u) {
+                const auto [low, high] = std::minmax_element(indices.begin(), indices.end(),
+                                                             [&](int a, int b) { return centre(a, u) < centre(b, u); });
+                return centre(*high, u) - centre(*low, u);
+            };
+            const bool alongU = spread(true) >= spread(false);
+            const auto middle = indices.begin() + static_cast<std::ptrdiff_t>(indices.size() / 2);
+            std::nth_element(indices.begin(), middle, indices.end(),
+                             [&](int a, int b) { return centre(a, alongU) < centre(b, alongU); });
+            const int first = next;
+            next += 2;
+            const std::size_t half = indices.size() / 2;
+            fill(first, indices.subspan(0, half));
+            fill(first + 1, indices.subspan(half));
+            setChildren(node, first);
+        }
     };
-    const auto spread = [&](bool u) {
-        const auto [low, high] = std::minmax_element(patchIndices.begin(), patchIndices.end(),
-                                                     [&](int a, int b) { return centre(a, u) < centre(b, u); });
-        return centre(*high, u) - centre(*low, u);
-    };
-    const bool alongU = spread(true) >= spread(false);
-    const auto middle = patchIndices.begin() + patchIndices.size() / 2;
-    std::nth_element(patchIndices.begin(), middle, patchIndices.end(),
-                     [&](int a, int b) { return centre(a, alongU) < centre(b, alongU); });
-    const int first = static_cast<int>(nodes_.size());
-    nodes_[slot].first = first;
-    nodes_.emplace_back();
-    nodes_.emplace_back();
-    const std::size_t half = patchIndices.size() / 2;
-    buildNode(first, patchIndices.subspan(0, half));
-    buildNode(first + 1, patchIndices.subspan(half));
-    for (int axis = 0; axis < 3; ++axis) {
-        nodes_[slot].childMin[axis] = {nodes_[first].box.min()[axis], nodes_[first + 1].box.min()[axis]};
-        nodes_[slot].childMax[axis] = {nodes_[first].box.max()[axis], nodes_[first + 1].box.max()[axis]};
+    Builder builder{nodes.get(), patches, domain};
+    std::vector<int> all(patches.size());
+    std::iota(all.begin(), all.end(), 0);
+    if (patches.size() == 1) {
+        builder.fill(1, all);
+        nodes[2].box.setEmpty();
+        nodes[0].box = nodes[1].box;
+        builder.setChildren(nodes[0], 1);
+    } else {
+        builder.fill(0, all);
     }
+    return nodes;
 }
 
 std::vector<double> SurfacePatchTree::signatureOf(const Surface& surface) const

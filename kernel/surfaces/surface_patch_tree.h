@@ -8,7 +8,10 @@
 // pieces, and those are quartered until each is nearly flat, and a rational piece halved until
 // its neighbouring weights are alike, so that the distance from a point
 // has a single minimum over almost every patch; the boxes of a piece's control net hold the piece
-// (convex hull). The index keeps a copy of the spline's data, evaluates from it through the
+// (convex hull). The pieces are cut only where a search looks: the index starts as one box around
+// the whole control net, and a box is halved over its knot spans, each half bounded by the control
+// points that act on its spans, when a search first reaches it; a box of a few spans is cut into
+// their patches then. A first query on a large net so costs about one pass over the net. The index keeps a copy of the spline's data, evaluates from it through the
 // spline core, and recognises the surface by that data (a B-spline surface by its revision), so
 // an edited net is noticed. Any other surface is cut into a grid of cells whose boxes are those of
 // their samples, widened by how far the surface bends between the samples; it is
@@ -21,7 +24,10 @@
 
 #include <array>
 #include <cmath>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -67,6 +73,8 @@ public:
         // components of S_uu, S_uv and S_vv along the axes of the frame.
         double jacobianFloor = 0.0;
         std::array<Eigen::Vector3d, 3> bendBounds{};
+        // The Bézier net of a spline patch of the index, else none.
+        const foundation::spline::HSurface* net = nullptr;
 
         // No point of the patch lies nearer to point than the square root of this.
         double squaredDistanceBound(const Eigen::Vector3d& point) const
@@ -112,31 +120,57 @@ public:
     const ParameterDomain& domain() const { return domain_; }
     bool periodicU() const { return periodicU_; }
     bool periodicV() const { return periodicV_; }
-    const std::vector<Patch>& patches() const { return patches_; }
-    // The Bézier net of a patch of the index, or none for a surface without a control net.
-    const foundation::spline::HSurface* netOf(const Patch& patch) const;
+    // The patches cut so far.
+    std::size_t builtPatchCount() const;
     // The four quarters of a spline piece with their boxes, but neither samples nor derivative
     // bounds, which sample adds to a quarter worth searching.
     std::array<Piece, 4> quarters(const Piece& piece) const;
     void sample(Piece& piece) const;
 
     // Calls visit(patch) for every patch whose box lies nearer to point than the bound, nearest
-    // boxes first; visit returns the bound (a squared distance) for the boxes after it.
+    // boxes first, cutting the boxes it reaches as it goes; visit returns the bound (a squared
+    // distance) for the boxes after it.
     template <typename Visit>
     void visitNear(const Eigen::Vector3d& point, double squaredBound, Visit&& visit) const;
 
 private:
     struct Node {
         Eigen::AlignedBox3d box;
-        int first = -1; // children (first, first + 1), or -1 at a leaf
-        int patch = -1;
+        // The two children, adjacent, once the node is split; set once, after the children's boxes
+        // below, so that a walk that sees them sees those too.
+        mutable std::atomic<const Node*> children{nullptr};
+        const Patch* patch = nullptr; // at a leaf
+        // The cells (knot spans, or parts of them) [u0, u1) × [v0, v1) of a node not split yet.
+        std::array<int, 4> cells{};
         // The children's boxes axis by axis, the first child's in lane 0, so that the walk
         // measures both in one pass.
-        std::array<Eigen::Array2d, 3> childMin;
-        std::array<Eigen::Array2d, 3> childMax;
+        mutable std::array<Eigen::Array2d, 3> childMin;
+        mutable std::array<Eigen::Array2d, 3> childMax;
+    };
+    // The patches of a few neighbouring cells with their nets and the hierarchy over them.
+    struct Block {
+        std::vector<Patch> patches;
+        std::vector<foundation::spline::HSurface> nets;
+        std::unique_ptr<Node[]> nodes;
     };
 
-    void buildSplinePatches();
+    // The children of a node, split now if it never was; none at a leaf.
+    const Node* childrenOf(const Node& node) const
+    {
+        const Node* children = node.children.load(std::memory_order_acquire);
+        if (children != nullptr || node.patch != nullptr || node.cells[0] == node.cells[1])
+            return children;
+        split(node);
+        return node.children.load(std::memory_order_acquire);
+    }
+    void split(const Node& node) const;
+    // The box of the control points that act on the cells [u0, u1) × [v0, v1).
+    Eigen::AlignedBox3d hullOfCells(const std::array<int, 4>& cells) const;
+    // The Bézier patches of the cells [u0, u1) × [v0, v1) with the hierarchy over them.
+    std::unique_ptr<Block> cutBlock(const std::array<int, 4>& cells) const;
+    // Whether the pieces at the ends of the domain are in Bézier form (a knot vector open at an
+    // end gives pieces that are not).
+    bool piecesAreBezier() const;
     // Adds the Bézier piece over [u0, u1] × [v0, v1] as one patch, or as the patches of its
     // quarters while it bends too much to be nearly flat, or of its halves across a direction in
     // which neighbouring weights still differ much; depth counts the splits of each kind.
@@ -145,8 +179,8 @@ private:
     // The patch of a Bézier piece: its boxes and whether its weights differ.
     Patch bezierPatch(const foundation::spline::HSurface& piece, double u0, double u1, double v0, double v1) const;
     void buildSampledPatches(const Surface& surface);
-    // Fills nodes_[slot] over the patches, appending its children.
-    void buildNode(int slot, std::span<int> patchIndices);
+    // The hierarchy over the patches (its root first).
+    static std::unique_ptr<Node[]> hierarchyOver(const std::vector<Patch>& patches, const ParameterDomain& domain);
     // The domain, periodicity and a few fixed samples of a surface without a control net.
     std::vector<double> signatureOf(const Surface& surface) const;
 
@@ -173,9 +207,18 @@ private:
     // The revision of the B-spline surface the index was built from; 0 for any other kind.
     std::uint64_t revision_ = 0;
     std::vector<double> signature_; // empty for a spline, whose data are compared themselves
-    std::vector<Patch> patches_;
-    std::vector<foundation::spline::HSurface> nets_; // of each patch, for a spline only
-    std::vector<Node> nodes_;
+    // The cells of a spline: the breaks between them along u and v, and the knot span of each.
+    std::vector<double> uBreaks_;
+    std::vector<double> vBreaks_;
+    std::vector<int> uSpans_;
+    std::vector<int> vSpans_;
+    std::vector<Patch> patches_; // of a surface without a control net, all made at once
+    std::unique_ptr<Node[]> top_; // the root first
+    // What the walks have split and cut so far, grown under the lock.
+    mutable std::mutex growth_;
+    mutable std::vector<std::unique_ptr<Node[]>> splits_;
+    mutable std::vector<std::unique_ptr<Block>> blocks_;
+    mutable std::size_t builtPatches_ = 0;
 };
 
 namespace detail {
@@ -207,32 +250,31 @@ inline Eigen::Array2d squaredExteriorDistances(const std::array<Eigen::Array2d, 
 template <typename Visit>
 void SurfacePatchTree::visitNear(const Eigen::Vector3d& point, double squaredBound, Visit&& visit) const
 {
-    if (nodes_.empty())
-        return;
     // Depth first, the nearer child first; a box is tested again when it is taken from the stack
     // because the bound may have shrunk meanwhile.
     struct Entry {
-        int index;
+        const Node* node;
         double squaredDistance;
     };
     std::array<Entry, 128> stack; // NOLINT: written before read; filling it would cost a walk
     int top = 0;
-    stack[top++] = {0, detail::squaredExteriorDistance(nodes_[0].box, point)};
+    stack[top++] = {&top_[0], detail::squaredExteriorDistance(top_[0].box, point)};
     while (top > 0) {
-        const auto [index, squaredDistance] = stack[--top];
+        const auto [node, squaredDistance] = stack[--top];
         if (squaredDistance >= squaredBound)
             continue;
-        const Node& node = nodes_[index];
-        if (node.first < 0) {
-            squaredBound = visit(patches_[node.patch]);
+        const Node* children = childrenOf(*node);
+        if (children == nullptr) {
+            if (node->patch != nullptr)
+                squaredBound = visit(*node->patch);
             continue;
         }
-        const Eigen::Array2d both = detail::squaredExteriorDistances(node.childMin, node.childMax, point);
+        const Eigen::Array2d both = detail::squaredExteriorDistances(node->childMin, node->childMax, point);
         const double a = both[0];
         const double b = both[1];
         const bool firstNearer = a <= b;
-        stack[top++] = firstNearer ? Entry{node.first + 1, b} : Entry{node.first, a};
-        stack[top++] = firstNearer ? Entry{node.first, a} : Entry{node.first + 1, b};
+        stack[top++] = firstNearer ? Entry{children + 1, b} : Entry{children, a};
+        stack[top++] = firstNearer ? Entry{children, a} : Entry{children + 1, b};
     }
 }
 

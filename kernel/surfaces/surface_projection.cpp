@@ -19,7 +19,7 @@ constexpr int kMaxNewtonSteps = 60;
 // A step shorter than this fraction of the domain's extent ends the search.
 constexpr double kRelativeStep = 1e-14;
 // A full Newton step shorter than this fraction of the extent ends the search after it.
-constexpr double kQuadraticStep = 1e-9;
+constexpr double kQuadraticStep = 1e-8;
 // Surfaces whose index is kept; the least recently used one is dropped beyond.
 constexpr std::size_t kCachedSurfaces = 64;
 // A foot where one parameter's speed is below this share of the other's lies by a collapsing line.
@@ -321,7 +321,7 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
     // to the one search: showing them convex point by point would cost most queries ten times.
     const auto solveIn = [&](const SurfacePatchTree::Patch& patch, int nearest, double limit) {
         Descent found = searchPatch(tree, target, patch, nearest, stepTolerance);
-        const foundation::spline::HSurface* net = tree.netOf(patch);
+        const foundation::spline::HSurface* net = patch.net;
         if (net == nullptr || !patch.unevenWeights || patch.distanceConvex(target))
             return found;
         const Descent split = searchQuarters(tree, target, {patch, *net}, std::min(limit, found.squaredDistance), 0,
@@ -390,7 +390,7 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
 
 SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point)
 {
-    std::vector<Candidate> candidates;
+    thread_local std::vector<Candidate> candidates; // reused from call to call, sparing an allocation each
     return closestOn(tree, point, candidates);
 }
 

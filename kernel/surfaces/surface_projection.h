@@ -3,8 +3,8 @@
 // The kernel's closest-point engine for surfaces: the point of a surface nearest to a given point,
 // feet on edges and corners included, and the wrap of periodic directions.
 //
-// Each surface gets an index of bounded, nearly flat patches (`SurfacePatchTree`), built on first
-// use and kept until the surface changes. A query visits the patches nearest first and, in each
+// Each surface gets an index of bounded, nearly flat patches (`SurfacePatchTree`), cut where the
+// queries search and kept until the surface changes. A query visits the patches nearest first and, in each
 // patch whose boxes could hold a nearer point than the best so far, minimises the distance over the patch's
 // rectangle by Newton's method held to the bounds: a step that would leave the rectangle stops at
 // its edge; where the distance keeps falling outwards there, the search runs on along the edge

@@ -249,4 +249,46 @@ SurfaceCase HardSurfacePoints::periodic(int pointCount) {
   return c;
 }
 
+SurfaceCase HardSurfacePoints::hardBicubic(HardShape shape, int pointCount) {
+  constexpr int kNet = 8;
+  // Heights at most 1e-7 (a nearly flat sheet), up to ±0.6 between neighbours (radii of curvature
+  // far below the size), or gentle heights with the edge v = 0 drawn into the point (0.5, 0, 0).
+  const double amplitude = shape == HardShape::NearlyFlat ? 1e-7 : shape == HardShape::SharplyBent ? 0.6 : 0.2;
+  std::vector<double> heights(kNet * kNet);
+  for (int i = 0; i < kNet / 2; ++i)
+    for (int j = 0; j < kNet; ++j) {
+      const double sign = (i + j) % 2 == 0 ? 1.0 : -1.0;
+      const double h = shape == HardShape::NearlyFlat ? random_.uniform(-amplitude, amplitude)
+                                                      : sign * amplitude * random_.uniform(0.5, 1.0);
+      heights[i * kNet + j] = h;
+      heights[(kNet - 1 - i) * kNet + j] = h;
+    }
+  std::vector<double> net;
+  for (int i = 0; i < kNet; ++i)
+    for (int j = 0; j < kNet; ++j) {
+      const double x = i / (kNet - 1.0);
+      const double y = j / (kNet - 1.0);
+      const bool collapsed = shape == HardShape::CollapsedEdge && j == 0;
+      net.insert(net.end(), {collapsed ? 0.5 : x, y, collapsed ? 0.0 : heights[i * kNet + j]});
+    }
+  static const char* const kinds[] = {"nearly flat bicubic", "sharply bent bicubic", "bicubic with a collapsed edge"};
+  SurfaceCase c{kinds[static_cast<int>(shape)], create_surface_bspline_clamped(net.data(), kNet, kNet, 3, 3), {}};
+  const double reach = std::max(amplitude, 0.05);
+  c.points = pointsAround(pointCount / 2, -2.0 * reach, 2.0 * reach);
+  for (int k = static_cast<int>(c.points.size()); k < pointCount; ++k) {
+    if (k % 3 == 0) {
+      const HostPoint3D p = evaluate_surface_at_parameter(c.handle, random_.uniform(0.0, 1.0), random_.uniform(0.0, 1.0));
+      c.points.push_back({p.x, p.y, p.z});
+    } else if (k % 3 == 1) {
+      const double angle = random_.uniform(0.0, 2.0 * std::numbers::pi);
+      const double z = random_.uniform(-1.0, 1.0);
+      const double r = std::sqrt(1.0 - z * z);
+      c.points.push_back({0.5 + 1e3 * r * std::cos(angle), 0.5 + 1e3 * r * std::sin(angle), 1e3 * z});
+    } else {
+      c.points.push_back({0.5, random_.uniform(-0.2, 1.2), random_.uniform(-2.0 * reach, 2.0 * reach)});
+    }
+  }
+  return c;
+}
+
 }  // namespace tolvane::test_support

@@ -106,6 +106,11 @@ public:
   SurfaceCase rationalBicubic(int pointCount, double spread = 5.0);
   // A cylinder or torus: the answer may lie across the seam.
   SurfaceCase periodic(int pointCount);
+  // A bicubic over [0, 1]², mirrored across x = 0.5, of a given shape, with points above, below
+  // and beyond it, points on it, points a thousand times its size away, and points on its mirror
+  // plane, which over a narrow valley lie equally far from two feet.
+  enum class HardShape { NearlyFlat, SharplyBent, CollapsedEdge };
+  SurfaceCase hardBicubic(HardShape shape, int pointCount);
 
 private:
   // Points over and beyond [0, 1]² in x and y (a third of them near its edges and corners), at

@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -312,6 +313,17 @@ TEST(ClosestPointEngine, ADestroyedSurfaceLeavesNoIndex)
     EXPECT_TRUE(keptOfCopy.expired());
 }
 
+// A query cuts the index only where it searches: on a large net its first foot, that of the
+// exhaustive search, leaves nearly every knot span uncut.
+TEST(ClosestPointEngine, AQueryCutsOnlyThePartOfTheIndexItSearches)
+{
+    const auto surface = wavyBicubic(200);
+    const Point3D point(0.3, 0.6, 0.5);
+    const SurfaceFoot foot = closestPointOnSurface(*surface, point);
+    EXPECT_LT(surfacePatchTree(*surface)->builtPatchCount(), 197 * 197 / 50);
+    EXPECT_NEAR(foot.distance, BruteForce(*surface, 301).nearest(point).distance, 1e-9);
+}
+
 // A bicubic over a 6 × 6 net whose weights lie up to spread apart either way.
 std::shared_ptr<NurbsSurface> weightedBicubic(unsigned seed, double spread)
 {
@@ -354,15 +366,21 @@ TEST(ClosestPointEngine, PatchBoundsHoldOverEachPatchAndItsQuarters)
     for (const auto& [name, surface, mostlyFloored] : cases) {
         SCOPED_TRACE(name);
         const auto tree = surfacePatchTree(*surface);
+        // A walk without a bound reaches, and so cuts, every patch.
         std::vector<SurfacePatchTree::Piece> pieces;
-        for (const SurfacePatchTree::Patch& patch : tree->patches()) {
-            ASSERT_NE(tree->netOf(patch), nullptr);
-            pieces.push_back({patch, *tree->netOf(patch)});
+        const double everywhere = std::numeric_limits<double>::infinity();
+        tree->visitNear(Eigen::Vector3d::Zero(), everywhere, [&](const SurfacePatchTree::Patch& patch) {
+            EXPECT_NE(patch.net, nullptr);
+            if (patch.net == nullptr)
+                return everywhere;
+            pieces.push_back({patch, *patch.net});
             for (SurfacePatchTree::Piece quarter : tree->quarters(pieces.back())) {
                 tree->sample(quarter);
                 pieces.push_back(quarter);
             }
-        }
+            return everywhere;
+        });
+        EXPECT_EQ(pieces.size(), 5 * tree->builtPatchCount());
         int certified = 0;
         for (const SurfacePatchTree::Piece& piece : pieces) {
             const SurfacePatchTree::Patch& patch = piece.patch;

@@ -1,7 +1,8 @@
-// Closest points on generated wavy, rational (weights up to a million apart) and periodic surfaces, for points above, below and
+// Closest points on generated wavy, rational (weights up to a million apart), periodic, nearly
+// flat, sharply bent and collapsed-edge surfaces, for points above, below and
 // beyond their edges and corners: every foot is a point of the surface at its (u, v), and none is
 // farther than the brute-force closest point (a dense grid, each of its local minima near the best
-// polished by Newton's method held to the domain) by more than 1e-7.
+// polished by Newton's method held to the domain) by more than 1e-9.
 
 #include "interface/registry_fixture.h"
 #include "support/hard_crossings.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,9 @@ private:
             Eigen::Vector2d step = h.determinant() > 0.0 && h(0, 0) > 0.0
                                        ? Eigen::Vector2d(h.inverse() * -g)
                                        : Eigen::Vector2d(-g.x() / su.squaredNorm(), -g.y() / sv.squaredNorm());
+            // Along an edge drawn into a point a parameter has no speed: no step is known there.
+            if (!step.allFinite())
+                break;
             bool improved = false;
             for (double fraction = 1.0; fraction > 1e-6 && !improved; fraction *= 0.5) {
                 const double nu = std::clamp(u + fraction * step.x(), uMin_, uMax_);
@@ -132,7 +137,8 @@ protected:
                          ", " + std::to_string(q.z()) + ")");
             EXPECT_LE((at(c.handle, uv[2 * k], uv[2 * k + 1]) - foot).norm(), 1e-12);
             EXPECT_NEAR((foot - q).norm(), distances[k], 1e-12);
-            EXPECT_LE(distances[k], brute.distance(q) + 1e-7);
+            const double least = brute.distance(q);
+            EXPECT_LE(distances[k], least + 1e-9) << "farther by " << std::setprecision(3) << distances[k] - least;
         }
     }
 };
@@ -173,6 +179,19 @@ TEST_F(ClosestPointPropertyTest, StronglyWeightedBicubicFeetAreGlobalOverManyNet
         HardSurfacePoints generate(seed);
         for (int c = 0; c < 3; ++c)
             expectGlobalFeet(generate.rationalBicubic(200, 1e3));
+    }
+}
+
+// Nearly flat, sharply bent and collapsed-edge nets, with points on them, far off, and on their
+// mirror plane, where any of two equally near feet is right.
+TEST_F(ClosestPointPropertyTest, HardBicubicFeetAreGlobalToABillionth)
+{
+    using Shape = HardSurfacePoints::HardShape;
+    for (const std::uint64_t seed : {7931u, 7932u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        HardSurfacePoints generate(seed);
+        for (const Shape shape : {Shape::NearlyFlat, Shape::SharplyBent, Shape::CollapsedEdge})
+            expectGlobalFeet(generate.hardBicubic(shape, 240));
     }
 }
 
