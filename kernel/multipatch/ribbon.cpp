@@ -15,8 +15,8 @@ namespace tolvane::g2_system {
 
 namespace {
 
-// Chords of the polyline the arc length is read along, and even steps of the table inverting it.
-constexpr int kArcSamples = 256;
+// Steps of the parameter the arc length is summed over, and even steps of the table inverting it.
+constexpr std::size_t kArcSamples = 256;
 constexpr int kArcSteps = 64;
 // Cross-sections at arc length h across leave along the cross direction averaged over the curve's
 // arc lengths within kCrossWindow · h either side; below a window of kLeastWindow of the curve's
@@ -25,6 +25,30 @@ constexpr double kCrossWindow = 1.0;
 constexpr double kLeastWindow = 1e-9;
 // The turn (radians) within the surface below which a curve counts as running straight there.
 constexpr double kLeastTurning = 1e-6;
+
+// Newton steps that bring a table entry to the arc length's fraction to rounding.
+constexpr int kNewtonSteps = 4;
+
+double speedAt(const orn::geometry::Curve& curve, double t)
+{
+    const orn::geometry::CurveEvaluation evaluation = curve.evaluateDerivatives(t, 1);
+    if (!evaluation.valid)
+        throw std::runtime_error("a ribbon's curve cannot be evaluated");
+    return evaluation.derivatives[0].asVector().norm();
+}
+
+// The curve's arc length from a to b by five-point Gauss–Legendre quadrature of its speed.
+double arcLength(const orn::geometry::Curve& curve, double a, double b)
+{
+    constexpr std::array<double, 5> nodes{0.0, 0.5384693101056831, -0.5384693101056831, 0.9061798459386640,
+                                          -0.9061798459386640};
+    constexpr std::array<double, 5> weights{0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
+                                            0.2369268850561891, 0.2369268850561891};
+    double sum = 0.0;
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        sum += weights[i] * speedAt(curve, 0.5 * (a + b) + 0.5 * (b - a) * nodes[i]);
+    return 0.5 * (b - a) * sum;
+}
 
 // The second differences of the cubic spline through the evenly spaced values, whose end slopes
 // are the values' own to third order: a spline, unlike piecewise Hermite cubics, keeps its second
@@ -78,16 +102,16 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
 {
     if (!curve_)
         throw std::invalid_argument("a ribbon needs a curve");
-    // Arc length along a dense polyline of the curve, inverted at even fractions of the whole.
+    // Arc length by Gauss–Legendre quadrature of the speed over even steps of the parameter,
+    // inverted at even fractions of the whole by Newton steps from the linear estimate: an
+    // inverse read off a polyline by its chords is wrong by an uneven ripple from chord to chord,
+    // which the spline through the table turns into an uneven speed along the side.
     const double low = std::min(t_start_, t_end_);
     const double high = std::max(t_start_, t_end_);
+    const auto sample = [&](std::size_t k) { return low + (high - low) * static_cast<double>(k) / kArcSamples; };
     std::vector<double> lengths{0.0};
-    Eigen::Vector3d previous = curve_->evaluate(low).asVector();
-    for (int k = 1; k <= kArcSamples; ++k) {
-        const Eigen::Vector3d next = curve_->evaluate(low + (high - low) * k / kArcSamples).asVector();
-        lengths.push_back(lengths.back() + (next - previous).norm());
-        previous = next;
-    }
+    for (std::size_t k = 1; k <= kArcSamples; ++k)
+        lengths.push_back(lengths.back() + arcLength(*curve_, sample(k - 1), sample(k)));
     arc_parameters_.push_back(low);
     std::size_t k = 1;
     for (int step = 1; step < kArcSteps; ++step) {
@@ -95,8 +119,15 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
         while (k + 1 < lengths.size() && lengths[k] < wanted)
             ++k;
         const double span = lengths[k] - lengths[k - 1];
-        const double fraction = span > 0.0 ? (wanted - lengths[k - 1]) / span : 0.0;
-        arc_parameters_.push_back(low + (high - low) * (static_cast<double>(k - 1) + fraction) / kArcSamples);
+        double t = sample(k - 1) + (span > 0.0 ? (wanted - lengths[k - 1]) / span : 0.0) * (sample(k) - sample(k - 1));
+        for (int newton = 0; newton < kNewtonSteps; ++newton) {
+            const double speed = speedAt(*curve_, t);
+            if (!(speed > 0.0))
+                break;
+            const double off = lengths[k - 1] + arcLength(*curve_, sample(k - 1), t) - wanted;
+            t = std::clamp(t - off / speed, sample(k - 1), sample(k));
+        }
+        arc_parameters_.push_back(t);
     }
     arc_parameters_.push_back(high);
     arc_curvatures_ = splineCurvatures(arc_parameters_);
