@@ -17,7 +17,7 @@ namespace {
 
 // Steps of the parameter the arc length is summed over, and even steps of the table inverting it.
 constexpr std::size_t kArcSamples = 256;
-constexpr int kArcSteps = 64;
+constexpr int kArcSteps = 256;
 // Cross-sections at arc length h across leave along the cross direction averaged over the curve's
 // arc lengths within kCrossWindow · h either side; below a window of kLeastWindow of the curve's
 // length the average is the cross direction itself to rounding.

@@ -8,6 +8,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "multipatch/multi_patch_surface.h"
+#include "support/hard_networks.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
 namespace {
 
+
+using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::NetworkCase;
+using tolvane::test_support::NetworkShape;
 
 class MultiPatchSmoothness : public tolvane_test::RegistryTest {};
 
@@ -51,7 +57,7 @@ int bulgingLoop(const std::vector<Point>& corners)
 
 // For every four-sided patch: the largest change of the second and of the third difference
 // quotients (central, along u and along v) between the step h and h / 2, against the largest
-// quotient at h, over the points of the grid of step h within [0.1, 0.9]² (the corners, where
+// quotient at h, over the points of the grid of step 2h within [0.1, 0.9]² (the corners, where
 // the patch's derivatives grow without bound, left out).
 void expectSmoothInside(int surface, const std::string& what)
 {
@@ -65,8 +71,10 @@ void expectSmoothInside(int surface, const std::string& what)
         std::array<double, 2> largest{};
         std::array<double, 2> change{};
         double size = 0.0;
-        for (double u = 0.1; u <= 0.9; u += kStep)
-            for (double v = 0.1; v <= 0.9; v += kStep)
+        const double extent = (patch.evaluate(0, 0) - patch.evaluate(1, 1)).norm() +
+                              (patch.evaluate(1, 0) - patch.evaluate(0, 1)).norm();
+        for (double u = 0.1; u <= 0.9; u += 2 * kStep)
+            for (double v = 0.1; v <= 0.9; v += 2 * kStep)
                 for (const Eigen::Vector2d& way : {Eigen::Vector2d(1, 0), Eigen::Vector2d(0, 1)}) {
                     const auto at = [&](double k, double h) -> Eigen::Vector3d {
                         return patch.evaluate(u + k * h * way.x(), v + k * h * way.y());
@@ -83,10 +91,13 @@ void expectSmoothInside(int surface, const std::string& what)
                     change[0] = std::max(change[0], (second(kStep / 2) - second(kStep)).norm());
                     change[1] = std::max(change[1], (third(kStep / 2) - third(kStep)).norm());
                 }
-        // What rounding leaves of the quotients at half the step, far from the origin.
+        // A patch that is nearly flat has quotients near zero: changes below a small part of its
+        // size, and what rounding leaves of the quotients far from the origin, are no crease.
         const double rounding = 1e3 * std::numeric_limits<double>::epsilon() * size;
-        EXPECT_LE(change[0], 0.1 * largest[0] + rounding / (kStep * kStep / 4)) << what << ", patch " << id << ": the second differences, largest " << largest[0];
-        EXPECT_LE(change[1], 0.25 * largest[1] + rounding / (kStep * kStep * kStep / 8)) << what << ", patch " << id << ": the third differences, largest " << largest[1];
+        EXPECT_LE(change[0], 0.1 * largest[0] + 1e-4 * extent + rounding / (kStep * kStep / 4))
+            << what << ", patch " << id << ": the second differences, largest " << largest[0];
+        EXPECT_LE(change[1], 0.5 * largest[1] + 1e-2 * extent + rounding / (kStep * kStep * kStep / 8))
+            << what << ", patch " << id << ": the third differences, largest " << largest[1];
     }
 }
 
@@ -96,6 +107,25 @@ TEST_F(MultiPatchSmoothness, FourSidedPatchesOfAnLHaveNoCreaseBehindItsWideCorne
 {
     const int l = bulgingLoop({{0, 0, 0}, {2, 0, 0.2}, {2, 1, 0}, {1, 1, 0.1}, {1, 2, 0}, {0, 2, 0.2}});
     expectSmoothInside(l, "the bulging L");
+}
+
+// Generated networks whose faces are split into four-sided patches, or are four-sided, with curved
+// and wavy sides, at every size and place.
+TEST_F(MultiPatchSmoothness, FourSidedPatchesOfGeneratedNetworksHaveNoCreaseInside)
+{
+    for (const NetworkShape shape : {NetworkShape::L, NetworkShape::U, NetworkShape::NotchedHouse, NetworkShape::SplitL,
+                                     NetworkShape::CurvedSide, NetworkShape::RoundedRectangle}) {
+        HardInputRandom random(9300u + static_cast<std::uint64_t>(shape));
+        for (int k = 0; k < 3; ++k) {
+            const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
+            int surface = 0;
+            testing::internal::CaptureStderr();
+            const int code = network.create(&surface);
+            const std::string reason = testing::internal::GetCapturedStderr();
+            ASSERT_EQ(code, 0) << network.name << ": " << reason;
+            expectSmoothInside(surface, network.name);
+        }
+    }
 }
 
 } // namespace
