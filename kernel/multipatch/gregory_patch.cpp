@@ -281,9 +281,10 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
 GregoryPatch::CornerReach GregoryPatch::reach_at(int side, double s) const
 {
     // Each corner's reach fades out by the side's far end with no slope there, leaving the far
-    // corner's own; between them the face's width takes the rest.
+    // corner's own; between them the face's width takes the rest. Past a corner the reach runs
+    // on smoothly and settles, so it bends the patch nowhere inside.
     const SideReach& reach = reach_[static_cast<std::size_t>(side)];
-    const double on_side = std::clamp(s, 0.0, 1.0);
+    const double on_side = Ribbon::settled(s);
     const double start = (1 - on_side) * (1 - on_side);
     const double end = on_side * on_side;
     return {start * reach.ends[0].along + end * reach.ends[1].along,
@@ -392,7 +393,7 @@ Eigen::Vector3d GregoryPatch::evaluate_domain(const Eigen::Vector2d& point) cons
         if (weight == 0.0)
             continue;
         // The foot of the point on the side, as a fraction along it: beyond a corner wider than a
-        // right angle it overruns the side, and the ribbon runs straight on there.
+        // right angle it overruns the side, and the ribbon runs on smoothly there.
         const Eigen::Vector2d along = domain_corner((i + 1) % n) - domain_corner(i);
         const double s = (point - domain_corner(i)).dot(along) / along.squaredNorm();
         const Ribbon& ribbon = ribbons_[static_cast<std::size_t>(i)];

@@ -21,14 +21,13 @@
 
 #include <Eigen/Core>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
 #include <utility>
 
-namespace orn::geometry {
-class Curve;
-}
+#include "curves/curve.h"
 
 namespace tolvane::g2_system {
 
@@ -62,8 +61,12 @@ public:
     // The same strip run the other way: s ↦ 1 − s, tangent and cross direction reversed.
     Ribbon reversed() const;
 
-    // Beyond s ∈ [0, 1] the ribbon runs straight on from its ends (see frame).
+    // Beyond s ∈ [0, 1] the ribbon runs on smoothly from its ends (see frame).
     RibbonFrame frame(double s) const;
+    // s itself within [0, 1]; past an end, the end plus the overrun faded out, so that a field
+    // blended linearly in it runs on smoothly (to the fourth derivative) and settles to its end's
+    // value.
+    static double settled(double s);
     Eigen::Vector3d evaluate(double s, double h) const;
     // Offsets along the cross direction and along the normal of the cross-section's point at arc
     // length h, for cross curvature kappa.
@@ -78,6 +81,11 @@ public:
     double curve_parameter(double s) const;
 
 private:
+    // The curve's parameter at the fraction s of the arc length and its first three derivatives
+    // in s (at the nearer end for s outside [0, 1]).
+    std::array<double, 4> arc_parameter_jet(double s) const;
+    // The ribbon's curve point and its derivative in s, run on past the ends (see frame).
+    std::pair<Eigen::Vector3d, Eigen::Vector3d> point_and_velocity(double s) const;
     // The cross direction a cross-section at arc length h across leaves by, from the frame at s.
     Eigen::Vector3d averaged_cross_tangent(const RibbonFrame& at, double s, double h) const;
 
@@ -87,6 +95,7 @@ private:
     // Curve parameters at evenly spaced fractions of the arc length, from the lower end of the
     // curve's span to the upper, whichever way the ribbon runs: both ribbons of a curve share them.
     std::vector<double> arc_parameters_;
+    std::vector<double> arc_curvatures_; // the second differences of the spline through them
     double length_ = 0.0; // of the curve between the ribbon's ends
     double turning_ = 0.0; // of the curve's tangent about the normal, radians along the ribbon
     Eigen::Vector3d normal_start_;

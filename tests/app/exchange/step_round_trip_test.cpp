@@ -690,6 +690,9 @@ TEST_F(StepRoundTripTest, MultiPatchSurfaceGoesOutAsOneShellOfBSplineFaces)
         std::vector<Point> corners;
     } cases[] = {
         {"four sides", {{0, 0, 0}, {2, 0, 0.3}, {2, 2, 0}, {0, 2, 0.3}}},
+        // Split into two patches, each fitted over its own strip of the face's u: fitted across
+        // the strips' seam the face came no closer than 3.42, its size's order.
+        {"L", {{0, 0, 0}, {2, 0, 0.2}, {2, 1, 0}, {1, 1, 0.1}, {1, 2, 0}, {0, 2, 0.2}}},
     };
     for (const auto& c : cases) {
         clear();
@@ -765,13 +768,10 @@ TEST_F(StepRoundTripTest, MultiPatchSurfaceGoesOutAsOneShellOfBSplineFaces)
     }
 }
 
-// An L, which the kernel splits into two four-sided patches sharing the face's parameter square in
-// strips of u, and a pentagon of curved sides, one patch: each patch is fitted over its own
-// strip, not the face's square across the strips' seams. The patches bend along curves inside
-// their squares (behind the L's wide corner, inwards from the pentagon's corners inside the
-// square's sides) that no grid follows to the tolerance; the refusal names the patch, its face
-// and how near the fit came.
-TEST_F(StepRoundTripTest, MultiPatchFacesOfSeveralPatchesAreFittedPatchByPatch)
+// A pentagon of curved sides, one patch over the square whose sides each run over a corner of
+// the pentagon: the patch bends along curves inwards from those corners that no grid follows to
+// the tolerance, and the refusal names the patch, its face and how near the fit came.
+TEST_F(StepRoundTripTest, AMultiPatchFaceBentInsideItsSquareIsRefusedWithHowNearItsFitCame)
 {
     std::vector<Point> pentagon;
     for (int k = 0; k < 5; ++k) {
@@ -784,8 +784,6 @@ TEST_F(StepRoundTripTest, MultiPatchFacesOfSeveralPatchesAreFittedPatchByPatch)
         int patches;
         double nearest; // the fit comes closer than this
     } cases[] = {
-        // Fitted across the strips' seams the face came no closer than 3.42, its size's order.
-        {"L", {{0, 0, 0}, {2, 0, 0.2}, {2, 1, 0}, {1, 1, 0.1}, {1, 2, 0}, {0, 2, 0.2}}, 2, 1e-3},
         {"pentagon", pentagon, 1, 2e-2},
     };
     for (const auto& c : cases) {
