@@ -457,6 +457,7 @@ INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
                                            Family{"arc_disc", NetworkShape::ArcDisc, 12},
                                            Family{"short_side", NetworkShape::ShortSide, 8},
                                            Family{"sharp_rhombus", NetworkShape::SharpRhombus, 8},
+                                           Family{"thin_rhombus", NetworkShape::ThinRhombus, 8},
                                            Family{"crescent", NetworkShape::Crescent, 8}),
                          [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
 
@@ -623,3 +624,26 @@ TEST_F(MultiPatchProperties, SphericalPolyhedraMeshFacingOutward)
 }
 
 } // namespace
+
+
+// Thin crescents whose arcs are split off their middles, so that the sides round a tip differ, are
+// not yet the face itself, though the same draws split at their middles are made on their plane:
+// of 40 draws (tips of 4 to 18 degrees) some are made standing off their plane by up to 4e-3 of
+// their size (3.66 at size 989), some with normal curvature jumping by 4e-2 across a seam, some
+// refused as folding (their patches reaching up to 27 sizes outside), and most tessellate
+// with triangles turned over. Where the cuts across the horns go wrong for unequal sides is not
+// found yet.
+TEST_F(MultiPatchProperties, DISABLED_LopsidedCrescentsAreTheFaceItself)
+{
+    expectNetworksMade("lopsided_crescent", NetworkShape::LopsidedCrescent, 9101, 0, 40);
+}
+
+// Convex lenses of two arcs of different curvature with tips of 2 to 20 degrees are not yet all
+// made: of 40 draws, three with tips of 3 to 8 degrees are refused as folding at 100 to 180 of 625
+// samples, one (tips of 4 degrees, radii 1 and 0.55) is made with normal curvature jumping by
+// 0.58 across a seam, and one stands 1.4e-5 off its plane where 1e-5 is allowed. A lens is cut only
+// between its corners or from the middle of a side; why those pieces still fold is not found yet.
+TEST_F(MultiPatchProperties, DISABLED_LensesAreTheFaceItself)
+{
+    expectNetworksMade("lens", NetworkShape::Lens, 9100, 0, 40);
+}
