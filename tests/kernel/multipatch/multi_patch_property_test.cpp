@@ -626,24 +626,49 @@ TEST_F(MultiPatchProperties, SphericalPolyhedraMeshFacingOutward)
 } // namespace
 
 
-// Thin crescents whose arcs are split off their middles, so that the sides round a tip differ, are
-// not yet the face itself, though the same draws split at their middles are made on their plane:
-// of 40 draws (tips of 4 to 18 degrees) some are made standing off their plane by up to 4e-3 of
-// their size (3.66 at size 989), some with normal curvature jumping by 4e-2 across a seam, some
-// refused as folding (their patches reaching up to 27 sizes outside), and most tessellate
-// with triangles turned over. Where the cuts across the horns go wrong for unequal sides is not
-// found yet.
+// Thin crescents whose arcs are split off their middles, the sides round a tip unequal, and their
+// split nodes' two arcs leaving along nearly, not exactly, one line: those made lie on their plane,
+// inside their outline, facing one way in every cell and meeting G1 and G2 across every seam,
+// where a twist read from the nodes' rounding once lifted their middle pieces off the plane by up
+// to 4e-3 of their size and broke G2 across the cuts; those refused name the fold.
+TEST_F(MultiPatchProperties, LopsidedCrescentsThatAreMadeLieOnTheirPlane)
+{
+    HardInputRandom random(9101);
+    for (int k = 0; k < 24; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::LopsidedCrescent);
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        int surface = 0;
+        testing::internal::CaptureStderr();
+        const int code = network.create(&surface);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        if (code != 0) {
+            EXPECT_NE(reason.find("folds (its normal turns over) at"), std::string::npos) << reason;
+            continue;
+        }
+        expectInsideTheOutline(network, surface);
+        expectNoFoldInAnyCell(network, surface);
+        expectSeamsMeet(network, surface);
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
+// Not every such crescent is made yet: of 40 draws from each of two seeds (tips of 2 to 16
+// degrees) 5 and 8 are refused as folding, their patches reaching far outside (up to 27 sizes),
+// and most of those made tessellate with triangles turned over in a tip's three-sided piece.
+// Where the cuts across the horns go wrong for unequal sides is not found yet.
 TEST_F(MultiPatchProperties, DISABLED_LopsidedCrescentsAreTheFaceItself)
 {
     expectNetworksMade("lopsided_crescent", NetworkShape::LopsidedCrescent, 9101, 0, 40);
 }
 
 // Convex lenses of two arcs of different curvature with tips of 2 to 20 degrees are not yet all
-// made: of 40 draws, three with tips of 3 to 8 degrees are refused as folding at 100 to 180 of 625
-// samples, one (tips of 4 degrees, radii 1 and 0.55) is made with normal curvature jumping by
-// 0.58 across a seam, and one stands 1.4e-5 off its plane where 1e-5 is allowed. A lens is cut only
-// between its corners or from the middle of a side; why those pieces still fold is not found yet.
+// the face itself: of 40 draws from each of two seeds, 3 and 3 with tips of 3 to 10 degrees are
+// refused as folding at 68 to 180 of 625 samples, and 2 and 7 are made with the normal curvature
+// jumping across a seam by 4e-3 to 0.58 (times the size; 2e-3 allowed), most of them at tips of 3 to
+// 7 degrees. A lens is cut only between its corners or from the middle of a side; why those
+// pieces still fold, or meet without G2, is not found yet.
 TEST_F(MultiPatchProperties, DISABLED_LensesAreTheFaceItself)
 {
     expectNetworksMade("lens", NetworkShape::Lens, 9100, 0, 40);
 }
+
