@@ -672,3 +672,15 @@ TEST_F(MultiPatchProperties, DISABLED_LensesAreTheFaceItself)
     expectNetworksMade("lens", NetworkShape::Lens, 9100, 0, 40);
 }
 
+
+
+// A sliver beside a square, its corners on the square's side of 0.5 to 6 degrees, is not yet made:
+// of 40 draws, 34 are refused as the sliver folding (those with corners up to 3 degrees). Its
+// natural cut, from its obtuse corner to the middle of the side it shares, is never tried: a side
+// is halved only where no other face has it, so that the faces along it still pair. Alone, the
+// same triangles are refused only where a corner is below 1.8 degrees (18 of 40), their
+// three-sided pieces still folding after the cuts run out.
+TEST_F(MultiPatchProperties, DISABLED_SliversBesideASquareAreMade)
+{
+    expectNetworksMade("sliver_beside_square", NetworkShape::SliverBesideSquare, 9103, 0, 40);
+}

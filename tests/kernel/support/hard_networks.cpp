@@ -628,6 +628,27 @@ void buildSplitL(NetworkCase& network, HardInputRandom& random, std::ostringstre
   network.faces = 2;
 }
 
+// A square with a sliver on its right side: a triangle of that side and an apex 0.005 to 0.05 of
+// it beyond, at a height drawn along it, so its corners on the square are of 0.5 to 6 degrees
+// and the nodes there join three curves: two faces, the outline their union.
+void buildSliverBesideSquare(NetworkCase& network, HardInputRandom& random, std::ostringstream& name) {
+  const double reach = random.logUniform(0.005, 0.05);
+  const double height = random.uniform(0.3, 0.7);
+  name << " square with a sliver reaching " << reach << " at " << height;
+  network.outline = {{0, 0}, {1, 0}, {1 + reach, height}, {1, 1}, {0, 1}};
+  place(network, random, name);
+  NetworkBuilder builder(network, random);
+  std::vector<int> corner;
+  for (const Eigen::Vector2d& p : network.outline) {
+    corner.push_back(builder.node(network.world(p)));
+  }
+  for (int k = 0; k < 5; ++k) {
+    builder.line(corner[static_cast<std::size_t>(k)], corner[static_cast<std::size_t>((k + 1) % 5)]);
+  }
+  builder.line(corner[1], corner[3]);
+  network.faces = 2;
+}
+
 // A prism over a convex polygon, or a pyramid on it: straight edges meeting three to a corner
 // in no common plane.
 void buildPolyhedron(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, bool prism) {
@@ -759,6 +780,7 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape) {
     case NetworkShape::Lens: buildPanel(network, random, name, lens(random, name)); break;
     case NetworkShape::LopsidedCrescent: buildPanel(network, random, name, lopsidedCrescent(random, name)); break;
     case NetworkShape::OpenLoop: buildOpenLoop(network, random, name); break;
+    case NetworkShape::SliverBesideSquare: buildSliverBesideSquare(network, random, name); break;
     case NetworkShape::Band: buildBand(network, random, name, false); break;
     case NetworkShape::Ring: buildBand(network, random, name, true); break;
     case NetworkShape::SelfTouching: {

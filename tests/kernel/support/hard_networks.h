@@ -54,6 +54,7 @@ enum class NetworkShape {
   Lens,              // two discs' common part: arcs of radii 1 and 1 to 4 meeting at tips of 2 to 20 degrees
   LopsidedCrescent,  // a crescent with tips of 2 to 20 degrees whose arcs are split off their middles
   ThinRhombus,       // a rhombus with corners of 1 to 5 degrees
+  SliverBesideSquare,  // a square and a sliver on one side of it, corners of 0.5 to 6 degrees
 };
 
 struct NetworkCase {
