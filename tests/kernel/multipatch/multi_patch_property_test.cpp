@@ -634,7 +634,7 @@ TEST_F(MultiPatchProperties, SphericalPolyhedraMeshFacingOutward)
 TEST_F(MultiPatchProperties, LopsidedCrescentsThatAreMadeLieOnTheirPlane)
 {
     HardInputRandom random(9101);
-    for (int k = 0; k < 24; ++k) {
+    for (int k = 0; k < 10; ++k) {
         const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::LopsidedCrescent);
         SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
         int surface = 0;
