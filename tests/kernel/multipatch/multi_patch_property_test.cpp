@@ -662,11 +662,13 @@ TEST_F(MultiPatchProperties, DISABLED_LopsidedCrescentsAreTheFaceItself)
 }
 
 // Convex lenses of two arcs of different curvature with tips of 2 to 20 degrees are not yet all
-// the face itself: of 40 draws from each of two seeds, 3 and 3 with tips of 3 to 10 degrees are
-// refused as folding at 68 to 180 of 625 samples, and 2 and 7 are made with the normal curvature
-// jumping across a seam by 4e-3 to 0.58 (times the size; 2e-3 allowed), most of them at tips of 3 to
-// 7 degrees. A lens is cut only between its corners or from the middle of a side; why those
-// pieces still fold, or meet without G2, is not found yet.
+// the face itself. Of 40 draws from each of two seeds, the 3 and 3 refused as folding (at 68 to
+// 180 of 625 samples) all lie a million sizes out, as far as the generator places a face, and are
+// made when the same lens is drawn at the origin: the fold check reads the rounding of a piece a
+// few hundredths of the lens wide there. At the origin 2 of the 80 (tips of 2.9 and 4 degrees)
+// meet with the normal curvature jumping by 2.6e-3 and 3.7e-3 of the size across a seam, where
+// 2e-3 is allowed; further out the jumps read grow to 0.58 at 850 sizes, this test's own
+// differences across so thin a piece reading the coordinates' rounding.
 TEST_F(MultiPatchProperties, DISABLED_LensesAreTheFaceItself)
 {
     expectNetworksMade("lens", NetworkShape::Lens, 9100, 0, 40);
@@ -684,3 +686,4 @@ TEST_F(MultiPatchProperties, DISABLED_SliversBesideASquareAreMade)
 {
     expectNetworksMade("sliver_beside_square", NetworkShape::SliverBesideSquare, 9103, 0, 40);
 }
+
