@@ -1,6 +1,6 @@
 #include "construction/normal_estimator.h"
 
-#include <Eigen/Eigenvalues>
+#include <Eigen/Dense>
 
 #include <algorithm>
 #include <functional>
@@ -34,11 +34,39 @@ std::vector<std::size_t> NormalEstimator::FindKNearestNeighbors(const Point3D& q
     return found;
 }
 
+namespace {
+
+// Whether the neighbours lie along one curve: seen in their plane of largest spread, the spread
+// across their main direction that a parabola along it leaves is below a hundredth of their
+// spread along it (a straight row leaves none to begin with). Neighbours across a surface leave
+// about as much across as along.
+bool alongOneCurve(const std::vector<Point3D>& points, const std::vector<std::size_t>& neighbours,
+                   const Eigen::Vector3d& mean, const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>& spread)
+{
+    constexpr double kLeastSpread = 1e-2;
+    const Eigen::Vector3d along = spread.eigenvectors().col(2);
+    const Eigen::Vector3d across = spread.eigenvectors().col(1);
+    const auto count = static_cast<Eigen::Index>(neighbours.size());
+    Eigen::MatrixXd rows(count, 3);
+    Eigen::VectorXd offsets(count);
+    for (Eigen::Index k = 0; k < count; ++k) {
+        const Eigen::Vector3d d = points[neighbours[static_cast<std::size_t>(k)]].asVector() - mean;
+        const double t = d.dot(along);
+        rows.row(k) << 1.0, t, t * t;
+        offsets(k) = d.dot(across);
+    }
+    const Eigen::VectorXd left = offsets - rows * rows.completeOrthogonalDecomposition().solve(offsets);
+    return left.squaredNorm() / static_cast<double>(count) < kLeastSpread * spread.eigenvalues()(2);
+}
+
+} // namespace
+
 Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vector<Point3D>& points, int k)
 {
     // Nearest neighbours can all lie along one line, as the points of one column of a grid on a
-    // steep sheet do: they fix no plane, so more are taken until they spread across one.
-    constexpr double kLeastSpread = 1e-2; // of the middle over the largest principal spread
+    // steep sheet do, or along one curve, as the points of one scan row over a curved sheet do:
+    // they fix no plane across the row (their own plane stands across the sheet), so more are
+    // taken until they spread across one.
     for (int count = k;; count *= 2) {
         const std::vector<std::size_t> neighbours = FindKNearestNeighbors(p, points, count);
         if (neighbours.size() < 3) {
@@ -58,8 +86,7 @@ Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vec
         if (solver.info() != Eigen::Success) {
             return Vector3D(0, 0, 1);
         }
-        const bool alongALine = solver.eigenvalues()(1) < kLeastSpread * solver.eigenvalues()(2);
-        if (!alongALine || static_cast<int>(neighbours.size()) < count) {
+        if (!alongOneCurve(points, neighbours, mean, solver) || static_cast<int>(neighbours.size()) < count) {
             return Vector3D(Eigen::Vector3d(solver.eigenvectors().col(0).normalized()));
         }
     }

@@ -219,9 +219,17 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
         rows.row(k) << c * c, 2 * c * s, s * s;
         samples(k) = end.curvature_vector.dot(n);
     }
+    // Curves that leave along nearly one line (a node splitting a smooth side) measure the form in
+    // one direction only: the rows of their two directions differ by about the angle between the
+    // lines, and solving for the form's other parts would divide the samples' rounding by it,
+    // a twist of the size of the sides' own curvature where a plane has none. As for the normal,
+    // directions within 1e-4 rad of one line count as that line.
+    constexpr double kLeastRowSpread = 1e-4;
     const double mean = samples.mean();
-    const Eigen::Vector3d correction =
-        rows.completeOrthogonalDecomposition().solve((samples.array() - mean).matrix());
+    Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> fit(rows.rows(), rows.cols());
+    fit.setThreshold(kLeastRowSpread);
+    fit.compute(rows);
+    const Eigen::Vector3d correction = fit.solve((samples.array() - mean).matrix());
     Eigen::Matrix2d form;
     form << mean + correction(0), correction(1), correction(1), mean + correction(2);
     const Eigen::SelfAdjointEigenSolver<Eigen::Matrix2d> principal(form);

@@ -16,8 +16,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iomanip>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -147,14 +149,20 @@ int fitSamples(const HRBFInterpolator& hrbf, std::vector<SphericalSample> sample
     orn::foundation::debugLog() << "HRBF surface " << netSize << " x " << netSize << ": points met to "
                                 << fit->maxPointDistance << ", normals to " << fit->maxNormalAngle
                                 << " rad, the zero set to " << fit->maxZeroSetDistance << "\n";
-    if (!(fit->maxPointDistance <= kPointTolerance * extent) || !(fit->maxNormalAngle <= kNormalTolerance))
-        return fail(0, "The HRBF surface misses its constraints: points by " + std::to_string(fit->maxPointDistance) +
-                           ", normals by " + std::to_string(fit->maxNormalAngle) +
-                           " rad");
-    if (!(fit->maxZeroSetDistance <= kZeroSetTolerance * extent))
-        return fail(0, "The HRBF surface strays " + std::to_string(fit->maxZeroSetDistance) +
-                           " from the implicit surface between its points, more than " +
-                           std::to_string(kZeroSetTolerance * extent));
+    // Figures to three digits whatever their size: fixed decimals say 0 below a millionth.
+    std::ostringstream reason;
+    reason << std::setprecision(3);
+    if (!(fit->maxPointDistance <= kPointTolerance * extent) || !(fit->maxNormalAngle <= kNormalTolerance)) {
+        reason << "The HRBF surface misses its constraints: points by " << fit->maxPointDistance << " (at most "
+               << kPointTolerance * extent << "), normals by " << fit->maxNormalAngle << " rad (at most "
+               << kNormalTolerance << ")";
+        return fail(0, reason.str());
+    }
+    if (!(fit->maxZeroSetDistance <= kZeroSetTolerance * extent)) {
+        reason << "The HRBF surface strays " << fit->maxZeroSetDistance
+               << " from the implicit surface between its points, more than " << kZeroSetTolerance * extent;
+        return fail(0, reason.str());
+    }
     return orn_internal::storeSurface(std::make_shared<orn::geometry::BSplineSurface>(fit->surface));
 }
 

@@ -73,6 +73,17 @@ int create(const HrbfSheet& sheet)
                                                        1);
 }
 
+// The sheet's surface is made, meets every point to a millionth of the sheet's size and keeps to
+// the sheet between them to the given share of it.
+void expectMadeOnItsSheet(const HrbfSheet& sheet, double share)
+{
+    const int surface = create(sheet);
+    ASSERT_GT(surface, 0) << tolvane_test::lastError();
+    const SheetFit fit = measured(sheet, surface);
+    EXPECT_LE(fit.on_points, 1e-6 * sheet.size + rounding(sheet));
+    EXPECT_LE(fit.off_sheet, share * sheet.size + rounding(sheet));
+}
+
 // Between its points the surface stays within a hundredth of the sheet's size of it at every
 // density up to the limit, on a grid or scattered, near the origin or a thousand sizes out; it
 // meets every point to a millionth of that size.
@@ -84,11 +95,7 @@ TEST_F(HrbfSheets, EverySheetStaysOnItsSheetBetweenItsPoints)
             const HrbfSheet sheet = tolvane::test_support::hrbfSheet(random, n - 1);
             SCOPED_TRACE(testing::Message() << n << " points, draw " << k << ": " << sheet.family << " size "
                                             << sheet.size << " shift " << sheet.shift[0]);
-            const int surface = create(sheet);
-            ASSERT_GT(surface, 0) << tolvane_test::lastError();
-            const SheetFit fit = measured(sheet, surface);
-            EXPECT_LE(fit.on_points, 1e-6 * sheet.size + rounding(sheet));
-            EXPECT_LE(fit.off_sheet, 1e-2 * sheet.size + rounding(sheet));
+            expectMadeOnItsSheet(sheet, 1e-2);
         }
     }
 }
@@ -109,6 +116,25 @@ TEST_F(HrbfSheets, AccuracyIsTheSameAtEverySize)
                 at_unit = relative;
             EXPECT_NEAR(relative, at_unit, 0.05 * at_unit + 1e-9);
         }
+    }
+}
+
+// A sheet scanned along a few lines, dense along them: the nearest neighbours of a point are of
+// its own line, which bends with the sheet, so they span a plane standing across the sheet and
+// fix no normal of it. The normals are read across the lines instead, and the surface is made,
+// meets every point and keeps to the sheet within a mean spacing of its lines to 2e-2 of its size
+// (a grid's to 1e-2: that spacing reaches further off a line than the line's own spacing, where
+// only the implicit surface's guess holds it). A line denser than the net has columns is not drawn:
+// its points outnumber the net's freedom along it, and the surface misses them by a little more
+// than its tolerance and is refused, naming both.
+TEST_F(HrbfSheets, ScanLinesGiveTheSheetTheyCross)
+{
+    HardInputRandom random(6600);
+    for (const auto& [rows, per_row] : {std::pair{3, 20}, std::pair{5, 24}, std::pair{3, 20}, std::pair{4, 22}, std::pair{3, 20}}) {
+        const HrbfSheet sheet = tolvane::test_support::hrbfScanRows(random, rows, per_row);
+        SCOPED_TRACE(testing::Message() << rows << " lines of " << per_row << ": " << sheet.family << " size "
+                                        << sheet.size << " shift " << sheet.shift[0]);
+        expectMadeOnItsSheet(sheet, 2e-2);
     }
 }
 
@@ -150,11 +176,7 @@ TEST_P(DenseHrbfSheets, StayOnTheirSheetBetweenTheirPoints)
     const HrbfSheet sheet = denseSheet(cloud, 6500u + static_cast<std::uint64_t>(cloud.points));
     SCOPED_TRACE(testing::Message() << cloud.name << ": " << sheet.family << " size " << sheet.size << " shift "
                                     << sheet.shift[0]);
-    const int surface = create(sheet);
-    ASSERT_GT(surface, 0) << tolvane_test::lastError();
-    const SheetFit fit = measured(sheet, surface);
-    EXPECT_LE(fit.on_points, 1e-6 * sheet.size + rounding(sheet));
-    EXPECT_LE(fit.off_sheet, 1e-3 * sheet.size + rounding(sheet));
+    expectMadeOnItsSheet(sheet, 1e-3);
 }
 
 using tolvane::test_support::CloudLayout;

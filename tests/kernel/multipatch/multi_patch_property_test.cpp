@@ -457,6 +457,7 @@ INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
                                            Family{"arc_disc", NetworkShape::ArcDisc, 12},
                                            Family{"short_side", NetworkShape::ShortSide, 8},
                                            Family{"sharp_rhombus", NetworkShape::SharpRhombus, 8},
+                                           Family{"thin_rhombus", NetworkShape::ThinRhombus, 8},
                                            Family{"crescent", NetworkShape::Crescent, 8}),
                          [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
 
@@ -623,3 +624,66 @@ TEST_F(MultiPatchProperties, SphericalPolyhedraMeshFacingOutward)
 }
 
 } // namespace
+
+
+// Thin crescents whose arcs are split off their middles, the sides round a tip unequal, and their
+// split nodes' two arcs leaving along nearly, not exactly, one line: those made lie on their plane,
+// inside their outline, facing one way in every cell and meeting G1 and G2 across every seam,
+// where a twist read from the nodes' rounding once lifted their middle pieces off the plane by up
+// to 4e-3 of their size and broke G2 across the cuts; those refused name the fold.
+TEST_F(MultiPatchProperties, LopsidedCrescentsThatAreMadeLieOnTheirPlane)
+{
+    HardInputRandom random(9101);
+    for (int k = 0; k < 10; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::LopsidedCrescent);
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        int surface = 0;
+        testing::internal::CaptureStderr();
+        const int code = network.create(&surface);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        if (code != 0) {
+            EXPECT_NE(reason.find("folds (its normal turns over) at"), std::string::npos) << reason;
+            continue;
+        }
+        expectInsideTheOutline(network, surface);
+        expectNoFoldInAnyCell(network, surface);
+        expectSeamsMeet(network, surface);
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
+// Not every such crescent is made yet: of 40 draws from each of two seeds (tips of 2 to 16
+// degrees) 5 and 8 are refused as folding, their patches reaching far outside (up to 27 sizes),
+// and most of those made tessellate with triangles turned over in a tip's three-sided piece.
+// Where the cuts across the horns go wrong for unequal sides is not found yet.
+TEST_F(MultiPatchProperties, DISABLED_LopsidedCrescentsAreTheFaceItself)
+{
+    expectNetworksMade("lopsided_crescent", NetworkShape::LopsidedCrescent, 9101, 0, 40);
+}
+
+// Convex lenses of two arcs of different curvature with tips of 2 to 20 degrees are not yet all
+// the face itself. Of 40 draws from each of two seeds, the 3 and 3 refused as folding (at 68 to
+// 180 of 625 samples) all lie a million sizes out, as far as the generator places a face, and are
+// made when the same lens is drawn at the origin: the fold check reads the rounding of a piece a
+// few hundredths of the lens wide there. At the origin 2 of the 80 (tips of 2.9 and 4 degrees)
+// meet with the normal curvature jumping by 2.6e-3 and 3.7e-3 of the size across a seam, where
+// 2e-3 is allowed; further out the jumps read grow to 0.58 at 850 sizes, this test's own
+// differences across so thin a piece reading the coordinates' rounding.
+TEST_F(MultiPatchProperties, DISABLED_LensesAreTheFaceItself)
+{
+    expectNetworksMade("lens", NetworkShape::Lens, 9100, 0, 40);
+}
+
+
+
+// A sliver beside a square, its corners on the square's side of 0.5 to 6 degrees, is not yet made:
+// of 40 draws, 34 are refused as the sliver folding (those with corners up to 3 degrees). Its
+// natural cut, from its obtuse corner to the middle of the side it shares, is never tried: a side
+// is halved only where no other face has it, so that the faces along it still pair. Alone, the
+// same triangles are refused only where a corner is below 1.8 degrees (18 of 40), their
+// three-sided pieces still folding after the cuts run out.
+TEST_F(MultiPatchProperties, DISABLED_SliversBesideASquareAreMade)
+{
+    expectNetworksMade("sliver_beside_square", NetworkShape::SliverBesideSquare, 9103, 0, 40);
+}
+

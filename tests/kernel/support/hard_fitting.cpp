@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace tolvane::test_support {
 
@@ -469,26 +470,18 @@ UnitSheet unitSheet(HardInputRandom& random) {
   }
 }
 
-HrbfSheet drawnSheet(HardInputRandom& random, int n, double size, const Point& shift) {
-  const UnitSheet unit = unitSheet(random);
+// The sheet through the unit sheet's points at `where` (unit coordinates), scaled and shifted,
+// with its normal constraint drawn at a point of the middle half.
+HrbfSheet sheetThrough(HardInputRandom& random, const UnitSheet& unit, CloudLayout layout,
+                       const std::vector<std::array<double, 2>>& where, double size, const Point& shift) {
   HrbfSheet sheet;
   sheet.family = unit.family;
-  sheet.layout = random.chance(0.5) ? CloudLayout::grid : CloudLayout::scattered;
+  sheet.layout = layout;
   sheet.size = size;
   sheet.shift = shift;
   sheet.height = [=](double x, double y) {
     return shift[2] + size * unit.at((x - shift[0]) / size, (y - shift[1]) / size)[0];
   };
-  std::vector<std::array<double, 2>> where;
-  if (sheet.layout == CloudLayout::grid) {
-    const int columns = std::max(2, static_cast<int>(std::lround(std::sqrt(static_cast<double>(n)))));
-    for (int k = 0; k < n; ++k) {
-      const int rows = (n + columns - 1) / columns;
-      where.push_back({-1 + 2.0 * (k % columns) / (columns - 1), -1 + 2.0 * (k / columns) / std::max(1, rows - 1)});
-    }
-  } else {
-    for (int k = 0; k < n; ++k) where.push_back({random.uniform(-1, 1), random.uniform(-1, 1)});
-  }
   sheet.box = {shift[0] + size, shift[0] - size, shift[1] + size, shift[1] - size};
   for (const auto& [x, y] : where) {
     const Point p = {shift[0] + size * x, shift[1] + size * y, shift[2] + size * unit.at(x, y)[0]};
@@ -505,15 +498,56 @@ HrbfSheet drawnSheet(HardInputRandom& random, int n, double size, const Point& s
   return sheet;
 }
 
-}  // namespace
+HrbfSheet drawnSheet(HardInputRandom& random, int n, double size, const Point& shift) {
+  const UnitSheet unit = unitSheet(random);
+  const CloudLayout layout = random.chance(0.5) ? CloudLayout::grid : CloudLayout::scattered;
+  std::vector<std::array<double, 2>> where;
+  if (layout == CloudLayout::grid) {
+    const int columns = std::max(2, static_cast<int>(std::lround(std::sqrt(static_cast<double>(n)))));
+    for (int k = 0; k < n; ++k) {
+      const int rows = (n + columns - 1) / columns;
+      where.push_back({-1 + 2.0 * (k % columns) / (columns - 1), -1 + 2.0 * (k / columns) / std::max(1, rows - 1)});
+    }
+  } else {
+    for (int k = 0; k < n; ++k) where.push_back({random.uniform(-1, 1), random.uniform(-1, 1)});
+  }
+  return sheetThrough(random, unit, layout, where, size, shift);
+}
 
-HrbfSheet hrbfSheet(HardInputRandom& random, int n) {
+// A size from 1e-4 to 1e5, and half the time a shift of up to a thousand sizes.
+std::pair<double, Point> drawnPlace(HardInputRandom& random) {
   const double size = random.logUniform(1e-4, 1e5);
   Point shift = {0, 0, 0};
   if (random.chance(0.5)) {
     for (double& c : shift) c = random.uniform(-1e3, 1e3) * size;
   }
+  return {size, shift};
+}
+
+}  // namespace
+
+HrbfSheet hrbfSheet(HardInputRandom& random, int n) {
+  const auto [size, shift] = drawnPlace(random);
   return drawnSheet(random, n, size, shift);
+}
+
+HrbfSheet hrbfScanRows(HardInputRandom& random, int rows, int per_row) {
+  const auto [size, shift] = drawnPlace(random);
+  const UnitSheet drawn = unitSheet(random);
+  // Bent along the lines as much as across, as a scanned part is: its lines curve, not only tilt.
+  const double bend = random.uniform(0.2, 0.4) * (random.chance(0.5) ? 1 : -1);
+  const UnitSheet unit{drawn.family + " bent along x", [=](double x, double y) {
+                         auto at = drawn.at(x, y);
+                         at[0] += bend * std::sin(2 * x);
+                         at[1] += 2 * bend * std::cos(2 * x);
+                         return at;
+                       }};
+  std::vector<std::array<double, 2>> where;
+  for (int r = 0; r < rows; ++r) {
+    const double y = -1 + 2.0 * r / (rows - 1) + random.uniform(-0.02, 0.02);
+    for (int k = 0; k < per_row; ++k) where.push_back({-1 + 2.0 * k / (per_row - 1), std::clamp(y, -1.0, 1.0)});
+  }
+  return sheetThrough(random, unit, CloudLayout::grid, where, size, shift);
 }
 
 HrbfSheet hrbfSheet(std::uint64_t seed, int n, double size, const Point& shift) {

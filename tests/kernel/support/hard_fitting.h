@@ -140,6 +140,10 @@ struct HrbfSheet {
 HrbfSheet hrbfSheet(HardInputRandom& random, int n);
 // The same sheet (family, layout and shape drawn from the seed) at the given size and shift.
 HrbfSheet hrbfSheet(std::uint64_t seed, int n, double size, const Point& shift);
+// Such a sheet, bent along x by 0.2 to 0.4 sin 2x besides, scanned along `rows` lines across x,
+// each of per_row points and at its own height in y (off an even spacing by up to a hundredth of
+// the box): few lines, dense along them, each curving with the sheet.
+HrbfSheet hrbfScanRows(HardInputRandom& random, int rows, int per_row);
 
 // A network for Gordon surfaces: the iso-curves of a random biquadratic height field over the
 // unit square (each a quadratic Bézier, exact), scaled to a random size and shifted (far from the

@@ -165,8 +165,9 @@ std::vector<Eigen::Vector2d> shortSideOutline(HardInputRandom& random, std::ostr
   return {{0, 0}, {1, 0}, {1, side}, {0, 1}};
 }
 
-std::vector<Eigen::Vector2d> sharpRhombusOutline(HardInputRandom& random, std::ostringstream& name) {
-  const double angle = random.uniform(5.0, 15.0) * std::numbers::pi / 180;
+std::vector<Eigen::Vector2d> sharpRhombusOutline(HardInputRandom& random, std::ostringstream& name, double least,
+                                                 double most) {
+  const double angle = random.uniform(least, most) * std::numbers::pi / 180;
   name << " rhombus with corners of " << angle * 180 / std::numbers::pi << " degrees";
   return {{0, 0}, {1, 0}, {1 + std::cos(angle), std::sin(angle)}, {std::cos(angle), std::sin(angle)}};
 }
@@ -285,6 +286,55 @@ Panel crescent(HardInputRandom& random, std::ostringstream& name, bool thin) {
        << " degrees";
   const Eigen::Vector2d outer(0, 0), inner(d, 0);
   return {{{x, y}, {-1, 0}, {x, -y}, {d - r, 0}}, {arcAbout(outer), arcAbout(outer), arcAbout(inner), arcAbout(inner)}};
+}
+
+// Where a circle about `centre` of radius `radius` stands at the angle, in plane coordinates.
+Eigen::Vector2d onCircle(const Eigen::Vector2d& centre, double radius, double angle) {
+  return centre + radius * Eigen::Vector2d(std::cos(angle), std::sin(angle));
+}
+
+// Two overlapping discs' common part, the unit disc's right edge and another's left: a convex lens
+// of two arcs of different curvature (the other radius 1/4 to 4) meeting at tips of 2 to 20
+// degrees, each arc split at a point drawn along its middle half, so the four sides are unequal.
+Panel lens(HardInputRandom& random, std::ostringstream& name) {
+  const double tip = random.uniform(2.0, 20.0) * std::numbers::pi / 180;
+  // A tip is the sum of the angles the arcs' radii to it make with the line of the centres.
+  const double a = random.uniform(0.2, 0.8) * tip;
+  const double b = tip - a;
+  const double radius = std::sin(a) / std::sin(b);
+  const Eigen::Vector2d centre(std::cos(a) + radius * std::cos(b), 0.0);
+  const double s = random.uniform(-0.5, 0.5), t = random.uniform(-0.5, 0.5);
+  name << " lens of radii 1 and " << radius << ", tips of " << tip * 180 / std::numbers::pi << " degrees, split at "
+       << s << " and " << t;
+  return {{onCircle({0, 0}, 1, -a), onCircle({0, 0}, 1, s * a), onCircle({0, 0}, 1, a),
+           onCircle(centre, radius, std::numbers::pi + t * b)},
+          {arcAbout({0, 0}), arcAbout({0, 0}), arcAbout(centre), arcAbout(centre)}};
+}
+
+// A crescent as above with tips of 2 to 20 degrees, its arcs split off their middles (by up to a
+// quarter of their length), so the sides round each tip differ.
+Panel lopsidedCrescent(HardInputRandom& random, std::ostringstream& name) {
+  double r = 0, d = 0, x = 0, y = 0, tip = 0;
+  while (!(std::abs(tip) >= 2 * std::numbers::pi / 180 && std::abs(tip) < 20 * std::numbers::pi / 180)) {
+    r = random.uniform(0.5, 0.95);
+    d = 1 - r + random.uniform(0.001, 0.15);
+    x = (1 + d * d - r * r) / (2 * d);
+    y = std::sqrt(1 - x * x);
+    tip = std::atan2(y, x) - std::atan2(y, x - d);
+  }
+  const double outerTip = std::atan2(y, x), innerTip = std::atan2(y, x - d);
+  // Off the middle by no more than keeps each piece of an arc under 170 degrees.
+  const auto offMiddle = [&](double tipAngle) {
+    const double most = std::min(0.5, 0.95 * std::numbers::pi / (std::numbers::pi - tipAngle) - 1);
+    return random.uniform(-most, most);
+  };
+  const double s = offMiddle(outerTip), t = offMiddle(innerTip);
+  name << " lopsided crescent, disc of " << r << " at " << d << " taken out, tips of "
+       << std::abs(tip) * 180 / std::numbers::pi << " degrees, split at " << s << " and " << t;
+  const Eigen::Vector2d outer(0, 0), inner(d, 0);
+  return {{{x, y}, onCircle(outer, 1, std::numbers::pi + s * (std::numbers::pi - outerTip)), {x, -y},
+           onCircle(inner, r, std::numbers::pi + t * (std::numbers::pi - innerTip))},
+          {arcAbout(outer), arcAbout(outer), arcAbout(inner), arcAbout(inner)}};
 }
 
 // Curves of one case, stored through the flat interface and listed in its arrays; nodes are
@@ -578,6 +628,27 @@ void buildSplitL(NetworkCase& network, HardInputRandom& random, std::ostringstre
   network.faces = 2;
 }
 
+// A square with a sliver on its right side: a triangle of that side and an apex 0.005 to 0.05 of
+// it beyond, at a height drawn along it, so its corners on the square are of 0.5 to 6 degrees
+// and the nodes there join three curves: two faces, the outline their union.
+void buildSliverBesideSquare(NetworkCase& network, HardInputRandom& random, std::ostringstream& name) {
+  const double reach = random.logUniform(0.005, 0.05);
+  const double height = random.uniform(0.3, 0.7);
+  name << " square with a sliver reaching " << reach << " at " << height;
+  network.outline = {{0, 0}, {1, 0}, {1 + reach, height}, {1, 1}, {0, 1}};
+  place(network, random, name);
+  NetworkBuilder builder(network, random);
+  std::vector<int> corner;
+  for (const Eigen::Vector2d& p : network.outline) {
+    corner.push_back(builder.node(network.world(p)));
+  }
+  for (int k = 0; k < 5; ++k) {
+    builder.line(corner[static_cast<std::size_t>(k)], corner[static_cast<std::size_t>((k + 1) % 5)]);
+  }
+  builder.line(corner[1], corner[3]);
+  network.faces = 2;
+}
+
 // A prism over a convex polygon, or a pyramid on it: straight edges meeting three to a corner
 // in no common plane.
 void buildPolyhedron(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, bool prism) {
@@ -706,7 +777,10 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape) {
     case NetworkShape::CurvedSide: buildPanel(network, random, name, curvedSide(random, name)); break;
     case NetworkShape::Crescent: buildPanel(network, random, name, crescent(random, name, false)); break;
     case NetworkShape::ThinCrescent: buildPanel(network, random, name, crescent(random, name, true)); break;
+    case NetworkShape::Lens: buildPanel(network, random, name, lens(random, name)); break;
+    case NetworkShape::LopsidedCrescent: buildPanel(network, random, name, lopsidedCrescent(random, name)); break;
     case NetworkShape::OpenLoop: buildOpenLoop(network, random, name); break;
+    case NetworkShape::SliverBesideSquare: buildSliverBesideSquare(network, random, name); break;
     case NetworkShape::Band: buildBand(network, random, name, false); break;
     case NetworkShape::Ring: buildBand(network, random, name, true); break;
     case NetworkShape::SelfTouching: {
@@ -723,7 +797,8 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape) {
         case NetworkShape::RightTriangle: network.outline = rightTriangleOutline(random, name); break;
         case NetworkShape::Chamfer: network.outline = chamferOutline(random, name); break;
         case NetworkShape::ShortSide: network.outline = shortSideOutline(random, name); break;
-        case NetworkShape::SharpRhombus: network.outline = sharpRhombusOutline(random, name); break;
+        case NetworkShape::SharpRhombus: network.outline = sharpRhombusOutline(random, name, 5.0, 15.0); break;
+        case NetworkShape::ThinRhombus: network.outline = sharpRhombusOutline(random, name, 1.0, 5.0); break;
         case NetworkShape::L: network.outline = lOutline(random, name); break;
         case NetworkShape::U: network.outline = uOutline(random, name); break;
         case NetworkShape::NotchedHouse: network.outline = notchedHouseOutline(random, name); break;

@@ -51,6 +51,10 @@ enum class NetworkShape {
   Band,              // 3 to 12 faces round a cylinder in 1 to 3 rows: arcs round it, lines along it
   Ring,              // a flat ring of 3 to 12 faces round in 1 to 3 rows: arcs and radial lines
   ThinCrescent,      // a crescent as above with tips of 4 to 16 degrees
+  Lens,              // two discs' common part: arcs of radii 1 and 1 to 4 meeting at tips of 2 to 20 degrees
+  LopsidedCrescent,  // a crescent with tips of 2 to 20 degrees whose arcs are split off their middles
+  ThinRhombus,       // a rhombus with corners of 1 to 5 degrees
+  SliverBesideSquare,  // a square and a sliver on one side of it, corners of 0.5 to 6 degrees
 };
 
 struct NetworkCase {
