@@ -15,6 +15,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -341,6 +343,119 @@ double curvatureAcross(int surface, int boundary, double t)
     first << su.dot(su), su.dot(sv), su.dot(sv), sv.dot(sv);
     const Eigen::Vector2d w = first.ldlt().solve(Eigen::Vector2d(across.dot(su), across.dot(sv)));
     return w[0] * w[0] * n.dot(suu) + 2 * w[0] * w[1] * n.dot(suv) + w[1] * w[1] * n.dot(svv);
+}
+
+// A bicubic pair across the seam x = 0 (A over x in [-1, 0], rows along y) whose second sheet is
+// drawn with a twist of its rows about the seam direction, a crease up to the sheet lying back
+// over the first, a width from a hundredth to a hundred times the first's, a seam bowed in its
+// plane, its rows running the other way in v or in u and v both, far from the origin or not.
+struct DrawnPair {
+    std::vector<double> first; // 4 x 4 control nets, u index outer
+    std::vector<double> second;
+    int boundary2 = 2;
+    bool reversedV = false;
+    bool flipsNormals = false; // the second's du x dv points against the first's
+    std::string name;
+};
+
+DrawnPair drawPair(HardInputRandom& random)
+{
+    const double pi = std::numbers::pi;
+    const double twist = random.uniform(0.0, pi);
+    const double crease = random.integer(0, 1) == 0 ? random.uniform(0.0, 0.6) : random.uniform(150.0, 179.0) * pi / 180.0;
+    const double width = random.logUniform(0.01, 100.0);
+    const double bow = random.uniform(0.0, 0.3);
+    const int reversal = random.integer(0, 2); // none, v, u and v
+    const double offset = random.integer(0, 1) == 0 ? 0.0 : 1e5;
+    const double gap = 0.05 * std::min(1.0, width);
+    // The bow follows the seam's own parameter, so that it shifts each column as a whole.
+    const auto bowed = [&](double x, double y, double z, double along) {
+        return std::array{x + bow * std::sin(pi * along) + offset, y + offset, z + offset};
+    };
+    std::vector<double> a;
+    std::vector<double> b;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const double x = -1.0 + i / 3.0;
+            const double y = j / 3.0;
+            for (double c : bowed(x, y, 0.2 * x * x + 0.1 * y * (1.0 - y), y))
+                a.push_back(c);
+            const int bi = reversal == 2 ? 3 - i : i;
+            const double yb = reversal >= 1 ? 1.0 - y : y;
+            const double along = width * bi / 3.0;
+            const double turn = twist * bi / 3.0;
+            const double dy = yb - 0.5;
+            const double dz = 0.1 * yb * (1.0 - yb);
+            for (double c : bowed(gap + along * std::cos(crease), 0.5 + std::cos(turn) * dy - std::sin(turn) * dz,
+                                  along * std::sin(crease) + std::sin(turn) * dy + std::cos(turn) * dz, yb))
+                b.push_back(c);
+        }
+    char name[160];
+    std::snprintf(name, sizeof name, "twist %.2f, crease %.1f deg, width %.3g, bow %.2f, reversal %d, offset %g", twist,
+                  crease * 180.0 / pi, width, bow, reversal, offset);
+    return {.first = a,
+            .second = b,
+            .boundary2 = reversal == 2 ? 3 : 2,
+            .reversedV = reversal >= 1,
+            .flipsNormals = reversal == 1,
+            .name = name};
+}
+
+// A stitch of such a pair that is made closes the seam, meets the continuity asked across it (at G2
+// the normal curvature across, the sign read through each sheet's own normal) and leaves both
+// sheets unfolded by the mesh measures; one that is refused is refused as folding, with its
+// figure, and moves nothing.
+TEST_F(StitchingProperties, StitchesOfTwistedCreasedBowedAndLopsidedPairsAreMadeUnfoldedOrRefusedAsFolding)
+{
+    for (const std::uint64_t seed : {105u, 2105u}) {
+        HardInputRandom random(seed);
+        int stitched = 0;
+        for (int k = 0; k < 12; ++k) {
+            const DrawnPair drawn = drawPair(random);
+            for (const int mode : {0, 2})
+                for (int continuity = 0; continuity <= 2; ++continuity) {
+                    SCOPED_TRACE("seed " + std::to_string(seed) + ", " + drawn.name + ", mode " + std::to_string(mode) +
+                                 " G" + std::to_string(continuity));
+                    const int first = create_surface_bspline_clamped(drawn.first.data(), 4, 4, 3, 3);
+                    const int second = create_surface_bspline_clamped(drawn.second.data(), 4, 4, 3, 3);
+                    ASSERT_GT(first, 0);
+                    ASSERT_GT(second, 0);
+                    const std::vector<double> before1 = netOf(first);
+                    const std::vector<double> before2 = netOf(second);
+                    const int code = stitch_surfaces_c(first, 3, second, drawn.boundary2, mode, continuity, 1e-6, 1e-3);
+                    if (code != 0) {
+                        EXPECT_EQ(code, TOLVANE_STITCH_FOLDS) << stitchingError();
+                        EXPECT_NE(stitchingError().find("would fold: its normal turns by"), std::string::npos);
+                        EXPECT_TRUE(netOf(first) == before1 && netOf(second) == before2) << "a refused stitch moved a surface";
+                        continue;
+                    }
+                    ++stitched;
+                    const StitchPair pair{.first = first, .second = second, .boundary1 = 3, .boundary2 = drawn.boundary2,
+                                          .reversed_rows = drawn.reversedV};
+                    const Seam seam = measureSeam(pair);
+                    EXPECT_LE(seam.gap, 1e-6);
+                    if (continuity >= 1) {
+                        EXPECT_LE(seam.angle, 1e-6);
+                    }
+                    if (continuity == 2) {
+                        for (int s = 0; s <= 20; ++s) {
+                            const double t = (s + 0.5) / 21.0;
+                            const double kappa = curvatureAcross(first, 3, t);
+                            const double facing = curvatureAcross(second, drawn.boundary2, drawn.reversedV ? 1.0 - t : t);
+                            EXPECT_NEAR(drawn.flipsNormals ? -facing : facing, kappa,
+                                        2e-3 * std::max({std::abs(kappa), std::abs(facing), 1.0}))
+                                << "at " << t;
+                        }
+                    }
+                    for (const int moved : {first, second}) {
+                        const SampledSurface sampled(moved);
+                        EXPECT_FALSE(crossesItself(sampled)) << "surface " << moved << " folds through itself";
+                        EXPECT_GT(leastChordToArc(sampled), 0.05) << "surface " << moved << " folds back on itself";
+                    }
+                }
+        }
+        EXPECT_GT(stitched, 24);
+    }
 }
 
 // A flat neighbour stitched at G2 to a sheet that bends up sharply away from their seam must rise
