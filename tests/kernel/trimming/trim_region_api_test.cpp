@@ -210,10 +210,11 @@ TEST_F(TrimRegionApiTest, BooleanOfADiscAndOneTangentInsideItStoresTheCrescent)
 // square across the touching point or cutting the crescent clear of it: each operation succeeds,
 // the areas obey inclusion–exclusion and the sampled points clear of the boundaries are visible
 // by the rule. Disabled while the Booleans refuse an operand whose loops come within the
-// tolerance of each other ("the first surface's trim loops are not valid", from the check of
-// the operands, which takes a touch for a crossing), and, with that check eased, while chaining
-// the result's pieces end to start takes the nearest start where the operand's two loops share
-// their touching point, and leaves a chain open ("the result boundary does not close").
+// tolerance of each other ("the first surface's trim loops are not valid": the check of the
+// operands takes a touch for a crossing, though their own results touch so), and while, with
+// that check eased, chaining the result's pieces leaves a chain open ("the result boundary does
+// not close"), with the square across the touching point and clear of it alike, where a
+// crescent whose hole keeps clear of its outer loop is combined right.
 TEST_F(TrimRegionApiTest, DISABLED_ABooleanTakesTheCrescentItStoredAsAnOperand)
 {
     const double pi = std::numbers::pi;
