@@ -212,9 +212,10 @@ TEST_F(TrimRegionApiTest, BooleanOfADiscAndOneTangentInsideItStoresTheCrescent)
 // by the rule. Disabled while the Booleans refuse an operand whose loops come within the
 // tolerance of each other ("the first surface's trim loops are not valid": the check of the
 // operands takes a touch for a crossing, though their own results touch so), and while, with
-// that check eased, chaining the result's pieces leaves a chain open ("the result boundary does
-// not close"), with the square across the touching point and clear of it alike, where a
-// crescent whose hole keeps clear of its outer loop is combined right.
+// that check eased, the pieces kept for the result lack arcs of the crescent's outer loop and of
+// its hole between the square and the touching point, so that a chain ends with no piece to go
+// on ("the result boundary does not close"), with the square across the touching point and clear
+// of it alike, where a crescent whose hole keeps clear of its outer loop is combined right.
 TEST_F(TrimRegionApiTest, DISABLED_ABooleanTakesTheCrescentItStoredAsAnOperand)
 {
     const double pi = std::numbers::pi;
