@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -200,6 +202,90 @@ TEST_F(TrimRegionApiTest, BooleanOfADiscAndOneTangentInsideItStoresTheCrescent)
                         << u << ", " << v;
                 }
             }
+        }
+    }
+}
+
+// The crescent a Boolean stores, its hole touching its outer loop, taken as an operand with a
+// square across the touching point or cutting the crescent clear of it: each operation succeeds,
+// the areas obey inclusion–exclusion and the sampled points clear of the boundaries are visible
+// by the rule. Disabled while the Booleans refuse an operand whose loops come within the
+// tolerance of each other ("the first surface's trim loops are not valid": the check of the
+// operands takes a touch for a crossing, though their own results touch so), and while, with
+// that check eased, the pieces kept for the result lack arcs of the crescent's outer loop and of
+// its hole between the square and the touching point, so that a chain ends with no piece to go
+// on ("the result boundary does not close"), with the square across the touching point and clear
+// of it alike, where a crescent whose hole keeps clear of its outer loop is combined right.
+TEST_F(TrimRegionApiTest, DISABLED_ABooleanTakesTheCrescentItStoredAsAnOperand)
+{
+    const double pi = std::numbers::pi;
+    for (const std::uint64_t seed : {8u, 108u}) {
+        tolvane::test_support::HardInputRandom random(seed);
+        const double radius = random.uniform(0.25, 0.35);
+        const double inner = radius * random.uniform(0.3, 0.8);
+        const double angle = random.uniform(0.0, 2 * pi);
+        const Circle outer{1.0, 0.5, radius};
+        const Circle hole{1.0 + (radius - inner) * std::cos(angle), 0.5 + (radius - inner) * std::sin(angle), inner};
+        int outerCircle = create_curve_circle(outer.u, outer.v, 0, outer.radius, 0, 0, 1);
+        int innerCircle = create_curve_circle(hole.u, hole.v, 0, hole.radius, 0, 0, 1);
+        const int disc = create_wire_trimmed_surface(plane, 1, &outerCircle, 0, nullptr, nullptr, nullptr);
+        const int tangent = create_wire_trimmed_surface(plane, 1, &innerCircle, 0, nullptr, nullptr, nullptr);
+        int crescent = 0;
+        int count = -1;
+        ASSERT_EQ(boolean_trimmed_surfaces(disc, tangent, "difference", &crescent, 1, &count), 0) << lastError();
+        const double crescentArea = pi * (radius * radius - inner * inner);
+        const auto inCrescent = [&](double u, double v) {
+            return std::hypot(u - outer.u, v - outer.v) < outer.radius && std::hypot(u - hole.u, v - hole.v) > hole.radius;
+        };
+        const double tu = outer.u + radius * std::cos(angle);
+        const double tv = outer.v + radius * std::sin(angle);
+        const struct {
+            const char* name;
+            double u0, v0, u1, v1;
+        } squares[] = {{"across the touching point", tu - 0.05, tv - 0.05, tu + 0.05, tv + 0.05},
+                       {"cutting the crescent clear of it", outer.u - 0.5 * radius, 0.1, outer.u + 0.5 * radius, 0.9}};
+        for (const auto& sq : squares) {
+            SCOPED_TRACE(std::string("seed ") + std::to_string(seed) + ", " + sq.name);
+            const double uv[] = {sq.u0, sq.v0, sq.u1, sq.v0, sq.u1, sq.v1, sq.u0, sq.v1};
+            const int four = 4;
+            const int square = create_polygon_trimmed_surface(plane, 1, &four, uv, nullptr);
+            ASSERT_GE(square, 40000) << lastError();
+            const auto inSquare = [&](double u, double v) { return u > sq.u0 && u < sq.u1 && v > sq.v0 && v < sq.v1; };
+            const auto clear = [&](double u, double v) {
+                return std::abs(std::hypot(u - outer.u, v - outer.v) - outer.radius) > 1e-5 &&
+                       std::abs(std::hypot(u - hole.u, v - hole.v) - hole.radius) > 1e-5 &&
+                       std::min({std::abs(u - sq.u0), std::abs(u - sq.u1), std::abs(v - sq.v0), std::abs(v - sq.v1)}) > 1e-5;
+            };
+            const struct {
+                const char* operation;
+                std::function<bool(bool, bool)> rule;
+            } cases[] = {{"union", [](bool a, bool b) { return a || b; }},
+                         {"intersection", [](bool a, bool b) { return a && b; }},
+                         {"difference", [](bool a, bool b) { return a && !b; }}};
+            double areas[3] = {};
+            for (int c = 0; c < 3; ++c) {
+                SCOPED_TRACE(cases[c].operation);
+                int handles[4] = {};
+                ASSERT_EQ(boolean_trimmed_surfaces(crescent, square, cases[c].operation, handles, 4, &count), 0) << lastError();
+                for (int k = 0; k < count; ++k)
+                    areas[c] += area(handles[k]);
+                for (int s = 0; s < 400; ++s) {
+                    const double u = random.uniform(0.6, 1.4);
+                    const double v = random.uniform(0.1, 0.9);
+                    if (!clear(u, v))
+                        continue;
+                    bool visible = false;
+                    for (int k = 0; k < count; ++k) {
+                        int in = 0;
+                        ASSERT_EQ(is_point_visible_in_trimmed_surface(handles[k], u, v, &in), 0);
+                        visible = visible || in == 1;
+                    }
+                    EXPECT_EQ(visible, cases[c].rule(inCrescent(u, v), inSquare(u, v))) << u << ", " << v;
+                }
+            }
+            const double squareArea = (sq.u1 - sq.u0) * (sq.v1 - sq.v0);
+            EXPECT_NEAR(areas[0] + areas[1], crescentArea + squareArea, 1e-6);
+            EXPECT_NEAR(areas[2] + areas[1], crescentArea, 1e-6);
         }
     }
 }
