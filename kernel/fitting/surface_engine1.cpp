@@ -41,6 +41,11 @@ constexpr double kBarelyReachedHold = 1e-5;
 // the plane evenly. A plane that far points turn stands the whole sheet across it, its extent
 // against its thickness.
 constexpr double kBulkAcrossPlane = 1.5;
+// The least share of the parameter range, along u and along v, that the bulk of the points may
+// take. Points crowded into a corner as the cube of an even spread take 86 % of it; a lone point
+// a few sizes out along the sheet leaves the rest a share below this, and with it a net whose
+// columns of control points over them are too few to follow their field.
+constexpr double kLeastParameterBulk = 0.2;
 
 // Degrees outside 1 .. 22 count as 3 in the sizing arithmetic.
 int sizingDegree(int degree) { return degree >= 1 && degree <= 22 ? degree : 3; }
@@ -498,6 +503,11 @@ SurfaceFittingResult SurfaceEngine1::fit_bspline_surface(SurfaceParameterization
             return refuse("The projection plane stands across the bulk of the points: the middle half of them spreads " +
                           figure(spread.along_normal) + " along its normal but only " + figure(spread.across_plane) +
                           " across it, as points far off the rest turn it");
+        if (const ParameterSpread taken = parameter_spread();
+            std::min(taken.along_u, taken.along_v) < kLeastParameterBulk)
+            return refuse("The parameters are stretched by points far from the rest: the middle nine tenths of the points take only " +
+                          figure(100.0 * taken.along_u) + " % of the range along u and " + figure(100.0 * taken.along_v) +
+                          " % along v, leaving them a few control points");
         const std::vector<double> distances = deviations();
         if (const FarPoints far = far_points(distances); far.count > 0)
             return refuse("Points lie far off the fitted surface: " + std::to_string(far.count) + " of them up to " +

@@ -78,6 +78,14 @@ public:
         double across_plane = 0.0;
     };
     BulkSpread bulk_spread(const ParameterizationResult& projection) const;
+    // The widths, along u and along v, of the parameter range the middle nine tenths of the points
+    // take. A few points far out along the sheet stretch the parameters to reach them, and the
+    // bulk crowds into a sliver where the net has a few columns of control points for it.
+    struct ParameterSpread {
+        double along_u = 0.0;
+        double along_v = 0.0;
+    };
+    ParameterSpread parameter_spread() const;
     // The points a fit leaves far off while it holds the rest: those farther from it than a tenth
     // of the points' diagonal and than ten times the distance within which three quarters of the
     // points lie (`distances`, one a point, in the order of the parameters), each over twice as far

@@ -47,20 +47,24 @@ PairStatistics pairDistances(const std::vector<Point3D>& points, double minimum)
     return s;
 }
 
-// The width of the middle half of `values` (reordered).
-double middleHalfWidth(std::vector<double>& values)
+// The width of the middle `share` of `values` (reordered).
+double middleWidth(std::vector<double>& values, double share)
 {
-    const auto at = [&](std::size_t k) {
+    const auto at = [&](double rank) {
+        const auto k = static_cast<std::size_t>(rank * static_cast<double>(values.size() - 1));
         std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
         return values[k];
     };
-    const std::size_t n = values.size();
-    return n == 0 ? 0.0 : at(3 * (n - 1) / 4) - at((n - 1) / 4);
+    return values.empty() ? 0.0 : at(0.5 + share / 2) - at(0.5 - share / 2);
 }
 
 // Directions in the plane tried for its thinnest spread: 15 degrees apart, near enough to the
 // thinnest that a bulk thinner in the plane than across it is seen.
 constexpr int kPlaneDirections = 12;
+
+// The share of the points whose parameters are judged as the bulk: the middle nine tenths, so
+// that a cloud crowded into a corner of its square still spreads its bulk across most of it.
+constexpr double kParameterBulk = 0.9;
 
 // A point farther from the fit than this share of the points' diagonal, and than this multiple of
 // the distance within which three quarters of the points lie, is one the rest do not follow: a
@@ -87,7 +91,7 @@ SurfaceEngine1::BulkSpread SurfaceEngine1::bulk_spread(const ParameterizationRes
     const auto widthAlong = [&](const Eigen::Vector3d& direction) {
         for (std::size_t i = 0; i < points.size(); ++i)
             offsets[i] = (points[i].asVector() - origin).dot(direction);
-        return middleHalfWidth(offsets);
+        return middleWidth(offsets, 0.5);
     };
     BulkSpread spread;
     spread.along_normal = widthAlong(normal);
@@ -97,6 +101,17 @@ SurfaceEngine1::BulkSpread SurfaceEngine1::bulk_spread(const ParameterizationRes
         spread.across_plane = std::min(spread.across_plane, widthAlong(std::cos(angle) * u + std::sin(angle) * v));
     }
     return spread;
+}
+
+SurfaceEngine1::ParameterSpread SurfaceEngine1::parameter_spread() const
+{
+    const auto& uv = parameterization.parameters;
+    std::vector<double> along(uv.size());
+    const auto widthAlong = [&](bool u) {
+        std::transform(uv.begin(), uv.end(), along.begin(), [&](const auto& p) { return u ? p.first : p.second; });
+        return middleWidth(along, kParameterBulk);
+    };
+    return {widthAlong(true), widthAlong(false)};
 }
 
 SurfaceEngine1::FarPoints SurfaceEngine1::far_points(const std::vector<double>& distances) const

@@ -70,6 +70,8 @@ protected:
                            error.find("stands across the bulk of the points: the middle half of them spreads ") !=
                                std::string::npos ||
                            error.find("Points lie far off the fitted surface: ") != std::string::npos ||
+                           error.find("The parameters are stretched by points far from the rest: the middle nine tenths") !=
+                               std::string::npos ||
                            error.find("Control point solving failed") != std::string::npos;
         EXPECT_TRUE(named) << tolvane::test_support::describe(cloud) << ": " << error;
         EXPECT_EQ(get_surfaces_count(), surfacesBefore) << tolvane::test_support::describe(cloud);
@@ -237,13 +239,11 @@ TEST_F(SurfaceEngine1Reach, NearOutliersAreRefusedUnlessTheRestStayNear)
 }
 
 // A lone point carried 100 to 1000 sizes out along the sheet is met by the net: the parameters
-// stretch to reach it, the rest of the points crowd into a sliver of them where a few columns of
-// control points cannot follow their field, and the fit reports its largest deviation (up to a
-// fifth of the size) as success. No figure the engine judges sees it: the box the surface must
-// stay in holds the far point, the plane stays, and the point itself lies on the fit. What would
-// name it (the share of the parameters that the points fill, or a box of the bulk of the points)
-// also refuses clouds crowded into a corner, which are fitted well.
-TEST_F(SurfaceEngine1Reach, DISABLED_ALoneFarPointAlongTheSheetIsRefusedOrLeavesTheRestNear)
+// stretch to reach it and the rest of the points crowd into a sliver of them, where a few columns
+// of control points cannot follow their field. The point itself lies on the fit, within the box,
+// and turns no plane; what names the fault is the share of the parameter range the bulk of the
+// points takes, which a cloud crowded into a corner keeps wide.
+TEST_F(SurfaceEngine1Reach, ALoneFarPointAlongTheSheetIsRefusedOrLeavesTheRestNear)
 {
     using tolvane::test_support::OutlierDraw;
     tolvane::test_support::HardInputRandom random(77);
