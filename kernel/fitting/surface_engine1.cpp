@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <numeric>
+#include <span>
 #include <stdexcept>
 
 namespace orn::geometry {
@@ -41,6 +42,15 @@ constexpr double kBarelyReachedHold = 1e-5;
 // the plane evenly. A plane that far points turn stands the whole sheet across it, its extent
 // against its thickness.
 constexpr double kBulkAcrossPlane = 1.5;
+// The least share of the parameter range, along u and along v, that the bulk of the points may
+// take. Points crowded into a corner as the cube of an even spread take 86 % of it; a lone point
+// a few sizes out along the sheet leaves the rest a share below this, and with it a net whose
+// columns of control points over them are too few to follow their field.
+constexpr double kLeastParameterBulk = 0.2;
+// A plain fit whose points lie, at the median, this many times as far from it as from a fit that
+// weighs its far points down is one they pull from the rest: a net too coarse for its field is
+// brought no more than twice as near by weighing down the points it misses.
+constexpr double kPulledOverRobust = 4.0;
 
 // Degrees outside 1 .. 22 count as 3 in the sizing arithmetic.
 int sizingDegree(int degree) { return degree >= 1 && degree <= 22 ? degree : 3; }
@@ -304,10 +314,11 @@ SurfaceEngine1::DirectionBasis SurfaceEngine1::basis_along(bool alongU, const st
     return basis;
 }
 
-bool SurfaceEngine1::solve_with_bases(const DirectionBasis& alongU, const DirectionBasis& alongV)
+bool SurfaceEngine1::solve_with_bases(const DirectionBasis& alongU, const DirectionBasis& alongV,
+                                      std::span<const double> weights)
 {
     NetNormalSystem system = assemble(alongU, alongV, static_cast<int>(u_knots.size()) - degree_u - 1,
-                                      static_cast<int>(v_knots.size()) - degree_v - 1);
+                                      static_cast<int>(v_knots.size()) - degree_v - 1, weights);
     return solve_system(system);
 }
 
@@ -324,7 +335,8 @@ Eigen::Vector3d SurfaceEngine1::point_centre()
     return point_box->center();
 }
 
-NetNormalSystem SurfaceEngine1::assemble(const DirectionBasis& alongU, const DirectionBasis& alongV, int countU, int countV)
+NetNormalSystem SurfaceEngine1::assemble(const DirectionBasis& alongU, const DirectionBasis& alongV, int countU, int countV,
+                                         std::span<const double> weights)
 {
     const Eigen::Vector3d centre = point_centre();
     NetNormalSystem system(countU, countV, alongU.degree, alongV.degree);
@@ -343,9 +355,19 @@ NetNormalSystem SurfaceEngine1::assemble(const DirectionBasis& alongU, const Dir
     std::vector<std::size_t> order(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
         order[start[cellOf(i)]++] = i;
+    // A point of weight w enters as its basis along u and its target scaled by √w: its square
+    // in the normal matrix, and its share of the right-hand side, are then w times its own.
+    std::array<double, spline::kMaxDegree + 1> scaled{};
     for (const std::size_t i : order) {
-        system.add_point(alongU.first[i], alongV.first[i], alongU.values.data() + i * strideU,
-                         alongV.values.data() + i * strideV, points[i].asVector() - centre);
+        const double* Nu = alongU.values.data() + i * strideU;
+        Eigen::Vector3d target = points[i].asVector() - centre;
+        if (!weights.empty()) {
+            const double root = std::sqrt(weights[i]);
+            std::transform(Nu, Nu + strideU, scaled.begin(), [&](double value) { return root * value; });
+            Nu = scaled.data();
+            target *= root;
+        }
+        system.add_point(alongU.first[i], alongV.first[i], Nu, alongV.values.data() + i * strideV, target);
     }
     return system;
 }
@@ -485,7 +507,8 @@ SurfaceFittingResult SurfaceEngine1::fit_bspline_surface(SurfaceParameterization
         // figures, keeping no net: one that swings far beyond the points (over them or over the
         // rest of its extent), or one over a plane that a few points far off the rest stand
         // upright across the bulk, which then folds over it so that no sheet over the plane comes
-        // near most of the points.
+        // near most of the points; one whose parameters a point far out along the sheet stretches;
+        // one that a few outliers bend, or that many on both sides pull from the rest.
         const auto refuse = [&](const std::string& why) {
             control_points.clear();
             flat_points.clear();
@@ -498,12 +521,22 @@ SurfaceFittingResult SurfaceEngine1::fit_bspline_surface(SurfaceParameterization
             return refuse("The projection plane stands across the bulk of the points: the middle half of them spreads " +
                           figure(spread.along_normal) + " along its normal but only " + figure(spread.across_plane) +
                           " across it, as points far off the rest turn it");
+        if (const ParameterSpread taken = parameter_spread();
+            std::min(taken.along_u, taken.along_v) < kLeastParameterBulk)
+            return refuse("The parameters are stretched by points far from the rest: the middle nine tenths of the points take only " +
+                          figure(100.0 * taken.along_u) + " % of the range along u and " + figure(100.0 * taken.along_v) +
+                          " % along v, leaving them a few control points");
         const std::vector<double> distances = deviations();
         if (const FarPoints far = far_points(distances); far.count > 0)
             return refuse("Points lie far off the fitted surface: " + std::to_string(far.count) + " of them up to " +
                           figure(far.farthest) + " from it (over a tenth of the points' diagonal " + figure(far.diagonal) +
                           "), each over twice as far as its neighbours, while three quarters of all lie within " + figure(far.bulk) +
                           ", as gross outliers bend it");
+        if (const PulledFit pulled = pulled_fit(distances); pulled.plain_median > kPulledOverRobust * pulled.robust_median)
+            return refuse("Points far off the fitted surface pull it from the rest: half of the points lie over " +
+                          figure(pulled.plain_median) + " from it (over a hundredth of the points' diagonal " +
+                          figure(pulled.diagonal) + "), where a fit weighing down the " + std::to_string(pulled.weighed_down) +
+                          " farthest comes within " + figure(pulled.robust_median) + " of half of them, as outliers on both sides bend it");
         result.degrees = {degree_u, degree_v};
         result.control_grid = {control_count_u, control_count_v};
         result.total_control_points = control_count_u * control_count_v;

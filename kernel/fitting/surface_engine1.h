@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,14 @@ public:
         double across_plane = 0.0;
     };
     BulkSpread bulk_spread(const ParameterizationResult& projection) const;
+    // The widths, along u and along v, of the parameter range the middle nine tenths of the points
+    // take. A few points far out along the sheet stretch the parameters to reach them, and the
+    // bulk crowds into a sliver where the net has a few columns of control points for it.
+    struct ParameterSpread {
+        double along_u = 0.0;
+        double along_v = 0.0;
+    };
+    ParameterSpread parameter_spread() const;
     // The points a fit leaves far off while it holds the rest: those farther from it than a tenth
     // of the points' diagonal and than ten times the distance within which three quarters of the
     // points lie (`distances`, one a point, in the order of the parameters), each over twice as far
@@ -90,6 +99,17 @@ public:
         double diagonal = 0.0;
     };
     FarPoints far_points(const std::vector<double>& distances) const;
+    // How far half of the points lie from the fit, and from one that weighs its far points down
+    // (found only where the first is over a hundredth of the points' diagonal, else the same), with
+    // the number of points that one leaves out and the diagonal. Outliers on both sides of the
+    // sheet, too many to stand out from the rest, pull a coarse net from it.
+    struct PulledFit {
+        double plain_median = 0.0;
+        double robust_median = 0.0;
+        int weighed_down = 0;
+        double diagonal = 0.0;
+    };
+    PulledFit pulled_fit(const std::vector<double>& distances);
 
     static std::vector<double> generate_clamped_knot_vector(int n, int p, int point_count);
     double compute_cox_deboor_basis(int i, int p, double t, const std::vector<double>& knots) const;
@@ -128,10 +148,11 @@ private:
     // Least squares on the present knot vectors; false when the system is singular or unstable.
     bool solve_on_knots(const ParameterizationResult& projection);
     // The same on the present parameterisation, with the points' basis values already known.
-    bool solve_with_bases(const DirectionBasis& alongU, const DirectionBasis& alongV);
+    bool solve_with_bases(const DirectionBasis& alongU, const DirectionBasis& alongV, std::span<const double> weights = {});
     DirectionBasis basis_along(bool alongU, const std::vector<double>& knots) const;
     // The normal system of the points on a countU x countV net of the bases' knots.
-    NetNormalSystem assemble(const DirectionBasis& alongU, const DirectionBasis& alongV, int countU, int countV);
+    NetNormalSystem assemble(const DirectionBasis& alongU, const DirectionBasis& alongV, int countU, int countV,
+                             std::span<const double> weights = {});
     // The control points of the present knots from their normal system; false as solve_on_knots.
     bool solve_system(NetNormalSystem& system);
     // Bends the net lightly where the points barely reach it, so that it runs on over empty parts

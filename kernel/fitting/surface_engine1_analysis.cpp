@@ -47,20 +47,27 @@ PairStatistics pairDistances(const std::vector<Point3D>& points, double minimum)
     return s;
 }
 
-// The width of the middle half of `values` (reordered).
-double middleHalfWidth(std::vector<double>& values)
+// The value at `rank` (0 the least, 1 the largest) of `values` (reordered, not empty).
+double valueAtRank(std::vector<double>& values, double rank)
 {
-    const auto at = [&](std::size_t k) {
-        std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
-        return values[k];
-    };
-    const std::size_t n = values.size();
-    return n == 0 ? 0.0 : at(3 * (n - 1) / 4) - at((n - 1) / 4);
+    const auto k = static_cast<std::size_t>(rank * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
+    return values[k];
+}
+
+// The width of the middle `share` of `values` (reordered).
+double middleWidth(std::vector<double>& values, double share)
+{
+    return values.empty() ? 0.0 : valueAtRank(values, 0.5 + share / 2) - valueAtRank(values, 0.5 - share / 2);
 }
 
 // Directions in the plane tried for its thinnest spread: 15 degrees apart, near enough to the
 // thinnest that a bulk thinner in the plane than across it is seen.
 constexpr int kPlaneDirections = 12;
+
+// The share of the points whose parameters are judged as the bulk: the middle nine tenths, so
+// that a cloud crowded into a corner of its square still spreads its bulk across most of it.
+constexpr double kParameterBulk = 0.9;
 
 // A point farther from the fit than this share of the points' diagonal, and than this multiple of
 // the distance within which three quarters of the points lie, is one the rest do not follow: a
@@ -74,6 +81,12 @@ constexpr double kFarOverBulk = 10.0;
 // the parameter square around it, the bins holding this many points on average.
 constexpr double kAloneOverNeighbours = 2.0;
 constexpr double kPointsPerBin = 4.0;
+// The fit weighed down at its far points, judged where the plain fit leaves half of the points
+// farther than this share of the diagonal: after this many reweightings, each weighing a point by
+// Tukey's biweight of its distance over this multiple of the median distance.
+constexpr double kPulledMedianShare = 0.01;
+constexpr int kReweightings = 10;
+constexpr double kWeighedDownBeyondMedian = 7.0;
 
 } // namespace
 
@@ -87,7 +100,7 @@ SurfaceEngine1::BulkSpread SurfaceEngine1::bulk_spread(const ParameterizationRes
     const auto widthAlong = [&](const Eigen::Vector3d& direction) {
         for (std::size_t i = 0; i < points.size(); ++i)
             offsets[i] = (points[i].asVector() - origin).dot(direction);
-        return middleHalfWidth(offsets);
+        return middleWidth(offsets, 0.5);
     };
     BulkSpread spread;
     spread.along_normal = widthAlong(normal);
@@ -97,6 +110,17 @@ SurfaceEngine1::BulkSpread SurfaceEngine1::bulk_spread(const ParameterizationRes
         spread.across_plane = std::min(spread.across_plane, widthAlong(std::cos(angle) * u + std::sin(angle) * v));
     }
     return spread;
+}
+
+SurfaceEngine1::ParameterSpread SurfaceEngine1::parameter_spread() const
+{
+    const auto& uv = parameterization.parameters;
+    std::vector<double> along(uv.size());
+    const auto widthAlong = [&](bool u) {
+        std::transform(uv.begin(), uv.end(), along.begin(), [&](const auto& p) { return u ? p.first : p.second; });
+        return middleWidth(along, kParameterBulk);
+    };
+    return {widthAlong(true), widthAlong(false)};
 }
 
 SurfaceEngine1::FarPoints SurfaceEngine1::far_points(const std::vector<double>& distances) const
@@ -148,6 +172,46 @@ SurfaceEngine1::FarPoints SurfaceEngine1::far_points(const std::vector<double>& 
         }
     }
     return far;
+}
+
+SurfaceEngine1::PulledFit SurfaceEngine1::pulled_fit(const std::vector<double>& distances)
+{
+    PulledFit pulled;
+    if (distances.empty() || !point_box)
+        return pulled;
+    pulled.diagonal = point_box->diagonal().norm();
+    std::vector<double> ordered = distances;
+    pulled.plain_median = valueAtRank(ordered, 0.5);
+    pulled.robust_median = pulled.plain_median;
+    if (!(pulled.plain_median > kPulledMedianShare * pulled.diagonal))
+        return pulled;
+    const DirectionBasis alongU = basis_along(true, u_knots);
+    const DirectionBasis alongV = basis_along(false, v_knots);
+    const auto plainGrid = control_points;
+    const auto plainNet = flat_points;
+    const double plainCondition = condition_number;
+    std::vector<double> robust = distances;
+    std::vector<double> weights(points.size());
+    for (int step = 0; step < kReweightings; ++step) {
+        const double scale = kWeighedDownBeyondMedian * pulled.robust_median;
+        if (!(scale > 0.0))
+            break;
+        pulled.weighed_down = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const double t = robust[i] / scale;
+            weights[i] = t < 1.0 ? (1.0 - t * t) * (1.0 - t * t) : 0.0;
+            pulled.weighed_down += t < 1.0 ? 0 : 1;
+        }
+        if (!solve_with_bases(alongU, alongV, weights))
+            break;
+        robust = deviations(alongU, alongV);
+        ordered = robust;
+        pulled.robust_median = valueAtRank(ordered, 0.5);
+    }
+    control_points = plainGrid;
+    flat_points = plainNet;
+    condition_number = plainCondition;
+    return pulled;
 }
 
 SurfaceParameterizationMethod SurfaceEngine1::select_optimal_method(const std::vector<Point3D>& list) const

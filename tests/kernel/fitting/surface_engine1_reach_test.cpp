@@ -70,6 +70,10 @@ protected:
                            error.find("stands across the bulk of the points: the middle half of them spreads ") !=
                                std::string::npos ||
                            error.find("Points lie far off the fitted surface: ") != std::string::npos ||
+                           error.find("Points far off the fitted surface pull it from the rest: half of the points lie over ") !=
+                               std::string::npos ||
+                           error.find("The parameters are stretched by points far from the rest: the middle nine tenths") !=
+                               std::string::npos ||
                            error.find("Control point solving failed") != std::string::npos;
         EXPECT_TRUE(named) << tolvane::test_support::describe(cloud) << ": " << error;
         EXPECT_EQ(get_surfaces_count(), surfacesBefore) << tolvane::test_support::describe(cloud);
@@ -204,6 +208,27 @@ TEST_F(SurfaceEngine1Reach, FeaturesFinerThanTheNetAreNoOutliers)
     }
 }
 
+// Nets of 4 x 4 to 8 x 8, too coarse for waves, corrugations and bumps, leave half of their points
+// far off, as outliers that pull a net do; but a fit that weighs its far points down comes little
+// nearer to them, so they are not refused as pulled.
+TEST_F(SurfaceEngine1Reach, NetsTooCoarseForTheirFieldAreMade)
+{
+    for (const std::uint64_t seed : {12u, 81u, 84u}) {
+        std::vector<FieldCloud> clouds = tolvane::test_support::fieldClouds(seed, 4000);
+        for (auto& cloud : tolvane::test_support::corrugatedFieldClouds(seed, 4000))
+            clouds.push_back(std::move(cloud));
+        for (auto& cloud : tolvane::test_support::bumpedFieldClouds(seed, 4000))
+            clouds.push_back(std::move(cloud));
+        for (const FieldCloud& cloud : clouds) {
+            for (const int net : {4, 6, 8}) {
+                if (fitted(kept(create_surface_engine1_with_fitting_mode(cloud.points.data(), cloud.count(), 3, 3, net, net, 1))) == nullptr)
+                    EXPECT_EQ(tolvane_test::lastError().find("pull it from the rest"), std::string::npos)
+                        << describe(cloud) << " on " << net << " x " << net << ": " << tolvane_test::lastError();
+            }
+        }
+    }
+}
+
 // Half a per cent to two of the points lifted 2.5 to 25 sizes off planes, quadrics, waves and a
 // scanned sheet, 10^3 and 10^4 points on grids and scattered, of sizes from 0.1 to 100, near and
 // far from the origin.
@@ -237,13 +262,11 @@ TEST_F(SurfaceEngine1Reach, NearOutliersAreRefusedUnlessTheRestStayNear)
 }
 
 // A lone point carried 100 to 1000 sizes out along the sheet is met by the net: the parameters
-// stretch to reach it, the rest of the points crowd into a sliver of them where a few columns of
-// control points cannot follow their field, and the fit reports its largest deviation (up to a
-// fifth of the size) as success. No figure the engine judges sees it: the box the surface must
-// stay in holds the far point, the plane stays, and the point itself lies on the fit. What would
-// name it (the share of the parameters that the points fill, or a box of the bulk of the points)
-// also refuses clouds crowded into a corner, which are fitted well.
-TEST_F(SurfaceEngine1Reach, DISABLED_ALoneFarPointAlongTheSheetIsRefusedOrLeavesTheRestNear)
+// stretch to reach it and the rest of the points crowd into a sliver of them, where a few columns
+// of control points cannot follow their field. The point itself lies on the fit, within the box,
+// and turns no plane; what names the fault is the share of the parameter range the bulk of the
+// points takes, which a cloud crowded into a corner keeps wide.
+TEST_F(SurfaceEngine1Reach, ALoneFarPointAlongTheSheetIsRefusedOrLeavesTheRestNear)
 {
     using tolvane::test_support::OutlierDraw;
     tolvane::test_support::HardInputRandom random(77);
@@ -257,15 +280,15 @@ TEST_F(SurfaceEngine1Reach, DISABLED_ALoneFarPointAlongTheSheetIsRefusedOrLeaves
 
 // Five to ten per cent of the points 1 to 2 sizes off to either side, fitted on the 5 x 5 net the
 // engine 1 dialog asks for: the lifted points on both sides pull the coarse net about, so that the
-// rest lie up to a third of the size off their field, and the distance within which three quarters of
-// the points lie grows with them, so that the lifted points no longer stand out as lying far off
-// the rest. A figure for outliers this many would have to tell them from a net too coarse for its
-// field, which leaves as many points as far off it.
-TEST_F(SurfaceEngine1Reach, DISABLED_ATenthOfThePointsNearOnBothSidesIsRefusedOrLeavesTheRestNear)
+// rest lie up to a third of the size off their field, and so many of them raise the distance
+// within which three quarters of the points lie until they no longer stand out from the rest. A
+// fit that weighs the far points down comes many times nearer to half of the points than the
+// plain fit, where a net too coarse for its field stays about as far.
+TEST_F(SurfaceEngine1Reach, ATenthOfThePointsNearOnBothSidesIsRefusedOrLeavesTheRestNear)
 {
     using tolvane::test_support::OutlierDraw;
-    tolvane::test_support::HardInputRandom random(78);
-    for (int c = 0; c < 12; ++c) {
+    tolvane::test_support::HardInputRandom random(5);
+    for (int c = 0; c < 24; ++c) {
         const OutlierDraw draw{.share = random.uniform(0.05, 0.1), .lowest = 1.0, .highest = 2.0, .eitherSide = true};
         const FieldCloud cloud = tolvane::test_support::grossOutlierCloud(random, 10000, draw);
         kept(create_surface_engine1_with_fitting_mode(cloud.points.data(), cloud.count(), 3, 3, 5, 5, 1));
