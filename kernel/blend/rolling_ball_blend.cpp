@@ -16,6 +16,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <sstream>
+#include <stdexcept>
 
 namespace orn::geometry::blend {
 
@@ -169,6 +171,72 @@ void closeTracedLoop(std::vector<ContactPoint>& contacts1, std::vector<ContactPo
     }
 }
 
+// The traced length of a branch, along its points.
+double tracedLength(const IntersectionCurve& branch)
+{
+    double length = 0.0;
+    for (std::size_t k = 1; k < branch.points.size(); ++k)
+        length += branch.points[k].point.distanceTo(branch.points[k - 1].point);
+    return length;
+}
+
+// Appends the open branch `next` to the open run where an end of each meets the other's within
+// the distance (the run and the branch turned as needed); false where no ends meet.
+bool appendMeeting(std::vector<IntersectionPoint>& run, std::vector<IntersectionPoint> next, double distance)
+{
+    const auto meet = [distance](const IntersectionPoint& a, const IntersectionPoint& b) {
+        return a.point.distanceTo(b.point) <= distance;
+    };
+    if (meet(run.front(), next.front()) || meet(run.front(), next.back()))
+        std::reverse(run.begin(), run.end());
+    if (meet(run.back(), next.back()))
+        std::reverse(next.begin(), next.end());
+    if (!meet(run.back(), next.front()))
+        return false;
+    run.insert(run.end(), next.begin() + 1, next.end());
+    return true;
+}
+
+// The seam of a closed net cuts a run of balls into branches of the offsets' intersection, each
+// ending on the seam where the next begins: those are one branch, joined end to end where their
+// ends meet within the tracing's tolerance and fitted again as one, longest first.
+std::vector<IntersectionCurve> joinedAcrossSeams(std::vector<IntersectionCurve> branches, const Surface& offset1,
+                                                 const Surface& offset2, double tolerance)
+{
+    std::vector<IntersectionCurve> joined;
+    while (!branches.empty()) {
+        IntersectionCurve run = std::move(branches.front());
+        branches.erase(branches.begin());
+        bool grown = false;
+        for (auto next = branches.begin(); !run.is_closed && !run.points.empty() && next != branches.end();) {
+            if (!next->is_closed && !next->points.empty() && appendMeeting(run.points, next->points, tolerance)) {
+                branches.erase(next);
+                next = branches.begin();
+                grown = true;
+                run.is_closed = run.points.front().point.distanceTo(run.points.back().point) <= tolerance;
+            } else {
+                ++next;
+            }
+        }
+        if (grown) {
+            if (run.is_closed)
+                run.points.back() = run.points.front();
+            if (!SurfaceIntersectionGenerator::fitBranch(offset1, offset2, run, tolerance)) {
+                std::ostringstream text;
+                text << "The branches of the offsets' intersection joined across a seam could not be fitted within "
+                        "the tolerance "
+                     << tolerance;
+                throw std::runtime_error(text.str());
+            }
+        }
+        joined.push_back(std::move(run));
+    }
+    std::stable_sort(joined.begin(), joined.end(), [](const IntersectionCurve& a, const IntersectionCurve& b) {
+        return tracedLength(a) > tracedLength(b);
+    });
+    return joined;
+}
+
 } // namespace
 
 bool RollingBallBlendOrchestrator::acceptConfig(const RollingBallBlendConfig& config, RollingBallBlendResult& result)
@@ -233,7 +301,8 @@ std::unique_ptr<BSplineCurve> RollingBallBlendOrchestrator::executeModule2(const
     intersection.max_iterations = config.intersection_max_iterations;
     intersection.step_size = config.intersection_step_size;
     intersection.max_steps = config.intersection_max_steps;
-    auto curves = SurfaceIntersectionGenerator::computeIntersectionCurves(offset1, offset2, intersection);
+    auto curves = joinedAcrossSeams(SurfaceIntersectionGenerator::computeIntersectionCurves(offset1, offset2, intersection),
+                                    offset1, offset2, intersection.tolerance);
     if (curves.empty()) {
         result.errors.push_back("No intersection curves found between offset surfaces");
         return nullptr;

@@ -53,7 +53,34 @@ double largestOffTorus(int blend, const SolidOnPlane& pair, const SolidOnPlane::
     return worst;
 }
 
-// The fillet of the pair made with either surface first, each the piece of one torus of its balls.
+// The angle the blend turns through about the solid's axis along whichever of its parameter
+// directions runs round the ring, followed in steps far shorter than a half turn.
+double turnAboutAxis(int blend, const SolidOnPlane& pair)
+{
+    constexpr int kSteps = 256;
+    const Eigen::Vector3d across = pair.axis.unitOrthogonal();
+    const Eigen::Vector3d beside = pair.axis.cross(across);
+    const auto azimuth = [&](const Eigen::Vector3d& p) {
+        const Eigen::Vector3d d = p - pair.origin;
+        return std::atan2(d.dot(beside), d.dot(across));
+    };
+    double largest = 0.0;
+    for (const bool alongU : {true, false}) {
+        double turn = 0.0;
+        double previous = azimuth(pointAt(blend, alongU ? 0.0 : 0.5, alongU ? 0.5 : 0.0));
+        for (int k = 1; k <= kSteps; ++k) {
+            const double s = double(k) / kSteps;
+            const double next = azimuth(pointAt(blend, alongU ? s : 0.5, alongU ? 0.5 : s));
+            turn += std::remainder(next - previous, 2.0 * std::numbers::pi);
+            previous = next;
+        }
+        largest = std::max(largest, std::abs(turn));
+    }
+    return largest;
+}
+
+// The fillet of the pair made with either surface first, each the piece of one torus of its balls
+// running all round its ring.
 void expectOneTorusPieceInEitherOrder(const SolidOnPlane& pair)
 {
     ASSERT_GT(pair.solid, 0) << pair.description << ": " << lastError();
@@ -65,6 +92,8 @@ void expectOneTorusPieceInEitherOrder(const SolidOnPlane& pair)
     const SolidOnPlane::Ring ring = ringOf(solidFirst, pair);
     EXPECT_LE(largestOffTorus(solidFirst, pair, ring), pair.allowance()) << pair.description;
     EXPECT_LE(largestOffTorus(planeFirst, pair, ring), pair.allowance()) << pair.description;
+    for (const int blend : {solidFirst, planeFirst})
+        EXPECT_NEAR(turnAboutAxis(blend, pair), 2.0 * std::numbers::pi, 1e-6) << pair.description;
 }
 
 struct SolidRow {
