@@ -3,6 +3,7 @@
 // intersection the whole circle in which the solid crosses the plane, whichever surface comes
 // first.
 
+#include "blend_probes.h"
 #include "interface/registry_fixture.h"
 #include "support/hard_blends.h"
 
@@ -15,24 +16,17 @@
 namespace {
 
 using tolvane_test::lastError;
+using tolvane_test::pointAtFractions;
 using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::RoundSolid;
 using tolvane::test_support::SolidOnPlane;
 
 constexpr int kProbes = 32;
 
-Eigen::Vector3d pointAt(int handle, double a, double b)
-{
-    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-    get_surface_parameter_ranges(handle, &u0, &u1, &v0, &v1);
-    const HostPoint3D p = evaluate_surface_at_parameter(handle, u0 + a * (u1 - u0), v0 + b * (v1 - v0));
-    return {p.x, p.y, p.z};
-}
-
 // The ring of the fillet the blend's middle lies on.
 SolidOnPlane::Ring ringOf(int blend, const SolidOnPlane& pair)
 {
-    const Eigen::Vector3d middle = pointAt(blend, 0.5, 0.5);
+    const Eigen::Vector3d middle = pointAtFractions(blend, 0.5, 0.5);
     SolidOnPlane::Ring best{0.0, 0.0};
     double nearest = std::numeric_limits<double>::infinity();
     for (const SolidOnPlane::Ring& ring : pair.rings()) {
@@ -49,34 +43,8 @@ double largestOffTorus(int blend, const SolidOnPlane& pair, const SolidOnPlane::
     double worst = 0.0;
     for (int i = 0; i <= kProbes; ++i)
         for (int j = 0; j <= kProbes; ++j)
-            worst = std::max(worst, pair.offTorus(pointAt(blend, double(i) / kProbes, double(j) / kProbes), ring));
+            worst = std::max(worst, pair.offTorus(pointAtFractions(blend, double(i) / kProbes, double(j) / kProbes), ring));
     return worst;
-}
-
-// The angle the blend turns through about the solid's axis along whichever of its parameter
-// directions runs round the ring, followed in steps far shorter than a half turn.
-double turnAboutAxis(int blend, const SolidOnPlane& pair)
-{
-    constexpr int kSteps = 256;
-    const Eigen::Vector3d across = pair.axis.unitOrthogonal();
-    const Eigen::Vector3d beside = pair.axis.cross(across);
-    const auto azimuth = [&](const Eigen::Vector3d& p) {
-        const Eigen::Vector3d d = p - pair.origin;
-        return std::atan2(d.dot(beside), d.dot(across));
-    };
-    double largest = 0.0;
-    for (const bool alongU : {true, false}) {
-        double turn = 0.0;
-        double previous = azimuth(pointAt(blend, alongU ? 0.0 : 0.5, alongU ? 0.5 : 0.0));
-        for (int k = 1; k <= kSteps; ++k) {
-            const double s = double(k) / kSteps;
-            const double next = azimuth(pointAt(blend, alongU ? s : 0.5, alongU ? 0.5 : s));
-            turn += std::remainder(next - previous, 2.0 * std::numbers::pi);
-            previous = next;
-        }
-        largest = std::max(largest, std::abs(turn));
-    }
-    return largest;
 }
 
 // The fillet of the pair made with either surface first, each the piece of one torus of its balls
@@ -93,7 +61,8 @@ void expectOneTorusPieceInEitherOrder(const SolidOnPlane& pair)
     EXPECT_LE(largestOffTorus(solidFirst, pair, ring), pair.allowance()) << pair.description;
     EXPECT_LE(largestOffTorus(planeFirst, pair, ring), pair.allowance()) << pair.description;
     for (const int blend : {solidFirst, planeFirst})
-        EXPECT_NEAR(turnAboutAxis(blend, pair), 2.0 * std::numbers::pi, 1e-6) << pair.description;
+        EXPECT_NEAR(tolvane_test::turnAboutAxis(blend, pair.origin, pair.axis), 2.0 * std::numbers::pi, 1e-6)
+            << pair.description;
 }
 
 struct SolidRow {
