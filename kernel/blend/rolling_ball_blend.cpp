@@ -332,8 +332,8 @@ std::unique_ptr<BSplineCurve> RollingBallBlendOrchestrator::executeModule2(const
     intersection.max_iterations = config.intersection_max_iterations;
     intersection.step_size = config.intersection_step_size;
     intersection.max_steps = config.intersection_max_steps;
-    auto curves = joinedAcrossSeams(SurfaceIntersectionGenerator::computeIntersectionCurves(offset1, offset2, intersection),
-                                    intersection.tolerance);
+    auto traced = SurfaceIntersectionGenerator::computeIntersectionCurves(offset1, offset2, intersection);
+    auto curves = joinedAcrossSeams(std::move(traced), intersection.tolerance);
     if (curves.empty()) {
         result.errors.push_back("No intersection curves found between offset surfaces");
         return nullptr;

@@ -43,7 +43,8 @@ double largestOffTorus(int blend, const SolidOnPlane& pair, const SolidOnPlane::
     double worst = 0.0;
     for (int i = 0; i <= kProbes; ++i)
         for (int j = 0; j <= kProbes; ++j)
-            worst = std::max(worst, pair.offTorus(pointAtFractions(blend, double(i) / kProbes, double(j) / kProbes), ring));
+            worst = std::max(worst,
+                             pair.offTorus(pointAtFractions(blend, double(i) / kProbes, double(j) / kProbes), ring));
     return worst;
 }
 

@@ -51,7 +51,9 @@ inline double turnAboutAxis(int surface, const Eigen::Vector3d& origin, const Ei
     constexpr int kSteps = 256;
     const Eigen::Vector3d across = axis.unitOrthogonal();
     const Eigen::Vector3d beside = axis.normalized().cross(across);
-    const auto azimuth = [&](const Eigen::Vector3d& p) { return std::atan2((p - origin).dot(beside), (p - origin).dot(across)); };
+    const auto azimuth = [&](const Eigen::Vector3d& p) {
+        return std::atan2((p - origin).dot(beside), (p - origin).dot(across));
+    };
     double largest = 0.0;
     for (const bool alongU : {true, false}) {
         const auto pointAt = [&](double s) { return pointAtFractions(surface, alongU ? s : 0.5, alongU ? 0.5 : s); };
