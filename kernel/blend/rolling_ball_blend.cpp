@@ -169,6 +169,105 @@ void closeTracedLoop(std::vector<ContactPoint>& contacts1, std::vector<ContactPo
     }
 }
 
+// The traced length of a branch, along its points.
+double tracedLength(const IntersectionCurve& branch)
+{
+    double length = 0.0;
+    for (std::size_t k = 1; k < branch.points.size(); ++k)
+        length += branch.points[k].point.distanceTo(branch.points[k - 1].point);
+    return length;
+}
+
+// The curve run backwards over the same interval.
+BSplineCurve reversedCurve(const BSplineCurve& curve)
+{
+    std::vector<Point3D> points = curve.getControlPoints();
+    std::reverse(points.begin(), points.end());
+    const std::vector<double> knots = curve.getKnotVector();
+    std::vector<double> mirrored;
+    for (auto knot = knots.rbegin(); knot != knots.rend(); ++knot)
+        mirrored.push_back(knots.front() + knots.back() - *knot);
+    return BSplineCurve(points, mirrored, curve.getDegree());
+}
+
+void reverseBranch(IntersectionCurve& branch)
+{
+    std::reverse(branch.points.begin(), branch.points.end());
+    *branch.curve = reversedCurve(*branch.curve);
+}
+
+// The clamped curve `first` followed from its end by the clamped `second` of the same degree,
+// joined at the midpoint of their meeting ends by a knot of the degree's multiplicity. The
+// second's interval is scaled to the first's parameter per unit of length, so that even steps of
+// the parameter stay near even steps along the joined run.
+BSplineCurve followedBy(const BSplineCurve& first, double firstLength, const BSplineCurve& second,
+                        double secondLength)
+{
+    const auto degree = static_cast<std::size_t>(first.getDegree());
+    std::vector<double> knots = first.getKnotVector();
+    const std::vector<double> next = second.getKnotVector();
+    const double end = knots.back();
+    const double scale = (end - knots.front()) / firstLength * secondLength / (next.back() - next.front());
+    knots.pop_back();
+    for (std::size_t k = degree + 1; k < next.size(); ++k)
+        knots.push_back(end + scale * (next[k] - next.front()));
+    std::vector<Point3D> points = first.getControlPoints();
+    const std::vector<Point3D> more = second.getControlPoints();
+    points.back() = points.back().midpoint(more.front());
+    points.insert(points.end(), more.begin() + 1, more.end());
+    return BSplineCurve(points, knots, first.getDegree());
+}
+
+// Joins the open fitted branch `next` to the open run where an end of each meets an end of the
+// other within the distance (either turned as needed), their curves joined as they stand, each
+// already within the tolerance of its own piece; false where no ends meet.
+bool joinMeeting(IntersectionCurve& run, IntersectionCurve& next, double distance)
+{
+    const auto meet = [distance](const IntersectionPoint& a, const IntersectionPoint& b) {
+        return a.point.distanceTo(b.point) <= distance;
+    };
+    if (run.is_closed || next.is_closed || run.points.empty() || next.points.empty() || !run.curve || !next.curve ||
+        run.curve->getDegree() != next.curve->getDegree())
+        return false;
+    if (meet(run.points.front(), next.points.front()) || meet(run.points.front(), next.points.back()))
+        reverseBranch(run);
+    if (meet(run.points.back(), next.points.back()))
+        reverseBranch(next);
+    if (!meet(run.points.back(), next.points.front()))
+        return false;
+    const double gap = run.points.back().point.distanceTo(next.points.front().point);
+    *run.curve = followedBy(*run.curve, tracedLength(run), *next.curve, tracedLength(next));
+    run.fit_error = std::max(run.fit_error, next.fit_error) + 0.5 * gap;
+    run.points.insert(run.points.end(), next.points.begin() + 1, next.points.end());
+    run.is_closed = meet(run.points.front(), run.points.back());
+    return true;
+}
+
+// The seam of a closed net cuts a run of balls into branches of the offsets' intersection, each
+// ending on the seam where the next begins: those are one branch, joined end to end where their
+// ends meet within the tracing's tolerance, longest first.
+std::vector<IntersectionCurve> joinedAcrossSeams(std::vector<IntersectionCurve> branches, double tolerance)
+{
+    std::vector<IntersectionCurve> joined;
+    while (!branches.empty()) {
+        IntersectionCurve run = std::move(branches.front());
+        branches.erase(branches.begin());
+        for (auto next = branches.begin(); next != branches.end();) {
+            if (joinMeeting(run, *next, tolerance)) {
+                branches.erase(next);
+                next = branches.begin();
+            } else {
+                ++next;
+            }
+        }
+        joined.push_back(std::move(run));
+    }
+    std::stable_sort(joined.begin(), joined.end(), [](const IntersectionCurve& a, const IntersectionCurve& b) {
+        return tracedLength(a) > tracedLength(b);
+    });
+    return joined;
+}
+
 } // namespace
 
 bool RollingBallBlendOrchestrator::acceptConfig(const RollingBallBlendConfig& config, RollingBallBlendResult& result)
@@ -233,7 +332,8 @@ std::unique_ptr<BSplineCurve> RollingBallBlendOrchestrator::executeModule2(const
     intersection.max_iterations = config.intersection_max_iterations;
     intersection.step_size = config.intersection_step_size;
     intersection.max_steps = config.intersection_max_steps;
-    auto curves = SurfaceIntersectionGenerator::computeIntersectionCurves(offset1, offset2, intersection);
+    auto traced = SurfaceIntersectionGenerator::computeIntersectionCurves(offset1, offset2, intersection);
+    auto curves = joinedAcrossSeams(std::move(traced), intersection.tolerance);
     if (curves.empty()) {
         result.errors.push_back("No intersection curves found between offset surfaces");
         return nullptr;

@@ -3,6 +3,7 @@
 // intersection the whole circle in which the solid crosses the plane, whichever surface comes
 // first.
 
+#include "blend_probes.h"
 #include "interface/registry_fixture.h"
 #include "support/hard_blends.h"
 
@@ -15,24 +16,17 @@
 namespace {
 
 using tolvane_test::lastError;
+using tolvane_test::pointAtFractions;
 using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::RoundSolid;
 using tolvane::test_support::SolidOnPlane;
 
 constexpr int kProbes = 32;
 
-Eigen::Vector3d pointAt(int handle, double a, double b)
-{
-    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-    get_surface_parameter_ranges(handle, &u0, &u1, &v0, &v1);
-    const HostPoint3D p = evaluate_surface_at_parameter(handle, u0 + a * (u1 - u0), v0 + b * (v1 - v0));
-    return {p.x, p.y, p.z};
-}
-
 // The ring of the fillet the blend's middle lies on.
 SolidOnPlane::Ring ringOf(int blend, const SolidOnPlane& pair)
 {
-    const Eigen::Vector3d middle = pointAt(blend, 0.5, 0.5);
+    const Eigen::Vector3d middle = pointAtFractions(blend, 0.5, 0.5);
     SolidOnPlane::Ring best{0.0, 0.0};
     double nearest = std::numeric_limits<double>::infinity();
     for (const SolidOnPlane::Ring& ring : pair.rings()) {
@@ -49,11 +43,13 @@ double largestOffTorus(int blend, const SolidOnPlane& pair, const SolidOnPlane::
     double worst = 0.0;
     for (int i = 0; i <= kProbes; ++i)
         for (int j = 0; j <= kProbes; ++j)
-            worst = std::max(worst, pair.offTorus(pointAt(blend, double(i) / kProbes, double(j) / kProbes), ring));
+            worst = std::max(worst,
+                             pair.offTorus(pointAtFractions(blend, double(i) / kProbes, double(j) / kProbes), ring));
     return worst;
 }
 
-// The fillet of the pair made with either surface first, each the piece of one torus of its balls.
+// The fillet of the pair made with either surface first, each the piece of one torus of its balls
+// running all round its ring.
 void expectOneTorusPieceInEitherOrder(const SolidOnPlane& pair)
 {
     ASSERT_GT(pair.solid, 0) << pair.description << ": " << lastError();
@@ -65,6 +61,9 @@ void expectOneTorusPieceInEitherOrder(const SolidOnPlane& pair)
     const SolidOnPlane::Ring ring = ringOf(solidFirst, pair);
     EXPECT_LE(largestOffTorus(solidFirst, pair, ring), pair.allowance()) << pair.description;
     EXPECT_LE(largestOffTorus(planeFirst, pair, ring), pair.allowance()) << pair.description;
+    for (const int blend : {solidFirst, planeFirst})
+        EXPECT_NEAR(tolvane_test::turnAboutAxis(blend, pair.origin, pair.axis), 2.0 * std::numbers::pi, 1e-6)
+            << pair.description;
 }
 
 struct SolidRow {

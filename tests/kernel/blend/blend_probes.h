@@ -5,10 +5,12 @@
 
 #include "interface/tolvane.h"
 
-#include <Eigen/Core>
+#include <Eigen/Geometry>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 namespace tolvane_test {
@@ -39,6 +41,32 @@ inline double largestOverSurface(int surface, int probes, const std::function<do
     for (int k = 0; k <= probes; ++k)
         fractions.push_back(static_cast<double>(k) / probes);
     return largestOverFractions(surface, fractions, measure);
+}
+
+// The angle the surface turns through about the axis along whichever of its parameter
+// directions runs round it (followed across its middle in steps far shorter than a half turn):
+// 2π for a blend that runs all round a ring about the axis.
+inline double turnAboutAxis(int surface, const Eigen::Vector3d& origin, const Eigen::Vector3d& axis)
+{
+    constexpr int kSteps = 256;
+    const Eigen::Vector3d across = axis.unitOrthogonal();
+    const Eigen::Vector3d beside = axis.normalized().cross(across);
+    const auto azimuth = [&](const Eigen::Vector3d& p) {
+        return std::atan2((p - origin).dot(beside), (p - origin).dot(across));
+    };
+    double largest = 0.0;
+    for (const bool alongU : {true, false}) {
+        const auto pointAt = [&](double s) { return pointAtFractions(surface, alongU ? s : 0.5, alongU ? 0.5 : s); };
+        double turn = 0.0;
+        double previous = azimuth(pointAt(0.0));
+        for (int k = 1; k <= kSteps; ++k) {
+            const double next = azimuth(pointAt(static_cast<double>(k) / kSteps));
+            turn += std::remainder(next - previous, 2.0 * std::numbers::pi);
+            previous = next;
+        }
+        largest = std::max(largest, std::abs(turn));
+    }
+    return largest;
 }
 
 } // namespace tolvane_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 namespace {
 
 using tolvane::test_support::HardInputRandom;
@@ -55,6 +57,9 @@ TEST_F(TangentBlends, TheReportedPairsAreFilletedInEitherOrder)
                                   : create_rolling_ball_blend(pair->second, pair->first, pair->ball, 10, 20, 10, 12, 1, 1);
             ASSERT_GT(blend, 0) << lastError();
             EXPECT_LE(largestOffBalls(blend, *pair), 1e-6 * pair->ball);
+            // Through the torus, the balls run all round a ring.
+            if (pair == &throughTorus)
+                EXPECT_NEAR(tolvane_test::turnAboutAxis(blend, pair->origin, pair->axis), 2.0 * std::numbers::pi, 1e-6);
         }
     }
 }
@@ -74,6 +79,9 @@ TEST_F(TangentBlends, AreSweptByTheBallsBesideTheContactInEitherOrder)
                                   : create_rolling_ball_blend(pair.second, pair.first, pair.ball, 10, 20, 10, 12, 1, 1);
                 ASSERT_GT(blend, 0) << lastError();
                 EXPECT_LE(largestOffBalls(blend, pair), 1e-6 * pair.ball + 1e-9 * pair.origin.norm());
+                if (kind == TangentKind::CylinderThroughTorus)
+                    EXPECT_NEAR(tolvane_test::turnAboutAxis(blend, pair.origin, pair.axis), 2.0 * std::numbers::pi,
+                                1e-6);
             }
         }
     }
