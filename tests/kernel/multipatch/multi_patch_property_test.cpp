@@ -657,7 +657,12 @@ TEST_F(MultiPatchProperties, LopsidedCrescentsThatAreMadeLieOnTheirPlane)
 // Not every such crescent is made yet: of 40 draws from each of two seeds (tips of 2 to 16
 // degrees) 5 and 8 are refused as folding, their patches reaching far outside (up to 27 sizes),
 // and most of those made tessellate with triangles turned over in a tip's three-sided piece.
-// Where the cuts across the horns go wrong for unequal sides is not found yet.
+// The far reach is the uncut face's, the first figure missed. The first cut joins the two split
+// nodes, leaving a three-sided horn whose corner at one split node is about 155 degrees; that
+// horn's longest side is halved and cut from its middle to that corner, which lies nearly in line
+// with it, so the cut leaves a corner there sharper than the tip (1.6 degrees beside a tip of 7.6
+// in seed 9101 case 2), and the cuts after it halve other sides, never that corner, until they run
+// out, each three-sided piece folding as a lone sliver below 1.8 degrees does.
 TEST_F(MultiPatchProperties, DISABLED_LopsidedCrescentsAreTheFaceItself)
 {
     expectNetworksMade("lopsided_crescent", NetworkShape::LopsidedCrescent, 9101, 0, 40);
