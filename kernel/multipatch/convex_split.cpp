@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -319,20 +318,12 @@ std::pair<Face, Face> apply(const Split& split, const Face& face, const Face& pi
     return {std::move(leaving), std::move(arriving)};
 }
 
-std::vector<Ribbon> sideRibbons(const CurveMap& curves, const CurveRibbons& ribbons, const Face& piece)
-{
-    std::vector<Ribbon> sides;
-    for (int side = 0; side < piece.num_sides(); ++side)
-        sides.push_back(side_ribbon(curves, ribbons, piece, side));
-    return sides;
-}
-
 // The piece cut in two by the best interior curve from one of the given corners; none when no
 // such curve stays inside it.
 std::optional<std::pair<Face, Face>> cutFrom(const Face& face, const Face& piece, const std::vector<int>& from,
                                              const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons)
 {
-    const std::vector<Corner> corners = cornersOf(piece, sideRibbons(curves, ribbons, piece));
+    const std::vector<Corner> corners = cornersOf(piece, side_ribbons(curves, ribbons, piece));
     const std::optional<Split> split = bestSplitFrom(piece, corners, curves, from);
     if (!split)
         return std::nullopt;
@@ -350,6 +341,14 @@ Ribbon side_ribbon(const CurveMap& curves, const CurveRibbons& ribbons, const Fa
     if (face.forward[k])
         return Ribbon(curve, interval.start, interval.end, r.normal_start, r.normal_end, r.kappa_start, r.kappa_end);
     return Ribbon(curve, interval.end, interval.start, r.normal_end, r.normal_start, r.kappa_end, r.kappa_start);
+}
+
+std::vector<Ribbon> side_ribbons(const CurveMap& curves, const CurveRibbons& ribbons, const Face& piece)
+{
+    std::vector<Ribbon> sides;
+    for (int side = 0; side < piece.num_sides(); ++side)
+        sides.push_back(side_ribbon(curves, ribbons, piece, side));
+    return sides;
 }
 
 std::vector<int> reflex_corners(const std::vector<Ribbon>& sides)
@@ -377,7 +376,7 @@ std::vector<Face> convex_split(const Face& face, const CurveNetwork& network, Cu
         std::vector<Corner> corners;
         std::optional<Split> split;
         try {
-            const std::vector<Ribbon> sides = sideRibbons(curves, ribbons, piece);
+            const std::vector<Ribbon> sides = side_ribbons(curves, ribbons, piece);
             reflex = reflex_corners(sides);
             if (reflex.empty()) {
                 pieces.push_back(std::move(piece));
@@ -411,14 +410,12 @@ std::optional<std::pair<Face, Face>> split_between_corners(const Face& face, con
     return cutFrom(face, piece, every, network, curves, ribbons);
 }
 
-std::optional<int> halve_longest_side(const Face& piece, const std::function<bool(int)>& open_side, CurveMap& curves,
-                                      CurveRibbons& ribbons)
+std::optional<int> halve_longest_side(const Face& piece, CurveMap& curves, CurveRibbons& ribbons)
 {
-    const std::vector<Ribbon> sides = sideRibbons(curves, ribbons, piece);
+    const std::vector<Ribbon> sides = side_ribbons(curves, ribbons, piece);
     int longest = -1;
     for (int k = 0; k < piece.num_sides(); ++k)
-        if (open_side(piece.curve_ids[static_cast<std::size_t>(k)]) &&
-            (longest < 0 || sides[static_cast<std::size_t>(k)].length() > sides[static_cast<std::size_t>(longest)].length()))
+        if (longest < 0 || sides[static_cast<std::size_t>(k)].length() > sides[static_cast<std::size_t>(longest)].length())
             longest = k;
     if (longest < 0)
         return std::nullopt;

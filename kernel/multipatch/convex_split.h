@@ -19,7 +19,6 @@
 #include "multipatch/network_topology.h"
 #include "multipatch/ribbon.h"
 
-#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,6 +28,10 @@ namespace tolvane::g2_system {
 // The ribbon of side `side` of a face: its curve run from corner `side` to the next corner.
 Ribbon side_ribbon(const CurveMap& curves, const CurveRibbons& ribbons, const network_topology::Face& face,
                    int side);
+
+// The ribbons of every side of a face, in order.
+std::vector<Ribbon> side_ribbons(const CurveMap& curves, const CurveRibbons& ribbons,
+                                 const network_topology::Face& face);
 
 // The corners (by index) where a face of these side ribbons turns back: the side leaving the
 // corner turns clockwise from the side arriving, about the ribbon normal, by more than a straight
@@ -51,12 +54,11 @@ std::optional<std::pair<network_topology::Face, network_topology::Face>>
 split_between_corners(const network_topology::Face& face, const network_topology::Face& piece,
                       const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons);
 
-// Halves the curve of the piece's longest side of those `open_side` allows, near the middle of
-// its arc length: the halves are added to `curves` under the next two ids, each with the side's
-// own ribbon over it. The halved curve's id, or none. Every piece with that side must then take
-// the halves (with_halves), so that the pieces on its two sides still pair along it.
-std::optional<int> halve_longest_side(const network_topology::Face& piece, const std::function<bool(int)>& open_side,
-                                      CurveMap& curves, CurveRibbons& ribbons);
+// Halves the curve of the piece's longest side near the middle of its arc length: the halves are
+// added to `curves` under the next two ids, each with the side's own ribbon over it. The halved
+// curve's id, or none. Every piece with that side, of this face or of the face across it, must
+// then take the halves (with_halves), so that the pieces on its two sides still pair along it.
+std::optional<int> halve_longest_side(const network_topology::Face& piece, CurveMap& curves, CurveRibbons& ribbons);
 
 // The piece with its side along `curve_id` replaced by the halves first_half and first_half + 1,
 // meeting at a corner of no node that runs straight on: that corner's index, or none when the

@@ -132,39 +132,33 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // by the ribbons of the pieces on their two sides.
     CurveMap curves = curves_;
     CurveRibbons all_ribbons = ribbons;
-    // How many faces have each network curve: one on the network's boundary.
-    std::map<int, int> uses;
-    for (const network_topology::Face& face : faces_)
-        for (int id : face.curve_ids)
-            ++uses[id];
+    // Sides halved so far, each with the id of its first half: a face made later takes the
+    // halves of every side it shares with a face made before it.
+    std::map<int, int> halved_sides;
     for (const network_topology::Face& face : faces_) {
         if (face.num_sides() < network_topology::kMinimumSides || face.num_sides() > network_topology::kMaximumSides)
             throw std::runtime_error("Face " + std::to_string(face.face_id) + " has " +
                                      std::to_string(face.num_sides()) + " sides; a patch takes " +
                                      std::to_string(network_topology::kMinimumSides) + " to " +
                                      std::to_string(network_topology::kMaximumSides));
+        network_topology::Face with_shared_halves = face;
+        for (const auto& [id, first_half] : halved_sides)
+            with_halves(with_shared_halves, id, first_half);
         first_patch_.push_back(num_patches());
         // A piece whose patch spills or folds though it turns one way throughout (sharp corners,
         // a thin crescent, a wavy side) is cut across between two of its corners, or, where it has
         // no such cut, from the middle of its longest side (or between the middles of its longest
         // sides), until every patch is its piece; when a piece has no cut left, or the cuts run
         // out, the first figure missed is the reason.
-        std::vector<network_topology::Face> pending = convex_split(face, network_, curves, all_ribbons);
+        std::vector<network_topology::Face> pending = convex_split(with_shared_halves, network_, curves, all_ribbons);
         std::reverse(pending.begin(), pending.end());
         std::optional<std::string> first_fault;
         int cuts = 0;
-        // A side may be halved where no other face has it: a network curve of this face alone, or
-        // a curve made here (a half, or a cut between pieces); every piece of the face along it
-        // then takes the halves, those with patches made again.
-        const auto open_side = [&](int id) { return curves_.count(id) == 0 || uses[id] == 1; };
         const std::size_t first_piece = pieces_.size();
         while (!pending.empty()) {
             network_topology::Face piece = std::move(pending.back());
             pending.pop_back();
-            std::vector<Ribbon> sides;
-            for (int side = 0; side < piece.num_sides(); ++side)
-                sides.push_back(side_ribbon(curves, all_ribbons, piece, side));
-            gregory_patch::GregoryPatch patch(std::move(sides));
+            gregory_patch::GregoryPatch patch(side_ribbons(curves, all_ribbons, piece));
             const auto fault = patchFault(patch, describe(face));
             if (!fault) {
                 patches_.push_back(std::move(patch));
@@ -182,20 +176,32 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             // the cut can run across the horn between the two middles.
             std::optional<int> from;
             while (!halves && piece.num_sides() < network_topology::kMaximumSides) {
-                const auto halved = halve_longest_side(piece, open_side, curves, all_ribbons);
+                const auto halved = halve_longest_side(piece, curves, all_ribbons);
                 if (!halved)
                     break;
                 const int first_half = curves.rbegin()->first - 1;
+                halved_sides.emplace(*halved, first_half);
                 const auto corner = with_halves(piece, *halved, first_half);
                 for (network_topology::Face& other : pending)
                     with_halves(other, *halved, first_half);
-                // Made pieces along the halved curve go back to be made again.
-                for (std::size_t k = pieces_.size(); k-- > first_piece;)
-                    if (with_halves(pieces_[k], *halved, first_half)) {
+                // Made pieces of this face along the halved curve go back to be made again; those
+                // of a face made before, across a shared side, are made again in place, the new
+                // corner running straight on.
+                for (std::size_t k = pieces_.size(); k-- > 0;) {
+                    if (!with_halves(pieces_[k], *halved, first_half))
+                        continue;
+                    if (k >= first_piece) {
                         pending.insert(pending.begin(), std::move(pieces_[k]));
                         pieces_.erase(pieces_.begin() + static_cast<long>(k));
                         patches_.erase(patches_.begin() + static_cast<long>(k));
+                        continue;
                     }
+                    gregory_patch::GregoryPatch remade(side_ribbons(curves, all_ribbons, pieces_[k]));
+                    const network_topology::Face& neighbour = faces_.at(static_cast<std::size_t>(pieces_[k].face_id));
+                    if (const auto neighbour_fault = patchFault(remade, describe(neighbour)))
+                        throw std::runtime_error("the patch of " + describe(neighbour) + " " + *neighbour_fault);
+                    patches_[k] = std::move(remade);
+                }
                 // The corner between the first halves moves on where a side before it is halved.
                 if (from && *from >= *corner)
                     ++*from;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -413,13 +414,14 @@ struct Family {
 class NetworkFamilies : public MultiPatchProperties, public ::testing::WithParamInterface<Family> {};
 
 // Networks of the shape drawn from the seed, from case `first` to the one before `end`, are
-// made, each the face itself.
-void expectNetworksMade(const char* name, NetworkShape shape, int seed, int first, int end)
+// made, each the face itself; those `held` leaves out are drawn and passed over.
+void expectNetworksMade(const char* name, NetworkShape shape, int seed, int first, int end,
+                        const std::function<bool(const NetworkCase&)>& held = {})
 {
     HardInputRandom random(static_cast<std::uint64_t>(seed));
     for (int k = 0; k < end; ++k) {
         const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
-        if (k < first)
+        if (k < first || (held && !held(network)))
             continue;
         SCOPED_TRACE(name + std::string(" seed ") + std::to_string(seed) + " case " + std::to_string(k) + ":" +
                      network.name);
@@ -655,7 +657,12 @@ TEST_F(MultiPatchProperties, LopsidedCrescentsThatAreMadeLieOnTheirPlane)
 // Not every such crescent is made yet: of 40 draws from each of two seeds (tips of 2 to 16
 // degrees) 5 and 8 are refused as folding, their patches reaching far outside (up to 27 sizes),
 // and most of those made tessellate with triangles turned over in a tip's three-sided piece.
-// Where the cuts across the horns go wrong for unequal sides is not found yet.
+// The far reach is the uncut face's, the first figure missed. The first cut joins the two split
+// nodes, leaving a three-sided horn whose corner at one split node is about 155 degrees; that
+// horn's longest side is halved and cut from its middle to that corner, which lies nearly in line
+// with it, so the cut leaves a corner there sharper than the tip (1.6 degrees beside a tip of 7.6
+// in seed 9101 case 2), and the cuts after it halve other sides, never that corner, until they run
+// out, each three-sided piece folding as a lone sliver below 1.8 degrees does.
 TEST_F(MultiPatchProperties, DISABLED_LopsidedCrescentsAreTheFaceItself)
 {
     expectNetworksMade("lopsided_crescent", NetworkShape::LopsidedCrescent, 9101, 0, 40);
@@ -676,12 +683,28 @@ TEST_F(MultiPatchProperties, DISABLED_LensesAreTheFaceItself)
 
 
 
-// A sliver beside a square, its corners on the square's side of 0.5 to 6 degrees, is not yet made:
-// of 40 draws, 34 are refused as the sliver folding (those with corners up to 3 degrees). Its
-// natural cut, from its obtuse corner to the middle of the side it shares, is never tried: a side
-// is halved only where no other face has it, so that the faces along it still pair. Alone, the
-// same triangles are refused only where a corner is below 1.8 degrees (18 of 40), their
-// three-sided pieces still folding after the cuts run out.
+// A sliver beside a square whose sharper corner on the square's side is 2.5 degrees or more is
+// made, the face itself on both sides of the side they share: it is cut from its obtuse corner to
+// the middle of that side, and the square takes the new node as a fifth corner running straight
+// on. Before a shared side could be halved, slivers with corners up to 3 degrees folded.
+TEST_F(MultiPatchProperties, SliversBesideASquareWithCornersFromTwoAndAHalfDegreesAreMade)
+{
+    const auto corner = [](const NetworkCase& network, std::size_t at, std::size_t across) {
+        const Eigen::Vector2d along = network.outline[across] - network.outline[at];
+        const Eigen::Vector2d tip = network.outline[2] - network.outline[at];
+        return std::atan2(std::abs(along.x() * tip.y() - along.y() * tip.x()), along.dot(tip));
+    };
+    expectNetworksMade("sliver_beside_square", NetworkShape::SliverBesideSquare, 9103, 0, 40,
+                       [&](const NetworkCase& network) {
+                           return std::min(corner(network, 1, 3), corner(network, 3, 1)) >=
+                                  2.5 * std::numbers::pi / 180;
+                       });
+}
+
+// Not every sliver beside a square is made yet: of 40 draws (corners on the square's side of 0.5
+// to 6 degrees) 21 are refused as the sliver folding, all with a corner below 2.2 degrees, its
+// three-sided pieces still folding after the cuts run out; alone, the same triangles are refused
+// where a corner is below 1.8 degrees (18 of 40).
 TEST_F(MultiPatchProperties, DISABLED_SliversBesideASquareAreMade)
 {
     expectNetworksMade("sliver_beside_square", NetworkShape::SliverBesideSquare, 9103, 0, 40);
