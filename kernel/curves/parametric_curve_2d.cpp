@@ -127,6 +127,12 @@ Point2D endPoint(const ParametricCurve2D& curve) { return curve.evaluate(curve.g
 
 } // namespace
 
+double closestParameter(const ParametricCurve2D& curve, const Point2D& point)
+{
+    const ParameterInterval2D interval = curve.getParameterInterval();
+    return interval.start + curve.getClosestParameter(point) * interval.length();
+}
+
 double computeArcLength(const ParametricCurve2D& curve, double t0, double t1, double tolerance)
 {
     return curve.getArcLength(t0, t1);

@@ -74,6 +74,10 @@ using CurveList = std::vector<std::unique_ptr<ParametricCurve2D>>;
 double computeArcLength(const ParametricCurve2D& curve, double t0, double t1, double tolerance);
 // Sampled at 101 equal fractions of each curve's own interval.
 bool areGeometricallyEquivalent(const ParametricCurve2D& a, const ParametricCurve2D& b, double tolerance);
+// The parameter, within getParameterInterval, of the curve's nearest point: getClosestParameter
+// gives it as a fraction of that interval, which differs for a spline whose knots do not run
+// over [0, 1] (a piece trimmed from another keeps its knot values).
+double closestParameter(const ParametricCurve2D& curve, const foundation::Point2D& point);
 // At least three curves, each ending within tolerance of the next one's start (cyclically).
 bool validateClosedLoop(const CurveList& curves, double tolerance);
 // Distance from each curve's end to the next one's start, cyclically; -1 where a curve is missing.

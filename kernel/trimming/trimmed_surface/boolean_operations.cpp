@@ -78,6 +78,16 @@ std::vector<Edge> materialBoundary(const WireTrimmedSurface& surface)
     return edges;
 }
 
+using ParametricCurve2DUtils::closestParameter;
+
+// A curve's trim takes fractions of its parameter interval, which for a spline whose knots do not
+// run over [0, 1] (a piece of an earlier result) are not its parameters.
+std::shared_ptr<ParametricCurve2D> trimmedAt(const ParametricCurve2D& curve, double t0, double t1)
+{
+    const auto interval = curve.getParameterInterval();
+    return curve.trim((t0 - interval.start) / interval.length(), (t1 - interval.start) / interval.length());
+}
+
 std::shared_ptr<CurveOnSurface> onPlane(const std::shared_ptr<ParametricCurve2D>& curve)
 {
     return std::make_shared<CurveOnSurface>(curve, -1, nullptr);
@@ -99,7 +109,7 @@ std::vector<DetailedIntersectionPoint> contacts(std::vector<DetailedIntersection
         if (a.point.distanceTo(b.point) < contact)
             return true;
         const Point2D halfway = first.evaluate(0.5 * (a.parameterOnFirst + b.parameterOnFirst));
-        return second.evaluate(second.getClosestParameter(halfway)).distanceTo(halfway) <= width;
+        return second.evaluate(closestParameter(second, halfway)).distanceTo(halfway) <= width;
     };
     std::vector<DetailedIntersectionPoint> merged;
     for (std::size_t begin = 0; begin < found.size();) {
@@ -153,7 +163,7 @@ BooleanIntersectionCurve cutAtCrossings(std::vector<Edge>& first, std::vector<Ed
 // segment.
 std::shared_ptr<ParametricCurve2D> stretch(const ParametricCurve2D& curve, double t0, double t1)
 {
-    std::shared_ptr<ParametricCurve2D> piece = curve.trim(t0, t1);
+    std::shared_ptr<ParametricCurve2D> piece = trimmedAt(curve, t0, t1);
     if (piece->isValid() || dynamic_cast<const LinearCurve2D*>(&curve) == nullptr)
         return piece;
     return std::make_shared<BSplineCurve2D>(std::vector{curve.evaluate(t0), curve.evaluate(t1)},
@@ -201,7 +211,7 @@ void cutAtVerticesOnTheOther(std::vector<Edge>& edges, const std::vector<Edge>& 
         for (const Point2D& vertex : corners) {
             if (vertex.distanceTo(first) <= joint || vertex.distanceTo(last) <= joint)
                 continue;
-            const double t = edge.curve->getClosestParameter(vertex);
+            const double t = closestParameter(*edge.curve, vertex);
             if (t > interval.start && t < interval.end && edge.curve->evaluate(t).distanceTo(vertex) <= joint)
                 edge.cuts.push_back(t);
         }
@@ -513,9 +523,13 @@ const char* failurePrefix(BooleanOperation operation)
     return "Difference operation failed: ";
 }
 
+// Operands and results are held to one rule: each loop valid, and loops that meet only touch,
+// as the results of regions touching at a point do.
+bool usable(const WireTrimmedSurface& surface) { return surface.validateTrimLoops() && !surface.hasCrossingLoops(); }
+
 void requireUsable(const WireTrimmedSurface& surface, const char* which)
 {
-    if (!surface.validateTrimLoops() || surface.hasIntersectingLoops())
+    if (!usable(surface))
         throw std::invalid_argument(std::string("the ") + which + " surface's trim loops are not valid");
 }
 
@@ -622,7 +636,7 @@ BooleanRegionType BooleanOperations::classifyPointForBoolean(double u, double v,
 bool BooleanOperations::validateBooleanTopology(const std::vector<std::shared_ptr<WireTrimmedSurface>>& surfaces)
 {
     return std::all_of(surfaces.begin(), surfaces.end(),
-                       [](const auto& s) { return s != nullptr && s->validateTrimLoops(); });
+                       [](const auto& s) { return s != nullptr && usable(*s); });
 }
 
 } // namespace orn::geometry::trimmed_surface

@@ -82,13 +82,36 @@ std::vector<std::size_t> chordsNear(const TracedOutline& outline, const Box& box
     return near;
 }
 
+// The pairs of chords of one outline, neither following the other, whose boxes meet: a sweep
+// over the chords in order of their boxes' low u.
+std::vector<std::pair<std::size_t, std::size_t>> nearbyChordPairs(const TracedOutline& outline, double weld)
+{
+    const std::size_t n = outline.points.size();
+    std::vector<Box> boxes;
+    for (std::size_t k = 0; k < n; ++k)
+        boxes.push_back(boxOf(outline.points[k], chordEnd(outline, k)));
+    std::vector<std::size_t> order(n);
+    for (std::size_t k = 0; k < n; ++k)
+        order[k] = k;
+    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return boxes[x].uLow < boxes[y].uLow; });
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t p = 0; p < n; ++p)
+        for (std::size_t q = p + 1; q < n && boxes[order[q]].uLow <= boxes[order[p]].uHigh + weld; ++q) {
+            const std::size_t k = order[p];
+            const std::size_t m = order[q];
+            if ((k + 1) % n != m && (m + 1) % n != k && boxes[k].meets(boxes[m], weld))
+                pairs.emplace_back(k, m);
+        }
+    return pairs;
+}
+
 // The parameter of a point of the curve, from the curve's own nearest-point search polished by
 // Newton steps on (C(t) - p) · C'(t), which that search may leave short of the point.
 double parameterOf(const ParametricCurve2D& curve, const Point2D& p)
 {
     constexpr int kSteps = 8;
     const auto interval = curve.getParameterInterval();
-    double t = curve.getClosestParameter(p);
+    double t = ParametricCurve2DUtils::closestParameter(curve, p);
     for (int k = 0; k < kSteps; ++k) {
         const auto d = curve.evaluateAll(t, 2);
         const Eigen::Vector2d off = d[0] - p.asVector();
@@ -143,30 +166,37 @@ void separateTouchingOutlines(std::vector<TracedOutline>& outlines, double weld)
         for (std::size_t i = 0; i < outlines.size(); ++i)
             marked[i].assign(outlines[i].points.size(), 0);
         bool any = false;
-        for (std::size_t i = 0; i < outlines.size(); ++i)
+        const auto markConflict = [&](std::size_t i, std::size_t k, std::size_t j, std::size_t m) {
+            const Point2D& a = outlines[i].points[k];
+            const Point2D b = chordEnd(outlines[i], k);
+            const Point2D& c = outlines[j].points[m];
+            const Point2D d = chordEnd(outlines[j], m);
+            if (!boxOf(a, b).meets(boxOf(c, d), weld) || !conflict(a, b, c, d, weld))
+                return;
+            // The longer of the two, unless it follows no curve.
+            const bool firstLonger = a.distanceTo(b) >= c.distanceTo(d);
+            const ChordRef split = (firstLonger && outlines[i].chordCurves[k] != nullptr) ||
+                                           outlines[j].chordCurves[m] == nullptr
+                                       ? ChordRef{i, k}
+                                       : ChordRef{j, m};
+            marked[split.outline][split.chord] = 1;
+            any = true;
+        };
+        for (std::size_t i = 0; i < outlines.size(); ++i) {
+            // A loop may touch itself too, where a region narrows to a point between two of its
+            // own curves (a piece of a crescent cut off beside its touching point).
+            for (const auto& [k, m] : nearbyChordPairs(outlines[i], weld))
+                markConflict(i, k, i, m);
             for (std::size_t j = i + 1; j < outlines.size(); ++j) {
                 if (!boxes[i].meets(boxes[j], weld))
                     continue;
                 const std::vector<std::size_t> near = chordsNear(outlines[i], boxes[j], weld);
                 const std::vector<std::size_t> nearOther = chordsNear(outlines[j], boxes[i], weld);
                 for (const std::size_t k : near)
-                    for (const std::size_t m : nearOther) {
-                        const Point2D& a = outlines[i].points[k];
-                        const Point2D b = chordEnd(outlines[i], k);
-                        const Point2D& c = outlines[j].points[m];
-                        const Point2D d = chordEnd(outlines[j], m);
-                        if (!boxOf(a, b).meets(boxOf(c, d), weld) || !conflict(a, b, c, d, weld))
-                            continue;
-                        // The longer of the two, unless it follows no curve.
-                        const bool firstLonger = a.distanceTo(b) >= c.distanceTo(d);
-                        const ChordRef split = (firstLonger && outlines[i].chordCurves[k] != nullptr) ||
-                                                       outlines[j].chordCurves[m] == nullptr
-                                                   ? ChordRef{i, k}
-                                                   : ChordRef{j, m};
-                        marked[split.outline][split.chord] = 1;
-                        any = true;
-                    }
+                    for (const std::size_t m : nearOther)
+                        markConflict(i, k, j, m);
             }
+        }
         if (!any)
             return;
         for (std::size_t i = 0; i < outlines.size(); ++i)

@@ -212,6 +212,35 @@ std::vector<std::pair<std::size_t, std::size_t>> TrimmedSurface::findIntersectin
     return pairs;
 }
 
+namespace {
+
+bool hasPointsOnBothSides(const TrimLoop& loop, const TrimLoop& other, double tol)
+{
+    bool inside = false;
+    bool outside = false;
+    for (const Point2D& p : TrimLoop::parameterPolygon(loop)) {
+        const LoopPosition position = other.locate(p, tol);
+        inside = inside || position == LoopPosition::INSIDE;
+        outside = outside || position == LoopPosition::OUTSIDE;
+        if (inside && outside)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TrimmedSurface::hasCrossingLoops() const
+{
+    const double tol = options.positionTolerance;
+    const auto pairs = findIntersectingLoops();
+    return std::any_of(pairs.begin(), pairs.end(), [&](const auto& pair) {
+        const TrimLoop& a = trimLoops[pair.first];
+        const TrimLoop& b = trimLoops[pair.second];
+        return hasPointsOnBothSides(a, b, tol) || hasPointsOnBothSides(b, a, tol);
+    });
+}
+
 std::vector<std::string> TrimmedSurface::getValidationErrors() const
 {
     std::vector<std::string> errors;

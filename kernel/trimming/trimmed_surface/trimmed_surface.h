@@ -81,6 +81,9 @@ public:
     // only loops whose boxes overlap are compared, found through an R-tree of the boxes.
     std::vector<std::pair<std::size_t, std::size_t>> findIntersectingLoops() const;
     bool hasIntersectingLoops() const { return !findIntersectingLoops().empty(); }
+    // Two loops cross: one has points clear of the other (by the position tolerance) on both its
+    // sides. Loops that only touch, as a hole meeting its outer loop at a point, do not.
+    bool hasCrossingLoops() const;
     std::vector<std::string> getValidationErrors() const;
 
     bool isPointVisibleWindingNumber(double u, double v) const;

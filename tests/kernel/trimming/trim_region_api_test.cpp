@@ -209,14 +209,10 @@ TEST_F(TrimRegionApiTest, BooleanOfADiscAndOneTangentInsideItStoresTheCrescent)
 // The crescent a Boolean stores, its hole touching its outer loop, taken as an operand with a
 // square across the touching point or cutting the crescent clear of it: each operation succeeds,
 // the areas obey inclusion–exclusion and the sampled points clear of the boundaries are visible
-// by the rule. Disabled while the Booleans refuse an operand whose loops come within the
-// tolerance of each other ("the first surface's trim loops are not valid": the check of the
-// operands takes a touch for a crossing, though their own results touch so), and while, with
-// that check eased, the pieces kept for the result lack arcs of the crescent's outer loop and of
-// its hole between the square and the touching point, so that a chain ends with no piece to go
-// on ("the result boundary does not close"), with the square across the touching point and clear
-// of it alike, where a crescent whose hole keeps clear of its outer loop is combined right.
-TEST_F(TrimRegionApiTest, DISABLED_ABooleanTakesTheCrescentItStoredAsAnOperand)
+// by the rule. The crescent's curves are pieces of splines whose knots no longer run over [0, 1],
+// and cutting the crescent beside its touching point leaves a piece that narrows to that point
+// between two of its own curves.
+TEST_F(TrimRegionApiTest, ABooleanTakesTheCrescentItStoredAsAnOperand)
 {
     const double pi = std::numbers::pi;
     for (const std::uint64_t seed : {8u, 108u}) {
