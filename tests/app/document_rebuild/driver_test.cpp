@@ -35,7 +35,11 @@ TEST_F(RebuildDriver, UnmappedProfileNeverBindsALiveCurve)
     const int live = api().create_curve_line(0, 0, 0, 1, 1, 1);
     ASSERT_GT(live, 0);
     const int surfaces_before = surfaces();
-    const auto report = rebuild({{"40001", extrude(40001, live)}, {"20099", line(20099, 1.0)}});
+    // The document's own line must not share the live curve's number, which depends on how many
+    // curves the process made before.
+    const int saved_line = live + 1;
+    const auto report =
+        rebuild({{"40001", extrude(40001, live)}, {std::to_string(saved_line), line(saved_line, 1.0)}});
     ASSERT_EQ(report.failed.size(), 1U) << report.summary();
     EXPECT_EQ(report.failed[0].saved_handle, 40001);
     EXPECT_NE(report.failed[0].reason.find(std::to_string(live)), std::string::npos) << report.failed[0].reason;
