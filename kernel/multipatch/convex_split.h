@@ -47,7 +47,8 @@ std::vector<network_topology::Face> convex_split(const network_topology::Face& f
 
 // A piece of the face cut in two by the interior curve between any two of its corners that are
 // not neighbours that stays inside it and leaves the best corners (as above), the curve and its
-// ribbon added as convex_split adds them; none when no such curve stays inside. A piece whose
+// ribbon added as convex_split adds them; none when no such curve stays inside, or when the best
+// leaves a corner sharper than the piece's sharpest (or than 20 degrees). A piece whose
 // patch folds though it turns one way throughout (a face with sharp corners, long and thin) is
 // cut so, across its length.
 std::optional<std::pair<network_topology::Face, network_topology::Face>>

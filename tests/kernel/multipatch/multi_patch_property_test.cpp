@@ -661,7 +661,7 @@ TEST_F(MultiPatchProperties, LopsidedCrescentsThatAreMadeLieOnTheirPlane)
 // side's middle to that corner, nearly in line with it, would leave a corner sharper than the tip
 // (1.6 degrees beside a tip of 7.6), which no later cut divides, and each three-sided piece then
 // folds as a lone sliver does. No cut may leave a corner sharper than the piece's own sharpest:
-// the horn is cut square across onto its far side from its wide corner instead.
+// the horn is cut instead from a corner square onto the side across from it.
 TEST_F(MultiPatchProperties, LopsidedCrescentsAreTheFaceItself)
 {
     for (const int seed : {9101, 9102})
@@ -669,10 +669,11 @@ TEST_F(MultiPatchProperties, LopsidedCrescentsAreTheFaceItself)
 }
 
 // Not every lopsided crescent tessellates facing one way yet: in 25 of those 80 one triangle (two
-// in three) turns over, at 7 × 7 or 21 × 21, in a tip's three-sided piece, though no patch folds.
-// The cell at the square's corner that the domain lays on a side beside the tip spans the tip
-// (one point on one side of the horn, two on the other) without the tip among its points, and
-// across a horn that thin and bent its two triangles cannot both face the surface's way.
+// in three of them) turns over, at 7 × 7 or 21 × 21, in a tip's three-sided piece, though no patch
+// folds. It lies in the cell at the square's corner that the domain lays on a side beside the tip:
+// the tip falls between two of the cell's points, and the regular triangle's cells there, squeezed
+// onto a tip of a few degrees, are slivers that the horn's bend turns over. A grid point moved onto
+// the tip still leaves a turned triangle in most crescents.
 TEST_F(MultiPatchProperties, DISABLED_LopsidedCrescentsMeshFacingOneWay)
 {
     for (const int seed : {9101, 9102})
@@ -725,9 +726,9 @@ TEST_F(MultiPatchProperties, SliversBesideASquareWithCornersFromTwoAndAHalfDegre
 }
 
 // Slivers beside a square with corners on its side of 0.5 to 6 degrees are the face itself. Cut
-// from its obtuse corner onto the side they share, a sliver leaves two three-sided pieces with a
-// corner as sharp as its own beside two near right angles, which hold; cuts from other corners
-// or across its tip would leave pieces with two sharp corners, which fold as the sliver does.
+// from its obtuse corner square onto the side they share, a sliver leaves two three-sided pieces,
+// each a corner as sharp as its own beside two near right angles, which hold; a cut from a sharp
+// corner would leave a sharper one, and one across a tip a smaller sliver that folds as it does.
 TEST_F(MultiPatchProperties, SliversBesideASquareAreMade)
 {
     expectNetworksMade("sliver_beside_square", NetworkShape::SliverBesideSquare, 9103, 0, 40,
@@ -736,8 +737,9 @@ TEST_F(MultiPatchProperties, SliversBesideASquareAreMade)
 
 // Not every sliver is made a million sizes out: the one of 40 draws there with corners of 0.80 and
 // 0.86 degrees (case 24) is refused, its three-sided pieces read as folding in 1 to 7 of 144 cells
-// and every cut across their tips folding again, while the same sliver drawn half as far out, or
-// at the origin, is made: the fold check reads the rounding of pieces 8e-5 of the face wide there.
+// and each cut across their tips leaving a like piece that folds again, while the same sliver drawn
+// half as far out, or at the origin, is made: the fold check reads the rounding of pieces 7e-3 of
+// the face wide there.
 TEST_F(MultiPatchProperties, DISABLED_SliversFarOutWithCornersBelowADegreeAreMade)
 {
     expectNetworksMade("sliver_beside_square", NetworkShape::SliverBesideSquare, 9103, 0, 40, farThinSliver);
