@@ -36,8 +36,24 @@ constexpr double kLeastAngle = 1e-6;
 constexpr double kStillReflex = std::numbers::pi / 9;
 // How near another corner (relative to the face's size) an interior curve may pass.
 constexpr double kCornerClearance = 1e-3;
+// Parts of its parameter interval on whose grid a side is halved: a cut a rounding away from a
+// knot leaves a span too short to give a tangent.
+constexpr double kHalvingGrid = 1024.0;
+// The least corner (radians) a cut from a halved side may leave: one as sharp as a piece's
+// own sharp corners would leave a piece folding as that one does.
+constexpr double kCleanCut = std::numbers::pi / 9;
 
 using network_topology::Face;
+
+// The parameter of the curve under a side's ribbon near the middle of the side's arc length, on
+// the halving grid.
+double middleOnGrid(const orn::geometry::Curve& curve, const Ribbon& side)
+{
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const double span = interval.end - interval.start;
+    return interval.start +
+           span * std::round((side.curve_parameter(0.5) - interval.start) / span * kHalvingGrid) / kHalvingGrid;
+}
 
 // The angle turning `from` to `to` anticlockwise about `axis`, in [0, 2π).
 double angleAbout(const Eigen::Vector3d& from, const Eigen::Vector3d& to, const Eigen::Vector3d& axis)
@@ -407,7 +423,42 @@ std::optional<std::pair<Face, Face>> split_between_corners(const Face& face, con
 {
     std::vector<int> every(static_cast<std::size_t>(piece.num_sides()));
     std::iota(every.begin(), every.end(), 0);
-    return cutFrom(face, piece, every, network, curves, ribbons);
+    const std::vector<Corner> corners = cornersOf(piece, side_ribbons(curves, ribbons, piece));
+    const std::optional<Split> split = bestSplitFrom(piece, corners, curves, every);
+    // A cut leaving a corner sharper than the piece's own sharpest leaves a piece that folds as
+    // this one does, only thinner: a cut from a halved side does better.
+    double sharpest = kCleanCut;
+    for (const Corner& corner : corners)
+        sharpest = std::min(sharpest, corner.interior);
+    if (!split || split->score < sharpest)
+        return std::nullopt;
+    return apply(*split, face, piece, corners, network, curves, ribbons);
+}
+
+std::optional<int> halve_side(const Face& piece, int side, double parameter, CurveMap& curves, CurveRibbons& ribbons)
+{
+    const Ribbon whole = side_ribbon(curves, ribbons, piece, side);
+    const int id = piece.curve_ids[static_cast<std::size_t>(side)];
+    const orn::geometry::Curve& curve = *curves.at(id);
+    const CurveRibbon& ribbon = ribbons.at(id);
+    // The ribbon's normal and curvature, blended along the arc length, are read where the curve
+    // is halved, so that each half's ribbon is the side's own.
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    std::shared_ptr<const orn::geometry::Curve> first(curve.trim(interval.start, parameter));
+    std::shared_ptr<const orn::geometry::Curve> second(curve.trim(parameter, interval.end));
+    if (!first || !second)
+        return std::nullopt;
+    const orn::geometry::ParameterInterval half = first->getParameterInterval();
+    const double first_length = Ribbon(first, half.start, half.end, ribbon.normal_start, ribbon.normal_end, 0, 0).length();
+    const double along = first_length / whole.length();
+    const Eigen::Vector3d normal = (1 - along) * ribbon.normal_start + along * ribbon.normal_end;
+    const double kappa = (1 - along) * ribbon.kappa_start + along * ribbon.kappa_end;
+    const int first_id = curves.rbegin()->first + 1;
+    curves.emplace(first_id, first);
+    ribbons[first_id] = {ribbon.normal_start, normal, ribbon.kappa_start, kappa};
+    curves.emplace(first_id + 1, second);
+    ribbons[first_id + 1] = {normal, ribbon.normal_end, kappa, ribbon.kappa_end};
+    return id;
 }
 
 std::optional<int> halve_longest_side(const Face& piece, CurveMap& curves, CurveRibbons& ribbons)
@@ -420,33 +471,73 @@ std::optional<int> halve_longest_side(const Face& piece, CurveMap& curves, Curve
     if (longest < 0)
         return std::nullopt;
     const auto k = static_cast<std::size_t>(longest);
-    const int id = piece.curve_ids[k];
-    const orn::geometry::Curve& curve = *curves.at(id);
-    const CurveRibbon& ribbon = ribbons.at(id);
-    // Halved near the middle of its arc length, on a grid of 1/1024 of its parameter interval (a
-    // cut a rounding away from a knot leaves a span too short to give a tangent); the ribbon's
-    // normal and curvature, blended along the arc length, are read there, so that each half's
-    // ribbon is the side's own.
-    constexpr double kGrid = 1024.0;
-    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
-    const double span = interval.end - interval.start;
-    const double middle =
-        interval.start + span * std::round((sides[k].curve_parameter(0.5) - interval.start) / span * kGrid) / kGrid;
-    std::shared_ptr<const orn::geometry::Curve> first(curve.trim(interval.start, middle));
-    std::shared_ptr<const orn::geometry::Curve> second(curve.trim(middle, interval.end));
-    if (!first || !second)
-        return std::nullopt;
-    const orn::geometry::ParameterInterval half = first->getParameterInterval();
-    const double first_length = Ribbon(first, half.start, half.end, ribbon.normal_start, ribbon.normal_end, 0, 0).length();
-    const double along = first_length / sides[k].length();
-    const Eigen::Vector3d normal = (1 - along) * ribbon.normal_start + along * ribbon.normal_end;
-    const double kappa = (1 - along) * ribbon.kappa_start + along * ribbon.kappa_end;
-    const int first_id = curves.rbegin()->first + 1;
-    curves.emplace(first_id, first);
-    ribbons[first_id] = {ribbon.normal_start, normal, ribbon.kappa_start, kappa};
-    curves.emplace(first_id + 1, second);
-    ribbons[first_id + 1] = {normal, ribbon.normal_end, kappa, ribbon.kappa_end};
-    return id;
+    return halve_side(piece, longest, middleOnGrid(*curves.at(piece.curve_ids[k]), sides[k]), curves, ribbons);
+}
+
+std::optional<SideCut> best_side_cut(const Face& piece, const CurveMap& curves, const CurveRibbons& ribbons)
+{
+    const int n = piece.num_sides();
+    const std::vector<Ribbon> sides = side_ribbons(curves, ribbons, piece);
+    const std::vector<Corner> corners = cornersOf(piece, sides);
+    const auto parameterAt = [&](int side, int k) {
+        const orn::geometry::ParameterInterval interval =
+            curves.at(piece.curve_ids[static_cast<std::size_t>(side)])->getParameterInterval();
+        return interval.start + (interval.end - interval.start) * k / kHalvingGrid;
+    };
+    const auto point = [&](int side, int k) {
+        return curves.at(piece.curve_ids[static_cast<std::size_t>(side)])->evaluate(parameterAt(side, k)).asVector();
+    };
+    std::vector<SideCut> candidates;
+    // A cut meeting a side square, from the corner across from it to the side's point nearest it.
+    for (int side = 0; side < n; ++side)
+        for (int c = 0; c < n; ++c) {
+            if (c == side || c == (side + 1) % n)
+                continue;
+            const Eigen::Vector3d& target = corners[static_cast<std::size_t>(c)].position;
+            int nearest = 1;
+            for (int k = 2; k < static_cast<int>(kHalvingGrid); ++k)
+                if ((point(side, k) - target).squaredNorm() < (point(side, nearest) - target).squaredNorm())
+                    nearest = k;
+            candidates.push_back({{{piece.curve_ids[static_cast<std::size_t>(side)], parameterAt(side, nearest)}}});
+        }
+    // A cut across the sharpest corner between the middles of its sides, which leaves a piece of
+    // that corner half as long, its sides turning half as far.
+    int sharpest = 0;
+    for (int c = 1; c < n; ++c)
+        if (corners[static_cast<std::size_t>(c)].interior < corners[static_cast<std::size_t>(sharpest)].interior)
+            sharpest = c;
+    const auto middle = [&](int side) {
+        const int id = piece.curve_ids[static_cast<std::size_t>(side)];
+        return SidePoint{id, middleOnGrid(*curves.at(id), sides[static_cast<std::size_t>(side)])};
+    };
+    candidates.push_back({{middle(sharpest), middle((sharpest + n - 1) % n)}});
+    // Each tried on copies: the piece with its sides halved there, cut from the last new corner.
+    std::optional<SideCut> best;
+    double best_score = kCleanCut;
+    for (const SideCut& candidate : candidates) {
+        CurveMap trial_curves = curves;
+        CurveRibbons trial_ribbons = ribbons;
+        Face trial = piece;
+        std::optional<int> corner;
+        for (const SidePoint& at : candidate.halvings) {
+            const auto side = std::find(trial.curve_ids.begin(), trial.curve_ids.end(), at.curve_id);
+            corner = halve_side(trial, static_cast<int>(side - trial.curve_ids.begin()), at.parameter, trial_curves,
+                                trial_ribbons)
+                         ? with_halves(trial, at.curve_id, trial_curves.rbegin()->first - 1)
+                         : std::nullopt;
+            if (!corner)
+                break;
+        }
+        if (!corner)
+            continue;
+        const std::vector<Corner> trial_corners = cornersOf(trial, side_ribbons(trial_curves, trial_ribbons, trial));
+        const auto split = bestSplit(trial, trial_corners, trial_curves, *corner);
+        if (split && split->score > best_score) {
+            best_score = split->score;
+            best = candidate;
+        }
+    }
+    return best;
 }
 
 std::optional<int> with_halves(Face& piece, int curve_id, int first_half)

@@ -47,12 +47,34 @@ std::vector<network_topology::Face> convex_split(const network_topology::Face& f
 
 // A piece of the face cut in two by the interior curve between any two of its corners that are
 // not neighbours that stays inside it and leaves the best corners (as above), the curve and its
-// ribbon added as convex_split adds them; none when no such curve stays inside. A piece whose
+// ribbon added as convex_split adds them; none when no such curve stays inside, or when the best
+// leaves a corner sharper than the piece's sharpest (or than 20 degrees). A piece whose
 // patch folds though it turns one way throughout (a face with sharp corners, long and thin) is
 // cut so, across its length.
 std::optional<std::pair<network_topology::Face, network_topology::Face>>
 split_between_corners(const network_topology::Face& face, const network_topology::Face& piece,
                       const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons);
+
+// Halves the curve of side `side` of the piece at the curve's parameter, as halve_longest_side
+// does; the halved curve's id, or none where the curve cannot be cut there.
+std::optional<int> halve_side(const network_topology::Face& piece, int side, double parameter, CurveMap& curves,
+                              CurveRibbons& ribbons);
+
+// Where a piece with no cut between its corners is best halved to be cut from there: its sides
+// halved at the points given, in order, and the piece cut from the last new corner. Of the cuts
+// that meet a side square (from a corner to the point of a side across nearest it) and the cut
+// across the sharpest corner between its sides' middles, the one whose new corners (as
+// split_between_corners judges them) are best, none of them under 20 degrees; none when no such
+// cut stays inside.
+struct SidePoint {
+    int curve_id = -1;
+    double parameter = 0.0;
+};
+struct SideCut {
+    std::vector<SidePoint> halvings;
+};
+std::optional<SideCut> best_side_cut(const network_topology::Face& piece, const CurveMap& curves,
+                                     const CurveRibbons& ribbons);
 
 // Halves the curve of the piece's longest side near the middle of its arc length: the halves are
 // added to `curves` under the next two ids, each with the side's own ribbon over it. The halved

@@ -146,10 +146,10 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             with_halves(with_shared_halves, id, first_half);
         first_patch_.push_back(num_patches());
         // A piece whose patch spills or folds though it turns one way throughout (sharp corners,
-        // a thin crescent, a wavy side) is cut across between two of its corners, or, where it has
-        // no such cut, from the middle of its longest side (or between the middles of its longest
-        // sides), until every patch is its piece; when a piece has no cut left, or the cuts run
-        // out, the first figure missed is the reason.
+        // a thin crescent, a wavy side) is cut across between two of its corners, or, where no
+        // such cut leaves its corners as blunt as the piece's own, from a point of a side, until
+        // every patch is its piece; when a piece has no cut left, or the cuts run out, the first
+        // figure missed is the reason.
         std::vector<network_topology::Face> pending = convex_split(with_shared_halves, network_, curves, all_ribbons);
         std::reverse(pending.begin(), pending.end());
         std::optional<std::string> first_fault;
@@ -169,26 +169,19 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             if (cuts == kMostCuts)
                 throw std::runtime_error("the patch of " + describe(face) + " " + *first_fault);
             ++cuts;
-            auto halves = split_between_corners(face, piece, network_, curves, all_ribbons);
-            // Without such a cut the longest side is halved and the piece cut from its middle;
-            // where no cut from there stays inside (a thin crescent's horn, whose inner side
-            // bulges across every chord from there), the longest side left is halved too, so that
-            // the cut can run across the horn between the two middles.
-            std::optional<int> from;
-            while (!halves && piece.num_sides() < network_topology::kMaximumSides) {
-                const auto halved = halve_longest_side(piece, curves, all_ribbons);
-                if (!halved)
-                    break;
+            // The piece and every piece of this face or made before along the halved curve take
+            // its halves; the piece's new corner between them.
+            const auto takeHalves = [&](int halved) {
                 const int first_half = curves.rbegin()->first - 1;
-                halved_sides.emplace(*halved, first_half);
-                const auto corner = with_halves(piece, *halved, first_half);
+                halved_sides.emplace(halved, first_half);
+                const auto corner = with_halves(piece, halved, first_half);
                 for (network_topology::Face& other : pending)
-                    with_halves(other, *halved, first_half);
+                    with_halves(other, halved, first_half);
                 // Made pieces of this face along the halved curve go back to be made again; those
                 // of a face made before, across a shared side, are made again in place, the new
                 // corner running straight on.
                 for (std::size_t k = pieces_.size(); k-- > 0;) {
-                    if (!with_halves(pieces_[k], *halved, first_half))
+                    if (!with_halves(pieces_[k], halved, first_half))
                         continue;
                     if (k >= first_piece) {
                         pending.insert(pending.begin(), std::move(pieces_[k]));
@@ -202,8 +195,38 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                         throw std::runtime_error("the patch of " + describe(neighbour) + " " + *neighbour_fault);
                     patches_[k] = std::move(remade);
                 }
+                return *corner;
+            };
+            auto halves = split_between_corners(face, piece, network_, curves, all_ribbons);
+            // Without such a cut a side is halved where a cut from there meets it square and
+            // leaves the best corners (a sliver cut across from its blunt corner, a horn's wide
+            // corner cut onto its far side), and the piece cut from there.
+            const auto cut = halves ? std::nullopt : best_side_cut(piece, curves, all_ribbons);
+            if (cut) {
+                std::optional<int> corner;
+                for (const SidePoint& at : cut->halvings) {
+                    const auto side = std::find(piece.curve_ids.begin(), piece.curve_ids.end(), at.curve_id);
+                    const auto halved = halve_side(piece, static_cast<int>(side - piece.curve_ids.begin()),
+                                                   at.parameter, curves, all_ribbons);
+                    corner = halved ? std::optional<int>(takeHalves(*halved)) : std::nullopt;
+                    if (!corner)
+                        break;
+                }
+                if (corner)
+                    halves = split_from_corner(face, piece, *corner, network_, curves, all_ribbons);
+            }
+            // Where no cut from any such point stays inside (a thin crescent's horn, whose inner
+            // side bulges across every chord from there), the longest side is halved, and the
+            // longest side left too, so that the cut can run across the horn between the two
+            // middles.
+            std::optional<int> from;
+            while (!halves && piece.num_sides() < network_topology::kMaximumSides) {
+                const auto halved = halve_longest_side(piece, curves, all_ribbons);
+                if (!halved)
+                    break;
+                const int corner = takeHalves(*halved);
                 // The corner between the first halves moves on where a side before it is halved.
-                if (from && *from >= *corner)
+                if (from && *from >= corner)
                     ++*from;
                 from = from ? from : corner;
                 halves = split_from_corner(face, piece, *from, network_, curves, all_ribbons);

@@ -414,9 +414,11 @@ struct Family {
 class NetworkFamilies : public MultiPatchProperties, public ::testing::WithParamInterface<Family> {};
 
 // Networks of the shape drawn from the seed, from case `first` to the one before `end`, are
-// made, each the face itself; those `held` leaves out are drawn and passed over.
+// made, each the face itself (its mesh judged at the resolutions given); those `held` leaves out
+// are drawn and passed over.
 void expectNetworksMade(const char* name, NetworkShape shape, int seed, int first, int end,
-                        const std::function<bool(const NetworkCase&)>& held = {})
+                        const std::function<bool(const NetworkCase&)>& held = {},
+                        const std::vector<int>& mesh_resolutions = {7, 21})
 {
     HardInputRandom random(static_cast<std::uint64_t>(seed));
     for (int k = 0; k < end; ++k) {
@@ -430,7 +432,7 @@ void expectNetworksMade(const char* name, NetworkShape shape, int seed, int firs
         const int code = network.create(&surface);
         const std::string reason = testing::internal::GetCapturedStderr();
         ASSERT_EQ(code, 0) << reason;
-        expectTheFaceItself(network, surface);
+        expectTheFaceItself(network, surface, mesh_resolutions);
     }
 }
 
@@ -654,18 +656,28 @@ TEST_F(MultiPatchProperties, LopsidedCrescentsThatAreMadeLieOnTheirPlane)
     }
 }
 
-// Not every such crescent is made yet: of 40 draws from each of two seeds (tips of 2 to 16
-// degrees) 5 and 8 are refused as folding, their patches reaching far outside (up to 27 sizes),
-// and most of those made tessellate with triangles turned over in a tip's three-sided piece.
-// The far reach is the uncut face's, the first figure missed. The first cut joins the two split
-// nodes, leaving a three-sided horn whose corner at one split node is about 155 degrees; that
-// horn's longest side is halved and cut from its middle to that corner, which lies nearly in line
-// with it, so the cut leaves a corner there sharper than the tip (1.6 degrees beside a tip of 7.6
-// in seed 9101 case 2), and the cuts after it halve other sides, never that corner, until they run
-// out, each three-sided piece folding as a lone sliver below 1.8 degrees does.
-TEST_F(MultiPatchProperties, DISABLED_LopsidedCrescentsAreTheFaceItself)
+// Lopsided crescents with tips of 2 to 20 degrees are the face itself. The cut joining the two
+// split nodes leaves horns with a corner near 155 degrees at one of them; a cut from a halved
+// side's middle to that corner, nearly in line with it, would leave a corner sharper than the tip
+// (1.6 degrees beside a tip of 7.6), which no later cut divides, and each three-sided piece then
+// folds as a lone sliver does. No cut may leave a corner sharper than the piece's own sharpest:
+// the horn is cut instead from a corner square onto the side across from it.
+TEST_F(MultiPatchProperties, LopsidedCrescentsAreTheFaceItself)
 {
-    expectNetworksMade("lopsided_crescent", NetworkShape::LopsidedCrescent, 9101, 0, 40);
+    for (const int seed : {9101, 9102})
+        expectNetworksMade("lopsided_crescent", NetworkShape::LopsidedCrescent, seed, 0, 40, {}, {});
+}
+
+// Not every lopsided crescent tessellates facing one way yet: in 25 of those 80 one triangle (two
+// in three of them) turns over, at 7 × 7 or 21 × 21, in a tip's three-sided piece, though no patch
+// folds. It lies in the cell at the square's corner that the domain lays on a side beside the tip:
+// the tip falls between two of the cell's points, and the regular triangle's cells there, squeezed
+// onto a tip of a few degrees, are slivers that the horn's bend turns over. A grid point moved onto
+// the tip still leaves a turned triangle in most crescents.
+TEST_F(MultiPatchProperties, DISABLED_LopsidedCrescentsMeshFacingOneWay)
+{
+    for (const int seed : {9101, 9102})
+        expectNetworksMade("lopsided_crescent", NetworkShape::LopsidedCrescent, seed, 0, 40);
 }
 
 // Convex lenses of two arcs of different curvature with tips of 2 to 20 degrees are not yet all
@@ -683,30 +695,52 @@ TEST_F(MultiPatchProperties, DISABLED_LensesAreTheFaceItself)
 
 
 
+// The sharper of a sliver's two corners on the square's side (radians).
+double sharperCornerOnTheSquare(const NetworkCase& network)
+{
+    const auto corner = [&](std::size_t at, std::size_t across) {
+        const Eigen::Vector2d along = network.outline[across] - network.outline[at];
+        const Eigen::Vector2d tip = network.outline[2] - network.outline[at];
+        return std::atan2(std::abs(along.x() * tip.y() - along.y() * tip.x()), along.dot(tip));
+    };
+    return std::min(corner(1, 3), corner(3, 1));
+}
+
+// A sliver with a corner below a degree half a million sizes or more from the origin, where a
+// piece of it a cut leaves holds few digits of its width.
+bool farThinSliver(const NetworkCase& network)
+{
+    return sharperCornerOnTheSquare(network) < std::numbers::pi / 180 && network.origin.norm() > 5e5 * network.scale;
+}
+
 // A sliver beside a square whose sharper corner on the square's side is 2.5 degrees or more is
 // made, the face itself on both sides of the side they share: it is cut from its obtuse corner to
 // the middle of that side, and the square takes the new node as a fifth corner running straight
 // on. Before a shared side could be halved, slivers with corners up to 3 degrees folded.
 TEST_F(MultiPatchProperties, SliversBesideASquareWithCornersFromTwoAndAHalfDegreesAreMade)
 {
-    const auto corner = [](const NetworkCase& network, std::size_t at, std::size_t across) {
-        const Eigen::Vector2d along = network.outline[across] - network.outline[at];
-        const Eigen::Vector2d tip = network.outline[2] - network.outline[at];
-        return std::atan2(std::abs(along.x() * tip.y() - along.y() * tip.x()), along.dot(tip));
-    };
     expectNetworksMade("sliver_beside_square", NetworkShape::SliverBesideSquare, 9103, 0, 40,
-                       [&](const NetworkCase& network) {
-                           return std::min(corner(network, 1, 3), corner(network, 3, 1)) >=
-                                  2.5 * std::numbers::pi / 180;
+                       [](const NetworkCase& network) {
+                           return sharperCornerOnTheSquare(network) >= 2.5 * std::numbers::pi / 180;
                        });
 }
 
-// Not every sliver beside a square is made yet: of 40 draws (corners on the square's side of 0.5
-// to 6 degrees) 21 are refused as the sliver folding, all with a corner below 2.2 degrees, its
-// three-sided pieces still folding after the cuts run out; alone, the same triangles are refused
-// where a corner is below 1.8 degrees (18 of 40).
-TEST_F(MultiPatchProperties, DISABLED_SliversBesideASquareAreMade)
+// Slivers beside a square with corners on its side of 0.5 to 6 degrees are the face itself. Cut
+// from its obtuse corner square onto the side they share, a sliver leaves two three-sided pieces,
+// each a corner as sharp as its own beside two near right angles, which hold; a cut from a sharp
+// corner would leave a sharper one, and one across a tip a smaller sliver that folds as it does.
+TEST_F(MultiPatchProperties, SliversBesideASquareAreMade)
 {
-    expectNetworksMade("sliver_beside_square", NetworkShape::SliverBesideSquare, 9103, 0, 40);
+    expectNetworksMade("sliver_beside_square", NetworkShape::SliverBesideSquare, 9103, 0, 40,
+                       [](const NetworkCase& network) { return !farThinSliver(network); });
 }
 
+// Not every sliver is made a million sizes out: the one of 40 draws there with corners of 0.80 and
+// 0.86 degrees (case 24) is refused, its three-sided pieces read as folding in 1 to 7 of 144 cells
+// and each cut across their tips leaving a like piece that folds again, while the same sliver drawn
+// half as far out, or at the origin, is made: the fold check reads the rounding of pieces 7e-3 of
+// the face wide there.
+TEST_F(MultiPatchProperties, DISABLED_SliversFarOutWithCornersBelowADegreeAreMade)
+{
+    expectNetworksMade("sliver_beside_square", NetworkShape::SliverBesideSquare, 9103, 0, 40, farThinSliver);
+}
