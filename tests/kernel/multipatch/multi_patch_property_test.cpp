@@ -325,29 +325,53 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
 
 // Along every seam, network curve or a curve splitting a face, the two patches meet: the same
 // points, normals along one line and the same normal curvature across the seam, from the test's
-// own differences of the patches' points (four-point one-sided, extrapolated to step zero). Second
-// differences of points far from the origin are rounding, so curvature is compared where the
-// shift is at most a thousand sizes of the face. The step is 1e-4 of the domain, or longer where
-// the points' rounding relative to the seam's chord, r, would show through it: a piece a cut made
-// small a million sizes of the face out holds so few digits that a fixed step reads its rounding
-// as a turn of the normal of 1e-4. At the cube root of r the rounding read is below r^(2/3).
+// own differences of the patches' points (four-point one-sided, extrapolated to step zero). The
+// step along the seam, for the tangent, is 1e-4 of the domain, or longer where the points'
+// rounding relative to the seam's chord, r, would show through it: a piece a cut made small a
+// million sizes of the face out holds so few digits that a fixed step reads its rounding as a
+// turn of the normal of 1e-4. At the cube root of r the rounding read is below r^(2/3).
+//
+// The step across is chosen at each sample by what the second quotient reads of the rounding: a
+// point's rounding δ, taken as 4 ulps of where it lies, reaches the extrapolated quotient as up to
+// 68 δ (its weights' sum) over (h |S_d|)², |S_d| the model length of a unit domain step across,
+// and so the curvature times the face's size. Across a thin piece (S_d a hundredth of the size)
+// a step of 1e-4 reads as 3e-3 the rounding of points at the origin. The step is the least from
+// 1e-4 that holds the read to a tenth of the allowed jump, but at most an eighth of the domain's
+// width across there, so that its points stay in the piece; where even that step reads more
+// (a thin piece far out, where doubles do not hold its curvature), the jump allowed takes in what
+// the rounding can read there.
 void expectSeamsMeet(const NetworkCase& network, int surface)
 {
+    constexpr double kJump = 2e-3;
     const auto s = orn_internal::findMultiPatchSurface(surface);
     ASSERT_NE(s, nullptr);
     const double size = network.scale;
+    const double eps = std::numeric_limits<double>::epsilon();
     const auto stepAlong = [&](int patch_id, int side) {
         const auto& p = s->patch(patch_id);
         const Eigen::Vector3d start = p.evaluate_domain(p.side_point(side, 0.0));
         const double chord = (p.evaluate_domain(p.side_point(side, 1.0)) - start).norm();
-        return std::max(1e-4, std::cbrt(std::numeric_limits<double>::epsilon() * start.norm() / chord));
+        return std::max(1e-4, std::cbrt(eps * start.norm() / chord));
+    };
+    // How far a domain point can step along `in` before it leaves the (convex) domain.
+    const auto widthAcross = [&](const auto& p, const Eigen::Vector2d& from, const Eigen::Vector2d& in) {
+        double width = std::numeric_limits<double>::infinity();
+        for (int side = 0; side < p.num_sides(); ++side) {
+            const double closing = -in.dot(p.inward_normal(side));
+            if (closing > 0.0)
+                width = std::min(width, (from - p.domain_corner(side)).dot(p.inward_normal(side)) / closing);
+        }
+        return width;
     };
     double gap = 0.0;
     double angle = 0.0;
-    double jump = 0.0;
+    double excess = -std::numeric_limits<double>::infinity();
+    double jump_there = 0.0;
+    double read_there = 0.0;
     for (const auto& seam : s->find_patch_boundaries()) {
         const double h = std::max(stepAlong(seam.face_a, seam.side_a), stepAlong(seam.face_b, seam.side_b));
-        // Point, unit normal and normal curvature across the side, at the side's fraction t.
+        // Point, unit normal, normal curvature across the side at the side's fraction t, and the
+        // most the rounding of the points can read as that curvature, times the face's size.
         const auto across = [&](int patch_id, int side, double t) {
             const auto& p = s->patch(patch_id);
             const Eigen::Vector2d start = p.side_point(side, t);
@@ -360,32 +384,41 @@ void expectSeamsMeet(const NetworkCase& network, int surface)
                     (-3 * at(0) + 4 * at(1) - at(2)) / (2 * step),
                     (2 * at(0) - 5 * at(1) + 4 * at(2) - at(3)) / (step * step)};
             };
-            const auto [first_coarse, second_coarse] = quotients(h);
-            const auto [first_fine, second_fine] = quotients(h / 2);
+            const Eigen::Vector3d point = p.evaluate_domain(start);
+            const double rounding = 68 * 4 * eps * point.norm() / quotients(1e-4).first.squaredNorm() * size;
+            const double step = std::min(widthAcross(p, start, in) / 8, std::max(1e-4, std::sqrt(rounding / (0.1 * kJump))));
+            const auto [first_coarse, second_coarse] = quotients(step);
+            const auto [first_fine, second_fine] = quotients(step / 2);
             const Eigen::Vector3d first = (4 * first_fine - first_coarse) / 3;
             const Eigen::Vector3d second = (4 * second_fine - second_coarse) / 3;
             const Eigen::Vector3d tangent =
                 p.evaluate_domain(start + 0.5 * along) - p.evaluate_domain(start - 0.5 * along);
             const Eigen::Vector3d normal = tangent.cross(first).normalized();
-            return std::tuple{p.evaluate_domain(start), normal, second.dot(normal) / first.squaredNorm()};
+            return std::tuple{point, normal, second.dot(normal) / first.squaredNorm(), rounding / (step * step)};
         };
         const bool same_way = s->piece(seam.face_a).forward[static_cast<std::size_t>(seam.side_a)] ==
                               s->piece(seam.face_b).forward[static_cast<std::size_t>(seam.side_b)];
         for (int k = 1; k < 8; ++k) {
             const double t = k / 8.0;
-            const auto [pa, na, ka] = across(seam.face_a, seam.side_a, t);
-            const auto [pb, nb, kb] = across(seam.face_b, seam.side_b, same_way ? t : 1 - t);
+            const auto [pa, na, ka, read_a] = across(seam.face_a, seam.side_a, t);
+            const auto [pb, nb, kb, read_b] = across(seam.face_b, seam.side_b, same_way ? t : 1 - t);
             gap = std::max(gap, (pa - pb).norm());
             // The sides run opposite ways, so the normals of two patches facing one way agree.
             angle = std::max(angle, std::atan2(na.cross(nb).norm(), na.dot(nb)));
-            jump = std::max(jump, std::abs(ka - kb) * size);
+            const double jump = std::abs(ka - kb) * size;
+            // Within the tenth each step holds it to the jump allowed is kJump itself.
+            const double read = std::max(0.0, read_a + read_b - 0.2 * kJump);
+            if (jump - read > excess) {
+                excess = jump - read;
+                jump_there = jump;
+                read_there = read;
+            }
         }
     }
     EXPECT_LE(gap, 1e-9 * size) << "the seams open";
     EXPECT_LE(angle, 1e-4) << "the normals turn across a seam (radians)";
-    if (network.origin.norm() <= 1e3 * size) {
-        EXPECT_LE(jump, 2e-3) << "the normal curvature jumps across a seam (times the face's size)";
-    }
+    EXPECT_LE(excess, kJump) << "the normal curvature jumps across a seam by " << jump_there
+                             << " (times the face's size), of which the rounding of the points can read " << read_there;
 }
 
 // A stored surface is its network's faces: inside the outline, on the plane, facing one way in
@@ -668,15 +701,14 @@ TEST_F(MultiPatchProperties, DISABLED_LopsidedCrescentsAreTheFaceItself)
     expectNetworksMade("lopsided_crescent", NetworkShape::LopsidedCrescent, 9101, 0, 40);
 }
 
-// Convex lenses of two arcs of different curvature with tips of 2 to 20 degrees are not yet all
-// the face itself. Of 40 draws from each of two seeds, the 3 and 3 refused as folding (at 68 to
-// 180 of 625 samples) all lie a million sizes out, as far as the generator places a face, and are
-// made when the same lens is drawn at the origin: the fold check reads the rounding of a piece a
-// few hundredths of the lens wide there. At the origin 2 of the 80 (tips of 2.9 and 4 degrees)
-// meet with the normal curvature jumping by 2.6e-3 and 3.7e-3 of the size across a seam, where
-// 2e-3 is allowed; further out the jumps read grow to 0.58 at 850 sizes, this test's own
-// differences across so thin a piece reading the coordinates' rounding.
-TEST_F(MultiPatchProperties, DISABLED_LensesAreTheFaceItself)
+// Convex lenses of two arcs of different curvature with tips of 2 to 20 degrees are the face
+// itself, at any size and as far out as the generator places a face. Those a million sizes out
+// were once refused as folding (at 68 to 180 of 625 samples) though the same lens at the origin
+// was made: the fold check's differences at a fixed step read the rounding of a piece a few
+// hundredths of the lens wide there. Across so thin a piece a seam's curvature read at a step of
+// 1e-4 was the rounding of its points too, up to 5e-3 of the size at the origin and 0.85 at 900
+// sizes out, though the patches lie on their plane to 1e-15 of it.
+TEST_F(MultiPatchProperties, LensesAreTheFaceItself)
 {
     expectNetworksMade("lens", NetworkShape::Lens, 9100, 0, 40);
 }
