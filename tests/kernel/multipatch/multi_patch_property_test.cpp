@@ -214,49 +214,71 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
     const auto up = [&](const Eigen::Vector3d& at) {
         return network.on_sphere ? Eigen::Vector3d((at - network.origin).normalized()) : network.normal;
     };
+    // A triangle's facing relative to its two sides' lengths, so that a sliver of a cell counts
+    // as much as a square, its area, and the most the rounding of its corners, δ = 4 ulps of where
+    // they lie, can read as that facing: 2δ (1 / |b − a| + 1 / |c − a|). A cell a thousandth of a
+    // thin piece a million sizes of its face out holds few digits of its shape, and its facing is
+    // told only to that.
+    struct Facing {
+        double facing;
+        double area;
+        double rounding;
+    };
     const auto facing = [&](const Eigen::Vector3d& a, const Eigen::Vector3d& b, const Eigen::Vector3d& c) {
         const Eigen::Vector3d twice = (b - a).cross(c - a);
-        // Relative to the two sides' lengths, so that a sliver of a cell counts as much as a square.
         const double sides = (b - a).norm() * (c - a).norm();
-        return std::pair{sides > 0.0 ? twice.dot(up(a)) / sides : 0.0, 0.5 * twice.norm()};
+        if (!(sides > 0.0))
+            return Facing{0.0, 0.0, 0.0};
+        const double rounding =
+            8 * std::numeric_limits<double>::epsilon() * a.norm() * (1 / (b - a).norm() + 1 / (c - a).norm());
+        return Facing{twice.dot(up(a)) / sides, 0.5 * twice.norm(), rounding};
     };
     // A cell's two triangles along the diagonal that suits it, judged by the worse one whichever
-    // way the patch faces: its facing (of smaller size) and area.
+    // way the patch faces (its facing, of smaller size, and that facing's rounding), their area
+    // and the first diagonal's facings' sum.
+    struct JudgedCell {
+        Facing worse;
+        double area;
+        double turn;
+    };
     const auto judged = [&](const Eigen::Vector3d& p00, const Eigen::Vector3d& p10, const Eigen::Vector3d& p11,
                             const Eigen::Vector3d& p01) {
-        const auto [f1, a1] = facing(p00, p10, p11);
-        const auto [f2, a2] = facing(p00, p11, p01);
-        const auto [f3, a3] = facing(p00, p10, p01);
-        const auto [f4, a4] = facing(p10, p11, p01);
-        const bool first =
-            std::max(std::min(f1, f2), std::min(-f1, -f2)) >= std::max(std::min(f3, f4), std::min(-f3, -f4));
-        const auto [g1, g2] = first ? std::pair{f1, f2} : std::pair{f3, f4};
-        return std::tuple{std::abs(g1) < std::abs(g2) ? g1 : g2, first ? a1 + a2 : a3 + a4, f1 + f2};
+        const Facing t1 = facing(p00, p10, p11);
+        const Facing t2 = facing(p00, p11, p01);
+        const Facing t3 = facing(p00, p10, p01);
+        const Facing t4 = facing(p10, p11, p01);
+        const auto worst = [](const Facing& a, const Facing& b) {
+            return std::max(std::min(a.facing, b.facing), std::min(-a.facing, -b.facing));
+        };
+        const bool first = worst(t1, t2) >= worst(t3, t4);
+        const auto [g1, g2] = first ? std::pair{t1, t2} : std::pair{t3, t4};
+        return JudgedCell{std::abs(g1.facing) < std::abs(g2.facing) ? g1 : g2, g1.area + g2.area,
+                          t1.facing + t2.facing};
     };
     // Each cell's worse triangle, in the patches' own way round (the same for all of them, as
-    // the coarser check holds): a fold turns some cells against the rest. A cell that turns is
-    // looked at again in 8 × 8 cells of its own: a fold turns cells at every size, while a thin
-    // cell beside a curved side, so sheared that its points are nearly on one line, can turn
-    // only because its straight edges cut across the curve.
+    // the coarser check holds): a fold turns some cells against the rest, by more than their
+    // rounding. A cell that turns is looked at again in 8 × 8 cells of its own: a fold turns
+    // cells at every size, while a thin cell beside a curved side, so sheared that its points are
+    // nearly on one line, can turn only because its straight edges cut across the curve.
     struct Cell {
-        double facing;
+        Facing worse;
         int patch_id;
         double u0, u1, v0, v1;
     };
-    const auto finest = [&](const auto& p, double u0, double u1, double v0, double v1) {
+    // How far the facing holds the way round, beyond what its rounding can read (> 0 where it
+    // faces that way).
+    const auto held = [](const Facing& f, double way) { return (way > 0.0 ? f.facing : -f.facing) + f.rounding; };
+    const auto finest = [&](const auto& p, double way, double u0, double u1, double v0, double v1) {
         constexpr int kParts = 8;
         double least = std::numeric_limits<double>::infinity();
-        double most = -std::numeric_limits<double>::infinity();
         const auto at = [&](int a, int b) {
             return p.evaluate(u0 + (u1 - u0) * a / kParts, v0 + (v1 - v0) * b / kParts);
         };
         for (int a = 0; a < kParts; ++a)
-            for (int b = 0; b < kParts; ++b) {
-                const double f = std::get<0>(judged(at(a, b), at(a + 1, b), at(a + 1, b + 1), at(a, b + 1)));
-                least = std::min(least, f);
-                most = std::max(most, f);
-            }
-        return std::pair{least, most};
+            for (int b = 0; b < kParts; ++b)
+                least = std::min(
+                    least, held(judged(at(a, b), at(a + 1, b), at(a + 1, b + 1), at(a, b + 1)).worse, way));
+        return least;
     };
     std::vector<Cell> cells;
     double area = 0.0;
@@ -297,10 +319,10 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
             for (std::size_t i = 0; i < us.size(); ++i)
                 row[i] = p.evaluate(us[i], vs[j]);
             for (std::size_t i = 0; j > 0 && i + 1 < us.size(); ++i) {
-                const auto [f, a, turn] = judged(below[i], below[i + 1], row[i + 1], row[i]);
-                way += turn;
-                area += a;
-                cells.push_back({f, patch_id, us[i], us[i + 1], vs[j - 1], vs[j]});
+                const JudgedCell cell = judged(below[i], below[i + 1], row[i + 1], row[i]);
+                way += cell.turn;
+                area += cell.area;
+                cells.push_back({cell.worse, patch_id, us[i], us[i + 1], vs[j - 1], vs[j]});
             }
             below = row;
         }
@@ -308,9 +330,8 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
     int folded = 0;
     std::string where;
     for (const Cell& cell : cells)
-        if (!(cell.facing * way > 0.0)) {
-            const auto [least, most] = finest(s->patch(cell.patch_id), cell.u0, cell.u1, cell.v0, cell.v1);
-            if ((way > 0.0 ? least : -most) > 0.0)
+        if (!(held(cell.worse, way) > 0.0)) {
+            if (finest(s->patch(cell.patch_id), way, cell.u0, cell.u1, cell.v0, cell.v1) > 0.0)
                 continue;
             if (folded++ < 4)
                 where += " (patch " + std::to_string(cell.patch_id) + " at u " + std::to_string(cell.u0) + ", v " +
@@ -332,17 +353,19 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
 // turn of the normal of 1e-4. At the cube root of r the rounding read is below r^(2/3).
 //
 // The step across is chosen at each sample by what the second quotient reads of the rounding: a
-// point's rounding δ, taken as 4 ulps of where it lies, reaches the extrapolated quotient as up to
-// 68 δ (its weights' sum) over (h |S_d|)², |S_d| the model length of a unit domain step across,
-// and so the curvature times the face's size. Across a thin piece (S_d a hundredth of the size)
-// a step of 1e-4 reads as 3e-3 the rounding of points at the origin. The step is the least from
-// 1e-4 that holds the read to a tenth of the allowed jump, but at most an eighth of the domain's
-// width across there, so that its points stay in the piece; where even that step reads more
-// (a thin piece far out, where doubles do not hold its curvature), the jump allowed takes in what
-// the rounding can read there.
+// point's rounding δ, taken as 4 ulps of where it lies and of the face's size, reaches the
+// extrapolated quotient as up to 68 δ (its weights' sum) over (h |S_d|)², |S_d| the model length
+// of a unit domain step across, and so the curvature times the face's size. Across a thin piece
+// (S_d a hundredth of the size) the step of 1e-4 read as 3e-3 the rounding of points at the
+// origin. The step is the least from the one along that holds the read to a tenth of the allowed
+// jump, but no longer than an eighth of the domain's width across there, so that its points stay
+// in the piece, nor than 1/256, beyond which what the extrapolation leaves of a sphere's
+// curvature shows (a tenth of it at 1/64). Where that step reads more (a thin piece far out,
+// whose curvature doubles do not hold), the jump allowed takes in what the rounding can read.
 void expectSeamsMeet(const NetworkCase& network, int surface)
 {
     constexpr double kJump = 2e-3;
+    constexpr double kLongestStep = 1.0 / 1024;
     const auto s = orn_internal::findMultiPatchSurface(surface);
     ASSERT_NE(s, nullptr);
     const double size = network.scale;
@@ -365,8 +388,7 @@ void expectSeamsMeet(const NetworkCase& network, int surface)
     };
     double gap = 0.0;
     double angle = 0.0;
-    double excess = -std::numeric_limits<double>::infinity();
-    double jump_there = 0.0;
+    double largest_jump = 0.0;
     double read_there = 0.0;
     for (const auto& seam : s->find_patch_boundaries()) {
         const double h = std::max(stepAlong(seam.face_a, seam.side_a), stepAlong(seam.face_b, seam.side_b));
@@ -384,17 +406,22 @@ void expectSeamsMeet(const NetworkCase& network, int surface)
                     (-3 * at(0) + 4 * at(1) - at(2)) / (2 * step),
                     (2 * at(0) - 5 * at(1) + 4 * at(2) - at(3)) / (step * step)};
             };
+            const auto extrapolated = [&](double step) {
+                const auto [first_coarse, second_coarse] = quotients(step);
+                const auto [first_fine, second_fine] = quotients(step / 2);
+                return std::pair<Eigen::Vector3d, Eigen::Vector3d>{(4 * first_fine - first_coarse) / 3,
+                                                                   (4 * second_fine - second_coarse) / 3};
+            };
             const Eigen::Vector3d point = p.evaluate_domain(start);
-            const double rounding = 68 * 4 * eps * point.norm() / quotients(1e-4).first.squaredNorm() * size;
-            const double step = std::min(widthAcross(p, start, in) / 8, std::max(1e-4, std::sqrt(rounding / (0.1 * kJump))));
-            const auto [first_coarse, second_coarse] = quotients(step);
-            const auto [first_fine, second_fine] = quotients(step / 2);
-            const Eigen::Vector3d first = (4 * first_fine - first_coarse) / 3;
-            const Eigen::Vector3d second = (4 * second_fine - second_coarse) / 3;
+            const Eigen::Vector3d first = extrapolated(h).first;
             const Eigen::Vector3d tangent =
                 p.evaluate_domain(start + 0.5 * along) - p.evaluate_domain(start - 0.5 * along);
             const Eigen::Vector3d normal = tangent.cross(first).normalized();
-            return std::tuple{point, normal, second.dot(normal) / first.squaredNorm(), rounding / (step * step)};
+            const double rounding = 68 * eps * (point.norm() + size) / first.squaredNorm() * size;
+            const double step = std::min({kLongestStep, std::max(h, widthAcross(p, start, in) / 8),
+                                          std::max(h, std::sqrt(rounding / (0.25 * kJump)))});
+            const auto [first_there, second] = extrapolated(step);
+            return std::tuple{point, normal, second.dot(normal) / first_there.squaredNorm(), rounding / (step * step)};
         };
         const bool same_way = s->piece(seam.face_a).forward[static_cast<std::size_t>(seam.side_a)] ==
                               s->piece(seam.face_b).forward[static_cast<std::size_t>(seam.side_b)];
@@ -406,19 +433,17 @@ void expectSeamsMeet(const NetworkCase& network, int surface)
             // The sides run opposite ways, so the normals of two patches facing one way agree.
             angle = std::max(angle, std::atan2(na.cross(nb).norm(), na.dot(nb)));
             const double jump = std::abs(ka - kb) * size;
-            // Within the tenth each step holds it to the jump allowed is kJump itself.
-            const double read = std::max(0.0, read_a + read_b - 0.2 * kJump);
-            if (jump - read > excess) {
-                excess = jump - read;
-                jump_there = jump;
-                read_there = read;
+            if (read_a + read_b <= 0.5 * kJump && jump > largest_jump) {
+                largest_jump = jump;
+                read_there = read_a + read_b;
             }
         }
     }
     EXPECT_LE(gap, 1e-9 * size) << "the seams open";
     EXPECT_LE(angle, 1e-4) << "the normals turn across a seam (radians)";
-    EXPECT_LE(excess, kJump) << "the normal curvature jumps across a seam by " << jump_there
-                             << " (times the face's size), of which the rounding of the points can read " << read_there;
+    EXPECT_LE(largest_jump, kJump) << "the normal curvature jumps across a seam (times the face's size; the "
+                                      "rounding of the points can read "
+                                   << read_there << " of it)";
 }
 
 // A stored surface is its network's faces: inside the outline, on the plane, facing one way in
@@ -465,6 +490,26 @@ void expectNetworksMade(const char* name, NetworkShape shape, int seed, int firs
         ASSERT_EQ(code, 0) << reason;
         expectTheFaceItself(network, surface);
     }
+}
+
+// The network is made, the face itself, or refused for what its patch does, naming it, with
+// nothing stored; whether it was made.
+bool expectMadeWholeOrRefusedForItsPatch(const NetworkCase& network)
+{
+    int surface = -7;
+    testing::internal::CaptureStderr();
+    const int code = network.create(&surface);
+    const std::string reason = testing::internal::GetCapturedStderr();
+    if (code == 0) {
+        expectTheFaceItself(network, surface);
+        return true;
+    }
+    EXPECT_EQ(code, -1) << reason;
+    EXPECT_EQ(surface, -7);
+    EXPECT_TRUE(reason.find("folds (its normal turns over)") != std::string::npos ||
+                reason.find("leaves its boundary") != std::string::npos)
+        << reason;
+    return false;
 }
 
 // A network with a G1 surface over it is made, convex or not, narrow or not, on a plane or a
@@ -563,19 +608,7 @@ TEST_F(MultiPatchProperties, CurvedSidesFurtherAlongTheirDrawsAreMadeWholeOrRefu
         if (k < 32)
             continue; // drawn to reach the ones after them; the families' sweep covers their kind
         SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
-        int surface = -7;
-        testing::internal::CaptureStderr();
-        const int code = network.create(&surface);
-        const std::string reason = testing::internal::GetCapturedStderr();
-        if (code == 0) {
-            expectTheFaceItself(network, surface);
-            continue;
-        }
-        EXPECT_EQ(code, -1) << reason;
-        EXPECT_EQ(surface, -7);
-        EXPECT_TRUE(reason.find("folds (its normal turns over)") != std::string::npos ||
-                    reason.find("leaves its boundary") != std::string::npos)
-            << reason;
+        expectMadeWholeOrRefusedForItsPatch(network);
     }
 }
 
@@ -714,6 +747,48 @@ TEST_F(MultiPatchProperties, LensesAreTheFaceItself)
 }
 
 
+
+// The same lens, drawn again a long way out (1e5 and a million sizes of it, to 3e8) or 1e-4
+// across, where it was drawn or a million of its sizes out, is made wherever it is made at the origin, the
+// face itself, and is refused for what its patch does wherever it is refused there (the sharpest
+// tips, near 2 degrees): where it lies does not decide whether it is made. Far out a cell's
+// facing and a seam's curvature are told only to what the rounding of its points holds.
+TEST_F(MultiPatchProperties, LensesAreMadeAsAtTheOriginWhereverTheyLie)
+{
+    using tolvane::test_support::Placement;
+    struct Where {
+        const char* name;
+        Placement placement;
+        int seed;
+    };
+    for (const Where& where :
+         {Where{"1 across, 1e5 sizes out", {1.0, 1e5}, 9110},
+          Where{"300 across, a million sizes out", {300.0, 1e6}, 9111}, Where{"1e-4 across", {1e-4, {}}, 9112},
+          Where{"1e-4 across, a million sizes out", {1e-4, 1e6}, 9113}}) {
+        HardInputRandom at_origin(static_cast<std::uint64_t>(where.seed));
+        HardInputRandom there(static_cast<std::uint64_t>(where.seed));
+        for (int k = 0; k < 8; ++k) {
+            const NetworkCase origin_lens = tolvane::test_support::hardNetwork(
+                at_origin, NetworkShape::Lens, {where.placement.scale, 0.0});
+            const NetworkCase lens = tolvane::test_support::hardNetwork(there, NetworkShape::Lens, where.placement);
+            SCOPED_TRACE(std::string(where.name) + " case " + std::to_string(k) + ":" + lens.name);
+            const bool made_at_origin = expectMadeWholeOrRefusedForItsPatch(origin_lens);
+            EXPECT_EQ(expectMadeWholeOrRefusedForItsPatch(lens), made_at_origin);
+        }
+    }
+}
+
+// Lenses with tips of 0.5 to 2 degrees, at any size and place: each is the face itself, or it is
+// refused for what its patch does, naming it, and nothing is stored.
+TEST_F(MultiPatchProperties, LensesWithTipsBelowTwoDegreesAreMadeWholeOrRefusedForTheirPatch)
+{
+    HardInputRandom random(9114);
+    for (int k = 0; k < 16; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::ThinLens);
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        expectMadeWholeOrRefusedForItsPatch(network);
+    }
+}
 
 // A sliver beside a square whose sharper corner on the square's side is 2.5 degrees or more is
 // made, the face itself on both sides of the side they share: it is cut from its obtuse corner to

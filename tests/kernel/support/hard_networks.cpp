@@ -294,10 +294,11 @@ Eigen::Vector2d onCircle(const Eigen::Vector2d& centre, double radius, double an
 }
 
 // Two overlapping discs' common part, the unit disc's right edge and another's left: a convex lens
-// of two arcs of different curvature (the other radius 1/4 to 4) meeting at tips of 2 to 20
-// degrees, each arc split at a point drawn along its middle half, so the four sides are unequal.
-Panel lens(HardInputRandom& random, std::ostringstream& name) {
-  const double tip = random.uniform(2.0, 20.0) * std::numbers::pi / 180;
+// of two arcs of different curvature (the other radius 1/4 to 4) meeting at tips of `least` to
+// `most` degrees, each arc split at a point drawn along its middle half, so the four sides are
+// unequal.
+Panel lens(HardInputRandom& random, std::ostringstream& name, double least, double most) {
+  const double tip = random.uniform(least, most) * std::numbers::pi / 180;
   // A tip is the sum of the angles the arcs' radii to it make with the line of the centres.
   const double a = random.uniform(0.2, 0.8) * tip;
   const double b = tip - a;
@@ -419,7 +420,10 @@ class NetworkBuilder {
 constexpr double kLargestShiftInSizes = 1e6;
 
 void place(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, const Placement& placement) {
-  network.scale = random.logUniform(1e-4, 1e5);
+  // The draws are made whatever the placement asks, so that the face keeps its shape and its
+  // turn wherever it is put.
+  const double drawn_scale = random.logUniform(1e-4, 1e5);
+  network.scale = placement.scale.value_or(drawn_scale);
   network.origin = vector(random.farShift());
   if (network.origin.norm() > kLargestShiftInSizes * network.scale) {
     network.origin *= kLargestShiftInSizes * network.scale / network.origin.norm();
@@ -430,10 +434,6 @@ void place(NetworkCase& network, HardInputRandom& random, std::ostringstream& na
   network.normal = normal;
   network.e1 = std::cos(turn) * first + std::sin(turn) * normal.cross(first);
   network.e2 = normal.cross(network.e1);
-  // The draws are made as ever, so that the face keeps its shape and its turn wherever it is put.
-  if (placement.scale) {
-    network.scale = *placement.scale;
-  }
   if (placement.shift_in_sizes) {
     const Eigen::Vector3d away = network.origin.norm() > 0.0
                                      ? Eigen::Vector3d(network.origin.normalized())
@@ -513,7 +513,8 @@ void appendCurveInterior(NetworkCase& network, int curve, const Eigen::Vector2d&
 }
 
 // One planar face of lines, arcs and splines round the panel's corners.
-void buildPanel(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, const Panel& panel, const Placement& placement) {
+void buildPanel(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, const Panel& panel,
+                const Placement& placement) {
   place(network, random, name, placement);
   NetworkBuilder builder(network, random);
   const int count = static_cast<int>(panel.corners.size());
@@ -581,7 +582,8 @@ void buildOpenLoop(NetworkCase& network, HardInputRandom& random, std::ostringst
 // Circles of nodes about the axis, each joined to the next round it by arcs and to the next
 // circle by lines: round a cylinder of radius `scale` at rising heights, or on the plane at
 // growing radii. Each row of faces between two circles is a ring of quads.
-void buildBand(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, bool flat, const Placement& placement) {
+void buildBand(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, bool flat,
+               const Placement& placement) {
   const int around = random.integer(3, 12);
   const int rows = random.integer(1, 3);
   const double turn = random.uniform(0.0, 2 * std::numbers::pi);
@@ -641,7 +643,8 @@ void buildSplitL(NetworkCase& network, HardInputRandom& random, std::ostringstre
 // A square with a sliver on its right side: a triangle of that side and an apex 0.005 to 0.05 of
 // it beyond, at a height drawn along it, so its corners on the square are of 0.5 to 6 degrees
 // and the nodes there join three curves: two faces, the outline their union.
-void buildSliverBesideSquare(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, const Placement& placement) {
+void buildSliverBesideSquare(NetworkCase& network, HardInputRandom& random, std::ostringstream& name,
+                             const Placement& placement) {
   const double reach = random.logUniform(0.005, 0.05);
   const double height = random.uniform(0.3, 0.7);
   name << " square with a sliver reaching " << reach << " at " << height;
@@ -661,7 +664,8 @@ void buildSliverBesideSquare(NetworkCase& network, HardInputRandom& random, std:
 
 // A prism over a convex polygon, or a pyramid on it: straight edges meeting three to a corner
 // in no common plane.
-void buildPolyhedron(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, bool prism, const Placement& placement) {
+void buildPolyhedron(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, bool prism,
+                     const Placement& placement) {
   const int sides = random.integer(3, 8);
   const double height = random.uniform(0.3, 2.0);
   name << (prism ? " prism over a " : " pyramid on a ") << sides << "-gon, height " << height;
@@ -781,14 +785,19 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape, const Place
     case NetworkShape::Pyramid:
       buildPolyhedron(network, random, name, shape == NetworkShape::Prism, placement);
       break;
-    case NetworkShape::RoundedRectangle: buildPanel(network, random, name, roundedRectangle(random, name), placement); break;
+    case NetworkShape:
+      RoundedRectangle: buildPanel(network, random, name, roundedRectangle(random, name), placement);
+      break;
     case NetworkShape::Slot: buildPanel(network, random, name, slot(random, name), placement); break;
     case NetworkShape::ArcDisc: buildPanel(network, random, name, arcDisc(random, name), placement); break;
     case NetworkShape::CurvedSide: buildPanel(network, random, name, curvedSide(random, name), placement); break;
     case NetworkShape::Crescent: buildPanel(network, random, name, crescent(random, name, false), placement); break;
     case NetworkShape::ThinCrescent: buildPanel(network, random, name, crescent(random, name, true), placement); break;
-    case NetworkShape::Lens: buildPanel(network, random, name, lens(random, name), placement); break;
-    case NetworkShape::LopsidedCrescent: buildPanel(network, random, name, lopsidedCrescent(random, name), placement); break;
+    case NetworkShape::Lens: buildPanel(network, random, name, lens(random, name, 2.0, 20.0), placement); break;
+    case NetworkShape::ThinLens: buildPanel(network, random, name, lens(random, name, 0.5, 2.0), placement); break;
+    case NetworkShape:
+      LopsidedCrescent: buildPanel(network, random, name, lopsidedCrescent(random, name), placement);
+      break;
     case NetworkShape::OpenLoop: buildOpenLoop(network, random, name, placement); break;
     case NetworkShape::SliverBesideSquare: buildSliverBesideSquare(network, random, name, placement); break;
     case NetworkShape::Band: buildBand(network, random, name, false, placement); break;

@@ -56,6 +56,7 @@ enum class NetworkShape {
   LopsidedCrescent,  // a crescent with tips of 2 to 20 degrees whose arcs are split off their middles
   ThinRhombus,       // a rhombus with corners of 1 to 5 degrees
   SliverBesideSquare,  // a square and a sliver on one side of it, corners of 0.5 to 6 degrees
+  ThinLens,            // a lens as above with tips of 0.5 to 2 degrees
 };
 
 struct NetworkCase {
