@@ -353,15 +353,16 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
 // turn of the normal of 1e-4. At the cube root of r the rounding read is below r^(2/3).
 //
 // The step across is chosen at each sample by what the second quotient reads of the rounding: a
-// point's rounding δ, taken as 4 ulps of where it lies and of the face's size, reaches the
+// point's rounding δ, taken as an ulp of where it lies and of the face's size, reaches the
 // extrapolated quotient as up to 68 δ (its weights' sum) over (h |S_d|)², |S_d| the model length
 // of a unit domain step across, and so the curvature times the face's size. Across a thin piece
 // (S_d a hundredth of the size) the step of 1e-4 read as 3e-3 the rounding of points at the
-// origin. The step is the least from the one along that holds the read to a tenth of the allowed
-// jump, but no longer than an eighth of the domain's width across there, so that its points stay
-// in the piece, nor than 1/256, beyond which what the extrapolation leaves of a sphere's
-// curvature shows (a tenth of it at 1/64). Where that step reads more (a thin piece far out,
-// whose curvature doubles do not hold), the jump allowed takes in what the rounding can read.
+// origin. The step is the least from the one along that holds the read to a quarter of the
+// allowed jump, but no longer than an eighth of the domain's width across there, so that its
+// points stay in the piece, nor than 1/1024, so that what the extrapolation leaves of a curved
+// face's curvature stays far below the jump allowed. Where that step still reads more than half
+// the jump allowed (a thin piece far out, whose curvature doubles do not hold), the sample's
+// curvature is not compared; its points and normals are.
 void expectSeamsMeet(const NetworkCase& network, int surface)
 {
     constexpr double kJump = 2e-3;
@@ -472,13 +473,15 @@ struct Family {
 class NetworkFamilies : public MultiPatchProperties, public ::testing::WithParamInterface<Family> {};
 
 // Networks of the shape drawn from the seed, from case `first` to the one before `end`, are
-// made, each the face itself; those `held` leaves out are drawn and passed over.
+// made, each the face itself; those `held` leaves out are drawn and passed over. The placement
+// puts each where it asks in place of its drawn size or shift.
 void expectNetworksMade(const char* name, NetworkShape shape, int seed, int first, int end,
-                        const std::function<bool(const NetworkCase&)>& held = {})
+                        const std::function<bool(const NetworkCase&)>& held = {},
+                        const tolvane::test_support::Placement& placement = {})
 {
     HardInputRandom random(static_cast<std::uint64_t>(seed));
     for (int k = 0; k < end; ++k) {
-        const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, shape, placement);
         if (k < first || (held && !held(network)))
             continue;
         SCOPED_TRACE(name + std::string(" seed ") + std::to_string(seed) + " case " + std::to_string(k) + ":" +
@@ -746,14 +749,11 @@ TEST_F(MultiPatchProperties, LensesAreTheFaceItself)
     expectNetworksMade("lens", NetworkShape::Lens, 9100, 0, 40);
 }
 
-
-
-// The same lens, drawn again a long way out (1e5 and a million sizes of it, to 3e8) or 1e-4
-// across, where it was drawn or a million of its sizes out, is made wherever it is made at the origin, the
-// face itself, and is refused for what its patch does wherever it is refused there (the sharpest
-// tips, near 2 degrees): where it lies does not decide whether it is made. Far out a cell's
-// facing and a seam's curvature are told only to what the rounding of its points holds.
-TEST_F(MultiPatchProperties, LensesAreMadeAsAtTheOriginWhereverTheyLie)
+// Lenses put at the ends of the generator's range, 1e5 and a million sizes of the face out (to
+// 3e8) and 1e-4 across, there or a million of its sizes out, are the face itself as at the
+// origin: where a lens lies does not decide whether it is made, and far out a cell's facing and
+// a seam's curvature are told only to what the rounding of its points holds.
+TEST_F(MultiPatchProperties, LensesAreTheFaceItselfAtTheEndsOfTheirPlaceAndSize)
 {
     using tolvane::test_support::Placement;
     struct Where {
@@ -761,21 +761,11 @@ TEST_F(MultiPatchProperties, LensesAreMadeAsAtTheOriginWhereverTheyLie)
         Placement placement;
         int seed;
     };
-    for (const Where& where :
-         {Where{"1 across, 1e5 sizes out", {1.0, 1e5}, 9110},
-          Where{"300 across, a million sizes out", {300.0, 1e6}, 9111}, Where{"1e-4 across", {1e-4, {}}, 9112},
-          Where{"1e-4 across, a million sizes out", {1e-4, 1e6}, 9113}}) {
-        HardInputRandom at_origin(static_cast<std::uint64_t>(where.seed));
-        HardInputRandom there(static_cast<std::uint64_t>(where.seed));
-        for (int k = 0; k < 8; ++k) {
-            const NetworkCase origin_lens = tolvane::test_support::hardNetwork(
-                at_origin, NetworkShape::Lens, {where.placement.scale, 0.0});
-            const NetworkCase lens = tolvane::test_support::hardNetwork(there, NetworkShape::Lens, where.placement);
-            SCOPED_TRACE(std::string(where.name) + " case " + std::to_string(k) + ":" + lens.name);
-            const bool made_at_origin = expectMadeWholeOrRefusedForItsPatch(origin_lens);
-            EXPECT_EQ(expectMadeWholeOrRefusedForItsPatch(lens), made_at_origin);
-        }
-    }
+    for (const Where& where : {Where{"lens 1 across, 1e5 sizes out", {1.0, 1e5}, 9110},
+                               Where{"lens 300 across, a million sizes out", {300.0, 1e6}, 9111},
+                               Where{"lens 1e-4 across", {1e-4, {}}, 9112},
+                               Where{"lens 1e-4 across, a million sizes out", {1e-4, 1e6}, 9113}})
+        expectNetworksMade(where.name, NetworkShape::Lens, where.seed, 0, 8, {}, where.placement);
 }
 
 // Lenses with tips of 0.5 to 2 degrees, at any size and place: each is the face itself, or it is

@@ -785,8 +785,8 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape, const Place
     case NetworkShape::Pyramid:
       buildPolyhedron(network, random, name, shape == NetworkShape::Prism, placement);
       break;
-    case NetworkShape:
-      RoundedRectangle: buildPanel(network, random, name, roundedRectangle(random, name), placement);
+    case NetworkShape::RoundedRectangle:
+      buildPanel(network, random, name, roundedRectangle(random, name), placement);
       break;
     case NetworkShape::Slot: buildPanel(network, random, name, slot(random, name), placement); break;
     case NetworkShape::ArcDisc: buildPanel(network, random, name, arcDisc(random, name), placement); break;
@@ -795,8 +795,8 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape, const Place
     case NetworkShape::ThinCrescent: buildPanel(network, random, name, crescent(random, name, true), placement); break;
     case NetworkShape::Lens: buildPanel(network, random, name, lens(random, name, 2.0, 20.0), placement); break;
     case NetworkShape::ThinLens: buildPanel(network, random, name, lens(random, name, 0.5, 2.0), placement); break;
-    case NetworkShape:
-      LopsidedCrescent: buildPanel(network, random, name, lopsidedCrescent(random, name), placement);
+    case NetworkShape::LopsidedCrescent:
+      buildPanel(network, random, name, lopsidedCrescent(random, name), placement);
       break;
     case NetworkShape::OpenLoop: buildOpenLoop(network, random, name, placement); break;
     case NetworkShape::SliverBesideSquare: buildSliverBesideSquare(network, random, name, placement); break;
