@@ -357,12 +357,12 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
 // extrapolated quotient as up to 68 δ (its weights' sum) over (h |S_d|)², |S_d| the model length
 // of a unit domain step across, and so the curvature times the face's size. Across a thin piece
 // (S_d a hundredth of the size) the step of 1e-4 read as 3e-3 the rounding of points at the
-// origin. The step is the least from the one along that holds the read to a quarter of the
+// origin. The step is the least from the one along that holds the read to a fifth of the
 // allowed jump, but no longer than an eighth of the domain's width across there, so that its
 // points stay in the piece, nor than 1/1024, so that what the extrapolation leaves of a curved
 // face's curvature stays far below the jump allowed. Where that step still reads more than half
-// the jump allowed (a thin piece far out, whose curvature doubles do not hold), the sample's
-// curvature is not compared; its points and normals are.
+// the jump allowed (beside a thin piece's tip, or along a thin piece far out: doubles do not hold
+// its curvature there), the sample's curvature is not compared; its points and normals are.
 void expectSeamsMeet(const NetworkCase& network, int surface)
 {
     constexpr double kJump = 2e-3;
@@ -420,7 +420,7 @@ void expectSeamsMeet(const NetworkCase& network, int surface)
             const Eigen::Vector3d normal = tangent.cross(first).normalized();
             const double rounding = 68 * eps * (point.norm() + size) / first.squaredNorm() * size;
             const double step = std::min({kLongestStep, std::max(h, widthAcross(p, start, in) / 8),
-                                          std::max(h, std::sqrt(rounding / (0.25 * kJump)))});
+                                          std::max(h, std::sqrt(rounding / (0.2 * kJump)))});
             const auto [first_there, second] = extrapolated(step);
             return std::tuple{point, normal, second.dot(normal) / first_there.squaredNorm(), rounding / (step * step)};
         };
