@@ -83,8 +83,22 @@ Nearest nearestBoundary(const std::vector<BoundarySegment>& segments, const Eige
 // but for the one at such a point.
 constexpr int kCellDepth = 3;
 constexpr int kCornerDepth = 6;
-// Step of the difference quotients for the patch's derivatives in (u, v).
+// Least step of the difference quotients for the patch's derivatives in (u, v).
 constexpr double kDerivativeStep = 1e-5;
+
+// The step for a patch whose points' rounding is r of its size: a forward quotient at step h
+// reads that rounding as r / h of the derivative and misses it by about h, so the step is at
+// least √r. A patch point blends several ribbons' points, each rounded where it lies: its
+// rounding is taken as 16 ulps of the farthest corner of the patch's box. A thin piece a million
+// sizes of its face out holds so few digits that at 1e-5 the rounding of its Jacobian turns the
+// normal over beside its sharp corners; near the origin √r stays below the least step, which is
+// taken as it is.
+double derivativeStep(const Eigen::AlignedBox3d& box)
+{
+    const double reach = std::max(box.min().norm(), box.max().norm());
+    const double rounding = 16 * std::numeric_limits<double>::epsilon() * reach / box.diagonal().norm();
+    return std::max(kDerivativeStep, std::sqrt(rounding));
+}
 
 // A patch point and its (u, v) derivatives' cross product, S_u × S_v, unnormalized: it turns
 // over, or vanishes, where the patch folds. Differences towards the square's inside.
@@ -93,10 +107,10 @@ struct LatticePoint {
     Eigen::Vector3d normal;
 };
 
-LatticePoint latticePoint(const GregoryPatch& patch, double u, double v)
+LatticePoint latticePoint(const GregoryPatch& patch, double u, double v, double step)
 {
-    const double du = u + kDerivativeStep <= 1.0 ? kDerivativeStep : -kDerivativeStep;
-    const double dv = v + kDerivativeStep <= 1.0 ? kDerivativeStep : -kDerivativeStep;
+    const double du = u + step <= 1.0 ? step : -step;
+    const double dv = v + step <= 1.0 ? step : -step;
     const Eigen::Vector3d at = patch.evaluate(u, v);
     return {at, ((patch.evaluate(u + du, v) - at) / du).cross((patch.evaluate(u, v + dv) - at) / dv)};
 }
@@ -114,7 +128,7 @@ LatticePoint latticePoint(const GregoryPatch& patch, double u, double v)
 // map is smooth.
 class CellBound {
 public:
-    explicit CellBound(const GregoryPatch& patch) : patch_(patch)
+    CellBound(const GregoryPatch& patch, double step) : patch_(patch), step_(step)
     {
         for (int k = 0; k < patch.num_sides(); ++k)
             corners_.push_back(patch.domain_corner(k));
@@ -151,7 +165,7 @@ private:
         if (found != points_.end())
             return found->second;
         const double scale = static_cast<double>(lattice_);
-        return points_.emplace(key, latticePoint(patch_, i / scale, j / scale)).first->second;
+        return points_.emplace(key, latticePoint(patch_, i / scale, j / scale, step_)).first->second;
     }
 
     bool folds(long long i0, long long j0, long long span, int depth)
@@ -249,6 +263,7 @@ private:
     }
 
     const GregoryPatch& patch_;
+    double step_;
     std::vector<Eigen::Vector2d> corners_;
     int cells_ = 1;
     long long lattice_ = 1;
@@ -266,7 +281,7 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid)
     PatchCheck check;
     check.boundary_size = box.diagonal().norm();
     const double tie = 1e-9 * check.boundary_size;
-    CellBound bound(patch);
+    CellBound bound(patch, derivativeStep(box));
     const int cells = (grid - 1) / 2;
     check.cells = cells * cells;
     check.folded_cells = bound.folded_cells(cells);

@@ -424,7 +424,9 @@ TEST_F(MultiPatchGeometry, ARibbonAlongAWavySideKeepsItsJetAndDoesNotFold)
 // found by brute force as neighbouring points of a dense grid whose S_u × S_v turn against each
 // other (away from the square's corners, where the blend is singular by construction), the check
 // finds the fold at the grid the surfaces are made with and at the coarsest grid too, whose few
-// samples miss most folds and only the bound over each cell finds them.
+// samples miss most folds and only the bound over each cell finds them. The same patch moved 1e4
+// and a million sizes out, where the check's differences take a longer step for the rounding of
+// the place, folds as it does at the origin and is found to fold there too.
 TEST_F(MultiPatchGeometry, AFoldingPatchIsFoundToFoldAtTheGridSurfacesUseAndAtACoarserOne)
 {
     using tolvane::g2_system::gregory_patch::check_patch;
@@ -441,15 +443,20 @@ TEST_F(MultiPatchGeometry, AFoldingPatchIsFoundToFoldAtTheGridSurfacesUseAndAtAC
         std::array<double, 4> curvatures;
         for (double& kappa : curvatures)
             kappa = random.uniform(-60.0, 60.0);
-        std::vector<tolvane::g2_system::Ribbon> ribbons;
-        for (std::size_t i = 0; i < 4; ++i) {
-            const Eigen::Vector3d& a = corners[i];
-            const Eigen::Vector3d& b = corners[(i + 1) % 4];
-            ribbons.emplace_back(std::make_shared<const orn::geometry::LineCurve>(orn::foundation::Point3D(a.x(), a.y(), 0),
-                                                                                  orn::foundation::Point3D(b.x(), b.y(), 0)),
-                                 0.0, 1.0, normals[i], normals[(i + 1) % 4], curvatures[i], curvatures[(i + 1) % 4]);
-        }
-        const tolvane::g2_system::gregory_patch::GregoryPatch patch(ribbons);
+        const auto patchAt = [&](const Eigen::Vector3d& shift) {
+            std::vector<tolvane::g2_system::Ribbon> ribbons;
+            for (std::size_t i = 0; i < 4; ++i) {
+                const Eigen::Vector3d a = corners[i] + shift;
+                const Eigen::Vector3d b = corners[(i + 1) % 4] + shift;
+                ribbons.emplace_back(std::make_shared<const orn::geometry::LineCurve>(
+                                         orn::foundation::Point3D(a.x(), a.y(), a.z()),
+                                         orn::foundation::Point3D(b.x(), b.y(), b.z())),
+                                     0.0, 1.0, normals[i], normals[(i + 1) % 4], curvatures[i],
+                                     curvatures[(i + 1) % 4]);
+            }
+            return tolvane::g2_system::gregory_patch::GregoryPatch(ribbons);
+        };
+        const tolvane::g2_system::gregory_patch::GregoryPatch patch = patchAt(Eigen::Vector3d::Zero());
         constexpr int kDense = 120;
         constexpr double kStep = 1e-6;
         std::vector<Eigen::Vector3d> below(kDense + 1);
@@ -474,15 +481,64 @@ TEST_F(MultiPatchGeometry, AFoldingPatchIsFoundToFoldAtTheGridSurfacesUseAndAtAC
         if (turned == 0)
             continue;
         ++folding;
-        for (const int grid : {25, 5}) {
-            const auto check = check_patch(patch, grid);
-            EXPECT_GT(check.folded_samples + check.folded_cells, 0)
-                << "draw " << draw << ": a fold between " << turned << " pairs of points unfound at grid " << grid
-                << " (" << check.folded_samples << " of " << check.samples << " samples, " << check.folded_cells
-                << " of " << check.cells << " cells)";
-        }
+        for (const double out : {0.0, 1e4, 1e6})
+            for (const int grid : {25, 5}) {
+                const auto check = check_patch(patchAt(out * Eigen::Vector3d(0.6, -0.48, 0.64)), grid);
+                EXPECT_GT(check.folded_samples + check.folded_cells, 0)
+                    << "draw " << draw << ": a fold between " << turned << " pairs of points unfound at grid "
+                    << grid << ", " << out << " sizes out (" << check.folded_samples << " of " << check.samples
+                    << " samples, " << check.folded_cells << " of " << check.cells << " cells)";
+            }
     }
     EXPECT_GT(folding, 0) << "no draw folds: the ribbons no longer reach a fold";
+}
+
+// Patches over plane outlines of lines, wherever they lie: over a convex outline the patch is not
+// found to fold, and over one with a reflex corner, or one whose sides cross, it is. The truth is
+// the corners' turns: where two corners' sides turn opposite ways the patch's S_u × S_v, the
+// cross of those sides' tangents at each corner, changes sign inside the square, so it folds.
+// A million sizes out the check's differences take a longer step; they still see the fold.
+TEST_F(MultiPatchGeometry, PatchesOverOutlinesWithAReflexOrCrossingCornerAreFoundToFoldWhereverTheyLie)
+{
+    using tolvane::g2_system::gregory_patch::check_patch;
+    struct Outline {
+        const char* name;
+        std::vector<Eigen::Vector2d> corners;
+    };
+    for (const Outline& outline :
+         {Outline{"convex quad", {{0, 0}, {1, 0}, {1.2, 0.9}, {0.1, 1}}},
+          Outline{"thin convex quad", {{0, 0}, {1, 0}, {0.98, 0.02}, {0.03, 0.015}}},
+          Outline{"convex pentagon", {{0, 0}, {1, 0}, {1.3, 0.6}, {0.5, 1.1}, {-0.2, 0.7}}},
+          Outline{"dart", {{0, 0}, {1, 0}, {0.35, 0.3}, {0, 1}}},
+          Outline{"crossing quad", {{0, 0}, {1, 1}, {1, 0}, {0, 1}}},
+          Outline{"pentagon with a reflex corner", {{0, 0}, {1, 0}, {1, 1}, {0.5, 0.3}, {0, 1}}}}) {
+        const std::size_t n = outline.corners.size();
+        bool left = false;
+        bool right = false;
+        for (std::size_t k = 0; k < n; ++k) {
+            const Eigen::Vector2d out = outline.corners[(k + 1) % n] - outline.corners[k];
+            const Eigen::Vector2d back = outline.corners[(k + n - 1) % n] - outline.corners[k];
+            (out.x() * back.y() - out.y() * back.x() > 0.0 ? left : right) = true;
+        }
+        const bool folds = left && right;
+        for (const double out : {0.0, 1e4, 1e6}) {
+            const Eigen::Vector3d shift = out * Eigen::Vector3d(0.6, -0.48, 0.64);
+            std::vector<tolvane::g2_system::Ribbon> ribbons;
+            for (std::size_t k = 0; k < n; ++k) {
+                const Eigen::Vector3d a = Eigen::Vector3d(outline.corners[k].x(), outline.corners[k].y(), 0) + shift;
+                const Eigen::Vector2d& next = outline.corners[(k + 1) % n];
+                const Eigen::Vector3d b = Eigen::Vector3d(next.x(), next.y(), 0) + shift;
+                ribbons.emplace_back(std::make_shared<const orn::geometry::LineCurve>(
+                                         orn::foundation::Point3D(a.x(), a.y(), a.z()),
+                                         orn::foundation::Point3D(b.x(), b.y(), b.z())),
+                                     0.0, 1.0, Eigen::Vector3d::UnitZ(), Eigen::Vector3d::UnitZ(), 0.0, 0.0);
+            }
+            const auto check = check_patch(tolvane::g2_system::gregory_patch::GregoryPatch(ribbons), 25);
+            EXPECT_EQ(check.folded_samples + check.folded_cells > 0, folds)
+                << outline.name << ", " << out << " sizes out: " << check.folded_samples << " of " << check.samples
+                << " samples, " << check.folded_cells << " of " << check.cells << " cells fold";
+        }
+    }
 }
 
 } // namespace

@@ -214,49 +214,71 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
     const auto up = [&](const Eigen::Vector3d& at) {
         return network.on_sphere ? Eigen::Vector3d((at - network.origin).normalized()) : network.normal;
     };
+    // A triangle's facing relative to its two sides' lengths, so that a sliver of a cell counts
+    // as much as a square, its area, and the most the rounding of its corners, δ = 4 ulps of where
+    // they lie, can read as that facing: 2δ (1 / |b − a| + 1 / |c − a|). A cell a thousandth of a
+    // thin piece a million sizes of its face out holds few digits of its shape, and its facing is
+    // told only to that.
+    struct Facing {
+        double facing;
+        double area;
+        double rounding;
+    };
     const auto facing = [&](const Eigen::Vector3d& a, const Eigen::Vector3d& b, const Eigen::Vector3d& c) {
         const Eigen::Vector3d twice = (b - a).cross(c - a);
-        // Relative to the two sides' lengths, so that a sliver of a cell counts as much as a square.
         const double sides = (b - a).norm() * (c - a).norm();
-        return std::pair{sides > 0.0 ? twice.dot(up(a)) / sides : 0.0, 0.5 * twice.norm()};
+        if (!(sides > 0.0))
+            return Facing{0.0, 0.0, 0.0};
+        const double rounding =
+            8 * std::numeric_limits<double>::epsilon() * a.norm() * (1 / (b - a).norm() + 1 / (c - a).norm());
+        return Facing{twice.dot(up(a)) / sides, 0.5 * twice.norm(), rounding};
     };
     // A cell's two triangles along the diagonal that suits it, judged by the worse one whichever
-    // way the patch faces: its facing (of smaller size) and area.
+    // way the patch faces (its facing, of smaller size, and that facing's rounding), their area
+    // and the first diagonal's facings' sum.
+    struct JudgedCell {
+        Facing worse;
+        double area;
+        double turn;
+    };
     const auto judged = [&](const Eigen::Vector3d& p00, const Eigen::Vector3d& p10, const Eigen::Vector3d& p11,
                             const Eigen::Vector3d& p01) {
-        const auto [f1, a1] = facing(p00, p10, p11);
-        const auto [f2, a2] = facing(p00, p11, p01);
-        const auto [f3, a3] = facing(p00, p10, p01);
-        const auto [f4, a4] = facing(p10, p11, p01);
-        const bool first =
-            std::max(std::min(f1, f2), std::min(-f1, -f2)) >= std::max(std::min(f3, f4), std::min(-f3, -f4));
-        const auto [g1, g2] = first ? std::pair{f1, f2} : std::pair{f3, f4};
-        return std::tuple{std::abs(g1) < std::abs(g2) ? g1 : g2, first ? a1 + a2 : a3 + a4, f1 + f2};
+        const Facing t1 = facing(p00, p10, p11);
+        const Facing t2 = facing(p00, p11, p01);
+        const Facing t3 = facing(p00, p10, p01);
+        const Facing t4 = facing(p10, p11, p01);
+        const auto worst = [](const Facing& a, const Facing& b) {
+            return std::max(std::min(a.facing, b.facing), std::min(-a.facing, -b.facing));
+        };
+        const bool first = worst(t1, t2) >= worst(t3, t4);
+        const auto [g1, g2] = first ? std::pair{t1, t2} : std::pair{t3, t4};
+        return JudgedCell{std::abs(g1.facing) < std::abs(g2.facing) ? g1 : g2, g1.area + g2.area,
+                          t1.facing + t2.facing};
     };
     // Each cell's worse triangle, in the patches' own way round (the same for all of them, as
-    // the coarser check holds): a fold turns some cells against the rest. A cell that turns is
-    // looked at again in 8 × 8 cells of its own: a fold turns cells at every size, while a thin
-    // cell beside a curved side, so sheared that its points are nearly on one line, can turn
-    // only because its straight edges cut across the curve.
+    // the coarser check holds): a fold turns some cells against the rest, by more than their
+    // rounding. A cell that turns is looked at again in 8 × 8 cells of its own: a fold turns
+    // cells at every size, while a thin cell beside a curved side, so sheared that its points are
+    // nearly on one line, can turn only because its straight edges cut across the curve.
     struct Cell {
-        double facing;
+        Facing worse;
         int patch_id;
         double u0, u1, v0, v1;
     };
-    const auto finest = [&](const auto& p, double u0, double u1, double v0, double v1) {
+    // How far the facing holds the way round, beyond what its rounding can read (> 0 where it
+    // faces that way).
+    const auto held = [](const Facing& f, double way) { return (way > 0.0 ? f.facing : -f.facing) + f.rounding; };
+    const auto finest = [&](const auto& p, double way, double u0, double u1, double v0, double v1) {
         constexpr int kParts = 8;
         double least = std::numeric_limits<double>::infinity();
-        double most = -std::numeric_limits<double>::infinity();
         const auto at = [&](int a, int b) {
             return p.evaluate(u0 + (u1 - u0) * a / kParts, v0 + (v1 - v0) * b / kParts);
         };
         for (int a = 0; a < kParts; ++a)
-            for (int b = 0; b < kParts; ++b) {
-                const double f = std::get<0>(judged(at(a, b), at(a + 1, b), at(a + 1, b + 1), at(a, b + 1)));
-                least = std::min(least, f);
-                most = std::max(most, f);
-            }
-        return std::pair{least, most};
+            for (int b = 0; b < kParts; ++b)
+                least = std::min(
+                    least, held(judged(at(a, b), at(a + 1, b), at(a + 1, b + 1), at(a, b + 1)).worse, way));
+        return least;
     };
     std::vector<Cell> cells;
     double area = 0.0;
@@ -297,10 +319,10 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
             for (std::size_t i = 0; i < us.size(); ++i)
                 row[i] = p.evaluate(us[i], vs[j]);
             for (std::size_t i = 0; j > 0 && i + 1 < us.size(); ++i) {
-                const auto [f, a, turn] = judged(below[i], below[i + 1], row[i + 1], row[i]);
-                way += turn;
-                area += a;
-                cells.push_back({f, patch_id, us[i], us[i + 1], vs[j - 1], vs[j]});
+                const JudgedCell cell = judged(below[i], below[i + 1], row[i + 1], row[i]);
+                way += cell.turn;
+                area += cell.area;
+                cells.push_back({cell.worse, patch_id, us[i], us[i + 1], vs[j - 1], vs[j]});
             }
             below = row;
         }
@@ -308,9 +330,8 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
     int folded = 0;
     std::string where;
     for (const Cell& cell : cells)
-        if (!(cell.facing * way > 0.0)) {
-            const auto [least, most] = finest(s->patch(cell.patch_id), cell.u0, cell.u1, cell.v0, cell.v1);
-            if ((way > 0.0 ? least : -most) > 0.0)
+        if (!(held(cell.worse, way) > 0.0)) {
+            if (finest(s->patch(cell.patch_id), way, cell.u0, cell.u1, cell.v0, cell.v1) > 0.0)
                 continue;
             if (folded++ < 4)
                 where += " (patch " + std::to_string(cell.patch_id) + " at u " + std::to_string(cell.u0) + ", v " +
@@ -325,29 +346,55 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
 
 // Along every seam, network curve or a curve splitting a face, the two patches meet: the same
 // points, normals along one line and the same normal curvature across the seam, from the test's
-// own differences of the patches' points (four-point one-sided, extrapolated to step zero). Second
-// differences of points far from the origin are rounding, so curvature is compared where the
-// shift is at most a thousand sizes of the face. The step is 1e-4 of the domain, or longer where
-// the points' rounding relative to the seam's chord, r, would show through it: a piece a cut made
-// small a million sizes of the face out holds so few digits that a fixed step reads its rounding
-// as a turn of the normal of 1e-4. At the cube root of r the rounding read is below r^(2/3).
+// own differences of the patches' points (four-point one-sided, extrapolated to step zero). The
+// step along the seam, for the tangent, is 1e-4 of the domain, or longer where the points'
+// rounding relative to the seam's chord, r, would show through it: a piece a cut made small a
+// million sizes of the face out holds so few digits that a fixed step reads its rounding as a
+// turn of the normal of 1e-4. At the cube root of r the rounding read is below r^(2/3).
+//
+// The step across is chosen at each sample by what the second quotient reads of the rounding: a
+// point's rounding δ, taken as an ulp of where it lies and of the face's size, reaches the
+// extrapolated quotient as up to 68 δ (its weights' sum) over (h |S_d|)², |S_d| the model length
+// of a unit domain step across, and so the curvature times the face's size. Across a thin piece
+// (S_d a hundredth of the size) the step of 1e-4 read as 3e-3 the rounding of points at the
+// origin. The step is the least from the one along that holds the read to a fifth of the
+// allowed jump, but no longer than an eighth of the domain's width across there, so that its
+// points stay in the piece, nor than 1/1024, so that what the extrapolation leaves of a curved
+// face's curvature stays far below the jump allowed. Where that step still reads more than half
+// the jump allowed (beside a thin piece's tip, or along a thin piece far out: doubles do not hold
+// its curvature there), the sample's curvature is not compared; its points and normals are.
 void expectSeamsMeet(const NetworkCase& network, int surface)
 {
+    constexpr double kJump = 2e-3;
+    constexpr double kLongestStep = 1.0 / 1024;
     const auto s = orn_internal::findMultiPatchSurface(surface);
     ASSERT_NE(s, nullptr);
     const double size = network.scale;
+    const double eps = std::numeric_limits<double>::epsilon();
     const auto stepAlong = [&](int patch_id, int side) {
         const auto& p = s->patch(patch_id);
         const Eigen::Vector3d start = p.evaluate_domain(p.side_point(side, 0.0));
         const double chord = (p.evaluate_domain(p.side_point(side, 1.0)) - start).norm();
-        return std::max(1e-4, std::cbrt(std::numeric_limits<double>::epsilon() * start.norm() / chord));
+        return std::max(1e-4, std::cbrt(eps * start.norm() / chord));
+    };
+    // How far a domain point can step along `in` before it leaves the (convex) domain.
+    const auto widthAcross = [&](const auto& p, const Eigen::Vector2d& from, const Eigen::Vector2d& in) {
+        double width = std::numeric_limits<double>::infinity();
+        for (int side = 0; side < p.num_sides(); ++side) {
+            const double closing = -in.dot(p.inward_normal(side));
+            if (closing > 0.0)
+                width = std::min(width, (from - p.domain_corner(side)).dot(p.inward_normal(side)) / closing);
+        }
+        return width;
     };
     double gap = 0.0;
     double angle = 0.0;
-    double jump = 0.0;
+    double largest_jump = 0.0;
+    double read_there = 0.0;
     for (const auto& seam : s->find_patch_boundaries()) {
         const double h = std::max(stepAlong(seam.face_a, seam.side_a), stepAlong(seam.face_b, seam.side_b));
-        // Point, unit normal and normal curvature across the side, at the side's fraction t.
+        // Point, unit normal, normal curvature across the side at the side's fraction t, and the
+        // most the rounding of the points can read as that curvature, times the face's size.
         const auto across = [&](int patch_id, int side, double t) {
             const auto& p = s->patch(patch_id);
             const Eigen::Vector2d start = p.side_point(side, t);
@@ -360,32 +407,44 @@ void expectSeamsMeet(const NetworkCase& network, int surface)
                     (-3 * at(0) + 4 * at(1) - at(2)) / (2 * step),
                     (2 * at(0) - 5 * at(1) + 4 * at(2) - at(3)) / (step * step)};
             };
-            const auto [first_coarse, second_coarse] = quotients(h);
-            const auto [first_fine, second_fine] = quotients(h / 2);
-            const Eigen::Vector3d first = (4 * first_fine - first_coarse) / 3;
-            const Eigen::Vector3d second = (4 * second_fine - second_coarse) / 3;
+            const auto extrapolated = [&](double step) {
+                const auto [first_coarse, second_coarse] = quotients(step);
+                const auto [first_fine, second_fine] = quotients(step / 2);
+                return std::pair<Eigen::Vector3d, Eigen::Vector3d>{(4 * first_fine - first_coarse) / 3,
+                                                                   (4 * second_fine - second_coarse) / 3};
+            };
+            const Eigen::Vector3d point = p.evaluate_domain(start);
+            const Eigen::Vector3d first = extrapolated(h).first;
             const Eigen::Vector3d tangent =
                 p.evaluate_domain(start + 0.5 * along) - p.evaluate_domain(start - 0.5 * along);
             const Eigen::Vector3d normal = tangent.cross(first).normalized();
-            return std::tuple{p.evaluate_domain(start), normal, second.dot(normal) / first.squaredNorm()};
+            const double rounding = 68 * eps * (point.norm() + size) / first.squaredNorm() * size;
+            const double step = std::min({kLongestStep, std::max(h, widthAcross(p, start, in) / 8),
+                                          std::max(h, std::sqrt(rounding / (0.2 * kJump)))});
+            const auto [first_there, second] = extrapolated(step);
+            return std::tuple{point, normal, second.dot(normal) / first_there.squaredNorm(), rounding / (step * step)};
         };
         const bool same_way = s->piece(seam.face_a).forward[static_cast<std::size_t>(seam.side_a)] ==
                               s->piece(seam.face_b).forward[static_cast<std::size_t>(seam.side_b)];
         for (int k = 1; k < 8; ++k) {
             const double t = k / 8.0;
-            const auto [pa, na, ka] = across(seam.face_a, seam.side_a, t);
-            const auto [pb, nb, kb] = across(seam.face_b, seam.side_b, same_way ? t : 1 - t);
+            const auto [pa, na, ka, read_a] = across(seam.face_a, seam.side_a, t);
+            const auto [pb, nb, kb, read_b] = across(seam.face_b, seam.side_b, same_way ? t : 1 - t);
             gap = std::max(gap, (pa - pb).norm());
             // The sides run opposite ways, so the normals of two patches facing one way agree.
             angle = std::max(angle, std::atan2(na.cross(nb).norm(), na.dot(nb)));
-            jump = std::max(jump, std::abs(ka - kb) * size);
+            const double jump = std::abs(ka - kb) * size;
+            if (read_a + read_b <= 0.5 * kJump && jump > largest_jump) {
+                largest_jump = jump;
+                read_there = read_a + read_b;
+            }
         }
     }
     EXPECT_LE(gap, 1e-9 * size) << "the seams open";
     EXPECT_LE(angle, 1e-4) << "the normals turn across a seam (radians)";
-    if (network.origin.norm() <= 1e3 * size) {
-        EXPECT_LE(jump, 2e-3) << "the normal curvature jumps across a seam (times the face's size)";
-    }
+    EXPECT_LE(largest_jump, kJump) << "the normal curvature jumps across a seam (times the face's size; the "
+                                      "rounding of the points can read "
+                                   << read_there << " of it)";
 }
 
 // A stored surface is its network's faces: inside the outline, on the plane, facing one way in
@@ -415,14 +474,16 @@ class NetworkFamilies : public MultiPatchProperties, public ::testing::WithParam
 
 // Networks of the shape drawn from the seed, from case `first` to the one before `end`, are
 // made, each the face itself (its mesh judged at the resolutions given); those `held` leaves out
-// are drawn and passed over.
+// are drawn and passed over. The placement puts each where it asks in place of its drawn size or
+// shift.
 void expectNetworksMade(const char* name, NetworkShape shape, int seed, int first, int end,
                         const std::function<bool(const NetworkCase&)>& held = {},
-                        const std::vector<int>& mesh_resolutions = {7, 21})
+                        const std::vector<int>& mesh_resolutions = {7, 21},
+                        const tolvane::test_support::Placement& placement = {})
 {
     HardInputRandom random(static_cast<std::uint64_t>(seed));
     for (int k = 0; k < end; ++k) {
-        const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, shape, placement);
         if (k < first || (held && !held(network)))
             continue;
         SCOPED_TRACE(name + std::string(" seed ") + std::to_string(seed) + " case " + std::to_string(k) + ":" +
@@ -434,6 +495,26 @@ void expectNetworksMade(const char* name, NetworkShape shape, int seed, int firs
         ASSERT_EQ(code, 0) << reason;
         expectTheFaceItself(network, surface, mesh_resolutions);
     }
+}
+
+// The network is made, the face itself, or refused for what its patch does, naming it, with
+// nothing stored; whether it was made.
+bool expectMadeWholeOrRefusedForItsPatch(const NetworkCase& network)
+{
+    int surface = -7;
+    testing::internal::CaptureStderr();
+    const int code = network.create(&surface);
+    const std::string reason = testing::internal::GetCapturedStderr();
+    if (code == 0) {
+        expectTheFaceItself(network, surface);
+        return true;
+    }
+    EXPECT_EQ(code, -1) << reason;
+    EXPECT_EQ(surface, -7);
+    EXPECT_TRUE(reason.find("folds (its normal turns over)") != std::string::npos ||
+                reason.find("leaves its boundary") != std::string::npos)
+        << reason;
+    return false;
 }
 
 // A network with a G1 surface over it is made, convex or not, narrow or not, on a plane or a
@@ -532,19 +613,7 @@ TEST_F(MultiPatchProperties, CurvedSidesFurtherAlongTheirDrawsAreMadeWholeOrRefu
         if (k < 32)
             continue; // drawn to reach the ones after them; the families' sweep covers their kind
         SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
-        int surface = -7;
-        testing::internal::CaptureStderr();
-        const int code = network.create(&surface);
-        const std::string reason = testing::internal::GetCapturedStderr();
-        if (code == 0) {
-            expectTheFaceItself(network, surface);
-            continue;
-        }
-        EXPECT_EQ(code, -1) << reason;
-        EXPECT_EQ(surface, -7);
-        EXPECT_TRUE(reason.find("folds (its normal turns over)") != std::string::npos ||
-                    reason.find("leaves its boundary") != std::string::npos)
-            << reason;
+        expectMadeWholeOrRefusedForItsPatch(network);
     }
 }
 
@@ -680,20 +749,49 @@ TEST_F(MultiPatchProperties, DISABLED_LopsidedCrescentsMeshFacingOneWay)
         expectNetworksMade("lopsided_crescent", NetworkShape::LopsidedCrescent, seed, 0, 40);
 }
 
-// Convex lenses of two arcs of different curvature with tips of 2 to 20 degrees are not yet all
-// the face itself. Of 40 draws from each of two seeds, the 3 and 3 refused as folding (at 68 to
-// 180 of 625 samples) all lie a million sizes out, as far as the generator places a face, and are
-// made when the same lens is drawn at the origin: the fold check reads the rounding of a piece a
-// few hundredths of the lens wide there. At the origin 2 of the 80 (tips of 2.9 and 4 degrees)
-// meet with the normal curvature jumping by 2.6e-3 and 3.7e-3 of the size across a seam, where
-// 2e-3 is allowed; further out the jumps read grow to 0.58 at 850 sizes, this test's own
-// differences across so thin a piece reading the coordinates' rounding.
-TEST_F(MultiPatchProperties, DISABLED_LensesAreTheFaceItself)
+// Convex lenses of two arcs of different curvature with tips of 2 to 20 degrees are the face
+// itself, at any size and as far out as the generator places a face. Those a million sizes out
+// were once refused as folding (at 68 to 180 of 625 samples) though the same lens at the origin
+// was made: the fold check's differences at a fixed step read the rounding of a piece a few
+// hundredths of the lens wide there. Across so thin a piece a seam's curvature read at a step of
+// 1e-4 was the rounding of its points too, up to 5e-3 of the size at the origin and 0.85 at 900
+// sizes out, though the patches lie on their plane to 1e-15 of it.
+TEST_F(MultiPatchProperties, LensesAreTheFaceItself)
 {
     expectNetworksMade("lens", NetworkShape::Lens, 9100, 0, 40);
 }
 
+// Lenses put at the ends of the generator's range, 1e5 and a million sizes of the face out (to
+// 3e8) and 1e-4 across, there or a million of its sizes out, are the face itself as at the
+// origin: where a lens lies does not decide whether it is made, and far out a cell's facing and
+// a seam's curvature are told only to what the rounding of its points holds.
+TEST_F(MultiPatchProperties, LensesAreTheFaceItselfAtTheEndsOfTheirPlaceAndSize)
+{
+    using tolvane::test_support::Placement;
+    struct Where {
+        const char* name;
+        Placement placement;
+        int seed;
+    };
+    for (const Where& where : {Where{"lens 1 across, 1e5 sizes out", {1.0, 1e5}, 9110},
+                               Where{"lens 300 across, a million sizes out", {300.0, 1e6}, 9111},
+                               Where{"lens 1e-4 across", {1e-4, {}}, 9112},
+                               Where{"lens 1e-4 across, a million sizes out", {1e-4, 1e6}, 9113}})
+        expectNetworksMade(where.name, NetworkShape::Lens, where.seed, 0, 8, {}, {7, 21},
+                           where.placement);
+}
 
+// Lenses with tips of 0.5 to 2 degrees, at any size and place: each is the face itself, or it is
+// refused for what its patch does, naming it, and nothing is stored.
+TEST_F(MultiPatchProperties, LensesWithTipsBelowTwoDegreesAreMadeWholeOrRefusedForTheirPatch)
+{
+    HardInputRandom random(9114);
+    for (int k = 0; k < 16; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::ThinLens);
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        expectMadeWholeOrRefusedForItsPatch(network);
+    }
+}
 
 // The sharper of a sliver's two corners on the square's side (radians).
 double sharperCornerOnTheSquare(const NetworkCase& network)

@@ -294,10 +294,11 @@ Eigen::Vector2d onCircle(const Eigen::Vector2d& centre, double radius, double an
 }
 
 // Two overlapping discs' common part, the unit disc's right edge and another's left: a convex lens
-// of two arcs of different curvature (the other radius 1/4 to 4) meeting at tips of 2 to 20
-// degrees, each arc split at a point drawn along its middle half, so the four sides are unequal.
-Panel lens(HardInputRandom& random, std::ostringstream& name) {
-  const double tip = random.uniform(2.0, 20.0) * std::numbers::pi / 180;
+// of two arcs of different curvature (the other radius 1/4 to 4) meeting at tips of `least` to
+// `most` degrees, each arc split at a point drawn along its middle half, so the four sides are
+// unequal.
+Panel lens(HardInputRandom& random, std::ostringstream& name, double least, double most) {
+  const double tip = random.uniform(least, most) * std::numbers::pi / 180;
   // A tip is the sum of the angles the arcs' radii to it make with the line of the centres.
   const double a = random.uniform(0.2, 0.8) * tip;
   const double b = tip - a;
@@ -418,8 +419,11 @@ class NetworkBuilder {
 // difference quotients need; the shift is held to that.
 constexpr double kLargestShiftInSizes = 1e6;
 
-void place(NetworkCase& network, HardInputRandom& random, std::ostringstream& name) {
-  network.scale = random.logUniform(1e-4, 1e5);
+void place(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, const Placement& placement) {
+  // The draws are made whatever the placement asks, so that the face keeps its shape and its
+  // turn wherever it is put.
+  const double drawn_scale = random.logUniform(1e-4, 1e5);
+  network.scale = placement.scale.value_or(drawn_scale);
   network.origin = vector(random.farShift());
   if (network.origin.norm() > kLargestShiftInSizes * network.scale) {
     network.origin *= kLargestShiftInSizes * network.scale / network.origin.norm();
@@ -430,13 +434,19 @@ void place(NetworkCase& network, HardInputRandom& random, std::ostringstream& na
   network.normal = normal;
   network.e1 = std::cos(turn) * first + std::sin(turn) * normal.cross(first);
   network.e2 = normal.cross(network.e1);
+  if (placement.shift_in_sizes) {
+    const Eigen::Vector3d away = network.origin.norm() > 0.0
+                                     ? Eigen::Vector3d(network.origin.normalized())
+                                     : Eigen::Vector3d((network.e1 + network.e2 + normal).normalized());
+    network.origin = *placement.shift_in_sizes * network.scale * away;
+  }
   name << ", scale " << network.scale << " at " << network.origin.transpose();
 }
 
 // One face along the outline: lines on a plane, or great-circle arcs on a sphere about the
 // outline's middle (its gnomonic image spanning well under a hemisphere).
-void buildFace(NetworkCase& network, HardInputRandom& random, std::ostringstream& name) {
-  place(network, random, name);
+void buildFace(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, const Placement& placement) {
+  place(network, random, name, placement);
   if (network.on_sphere) {
     Eigen::Vector2d middle = Eigen::Vector2d::Zero();
     double reach = 0.0;
@@ -503,8 +513,9 @@ void appendCurveInterior(NetworkCase& network, int curve, const Eigen::Vector2d&
 }
 
 // One planar face of lines, arcs and splines round the panel's corners.
-void buildPanel(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, const Panel& panel) {
-  place(network, random, name);
+void buildPanel(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, const Panel& panel,
+                const Placement& placement) {
+  place(network, random, name, placement);
   NetworkBuilder builder(network, random);
   const int count = static_cast<int>(panel.corners.size());
   const int first = builder.node(network.world(panel.corners.front()));
@@ -538,13 +549,13 @@ void buildPanel(NetworkCase& network, HardInputRandom& random, std::ostringstrea
 // A convex pentagon whose third side ends beside the corner the fourth starts from, off it in
 // the plane or across it: no loop closes. The side ends at a node of its own, or is listed as
 // ending at that corner's node.
-void buildOpenLoop(NetworkCase& network, HardInputRandom& random, std::ostringstream& name) {
+void buildOpenLoop(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, const Placement& placement) {
   const double gap = random.logUniform(1e-3, 0.5);
   const bool across = random.chance(0.5);
   network.end_off_node = random.chance(0.5);
   name << " pentagon open by " << gap << (across ? " across its plane" : " in its plane")
        << (network.end_off_node ? ", listed as closed" : "");
-  place(network, random, name);
+  place(network, random, name, placement);
   NetworkBuilder builder(network, random);
   std::vector<int> corner;
   for (int k = 0; k < 5; ++k) {
@@ -571,7 +582,8 @@ void buildOpenLoop(NetworkCase& network, HardInputRandom& random, std::ostringst
 // Circles of nodes about the axis, each joined to the next round it by arcs and to the next
 // circle by lines: round a cylinder of radius `scale` at rising heights, or on the plane at
 // growing radii. Each row of faces between two circles is a ring of quads.
-void buildBand(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, bool flat) {
+void buildBand(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, bool flat,
+               const Placement& placement) {
   const int around = random.integer(3, 12);
   const int rows = random.integer(1, 3);
   const double turn = random.uniform(0.0, 2 * std::numbers::pi);
@@ -580,7 +592,7 @@ void buildBand(NetworkCase& network, HardInputRandom& random, std::ostringstream
     levels.push_back(levels.back() + random.uniform(0.2, 1.0));
   }
   name << (flat ? " ring of " : " band of ") << around << " x " << rows << " faces";
-  place(network, random, name);
+  place(network, random, name, placement);
   network.on_cylinder = !flat;
   NetworkBuilder builder(network, random);
   std::vector<std::vector<int>> nodes;
@@ -610,9 +622,9 @@ void buildBand(NetworkCase& network, HardInputRandom& random, std::ostringstream
 
 // The L split by a line from its reflex corner down to its bottom side: two rectangles, one of
 // them with a node where the split meets its side.
-void buildSplitL(NetworkCase& network, HardInputRandom& random, std::ostringstream& name) {
+void buildSplitL(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, const Placement& placement) {
   network.outline = lOutline(random, name);
-  place(network, random, name);
+  place(network, random, name, placement);
   NetworkBuilder builder(network, random);
   std::vector<int> corner;
   for (const Eigen::Vector2d& p : network.outline) {
@@ -631,12 +643,13 @@ void buildSplitL(NetworkCase& network, HardInputRandom& random, std::ostringstre
 // A square with a sliver on its right side: a triangle of that side and an apex 0.005 to 0.05 of
 // it beyond, at a height drawn along it, so its corners on the square are of 0.5 to 6 degrees
 // and the nodes there join three curves: two faces, the outline their union.
-void buildSliverBesideSquare(NetworkCase& network, HardInputRandom& random, std::ostringstream& name) {
+void buildSliverBesideSquare(NetworkCase& network, HardInputRandom& random, std::ostringstream& name,
+                             const Placement& placement) {
   const double reach = random.logUniform(0.005, 0.05);
   const double height = random.uniform(0.3, 0.7);
   name << " square with a sliver reaching " << reach << " at " << height;
   network.outline = {{0, 0}, {1, 0}, {1 + reach, height}, {1, 1}, {0, 1}};
-  place(network, random, name);
+  place(network, random, name, placement);
   NetworkBuilder builder(network, random);
   std::vector<int> corner;
   for (const Eigen::Vector2d& p : network.outline) {
@@ -651,11 +664,12 @@ void buildSliverBesideSquare(NetworkCase& network, HardInputRandom& random, std:
 
 // A prism over a convex polygon, or a pyramid on it: straight edges meeting three to a corner
 // in no common plane.
-void buildPolyhedron(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, bool prism) {
+void buildPolyhedron(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, bool prism,
+                     const Placement& placement) {
   const int sides = random.integer(3, 8);
   const double height = random.uniform(0.3, 2.0);
   name << (prism ? " prism over a " : " pyramid on a ") << sides << "-gon, height " << height;
-  place(network, random, name);
+  place(network, random, name, placement);
   NetworkBuilder builder(network, random);
   std::vector<int> base;
   std::vector<int> top;
@@ -758,36 +772,41 @@ double NetworkCase::area() const {
   return scale * scale * (angles - (static_cast<double>(n) - 2) * std::numbers::pi);
 }
 
-NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape) {
+NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape, const Placement& placement) {
   NetworkCase network;
   network.shape = shape;
   std::ostringstream name;
   name.precision(3);
   switch (shape) {
     case NetworkShape::SplitL:
-      buildSplitL(network, random, name);
+      buildSplitL(network, random, name, placement);
       break;
     case NetworkShape::Prism:
     case NetworkShape::Pyramid:
-      buildPolyhedron(network, random, name, shape == NetworkShape::Prism);
+      buildPolyhedron(network, random, name, shape == NetworkShape::Prism, placement);
       break;
-    case NetworkShape::RoundedRectangle: buildPanel(network, random, name, roundedRectangle(random, name)); break;
-    case NetworkShape::Slot: buildPanel(network, random, name, slot(random, name)); break;
-    case NetworkShape::ArcDisc: buildPanel(network, random, name, arcDisc(random, name)); break;
-    case NetworkShape::CurvedSide: buildPanel(network, random, name, curvedSide(random, name)); break;
-    case NetworkShape::Crescent: buildPanel(network, random, name, crescent(random, name, false)); break;
-    case NetworkShape::ThinCrescent: buildPanel(network, random, name, crescent(random, name, true)); break;
-    case NetworkShape::Lens: buildPanel(network, random, name, lens(random, name)); break;
-    case NetworkShape::LopsidedCrescent: buildPanel(network, random, name, lopsidedCrescent(random, name)); break;
-    case NetworkShape::OpenLoop: buildOpenLoop(network, random, name); break;
-    case NetworkShape::SliverBesideSquare: buildSliverBesideSquare(network, random, name); break;
-    case NetworkShape::Band: buildBand(network, random, name, false); break;
-    case NetworkShape::Ring: buildBand(network, random, name, true); break;
+    case NetworkShape::RoundedRectangle:
+      buildPanel(network, random, name, roundedRectangle(random, name), placement);
+      break;
+    case NetworkShape::Slot: buildPanel(network, random, name, slot(random, name), placement); break;
+    case NetworkShape::ArcDisc: buildPanel(network, random, name, arcDisc(random, name), placement); break;
+    case NetworkShape::CurvedSide: buildPanel(network, random, name, curvedSide(random, name), placement); break;
+    case NetworkShape::Crescent: buildPanel(network, random, name, crescent(random, name, false), placement); break;
+    case NetworkShape::ThinCrescent: buildPanel(network, random, name, crescent(random, name, true), placement); break;
+    case NetworkShape::Lens: buildPanel(network, random, name, lens(random, name, 2.0, 20.0), placement); break;
+    case NetworkShape::ThinLens: buildPanel(network, random, name, lens(random, name, 0.5, 2.0), placement); break;
+    case NetworkShape::LopsidedCrescent:
+      buildPanel(network, random, name, lopsidedCrescent(random, name), placement);
+      break;
+    case NetworkShape::OpenLoop: buildOpenLoop(network, random, name, placement); break;
+    case NetworkShape::SliverBesideSquare: buildSliverBesideSquare(network, random, name, placement); break;
+    case NetworkShape::Band: buildBand(network, random, name, false, placement); break;
+    case NetworkShape::Ring: buildBand(network, random, name, true, placement); break;
     case NetworkShape::SelfTouching: {
       Panel panel;
       panel.corners = selfTouchingOutline(random, name);
       panel.sides.assign(panel.corners.size(), PanelSide{});
-      buildPanel(network, random, name, panel);
+      buildPanel(network, random, name, panel, placement);
       network.has_g1_surface = false;
       break;
     }
@@ -808,7 +827,7 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape) {
         default: network.outline = convexOutline(random, name); break;
       }
       network.on_sphere = random.chance(0.4);
-      buildFace(network, random, name);
+      buildFace(network, random, name, placement);
       break;
   }
   network.name = name.str();

@@ -19,6 +19,7 @@
 #include <Eigen/Core>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ enum class NetworkShape {
   LopsidedCrescent,  // a crescent with tips of 2 to 20 degrees whose arcs are split off their middles
   ThinRhombus,       // a rhombus with corners of 1 to 5 degrees
   SliverBesideSquare,  // a square and a sliver on one side of it, corners of 0.5 to 6 degrees
+  ThinLens,            // a lens as above with tips of 0.5 to 2 degrees
 };
 
 struct NetworkCase {
@@ -105,8 +107,17 @@ struct NetworkCase {
   double area() const;
 };
 
+// Where a drawn network is put in place of its drawn scale (1e-4 to 1e5) or its drawn shift (up to
+// a million sizes of the face): the shift is given in sizes of the face, along the drawn shift's
+// direction (or one across the face's plane where none was drawn). The draws are the same either
+// way, so the same face can be made at the origin and far from it.
+struct Placement {
+  std::optional<double> scale;
+  std::optional<double> shift_in_sizes;
+};
+
 // A network of the shape with random proportions, placement and curve kinds.
-NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape);
+NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape, const Placement& placement = {});
 
 // Two spline surfaces whose boundaries face each other across a seam.
 struct StitchPair {
