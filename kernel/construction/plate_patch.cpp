@@ -393,6 +393,143 @@ std::vector<foundation::Point3D> curveSamples(const Curve& curve, int count)
     return points;
 }
 
+// A constraint as the plate's plane sees it: a curve as the polyline of its frame samples, with
+// each vertex's parameter and how far the curve's middle strays from each span's, or a point as a
+// lone vertex.
+struct SampledConstraint {
+    const Curve* curve = nullptr;
+    std::vector<Vec> vertices;
+    std::vector<double> parameters;
+    std::vector<double> spanStray;
+    double tolerance = 0.0;
+};
+
+SampledConstraint sampledCurve(const CurveConstraint& c)
+{
+    const ParameterInterval interval = c.curve->getParameterInterval();
+    const int fine = 2 * kFrameSamples - 1;
+    SampledConstraint s{c.curve.get(), {}, {}, {}, c.tolerance};
+    std::vector<Vec> points;
+    for (int k = 0; k < fine; ++k)
+        points.push_back(c.curve->evaluate(interval.start + interval.length() * k / (fine - 1)).asVector());
+    for (int k = 0; k < fine; k += 2) {
+        s.vertices.push_back(points[k]);
+        s.parameters.push_back(interval.start + interval.length() * k / (fine - 1));
+    }
+    for (int k = 1; k < fine; k += 2)
+        s.spanStray.push_back((points[k] - 0.5 * (points[k - 1] + points[k + 1])).norm());
+    return s;
+}
+
+// The parameters (s, t) in [0, 1]² of the nearest points of segments p0 p1 and q0 q1 of the plane.
+std::pair<double, double> nearestOnSegments(const Eigen::Vector2d& p0, const Eigen::Vector2d& p1,
+                                            const Eigen::Vector2d& q0, const Eigen::Vector2d& q1)
+{
+    const Eigen::Vector2d d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+    const double a = d1.squaredNorm(), e = d2.squaredNorm(), f = d2.dot(r);
+    if (!(a > 0.0) && !(e > 0.0))
+        return {0.0, 0.0};
+    if (!(a > 0.0))
+        return {0.0, std::clamp(f / e, 0.0, 1.0)};
+    const double c = d1.dot(r);
+    if (!(e > 0.0))
+        return {std::clamp(-c / a, 0.0, 1.0), 0.0};
+    const double b = d1.dot(d2), denominator = a * e - b * b;
+    double s = denominator > 0.0 ? std::clamp((b * f - c * e) / denominator, 0.0, 1.0) : 0.0;
+    double t = (b * s + f) / e;
+    if (t < 0.0) {
+        t = 0.0;
+        s = std::clamp(-c / a, 0.0, 1.0);
+    } else if (t > 1.0) {
+        t = 1.0;
+        s = std::clamp((b - c) / a, 0.0, 1.0);
+    }
+    return {s, t};
+}
+
+// A place of a constraint: its model point and, on a curve, the parameter and the first derivative.
+struct Place {
+    Vec point;
+    Vec tangent = Vec::Zero();
+    double parameter = 0.0;
+};
+
+Place placeOn(const SampledConstraint& c, double parameter)
+{
+    if (!c.curve)
+        return {c.vertices.front()};
+    const ParameterInterval interval = c.curve->getParameterInterval();
+    const double t = std::clamp(parameter, interval.start, interval.end);
+    const CurveEvaluation e = c.curve->evaluateDerivatives(t, 1);
+    return {e.point.asVector(), e.derivatives[0].asVector(), t};
+}
+
+// Two places of constraints that lie over one place of a plane, within their tolerances, at heights
+// further apart than that.
+struct Overlap {
+    Vec first, second;
+    double gap = 0.0;
+};
+
+// The overlap of constraint `k` with another over the plane of normal n, with the largest height
+// difference; none when it lies over no place another constraint holds. Polyline spans near enough
+// in the plane are candidates, and their nearest places are then found on the curves themselves
+// (Gauss–Newton in the curves' parameters), so that a polyline's cut corner is not read as a height.
+std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constraints, std::size_t k, const Vec& n)
+{
+    const Vec a = n.unitOrthogonal(), b = n.cross(a);
+    const auto flat = [&](const Vec& p) { return Eigen::Vector2d(p.dot(a), p.dot(b)); };
+    const auto spans = [](const SampledConstraint& c) { return std::max<std::size_t>(c.vertices.size(), 2) - 1; };
+    const auto vertex = [](const SampledConstraint& c, std::size_t i) { return std::min(i, c.vertices.size() - 1); };
+    const auto parameterAt = [&](const SampledConstraint& c, std::size_t i, double s) {
+        return c.curve ? c.parameters[i] + s * (c.parameters[vertex(c, i + 1)] - c.parameters[i]) : 0.0;
+    };
+    const auto flatVertices = [&](const SampledConstraint& c) {
+        std::vector<Eigen::Vector2d> f;
+        for (const Vec& p : c.vertices)
+            f.push_back(flat(p));
+        return f;
+    };
+    std::optional<Overlap> worst;
+    const SampledConstraint& mine = constraints[k];
+    const std::vector<Eigen::Vector2d> mineFlat = flatVertices(mine);
+    for (std::size_t j = 0; j < constraints.size(); ++j) {
+        if (j == k)
+            continue;
+        const SampledConstraint& other = constraints[j];
+        const std::vector<Eigen::Vector2d> otherFlat = flatVertices(other);
+        const double tolerance = mine.tolerance + other.tolerance;
+        for (std::size_t i = 0; i < spans(mine); ++i)
+            for (std::size_t l = 0; l < spans(other); ++l) {
+                const Eigen::Vector2d& p0 = mineFlat[i];
+                const Eigen::Vector2d& p1 = mineFlat[vertex(mine, i + 1)];
+                const Eigen::Vector2d& q0 = otherFlat[l];
+                const Eigen::Vector2d& q1 = otherFlat[vertex(other, l + 1)];
+                const auto [s, t] = nearestOnSegments(p0, p1, q0, q1);
+                const double stray = (mine.curve ? mine.spanStray[i] : 0.0) + (other.curve ? other.spanStray[l] : 0.0);
+                if ((p0 + s * (p1 - p0) - q0 - t * (q1 - q0)).norm() > tolerance + 2.0 * stray)
+                    continue;
+                Place p = placeOn(mine, parameterAt(mine, i, s));
+                Place q = placeOn(other, parameterAt(other, l, t));
+                for (int step = 0; step < 30; ++step) {
+                    Eigen::Matrix2d jacobian;
+                    jacobian << flat(p.tangent), -flat(q.tangent);
+                    const Eigen::Vector2d delta = jacobian.completeOrthogonalDecomposition().solve(flat(q.point) - flat(p.point));
+                    if (!delta.allFinite() || delta.norm() <= 1e-15 * (1.0 + std::abs(p.parameter) + std::abs(q.parameter)))
+                        break;
+                    p = placeOn(mine, p.parameter + delta.x());
+                    q = placeOn(other, q.parameter + delta.y());
+                }
+                const double gap = (flat(p.point) - flat(q.point)).norm();
+                const double rise = std::abs((p.point - q.point).dot(n));
+                if (gap <= tolerance && rise > tolerance &&
+                    (!worst || rise > std::abs((worst->first - worst->second).dot(n))))
+                    worst = Overlap{p.point, q.point, gap};
+            }
+    }
+    return worst;
+}
+
 } // namespace
 
 CurveConstraint::CurveConstraint(std::shared_ptr<Curve> curve_, ContinuityOrder continuity_)
@@ -456,12 +593,14 @@ bool GeomPlateSurface::buildSurface()
         return refuse("A curve constraint has no curve");
 
     // The plane of least spread through every sample, and the rectangle the samples cover in it.
-    std::vector<Vec> all;
+    std::vector<SampledConstraint> sampled;
     for (const auto& c : curve_constraints)
-        for (const auto& p : curveSamples(*c.curve, kFrameSamples))
-            all.push_back(p.asVector());
+        sampled.push_back(sampledCurve(c));
     for (const auto& c : point_constraints)
-        all.push_back(c.position.asVector());
+        sampled.push_back({nullptr, {c.position.asVector()}, {}, {}, c.tolerance});
+    std::vector<Vec> all;
+    for (const auto& c : sampled)
+        all.insert(all.end(), c.vertices.begin(), c.vertices.end());
     if (std::any_of(all.begin(), all.end(), [](const Vec& p) { return !p.allFinite(); }))
         return refuse("A constraint is not finite");
     Vec centre = Vec::Zero();
@@ -505,6 +644,49 @@ bool GeomPlateSurface::buildSurface()
     }
     if (!(smallestTolerance > 0.0))
         return refuse("Constraint tolerances must be positive");
+
+    // A constraint over a place the others hold, at another height, tilts the plane by its own pull
+    // only: over the plane of least spread of the others the two lie one above the other, and when
+    // the plate's plane parts them by less than a span of its finest net, the plate can meet both
+    // only as a cliff whose slope spreads over the whole rectangle.
+    const double finestSpan = std::min(lx, ly) / (kNetCounts.back() - 3);
+    for (std::size_t k = 0; k < sampled.size(); ++k) {
+        std::vector<Vec> others;
+        for (std::size_t j = 0; j < sampled.size(); ++j)
+            if (j != k)
+                for (const Vec& p : sampled[j].vertices)
+                    others.push_back(p - centre);
+        if (others.size() < 3)
+            continue;
+        Vec othersCentre = Vec::Zero();
+        for (const Vec& p : others)
+            othersCentre += p;
+        othersCentre /= static_cast<double>(others.size());
+        Eigen::Matrix3d othersSpread = Eigen::Matrix3d::Zero();
+        for (const Vec& p : others)
+            othersSpread += (p - othersCentre) * (p - othersCentre).transpose();
+        const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> othersAxes(othersSpread);
+        const Vec othersNormal = othersAxes.eigenvectors().col(0);
+        const Vec othersWidth = othersAxes.eigenvectors().col(1);
+        const auto [narrowest, widest] = std::minmax_element(others.begin(), others.end(), [&](const Vec& p, const Vec& q) {
+            return p.dot(othersWidth) < q.dot(othersWidth);
+        });
+        if (!((*widest - *narrowest).dot(othersWidth) > 1e-9 * std::max(reach, 1.0)))
+            continue; // the others lie on a line and fix no plane
+        const auto overlap = overlapOver(sampled, k, othersNormal);
+        if (!overlap)
+            continue;
+        const Vec apart = overlap->first - overlap->second;
+        const double parted = std::hypot(apart.dot(e1), apart.dot(e2));
+        if (parted >= finestSpan)
+            continue;
+        std::ostringstream text;
+        text.precision(3);
+        text << "The constraints contradict: two of them lie " << std::abs(apart.dot(othersNormal))
+             << " apart in height over one place of the plane the others fix, and the plate's plane parts them by only "
+             << parted << ", less than the span " << finestSpan << " of its finest net: no plate meets both but as a cliff";
+        return refuse(text.str());
+    }
 
     double missed = std::numeric_limits<double>::infinity();
     for (const int count : kNetCounts) {

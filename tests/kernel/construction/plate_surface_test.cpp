@@ -259,11 +259,9 @@ TEST(PlateSurface, TwoNormalsAtOnePointAreRefusedByAMissNoWorseThanTheFlatFrameL
 
 // A point held above the middle of a square frame's edge, at another height, gives two heights
 // over one place, yet it tilts the constraints' plane a little, so that in that plane the two lie
-// a hair apart and the plate is built as a cliff between them whose slope spreads over the whole
-// frame (its normal at the middle lies almost in the frame's plane); off the middle the same
-// constraints are refused. Left disabled until the plate refuses them there too, or bounds its
-// slope by the constraints' own, rather than meeting them by a cliff.
-TEST(PlateSurface, DISABLED_APointAboveAnEdgeAtAnotherHeightIsRefused)
+// a hair apart and the plate could be built as a cliff between them whose slope spreads over the
+// whole frame (its normal at the middle lying almost in the frame's plane).
+TEST(PlateSurface, APointAboveAnEdgeAtAnotherHeightIsRefused)
 {
     HardInputRandom random(2208);
     const Point3D square[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
@@ -276,6 +274,118 @@ TEST(PlateSurface, DISABLED_APointAboveAnEdgeAtAnotherHeightIsRefused)
         const bool built = builder.performConstruction();
         EXPECT_FALSE(built) << "trial " << trial << ": normal at the middle "
                             << builder.getSurface()->normalAt(0.5, 0.5).z() << " in z, the frame lying in z = 0";
+        EXPECT_NE(builder.getSurface()->getError().find("The constraints contradict"), std::string::npos)
+            << "trial " << trial << ": " << builder.getSurface()->getError();
+    }
+}
+
+// A quadratic arch over the plane's segment from (x0, y0) to (x1, y1), its ends at height 0 and its
+// middle at `rise`.
+std::shared_ptr<Curve> arch(double x0, double y0, double x1, double y1, double rise)
+{
+    return std::make_shared<BSplineCurve>(
+        std::vector<Point3D>{{x0, y0, 0.0}, {0.5 * (x0 + x1), 0.5 * (y0 + y1), 2.0 * rise}, {x1, y1, 0.0}},
+        std::vector<double>{0, 0, 0, 1, 1, 1}, 2);
+}
+
+TEST(PlateSurface, ConstraintsGivingTwoHeightsOverOnePlaceOfTheOthersPlaneAreRefusedWithTheirGap)
+{
+    // A flat square frame and, over a place the frame (or a curve on it) holds at height 0, a
+    // constraint at another height: each tilts the constraints' plane by its own pull only. The
+    // refusal names the height gap, known in closed form.
+    HardInputRandom random(2209);
+    const Point3D square[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    struct Case {
+        std::string name;
+        std::vector<std::shared_ptr<Curve>> curves;
+        std::vector<Point3D> points;
+        double gap;
+    };
+    std::vector<Case> cases;
+    for (int trial = 0; trial < 3; ++trial) {
+        const double h = random.uniform(0.05, 1.0) * (random.chance(0.5) ? 1 : -1);
+        const double along = random.uniform(-0.95, 0.95);
+        const int corner = random.integer(0, 3);
+        cases.push_back({"above an edge's middle", {}, {Point3D(0, 1, h)}, std::abs(h)});
+        cases.push_back({"above an edge off its middle", {}, {Point3D(-1, along, h)}, std::abs(h)});
+        cases.push_back({"above a corner", {}, {Point3D(square[corner].x(), square[corner].y(), h)}, std::abs(h)});
+        // Within the tolerance beyond the edge in the plane: over the same place.
+        cases.push_back({"a hair outside an edge", {}, {Point3D(1.0 + 4e-7, along, h)}, std::abs(h)});
+        // A straight curve across the frame at height 0 and an arch crossing it where it is h high.
+        cases.push_back({"an arch across a flat curve",
+                         {line(Point3D(-1, along, 0), Point3D(1, along, 0)), arch(0.0, -1.0, 0.0, 1.0, h)},
+                         {},
+                         std::abs(h) * (1.0 - along * along)});
+    }
+    for (const Case& k : cases) {
+        GeomPlateSurfaceBuilder builder;
+        for (int e = 0; e < 4; ++e)
+            builder.addCurveConstraint(line(square[e], square[(e + 1) % 4]), ContinuityOrder::G0);
+        for (const auto& curve : k.curves)
+            builder.addCurveConstraint(curve, ContinuityOrder::G0);
+        for (const Point3D& point : k.points)
+            builder.addPointConstraint(point, nullptr);
+        SCOPED_TRACE(k.name + ", gap " + std::to_string(k.gap));
+        EXPECT_FALSE(builder.performConstruction());
+        EXPECT_FALSE(builder.isDone());
+        const std::string& error = builder.getSurface()->getError();
+        const auto at = error.find("The constraints contradict: two of them lie ");
+        ASSERT_NE(at, std::string::npos) << error;
+        EXPECT_NEAR(std::stod(error.substr(at + 44)), k.gap, 1e-2 * k.gap) << error;
+    }
+}
+
+TEST(PlateSurface, SteepButHonestPlatesStillBuild)
+{
+    // Steep saddles z = k x y over the rectangle, up to slope 1.5, held by their frame and by
+    // points on them a little inside the ends, where the slope between point and edge is the
+    // saddle's own: the saddle bends least among height fields through them, so it is the plate.
+    HardInputRandom random(2210);
+    for (int trial = 0; trial < 4; ++trial) {
+        const double k = random.uniform(0.5, 0.85);
+        const auto steep = [k](double x, double y) { return k * x * y; };
+        const Point3D frame[] = {{-kHalfX, -kHalfY, steep(-kHalfX, -kHalfY)}, {kHalfX, -kHalfY, steep(kHalfX, -kHalfY)},
+                                 {kHalfX, kHalfY, steep(kHalfX, kHalfY)}, {-kHalfX, kHalfY, steep(-kHalfX, kHalfY)}};
+        GeomPlateSurfaceBuilder builder;
+        builder.setTolerance(1e-5);
+        for (int e = 0; e < 4; ++e)
+            builder.addCurveConstraint(line(frame[e], frame[(e + 1) % 4]), ContinuityOrder::G0);
+        const double inside = kHalfX - random.logUniform(0.01, 0.1);
+        const double along = random.uniform(0.1, 0.8);
+        // Mirrored in both axes, so that the plane and its rectangle stay the saddle's.
+        for (const double sx : {-1.0, 1.0})
+            for (const double sy : {-1.0, 1.0})
+                builder.addPointConstraint(Point3D(sx * inside, sy * along, steep(sx * inside, sy * along)), nullptr);
+        ASSERT_TRUE(builder.performConstruction()) << "trial " << trial << " k " << k << ": " << builder.getSurface()->getError();
+        double worst = 0.0;
+        for (int i = 0; i <= 40; ++i)
+            for (int j = 0; j <= 40; ++j) {
+                const Point3D p = builder.getSurface()->pointAt(i / 40.0, j / 40.0);
+                worst = std::max(worst, std::abs(p.z() - steep(p.x(), p.y())));
+            }
+        EXPECT_LT(worst, 1e-5) << "trial " << trial << " k " << k;
+    }
+
+    // Two arches crossing at one height over a flat frame: a curve network, met all along both.
+    const auto flatFrame = rectangleCorners(&flat);
+    // Two arches crossing at one height, on a flat frame: a curve network, met all along both.
+    for (const double rise : {0.3, 1.5}) {
+        GeomPlateSurfaceBuilder builder;
+        builder.setTolerance(1e-4);
+        for (int e = 0; e < 4; ++e)
+            builder.addCurveConstraint(line(flatFrame[e], flatFrame[(e + 1) % 4]), ContinuityOrder::G0);
+        const std::vector<std::shared_ptr<Curve>> arches = {arch(-kHalfX, 0, kHalfX, 0, rise),
+                                                             arch(0, -kHalfY, 0, kHalfY, rise)};
+        for (const auto& a : arches)
+            builder.addCurveConstraint(a, ContinuityOrder::G0);
+        ASSERT_TRUE(builder.performConstruction()) << "rise " << rise << ": " << builder.getSurface()->getError();
+        const GeomPlateSurface& plate = *builder.getSurface();
+        for (const auto& a : arches)
+            for (int s = 0; s <= 200; ++s) {
+                const Point3D q = a->evaluate(s / 200.0);
+                const auto [u, v] = plate.parameterOf(q);
+                EXPECT_LT(plate.pointAt(u, v).distanceTo(q), 1e-4) << "rise " << rise << " at " << s;
+            }
     }
 }
 
