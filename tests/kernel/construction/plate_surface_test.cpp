@@ -279,12 +279,12 @@ TEST(PlateSurface, APointAboveAnEdgeAtAnotherHeightIsRefused)
     }
 }
 
-// A quadratic arch over the plane's segment from (x0, y0) to (x1, y1), its ends at height 0 and its
-// middle at `rise`.
-std::shared_ptr<Curve> arch(double x0, double y0, double x1, double y1, double rise)
+// A quadratic arch from (x0, y0) to (x1, y1) of the plane, its ends at height 0 and its middle at
+// `rise`: over the segment between them, or bowed off it in x by `bow` at the middle.
+std::shared_ptr<Curve> arch(double x0, double y0, double x1, double y1, double rise, double bow = 0.0)
 {
     return std::make_shared<BSplineCurve>(
-        std::vector<Point3D>{{x0, y0, 0.0}, {0.5 * (x0 + x1), 0.5 * (y0 + y1), 2.0 * rise}, {x1, y1, 0.0}},
+        std::vector<Point3D>{{x0, y0, 0.0}, {0.5 * (x0 + x1) + 2.0 * bow, 0.5 * (y0 + y1), 2.0 * rise}, {x1, y1, 0.0}},
         std::vector<double>{0, 0, 0, 1, 1, 1}, 2);
 }
 
@@ -311,9 +311,10 @@ TEST(PlateSurface, ConstraintsGivingTwoHeightsOverOnePlaceOfTheOthersPlaneAreRef
         cases.push_back({"above a corner", {}, {Point3D(square[corner].x(), square[corner].y(), h)}, std::abs(h)});
         // Within the tolerance beyond the edge in the plane: over the same place.
         cases.push_back({"a hair outside an edge", {}, {Point3D(1.0 + 4e-7, along, h)}, std::abs(h)});
-        // A straight curve across the frame at height 0 and an arch crossing it where it is h high.
+        // A straight curve across the frame at height 0 and an arch, bowed in the plane, crossing it
+        // where it is h (1 - along²) high: its height over y is 4 h t (1 - t) with y = 2t - 1.
         cases.push_back({"an arch across a flat curve",
-                         {line(Point3D(-1, along, 0), Point3D(1, along, 0)), arch(0.0, -1.0, 0.0, 1.0, h)},
+                         {line(Point3D(-1, along, 0), Point3D(1, along, 0)), arch(-0.5, -1.0, -0.5, 1.0, h, 0.5)},
                          {},
                          std::abs(h) * (1.0 - along * along)});
     }
