@@ -468,15 +468,17 @@ Place placeOn(const SampledConstraint& c, double parameter)
 // further apart than that.
 struct Overlap {
     Vec first, second;
-    double gap = 0.0;
 };
 
-// The overlap of constraint `k` with another over the plane of normal n, with the largest height
-// difference; none when it lies over no place another constraint holds. Polyline spans near enough
-// in the plane are candidates, and their nearest places are then found on the curves themselves
-// (Gauss–Newton in the curves' parameters), so that a polyline's cut corner is not read as a height.
-std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constraints, std::size_t k, const Vec& n)
+// Of the overlaps of constraint `k` with another over the plane of normal n, the one that the plane
+// of normal `m` parts least; none when it lies over no place another constraint holds. Polyline
+// spans near enough in the plane are candidates, and their nearest places are then found on the
+// curves themselves (Gauss–Newton in the curves' parameters), so that a polyline's cut corner is
+// not read as a height.
+std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constraints, std::size_t k, const Vec& n,
+                                   const Vec& m)
 {
+    const auto parted = [&](const Overlap& o) { return (o.first - o.second - (o.first - o.second).dot(m) * m).norm(); };
     const Vec a = n.unitOrthogonal(), b = n.cross(a);
     const auto flat = [&](const Vec& p) { return Eigen::Vector2d(p.dot(a), p.dot(b)); };
     const auto spans = [](const SampledConstraint& c) { return std::max<std::size_t>(c.vertices.size(), 2) - 1; };
@@ -490,7 +492,7 @@ std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constra
             f.push_back(flat(p));
         return f;
     };
-    std::optional<Overlap> worst;
+    std::optional<Overlap> least;
     const SampledConstraint& mine = constraints[k];
     const std::vector<Eigen::Vector2d> mineFlat = flatVertices(mine);
     for (std::size_t j = 0; j < constraints.size(); ++j) {
@@ -522,12 +524,11 @@ std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constra
                 }
                 const double gap = (flat(p.point) - flat(q.point)).norm();
                 const double rise = std::abs((p.point - q.point).dot(n));
-                if (gap <= tolerance && rise > tolerance &&
-                    (!worst || rise > std::abs((worst->first - worst->second).dot(n))))
-                    worst = Overlap{p.point, q.point, gap};
+                if (gap <= tolerance && rise > tolerance && (!least || parted({p.point, q.point}) < parted(*least)))
+                    least = Overlap{p.point, q.point};
             }
     }
-    return worst;
+    return least;
 }
 
 } // namespace
@@ -673,7 +674,7 @@ bool GeomPlateSurface::buildSurface()
         });
         if (!((*widest - *narrowest).dot(othersWidth) > 1e-9 * std::max(reach, 1.0)))
             continue; // the others lie on a line and fix no plane
-        const auto overlap = overlapOver(sampled, k, othersNormal);
+        const auto overlap = overlapOver(sampled, k, othersNormal, e3);
         if (!overlap)
             continue;
         const Vec apart = overlap->first - overlap->second;
