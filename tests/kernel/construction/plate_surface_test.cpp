@@ -257,25 +257,30 @@ TEST(PlateSurface, TwoNormalsAtOnePointAreRefusedByAMissNoWorseThanTheFlatFrameL
     }
 }
 
-// A point held above the middle of a square frame's edge, at another height, gives two heights
-// over one place, yet it tilts the constraints' plane a little, so that in that plane the two lie
-// a hair apart and the plate could be built as a cliff between them whose slope spreads over the
-// whole frame (its normal at the middle lying almost in the frame's plane).
+// A point held above a square frame's edge, at another height, gives two heights over one place,
+// yet it tilts the constraints' plane a little, so that in that plane the two lie a hair apart:
+// at the edge's middle the plate would be built as a cliff between them whose slope spreads over
+// the whole frame (its normal at the middle lying almost in the frame's plane), and off the middle
+// it was refused as a miss that named no height. Either way the refusal names the gap |h|.
 TEST(PlateSurface, APointAboveAnEdgeAtAnotherHeightIsRefused)
 {
     HardInputRandom random(2208);
     const Point3D square[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
-    for (int trial = 0; trial < 2; ++trial) {
+    for (int trial = 0; trial < 4; ++trial) {
         GeomPlateSurfaceBuilder builder;
         for (int k = 0; k < 4; ++k)
             builder.addCurveConstraint(line(square[k], square[(k + 1) % 4]), ContinuityOrder::G0);
-        const Point3D above(0.0, -1.0, random.uniform(0.1, 0.3));
+        const double h = random.uniform(0.1, 0.3) * (random.chance(0.5) ? 1 : -1);
+        const Point3D above(trial % 2 == 0 ? 0.0 : random.uniform(-0.95, 0.95), -1.0, h);
         builder.addPointConstraint(above, nullptr);
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << " above (" << above.x() << ", -1) at " << h);
         const bool built = builder.performConstruction();
-        EXPECT_FALSE(built) << "trial " << trial << ": normal at the middle "
-                            << builder.getSurface()->normalAt(0.5, 0.5).z() << " in z, the frame lying in z = 0";
-        EXPECT_NE(builder.getSurface()->getError().find("The constraints contradict"), std::string::npos)
-            << "trial " << trial << ": " << builder.getSurface()->getError();
+        EXPECT_FALSE(built) << "normal at the middle " << builder.getSurface()->normalAt(0.5, 0.5).z()
+                            << " in z, the frame lying in z = 0";
+        const std::string& error = builder.getSurface()->getError();
+        const auto at = error.find("The constraints contradict: two of them lie ");
+        ASSERT_NE(at, std::string::npos) << error;
+        EXPECT_NEAR(std::stod(error.substr(at + 44)), std::abs(h), 1e-2 * std::abs(h)) << error;
     }
 }
 
@@ -288,11 +293,14 @@ std::shared_ptr<Curve> arch(double x0, double y0, double x1, double y1, double r
         std::vector<double>{0, 0, 0, 1, 1, 1}, 2);
 }
 
-TEST(PlateSurface, ConstraintsGivingTwoHeightsOverOnePlaceOfTheOthersPlaneAreRefusedWithTheirGap)
+TEST(PlateSurface, ConstraintsAtTwoHeightsOverOnePlaceAreRefusedWithTheirGapAndThoseThatAgreeAreMade)
 {
-    // A flat square frame and, over a place the frame (or a curve on it) holds at height 0, a
-    // constraint at another height: each tilts the constraints' plane by its own pull only. The
-    // refusal names the height gap, known in closed form.
+    // A flat square frame and constraints over it. Where one lies over a place the frame (or a
+    // curve on it) holds at height 0, at another height, it tilts the constraints' plane by its
+    // own pull only, and the refusal names the height gap, known in closed form. What a designer
+    // draws that agrees with the frame, over its interior, across it or near an edge at a height
+    // the distance allows, is made and meets every constraint (gap 0), at 1e-4: the finest net
+    // misses some of them by a few 1e-6 whether or not anything is judged to contradict.
     HardInputRandom random(2209);
     const Point3D square[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
     struct Case {
@@ -302,13 +310,13 @@ TEST(PlateSurface, ConstraintsGivingTwoHeightsOverOnePlaceOfTheOthersPlaneAreRef
         double gap;
     };
     std::vector<Case> cases;
-    for (int trial = 0; trial < 3; ++trial) {
+    const double kMade = 1e-4;
+    for (int trial = 0; trial < 10; ++trial) {
         const double h = random.uniform(0.05, 1.0) * (random.chance(0.5) ? 1 : -1);
         const double along = random.uniform(-0.95, 0.95);
         const int corner = random.integer(0, 3);
-        cases.push_back({"above an edge's middle", {}, {Point3D(0, 1, h)}, std::abs(h)});
-        cases.push_back({"above an edge off its middle", {}, {Point3D(-1, along, h)}, std::abs(h)});
-        cases.push_back({"above a corner", {}, {Point3D(square[corner].x(), square[corner].y(), h)}, std::abs(h)});
+        const Point3D& c = square[corner];
+        cases.push_back({"above a corner", {}, {Point3D(c.x(), c.y(), h)}, std::abs(h)});
         // Within the tolerance beyond the edge in the plane: over the same place.
         cases.push_back({"a hair outside an edge", {}, {Point3D(1.0 + 4e-7, along, h)}, std::abs(h)});
         // A straight curve across the frame at height 0 and an arch, bowed in the plane, crossing it
@@ -317,9 +325,36 @@ TEST(PlateSurface, ConstraintsGivingTwoHeightsOverOnePlaceOfTheOthersPlaneAreRef
                          {line(Point3D(-1, along, 0), Point3D(1, along, 0)), arch(-0.5, -1.0, -0.5, 1.0, h, 0.5)},
                          {},
                          std::abs(h) * (1.0 - along * along)});
+
+        // Those that agree lie at most 0.3 off the frame's plane and half way from its middle to
+        // its edges, where the finest net meets them.
+        const double lift = random.uniform(0.05, 0.3) * (random.chance(0.5) ? 1 : -1);
+        const double across = random.uniform(-0.5, 0.5);
+        cases.push_back({"above the interior", {}, {Point3D(across, random.uniform(-0.5, 0.5), lift)}, 0.0});
+        cases.push_back({"on an edge at its height", {}, {Point3D(along, -1, 0)}, 0.0});
+        // Off an edge by 1e-4 to 0.1, inside or out, no steeper from it than 0.1; near a corner,
+        // inside, as high as a surface that leaves both edges with a twist of at most 1.
+        const double off = random.logUniform(1e-4, 0.1) * (random.chance(0.5) ? 1 : -1);
+        cases.push_back({"near an edge at a height its distance allows",
+                         {},
+                         {Point3D(1 - off, along, off * random.uniform(-0.1, 0.1))},
+                         0.0});
+        cases.push_back({"near a corner at a height its distance allows",
+                         {},
+                         {Point3D(c.x() * (1 - std::abs(off)), c.y() * (1 - std::abs(off)), off * off * random.uniform(-1.0, 1.0))},
+                         0.0});
+        cases.push_back({"a flat line across the frame and beyond it", {line(Point3D(-1.4, along, 0), Point3D(1.4, along, 0))}, {}, 0.0});
+        const double slope = random.uniform(0.1, 0.5);
+        cases.push_back({"a line climbing across an edge at the edge's height",
+                         {line(Point3D(across, -1.3, -0.3 * slope), Point3D(across, -0.4, 0.6 * slope))}, {}, 0.0});
+        cases.push_back({"an arch from edge to edge", {arch(across, -1.0, across, 1.0, lift)}, {}, 0.0});
+        // Each is lift (1 - across²) high where they cross.
+        cases.push_back({"two arches crossing at one height",
+                         {arch(-1.0, across, 1.0, across, lift), arch(across, -1.0, across, 1.0, lift)}, {}, 0.0});
     }
     for (const Case& k : cases) {
         GeomPlateSurfaceBuilder builder;
+        builder.setTolerance(k.gap > 0.0 ? 1e-6 : kMade);
         for (int e = 0; e < 4; ++e)
             builder.addCurveConstraint(line(square[e], square[(e + 1) % 4]), ContinuityOrder::G0);
         for (const auto& curve : k.curves)
@@ -327,12 +362,33 @@ TEST(PlateSurface, ConstraintsGivingTwoHeightsOverOnePlaceOfTheOthersPlaneAreRef
         for (const Point3D& point : k.points)
             builder.addPointConstraint(point, nullptr);
         SCOPED_TRACE(k.name + ", gap " + std::to_string(k.gap));
-        EXPECT_FALSE(builder.performConstruction());
-        EXPECT_FALSE(builder.isDone());
-        const std::string& error = builder.getSurface()->getError();
-        const auto at = error.find("The constraints contradict: two of them lie ");
-        ASSERT_NE(at, std::string::npos) << error;
-        EXPECT_NEAR(std::stod(error.substr(at + 44)), k.gap, 1e-2 * k.gap) << error;
+        const bool built = builder.performConstruction();
+        const GeomPlateSurface& plate = *builder.getSurface();
+        const std::string& error = plate.getError();
+        if (k.gap > 0.0) {
+            EXPECT_FALSE(built);
+            EXPECT_FALSE(builder.isDone());
+            const auto at = error.find("The constraints contradict: two of them lie ");
+            if (at == std::string::npos)
+                ADD_FAILURE() << error;
+            else
+                EXPECT_NEAR(std::stod(error.substr(at + 44)), k.gap, 1e-2 * k.gap) << error;
+            continue;
+        }
+        if (!built) {
+            ADD_FAILURE() << error;
+            continue;
+        }
+        for (const Point3D& point : k.points) {
+            const auto [u, v] = plate.parameterOf(point);
+            EXPECT_LE(plate.getSurface()->evaluate(u, v).distanceTo(point), kMade);
+        }
+        for (const auto& curve : k.curves)
+            for (int s = 0; s <= 200; ++s) {
+                const Point3D q = curve->evaluate(s / 200.0);
+                const auto [u, v] = plate.parameterOf(q);
+                EXPECT_LE(plate.getSurface()->evaluate(u, v).distanceTo(q), kMade) << "at " << s;
+            }
     }
 }
 
@@ -367,9 +423,8 @@ TEST(PlateSurface, SteepButHonestPlatesStillBuild)
         EXPECT_LT(worst, 1e-5) << "trial " << trial << " k " << k;
     }
 
-    // Two arches crossing at one height over a flat frame: a curve network, met all along both.
-    const auto flatFrame = rectangleCorners(&flat);
     // Two arches crossing at one height, on a flat frame: a curve network, met all along both.
+    const auto flatFrame = rectangleCorners(&flat);
     for (const double rise : {0.3, 1.5}) {
         GeomPlateSurfaceBuilder builder;
         builder.setTolerance(1e-4);
