@@ -393,6 +393,24 @@ std::vector<foundation::Point3D> curveSamples(const Curve& curve, int count)
     return points;
 }
 
+Vec centroid(const std::vector<Vec>& points)
+{
+    Vec centre = Vec::Zero();
+    for (const Vec& p : points)
+        centre += p;
+    return centre / static_cast<double>(points.size());
+}
+
+// The axes of the points' spread about `centre`, of least spread first: the first is the normal
+// of their plane of least spread.
+Eigen::Matrix3d spreadAxes(const std::vector<Vec>& points, const Vec& centre)
+{
+    Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
+    for (const Vec& p : points)
+        spread += (p - centre) * (p - centre).transpose();
+    return Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(spread).eigenvectors();
+}
+
 // A constraint as the plate's plane sees it: a curve as the polyline of its frame samples, with
 // each vertex's parameter and how far the curve's middle strays from each span's, or a point as a
 // lone vertex.
@@ -468,6 +486,13 @@ Place placeOn(const SampledConstraint& c, double parameter)
 // further apart than that.
 struct Overlap {
     Vec first, second;
+
+    // How far apart the two lie in the plane of normal n.
+    double partedIn(const Vec& n) const
+    {
+        const Vec apart = first - second;
+        return (apart - apart.dot(n) * n).norm();
+    }
 };
 
 // Of the overlaps of constraint `k` with another over the plane of normal n, the one that the plane
@@ -478,7 +503,6 @@ struct Overlap {
 std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constraints, std::size_t k, const Vec& n,
                                    const Vec& m)
 {
-    const auto parted = [&](const Overlap& o) { return (o.first - o.second - (o.first - o.second).dot(m) * m).norm(); };
     const Vec a = n.unitOrthogonal(), b = n.cross(a);
     const auto flat = [&](const Vec& p) { return Eigen::Vector2d(p.dot(a), p.dot(b)); };
     const auto spans = [](const SampledConstraint& c) { return std::max<std::size_t>(c.vertices.size(), 2) - 1; };
@@ -524,11 +548,50 @@ std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constra
                 }
                 const double gap = (flat(p.point) - flat(q.point)).norm();
                 const double rise = std::abs((p.point - q.point).dot(n));
-                if (gap <= tolerance && rise > tolerance && (!least || parted({p.point, q.point}) < parted(*least)))
+                if (gap <= tolerance && rise > tolerance && (!least || Overlap{p.point, q.point}.partedIn(m) < least->partedIn(m)))
                     least = Overlap{p.point, q.point};
             }
     }
     return least;
+}
+
+// A constraint over a place the others hold, at another height, tilts the plane by its own pull
+// only: over the plane of least spread of the others the two lie one above the other, and when the
+// plate's plane (of normal n) parts them by less than a span of its finest net, the plate can meet
+// both only as a cliff whose slope spreads over the whole rectangle. The reason, naming their
+// height gap, for the first constraint found so; none when there is none. `reach` is the
+// constraints' distance from their centre, for the test of others lying on a line.
+std::optional<std::string> contradiction(const std::vector<SampledConstraint>& sampled, const Vec& n,
+                                         double finestSpan, double reach)
+{
+    for (std::size_t k = 0; k < sampled.size(); ++k) {
+        std::vector<Vec> others;
+        for (std::size_t j = 0; j < sampled.size(); ++j)
+            if (j != k)
+                others.insert(others.end(), sampled[j].vertices.begin(), sampled[j].vertices.end());
+        if (others.size() < 3)
+            continue;
+        const Eigen::Matrix3d othersAxes = spreadAxes(others, centroid(others));
+        const Vec othersNormal = othersAxes.col(0);
+        const Vec othersWidth = othersAxes.col(1);
+        const auto [narrowest, widest] = std::minmax_element(others.begin(), others.end(), [&](const Vec& p, const Vec& q) {
+            return p.dot(othersWidth) < q.dot(othersWidth);
+        });
+        if (!((*widest - *narrowest).dot(othersWidth) > 1e-9 * std::max(reach, 1.0)))
+            continue; // the others lie on a line and fix no plane
+        const auto overlap = overlapOver(sampled, k, othersNormal, n);
+        if (!overlap || overlap->partedIn(n) >= finestSpan)
+            continue;
+        std::ostringstream text;
+        text.precision(3);
+        text << "The constraints contradict: two of them lie "
+             << std::abs((overlap->first - overlap->second).dot(othersNormal))
+             << " apart in height over one place of the plane the others fix, and the plate's plane parts them by only "
+             << overlap->partedIn(n) << ", less than the span " << finestSpan
+             << " of its finest net: no plate meets both but as a cliff";
+        return text.str();
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -604,16 +667,10 @@ bool GeomPlateSurface::buildSurface()
         all.insert(all.end(), c.vertices.begin(), c.vertices.end());
     if (std::any_of(all.begin(), all.end(), [](const Vec& p) { return !p.allFinite(); }))
         return refuse("A constraint is not finite");
-    Vec centre = Vec::Zero();
-    for (const Vec& p : all)
-        centre += p;
-    centre /= static_cast<double>(all.size());
-    Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
-    for (const Vec& p : all)
-        spread += (p - centre) * (p - centre).transpose();
-    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> axes(spread);
-    const Vec e1 = axes.eigenvectors().col(2);
-    const Vec e3 = axes.eigenvectors().col(0);
+    const Vec centre = centroid(all);
+    const Eigen::Matrix3d axes = spreadAxes(all, centre);
+    const Vec e1 = axes.col(2);
+    const Vec e3 = axes.col(0);
     const Vec e2 = e3.cross(e1);
     Eigen::AlignedBox2d box;
     double reach = 0.0;
@@ -646,48 +703,8 @@ bool GeomPlateSurface::buildSurface()
     if (!(smallestTolerance > 0.0))
         return refuse("Constraint tolerances must be positive");
 
-    // A constraint over a place the others hold, at another height, tilts the plane by its own pull
-    // only: over the plane of least spread of the others the two lie one above the other, and when
-    // the plate's plane parts them by less than a span of its finest net, the plate can meet both
-    // only as a cliff whose slope spreads over the whole rectangle.
-    const double finestSpan = std::min(lx, ly) / (kNetCounts.back() - 3);
-    for (std::size_t k = 0; k < sampled.size(); ++k) {
-        std::vector<Vec> others;
-        for (std::size_t j = 0; j < sampled.size(); ++j)
-            if (j != k)
-                for (const Vec& p : sampled[j].vertices)
-                    others.push_back(p - centre);
-        if (others.size() < 3)
-            continue;
-        Vec othersCentre = Vec::Zero();
-        for (const Vec& p : others)
-            othersCentre += p;
-        othersCentre /= static_cast<double>(others.size());
-        Eigen::Matrix3d othersSpread = Eigen::Matrix3d::Zero();
-        for (const Vec& p : others)
-            othersSpread += (p - othersCentre) * (p - othersCentre).transpose();
-        const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> othersAxes(othersSpread);
-        const Vec othersNormal = othersAxes.eigenvectors().col(0);
-        const Vec othersWidth = othersAxes.eigenvectors().col(1);
-        const auto [narrowest, widest] = std::minmax_element(others.begin(), others.end(), [&](const Vec& p, const Vec& q) {
-            return p.dot(othersWidth) < q.dot(othersWidth);
-        });
-        if (!((*widest - *narrowest).dot(othersWidth) > 1e-9 * std::max(reach, 1.0)))
-            continue; // the others lie on a line and fix no plane
-        const auto overlap = overlapOver(sampled, k, othersNormal, e3);
-        if (!overlap)
-            continue;
-        const Vec apart = overlap->first - overlap->second;
-        const double parted = std::hypot(apart.dot(e1), apart.dot(e2));
-        if (parted >= finestSpan)
-            continue;
-        std::ostringstream text;
-        text.precision(3);
-        text << "The constraints contradict: two of them lie " << std::abs(apart.dot(othersNormal))
-             << " apart in height over one place of the plane the others fix, and the plate's plane parts them by only "
-             << parted << ", less than the span " << finestSpan << " of its finest net: no plate meets both but as a cliff";
-        return refuse(text.str());
-    }
+    if (const auto why = contradiction(sampled, e3, std::min(lx, ly) / (kNetCounts.back() - 3), reach))
+        return refuse(*why);
 
     double missed = std::numeric_limits<double>::infinity();
     for (const int count : kNetCounts) {
