@@ -1,6 +1,7 @@
 #include "construction/plate_patch.h"
 
 #include "construction/bending_energy.h"
+#include "curves/curve_intersection.h"
 #include "foundation/spline_space.h"
 #include "foundation/spline_core.h"
 
@@ -439,32 +440,6 @@ SampledConstraint sampledCurve(const CurveConstraint& c)
     return s;
 }
 
-// The parameters (s, t) in [0, 1]² of the nearest points of segments p0 p1 and q0 q1 of the plane.
-std::pair<double, double> nearestOnSegments(const Eigen::Vector2d& p0, const Eigen::Vector2d& p1,
-                                            const Eigen::Vector2d& q0, const Eigen::Vector2d& q1)
-{
-    const Eigen::Vector2d d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
-    const double a = d1.squaredNorm(), e = d2.squaredNorm(), f = d2.dot(r);
-    if (!(a > 0.0) && !(e > 0.0))
-        return {0.0, 0.0};
-    if (!(a > 0.0))
-        return {0.0, std::clamp(f / e, 0.0, 1.0)};
-    const double c = d1.dot(r);
-    if (!(e > 0.0))
-        return {std::clamp(-c / a, 0.0, 1.0), 0.0};
-    const double b = d1.dot(d2), denominator = a * e - b * b;
-    double s = denominator > 0.0 ? std::clamp((b * f - c * e) / denominator, 0.0, 1.0) : 0.0;
-    double t = (b * s + f) / e;
-    if (t < 0.0) {
-        t = 0.0;
-        s = std::clamp(-c / a, 0.0, 1.0);
-    } else if (t > 1.0) {
-        t = 1.0;
-        s = std::clamp((b - c) / a, 0.0, 1.0);
-    }
-    return {s, t};
-}
-
 // A place of a constraint: its model point and, on a curve, the parameter and the first derivative.
 struct Place {
     Vec point;
@@ -511,32 +486,29 @@ std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constra
         return c.curve ? c.parameters[i] + s * (c.parameters[vertex(c, i + 1)] - c.parameters[i]) : 0.0;
     };
     const auto flatVertices = [&](const SampledConstraint& c) {
-        std::vector<Eigen::Vector2d> f;
+        std::vector<Vec> f;
         for (const Vec& p : c.vertices)
-            f.push_back(flat(p));
+            f.push_back(Vec(p.dot(a), p.dot(b), 0.0));
         return f;
     };
     std::optional<Overlap> least;
     const SampledConstraint& mine = constraints[k];
-    const std::vector<Eigen::Vector2d> mineFlat = flatVertices(mine);
+    const std::vector<Vec> mineFlat = flatVertices(mine);
     for (std::size_t j = 0; j < constraints.size(); ++j) {
         if (j == k)
             continue;
         const SampledConstraint& other = constraints[j];
-        const std::vector<Eigen::Vector2d> otherFlat = flatVertices(other);
+        const std::vector<Vec> otherFlat = flatVertices(other);
         const double tolerance = mine.tolerance + other.tolerance;
         for (std::size_t i = 0; i < spans(mine); ++i)
             for (std::size_t l = 0; l < spans(other); ++l) {
-                const Eigen::Vector2d& p0 = mineFlat[i];
-                const Eigen::Vector2d& p1 = mineFlat[vertex(mine, i + 1)];
-                const Eigen::Vector2d& q0 = otherFlat[l];
-                const Eigen::Vector2d& q1 = otherFlat[vertex(other, l + 1)];
-                const auto [s, t] = nearestOnSegments(p0, p1, q0, q1);
+                const CurveUtils::SegmentContact near = CurveUtils::closestOnSegments(
+                    mineFlat[i], mineFlat[vertex(mine, i + 1)], otherFlat[l], otherFlat[vertex(other, l + 1)]);
                 const double stray = (mine.curve ? mine.spanStray[i] : 0.0) + (other.curve ? other.spanStray[l] : 0.0);
-                if ((p0 + s * (p1 - p0) - q0 - t * (q1 - q0)).norm() > tolerance + 2.0 * stray)
+                if (near.distance > tolerance + 2.0 * stray)
                     continue;
-                Place p = placeOn(mine, parameterAt(mine, i, s));
-                Place q = placeOn(other, parameterAt(other, l, t));
+                Place p = placeOn(mine, parameterAt(mine, i, near.s));
+                Place q = placeOn(other, parameterAt(other, l, near.u));
                 for (int step = 0; step < 30; ++step) {
                     Eigen::Matrix2d jacobian;
                     jacobian << flat(p.tangent), -flat(q.tangent);
