@@ -1,6 +1,7 @@
 #include "construction/plate_patch.h"
 
 #include "construction/bending_energy.h"
+#include "curves/curve_intersection.h"
 #include "foundation/spline_space.h"
 #include "foundation/spline_core.h"
 
@@ -393,6 +394,178 @@ std::vector<foundation::Point3D> curveSamples(const Curve& curve, int count)
     return points;
 }
 
+Vec centroid(const std::vector<Vec>& points)
+{
+    Vec centre = Vec::Zero();
+    for (const Vec& p : points)
+        centre += p;
+    return centre / static_cast<double>(points.size());
+}
+
+// The axes of the points' spread about `centre`, of least spread first: the first is the normal
+// of their plane of least spread.
+Eigen::Matrix3d spreadAxes(const std::vector<Vec>& points, const Vec& centre)
+{
+    Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
+    for (const Vec& p : points)
+        spread += (p - centre) * (p - centre).transpose();
+    return Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(spread).eigenvectors();
+}
+
+// A constraint as the plate's plane sees it: a curve as the polyline of its frame samples, with
+// each vertex's parameter and how far the curve's middle strays from each span's, or a point as a
+// lone vertex.
+struct SampledConstraint {
+    const Curve* curve = nullptr;
+    std::vector<Vec> vertices;
+    std::vector<double> parameters;
+    std::vector<double> spanStray;
+    double tolerance = 0.0;
+};
+
+SampledConstraint sampledCurve(const CurveConstraint& c)
+{
+    const ParameterInterval interval = c.curve->getParameterInterval();
+    const int fine = 2 * kFrameSamples - 1;
+    SampledConstraint s{c.curve.get(), {}, {}, {}, c.tolerance};
+    std::vector<Vec> points;
+    for (int k = 0; k < fine; ++k)
+        points.push_back(c.curve->evaluate(interval.start + interval.length() * k / (fine - 1)).asVector());
+    for (int k = 0; k < fine; k += 2) {
+        s.vertices.push_back(points[k]);
+        s.parameters.push_back(interval.start + interval.length() * k / (fine - 1));
+    }
+    for (int k = 1; k < fine; k += 2)
+        s.spanStray.push_back((points[k] - 0.5 * (points[k - 1] + points[k + 1])).norm());
+    return s;
+}
+
+// A place of a constraint: its model point and, on a curve, the parameter and the first derivative.
+struct Place {
+    Vec point;
+    Vec tangent = Vec::Zero();
+    double parameter = 0.0;
+};
+
+Place placeOn(const SampledConstraint& c, double parameter)
+{
+    if (!c.curve)
+        return {c.vertices.front()};
+    const ParameterInterval interval = c.curve->getParameterInterval();
+    const double t = std::clamp(parameter, interval.start, interval.end);
+    const CurveEvaluation e = c.curve->evaluateDerivatives(t, 1);
+    return {e.point.asVector(), e.derivatives[0].asVector(), t};
+}
+
+// Two places of constraints that lie over one place of a plane, within their tolerances, at heights
+// further apart than that.
+struct Overlap {
+    Vec first, second;
+
+    // How far apart the two lie in the plane of normal n.
+    double partedIn(const Vec& n) const
+    {
+        const Vec apart = first - second;
+        return (apart - apart.dot(n) * n).norm();
+    }
+};
+
+// Of the overlaps of constraint `k` with another over the plane of normal n, the one that the plane
+// of normal `m` parts least; none when it lies over no place another constraint holds. Polyline
+// spans near enough in the plane are candidates, and their nearest places are then found on the
+// curves themselves (Gauss–Newton in the curves' parameters), so that a polyline's cut corner is
+// not read as a height.
+std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constraints, std::size_t k, const Vec& n,
+                                   const Vec& m)
+{
+    const Vec a = n.unitOrthogonal(), b = n.cross(a);
+    const auto flat = [&](const Vec& p) { return Eigen::Vector2d(p.dot(a), p.dot(b)); };
+    const auto spans = [](const SampledConstraint& c) { return std::max<std::size_t>(c.vertices.size(), 2) - 1; };
+    const auto vertex = [](const SampledConstraint& c, std::size_t i) { return std::min(i, c.vertices.size() - 1); };
+    const auto parameterAt = [&](const SampledConstraint& c, std::size_t i, double s) {
+        return c.curve ? c.parameters[i] + s * (c.parameters[vertex(c, i + 1)] - c.parameters[i]) : 0.0;
+    };
+    const auto flatVertices = [&](const SampledConstraint& c) {
+        std::vector<Vec> f;
+        for (const Vec& p : c.vertices)
+            f.push_back(Vec(p.dot(a), p.dot(b), 0.0));
+        return f;
+    };
+    std::optional<Overlap> least;
+    const SampledConstraint& mine = constraints[k];
+    const std::vector<Vec> mineFlat = flatVertices(mine);
+    for (std::size_t j = 0; j < constraints.size(); ++j) {
+        if (j == k)
+            continue;
+        const SampledConstraint& other = constraints[j];
+        const std::vector<Vec> otherFlat = flatVertices(other);
+        const double tolerance = mine.tolerance + other.tolerance;
+        for (std::size_t i = 0; i < spans(mine); ++i)
+            for (std::size_t l = 0; l < spans(other); ++l) {
+                const CurveUtils::SegmentContact near = CurveUtils::closestOnSegments(
+                    mineFlat[i], mineFlat[vertex(mine, i + 1)], otherFlat[l], otherFlat[vertex(other, l + 1)]);
+                const double stray = (mine.curve ? mine.spanStray[i] : 0.0) + (other.curve ? other.spanStray[l] : 0.0);
+                if (near.distance > tolerance + 2.0 * stray)
+                    continue;
+                Place p = placeOn(mine, parameterAt(mine, i, near.s));
+                Place q = placeOn(other, parameterAt(other, l, near.u));
+                for (int step = 0; step < 30; ++step) {
+                    Eigen::Matrix2d jacobian;
+                    jacobian << flat(p.tangent), -flat(q.tangent);
+                    const Eigen::Vector2d delta = jacobian.completeOrthogonalDecomposition().solve(flat(q.point) - flat(p.point));
+                    if (!delta.allFinite() || delta.norm() <= 1e-15 * (1.0 + std::abs(p.parameter) + std::abs(q.parameter)))
+                        break;
+                    p = placeOn(mine, p.parameter + delta.x());
+                    q = placeOn(other, q.parameter + delta.y());
+                }
+                const double gap = (flat(p.point) - flat(q.point)).norm();
+                const double rise = std::abs((p.point - q.point).dot(n));
+                if (gap <= tolerance && rise > tolerance && (!least || Overlap{p.point, q.point}.partedIn(m) < least->partedIn(m)))
+                    least = Overlap{p.point, q.point};
+            }
+    }
+    return least;
+}
+
+// A constraint over a place the others hold, at another height, tilts the plane by its own pull
+// only: over the plane of least spread of the others the two lie one above the other, and when the
+// plate's plane (of normal n) parts them by less than a span of its finest net, the plate can meet
+// both only as a cliff whose slope spreads over the whole rectangle. The reason, naming their
+// height gap, for the first constraint found so; none when there is none. `reach` is the
+// constraints' distance from their centre, for the test of others lying on a line.
+std::optional<std::string> contradiction(const std::vector<SampledConstraint>& sampled, const Vec& n,
+                                         double finestSpan, double reach)
+{
+    for (std::size_t k = 0; k < sampled.size(); ++k) {
+        std::vector<Vec> others;
+        for (std::size_t j = 0; j < sampled.size(); ++j)
+            if (j != k)
+                others.insert(others.end(), sampled[j].vertices.begin(), sampled[j].vertices.end());
+        if (others.size() < 3)
+            continue;
+        const Eigen::Matrix3d othersAxes = spreadAxes(others, centroid(others));
+        const Vec othersNormal = othersAxes.col(0);
+        const Vec othersWidth = othersAxes.col(1);
+        const auto [narrowest, widest] = std::minmax_element(others.begin(), others.end(), [&](const Vec& p, const Vec& q) {
+            return p.dot(othersWidth) < q.dot(othersWidth);
+        });
+        if (!((*widest - *narrowest).dot(othersWidth) > 1e-9 * std::max(reach, 1.0)))
+            continue; // the others lie on a line and fix no plane
+        const auto overlap = overlapOver(sampled, k, othersNormal, n);
+        if (!overlap || overlap->partedIn(n) >= finestSpan)
+            continue;
+        std::ostringstream text;
+        text.precision(3);
+        text << "The constraints contradict: two of them lie "
+             << std::abs((overlap->first - overlap->second).dot(othersNormal))
+             << " apart in height over one place of the plane the others fix, and the plate's plane parts them by only "
+             << overlap->partedIn(n) << ", less than the span " << finestSpan
+             << " of its finest net: no plate meets both but as a cliff";
+        return text.str();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 CurveConstraint::CurveConstraint(std::shared_ptr<Curve> curve_, ContinuityOrder continuity_)
@@ -456,24 +629,20 @@ bool GeomPlateSurface::buildSurface()
         return refuse("A curve constraint has no curve");
 
     // The plane of least spread through every sample, and the rectangle the samples cover in it.
-    std::vector<Vec> all;
+    std::vector<SampledConstraint> sampled;
     for (const auto& c : curve_constraints)
-        for (const auto& p : curveSamples(*c.curve, kFrameSamples))
-            all.push_back(p.asVector());
+        sampled.push_back(sampledCurve(c));
     for (const auto& c : point_constraints)
-        all.push_back(c.position.asVector());
+        sampled.push_back({nullptr, {c.position.asVector()}, {}, {}, c.tolerance});
+    std::vector<Vec> all;
+    for (const auto& c : sampled)
+        all.insert(all.end(), c.vertices.begin(), c.vertices.end());
     if (std::any_of(all.begin(), all.end(), [](const Vec& p) { return !p.allFinite(); }))
         return refuse("A constraint is not finite");
-    Vec centre = Vec::Zero();
-    for (const Vec& p : all)
-        centre += p;
-    centre /= static_cast<double>(all.size());
-    Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
-    for (const Vec& p : all)
-        spread += (p - centre) * (p - centre).transpose();
-    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> axes(spread);
-    const Vec e1 = axes.eigenvectors().col(2);
-    const Vec e3 = axes.eigenvectors().col(0);
+    const Vec centre = centroid(all);
+    const Eigen::Matrix3d axes = spreadAxes(all, centre);
+    const Vec e1 = axes.col(2);
+    const Vec e3 = axes.col(0);
     const Vec e2 = e3.cross(e1);
     Eigen::AlignedBox2d box;
     double reach = 0.0;
@@ -505,6 +674,9 @@ bool GeomPlateSurface::buildSurface()
     }
     if (!(smallestTolerance > 0.0))
         return refuse("Constraint tolerances must be positive");
+
+    if (const auto why = contradiction(sampled, e3, std::min(lx, ly) / (kNetCounts.back() - 3), reach))
+        return refuse(*why);
 
     double missed = std::numeric_limits<double>::infinity();
     for (const int count : kNetCounts) {

@@ -106,7 +106,9 @@ struct PointConstraint {
 // two samples per cell) by conjugate gradients on their multipliers, on a clamped uniform net of
 // 8, 16, 32 and then 64 controls each way, until every constraint is met within its tolerance
 // (curves checked at twice their sampling density). A plate is a graph: constraints that give two
-// heights over one place in the plane cannot all be met.
+// heights over one place in the plane cannot all be met. Nor are those that give two heights over
+// one place of the plane all but one of them fix, when that one tilts the plate's plane off the
+// place by less than a span of the finest net: the plate would meet both only as a cliff.
 class GeomPlateSurface {
 public:
     // Each change leaves the plate unbuilt.
@@ -118,8 +120,10 @@ public:
 
     // False with the reason in getError() when there is nothing to meet, a curve is missing, the
     // constraints leave the plate's tilt free (samples on one line and no normal), a normal lies in
-    // the plate's plane, the iteration cap is below 1, or the finest net misses a constraint by more
-    // than its tolerance (the error names the figure).
+    // the plate's plane, the iteration cap is below 1, two constraints lie one above the other over
+    // the plane of the others (the error names their height gap and how far the plate's plane parts
+    // them), or the finest net misses a constraint by more than its tolerance (the error names the
+    // figure).
     bool buildSurface();
     bool isBuilt() const { return built; }
     const std::string& getError() const { return error; }

@@ -257,25 +257,191 @@ TEST(PlateSurface, TwoNormalsAtOnePointAreRefusedByAMissNoWorseThanTheFlatFrameL
     }
 }
 
-// A point held above the middle of a square frame's edge, at another height, gives two heights
-// over one place, yet it tilts the constraints' plane a little, so that in that plane the two lie
-// a hair apart and the plate is built as a cliff between them whose slope spreads over the whole
-// frame (its normal at the middle lies almost in the frame's plane); off the middle the same
-// constraints are refused. Left disabled until the plate refuses them there too, or bounds its
-// slope by the constraints' own, rather than meeting them by a cliff.
-TEST(PlateSurface, DISABLED_APointAboveAnEdgeAtAnotherHeightIsRefused)
+// A point held above a square frame's edge, at another height, gives two heights over one place,
+// yet it tilts the constraints' plane a little, so that in that plane the two lie a hair apart:
+// at the edge's middle the plate would be built as a cliff between them whose slope spreads over
+// the whole frame (its normal at the middle lying almost in the frame's plane), and off the middle
+// it was refused as a miss that named no height. Either way the refusal names the gap |h|.
+TEST(PlateSurface, APointAboveAnEdgeAtAnotherHeightIsRefused)
 {
     HardInputRandom random(2208);
     const Point3D square[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
-    for (int trial = 0; trial < 2; ++trial) {
+    for (int trial = 0; trial < 4; ++trial) {
         GeomPlateSurfaceBuilder builder;
         for (int k = 0; k < 4; ++k)
             builder.addCurveConstraint(line(square[k], square[(k + 1) % 4]), ContinuityOrder::G0);
-        const Point3D above(0.0, -1.0, random.uniform(0.1, 0.3));
+        const double h = random.uniform(0.1, 0.3) * (random.chance(0.5) ? 1 : -1);
+        const Point3D above(trial % 2 == 0 ? 0.0 : random.uniform(-0.95, 0.95), -1.0, h);
         builder.addPointConstraint(above, nullptr);
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << " above (" << above.x() << ", -1) at " << h);
         const bool built = builder.performConstruction();
-        EXPECT_FALSE(built) << "trial " << trial << ": normal at the middle "
-                            << builder.getSurface()->normalAt(0.5, 0.5).z() << " in z, the frame lying in z = 0";
+        EXPECT_FALSE(built) << "normal at the middle " << builder.getSurface()->normalAt(0.5, 0.5).z()
+                            << " in z, the frame lying in z = 0";
+        const std::string& error = builder.getSurface()->getError();
+        const auto at = error.find("The constraints contradict: two of them lie ");
+        ASSERT_NE(at, std::string::npos) << error;
+        EXPECT_NEAR(std::stod(error.substr(at + 44)), std::abs(h), 1e-2 * std::abs(h)) << error;
+    }
+}
+
+// A quadratic arch from (x0, y0) to (x1, y1) of the plane, its ends at height 0 and its middle at
+// `rise`: over the segment between them, or bowed off it in x by `bow` at the middle.
+std::shared_ptr<Curve> arch(double x0, double y0, double x1, double y1, double rise, double bow = 0.0)
+{
+    return std::make_shared<BSplineCurve>(
+        std::vector<Point3D>{{x0, y0, 0.0}, {0.5 * (x0 + x1) + 2.0 * bow, 0.5 * (y0 + y1), 2.0 * rise}, {x1, y1, 0.0}},
+        std::vector<double>{0, 0, 0, 1, 1, 1}, 2);
+}
+
+TEST(PlateSurface, ConstraintsAtTwoHeightsOverOnePlaceAreRefusedWithTheirGapAndThoseThatAgreeAreMade)
+{
+    // A flat square frame and constraints over it. Where one lies over a place the frame (or a
+    // curve on it) holds at height 0, at another height, it tilts the constraints' plane by its
+    // own pull only, and the refusal names the height gap, known in closed form. What a designer
+    // draws that agrees with the frame, over its interior, across it or near an edge at a height
+    // the distance allows, is made and meets every constraint (gap 0), at 1e-4: the finest net
+    // misses some of them by a few 1e-6 whether or not anything is judged to contradict.
+    HardInputRandom random(2209);
+    const Point3D square[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    struct Case {
+        std::string name;
+        std::vector<std::shared_ptr<Curve>> curves;
+        std::vector<Point3D> points;
+        double gap;
+    };
+    std::vector<Case> cases;
+    const double kMade = 1e-4;
+    for (int trial = 0; trial < 10; ++trial) {
+        const double h = random.uniform(0.05, 1.0) * (random.chance(0.5) ? 1 : -1);
+        const double along = random.uniform(-0.95, 0.95);
+        const int corner = random.integer(0, 3);
+        const Point3D& c = square[corner];
+        cases.push_back({"above a corner", {}, {Point3D(c.x(), c.y(), h)}, std::abs(h)});
+        // Within the tolerance beyond the edge in the plane: over the same place.
+        cases.push_back({"a hair outside an edge", {}, {Point3D(1.0 + 4e-7, along, h)}, std::abs(h)});
+        // A straight curve across the frame at height 0 and an arch, bowed in the plane, crossing it
+        // where it is h (1 - along²) high: its height over y is 4 h t (1 - t) with y = 2t - 1.
+        cases.push_back({"an arch across a flat curve",
+                         {line(Point3D(-1, along, 0), Point3D(1, along, 0)), arch(-0.5, -1.0, -0.5, 1.0, h, 0.5)},
+                         {},
+                         std::abs(h) * (1.0 - along * along)});
+
+        // Those that agree lie at most 0.3 off the frame's plane and half way from its middle to
+        // its edges, where the finest net meets them.
+        const double lift = random.uniform(0.05, 0.3) * (random.chance(0.5) ? 1 : -1);
+        const double across = random.uniform(-0.5, 0.5);
+        cases.push_back({"above the interior", {}, {Point3D(across, random.uniform(-0.5, 0.5), lift)}, 0.0});
+        cases.push_back({"on an edge at its height", {}, {Point3D(along, -1, 0)}, 0.0});
+        // Off an edge by 1e-4 to 0.1, inside or out, no steeper from it than 0.1; near a corner,
+        // inside, as high as a surface that leaves both edges with a twist of at most 1.
+        const double off = random.logUniform(1e-4, 0.1) * (random.chance(0.5) ? 1 : -1);
+        cases.push_back({"near an edge at a height its distance allows",
+                         {},
+                         {Point3D(1 - off, along, off * random.uniform(-0.1, 0.1))},
+                         0.0});
+        cases.push_back({"near a corner at a height its distance allows",
+                         {},
+                         {Point3D(c.x() * (1 - std::abs(off)), c.y() * (1 - std::abs(off)), off * off * random.uniform(-1.0, 1.0))},
+                         0.0});
+        cases.push_back({"a flat line across the frame and beyond it", {line(Point3D(-1.4, along, 0), Point3D(1.4, along, 0))}, {}, 0.0});
+        const double slope = random.uniform(0.1, 0.5);
+        cases.push_back({"a line climbing across an edge at the edge's height",
+                         {line(Point3D(across, -1.3, -0.3 * slope), Point3D(across, -0.4, 0.6 * slope))}, {}, 0.0});
+        cases.push_back({"an arch from edge to edge", {arch(across, -1.0, across, 1.0, lift)}, {}, 0.0});
+        // Each is lift (1 - across²) high where they cross.
+        cases.push_back({"two arches crossing at one height",
+                         {arch(-1.0, across, 1.0, across, lift), arch(across, -1.0, across, 1.0, lift)}, {}, 0.0});
+    }
+    for (const Case& k : cases) {
+        GeomPlateSurfaceBuilder builder;
+        builder.setTolerance(k.gap > 0.0 ? 1e-6 : kMade);
+        for (int e = 0; e < 4; ++e)
+            builder.addCurveConstraint(line(square[e], square[(e + 1) % 4]), ContinuityOrder::G0);
+        for (const auto& curve : k.curves)
+            builder.addCurveConstraint(curve, ContinuityOrder::G0);
+        for (const Point3D& point : k.points)
+            builder.addPointConstraint(point, nullptr);
+        SCOPED_TRACE(k.name + ", gap " + std::to_string(k.gap));
+        const bool built = builder.performConstruction();
+        const GeomPlateSurface& plate = *builder.getSurface();
+        const std::string& error = plate.getError();
+        if (k.gap > 0.0) {
+            EXPECT_FALSE(built);
+            EXPECT_FALSE(builder.isDone());
+            const auto at = error.find("The constraints contradict: two of them lie ");
+            if (at == std::string::npos)
+                ADD_FAILURE() << error;
+            else
+                EXPECT_NEAR(std::stod(error.substr(at + 44)), k.gap, 1e-2 * k.gap) << error;
+            continue;
+        }
+        if (!built) {
+            ADD_FAILURE() << error;
+            continue;
+        }
+        for (const Point3D& point : k.points) {
+            const auto [u, v] = plate.parameterOf(point);
+            EXPECT_LE(plate.getSurface()->evaluate(u, v).distanceTo(point), kMade);
+        }
+        for (const auto& curve : k.curves)
+            for (int s = 0; s <= 200; ++s) {
+                const Point3D q = curve->evaluate(s / 200.0);
+                const auto [u, v] = plate.parameterOf(q);
+                EXPECT_LE(plate.getSurface()->evaluate(u, v).distanceTo(q), kMade) << "at " << s;
+            }
+    }
+}
+
+TEST(PlateSurface, SteepButHonestPlatesStillBuild)
+{
+    // Steep saddles z = k x y over the rectangle, up to slope 1.5, held by their frame and by
+    // points on them a little inside the ends, where the slope between point and edge is the
+    // saddle's own: the saddle bends least among height fields through them, so it is the plate.
+    HardInputRandom random(2210);
+    for (int trial = 0; trial < 4; ++trial) {
+        const double k = random.uniform(0.5, 0.85);
+        const auto steep = [k](double x, double y) { return k * x * y; };
+        const Point3D frame[] = {{-kHalfX, -kHalfY, steep(-kHalfX, -kHalfY)}, {kHalfX, -kHalfY, steep(kHalfX, -kHalfY)},
+                                 {kHalfX, kHalfY, steep(kHalfX, kHalfY)}, {-kHalfX, kHalfY, steep(-kHalfX, kHalfY)}};
+        GeomPlateSurfaceBuilder builder;
+        builder.setTolerance(1e-5);
+        for (int e = 0; e < 4; ++e)
+            builder.addCurveConstraint(line(frame[e], frame[(e + 1) % 4]), ContinuityOrder::G0);
+        const double inside = kHalfX - random.logUniform(0.01, 0.1);
+        const double along = random.uniform(0.1, 0.8);
+        // Mirrored in both axes, so that the plane and its rectangle stay the saddle's.
+        for (const double sx : {-1.0, 1.0})
+            for (const double sy : {-1.0, 1.0})
+                builder.addPointConstraint(Point3D(sx * inside, sy * along, steep(sx * inside, sy * along)), nullptr);
+        ASSERT_TRUE(builder.performConstruction()) << "trial " << trial << " k " << k << ": " << builder.getSurface()->getError();
+        double worst = 0.0;
+        for (int i = 0; i <= 40; ++i)
+            for (int j = 0; j <= 40; ++j) {
+                const Point3D p = builder.getSurface()->pointAt(i / 40.0, j / 40.0);
+                worst = std::max(worst, std::abs(p.z() - steep(p.x(), p.y())));
+            }
+        EXPECT_LT(worst, 1e-5) << "trial " << trial << " k " << k;
+    }
+
+    // Two arches crossing at one height, on a flat frame: a curve network, met all along both.
+    const auto flatFrame = rectangleCorners(&flat);
+    for (const double rise : {0.3, 1.5}) {
+        GeomPlateSurfaceBuilder builder;
+        builder.setTolerance(1e-4);
+        for (int e = 0; e < 4; ++e)
+            builder.addCurveConstraint(line(flatFrame[e], flatFrame[(e + 1) % 4]), ContinuityOrder::G0);
+        const std::vector<std::shared_ptr<Curve>> arches = {arch(-kHalfX, 0, kHalfX, 0, rise),
+                                                             arch(0, -kHalfY, 0, kHalfY, rise)};
+        for (const auto& a : arches)
+            builder.addCurveConstraint(a, ContinuityOrder::G0);
+        ASSERT_TRUE(builder.performConstruction()) << "rise " << rise << ": " << builder.getSurface()->getError();
+        const GeomPlateSurface& plate = *builder.getSurface();
+        for (const auto& a : arches)
+            for (int s = 0; s <= 200; ++s) {
+                const Point3D q = a->evaluate(s / 200.0);
+                const auto [u, v] = plate.parameterOf(q);
+                EXPECT_LT(plate.pointAt(u, v).distanceTo(q), 1e-4) << "rise " << rise << " at " << s;
+            }
     }
 }
 
