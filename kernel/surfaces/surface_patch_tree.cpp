@@ -722,22 +722,22 @@ Eigen::Vector3d SurfacePatchTree::point(double u, double v) const
                                 std::clamp(uv.y(), domain_.vMin, domain_.vMax));
 }
 
-SurfaceJet SurfacePatchTree::evaluate(double u, double v) const
+SurfaceJet SurfacePatchTree::evaluate(double u, double v, int order) const
 {
     const Eigen::Vector2d uv = wrapped({u, v});
     u = std::clamp(uv.x(), domain_.uMin, domain_.uMax);
     v = std::clamp(uv.y(), domain_.vMin, domain_.vMax);
     if (!spline_)
-        return jetFromEvaluation(source_->evaluateDerivatives(u, v, 2));
+        return jetFromEvaluation(source_->evaluateDerivatives(u, v, order));
     spline::SurfaceDerivatives d;
-    spline::surfaceDerivatives(view_, u, v, 2, d);
+    spline::surfaceDerivatives(view_, u, v, order, d);
     SurfaceJet jet;
     jet.point = d.d[0][0];
     jet.du = d.d[1][0];
     jet.dv = d.d[0][1];
-    jet.duu = d.d[2][0];
-    jet.duv = d.d[1][1];
-    jet.dvv = d.d[0][2];
+    jet.duu = order >= 2 ? d.d[2][0] : Eigen::Vector3d::Zero();
+    jet.duv = order >= 2 ? d.d[1][1] : Eigen::Vector3d::Zero();
+    jet.dvv = order >= 2 ? d.d[0][2] : Eigen::Vector3d::Zero();
     jet.valid = jet.point.allFinite() && jet.du.allFinite() && jet.dv.allFinite();
     return jet;
 }

@@ -88,14 +88,19 @@ public:
         // least singular value of J squared exceeds the Frobenius norm of the second sum, each of
         // its terms bounded axis by axis of the frame (across the normal they are small on a small
         // patch).
-        bool distanceConvex(const Eigen::Vector3d& point) const
+        bool distanceConvex(const Eigen::Vector3d& point) const { return jacobianFloor > 0.0 && convexity(point) > 0.0; }
+
+        // A lower bound of the least eigenvalue of that Hessian over the rectangle: the squared
+        // least singular value of J less the bound of the second sum; not positive where the
+        // distance is not shown convex.
+        double convexity(const Eigen::Vector3d& point) const
         {
             const Eigen::Vector3d local = frame * point;
             const Eigen::Vector3d farthest = (local - low).cwiseAbs().cwiseMax((high - local).cwiseAbs());
             const double uu = farthest.dot(bendBounds[0]);
             const double uv = farthest.dot(bendBounds[1]);
             const double vv = farthest.dot(bendBounds[2]);
-            return jacobianFloor > 0.0 && jacobianFloor * jacobianFloor > std::sqrt(uu * uu + 2.0 * uv * uv + vv * vv);
+            return jacobianFloor * jacobianFloor - std::sqrt(uu * uu + 2.0 * uv * uv + vv * vv);
         }
     };
 
@@ -110,8 +115,9 @@ public:
     // Whether the index still describes the surface (same kind, domain and shape data).
     bool describes(const Surface& surface) const;
 
-    // Periodic parameters are wrapped into the domain, the others held to it.
-    SurfaceJet evaluate(double u, double v) const;
+    // Periodic parameters are wrapped into the domain, the others held to it. With order 1 the
+    // second derivatives are left zero.
+    SurfaceJet evaluate(double u, double v, int order = 2) const;
     // The point of evaluate, alone.
     Eigen::Vector3d point(double u, double v) const;
     // uv with its periodic coordinates wrapped into the domain.
