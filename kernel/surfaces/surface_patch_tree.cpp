@@ -729,15 +729,17 @@ SurfaceJet SurfacePatchTree::evaluate(double u, double v, int order) const
     v = std::clamp(uv.y(), domain_.vMin, domain_.vMax);
     if (!spline_)
         return jetFromEvaluation(source_->evaluateDerivatives(u, v, order));
-    spline::SurfaceDerivatives d;
-    spline::surfaceDerivatives(view_, u, v, order, d);
     SurfaceJet jet;
-    jet.point = d.d[0][0];
-    jet.du = d.d[1][0];
-    jet.dv = d.d[0][1];
-    jet.duu = order >= 2 ? d.d[2][0] : Eigen::Vector3d::Zero();
-    jet.duv = order >= 2 ? d.d[1][1] : Eigen::Vector3d::Zero();
-    jet.dvv = order >= 2 ? d.d[0][2] : Eigen::Vector3d::Zero();
+    if (order >= 2) {
+        spline::SurfaceSecondOrder d;
+        spline::surfaceSecondOrder(view_, u, v, d);
+        jet = {d.point, d.du, d.dv, d.duu, d.duv, d.dvv};
+    } else {
+        spline::SurfaceDerivatives d;
+        spline::surfaceDerivatives(view_, u, v, order, d);
+        jet = {d.d[0][0], d.d[1][0], d.d[0][1], Eigen::Vector3d::Zero(), Eigen::Vector3d::Zero(),
+               Eigen::Vector3d::Zero()};
+    }
     jet.valid = jet.point.allFinite() && jet.du.allFinite() && jet.dv.allFinite();
     return jet;
 }
