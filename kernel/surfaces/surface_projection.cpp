@@ -273,7 +273,7 @@ struct Candidate {
     int nearest;
 };
 
-// Minimises the distance over one patch by Newton's method from start, by its nearest sample, nearest. A search that
+// Minimises the distance over one patch by Newton's method from start (by its sample nearest). A search that
 // ends held at the rim of a patch with uneven weights may have left the patch's own minimum behind
 // a rise: it starts again from each sample nearer than its neighbours, and from the centre.
 Descent searchPatch(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const SurfacePatchTree::Patch& patch,
