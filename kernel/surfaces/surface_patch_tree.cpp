@@ -487,9 +487,15 @@ SurfacePatchTree::Patch SurfacePatchTree::bezierPatch(const spline::HSurface& pi
 void SurfacePatchTree::sample(Piece& piece) const
 {
     Patch& patch = piece.patch;
+    // The samples of the far rims are evaluated one double inside the patch: on a knot where the
+    // surface kinks, a rim is evaluated from the span beyond, whose derivatives are not the patch's.
+    // Their parameters stay on the rim, where a search started from them is held.
+    const double uInside = std::nextafter(patch.uMax, patch.uMin);
+    const double vInside = std::nextafter(patch.vMax, patch.vMin);
     for (int k = 0; k < 9; ++k) {
         spline::SurfaceDerivatives d;
-        spline::surfaceDerivatives(view_, patch.sampleParameters[k].x(), patch.sampleParameters[k].y(), 1, d);
+        spline::surfaceDerivatives(view_, k >= 6 ? uInside : patch.sampleParameters[k].x(),
+                                   k % 3 == 2 ? vInside : patch.sampleParameters[k].y(), 1, d);
         patch.samples[k] = d.d[0][0];
         patch.sampleDu[k] = d.d[1][0];
         patch.sampleDv[k] = d.d[0][1];

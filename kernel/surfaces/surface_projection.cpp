@@ -329,12 +329,11 @@ Descent searchQuarters(const SurfacePatchTree& tree, const Eigen::Vector3d& targ
 }
 
 // Whether no point of the patch lies nearer to target than the square root of squaredDistance,
-// shown without a search: where half the squared distance has a Hessian of at least m over the
-// rectangle, it lies above its value and slope at any point of it plus m/2 times the squared
-// parameter offset, whose least value over the rectangle has a closed form. The bound is taken at
-// the patch's sample nearest to uv (the best foot so far), which costs no evaluation, and failing
-// that at the patch's parameter nearest to uv, where a patch beside that foot comes nearest to the
-// point and its slope points away from it.
+// shown without a search by the convexity of the distance over the patch: from the patch's sample
+// nearest to uv (the best foot so far), which costs no evaluation, and failing that from the
+// patch's parameter nearest to uv, where a patch beside that foot comes nearest to the point and
+// its slope points away from it. That parameter is taken one double inside the far rims, whose
+// derivatives on a knot where the surface kinks are those of the span beyond.
 bool provenFarther(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const SurfacePatchTree::Patch& patch,
                    const Eigen::Vector2d& uv, double squaredDistance)
 {
@@ -345,24 +344,16 @@ bool provenFarther(const SurfacePatchTree& tree, const Eigen::Vector3d& target, 
         return false;
     const Eigen::Vector2d lower(patch.uMin, patch.vMin);
     const Eigen::Vector2d upper(patch.uMax, patch.vMax);
-    const auto farther = [&](const Eigen::Vector2d& at, const Eigen::Vector3d& point, const Eigen::Vector3d& du,
-                             const Eigen::Vector3d& dv) {
-        const Eigen::Vector3d offset = point - target;
-        const Eigen::Vector2d slope(offset.dot(du), offset.dot(dv));
-        double least = 0.5 * offset.squaredNorm();
-        for (int k = 0; k < 2; ++k) {
-            const double step = std::clamp(-slope[k] / convexity, lower[k] - at[k], upper[k] - at[k]);
-            least += step * (slope[k] + 0.5 * convexity * step);
-        }
-        return 2.0 * least >= squaredDistance;
-    };
-    const Eigen::Vector2d anchor = uv.cwiseMax(lower).cwiseMin(upper);
+    const Eigen::Vector2d inside(std::nextafter(patch.uMax, patch.uMin), std::nextafter(patch.vMax, patch.vMin));
+    const Eigen::Vector2d anchor = uv.cwiseMax(lower).cwiseMin(inside);
     const Eigen::Vector2d grid = 2.0 * (anchor - lower).cwiseQuotient(upper - lower);
     const int k = 3 * static_cast<int>(std::lround(grid.x())) + static_cast<int>(std::lround(grid.y()));
-    if (farther(patch.sampleParameters[k], patch.samples[k], patch.sampleDu[k], patch.sampleDv[k]))
+    if (patch.convexSquaredDistanceFloor(target, convexity, patch.sampleParameters[k], patch.samples[k],
+                                         patch.sampleDu[k], patch.sampleDv[k]) >= squaredDistance)
         return true;
     const SurfaceJet jet = tree.evaluate(anchor.x(), anchor.y(), 1);
-    return jet.valid && farther(anchor, jet.point, jet.du, jet.dv);
+    return jet.valid &&
+           patch.convexSquaredDistanceFloor(target, convexity, anchor, jet.point, jet.du, jet.dv) >= squaredDistance;
 }
 
 SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::vector<Candidate>& candidates)
