@@ -737,14 +737,14 @@ SurfaceJet SurfacePatchTree::evaluate(double u, double v, int order) const
         return jetFromEvaluation(source_->evaluateDerivatives(u, v, order));
     SurfaceJet jet;
     if (order >= 2) {
-        spline::SurfaceSecondOrder d;
-        spline::surfaceSecondOrder(view_, u, v, d);
-        jet = {d.point, d.du, d.dv, d.duu, d.duv, d.dvv};
+        spline::surfaceSecondOrder(view_, u, v, jet);
     } else {
         spline::SurfaceDerivatives d;
         spline::surfaceDerivatives(view_, u, v, order, d);
-        jet = {d.d[0][0], d.d[1][0], d.d[0][1], Eigen::Vector3d::Zero(), Eigen::Vector3d::Zero(),
-               Eigen::Vector3d::Zero()};
+        jet.point = d.d[0][0];
+        jet.du = d.d[1][0];
+        jet.dv = d.d[0][1];
+        jet.duu = jet.duv = jet.dvv = Eigen::Vector3d::Zero();
     }
     jet.valid = jet.point.allFinite() && jet.du.allFinite() && jet.dv.allFinite();
     return jet;

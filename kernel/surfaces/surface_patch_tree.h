@@ -35,14 +35,8 @@
 
 namespace orn::geometry {
 
-// Point and first and second partial derivatives at one (u, v).
-struct SurfaceJet {
-    Eigen::Vector3d point;
-    Eigen::Vector3d du;
-    Eigen::Vector3d dv;
-    Eigen::Vector3d duu;
-    Eigen::Vector3d duv;
-    Eigen::Vector3d dvv;
+// Point and first and second partial derivatives at one (u, v), and whether they are finite.
+struct SurfaceJet : foundation::spline::SurfaceSecondOrder {
     bool valid = false;
 };
 

@@ -347,6 +347,26 @@ std::shared_ptr<NurbsSurface> weightedBicubic(unsigned seed, double spread)
     return std::make_shared<NurbsSurface>(net, weights, knots, knots, 3, 3);
 }
 
+// Every patch of a spline surface's index and the quarters a query cuts from them, sampled: a
+// walk without a bound reaches, and so cuts, every patch.
+std::vector<SurfacePatchTree::Piece> piecesWithQuarters(const SurfacePatchTree& tree)
+{
+    std::vector<SurfacePatchTree::Piece> pieces;
+    const double everywhere = std::numeric_limits<double>::infinity();
+    tree.visitNear(Eigen::Vector3d::Zero(), everywhere, [&](const SurfacePatchTree::Patch& patch) {
+        EXPECT_NE(patch.net, nullptr);
+        if (patch.net == nullptr)
+            return everywhere;
+        pieces.push_back({patch, *patch.net});
+        for (SurfacePatchTree::Piece quarter : tree.quarters(pieces.back())) {
+            tree.sample(quarter);
+            pieces.push_back(quarter);
+        }
+        return everywhere;
+    });
+    return pieces;
+}
+
 // What decides whether one Newton search suffices over a patch are its bounds: every point of the
 // patch lies in its frame box, the Jacobian's least singular value is never below its floor, and
 // the second derivatives' components along the frame never exceed their bounds. Checked on a fine
@@ -370,20 +390,7 @@ TEST(ClosestPointEngine, PatchBoundsHoldOverEachPatchAndItsQuarters)
     for (const auto& [name, surface, mostlyFloored] : cases) {
         SCOPED_TRACE(name);
         const auto tree = surfacePatchTree(*surface);
-        // A walk without a bound reaches, and so cuts, every patch.
-        std::vector<SurfacePatchTree::Piece> pieces;
-        const double everywhere = std::numeric_limits<double>::infinity();
-        tree->visitNear(Eigen::Vector3d::Zero(), everywhere, [&](const SurfacePatchTree::Patch& patch) {
-            EXPECT_NE(patch.net, nullptr);
-            if (patch.net == nullptr)
-                return everywhere;
-            pieces.push_back({patch, *patch.net});
-            for (SurfacePatchTree::Piece quarter : tree->quarters(pieces.back())) {
-                tree->sample(quarter);
-                pieces.push_back(quarter);
-            }
-            return everywhere;
-        });
+        const std::vector<SurfacePatchTree::Piece> pieces = piecesWithQuarters(*tree);
         EXPECT_EQ(pieces.size(), 5 * tree->builtPatchCount());
         int certified = 0;
         for (const SurfacePatchTree::Piece& piece : pieces) {
@@ -472,19 +479,7 @@ TEST(ClosestPointEngine, ConvexityFloorsNeverExceedTheLeastDistanceOverAPatch)
                                       .asVector());
             }
         }
-        std::vector<SurfacePatchTree::Piece> pieces;
-        const double everywhere = std::numeric_limits<double>::infinity();
-        tree->visitNear(Eigen::Vector3d::Zero(), everywhere, [&](const SurfacePatchTree::Patch& patch) {
-            EXPECT_NE(patch.net, nullptr);
-            if (patch.net == nullptr)
-                return everywhere;
-            pieces.push_back({patch, *patch.net});
-            for (SurfacePatchTree::Piece quarter : tree->quarters(pieces.back())) {
-                tree->sample(quarter);
-                pieces.push_back(quarter);
-            }
-            return everywhere;
-        });
+        const std::vector<SurfacePatchTree::Piece> pieces = piecesWithQuarters(*tree);
         for (const SurfacePatchTree::Piece& piece : pieces) {
             const SurfacePatchTree::Patch& patch = piece.patch;
             if (!(patch.jacobianFloor > 0.0))
@@ -495,7 +490,7 @@ TEST(ClosestPointEngine, ConvexityFloorsNeverExceedTheLeastDistanceOverAPatch)
                     continue;
                 anyShown = true;
                 constexpr int kSide = 17;
-                double least = everywhere;
+                double least = std::numeric_limits<double>::infinity();
                 for (int a = 0; a < kSide; ++a)
                     for (int b = 0; b < kSide; ++b) {
                         const double u = patch.uMin + (patch.uMax - patch.uMin) * a / (kSide - 1.0);
