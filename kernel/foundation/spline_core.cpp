@@ -1464,6 +1464,97 @@ void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, Surfac
 
 namespace {
 
+// A point's three coordinates as x beside y and z alone, for sums of scaled points.
+struct PairSum {
+    Pair xy;
+    double z;
+
+    [[gnu::always_inline]] static PairSum scaled(double N, const Pair& xy, double z) { return {Pair{N, N} * xy, N * z}; }
+    [[gnu::always_inline]] void add(double N, const Pair& termXy, double termZ)
+    {
+        xy += Pair{N, N} * termXy;
+        z += N * termZ;
+    }
+    Eigen::Vector3d vector() const { return {xy[0], xy[1], z}; }
+};
+
+// surfaceSecondOrder over a polynomial net in known spans. The sums are those of sumsInSpans,
+// term by term and in its order (down each column of the u span, then along v), lane by lane the
+// same operations, so the same bits. P and Q are ints or std::integral_constants.
+template <typename P, typename Q>
+void polynomialSecondOrder(const SurfaceView& s, int uspan, double u, int vspan, double v, P p, Q q,
+                           SurfaceSecondOrder& out)
+{
+    std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nu; // NOLINT: written before read
+    std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nv; // NOLINT: written before read
+    const auto two = std::integral_constant<int, 2>();
+    basisDerivativesOfDegree(uspan, u, p, two, s.uKnots, s.uReciprocals, Nu.data());
+    basisDerivativesOfDegree(vspan, v, q, two, s.vKnots, s.vReciprocals, Nv.data());
+    const int uOrder = p + 1;
+    const int vOrder = q + 1;
+    const double* Nu1 = Nu.data() + uOrder;
+    const double* Nu2 = Nu.data() + 2 * uOrder;
+    const double* Nv1 = Nv.data() + vOrder;
+    const double* Nv2 = Nv.data() + 2 * vOrder;
+    // The sums along v, (k, l) for the k-th u and l-th v derivative, each started by its first column.
+    PairSum s00{}, s01{}, s02{}, s10{}, s11{}, s20{};
+    const Point3D* corner = s.points.data() + static_cast<std::size_t>(uspan - p) * s.vCount + (vspan - q);
+    const auto column = [&](int b) __attribute__((always_inline)) {
+        const Point3D* top = corner + b;
+        const Pair firstXy = pairAt(top->asVector().data());
+        PairSum c0 = PairSum::scaled(Nu[0], firstXy, top->z());
+        PairSum c1 = PairSum::scaled(Nu1[0], firstXy, top->z());
+        PairSum c2 = PairSum::scaled(Nu2[0], firstXy, top->z());
+        repeat(p, [&](int a) __attribute__((always_inline)) {
+            const Point3D& point = top[static_cast<std::size_t>(a + 1) * s.vCount];
+            const Pair xy = pairAt(point.asVector().data());
+            c0.add(Nu[a + 1], xy, point.z());
+            c1.add(Nu1[a + 1], xy, point.z());
+            c2.add(Nu2[a + 1], xy, point.z());
+        });
+        if (b == 0) {
+            s00 = PairSum::scaled(Nv[0], c0.xy, c0.z);
+            s01 = PairSum::scaled(Nv1[0], c0.xy, c0.z);
+            s02 = PairSum::scaled(Nv2[0], c0.xy, c0.z);
+            s10 = PairSum::scaled(Nv[0], c1.xy, c1.z);
+            s11 = PairSum::scaled(Nv1[0], c1.xy, c1.z);
+            s20 = PairSum::scaled(Nv[0], c2.xy, c2.z);
+        } else {
+            s00.add(Nv[b], c0.xy, c0.z);
+            s01.add(Nv1[b], c0.xy, c0.z);
+            s02.add(Nv2[b], c0.xy, c0.z);
+            s10.add(Nv[b], c1.xy, c1.z);
+            s11.add(Nv1[b], c1.xy, c1.z);
+            s20.add(Nv[b], c2.xy, c2.z);
+        }
+    };
+    repeat(orderOf(q), column);
+    out = {s00.vector(), s10.vector(), s01.vector(), s20.vector(), s11.vector(), s02.vector()};
+}
+
+} // namespace
+
+void surfaceSecondOrder(const SurfaceView& s, double u, double v, SurfaceSecondOrder& out)
+{
+    if (s.rational() || !surfaceShapeValid(s)) {
+        SurfaceDerivatives d;
+        surfaceDerivatives(s, u, v, 2, d);
+        out = {d.d[0][0], d.d[1][0], d.d[0][1], d.d[2][0], d.d[1][1], d.d[0][2]};
+        return;
+    }
+    const int p = s.uDegree;
+    const int q = s.vDegree;
+    const int uspan = spanOf(p, u, s.uKnots);
+    const int vspan = spanOf(q, v, s.vKnots);
+    if (p == 3 && q == 3) {
+        polynomialSecondOrder(s, uspan, u, vspan, v, Degree<3>(), Degree<3>(), out);
+    } else {
+        polynomialSecondOrder(s, uspan, u, vspan, v, p, q, out);
+    }
+}
+
+namespace {
+
 // Spans and basis values (with first derivatives when nd = 1) of one direction of a grid, one
 // record of (nd + 1) × (p + 1) values per parameter.
 struct GridBasis {

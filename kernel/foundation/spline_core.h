@@ -151,6 +151,21 @@ struct SurfaceDerivatives {
 };
 void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, SurfaceDerivatives& out);
 
+// The point and its first and second partial derivatives, as surfaceDerivatives gives them with
+// nd = 2 and to the last bit, in one pass over a polynomial net: the basis values and derivatives
+// of both directions are formed once, and each control point is read once for the three sums down
+// its column, which go straight into the sums along v (a rational net goes through
+// surfaceDerivatives). For searches that need all of them at every step.
+struct SurfaceSecondOrder {
+    Eigen::Vector3d point;
+    Eigen::Vector3d du;
+    Eigen::Vector3d dv;
+    Eigen::Vector3d duu;
+    Eigen::Vector3d duv;
+    Eigen::Vector3d dvv;
+};
+void surfaceSecondOrder(const SurfaceView& s, double u, double v, SurfaceSecondOrder& out);
+
 // One row of a sample grid: row i of the points at (us[i], vs[j]), j = 0..vs.size() - 1, with the
 // first partial derivatives when they were asked for (empty spans otherwise). The points are of the
 // type the surfaces hand on, so that a row passes through their grids without a copy.

@@ -487,9 +487,15 @@ SurfacePatchTree::Patch SurfacePatchTree::bezierPatch(const spline::HSurface& pi
 void SurfacePatchTree::sample(Piece& piece) const
 {
     Patch& patch = piece.patch;
+    // The samples of the far rims are evaluated one double inside the patch: on a knot where the
+    // surface kinks, a rim is evaluated from the span beyond, whose derivatives are not the patch's.
+    // Their parameters stay on the rim, where a search started from them is held.
+    const double uInside = std::nextafter(patch.uMax, patch.uMin);
+    const double vInside = std::nextafter(patch.vMax, patch.vMin);
     for (int k = 0; k < 9; ++k) {
         spline::SurfaceDerivatives d;
-        spline::surfaceDerivatives(view_, patch.sampleParameters[k].x(), patch.sampleParameters[k].y(), 1, d);
+        spline::surfaceDerivatives(view_, k >= 6 ? uInside : patch.sampleParameters[k].x(),
+                                   k % 3 == 2 ? vInside : patch.sampleParameters[k].y(), 1, d);
         patch.samples[k] = d.d[0][0];
         patch.sampleDu[k] = d.d[1][0];
         patch.sampleDv[k] = d.d[0][1];
@@ -722,22 +728,24 @@ Eigen::Vector3d SurfacePatchTree::point(double u, double v) const
                                 std::clamp(uv.y(), domain_.vMin, domain_.vMax));
 }
 
-SurfaceJet SurfacePatchTree::evaluate(double u, double v) const
+SurfaceJet SurfacePatchTree::evaluate(double u, double v, int order) const
 {
     const Eigen::Vector2d uv = wrapped({u, v});
     u = std::clamp(uv.x(), domain_.uMin, domain_.uMax);
     v = std::clamp(uv.y(), domain_.vMin, domain_.vMax);
     if (!spline_)
-        return jetFromEvaluation(source_->evaluateDerivatives(u, v, 2));
-    spline::SurfaceDerivatives d;
-    spline::surfaceDerivatives(view_, u, v, 2, d);
+        return jetFromEvaluation(source_->evaluateDerivatives(u, v, order));
     SurfaceJet jet;
-    jet.point = d.d[0][0];
-    jet.du = d.d[1][0];
-    jet.dv = d.d[0][1];
-    jet.duu = d.d[2][0];
-    jet.duv = d.d[1][1];
-    jet.dvv = d.d[0][2];
+    if (order >= 2) {
+        spline::surfaceSecondOrder(view_, u, v, jet);
+    } else {
+        spline::SurfaceDerivatives d;
+        spline::surfaceDerivatives(view_, u, v, order, d);
+        jet.point = d.d[0][0];
+        jet.du = d.d[1][0];
+        jet.dv = d.d[0][1];
+        jet.duu = jet.duv = jet.dvv = Eigen::Vector3d::Zero();
+    }
     jet.valid = jet.point.allFinite() && jet.du.allFinite() && jet.dv.allFinite();
     return jet;
 }

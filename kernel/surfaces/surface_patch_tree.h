@@ -22,9 +22,10 @@
 
 #include <Eigen/Geometry>
 
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -34,14 +35,8 @@
 
 namespace orn::geometry {
 
-// Point and first and second partial derivatives at one (u, v).
-struct SurfaceJet {
-    Eigen::Vector3d point;
-    Eigen::Vector3d du;
-    Eigen::Vector3d dv;
-    Eigen::Vector3d duu;
-    Eigen::Vector3d duv;
-    Eigen::Vector3d dvv;
+// Point and first and second partial derivatives at one (u, v), and whether they are finite.
+struct SurfaceJet : foundation::spline::SurfaceSecondOrder {
     bool valid = false;
 };
 
@@ -60,7 +55,8 @@ public:
         Eigen::Vector3d low = Eigen::Vector3d::Zero();
         Eigen::Vector3d high = Eigen::Vector3d::Zero();
         // Samples at the corners, edge middles and centre, row by row in u, with the surface's
-        // partial derivatives there where they are known exactly (zero otherwise).
+        // partial derivatives there where they are known exactly (zero otherwise). A spline patch's
+        // samples on its far rims are those one double inside, of the patch's own polynomial.
         std::array<Eigen::Vector3d, 9> samples;
         std::array<Eigen::Vector2d, 9> sampleParameters;
         std::array<Eigen::Vector3d, 9> sampleDu;
@@ -88,14 +84,45 @@ public:
         // least singular value of J squared exceeds the Frobenius norm of the second sum, each of
         // its terms bounded axis by axis of the frame (across the normal they are small on a small
         // patch).
-        bool distanceConvex(const Eigen::Vector3d& point) const
+        bool distanceConvex(const Eigen::Vector3d& point) const { return jacobianFloor > 0.0 && convexity(point) > 0.0; }
+
+        // A lower bound of the least eigenvalue of that Hessian (of half the squared distance) over
+        // the rectangle, not positive where the distance is not shown convex. The least eigenvalue
+        // of JᵀJ + E is at least σ_min(J)² − ‖E‖₂ (Weyl), σ_min(J) is at least the floor, and each
+        // entry of E, such as (S − point)·S_uu, is a sum over the frame's axes of the offset's
+        // component, at most the farther side of the frame box from point, times S_uu's, at most
+        // its bound; ‖E‖₂ is at most the Frobenius norm of those entry bounds.
+        double convexity(const Eigen::Vector3d& point) const
         {
             const Eigen::Vector3d local = frame * point;
             const Eigen::Vector3d farthest = (local - low).cwiseAbs().cwiseMax((high - local).cwiseAbs());
             const double uu = farthest.dot(bendBounds[0]);
             const double uv = farthest.dot(bendBounds[1]);
             const double vv = farthest.dot(bendBounds[2]);
-            return jacobianFloor > 0.0 && jacobianFloor * jacobianFloor > std::sqrt(uu * uu + 2.0 * uv * uv + vv * vv);
+            return jacobianFloor * jacobianFloor - std::sqrt(uu * uu + 2.0 * uv * uv + vv * vv);
+        }
+
+        // No point of the patch lies nearer to target than the square root of this, given the
+        // surface's point and partial derivatives at a parameter `at` of the rectangle and a
+        // positive convexity(target), m. Half the squared distance f has a Hessian of at least m
+        // over the rectangle, which is convex, so along the segment from `at` to any y of it
+        // f(y) >= f(at) + g·(y - at) + m/2 |y - at|², g the gradient (offset·du, offset·dv). That
+        // quadratic is a sum of one term per coordinate, each least at -g/m held to the
+        // rectangle's interval.
+        double convexSquaredDistanceFloor(const Eigen::Vector3d& target, double m, const Eigen::Vector2d& at,
+                                          const Eigen::Vector3d& point, const Eigen::Vector3d& du,
+                                          const Eigen::Vector3d& dv) const
+        {
+            const Eigen::Vector3d offset = point - target;
+            const std::array<double, 2> slope = {offset.dot(du), offset.dot(dv)};
+            const std::array<double, 2> lower = {uMin - at.x(), vMin - at.y()};
+            const std::array<double, 2> upper = {uMax - at.x(), vMax - at.y()};
+            double least = 0.5 * offset.squaredNorm();
+            for (int k = 0; k < 2; ++k) {
+                const double step = std::clamp(-slope[k] / m, lower[k], upper[k]);
+                least += step * (slope[k] + 0.5 * m * step);
+            }
+            return 2.0 * least;
         }
     };
 
@@ -110,8 +137,9 @@ public:
     // Whether the index still describes the surface (same kind, domain and shape data).
     bool describes(const Surface& surface) const;
 
-    // Periodic parameters are wrapped into the domain, the others held to it.
-    SurfaceJet evaluate(double u, double v) const;
+    // Periodic parameters are wrapped into the domain, the others held to it. With order 1 the
+    // second derivatives are left zero.
+    SurfaceJet evaluate(double u, double v, int order = 2) const;
     // The point of evaluate, alone.
     Eigen::Vector3d point(double u, double v) const;
     // uv with its periodic coordinates wrapped into the domain.

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -212,11 +213,14 @@ NearestSample nearestSample(const SurfacePatchTree::Patch& patch, const Eigen::V
     return nearest;
 }
 
-// Where a search in the patch starts: its nearest sample k moved by one Gauss–Newton step on its
-// tangents, which saves the search its first step, where that step stays in the patch; else the
-// sample itself (also where no tangents are known), from which the search finds its own way to
-// the patch's edges.
-Eigen::Vector2d searchStart(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& target, int k)
+bool contains(const SurfacePatchTree::Patch& patch, const Eigen::Vector2d& uv)
+{
+    return uv.x() >= patch.uMin && uv.x() <= patch.uMax && uv.y() >= patch.vMin && uv.y() <= patch.vMax;
+}
+
+// Sample k of the patch moved by one Gauss–Newton step on its tangents towards target; none where
+// no tangents are known.
+std::optional<Eigen::Vector2d> tangentStep(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& target, int k)
 {
     const Eigen::Vector3d& du = patch.sampleDu[k];
     const Eigen::Vector3d& dv = patch.sampleDv[k];
@@ -224,12 +228,18 @@ Eigen::Vector2d searchStart(const SurfacePatchTree::Patch& patch, const Eigen::V
     metric << du.dot(du), du.dot(dv), du.dot(dv), dv.dot(dv);
     const double determinant = metric.determinant();
     if (!(determinant > 1e-12 * metric(0, 0) * metric(1, 1)))
-        return patch.sampleParameters[k];
+        return std::nullopt;
     const Eigen::Vector3d away = target - patch.samples[k];
-    const Eigen::Vector2d start = patch.sampleParameters[k] + metric.inverse() * Eigen::Vector2d(du.dot(away), dv.dot(away));
-    const bool inside = start.x() >= patch.uMin && start.x() <= patch.uMax && start.y() >= patch.vMin &&
-                        start.y() <= patch.vMax;
-    return inside ? start : patch.sampleParameters[k];
+    return Eigen::Vector2d(patch.sampleParameters[k] + metric.inverse() * Eigen::Vector2d(du.dot(away), dv.dot(away)));
+}
+
+// Where a search in the patch starts: its nearest sample k moved by its tangent step, which saves
+// the search its first step, where that step stays in the patch; else the sample itself, from
+// which the search finds its own way to the patch's edges.
+Eigen::Vector2d searchStart(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& target, int k)
+{
+    const std::optional<Eigen::Vector2d> step = tangentStep(patch, target, k);
+    return step && contains(patch, *step) ? *step : patch.sampleParameters[k];
 }
 
 bool onPatchBound(const SurfacePatchTree::Patch& patch, const Eigen::Vector2d& uv)
@@ -263,14 +273,14 @@ struct Candidate {
     int nearest;
 };
 
-// Minimises the distance over one patch by Newton's method from its nearest sample, nearest. A search that
+// Minimises the distance over one patch by Newton's method from start (by its sample nearest). A search that
 // ends held at the rim of a patch with uneven weights may have left the patch's own minimum behind
 // a rise: it starts again from each sample nearer than its neighbours, and from the centre.
 Descent searchPatch(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const SurfacePatchTree::Patch& patch,
-                    int nearest, double stepTolerance)
+                    int nearest, const Eigen::Vector2d& start, double stepTolerance)
 {
     const ParameterBounds bounds{{patch.uMin, patch.vMin}, {patch.uMax, patch.vMax}};
-    Descent found = descend(tree, target, bounds, searchStart(patch, target, nearest), stepTolerance);
+    Descent found = descend(tree, target, bounds, start, stepTolerance);
     if (patch.distanceConvex(target) || !patch.unevenWeights || !onPatchBound(patch, found.uv))
         return found;
     for (const int k : otherStarts(patch, target, nearest)) {
@@ -279,6 +289,13 @@ Descent searchPatch(const SurfacePatchTree& tree, const Eigen::Vector3d& target,
             found = again;
     }
     return found;
+}
+
+// searchPatch from the start by the nearest sample.
+Descent searchNear(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const SurfacePatchTree::Patch& patch,
+                   int nearest, double stepTolerance)
+{
+    return searchPatch(tree, target, patch, nearest, searchStart(patch, target, nearest), stepTolerance);
 }
 
 // The least distance over a spline piece on which the distance may have several minima: its
@@ -301,14 +318,42 @@ Descent searchQuarters(const SurfacePatchTree& tree, const Eigen::Vector3d& targ
         SurfacePatchTree::Piece& quarter = quarters[k];
         tree.sample(quarter);
         const Descent found = depth + 1 >= kMaxQuarterings || quarter.patch.distanceConvex(target)
-                                  ? searchPatch(tree, target, quarter.patch,
-                                                nearestSample(quarter.patch, target).index, stepTolerance)
+                                  ? searchNear(tree, target, quarter.patch, nearestSample(quarter.patch, target).index,
+                                               stepTolerance)
                                   : searchQuarters(tree, target, quarter, std::min(limit, best.squaredDistance),
                                                    depth + 1, stepTolerance);
         if (found.squaredDistance < best.squaredDistance)
             best = found;
     }
     return best;
+}
+
+// Whether no point of the patch lies nearer to target than the square root of squaredDistance,
+// shown without a search by the convexity of the distance over the patch: from the patch's sample
+// nearest to uv (the best foot so far), which costs no evaluation, and failing that from the
+// patch's parameter nearest to uv, where a patch beside that foot comes nearest to the point and
+// its slope points away from it. That parameter is taken one double inside the far rims, whose
+// derivatives on a knot where the surface kinks are those of the span beyond.
+bool provenFarther(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const SurfacePatchTree::Patch& patch,
+                   const Eigen::Vector2d& uv, double squaredDistance)
+{
+    if (!(patch.jacobianFloor > 0.0))
+        return false;
+    const double convexity = patch.convexity(target);
+    if (!(convexity > 0.0))
+        return false;
+    const Eigen::Vector2d lower(patch.uMin, patch.vMin);
+    const Eigen::Vector2d upper(patch.uMax, patch.vMax);
+    const Eigen::Vector2d inside(std::nextafter(patch.uMax, patch.uMin), std::nextafter(patch.vMax, patch.vMin));
+    const Eigen::Vector2d anchor = uv.cwiseMax(lower).cwiseMin(inside);
+    const Eigen::Vector2d grid = 2.0 * (anchor - lower).cwiseQuotient(upper - lower);
+    const int k = 3 * static_cast<int>(std::lround(grid.x())) + static_cast<int>(std::lround(grid.y()));
+    if (patch.convexSquaredDistanceFloor(target, convexity, patch.sampleParameters[k], patch.samples[k],
+                                         patch.sampleDu[k], patch.sampleDv[k]) >= squaredDistance)
+        return true;
+    const SurfaceJet jet = tree.evaluate(anchor.x(), anchor.y(), 1);
+    return jet.valid &&
+           patch.convexSquaredDistanceFloor(target, convexity, anchor, jet.point, jet.du, jet.dv) >= squaredDistance;
 }
 
 SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::vector<Candidate>& candidates)
@@ -319,8 +364,9 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
     // quarters too, beside the search from its nearest sample, whose foot bounds the quarters'
     // walk. Polynomial patches, whose flatness keeps their normals within a narrow cone, are left
     // to the one search: showing them convex point by point would cost most queries ten times.
-    const auto solveIn = [&](const SurfacePatchTree::Patch& patch, int nearest, double limit) {
-        Descent found = searchPatch(tree, target, patch, nearest, stepTolerance);
+    const auto solveIn = [&](const SurfacePatchTree::Patch& patch, int nearest, const Eigen::Vector2d& start,
+                             double limit) {
+        Descent found = searchPatch(tree, target, patch, nearest, start, stepTolerance);
         const foundation::spline::HSurface* net = patch.net;
         if (net == nullptr || !patch.unevenWeights || patch.distanceConvex(target))
             return found;
@@ -352,12 +398,24 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
     });
     if (first == nullptr)
         return footAt(tree, {Eigen::Vector2d(tree.domain().uMin, tree.domain().vMin)});
-    Descent best = solveIn(*first, firstNearest, firstSample);
+    // The nearest sample's tangent step lands near the foot: where it leaves the sample's patch for
+    // another the walk reached, the search starts there instead, in the patch that holds the foot.
+    Eigen::Vector2d start = searchStart(*first, target, firstNearest);
+    if (const auto estimate = tangentStep(*first, target, firstNearest); estimate && !contains(*first, *estimate)) {
+        const auto holder = std::find_if(candidates.begin(), candidates.end(),
+                                         [&](const Candidate& c) { return contains(*c.patch, *estimate); });
+        if (holder != candidates.end()) {
+            first = holder->patch;
+            firstNearest = holder->nearest;
+            start = *estimate;
+        }
+    }
+    Descent best = solveIn(*first, firstNearest, start, firstSample);
     const SurfacePatchTree::Patch* bestPatch = first;
     const auto tryPatch = [&](const SurfacePatchTree::Patch& patch, int nearest) {
-        if (&patch == first)
+        if (&patch == first || provenFarther(tree, target, patch, best.uv, best.squaredDistance))
             return;
-        const Descent local = solveIn(patch, nearest, best.squaredDistance);
+        const Descent local = solveIn(patch, nearest, searchStart(patch, target, nearest), best.squaredDistance);
         if (local.squaredDistance < best.squaredDistance) {
             best = local;
             bestPatch = &patch;

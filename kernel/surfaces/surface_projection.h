@@ -4,8 +4,10 @@
 // feet on edges and corners included, and the wrap of periodic directions.
 //
 // Each surface gets an index of bounded, nearly flat patches (`SurfacePatchTree`), cut where the
-// queries search and kept until the surface changes. A query visits the patches nearest first and, in each
-// patch whose boxes could hold a nearer point than the best so far, minimises the distance over the patch's
+// queries search and kept until the surface changes. A query searches first the patch where one
+// tangent step from the nearest sample lands, then visits the patches nearest first and, in each
+// patch whose boxes could hold a nearer point than the best so far and where the convexity of the
+// distance over it does not show it farther, minimises the distance over the patch's
 // rectangle by Newton's method held to the bounds: a step that would leave the rectangle stops at
 // its edge; where the distance keeps falling outwards there, the search runs on along the edge
 // curve and, failing that, stops at the corner; a step is taken only when it brings the surface

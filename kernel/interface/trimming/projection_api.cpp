@@ -261,6 +261,7 @@ TOLVANE_API int project_point_to_surface_unified(double x, double y, double z, i
         const Point3D p(x, y, z);
         double u = 0.0;
         double v = 0.0;
+        std::optional<Point3D> onSurface; // the foot's point, where the search has it
         if (params->projection_type == projection::ProjectionType::CLOSEST_POINT ||
             params->projection_type == projection::ProjectionType::SURFACE_NORMAL) {
             const auto foot = projection::ProjectionSolvers::closest_surface_point(p, surface);
@@ -268,6 +269,7 @@ TOLVANE_API int project_point_to_surface_unified(double x, double y, double z, i
                 return refuse("The surface cannot be evaluated near the point", nullptr, 0);
             u = foot.u;
             v = foot.v;
+            onSurface = foot.point;
         } else {
             const auto guess = projection::ProjectionSolvers::find_initial_uv_guess(p, surface);
             const auto direction = projection::ProjectionSolvers::resolve_projection_direction(
@@ -279,9 +281,10 @@ TOLVANE_API int project_point_to_surface_unified(double x, double y, double z, i
             u = hit.u;
             v = hit.v;
         }
-        const Point3D onSurface = surface.evaluate(u, v);
-        for (auto [out, value] : {std::pair{out_u, u}, std::pair{out_v, v}, std::pair{out_x, onSurface.x()},
-                                  std::pair{out_y, onSurface.y()}, std::pair{out_z, onSurface.z()}})
+        if (!onSurface)
+            onSurface = surface.evaluate(u, v);
+        for (auto [out, value] : {std::pair{out_u, u}, std::pair{out_v, v}, std::pair{out_x, onSurface->x()},
+                                  std::pair{out_y, onSurface->y()}, std::pair{out_z, onSurface->z()}})
             if (out != nullptr)
                 *out = value;
         return 1;

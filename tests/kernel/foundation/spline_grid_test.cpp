@@ -367,6 +367,25 @@ std::vector<double> probeParameters(const std::vector<double>& U, int p, tolvane
     return ts;
 }
 
+// The generated net as a case, with its knot vectors' ends spread out when unclamped.
+GridCase generatedCase(const tolvane::test_support::TestNet& net, bool rational, bool unclamped)
+{
+    GridCase c{"generated", net.uDegree, net.vDegree, net.uKnots, net.vKnots, {}, {}};
+    if (unclamped) {
+        c.U = unclampedKnots(c.U, c.p);
+        c.V = unclampedKnots(c.V, c.q);
+    }
+    for (std::size_t i = 0; i < net.points.size(); ++i) {
+        for (std::size_t j = 0; j < net.points[i].size(); ++j) {
+            c.points.emplace_back(net.points[i][j][0], net.points[i][j][1], net.points[i][j][2]);
+            if (rational) {
+                c.weights.push_back(net.weights[i][j]);
+            }
+        }
+    }
+    return c;
+}
+
 // Generated nets, polynomial and rational, of degrees 1 to 4, with interior knots of every
 // multiplicity, clamped as drawn and with their ends spread out: each span the search finds is the
 // one the definition names, from a remembered span or none, and each grid sample is the point and
@@ -379,19 +398,7 @@ TEST(SplineGrid, GeneratedNetsFindTheSpansTheirDefinitionNamesAndSampleToTheSing
         const tolvane::test_support::TestNet net = surfaces.net(draw % 2 == 1);
         for (bool unclamped : {false, true}) {
             SCOPED_TRACE("draw " + std::to_string(draw) + (unclamped ? " unclamped" : " clamped"));
-            GridCase c{"generated", net.uDegree, net.vDegree, net.uKnots, net.vKnots, {}, {}};
-            if (unclamped) {
-                c.U = unclampedKnots(c.U, c.p);
-                c.V = unclampedKnots(c.V, c.q);
-            }
-            for (std::size_t i = 0; i < net.points.size(); ++i) {
-                for (std::size_t j = 0; j < net.points[i].size(); ++j) {
-                    c.points.emplace_back(net.points[i][j][0], net.points[i][j][1], net.points[i][j][2]);
-                    if (draw % 2 == 1) {
-                        c.weights.push_back(net.weights[i][j]);
-                    }
-                }
-            }
+            const GridCase c = generatedCase(net, draw % 2 == 1, unclamped);
             std::vector<double> us = probeParameters(c.U, c.p, surfaces.random());
             std::vector<double> vs = probeParameters(c.V, c.q, surfaces.random());
             for (const auto& [p, ts, U] : {std::tuple{c.p, &us, &c.U}, std::tuple{c.q, &vs, &c.V}}) {
@@ -422,6 +429,51 @@ TEST(SplineGrid, GeneratedNetsFindTheSpansTheirDefinitionNamesAndSampleToTheSing
                                 grid = points[0].asVector();
                             });
                 ASSERT_EQ(surfacePoint(s, us[i], vs[j]), grid) << "u " << us[i] << " v " << vs[j];
+            }
+        }
+    }
+}
+
+// The point with its first and second derivatives in one pass are those of the general
+// derivatives to the last bit, for the table's surfaces (degrees 1 to 7, knots of full
+// multiplicity, weights six orders of magnitude apart) and generated nets of degrees 1 to 5,
+// polynomial and rational, clamped and with their ends spread out, with and without the
+// reciprocals of their knot differences, at every knot, the doubles beside it, the domain ends and
+// beyond them.
+TEST(SplineGrid, SecondOrderInOnePassIsTheGeneralDerivativesToTheLastBit)
+{
+    std::vector<GridCase> cases = gridCases();
+    tolvane::test_support::HardSurfaces surfaces(2222);
+    for (int draw = 0; draw < 30; ++draw) {
+        const bool rational = draw % 3 == 2;
+        cases.push_back(generatedCase(surfaces.net(rational, 5), rational, draw % 2 == 1));
+    }
+    for (const GridCase& c : cases) {
+        SCOPED_TRACE(c.name + " degrees " + std::to_string(c.p) + " × " + std::to_string(c.q) +
+                     (c.weights.empty() ? "" : ", rational"));
+        const std::array<std::vector<double>, 2> tables = {knotReciprocals(c.p, c.U), knotReciprocals(c.q, c.V)};
+        SurfaceView withTables = c.view();
+        withTables.uReciprocals = tables[0];
+        withTables.vReciprocals = tables[1];
+        const std::vector<double> us = probeParameters(c.U, c.p, surfaces.random());
+        const std::vector<double> vs = probeParameters(c.V, c.q, surfaces.random());
+        for (const SurfaceView& s : {c.view(), withTables}) {
+            for (double u : us) {
+                for (double v : vs) {
+                    SurfaceDerivatives general;
+                    surfaceDerivatives(s, u, v, 2, general);
+                    SurfaceSecondOrder one;
+                    surfaceSecondOrder(s, u, v, one);
+                    const auto at = [&](const char* what) {
+                        return std::string(what) + " at u " + std::to_string(u) + " v " + std::to_string(v);
+                    };
+                    ASSERT_EQ(one.point, general.d[0][0]) << at("point");
+                    ASSERT_EQ(one.du, general.d[1][0]) << at("du");
+                    ASSERT_EQ(one.dv, general.d[0][1]) << at("dv");
+                    ASSERT_EQ(one.duu, general.d[2][0]) << at("duu");
+                    ASSERT_EQ(one.duv, general.d[1][1]) << at("duv");
+                    ASSERT_EQ(one.dvv, general.d[0][2]) << at("dvv");
+                }
             }
         }
     }

@@ -250,10 +250,17 @@ SurfaceCase HardSurfacePoints::periodic(int pointCount) {
 }
 
 SurfaceCase HardSurfacePoints::hardBicubic(HardShape shape, int pointCount) {
-  constexpr int kNet = 8;
   // Heights at most 1e-7 (a nearly flat sheet), up to ±0.6 between neighbours (radii of curvature
-  // far below the size), or gentle heights with the edge v = 0 drawn into the point (0.5, 0, 0).
-  const double amplitude = shape == HardShape::NearlyFlat ? 1e-7 : shape == HardShape::SharplyBent ? 0.6 : 0.2;
+  // far below the size), gentle heights with the edge v = 0 drawn into the point (0.5, 0, 0), or
+  // ripples a tenth of the gap between the sheets of a fold, whose finer net the index cuts into
+  // patches small enough for their distance to be shown convex.
+  constexpr double kFoldGap = 0.02;
+  const bool folded = shape == HardShape::Folded;
+  const int kNet = folded ? 20 : 8;
+  const double amplitude = shape == HardShape::NearlyFlat    ? 1e-7
+                           : shape == HardShape::SharplyBent ? 0.6
+                           : folded                          ? 0.1 * kFoldGap
+                                                             : 0.2;
   std::vector<double> heights(kNet * kNet);
   for (int i = 0; i < kNet / 2; ++i)
     for (int j = 0; j < kNet; ++j) {
@@ -269,12 +276,23 @@ SurfaceCase HardSurfacePoints::hardBicubic(HardShape shape, int pointCount) {
       const double x = i / (kNet - 1.0);
       const double y = j / (kNet - 1.0);
       const bool collapsed = shape == HardShape::CollapsedEdge && j == 0;
-      net.insert(net.end(), {collapsed ? 0.5 : x, y, collapsed ? 0.0 : heights[i * kNet + j]});
+      if (folded) {
+        // Out along y on the lower sheet, turning at y = 1, and back on the upper one over rows
+        // half a row apart from those below, so that the samples of the sheets do not lie one
+        // above the other.
+        const bool out = j < kNet / 2;
+        const double along = out ? j / (kNet / 2 - 1.0) : (kNet - 0.5 - j) / (kNet / 2 - 0.5);
+        net.insert(net.end(), {x, along, (out ? 0.0 : kFoldGap) + heights[i * kNet + j]});
+      } else {
+        net.insert(net.end(), {collapsed ? 0.5 : x, y, collapsed ? 0.0 : heights[i * kNet + j]});
+      }
     }
-  static const char* const kinds[] = {"nearly flat bicubic", "sharply bent bicubic", "bicubic with a collapsed edge"};
+  static const char* const kinds[] = {"nearly flat bicubic", "sharply bent bicubic", "bicubic with a collapsed edge",
+                                      "bicubic folded into two sheets"};
   SurfaceCase c{kinds[static_cast<int>(shape)], create_surface_bspline_clamped(net.data(), kNet, kNet, 3, 3), {}};
   const double reach = std::max(amplitude, 0.05);
-  c.points = pointsAround(pointCount / 2, -2.0 * reach, 2.0 * reach);
+  c.points = folded ? pointsAround(pointCount / 2, -kFoldGap, 2.0 * kFoldGap)
+                    : pointsAround(pointCount / 2, -2.0 * reach, 2.0 * reach);
   for (int k = static_cast<int>(c.points.size()); k < pointCount; ++k) {
     if (k % 3 == 0) {
       const HostPoint3D p = evaluate_surface_at_parameter(c.handle, random_.uniform(0.0, 1.0), random_.uniform(0.0, 1.0));

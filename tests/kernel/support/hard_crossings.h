@@ -108,8 +108,10 @@ public:
   SurfaceCase periodic(int pointCount);
   // A bicubic over [0, 1]², mirrored across x = 0.5, of a given shape, with points above, below
   // and beyond it, points on it, points a thousand times its size away, and points on its mirror
-  // plane, which over a narrow valley lie equally far from two feet.
-  enum class HardShape { NearlyFlat, SharplyBent, CollapsedEdge };
+  // plane, which over a narrow valley lie equally far from two feet. A folded net runs out along y
+  // and back 0.02 above itself, so that most points between its sheets lie nearer a sample of one
+  // sheet and nearer the surface of the other, far from it in (u, v).
+  enum class HardShape { NearlyFlat, SharplyBent, CollapsedEdge, Folded };
   SurfaceCase hardBicubic(HardShape shape, int pointCount);
 
 private:

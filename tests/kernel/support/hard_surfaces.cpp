@@ -369,11 +369,11 @@ HardSurface HardSurfaces::offset()
     return s;
 }
 
-TestNet HardSurfaces::net(bool rational)
+TestNet HardSurfaces::net(bool rational, int maxDegree)
 {
     TestNet n;
-    n.uDegree = random_.integer(1, 4);
-    n.vDegree = random_.integer(1, 4);
+    n.uDegree = random_.integer(1, maxDegree);
+    n.vDegree = random_.integer(1, maxDegree);
     const int nu = n.uDegree + 1 + random_.integer(0, 6);
     const int nv = n.vDegree + 1 + random_.integer(0, 6);
     const auto du = random_.domain();

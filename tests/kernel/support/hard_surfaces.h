@@ -66,8 +66,8 @@ public:
     HardSurface any();
 
     // Free-form nets by themselves, for the families that take only B-splines or only rational
-    // nets: `rational` asks for weights from 1e-3 to 1e3.
-    TestNet net(bool rational);
+    // nets: `rational` asks for weights from 1e-3 to 1e3; the degrees are drawn from 1 to maxDegree.
+    TestNet net(bool rational, int maxDegree = 4);
     HardSurface storeNet(const TestNet& net, const std::string& description);
 
     HardInputRandom& random() { return random_; }

@@ -8,10 +8,13 @@
 #include "surfaces/surface_projection.h"
 #include "surfaces/torus_surface.h"
 
+#include "support/hard_surfaces.h"
+
 #include <gtest/gtest.h>
 
 #include <Eigen/SVD>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -19,6 +22,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orn::geometry {
@@ -343,6 +347,26 @@ std::shared_ptr<NurbsSurface> weightedBicubic(unsigned seed, double spread)
     return std::make_shared<NurbsSurface>(net, weights, knots, knots, 3, 3);
 }
 
+// Every patch of a spline surface's index and the quarters a query cuts from them, sampled: a
+// walk without a bound reaches, and so cuts, every patch.
+std::vector<SurfacePatchTree::Piece> piecesWithQuarters(const SurfacePatchTree& tree)
+{
+    std::vector<SurfacePatchTree::Piece> pieces;
+    const double everywhere = std::numeric_limits<double>::infinity();
+    tree.visitNear(Eigen::Vector3d::Zero(), everywhere, [&](const SurfacePatchTree::Patch& patch) {
+        EXPECT_NE(patch.net, nullptr);
+        if (patch.net == nullptr)
+            return everywhere;
+        pieces.push_back({patch, *patch.net});
+        for (SurfacePatchTree::Piece quarter : tree.quarters(pieces.back())) {
+            tree.sample(quarter);
+            pieces.push_back(quarter);
+        }
+        return everywhere;
+    });
+    return pieces;
+}
+
 // What decides whether one Newton search suffices over a patch are its bounds: every point of the
 // patch lies in its frame box, the Jacobian's least singular value is never below its floor, and
 // the second derivatives' components along the frame never exceed their bounds. Checked on a fine
@@ -366,20 +390,7 @@ TEST(ClosestPointEngine, PatchBoundsHoldOverEachPatchAndItsQuarters)
     for (const auto& [name, surface, mostlyFloored] : cases) {
         SCOPED_TRACE(name);
         const auto tree = surfacePatchTree(*surface);
-        // A walk without a bound reaches, and so cuts, every patch.
-        std::vector<SurfacePatchTree::Piece> pieces;
-        const double everywhere = std::numeric_limits<double>::infinity();
-        tree->visitNear(Eigen::Vector3d::Zero(), everywhere, [&](const SurfacePatchTree::Patch& patch) {
-            EXPECT_NE(patch.net, nullptr);
-            if (patch.net == nullptr)
-                return everywhere;
-            pieces.push_back({patch, *patch.net});
-            for (SurfacePatchTree::Piece quarter : tree->quarters(pieces.back())) {
-                tree->sample(quarter);
-                pieces.push_back(quarter);
-            }
-            return everywhere;
-        });
+        const std::vector<SurfacePatchTree::Piece> pieces = piecesWithQuarters(*tree);
         EXPECT_EQ(pieces.size(), 5 * tree->builtPatchCount());
         int certified = 0;
         for (const SurfacePatchTree::Piece& piece : pieces) {
@@ -414,6 +425,94 @@ TEST(ClosestPointEngine, PatchBoundsHoldOverEachPatchAndItsQuarters)
         if (mostlyFloored)
             EXPECT_GT(certified, static_cast<int>(pieces.size()) / 2);
     }
+}
+
+// A generated net (polynomial or rational) as a surface of the kernel.
+std::shared_ptr<Surface> surfaceOf(const tolvane::test_support::TestNet& n)
+{
+    Net net;
+    for (const auto& row : n.points) {
+        net.emplace_back();
+        for (const auto& p : row)
+            net.back().emplace_back(p[0], p[1], p[2]);
+    }
+    const bool rational = std::any_of(n.weights.begin(), n.weights.end(), [](const std::vector<double>& row) {
+        return std::any_of(row.begin(), row.end(), [](double w) { return w != 1.0; });
+    });
+    if (rational)
+        return std::make_shared<NurbsSurface>(net, n.weights, n.uKnots, n.vKnots, n.uDegree, n.vDegree);
+    return std::make_shared<BSplineSurface>(net, n.uKnots, n.vKnots, n.uDegree, n.vDegree);
+}
+
+// What lets a query pass a patch by without searching it: where the distance is shown convex over
+// the patch, the floor drawn from the surface's point and slopes at any of its samples is never
+// above the least squared distance over the patch, here that of a grid over the closed rectangle
+// (no less than the true least). Over every patch of the index and the quarters a query cuts from
+// them, of the wavy, weighted and generated nets (polynomial and rational, weights up to a million
+// apart, of degrees 1 to 4), from points on the surface, just off it and far off it.
+TEST(ClosestPointEngine, ConvexityFloorsNeverExceedTheLeastDistanceOverAPatch)
+{
+    std::vector<std::pair<std::string, std::shared_ptr<Surface>>> cases = {
+        {"wavy bicubic", wavyBicubic(8)},
+        {"wavy bicubic with repeated knots", wavyBicubicWithRepeatedKnots()},
+        {"rational bowl", rationalBowl()},
+        {"weighted bicubic", weightedBicubic(11, 10.0)},
+    };
+    tolvane::test_support::HardSurfaces generate(4711);
+    for (int draw = 0; draw < 8; ++draw)
+        cases.emplace_back("generated net " + std::to_string(draw), surfaceOf(generate.net(draw % 2 == 1)));
+    std::mt19937 random(29);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    bool anyShown = false;
+    for (const auto& [name, surface] : cases) {
+        SCOPED_TRACE(name);
+        const auto tree = surfacePatchTree(*surface);
+        const ParameterDomain d = surface->getParameterDomain();
+        const double size = surface->getBoundingBox().diagonal().magnitude();
+        std::vector<Eigen::Vector3d> targets;
+        for (const double reach : {0.0, 1e-3, 2e-2, 0.3}) {
+            for (int k = 0; k < 4; ++k) {
+                const double u = d.uMin + d.uLength() * unit(random);
+                const double v = d.vMin + d.vLength() * unit(random);
+                targets.push_back((surface->evaluate(u, v) +
+                                   surface->getNormal(u, v) * (reach * size * (2.0 * unit(random) - 1.0)))
+                                      .asVector());
+            }
+        }
+        const std::vector<SurfacePatchTree::Piece> pieces = piecesWithQuarters(*tree);
+        for (const SurfacePatchTree::Piece& piece : pieces) {
+            const SurfacePatchTree::Patch& patch = piece.patch;
+            if (!(patch.jacobianFloor > 0.0))
+                continue;
+            for (const Eigen::Vector3d& target : targets) {
+                const double m = patch.convexity(target);
+                if (!(m > 0.0))
+                    continue;
+                anyShown = true;
+                constexpr int kSide = 17;
+                double least = std::numeric_limits<double>::infinity();
+                for (int a = 0; a < kSide; ++a)
+                    for (int b = 0; b < kSide; ++b) {
+                        const double u = patch.uMin + (patch.uMax - patch.uMin) * a / (kSide - 1.0);
+                        const double v = patch.vMin + (patch.vMax - patch.vMin) * b / (kSide - 1.0);
+                        least = std::min(least, (surface->evaluate(u, v).asVector() - target).squaredNorm());
+                    }
+                for (int k = 0; k < 9; ++k) {
+                    const double floor = patch.convexSquaredDistanceFloor(target, m, patch.sampleParameters[k],
+                                                                          patch.samples[k], patch.sampleDu[k],
+                                                                          patch.sampleDv[k]);
+                    // Rounding: the offsets are differences of coordinates as large as the point's.
+                    const double rounding =
+                        1e-12 * least + 64.0 * std::numeric_limits<double>::epsilon() *
+                                            (target.norm() + size) * std::sqrt(least);
+                    EXPECT_LE(floor, least + rounding)
+                        << "from sample " << k << " of [" << patch.uMin << ", " << patch.uMax << "] × ["
+                        << patch.vMin << ", " << patch.vMax << "], point (" << target.transpose() << ")";
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(anyShown) << "no patch was shown convex from any point";
 }
 
 } // namespace

@@ -182,15 +182,16 @@ TEST_F(ClosestPointPropertyTest, StronglyWeightedBicubicFeetAreGlobalOverManyNet
     }
 }
 
-// Nearly flat, sharply bent and collapsed-edge nets, with points on them, far off, and on their
-// mirror plane, where any of two equally near feet is right.
+// Nearly flat, sharply bent, collapsed-edge and folded nets, with points on them, far off, and on
+// their mirror plane, where any of two equally near feet is right; between the sheets of the fold
+// the foot lies on a patch far in (u, v) from the one of the nearest sample.
 TEST_F(ClosestPointPropertyTest, HardBicubicFeetAreGlobalToABillionth)
 {
     using Shape = HardSurfacePoints::HardShape;
     for (const std::uint64_t seed : {7931u, 7932u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         HardSurfacePoints generate(seed);
-        for (const Shape shape : {Shape::NearlyFlat, Shape::SharplyBent, Shape::CollapsedEdge})
+        for (const Shape shape : {Shape::NearlyFlat, Shape::SharplyBent, Shape::CollapsedEdge, Shape::Folded})
             expectGlobalFeet(generate.hardBicubic(shape, 240));
     }
 }
