@@ -341,8 +341,9 @@ Case torus_halves(double seam)
         const std::string first = torus(w, seam), second = torus(w, seam);
         const std::string at0 = tube_circle(w, {{first, seam}, {second, seam}}, 0, 0.4);
         const std::string at_pi = tube_circle(w, {{first, seam}, {second, seam}}, pi, -1.2);
-        return Made{w.face({{{at0, true}}, {{at_pi, false}}}, {}, first, "near half", same_sense) + "," +
-                        w.face({{{at_pi, true}}, {{at0, false}}}, {}, second, "far half", same_sense),
+        // Each half lies left of its circles in (u, v): before the one it runs up the tube along.
+        return Made{w.face({{{at_pi, true}}, {{at0, false}}}, {}, first, "near half", same_sense) + "," +
+                        w.face({{{at0, true}}, {{at_pi, false}}}, {}, second, "far half", same_sense),
                     {tube_truth("near half", 0, pi), tube_truth("far half", pi, 2 * pi)}, true};
     };
 }
@@ -354,8 +355,34 @@ Case torus_elbow(double seam)
         const std::string surface = torus(w, seam);
         const std::string first = tube_circle(w, {{surface, seam}}, 0, 0.0);
         const std::string last = tube_circle(w, {{surface, seam}}, pi / 2, 2.5);
-        return Made{w.face({{{first, true}}, {{last, false}}}, {}, surface, "elbow", same_sense),
+        return Made{w.face({{{last, true}}, {{first, false}}}, {}, surface, "elbow", same_sense),
                     {tube_truth("elbow", 0, pi / 2)}};
+    };
+}
+
+// The band of the tube from 30° below its inner equator to 30° above it, across the tube's seam
+// when that lies on the outer equator: its two circles about the axis, with parameter-space lines
+// at v = 5π/6 and 7π/6, or in space only.
+Case torus_inner_band(bool pcurves)
+{
+    return [pcurves](Writer& w, bool same_sense) {
+        const std::string surface = torus(w, 0);
+        const auto circle_at = [&](double v) {
+            const double radius = major_radius + minor_radius * std::cos(v), z = minor_radius * std::sin(v);
+            const std::string from = w.vertex({radius, 0, z});
+            return w.edge(from, from, w.circle({0, 0, z}, {0, 0, 1}, {1, 0, 0}, radius),
+                          pcurves ? std::vector<std::string>{w.pcurve(surface, {0, v}, {2 * pi, v})}
+                                  : std::vector<std::string>{});
+        };
+        // The band lies left of its circles in (u, v): towards the inner equator from the upper one
+        // as it runs about the axis.
+        const std::string upper = circle_at(5 * pi / 6), lower = circle_at(7 * pi / 6);
+        return Made{w.face({{{upper, true}}, {{lower, false}}}, {}, surface, "inner band", same_sense),
+                    {{"inner band", 2 * pi * minor_radius * (major_radius * pi / 3 - minor_radius),
+                      [](const Point& p) {
+                          const double v = std::atan2(p[2], std::hypot(p[0], p[1]) - major_radius);
+                          return std::max(off_torus(p), minor_radius * outside(std::abs(v), 5 * pi / 6, pi));
+                      }}}};
     };
 }
 
@@ -829,6 +856,8 @@ TEST_F(StepSolidFacesTest, TorusHalvesElbowsAndPatchesComeInWithTheirClosedFormA
     expect_case("two halves of a cut through the axis, the seam on the cut", torus_halves(0));
     expect_case("elbow, the seam inside it", torus_elbow(pi / 4));
     expect_case("patch across both seams", torus_patch());
+    expect_case("band across the inner equator", torus_inner_band(true));
+    expect_case("band across the inner equator, edges in space only", torus_inner_band(false));
 }
 
 // A torus whose tube reaches or crosses its axis is refused by its radii, and the file's other
