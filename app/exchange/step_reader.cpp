@@ -870,6 +870,38 @@ private:
             profile.period = 2.0 * std::numbers::pi;
             hull = {centre};
             spread = radius;
+        } else if (kind == Kind::ellipse) {
+            const Attributes e(curve, curve.records.front(), 4, "ELLIPSE");
+            const Frame f = placement(e, e.reference(1));
+            const double a = length(e, e.number(2)), b = length(e, e.number(3));
+            if (!(a > 0.0) || !(b > 0.0)) {
+                e.fail("a semi-axis is not positive");
+            }
+            profile.at = [=](double t) {
+                return plus(f.origin, plus(scaled(f.x, a * std::cos(t)), scaled(f.y, b * std::sin(t))));
+            };
+            // The kernel's ellipse counts its angle from its longer axis: a longer second semi-axis
+            // puts the file's angle a quarter turn on.
+            const bool turned = b > a;
+            const Vec major = turned ? f.y : f.x;
+            const double offset = turned ? std::numbers::pi / 2 : 0.0;
+            profile.form = [=](double t0, double t1, const Vec& shift) {
+                // The kernel's ellipse, like its circle, goes at most once around.
+                const double middle = 0.5 * (t0 + t1), half = std::min(0.5 * (t1 - t0), std::numbers::pi);
+                return SweptProfile::Form{(KernelRecordText("ellipse") << plus(f.origin, shift) << std::max(a, b)
+                                                                       << std::min(a, b) << major << f.z
+                                                                       << middle - half - offset << middle + half - offset)
+                                              .text(),
+                                          offset, 1.0};
+            };
+            // The angle of p's point on the circle the ellipse is squeezed from.
+            profile.parameter = [=](const Vec& p) {
+                const Vec d = minus(p, f.origin);
+                return std::atan2(dot(d, f.y) / b, dot(d, f.x) / a);
+            };
+            profile.period = 2.0 * std::numbers::pi;
+            hull = {f.origin};
+            spread = std::max(a, b);
         } else if (kind == Kind::spline_curve) {
             const Json entry = *spline_curve(curve);
             const Json& fields = entry["properties"]["properties"];
@@ -904,7 +936,7 @@ private:
         for (const Vec& p : hull) {
             reach = {std::min(reach[0], dot(p, along) - spread), std::max(reach[1], dot(p, along) + spread)};
         }
-        const double unit = kind == Kind::circle ? angle_factor_ : 1.0;
+        const double unit = kind == Kind::circle || kind == Kind::ellipse ? angle_factor_ : 1.0;
         const Uv scale = extrusion ? Uv{unit, magnitude} : Uv{angle_factor_, unit};
         return SweptParameters{SweptSurface(extrusion ? SweptSurface::Kind::extrusion : SweptSurface::Kind::revolution,
                                             std::move(profile), origin, along),
@@ -929,6 +961,7 @@ private:
         if (!profile || !kernel_curve_body(*profile, still)) {
             throw NotRead(face.type() + " on a " + name + " of a " + curve.type_name());
         }
+        profile = whole_ellipse_spline(*profile);
         if (name == "SURFACE_OF_REVOLUTION") {
             const Instance& axis = referenced(s, s.reference(2), "AXIS1_PLACEMENT");
             const Attributes line(axis, axis.records.front(), 3, "AXIS1_PLACEMENT");
@@ -1004,12 +1037,12 @@ private:
                                               *kernel_curve_body(swept_curve, scaled(along, from - margin))}};
         };
         // A closed curve's extrusion goes around along it, its start turned with the face: a
-        // circle's or an ellipse's start angle, a closed spline cut there and joined across its
-        // end, exactly, its parameters moved back to start where they did.
-        const std::string type = (*profile)["type"];
-        const bool conic = type == "circle" || type == "ellipse";
-        if (conic && fields.value("end_angle", 2.0 * std::numbers::pi) - fields.value("start_angle", 0.0) >=
-                         2.0 * std::numbers::pi * (1.0 - 1e-12)) {
+        // circle's start angle (its parameter runs over [0, 1] from there), a closed spline (a
+        // whole ellipse among them) cut there and joined across its end, exactly, its parameters
+        // moved back to start where they did.
+        if ((*profile)["type"] == "circle" &&
+            fields.value("end_angle", 2.0 * std::numbers::pi) - fields.value("start_angle", 0.0) >=
+                2.0 * std::numbers::pi * (1.0 - 1e-12)) {
             read.periodic = 0;
             read.restart = [record, curve = *profile](double share) {
                 Json turned = curve;
@@ -1054,6 +1087,38 @@ private:
 
     // Whether a spline curve record's curve closes: its points at the ends of its domain meet,
     // whether its knots are clamped there or not.
+    // A whole ellipse (an ellipse entry of a whole turn) as the exact closed rational quadratic
+    // spline of it, from the end of its longer axis: nine points, the corners of the box about it
+    // weighted √½, a quarter of the parameter range [0, 1] to each quadrant. The kernel's ellipse
+    // takes its angle in radians from a start angle, so that a face's form started further round
+    // moves its domain; a closed spline is cut there and joined again over the same domain. An
+    // arc, or a curve of another kind, is returned as it is.
+    static Json whole_ellipse_spline(const Json& entry)
+    {
+        const Json& fields = entry["properties"]["properties"];
+        const double sweep = fields.value("end_angle", 2.0 * std::numbers::pi) - fields.value("start_angle", 0.0);
+        if (entry["type"] != "ellipse" || sweep < 2.0 * std::numbers::pi * (1.0 - 1e-12)) {
+            return entry;
+        }
+        const Vec centre = fields["center"].get<Vec>();
+        const Vec x = fields["major_axis_direction"].get<Vec>();
+        const Vec y = cross(fields["normal"].get<Vec>(), x);
+        const double a = fields["semi_major_axis"].get<double>(), b = fields["semi_minor_axis"].get<double>();
+        constexpr int kCorners[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+        Json spline{{"degree", 2}, {"control_points", Json::array()}, {"weights", Json::array()},
+                    {"knots", {0.0, 0.0, 0.0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1.0, 1.0, 1.0}}};
+        for (int k = 0; k < 9; ++k) {
+            spline["control_points"].push_back(
+                json_point(plus(centre, plus(scaled(x, a * kCorners[k][0]), scaled(y, b * kCorners[k][1])))));
+            spline["weights"].push_back(k % 2 == 0 ? 1.0 : std::sqrt(0.5));
+        }
+        Json made = entry;
+        made["type"] = "nurbs_curve";
+        made["properties"]["properties"] = std::move(spline);
+        made["properties"].erase("curve_type");
+        return made;
+    }
+
     static bool closed_spline(const Json& fields, double extent)
     {
         if (!fields.contains("knots") || !fields.contains("control_points")) {

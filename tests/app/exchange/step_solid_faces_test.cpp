@@ -614,29 +614,33 @@ Case cylinder_three_quarters()
     };
 }
 
-// ----- The ellipse of semi-axes 6 and 3 swept 10 along the case's z axis.
+// ----- An ellipse of semi-axes a along x and b along y swept 10 along the case's z axis.
 
-double ellipse_arc_length(double t0, double t1)
+double ellipse_arc_length(double a, double b, double t0, double t1)
 {
-    return StepKernelTest::settled_integral([](double t) { return std::hypot(6 * std::sin(t), 3 * std::cos(t)); }, t0, t1);
+    return StepKernelTest::settled_integral([a, b](double t) { return std::hypot(a * std::sin(t), b * std::cos(t)); },
+                                            t0, t1);
 }
 
-// The whole of it between its two ellipses, or its half over y >= 0 between two rulings.
-Case elliptic_extrusion(bool whole)
+// The whole of it between its two ellipses, or its half over y >= 0 between two rulings; with
+// parameter-space lines or edges in space only.
+Case elliptic_extrusion(double a, double b, bool whole, bool pcurves)
 {
-    return [whole](Writer& w, bool same_sense) {
-        const std::string placement = w.placement({0, 0, 0}, {0, 0, 1}, {1, 0, 0});
-        const std::string profile = w.body.add("ELLIPSE(''," + placement + "," + w.length(6) + "," + w.length(3) + ")");
-        const std::string surface = w.body.add("SURFACE_OF_LINEAR_EXTRUSION(''," + profile + "," +
+    return [a, b, whole, pcurves](Writer& w, bool same_sense) {
+        const auto ellipse = [&](double z) {
+            return w.body.add("ELLIPSE(''," + w.placement({0, 0, z}, {0, 0, 1}, {1, 0, 0}) + "," + w.length(a) + "," +
+                              w.length(b) + ")");
+        };
+        const std::string surface = w.body.add("SURFACE_OF_LINEAR_EXTRUSION(''," + ellipse(0) + "," +
                                                w.body.add("VECTOR(''," + w.body.direction(w.frame.along({0, 0, 1})) +
                                                           ",1.)") + ")");
         const double end = whole ? 2 * pi : pi, top = w.frame.length(10);
-        const auto at = [](double t, double z) { return Point{6 * std::cos(t), 3 * std::sin(t), z}; };
+        const auto at = [a, b](double t, double z) { return Point{a * std::cos(t), b * std::sin(t), z}; };
+        const auto line_on = [&](std::array<double, 2> from, std::array<double, 2> to) {
+            return pcurves ? std::vector<std::string>{w.pcurve(surface, from, to)} : std::vector<std::string>{};
+        };
         const auto rim = [&](double z, const std::string& from, const std::string& to) {
-            return w.edge(from, to,
-                          w.body.add("ELLIPSE(''," + w.placement({0, 0, z}, {0, 0, 1}, {1, 0, 0}) + "," + w.length(6) + "," +
-                                     w.length(3) + ")"),
-                          {w.pcurve(surface, {0, w.frame.length(z)}, {end, w.frame.length(z)})});
+            return w.edge(from, to, ellipse(z), line_on({0, w.frame.length(z)}, {end, w.frame.length(z)}));
         };
         std::vector<Loop> loops;
         if (whole) {
@@ -645,8 +649,8 @@ Case elliptic_extrusion(bool whole)
         } else {
             const std::array<std::string, 4> v{w.vertex(at(0, 0)), w.vertex(at(pi, 0)), w.vertex(at(pi, 10)),
                                                w.vertex(at(0, 10))};
-            const auto ruling = [&](double t, const std::string& a, const std::string& b) {
-                return w.edge(a, b, w.line(at(t, 0), at(t, 10)), {w.pcurve(surface, {t, 0}, {t, top})});
+            const auto ruling = [&](double t, const std::string& from, const std::string& to) {
+                return w.edge(from, to, w.line(at(t, 0), at(t, 10)), line_on({t, 0}, {t, top}));
             };
             loops = {{{rim(0, v[0], v[1]), true},
                       {ruling(pi, v[1], v[2]), true},
@@ -654,8 +658,8 @@ Case elliptic_extrusion(bool whole)
                       {ruling(0, v[0], v[3]), false}}};
         }
         return Made{w.face(loops, {}, surface, "oval", same_sense),
-                    {{"oval", 10 * ellipse_arc_length(0, end), [whole](const Point& p) {
-                          const double off = std::abs(std::hypot(p[0] / 6, p[1] / 3) - 1) * 3;
+                    {{"oval", 10 * ellipse_arc_length(a, b, 0, end), [a, b, whole](const Point& p) {
+                          const double off = std::abs(std::hypot(p[0] / a, p[1] / b) - 1) * std::min(a, b);
                           return std::max({off, outside(p[2], 0, 10), whole ? 0.0 : std::max(0.0, -p[1])});
                       }}}};
     };
@@ -912,8 +916,14 @@ TEST_F(StepSolidFacesTest, DrilledPartialAndEllipticCylindersComeInWithTheirClos
     expect_case("drilled sideways away from its seam", drilled_cylinder(pi / 2, pi / 2));
     expect_case("drilled sideways across its seam", drilled_cylinder(0.3, 2 * pi));
     expect_case("three quarters of it across its seam", cylinder_three_quarters());
-    expect_case("whole extruded ellipse between its rims", elliptic_extrusion(true));
-    expect_case("half an extruded ellipse between two rulings", elliptic_extrusion(false));
+    expect_case("whole extruded ellipse between its rims", elliptic_extrusion(6, 3, true, true));
+    expect_case("whole extruded ellipse between its rims, edges in space only", elliptic_extrusion(6, 3, true, false));
+    expect_case("half an extruded ellipse between two rulings", elliptic_extrusion(6, 3, false, true));
+    expect_case("half an extruded ellipse between two rulings, edges in space only",
+                elliptic_extrusion(6, 3, false, false));
+    expect_case("half an extruded ellipse longer across its placement", elliptic_extrusion(3, 6, false, true));
+    expect_case("half an extruded ellipse longer across its placement, edges in space only",
+                elliptic_extrusion(3, 6, false, false));
 }
 
 TEST_F(StepSolidFacesTest, RevolvedSplineProfilesComeInWithTheirClosedFormAreas)
