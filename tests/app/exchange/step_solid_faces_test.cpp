@@ -614,6 +614,69 @@ Case cylinder_three_quarters()
     };
 }
 
+// The same wall as a rational B-spline surface closed around the axis in v, u up it: its net two
+// rows of the nine points of the circle as a clamped closed quadratic spline (the corners weighted
+// √½, a quarter of v to each quadrant). The whole of it closed by its seam, or the quarter of it
+// across its seam between the angles ±π/4, its parameter-space lines at v from 7/8 to 9/8.
+Case spline_wall(bool whole)
+{
+    return [whole](Writer& w, bool same_sense) {
+        const double R = cylinder_radius;
+        std::string rows, weights;
+        for (const double z : {0.0, 10.0}) {
+            std::string row, weight_row;
+            for (int k = 0; k < 9; ++k) {
+                const double reach = k % 2 == 0 ? R : R * std::sqrt(2.0);
+                row += (k == 0 ? "" : ",") + w.point({reach * std::cos(pi / 4 * k), reach * std::sin(pi / 4 * k), z});
+                weight_row += (k == 0 ? "" : ",") + step_text::real(k % 2 == 0 ? 1.0 : std::sqrt(0.5));
+            }
+            rows += (rows.empty() ? "(" : ",(") + row + ")";
+            weights += (weights.empty() ? "(" : ",(") + weight_row + ")";
+        }
+        const std::string surface = w.body.add(
+            "(BOUNDED_SURFACE() B_SPLINE_SURFACE(1,2,(" + rows +
+            "),.UNSPECIFIED.,.F.,.F.,.F.) B_SPLINE_SURFACE_WITH_KNOTS((2,2),(3,2,2,2,3),(0.,1.),(0.,0.25,0.5,0.75,1.),"
+            ".UNSPECIFIED.) GEOMETRIC_REPRESENTATION_ITEM() RATIONAL_B_SPLINE_SURFACE((" + weights +
+            ")) REPRESENTATION_ITEM('') SURFACE())");
+        const double from = whole ? 0.0 : -pi / 4, to = whole ? 2 * pi : pi / 4;
+        const double v0 = whole ? 0.0 : 0.875, v1 = whole ? 1.0 : 1.125;
+        const auto at = [R](double angle, double z) { return Point{R * std::cos(angle), R * std::sin(angle), z}; };
+        std::vector<std::string> v{w.vertex(at(from, 0)), w.vertex(at(from, 10))};
+        if (!whole) {
+            v.push_back(w.vertex(at(to, 10)));
+            v.push_back(w.vertex(at(to, 0)));
+        }
+        // Up a ruling at v, and along a circle at u from v0 to v1.
+        const auto ruling = [&](double angle, const std::string& a, const std::string& b, std::vector<double> vs) {
+            std::vector<std::string> pcurves;
+            for (const double at_v : vs) {
+                pcurves.push_back(w.pcurve(surface, {0, at_v}, {1, at_v}));
+            }
+            return w.edge(a, b, w.line(at(angle, 0), at(angle, 10)), pcurves, vs.size() == 2);
+        };
+        const auto arc = [&](double z, double u, const std::string& a, const std::string& b) {
+            return w.edge(a, b, w.circle({0, 0, z}, {0, 0, 1}, {1, 0, 0}, R), {w.pcurve(surface, {u, v0}, {u, v1})});
+        };
+        // The surface's normal points in towards the axis: its material lies left of its loop in
+        // (u, v), up at v0 and back down at v1.
+        Loop loop;
+        if (whole) {
+            const std::string seam = ruling(0, v[0], v[1], {v0, v1});
+            loop = {{seam, true}, {arc(10, 1, v[1], v[1]), true}, {seam, false}, {arc(0, 0, v[0], v[0]), false}};
+        } else {
+            loop = {{ruling(from, v[0], v[1], {v0}), true},
+                    {arc(10, 1, v[1], v[2]), true},
+                    {ruling(to, v[3], v[2], {v1}), false},
+                    {arc(0, 0, v[0], v[3]), false}};
+        }
+        return Made{w.face({loop}, {}, surface, "spline wall", same_sense),
+                    {{"spline wall", R * (to - from) * 10, [from, to](const Point& p) {
+                          return std::max({off_cylinder(p), outside(p[2], 0, 10),
+                                           cylinder_radius * outside(angle_near(p, 0.5 * (from + to)), from, to)});
+                      }}}};
+    };
+}
+
 // ----- An ellipse of semi-axes a along x and b along y swept 10 along the case's z axis.
 
 double ellipse_arc_length(double a, double b, double t0, double t1)
@@ -911,11 +974,13 @@ TEST_F(StepSolidFacesTest, ConeFrustaSlantedCutsAndApexesComeInWithTheirClosedFo
     expect_case("down the seam to the apex, the seam at π", cone_to_apex(pi, false));
 }
 
-TEST_F(StepSolidFacesTest, DrilledPartialAndEllipticCylindersComeInWithTheirClosedFormAreas)
+TEST_F(StepSolidFacesTest, DrilledPartialEllipticAndSplineWallsComeInWithTheirClosedFormAreas)
 {
     expect_case("drilled sideways away from its seam", drilled_cylinder(pi / 2, pi / 2));
     expect_case("drilled sideways across its seam", drilled_cylinder(0.3, 2 * pi));
     expect_case("three quarters of it across its seam", cylinder_three_quarters());
+    expect_case("rational B-spline wall closed in v by its seam", spline_wall(true));
+    expect_case("quarter of a rational B-spline wall closed in v, across its seam", spline_wall(false));
     expect_case("whole extruded ellipse between its rims", elliptic_extrusion(6, 3, true, true));
     expect_case("whole extruded ellipse between its rims, edges in space only", elliptic_extrusion(6, 3, true, false));
     expect_case("half an extruded ellipse between two rulings", elliptic_extrusion(6, 3, false, true));
