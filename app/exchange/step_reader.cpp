@@ -870,38 +870,6 @@ private:
             profile.period = 2.0 * std::numbers::pi;
             hull = {centre};
             spread = radius;
-        } else if (kind == Kind::ellipse) {
-            const Attributes e(curve, curve.records.front(), 4, "ELLIPSE");
-            const Frame f = placement(e, e.reference(1));
-            const double a = length(e, e.number(2)), b = length(e, e.number(3));
-            if (!(a > 0.0) || !(b > 0.0)) {
-                e.fail("a semi-axis is not positive");
-            }
-            profile.at = [=](double t) {
-                return plus(f.origin, plus(scaled(f.x, a * std::cos(t)), scaled(f.y, b * std::sin(t))));
-            };
-            // The kernel's ellipse counts its angle from its longer axis: a longer second semi-axis
-            // puts the file's angle a quarter turn on.
-            const bool turned = b > a;
-            const Vec major = turned ? f.y : f.x;
-            const double offset = turned ? std::numbers::pi / 2 : 0.0;
-            profile.form = [=](double t0, double t1, const Vec& shift) {
-                // The kernel's ellipse, like its circle, goes at most once around.
-                const double middle = 0.5 * (t0 + t1), half = std::min(0.5 * (t1 - t0), std::numbers::pi);
-                return SweptProfile::Form{(KernelRecordText("ellipse") << plus(f.origin, shift) << std::max(a, b)
-                                                                       << std::min(a, b) << major << f.z
-                                                                       << middle - half - offset << middle + half - offset)
-                                              .text(),
-                                          offset, 1.0};
-            };
-            // The angle of p's point on the circle the ellipse is squeezed from.
-            profile.parameter = [=](const Vec& p) {
-                const Vec d = minus(p, f.origin);
-                return std::atan2(dot(d, f.y) / b, dot(d, f.x) / a);
-            };
-            profile.period = 2.0 * std::numbers::pi;
-            hull = {f.origin};
-            spread = std::max(a, b);
         } else if (kind == Kind::spline_curve) {
             const Json entry = *spline_curve(curve);
             const Json& fields = entry["properties"]["properties"];
@@ -936,7 +904,7 @@ private:
         for (const Vec& p : hull) {
             reach = {std::min(reach[0], dot(p, along) - spread), std::max(reach[1], dot(p, along) + spread)};
         }
-        const double unit = kind == Kind::circle || kind == Kind::ellipse ? angle_factor_ : 1.0;
+        const double unit = kind == Kind::circle ? angle_factor_ : 1.0;
         const Uv scale = extrusion ? Uv{unit, magnitude} : Uv{angle_factor_, unit};
         return SweptParameters{SweptSurface(extrusion ? SweptSurface::Kind::extrusion : SweptSurface::Kind::revolution,
                                             std::move(profile), origin, along),
