@@ -225,15 +225,19 @@ Case sphere_zone(bool pcurves)
 
 // The half on the side of `normal` (in the plane x, z) of a cut through the centre, bounded by
 // the great circle it cuts: once around the axis when the cut is slanted, through both poles
-// when it holds the axis (then as its two halves between the poles, with parameter-space lines).
-Case sphere_half(double tilt, double seam)
+// when it holds the axis (then as its two halves between the poles); with parameter-space curves
+// or edges in space only.
+Case sphere_half(double tilt, double seam, bool pcurves)
 {
-    return [tilt, seam](Writer& w, bool same_sense) {
+    return [tilt, seam, pcurves](Writer& w, bool same_sense) {
         const std::string surface = sphere(w, seam);
         const Point n{std::sin(tilt), 0, std::cos(tilt)};
         const Point x{std::cos(tilt), 0, -std::sin(tilt)};
         const Point y = cross(n, x);
         const auto round = [&](double t) { return scaled(plus(scaled(x, std::cos(t)), scaled(y, std::sin(t))), sphere_radius); };
+        const auto given = [pcurves](const std::function<std::string()>& pcurve) {
+            return pcurves ? std::vector<std::string>{pcurve()} : std::vector<std::string>{};
+        };
         Loop loop;
         if (std::abs(std::cos(tilt)) > 1e-12) {
             const std::string from = w.vertex(round(0));
@@ -244,7 +248,8 @@ Case sphere_half(double tilt, double seam)
                 last_u = u;
                 return {u, std::asin(p[2] / sphere_radius)};
             };
-            loop.push_back({w.edge(from, from, w.circle({0, 0, 0}, n, x, sphere_radius), {w.pcurve(surface, uv, 0, 2 * pi)}),
+            loop.push_back({w.edge(from, from, w.circle({0, 0, 0}, n, x, sphere_radius),
+                                   given([&] { return w.pcurve(surface, uv, 0, 2 * pi); })),
                             true});
         } else {
             // The circle from the south pole on; a writer gives each half at its longitude in [0, 2π).
@@ -257,8 +262,11 @@ Case sphere_half(double tilt, double seam)
                 return u - 2 * pi * std::floor(u / (2 * pi));
             };
             const double up = longitude(across), down = longitude(scaled(across, -1));
-            loop.push_back({w.edge(south, north, circle, {w.pcurve(surface, {up, -pi / 2}, {up, pi / 2})}), true});
-            loop.push_back({w.edge(north, south, circle, {w.pcurve(surface, {down, pi / 2}, {down, -pi / 2})}), true});
+            loop.push_back(
+                {w.edge(south, north, circle, given([&] { return w.pcurve(surface, {up, -pi / 2}, {up, pi / 2}); })), true});
+            loop.push_back(
+                {w.edge(north, south, circle, given([&] { return w.pcurve(surface, {down, pi / 2}, {down, -pi / 2}); })),
+                 true});
         }
         return Made{w.face({loop}, {}, surface, "half", same_sense),
                     {{"half", 2 * pi * sphere_radius * sphere_radius,
@@ -464,10 +472,11 @@ Case cone_frustum(double seam)
 
 // The cone below the slanted plane z = 2 + 0.3 x, down to its apex (closed over it) or to the
 // circle at z = -6: the plane cuts the ellipse whose points at angle θ about the axis lie
-// p / (1 - e cos θ) from it, p = 6, e = 0.15, the file's ELLIPSE.
-Case cone_slanted(bool to_apex)
+// p / (1 - e cos θ) from it, p = 6, e = 0.15, the file's ELLIPSE; with its parameter-space curve
+// or in space only.
+Case cone_slanted(bool to_apex, bool pcurves)
 {
-    return [to_apex](Writer& w, bool same_sense) {
+    return [to_apex, pcurves](Writer& w, bool same_sense) {
         const std::string surface = cone(w, 0);
         const double k = 0.3, p = 6, e = 0.15;
         const double a = p / (1 - e * e), b = p / std::sqrt(1 - e * e);
@@ -480,10 +489,13 @@ Case cone_slanted(bool to_apex)
             return Point{centre[0] + a * std::cos(t), b * std::sin(t), centre[2] + k * a * std::cos(t)};
         };
         const std::string from = w.vertex(rim(0));
-        const std::string top = w.edge(from, from, ellipse, {w.pcurve(surface, [&](double t) -> std::array<double, 2> {
-                                           const Point q = rim(t);
-                                           return {angle_near(q, t), w.frame.length(q[2])};
-                                       }, 0, 2 * pi)});
+        const auto uv = [&](double t) -> std::array<double, 2> {
+            const Point q = rim(t);
+            return {angle_near(q, t), w.frame.length(q[2])};
+        };
+        const std::string top = w.edge(from, from, ellipse,
+                                       pcurves ? std::vector<std::string>{w.pcurve(surface, uv, 0, 2 * pi)}
+                                               : std::vector<std::string>{});
         // ∮ r² dθ over the ellipse, r = p / (1 - e cos θ).
         const double swept = p * p * 2 * pi / std::pow(1 - e * e, 1.5);
         const double sine = cone_slope / cone_slant;
@@ -820,8 +832,8 @@ Case revolved_spline(double turn)
 
 // ----- Judging.
 
-// Where the cases are written: as they are, or turned and moved anywhere with their lengths in
-// inches.
+// Where the cases are written: as they are, turned and moved anywhere with their lengths in
+// inches, or turned and moved ten metres from the origin.
 struct Placing {
     const char* what;
     Frame frame;
@@ -842,10 +854,12 @@ std::vector<Placing> placings()
 {
     const Point z = unit({1, 2, 2}), x = unit({2, -1, 0});
     const Frame moved{{40, -25, 12}, x, cross(z, x), z, 25.4};
+    const Frame far{{1e4, -7e3, 4e3}, x, cross(z, x), z, 1.0};
     return {{"as written, with the surface", Frame{}, millimetres, true, "AUTOMOTIVE_DESIGN"},
             {"as written, against the surface", Frame{}, millimetres, false, "AP242DIS"},
             {"turned and moved, in inches, with the surface", moved, inches, true, "AP242DIS"},
-            {"turned and moved, in inches, against the surface", moved, inches, false, "AUTOMOTIVE_DESIGN"}};
+            {"turned and moved, in inches, against the surface", moved, inches, false, "AUTOMOTIVE_DESIGN"},
+            {"turned and moved ten metres off", far, millimetres, true, "AP242DIS"}};
 }
 
 class StepSolidFacesTest : public StepKernelTest {
@@ -910,9 +924,11 @@ TEST_F(StepSolidFacesTest, SphereZonesHalvesAndOctantsComeInWithTheirClosedFormA
 {
     expect_case("zone between two parallel cuts", sphere_zone(true));
     expect_case("zone between two parallel cuts, edges in space only", sphere_zone(false));
-    expect_case("half beyond a slanted cut through the centre", sphere_half(0.5, 0.0));
-    expect_case("half beyond a cut through the axis, the seam inside it", sphere_half(pi / 2, 0.0));
-    expect_case("half beyond a cut through the axis, the seam outside it", sphere_half(pi / 2, pi));
+    expect_case("half beyond a slanted cut through the centre", sphere_half(0.5, 0.0, true));
+    expect_case("half beyond a slanted cut through the centre, edges in space only", sphere_half(0.5, 0.0, false));
+    expect_case("half beyond a cut through the axis, the seam inside it", sphere_half(pi / 2, 0.0, true));
+    expect_case("half beyond a cut through the axis, the seam outside it", sphere_half(pi / 2, pi, true));
+    expect_case("half beyond a cut through the axis, edges in space only", sphere_half(pi / 2, 0.0, false));
     expect_case("octant, the seam across it", sphere_octant(pi / 4));
     expect_case("octant, the seam on another meridian", sphere_octant(3 * pi / 4));
 }
@@ -966,8 +982,9 @@ TEST_F(StepSolidFacesTest, ConeFrustaSlantedCutsAndApexesComeInWithTheirClosedFo
 {
     expect_case("frustum between two circles", cone_frustum(0.0));
     expect_case("frustum between two circles, the seam turned", cone_frustum(2.0));
-    expect_case("below a slanted cut, down to the apex", cone_slanted(true));
-    expect_case("between a slanted cut and a circle", cone_slanted(false));
+    expect_case("below a slanted cut, down to the apex", cone_slanted(true, true));
+    expect_case("below a slanted cut, down to the apex, edges in space only", cone_slanted(true, false));
+    expect_case("between a slanted cut and a circle", cone_slanted(false, true));
     expect_case("down to a vertex loop at the apex, the seam at 0", cone_to_apex(0.0, true));
     expect_case("down to a vertex loop at the apex, the seam at π", cone_to_apex(pi, true));
     expect_case("down the seam to the apex, the seam at 0", cone_to_apex(0.0, false));
