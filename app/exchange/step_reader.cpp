@@ -1053,8 +1053,6 @@ private:
         return extent;
     }
 
-    // Whether a spline curve record's curve closes: its points at the ends of its domain meet,
-    // whether its knots are clamped there or not.
     // A whole ellipse (an ellipse entry of a whole turn) as the exact closed rational quadratic
     // spline of it, from the end of its longer axis: nine points, the corners of the box about it
     // weighted √½, a quarter of the parameter range [0, 1] to each quadrant. The kernel's ellipse
@@ -1087,6 +1085,8 @@ private:
         return made;
     }
 
+    // Whether a spline curve record's curve closes: its points at the ends of its domain meet,
+    // whether its knots are clamped there or not.
     static bool closed_spline(const Json& fields, double extent)
     {
         if (!fields.contains("knots") || !fields.contains("control_points")) {

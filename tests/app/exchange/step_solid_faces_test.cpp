@@ -1,15 +1,17 @@
 // Faces of solids as a general kernel's writer gives them: zones, slanted halves and octants of
-// spheres, halves, elbows and seam-crossing patches of tori, frusta and slanted cuts of cones,
-// drilled and partial cylinders, elliptic extrusions and revolved splines; each with its
-// parameter-space curves (lines, or cubic B-splines where the curve in the parameter plane is no
-// line), its surface's axis turned and moved anywhere, its lengths in millimetres or inches, and
-// its sense with the surface's or against it. Each face must come in with the area of its closed
-// form and lie on its true surface, or be named in the import summary with its reason.
+// spheres, halves, elbows, bands and seam-crossing patches of tori, frusta and slanted cuts of
+// cones, drilled and partial cylinders, elliptic extrusions, walls of rational splines closed in
+// v, and revolved splines; each with its parameter-space curves (lines, or cubic B-splines where
+// the curve in the parameter plane is no line) or edges in space only, its surface's axis turned
+// and moved anywhere (ten metres off, too), its lengths in millimetres or inches, and its sense
+// with the surface's or against it. Each face must come in with the area of its closed form and
+// lie on its true surface, or be named in the import summary with its reason.
 #include "step_body.h"
 #include "step_kernel_test.h"
 
 #include "exchange/step_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
