@@ -228,7 +228,11 @@ void start_at_angle(StepFaceLoop& loop, double u)
         return p;
     };
     const double from = loop.uv.front()[0];
-    const double t = u + kTurn * std::ceil((std::min(from, from + loop.winding[0]) - u) / kTurn - 1e-12);
+    const double lowest = std::min(from, from + loop.winding[0]);
+    // Whole turns added to u can leave it a rounding short of the loop's range, where no side
+    // crosses it.
+    const double t = std::clamp(u + kTurn * std::ceil((lowest - u) / kTurn - 1e-12), lowest,
+                                lowest + std::abs(loop.winding[0]));
     for (std::size_t k = 0; k < n; ++k) {
         const Uv a = point(k);
         const Uv b = point(k + 1);
@@ -340,12 +344,30 @@ void join_across_seam(StepFace& face, const std::vector<std::size_t>& around, co
     face.loops.erase(face.loops.begin() + static_cast<long>(around.back()));
 }
 
-// Loops around the torus's tube closed into loops of the parameter plane: two, across the seam.
-void close_loops_around_tube(StepFace& face)
+// Two loops around in u of a surface whose other parameter v goes around too (a torus's) bound the
+// band between them on the side of the face's material, which lies left of each in (u, v) when
+// `material_left`: the loop it lies above moved by whole turns in v to lie below the other,
+// within a turn of it. Their v as the file gives them tells only where they are, up to turns.
+void stack_by_sense(StepFace& face, const std::vector<std::size_t>& around, bool material_left)
+{
+    StepFaceLoop& first = face.loops[around.front()];
+    StepFaceLoop& second = face.loops[around.back()];
+    const bool first_below = (first.winding[0] > 0.0) == material_left;
+    StepFaceLoop& below = first_below ? first : second;
+    StepFaceLoop& above = first_below ? second : first;
+    const double gap = mean(above, 1) - mean(below, 1);
+    shift(above, 1, -kTurn * std::floor(gap / kTurn));
+}
+
+// Loops around the torus's tube closed into loops of the parameter plane: two, across the seam,
+// the band between them on the side of the material (left of them in (u, v) when `same_sense`).
+void close_loops_around_tube(StepFace& face, bool same_sense)
 {
     exchange(face);
     const std::vector<std::size_t> around = loops_around(face);
     if (around.size() == 2) {
+        // Exchanging the parameters turns the material to the loops' other side.
+        stack_by_sense(face, around, !same_sense);
         join_across_seam(face, around, "tube");
     }
     exchange(face);
@@ -600,7 +622,11 @@ void place_elementary_face(const ElementarySurface& surface, bool same_sense, St
         part_sides_at_poles(surface, same_sense, loop);
     }
     if (surface.periodic_v()) {
-        close_loops_around_tube(face);
+        close_loops_around_tube(face, same_sense);
+        const std::vector<std::size_t> around = loops_around(face);
+        if (around.size() == 2) {
+            stack_by_sense(face, around, same_sense);
+        }
     } else {
         // Only a torus's second parameter goes around: a loop elsewhere must come back to its v.
         for (const StepFaceLoop& loop : face.loops) {

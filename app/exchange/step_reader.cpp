@@ -929,6 +929,7 @@ private:
         if (!profile || !kernel_curve_body(*profile, still)) {
             throw NotRead(face.type() + " on a " + name + " of a " + curve.type_name());
         }
+        profile = whole_ellipse_spline(*profile);
         if (name == "SURFACE_OF_REVOLUTION") {
             const Instance& axis = referenced(s, s.reference(2), "AXIS1_PLACEMENT");
             const Attributes line(axis, axis.records.front(), 3, "AXIS1_PLACEMENT");
@@ -1004,12 +1005,12 @@ private:
                                               *kernel_curve_body(swept_curve, scaled(along, from - margin))}};
         };
         // A closed curve's extrusion goes around along it, its start turned with the face: a
-        // circle's or an ellipse's start angle, a closed spline cut there and joined across its
-        // end, exactly, its parameters moved back to start where they did.
-        const std::string type = (*profile)["type"];
-        const bool conic = type == "circle" || type == "ellipse";
-        if (conic && fields.value("end_angle", 2.0 * std::numbers::pi) - fields.value("start_angle", 0.0) >=
-                         2.0 * std::numbers::pi * (1.0 - 1e-12)) {
+        // circle's start angle (its parameter runs over [0, 1] from there), a closed spline (a
+        // whole ellipse among them) cut there and joined across its end, exactly, its parameters
+        // moved back to start where they did.
+        if ((*profile)["type"] == "circle" &&
+            fields.value("end_angle", 2.0 * std::numbers::pi) - fields.value("start_angle", 0.0) >=
+                2.0 * std::numbers::pi * (1.0 - 1e-12)) {
             read.periodic = 0;
             read.restart = [record, curve = *profile](double share) {
                 Json turned = curve;
@@ -1050,6 +1051,38 @@ private:
             extent = std::max(extent, norm(minus(p, points.front())));
         }
         return extent;
+    }
+
+    // A whole ellipse (an ellipse entry of a whole turn) as the exact closed rational quadratic
+    // spline of it, from the end of its longer axis: nine points, the corners of the box about it
+    // weighted √½, a quarter of the parameter range [0, 1] to each quadrant. The kernel's ellipse
+    // takes its angle in radians from a start angle, so that a face's form started further round
+    // moves its domain; a closed spline is cut there and joined again over the same domain. An
+    // arc, or a curve of another kind, is returned as it is.
+    static Json whole_ellipse_spline(const Json& entry)
+    {
+        const Json& fields = entry["properties"]["properties"];
+        const double sweep = fields.value("end_angle", 2.0 * std::numbers::pi) - fields.value("start_angle", 0.0);
+        if (entry["type"] != "ellipse" || sweep < 2.0 * std::numbers::pi * (1.0 - 1e-12)) {
+            return entry;
+        }
+        const Vec centre = fields["center"].get<Vec>();
+        const Vec x = fields["major_axis_direction"].get<Vec>();
+        const Vec y = cross(fields["normal"].get<Vec>(), x);
+        const double a = fields["semi_major_axis"].get<double>(), b = fields["semi_minor_axis"].get<double>();
+        constexpr int kCorners[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+        Json spline{{"degree", 2}, {"control_points", Json::array()}, {"weights", Json::array()},
+                    {"knots", {0.0, 0.0, 0.0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1.0, 1.0, 1.0}}};
+        for (int k = 0; k < 9; ++k) {
+            spline["control_points"].push_back(
+                json_point(plus(centre, plus(scaled(x, a * kCorners[k][0]), scaled(y, b * kCorners[k][1])))));
+            spline["weights"].push_back(k % 2 == 0 ? 1.0 : std::sqrt(0.5));
+        }
+        Json made = entry;
+        made["type"] = "nurbs_curve";
+        made["properties"]["properties"] = std::move(spline);
+        made["properties"].erase("curve_type");
+        return made;
     }
 
     // Whether a spline curve record's curve closes: its points at the ends of its domain meet,

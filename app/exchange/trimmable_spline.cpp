@@ -94,6 +94,18 @@ TrimmableSpline joined(TrimmableSpline first, const TrimmableSpline& second)
     return first;
 }
 
+// The knot within a rounding of t, else t: a cut beside a knot would leave a span of a rounding's
+// length, whose two ends count as one knot, standing more than degree + 1 times.
+double at_knot(const std::vector<double>& knots, double t)
+{
+    for (const double knot : knots) {
+        if (std::abs(knot - t) <= 1e-12 * std::max(1.0, std::abs(t))) {
+            return knot;
+        }
+    }
+    return t;
+}
+
 } // namespace
 
 std::array<double, 3> TrimmableSpline::at(double t) const
@@ -122,6 +134,8 @@ std::array<double, 3> TrimmableSpline::at(double t) const
 
 TrimmableSpline spline_between(const TrimmableSpline& curve, double t0, double t1)
 {
+    t0 = at_knot(curve.knots, t0);
+    t1 = at_knot(curve.knots, t1);
     std::vector<double> knots = curve.knots;
     std::vector<Homogeneous> h = lifted(curve);
     insert_fully(curve.degree, knots, h, t0);
@@ -145,8 +159,8 @@ std::optional<TrimmableSpline> spline_trim(const TrimmableSpline& curve, double 
         }
         return backwards;
     }
-    t0 = std::clamp(t0, curve.start(), curve.end());
-    t1 = std::clamp(t1, curve.start(), curve.end());
+    t0 = at_knot(curve.knots, std::clamp(t0, curve.start(), curve.end()));
+    t1 = at_knot(curve.knots, std::clamp(t1, curve.start(), curve.end()));
     if (t0 < t1) {
         return spline_between(curve, t0, t1);
     }

@@ -20,7 +20,7 @@ struct TrimmableSpline {
 };
 
 // The part of the curve from t0 to t1 (start() <= t0 < t1 <= end()), exactly: each end's knot
-// inserted until it stands degree + 1 times.
+// inserted until it stands degree + 1 times, an end within a rounding of a knot moved onto it.
 TrimmableSpline spline_between(const TrimmableSpline& curve, double t0, double t1);
 
 // The curve run from t0 to t1: forward between them when t0 < t1, and on a closed curve (its ends

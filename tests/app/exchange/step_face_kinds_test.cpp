@@ -167,13 +167,15 @@ std::string torus_across_equator(StepBody& body)
     return face(body, {{oriented(body, lower, true)}, {oriented(body, upper, false)}}, surface, "band");
 }
 
-// A quarter turn of the same torus's whole tube, an elbow, bounded by two circles around the tube.
+// A quarter turn of the same torus's whole tube, an elbow, bounded by two circles around the tube,
+// each run so that the elbow lies on its left as seen from outside: the last up the tube, the
+// first down it.
 std::string torus_elbow(StepBody& body)
 {
     const std::string surface = body.add("TOROIDAL_SURFACE(''," + body.placement(0) + ",10.,2.)");
     const std::string first = circle_about(body, {10, 0, 0}, {0, -1, 0}, {1, 0, 0}, 2);
     const std::string last = circle_about(body, {0, 10, 0}, {1, 0, 0}, {0, 1, 0}, 2);
-    return face(body, {{oriented(body, first, true)}, {oriented(body, last, false)}}, surface, "elbow");
+    return face(body, {{oriented(body, last, true)}, {oriented(body, first, false)}}, surface, "elbow");
 }
 
 // The whole torus (radii 10 and 2) as one face: its outer equator and its tube circle at angle 0,

@@ -51,9 +51,13 @@ protected:
         return areas;
     }
 
-    // The area in space of the trimmed surface's visible region: the sum of the triangles of the
-    // kernel's triangulation of it at `resolution` × `resolution`.
-    double mesh_area(int handle, int resolution) const
+    // The kernel's triangulation of the trimmed surface's visible region at `resolution` ×
+    // `resolution`: its vertices and its triangles' corners; nothing when it is refused.
+    struct Mesh {
+        std::vector<Point> vertices;
+        std::vector<int> corners;
+    };
+    Mesh mesh(int handle, int resolution) const
     {
         // Too small buffers are refused with the counts they need.
         int vertex_count = 1;
@@ -68,15 +72,26 @@ protected:
                                                                    indices.data(), vertex_count, index_count,
                                                                    &vertex_count, &index_count);
         }
+        Mesh made;
         if (code != 0) {
-            return 0.0;
+            return made;
         }
+        for (int k = 0; k < vertex_count; ++k) {
+            const auto at = 3 * static_cast<std::size_t>(k);
+            made.vertices.push_back({vertices[at], vertices[at + 1], vertices[at + 2]});
+        }
+        made.corners.assign(indices.begin(), indices.begin() + index_count);
+        return made;
+    }
+
+    // The area in space of the trimmed surface's visible region: the sum of the triangles of the
+    // kernel's triangulation of it at `resolution` × `resolution`.
+    double mesh_area(int handle, int resolution) const
+    {
+        const Mesh made = mesh(handle, resolution);
         double area = 0.0;
-        const auto corner = [&](int k) {
-            const auto at = 3 * static_cast<std::size_t>(indices[static_cast<std::size_t>(k)]);
-            return Point{vertices[at], vertices[at + 1], vertices[at + 2]};
-        };
-        for (int k = 0; k + 2 < index_count; k += 3) {
+        const auto corner = [&](std::size_t k) { return made.vertices[static_cast<std::size_t>(made.corners[k])]; };
+        for (std::size_t k = 0; k + 2 < made.corners.size(); k += 3) {
             const Point a = minus(corner(k + 1), corner(k));
             const Point b = minus(corner(k + 2), corner(k));
             const Point n{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
@@ -185,6 +200,7 @@ protected:
         return dot(ab, bc) > 0.0 && std::abs(twist) <= 1e-12 * dot(ab, ab) + 1e-12 * dot(bc, bc);
     }
 
+public:
     // The integral of a smooth f over [a, b] by Gauss-Legendre of 20 nodes, halved where 10 nodes
     // disagree with it beyond 1e-12 of the larger of it and b - a.
     static double settled_integral(const std::function<double(double)>& f, double a, double b, int depth = 0)
@@ -230,6 +246,7 @@ protected:
         return rule;
     }
 
+protected:
     QTemporaryDir folder;
     CADFileManager files;
 };
