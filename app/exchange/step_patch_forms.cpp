@@ -143,18 +143,37 @@ std::vector<PatchStrip> patch_strips(SafeTolvane& kernel, int handle, const Mult
     return patches;
 }
 
-// The bicubic interpolant of the patch on the graded grid of `steps`, made in the kernel, and its
-// deviation.
-ApproximatedSpline fitted_patch(SafeTolvane& kernel, int handle, const PatchStrip& patch, int steps)
+// A rectangle [u0, u1] × [v0, v1] of a patch's parameter square.
+struct SquarePiece {
+    double u0 = 0.0;
+    double u1 = 1.0;
+    double v0 = 0.0;
+    double v1 = 1.0;
+};
+
+// The bicubic interpolant of the patch over the piece on the graded grid of `steps`, made in the
+// kernel over the piece's own range of the patch's parameters, and its deviation.
+ApproximatedSpline fitted_piece(SafeTolvane& kernel, int handle, const PatchStrip& patch, const SquarePiece& piece,
+                                int steps)
 {
     const Interpolation through = interpolation(steps);
-    const auto& t = through.parameters;
-    const auto n = static_cast<int>(t.size());
+    const auto n = static_cast<int>(through.parameters.size());
+    const auto over = [](const std::vector<double>& unit, double from, double to) {
+        std::vector<double> mapped;
+        for (const double x : unit) {
+            mapped.push_back(from + (to - from) * x);
+        }
+        return mapped;
+    };
+    const std::vector<double> u_knots = over(through.knots, piece.u0, piece.u1);
+    const std::vector<double> v_knots = over(through.knots, piece.v0, piece.v1);
+    const std::vector<double> u_at = over(through.parameters, piece.u0, piece.u1);
+    const std::vector<double> v_at = over(through.parameters, piece.v0, piece.v1);
     // Grid points in u-outer order; control rows found along v first, then along u.
     std::vector<Eigen::MatrixXd> columns(3, Eigen::MatrixXd(n, n));
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
-            const Xyz p = patch_point(kernel, handle, patch, t[static_cast<std::size_t>(i)], t[static_cast<std::size_t>(j)]);
+            const Xyz p = patch_point(kernel, handle, patch, u_at[static_cast<std::size_t>(i)], v_at[static_cast<std::size_t>(j)]);
             for (int c = 0; c < 3; ++c) {
                 columns[static_cast<std::size_t>(c)](i, j) = p[static_cast<std::size_t>(c)];
             }
@@ -171,20 +190,20 @@ ApproximatedSpline fitted_patch(SafeTolvane& kernel, int handle, const PatchStri
             }
         }
     }
-    const int form = kernel.create_bspline_surface_with_knots(net, n, n, through.knots, through.knots, 3, 3);
+    const int form = kernel.create_bspline_surface_with_knots(net, n, n, u_knots, v_knots, 3, 3);
     if (form <= 0) {
         throw EntryError("patch " + std::to_string(patch.number) + "'s B-spline was refused" + kernel_reason(kernel));
     }
     // Measured at the grid's points and halfway between them, where an interpolant strays most.
-    const auto halfway = [&t](int k) {
+    const auto halfway = [](const std::vector<double>& t, int k) {
         const auto i = static_cast<std::size_t>(k / 2);
         return k % 2 == 0 ? t[i] : 0.5 * (t[i] + t[i + 1]);
     };
     double deviation = 0.0;
     for (int i = 0; i < 2 * n - 1; ++i) {
         for (int j = 0; j < 2 * n - 1; ++j) {
-            const double u = halfway(i);
-            const double v = halfway(j);
+            const double u = halfway(u_at, i);
+            const double v = halfway(v_at, j);
             const Xyz p = patch_point(kernel, handle, patch, u, v);
             const Xyz q = surface_point(kernel, form, {u, v});
             deviation = std::max(deviation, std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]));
@@ -198,8 +217,59 @@ ApproximatedSpline fitted_patch(SafeTolvane& kernel, int handle, const PatchStri
     Json record{{"type", "bspline_surface"},
                 {"properties",
                  {{"control_points", control}, {"u_count", n}, {"v_count", n}, {"u_degree", 3}, {"v_degree", 3},
-                  {"u_knots", through.knots}, {"v_knots", through.knots}}}};
+                  {"u_knots", u_knots}, {"v_knots", v_knots}}}};
     return {record, deviation};
+}
+
+// The bicubic interpolant of the piece on the coarsest graded grid that brings it within the
+// tolerance, if any grid of even steps up to 1 / kFinestPatchSteps does; the finest tried.
+struct PieceFit {
+    ApproximatedSpline form;
+    bool within = false;
+};
+
+PieceFit fitted_within(SafeTolvane& kernel, int handle, const PatchStrip& patch, const SquarePiece& piece,
+                       double tolerance)
+{
+    for (int steps = 8;; steps *= 2) {
+        ApproximatedSpline form = fitted_piece(kernel, handle, patch, piece, steps);
+        if (form.deviation <= tolerance || 2 * steps > kFinestPatchSteps) {
+            const bool within = form.deviation <= tolerance;
+            return {std::move(form), within};
+        }
+    }
+}
+
+// The patch's faces: over its whole square where one fits, else over the rectangles between the
+// lines where the kernel's map of an N-sided patch bends (u and v of a half, or also of thirds),
+// each rectangle a face. EntryError naming the deviation reached where even those miss.
+std::vector<ApproximatedSpline> patch_faces(SafeTolvane& kernel, int handle, const PatchStrip& patch, double tolerance)
+{
+    const std::vector<std::vector<double>> splits{{0.0, 1.0}, {0.0, 0.5, 1.0}, {0.0, 1.0 / 3, 0.5, 2.0 / 3, 1.0}};
+    PieceFit missed;
+    for (const std::vector<double>& at : splits) {
+        std::vector<ApproximatedSpline> faces;
+        bool all = true;
+        for (std::size_t i = 0; all && i + 1 < at.size(); ++i) {
+            for (std::size_t j = 0; all && j + 1 < at.size(); ++j) {
+                PieceFit fit = fitted_within(kernel, handle, patch, {at[i], at[i + 1], at[j], at[j + 1]}, tolerance);
+                all = fit.within;
+                if (all) {
+                    faces.push_back(std::move(fit.form));
+                } else {
+                    missed = std::move(fit);
+                }
+            }
+        }
+        if (all) {
+            return faces;
+        }
+    }
+    const std::size_t count = missed.form.record["properties"]["u_count"].get<std::size_t>();
+    throw EntryError("patch " + std::to_string(patch.number) + " of face " + std::to_string(patch.face) +
+                     " comes no closer than " + text_format::format_significant(missed.form.deviation, 3) +
+                     " to a bicubic B-spline of " + std::to_string(count) + " × " + std::to_string(count) +
+                     " control points, not within " + text_format::format_significant(tolerance, 3));
 }
 
 } // namespace
@@ -213,20 +283,8 @@ std::optional<std::vector<ApproximatedSpline>> multi_patch_faces(SafeTolvane& ke
     }
     std::vector<ApproximatedSpline> forms;
     for (const PatchStrip& patch : patch_strips(kernel, handle, *info)) {
-        for (int steps = 8;; steps *= 2) {
-            ApproximatedSpline form = fitted_patch(kernel, handle, patch, steps);
-            if (form.deviation <= tolerance) {
-                forms.push_back(std::move(form));
-                break;
-            }
-            if (2 * steps > kFinestPatchSteps) {
-                const std::size_t count = form.record["properties"]["u_count"].get<std::size_t>();
-                throw EntryError("patch " + std::to_string(patch.number) + " of face " + std::to_string(patch.face) +
-                                 " comes no closer than " +
-                                 text_format::format_significant(form.deviation, 3) + " to a bicubic B-spline of " +
-                                 std::to_string(count) + " × " + std::to_string(count) +
-                                 " control points, not within " + text_format::format_significant(tolerance, 3));
-            }
+        for (ApproximatedSpline& face : patch_faces(kernel, handle, patch, tolerance)) {
+            forms.push_back(std::move(face));
         }
     }
     return forms;

@@ -481,8 +481,10 @@ SquareBends square_bends(int sides)
         lines.push_back(side < 2 ? f : 1 - f);
     }
     for (std::vector<double>* lines : {&bends.u, &bends.v}) {
+        // A top and a bottom corner at one u differ by a rounding.
         std::sort(lines->begin(), lines->end());
-        lines->erase(std::unique(lines->begin(), lines->end()), lines->end());
+        lines->erase(std::unique(lines->begin(), lines->end(), [](double a, double b) { return b - a < 1e-9; }),
+                     lines->end());
     }
     return bends;
 }
