@@ -231,7 +231,9 @@ struct PieceFit {
 PieceFit fitted_within(SafeTolvane& kernel, int handle, const PatchStrip& patch, const SquarePiece& piece,
                        double tolerance)
 {
-    for (int steps = 8;; steps *= 2) {
+    // The graded steps never reach an even step coarser than about a twentieth, so the grids of 8
+    // and 16 steps are one.
+    for (int steps = 8;; steps = std::max(2 * steps, 32)) {
         ApproximatedSpline form = fitted_piece(kernel, handle, patch, piece, steps);
         if (form.deviation <= tolerance || 2 * steps > kFinestPatchSteps) {
             const bool within = form.deviation <= tolerance;
@@ -240,36 +242,69 @@ PieceFit fitted_within(SafeTolvane& kernel, int handle, const PatchStrip& patch,
     }
 }
 
-// The patch's faces: over its whole square where one fits, else over the rectangles between the
-// lines where the kernel's map of an N-sided patch bends (u and v of a half, or also of thirds),
-// each rectangle a face. EntryError naming the deviation reached where even those miss.
-std::vector<ApproximatedSpline> patch_faces(SafeTolvane& kernel, int handle, const PatchStrip& patch, double tolerance)
+// The lines of a patch's square across which the kernel's map of a patch of other than four
+// sides from its square can bend: halves and thirds of it.
+constexpr std::array<double, 3> kBendLines{1.0 / 3, 0.5, 2.0 / 3};
+
+// Whether the patch bends across the line u = at (or v = at): at one of a few points along it
+// the derivatives across it from either side (second-order one-sided differences) differ by more
+// than a thousandth of their size, where across a smooth line they would differ by the
+// differences' own error, a hundred-millionth of the patch's third derivative.
+bool bends_across(SafeTolvane& kernel, int handle, const PatchStrip& patch, double at, bool across_u)
 {
-    const std::vector<std::vector<double>> splits{{0.0, 1.0}, {0.0, 0.5, 1.0}, {0.0, 1.0 / 3, 0.5, 2.0 / 3, 1.0}};
-    PieceFit missed;
-    for (const std::vector<double>& at : splits) {
-        std::vector<ApproximatedSpline> faces;
-        bool all = true;
-        for (std::size_t i = 0; all && i + 1 < at.size(); ++i) {
-            for (std::size_t j = 0; all && j + 1 < at.size(); ++j) {
-                PieceFit fit = fitted_within(kernel, handle, patch, {at[i], at[i + 1], at[j], at[j + 1]}, tolerance);
-                all = fit.within;
-                if (all) {
-                    faces.push_back(std::move(fit.form));
-                } else {
-                    missed = std::move(fit);
-                }
-            }
-        }
-        if (all) {
-            return faces;
+    constexpr double step = 1e-4;
+    for (const double along : {0.1, 0.3, 0.45, 0.6, 0.85}) {
+        const auto point = [&](int k) {
+            const double across = at + k * step;
+            const Xyz p = across_u ? patch_point(kernel, handle, patch, across, along)
+                                   : patch_point(kernel, handle, patch, along, across);
+            return Eigen::Vector3d(p[0], p[1], p[2]);
+        };
+        const Eigen::Vector3d before = (3 * point(0) - 4 * point(-1) + point(-2)) / (2 * step);
+        const Eigen::Vector3d after = (-3 * point(0) + 4 * point(1) - point(2)) / (2 * step);
+        if ((after - before).norm() > 1e-3 * (before.norm() + after.norm())) {
+            return true;
         }
     }
-    const std::size_t count = missed.form.record["properties"]["u_count"].get<std::size_t>();
-    throw EntryError("patch " + std::to_string(patch.number) + " of face " + std::to_string(patch.face) +
-                     " comes no closer than " + text_format::format_significant(missed.form.deviation, 3) +
-                     " to a bicubic B-spline of " + std::to_string(count) + " × " + std::to_string(count) +
-                     " control points, not within " + text_format::format_significant(tolerance, 3));
+    return false;
+}
+
+// The patch's faces: one over each rectangle of its square between the lines across which it
+// bends (its whole square where it bends across none). EntryError naming the rectangle and the
+// deviation reached where one of them is not brought within the tolerance.
+std::vector<ApproximatedSpline> patch_faces(SafeTolvane& kernel, int handle, const PatchStrip& patch, double tolerance)
+{
+    std::vector<double> us{0.0};
+    std::vector<double> vs{0.0};
+    for (const double at : kBendLines) {
+        if (bends_across(kernel, handle, patch, at, true)) {
+            us.push_back(at);
+        }
+        if (bends_across(kernel, handle, patch, at, false)) {
+            vs.push_back(at);
+        }
+    }
+    us.push_back(1.0);
+    vs.push_back(1.0);
+    const bool whole = us.size() == 2 && vs.size() == 2;
+    std::vector<ApproximatedSpline> faces;
+    for (std::size_t i = 0; i + 1 < us.size(); ++i) {
+        for (std::size_t j = 0; j + 1 < vs.size(); ++j) {
+            PieceFit fit = fitted_within(kernel, handle, patch, {us[i], us[i + 1], vs[j], vs[j + 1]}, tolerance);
+            if (!fit.within) {
+                const auto format = [](double x) { return text_format::format_significant(x, 3); };
+                const std::string over = whole ? "" : " over u " + format(us[i]) + " to " + format(us[i + 1]) +
+                                                          ", v " + format(vs[j]) + " to " + format(vs[j + 1]);
+                const std::size_t count = fit.form.record["properties"]["u_count"].get<std::size_t>();
+                throw EntryError("patch " + std::to_string(patch.number) + " of face " + std::to_string(patch.face) +
+                                 over + " comes no closer than " + format(fit.form.deviation) +
+                                 " to a bicubic B-spline of " + std::to_string(count) + " × " +
+                                 std::to_string(count) + " control points, not within " + format(tolerance));
+            }
+            faces.push_back(std::move(fit.form));
+        }
+    }
+    return faces;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -58,33 +59,88 @@ Eigen::Vector2d squareBoundaryPoint(double t)
     }
 }
 
-// Where a patch of `sides` sides puts its corners on the square's boundary, as perimeter
-// positions from corner 0 at (0, 0) on. The square's corners are four of them (a triangle's third
-// side runs on round the square's corner (0, 1)); the rest sit at equal fractions of the square's
-// sides, dealt to the top, the bottom, the right and the left in turn, at most two to a side.
-std::vector<double> squarePositions(int sides)
+// Perimeter positions on the square's boundary for corners dealt `on_side` to the bottom, the
+// right, the top and the left beyond the square's own corners, at equal fractions of each side,
+// ascending from (0, 0).
+std::vector<double> dealtPositions(const std::array<int, 4>& on_side)
 {
-    if (sides == 3)
-        return {0.0, 1.0, 2.0};
-    const int extra = sides - 4;
-    // Each square side's turn (bottom, right, top, left) when the extra corners are dealt.
-    constexpr std::array<int, 4> turn{1, 2, 0, 3};
     std::vector<double> positions;
-    for (int side = 0; side < 4; ++side) {
-        const int on_side = extra / 4 + (turn[static_cast<std::size_t>(side)] < extra % 4 ? 1 : 0);
-        for (int k = 0; k <= on_side; ++k)
-            positions.push_back(side + static_cast<double>(k) / (on_side + 1));
+    for (int side = 0; side < 4; ++side)
+        for (int k = 0; k <= on_side[static_cast<std::size_t>(side)]; ++k)
+            positions.push_back(side + static_cast<double>(k) / (on_side[static_cast<std::size_t>(side)] + 1));
+    return positions;
+}
+
+// Where the corners of the domain go on the square's boundary, as perimeter positions (corner k
+// at the k-th, anticlockwise, corner 0 not always at (0, 0)). The square's corners are four of
+// the domain's (a triangle's span of two sides running on round a corner of the square); the
+// others sit at the middles or thirds of the square's sides. Of the ways to deal them out and
+// turn them round, the one whose spans are most nearly in proportion to the sides they carry:
+// a long side on a short span beside a short side on a long one shears the square's cells so far
+// across the face that its coarse mesh turns over. The first dealing (to the top, the bottom,
+// the right and the left in turn, corner 0 at (0, 0)) is kept unless another is clearly better.
+std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners)
+{
+    const auto n = static_cast<int>(corners.size());
+    std::vector<std::vector<double>> layouts;
+    if (n == 3) {
+        layouts.push_back({0.0, 1.0, 2.0});
+    } else {
+        const int extra = n - 4;
+        // Each square side's turn (bottom, right, top, left) when the extra corners are dealt.
+        constexpr std::array<int, 4> turn{1, 2, 0, 3};
+        std::array<int, 4> first{};
+        for (std::size_t side = 0; side < 4; ++side)
+            first[side] = extra / 4 + (turn[side] < extra % 4 ? 1 : 0);
+        layouts.push_back(dealtPositions(first));
+        for (int dealt = 0; dealt < 81; ++dealt) {
+            std::array<int, 4> on_side{dealt % 3, dealt / 3 % 3, dealt / 9 % 3, dealt / 27};
+            if (on_side != first && on_side[0] + on_side[1] + on_side[2] + on_side[3] == extra)
+                layouts.push_back(dealtPositions(on_side));
+        }
     }
+    // How far the sides' lengths per span stray from one another, as the ratio of the largest
+    // to the smallest.
+    const auto spread = [&](const std::vector<double>& positions, int turned) {
+        double least = std::numeric_limits<double>::infinity();
+        double most = 0.0;
+        for (int k = 0; k < n; ++k) {
+            const double from = positions[static_cast<std::size_t>((k + turned) % n)];
+            const double to = positions[static_cast<std::size_t>((k + turned + 1) % n)];
+            const double span = to > from ? to - from : to + 4 - from;
+            const double per_span =
+                (corners[static_cast<std::size_t>((k + 1) % n)] - corners[static_cast<std::size_t>(k)]).norm() / span;
+            least = std::min(least, per_span);
+            most = std::max(most, per_span);
+        }
+        return most / least;
+    };
+    constexpr double kClearlyBetter = 0.8;
+    std::size_t best_layout = 0;
+    int best_turn = 0;
+    double best = spread(layouts[0], 0);
+    for (std::size_t layout = 0; layout < layouts.size(); ++layout)
+        for (int turned = 0; turned < n; ++turned) {
+            const double tried = spread(layouts[layout], turned);
+            if (tried < kClearlyBetter * best) {
+                best = tried;
+                best_layout = layout;
+                best_turn = turned;
+            }
+        }
+    std::vector<double> positions;
+    for (int k = 0; k < n; ++k)
+        positions.push_back(layouts[best_layout][static_cast<std::size_t>((k + best_turn) % n)]);
     return positions;
 }
 
 // The polygon the square is first mapped onto: its corners on a circle, each in the direction of
 // its place on the square's boundary, so that the square's pieces go onto well-shaped
 // quadrilaterals.
-std::vector<Eigen::Vector2d> referenceCorners(int sides)
+std::vector<Eigen::Vector2d> referenceCorners(const std::vector<double>& positions)
 {
     std::vector<Eigen::Vector2d> corners;
-    for (double t : squarePositions(sides))
+    for (double t : positions)
         corners.push_back(kCentre + kPolygonRadius * (squareBoundaryPoint(t) - kCentre).normalized());
     return corners;
 }
@@ -186,8 +242,8 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
     if (n < 3)
         throw std::invalid_argument("a patch needs at least three sides");
     corners_ = domainCorners(ribbons_);
-    square_positions_ = squarePositions(n);
-    reference_ = referenceCorners(n);
+    square_positions_ = squarePositions(corners_);
+    reference_ = referenceCorners(square_positions_);
     // Three points about the centre, well inside the domain, for the normal's one-sided steps.
     double inradius = std::numeric_limits<double>::infinity();
     for (int i = 0; i < n; ++i)
@@ -329,13 +385,19 @@ double GregoryPatch::distance_to_side(const Eigen::Vector2d& point, int side) co
 Eigen::Vector2d GregoryPatch::reference_boundary_point(double t) const
 {
     const int n = num_sides();
-    int side = n - 1;
-    while (side > 0 && square_positions_[static_cast<std::size_t>(side)] > t)
-        --side;
-    const double from = square_positions_[static_cast<std::size_t>(side)];
-    const double to = side + 1 < n ? square_positions_[static_cast<std::size_t>(side + 1)] : 4.0;
-    const double s = (t - from) / (to - from);
-    return (1 - s) * reference_[static_cast<std::size_t>(side)] + s * reference_[static_cast<std::size_t>((side + 1) % n)];
+    // Side k spans the positions from corner k's to corner k + 1's, round past (0, 0) for one.
+    const double at = t - 4 * std::floor(t / 4);
+    for (int side = 0;; ++side) {
+        const double from = square_positions_[static_cast<std::size_t>(side)];
+        double to = square_positions_[static_cast<std::size_t>((side + 1) % n)];
+        to += to > from ? 0.0 : 4.0;
+        const double along = at >= from ? at : at + 4;
+        if (along <= to || side + 1 == n) {
+            const double s = std::clamp((along - from) / (to - from), 0.0, 1.0);
+            return (1 - s) * reference_[static_cast<std::size_t>(side)] +
+                   s * reference_[static_cast<std::size_t>((side + 1) % n)];
+        }
+    }
 }
 
 Eigen::Vector2d GregoryPatch::reference_point(double u, double v) const
@@ -466,12 +528,12 @@ PatchJet GregoryPatch::jet(const Eigen::Vector2d& point, const Eigen::Vector2d& 
     return result;
 }
 
-SquareBends square_bends(int sides)
+SquareBends GregoryPatch::square_bends() const
 {
     SquareBends bends;
-    if (sides == 4)
+    if (num_sides() == 4)
         return bends;
-    for (double t : squarePositions(sides)) {
+    for (double t : square_positions_) {
         const double f = t - std::floor(t);
         if (f == 0.0)
             continue;

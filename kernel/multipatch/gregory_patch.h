@@ -27,9 +27,10 @@
 //
 // Patch parameters (u, v) ∈ [0, 1]²: a four-sided patch maps the unit square bilinearly onto its
 // quadrilateral. Any other N puts the polygon's corners on the square's boundary, at the square's
-// corners and, for N ≥ 5, the rest at the middles of the square's sides (at their thirds where a
-// side takes two; square_bends says where), a triangle's third side running on round the square's
-// corner (0, 1); the square goes onto a reference polygon by the Coons patch of that boundary and
+// corners and, for N ≥ 5, the rest at the middles or thirds of the square's sides, dealt and
+// turned round so that the spans are as nearly in proportion to the sides as they go (a
+// triangle's longest span running on round a corner of the square; square_bends says where the
+// corners went); the square goes onto a reference polygon by the Coons patch of that boundary and
 // the reference polygon onto the domain by Wachspress coordinates. The map is smooth on each
 // rectangle between the lines through those corners and bends across them; the square's boundary
 // lands on the polygon's boundary, each of its pieces linearly onto a side.
@@ -58,6 +59,13 @@ struct PatchJet {
     double normal_curvature(const Eigen::Vector3d& direction) const;
 };
 
+// The lines u = const and v = const (ascending, strictly inside the square) across which a
+// patch's map from its square bends; none for four sides or three.
+struct SquareBends {
+    std::vector<double> u;
+    std::vector<double> v;
+};
+
 class GregoryPatch {
 public:
     // Ribbon i runs from corner i to corner i + 1 (indices modulo N) with its cross direction
@@ -80,6 +88,8 @@ public:
     // point into the domain; both unit) at `step` and half of it, extrapolated to step zero.
     PatchJet jet(const Eigen::Vector2d& point, const Eigen::Vector2d& a, const Eigen::Vector2d& b,
                  double step) const;
+    // The lines across which the map from the square bends, each at a half or a third.
+    SquareBends square_bends() const;
 
 private:
     // The reference polygon's boundary at the square's perimeter position t ∈ [0, 4], and its
@@ -93,7 +103,7 @@ private:
     std::vector<Ribbon> ribbons_;
     std::vector<Eigen::Vector2d> corners_;
     // Perimeter positions (anticlockwise from (0, 0), one a side of the square) of the corners on
-    // the square's boundary, and the polygon the square is first mapped onto.
+    // the square's boundary, corner k's the k-th, and the polygon the square is first mapped onto.
     std::vector<double> square_positions_;
     std::vector<Eigen::Vector2d> reference_;
     std::vector<Eigen::Vector2d> inner_points_;
@@ -112,14 +122,6 @@ private:
 
     std::vector<SideReach> reach_;
 };
-
-// The lines u = const and v = const (ascending, strictly inside the square) across which the map
-// of a patch of `sides` sides from its square bends; none for four sides or three.
-struct SquareBends {
-    std::vector<double> u;
-    std::vector<double> v;
-};
-SquareBends square_bends(int sides);
 
 // A grid of n_u × n_v patch points at u = i / (n_u − 1), v = j / (n_v − 1) (vertex (i, j) has index
 // j · n_u + i) with unit normals, and two triangles per cell: (k00, k10, k11) and (k00, k11, k01),

@@ -777,10 +777,11 @@ TEST_F(StepRoundTripTest, MultiPatchSurfaceGoesOutAsOneShellOfBSplineFaces)
 // adding up to the patch's.
 TEST_F(StepRoundTripTest, ManySidedMultiPatchFacesGoOutSplitWhereTheirSquaresBend)
 {
-    // The ranges the faces' parameters can take: the whole square, its halves and the pieces
-    // between its thirds and its middle.
-    const std::vector<std::array<double, 2>> ranges{{0, 1},       {0, 0.5},       {0.5, 1},     {0, 1.0 / 3},
-                                                    {1.0 / 3, 0.5}, {0.5, 2.0 / 3}, {2.0 / 3, 1}};
+    // The ranges the faces' parameters can take: the whole square, its halves, its thirds and the
+    // pieces between its thirds and its middle.
+    const std::vector<std::array<double, 2>> ranges{{0, 1},           {0, 0.5},       {0.5, 1},
+                                                    {0, 1.0 / 3},     {1.0 / 3, 2.0 / 3}, {2.0 / 3, 1},
+                                                    {1.0 / 3, 0.5},   {0.5, 2.0 / 3}};
     std::vector<double> at;
     for (const auto& [from, to] : ranges) {
         for (const double s : samples(8)) {
@@ -791,7 +792,8 @@ TEST_F(StepRoundTripTest, ManySidedMultiPatchFacesGoOutSplitWhereTheirSquaresBen
     for (const int sides : {3, 5, 6, 7}) {
         SCOPED_TRACE(std::to_string(sides) + " sides");
         clear();
-        // On an ellipse, every side bulging outwards in the plane and upwards out of it.
+        // On an ellipse, every side bulging upwards out of its plane and outwards in it, the less the
+        // more sides there are, so that every corner stays convex.
         std::vector<Point> corners;
         for (int k = 0; k < sides; ++k) {
             const double angle = -std::numbers::pi / 2 + 2 * std::numbers::pi * (k + 0.3 * (k % 2)) / sides;
@@ -801,7 +803,8 @@ TEST_F(StepRoundTripTest, ManySidedMultiPatchFacesGoOutSplitWhereTheirSquaresBen
         for (int i = 0; i < sides; ++i) {
             const Point& a = corners[static_cast<std::size_t>(i)];
             const Point& b = corners[static_cast<std::size_t>((i + 1) % sides)];
-            const double side[] = {a[0], a[1], a[2], 0.6 * (a[0] + b[0]), 0.6 * (a[1] + b[1]),
+            const double out = 0.5 + 0.3 / sides;
+            const double side[] = {a[0], a[1], a[2], out * (a[0] + b[0]), out * (a[1] + b[1]),
                                    (a[2] + b[2]) / 2 + 0.25, b[0], b[1], b[2]};
             network.push_back(api().create_curve_bezier(side, 3));
         }

@@ -167,7 +167,7 @@ TEST_F(MultiPatchSmoothness, ManySidedPatchSquaresMapSmoothlyBetweenTheirBends)
         ASSERT_NE(s, nullptr);
         for (int id = 0; id < s->num_patches(); ++id) {
             const auto& patch = s->patch(id);
-            const auto bends = tolvane::g2_system::gregory_patch::square_bends(patch.num_sides());
+            const auto bends = patch.square_bends();
             const std::vector<double> us = pieceEnds(bends.u);
             const std::vector<double> vs = pieceEnds(bends.v);
             double largest = 0.0;
@@ -215,7 +215,7 @@ TEST_F(MultiPatchSmoothness, ManySidedPatchSquaresGoOntoTheirDomainsOneToOne)
         for (int id = 0; id < s->num_patches(); ++id) {
             const auto& patch = s->patch(id);
             const int n = patch.num_sides();
-            const auto bends = tolvane::g2_system::gregory_patch::square_bends(n);
+            const auto bends = patch.square_bends();
             const std::vector<double> us = pieceEnds(bends.u);
             const std::vector<double> vs = pieceEnds(bends.v);
             const auto cross = [](const Eigen::Vector2d& a, const Eigen::Vector2d& b) { return a.x() * b.y() - a.y() * b.x(); };
