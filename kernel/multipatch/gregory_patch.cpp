@@ -122,12 +122,16 @@ std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners)
     for (std::size_t layout = 0; layout < layouts.size(); ++layout)
         for (int turned = 0; turned < n; ++turned) {
             const double tried = spread(layouts[layout], turned);
-            if (tried < kClearlyBetter * best) {
+            if (tried < best) {
                 best = tried;
                 best_layout = layout;
                 best_turn = turned;
             }
         }
+    if (!(best < kClearlyBetter * spread(layouts[0], 0))) {
+        best_layout = 0;
+        best_turn = 0;
+    }
     std::vector<double> positions;
     for (int k = 0; k < n; ++k)
         positions.push_back(layouts[best_layout][static_cast<std::size_t>((k + best_turn) % n)]);
