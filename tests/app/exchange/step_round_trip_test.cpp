@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <random>
 
 namespace {
@@ -96,6 +97,29 @@ protected:
                     << "entity " << e << " sample " << k;
             }
         }
+        return text;
+    }
+
+    // Writes the model's one G2 multi-patch surface to STEP: it goes out whole, told as B-spline
+    // faces of its patches within the export's tolerance, the file conforming. The STEP text, or
+    // nothing where the export failed.
+    std::optional<std::string> exported_multi_patch(SimpleSTEPExporter& exporter)
+    {
+        EXPECT_TRUE(files.write_document_copy(path("model.torvex")));
+        exporter.kernel = kernel;
+        if (!exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) {
+            ADD_FAILURE() << exporter.last_error;
+            return std::nullopt;
+        }
+        EXPECT_TRUE(exporter.skipped.empty()) << exporter.skipped.front();
+        EXPECT_EQ(exporter.approximated.size(), 1U);
+        for (const std::string& told : exporter.approximated) {
+            EXPECT_NE(told.find("B-spline faces of its patches within"), std::string::npos) << told;
+            EXPECT_LE(std::stod(told.substr(told.rfind(' ') + 1)), exporter.tolerance) << told;
+        }
+        std::string text = file_io::read_text_file(path("model.stp"));
+        const auto faults = step_conformance_faults(text);
+        EXPECT_TRUE(faults.empty()) << faults.front();
         return text;
     }
 
@@ -719,17 +743,10 @@ TEST_F(StepRoundTripTest, MultiPatchSurfaceGoesOutAsOneShellOfBSplineFaces)
         // One face, so its patches are its strips in order.
         ASSERT_EQ(faces, 1) << c.what;
 
-        ASSERT_TRUE(files.write_document_copy(path("model.torvex")));
         SimpleSTEPExporter exporter;
-        exporter.kernel = kernel;
-        ASSERT_TRUE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << exporter.last_error;
-        ASSERT_TRUE(exporter.skipped.empty()) << c.what << ": " << exporter.skipped.front();
-        ASSERT_EQ(exporter.approximated.size(), 1U);
-        EXPECT_NE(exporter.approximated[0].find("B-spline faces of its patches within"), std::string::npos);
-        EXPECT_LE(std::stod(exporter.approximated[0].substr(exporter.approximated[0].rfind(' ') + 1)), exporter.tolerance);
-        const std::string text = file_io::read_text_file(path("model.stp"));
-        const auto faults = step_conformance_faults(text);
-        EXPECT_TRUE(faults.empty()) << faults.front();
+        const std::optional<std::string> exported = exported_multi_patch(exporter);
+        ASSERT_TRUE(exported) << c.what;
+        const std::string& text = *exported;
         EXPECT_EQ(occurrences(text, "ADVANCED_FACE("), static_cast<std::size_t>(patches)) << c.what;
         EXPECT_EQ(occurrences(text, "OPEN_SHELL("), 1U);
 
@@ -840,17 +857,10 @@ TEST_F(StepRoundTripTest, ManySidedMultiPatchFacesGoOutSplitWhereTheirSquaresBen
             patch_area += 0.5 * (corner(1) - corner(0)).cross(corner(2) - corner(0)).norm();
         }
 
-        ASSERT_TRUE(files.write_document_copy(path("model.torvex")));
         SimpleSTEPExporter exporter;
-        exporter.kernel = kernel;
-        ASSERT_TRUE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << exporter.last_error;
-        ASSERT_TRUE(exporter.skipped.empty()) << exporter.skipped.front();
-        ASSERT_EQ(exporter.approximated.size(), 1U);
-        EXPECT_NE(exporter.approximated[0].find("B-spline faces of its patches within"), std::string::npos);
-        EXPECT_LE(std::stod(exporter.approximated[0].substr(exporter.approximated[0].rfind(' ') + 1)), exporter.tolerance);
-        const std::string text = file_io::read_text_file(path("model.stp"));
-        const auto faults = step_conformance_faults(text);
-        EXPECT_TRUE(faults.empty()) << faults.front();
+        const std::optional<std::string> exported = exported_multi_patch(exporter);
+        ASSERT_TRUE(exported);
+        const std::string& text = *exported;
         const std::size_t written = occurrences(text, "ADVANCED_FACE(");
 
         const std::string ap214 = "FILE_SCHEMA(('AUTOMOTIVE_DESIGN'));";

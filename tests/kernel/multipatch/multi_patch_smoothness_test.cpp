@@ -17,8 +17,8 @@
 #include <Eigen/Core>
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -142,6 +142,17 @@ std::vector<NetworkCase> curvedPolygons()
     return panels;
 }
 
+// The surface over the network (none, told why, where it is refused).
+int madeSurface(const NetworkCase& network)
+{
+    int surface = 0;
+    testing::internal::CaptureStderr();
+    const int code = network.create(&surface);
+    const std::string reason = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0) << network.name << ": " << reason;
+    return code == 0 ? surface : 0;
+}
+
 // The lines u = const (or v = const) that bound the rectangles of a patch's square over which its
 // map onto the domain is smooth.
 std::vector<double> pieceEnds(const std::vector<double>& bends)
@@ -158,11 +169,7 @@ TEST_F(MultiPatchSmoothness, ManySidedPatchSquaresMapSmoothlyBetweenTheirBends)
 {
     constexpr double kStep = 1.0 / 256;
     for (const NetworkCase& network : curvedPolygons()) {
-        int surface = 0;
-        testing::internal::CaptureStderr();
-        const int code = network.create(&surface);
-        const std::string reason = testing::internal::GetCapturedStderr();
-        ASSERT_EQ(code, 0) << network.name << ": " << reason;
+        const int surface = madeSurface(network);
         const auto s = orn_internal::findMultiPatchSurface(surface);
         ASSERT_NE(s, nullptr);
         for (int id = 0; id < s->num_patches(); ++id) {
@@ -205,11 +212,7 @@ TEST_F(MultiPatchSmoothness, ManySidedPatchSquaresGoOntoTheirDomainsOneToOne)
 {
     constexpr int kCells = 48; // per rectangle each way
     for (const NetworkCase& network : curvedPolygons()) {
-        int surface = 0;
-        testing::internal::CaptureStderr();
-        const int code = network.create(&surface);
-        const std::string reason = testing::internal::GetCapturedStderr();
-        ASSERT_EQ(code, 0) << network.name << ": " << reason;
+        const int surface = madeSurface(network);
         const auto s = orn_internal::findMultiPatchSurface(surface);
         ASSERT_NE(s, nullptr);
         for (int id = 0; id < s->num_patches(); ++id) {
