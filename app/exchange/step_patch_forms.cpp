@@ -143,18 +143,37 @@ std::vector<PatchStrip> patch_strips(SafeTolvane& kernel, int handle, const Mult
     return patches;
 }
 
-// The bicubic interpolant of the patch on the graded grid of `steps`, made in the kernel, and its
-// deviation.
-ApproximatedSpline fitted_patch(SafeTolvane& kernel, int handle, const PatchStrip& patch, int steps)
+// A rectangle [u0, u1] × [v0, v1] of a patch's parameter square.
+struct SquarePiece {
+    double u0 = 0.0;
+    double u1 = 1.0;
+    double v0 = 0.0;
+    double v1 = 1.0;
+};
+
+// The bicubic interpolant of the patch over the piece on the graded grid of `steps`, made in the
+// kernel over the piece's own range of the patch's parameters, and its deviation.
+ApproximatedSpline fitted_piece(SafeTolvane& kernel, int handle, const PatchStrip& patch, const SquarePiece& piece,
+                                int steps)
 {
     const Interpolation through = interpolation(steps);
-    const auto& t = through.parameters;
-    const auto n = static_cast<int>(t.size());
+    const auto n = static_cast<int>(through.parameters.size());
+    const auto over = [](const std::vector<double>& unit, double from, double to) {
+        std::vector<double> mapped;
+        for (const double x : unit) {
+            mapped.push_back(from + (to - from) * x);
+        }
+        return mapped;
+    };
+    const std::vector<double> u_knots = over(through.knots, piece.u0, piece.u1);
+    const std::vector<double> v_knots = over(through.knots, piece.v0, piece.v1);
+    const std::vector<double> u_at = over(through.parameters, piece.u0, piece.u1);
+    const std::vector<double> v_at = over(through.parameters, piece.v0, piece.v1);
     // Grid points in u-outer order; control rows found along v first, then along u.
     std::vector<Eigen::MatrixXd> columns(3, Eigen::MatrixXd(n, n));
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
-            const Xyz p = patch_point(kernel, handle, patch, t[static_cast<std::size_t>(i)], t[static_cast<std::size_t>(j)]);
+            const Xyz p = patch_point(kernel, handle, patch, u_at[static_cast<std::size_t>(i)], v_at[static_cast<std::size_t>(j)]);
             for (int c = 0; c < 3; ++c) {
                 columns[static_cast<std::size_t>(c)](i, j) = p[static_cast<std::size_t>(c)];
             }
@@ -171,20 +190,20 @@ ApproximatedSpline fitted_patch(SafeTolvane& kernel, int handle, const PatchStri
             }
         }
     }
-    const int form = kernel.create_bspline_surface_with_knots(net, n, n, through.knots, through.knots, 3, 3);
+    const int form = kernel.create_bspline_surface_with_knots(net, n, n, u_knots, v_knots, 3, 3);
     if (form <= 0) {
         throw EntryError("patch " + std::to_string(patch.number) + "'s B-spline was refused" + kernel_reason(kernel));
     }
     // Measured at the grid's points and halfway between them, where an interpolant strays most.
-    const auto halfway = [&t](int k) {
+    const auto halfway = [](const std::vector<double>& t, int k) {
         const auto i = static_cast<std::size_t>(k / 2);
         return k % 2 == 0 ? t[i] : 0.5 * (t[i] + t[i + 1]);
     };
     double deviation = 0.0;
     for (int i = 0; i < 2 * n - 1; ++i) {
         for (int j = 0; j < 2 * n - 1; ++j) {
-            const double u = halfway(i);
-            const double v = halfway(j);
+            const double u = halfway(u_at, i);
+            const double v = halfway(v_at, j);
             const Xyz p = patch_point(kernel, handle, patch, u, v);
             const Xyz q = surface_point(kernel, form, {u, v});
             deviation = std::max(deviation, std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]));
@@ -198,8 +217,94 @@ ApproximatedSpline fitted_patch(SafeTolvane& kernel, int handle, const PatchStri
     Json record{{"type", "bspline_surface"},
                 {"properties",
                  {{"control_points", control}, {"u_count", n}, {"v_count", n}, {"u_degree", 3}, {"v_degree", 3},
-                  {"u_knots", through.knots}, {"v_knots", through.knots}}}};
+                  {"u_knots", u_knots}, {"v_knots", v_knots}}}};
     return {record, deviation};
+}
+
+// The bicubic interpolant of the piece on the coarsest graded grid that brings it within the
+// tolerance, if any grid of even steps up to 1 / kFinestPatchSteps does; the finest tried.
+struct PieceFit {
+    ApproximatedSpline form;
+    bool within = false;
+};
+
+PieceFit fitted_within(SafeTolvane& kernel, int handle, const PatchStrip& patch, const SquarePiece& piece,
+                       double tolerance)
+{
+    // The graded steps never reach an even step coarser than about a twentieth, so the grids of 8
+    // and 16 steps are one.
+    for (int steps = 8;; steps = std::max(2 * steps, 32)) {
+        ApproximatedSpline form = fitted_piece(kernel, handle, patch, piece, steps);
+        if (form.deviation <= tolerance || 2 * steps > kFinestPatchSteps) {
+            const bool within = form.deviation <= tolerance;
+            return {std::move(form), within};
+        }
+    }
+}
+
+// The lines of a patch's square across which the kernel's map of a patch of other than four
+// sides from its square can bend: halves and thirds of it.
+constexpr std::array<double, 3> kBendLines{1.0 / 3, 0.5, 2.0 / 3};
+
+// Whether the patch bends across the line u = at (or v = at): at one of a few points along it
+// the derivatives across it from either side (second-order one-sided differences) differ by more
+// than a thousandth of their size, where across a smooth line they would differ by the
+// differences' own error, a hundred-millionth of the patch's third derivative.
+bool bends_across(SafeTolvane& kernel, int handle, const PatchStrip& patch, double at, bool across_u)
+{
+    constexpr double step = 1e-4;
+    for (const double along : {0.1, 0.3, 0.45, 0.6, 0.85}) {
+        const auto point = [&](int k) {
+            const double across = at + k * step;
+            const Xyz p = across_u ? patch_point(kernel, handle, patch, across, along)
+                                   : patch_point(kernel, handle, patch, along, across);
+            return Eigen::Vector3d(p[0], p[1], p[2]);
+        };
+        const Eigen::Vector3d before = (3 * point(0) - 4 * point(-1) + point(-2)) / (2 * step);
+        const Eigen::Vector3d after = (-3 * point(0) + 4 * point(1) - point(2)) / (2 * step);
+        if ((after - before).norm() > 1e-3 * (before.norm() + after.norm())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The patch's faces: one over each rectangle of its square between the lines across which it
+// bends (its whole square where it bends across none). EntryError naming the rectangle and the
+// deviation reached where one of them is not brought within the tolerance.
+std::vector<ApproximatedSpline> patch_faces(SafeTolvane& kernel, int handle, const PatchStrip& patch, double tolerance)
+{
+    std::vector<double> us{0.0};
+    std::vector<double> vs{0.0};
+    for (const double at : kBendLines) {
+        if (bends_across(kernel, handle, patch, at, true)) {
+            us.push_back(at);
+        }
+        if (bends_across(kernel, handle, patch, at, false)) {
+            vs.push_back(at);
+        }
+    }
+    us.push_back(1.0);
+    vs.push_back(1.0);
+    const bool whole = us.size() == 2 && vs.size() == 2;
+    std::vector<ApproximatedSpline> faces;
+    for (std::size_t i = 0; i + 1 < us.size(); ++i) {
+        for (std::size_t j = 0; j + 1 < vs.size(); ++j) {
+            PieceFit fit = fitted_within(kernel, handle, patch, {us[i], us[i + 1], vs[j], vs[j + 1]}, tolerance);
+            if (!fit.within) {
+                const auto format = [](double x) { return text_format::format_significant(x, 3); };
+                const std::string over = whole ? "" : " over u " + format(us[i]) + " to " + format(us[i + 1]) +
+                                                          ", v " + format(vs[j]) + " to " + format(vs[j + 1]);
+                const std::size_t count = fit.form.record["properties"]["u_count"].get<std::size_t>();
+                throw EntryError("patch " + std::to_string(patch.number) + " of face " + std::to_string(patch.face) +
+                                 over + " comes no closer than " + format(fit.form.deviation) +
+                                 " to a bicubic B-spline of " + std::to_string(count) + " × " +
+                                 std::to_string(count) + " control points, not within " + format(tolerance));
+            }
+            faces.push_back(std::move(fit.form));
+        }
+    }
+    return faces;
 }
 
 } // namespace
@@ -213,20 +318,8 @@ std::optional<std::vector<ApproximatedSpline>> multi_patch_faces(SafeTolvane& ke
     }
     std::vector<ApproximatedSpline> forms;
     for (const PatchStrip& patch : patch_strips(kernel, handle, *info)) {
-        for (int steps = 8;; steps *= 2) {
-            ApproximatedSpline form = fitted_patch(kernel, handle, patch, steps);
-            if (form.deviation <= tolerance) {
-                forms.push_back(std::move(form));
-                break;
-            }
-            if (2 * steps > kFinestPatchSteps) {
-                const std::size_t count = form.record["properties"]["u_count"].get<std::size_t>();
-                throw EntryError("patch " + std::to_string(patch.number) + " of face " + std::to_string(patch.face) +
-                                 " comes no closer than " +
-                                 text_format::format_significant(form.deviation, 3) + " to a bicubic B-spline of " +
-                                 std::to_string(count) + " × " + std::to_string(count) +
-                                 " control points, not within " + text_format::format_significant(tolerance, 3));
-            }
+        for (ApproximatedSpline& face : patch_faces(kernel, handle, patch, tolerance)) {
+            forms.push_back(std::move(face));
         }
     }
     return forms;

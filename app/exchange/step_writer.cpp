@@ -340,7 +340,7 @@ private:
         return face;
     }
 
-    // Each patch a face over its whole domain, all of them one shell.
+    // Each patch's faces over their whole domains, all of them one shell.
     int patch_shell(const SavedEntry& entry, int handle, const std::vector<ApproximatedSpline>& patches,
                     const std::string& name)
     {
@@ -360,7 +360,7 @@ private:
         const int shell = data_.add("OPEN_SHELL(" + step_text::quoted(name) + ", " + joined(faces) + ")");
         shells_.insert(shell);
         result_.approximated.push_back(entry.type() + " " + std::to_string(handle) + ": " +
-                                       std::to_string(patches.size()) + " patches as B-spline faces within " +
+                                       std::to_string(patches.size()) + " B-spline faces of its patches within " +
                                        text_format::format_significant(approximation_.tolerance, 3) + ", deviation " +
                                        text_format::format_significant(farthest, 3));
         return shell;

@@ -3,6 +3,7 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -22,7 +23,7 @@ constexpr int kWidthSamplesPerSide = 32;
 // a node the domain still turns, or two sides on one line would leave their blends no weight.
 constexpr double kLeastDomainTurn = 0.2;
 
-constexpr double kRegularRadius = 0.5;
+constexpr double kPolygonRadius = 0.5;
 
 // The regular polygon of `sides` sides about the centre has side 0 at the bottom.
 double firstCornerAngle(int sides)
@@ -35,8 +36,116 @@ std::vector<Eigen::Vector2d> regularCorners(int sides)
     std::vector<Eigen::Vector2d> corners;
     for (int k = 0; k < sides; ++k) {
         const double angle = firstCornerAngle(sides) + 2 * std::numbers::pi * k / sides;
-        corners.push_back(kCentre + kRegularRadius * Eigen::Vector2d(std::cos(angle), std::sin(angle)));
+        corners.push_back(kCentre + kPolygonRadius * Eigen::Vector2d(std::cos(angle), std::sin(angle)));
     }
+    return corners;
+}
+
+// The point of the unit square's boundary at perimeter position t ∈ [0, 4], anticlockwise from
+// (0, 0): the bottom side, then the right, the top and the left.
+Eigen::Vector2d squareBoundaryPoint(double t)
+{
+    const int side = std::clamp(static_cast<int>(std::floor(t)), 0, 3);
+    const double f = t - side;
+    switch (side) {
+    case 0:
+        return {f, 0.0};
+    case 1:
+        return {1.0, f};
+    case 2:
+        return {1.0 - f, 1.0};
+    default:
+        return {0.0, 1.0 - f};
+    }
+}
+
+// Perimeter positions on the square's boundary for corners dealt `on_side` to the bottom, the
+// right, the top and the left beyond the square's own corners, at equal fractions of each side,
+// ascending from (0, 0).
+std::vector<double> dealtPositions(const std::array<int, 4>& on_side)
+{
+    std::vector<double> positions;
+    for (int side = 0; side < 4; ++side)
+        for (int k = 0; k <= on_side[static_cast<std::size_t>(side)]; ++k)
+            positions.push_back(side + static_cast<double>(k) / (on_side[static_cast<std::size_t>(side)] + 1));
+    return positions;
+}
+
+// Where the corners of the domain go on the square's boundary, as perimeter positions (corner k
+// at the k-th, anticlockwise, corner 0 not always at (0, 0)). The square's corners are four of
+// the domain's (a triangle's span of two sides running on round a corner of the square); the
+// others sit at the middles or thirds of the square's sides. Of the ways to deal them out and
+// turn them round, the one whose spans are most nearly in proportion to the sides they carry:
+// a long side on a short span beside a short side on a long one shears the square's cells so far
+// across the face that its coarse mesh turns over. The first dealing (to the top, the bottom,
+// the right and the left in turn, corner 0 at (0, 0)) is kept unless another is clearly better.
+std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners)
+{
+    const auto n = static_cast<int>(corners.size());
+    std::vector<std::vector<double>> layouts;
+    if (n == 3) {
+        layouts.push_back({0.0, 1.0, 2.0});
+    } else {
+        const int extra = n - 4;
+        // Each square side's turn (bottom, right, top, left) when the extra corners are dealt.
+        constexpr std::array<int, 4> turn{1, 2, 0, 3};
+        std::array<int, 4> first{};
+        for (std::size_t side = 0; side < 4; ++side)
+            first[side] = extra / 4 + (turn[side] < extra % 4 ? 1 : 0);
+        layouts.push_back(dealtPositions(first));
+        for (int dealt = 0; dealt < 81; ++dealt) {
+            std::array<int, 4> on_side{dealt % 3, dealt / 3 % 3, dealt / 9 % 3, dealt / 27};
+            if (on_side != first && on_side[0] + on_side[1] + on_side[2] + on_side[3] == extra)
+                layouts.push_back(dealtPositions(on_side));
+        }
+    }
+    // How far the sides' lengths per span stray from one another, as the ratio of the largest
+    // to the smallest.
+    const auto spread = [&](const std::vector<double>& positions, int turned) {
+        double least = std::numeric_limits<double>::infinity();
+        double most = 0.0;
+        for (int k = 0; k < n; ++k) {
+            const double from = positions[static_cast<std::size_t>((k + turned) % n)];
+            const double to = positions[static_cast<std::size_t>((k + turned + 1) % n)];
+            const double span = to > from ? to - from : to + 4 - from;
+            const double per_span =
+                (corners[static_cast<std::size_t>((k + 1) % n)] - corners[static_cast<std::size_t>(k)]).norm() / span;
+            least = std::min(least, per_span);
+            most = std::max(most, per_span);
+        }
+        return most / least;
+    };
+    constexpr double kClearlyBetter = 0.8;
+    std::size_t best_layout = 0;
+    int best_turn = 0;
+    double best = spread(layouts[0], 0);
+    for (std::size_t layout = 0; layout < layouts.size(); ++layout)
+        for (int turned = 0; turned < n; ++turned) {
+            const double tried = spread(layouts[layout], turned);
+            if (tried < best) {
+                best = tried;
+                best_layout = layout;
+                best_turn = turned;
+            }
+        }
+    if (!(best < kClearlyBetter * spread(layouts[0], 0))) {
+        best_layout = 0;
+        best_turn = 0;
+    }
+    std::vector<double> positions;
+    for (int k = 0; k < n; ++k)
+        positions.push_back(layouts[best_layout][static_cast<std::size_t>((k + best_turn) % n)]);
+    return positions;
+}
+
+// The polygon the square is first mapped onto: its corners on a circle, each in the direction of
+// its place on the square's boundary, so that the square's pieces go onto well-shaped
+// quadrilaterals.
+std::vector<Eigen::Vector2d> referenceCorners(const std::vector<double>& positions)
+{
+    std::vector<Eigen::Vector2d> corners;
+    for (double t : positions)
+        corners.push_back(kCentre + kPolygonRadius * (squareBoundaryPoint(t) - kCentre).normalized());
     return corners;
 }
 
@@ -107,62 +216,6 @@ std::vector<Eigen::Vector2d> domainCorners(const std::vector<Ribbon>& ribbons)
     return corners;
 }
 
-// How far the regular polygon's boundary lies from its centre in the direction θ, integrated
-// over θ from the first corner on: the boundary's distance is a / cos(θ − middle of the side),
-// a the apothem, whose integral over a side is a · atanh(sin(·)).
-double reachIntegral(double theta, int sides)
-{
-    const double sector = 2 * std::numbers::pi / sides;
-    const double apothem = kRegularRadius * std::cos(std::numbers::pi / sides);
-    const double from_first = theta - firstCornerAngle(sides);
-    const double whole = std::floor(from_first / sector);
-    const auto within = [&](double angle) {
-        return apothem * (std::atanh(std::sin(angle - std::numbers::pi / sides)) -
-                          std::atanh(std::sin(-std::numbers::pi / sides)));
-    };
-    return whole * within(sector) + within(from_first - whole * sector);
-}
-
-// The boundary's distance in the direction θ, averaged over θ ± width (exact where the width
-// vanishes).
-double averageReach(double theta, double width, int sides)
-{
-    if (width > 1e-9)
-        return (reachIntegral(theta + width, sides) - reachIntegral(theta - width, sides)) / (2 * width);
-    const double sector = 2 * std::numbers::pi / sides;
-    const double from_first = std::fmod(theta - firstCornerAngle(sides) + 4 * std::numbers::pi, 2 * std::numbers::pi);
-    const int side = std::min(sides - 1, static_cast<int>(from_first / sector));
-    const double side_direction = firstCornerAngle(sides) + sector * (side + 0.5);
-    return kRegularRadius * std::cos(std::numbers::pi / sides) / std::cos(theta - side_direction);
-}
-
-// The regular polygon's point at the square's (u, v): the square onto the disc (the elliptical
-// grid mapping keeps the boundary on the circle), then each radius stretched to reach the
-// polygon's boundary. The stretch is the boundary's distance averaged over an angle that grows
-// with the square point's distance from the square's boundary, from none there to three
-// quarters of a sector either way: stretched by the boundary's own distance alone, a radius
-// through a corner would be a crease across which the map shears so far that the cells beside
-// it, near the corner, turn over (the more so where the elliptical mapping shears the square's
-// corners too, which a width growing with the disc's radius would not undo). The width grows
-// as fast as the radii still lengthen outwards everywhere (slower the more the boundary's
-// distance varies over a side, as a triangle's does), so that no cell turns over inside.
-Eigen::Vector2d regularPolygonPoint(double u, double v, int sides)
-{
-    const double x = 2 * u - 1;
-    const double y = 2 * v - 1;
-    const double dx = x * std::sqrt(std::max(0.0, 1 - y * y / 2));
-    const double dy = y * std::sqrt(std::max(0.0, 1 - x * x / 2));
-    const double r = std::hypot(dx, dy);
-    if (r < 1e-15)
-        return kCentre;
-    const double theta = std::atan2(dy, dx);
-    const double half_sector = std::numbers::pi / sides;
-    const double inside = 1 - std::max(std::abs(x), std::abs(y));
-    const double width =
-        std::min(1.2 * std::tan(std::numbers::pi / 3) / std::tan(half_sector) * inside, 1.5) * half_sector;
-    return kCentre + r * averageReach(theta, width, sides) * Eigen::Vector2d(std::cos(theta), std::sin(theta));
-}
-
 double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
 {
     return a.x() * b.y() - a.y() * b.x();
@@ -193,7 +246,8 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
     if (n < 3)
         throw std::invalid_argument("a patch needs at least three sides");
     corners_ = domainCorners(ribbons_);
-    regular_ = regularCorners(n);
+    square_positions_ = squarePositions(corners_);
+    reference_ = referenceCorners(square_positions_);
     // Three points about the centre, well inside the domain, for the normal's one-sided steps.
     double inradius = std::numeric_limits<double>::infinity();
     for (int i = 0; i < n; ++i)
@@ -332,26 +386,53 @@ double GregoryPatch::distance_to_side(const Eigen::Vector2d& point, int side) co
     return std::max(0.0, (point - domain_corner(side)).dot(inward_normal(side)));
 }
 
+Eigen::Vector2d GregoryPatch::reference_boundary_point(double t) const
+{
+    const int n = num_sides();
+    // Side k spans the positions from corner k's to corner k + 1's, round past (0, 0) for one.
+    const double at = t - 4 * std::floor(t / 4);
+    for (int side = 0;; ++side) {
+        const double from = square_positions_[static_cast<std::size_t>(side)];
+        double to = square_positions_[static_cast<std::size_t>((side + 1) % n)];
+        to += to > from ? 0.0 : 4.0;
+        const double along = at >= from ? at : at + 4;
+        if (along <= to || side + 1 == n) {
+            const double s = std::clamp((along - from) / (to - from), 0.0, 1.0);
+            return (1 - s) * reference_[static_cast<std::size_t>(side)] +
+                   s * reference_[static_cast<std::size_t>((side + 1) % n)];
+        }
+    }
+}
+
+Eigen::Vector2d GregoryPatch::reference_point(double u, double v) const
+{
+    // The Coons patch of the square's boundary, each side of it carried piecewise linearly onto
+    // the reference polygon's boundary: between the lines through the corners on the square's
+    // sides it is bilinear, onto a convex quadrilateral, so one to one.
+    const auto b = [&](double t) { return reference_boundary_point(t); };
+    return (1 - v) * b(u) + v * b(3 - u) + (1 - u) * b(4 - v) + u * b(1 + v) -
+           ((1 - u) * (1 - v) * b(0) + u * (1 - v) * b(1) + u * v * b(2) + (1 - u) * v * b(3));
+}
+
 Eigen::Vector2d GregoryPatch::domain_point(double u, double v) const
 {
     const int n = num_sides();
     if (n == 4)
         return (1 - u) * (1 - v) * corners_[0] + u * (1 - v) * corners_[1] + u * v * corners_[2] +
                (1 - u) * v * corners_[3];
-    // The regular polygon's point, carried onto the domain by its Wachspress coordinates (in
-    // product form, which holds on the sides too): a map between convex polygons that is one to
-    // one and takes each side linearly onto its own. Stretching the square's radii straight onto
-    // an irregular polygon would shear the cells round a sharp corner until triangles turn over.
-    const Eigen::Vector2d q = regularPolygonPoint(u, v, n);
-    std::vector<double> areas(static_cast<std::size_t>(n)); // of q with each side of the regular polygon
+    // The reference polygon's point, carried onto the domain by its Wachspress coordinates (in
+    // product form, which holds on the sides too): a map between convex polygons that is smooth
+    // and one to one and takes each side linearly onto its own. The square's own map straight onto
+    // an irregular polygon would shear its pieces round a sharp corner until they fold.
+    const Eigen::Vector2d q = reference_point(u, v);
+    const auto corner = [&](int k) { return reference_[static_cast<std::size_t>((k + n) % n)]; };
+    std::vector<double> areas(static_cast<std::size_t>(n)); // of q with each side of the reference polygon
     for (int k = 0; k < n; ++k)
-        areas[static_cast<std::size_t>(k)] =
-            cross2(regular_[static_cast<std::size_t>(k)] - q, regular_[static_cast<std::size_t>((k + 1) % n)] - q);
+        areas[static_cast<std::size_t>(k)] = cross2(corner(k) - q, corner(k + 1) - q);
     Eigen::Vector2d point = Eigen::Vector2d::Zero();
     double total = 0.0;
     for (int i = 0; i < n; ++i) {
-        // The regular polygon's corner triangles are all alike, so their areas drop out.
-        double weight = 1.0;
+        double weight = cross2(corner(i) - corner(i - 1), corner(i + 1) - corner(i));
         for (int k = 0; k < n; ++k)
             if (k != i && k != (i + n - 1) % n)
                 weight *= areas[static_cast<std::size_t>(k)];
@@ -449,6 +530,29 @@ PatchJet GregoryPatch::jet(const Eigen::Vector2d& point, const Eigen::Vector2d& 
     result.along_ab = extrapolate(coarse.along_ab, fine.along_ab);
     result.along_bb = extrapolate(coarse.along_bb, fine.along_bb);
     return result;
+}
+
+SquareBends GregoryPatch::square_bends() const
+{
+    SquareBends bends;
+    if (num_sides() == 4)
+        return bends;
+    for (double t : square_positions_) {
+        const double f = t - std::floor(t);
+        if (f == 0.0)
+            continue;
+        // Along the bottom and the top u runs one way and the other; along the right and left, v.
+        const int side = static_cast<int>(std::floor(t));
+        std::vector<double>& lines = side % 2 == 0 ? bends.u : bends.v;
+        lines.push_back(side < 2 ? f : 1 - f);
+    }
+    for (std::vector<double>* lines : {&bends.u, &bends.v}) {
+        // A top and a bottom corner at one u differ by a rounding.
+        std::sort(lines->begin(), lines->end());
+        lines->erase(std::unique(lines->begin(), lines->end(), [](double a, double b) { return b - a < 1e-9; }),
+                     lines->end());
+    }
+    return bends;
 }
 
 void tessellate_patch(const GregoryPatch& patch, int n_u, int n_v, std::vector<Eigen::Vector3d>& points,

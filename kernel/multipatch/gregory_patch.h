@@ -26,10 +26,14 @@
 // singular and the patch takes the corner point.
 //
 // Patch parameters (u, v) ∈ [0, 1]²: a four-sided patch maps the unit square bilinearly onto its
-// quadrilateral; any other N maps the square onto the regular N-gon (square to disc, then the
-// disc's radii stretched onto the polygon, by the boundary's distance averaged over an angle that
-// vanishes on the boundary, so that no crease runs in from a corner) and that onto the domain by
-// Wachspress coordinates, so the square's boundary lands on the polygon's boundary.
+// quadrilateral. Any other N puts the polygon's corners on the square's boundary, at the square's
+// corners and, for N ≥ 5, the rest at the middles or thirds of the square's sides, dealt and
+// turned round so that the spans are as nearly in proportion to the sides as they go (a
+// triangle's longest span running on round a corner of the square; square_bends says where the
+// corners went); the square goes onto a reference polygon by the Coons patch of that boundary and
+// the reference polygon onto the domain by Wachspress coordinates. The map is smooth on each
+// rectangle between the lines through those corners and bends across them; the square's boundary
+// lands on the polygon's boundary, each of its pieces linearly onto a side.
 
 #include "multipatch/ribbon.h"
 
@@ -55,6 +59,13 @@ struct PatchJet {
     double normal_curvature(const Eigen::Vector3d& direction) const;
 };
 
+// The lines u = const and v = const (ascending, strictly inside the square) across which a
+// patch's map from its square bends; none for four sides or three.
+struct SquareBends {
+    std::vector<double> u;
+    std::vector<double> v;
+};
+
 class GregoryPatch {
 public:
     // Ribbon i runs from corner i to corner i + 1 (indices modulo N) with its cross direction
@@ -77,15 +88,24 @@ public:
     // point into the domain; both unit) at `step` and half of it, extrapolated to step zero.
     PatchJet jet(const Eigen::Vector2d& point, const Eigen::Vector2d& a, const Eigen::Vector2d& b,
                  double step) const;
+    // The lines across which the map from the square bends, each at a half or a third.
+    SquareBends square_bends() const;
 
 private:
+    // The reference polygon's boundary at the square's perimeter position t ∈ [0, 4], and its
+    // point at the square's (u, v).
+    Eigen::Vector2d reference_boundary_point(double t) const;
+    Eigen::Vector2d reference_point(double u, double v) const;
     double distance_to_side(const Eigen::Vector2d& point, int side) const;
     // Two unit directions from the point into the domain, the second anticlockwise of the first.
     std::pair<Eigen::Vector2d, Eigen::Vector2d> inward_pair(const Eigen::Vector2d& point) const;
 
     std::vector<Ribbon> ribbons_;
     std::vector<Eigen::Vector2d> corners_;
-    std::vector<Eigen::Vector2d> regular_; // the regular polygon the square is first mapped onto
+    // Perimeter positions (anticlockwise from (0, 0), one a side of the square) of the corners on
+    // the square's boundary, corner k's the k-th, and the polygon the square is first mapped onto.
+    std::vector<double> square_positions_;
+    std::vector<Eigen::Vector2d> reference_;
     std::vector<Eigen::Vector2d> inner_points_;
     // How far a domain point's distance d from a side carries it along the side's ribbon and
     // across it, both in model units per domain unit, at the side's two ends.

@@ -35,7 +35,8 @@ CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
     return ribbons;
 }
 
-// Samples of the check that a patch is its face, each way: its 12 × 12 cells, each bounded.
+// Samples of the check that a patch is its face, each way: its 12 × 12 cells, each bounded (a
+// multiple of six, so that a many-sided patch's square bends only along the cells' sides).
 constexpr int kPatchCheckGrid = 25;
 // Spill allowed beyond the boundary, relative to the face's size.
 constexpr double kSpillTolerance = 1e-6;

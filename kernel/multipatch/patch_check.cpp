@@ -123,9 +123,9 @@ LatticePoint latticePoint(const GregoryPatch& patch, double u, double v, double 
 // the largest second difference along the cell's lines. Where that bound is above zero the cell
 // cannot fold; elsewhere it is split in four, which shrinks the allowance, until the bound holds,
 // a point faces the wrong way or the cell is as small as the check goes. A many-sided patch
-// reaches its domain through a map whose derivatives jump across the square's diagonals, so a
-// cell on a diagonal is bounded as the two triangles either side of it, over each of which the
-// map is smooth.
+// reaches its domain through a map whose derivatives jump across lines at halves and thirds of
+// the square, which lie on the sides of cells when they are a multiple of six each way, so that
+// the map is smooth over every cell.
 class CellBound {
 public:
     CellBound(const GregoryPatch& patch, double step) : patch_(patch), step_(step)
@@ -182,7 +182,7 @@ private:
                 finite = std::isfinite(g[a][b]);
                 facing = facing && g[a][b] > 0.0;
             }
-        if (finite && lowerBound(g, i0, j0, span) > 0.0)
+        if (finite && lowerBound(g) > 0.0)
             return false;
         const bool singular = touchesSingularPoint(i0, j0, span);
         if (finite && depth < (singular ? kCornerDepth : kCellDepth)) {
@@ -198,13 +198,8 @@ private:
         return !(finite && facing) && !singular;
     }
 
-    double lowerBound(const Stencil& g, long long i0, long long j0, long long span) const
+    static double lowerBound(const Stencil& g)
     {
-        const bool many_sided = patch_.num_sides() != 4;
-        if (many_sided && i0 == j0) // on the diagonal u = v
-            return std::min(triangleBound(g, {{{0, 0}, {2, 0}, {2, 2}}}), triangleBound(g, {{{0, 0}, {2, 2}, {0, 2}}}));
-        if (many_sided && i0 + j0 + span == lattice_) // on the diagonal u + v = 1
-            return std::min(triangleBound(g, {{{0, 0}, {2, 0}, {0, 2}}}), triangleBound(g, {{{2, 0}, {2, 2}, {0, 2}}}));
         // The quadratic through values at −1, 0, 1 has Bernstein coefficients (m, 2z − (m + p)/2, p).
         const auto bernstein = [](double m, double z, double p) {
             return std::array<double, 3>{m, 2 * z - (m + p) / 2, p};
@@ -220,25 +215,6 @@ private:
         for (int b = 0; b < 3; ++b)
             for (double c : bernstein(along_v[0][b], along_v[1][b], along_v[2][b]))
                 least = std::min(least, c);
-        return least - second / 2;
-    }
-
-    // The quadratic through a triangle's corners and its sides' middles (stencil points) lies
-    // above its Bernstein coefficients: the corners' values and, per side, twice the middle's
-    // less the mean of its ends.
-    static double triangleBound(const Stencil& g, const std::array<std::array<int, 2>, 3>& corners)
-    {
-        double least = std::numeric_limits<double>::infinity();
-        double second = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            const auto [a0, b0] = corners[static_cast<std::size_t>(k)];
-            const auto [a1, b1] = corners[static_cast<std::size_t>((k + 1) % 3)];
-            const double from = g[a0][b0];
-            const double to = g[a1][b1];
-            const double middle = g[(a0 + a1) / 2][(b0 + b1) / 2];
-            least = std::min({least, from, 2 * middle - (from + to) / 2});
-            second = std::max(second, std::abs(from - 2 * middle + to));
-        }
         return least - second / 2;
     }
 

@@ -14,6 +14,8 @@
 
 #include <QTemporaryDir>
 
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -22,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <random>
 
 namespace {
@@ -94,6 +97,29 @@ protected:
                     << "entity " << e << " sample " << k;
             }
         }
+        return text;
+    }
+
+    // Writes the model's one G2 multi-patch surface to STEP: it goes out whole, told as B-spline
+    // faces of its patches within the export's tolerance, the file conforming. The STEP text, or
+    // nothing where the export failed.
+    std::optional<std::string> exported_multi_patch(SimpleSTEPExporter& exporter)
+    {
+        EXPECT_TRUE(files.write_document_copy(path("model.torvex")));
+        exporter.kernel = kernel;
+        if (!exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) {
+            ADD_FAILURE() << exporter.last_error;
+            return std::nullopt;
+        }
+        EXPECT_TRUE(exporter.skipped.empty()) << exporter.skipped.front();
+        EXPECT_EQ(exporter.approximated.size(), 1U);
+        for (const std::string& told : exporter.approximated) {
+            EXPECT_NE(told.find("B-spline faces of its patches within"), std::string::npos) << told;
+            EXPECT_LE(std::stod(told.substr(told.rfind(' ') + 1)), exporter.tolerance) << told;
+        }
+        std::string text = file_io::read_text_file(path("model.stp"));
+        const auto faults = step_conformance_faults(text);
+        EXPECT_TRUE(faults.empty()) << faults.front();
         return text;
     }
 
@@ -717,17 +743,10 @@ TEST_F(StepRoundTripTest, MultiPatchSurfaceGoesOutAsOneShellOfBSplineFaces)
         // One face, so its patches are its strips in order.
         ASSERT_EQ(faces, 1) << c.what;
 
-        ASSERT_TRUE(files.write_document_copy(path("model.torvex")));
         SimpleSTEPExporter exporter;
-        exporter.kernel = kernel;
-        ASSERT_TRUE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << exporter.last_error;
-        ASSERT_TRUE(exporter.skipped.empty()) << c.what << ": " << exporter.skipped.front();
-        ASSERT_EQ(exporter.approximated.size(), 1U);
-        EXPECT_NE(exporter.approximated[0].find("patches as B-spline faces within"), std::string::npos);
-        EXPECT_LE(std::stod(exporter.approximated[0].substr(exporter.approximated[0].rfind(' ') + 1)), exporter.tolerance);
-        const std::string text = file_io::read_text_file(path("model.stp"));
-        const auto faults = step_conformance_faults(text);
-        EXPECT_TRUE(faults.empty()) << faults.front();
+        const std::optional<std::string> exported = exported_multi_patch(exporter);
+        ASSERT_TRUE(exported) << c.what;
+        const std::string& text = *exported;
         EXPECT_EQ(occurrences(text, "ADVANCED_FACE("), static_cast<std::size_t>(patches)) << c.what;
         EXPECT_EQ(occurrences(text, "OPEN_SHELL("), 1U);
 
@@ -768,53 +787,118 @@ TEST_F(StepRoundTripTest, MultiPatchSurfaceGoesOutAsOneShellOfBSplineFaces)
     }
 }
 
-// A pentagon of curved sides, one patch over the square whose sides each run over a corner of
-// the pentagon: the patch bends along curves inwards from those corners that no grid follows to
-// the tolerance, and the refusal names the patch, its face and how near the fit came.
-TEST_F(StepRoundTripTest, AMultiPatchFaceBentInsideItsSquareIsRefusedWithHowNearItsFitCame)
+// Convex panels of three and five to seven curved sides, one patch each, whose map from the
+// square bends across lines through the corners on the square's sides: the patch goes out as
+// B-spline faces over the rectangles between those lines, each within the tolerance of the
+// patch at its own parameters, and comes back so, read as AP214 and as AP242, its faces' areas
+// adding up to the patch's.
+TEST_F(StepRoundTripTest, ManySidedMultiPatchFacesGoOutSplitWhereTheirSquaresBend)
 {
-    std::vector<Point> pentagon;
-    for (int k = 0; k < 5; ++k) {
-        const double angle = -std::numbers::pi / 2 + 2 * std::numbers::pi * k / 5;
-        pentagon.push_back({std::cos(angle), std::sin(angle), 0.1 * (k % 2)});
+    // The ranges the faces' parameters can take: the whole square, its halves, its thirds and the
+    // pieces between its thirds and its middle.
+    const std::vector<std::array<double, 2>> ranges{{0, 1},           {0, 0.5},       {0.5, 1},
+                                                    {0, 1.0 / 3},     {1.0 / 3, 2.0 / 3}, {2.0 / 3, 1},
+                                                    {1.0 / 3, 0.5},   {0.5, 2.0 / 3}};
+    std::vector<double> at;
+    for (const auto& [from, to] : ranges) {
+        for (const double s : samples(8)) {
+            at.push_back(from + (to - from) * s);
+        }
     }
-    const struct {
-        const char* what;
-        std::vector<Point> corners;
-        int patches;
-        double nearest; // the fit comes closer than this
-    } cases[] = {
-        {"pentagon", pentagon, 1, 2e-2},
-    };
-    for (const auto& c : cases) {
+    const auto key = [](double u, double v) { return std::pair{std::lround(u * 1e9), std::lround(v * 1e9)}; };
+    for (const int sides : {3, 5, 6, 7}) {
+        SCOPED_TRACE(std::to_string(sides) + " sides");
         clear();
+        // On an ellipse, every side bulging upwards out of its plane and outwards in it, the less the
+        // more sides there are, so that every corner stays convex.
+        std::vector<Point> corners;
+        for (int k = 0; k < sides; ++k) {
+            const double angle = -std::numbers::pi / 2 + 2 * std::numbers::pi * (k + 0.3 * (k % 2)) / sides;
+            corners.push_back({1.5 * std::cos(angle), std::sin(angle), 0.1 * std::cos(2 * angle)});
+        }
         std::vector<int> network;
-        for (std::size_t i = 0; i < c.corners.size(); ++i) {
-            const Point& a = c.corners[i];
-            const Point& b = c.corners[(i + 1) % c.corners.size()];
-            const double side[] = {a[0], a[1], a[2], (a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2 + 0.25,
-                                   b[0], b[1], b[2]};
+        for (int i = 0; i < sides; ++i) {
+            const Point& a = corners[static_cast<std::size_t>(i)];
+            const Point& b = corners[static_cast<std::size_t>((i + 1) % sides)];
+            const double out = 0.5 + 0.3 / sides;
+            const double side[] = {a[0], a[1], a[2], out * (a[0] + b[0]), out * (a[1] + b[1]),
+                                   (a[2] + b[2]) / 2 + 0.25, b[0], b[1], b[2]};
             network.push_back(api().create_curve_bezier(side, 3));
         }
+        testing::internal::CaptureStderr();
         const int surface = kernel->create_g2_multi_patch_surface(network);
-        ASSERT_GT(surface, 0) << c.what << ": " << binding_support::last_error(api());
+        const std::string reason = testing::internal::GetCapturedStderr();
+        ASSERT_GT(surface, 0) << reason;
+        for (const int curve : network) {
+            api().delete_curve(curve);
+        }
         add(surface, "g2_multi_patch_surface");
         int patches = 0;
         int faces = 0;
         ASSERT_EQ(api().get_g2_multi_patch_info(surface, &patches, &faces), 0);
-        ASSERT_EQ(faces, 1) << c.what;
-        ASSERT_EQ(patches, c.patches) << c.what;
-        ASSERT_TRUE(files.write_document_copy(path("model.torvex")));
+        ASSERT_EQ(patches, 1);
+        ASSERT_EQ(faces, 1);
+        std::map<std::pair<long, long>, Point> patch_points;
+        for (const double u : at) {
+            for (const double v : at) {
+                Point p{};
+                ASSERT_EQ(api().evaluate_g2_multi_patch_surface(surface, 0, u, v, p.data()), 0);
+                patch_points[key(u, v)] = p;
+            }
+        }
+        // The patch's area from its fine mesh.
+        const auto mesh = kernel->tessellate_g2_multi_patch_surface(surface, 401);
+        ASSERT_TRUE(mesh.has_value());
+        double patch_area = 0.0;
+        for (Eigen::Index t = 0; t < mesh->triangles.rows(); ++t) {
+            const auto corner = [&](int k) -> Eigen::Vector3d {
+                return mesh->vertices.row(mesh->triangles(t, k)).transpose();
+            };
+            patch_area += 0.5 * (corner(1) - corner(0)).cross(corner(2) - corner(0)).norm();
+        }
+
         SimpleSTEPExporter exporter;
-        exporter.kernel = kernel;
-        // The surface is the model's one entity: the export has nothing to write, and says why.
-        EXPECT_FALSE(exporter.export_torvex_to_step(path("model.torvex"), path("model.stp"))) << c.what;
-        const std::string& why = exporter.last_error;
-        const std::string reached = " of face 0 comes no closer than ";
-        const std::size_t at = why.find(reached);
-        ASSERT_NE(at, std::string::npos) << c.what << ": " << why;
-        EXPECT_NE(why.find("patch "), std::string::npos) << why;
-        EXPECT_LT(std::stod(why.substr(at + reached.size())), c.nearest) << c.what << ": " << why;
+        const std::optional<std::string> exported = exported_multi_patch(exporter);
+        ASSERT_TRUE(exported);
+        const std::string& text = *exported;
+        const std::size_t written = occurrences(text, "ADVANCED_FACE(");
+
+        const std::string ap214 = "FILE_SCHEMA(('AUTOMOTIVE_DESIGN'));";
+        const std::string ap242 = "FILE_SCHEMA(('AP242_MANAGED_MODEL_BASED_3D_ENGINEERING_MIM_LF { 1 0 10303 442 1 1 4 }'));";
+        ASSERT_NE(text.find(ap214), std::string::npos);
+        std::string as_ap242 = text;
+        as_ap242.replace(as_ap242.find(ap214), ap214.size(), ap242);
+        std::ofstream(path("model242.stp")) << as_ap242;
+        for (const char* file : {"model.stp", "model242.stp"}) {
+            SCOPED_TRACE(file);
+            clear();
+            SimpleSTEPImporter importer;
+            importer.kernel = kernel;
+            ASSERT_TRUE(importer.import_step_to_torvex(path(file), path("imported.torvex"))) << importer.last_error;
+            EXPECT_EQ(importer.faces, written);
+            ASSERT_TRUE(files.load_document_copy(path("imported.torvex"))) << files.last_open_summary;
+            ASSERT_EQ(registry->entities.size(), written);
+            for (const auto& [handle, entity] : registry->entities) {
+                const auto domain = kernel->get_trimmed_surface_parameter_domain(handle);
+                for (const double s : samples(8)) {
+                    for (const double t : samples(8)) {
+                        const double u = domain.u_min + (domain.u_max - domain.u_min) * s;
+                        const double v = domain.v_min + (domain.v_max - domain.v_min) * t;
+                        const auto expected = patch_points.find(key(u, v));
+                        ASSERT_NE(expected, patch_points.end()) << "face over " << domain.u_min << " to " << domain.u_max
+                                                                << " by " << domain.v_min << " to " << domain.v_max;
+                        const HostPoint3D q = api().evaluate_surface_at_parameter(handle, u, v);
+                        const Point gap = minus({q.x, q.y, q.z}, expected->second);
+                        EXPECT_LE(std::sqrt(dot(gap, gap)), exporter.tolerance) << "at " << u << ", " << v;
+                    }
+                }
+            }
+            double area = 0.0;
+            for (const auto& [handle, entity] : registry->entities) {
+                area += mesh_area(handle, 200);
+            }
+            EXPECT_NEAR(area, patch_area, 2e-4 * patch_area);
+        }
     }
 }
 

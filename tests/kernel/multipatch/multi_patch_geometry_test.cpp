@@ -337,12 +337,18 @@ TEST_F(MultiPatchGeometry, RoundedCubeKeepsItsCurvesAndMeetsG2)
 }
 
 // The patch parameters of a five-sided face: the square's boundary lands on the pentagon's, its
-// centre on the pentagon's centre, and side k's parameter runs from corner k to corner k + 1.
+// corners and the middle of its top side on the pentagon's corners, and side k's parameter runs
+// from corner k to corner k + 1.
 TEST_F(MultiPatchGeometry, FiveSidedDomainCoversThePentagon)
 {
     const int handle = make(tolvane_test::sphericalPolyhedron(tolvane_test::dodecahedronVertices(), kRadius));
     const auto& patch = surface(handle).patch(0);
-    EXPECT_TRUE(patch.domain_point(0.5, 0.5).isApprox(Eigen::Vector2d(0.5, 0.5)));
+    const std::array<Eigen::Vector2d, 5> corners{Eigen::Vector2d(0, 0), Eigen::Vector2d(1, 0), Eigen::Vector2d(1, 1),
+                                                 Eigen::Vector2d(0.5, 1), Eigen::Vector2d(0, 1)};
+    for (int corner = 0; corner < 5; ++corner) {
+        const Eigen::Vector2d& uv = corners[static_cast<std::size_t>(corner)];
+        EXPECT_LT((patch.domain_point(uv.x(), uv.y()) - patch.domain_corner(corner)).norm(), 1e-14) << corner;
+    }
     for (int i = 0; i <= 20; ++i) {
         const double t = i / 20.0;
         for (const Eigen::Vector2d& uv : {Eigen::Vector2d(t, 0), Eigen::Vector2d(1, t), Eigen::Vector2d(t, 1),

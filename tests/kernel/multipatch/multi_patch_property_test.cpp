@@ -618,27 +618,36 @@ TEST_F(MultiPatchProperties, CurvedSidesFurtherAlongTheirDrawsAreMadeWholeOrRefu
 }
 
 // The kernel's own measure of a seam reads the surface, not the rounding of its points: the L
-// with a wavy side a million sizes of the face out, cut into six pieces, some a quarter of its
-// size, meets G1 along every seam, as it does at the origin, where its seams turn by 1e-10 at most.
+// with a wavy side a million sizes of the face out, cut along three seams, and a five-pointed star
+// as far out, cut along six, meet G1 along every seam, as they do at the origin, where their
+// seams turn by 1e-10 at most.
 TEST_F(MultiPatchProperties, SeamsOfPiecesFarOutMeasureAsTheyMeet)
 {
-    HardInputRandom random(99103);
-    for (int k = 0; k < 40; ++k)
-        tolvane::test_support::hardNetwork(random, NetworkShape::CurvedSide);
-    const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::CurvedSide);
-    SCOPED_TRACE(network.name);
-    int surface = -7;
-    ASSERT_EQ(network.create(&surface), 0);
-    const auto s = orn_internal::findMultiPatchSurface(surface);
-    ASSERT_NE(s, nullptr);
-    const auto seams = s->find_patch_boundaries();
-    EXPECT_GE(seams.size(), 5U);
-    for (const auto& seam : seams) {
-        const auto measure = s->measure_boundary(seam, 16);
-        EXPECT_LE(measure.max_gap, 1e-9 * network.scale) << "curve " << seam.curve_id;
-        EXPECT_LE(measure.max_normal_angle, 1e-4) << "curve " << seam.curve_id;
+    struct FarOut {
+        NetworkShape shape;
+        int draw; // of the shape's sequence from the seed
+        std::size_t seams;
+    };
+    for (const FarOut& far : {FarOut{NetworkShape::CurvedSide, 40, 3}, FarOut{NetworkShape::Star, 58, 6}}) {
+        HardInputRandom random(99103);
+        for (int k = 0; k < far.draw; ++k)
+            tolvane::test_support::hardNetwork(random, far.shape);
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, far.shape);
+        SCOPED_TRACE(network.name);
+        ASSERT_GT(network.origin.norm(), 1e5 * network.scale);
+        int surface = -7;
+        ASSERT_EQ(network.create(&surface), 0);
+        const auto s = orn_internal::findMultiPatchSurface(surface);
+        ASSERT_NE(s, nullptr);
+        const auto seams = s->find_patch_boundaries();
+        EXPECT_GE(seams.size(), far.seams);
+        for (const auto& seam : seams) {
+            const auto measure = s->measure_boundary(seam, 16);
+            EXPECT_LE(measure.max_gap, 1e-9 * network.scale) << "curve " << seam.curve_id;
+            EXPECT_LE(measure.max_normal_angle, 1e-4) << "curve " << seam.curve_id;
+        }
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
     }
-    EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
 }
 
 // No G1 surface passes through a corner where straight edges meet in no common plane: the call

@@ -1,8 +1,10 @@
-// Four-sided G2 multi-patch patches are smooth inside their squares, judged by difference
-// quotients alone: at every point of a grid over the patch away from its corners, the second and
-// third differences along u and along v at a step and at half of it agree, as they do where the
-// patch has continuous derivatives to the fourth order. Across a crease in the first or second
-// derivative the quotient at half the step is twice the one at the step.
+// Four-sided G2 multi-patch patches are smooth inside their squares, and the map of a many-sided
+// patch's square onto its domain between the lines where it bends, judged by difference quotients
+// alone: at every point of a grid away from the corners, the second and third differences along
+// u and along v at a step and at half of it agree, as they do where the patch has continuous
+// derivatives to the fourth order. Across a crease in the first or second derivative the quotient
+// at half the step is twice the one at the step. The map of a many-sided patch's square is also
+// one to one, and takes the square's boundary onto the domain's.
 
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -125,6 +128,143 @@ TEST_F(MultiPatchSmoothness, FourSidedPatchesOfGeneratedNetworksHaveNoCreaseInsi
             ASSERT_EQ(code, 0) << network.name << ": " << reason;
             expectSmoothInside(surface, network.name);
         }
+    }
+}
+
+// Convex panels of 3 and 5 to 11 curved sides, sharp and obtuse corners, at every size and place.
+std::vector<NetworkCase> curvedPolygons()
+{
+    std::vector<NetworkCase> panels;
+    HardInputRandom random(9400u);
+    for (const int sides : {3, 5, 6, 7, 8, 9, 10, 11})
+        for (int k = 0; k < 3; ++k)
+            panels.push_back(tolvane::test_support::hardCurvedPolygon(random, sides));
+    return panels;
+}
+
+// The surface over the network (none, told why, where it is refused).
+int madeSurface(const NetworkCase& network)
+{
+    int surface = 0;
+    testing::internal::CaptureStderr();
+    const int code = network.create(&surface);
+    const std::string reason = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0) << network.name << ": " << reason;
+    return code == 0 ? surface : 0;
+}
+
+// The lines u = const (or v = const) that bound the rectangles of a patch's square over which its
+// map onto the domain is smooth.
+std::vector<double> pieceEnds(const std::vector<double>& bends)
+{
+    std::vector<double> ends{0.0};
+    ends.insert(ends.end(), bends.begin(), bends.end());
+    ends.push_back(1.0);
+    return ends;
+}
+
+// In each rectangle between the bends, at the points of a grid whose differences stay inside it,
+// the domain point's second differences along u and v at a step and at half of it agree.
+TEST_F(MultiPatchSmoothness, ManySidedPatchSquaresMapSmoothlyBetweenTheirBends)
+{
+    constexpr double kStep = 1.0 / 256;
+    for (const NetworkCase& network : curvedPolygons()) {
+        const int surface = madeSurface(network);
+        const auto s = orn_internal::findMultiPatchSurface(surface);
+        ASSERT_NE(s, nullptr);
+        for (int id = 0; id < s->num_patches(); ++id) {
+            const auto& patch = s->patch(id);
+            const auto bends = patch.square_bends();
+            const std::vector<double> us = pieceEnds(bends.u);
+            const std::vector<double> vs = pieceEnds(bends.v);
+            double largest = 0.0;
+            double change = 0.0;
+            for (std::size_t a = 0; a + 1 < us.size(); ++a)
+                for (std::size_t b = 0; b + 1 < vs.size(); ++b)
+                    for (int i = 1; i < 8; ++i)
+                        for (int j = 1; j < 8; ++j) {
+                            const double u = us[a] + (us[a + 1] - us[a]) * i / 8;
+                            const double v = vs[b] + (vs[b + 1] - vs[b]) * j / 8;
+                            for (const Eigen::Vector2d& way : {Eigen::Vector2d(1, 0), Eigen::Vector2d(0, 1)}) {
+                                const auto second = [&](double h) -> Eigen::Vector2d {
+                                    const auto at = [&](double k) {
+                                        return patch.domain_point(u + k * h * way.x(), v + k * h * way.y());
+                                    };
+                                    return (at(1) - 2 * at(0) + at(-1)) / (h * h);
+                                };
+                                largest = std::max(largest, second(kStep).norm());
+                                change = std::max(change, (second(kStep / 2) - second(kStep)).norm());
+                            }
+                        }
+            // The domain is of unit size: rounding leaves 1e-16 / h² of the quotients.
+            EXPECT_LE(change, 0.05 * largest + 1e-9 / (kStep * kStep))
+                << network.name << ", patch " << id << " of " << patch.num_sides() << " sides, largest " << largest;
+        }
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
+// Brute force over a fine grid of each rectangle between the bends: no cell of the square turns
+// over on the domain (both triangles of either diagonal keep their turn, but for one of no area
+// where two of its corners lie on one side of the domain), and walking round the square's
+// boundary stays on the domain's sides and passes through every corner.
+TEST_F(MultiPatchSmoothness, ManySidedPatchSquaresGoOntoTheirDomainsOneToOne)
+{
+    constexpr int kCells = 48; // per rectangle each way
+    for (const NetworkCase& network : curvedPolygons()) {
+        const int surface = madeSurface(network);
+        const auto s = orn_internal::findMultiPatchSurface(surface);
+        ASSERT_NE(s, nullptr);
+        for (int id = 0; id < s->num_patches(); ++id) {
+            const auto& patch = s->patch(id);
+            const int n = patch.num_sides();
+            const auto bends = patch.square_bends();
+            const std::vector<double> us = pieceEnds(bends.u);
+            const std::vector<double> vs = pieceEnds(bends.v);
+            const auto cross = [](const Eigen::Vector2d& a, const Eigen::Vector2d& b) { return a.x() * b.y() - a.y() * b.x(); };
+            int turned = 0;
+            double least = std::numeric_limits<double>::infinity();
+            for (std::size_t a = 0; a + 1 < us.size(); ++a)
+                for (std::size_t b = 0; b + 1 < vs.size(); ++b)
+                    for (int i = 0; i < kCells; ++i)
+                        for (int j = 0; j < kCells; ++j) {
+                            const auto at = [&](int di, int dj) {
+                                const double u = us[a] + (us[a + 1] - us[a]) * (i + di) / kCells;
+                                const double v = vs[b] + (vs[b + 1] - vs[b]) * (j + dj) / kCells;
+                                return patch.domain_point(u, v);
+                            };
+                            const Eigen::Vector2d p00 = at(0, 0), p10 = at(1, 0), p11 = at(1, 1), p01 = at(0, 1);
+                            const double size = (p11 - p00).squaredNorm() + (p10 - p01).squaredNorm();
+                            const std::array<double, 4> turns{cross(p10 - p00, p11 - p00), cross(p11 - p00, p01 - p00),
+                                                              cross(p10 - p00, p01 - p00), cross(p11 - p10, p01 - p10)};
+                            const double worst = *std::min_element(turns.begin(), turns.end()) / size;
+                            least = std::min(least, worst);
+                            const double area = turns[0] + turns[1];
+                            turned += area > 0.0 && worst > -1e-12 ? 0 : 1;
+                        }
+            EXPECT_EQ(turned, 0) << network.name << ", patch " << id << " of " << n << " sides, least turn " << least;
+            // The boundary at steps of a 60th, which meet the halves and thirds.
+            std::vector<bool> reached(static_cast<std::size_t>(n), false);
+            for (int k = 0; k < 240; ++k) {
+                const double t = (k % 60) / 60.0;
+                const std::array<Eigen::Vector2d, 4> uv{Eigen::Vector2d(t, 0), Eigen::Vector2d(1, t),
+                                                        Eigen::Vector2d(1 - t, 1), Eigen::Vector2d(0, 1 - t)};
+                const Eigen::Vector2d p = patch.domain_point(uv[static_cast<std::size_t>(k / 60)].x(),
+                                                             uv[static_cast<std::size_t>(k / 60)].y());
+                double off = std::numeric_limits<double>::infinity();
+                for (int side = 0; side < n; ++side) {
+                    const Eigen::Vector2d from = patch.domain_corner(side);
+                    const Eigen::Vector2d along = patch.domain_corner((side + 1) % n) - from;
+                    const double f = std::clamp((p - from).dot(along) / along.squaredNorm(), 0.0, 1.0);
+                    off = std::min(off, (p - from - f * along).norm());
+                    if ((p - from).norm() < 1e-12)
+                        reached[static_cast<std::size_t>(side)] = true;
+                }
+                EXPECT_LT(off, 1e-12) << network.name << ", patch " << id << " at " << uv[static_cast<std::size_t>(k / 60)].transpose();
+            }
+            EXPECT_EQ(std::count(reached.begin(), reached.end(), true), n) << network.name << ", patch " << id;
+        }
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
     }
 }
 

@@ -772,6 +772,51 @@ double NetworkCase::area() const {
   return scale * scale * (angles - (static_cast<double>(n) - 2) * std::numbers::pi);
 }
 
+NetworkCase hardCurvedPolygon(HardInputRandom& random, int sides) {
+  NetworkCase network;
+  network.shape = NetworkShape::Convex;
+  std::ostringstream name;
+  name.precision(3);
+  const double aspect = random.uniform(1.0, 5.0);
+  const double turn = random.uniform(0.0, 2 * std::numbers::pi);
+  Panel panel;
+  for (int k = 0; k < sides; ++k) {
+    const double angle = turn + 2 * std::numbers::pi * (k + random.uniform(-0.3, 0.3)) / sides;
+    panel.corners.emplace_back(aspect * std::cos(angle), std::sin(angle));
+  }
+  const auto corner = [&](int k) { return panel.corners[static_cast<std::size_t>((k + sides) % sides)]; };
+  // The inner angle at each corner, which the arcs on either side eat into by their end tilts.
+  std::vector<double> inner;
+  double sharpest = std::numbers::pi;
+  for (int k = 0; k < sides; ++k) {
+    const Eigen::Vector2d next = corner(k + 1) - corner(k);
+    const Eigen::Vector2d previous = corner(k - 1) - corner(k);
+    inner.push_back(std::atan2(next.x() * previous.y() - next.y() * previous.x(), next.dot(previous)));
+    sharpest = std::min(sharpest, inner.back());
+  }
+  name << " curved " << sides << "-gon on an ellipse of aspect " << aspect << ", sharpest corner "
+       << sharpest * 180 / std::numbers::pi << " degrees";
+  for (int k = 0; k < sides; ++k) {
+    const double tilt = random.uniform(0.0, 0.1) * std::min(inner[static_cast<std::size_t>(k)],
+                                                             inner[static_cast<std::size_t>((k + 1) % sides)]);
+    const Eigen::Vector2d from = corner(k);
+    const Eigen::Vector2d to = corner(k + 1);
+    const double length = (to - from).norm();
+    if (tilt < 1e-3) {
+      panel.sides.emplace_back();
+      continue;
+    }
+    // An arc of half angle `tilt` over the chord stands (length / 2) tan(tilt / 2) out of it, its
+    // centre inside, across the chord from its middle.
+    const Eigen::Vector2d down = Eigen::Vector2d(-(to - from).y(), (to - from).x()) / length;  // into the face
+    const double radius = 0.5 * length / std::sin(tilt);
+    panel.sides.push_back(arcAbout(0.5 * (from + to) + radius * std::cos(tilt) * down));
+  }
+  buildPanel(network, random, name, panel);
+  network.name = name.str();
+  return network;
+}
+
 NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape, const Placement& placement) {
   NetworkCase network;
   network.shape = shape;

@@ -119,6 +119,12 @@ struct Placement {
 // A network of the shape with random proportions, placement and curve kinds.
 NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape, const Placement& placement = {});
 
+// A convex panel of `sides` sides (3 or more) with its corners on an ellipse of aspect 1 to 5, so
+// that some corners are sharp and others obtuse, each side an arc bulging out by up to a tenth
+// of what either of its corners can give (or a line where that is next to nothing), placed as
+// every panel is.
+NetworkCase hardCurvedPolygon(HardInputRandom& random, int sides);
+
 // Two spline surfaces whose boundaries face each other across a seam.
 struct StitchPair {
   std::string name;
