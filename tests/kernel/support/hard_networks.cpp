@@ -812,7 +812,7 @@ NetworkCase hardCurvedPolygon(HardInputRandom& random, int sides) {
     const double radius = 0.5 * length / std::sin(tilt);
     panel.sides.push_back(arcAbout(0.5 * (from + to) + radius * std::cos(tilt) * down));
   }
-  buildPanel(network, random, name, panel);
+  buildPanel(network, random, name, panel, {});
   network.name = name.str();
   return network;
 }
