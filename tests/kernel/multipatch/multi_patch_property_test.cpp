@@ -813,13 +813,6 @@ double sharperCornerOnTheSquare(const NetworkCase& network)
     return std::min(corner(1, 3), corner(3, 1));
 }
 
-// A sliver with a corner below a degree half a million sizes or more from the origin, where a
-// piece of it a cut leaves holds few digits of its width.
-bool farThinSliver(const NetworkCase& network)
-{
-    return sharperCornerOnTheSquare(network) < std::numbers::pi / 180 && network.origin.norm() > 5e5 * network.scale;
-}
-
 // A sliver beside a square whose sharper corner on the square's side is 2.5 degrees or more is
 // made, the face itself on both sides of the side they share: it is cut from its obtuse corner to
 // the middle of that side, and the square takes the new node as a fifth corner running straight
@@ -832,22 +825,13 @@ TEST_F(MultiPatchProperties, SliversBesideASquareWithCornersFromTwoAndAHalfDegre
                        });
 }
 
-// Slivers beside a square with corners on its side of 0.5 to 6 degrees are the face itself. Cut
-// from its obtuse corner square onto the side they share, a sliver leaves two three-sided pieces,
-// each a corner as sharp as its own beside two near right angles, which hold; a cut from a sharp
-// corner would leave a sharper one, and one across a tip a smaller sliver that folds as it does.
+// Slivers beside a square with corners on its side of 0.5 to 6 degrees are the face itself, also
+// a million sizes out. Cut from its obtuse corner square onto the side they share, a sliver leaves
+// two three-sided pieces, each a corner as sharp as its own beside two near right angles, which
+// hold; a cut from a sharp corner would leave a sharper one, and one across a tip a smaller sliver
+// that folds as it does. Far out the fold check once read the rounding of pieces 7e-3 of the face
+// wide as folding (corners of 0.80 and 0.86 degrees, case 24).
 TEST_F(MultiPatchProperties, SliversBesideASquareAreMade)
 {
-    expectNetworksMade("sliver_beside_square", NetworkShape::SliverBesideSquare, 9103, 0, 40,
-                       [](const NetworkCase& network) { return !farThinSliver(network); });
-}
-
-// Not every sliver is made a million sizes out: the one of 40 draws there with corners of 0.80 and
-// 0.86 degrees (case 24) is refused, its three-sided pieces read as folding in 1 to 7 of 144 cells
-// and each cut across their tips leaving a like piece that folds again, while the same sliver drawn
-// half as far out, or at the origin, is made: the fold check reads the rounding of pieces 7e-3 of
-// the face wide there.
-TEST_F(MultiPatchProperties, DISABLED_SliversFarOutWithCornersBelowADegreeAreMade)
-{
-    expectNetworksMade("sliver_beside_square", NetworkShape::SliverBesideSquare, 9103, 0, 40, farThinSliver);
+    expectNetworksMade("sliver_beside_square", NetworkShape::SliverBesideSquare, 9103, 0, 40);
 }
