@@ -274,4 +274,54 @@ TEST_F(NSidedFillProperties, LoopsThatMeetThemselvesAreRefusedByEveryFill)
     }
 }
 
+// A loop that passes 1e-7 to 1e-5 of its size from itself (a notch whose tip stops short of the
+// base) does not meet itself: both validations call it valid at a tolerance under that distance and
+// invalid above it; every fill refuses it, for a notch down so far that no centre sees the loop
+// (naming the reflex corner where the loop turns back) or, where it passes within the fills' own
+// 1e-6 of its size, as meeting itself; nothing is stored.
+TEST_F(NSidedFillProperties, LoopsThatNearlyMeetThemselvesAreValidAndRefusedTruly)
+{
+    HardInputRandom random(9310);
+    for (int k = 0; k < 12; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::NearlyTouching);
+        SCOPED_TRACE(network.name);
+        std::vector<int> loop = network.curve_ids;
+        const int n = static_cast<int>(loop.size());
+        for (const auto& [share, expected] : {std::pair{0.5, 1}, std::pair{2.0, 0}}) {
+            int valid = -1;
+            double gap = -1.0;
+            ASSERT_EQ(validate_nsided_boundary_loop(loop.data(), n, share * network.gap, &valid, &gap), 0);
+            EXPECT_EQ(valid, expected) << "at a tolerance of " << share << " times the distance";
+            const std::vector<double> handles(loop.begin(), loop.end());
+            NSidedValidationResult checked{};
+            validate_nsided_boundary_rbf(handles.data(), n, nullptr, share * network.gap, &checked, nullptr, nullptr,
+                                         nullptr, 0);
+            EXPECT_EQ(checked.has_intersections, 1 - expected) << "at a tolerance of " << share << " times the distance";
+            free_nsided_validation_results(&checked);
+        }
+        const Eigen::Vector3d inside = network.world(network.outline[0] * 0.9 + network.outline[2] * 0.1);
+        double centre[3] = {inside.x(), inside.y(), inside.z()};
+        std::vector<int> patches(static_cast<std::size_t>(n), 0);
+        int count = -7;
+        const int before = get_surfaces_count();
+        for (const auto& [name, call] :
+             {std::pair{"triangular", &create_nsided_triangular_patches},
+              std::pair{"quad-dominant", &create_nsided_quad_dominant_patches}}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(call(loop.data(), n, centre, 0, patches.data(), &count), -4);
+            const std::string reason = tolvane_test::lastError();
+            const bool meets = reason.find("The loop meets itself: curve 0 meets curve 2") != std::string::npos;
+            EXPECT_TRUE(meets || reason.find("reflex corner") != std::string::npos) << reason;
+            // The loop's size is its box's diagonal, 1 to 2 of the scale.
+            if (network.gap > 2e-6 * network.scale)
+                EXPECT_FALSE(meets) << reason;
+            if (network.gap < 1e-6 * network.scale)
+                EXPECT_TRUE(meets) << reason;
+        }
+        EXPECT_EQ(get_surfaces_count(), before);
+        EXPECT_EQ(count, -7);
+    }
+}
+
 } // namespace
+

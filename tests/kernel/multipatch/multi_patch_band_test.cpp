@@ -29,15 +29,6 @@ using tolvane::test_support::NetworkShape;
 
 class MultiPatchBands : public tolvane_test::RegistryTest {};
 
-// Which way the band or ring faces at a point: out of the cylinder, or along the plane's normal.
-Eigen::Vector3d up(const NetworkCase& network, const Eigen::Vector3d& at)
-{
-    if (!network.on_cylinder)
-        return network.normal;
-    const Eigen::Vector3d q = at - network.origin;
-    return (q - q.dot(network.normal) * network.normal).normalized();
-}
-
 // Every patch over a 40 × 40 grid: each cell's two triangles face the way of all the others with
 // area, each point lies on the cylinder (to what a patch's approximation of it leaves) or on the
 // plane and within the ring, and the cells' area adds up to the band's or ring's.
@@ -63,7 +54,7 @@ void expectTheBandItself(const NetworkCase& network, int surface)
                 const Eigen::Vector3d a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
                 for (const auto& [x, y, z] : {std::tuple{a, b, c}, std::tuple{a, c, d}}) {
                     const Eigen::Vector3d twice = (y - x).cross(z - x);
-                    const double facing = twice.dot(up(network, x));
+                    const double facing = twice.dot(network.outward(x));
                     area += 0.5 * twice.norm();
                     if (facing > 1e-9 * twice.norm())
                         ++forward;
@@ -73,29 +64,23 @@ void expectTheBandItself(const NetworkCase& network, int surface)
                         ++without_area;
                 }
                 off = std::max(off, network.offSurface(a));
-                const Eigen::Vector3d q = a - network.origin;
-                const double radius = (q - q.dot(network.normal) * network.normal).norm();
-                const double height = q.dot(network.normal);
-                outside = std::max({outside, network.ring_radii[0] - radius, radius - network.ring_radii[1]});
-                if (network.on_cylinder)
-                    outside = std::max({outside, -height, height - network.band_height});
+                outside = std::max(outside, network.outsideBand(a));
             }
     }
     EXPECT_LE(off, off_allowed) << "a patch leaves the cylinder or plane";
     EXPECT_LE(outside, 1e-9 * network.scale + rounding) << "a patch leaves the band or ring";
     EXPECT_TRUE(forward == 0 || backward == 0) << forward << " triangles face one way, " << backward << " the other";
     EXPECT_EQ(without_area, 0) << "triangles without area";
-    const double truth = network.on_cylinder
-                             ? 2 * std::numbers::pi * network.scale * network.band_height
-                             : std::numbers::pi * (std::pow(network.ring_radii[1], 2) - std::pow(network.ring_radii[0], 2));
+    const double truth = network.area();
     EXPECT_NEAR(area, truth, 2e-3 * truth) << "the patches' area";
 }
 
-// Bands round a cylinder and flat rings, from several seeds, at every size and place: each is
-// made with its own faces and no more, the face itself.
+// Bands round a cylinder and flat rings, from several seeds, at every size and place, bands with
+// rational rims whose curves run either way too: each is made with its own faces and no more, the
+// face itself.
 TEST_F(MultiPatchBands, BandsAndRingsAreMadeWithTheirOwnFacesOnly)
 {
-    for (const NetworkShape shape : {NetworkShape::Band, NetworkShape::Ring}) {
+    for (const NetworkShape shape : {NetworkShape::Band, NetworkShape::Ring, NetworkShape::EitherWayBand}) {
         for (const std::uint64_t seed : {8100u, 8101u, 8102u}) {
             HardInputRandom random(seed + 10 * static_cast<std::uint64_t>(shape));
             for (int k = 0; k < 2; ++k) {
@@ -109,6 +94,31 @@ TEST_F(MultiPatchBands, BandsAndRingsAreMadeWithTheirOwnFacesOnly)
                 expectTheBandItself(network, surface);
                 EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
             }
+        }
+    }
+}
+
+// Bands round a cylinder with wavy rims, round an elliptic cylinder with a tilted rim and round a
+// cone frustum are made but stand off their cylinder or cone by 1e-2 to 0.15 of its radius (a
+// simple Coons patch of each face lies on it exactly); some cones are refused as folding. Each
+// curve's ribbon carries only its tangent plane and normal curvature across it, swept as circular
+// arcs over the whole face, with the curvature interpolated linearly along it (ribbon.cpp); the
+// patch blends those strips (gregory_patch.cpp), and only where every strip is the surface's own
+// cross-section (a circular cylinder's, a plane's, a sphere's) do they agree across the face.
+TEST_F(MultiPatchBands, DISABLED_BandsRoundEllipticAndConicalTubesAreTheTubeItself)
+{
+    for (const NetworkShape shape : {NetworkShape::WavyBand, NetworkShape::EllipticBand, NetworkShape::ConeBand}) {
+        HardInputRandom random(8300 + static_cast<std::uint64_t>(shape));
+        for (int k = 0; k < 4; ++k) {
+            const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
+            SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+            int surface = 0;
+            testing::internal::CaptureStderr();
+            const int code = network.create(&surface);
+            const std::string reason = testing::internal::GetCapturedStderr();
+            ASSERT_EQ(code, 0) << reason;
+            expectTheBandItself(network, surface);
+            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
         }
     }
 }

@@ -460,7 +460,8 @@ INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
                                            Family{"short_side", NetworkShape::ShortSide, 8},
                                            Family{"sharp_rhombus", NetworkShape::SharpRhombus, 8},
                                            Family{"thin_rhombus", NetworkShape::ThinRhombus, 8},
-                                           Family{"crescent", NetworkShape::Crescent, 8}),
+                                           Family{"crescent", NetworkShape::Crescent, 8},
+                                           Family{"nearly_closed_loop", NetworkShape::NearlyClosedLoop, 8}),
                          [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
 
 // Crescents with tips of 4 to 16 degrees, at any size and place: cut across their middle, each horn
@@ -710,3 +711,12 @@ TEST_F(MultiPatchProperties, DISABLED_SliversBesideASquareAreMade)
     expectNetworksMade("sliver_beside_square", NetworkShape::SliverBesideSquare, 9103, 0, 40);
 }
 
+// Plates of two or three cells with a round hole in each, four quads a cell of an arc bending into
+// the face, two lines and a side: the plane is their G1 surface, but most are refused because the
+// patch of a quad with the hole's arc for a side leaves its boundary and folds (the piece check
+// finds no cut that holds it; the domain the patch lays over such a quad turns its concave side
+// inside out), and one made 1e6 of its size from the origin leaves the plane by 6e-4 of its size.
+TEST_F(MultiPatchProperties, DISABLED_PlatesWithHolesAreTheFaceItself)
+{
+    expectNetworksMade("holed_plate", NetworkShape::HoledPlate, 7835, 0, 10);
+}
