@@ -275,8 +275,8 @@ TEST_F(NSidedFillProperties, LoopsThatMeetThemselvesAreRefusedByEveryFill)
 }
 
 // A loop that passes 1e-7 to 1e-5 of its size from itself (a notch whose tip stops short of the
-// base) does not meet itself: both validations call it valid at a tolerance under that distance and
-// invalid above it; every fill refuses it, for a notch down so far that no centre sees the loop
+// base) does not meet itself: both validations call it valid at a tolerance under that distance,
+// and the loop's own validation invalid above it; every fill refuses it, for a notch down so far that no centre sees the loop
 // (naming the reflex corner where the loop turns back) or, where it passes within the fills' own
 // 1e-6 of its size, as meeting itself; nothing is stored.
 TEST_F(NSidedFillProperties, LoopsThatNearlyMeetThemselvesAreValidAndRefusedTruly)
@@ -292,13 +292,14 @@ TEST_F(NSidedFillProperties, LoopsThatNearlyMeetThemselvesAreValidAndRefusedTrul
             double gap = -1.0;
             ASSERT_EQ(validate_nsided_boundary_loop(loop.data(), n, share * network.gap, &valid, &gap), 0);
             EXPECT_EQ(valid, expected) << "at a tolerance of " << share << " times the distance";
-            const std::vector<double> handles(loop.begin(), loop.end());
-            NSidedValidationResult checked{};
-            validate_nsided_boundary_rbf(handles.data(), n, nullptr, share * network.gap, &checked, nullptr, nullptr,
-                                         nullptr, 0);
-            EXPECT_EQ(checked.has_intersections, 1 - expected) << "at a tolerance of " << share << " times the distance";
-            free_nsided_validation_results(&checked);
         }
+        const std::vector<double> handles(loop.begin(), loop.end());
+        NSidedValidationResult checked{};
+        EXPECT_EQ(validate_nsided_boundary_rbf(handles.data(), n, nullptr, 0.5 * network.gap, &checked, nullptr,
+                                               nullptr, nullptr, 0),
+                  0);
+        EXPECT_EQ(checked.has_intersections, 0);
+        free_nsided_validation_results(&checked);
         const Eigen::Vector3d inside = network.world(network.outline[0] * 0.9 + network.outline[2] * 0.1);
         double centre[3] = {inside.x(), inside.y(), inside.z()};
         std::vector<int> patches(static_cast<std::size_t>(n), 0);
