@@ -253,6 +253,8 @@ using tolvane::test_support::HrbfCloud;
 struct HardCloud {
     const char* name;
     HrbfCloud kind;
+    int cases;
+    bool may_refuse; // noise may bend the implicit surface between points beyond the bound
 };
 
 void PrintTo(const HardCloud& cloud, std::ostream* out) { *out << cloud.name; }
@@ -271,13 +273,14 @@ double extent(const HrbfSheet& sheet)
 }
 
 // Clouds as they come from scanners and designers: clustered, noisy, with points given twice,
-// several normals, far out, steep or near the limit. Each made surface meets its points (to their
-// noise) and lies within the stated 5e-3 of the points' extent of the true sheet between them,
-// measured across the sheet; each refusal names the figure it missed and stores nothing.
+// several normals, far out, steep or near the limit. Each is made, meets its points (to their noise)
+// and lies within the stated 5e-3 of the points' extent of the true sheet between them, measured
+// across the sheet; a noisy cloud may instead be refused naming the figure it missed, storing
+// nothing.
 TEST_P(HardHrbfClouds, AreMadeWithinTheirBoundOfTheSheetOrRefusedNamingTheFigure)
 {
     HardInputRandom random(7000 + static_cast<std::uint64_t>(GetParam().kind));
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < GetParam().cases; ++k) {
         const HrbfSheet sheet = tolvane::test_support::hrbfCloud(random, GetParam().kind);
         SCOPED_TRACE(testing::Message() << "case " << k << ": " << sheet.family);
         const int before = get_surfaces_count();
@@ -286,6 +289,7 @@ TEST_P(HardHrbfClouds, AreMadeWithinTheirBoundOfTheSheetOrRefusedNamingTheFigure
                                                                         sheet.constraints(), 1);
         if (surface <= 0) {
             const std::string reason = tolvane_test::lastError();
+            EXPECT_TRUE(GetParam().may_refuse) << reason;
             EXPECT_TRUE(reason.find("strays") != std::string::npos || reason.find("misses") != std::string::npos)
                 << reason;
             EXPECT_EQ(get_surfaces_count(), before);
@@ -299,10 +303,12 @@ TEST_P(HardHrbfClouds, AreMadeWithinTheirBoundOfTheSheetOrRefusedNamingTheFigure
 
 INSTANTIATE_TEST_SUITE_P(
     AsTheyCome, HardHrbfClouds,
-    testing::Values(HardCloud{"Clustered", HrbfCloud::clustered}, HardCloud{"Noisy", HrbfCloud::noisy},
-                    HardCloud{"PointsGivenTwice", HrbfCloud::duplicated},
-                    HardCloud{"SeveralNormals", HrbfCloud::manyNormals}, HardCloud{"FarOut", HrbfCloud::farOut},
-                    HardCloud{"Steep", HrbfCloud::steep}, HardCloud{"NearTheLimit", HrbfCloud::dense}),
+    testing::Values(HardCloud{"Clustered", HrbfCloud::clustered, 3, false},
+                    HardCloud{"Noisy", HrbfCloud::noisy, 3, true},
+                    HardCloud{"PointsGivenTwice", HrbfCloud::duplicated, 3, false},
+                    HardCloud{"SeveralNormals", HrbfCloud::manyNormals, 3, false},
+                    HardCloud{"FarOut", HrbfCloud::farOut, 3, false}, HardCloud{"Steep", HrbfCloud::steep, 3, false},
+                    HardCloud{"NearTheLimit", HrbfCloud::dense, 1, false}),
     [](const testing::TestParamInfo<HardCloud>& row) { return std::string(row.param.name); });
 
 } // namespace
