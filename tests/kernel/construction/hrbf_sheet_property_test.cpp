@@ -243,11 +243,6 @@ TEST_F(HrbfSheets, CloudsBeyondTheLimitAreRefusedNamingIt)
     }
 }
 
-} // namespace
-
-
-namespace {
-
 using tolvane::test_support::HrbfCloud;
 
 struct HardCloud {

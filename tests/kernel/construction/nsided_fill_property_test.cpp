@@ -275,10 +275,12 @@ TEST_F(NSidedFillProperties, LoopsThatMeetThemselvesAreRefusedByEveryFill)
 }
 
 // A loop that passes 1e-7 to 1e-5 of its size from itself (a notch whose tip stops short of the
-// base) does not meet itself: both validations call it valid at a tolerance under that distance,
-// and the loop's own validation invalid above it; every fill refuses it, for a notch down so far that no centre sees the loop
-// (naming the reflex corner where the loop turns back) or, where it passes within the fills' own
-// 1e-6 of its size, as meeting itself; nothing is stored.
+// base) does not meet itself: its own validation calls it valid at a tolerance under that distance
+// and invalid above it, and the RBF validation, which counts as meeting what comes within a tenth
+// of its tolerance, finds no crossing at half the distance and one at twenty times it. No centre
+// sees the whole loop past so deep a notch, so every fill refuses it, naming the reflex corner
+// where the loop turns back or, where it passes within the fills' own 1e-6 of its size, the curves
+// that meet; nothing is stored.
 TEST_F(NSidedFillProperties, LoopsThatNearlyMeetThemselvesAreValidAndRefusedTruly)
 {
     HardInputRandom random(9310);
@@ -294,13 +296,17 @@ TEST_F(NSidedFillProperties, LoopsThatNearlyMeetThemselvesAreValidAndRefusedTrul
             EXPECT_EQ(valid, expected) << "at a tolerance of " << share << " times the distance";
         }
         const std::vector<double> handles(loop.begin(), loop.end());
-        NSidedValidationResult checked{};
-        EXPECT_EQ(validate_nsided_boundary_rbf(handles.data(), n, nullptr, 0.5 * network.gap, &checked, nullptr,
-                                               nullptr, nullptr, 0),
-                  0);
-        EXPECT_EQ(checked.has_intersections, 0);
-        free_nsided_validation_results(&checked);
+        for (const auto& [share, meets] : {std::pair{0.5, 0}, std::pair{20.0, 1}}) {
+            NSidedValidationResult checked{};
+            EXPECT_EQ(validate_nsided_boundary_rbf(handles.data(), n, nullptr, share * network.gap, &checked, nullptr,
+                                                   nullptr, nullptr, 0),
+                      meets ? TOLVANE_NSIDED_INVALID_BOUNDARY : 0)
+                << "at a tolerance of " << share << " times the distance";
+            EXPECT_EQ(checked.has_intersections, meets) << "at a tolerance of " << share << " times the distance";
+            free_nsided_validation_results(&checked);
+        }
         const Eigen::Vector3d inside = network.world(network.outline[0] * 0.9 + network.outline[2] * 0.1);
+        EXPECT_FALSE(centreSeesTheLoop(network, inside));
         double centre[3] = {inside.x(), inside.y(), inside.z()};
         std::vector<int> patches(static_cast<std::size_t>(n), 0);
         int count = -7;
@@ -314,10 +320,12 @@ TEST_F(NSidedFillProperties, LoopsThatNearlyMeetThemselvesAreValidAndRefusedTrul
             const bool meets = reason.find("The loop meets itself: curve 0 meets curve 2") != std::string::npos;
             EXPECT_TRUE(meets || reason.find("reflex corner") != std::string::npos) << reason;
             // The loop's size is its box's diagonal, 1 to 2 of the scale.
-            if (network.gap > 2e-6 * network.scale)
+            if (network.gap > 2e-6 * network.scale) {
                 EXPECT_FALSE(meets) << reason;
-            if (network.gap < 1e-6 * network.scale)
+            }
+            if (network.gap < 1e-6 * network.scale) {
                 EXPECT_TRUE(meets) << reason;
+            }
         }
         EXPECT_EQ(get_surfaces_count(), before);
         EXPECT_EQ(count, -7);
@@ -325,4 +333,3 @@ TEST_F(NSidedFillProperties, LoopsThatNearlyMeetThemselvesAreValidAndRefusedTrul
 }
 
 } // namespace
-

@@ -621,8 +621,8 @@ HrbfSheet hrbfCloud(HardInputRandom& random, HrbfCloud kind) {
     const int copies = random.integer(5, 40);
     const bool exact = random.chance(0.5);
     const double apart = exact ? 0.0 : random.logUniform(1e-9, 1e-7);
-    name << ", " << copies << (exact ? " points given twice" : " points given twice ") ;
-    if (!exact) name << apart << " apart";
+    name << ", " << copies << " points given twice";
+    if (!exact) name << ", " << apart << " apart";
     for (int k = 0; k < copies; ++k) {
       const auto p = where[static_cast<std::size_t>(random.integer(0, static_cast<int>(where.size()) - 1))];
       const double turn = random.uniform(0.0, 2 * std::numbers::pi);

@@ -47,7 +47,6 @@ enum class NetworkShape {
   SelfTouching,      // a loop of lines that meets itself: two rectangles touching at a corner, a
                      // notch whose tip reaches the opposite side or whose flat bottom runs along it,
                      // or a bow tie whose sides cross
-  NearlyTouching,    // a notch whose tip stops 1e-7 to 1e-5 of the size short of the opposite side
   ShortSide,         // a quadrilateral with one side 1e-3 to 1e-2 of the others
   SharpRhombus,      // a rhombus with corners of 5 to 15 degrees
   Crescent,          // a disc less an overlapping disc, four arcs meeting at two tips of 16 to 40 degrees
@@ -66,6 +65,7 @@ enum class NetworkShape {
   EllipticBand,  // round an elliptic cylinder of aspect 1.5 to 4, its top rim cut by a tilted plane
   ConeBand,      // round a frustum of a circular or elliptic cone, its top 0.3 to 1.8 of its base
   HoledPlate,    // a flat plate of 2 or 3 cells in a row, each with a round hole: four faces a cell
+  NearlyTouching,  // a notch whose tip stops 1e-7 to 1e-5 of the size short of the opposite side
 };
 
 struct NetworkCase {
