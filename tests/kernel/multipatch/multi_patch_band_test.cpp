@@ -7,6 +7,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "multipatch/multi_patch_surface.h"
+#include "multipatch/vertex_frames.h"
 #include "support/hard_networks.h"
 
 #include <gtest/gtest.h>
@@ -32,13 +33,13 @@ class MultiPatchBands : public tolvane_test::RegistryTest {};
 // Every patch over a 40 × 40 grid: each cell's two triangles face the way of all the others with
 // area, each point lies on the cylinder (to what a patch's approximation of it leaves) or on the
 // plane and within the ring, and the cells' area adds up to the band's or ring's.
-void expectTheBandItself(const NetworkCase& network, int surface)
+void expectTheBandItself(const NetworkCase& network, int surface, double off_share = 1e-3)
 {
     const auto s = orn_internal::findMultiPatchSurface(surface);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->num_faces(), network.faces);
     const double rounding = 64 * std::numeric_limits<double>::epsilon() * network.origin.norm();
-    const double off_allowed = (network.on_cylinder ? 1e-3 : 1e-9) * network.scale + rounding;
+    const double off_allowed = (network.on_cylinder ? off_share : 1e-9) * network.scale + rounding;
     constexpr int kGrid = 40;
     double off = 0.0;
     double outside = 0.0;
@@ -98,18 +99,67 @@ TEST_F(MultiPatchBands, BandsAndRingsAreMadeWithTheirOwnFacesOnly)
     }
 }
 
-// Bands round a cylinder with wavy rims, round an elliptic cylinder with a tilted rim and round a
-// cone frustum are made but stand off their cylinder or cone by 1e-2 to 0.15 of its radius (a
-// simple Coons patch of each face lies on it exactly); some cones are refused as folding. Each
-// curve's ribbon carries only its tangent plane and normal curvature across it, swept as circular
-// arcs over the whole face, with the curvature interpolated linearly along it (ribbon.cpp); the
-// patch blends those strips (gregory_patch.cpp), and only where every strip is the surface's own
-// cross-section (a circular cylinder's, a plane's, a sphere's) do they agree across the face.
+// Bands round a cylinder whose rims wave along its axis, so that a rim runs on through each of
+// its nodes, leaning off square to the axis by sin α of up to 0.3, across the line along the axis:
+// the curves there measure the surface's curvature in two directions only, and leave its twist
+// open. A node's principal curvatures are the cylinder's, 0 and 1 / r, to what that open twist
+// leaves, which to leading order in α is at most 2 sin²α / r; reading the rim's two ends as two
+// directions once divided their rounding by the angle between them, curvatures of up to 16 / r.
+// Each band is made, the face itself, and off the cylinder by what the open twist and the ribbons'
+// normals blended along a leaning rim leave, under 3e-3 of its radius in these draws.
+TEST_F(MultiPatchBands, WavyBandsHaveTheCylindersCurvatureAtEveryNode)
+{
+    HardInputRandom random(8331);
+    for (int k = 0; k < 12; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::WavyBand);
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        int surface = 0;
+        testing::internal::CaptureStderr();
+        const int code = network.create(&surface);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(code, 0) << reason;
+        const auto s = orn_internal::findMultiPatchSurface(surface);
+        ASSERT_NE(s, nullptr);
+        for (const int id : s->network().get_node_ids()) {
+            const auto& node = s->network().get_node(id);
+            double lean = 0.0;
+            for (const int curve : node.incident_curves) {
+                const auto [start, end] = s->network().get_curve_endpoints(curve);
+                const Eigen::Vector3d leaving =
+                    tolvane::g2_system::curve_end_geometry(*s->curves().at(curve), start == id).direction;
+                if (std::abs(leaving.dot(network.normal)) < 0.9)
+                    lean = std::max(lean, std::abs(leaving.dot(network.normal)));
+            }
+            const auto& [kappa1, kappa2, lambda] = node.curvature;
+            const bool first_round = std::abs(kappa1) > std::abs(kappa2);
+            const double along = std::abs(first_round ? kappa2 : kappa1) * network.scale;
+            const double round = std::abs(first_round ? kappa1 : kappa2) * network.scale;
+            EXPECT_LE(std::max(along, std::abs(round - 1)), 2 * lean * lean + 1e-9)
+                << "node " << id << ": principal curvatures " << kappa1 * network.scale << " and "
+                << kappa2 * network.scale << " of 1 / r where the rim leans by " << lean;
+        }
+        expectTheBandItself(network, surface, 5e-3);
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
+// Bands round an elliptic cylinder (aspect 1.5 to 4, its top rim cut by a tilted plane) and round
+// a cone frustum are made but are not yet the tube itself: of 12 draws each the patches stand off
+// the elliptic cylinder by 3e-3 to 6.7e-2 of its smaller radius and the cone by 4e-4 to 0.16 of its
+// base radius (the node normals on the elliptic cylinder being its own to 2e-8 rad). Two
+// approximations in the ribbons (ribbon.cpp) carry the error into every face. Ribbon::frame takes
+// the normal along a curve as its end normals blended linearly and made square to the curve: the
+// surface's normal only along a plane curve square to a cylinder's axis. Mid-curve it leaves the
+// elliptic cylinder's along the tilted top rim by up to 0.31 rad (3 faces round, tilt 0.27), and
+// leans a cone's rim normals towards the axis, so that the rims' strips stand off by up to 6e-2
+// (ellipse) and 0.12 (cone, 3 faces round) of the radius at 0.2 of it across. Ribbon::cross_section
+// sweeps a circle of the node's curvature across each line along the axis where the section is an
+// ellipse: up to 1.3e-2 of the radius off at 0.2 of it across (aspect 3.9).
 TEST_F(MultiPatchBands, DISABLED_BandsRoundEllipticAndConicalTubesAreTheTubeItself)
 {
-    for (const NetworkShape shape : {NetworkShape::WavyBand, NetworkShape::EllipticBand, NetworkShape::ConeBand}) {
+    for (const NetworkShape shape : {NetworkShape::EllipticBand, NetworkShape::ConeBand}) {
         HardInputRandom random(8300 + static_cast<std::uint64_t>(shape));
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 12; ++k) {
             const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
             SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
             int surface = 0;
