@@ -30,6 +30,17 @@ using tolvane::test_support::NetworkShape;
 
 class MultiPatchBands : public tolvane_test::RegistryTest {};
 
+// The network's surface, or 0 with its refusal added as a failure.
+int madeSurface(const NetworkCase& network)
+{
+    int surface = 0;
+    testing::internal::CaptureStderr();
+    const int code = network.create(&surface);
+    const std::string reason = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0) << reason;
+    return code == 0 ? surface : 0;
+}
+
 // Every patch over a 40 × 40 grid: each cell's two triangles face the way of all the others with
 // area, each point lies on the cylinder (to what a patch's approximation of it leaves) or on the
 // plane and within the ring, and the cells' area adds up to the band's or ring's.
@@ -87,11 +98,9 @@ TEST_F(MultiPatchBands, BandsAndRingsAreMadeWithTheirOwnFacesOnly)
             for (int k = 0; k < 2; ++k) {
                 const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
                 SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ":" + network.name);
-                int surface = 0;
-                testing::internal::CaptureStderr();
-                const int code = network.create(&surface);
-                const std::string reason = testing::internal::GetCapturedStderr();
-                ASSERT_EQ(code, 0) << reason;
+                const int surface = madeSurface(network);
+                if (surface == 0)
+                    continue;
                 expectTheBandItself(network, surface);
                 EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
             }
@@ -113,11 +122,9 @@ TEST_F(MultiPatchBands, WavyBandsHaveTheCylindersCurvatureAtEveryNode)
     for (int k = 0; k < 12; ++k) {
         const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::WavyBand);
         SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
-        int surface = 0;
-        testing::internal::CaptureStderr();
-        const int code = network.create(&surface);
-        const std::string reason = testing::internal::GetCapturedStderr();
-        ASSERT_EQ(code, 0) << reason;
+        const int surface = madeSurface(network);
+        if (surface == 0)
+            continue;
         const auto s = orn_internal::findMultiPatchSurface(surface);
         ASSERT_NE(s, nullptr);
         for (const int id : s->network().get_node_ids()) {
@@ -162,11 +169,9 @@ TEST_F(MultiPatchBands, DISABLED_BandsRoundEllipticAndConicalTubesAreTheTubeItse
         for (int k = 0; k < 12; ++k) {
             const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
             SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
-            int surface = 0;
-            testing::internal::CaptureStderr();
-            const int code = network.create(&surface);
-            const std::string reason = testing::internal::GetCapturedStderr();
-            ASSERT_EQ(code, 0) << reason;
+            const int surface = madeSurface(network);
+            if (surface == 0)
+                continue;
             expectTheBandItself(network, surface);
             EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
         }
