@@ -150,15 +150,16 @@ TEST_F(MultiPatchBands, WavyBandsHaveTheCylindersCurvatureAtEveryNode)
     }
 }
 
-// Bands round an elliptic cylinder (aspect 1.5 to 4, its top rim cut by a tilted plane) and round
-// a cone frustum are made but are not yet the tube itself: of 12 draws each the patches stand off
-// the elliptic cylinder by 3e-3 to 6.7e-2 of its smaller radius and the cone by 4e-4 to 0.16 of its
-// base radius (the node normals on the elliptic cylinder being its own to 2e-8 rad). Two
-// approximations in the ribbons (ribbon.cpp) carry the error into every face. Ribbon::frame takes
-// the normal along a curve as its end normals blended linearly and made square to the curve: the
-// surface's normal only along a plane curve square to a cylinder's axis. Mid-curve it leaves the
-// elliptic cylinder's along the tilted top rim by up to 0.31 rad (3 faces round, tilt 0.27), and
-// leans a cone's rim normals towards the axis, so that the rims' strips stand off by up to 6e-2
+// Bands round an elliptic cylinder (aspect 1.5 to 4, its top rim cut by a tilted plane) and round a
+// cone frustum are made but are not yet the tube itself: of 12 draws each the patches stand off the
+// elliptic cylinder by 3e-3 to 6.7e-2 of its smaller radius and the cone by 4e-4 to 0.16 of its
+// base radius, measured across the axis (the node normals on the elliptic cylinder being its own to
+// 2e-8 rad). Two approximations in the ribbons (ribbon.cpp) carry the error into every face.
+// Ribbon::frame takes the normal along a curve as its end normals blended linearly and made square
+// to the curve: the surface's normal only along a plane curve square to a cylinder's axis. Mid-
+// curve it leaves the elliptic cylinder's along the tilted top rim by up to 0.31 rad (3 faces
+// round, tilt 0.27), and tilts a cone's rim normals (the strips' error grows with the distance
+// across, as a turned tangent plane's does), so that the rims' strips stand off by up to 6e-2
 // (ellipse) and 0.12 (cone, 3 faces round) of the radius at 0.2 of it across. Ribbon::cross_section
 // sweeps a circle of the node's curvature across each line along the axis where the section is an
 // ellipse: up to 1.3e-2 of the radius off at 0.2 of it across (aspect 3.9).
