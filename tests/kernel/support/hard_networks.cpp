@@ -811,7 +811,10 @@ void buildHoledPlate(NetworkCase& network, HardInputRandom& random, std::ostring
   }
   for (int i = 0; i < cells; ++i) {
     const double radius = random.uniform(0.1, 0.3) * std::min(1.0, depth);
-    const Eigen::Vector2d centre(i + 0.5 + random.uniform(-0.1, 0.1), depth * (0.5 + random.uniform(-0.1, 0.1)));
+    // One draw a statement: the order a call's arguments are evaluated in is the compiler's.
+    const double along = random.uniform(-0.1, 0.1);
+    const double up = random.uniform(-0.1, 0.1);
+    const Eigen::Vector2d centre(i + 0.5 + along, depth * (0.5 + up));
     network.holes.push_back({centre.x(), centre.y(), radius});
     name << ", " << radius << " at " << centre.transpose();
   }
