@@ -1,7 +1,8 @@
 // G2 multi-patch surfaces over networks with several boundary loops, judged by the cylinder or
 // ring each was drawn on: a band of quads round a cylinder and a flat ring are made with exactly
 // their own faces (no rim becomes a face), every patch stays on the cylinder or in the ring, no
-// cell of a fine grid over any patch turns over, and they cover the true area.
+// cell of a fine grid over any patch turns over, and they cover the true area; where the rims
+// wave along the cylinder, every node has the cylinder's curvature.
 
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
