@@ -211,7 +211,6 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
     const auto count = static_cast<Eigen::Index>(ends.size());
     Eigen::MatrixXd rows(count, 3);
     Eigen::VectorXd samples(count);
-    double spread = 0.0;
     for (Eigen::Index k = 0; k < count; ++k) {
         const CurveEndGeometry& end = ends[static_cast<std::size_t>(k)];
         const double theta = std::atan2(end.direction.dot(second), end.direction.dot(node.reference_direction));
@@ -219,18 +218,16 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
         const double s = std::sin(theta);
         rows.row(k) << c * c, 2 * c * s, s * s;
         samples(k) = end.curvature_vector.dot(n);
-        spread = std::max(spread, std::abs(s));
     }
-    // Curves that leave along nearly one line (a node splitting a smooth side) measure the form in
-    // one direction only: the rows of their two directions differ by about the angle between the
-    // lines, and solving for the form's other parts would divide the samples' rounding by it,
-    // a twist of the size of the sides' own curvature where a plane has none. As for the normal,
-    // directions within 1e-4 rad of one line count as that line.
+    // Two curves that leave along nearly one line (a smooth side running through the node, with or
+    // without other curves beside it) measure the form in one direction only: their rows differ
+    // by about the angle between them, and solving for the form's other parts would divide the
+    // samples' rounding by it, a twist of the size of the sides' own curvature where a plane has
+    // none. As for the normal, directions within 1e-4 rad of one line count as that line.
     constexpr double kLeastLineSpread = 1e-4;
     const double mean = samples.mean();
     Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> fit(rows.rows(), rows.cols());
-    if (spread <= kLeastLineSpread)
-        fit.setThreshold(kLeastLineSpread);
+    fit.setThreshold(kLeastLineSpread);
     fit.compute(rows);
     const Eigen::Vector3d correction = fit.solve((samples.array() - mean).matrix());
     Eigen::Matrix2d form;

@@ -14,7 +14,8 @@
 //    sample of Euler's formula κ(θ_j) = a cos² θ_j + 2b cos θ_j sin θ_j + c sin² θ_j. The form
 //    (a, b, c) is the mean curvature of the samples as an umbilic plus the smallest correction
 //    (least norm, least squares) that meets the samples: exact for up to three directions,
-//    a least-squares fit for more, and the umbilic when every curve bends alike.
+//    a least-squares fit for more, and the umbilic when every curve bends alike. Curves leaving
+//    within 1e-4 rad of one line (a smooth side running through the node) count as one direction.
 
 #include "multipatch/curve_network.h"
 

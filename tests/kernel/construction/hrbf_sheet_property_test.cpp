@@ -27,6 +27,7 @@ class HrbfSheets : public tolvane_test::RegistryTest {};
 struct SheetFit {
     double on_points = 0.0;  // the largest distance of a fit point from the surface
     double off_sheet = 0.0;  // the largest height error over the grid within the points' box
+    double off_normal = 0.0; // the same across the sheet (to first order in the error)
 };
 
 // The surface's distance from each fit point (its closest point), and the height error against
@@ -56,7 +57,12 @@ SheetFit measured(const HrbfSheet& sheet, int surface)
                 nearest = std::min(nearest, std::hypot(q.x - sheet.points[3 * k], q.y - sheet.points[3 * k + 1]));
             if (nearest > spacing)
                 continue;
-            fit.off_sheet = std::max(fit.off_sheet, std::abs(q.z - sheet.height(q.x, q.y)));
+            const double error = std::abs(q.z - sheet.height(q.x, q.y));
+            fit.off_sheet = std::max(fit.off_sheet, error);
+            const double h = 1e-6 * sheet.size;
+            const double hx = (sheet.height(q.x + h, q.y) - sheet.height(q.x - h, q.y)) / (2 * h);
+            const double hy = (sheet.height(q.x, q.y + h) - sheet.height(q.x, q.y - h)) / (2 * h);
+            fit.off_normal = std::max(fit.off_normal, error / std::sqrt(1 + hx * hx + hy * hy));
         }
     return fit;
 }
@@ -236,5 +242,68 @@ TEST_F(HrbfSheets, CloudsBeyondTheLimitAreRefusedNamingIt)
         EXPECT_EQ(get_surfaces_count(), before);
     }
 }
+
+using tolvane::test_support::HrbfCloud;
+
+struct HardCloud {
+    const char* name;
+    HrbfCloud kind;
+    int cases;
+    bool may_refuse; // noise may bend the implicit surface between points beyond the bound
+};
+
+void PrintTo(const HardCloud& cloud, std::ostream* out) { *out << cloud.name; }
+
+class HardHrbfClouds : public HrbfSheets, public testing::WithParamInterface<HardCloud> {};
+
+// The diagonal of the points' box, the extent the kernel's bound is stated in.
+double extent(const HrbfSheet& sheet)
+{
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (int k = 0; k < sheet.count(); ++k) {
+        low = std::min(low, sheet.points[3 * k + 2]);
+        high = std::max(high, sheet.points[3 * k + 2]);
+    }
+    return std::hypot(sheet.box[1] - sheet.box[0], sheet.box[3] - sheet.box[2], high - low);
+}
+
+// Clouds as they come from scanners and designers: clustered, noisy, with points given twice,
+// several normals, far out, steep or near the limit. Each is made, meets its points (to their noise)
+// and lies within the stated 5e-3 of the points' extent of the true sheet between them, measured
+// across the sheet; a noisy cloud may instead be refused naming the figure it missed, storing
+// nothing.
+TEST_P(HardHrbfClouds, AreMadeWithinTheirBoundOfTheSheetOrRefusedNamingTheFigure)
+{
+    HardInputRandom random(7000 + static_cast<std::uint64_t>(GetParam().kind));
+    for (int k = 0; k < GetParam().cases; ++k) {
+        const HrbfSheet sheet = tolvane::test_support::hrbfCloud(random, GetParam().kind);
+        SCOPED_TRACE(testing::Message() << "case " << k << ": " << sheet.family);
+        const int before = get_surfaces_count();
+        const int surface = create_hrbf_surface_from_points_and_normals(sheet.points.data(), sheet.count(),
+                                                                        sheet.constraint.data(),
+                                                                        sheet.constraints(), 1);
+        if (surface <= 0) {
+            const std::string reason = tolvane_test::lastError();
+            EXPECT_TRUE(GetParam().may_refuse) << reason;
+            EXPECT_TRUE(reason.find("strays") != std::string::npos || reason.find("misses") != std::string::npos)
+                << reason;
+            EXPECT_EQ(get_surfaces_count(), before);
+            continue;
+        }
+        const SheetFit fit = measured(sheet, surface);
+        EXPECT_LE(fit.on_points, 1e-6 * sheet.size + sheet.noise + rounding(sheet));
+        EXPECT_LE(fit.off_normal, 5e-3 * extent(sheet) + sheet.noise + rounding(sheet));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AsTheyCome, HardHrbfClouds,
+    testing::Values(HardCloud{"Clustered", HrbfCloud::clustered, 3, false},
+                    HardCloud{"Noisy", HrbfCloud::noisy, 3, true},
+                    HardCloud{"PointsGivenTwice", HrbfCloud::duplicated, 3, false},
+                    HardCloud{"SeveralNormals", HrbfCloud::manyNormals, 3, false},
+                    HardCloud{"FarOut", HrbfCloud::farOut, 3, false}, HardCloud{"Steep", HrbfCloud::steep, 3, false},
+                    HardCloud{"NearTheLimit", HrbfCloud::dense, 1, false}),
+    [](const testing::TestParamInfo<HardCloud>& row) { return std::string(row.param.name); });
 
 } // namespace

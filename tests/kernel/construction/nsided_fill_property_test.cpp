@@ -227,6 +227,35 @@ TEST_F(NSidedFillProperties, OpenLoopsAreRefusedByEveryFill)
     }
 }
 
+// A point just inside the outline's first corner, towards its third.
+Eigen::Vector3d insideFirstCorner(const NetworkCase& network)
+{
+    return network.world(network.outline[0] * 0.9 + network.outline[2] * 0.1);
+}
+
+// Both fills refuse the loop about the point inside its first corner as an exception (-4),
+// storing nothing and leaving the count as it was; the reasons they give, in turn.
+std::vector<std::string> refusalsOfEveryFill(const NetworkCase& network)
+{
+    std::vector<int> loop = network.curve_ids;
+    const int n = static_cast<int>(loop.size());
+    const Eigen::Vector3d inside = insideFirstCorner(network);
+    double centre[3] = {inside.x(), inside.y(), inside.z()};
+    std::vector<int> patches(static_cast<std::size_t>(n), 0);
+    int count = -7;
+    const int before = get_surfaces_count();
+    std::vector<std::string> reasons;
+    for (const auto& [name, call] :
+         {std::pair{"triangular", &create_nsided_triangular_patches},
+          std::pair{"quad-dominant", &create_nsided_quad_dominant_patches}}) {
+        EXPECT_EQ(call(loop.data(), n, centre, 0, patches.data(), &count), -4) << name;
+        reasons.push_back(std::string(name) + ": " + tolvane_test::lastError());
+    }
+    EXPECT_EQ(get_surfaces_count(), before);
+    EXPECT_EQ(count, -7);
+    return reasons;
+}
+
 // A loop that meets itself (two rectangles touching at a corner, a notch down to the base, a bow
 // tie) bounds no hole, though every curve meets the next: every fill and the centre refuse it,
 // naming the curves that meet, and store nothing; both validations call it invalid, at 1e-4 as at
@@ -239,23 +268,10 @@ TEST_F(NSidedFillProperties, LoopsThatMeetThemselvesAreRefusedByEveryFill)
         SCOPED_TRACE(network.name);
         std::vector<int> loop = network.curve_ids;
         const int n = static_cast<int>(loop.size());
-        const Eigen::Vector3d inside = network.world(network.outline[0] * 0.9 + network.outline[2] * 0.1);
-        double centre[3] = {inside.x(), inside.y(), inside.z()};
-        std::vector<int> patches(static_cast<std::size_t>(n), 0);
-        int count = -7;
-        const int before = get_surfaces_count();
-        for (const auto& [name, call] :
-             {std::pair{"triangular", &create_nsided_triangular_patches},
-              std::pair{"quad-dominant", &create_nsided_quad_dominant_patches}}) {
-            SCOPED_TRACE(name);
-            EXPECT_EQ(call(loop.data(), n, centre, 0, patches.data(), &count), -4);
-            EXPECT_NE(tolvane_test::lastError().find("The loop meets itself: curve "), std::string::npos)
-                << tolvane_test::lastError();
-        }
+        for (const std::string& reason : refusalsOfEveryFill(network))
+            EXPECT_NE(reason.find("The loop meets itself: curve "), std::string::npos) << reason;
         double kernel_centre[3] = {};
         EXPECT_EQ(calculate_nsided_centroid(loop.data(), n, kernel_centre), -4);
-        EXPECT_EQ(get_surfaces_count(), before);
-        EXPECT_EQ(count, -7);
 
         int valid = -1;
         double gap = -1.0;
@@ -271,6 +287,52 @@ TEST_F(NSidedFillProperties, LoopsThatMeetThemselvesAreRefusedByEveryFill)
         EXPECT_EQ(checked.is_closed, 1);
         EXPECT_EQ(checked.has_intersections, 1);
         free_nsided_validation_results(&checked);
+    }
+}
+
+// A loop that passes 1e-7 to 1e-5 of its size from itself (a notch whose tip stops short of the
+// base) does not meet itself: its own validation calls it valid at a tolerance under that distance
+// and invalid above it, and the RBF validation, which counts as meeting what comes within a tenth
+// of its tolerance, finds no crossing at half the distance and one at twenty times it. No centre
+// sees the whole loop past so deep a notch, so every fill refuses it, naming the reflex corner
+// where the loop turns back or, where it passes within the fills' own 1e-6 of its size, the curves
+// that meet; nothing is stored.
+TEST_F(NSidedFillProperties, LoopsThatNearlyMeetThemselvesAreValidAndRefusedTruly)
+{
+    HardInputRandom random(9310);
+    for (int k = 0; k < 12; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::NearlyTouching);
+        SCOPED_TRACE(network.name);
+        std::vector<int> loop = network.curve_ids;
+        const int n = static_cast<int>(loop.size());
+        for (const auto& [share, expected] : {std::pair{0.5, 1}, std::pair{2.0, 0}}) {
+            int valid = -1;
+            double gap = -1.0;
+            ASSERT_EQ(validate_nsided_boundary_loop(loop.data(), n, share * network.gap, &valid, &gap), 0);
+            EXPECT_EQ(valid, expected) << "at a tolerance of " << share << " times the distance";
+        }
+        const std::vector<double> handles(loop.begin(), loop.end());
+        for (const auto& [share, meets] : {std::pair{0.5, 0}, std::pair{20.0, 1}}) {
+            NSidedValidationResult checked{};
+            EXPECT_EQ(validate_nsided_boundary_rbf(handles.data(), n, nullptr, share * network.gap, &checked, nullptr,
+                                                   nullptr, nullptr, 0),
+                      meets ? TOLVANE_NSIDED_INVALID_BOUNDARY : 0)
+                << "at a tolerance of " << share << " times the distance";
+            EXPECT_EQ(checked.has_intersections, meets) << "at a tolerance of " << share << " times the distance";
+            free_nsided_validation_results(&checked);
+        }
+        EXPECT_FALSE(centreSeesTheLoop(network, insideFirstCorner(network)));
+        for (const std::string& reason : refusalsOfEveryFill(network)) {
+            const bool meets = reason.find("The loop meets itself: curve 0 meets curve 2") != std::string::npos;
+            EXPECT_TRUE(meets || reason.find("reflex corner") != std::string::npos) << reason;
+            // The loop's size is its box's diagonal, 1 to 2 of the scale.
+            if (network.gap > 2e-6 * network.scale) {
+                EXPECT_FALSE(meets) << reason;
+            }
+            if (network.gap < 1e-6 * network.scale) {
+                EXPECT_TRUE(meets) << reason;
+            }
+        }
     }
 }
 

@@ -1,12 +1,14 @@
 // G2 multi-patch surfaces over networks with several boundary loops, judged by the cylinder or
 // ring each was drawn on: a band of quads round a cylinder and a flat ring are made with exactly
 // their own faces (no rim becomes a face), every patch stays on the cylinder or in the ring, no
-// cell of a fine grid over any patch turns over, and they cover the true area.
+// cell of a fine grid over any patch turns over, and they cover the true area; where the rims
+// wave along the cylinder, every node has the cylinder's curvature.
 
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "multipatch/multi_patch_surface.h"
+#include "multipatch/vertex_frames.h"
 #include "support/hard_networks.h"
 
 #include <gtest/gtest.h>
@@ -29,25 +31,27 @@ using tolvane::test_support::NetworkShape;
 
 class MultiPatchBands : public tolvane_test::RegistryTest {};
 
-// Which way the band or ring faces at a point: out of the cylinder, or along the plane's normal.
-Eigen::Vector3d up(const NetworkCase& network, const Eigen::Vector3d& at)
+// The network's surface, or 0 with its refusal added as a failure.
+int madeSurface(const NetworkCase& network)
 {
-    if (!network.on_cylinder)
-        return network.normal;
-    const Eigen::Vector3d q = at - network.origin;
-    return (q - q.dot(network.normal) * network.normal).normalized();
+    int surface = 0;
+    testing::internal::CaptureStderr();
+    const int code = network.create(&surface);
+    const std::string reason = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0) << reason;
+    return code == 0 ? surface : 0;
 }
 
 // Every patch over a 40 × 40 grid: each cell's two triangles face the way of all the others with
 // area, each point lies on the cylinder (to what a patch's approximation of it leaves) or on the
 // plane and within the ring, and the cells' area adds up to the band's or ring's.
-void expectTheBandItself(const NetworkCase& network, int surface)
+void expectTheBandItself(const NetworkCase& network, int surface, double off_share = 1e-3)
 {
     const auto s = orn_internal::findMultiPatchSurface(surface);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->num_faces(), network.faces);
     const double rounding = 64 * std::numeric_limits<double>::epsilon() * network.origin.norm();
-    const double off_allowed = (network.on_cylinder ? 1e-3 : 1e-9) * network.scale + rounding;
+    const double off_allowed = (network.on_cylinder ? off_share : 1e-9) * network.scale + rounding;
     constexpr int kGrid = 40;
     double off = 0.0;
     double outside = 0.0;
@@ -63,7 +67,7 @@ void expectTheBandItself(const NetworkCase& network, int surface)
                 const Eigen::Vector3d a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
                 for (const auto& [x, y, z] : {std::tuple{a, b, c}, std::tuple{a, c, d}}) {
                     const Eigen::Vector3d twice = (y - x).cross(z - x);
-                    const double facing = twice.dot(up(network, x));
+                    const double facing = twice.dot(network.outward(x));
                     area += 0.5 * twice.norm();
                     if (facing > 1e-9 * twice.norm())
                         ++forward;
@@ -73,42 +77,105 @@ void expectTheBandItself(const NetworkCase& network, int surface)
                         ++without_area;
                 }
                 off = std::max(off, network.offSurface(a));
-                const Eigen::Vector3d q = a - network.origin;
-                const double radius = (q - q.dot(network.normal) * network.normal).norm();
-                const double height = q.dot(network.normal);
-                outside = std::max({outside, network.ring_radii[0] - radius, radius - network.ring_radii[1]});
-                if (network.on_cylinder)
-                    outside = std::max({outside, -height, height - network.band_height});
+                outside = std::max(outside, network.outsideBand(a));
             }
     }
     EXPECT_LE(off, off_allowed) << "a patch leaves the cylinder or plane";
     EXPECT_LE(outside, 1e-9 * network.scale + rounding) << "a patch leaves the band or ring";
     EXPECT_TRUE(forward == 0 || backward == 0) << forward << " triangles face one way, " << backward << " the other";
     EXPECT_EQ(without_area, 0) << "triangles without area";
-    const double truth = network.on_cylinder
-                             ? 2 * std::numbers::pi * network.scale * network.band_height
-                             : std::numbers::pi * (std::pow(network.ring_radii[1], 2) - std::pow(network.ring_radii[0], 2));
+    const double truth = network.area();
     EXPECT_NEAR(area, truth, 2e-3 * truth) << "the patches' area";
 }
 
-// Bands round a cylinder and flat rings, from several seeds, at every size and place: each is
-// made with its own faces and no more, the face itself.
+// Bands round a cylinder and flat rings, from several seeds, at every size and place, bands with
+// rational rims whose curves run either way too: each is made with its own faces and no more, the
+// face itself.
 TEST_F(MultiPatchBands, BandsAndRingsAreMadeWithTheirOwnFacesOnly)
 {
-    for (const NetworkShape shape : {NetworkShape::Band, NetworkShape::Ring}) {
+    for (const NetworkShape shape : {NetworkShape::Band, NetworkShape::Ring, NetworkShape::EitherWayBand}) {
         for (const std::uint64_t seed : {8100u, 8101u, 8102u}) {
             HardInputRandom random(seed + 10 * static_cast<std::uint64_t>(shape));
             for (int k = 0; k < 2; ++k) {
                 const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
                 SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ":" + network.name);
-                int surface = 0;
-                testing::internal::CaptureStderr();
-                const int code = network.create(&surface);
-                const std::string reason = testing::internal::GetCapturedStderr();
-                ASSERT_EQ(code, 0) << reason;
+                const int surface = madeSurface(network);
+                if (surface == 0)
+                    continue;
                 expectTheBandItself(network, surface);
                 EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
             }
+        }
+    }
+}
+
+// Bands round a cylinder whose rims wave along its axis, so that a rim runs on through each of
+// its nodes, leaning off square to the axis by sin α of up to 0.3, across the line along the axis:
+// the curves there measure the surface's curvature in two directions only, and leave its twist
+// open. A node's principal curvatures are the cylinder's, 0 and 1 / r, to what that open twist
+// leaves, which to leading order in α is at most 2 sin²α / r; reading the rim's two ends as two
+// directions once divided their rounding by the angle between them, curvatures of up to 16 / r.
+// Each band is made, the face itself, and off the cylinder by what the open twist and the ribbons'
+// normals blended along a leaning rim leave, under 3e-3 of its radius in these draws.
+TEST_F(MultiPatchBands, WavyBandsHaveTheCylindersCurvatureAtEveryNode)
+{
+    HardInputRandom random(8331);
+    for (int k = 0; k < 12; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::WavyBand);
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        const int surface = madeSurface(network);
+        if (surface == 0)
+            continue;
+        const auto s = orn_internal::findMultiPatchSurface(surface);
+        ASSERT_NE(s, nullptr);
+        for (const int id : s->network().get_node_ids()) {
+            const auto& node = s->network().get_node(id);
+            double lean = 0.0;
+            for (const int curve : node.incident_curves) {
+                const auto [start, end] = s->network().get_curve_endpoints(curve);
+                const Eigen::Vector3d leaving =
+                    tolvane::g2_system::curve_end_geometry(*s->curves().at(curve), start == id).direction;
+                if (std::abs(leaving.dot(network.normal)) < 0.9)
+                    lean = std::max(lean, std::abs(leaving.dot(network.normal)));
+            }
+            const auto& [kappa1, kappa2, lambda] = node.curvature;
+            const bool first_round = std::abs(kappa1) > std::abs(kappa2);
+            const double along = std::abs(first_round ? kappa2 : kappa1) * network.scale;
+            const double round = std::abs(first_round ? kappa1 : kappa2) * network.scale;
+            EXPECT_LE(std::max(along, std::abs(round - 1)), 2 * lean * lean + 1e-9)
+                << "node " << id << ": principal curvatures " << kappa1 * network.scale << " and "
+                << kappa2 * network.scale << " of 1 / r where the rim leans by " << lean;
+        }
+        expectTheBandItself(network, surface, 5e-3);
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
+// Bands round an elliptic cylinder (aspect 1.5 to 4, its top rim cut by a tilted plane) and round a
+// cone frustum are made but are not yet the tube itself: of 12 draws each the patches stand off the
+// elliptic cylinder by 3e-3 to 6.7e-2 of its smaller radius and the cone by 4e-4 to 0.16 of its
+// base radius, measured across the axis (the node normals on the elliptic cylinder being its own to
+// 2e-8 rad). Two approximations in the ribbons (ribbon.cpp) carry the error into every face.
+// Ribbon::frame takes the normal along a curve as its end normals blended linearly and made square
+// to the curve: the surface's normal only along a plane curve square to a cylinder's axis. Mid-
+// curve it leaves the elliptic cylinder's along the tilted top rim by up to 0.31 rad (3 faces
+// round, tilt 0.27), and tilts a cone's rim normals (the strips' error grows with the distance
+// across, as a turned tangent plane's does), so that the rims' strips stand off by up to 6e-2
+// (ellipse) and 0.12 (cone, 3 faces round) of the radius at 0.2 of it across. Ribbon::cross_section
+// sweeps a circle of the node's curvature across each line along the axis where the section is an
+// ellipse: up to 1.3e-2 of the radius off at 0.2 of it across (aspect 3.9).
+TEST_F(MultiPatchBands, DISABLED_BandsRoundEllipticAndConicalTubesAreTheTubeItself)
+{
+    for (const NetworkShape shape : {NetworkShape::EllipticBand, NetworkShape::ConeBand}) {
+        HardInputRandom random(8300 + static_cast<std::uint64_t>(shape));
+        for (int k = 0; k < 12; ++k) {
+            const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
+            SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+            const int surface = madeSurface(network);
+            if (surface == 0)
+                continue;
+            expectTheBandItself(network, surface);
+            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
         }
     }
 }

@@ -543,7 +543,8 @@ INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
                                            Family{"short_side", NetworkShape::ShortSide, 8},
                                            Family{"sharp_rhombus", NetworkShape::SharpRhombus, 8},
                                            Family{"thin_rhombus", NetworkShape::ThinRhombus, 8},
-                                           Family{"crescent", NetworkShape::Crescent, 8}),
+                                           Family{"crescent", NetworkShape::Crescent, 8},
+                                           Family{"nearly_closed_loop", NetworkShape::NearlyClosedLoop, 8}),
                          [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
 
 // Crescents with tips of 4 to 16 degrees, at any size and place: cut across their middle, each horn
@@ -834,4 +835,26 @@ TEST_F(MultiPatchProperties, SliversBesideASquareWithCornersFromTwoAndAHalfDegre
 TEST_F(MultiPatchProperties, SliversBesideASquareAreMade)
 {
     expectNetworksMade("sliver_beside_square", NetworkShape::SliverBesideSquare, 9103, 0, 40);
+}
+
+// A plate with round holes a million of its sizes from the origin lies on its plane: at each node
+// on a hole two arcs run on through it, and reading their two ends as two directions divided
+// their curvatures' rounding by the angle between them, a twist that lifted the plate off its
+// plane by 5.7e-4 of its size.
+TEST_F(MultiPatchProperties, PlatesWithHolesFarOutLieOnTheirPlane)
+{
+    expectNetworksMade("holed_plate", NetworkShape::HoledPlate, 7835, 9, 10);
+}
+
+// Plates of two or three cells with a round hole in each, four quads a cell (an arc of the hole,
+// two lines and a side of the cell): the plane is their G1 surface, but of 16 draws 13 are
+// refused, the patch of a quad leaving its boundary by up to 7 % of the plate's size and folding
+// at 17 to 115 of 625 samples. Each such quad turns one way at its four corners while its side on
+// the hole bends into it, so convex_split.cpp, which cuts only at reflex corners, leaves it whole;
+// the figure is the uncut quad's, reported once the cuts multi_patch_surface.cpp makes for a
+// folding piece (between two corners, from the middle of its longest side) run out or none stays
+// inside.
+TEST_F(MultiPatchProperties, DISABLED_PlatesWithHolesAreTheFaceItself)
+{
+    expectNetworksMade("holed_plate", NetworkShape::HoledPlate, 7835, 0, 16);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <sstream>
 #include <utility>
 
 namespace tolvane::test_support {
@@ -553,6 +555,100 @@ HrbfSheet hrbfScanRows(HardInputRandom& random, int rows, int per_row) {
 HrbfSheet hrbfSheet(std::uint64_t seed, int n, double size, const Point& shift) {
   HardInputRandom random(seed);
   return drawnSheet(random, n, size, shift);
+}
+
+namespace {
+
+// The unit sheet's exact normal at (x, y), placed as a constraint of the given weight.
+void addNormal(HrbfSheet& sheet, const UnitSheet& unit, double x, double y, double weight) {
+  const auto [h, hx, hy] = unit.at(x, y);
+  const double length = std::sqrt(hx * hx + hy * hy + 1);
+  const Point& shift = sheet.shift;
+  sheet.constraint.insert(sheet.constraint.end(), {shift[0] + sheet.size * x, shift[1] + sheet.size * y,
+                                                   shift[2] + sheet.size * h, -hx / length, -hy / length,
+                                                   1 / length, weight});
+}
+
+std::vector<std::array<double, 2>> scattered(HardInputRandom& random, int n) {
+  std::vector<std::array<double, 2>> where;
+  for (int k = 0; k < n; ++k) where.push_back({random.uniform(-1, 1), random.uniform(-1, 1)});
+  return where;
+}
+
+}  // namespace
+
+HrbfSheet hrbfCloud(HardInputRandom& random, HrbfCloud kind) {
+  auto [size, shift] = drawnPlace(random);
+  if (kind == HrbfCloud::farOut) {
+    const double out = random.logUniform(1e4, 1e6) * size;
+    const std::array<double, 3> direction = random.unitVector();
+    for (int i = 0; i < 3; ++i) shift[static_cast<std::size_t>(i)] = out * direction[static_cast<std::size_t>(i)];
+  }
+  UnitSheet unit = unitSheet(random);
+  std::ostringstream name;
+  name.precision(3);
+  name << unit.family;
+  if (kind == HrbfCloud::steep) {
+    const double slope = random.uniform(3.0, 10.0);
+    const double turn = random.uniform(0.0, 2 * std::numbers::pi);
+    const double sx = slope * std::cos(turn), sy = slope * std::sin(turn);
+    const UnitSheet level = unit;
+    unit.at = [=](double x, double y) {
+      auto at = level.at(x, y);
+      return std::array<double, 3>{at[0] + sx * x + sy * y, at[1] + sx, at[2] + sy};
+    };
+    name << " tilted to slope " << slope << " towards " << turn << " rad";
+  }
+  std::vector<std::array<double, 2>> where;
+  switch (kind) {
+    case HrbfCloud::clustered: {
+      const int clusters = random.integer(3, 6);
+      const double spread = random.uniform(0.03, 0.12);
+      name << ", " << clusters << " clusters of spread " << spread;
+      std::normal_distribution<double> offset(0.0, spread);
+      for (int c = 0; c < clusters; ++c) {
+        const double cx = random.uniform(-0.8, 0.8), cy = random.uniform(-0.8, 0.8);
+        for (int k = 0; k < 60; ++k)
+          where.push_back({std::clamp(cx + offset(random.engine()), -1.0, 1.0),
+                           std::clamp(cy + offset(random.engine()), -1.0, 1.0)});
+      }
+      break;
+    }
+    case HrbfCloud::dense: where = scattered(random, random.integer(899, 990)); break;
+    default: where = scattered(random, random.integer(150, 400)); break;
+  }
+  if (kind == HrbfCloud::duplicated) {
+    const int copies = random.integer(5, 40);
+    const bool exact = random.chance(0.5);
+    const double apart = exact ? 0.0 : random.logUniform(1e-9, 1e-7);
+    name << ", " << copies << " points given twice";
+    if (!exact) name << ", " << apart << " apart";
+    for (int k = 0; k < copies; ++k) {
+      const auto p = where[static_cast<std::size_t>(random.integer(0, static_cast<int>(where.size()) - 1))];
+      const double turn = random.uniform(0.0, 2 * std::numbers::pi);
+      where.push_back({p[0] + apart * std::cos(turn), p[1] + apart * std::sin(turn)});
+    }
+  }
+  HrbfSheet sheet = sheetThrough(random, unit, CloudLayout::scattered, where, size, shift);
+  if (kind == HrbfCloud::noisy) {
+    sheet.noise = random.logUniform(1e-5, 1e-3) * size;
+    name << ", heights off by up to " << sheet.noise / size << " of the size";
+    for (int k = 0; k < sheet.count(); ++k) sheet.points[3 * k + 2] += random.uniform(-1.0, 1.0) * sheet.noise;
+  }
+  if (kind == HrbfCloud::manyNormals) {
+    sheet.constraint.clear();
+    const int normals = random.integer(2, 8);
+    name << ", " << normals << " normals";
+    for (int k = 0; k < normals; ++k) {
+      const auto [x, y] = random.chance(0.5) ? where[static_cast<std::size_t>(k)]
+                                             : std::array<double, 2>{random.uniform(-1, 1), random.uniform(-1, 1)};
+      addNormal(sheet, unit, x, y, random.logUniform(0.2, 5.0));
+    }
+  }
+  name << ", " << sheet.count() << " points, size " << size << " at " << shift[0] << ", " << shift[1] << ", "
+       << shift[2];
+  sheet.family = name.str();
+  return sheet;
 }
 
 }  // namespace tolvane::test_support

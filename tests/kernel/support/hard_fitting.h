@@ -130,12 +130,15 @@ struct HrbfSheet {
   std::string family;
   CloudLayout layout = CloudLayout::grid;
   std::vector<double> points;      // x, y, z per fit point
-  std::vector<double> constraint;  // x, y, z, nx, ny, nz, weight: create_hrbf_surface_from_points_and_normals's form
+  std::vector<double> constraint;  // x, y, z, nx, ny, nz, weight per normal constraint:
+                                   // create_hrbf_surface_from_points_and_normals's form
+  double noise = 0.0;              // the most a point's height strays from the sheet
   double size = 1.0;
   Point shift = {0, 0, 0};
   std::function<double(double, double)> height;  // model z over model (x, y)
   std::array<double, 4> box = {0, 0, 0, 0};     // the points' x and y range: x0, x1, y0, y1
   int count() const { return static_cast<int>(points.size() / 3); }
+  int constraints() const { return static_cast<int>(constraint.size() / 7); }
 };
 HrbfSheet hrbfSheet(HardInputRandom& random, int n);
 // The same sheet (family, layout and shape drawn from the seed) at the given size and shift.
@@ -144,6 +147,15 @@ HrbfSheet hrbfSheet(std::uint64_t seed, int n, double size, const Point& shift);
 // each of per_row points and at its own height in y (off an even spacing by up to a hundredth of
 // the box): few lines, dense along them, each curving with the sheet.
 HrbfSheet hrbfScanRows(HardInputRandom& random, int rows, int per_row);
+// Clouds of such sheets that a scanner or a designer hands over: points in a few tight clusters
+// with empty stretches between; heights off the sheet by noise of 1e-5 to 1e-3 of its size; some
+// points given twice, exactly or within 1e-9 to 1e-7 of the size; the sheet's exact normal at 2 to
+// 8 points of its own (at fit points or between them, of weights from 0.2 to 5) instead of one;
+// clouds of 1e4 to 1e6 sizes out; sheets tilted to slopes of 3 to 10 along a random direction;
+// scattered clouds of 900 to 1000 points all told. Each is scattered over the sheet of a random
+// family, size and place, and keeps the sheet it lies on as its truth.
+enum class HrbfCloud { clustered, noisy, duplicated, manyNormals, farOut, steep, dense };
+HrbfSheet hrbfCloud(HardInputRandom& random, HrbfCloud kind);
 
 // A network for Gordon surfaces: the iso-curves of a random biquadratic height field over the
 // unit square (each a quadratic Bézier, exact), scaled to a random size and shifted (far from the

@@ -137,7 +137,13 @@ std::vector<Eigen::Vector2d> chamferOutline(HardInputRandom& random, std::ostrin
 std::vector<Eigen::Vector2d> selfTouchingOutline(HardInputRandom& random, std::ostringstream& name) {
   const double a = random.uniform(0.5, 1.5);
   const double b = random.uniform(0.5, 1.5);
-  switch (random.integer(0, 2)) {
+  switch (random.integer(0, 3)) {
+    case 3: {
+      const double from = random.uniform(0.2, 0.45) * a;
+      const double to = random.uniform(0.55, 0.8) * a;
+      name << " house " << a << " x " << b << " notched flat down along its base from " << from << " to " << to;
+      return {{0, 0}, {a, 0}, {a, b}, {to, b}, {to, 0}, {from, 0}, {from, b}, {0, b}};
+    }
     case 0: {
       const double c = random.uniform(0.5, 1.5);
       const double d = random.uniform(0.5, 1.5);
@@ -155,6 +161,17 @@ std::vector<Eigen::Vector2d> selfTouchingOutline(HardInputRandom& random, std::o
       return {{0, 0}, {a, 0}, {lean, b}, {a + lean, b}};
     }
   }
+}
+
+// A house notched down to 1e-7 to 1e-5 of its size above its base: a loop that passes that close to
+// itself without meeting itself.
+std::vector<Eigen::Vector2d> nearlyTouchingOutline(HardInputRandom& random, std::ostringstream& name, double& gap) {
+  const double a = random.uniform(0.5, 1.5);
+  const double b = random.uniform(0.5, 1.5);
+  const double at = random.uniform(0.2, 0.8) * a;
+  gap = random.logUniform(1e-7, 1e-5);
+  name << " house " << a << " x " << b << " notched down to " << gap << " above its base at " << at;
+  return {{0, 0}, {a, 0}, {a, b}, {at, gap}, {0, b}};
 }
 
 // A square with its top right corner pulled down to 1e-3 to 1e-2 above the bottom right one: a
@@ -386,6 +403,22 @@ class NetworkBuilder {
                from, to);
   }
 
+  // A rational curve of the degree on its control points, weights and knots, which start and end
+  // at the two nodes.
+  int rational(int from, int to, const std::vector<Eigen::Vector3d>& controls, const std::vector<double>& weights,
+               const std::vector<double>& knots, int degree) {
+    std::vector<double> flat;
+    for (const Eigen::Vector3d& p : controls) {
+      flat.insert(flat.end(), {p.x(), p.y(), p.z()});
+    }
+    return add(create_curve_nurbs(flat.data(), static_cast<int>(controls.size()), weights.data(), knots.data(),
+                                  static_cast<int>(knots.size()), degree),
+               from, to);
+  }
+
+  // From now on each curve is drawn one way or the other at random, listed from the end it starts.
+  void drawEitherWay() { either_way_ = true; }
+
   // A clamped cubic B-spline on the control points, which start and end at the two nodes.
   int spline(int from, int to, const std::vector<Eigen::Vector3d>& controls) {
     std::vector<double> flat;
@@ -403,6 +436,17 @@ class NetworkBuilder {
       throw std::runtime_error("a network curve could not be stored");
     }
     const Eigen::Vector3d a = nodes_[static_cast<std::size_t>(from - 1)];
+    if (either_way_ && random_.chance(0.5)) {
+      curve = reverse_curve(curve);
+      if (curve <= 0) {
+        throw std::runtime_error("a network curve could not be reversed");
+      }
+      network_.curve_ids.push_back(curve);
+      network_.points.insert(network_.points.end(), {b.x(), b.y(), b.z(), a.x(), a.y(), a.z()});
+      network_.point_counts.push_back(2);
+      network_.endpoints.insert(network_.endpoints.end(), {to, from});
+      return curve;
+    }
     network_.curve_ids.push_back(curve);
     network_.points.insert(network_.points.end(), {a.x(), a.y(), a.z(), b.x(), b.y(), b.z()});
     network_.point_counts.push_back(2);
@@ -413,6 +457,7 @@ class NetworkBuilder {
   NetworkCase& network_;
   HardInputRandom& random_;
   std::vector<Eigen::Vector3d> nodes_;
+  bool either_way_ = false;
 };
 
 // Shifts beyond a million sizes of the face leave fewer digits for its shape than a patch's
@@ -550,9 +595,10 @@ void buildPanel(NetworkCase& network, HardInputRandom& random, std::ostringstrea
 // the plane or across it: no loop closes. The side ends at a node of its own, or is listed as
 // ending at that corner's node.
 void buildOpenLoop(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, const Placement& placement) {
-  const double gap = random.logUniform(1e-3, 0.5);
+  const bool nearly_closed = network.shape == NetworkShape::NearlyClosedLoop;
+  const double gap = nearly_closed ? random.logUniform(1e-8, 1e-7) : random.logUniform(1e-3, 0.5);
   const bool across = random.chance(0.5);
-  network.end_off_node = random.chance(0.5);
+  network.end_off_node = nearly_closed || random.chance(0.5);
   name << " pentagon open by " << gap << (across ? " across its plane" : " in its plane")
        << (network.end_off_node ? ", listed as closed" : "");
   place(network, random, name, placement);
@@ -576,7 +622,12 @@ void buildOpenLoop(NetworkCase& network, HardInputRandom& random, std::ostringst
   builder.line(corner[3], corner[4]);
   builder.line(corner[4], corner[0]);
   network.gap = gap * network.scale;
-  network.has_g1_surface = false;
+  network.has_g1_surface = nearly_closed;
+  if (nearly_closed) {
+    // The side's end stands off the outline and its plane by the gap.
+    network.outline_chord = network.gap;
+    network.faces = 1;
+  }
 }
 
 // Circles of nodes about the axis, each joined to the next round it by arcs and to the next
@@ -616,8 +667,203 @@ void buildBand(NetworkCase& network, HardInputRandom& random, std::ostringstream
   }
   network.faces = around * rows;
   network.band_height = flat ? 0.0 : levels.back() * network.scale;
+  const double top = network.band_height;
+  network.rims = {[](double) { return 0.0; }, [=](double) { return top; }};
   network.ring_radii = flat ? std::array<double, 2>{levels.front() * network.scale, levels.back() * network.scale}
                             : std::array<double, 2>{network.scale, network.scale};
+}
+
+// A rim round a tube: `around` arcs of equal angle from `turn` on, each of two rational quadratic
+// pieces (the unit circle's, weights 1, cos of half a piece's angle, 1), whose heights along the
+// axis are given at the pieces' middle control points and at their joins. Heights at the joins
+// are the mean of the middles either side, so the rim is smooth along its whole loop.
+struct TubeRim {
+  double turn = 0.0;
+  int around = 3;
+  std::vector<double> middles;  // two per arc
+  std::function<double(double, double)> height;  // of the control point at x, y of the unit circle, or null
+
+  double piece() const { return std::numbers::pi / around; }
+  double join(int k) const {
+    const int n = static_cast<int>(middles.size());
+    return 0.5 * (middles[static_cast<std::size_t>((k + n - 1) % n)] + middles[static_cast<std::size_t>(k % n)]);
+  }
+  // The controls' heights of piece k: at its start, middle and end.
+  std::array<double, 3> heights(int k, const std::array<Eigen::Vector2d, 3>& at) const {
+    if (height) {
+      return {height(at[0].x(), at[0].y()), height(at[1].x(), at[1].y()), height(at[2].x(), at[2].y())};
+    }
+    return {join(k), middles[static_cast<std::size_t>(k)], join(k + 1)};
+  }
+  // The unit circle's control points of piece k.
+  std::array<Eigen::Vector2d, 3> controls(int k) const {
+    const double start = turn + k * piece();
+    const double middle = start + 0.5 * piece();
+    const Eigen::Vector2d round(std::cos(middle), std::sin(middle));
+    return {Eigen::Vector2d(std::cos(start), std::sin(start)), round / std::cos(0.5 * piece()),
+            Eigen::Vector2d(std::cos(start + piece()), std::sin(start + piece()))};
+  }
+  // The rim's height at the angle θ round the circle: its piece's rational height where the
+  // piece reaches θ (tan(β / 2) = tan(half / 2) (2t − 1), β from the piece's middle).
+  double at(double angle) const {
+    const double from = std::remainder(angle - turn - std::numbers::pi, 2 * std::numbers::pi) + std::numbers::pi;
+    const int k = std::clamp(static_cast<int>(from / piece()), 0, 2 * around - 1);
+    const double half = 0.5 * piece();
+    const double beta = from - (k + 0.5) * piece();
+    const double t = 0.5 * (1 + std::tan(0.5 * beta) / std::tan(0.5 * half));
+    const std::array<double, 3> z = heights(k, controls(k));
+    const double w = std::cos(half);
+    const double b0 = (1 - t) * (1 - t), b1 = 2 * t * (1 - t) * w, b2 = t * t;
+    return (b0 * z[0] + b1 * z[1] + b2 * z[2]) / (b0 + b1 + b2);
+  }
+};
+
+// Bands round a cylinder or cone drawn with rational rims (see TubeRim) and lines along the axis
+// at `around` even angles, in rows of faces between rims.
+void buildTube(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, const Placement& placement) {
+  const int around = random.integer(3, 8);
+  const int rows = random.integer(1, 2);
+  const double turn = random.uniform(0.0, 2 * std::numbers::pi);
+  std::vector<TubeRim> rims;
+  double height = 0.0;
+  for (int j = 0; j <= rows; ++j) {
+    TubeRim rim{turn, around, {}, {}};
+    if (j > 0) {
+      height += random.uniform(0.4, 1.2);
+    }
+    for (int k = 0; k < 2 * around; ++k) {
+      rim.middles.push_back(height);
+    }
+    rims.push_back(rim);
+  }
+  const double top = height;
+  name << " " << around << " x " << rows << " faces";
+  if (network.shape == NetworkShape::EitherWayBand) {
+    name << " round a cylinder";
+  } else if (network.shape == NetworkShape::WavyBand) {
+    // Waves of up to a fifth of the rows' least height, so no two rims cross.
+    const double amplitude = random.uniform(0.02, 0.08);
+    name << " round a cylinder, rims waving by " << amplitude;
+    for (TubeRim& rim : rims) {
+      for (double& middle : rim.middles) {
+        middle += random.uniform(-amplitude, amplitude);
+      }
+    }
+  } else if (network.shape == NetworkShape::EllipticBand) {
+    const double aspect = random.uniform(1.5, 4.0);
+    const double tilt = random.uniform(-0.3, 0.3);
+    network.semi_axes = {aspect, 1.0};
+    name << " round an elliptic cylinder of aspect " << aspect << ", top rim tilted by " << tilt;
+    rims.back().height = [=](double x, double) { return top + tilt * x; };
+  } else {
+    network.taper = random.uniform(0.3, 1.8);
+    network.semi_axes = {random.chance(0.5) ? 1.0 : random.uniform(1.2, 2.5), 1.0};
+    name << " round a cone frustum, top " << network.taper << " of the base, aspect " << network.semi_axes[0];
+  }
+  place(network, random, name, placement);
+  network.on_cylinder = true;
+  network.band_height = top * network.scale;
+  const double scale = network.scale;
+  const double a = network.semi_axes[0], b = network.semi_axes[1];
+  const double taper = network.taper;
+  const Eigen::Vector3d origin = network.origin, e1 = network.e1, e2 = network.e2, axis = network.normal;
+  const auto world = [=](const Eigen::Vector2d& round, double z) {
+    const double widening = 1 + (taper - 1) * z / top;
+    return Eigen::Vector3d(origin + scale * (widening * (a * round.x() * e1 + b * round.y() * e2) + z * axis));
+  };
+  NetworkBuilder builder(network, random);
+  builder.drawEitherWay();
+  std::vector<std::vector<int>> nodes;
+  for (const TubeRim& rim : rims) {
+    nodes.emplace_back();
+    for (int i = 0; i < around; ++i) {
+      const Eigen::Vector2d at = rim.controls(2 * i)[0];
+      nodes.back().push_back(builder.node(world(at, rim.heights(2 * i, rim.controls(2 * i))[0])));
+    }
+  }
+  const std::vector<double> knots = {0, 0, 0, 0.5, 0.5, 1, 1, 1};
+  const double w = std::cos(0.5 * rims.front().piece());
+  const std::vector<double> weights = {1, w, 1, w, 1};
+  for (std::size_t j = 0; j < rims.size(); ++j) {
+    const TubeRim& rim = rims[j];
+    for (int i = 0; i < around; ++i) {
+      std::vector<Eigen::Vector3d> controls;
+      for (int k = 2 * i; k < 2 * i + 2; ++k) {
+        const auto at = rim.controls(k);
+        const auto z = rim.heights(k, at);
+        for (int c = k == 2 * i ? 0 : 1; c < 3; ++c) {
+          controls.push_back(world(at[static_cast<std::size_t>(c)], z[static_cast<std::size_t>(c)]));
+        }
+      }
+      builder.rational(nodes[j][static_cast<std::size_t>(i)], nodes[j][static_cast<std::size_t>((i + 1) % around)],
+                       controls, weights, knots, 2);
+      if (j + 1 < rims.size()) {
+        builder.line(nodes[j][static_cast<std::size_t>(i)], nodes[j + 1][static_cast<std::size_t>(i)]);
+      }
+    }
+  }
+  network.faces = around * rows;
+  const TubeRim bottom = rims.front(), upper = rims.back();
+  network.rims = {[=](double angle) { return scale * bottom.at(angle); },
+                  [=](double angle) { return scale * upper.at(angle); }};
+}
+
+// A plate of 2 or 3 square cells in a row, each with a round hole off its middle: four nodes on
+// the hole joined to the cell's corners by lines, so each cell is four faces of an arc, two lines
+// and a side of the cell, and the plate has a boundary loop round it and one round each hole.
+void buildHoledPlate(NetworkCase& network, HardInputRandom& random, std::ostringstream& name,
+                     const Placement& placement) {
+  const int cells = random.integer(2, 3);
+  const double depth = random.uniform(0.6, 1.5);
+  name << " plate of " << cells << " cells of 1 x " << depth << " with holes";
+  std::vector<Eigen::Vector2d> corners;  // bottom row, then top row
+  for (int row = 0; row < 2; ++row) {
+    for (int i = 0; i <= cells; ++i) {
+      corners.emplace_back(i, row * depth);
+    }
+  }
+  for (int i = 0; i < cells; ++i) {
+    const double radius = random.uniform(0.1, 0.3) * std::min(1.0, depth);
+    // One draw a statement: the order a call's arguments are evaluated in is the compiler's.
+    const double along = random.uniform(-0.1, 0.1);
+    const double up = random.uniform(-0.1, 0.1);
+    const Eigen::Vector2d centre(i + 0.5 + along, depth * (0.5 + up));
+    network.holes.push_back({centre.x(), centre.y(), radius});
+    name << ", " << radius << " at " << centre.transpose();
+  }
+  network.outline = {{0, 0}, {static_cast<double>(cells), 0}, {static_cast<double>(cells), depth}, {0, depth}};
+  place(network, random, name, placement);
+  NetworkBuilder builder(network, random);
+  builder.drawEitherWay();
+  std::vector<int> corner;
+  for (const Eigen::Vector2d& p : corners) {
+    corner.push_back(builder.node(network.world(p)));
+  }
+  const auto at = [&](int row, int i) { return corner[static_cast<std::size_t>(row * (cells + 1) + i)]; };
+  for (int i = 0; i < cells; ++i) {
+    builder.line(at(0, i), at(0, i + 1));
+    builder.line(at(1, i), at(1, i + 1));
+  }
+  for (int i = 0; i <= cells; ++i) {
+    builder.line(at(0, i), at(1, i));
+  }
+  for (int i = 0; i < cells; ++i) {
+    const auto& [x, y, radius] = network.holes[static_cast<std::size_t>(i)];
+    const Eigen::Vector2d centre(x, y);
+    // The cell's corners counter-clockwise from its bottom left, each facing one hole node.
+    const std::array<int, 4> cell = {at(0, i), at(0, i + 1), at(1, i + 1), at(1, i)};
+    std::array<int, 4> hole{};
+    for (int k = 0; k < 4; ++k) {
+      const double angle = std::numbers::pi * (1.25 + 0.5 * k) + random.uniform(-0.2, 0.2);
+      hole[static_cast<std::size_t>(k)] =
+          builder.node(network.world(centre + radius * Eigen::Vector2d(std::cos(angle), std::sin(angle))));
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      builder.arc(hole[k], hole[(k + 1) % 4], network.world(centre));
+      builder.line(hole[k], cell[k]);
+    }
+  }
+  network.faces = 4 * cells;
 }
 
 // The L split by a line from its reflex corner down to its bottom side: two rectangles, one of
@@ -720,18 +966,91 @@ Eigen::Vector2d NetworkCase::local(const Eigen::Vector3d& point) const {
   return {q.dot(e1) / scale, q.dot(e2) / scale};
 }
 
+namespace {
+
+// The distance from p to the ellipse of semi-axes a, b about the origin, in the ellipse's plane:
+// the nearest of dense samples of its parameter, refined by Newton steps on the squared distance.
+double ellipseDistance(const Eigen::Vector2d& p, double a, double b) {
+  constexpr int kSamples = 720;
+  const auto at = [&](double t) { return Eigen::Vector2d(a * std::cos(t), b * std::sin(t)); };
+  double best = 0.0;
+  for (int k = 1; k < kSamples; ++k) {
+    const double t = 2 * std::numbers::pi * k / kSamples;
+    if ((at(t) - p).squaredNorm() < (at(best) - p).squaredNorm()) {
+      best = t;
+    }
+  }
+  for (int step = 0; step < 8; ++step) {
+    const Eigen::Vector2d d = at(best) - p;
+    const Eigen::Vector2d first(-a * std::sin(best), b * std::cos(best));
+    const Eigen::Vector2d second(-a * std::cos(best), -b * std::sin(best));
+    const double slope = d.dot(first);
+    const double curvature = first.squaredNorm() + d.dot(second);
+    if (curvature <= 0.0) {
+      break;
+    }
+    best -= slope / curvature;
+  }
+  return (at(best) - p).norm();
+}
+
+// A band's point in its axis frame: along e1 and e2 over the cross-section's size at its height,
+// and its height along the axis.
+struct AxisFrame {
+  Eigen::Vector2d across;
+  double height = 0.0;
+  double widening = 1.0;
+};
+
+AxisFrame axisFrame(const NetworkCase& network, const Eigen::Vector3d& point) {
+  const Eigen::Vector3d q = point - network.origin;
+  AxisFrame frame;
+  frame.height = q.dot(network.normal);
+  frame.widening = network.band_height > 0.0 ? 1 + (network.taper - 1) * frame.height / network.band_height : 1.0;
+  frame.across = Eigen::Vector2d(q.dot(network.e1), q.dot(network.e2)) / (network.scale * frame.widening);
+  return frame;
+}
+
+}  // namespace
+
 double NetworkCase::offSurface(const Eigen::Vector3d& point) const {
   const Eigen::Vector3d q = point - origin;
   if (on_cylinder) {
-    return std::abs((q - q.dot(normal) * normal).norm() - scale);
+    const AxisFrame frame = axisFrame(*this, point);
+    // Across the axis, which for a cone is no less than the distance itself.
+    return scale * frame.widening * ellipseDistance(frame.across, semi_axes[0], semi_axes[1]);
   }
   return on_sphere ? std::abs(q.norm() - scale) : std::abs(q.dot(normal));
 }
 
+double NetworkCase::outsideBand(const Eigen::Vector3d& point) const {
+  const Eigen::Vector3d q = point - origin;
+  const double radius = (q - q.dot(normal) * normal).norm();
+  if (!on_cylinder) {
+    return std::max({0.0, ring_radii[0] - radius, radius - ring_radii[1]});
+  }
+  const AxisFrame frame = axisFrame(*this, point);
+  const double angle = std::atan2(frame.across.y() / semi_axes[1], frame.across.x() / semi_axes[0]);
+  return std::max({0.0, rims[0](angle) - frame.height, frame.height - rims[1](angle)});
+}
+
+Eigen::Vector3d NetworkCase::outward(const Eigen::Vector3d& point) const {
+  if (!on_cylinder) {
+    return normal;
+  }
+  const Eigen::Vector2d across = axisFrame(*this, point).across;
+  const double x = across.x() / (semi_axes[0] * semi_axes[0]), y = across.y() / (semi_axes[1] * semi_axes[1]);
+  return (x * e1 + y * e2).normalized();
+}
+
 double NetworkCase::outsideOutline(const Eigen::Vector3d& point) const {
   const Eigen::Vector2d p = local(point);
+  double inHole = 0.0;
+  for (const auto& [x, y, radius] : holes) {
+    inHole = std::max(inHole, radius - (p - Eigen::Vector2d(x, y)).norm());
+  }
   if (insidePolygon(outline, p)) {
-    return 0.0;
+    return scale * inHole;
   }
   double nearest = std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < outline.size(); ++i) {
@@ -743,6 +1062,34 @@ double NetworkCase::outsideOutline(const Eigen::Vector3d& point) const {
 }
 
 double NetworkCase::area() const {
+  if (on_cylinder) {
+    // The band is ruled by lines along the axis (or towards the cone's apex) between its rims,
+    // along which its normal stays: midpoints in angle, a few along each line.
+    constexpr int kAround = 4096;
+    constexpr int kAlong = 4;
+    const double step = 2 * std::numbers::pi / kAround;
+    const auto at = [&](double angle, double share) {
+      const double z = rims[0](angle) + share * (rims[1](angle) - rims[0](angle));
+      const double widening = 1 + (taper - 1) * z / band_height;
+      return Eigen::Vector3d(origin + scale * widening * (semi_axes[0] * std::cos(angle) * e1 +
+                                                          semi_axes[1] * std::sin(angle) * e2) +
+                             z * normal);
+    };
+    double total = 0.0;
+    for (int i = 0; i < kAround; ++i) {
+      const double angle = (i + 0.5) * step;
+      for (int j = 0; j < kAlong; ++j) {
+        const double share = (j + 0.5) / kAlong;
+        const Eigen::Vector3d round = (at(angle + 1e-4 * step, share) - at(angle - 1e-4 * step, share)) / (2e-4 * step);
+        const Eigen::Vector3d along = (at(angle, share + 1e-4) - at(angle, share - 1e-4)) / 2e-4;
+        total += round.cross(along).norm() * step / kAlong;
+      }
+    }
+    return total;
+  }
+  if (ring_radii[1] > 0.0) {
+    return std::numbers::pi * (ring_radii[1] * ring_radii[1] - ring_radii[0] * ring_radii[0]);
+  }
   const std::size_t n = outline.size();
   if (!on_sphere) {
     double twice = 0.0;
@@ -750,6 +1097,9 @@ double NetworkCase::area() const {
       const Eigen::Vector2d& a = outline[i];
       const Eigen::Vector2d& b = outline[(i + 1) % n];
       twice += a.x() * b.y() - a.y() * b.x();
+    }
+    for (const auto& hole : holes) {
+      twice -= 2 * std::numbers::pi * hole[2] * hole[2];
     }
     return 0.5 * twice * scale * scale;
   }
@@ -843,10 +1193,23 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape, const Place
     case NetworkShape::LopsidedCrescent:
       buildPanel(network, random, name, lopsidedCrescent(random, name), placement);
       break;
-    case NetworkShape::OpenLoop: buildOpenLoop(network, random, name, placement); break;
+    case NetworkShape::OpenLoop:
+    case NetworkShape::NearlyClosedLoop: buildOpenLoop(network, random, name, placement); break;
     case NetworkShape::SliverBesideSquare: buildSliverBesideSquare(network, random, name, placement); break;
     case NetworkShape::Band: buildBand(network, random, name, false, placement); break;
     case NetworkShape::Ring: buildBand(network, random, name, true, placement); break;
+    case NetworkShape::EitherWayBand:
+    case NetworkShape::WavyBand:
+    case NetworkShape::EllipticBand:
+    case NetworkShape::ConeBand: buildTube(network, random, name, placement); break;
+    case NetworkShape::HoledPlate: buildHoledPlate(network, random, name, placement); break;
+    case NetworkShape::NearlyTouching: {
+      double gap = 0.0;
+      network.outline = nearlyTouchingOutline(random, name, gap);
+      buildFace(network, random, name, placement);
+      network.gap = gap * network.scale;
+      break;
+    }
     case NetworkShape::SelfTouching: {
       Panel panel;
       panel.corners = selfTouchingOutline(random, name);

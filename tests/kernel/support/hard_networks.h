@@ -19,6 +19,7 @@
 #include <Eigen/Core>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,7 +46,8 @@ enum class NetworkShape {
   Chamfer,           // a square with one corner cut off by 0.01 to 0.05 of its side
   OpenLoop,          // a pentagon whose third side ends 1e-3 to 0.5 beside its corner
   SelfTouching,      // a loop of lines that meets itself: two rectangles touching at a corner, a
-                     // notch whose tip reaches the opposite side, or a bow tie whose sides cross
+                     // notch whose tip reaches the opposite side or whose flat bottom runs along it,
+                     // or a bow tie whose sides cross
   ShortSide,         // a quadrilateral with one side 1e-3 to 1e-2 of the others
   SharpRhombus,      // a rhombus with corners of 5 to 15 degrees
   Crescent,          // a disc less an overlapping disc, four arcs meeting at two tips of 16 to 40 degrees
@@ -56,7 +58,16 @@ enum class NetworkShape {
   LopsidedCrescent,  // a crescent with tips of 2 to 20 degrees whose arcs are split off their middles
   ThinRhombus,       // a rhombus with corners of 1 to 5 degrees
   SliverBesideSquare,  // a square and a sliver on one side of it, corners of 0.5 to 6 degrees
-  ThinLens,            // a lens as above with tips of 0.5 to 2 degrees
+  NearlyClosedLoop,  // a pentagon whose third side ends 1e-8 to 1e-7 beside its corner, listed there
+  // Bands of 3 to 8 faces round in 1 or 2 rows whose curves are each drawn either way at random,
+  // rims of rational quadratic pieces:
+  EitherWayBand,  // round a cylinder
+  WavyBand,       // round a cylinder, both rims waving along its axis
+  EllipticBand,  // round an elliptic cylinder of aspect 1.5 to 4, its top rim cut by a tilted plane
+  ConeBand,      // round a frustum of a circular or elliptic cone, its top 0.3 to 1.8 of its base
+  HoledPlate,    // a flat plate of 2 or 3 cells in a row, each with a round hole: four faces a cell
+  NearlyTouching,  // a notch whose tip stops 1e-7 to 1e-5 of the size short of the opposite side
+  ThinLens,        // a lens as above with tips of 0.5 to 2 degrees
 };
 
 struct NetworkCase {
@@ -71,7 +82,7 @@ struct NetworkCase {
   int faces = 0;
   bool has_g1_surface = true;
   // An open loop: how far (model units) the end of its third side stands off the corner where
-  // the fourth side starts; 0 for a closed one.
+  // the fourth side starts; 0 for a closed one. A nearly touching loop: how far it passes itself.
   double gap = 0.0;
   // Whether that side is listed as ending at the corner's node rather than at a node of its own.
   bool end_off_node = false;
@@ -95,15 +106,28 @@ struct NetworkCase {
   bool on_cylinder = false;
   double band_height = 0.0;
   std::array<double, 2> ring_radii = {0.0, 0.0};
+  // A band's cross-section at height h along the axis is the ellipse scale ρ(h) (a cos θ e1 +
+  // b sin θ e2), ρ growing from 1 at the base to `taper` at `band_height`, and its rims are at
+  // heights (model units) `rims` of θ: the band is the part of that cylinder or cone between them.
+  std::array<double, 2> semi_axes = {1.0, 1.0};
+  double taper = 1.0;
+  std::array<std::function<double(double)>, 2> rims;
+  // A holed plate's holes in plane coordinates: centre x, y and radius; its outline is the plate's.
+  std::vector<std::array<double, 3>> holes;
 
   int create(int* surface) const;
   Eigen::Vector3d world(const Eigen::Vector2d& local) const;
   // Truths about a model point: its plane coordinates, how far it lies from the plane or sphere,
   // and how far outside the outline (0 inside), both in model units.
   Eigen::Vector2d local(const Eigen::Vector3d& point) const;
-  double offSurface(const Eigen::Vector3d& point) const;  // from the cylinder for a band
-  double outsideOutline(const Eigen::Vector3d& point) const;
-  // The face's true area: the outline's for a plane; on a sphere, integrated over the outline.
+  double offSurface(const Eigen::Vector3d& point) const;  // from the cylinder or cone for a band
+  double outsideOutline(const Eigen::Vector3d& point) const;  // or inside a hole
+  // How far a point lies beyond a band's rims along its axis or outside a ring's radii.
+  double outsideBand(const Eigen::Vector3d& point) const;
+  // Which way a band faces at a point: out of its cylinder or cone (across the axis).
+  Eigen::Vector3d outward(const Eigen::Vector3d& point) const;
+  // The face's true area: the outline's less its holes for a plane; on a sphere, integrated over
+  // the outline; a band's or ring's between its rims.
   double area() const;
 };
 
