@@ -267,14 +267,16 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
         else
             undecided.insert(id);
     }
-    if (undecided.size() == network.get_node_ids().size())
-        for (auto it = undecided.begin(); it != undecided.end();)
+    if (undecided.size() == network.get_node_ids().size()) {
+        for (auto it = undecided.begin(); it != undecided.end();) {
             if (const auto normal = osculatingNormal(ends[*it])) {
                 network.get_node(*it).normal = *normal;
                 it = undecided.erase(it);
             } else {
                 ++it;
             }
+        }
+    }
     requireTangentPlanes(network, ends);
     carryNormalsToUndecidedNodes(network, curves, std::move(undecided));
     orientNormals(network, curves);
