@@ -52,7 +52,25 @@ protected:
         constexpr double h = 1e-5;
         u = std::clamp(u, h, 1.0 - h);
         v = std::clamp(v, h, 1.0 - h);
-        const auto at = [&](double du, double dv) { return face_point(surface, face, u + du * h, v + dv * h); };
+        return shape_of([&](double du, double dv) { return face_point(surface, face, u + du * h, v + dv * h); }, h,
+                        directions);
+    }
+
+    // The same of the bicubic the curves lie on, at (x, y).
+    static Shape bicubic_shape(double x, double y, const std::vector<Eigen::Vector3d>& directions)
+    {
+        constexpr double h = 1e-4;
+        return shape_of(
+            [&](double dx, double dy) {
+                return Eigen::Vector3d(x + dx * h, y + dy * h, bicubic_height(x + dx * h, y + dy * h));
+            },
+            h, directions);
+    }
+
+    // From points `at` steps (du, dv) of size h about the point read.
+    template <class Steps>
+    static Shape shape_of(const Steps& at, double h, const std::vector<Eigen::Vector3d>& directions)
+    {
         const Eigen::Vector3d pu = (at(1, 0) - at(-1, 0)) / (2 * h);
         const Eigen::Vector3d pv = (at(0, 1) - at(0, -1)) / (2 * h);
         const Eigen::Vector3d puu = (at(1, 0) - 2 * at(0, 0) + at(-1, 0)) / (h * h);
@@ -252,6 +270,7 @@ TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurves
     double worst_angle = 0.0;
     double worst_curvature_jump = 0.0;
     double largest_curvature = 0.0;
+    double off_truth = 0.0;
     int seam_points = 0;
     for (int i = 0; i <= 10; ++i) {
         const double s = i / 10.0;
@@ -282,6 +301,10 @@ TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurves
                 worst_curvature_jump = std::max(worst_curvature_jump, std::abs(left.curvatures[k] - right.curvatures[k]));
                 largest_curvature = std::max(largest_curvature, std::abs(left.curvatures[k]));
             }
+            const Shape truth = bicubic_shape(p.x(), p.y(), across);
+            for (std::size_t k = 0; k < across.size(); ++k) {
+                off_truth = std::max(off_truth, std::abs(left.curvatures[k] - truth.curvatures[k]));
+            }
             ++seam_points;
         }
     }
@@ -289,8 +312,13 @@ TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurves
     // The readings are taken 1e-5 inside each patch, which alone parts the two sides by about
     // 1e-4 in angle and 1e-3 in curvature where the patches bend most.
     EXPECT_LT(worst_angle, 1e-3);
-    EXPECT_GT(largest_curvature, 1.0);
     EXPECT_LT(worst_curvature_jump, 2e-3);
+    // The patches bend across the seam as the bicubic does (up to 0.43 there), to about a fifth of
+    // it: the ribbons along the curves blend their end normals, which the bicubic's do not follow.
+    // A false twist read at the seam's ends, where the two sides along y = 0 and y = 2 run on
+    // through a node, once bent them to over 1.
+    EXPECT_GT(largest_curvature, 0.3);
+    EXPECT_LT(off_truth, 0.15);
 }
 
 // A face of three curves is one patch: its edge runs along the three curves, and the curves run
