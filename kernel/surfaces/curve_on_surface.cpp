@@ -14,6 +14,14 @@ namespace {
 
 constexpr const char* kHolder = "A curve on a surface";
 
+// This curve's parameter is the domain curve's own, while a domain curve's trim and split take
+// fractions of its interval: the two differ for a spline whose knots do not run over [0, 1].
+double fractionOf(const ParametricCurve2D& domain, double t)
+{
+    const ParameterInterval2D interval = domain.getParameterInterval();
+    return (t - interval.start) / interval.length();
+}
+
 } // namespace
 
 using foundation::BoundingBox;
@@ -186,7 +194,8 @@ void CurveOnSurface::applyTransformToGeometry(const Transform3D& transform)
 
 std::unique_ptr<Curve> CurveOnSurface::trim(double t0, double t1) const
 {
-    return domainCurve ? onDomain(domainCurve->trim(t0, t1)) : nullptr;
+    return domainCurve ? onDomain(domainCurve->trim(fractionOf(*domainCurve, t0), fractionOf(*domainCurve, t1)))
+                       : nullptr;
 }
 
 std::pair<std::unique_ptr<Curve>, std::unique_ptr<Curve>> CurveOnSurface::split(double t) const
@@ -194,7 +203,7 @@ std::pair<std::unique_ptr<Curve>, std::unique_ptr<Curve>> CurveOnSurface::split(
     if (!domainCurve) {
         return {};
     }
-    auto [first, second] = domainCurve->split(t);
+    auto [first, second] = domainCurve->split(fractionOf(*domainCurve, t));
     return {onDomain(std::move(first)), onDomain(std::move(second))};
 }
 

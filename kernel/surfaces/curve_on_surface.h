@@ -43,6 +43,7 @@ public:
 
     // Empty when there is no domain curve (or, for transform, the surface cannot be transformed).
     std::unique_ptr<Curve> transform(const foundation::Transform3D& transform) const override;
+    // At this curve's parameters, which are the domain curve's knot values, not fractions of them.
     std::unique_ptr<Curve> trim(double t0, double t1) const override;
     std::pair<std::unique_ptr<Curve>, std::unique_ptr<Curve>> split(double t) const override;
     std::unique_ptr<Curve> reverse() const override;

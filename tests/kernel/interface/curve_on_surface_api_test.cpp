@@ -6,10 +6,13 @@
 #include "surfaces/curve_on_surface.h"
 #include "interface/registry_views.h"
 #include "registry_fixture.h"
+#include "support/hard_input_random.h"
 #include "surface_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -186,6 +189,105 @@ TEST_F(CurveOnSurfaceApiTest, DetailedInfoShortFormsForOtherUvCurves)
     EXPECT_NE(invalid.find("\ndomain_curve_type: INVALID\nvalid: false\nparameter_range: "), std::string::npos)
         << invalid;
     EXPECT_EQ(invalid.find("closed"), std::string::npos);
+}
+
+// The uv spline runs over its own knot range, which for a piece of an earlier cut is no longer
+// [0, 1]: the ranges of the cases are the odd domains of hard input and such pieces.
+std::vector<std::array<double, 2>> oddKnotRanges()
+{
+    std::vector<std::array<double, 2>> ranges{{0.0, 1.0}, {2.0, 5.0}, {0.0, 0.613}, {0.387, 1.0}};
+    tolvane::test_support::HardInputRandom random(6121);
+    for (int k = 0; k < 8; ++k)
+        ranges.push_back(random.domain());
+    return ranges;
+}
+
+// A cubic across the unit square, from near (0.1, 0.15) to near (0.9, 0.85), over the knot range.
+std::shared_ptr<ParametricCurve2D> diagonalOver(const std::array<double, 2>& range)
+{
+    const auto [a, b] = range;
+    const double middle = a + 0.45 * (b - a);
+    return std::make_shared<BSplineCurve2D>(
+        std::vector<Point2D>{{0.1, 0.15}, {0.3, 0.55}, {0.5, 0.42}, {0.7, 0.6}, {0.9, 0.85}},
+        std::vector<double>{a, a, a, a, middle, b, b, b, b}, 3);
+}
+
+std::array<double, 3> positionOf(int handle, double t)
+{
+    std::array<double, 3> p{};
+    EXPECT_EQ(evaluate_curve_position(handle, t, &p[0], &p[1], &p[2]), 0);
+    return p;
+}
+
+std::array<double, 2> rangeOf(int handle)
+{
+    std::array<double, 2> range{};
+    EXPECT_EQ(get_curve_parameter_range(handle, &range[0], &range[1]), 1);
+    return range;
+}
+
+double distance3(const std::array<double, 3>& p, const std::array<double, 3>& q)
+{
+    return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+
+// Split at a fraction of the range, both halves meet at the source's point there, and each
+// follows the source: its parameters are the source's own.
+TEST_F(CurveOnSurfaceApiTest, SplitHalvesMeetWhereTheFractionFallsWhateverTheKnotRange)
+{
+    for (const auto& range : oddKnotRanges()) {
+        for (const double fraction : {0.07, 0.3, 0.5, 0.91}) {
+            SCOPED_TRACE("knots over [" + std::to_string(range[0]) + ", " + std::to_string(range[1]) +
+                         "], fraction " + std::to_string(fraction));
+            const int source = create_cos_handle(onSurface(diagonalOver(range)));
+            ASSERT_GE(source, 0);
+            const double cut = range[0] + fraction * (range[1] - range[0]);
+            int halves[2] = {-1, -1};
+            ASSERT_EQ(split_curve(source, &fraction, 1, halves), 2) << tolvane_test::lastError();
+            const std::array<double, 2> first = rangeOf(halves[0]);
+            const std::array<double, 2> second = rangeOf(halves[1]);
+            const double scale = 1e-12 * (1.0 + std::abs(range[0]) + std::abs(range[1]));
+            EXPECT_NEAR(first[0], range[0], scale);
+            EXPECT_NEAR(first[1], cut, scale);
+            EXPECT_NEAR(second[0], cut, scale);
+            EXPECT_NEAR(second[1], range[1], scale);
+            const auto meeting = positionOf(source, cut);
+            EXPECT_LT(distance3(positionOf(halves[0], first[1]), meeting), 1e-10);
+            EXPECT_LT(distance3(positionOf(halves[1], second[0]), meeting), 1e-10);
+            for (int k = 0; k <= 8; ++k) {
+                for (const int half : {halves[0], halves[1]}) {
+                    const std::array<double, 2> own = rangeOf(half);
+                    const double t = own[0] + (own[1] - own[0]) * k / 8.0;
+                    EXPECT_LT(distance3(positionOf(half, t), positionOf(source, t)), 1e-10) << "t = " << t;
+                }
+            }
+        }
+    }
+}
+
+// Trimmed by a loop of the same surface (a uv circle, so that the curves meet in space), the
+// kept piece is the stretch inside the circle: its ends lie on the circle and its points inside.
+TEST_F(CurveOnSurfaceApiTest, TrimByALoopOnTheSurfaceKeepsTheStretchInsideWhateverTheKnotRange)
+{
+    const Point2D centre(0.5, 0.5);
+    const double radius = 0.3;
+    const int circle =
+        create_cos_handle(onSurface(std::make_shared<CircularCurve2D>(centre, radius, 0.0, 2.0 * std::acos(-1.0))));
+    ASSERT_GE(circle, 0);
+    // The saddle keeps u and v as x and y, so that a point's uv is its x and y.
+    const auto offCircle = [&](const std::array<double, 3>& p) { return std::hypot(p[0] - 0.5, p[1] - 0.5) - radius; };
+    for (const auto& range : oddKnotRanges()) {
+        SCOPED_TRACE("knots over [" + std::to_string(range[0]) + ", " + std::to_string(range[1]) + "]");
+        const int source = create_cos_handle(onSurface(diagonalOver(range)));
+        ASSERT_GE(source, 0);
+        const int kept = trim_curve_with_boundaries_c(source, &circle, 1, 0, 1e-6);
+        ASSERT_GT(kept, 0) << tolvane_test::lastError();
+        const std::array<double, 2> own = rangeOf(kept);
+        EXPECT_LT(std::abs(offCircle(positionOf(kept, own[0]))), 1e-5);
+        EXPECT_LT(std::abs(offCircle(positionOf(kept, own[1]))), 1e-5);
+        for (int k = 1; k < 16; ++k)
+            EXPECT_LT(offCircle(positionOf(kept, own[0] + (own[1] - own[0]) * k / 16.0)), 0.0) << "k = " << k;
+    }
 }
 
 } // namespace
