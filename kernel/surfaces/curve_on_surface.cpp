@@ -14,14 +14,6 @@ namespace {
 
 constexpr const char* kHolder = "A curve on a surface";
 
-// This curve's parameter is the domain curve's own, while a domain curve's trim and split take
-// fractions of its interval: the two differ for a spline whose knots do not run over [0, 1].
-double fractionOf(const ParametricCurve2D& domain, double t)
-{
-    const ParameterInterval2D interval = domain.getParameterInterval();
-    return (t - interval.start) / interval.length();
-}
-
 } // namespace
 
 using foundation::BoundingBox;
@@ -30,6 +22,7 @@ using foundation::Point3D;
 using foundation::ToleranceContext;
 using foundation::Transform3D;
 using foundation::Vector3D;
+using ParametricCurve2DUtils::fractionOf;
 
 CurveOnSurface::CurveOnSurface(std::shared_ptr<ParametricCurve2D> domain, int id, std::shared_ptr<Surface> base)
     : domainCurve(std::move(domain)), surfaceId(id), surface(std::move(base))
