@@ -41,7 +41,9 @@ double closestParameterOnInterval(double a, double b, int samples, bool closed, 
     const auto polish = [&](double t) {
         for (int iteration = 0; iteration < 50; ++iteration) {
             const std::optional<ClosestPointResidual> r = residual(t);
-            if (!r || std::abs(r->f) < 1e-14 || std::abs(r->derivative) < 1e-14) {
+            // Exact zeros only: f and its derivative scale with the curve's size and speed, which
+            // a parameter range of 1e5 or a heavy weight makes tiny where the foot is far away.
+            if (!r || r->f == 0.0 || r->derivative == 0.0) {
                 break;
             }
             const double next = std::clamp(t - r->f / r->derivative, a, b);

@@ -1,11 +1,13 @@
 #include "surfaces/curve_on_surface.h"
 
 #include "curves/analytic_curves_2d.h"
+#include "curves/bspline_curve_2d.h"
 #include "foundation/golden_section.h"
 #include "surfaces/parameter_keeping_image.h"
 #include "surfaces/surface.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace orn::geometry {
@@ -13,6 +15,22 @@ namespace orn::geometry {
 namespace {
 
 constexpr const char* kHolder = "A curve on a surface";
+
+// t0, the distinct knots of a spline domain curve strictly between, and t1: the curve is smooth
+// between consecutive breaks, where the domain curve is.
+std::vector<double> spanBreaks(const ParametricCurve2D& domain, double t0, double t1)
+{
+    std::vector<double> breaks{t0};
+    if (const auto* spline = dynamic_cast<const BSplineCurve2D*>(&domain)) {
+        for (const double knot : spline->getKnotVector()) {
+            if (knot > breaks.back() && knot < t1) {
+                breaks.push_back(knot);
+            }
+        }
+    }
+    breaks.push_back(t1);
+    return breaks;
+}
 
 } // namespace
 
@@ -157,9 +175,49 @@ BoundingBox CurveOnSurface::getBoundingBox() const
     return cachedBoundingBox;
 }
 
+// Samples over the whole range miss the spans that a rational domain curve crosses in a sliver of
+// its parameter, and Newton's method stops at the knots, where the curve bends: within a span
+// the distance has few valleys.
 double CurveOnSurface::getClosestParameter(const Point3D& point) const
 {
-    return closestParameterBySampling(point, 101);
+    constexpr int kSamples = 101;
+    constexpr int kSpanSamples = 16;
+    const ParameterInterval interval = getParameterInterval();
+    if (!isValid()) {
+        return interval.start;
+    }
+    const std::vector<double> breaks = spanBreaks(*domainCurve, interval.start, interval.end);
+    if (breaks.size() == 2) {
+        return closestParameterBySampling(point, kSamples);
+    }
+    double best = interval.start;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
+        const double t = closestParameterBySampling(point, kSpanSamples, breaks[k], breaks[k + 1], false);
+        const double distance = evaluate(t).distanceTo(point);
+        if (distance < bestDistance) {
+            best = t;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+double CurveOnSurface::getArcLength(double t0, double t1) const
+{
+    if (t1 < t0) {
+        std::swap(t0, t1);
+    }
+    if (!isValid()) {
+        return 0.0;
+    }
+    return lengthOverSmoothPieces(
+        spanBreaks(*domainCurve, t0, t1),
+        [this](double t) {
+            const CurveEvaluation e = evaluateDerivatives(t, 1);
+            return e.valid ? e.derivatives[0].magnitude() : 0.0;
+        },
+        [this](double t) { return evaluate(t).asVector(); });
 }
 
 std::unique_ptr<Curve> CurveOnSurface::transform(const Transform3D& transform) const

@@ -391,12 +391,25 @@ std::array<double, 3> truthAt(const support::CurveCase& c, double s)
     return tolvane_test::saddle(uv[0], uv[1]);
 }
 
+// Weights drawn up to 1e3 apart rather than within 0.5 to 2: the curve crosses the spans between
+// heavy control points in slivers of its parameter.
+bool wildlyWeighted(const support::CurveCase& c)
+{
+    return !c.weights.empty() &&
+           *std::max_element(c.weights.begin(), c.weights.end()) > 4.0 * *std::min_element(c.weights.begin(), c.weights.end());
+}
+
+using CaseCheck = std::function<void(const support::CurveCase&, int, const std::array<double, 2>&)>;
+
 class UvSplineCases : public CurveOnSurfaceApiTest {
 protected:
-    // Runs the check on every case, stored as a curve on the saddle.
-    void forEachCase(const std::function<void(const support::CurveCase&, int, const std::array<double, 2>&)>& check)
+    // Runs the check on every case, stored as a curve on the saddle, among the wildly weighted
+    // ones or the others.
+    void forEachCase(const CaseCheck& check, bool wild = false)
     {
         for (const support::CurveCase& c : uvSplines()) {
+            if (wildlyWeighted(c) != wild)
+                continue;
             SCOPED_TRACE(c.label);
             const int handle = create_cos_handle(onSurface(uvCurveOf(c)));
             ASSERT_GE(handle, 0) << tolvane_test::lastError();
@@ -409,50 +422,59 @@ protected:
 // tangent against the chain rule over the saddle's closed-form derivatives, the length against
 // Gauss–Legendre sums over every knot span of the truth's speed, and the nearest point of each
 // sample is the sample.
-// Disabled: the length over [0, 1e5] and across kinks, and the feet of rational uv splines, miss.
-TEST_F(UvSplineCases, DISABLED_PointsTangentsLengthsAndFeetFollowTheUvSplineAtItsKnotValues)
+void followsAtItsKnotValues(const support::CurveCase& c, int handle, const std::array<double, 2>& range)
 {
-    forEachCase([&](const support::CurveCase& c, int handle, const std::array<double, 2>& range) {
-        const std::array<double, 2> own = rangeOf(handle);
-        EXPECT_EQ(own[0], range[0]);
-        EXPECT_EQ(own[1], range[1]);
-        const auto* stored = orn_internal::getCurveAs<CurveOnSurface>(handle);
-        ASSERT_NE(stored, nullptr);
-        for (int k = 0; k < 32; ++k) {
-            const double s = (k + 0.37) / 32.0;
-            const double t = range[0] + s * (range[1] - range[0]);
-            const std::array<double, 3> truth = truthAt(c, s);
-            EXPECT_LT(distance3(positionOf(handle, t), truth), 1e-9) << "s = " << s;
-            const support::CurveJet j = support::jet(c, s);
-            const support::Vec3 along = {j.first[0], j.first[1], j.first[0] * j.point[1] + j.point[0] * j.first[1]};
-            std::array<double, 3> tangent{};
-            ASSERT_EQ(get_curve_tangent(handle, t, &tangent[0], &tangent[1], &tangent[2]), 0);
-            if (support::norm(along) > 1e-6) {
-                EXPECT_LT(distance3(tangent, support::unit(along)), 1e-7) << "s = " << s;
+    const std::array<double, 2> own = rangeOf(handle);
+    EXPECT_EQ(own[0], range[0]);
+    EXPECT_EQ(own[1], range[1]);
+    const auto* stored = orn_internal::getCurveAs<CurveOnSurface>(handle);
+    ASSERT_NE(stored, nullptr);
+    for (int k = 0; k < 32; ++k) {
+        const double s = (k + 0.37) / 32.0;
+        const double t = range[0] + s * (range[1] - range[0]);
+        const std::array<double, 3> truth = truthAt(c, s);
+        EXPECT_LT(distance3(positionOf(handle, t), truth), 1e-9) << "s = " << s;
+        const support::CurveJet j = support::jet(c, s);
+        const support::Vec3 along = {j.first[0], j.first[1], j.first[0] * j.point[1] + j.point[0] * j.first[1]};
+        std::array<double, 3> tangent{};
+        ASSERT_EQ(get_curve_tangent(handle, t, &tangent[0], &tangent[1], &tangent[2]), 0);
+        if (support::norm(along) > 1e-6) {
+            EXPECT_LT(distance3(tangent, support::unit(along)), 1e-7) << "s = " << s;
+        }
+        const double foot = stored->getClosestParameter(orn::foundation::Point3D(truth[0], truth[1], truth[2]));
+        EXPECT_LT(distance3(positionOf(handle, foot), truth), 1e-7) << "s = " << s << ", foot " << foot;
+    }
+    const std::vector<double> breaks = support::breaks(c);
+    double length = 0.0;
+    for (std::size_t b = 0; b + 1 < breaks.size(); ++b) {
+        constexpr int kPieces = 64;
+        static constexpr double kNodes[] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                                            0.9061798459386640};
+        static constexpr double kWeights[] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
+                                              0.4786286704993665, 0.2369268850561891};
+        const double width = (breaks[b + 1] - breaks[b]) / kPieces;
+        for (int piece = 0; piece < kPieces; ++piece)
+            for (int n = 0; n < 5; ++n) {
+                const support::CurveJet j = support::jet(c, breaks[b] + width * (piece + 0.5 + 0.5 * kNodes[n]));
+                length += 0.5 * width * kWeights[n] *
+                          support::norm({j.first[0], j.first[1], j.first[0] * j.point[1] + j.point[0] * j.first[1]});
             }
-            const double foot = stored->getClosestParameter(orn::foundation::Point3D(truth[0], truth[1], truth[2]));
-            EXPECT_LT(distance3(positionOf(handle, foot), truth), 1e-7) << "s = " << s << ", foot " << foot;
-        }
-        const std::vector<double> breaks = support::breaks(c);
-        double length = 0.0;
-        for (std::size_t b = 0; b + 1 < breaks.size(); ++b) {
-            constexpr int kPieces = 64;
-            static constexpr double kNodes[] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
-                                                0.9061798459386640};
-            static constexpr double kWeights[] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
-                                                  0.4786286704993665, 0.2369268850561891};
-            const double width = (breaks[b + 1] - breaks[b]) / kPieces;
-            for (int piece = 0; piece < kPieces; ++piece)
-                for (int n = 0; n < 5; ++n) {
-                    const support::CurveJet j = support::jet(c, breaks[b] + width * (piece + 0.5 + 0.5 * kNodes[n]));
-                    length += 0.5 * width * kWeights[n] *
-                              support::norm({j.first[0], j.first[1], j.first[0] * j.point[1] + j.point[0] * j.first[1]});
-                }
-        }
-        double measured = 0.0;
-        ASSERT_EQ(get_total_length(handle, &measured), 0) << tolvane_test::lastError();
-        EXPECT_NEAR(measured, length, 1e-7 * length);
-    });
+    }
+    double measured = 0.0;
+    ASSERT_EQ(get_total_length(handle, &measured), 0) << tolvane_test::lastError();
+    EXPECT_NEAR(measured, length, 1e-9 * length);
+}
+
+TEST_F(UvSplineCases, PointsTangentsLengthsAndFeetFollowTheUvSplineAtItsKnotValues)
+{
+    forEachCase(followsAtItsKnotValues);
+}
+
+// Disabled: where a sliver of a span holds most of the curve, the sampled feet settle beside it
+// and the test's own fixed Gauss–Legendre sums miss it.
+TEST_F(UvSplineCases, DISABLED_PointsTangentsLengthsAndFeetFollowAWildlyWeightedUvSpline)
+{
+    forEachCase(followsAtItsKnotValues, true);
 }
 
 // Split, trimmed and reversed, every piece follows the source at the source's own knot values,
