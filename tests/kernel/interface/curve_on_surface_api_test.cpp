@@ -300,7 +300,8 @@ namespace support = tolvane::test_support;
 // apart, exact rational circles and ellipses, odd knot ranges) laid into the saddle's square by a
 // similarity of their own plane, which a rational spline follows exactly; periodic splines of
 // degrees 1 to 5 round the middle, on unclamped even knots; and each again with its knots moved
-// by 1e4. Every case lies in z = 0 as u, v, so that its own evaluator is the truth.
+// by 1e4, and shrunk to 1e-3 of its size, where a speed per unit parameter is tiny. Every case
+// lies in z = 0 as u, v, so that its own evaluator is the truth.
 std::vector<support::CurveCase> uvSplines()
 {
     support::HardCurveOptions options;
@@ -366,7 +367,12 @@ std::vector<support::CurveCase> uvSplines()
         for (double& knot : moved.knots)
             knot += 1e4;
         moved.label += ", knots moved by 1e4";
+        support::CurveCase shrunk = cases[k];
+        for (support::Vec3& p : shrunk.points)
+            p = {0.5 + 1e-3 * (p[0] - 0.5), 0.5 + 1e-3 * (p[1] - 0.5), 0.0};
+        shrunk.label += ", shrunk to 1e-3";
         cases.push_back(std::move(moved));
+        cases.push_back(std::move(shrunk));
     }
     return cases;
 }
@@ -429,6 +435,7 @@ void followsAtItsKnotValues(const support::CurveCase& c, int handle, const std::
     EXPECT_EQ(own[1], range[1]);
     const auto* stored = orn_internal::getCurveAs<CurveOnSurface>(handle);
     ASSERT_NE(stored, nullptr);
+    const double size = support::size(c);
     for (int k = 0; k < 32; ++k) {
         const double s = (k + 0.37) / 32.0;
         const double t = range[0] + s * (range[1] - range[0]);
@@ -442,7 +449,7 @@ void followsAtItsKnotValues(const support::CurveCase& c, int handle, const std::
             EXPECT_LT(distance3(tangent, support::unit(along)), 1e-7) << "s = " << s;
         }
         const double foot = stored->getClosestParameter(orn::foundation::Point3D(truth[0], truth[1], truth[2]));
-        EXPECT_LT(distance3(positionOf(handle, foot), truth), 1e-7) << "s = " << s << ", foot " << foot;
+        EXPECT_LT(distance3(positionOf(handle, foot), truth), 1e-7 * size) << "s = " << s << ", foot " << foot;
     }
     const std::vector<double> breaks = support::breaks(c);
     double length = 0.0;
