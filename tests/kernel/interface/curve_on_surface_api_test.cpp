@@ -424,10 +424,9 @@ protected:
     }
 };
 
-// Every point, unit tangent and the length follow the uv spline at its own knot values: the
-// tangent against the chain rule over the saddle's closed-form derivatives, the length against
-// Gauss–Legendre sums over every knot span of the truth's speed, and the nearest point of each
-// sample is the sample.
+// Every point and unit tangent follow the uv spline at its own knot values, the tangent against
+// the chain rule over the saddle's closed-form derivatives, and the nearest point of each sample
+// is the sample.
 void followsAtItsKnotValues(const support::CurveCase& c, int handle, const std::array<double, 2>& range)
 {
     const std::array<double, 2> own = rangeOf(handle);
@@ -451,6 +450,11 @@ void followsAtItsKnotValues(const support::CurveCase& c, int handle, const std::
         const double foot = stored->getClosestParameter(orn::foundation::Point3D(truth[0], truth[1], truth[2]));
         EXPECT_LT(distance3(positionOf(handle, foot), truth), 1e-7 * size) << "s = " << s << ", foot " << foot;
     }
+}
+
+// The length against Gauss–Legendre sums over every knot span of the truth's speed.
+void lengthFollows(const support::CurveCase& c, int handle, const std::array<double, 2>&)
+{
     const std::vector<double> breaks = support::breaks(c);
     double length = 0.0;
     for (std::size_t b = 0; b + 1 < breaks.size(); ++b) {
@@ -472,16 +476,22 @@ void followsAtItsKnotValues(const support::CurveCase& c, int handle, const std::
     EXPECT_NEAR(measured, length, 1e-9 * length);
 }
 
-TEST_F(UvSplineCases, PointsTangentsLengthsAndFeetFollowTheUvSplineAtItsKnotValues)
+TEST_F(UvSplineCases, PointsTangentsAndFeetFollowTheUvSplineAtItsKnotValues)
 {
     forEachCase(followsAtItsKnotValues);
+    forEachCase(followsAtItsKnotValues, true);
 }
 
-// Disabled: where a sliver of a span holds most of the curve, the sampled feet settle beside it
-// and the test's own fixed Gauss–Legendre sums miss it.
-TEST_F(UvSplineCases, DISABLED_PointsTangentsLengthsAndFeetFollowAWildlyWeightedUvSpline)
+TEST_F(UvSplineCases, LengthsFollowTheUvSpline)
 {
-    forEachCase(followsAtItsKnotValues, true);
+    forEachCase(lengthFollows);
+}
+
+// Disabled: where a sliver of a span holds most of the curve, the test's fixed Gauss–Legendre
+// sums miss it, so they are no truth to judge the length by.
+TEST_F(UvSplineCases, DISABLED_LengthsFollowAWildlyWeightedUvSpline)
+{
+    forEachCase(lengthFollows, true);
 }
 
 // Split, trimmed and reversed, every piece follows the source at the source's own knot values,
