@@ -452,23 +452,29 @@ void followsAtItsKnotValues(const support::CurveCase& c, int handle, const std::
     }
 }
 
-// The length against Gauss–Legendre sums over every knot span of the truth's speed.
+// The length against Gauss–Legendre sums of the truth's speed over every knot span, in the
+// logistic parameter ln(x / (1 - x)) of the span's fraction x, which opens out the slivers where
+// one weight hands over to the next; the tails beyond 60 are shorter than rounding.
 void lengthFollows(const support::CurveCase& c, int handle, const std::array<double, 2>&)
 {
+    constexpr int kPieces = 2048;
+    constexpr double kReach = 60.0;
+    static constexpr double kNodes[] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                                        0.9061798459386640};
+    static constexpr double kWeights[] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
+                                          0.4786286704993665, 0.2369268850561891};
     const std::vector<double> breaks = support::breaks(c);
     double length = 0.0;
     for (std::size_t b = 0; b + 1 < breaks.size(); ++b) {
-        constexpr int kPieces = 64;
-        static constexpr double kNodes[] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
-                                            0.9061798459386640};
-        static constexpr double kWeights[] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
-                                              0.4786286704993665, 0.2369268850561891};
-        const double width = (breaks[b + 1] - breaks[b]) / kPieces;
+        const double span = breaks[b + 1] - breaks[b];
+        const double width = 2.0 * kReach / kPieces;
         for (int piece = 0; piece < kPieces; ++piece)
             for (int n = 0; n < 5; ++n) {
-                const support::CurveJet j = support::jet(c, breaks[b] + width * (piece + 0.5 + 0.5 * kNodes[n]));
-                length += 0.5 * width * kWeights[n] *
-                          support::norm({j.first[0], j.first[1], j.first[0] * j.point[1] + j.point[0] * j.first[1]});
+                const double x = 1.0 / (1.0 + std::exp(kReach - width * (piece + 0.5 + 0.5 * kNodes[n])));
+                const support::CurveJet j = support::jet(c, breaks[b] + span * x);
+                const double speed =
+                    support::norm({j.first[0], j.first[1], j.first[0] * j.point[1] + j.point[0] * j.first[1]});
+                length += 0.5 * width * kWeights[n] * speed * span * x * (1.0 - x);
             }
     }
     double measured = 0.0;
@@ -487,8 +493,8 @@ TEST_F(UvSplineCases, LengthsFollowTheUvSpline)
     forEachCase(lengthFollows);
 }
 
-// Disabled: where a sliver of a span holds most of the curve, the test's fixed Gauss–Legendre
-// sums miss it, so they are no truth to judge the length by.
+// Disabled: across the slivers of heavily weighted spans the quadrature runs out of halvings, and
+// the length is refused as not converging.
 TEST_F(UvSplineCases, DISABLED_LengthsFollowAWildlyWeightedUvSpline)
 {
     forEachCase(lengthFollows, true);
