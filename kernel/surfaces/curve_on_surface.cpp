@@ -181,7 +181,7 @@ BoundingBox CurveOnSurface::getBoundingBox() const
 double CurveOnSurface::getClosestParameter(const Point3D& point) const
 {
     constexpr int kSamples = 101;
-    constexpr int kSpanSamples = 16;
+    constexpr int kSpanSamples = 32;
     const ParameterInterval interval = getParameterInterval();
     if (!isValid()) {
         return interval.start;
