@@ -141,6 +141,39 @@ double Curve::getArcLength(double t0, double t1) const
     return foundation::integrateAdaptiveSimpson(speed, t0, t1, 1e-8, 1000);
 }
 
+double Curve::lengthOverSmoothPieces(const std::vector<double>& cuts, const std::function<double(double)>& speed,
+                                     const std::function<Eigen::Vector3d(double)>& point)
+{
+    // Relative agreement of the two rules on a piece; the Kronrod value is then good to rounding.
+    constexpr double kPieceTolerance = 1e-12;
+    constexpr int kMaxHalvings = 40;
+    // Where a kink of the speed escapes the cuts, only an absolute agreement is reached: this
+    // share of the length, spread over the domain by width.
+    constexpr double kLengthTolerance = 1e-11;
+    constexpr int kChordsPerPiece = 8;
+    if (cuts.size() < 2) {
+        return 0.0;
+    }
+    // The chords' length falls short of the curve's by a small share only, and costs a few points.
+    double chords = 0.0;
+    Eigen::Vector3d previous = point(cuts.front());
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        for (int i = 1; i <= kChordsPerPiece; ++i) {
+            const Eigen::Vector3d next = point(cuts[k] + (cuts[k + 1] - cuts[k]) * i / kChordsPerPiece);
+            chords += (next - previous).norm();
+            previous = next;
+        }
+    }
+    const double width = cuts.back() - cuts.front();
+    const double perWidth = width > 0.0 ? kLengthTolerance * chords / width : 0.0;
+    double length = 0.0;
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        length += foundation::integrateGaussKronrod(speed, cuts[k], cuts[k + 1], kPieceTolerance, kMaxHalvings,
+                                                    perWidth);
+    }
+    return length;
+}
+
 double Curve::getTotalLength() const
 {
     const ParameterInterval interval = getParameterInterval();
@@ -254,9 +287,14 @@ int Curve::uniformTessellationCount(double numerator, double tolerance, int mini
 double Curve::closestParameterBySampling(const Point3D& point, int samples) const
 {
     const ParameterInterval interval = getParameterInterval();
-    const bool closed = isPeriodic() || isClosed(ToleranceContext());
+    return closestParameterBySampling(point, samples, interval.start, interval.end,
+                                      isPeriodic() || isClosed(ToleranceContext()));
+}
+
+double Curve::closestParameterBySampling(const Point3D& point, int samples, double a, double b, bool closed) const
+{
     return foundation::closestParameterOnInterval(
-        interval.start, interval.end, samples, closed, [&](double t) { return evaluate(t).distanceTo(point); },
+        a, b, samples, closed, [&](double t) { return evaluate(t).distanceTo(point); },
         [&](double t) -> std::optional<foundation::ClosestPointResidual> {
             const CurveEvaluation e = evaluateDerivatives(t, 2);
             if (!e.valid) {
@@ -437,13 +475,6 @@ std::vector<double> speedMinima(const spline::CurveView& v, double a, double b)
 
 double SplineCurve::getArcLength(double t0, double t1) const
 {
-    // Relative agreement of the two rules on a piece; the Kronrod value is then good to rounding.
-    constexpr double kPieceTolerance = 1e-12;
-    constexpr int kMaxHalvings = 40;
-    // Where a kink of the speed escapes the search for minima, only an absolute agreement is
-    // reached: this share of the length, spread over the domain by width.
-    constexpr double kLengthTolerance = 1e-11;
-    constexpr int kChordsPerSpan = 8;
     if (t1 < t0) {
         std::swap(t0, t1);
     }
@@ -487,24 +518,7 @@ double SplineCurve::getArcLength(double t0, double t1) const
         }
         cuts.push_back(spans[k + 1]);
     }
-    // The chords' length falls short of the curve's by a small share only, and costs a few points.
-    double chords = 0.0;
-    Eigen::Vector3d previous = spline::curvePoint(v, clampIntoDomain(v, t0));
-    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-        for (int i = 1; i <= kChordsPerSpan; ++i) {
-            const Eigen::Vector3d next =
-                spline::curvePoint(v, clampIntoDomain(v, cuts[k] + (cuts[k + 1] - cuts[k]) * i / kChordsPerSpan));
-            chords += (next - previous).norm();
-            previous = next;
-        }
-    }
-    const double perWidth = t1 > t0 ? kLengthTolerance * chords / (t1 - t0) : 0.0;
-    double length = 0.0;
-    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-        length += foundation::integrateGaussKronrod(speed, cuts[k], cuts[k + 1], kPieceTolerance, kMaxHalvings,
-                                                    perWidth);
-    }
-    return length;
+    return lengthOverSmoothPieces(cuts, speed, [&](double t) { return spline::curvePoint(v, clampIntoDomain(v, t)); });
 }
 
 double SplineCurve::getClosestParameter(const Point3D& point) const

@@ -110,6 +110,15 @@ protected:
     // (C(t) - q)·C'(t) = 0 inside the parameter interval; on a closed curve it looks across the
     // seam too.
     double closestParameterBySampling(const foundation::Point3D& point, int samples) const;
+    // The same over [a, b] within the interval, whose ends are one point only when `closed`.
+    double closestParameterBySampling(const foundation::Point3D& point, int samples, double a, double b,
+                                      bool closed) const;
+    // The length over the pieces between consecutive cuts, in each of which the speed is smooth,
+    // by adaptive Gauss–Kronrod quadrature; a kink that a piece still holds settles on an
+    // absolute share of the length, measured by chords through `point`. NaN when a piece does
+    // not settle.
+    static double lengthOverSmoothPieces(const std::vector<double>& cuts, const std::function<double(double)>& speed,
+                                         const std::function<Eigen::Vector3d(double)>& point);
     // Point count of a uniform tessellation: max(minimum, trunc(numerator / tolerance)), bounded
     // above by kMaxTessellationPoints; a tolerance that gives no finite count yields the minimum.
     static int uniformTessellationCount(double numerator, double tolerance, int minimum);

@@ -133,6 +133,12 @@ double closestParameter(const ParametricCurve2D& curve, const Point2D& point)
     return interval.start + curve.getClosestParameter(point) * interval.length();
 }
 
+double fractionOf(const ParametricCurve2D& curve, double t)
+{
+    const ParameterInterval2D interval = curve.getParameterInterval();
+    return (t - interval.start) / interval.length();
+}
+
 double computeArcLength(const ParametricCurve2D& curve, double t0, double t1, double tolerance)
 {
     return curve.getArcLength(t0, t1);

@@ -78,6 +78,9 @@ bool areGeometricallyEquivalent(const ParametricCurve2D& a, const ParametricCurv
 // gives it as a fraction of that interval, which differs for a spline whose knots do not run
 // over [0, 1] (a piece trimmed from another keeps its knot values).
 double closestParameter(const ParametricCurve2D& curve, const foundation::Point2D& point);
+// The fraction of the curve's parameter interval at its parameter t, which is what trim and split
+// take: the two differ for a spline whose knots do not run over [0, 1].
+double fractionOf(const ParametricCurve2D& curve, double t);
 // At least three curves, each ending within tolerance of the next one's start (cyclically).
 bool validateClosedLoop(const CurveList& curves, double tolerance);
 // Distance from each curve's end to the next one's start, cyclically; -1 where a curve is missing.

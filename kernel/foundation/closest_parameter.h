@@ -8,6 +8,8 @@
 // the foot lies just across it. There the search is run again from the other end and the closer
 // foot is kept.
 
+#include "foundation/golden_section.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -41,7 +43,9 @@ double closestParameterOnInterval(double a, double b, int samples, bool closed, 
     const auto polish = [&](double t) {
         for (int iteration = 0; iteration < 50; ++iteration) {
             const std::optional<ClosestPointResidual> r = residual(t);
-            if (!r || std::abs(r->f) < 1e-14 || std::abs(r->derivative) < 1e-14) {
+            // Exact zeros only: f and its derivative scale with the curve's size and speed, which
+            // a parameter range of 1e5 or a heavy weight makes tiny where the foot is far away.
+            if (!r || r->f == 0.0 || r->derivative == 0.0) {
                 break;
             }
             const double next = std::clamp(t - r->f / r->derivative, a, b);
@@ -53,14 +57,20 @@ double closestParameterOnInterval(double a, double b, int samples, bool closed, 
         }
         return t;
     };
-    double t = polish(best);
-    // Newton may wander off to a worse stationary point; never return worse than the sample.
-    double tDistance = distance(t);
-    if (tDistance > bestDistance) {
-        t = best;
-        tDistance = bestDistance;
-    }
     const double step = (b - a) / (samples - 1);
+    double t = polish(best);
+    double tDistance = distance(t);
+    // Newton may wander off to a worse stationary point, or find no better one where the curve
+    // crawls at the sample and crosses the next step in a sliver (a heavy weight): then the valley
+    // between the sample's neighbours is searched by golden sections, and never worse than the
+    // sample is returned.
+    if (!(tDistance < bestDistance)) {
+        const double valley =
+            polish(goldenSectionMinimum(distance, std::max(a, best - step), std::min(b, best + step), 120).first);
+        const double valleyDistance = distance(valley);
+        t = valleyDistance < bestDistance ? valley : best;
+        tDistance = std::min(valleyDistance, bestDistance);
+    }
     if (closed && std::min(t - a, b - t) <= step) {
         const double across = polish(t - a < b - t ? b : a);
         if (distance(across) < tDistance) {

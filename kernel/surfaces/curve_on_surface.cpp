@@ -1,11 +1,13 @@
 #include "surfaces/curve_on_surface.h"
 
 #include "curves/analytic_curves_2d.h"
+#include "curves/bspline_curve_2d.h"
 #include "foundation/golden_section.h"
 #include "surfaces/parameter_keeping_image.h"
 #include "surfaces/surface.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace orn::geometry {
@@ -13,6 +15,22 @@ namespace orn::geometry {
 namespace {
 
 constexpr const char* kHolder = "A curve on a surface";
+
+// t0, the distinct knots of a spline domain curve strictly between, and t1: the curve is smooth
+// between consecutive breaks, where the domain curve is.
+std::vector<double> spanBreaks(const ParametricCurve2D& domain, double t0, double t1)
+{
+    std::vector<double> breaks{t0};
+    if (const auto* spline = dynamic_cast<const BSplineCurve2D*>(&domain)) {
+        for (const double knot : spline->getKnotVector()) {
+            if (knot > breaks.back() && knot < t1) {
+                breaks.push_back(knot);
+            }
+        }
+    }
+    breaks.push_back(t1);
+    return breaks;
+}
 
 } // namespace
 
@@ -22,6 +40,7 @@ using foundation::Point3D;
 using foundation::ToleranceContext;
 using foundation::Transform3D;
 using foundation::Vector3D;
+using ParametricCurve2DUtils::fractionOf;
 
 CurveOnSurface::CurveOnSurface(std::shared_ptr<ParametricCurve2D> domain, int id, std::shared_ptr<Surface> base)
     : domainCurve(std::move(domain)), surfaceId(id), surface(std::move(base))
@@ -156,9 +175,49 @@ BoundingBox CurveOnSurface::getBoundingBox() const
     return cachedBoundingBox;
 }
 
+// Samples over the whole range miss the spans that a rational domain curve crosses in a sliver of
+// its parameter, and Newton's method stops at the knots, where the curve bends: within a span
+// the distance has few valleys.
 double CurveOnSurface::getClosestParameter(const Point3D& point) const
 {
-    return closestParameterBySampling(point, 101);
+    constexpr int kSamples = 101;
+    constexpr int kSpanSamples = 32;
+    const ParameterInterval interval = getParameterInterval();
+    if (!isValid()) {
+        return interval.start;
+    }
+    const std::vector<double> breaks = spanBreaks(*domainCurve, interval.start, interval.end);
+    if (breaks.size() == 2) {
+        return closestParameterBySampling(point, kSamples);
+    }
+    double best = interval.start;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
+        const double t = closestParameterBySampling(point, kSpanSamples, breaks[k], breaks[k + 1], false);
+        const double distance = evaluate(t).distanceTo(point);
+        if (distance < bestDistance) {
+            best = t;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+double CurveOnSurface::getArcLength(double t0, double t1) const
+{
+    if (t1 < t0) {
+        std::swap(t0, t1);
+    }
+    if (!isValid()) {
+        return 0.0;
+    }
+    return lengthOverSmoothPieces(
+        spanBreaks(*domainCurve, t0, t1),
+        [this](double t) {
+            const CurveEvaluation e = evaluateDerivatives(t, 1);
+            return e.valid ? e.derivatives[0].magnitude() : 0.0;
+        },
+        [this](double t) { return evaluate(t).asVector(); });
 }
 
 std::unique_ptr<Curve> CurveOnSurface::transform(const Transform3D& transform) const
@@ -186,7 +245,8 @@ void CurveOnSurface::applyTransformToGeometry(const Transform3D& transform)
 
 std::unique_ptr<Curve> CurveOnSurface::trim(double t0, double t1) const
 {
-    return domainCurve ? onDomain(domainCurve->trim(t0, t1)) : nullptr;
+    return domainCurve ? onDomain(domainCurve->trim(fractionOf(*domainCurve, t0), fractionOf(*domainCurve, t1)))
+                       : nullptr;
 }
 
 std::pair<std::unique_ptr<Curve>, std::unique_ptr<Curve>> CurveOnSurface::split(double t) const
@@ -194,7 +254,7 @@ std::pair<std::unique_ptr<Curve>, std::unique_ptr<Curve>> CurveOnSurface::split(
     if (!domainCurve) {
         return {};
     }
-    auto [first, second] = domainCurve->split(t);
+    auto [first, second] = domainCurve->split(fractionOf(*domainCurve, t));
     return {onDomain(std::move(first)), onDomain(std::move(second))};
 }
 

@@ -39,10 +39,14 @@ public:
     CurveEvaluation evaluateDerivatives(double t, int order) const override;
     // The box of 100 samples (cached), not a guaranteed enclosure.
     foundation::BoundingBox getBoundingBox() const override;
+    // The nearest of the feet found span by span of a spline domain curve.
     double getClosestParameter(const foundation::Point3D& point) const override;
+    // Span by span of a spline domain curve, where the speed is smooth.
+    double getArcLength(double t0, double t1) const override;
 
     // Empty when there is no domain curve (or, for transform, the surface cannot be transformed).
     std::unique_ptr<Curve> transform(const foundation::Transform3D& transform) const override;
+    // At this curve's parameters, which are the domain curve's knot values, not fractions of them.
     std::unique_ptr<Curve> trim(double t0, double t1) const override;
     std::pair<std::unique_ptr<Curve>, std::unique_ptr<Curve>> split(double t) const override;
     std::unique_ptr<Curve> reverse() const override;

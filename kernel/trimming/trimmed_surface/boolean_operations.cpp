@@ -79,13 +79,12 @@ std::vector<Edge> materialBoundary(const WireTrimmedSurface& surface)
 }
 
 using ParametricCurve2DUtils::closestParameter;
+using ParametricCurve2DUtils::fractionOf;
 
-// A curve's trim takes fractions of its parameter interval, which for a spline whose knots do not
-// run over [0, 1] (a piece of an earlier result) are not its parameters.
+// At the curve's own parameters, which for the piece of an earlier result are not fractions.
 std::shared_ptr<ParametricCurve2D> trimmedAt(const ParametricCurve2D& curve, double t0, double t1)
 {
-    const auto interval = curve.getParameterInterval();
-    return curve.trim((t0 - interval.start) / interval.length(), (t1 - interval.start) / interval.length());
+    return curve.trim(fractionOf(curve, t0), fractionOf(curve, t1));
 }
 
 std::shared_ptr<CurveOnSurface> onPlane(const std::shared_ptr<ParametricCurve2D>& curve)

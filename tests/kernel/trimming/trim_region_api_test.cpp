@@ -396,4 +396,98 @@ TEST_F(TrimRegionApiTest, SnipHalvesUniteIntoTheWholeAndShareNoRegion)
     EXPECT_NEAR(area(handles[0]), area(front), 1e-9);
 }
 
+// A disc bounded by the exact rational quadratic circle of four quarter turns whose knots run over
+// [a, b] rather than [0, 1], as the pieces of earlier cuts and curves read from files do; given as
+// one curve or as two halves that meet at the knot split.
+int splineDisc(int base, const Circle& c, double a, double b, double split)
+{
+    const double s = std::sqrt(0.5);
+    const double x = c.u, y = c.v, r = c.radius;
+    const double p[9][2] = {{x + r, y}, {x + r, y + r}, {x, y + r}, {x - r, y + r}, {x - r, y},
+                            {x - r, y - r}, {x, y - r}, {x + r, y - r}, {x + r, y}};
+    const double w[9] = {1, s, 1, s, 1, s, 1, s, 1};
+    const auto at = [&](double f) { return a + f * (b - a); };
+    if (split <= 0.0) {
+        const int curves = 1, degree = 2, knotCount = 12, pointCount = 9;
+        const double knots[12] = {a, a, a, at(0.25), at(0.25), at(0.5), at(0.5), at(0.75), at(0.75), b, b, b};
+        return create_spline_trimmed_surface(base, 1, &curves, &degree, &knotCount, knots, &pointCount, &p[0][0], w,
+                                             nullptr);
+    }
+    // Halves: the first quarter turns over [a, m], the second over [m, b].
+    const double m = at(split);
+    const double first[8] = {a, a, a, 0.5 * (a + m), 0.5 * (a + m), m, m, m};
+    const double second[8] = {m, m, m, 0.5 * (m + b), 0.5 * (m + b), b, b, b};
+    double knots[16];
+    std::copy(first, first + 8, knots);
+    std::copy(second, second + 8, knots + 8);
+    double points[20];
+    std::copy(&p[0][0], &p[0][0] + 10, points);
+    std::copy(&p[4][0], &p[4][0] + 10, points + 10);
+    const double weights[10] = {1, s, 1, s, 1, 1, s, 1, s, 1};
+    const int curves = 2, degrees[2] = {2, 2}, knotCounts[2] = {8, 8}, pointCounts[2] = {5, 5};
+    return create_spline_trimmed_surface(base, 1, &curves, degrees, knotCounts, knots, pointCounts, points, weights,
+                                         nullptr);
+}
+
+// Discs whose trim curves run over odd knot ranges, combined, and the results combined again with
+// a third such disc, so that the second Boolean cuts pieces the first one cut: every result
+// holds exactly the sampled points the rule gives, and the first results have the closed-form
+// areas.
+TEST_F(TrimRegionApiTest, BooleansOfDiscsWithOddKnotRangesHoldTheRulesPointsWhenChained)
+{
+    const double pi = std::numbers::pi;
+    const Circle a{0.8, 0.5, 0.3}, b{1.2, 0.5, 0.3}, c{1.0, 0.72, 0.25};
+    const int discA = splineDisc(plane, a, 2.0, 5.0, 0.0);
+    const int discB = splineDisc(plane, b, 0.0, 0.613, 0.5);
+    const int discC = splineDisc(plane, c, -2.0, 0.5, 0.37);
+    ASSERT_GE(discA, 40000) << lastError();
+    ASSERT_GE(discB, 40000) << lastError();
+    ASSERT_GE(discC, 40000) << lastError();
+    const auto in = [](const Circle& d, double u, double v) { return std::hypot(u - d.u, v - d.v) < d.radius; };
+    const auto clear = [](const Circle& d, double u, double v) {
+        return std::abs(std::hypot(u - d.u, v - d.v) - d.radius) > 1e-5;
+    };
+    const struct {
+        const char* operation;
+        std::function<bool(bool, bool)> rule;
+        double area; // of A with B
+    } cases[] = {{"union", [](bool x, bool y) { return x || y; }, 2 * pi * 0.09 - lens(0.3, 0.4)},
+                 {"intersection", [](bool x, bool y) { return x && y; }, lens(0.3, 0.4)},
+                 {"difference", [](bool x, bool y) { return x && !y; }, pi * 0.09 - lens(0.3, 0.4)}};
+    tolvane::test_support::HardInputRandom random(4409);
+    // Whether the point lies in the union of the results.
+    const auto visibleIn = [](const int* handles, int count, double u, double v) {
+        bool visible = false;
+        for (int k = 0; k < count; ++k) {
+            int inside = 0;
+            EXPECT_EQ(is_point_visible_in_trimmed_surface(handles[k], u, v, &inside), 0);
+            visible = visible || inside == 1;
+        }
+        return visible;
+    };
+    for (const auto& first : cases) {
+        SCOPED_TRACE(std::string("A ") + first.operation + " B");
+        int firstResults[4] = {};
+        int firstCount = -1;
+        ASSERT_EQ(boolean_trimmed_surfaces(discA, discB, first.operation, firstResults, 4, &firstCount), 0)
+            << lastError();
+        ASSERT_EQ(firstCount, 1);
+        EXPECT_NEAR(area(firstResults[0]), first.area, 1e-6);
+        for (const auto& second : cases) {
+            SCOPED_TRACE(std::string("then ") + second.operation + " C");
+            int results[4] = {};
+            int count = -1;
+            ASSERT_EQ(boolean_trimmed_surfaces(firstResults[0], discC, second.operation, results, 4, &count), 0)
+                << lastError();
+            for (int s = 0; s < 300; ++s) {
+                const double u = random.uniform(0.4, 1.6), v = random.uniform(0.1, 1.0);
+                if (!clear(a, u, v) || !clear(b, u, v) || !clear(c, u, v))
+                    continue;
+                const bool truth = second.rule(first.rule(in(a, u, v), in(b, u, v)), in(c, u, v));
+                EXPECT_EQ(visibleIn(results, count, u, v), truth) << u << ", " << v;
+            }
+        }
+    }
+}
+
 } // namespace
