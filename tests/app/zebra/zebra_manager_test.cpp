@@ -149,9 +149,9 @@ TEST_F(ZebraManagerTest, TheModelTreesSelectionChoosesTheSurfaces)
 {
     const int plane = add_plane();
     const int cylinder = add_cylinder();
-    QTest::qWait(150); // the Model Explorer lists them
     ProfessionalRightPanel& panel = *window_->dock_manager->right_panel_integration->right_panel;
-    ASSERT_TRUE(panel.select_entity(cylinder));
+    // The Model Explorer lists them once the event loop has run, later on a loaded machine.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.select_entity(cylinder); }, 10000));
     auto manager = make_manager();
     manager->apply_to_selected();
     EXPECT_EQ(stripe_actors_in_view(), 1);
