@@ -149,10 +149,14 @@ std::pair<std::vector<double>, std::vector<double>> refinedLines(const std::vect
     for (double corner : corners_v)
         refine(vs, us, corner);
     // Sorted, inside the square, and without lines so close that a cell between them is rounding.
+    // Two corners on opposite sides at one height are found apart by up to 5e-7 where the patch
+    // barely moves along the square's side beside a thin piece's corner (a million sizes out its
+    // points there are one double over a step of 1e-7): lines that close are one line, or the
+    // cell between them has no area though the patch does.
     for (std::vector<double>* lines : {&us, &vs}) {
         std::erase_if(*lines, [](double t) { return t < 0.0 || t > 1.0; });
         std::sort(lines->begin(), lines->end());
-        lines->erase(std::unique(lines->begin(), lines->end(), [](double a, double b) { return b - a < 1e-7; }),
+        lines->erase(std::unique(lines->begin(), lines->end(), [](double a, double b) { return b - a < 1e-5; }),
                      lines->end());
     }
     return {us, vs};
@@ -363,6 +367,11 @@ void expectNoFoldInAnyCell(const NetworkCase& network, int surface)
 // face's curvature stays far below the jump allowed. Where that step still reads more than half
 // the jump allowed (beside a thin piece's tip, or along a thin piece far out: doubles do not hold
 // its curvature there), the sample's curvature is not compared; its points and normals are.
+//
+// The normals agree to 1e-4 beyond what that rounding reads as a turn of each: the normal is
+// T × F of the chord along, T, and the derivative across, F, off by up to 2δ and 11δ / h (that
+// quotient's weights' sum), which turn it by (2δ |F| + 11δ |T| / h) / |T × F|. A seam a
+// ten-thousandth of a face a million of its sizes out holds its chord at the step along to 1e-4.
 void expectSeamsMeet(const NetworkCase& network, int surface)
 {
     constexpr double kJump = 2e-3;
@@ -389,12 +398,14 @@ void expectSeamsMeet(const NetworkCase& network, int surface)
     };
     double gap = 0.0;
     double angle = 0.0;
+    double angle_read = 0.0;
     double largest_jump = 0.0;
     double read_there = 0.0;
     for (const auto& seam : s->find_patch_boundaries()) {
         const double h = std::max(stepAlong(seam.face_a, seam.side_a), stepAlong(seam.face_b, seam.side_b));
-        // Point, unit normal, normal curvature across the side at the side's fraction t, and the
-        // most the rounding of the points can read as that curvature, times the face's size.
+        // Point, unit normal, the most the rounding of the points can read as its turn, normal
+        // curvature across the side at the side's fraction t, and the most that rounding can read
+        // as that curvature, times the face's size.
         const auto across = [&](int patch_id, int side, double t) {
             const auto& p = s->patch(patch_id);
             const Eigen::Vector2d start = p.side_point(side, t);
@@ -418,21 +429,29 @@ void expectSeamsMeet(const NetworkCase& network, int surface)
             const Eigen::Vector3d tangent =
                 p.evaluate_domain(start + 0.5 * along) - p.evaluate_domain(start - 0.5 * along);
             const Eigen::Vector3d normal = tangent.cross(first).normalized();
-            const double rounding = 68 * eps * (point.norm() + size) / first.squaredNorm() * size;
+            const double point_rounding = eps * (point.norm() + size);
+            const double turn_read = (2 * first.norm() + 11 * tangent.norm() / h) * point_rounding /
+                                     tangent.cross(first).norm();
+            const double rounding = 68 * point_rounding / first.squaredNorm() * size;
             const double step = std::min({kLongestStep, std::max(h, widthAcross(p, start, in) / 8),
                                           std::max(h, std::sqrt(rounding / (0.2 * kJump)))});
             const auto [first_there, second] = extrapolated(step);
-            return std::tuple{point, normal, second.dot(normal) / first_there.squaredNorm(), rounding / (step * step)};
+            return std::tuple{point, normal, turn_read, second.dot(normal) / first_there.squaredNorm(),
+                              rounding / (step * step)};
         };
         const bool same_way = s->piece(seam.face_a).forward[static_cast<std::size_t>(seam.side_a)] ==
                               s->piece(seam.face_b).forward[static_cast<std::size_t>(seam.side_b)];
         for (int k = 1; k < 8; ++k) {
             const double t = k / 8.0;
-            const auto [pa, na, ka, read_a] = across(seam.face_a, seam.side_a, t);
-            const auto [pb, nb, kb, read_b] = across(seam.face_b, seam.side_b, same_way ? t : 1 - t);
+            const auto [pa, na, turn_a, ka, read_a] = across(seam.face_a, seam.side_a, t);
+            const auto [pb, nb, turn_b, kb, read_b] = across(seam.face_b, seam.side_b, same_way ? t : 1 - t);
             gap = std::max(gap, (pa - pb).norm());
             // The sides run opposite ways, so the normals of two patches facing one way agree.
-            angle = std::max(angle, std::atan2(na.cross(nb).norm(), na.dot(nb)));
+            const double beyond = std::atan2(na.cross(nb).norm(), na.dot(nb)) - (turn_a + turn_b);
+            if (beyond > angle) {
+                angle = beyond;
+                angle_read = turn_a + turn_b;
+            }
             const double jump = std::abs(ka - kb) * size;
             if (read_a + read_b <= 0.5 * kJump && jump > largest_jump) {
                 largest_jump = jump;
@@ -441,7 +460,8 @@ void expectSeamsMeet(const NetworkCase& network, int surface)
         }
     }
     EXPECT_LE(gap, 1e-9 * size) << "the seams open";
-    EXPECT_LE(angle, 1e-4) << "the normals turn across a seam (radians)";
+    EXPECT_LE(angle, 1e-4) << "the normals turn across a seam (radians, beyond the " << angle_read
+                           << " the rounding of the points can read there)";
     EXPECT_LE(largest_jump, kJump) << "the normal curvature jumps across a seam (times the face's size; the "
                                       "rounding of the points can read "
                                    << read_there << " of it)";
