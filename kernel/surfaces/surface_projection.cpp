@@ -21,6 +21,9 @@ constexpr int kMaxNewtonSteps = 60;
 constexpr double kRelativeStep = 1e-14;
 // A full Newton step shorter than this fraction of the extent ends the search after it.
 constexpr double kQuadraticStep = 1e-8;
+// A full Newton step after which the error that it and the full step before it foretell is below
+// this fraction of the extent ends the search too.
+constexpr double kForetoldError = 1e-11;
 // Surfaces whose index is kept; the least recently used one is dropped beyond.
 constexpr std::size_t kCachedSurfaces = 64;
 // A foot where one parameter's speed is below this share of the other's lies by a collapsing line.
@@ -74,6 +77,12 @@ Step newtonStep(const Eigen::Matrix2d& hessian, const Eigen::Matrix2d& gaussNewt
     return step;
 }
 
+// Whether uv lies on a bound of the rectangle.
+bool onBound(const Eigen::Vector2d& uv, const ParameterBounds& bounds)
+{
+    return (uv.array() <= bounds.lower.array()).any() || (uv.array() >= bounds.upper.array()).any();
+}
+
 // Minimises the distance from target over the bounded rectangle, starting at start.
 Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const ParameterBounds& bounds,
                 Eigen::Vector2d start, double stepTolerance)
@@ -86,6 +95,7 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
     Eigen::Vector3d offset = jet.point - target;
     best.squaredDistance = offset.squaredNorm();
     best.point = jet.point;
+    double lastNewtonStep = 0.0; // the length of the free full Newton step that led here, 0 if another
     for (int iteration = 0; iteration < kMaxNewtonSteps; ++iteration) {
         const Eigen::Vector2d gradient(offset.dot(jet.du), offset.dot(jet.dv));
         Eigen::Matrix2d gaussNewton;
@@ -125,9 +135,18 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
                 break;
             // A short full Newton step ends the search whatever it finds: if it brings the point
             // no nearer, it is lost in rounding, and if it does, it leaves an error of the order
-            // of its square. Only its point is needed then.
+            // of its square. Only its point is needed then. After a free full Newton step the
+            // factor on that square is known too, this step's length over the square of the last
+            // one's, and a free step that leaves an error below kForetoldError by it ends the
+            // search as well. Free steps start and end off the bounds: at a bound the next step
+            // may hold a coordinate, which no forecast from the free steps foresees.
+            const bool fullNewtonStep = step.exact && fraction == 1.0 && next == wanted;
+            const bool freeNewtonStep = fullNewtonStep && !onBound(best.uv, bounds) && !onBound(next, bounds);
             const bool shortNewtonStep =
-                step.exact && fraction == 1.0 && next == wanted && moved <= kQuadraticStep * stepScale;
+                fullNewtonStep &&
+                (moved <= kQuadraticStep * stepScale ||
+                 (freeNewtonStep &&
+                  moved * moved * moved <= kForetoldError * stepScale * lastNewtonStep * lastNewtonStep));
             if (shortNewtonStep) {
                 const Eigen::Vector3d nextPoint = tree.point(next.x(), next.y());
                 if (!nextPoint.allFinite())
@@ -147,6 +166,7 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
                 jet = nextJet;
                 offset = jet.point - target;
                 improved = true;
+                lastNewtonStep = freeNewtonStep ? moved : 0.0;
             }
         }
         if (!improved || converged)

@@ -54,7 +54,7 @@ int refuse(const std::string& message, char* buffer, int size)
 }
 
 template <typename Enum>
-bool readKeyword(const char* text, std::optional<Enum> (*convert)(const std::string&), Enum& out, const char* what,
+bool readKeyword(const char* text, std::optional<Enum> (*convert)(std::string_view), Enum& out, const char* what,
                  std::string& error)
 {
     if (text == nullptr)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orn::geometry {
@@ -100,11 +101,12 @@ struct ProjectionResult {
 
 namespace utils {
 
-// Exact, case-sensitive keywords; an unknown text gives no value.
-std::optional<ProjectionType> string_to_projection_type(const std::string& text);
-std::optional<ResultType> string_to_result_type(const std::string& text);
-std::optional<FittingMethod> string_to_fitting_method(const std::string& text);
-std::optional<MultipleHitsPolicy> string_to_multiple_hits_policy(const std::string& text);
+// Exact, case-sensitive keywords; an unknown text gives no value. Read without a copy, as the flat
+// interface hands them on every call.
+std::optional<ProjectionType> string_to_projection_type(std::string_view text);
+std::optional<ResultType> string_to_result_type(std::string_view text);
+std::optional<FittingMethod> string_to_fitting_method(std::string_view text);
+std::optional<MultipleHitsPolicy> string_to_multiple_hits_policy(std::string_view text);
 std::string projection_type_to_string(ProjectionType type);
 std::string result_type_to_string(ResultType type);
 std::string fitting_method_to_string(FittingMethod method);
