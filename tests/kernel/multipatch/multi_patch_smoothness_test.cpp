@@ -163,11 +163,11 @@ std::vector<double> pieceEnds(const std::vector<double>& bends)
     return ends;
 }
 
-// In each rectangle between the bends, at the points of a grid whose differences stay inside it,
-// the domain point's second differences along u and v at a step and at half of it agree.
-TEST_F(MultiPatchSmoothness, ManySidedPatchSquaresMapSmoothlyBetweenTheirBends)
+// Calls `check` with every patch of every curved polygon's surface and the ends of the rectangles
+// between its square's bends along u and along v.
+template <class Check>
+void forEachPatchOfCurvedPolygons(const Check& check)
 {
-    constexpr double kStep = 1.0 / 256;
     for (const NetworkCase& network : curvedPolygons()) {
         const int surface = madeSurface(network);
         const auto s = orn_internal::findMultiPatchSurface(surface);
@@ -175,33 +175,42 @@ TEST_F(MultiPatchSmoothness, ManySidedPatchSquaresMapSmoothlyBetweenTheirBends)
         for (int id = 0; id < s->num_patches(); ++id) {
             const auto& patch = s->patch(id);
             const auto bends = patch.square_bends();
-            const std::vector<double> us = pieceEnds(bends.u);
-            const std::vector<double> vs = pieceEnds(bends.v);
-            double largest = 0.0;
-            double change = 0.0;
-            for (std::size_t a = 0; a + 1 < us.size(); ++a)
-                for (std::size_t b = 0; b + 1 < vs.size(); ++b)
-                    for (int i = 1; i < 8; ++i)
-                        for (int j = 1; j < 8; ++j) {
-                            const double u = us[a] + (us[a + 1] - us[a]) * i / 8;
-                            const double v = vs[b] + (vs[b + 1] - vs[b]) * j / 8;
-                            for (const Eigen::Vector2d& way : {Eigen::Vector2d(1, 0), Eigen::Vector2d(0, 1)}) {
-                                const auto second = [&](double h) -> Eigen::Vector2d {
-                                    const auto at = [&](double k) {
-                                        return patch.domain_point(u + k * h * way.x(), v + k * h * way.y());
-                                    };
-                                    return (at(1) - 2 * at(0) + at(-1)) / (h * h);
-                                };
-                                largest = std::max(largest, second(kStep).norm());
-                                change = std::max(change, (second(kStep / 2) - second(kStep)).norm());
-                            }
-                        }
-            // The domain is of unit size: rounding leaves 1e-16 / h² of the quotients.
-            EXPECT_LE(change, 0.05 * largest + 1e-9 / (kStep * kStep))
-                << network.name << ", patch " << id << " of " << patch.num_sides() << " sides, largest " << largest;
+            check(network, patch, id, pieceEnds(bends.u), pieceEnds(bends.v));
         }
         EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
     }
+}
+
+// In each rectangle between the bends, at the points of a grid whose differences stay inside it,
+// the domain point's second differences along u and v at a step and at half of it agree.
+TEST_F(MultiPatchSmoothness, ManySidedPatchSquaresMapSmoothlyBetweenTheirBends)
+{
+    constexpr double kStep = 1.0 / 256;
+    forEachPatchOfCurvedPolygons([&](const NetworkCase& network, const auto& patch, int id,
+                                     const std::vector<double>& us, const std::vector<double>& vs) {
+        double largest = 0.0;
+        double change = 0.0;
+        for (std::size_t a = 0; a + 1 < us.size(); ++a)
+            for (std::size_t b = 0; b + 1 < vs.size(); ++b)
+                for (int i = 1; i < 8; ++i)
+                    for (int j = 1; j < 8; ++j) {
+                        const double u = us[a] + (us[a + 1] - us[a]) * i / 8;
+                        const double v = vs[b] + (vs[b + 1] - vs[b]) * j / 8;
+                        for (const Eigen::Vector2d& way : {Eigen::Vector2d(1, 0), Eigen::Vector2d(0, 1)}) {
+                            const auto second = [&](double h) -> Eigen::Vector2d {
+                                const auto at = [&](double k) {
+                                    return patch.domain_point(u + k * h * way.x(), v + k * h * way.y());
+                                };
+                                return (at(1) - 2 * at(0) + at(-1)) / (h * h);
+                            };
+                            largest = std::max(largest, second(kStep).norm());
+                            change = std::max(change, (second(kStep / 2) - second(kStep)).norm());
+                        }
+                    }
+        // The domain is of unit size: rounding leaves 1e-16 / h² of the quotients.
+        EXPECT_LE(change, 0.05 * largest + 1e-9 / (kStep * kStep))
+            << network.name << ", patch " << id << " of " << patch.num_sides() << " sides, largest " << largest;
+    });
 }
 
 // Brute force over a fine grid of each rectangle between the bends: no cell of the square turns
@@ -211,61 +220,52 @@ TEST_F(MultiPatchSmoothness, ManySidedPatchSquaresMapSmoothlyBetweenTheirBends)
 TEST_F(MultiPatchSmoothness, ManySidedPatchSquaresGoOntoTheirDomainsOneToOne)
 {
     constexpr int kCells = 48; // per rectangle each way
-    for (const NetworkCase& network : curvedPolygons()) {
-        const int surface = madeSurface(network);
-        const auto s = orn_internal::findMultiPatchSurface(surface);
-        ASSERT_NE(s, nullptr);
-        for (int id = 0; id < s->num_patches(); ++id) {
-            const auto& patch = s->patch(id);
-            const int n = patch.num_sides();
-            const auto bends = patch.square_bends();
-            const std::vector<double> us = pieceEnds(bends.u);
-            const std::vector<double> vs = pieceEnds(bends.v);
-            const auto cross = [](const Eigen::Vector2d& a, const Eigen::Vector2d& b) { return a.x() * b.y() - a.y() * b.x(); };
-            int turned = 0;
-            double least = std::numeric_limits<double>::infinity();
-            for (std::size_t a = 0; a + 1 < us.size(); ++a)
-                for (std::size_t b = 0; b + 1 < vs.size(); ++b)
-                    for (int i = 0; i < kCells; ++i)
-                        for (int j = 0; j < kCells; ++j) {
-                            const auto at = [&](int di, int dj) {
-                                const double u = us[a] + (us[a + 1] - us[a]) * (i + di) / kCells;
-                                const double v = vs[b] + (vs[b + 1] - vs[b]) * (j + dj) / kCells;
-                                return patch.domain_point(u, v);
-                            };
-                            const Eigen::Vector2d p00 = at(0, 0), p10 = at(1, 0), p11 = at(1, 1), p01 = at(0, 1);
-                            const double size = (p11 - p00).squaredNorm() + (p10 - p01).squaredNorm();
-                            const std::array<double, 4> turns{cross(p10 - p00, p11 - p00), cross(p11 - p00, p01 - p00),
-                                                              cross(p10 - p00, p01 - p00), cross(p11 - p10, p01 - p10)};
-                            const double worst = *std::min_element(turns.begin(), turns.end()) / size;
-                            least = std::min(least, worst);
-                            const double area = turns[0] + turns[1];
-                            turned += area > 0.0 && worst > -1e-12 ? 0 : 1;
-                        }
-            EXPECT_EQ(turned, 0) << network.name << ", patch " << id << " of " << n << " sides, least turn " << least;
-            // The boundary at steps of a 60th, which meet the halves and thirds.
-            std::vector<bool> reached(static_cast<std::size_t>(n), false);
-            for (int k = 0; k < 240; ++k) {
-                const double t = (k % 60) / 60.0;
-                const std::array<Eigen::Vector2d, 4> uv{Eigen::Vector2d(t, 0), Eigen::Vector2d(1, t),
-                                                        Eigen::Vector2d(1 - t, 1), Eigen::Vector2d(0, 1 - t)};
-                const Eigen::Vector2d p = patch.domain_point(uv[static_cast<std::size_t>(k / 60)].x(),
-                                                             uv[static_cast<std::size_t>(k / 60)].y());
-                double off = std::numeric_limits<double>::infinity();
-                for (int side = 0; side < n; ++side) {
-                    const Eigen::Vector2d from = patch.domain_corner(side);
-                    const Eigen::Vector2d along = patch.domain_corner((side + 1) % n) - from;
-                    const double f = std::clamp((p - from).dot(along) / along.squaredNorm(), 0.0, 1.0);
-                    off = std::min(off, (p - from - f * along).norm());
-                    if ((p - from).norm() < 1e-12)
-                        reached[static_cast<std::size_t>(side)] = true;
-                }
-                EXPECT_LT(off, 1e-12) << network.name << ", patch " << id << " at " << uv[static_cast<std::size_t>(k / 60)].transpose();
+    forEachPatchOfCurvedPolygons([&](const NetworkCase& network, const auto& patch, int id,
+                                     const std::vector<double>& us, const std::vector<double>& vs) {
+        const int n = patch.num_sides();
+        const auto cross = [](const Eigen::Vector2d& a, const Eigen::Vector2d& b) { return a.x() * b.y() - a.y() * b.x(); };
+        int turned = 0;
+        double least = std::numeric_limits<double>::infinity();
+        for (std::size_t a = 0; a + 1 < us.size(); ++a)
+            for (std::size_t b = 0; b + 1 < vs.size(); ++b)
+                for (int i = 0; i < kCells; ++i)
+                    for (int j = 0; j < kCells; ++j) {
+                        const auto at = [&](int di, int dj) {
+                            const double u = us[a] + (us[a + 1] - us[a]) * (i + di) / kCells;
+                            const double v = vs[b] + (vs[b + 1] - vs[b]) * (j + dj) / kCells;
+                            return patch.domain_point(u, v);
+                        };
+                        const Eigen::Vector2d p00 = at(0, 0), p10 = at(1, 0), p11 = at(1, 1), p01 = at(0, 1);
+                        const double size = (p11 - p00).squaredNorm() + (p10 - p01).squaredNorm();
+                        const std::array<double, 4> turns{cross(p10 - p00, p11 - p00), cross(p11 - p00, p01 - p00),
+                                                          cross(p10 - p00, p01 - p00), cross(p11 - p10, p01 - p10)};
+                        const double worst = *std::min_element(turns.begin(), turns.end()) / size;
+                        least = std::min(least, worst);
+                        const double area = turns[0] + turns[1];
+                        turned += area > 0.0 && worst > -1e-12 ? 0 : 1;
+                    }
+        EXPECT_EQ(turned, 0) << network.name << ", patch " << id << " of " << n << " sides, least turn " << least;
+        // The boundary at steps of a 60th, which meet the halves and thirds.
+        std::vector<bool> reached(static_cast<std::size_t>(n), false);
+        for (int k = 0; k < 240; ++k) {
+            const double t = (k % 60) / 60.0;
+            const std::array<Eigen::Vector2d, 4> uv{Eigen::Vector2d(t, 0), Eigen::Vector2d(1, t),
+                                                    Eigen::Vector2d(1 - t, 1), Eigen::Vector2d(0, 1 - t)};
+            const Eigen::Vector2d p = patch.domain_point(uv[static_cast<std::size_t>(k / 60)].x(),
+                                                         uv[static_cast<std::size_t>(k / 60)].y());
+            double off = std::numeric_limits<double>::infinity();
+            for (int side = 0; side < n; ++side) {
+                const Eigen::Vector2d from = patch.domain_corner(side);
+                const Eigen::Vector2d along = patch.domain_corner((side + 1) % n) - from;
+                const double f = std::clamp((p - from).dot(along) / along.squaredNorm(), 0.0, 1.0);
+                off = std::min(off, (p - from - f * along).norm());
+                if ((p - from).norm() < 1e-12)
+                    reached[static_cast<std::size_t>(side)] = true;
             }
-            EXPECT_EQ(std::count(reached.begin(), reached.end(), true), n) << network.name << ", patch " << id;
+            EXPECT_LT(off, 1e-12) << network.name << ", patch " << id << " at " << uv[static_cast<std::size_t>(k / 60)].transpose();
         }
-        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
-    }
+        EXPECT_EQ(std::count(reached.begin(), reached.end(), true), n) << network.name << ", patch " << id;
+    });
 }
 
 } // namespace
