@@ -221,23 +221,25 @@ ApproximatedSpline fitted_piece(SafeTolvane& kernel, int handle, const PatchStri
     return {record, deviation};
 }
 
-// The bicubic interpolant of the piece on the coarsest graded grid that brings it within the
-// tolerance, if any grid of even steps up to 1 / kFinestPatchSteps does; the finest tried.
+// The bicubic interpolant of the piece on the coarsest graded grid from `steps` on that brings it
+// within the tolerance, if any grid of even steps up to 1 / kFinestPatchSteps does; the finest
+// tried.
 struct PieceFit {
     ApproximatedSpline form;
+    int steps = 0;
     bool within = false;
 };
 
 PieceFit fitted_within(SafeTolvane& kernel, int handle, const PatchStrip& patch, const SquarePiece& piece,
-                       double tolerance)
+                       double tolerance, int steps)
 {
     // The graded steps never reach an even step coarser than about a twentieth, so the grids of 8
     // and 16 steps are one.
-    for (int steps = 8;; steps = std::max(2 * steps, 32)) {
+    for (;; steps = std::max(2 * steps, 32)) {
         ApproximatedSpline form = fitted_piece(kernel, handle, patch, piece, steps);
         if (form.deviation <= tolerance || 2 * steps > kFinestPatchSteps) {
             const bool within = form.deviation <= tolerance;
-            return {std::move(form), within};
+            return {std::move(form), steps, within};
         }
     }
 }
@@ -287,22 +289,51 @@ std::vector<ApproximatedSpline> patch_faces(SafeTolvane& kernel, int handle, con
     us.push_back(1.0);
     vs.push_back(1.0);
     const bool whole = us.size() == 2 && vs.size() == 2;
-    std::vector<ApproximatedSpline> faces;
+    std::vector<SquarePiece> pieces;
     for (std::size_t i = 0; i + 1 < us.size(); ++i) {
         for (std::size_t j = 0; j + 1 < vs.size(); ++j) {
-            PieceFit fit = fitted_within(kernel, handle, patch, {us[i], us[i + 1], vs[j], vs[j + 1]}, tolerance);
-            if (!fit.within) {
-                const auto format = [](double x) { return text_format::format_significant(x, 3); };
-                const std::string over = whole ? "" : " over u " + format(us[i]) + " to " + format(us[i + 1]) +
-                                                          ", v " + format(vs[j]) + " to " + format(vs[j + 1]);
-                const std::size_t count = fit.form.record["properties"]["u_count"].get<std::size_t>();
-                throw EntryError("patch " + std::to_string(patch.number) + " of face " + std::to_string(patch.face) +
-                                 over + " comes no closer than " + format(fit.form.deviation) +
-                                 " to a bicubic B-spline of " + std::to_string(count) + " × " +
-                                 std::to_string(count) + " control points, not within " + format(tolerance));
-            }
-            faces.push_back(std::move(fit.form));
+            pieces.push_back({us[i], us[i + 1], vs[j], vs[j + 1]});
         }
+    }
+    // The rectangle's interpolant from the grid of `from` steps on; EntryError where even the
+    // finest leaves it outside the tolerance.
+    const auto fitted = [&](const SquarePiece& piece, int from) {
+        PieceFit fit = fitted_within(kernel, handle, patch, piece, tolerance, from);
+        if (!fit.within) {
+            const auto format = [](double x) { return text_format::format_significant(x, 3); };
+            const std::string over = whole ? "" : " over u " + format(piece.u0) + " to " + format(piece.u1) +
+                                                      ", v " + format(piece.v0) + " to " + format(piece.v1);
+            const std::size_t count = fit.form.record["properties"]["u_count"].get<std::size_t>();
+            throw EntryError("patch " + std::to_string(patch.number) + " of face " + std::to_string(patch.face) + over +
+                             " comes no closer than " + format(fit.form.deviation) + " to a bicubic B-spline of " +
+                             std::to_string(count) + " × " + std::to_string(count) + " control points, not within " +
+                             format(tolerance));
+        }
+        return fit;
+    };
+    // Every rectangle on the grid of the one that needs the finest: an edge of a bicubic
+    // interpolant is the interpolant of the patch's points along it, so neighbours on one grid
+    // share their edge, where on grids of their own they would stand apart by up to twice the
+    // tolerance.
+    std::vector<PieceFit> fits;
+    int steps = 8;
+    for (const SquarePiece& piece : pieces) {
+        fits.push_back(fitted(piece, steps));
+        steps = std::max(steps, fits.back().steps);
+    }
+    for (bool refitted = true; refitted;) {
+        refitted = false;
+        for (std::size_t k = 0; k < fits.size(); ++k) {
+            if (fits[k].steps < steps) {
+                fits[k] = fitted(pieces[k], steps);
+                steps = std::max(steps, fits[k].steps);
+                refitted = true;
+            }
+        }
+    }
+    std::vector<ApproximatedSpline> faces;
+    for (PieceFit& fit : fits) {
+        faces.push_back(std::move(fit.form));
     }
     return faces;
 }

@@ -790,8 +790,9 @@ TEST_F(StepRoundTripTest, MultiPatchSurfaceGoesOutAsOneShellOfBSplineFaces)
 // Convex panels of three and five to seven curved sides, one patch each, whose map from the
 // square bends across lines through the corners on the square's sides: the patch goes out as
 // B-spline faces over the rectangles between those lines, each within the tolerance of the
-// patch at its own parameters, and comes back so, read as AP214 and as AP242, its faces' areas
-// adding up to the patch's.
+// patch at its own parameters, and comes back so, read as AP214 and as AP242, neighbouring faces
+// sharing their edge to rounding and their areas adding up to the patch's. Fitted each on a grid
+// of its own, seven sides' faces stood 3.6e-7 apart.
 TEST_F(StepRoundTripTest, ManySidedMultiPatchFacesGoOutSplitWhereTheirSquaresBend)
 {
     // The ranges the faces' parameters can take: the whole square, its halves, its thirds and the
@@ -893,6 +894,27 @@ TEST_F(StepRoundTripTest, ManySidedMultiPatchFacesGoOutSplitWhereTheirSquaresBen
                     }
                 }
             }
+            // Neighbouring rectangles share their edge, at a fine sampling of it.
+            std::vector<std::pair<int, TrimmedSurfaceDomain>> domains;
+            for (const auto& [handle, entity] : registry->entities) {
+                domains.emplace_back(handle, kernel->get_trimmed_surface_parameter_domain(handle));
+            }
+            double apart = 0.0;
+            for (const auto& [below, a] : domains) {
+                for (const auto& [above, b] : domains) {
+                    const bool beside = a.u_max == b.u_min && a.v_min == b.v_min && a.v_max == b.v_max;
+                    const bool under = a.v_max == b.v_min && a.u_min == b.u_min && a.u_max == b.u_max;
+                    for (int k = 0; (beside || under) && k <= 200; ++k) {
+                        const double s = k / 200.0;
+                        const double u = beside ? a.u_max : a.u_min + (a.u_max - a.u_min) * s;
+                        const double v = under ? a.v_max : a.v_min + (a.v_max - a.v_min) * s;
+                        const HostPoint3D p = api().evaluate_surface_at_parameter(below, u, v);
+                        const HostPoint3D q = api().evaluate_surface_at_parameter(above, u, v);
+                        apart = std::max(apart, std::hypot(p.x - q.x, p.y - q.y, p.z - q.z));
+                    }
+                }
+            }
+            EXPECT_LE(apart, 1e-12) << "neighbouring faces stand apart";
             double area = 0.0;
             for (const auto& [handle, entity] : registry->entities) {
                 area += mesh_area(handle, 200);

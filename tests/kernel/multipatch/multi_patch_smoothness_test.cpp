@@ -131,7 +131,8 @@ TEST_F(MultiPatchSmoothness, FourSidedPatchesOfGeneratedNetworksHaveNoCreaseInsi
     }
 }
 
-// Convex panels of 3 and 5 to 11 curved sides, sharp and obtuse corners, at every size and place.
+// Convex panels of 3 and 5 to 11 curved sides, sharp and obtuse corners, and of 4 to 11 straight
+// sides with a corner of 10 or 179 degrees or a side a hundredth of the rest, at every size and place.
 std::vector<NetworkCase> curvedPolygons()
 {
     std::vector<NetworkCase> panels;
@@ -139,6 +140,9 @@ std::vector<NetworkCase> curvedPolygons()
     for (const int sides : {3, 5, 6, 7, 8, 9, 10, 11})
         for (int k = 0; k < 3; ++k)
             panels.push_back(tolvane::test_support::hardCurvedPolygon(random, sides));
+    for (const int sides : {4, 5, 6, 7, 8, 9, 10, 11})
+        for (int k = 0; k < 6; ++k)
+            panels.push_back(tolvane::test_support::hardLopsidedPolygon(random, sides));
     return panels;
 }
 

@@ -1167,6 +1167,48 @@ NetworkCase hardCurvedPolygon(HardInputRandom& random, int sides) {
   return network;
 }
 
+NetworkCase hardLopsidedPolygon(HardInputRandom& random, int sides, const Placement& placement) {
+  NetworkCase network;
+  network.shape = NetworkShape::Convex;
+  std::ostringstream name;
+  name.precision(3);
+  // Corners on the unit circle at rising angles: an inner angle is half the arc its neighbours
+  // leave on the far side, and a side's length twice the sine of half its arc.
+  const int kind = random.integer(0, 2);
+  std::vector<double> at;
+  if (kind == 0) {
+    // Corner 0 of 10 degrees: the others all within the 20 degrees of arc across from it.
+    const double arc = 20 * std::numbers::pi / 180;
+    at.push_back(0.0);
+    for (int k = 1; k < sides; ++k) {
+      at.push_back(std::numbers::pi - arc / 2 + arc * (k - 1 + random.uniform(0.1, 0.9) * (k > 1 && k + 1 < sides ? 1 : 0)) /
+                                                 (sides - 2));
+    }
+    name << " " << sides << "-gon with a corner of 10 degrees";
+  } else {
+    // A side a hundredth of the rest (kind 1) or two sides about a corner of 179 degrees (kind 2).
+    const double gap = kind == 1 ? 2 * std::numbers::pi / (sides - 1) / 100 : 2 * std::numbers::pi / 180;
+    const int bunched = kind == 1 ? 2 : 3;
+    const double rest = (2 * std::numbers::pi - gap) / (sides - bunched + 1);
+    for (int k = 0; k < bunched; ++k) {
+      at.push_back(gap * k / (bunched - 1));
+    }
+    for (int k = bunched; k < sides; ++k) {
+      at.push_back(gap + rest * (k - bunched + 1 + random.uniform(-0.2, 0.2)));
+    }
+    name << " " << sides << (kind == 1 ? "-gon with one side a hundredth of the others" : "-gon with a corner of 179 degrees");
+  }
+  const double turn = random.uniform(0.0, 2 * std::numbers::pi);
+  Panel panel;
+  for (const double a : at) {
+    panel.corners.emplace_back(std::cos(a + turn), std::sin(a + turn));
+    panel.sides.emplace_back();
+  }
+  buildPanel(network, random, name, panel, placement);
+  network.name = name.str();
+  return network;
+}
+
 NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape, const Placement& placement) {
   NetworkCase network;
   network.shape = shape;

@@ -149,6 +149,11 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape, const Place
 // every panel is.
 NetworkCase hardCurvedPolygon(HardInputRandom& random, int sides);
 
+// A convex polygon of `sides` straight sides (4 or more) with its corners on a circle: one corner
+// of 10 degrees, one side a hundredth of the others, or a corner of 179 degrees, placed where
+// the placement asks.
+NetworkCase hardLopsidedPolygon(HardInputRandom& random, int sides, const Placement& placement = {});
+
 // Two spline surfaces whose boundaries face each other across a seam.
 struct StitchPair {
   std::string name;
