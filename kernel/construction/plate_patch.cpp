@@ -362,6 +362,11 @@ namespace {
 
 constexpr std::array<int, 4> kNetCounts = {8, 16, 32, 64};
 constexpr int kFrameSamples = 64; // per curve, for the plate's plane and rectangle
+// The slope between two constraints beyond which a plate meets both only as a cliff: a wall
+// within 3 degrees of standing upright. Two that lie within their tolerances of one place but
+// at a height no steeper from each other than that (a point beside an edge, on the slope the
+// plate leaves the edge by) are a height field's to meet, and the net is judged on them.
+constexpr double kCliffSlope = 20.0;
 
 // One linear condition on the heights of the net: Σ coefficient × height = target.
 struct PlateRow {
@@ -470,11 +475,11 @@ struct Overlap {
     }
 };
 
-// Of the overlaps of constraint `k` with another over the plane of normal n, the one that the plane
-// of normal `m` parts least; none when it lies over no place another constraint holds. Polyline
-// spans near enough in the plane are candidates, and their nearest places are then found on the
-// curves themselves (Gauss–Newton in the curves' parameters), so that a polyline's cut corner is
-// not read as a height.
+// Of the overlaps of constraint `k` with another over the plane of normal n that climb as a cliff
+// between the places the plane of normal `m` parts, the one that plane parts least; none when it
+// lies over no place another constraint holds so. Polyline spans near enough in the plane are
+// candidates, and their nearest places are then found on the curves themselves (Gauss–Newton in
+// the curves' parameters), so that a polyline's cut corner is not read as a height.
 std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constraints, std::size_t k, const Vec& n,
                                    const Vec& m)
 {
@@ -520,8 +525,10 @@ std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constra
                 }
                 const double gap = (flat(p.point) - flat(q.point)).norm();
                 const double rise = std::abs((p.point - q.point).dot(n));
-                if (gap <= tolerance && rise > tolerance && (!least || Overlap{p.point, q.point}.partedIn(m) < least->partedIn(m)))
-                    least = Overlap{p.point, q.point};
+                const Overlap found{p.point, q.point};
+                if (gap <= tolerance && rise > tolerance && rise > kCliffSlope * found.partedIn(m) &&
+                    (!least || found.partedIn(m) < least->partedIn(m)))
+                    least = found;
             }
     }
     return least;

@@ -339,6 +339,13 @@ TEST(PlateSurface, ConstraintsAtTwoHeightsOverOnePlaceAreRefusedWithTheirGapAndT
                          {},
                          {Point3D(1 - off, along, off * random.uniform(-0.1, 0.1))},
                          0.0});
+        // Beside an edge within the tolerance, inside, on a slope of 1.5 to 4 from it: a height
+        // field leaves the edge so, no cliff.
+        const double beside = random.uniform(1.05, 1.9) * kMade;
+        cases.push_back({"beside an edge within the tolerance, on a steep slope from it",
+                         {},
+                         {Point3D(1 - beside, along, beside * random.uniform(1.5, 4.0) * (random.chance(0.5) ? 1 : -1))},
+                         0.0});
         cases.push_back({"near a corner at a height its distance allows",
                          {},
                          {Point3D(c.x() * (1 - std::abs(off)), c.y() * (1 - std::abs(off)), off * off * random.uniform(-1.0, 1.0))},
@@ -561,3 +568,4 @@ TEST(PlateSurface, G2AssessmentIsTheNormalCurvatureGapAlongAnyCurve)
 }
 
 } // namespace
+
