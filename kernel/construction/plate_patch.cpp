@@ -399,6 +399,32 @@ std::vector<foundation::Point3D> curveSamples(const Curve& curve, int count)
     return points;
 }
 
+// The largest of a smooth figure between two parameters, by golden sections: a plate held at a
+// curve's samples can stray from it between them by more than at any of them (a curve that
+// leaves the frame and comes back once missed by 7 % more than its tolerance between its 257).
+template <typename Figure> double largestBetween(const Figure& figure, double low, double high)
+{
+    constexpr double kGolden = 0.6180339887498949;
+    double a = high - kGolden * (high - low), b = low + kGolden * (high - low);
+    double fa = figure(a), fb = figure(b);
+    for (int step = 0; step < 30; ++step) {
+        if (fa > fb) {
+            high = b;
+            b = a;
+            fb = fa;
+            a = high - kGolden * (high - low);
+            fa = figure(a);
+        } else {
+            low = a;
+            a = b;
+            fa = fb;
+            b = low + kGolden * (high - low);
+            fb = figure(b);
+        }
+    }
+    return std::max(fa, fb);
+}
+
 Vec centroid(const std::vector<Vec>& points)
 {
     Vec centre = Vec::Zero();
@@ -789,11 +815,20 @@ bool GeomPlateSurface::buildSurface()
             worst = std::max(worst, figure);
             met = met && figure <= tolerance;
         };
-        for (const auto& c : curve_constraints)
-            for (const auto& p : curveSamples(*c.curve, 4 * count + 1)) {
+        for (const auto& c : curve_constraints) {
+            const auto missAt = [&](double t) {
+                const foundation::Point3D p = c.curve->evaluate(t);
                 const auto [u, v] = parameterOf(p);
-                check(candidate->evaluate(u, v).distanceTo(p), c.tolerance);
+                return candidate->evaluate(u, v).distanceTo(p);
+            };
+            const ParameterInterval interval = c.curve->getParameterInterval();
+            const int spans = 4 * kNetCounts.back();
+            for (int k = 0; k < spans; ++k) {
+                const double from = interval.start + interval.length() * k / spans;
+                check(std::max(missAt(from), largestBetween(missAt, from, from + interval.length() / spans)), c.tolerance);
             }
+            check(missAt(interval.end), c.tolerance);
+        }
         for (const auto& c : point_constraints) {
             const auto [u, v] = parameterOf(c.position);
             check(candidate->evaluate(u, v).distanceTo(c.position), c.tolerance);

@@ -567,5 +567,52 @@ TEST(PlateSurface, G2AssessmentIsTheNormalCurvatureGapAlongAnyCurve)
     EXPECT_NEAR(saddlePlate.assessG2Continuity(*line(Point3D(-1, -1, 0), Point3D(1, 1, 0)), 25), 0.5, 1e-6);
 }
 
-} // namespace
 
+// A flat frame with an S-shaped curve that leaves it across an edge and comes back, or a line
+// climbing across an edge, each at the height a plate leaving the edge on its slope has there:
+// a plate reported made meets the curve within its tolerance at every one of 20001 samples,
+// between the plate's own check samples too, where one once strayed 7 % past the tolerance
+// between its 257; one that cannot is refused naming its miss.
+TEST(PlateSurface, AMadePlateMeetsItsCurvesBetweenItsOwnSamples)
+{
+    HardInputRandom random(4401);
+    const Point3D square[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    for (int trial = 0; trial < 16; ++trial) {
+        const double tolerance = trial % 2 == 0 ? 1e-6 : 1e-4;
+        const double x0 = random.uniform(-0.6, 0.6);
+        const double slope = random.uniform(0.1, 1.5);
+        std::shared_ptr<Curve> curve;
+        if (trial % 4 < 2) {
+            std::vector<Point3D> controls;
+            for (int k = 0; k <= 6; ++k) {
+                const double y = -1 + 0.4 * std::cos(2 * std::numbers::pi * k / 6.0);
+                controls.emplace_back(x0 + 0.1 * (k - 3), y, slope * (y + 1));
+            }
+            curve = std::make_shared<BSplineCurve>(
+                controls, std::vector<double>{0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1}, 3);
+        } else {
+            curve = line(Point3D(x0, -1.3, -0.3 * slope), Point3D(x0, -0.4, 0.6 * slope));
+        }
+        GeomPlateSurfaceBuilder builder;
+        builder.setTolerance(tolerance);
+        for (int e = 0; e < 4; ++e)
+            builder.addCurveConstraint(line(square[e], square[(e + 1) % 4]), ContinuityOrder::G0);
+        builder.addCurveConstraint(curve, ContinuityOrder::G0);
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << ", slope " << slope << ", tolerance " << tolerance);
+        if (!builder.performConstruction()) {
+            EXPECT_NE(builder.getSurface()->getError().find("The plate misses its constraints by"), std::string::npos)
+                << builder.getSurface()->getError();
+            continue;
+        }
+        const GeomPlateSurface& plate = *builder.getSurface();
+        double worst = 0.0;
+        for (int k = 0; k <= 20000; ++k) {
+            const Point3D q = curve->evaluate(k / 20000.0);
+            const auto [u, v] = plate.parameterOf(q);
+            worst = std::max(worst, plate.getSurface()->evaluate(u, v).distanceTo(q));
+        }
+        EXPECT_LE(worst, tolerance);
+    }
+}
+
+} // namespace
