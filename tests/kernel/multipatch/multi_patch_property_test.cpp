@@ -858,3 +858,17 @@ TEST_F(MultiPatchProperties, DISABLED_PlatesWithHolesAreTheFaceItself)
 {
     expectNetworksMade("holed_plate", NetworkShape::HoledPlate, 7835, 0, 16);
 }
+
+namespace {
+
+// A convex quadrilateral on a sphere with one side a thousandth of the others (0.00109 of them,
+// gnomonic spread 1.03) has the sphere as its G1 surface, but is refused: its patch folds at 17 of
+// 625 samples after every cut is tried, the same 17 at the origin and 1e3, 1e5 and a million sizes
+// of the face out, so the rounding of its place is not the cause. The same draw's kind on a plane
+// is made; which cut leaves the folding piece is not yet found.
+TEST_F(MultiPatchProperties, DISABLED_QuadrilateralsWithAThousandthSideOnASphereAreMade)
+{
+    expectNetworksMade("short_side on a sphere", NetworkShape::ShortSide, 9556, 7, 8, {}, {7, 21}, {{}, 0.0});
+}
+
+} // namespace
