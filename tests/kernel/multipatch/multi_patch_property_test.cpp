@@ -861,14 +861,29 @@ TEST_F(MultiPatchProperties, DISABLED_PlatesWithHolesAreTheFaceItself)
 
 namespace {
 
-// A convex quadrilateral on a sphere with one side a thousandth of the others (0.00109 of them,
-// gnomonic spread 1.03) has the sphere as its G1 surface, but is refused: its patch folds at 17 of
-// 625 samples after every cut is tried, the same 17 at the origin and 1e3, 1e5 and a million sizes
-// of the face out, so the rounding of its place is not the cause. The same draw's kind on a plane
-// is made; which cut leaves the folding piece is not yet found.
-TEST_F(MultiPatchProperties, DISABLED_QuadrilateralsWithAThousandthSideOnASphereAreMade)
+// Quadrilaterals with one side 1e-3 to 1e-2 of the others, on a plane or a sphere, at any size
+// and place, are the face itself (those far out on a plane, below, not yet). On a sphere (one of 0.00109, gnomonic spread 1.03, case 7) the
+// first patch folds and is cut from its obtuse corner onto the side across, but the foot of that
+// corner on the side lies beyond the side's end: the side's point nearest the corner, a grid step
+// from its end, left a strip 1000 times as long as wide, which folded however often it was cut,
+// and the face was refused (folding at 17 of 625 samples) wherever it lay.
+TEST_F(MultiPatchProperties, QuadrilateralsWithAThousandthSideAreMade)
 {
-    expectNetworksMade("short_side on a sphere", NetworkShape::ShortSide, 9556, 7, 8, {}, {7, 21}, {{}, 0.0});
+    expectNetworksMade("short_side", NetworkShape::ShortSide, 9556, 0, 12);
+}
+
+// Quadrilaterals on a plane a million sizes of the face out (cases 12 and 19: sides of 0.00278
+// and 0.00249 of a face 0.009 across, 9e3 out) are made as patches that leave the plane by 3.8e-7
+// (4e-5 of the face) and 5.9e-10, against a rounding of 1.4e-10. Case 12 is one uncut patch whose
+// ribbons carry a normal curvature of -0.24 and -0.30 across the sides at the short side's two
+// nodes, read from that straight side's second derivative (a rational quadratic), which far out
+// is its points' rounding over its squared length (eps |p| / L², 3e-3, times about 90): the
+// nodes' curvature form takes the samples as the surface's bending.
+TEST_F(MultiPatchProperties, DISABLED_QuadrilateralsWithAThousandthSideFarOutLieOnTheirPlane)
+{
+    expectNetworksMade("short_side", NetworkShape::ShortSide, 9556, 12, 20, [](const NetworkCase& network) {
+        return network.origin.norm() > 1e5 * network.scale;
+    });
 }
 
 } // namespace
