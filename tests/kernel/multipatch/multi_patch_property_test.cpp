@@ -873,12 +873,11 @@ TEST_F(MultiPatchProperties, QuadrilateralsWithAThousandthSideAreMade)
 }
 
 // Quadrilaterals on a plane a million sizes of the face out (cases 12 and 19: sides of 0.00278
-// and 0.00249 of a face 0.009 across, 9e3 out) are made as patches that leave the plane by 3.8e-7
-// (4e-5 of the face) and 5.9e-10, against a rounding of 1.4e-10. Case 12 is one uncut patch whose
-// ribbons carry a normal curvature of -0.24 and -0.30 across the sides at the short side's two
-// nodes, read from that straight side's second derivative (a rational quadratic), which far out
-// is its points' rounding over its squared length (eps |p| / L², 3e-3, times about 90): the
-// nodes' curvature form takes the samples as the surface's bending.
+// and 0.00249 of a face 0.009 across, 9e3 out) leave the plane by 3.1e-10 and 1.6e-10 against a
+// rounding of 1.4e-10. The normals at the short side's two nodes, crossed from its tangent,
+// which holds its direction only to eps |p| / L there (8e-8), are tilted from the others' by 2e-7
+// to 4e-7 rad, and the ribbons carry the tilt into the patch. (Before its straight sides read as
+// straight at their ends, case 12 stood 3.8e-7 off the plane, 4e-5 of its size.)
 TEST_F(MultiPatchProperties, DISABLED_QuadrilateralsWithAThousandthSideFarOutLieOnTheirPlane)
 {
     expectNetworksMade("short_side", NetworkShape::ShortSide, 9556, 12, 20, [](const NetworkCase& network) {
