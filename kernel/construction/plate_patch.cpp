@@ -2,6 +2,7 @@
 
 #include "construction/bending_energy.h"
 #include "curves/curve_intersection.h"
+#include "foundation/golden_section.h"
 #include "foundation/spline_space.h"
 #include "foundation/spline_core.h"
 
@@ -397,32 +398,6 @@ std::vector<foundation::Point3D> curveSamples(const Curve& curve, int count)
     for (int k = 0; k < count; ++k)
         points.push_back(curve.evaluate(interval.start + interval.length() * k / (count - 1)));
     return points;
-}
-
-// The largest of a smooth figure between two parameters, by golden sections: a plate held at a
-// curve's samples can stray from it between them by more than at any of them (a curve that
-// leaves the frame and comes back once missed by 7 % more than its tolerance between its 257).
-template <typename Figure> double largestBetween(const Figure& figure, double low, double high)
-{
-    constexpr double kGolden = 0.6180339887498949;
-    double a = high - kGolden * (high - low), b = low + kGolden * (high - low);
-    double fa = figure(a), fb = figure(b);
-    for (int step = 0; step < 30; ++step) {
-        if (fa > fb) {
-            high = b;
-            b = a;
-            fb = fa;
-            a = high - kGolden * (high - low);
-            fa = figure(a);
-        } else {
-            low = a;
-            a = b;
-            fa = fb;
-            b = low + kGolden * (high - low);
-            fb = figure(b);
-        }
-    }
-    return std::max(fa, fb);
 }
 
 Vec centroid(const std::vector<Vec>& points)
@@ -825,7 +800,13 @@ bool GeomPlateSurface::buildSurface()
             const int spans = 4 * kNetCounts.back();
             for (int k = 0; k < spans; ++k) {
                 const double from = interval.start + interval.length() * k / spans;
-                check(std::max(missAt(from), largestBetween(missAt, from, from + interval.length() / spans)), c.tolerance);
+                // A plate held at a curve's samples can stray from it between them by more than at
+                // any of them (a curve that leaves the frame and comes back once missed by 7 % more
+                // than its tolerance between its 257): the largest miss there too.
+                const double between = -foundation::goldenSectionMinimum([&](double t) { return -missAt(t); }, from,
+                                                                          from + interval.length() / spans, 30)
+                                            .second;
+                check(std::max(missAt(from), between), c.tolerance);
             }
             check(missAt(interval.end), c.tolerance);
         }

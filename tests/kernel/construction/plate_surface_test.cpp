@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -399,14 +400,14 @@ TEST(PlateSurface, ConstraintsAtTwoHeightsOverOnePlaceAreRefusedWithTheirGapAndT
     }
 }
 
-TEST(PlateSurface, SteepButHonestPlatesStillBuild)
+// Saddles z = k x y over the rectangle, k drawn from [least, most], held by their frame and by
+// points on them a little inside the ends, where the slope between point and edge is the
+// saddle's own: the saddle bends least among height fields through them, so it is the plate.
+void expectSteepSaddlesAreThePlate(std::uint64_t seed, int trials, double least, double most)
 {
-    // Steep saddles z = k x y over the rectangle, up to slope 1.5, held by their frame and by
-    // points on them a little inside the ends, where the slope between point and edge is the
-    // saddle's own: the saddle bends least among height fields through them, so it is the plate.
-    HardInputRandom random(2210);
-    for (int trial = 0; trial < 4; ++trial) {
-        const double k = random.uniform(0.5, 0.85);
+    HardInputRandom random(seed);
+    for (int trial = 0; trial < trials; ++trial) {
+        const double k = random.uniform(least, most);
         const auto steep = [k](double x, double y) { return k * x * y; };
         const Point3D frame[] = {{-kHalfX, -kHalfY, steep(-kHalfX, -kHalfY)}, {kHalfX, -kHalfY, steep(kHalfX, -kHalfY)},
                                  {kHalfX, kHalfY, steep(kHalfX, kHalfY)}, {-kHalfX, kHalfY, steep(-kHalfX, kHalfY)}};
@@ -429,6 +430,12 @@ TEST(PlateSurface, SteepButHonestPlatesStillBuild)
             }
         EXPECT_LT(worst, 1e-5) << "trial " << trial << " k " << k;
     }
+}
+
+TEST(PlateSurface, SteepButHonestPlatesStillBuild)
+{
+    // Steep saddles, up to slope 1.5.
+    expectSteepSaddlesAreThePlate(2210, 4, 0.5, 0.85);
 
     // Two arches crossing at one height, on a flat frame: a curve network, met all along both.
     const auto flatFrame = rectangleCorners(&flat);
@@ -452,41 +459,15 @@ TEST(PlateSurface, SteepButHonestPlatesStillBuild)
     }
 }
 
-// Saddles z = k x y over the rectangle steeper than those above, k of 1 to 2.5, held by their
-// frame of four lines and by points on them a little inside the ends: the saddle is a height
-// field over the rectangle's plane and meets them all, but each is refused, "two of them lie 2
+// Saddles steeper than those above, k of 1 to 2.5: the saddle is a height field over the
+// rectangle's plane and meets every constraint, but each is refused, "two of them lie 2
 // apart in height". As k passes 0.99 the saddle's spread in height over its frame (0.75 k²)
 // passes its spread across the rectangle's width (0.73), so the constraints' plane of least
 // spread, which the plate is a height field over, turns upright through the long axis: over it
 // the two long edges lie one above the other, 2 apart, and the plate cannot be one sheet.
 TEST(PlateSurface, DISABLED_SaddlesSteeperThanTheirWidthAreMade)
 {
-    HardInputRandom random(4402);
-    for (int trial = 0; trial < 6; ++trial) {
-        const double k = random.uniform(1.0, 2.5);
-        const auto steep = [k](double x, double y) { return k * x * y; };
-        GeomPlateSurfaceBuilder builder;
-        builder.setTolerance(1e-5);
-        const double cx[] = {-kHalfX, kHalfX, kHalfX, -kHalfX}, cy[] = {-kHalfY, -kHalfY, kHalfY, kHalfY};
-        for (int e = 0; e < 4; ++e) {
-            const int f = (e + 1) % 4;
-            builder.addCurveConstraint(line(Point3D(cx[e], cy[e], steep(cx[e], cy[e])), Point3D(cx[f], cy[f], steep(cx[f], cy[f]))),
-                                       ContinuityOrder::G0);
-        }
-        const double inside = kHalfX - random.logUniform(0.01, 0.1);
-        const double along = random.uniform(0.1, 0.8);
-        for (const double sx : {-1.0, 1.0})
-            for (const double sy : {-1.0, 1.0})
-                builder.addPointConstraint(Point3D(sx * inside, sy * along, steep(sx * inside, sy * along)), nullptr);
-        ASSERT_TRUE(builder.performConstruction()) << "trial " << trial << " k " << k << ": " << builder.getSurface()->getError();
-        double worst = 0.0;
-        for (int i = 0; i <= 40; ++i)
-            for (int j = 0; j <= 40; ++j) {
-                const Point3D p = builder.getSurface()->pointAt(i / 40.0, j / 40.0);
-                worst = std::max(worst, std::abs(p.z() - steep(p.x(), p.y())));
-            }
-        EXPECT_LT(worst, 1e-5) << "trial " << trial << " k " << k;
-    }
+    expectSteepSaddlesAreThePlate(4402, 6, 1.0, 2.5);
 }
 
 TEST(PlateSurface, EvaluatesOnlyWhenBuiltAndClampsToItsSquare)
