@@ -254,11 +254,10 @@ CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_s
     CurveEndGeometry result;
     result.direction = at_start ? tangent : Eigen::Vector3d(-tangent);
     result.curvature_vector = (second - second.dot(tangent) * tangent) / first.squaredNorm();
-    // Far from the origin a short curve's second derivative is mostly its points' rounding, up to
-    // about a hundred ulps of where it lies over its squared length: a straight side 1e-6 of its
-    // place long reads a curvature of 0.3 over its length's reciprocal. A curve bending by less
-    // than kBendReadable times that sags by a few hundred ulps of its place at most, which the
-    // doubles there cannot tell from straight.
+    // Far from the origin a short curve's second derivative is mostly its points' rounding, read
+    // as a curvature of up to a hundred times eps |p| / L² (a straight side 2.6e-5 long, 9e3 out,
+    // read 0.3). One bending by less than kBendReadable times that sags by a few hundred ulps of
+    // its place at most, which the doubles there cannot tell from straight.
     constexpr double kBendReadable = 1024.0;
     const double span = interval.end - interval.start;
     const double readable = kBendReadable * std::numeric_limits<double>::epsilon() *
