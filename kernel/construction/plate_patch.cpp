@@ -2,6 +2,7 @@
 
 #include "construction/bending_energy.h"
 #include "curves/curve_intersection.h"
+#include "foundation/golden_section.h"
 #include "foundation/spline_space.h"
 #include "foundation/spline_core.h"
 
@@ -362,6 +363,11 @@ namespace {
 
 constexpr std::array<int, 4> kNetCounts = {8, 16, 32, 64};
 constexpr int kFrameSamples = 64; // per curve, for the plate's plane and rectangle
+// The slope between two constraints beyond which a plate meets both only as a cliff: a wall
+// within 3 degrees of standing upright. Two that lie within their tolerances of one place but
+// at a height no steeper from each other than that (a point beside an edge, on the slope the
+// plate leaves the edge by) are a height field's to meet, and the net is judged on them.
+constexpr double kCliffSlope = 20.0;
 
 // One linear condition on the heights of the net: Σ coefficient × height = target.
 struct PlateRow {
@@ -470,11 +476,11 @@ struct Overlap {
     }
 };
 
-// Of the overlaps of constraint `k` with another over the plane of normal n, the one that the plane
-// of normal `m` parts least; none when it lies over no place another constraint holds. Polyline
-// spans near enough in the plane are candidates, and their nearest places are then found on the
-// curves themselves (Gauss–Newton in the curves' parameters), so that a polyline's cut corner is
-// not read as a height.
+// Of the overlaps of constraint `k` with another over the plane of normal n that climb as a cliff
+// between the places the plane of normal `m` parts, the one that plane parts least; none when it
+// lies over no place another constraint holds so. Polyline spans near enough in the plane are
+// candidates, and their nearest places are then found on the curves themselves (Gauss–Newton in
+// the curves' parameters), so that a polyline's cut corner is not read as a height.
 std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constraints, std::size_t k, const Vec& n,
                                    const Vec& m)
 {
@@ -520,8 +526,10 @@ std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constra
                 }
                 const double gap = (flat(p.point) - flat(q.point)).norm();
                 const double rise = std::abs((p.point - q.point).dot(n));
-                if (gap <= tolerance && rise > tolerance && (!least || Overlap{p.point, q.point}.partedIn(m) < least->partedIn(m)))
-                    least = Overlap{p.point, q.point};
+                const Overlap found{p.point, q.point};
+                if (gap <= tolerance && rise > tolerance && rise > kCliffSlope * found.partedIn(m) &&
+                    (!least || found.partedIn(m) < least->partedIn(m)))
+                    least = found;
             }
     }
     return least;
@@ -782,11 +790,26 @@ bool GeomPlateSurface::buildSurface()
             worst = std::max(worst, figure);
             met = met && figure <= tolerance;
         };
-        for (const auto& c : curve_constraints)
-            for (const auto& p : curveSamples(*c.curve, 4 * count + 1)) {
+        for (const auto& c : curve_constraints) {
+            const auto missAt = [&](double t) {
+                const foundation::Point3D p = c.curve->evaluate(t);
                 const auto [u, v] = parameterOf(p);
-                check(candidate->evaluate(u, v).distanceTo(p), c.tolerance);
+                return candidate->evaluate(u, v).distanceTo(p);
+            };
+            const ParameterInterval interval = c.curve->getParameterInterval();
+            const int spans = 4 * kNetCounts.back();
+            for (int k = 0; k < spans; ++k) {
+                const double from = interval.start + interval.length() * k / spans;
+                // A plate held at a curve's samples can stray from it between them by more than at
+                // any of them (a curve that leaves the frame and comes back once missed by 7 % more
+                // than its tolerance between its 257): the largest miss there too.
+                const double between = -foundation::goldenSectionMinimum([&](double t) { return -missAt(t); }, from,
+                                                                          from + interval.length() / spans, 30)
+                                            .second;
+                check(std::max(missAt(from), between), c.tolerance);
             }
+            check(missAt(interval.end), c.tolerance);
+        }
         for (const auto& c : point_constraints) {
             const auto [u, v] = parameterOf(c.position);
             check(candidate->evaluate(u, v).distanceTo(c.position), c.tolerance);

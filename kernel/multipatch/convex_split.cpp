@@ -498,6 +498,10 @@ std::optional<SideCut> best_side_cut(const Face& piece, const CurveMap& curves, 
             for (int k = 2; k < static_cast<int>(kHalvingGrid); ++k)
                 if ((point(side, k) - target).squaredNorm() < (point(side, nearest) - target).squaredNorm())
                     nearest = k;
+            // Nearest at an end, the side meets no cut square: one to the grid's last point leaves
+            // a strip as thin as a step of the grid along the side beside it, whose patch folds.
+            if (nearest == 1 || nearest == static_cast<int>(kHalvingGrid) - 1)
+                continue;
             candidates.push_back({{{piece.curve_ids[static_cast<std::size_t>(side)], parameterAt(side, nearest)}}});
         }
     // A cut across the sharpest corner between the middles of its sides, which leaves a piece of

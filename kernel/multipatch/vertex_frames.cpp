@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <queue>
@@ -253,6 +254,16 @@ CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_s
     CurveEndGeometry result;
     result.direction = at_start ? tangent : Eigen::Vector3d(-tangent);
     result.curvature_vector = (second - second.dot(tangent) * tangent) / first.squaredNorm();
+    // Far from the origin a short curve's second derivative is mostly its points' rounding, read
+    // as a curvature of up to a hundred times eps |p| / L² (a straight side 2.6e-5 long, 9e3 out,
+    // read 0.3). One bending by less than kBendReadable times that sags by a few hundred ulps of
+    // its place at most, which the doubles there cannot tell from straight.
+    constexpr double kBendReadable = 1024.0;
+    const double span = interval.end - interval.start;
+    const double readable = kBendReadable * std::numeric_limits<double>::epsilon() *
+                            evaluation.point.asVector().norm() / (span * span * first.squaredNorm());
+    if (result.curvature_vector.norm() <= readable)
+        result.curvature_vector.setZero();
     return result;
 }
 

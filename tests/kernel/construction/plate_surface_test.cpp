@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -339,6 +340,13 @@ TEST(PlateSurface, ConstraintsAtTwoHeightsOverOnePlaceAreRefusedWithTheirGapAndT
                          {},
                          {Point3D(1 - off, along, off * random.uniform(-0.1, 0.1))},
                          0.0});
+        // Beside an edge within the tolerance, inside, on a slope of 1.5 to 4 from it: a height
+        // field leaves the edge so, no cliff.
+        const double beside = random.uniform(1.05, 1.9) * kMade;
+        cases.push_back({"beside an edge within the tolerance, on a steep slope from it",
+                         {},
+                         {Point3D(1 - beside, along, beside * random.uniform(1.5, 4.0) * (random.chance(0.5) ? 1 : -1))},
+                         0.0});
         cases.push_back({"near a corner at a height its distance allows",
                          {},
                          {Point3D(c.x() * (1 - std::abs(off)), c.y() * (1 - std::abs(off)), off * off * random.uniform(-1.0, 1.0))},
@@ -392,14 +400,14 @@ TEST(PlateSurface, ConstraintsAtTwoHeightsOverOnePlaceAreRefusedWithTheirGapAndT
     }
 }
 
-TEST(PlateSurface, SteepButHonestPlatesStillBuild)
+// Saddles z = k x y over the rectangle, k drawn from [least, most], held by their frame and by
+// points on them a little inside the ends, where the slope between point and edge is the
+// saddle's own: the saddle bends least among height fields through them, so it is the plate.
+void expectSteepSaddlesAreThePlate(std::uint64_t seed, int trials, double least, double most)
 {
-    // Steep saddles z = k x y over the rectangle, up to slope 1.5, held by their frame and by
-    // points on them a little inside the ends, where the slope between point and edge is the
-    // saddle's own: the saddle bends least among height fields through them, so it is the plate.
-    HardInputRandom random(2210);
-    for (int trial = 0; trial < 4; ++trial) {
-        const double k = random.uniform(0.5, 0.85);
+    HardInputRandom random(seed);
+    for (int trial = 0; trial < trials; ++trial) {
+        const double k = random.uniform(least, most);
         const auto steep = [k](double x, double y) { return k * x * y; };
         const Point3D frame[] = {{-kHalfX, -kHalfY, steep(-kHalfX, -kHalfY)}, {kHalfX, -kHalfY, steep(kHalfX, -kHalfY)},
                                  {kHalfX, kHalfY, steep(kHalfX, kHalfY)}, {-kHalfX, kHalfY, steep(-kHalfX, kHalfY)}};
@@ -422,6 +430,12 @@ TEST(PlateSurface, SteepButHonestPlatesStillBuild)
             }
         EXPECT_LT(worst, 1e-5) << "trial " << trial << " k " << k;
     }
+}
+
+TEST(PlateSurface, SteepButHonestPlatesStillBuild)
+{
+    // Steep saddles, up to slope 1.5.
+    expectSteepSaddlesAreThePlate(2210, 4, 0.5, 0.85);
 
     // Two arches crossing at one height, on a flat frame: a curve network, met all along both.
     const auto flatFrame = rectangleCorners(&flat);
@@ -443,6 +457,17 @@ TEST(PlateSurface, SteepButHonestPlatesStillBuild)
                 EXPECT_LT(plate.pointAt(u, v).distanceTo(q), 1e-4) << "rise " << rise << " at " << s;
             }
     }
+}
+
+// Saddles steeper than those above, k of 1 to 2.5: the saddle is a height field over the
+// rectangle's plane and meets every constraint, but each is refused, "two of them lie 2
+// apart in height". As k passes 0.99 the saddle's spread in height over its frame (0.75 k²)
+// passes its spread across the rectangle's width (0.73), so the constraints' plane of least
+// spread, which the plate is a height field over, turns upright through the long axis: over it
+// the two long edges lie one above the other, 2 apart, and the plate cannot be one sheet.
+TEST(PlateSurface, DISABLED_SaddlesSteeperThanTheirWidthAreMade)
+{
+    expectSteepSaddlesAreThePlate(4402, 6, 1.0, 2.5);
 }
 
 TEST(PlateSurface, EvaluatesOnlyWhenBuiltAndClampsToItsSquare)
@@ -560,4 +585,53 @@ TEST(PlateSurface, G2AssessmentIsTheNormalCurvatureGapAlongAnyCurve)
     EXPECT_NEAR(saddlePlate.assessG2Continuity(*line(Point3D(-1, -1, 0), Point3D(1, 1, 0)), 25), 0.5, 1e-6);
 }
 
+
+// A flat frame with an S-shaped curve that leaves it across an edge and comes back, or a line
+// climbing across an edge, each at the height a plate leaving the edge on its slope has there:
+// a plate reported made meets the curve within its tolerance at every one of 20001 samples,
+// between the plate's own check samples too, where one once strayed 7 % past the tolerance
+// between its 257; one that cannot is refused naming its miss.
+TEST(PlateSurface, AMadePlateMeetsItsCurvesBetweenItsOwnSamples)
+{
+    HardInputRandom random(4401);
+    const Point3D square[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    for (int trial = 0; trial < 16; ++trial) {
+        const double tolerance = trial % 2 == 0 ? 1e-6 : 1e-4;
+        const double x0 = random.uniform(-0.6, 0.6);
+        const double slope = random.uniform(0.1, 1.5);
+        std::shared_ptr<Curve> curve;
+        if (trial % 4 < 2) {
+            std::vector<Point3D> controls;
+            for (int k = 0; k <= 6; ++k) {
+                const double y = -1 + 0.4 * std::cos(2 * std::numbers::pi * k / 6.0);
+                controls.emplace_back(x0 + 0.1 * (k - 3), y, slope * (y + 1));
+            }
+            curve = std::make_shared<BSplineCurve>(
+                controls, std::vector<double>{0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1}, 3);
+        } else {
+            curve = line(Point3D(x0, -1.3, -0.3 * slope), Point3D(x0, -0.4, 0.6 * slope));
+        }
+        GeomPlateSurfaceBuilder builder;
+        builder.setTolerance(tolerance);
+        for (int e = 0; e < 4; ++e)
+            builder.addCurveConstraint(line(square[e], square[(e + 1) % 4]), ContinuityOrder::G0);
+        builder.addCurveConstraint(curve, ContinuityOrder::G0);
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << ", slope " << slope << ", tolerance " << tolerance);
+        if (!builder.performConstruction()) {
+            EXPECT_NE(builder.getSurface()->getError().find("The plate misses its constraints by"), std::string::npos)
+                << builder.getSurface()->getError();
+            continue;
+        }
+        const GeomPlateSurface& plate = *builder.getSurface();
+        double worst = 0.0;
+        for (int k = 0; k <= 20000; ++k) {
+            const Point3D q = curve->evaluate(k / 20000.0);
+            const auto [u, v] = plate.parameterOf(q);
+            worst = std::max(worst, plate.getSurface()->evaluate(u, v).distanceTo(q));
+        }
+        EXPECT_LE(worst, tolerance);
+    }
+}
+
 } // namespace
+

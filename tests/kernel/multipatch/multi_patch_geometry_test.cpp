@@ -5,9 +5,11 @@
 #include "curves/curve.h"
 #include "curves/bspline_curve.h"
 #include "curves/line_curve.h"
+#include "curves/nurbs_curve.h"
 #include "multipatch/gregory_patch.h"
 #include "multipatch/patch_check.h"
 #include "multipatch/ribbon.h"
+#include "multipatch/vertex_frames.h"
 #include "network_fixtures.h"
 #include "support/hard_input_random.h"
 
@@ -685,6 +687,38 @@ TEST_F(MultiPatchGeometry, LiftedTrianglesTakeTheGraphsTangentPlaneAtTheirCorner
             }
         }
         EXPECT_LT(worst, 1e-2);
+    }
+}
+
+// What a network curve's end tells of its bending, against closed forms, as far out as 1e4 (a
+// million sizes of a face 0.01 across): a straight side drawn as a rational quadratic, its middle
+// control anywhere along it and of any weight, 1e-6 to 1e-4 of its place long, reads no
+// curvature at either end, where its second derivative's rounding once read up to 0.3 over its
+// length's reciprocal and lifted a face a million of its sizes out 4e-5 of its size off its
+// plane; a circular arc of a quarter turn, its radius 1e-6 to 1 of its place, reads 1 / r.
+TEST(CurveEnds, StraightSidesFarOutReadNoBendingAndArcsTheirOwn)
+{
+    using orn::foundation::Point3D;
+    tolvane::test_support::HardInputRandom random(9557);
+    for (int trial = 0; trial < 40; ++trial) {
+        const Eigen::Vector3d place = 1e4 * Eigen::Vector3d(random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1)).normalized();
+        const Eigen::Vector3d along = Eigen::Vector3d(random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1)).normalized();
+        const Eigen::Vector3d across = along.unitOrthogonal();
+        const auto point = [](const Eigen::Vector3d& p) { return Point3D(p.x(), p.y(), p.z()); };
+        const double length = random.logUniform(1e-10, 1e-8) * place.norm();
+        const Eigen::Vector3d end = place + length * along;
+        const orn::geometry::NurbsCurve straight = orn::geometry::NurbsCurve::createConicArc(
+            point(place), point(end), point(place + random.uniform(0.2, 0.8) * (end - place)), random.logUniform(0.2, 5.0));
+        const double radius = random.logUniform(1e-6, 1.0) * place.norm();
+        const orn::geometry::NurbsCurve arc = orn::geometry::NurbsCurve::createConicArc(
+            point(place + radius * along), point(place + radius * across), point(place + radius * (along + across)),
+            std::sqrt(0.5));
+        for (const bool at_start : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "trial " << trial << (at_start ? " start" : " end") << ", length "
+                                              << length << ", radius " << radius);
+            EXPECT_EQ(tolvane::g2_system::curve_end_geometry(straight, at_start).curvature_vector.norm(), 0.0);
+            EXPECT_NEAR(tolvane::g2_system::curve_end_geometry(arc, at_start).curvature_vector.norm() * radius, 1.0, 1e-6);
+        }
     }
 }
 

@@ -908,3 +908,31 @@ TEST_F(MultiPatchProperties, DISABLED_PlatesWithHolesAreTheFaceItself)
 {
     expectNetworksMade("holed_plate", NetworkShape::HoledPlate, 7835, 0, 16);
 }
+
+namespace {
+
+// Quadrilaterals with one side 1e-3 to 1e-2 of the others, on a plane or a sphere, at any size
+// and place, are the face itself (those far out on a plane, below, not yet). On a sphere (one of 0.00109, gnomonic spread 1.03, case 7) the
+// first patch folds and is cut from its obtuse corner onto the side across, but the foot of that
+// corner on the side lies beyond the side's end: the side's point nearest the corner, a grid step
+// from its end, left a strip 1000 times as long as wide, which folded however often it was cut,
+// and the face was refused (folding at 17 of 625 samples) wherever it lay.
+TEST_F(MultiPatchProperties, QuadrilateralsWithAThousandthSideAreMade)
+{
+    expectNetworksMade("short_side", NetworkShape::ShortSide, 9556, 0, 12);
+}
+
+// Quadrilaterals on a plane a million sizes of the face out (cases 12 and 19: sides of 0.00278
+// and 0.00249 of a face 0.009 across, 9e3 out) leave the plane by 3.1e-10 and 1.6e-10 against a
+// rounding of 1.4e-10. The normals at the short side's two nodes, crossed from its tangent,
+// which holds its direction only to eps |p| / L there (8e-8), are tilted from the others' by 2e-7
+// to 4e-7 rad, and the ribbons carry the tilt into the patch. (Before its straight sides read as
+// straight at their ends, case 12 stood 3.8e-7 off the plane, 4e-5 of its size.)
+TEST_F(MultiPatchProperties, DISABLED_QuadrilateralsWithAThousandthSideFarOutLieOnTheirPlane)
+{
+    expectNetworksMade("short_side", NetworkShape::ShortSide, 9556, 12, 20, [](const NetworkCase& network) {
+        return network.origin.norm() > 1e5 * network.scale;
+    });
+}
+
+} // namespace
