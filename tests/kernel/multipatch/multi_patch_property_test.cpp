@@ -842,15 +842,16 @@ TEST_F(MultiPatchProperties, LopsidedPolygonsAreMadeWholeOrRefusedForTheirPatch)
     expectLopsidedPolygonsMadeWholeOrRefused({std::nullopt, 0.0});
 }
 
-// A million sizes out these polygons' patches leave their plane inside by 5 to 20 times the
-// rounding of their place (7.9e-8 of its size on the first, a four-sided one with a side a
-// hundredth of the others; up to 2.8e-7 of it on seven sides): at the origin they lie on it. Four
-// sides leave it too, so the square's map is not the cause: the patch inside blends ribbons
-// reaching across a lopsided face, which carry a tilt of their cross tangents of the order of the
+// A million sizes out (of unit size, where a larger one would reach past the model's limit) 8 of
+// these 48 polygons' patches leave their plane inside by 1.3 to 40 times the rounding of their
+// place (2.0e-8 to 6.2e-7 of their size, the most on a seven-sided one with a corner of 10
+// degrees): at the origin they lie on it. Once straight sides far out read no bending from their
+// points' rounding, the four-sided ones lie on it too; the patch inside blends ribbons reaching
+// across a lopsided face, which carry a tilt of their cross tangents of the order of the
 // positions' rounding that far, times the reach, into its middle.
 TEST_F(MultiPatchProperties, DISABLED_LopsidedPolygonsFarOutLieOnTheirPlane)
 {
-    expectLopsidedPolygonsMadeWholeOrRefused({std::nullopt, 1e6});
+    expectLopsidedPolygonsMadeWholeOrRefused({1.0, 1e6});
 }
 
 // The sharper of a sliver's two corners on the square's side (radians).
