@@ -390,35 +390,37 @@ auto lesserOf(A a, B b)
     }
 }
 
-// The basis and its derivatives through the reciprocals of the span (every quotient a product).
-// Degree and Order are ints or std::integral_constants: for the common degrees and orders every
-// loop is laid out in full.
-template <typename Degree, typename Order>
-void basisDerivativesOfDegree(int span, double t, Degree p, Order nd, Knots U, const double* reciprocals,
-                              double* ders)
+// The basis and its derivatives through the reciprocals of the span (every quotient a product),
+// over Lanes as basisRecurrence is: knot(i) gives U[span + i] and reciprocal(k) entry k of the
+// span's reciprocals in every lane. Degree and Order are ints or std::integral_constants: for the
+// common degrees and orders every loop is laid out in full.
+template <typename Lanes, typename Degree, typename Order, typename KnotAt, typename ReciprocalAt>
+[[gnu::always_inline]] inline void basisDerivativeRecurrence(const Lanes& t, Degree p, Order nd, const KnotAt& knot,
+                                                             const ReciprocalAt& reciprocal, Lanes* ders)
 {
     constexpr int kCapacity = capacityOf<Degree>();
-    const auto inverse = [&](int j, int r) { return reciprocals[reciprocalIndex(j, r)]; };
+    const auto inverse = [&](int j, int r) { return reciprocal(reciprocalIndex(j, r)); };
     // Scratch tables are written before they are read: zero-filling them costs more than the work.
     // ndu[r][j] (r <= j) holds the basis of degree j; the knot differences below the diagonal of
     // the textbook table are the reciprocals' business.
-    std::array<std::array<double, kCapacity>, kCapacity> ndu;
-    std::array<std::array<double, kCapacity>, 2> a;
-    std::array<double, kCapacity> left;
-    std::array<double, kCapacity> right;
+    std::array<std::array<Lanes, kCapacity>, kCapacity> ndu;
+    std::array<std::array<Lanes, kCapacity>, 2> a;
+    std::array<Lanes, kCapacity> left;
+    std::array<Lanes, kCapacity> right;
     const int order = p + 1;
+    const Lanes zero = filled<Lanes>(0.0);
     for (int k = 0; k <= nd; ++k) {
-        std::fill(ders + k * order, ders + (k + 1) * order, 0.0);
+        std::fill(ders + k * order, ders + (k + 1) * order, zero);
     }
 
-    ndu[0][0] = 1.0;
+    ndu[0][0] = filled<Lanes>(1.0);
     repeat(p, [&](auto level) __attribute__((always_inline)) {
         const int j = level + 1;
-        left[j] = t - U[span + 1 - j];
-        right[j] = U[span + j] - t;
-        double saved = 0.0;
+        left[j] = t - knot(1 - j);
+        right[j] = knot(j) - t;
+        Lanes saved = zero;
         repeat(orderOf(level), [&](int r) __attribute__((always_inline)) {
-            const double temp = ndu[r][j - 1] * inverse(j, r);
+            const Lanes temp = ndu[r][j - 1] * inverse(j, r);
             ndu[r][j] = saved + right[r + 1] * temp;
             saved = left[j - r] * temp;
         });
@@ -429,27 +431,28 @@ void basisDerivativesOfDegree(int span, double t, Degree p, Order nd, Knots U, c
     }
 
     const auto top = lesserOf(nd, p);
+    const double degree = p;
     if (top == 1) {
         // First derivatives alone: the general recurrence below reduces to differences of
         // t_j = N_{j,p-1} / (u_{j+p+1} - u_{j+1}), formed the same way, so the same bits.
-        std::array<double, kCapacity> ratio;
+        std::array<Lanes, kCapacity> ratio;
         for (int j = 0; j < p; ++j) {
             ratio[j] = inverse(p, j) * ndu[j][p - 1];
         }
-        ders[order] = p * (0.0 + -ratio[0]);
+        ders[order] = degree * (zero + -ratio[0]);
         for (int r = 1; r < p; ++r) {
-            ders[order + r] = p * (ratio[r - 1] + -ratio[r]);
+            ders[order + r] = degree * (ratio[r - 1] + -ratio[r]);
         }
-        ders[order + p] = p * ratio[p - 1];
+        ders[order + p] = degree * ratio[p - 1];
         return;
     }
     repeat(orderOf(p), [&](int r) __attribute__((always_inline)) {
         int s1 = 0;
         int s2 = 1;
-        a[0][0] = 1.0;
+        a[0][0] = filled<Lanes>(1.0);
         repeat(top, [&](auto below) __attribute__((always_inline)) {
             const int k = below + 1;
-            double d = 0.0;
+            Lanes d = zero;
             const int rk = r - k;
             const int pk = p - k;
             if (r >= k) {
@@ -480,6 +483,14 @@ void basisDerivativesOfDegree(int span, double t, Degree p, Order nd, Knots U, c
         }
         factor *= (p - k);
     }
+}
+
+template <typename Degree, typename Order>
+void basisDerivativesOfDegree(int span, double t, Degree p, Order nd, Knots U, const double* reciprocals,
+                              double* ders)
+{
+    basisDerivativeRecurrence(
+        t, p, nd, [&](int i) { return U[span + i]; }, [&](int k) { return reciprocals[k]; }, ders);
 }
 
 // The same from a spline's table of reciprocals, or from the span's own when the table is empty.
@@ -1488,8 +1499,25 @@ void polynomialSecondOrder(const SurfaceView& s, int uspan, double u, int vspan,
     std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nu; // NOLINT: written before read
     std::array<double, (kMaxDerivative + 1) * kMaxOrder> Nv; // NOLINT: written before read
     const auto two = std::integral_constant<int, 2>();
-    basisDerivativesOfDegree(uspan, u, p, two, s.uKnots, s.uReciprocals, Nu.data());
-    basisDerivativesOfDegree(vspan, v, q, two, s.vKnots, s.vReciprocals, Nv.data());
+    if constexpr (std::is_same_v<P, Q> && !std::is_same_v<P, int>) {
+        // Equal degrees: both bases in one pass, u and v side by side.
+        std::array<double, reciprocalCapacityOf<P>()> uScratch; // NOLINT: written before read
+        std::array<double, reciprocalCapacityOf<Q>()> vScratch; // NOLINT: written before read
+        const double* uReciprocals = reciprocalsOfSpan(s.uReciprocals, uspan, p, s.uKnots, uScratch.data());
+        const double* vReciprocals = reciprocalsOfSpan(s.vReciprocals, vspan, q, s.vKnots, vScratch.data());
+        std::array<Eigen::Array2d, 3 * capacityOf<P>()> N; // NOLINT: written before read
+        basisDerivativeRecurrence(
+            Eigen::Array2d(u, v), p, two,
+            [&](int i) { return Eigen::Array2d(s.uKnots[uspan + i], s.vKnots[vspan + i]); },
+            [&](int k) { return Eigen::Array2d(uReciprocals[k], vReciprocals[k]); }, N.data());
+        for (std::size_t k = 0; k < N.size(); ++k) {
+            Nu[k] = N[k][0];
+            Nv[k] = N[k][1];
+        }
+    } else {
+        basisDerivativesOfDegree(uspan, u, p, two, s.uKnots, s.uReciprocals, Nu.data());
+        basisDerivativesOfDegree(vspan, v, q, two, s.vKnots, s.vReciprocals, Nv.data());
+    }
     const int uOrder = p + 1;
     const int vOrder = q + 1;
     const double* Nu1 = Nu.data() + uOrder;

@@ -348,6 +348,21 @@ Descent searchQuarters(const SurfacePatchTree& tree, const Eigen::Vector3d& targ
     return best;
 }
 
+// t held to [low, high] and taken one double inside high where it reaches it, which is t held
+// to [low, nextafter(high, low)]; the library is asked only on the rim, where few feet lie.
+double heldInside(double t, double low, double high)
+{
+    return t >= high ? std::nextafter(high, low) : std::max(t, low);
+}
+
+// The whole number nearest to t in [0, 2], halves rounded up as lround does: t less its whole
+// part is exact there, so the test on it is too.
+int nearestWhole(double t)
+{
+    const int whole = static_cast<int>(t);
+    return t - whole >= 0.5 ? whole + 1 : whole;
+}
+
 // Whether no point of the patch lies nearer to target than the square root of squaredDistance,
 // shown without a search by the convexity of the distance over the patch: from the patch's sample
 // nearest to uv (the best foot so far), which costs no evaluation, and failing that from the
@@ -364,10 +379,10 @@ bool provenFarther(const SurfacePatchTree& tree, const Eigen::Vector3d& target, 
         return false;
     const Eigen::Vector2d lower(patch.uMin, patch.vMin);
     const Eigen::Vector2d upper(patch.uMax, patch.vMax);
-    const Eigen::Vector2d inside(std::nextafter(patch.uMax, patch.uMin), std::nextafter(patch.vMax, patch.vMin));
-    const Eigen::Vector2d anchor = uv.cwiseMax(lower).cwiseMin(inside);
+    const Eigen::Vector2d anchor(heldInside(uv.x(), patch.uMin, patch.uMax),
+                                 heldInside(uv.y(), patch.vMin, patch.vMax));
     const Eigen::Vector2d grid = 2.0 * (anchor - lower).cwiseQuotient(upper - lower);
-    const int k = 3 * static_cast<int>(std::lround(grid.x())) + static_cast<int>(std::lround(grid.y()));
+    const int k = 3 * nearestWhole(grid.x()) + nearestWhole(grid.y());
     if (patch.convexSquaredDistanceFloor(target, convexity, patch.sampleParameters[k], patch.samples[k],
                                          patch.sampleDu[k], patch.sampleDv[k]) >= squaredDistance)
         return true;
