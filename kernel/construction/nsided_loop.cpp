@@ -72,6 +72,16 @@ std::optional<LoopContact> loopSelfContact(const std::vector<std::vector<Eigen::
     if (m < 4)
         return std::nullopt;
     const auto segmentEnd = [&](std::size_t k) -> const Eigen::Vector3d& { return points[(k + 1) % m]; };
+    // No two points of the loop lie further apart than its box's diagonal: a reach that long
+    // holds the whole loop, which then needs no walk (a walk per pair would cost the cube of the
+    // points where the contact allowed is as large as the loop).
+    Eigen::Vector3d least = points.front();
+    Eigen::Vector3d most = points.front();
+    for (const Eigen::Vector3d& p : points) {
+        least = least.cwiseMin(p);
+        most = most.cwiseMax(p);
+    }
+    const double diagonal = (most - least).norm();
     // Whether the loop's points from `first` to `last` (cyclically) all stay within `reach` of p.
     const auto staysNear = [&](const Eigen::Vector3d& p, double reach, std::size_t first, std::size_t last) {
         for (std::size_t k = first;; k = (k + 1) % m) {
@@ -102,7 +112,7 @@ std::optional<LoopContact> loopSelfContact(const std::vector<std::vector<Eigen::
             // corner between them, stays near: a sharp corner's sides are apart by a share of
             // their distance from it. Where the loop meets itself it runs away and back.
             const double reach = std::max(contact, kContactReach * (a - b).norm());
-            if (staysNear(a, reach, i + 1, j) || staysNear(a, reach, (j + 1) % m, i))
+            if (reach >= diagonal || staysNear(a, reach, i + 1, j) || staysNear(a, reach, (j + 1) % m, i))
                 continue;
             return LoopContact{side_of[i], side_of[j], 0.5 * (a + b)};
         }
