@@ -16,6 +16,8 @@ class SafeTolvane;
 // bound) made finer until it keeps within `tolerance` of the patch at its points and halfway
 // between them (measured, told as its deviation). Nothing for a handle that names no multi-patch
 // surface; EntryError naming the patch, the rectangle and the deviation reached where no grid of
-// even steps up to 1 / kFinestPatchSteps brings a rectangle within the tolerance.
-inline constexpr int kFinestPatchSteps = 128;
+// even steps up to 1 / kFinestPatchSteps brings a rectangle within the tolerance. Eight and nine
+// sides need steps finer than 1 / 128: their maps' fourth derivatives are large well inside the
+// rectangles, away from the corners the grading crowds towards.
+inline constexpr int kFinestPatchSteps = 256;
 std::optional<std::vector<ApproximatedSpline>> multi_patch_faces(SafeTolvane& kernel, int handle, double tolerance);

@@ -787,7 +787,7 @@ TEST_F(StepRoundTripTest, MultiPatchSurfaceGoesOutAsOneShellOfBSplineFaces)
     }
 }
 
-// Convex panels of three and five to seven curved sides, one patch each, whose map from the
+// Convex panels of three and five to nine curved sides, one patch each, whose map from the
 // square bends across lines through the corners on the square's sides: the patch goes out as
 // B-spline faces over the rectangles between those lines, each within the tolerance of the
 // patch at its own parameters, and comes back so, read as AP214 and as AP242, neighbouring faces
@@ -807,7 +807,7 @@ TEST_F(StepRoundTripTest, ManySidedMultiPatchFacesGoOutSplitWhereTheirSquaresBen
         }
     }
     const auto key = [](double u, double v) { return std::pair{std::lround(u * 1e9), std::lround(v * 1e9)}; };
-    for (const int sides : {3, 5, 6, 7}) {
+    for (const int sides : {3, 5, 6, 7, 8, 9}) {
         SCOPED_TRACE(std::to_string(sides) + " sides");
         clear();
         // On an ellipse, every side bulging upwards out of its plane and outwards in it, the less the
