@@ -898,16 +898,27 @@ TEST_F(MultiPatchProperties, PlatesWithHolesFarOutLieOnTheirPlane)
 }
 
 // Plates of two or three cells with a round hole in each, four quads a cell (an arc of the hole,
-// two lines and a side of the cell): the plane is their G1 surface, but of 16 draws 13 are
-// refused, the patch of a quad leaving its boundary by up to 7 % of the plate's size and folding
-// at 17 to 115 of 625 samples. Each such quad turns one way at its four corners while its side on
-// the hole bends into it, so convex_split.cpp, which cuts only at reflex corners, leaves it whole;
-// the figure is the uncut quad's, reported once the cuts multi_patch_surface.cpp makes for a
-// folding piece (between two corners, from the middle of its longest side) run out or none stays
-// inside.
-TEST_F(MultiPatchProperties, DISABLED_PlatesWithHolesAreTheFaceItself)
+// two lines and a side of the cell), are the face itself: each quad turns one way at its four
+// corners while its side on the hole bends into it, and the cuts for a folding piece divide it.
+// Once 13 of these 16 were refused, the patch of a quad leaving its boundary by up to 7 % of the
+// plate's size.
+TEST_F(MultiPatchProperties, PlatesWithHolesAreTheFaceItself)
 {
-    expectNetworksMade("holed_plate", NetworkShape::HoledPlate, 7835, 0, 16);
+    for (const auto& [first, end] : {std::pair{0, 8}, std::pair{9, 11}, std::pair{12, 16}})
+        expectNetworksMade("holed_plate", NetworkShape::HoledPlate, 7835, first, end);
+}
+
+// Not every such plate is made yet: of those 16, cases 8 and 11 are refused, a quad folding at 12
+// of 625 samples, and one a million sizes out leaving its boundary by 0.0181 and folding at 83. Each
+// turns one way at its corners, so the split, which cuts at reflex corners, leaves it whole, and no
+// cut for a folding piece (between two corners, from a side's middle, square onto a side) stays
+// inside it. Cut from where the hole's arc bends in most, their pieces fold over a few hundredths
+// of their domain, which the patch check's 25 x 25 samples pass over and 49 x 49 find, at about
+// twice the cost of making a surface.
+TEST_F(MultiPatchProperties, DISABLED_PlatesWithHolesWhoseQuadsFoldUncutAreTheFaceItself)
+{
+    for (const int k : {8, 11})
+        expectNetworksMade("holed_plate", NetworkShape::HoledPlate, 7835, k, k + 1);
 }
 
 namespace {
