@@ -259,7 +259,14 @@ FieldCloud fieldCloudOf(HardInputRandom& random, int family, int n, CloudLayout 
     for (int j = 0; j < rows; ++j)
       for (int i = 0; i < cols; ++i) place(i / (cols - 1.0), j / (rows - 1.0), jitter(random.engine()));
   } else {
-    for (int k = 0; k < n;) k += place(random.uniform(0.0, 1.0), random.uniform(0.0, 1.0), jitter(random.engine()));
+    // One draw a statement: the order of a call's arguments is the compiler's, and both compilers
+    // must draw the same cloud.
+    for (int k = 0; k < n;) {
+      const double lift = jitter(random.engine());
+      const double y = random.uniform(0.0, 1.0);
+      const double x = random.uniform(0.0, 1.0);
+      k += place(x, y, lift);
+    }
   }
   if (outliers.lone) {
     const int k = random.integer(0, cloud.count() - 1);

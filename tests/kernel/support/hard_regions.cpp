@@ -76,6 +76,16 @@ PolygonRegion starRegion(HardInputRandom& random, double cx, double cy, double r
   return region;
 }
 
+// A star about a centre drawn with x in [xLeast, xMost] and y in [0.4, 0.6], its reach in
+// [reachLeast, reachMost]. One draw a statement: the order of a call's arguments is the
+// compiler's, and both compilers must draw the same regions.
+PolygonRegion centredStar(HardInputRandom& random, double xLeast, double xMost, double reachLeast, double reachMost) {
+  const double reach = random.uniform(reachLeast, reachMost);
+  const double cy = random.uniform(0.4, 0.6);
+  const double cx = random.uniform(xLeast, xMost);
+  return starRegion(random, cx, cy, reach);
+}
+
 void move(PolygonRegion& region, double dx, double dy) {
   for (Polygon2* polygon : {&region.outer, &region.hole}) {
     for (auto& p : *polygon) {
@@ -136,7 +146,7 @@ RegionPair hardRegionPair(HardInputRandom& random, RegionContact contact, double
   std::ostringstream name;
   name.precision(3);
   if (contact == RegionContact::MovedByTolerances) {
-    pair.first = starRegion(random, random.uniform(0.4, 0.6), random.uniform(0.4, 0.6), random.uniform(0.15, 0.3));
+    pair.first = centredStar(random, 0.4, 0.6, 0.15, 0.3);
     pair.second = pair.first;
     const double distance = random.logUniform(3.0, 200.0) * tolerance;
     const double direction = random.uniform(0.0, 2.0 * std::numbers::pi);
@@ -145,14 +155,16 @@ RegionPair hardRegionPair(HardInputRandom& random, RegionContact contact, double
          << distance / tolerance << " tolerances at " << direction << " rad";
   } else if (contact == RegionContact::TouchingInside) {
     const double reach = random.uniform(0.15, 0.3);
-    pair.first = starRegion(random, random.uniform(0.4, 0.6), random.uniform(0.4, 0.6), reach);
+    const double cy = random.uniform(0.4, 0.6);
+    const double cx = random.uniform(0.4, 0.6);
+    pair.first = starRegion(random, cx, cy, reach);
     const std::array<double, 2> at = touchInside(random, pair.first, reach, tolerance, pair.second);
     name << pair.first.outer.size() << "-gon" << (pair.first.hole.empty() ? "" : " with a hole") << " holding a "
          << pair.second.outer.size() << "-gon" << (pair.second.hole.empty() ? "" : " with a hole")
          << " that touches its edge at (" << at[0] << ", " << at[1] << ")";
   } else {
-    pair.first = starRegion(random, random.uniform(0.25, 0.35), random.uniform(0.4, 0.6), random.uniform(0.1, 0.2));
-    pair.second = starRegion(random, random.uniform(0.65, 0.75), random.uniform(0.4, 0.6), random.uniform(0.1, 0.2));
+    pair.first = centredStar(random, 0.25, 0.35, 0.1, 0.2);
+    pair.second = centredStar(random, 0.65, 0.75, 0.1, 0.2);
     // The first's rightmost vertex onto the second's leftmost: the first lies at x <= X, the
     // second at x >= X, and only those two vertices reach X.
     const auto right = *std::max_element(pair.first.outer.begin(), pair.first.outer.end(),
