@@ -622,11 +622,13 @@ std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constra
 }
 
 // A constraint over a place the others hold, at another height, tilts the plane by its own pull
-// only: over the plane of least spread of the others the two lie one above the other, and when the
-// plate's plane (of normal n) parts them by less than a span of its finest net, the plate can meet
-// both only as a cliff whose slope spreads over the whole rectangle. The reason, naming their
-// height gap, for the first constraint found so; none when there is none. `reach` is the
-// constraints' distance from their centre, for the test of others lying on a line.
+// only: over the plane the others fix (the one they would build over) the two lie one above the
+// other, and when the plate's plane (of normal n) parts them by less than a span of its finest
+// net, the plate can meet both only as a cliff whose slope spreads over the whole rectangle. Two
+// that lie one above the other over the plate's own plane, as the sides of a frame curled past
+// a half turn do over the plane it faces, no plate meets at all. The reason, naming their height
+// gap, for the first constraint found so; none when there is none. `reach` is the constraints'
+// distance from their centre, for the test of others lying on a line.
 std::optional<std::string> contradiction(const std::vector<SampledConstraint>& sampled, const Vec& n,
                                          double finestSpan, double reach)
 {
@@ -638,26 +640,28 @@ std::optional<std::string> contradiction(const std::vector<SampledConstraint>& s
                 rest.push_back(&sampled[j]);
                 others.insert(others.end(), sampled[j].vertices.begin(), sampled[j].vertices.end());
             }
-        if (others.size() < 3)
-            continue;
-        const Vec othersWidth = spreadAxes(others, centroid(others)).col(1);
-        const auto [narrowest, widest] = std::minmax_element(others.begin(), others.end(), [&](const Vec& p, const Vec& q) {
-            return p.dot(othersWidth) < q.dot(othersWidth);
-        });
-        if (!((*widest - *narrowest).dot(othersWidth) > 1e-9 * std::max(reach, 1.0)))
-            continue; // the others lie on a line and fix no plane
-        const Vec othersNormal = baseNormal(rest, others);
-        const auto overlap = overlapOver(sampled, k, othersNormal, n);
-        if (!overlap || overlap->partedIn(n) >= finestSpan)
-            continue;
-        std::ostringstream text;
-        text.precision(3);
-        text << "The constraints contradict: two of them lie "
-             << std::abs((overlap->first - overlap->second).dot(othersNormal))
-             << " apart in height over one place of the plane the others fix, and the plate's plane parts them by only "
-             << overlap->partedIn(n) << ", less than the span " << finestSpan
-             << " of its finest net: no plate meets both but as a cliff";
-        return text.str();
+        std::vector<std::pair<Vec, const char*>> planes;
+        if (others.size() >= 3) {
+            const Vec othersWidth = spreadAxes(others, centroid(others)).col(1);
+            const auto [narrowest, widest] = std::minmax_element(
+                others.begin(), others.end(), [&](const Vec& p, const Vec& q) { return p.dot(othersWidth) < q.dot(othersWidth); });
+            // Others on a line fix no plane.
+            if ((*widest - *narrowest).dot(othersWidth) > 1e-9 * std::max(reach, 1.0))
+                planes.emplace_back(baseNormal(rest, others), "the plane the others fix");
+        }
+        planes.emplace_back(n, "the plate's plane");
+        for (const auto& [over, name] : planes) {
+            const auto overlap = overlapOver(sampled, k, over, n);
+            if (!overlap || overlap->partedIn(n) >= finestSpan)
+                continue;
+            std::ostringstream text;
+            text.precision(3);
+            text << "The constraints contradict: two of them lie " << std::abs((overlap->first - overlap->second).dot(over))
+                 << " apart in height over one place of " << name << ", and the plate's plane parts them by only "
+                 << overlap->partedIn(n) << ", less than the span " << finestSpan
+                 << " of its finest net: no plate meets both but as a cliff";
+            return text.str();
+        }
     }
     return std::nullopt;
 }
