@@ -460,6 +460,9 @@ std::optional<Vec> loopFacing(const std::vector<const SampledConstraint*>& const
     for (const SampledConstraint* c : constraints)
         if (c->curve)
             curves.push_back(c);
+    const auto joins = [](const Vec& p, const Vec& q, const SampledConstraint& a, const SampledConstraint& b) {
+        return (p - q).norm() <= a.tolerance + b.tolerance;
+    };
     std::optional<Vec> largest;
     double largestArea = 0.0;
     for (std::size_t first = 0; first < curves.size(); ++first) {
@@ -467,9 +470,6 @@ std::optional<Vec> loopFacing(const std::vector<const SampledConstraint*>& const
         used[first] = true;
         std::vector<Vec> chain = curves[first]->vertices;
         const SampledConstraint* last = curves[first];
-        const auto joins = [](const Vec& p, const Vec& q, const SampledConstraint& a, const SampledConstraint& b) {
-            return (p - q).norm() <= a.tolerance + b.tolerance;
-        };
         while (!joins(chain.back(), chain.front(), *last, *curves[first])) {
             std::size_t next = 0;
             bool forward = false;
@@ -643,8 +643,9 @@ std::optional<std::string> contradiction(const std::vector<SampledConstraint>& s
         std::vector<std::pair<Vec, const char*>> planes;
         if (others.size() >= 3) {
             const Vec othersWidth = spreadAxes(others, centroid(others)).col(1);
-            const auto [narrowest, widest] = std::minmax_element(
-                others.begin(), others.end(), [&](const Vec& p, const Vec& q) { return p.dot(othersWidth) < q.dot(othersWidth); });
+            const auto [narrowest, widest] = std::minmax_element(others.begin(), others.end(), [&](const Vec& p, const Vec& q) {
+                return p.dot(othersWidth) < q.dot(othersWidth);
+            });
             // Others on a line fix no plane.
             if ((*widest - *narrowest).dot(othersWidth) > 1e-9 * std::max(reach, 1.0))
                 planes.emplace_back(baseNormal(rest, others), "the plane the others fix");

@@ -221,7 +221,8 @@ TEST(PlateSurface, RefusesWhatNoHeightFieldMeets)
             const double t = std::numbers::pi * turn * i / spans;
             return Point3D(std::cos(t), y, std::sin(t));
         };
-        Case curl{"a frame curled " + std::to_string(turn) + " half turns", {}, {}, {}, "The constraints contradict: two of them lie"};
+        Case curl{"a frame curled " + std::to_string(turn) + " half turns", {}, {}, {},
+                  "The constraints contradict: two of them lie"};
         for (int i = 0; i < spans; ++i)
             for (const double y : {0.0, 2.0})
                 curl.curves.push_back(line(rim(i, y), rim(i + 1, y)));
