@@ -446,6 +446,92 @@ SampledConstraint sampledCurve(const CurveConstraint& c)
     return s;
 }
 
+// Of the closed chains the curve constraints make joined end to end (each end within the two
+// curves' tolerances of the next curve's), walked from every curve taking the first that
+// continues it, the area vector of the one enclosing most: half the sum of the cross products of
+// consecutive chain vertices about their centroid. Over the plane it faces, a frame that a height
+// field spans projects one to one however steeply it rises, where the plane of least spread of a
+// saddle's frame that rises more than it is wide stands upright and lays its long sides one above
+// the other. None where the curves close no loop, or where the largest encloses almost nothing
+// for its length, as a loop doubling back on itself does.
+std::optional<Vec> loopFacing(const std::vector<const SampledConstraint*>& constraints)
+{
+    std::vector<const SampledConstraint*> curves;
+    for (const SampledConstraint* c : constraints)
+        if (c->curve)
+            curves.push_back(c);
+    const auto joins = [](const Vec& p, const Vec& q, const SampledConstraint& a, const SampledConstraint& b) {
+        return (p - q).norm() <= a.tolerance + b.tolerance;
+    };
+    std::optional<Vec> largest;
+    double largestArea = 0.0;
+    for (std::size_t first = 0; first < curves.size(); ++first) {
+        std::vector<bool> used(curves.size(), false);
+        used[first] = true;
+        std::vector<Vec> chain = curves[first]->vertices;
+        const SampledConstraint* last = curves[first];
+        while (!joins(chain.back(), chain.front(), *last, *curves[first])) {
+            std::size_t next = 0;
+            bool forward = false;
+            for (; next < curves.size(); ++next) {
+                if (used[next])
+                    continue;
+                forward = joins(curves[next]->vertices.front(), chain.back(), *last, *curves[next]);
+                if (forward || joins(curves[next]->vertices.back(), chain.back(), *last, *curves[next]))
+                    break;
+            }
+            if (next == curves.size())
+                break;
+            used[next] = true;
+            last = curves[next];
+            const std::vector<Vec>& v = last->vertices;
+            if (forward)
+                chain.insert(chain.end(), v.begin() + 1, v.end());
+            else
+                chain.insert(chain.end(), v.rbegin() + 1, v.rend());
+        }
+        if (!joins(chain.back(), chain.front(), *last, *curves[first]) || chain.size() < 4)
+            continue;
+        chain.pop_back(); // the first vertex again
+        const Vec centre = centroid(chain);
+        Vec area = Vec::Zero();
+        double length = 0.0;
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            const Vec& p = chain[i];
+            const Vec& q = chain[(i + 1) % chain.size()];
+            area += 0.5 * (p - centre).cross(q - centre);
+            length += (q - p).norm();
+        }
+        if (area.norm() > 1e-9 * length * length && area.norm() > largestArea) {
+            largestArea = area.norm();
+            largest = area.normalized();
+        }
+    }
+    return largest;
+}
+
+// The normal of the plane a plate through these constraints is a height field over: the one their
+// frame loop faces or, where they close none (points alone, open curves), their plane of least
+// spread. `vertices` are all the constraints' vertices.
+Vec baseNormal(const std::vector<const SampledConstraint*>& constraints, const std::vector<Vec>& vertices)
+{
+    if (const auto facing = loopFacing(constraints))
+        return *facing;
+    return spreadAxes(vertices, centroid(vertices)).col(0);
+}
+
+// The direction of the points' widest spread about `centre` within the plane of normal n.
+Vec widestIn(const std::vector<Vec>& points, const Vec& centre, const Vec& n)
+{
+    Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
+    for (const Vec& p : points) {
+        const Vec flat = (p - centre) - (p - centre).dot(n) * n;
+        spread += flat * flat.transpose();
+    }
+    const Vec widest = Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(spread).eigenvectors().col(2);
+    return (widest - widest.dot(n) * n).normalized();
+}
+
 // A place of a constraint: its model point and, on a curve, the parameter and the first derivative.
 struct Place {
     Vec point;
@@ -536,40 +622,47 @@ std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constra
 }
 
 // A constraint over a place the others hold, at another height, tilts the plane by its own pull
-// only: over the plane of least spread of the others the two lie one above the other, and when the
-// plate's plane (of normal n) parts them by less than a span of its finest net, the plate can meet
-// both only as a cliff whose slope spreads over the whole rectangle. The reason, naming their
-// height gap, for the first constraint found so; none when there is none. `reach` is the
-// constraints' distance from their centre, for the test of others lying on a line.
+// only: over the plane the others fix (the one they would build over) the two lie one above the
+// other, and when the plate's plane (of normal n) parts them by less than a span of its finest
+// net, the plate can meet both only as a cliff whose slope spreads over the whole rectangle. Two
+// that lie one above the other over the plate's own plane, as the sides of a frame curled past
+// a half turn do over the plane it faces, no plate meets at all. The reason, naming their height
+// gap, for the first constraint found so; none when there is none. `reach` is the constraints'
+// distance from their centre, for the test of others lying on a line.
 std::optional<std::string> contradiction(const std::vector<SampledConstraint>& sampled, const Vec& n,
                                          double finestSpan, double reach)
 {
     for (std::size_t k = 0; k < sampled.size(); ++k) {
+        std::vector<const SampledConstraint*> rest;
         std::vector<Vec> others;
         for (std::size_t j = 0; j < sampled.size(); ++j)
-            if (j != k)
+            if (j != k) {
+                rest.push_back(&sampled[j]);
                 others.insert(others.end(), sampled[j].vertices.begin(), sampled[j].vertices.end());
-        if (others.size() < 3)
-            continue;
-        const Eigen::Matrix3d othersAxes = spreadAxes(others, centroid(others));
-        const Vec othersNormal = othersAxes.col(0);
-        const Vec othersWidth = othersAxes.col(1);
-        const auto [narrowest, widest] = std::minmax_element(others.begin(), others.end(), [&](const Vec& p, const Vec& q) {
-            return p.dot(othersWidth) < q.dot(othersWidth);
-        });
-        if (!((*widest - *narrowest).dot(othersWidth) > 1e-9 * std::max(reach, 1.0)))
-            continue; // the others lie on a line and fix no plane
-        const auto overlap = overlapOver(sampled, k, othersNormal, n);
-        if (!overlap || overlap->partedIn(n) >= finestSpan)
-            continue;
-        std::ostringstream text;
-        text.precision(3);
-        text << "The constraints contradict: two of them lie "
-             << std::abs((overlap->first - overlap->second).dot(othersNormal))
-             << " apart in height over one place of the plane the others fix, and the plate's plane parts them by only "
-             << overlap->partedIn(n) << ", less than the span " << finestSpan
-             << " of its finest net: no plate meets both but as a cliff";
-        return text.str();
+            }
+        std::vector<std::pair<Vec, const char*>> planes;
+        if (others.size() >= 3) {
+            const Vec othersWidth = spreadAxes(others, centroid(others)).col(1);
+            const auto [narrowest, widest] = std::minmax_element(others.begin(), others.end(), [&](const Vec& p, const Vec& q) {
+                return p.dot(othersWidth) < q.dot(othersWidth);
+            });
+            // Others on a line fix no plane.
+            if ((*widest - *narrowest).dot(othersWidth) > 1e-9 * std::max(reach, 1.0))
+                planes.emplace_back(baseNormal(rest, others), "the plane the others fix");
+        }
+        planes.emplace_back(n, "the plate's plane");
+        for (const auto& [over, name] : planes) {
+            const auto overlap = overlapOver(sampled, k, over, n);
+            if (!overlap || overlap->partedIn(n) >= finestSpan)
+                continue;
+            std::ostringstream text;
+            text.precision(3);
+            text << "The constraints contradict: two of them lie " << std::abs((overlap->first - overlap->second).dot(over))
+                 << " apart in height over one place of " << name << ", and the plate's plane parts them by only "
+                 << overlap->partedIn(n) << ", less than the span " << finestSpan
+                 << " of its finest net: no plate meets both but as a cliff";
+            return text.str();
+        }
     }
     return std::nullopt;
 }
@@ -636,7 +729,8 @@ bool GeomPlateSurface::buildSurface()
     if (std::any_of(curve_constraints.begin(), curve_constraints.end(), [](const auto& c) { return !c.curve; }))
         return refuse("A curve constraint has no curve");
 
-    // The plane of least spread through every sample, and the rectangle the samples cover in it.
+    // The plane the frame faces (or of least spread through every sample), and the rectangle the
+    // samples cover in it.
     std::vector<SampledConstraint> sampled;
     for (const auto& c : curve_constraints)
         sampled.push_back(sampledCurve(c));
@@ -647,10 +741,12 @@ bool GeomPlateSurface::buildSurface()
         all.insert(all.end(), c.vertices.begin(), c.vertices.end());
     if (std::any_of(all.begin(), all.end(), [](const Vec& p) { return !p.allFinite(); }))
         return refuse("A constraint is not finite");
+    std::vector<const SampledConstraint*> everything;
+    for (const SampledConstraint& c : sampled)
+        everything.push_back(&c);
     const Vec centre = centroid(all);
-    const Eigen::Matrix3d axes = spreadAxes(all, centre);
-    const Vec e1 = axes.col(2);
-    const Vec e3 = axes.col(0);
+    const Vec e3 = baseNormal(everything, all);
+    const Vec e1 = widestIn(all, centre, e3);
     const Vec e2 = e3.cross(e1);
     Eigen::AlignedBox2d box;
     double reach = 0.0;

@@ -97,8 +97,9 @@ struct PointConstraint {
     bool has_normal = false;
 };
 
-// A thin plate through curve and point constraints: the height field over the constraints' least-
-// squares plane (the plane of least spread of all their samples) that minimises the bending energy
+// A thin plate through curve and point constraints: the height field over the plane the frame
+// faces (the area vector of the largest loop the curves close end to end) or, where they close
+// none, over the constraints' plane of least spread, that minimises the bending energy
 // ∫∫ h_xx² + 2 h_xy² + h_yy² dx dy among those meeting every constraint. The plate is a bicubic
 // B-spline over the rectangle the constraints cover in that plane, parameter (0, 0) to (1, 1); its
 // in-plane coordinates are exactly affine in the parameters, so a model point's parameters are
@@ -121,9 +122,9 @@ public:
     // False with the reason in getError() when there is nothing to meet, a curve is missing, the
     // constraints leave the plate's tilt free (samples on one line and no normal), a normal lies in
     // the plate's plane, the iteration cap is below 1, two constraints lie one above the other over
-    // the plane of the others (the error names their height gap and how far the plate's plane parts
-    // them), or the finest net misses a constraint by more than its tolerance (the error names the
-    // figure).
+    // the plane of the others or over the plate's own (the error names their height gap and how far
+    // the plate's plane parts them), or the finest net misses a constraint by more than its
+    // tolerance (the error names the figure).
     bool buildSurface();
     bool isBuilt() const { return built; }
     const std::string& getError() const { return error; }

@@ -199,19 +199,37 @@ TEST(PlateSurface, RefusesWhatNoHeightFieldMeets)
 {
     const Point3D a(-1, -1, 0), b(1, 1, 0), c(-1, 1, 0), d(1, -1, 0);
     struct Case {
-        const char* name;
+        std::string name;
         std::vector<std::shared_ptr<Curve>> curves;
         std::vector<Point3D> points;
         Vector3D normal; // for the last point, when not zero
         std::string error;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"nothing", {}, {}, {}, "No constraints provided"},
         {"one straight curve", {line(a, b)}, {}, {}, "lie on one line"},
         // Two crossing diagonals at heights 0 and 0.5 where they cross: two heights over one place.
-        {"crossing at two heights", {line(a, b), line(Point3D(-1, 1, 0.5), Point3D(1, -1, 0.5))}, {}, {}, "misses its constraints by"},
+        {"crossing at two heights", {line(a, b), line(Point3D(-1, 1, 0.5), Point3D(1, -1, 0.5))}, {}, {}, "two of them lie 0.5 apart in height"},
         {"normal in the plane", {line(a, c), line(c, b), line(b, d), line(d, a)}, {Point3D(0, 0, 0)}, Vector3D(1, 0, 0), "normal lies in the plate's plane"},
     };
+    // A frame round a unit cylinder, its rims arcs of more than a half turn: an arc past a half
+    // turn folds over every plane, so that over the one the frame faces two of its sides lie one
+    // above the other.
+    for (const double turn : {1.2, 1.5, 1.9}) {
+        const int spans = 16;
+        const auto rim = [&](int i, double y) {
+            const double t = std::numbers::pi * turn * i / spans;
+            return Point3D(std::cos(t), y, std::sin(t));
+        };
+        Case curl{"a frame curled " + std::to_string(turn) + " half turns", {}, {}, {},
+                  "The constraints contradict: two of them lie"};
+        for (int i = 0; i < spans; ++i)
+            for (const double y : {0.0, 2.0})
+                curl.curves.push_back(line(rim(i, y), rim(i + 1, y)));
+        curl.curves.push_back(line(rim(0, 0.0), rim(0, 2.0)));
+        curl.curves.push_back(line(rim(spans, 0.0), rim(spans, 2.0)));
+        cases.push_back(std::move(curl));
+    }
     for (const Case& k : cases) {
         GeomPlateSurfaceBuilder builder;
         for (const auto& curve : k.curves)
@@ -400,42 +418,67 @@ TEST(PlateSurface, ConstraintsAtTwoHeightsOverOnePlaceAreRefusedWithTheirGapAndT
     }
 }
 
-// Saddles z = k x y over the rectangle, k drawn from [least, most], held by their frame and by
-// points on them a little inside the ends, where the slope between point and edge is the
-// saddle's own: the saddle bends least among height fields through them, so it is the plate.
-void expectSteepSaddlesAreThePlate(std::uint64_t seed, int trials, double least, double most)
+// A saddle z = k x y over the rectangle [-a, a] x [-b, b], in its own frame carried into the model
+// by a rotation and a shift.
+struct PlacedSaddle {
+    double k, a, b;
+    Point3D origin;
+    Vector3D x, y, z;
+
+    Point3D at(double u, double v) const { return origin + u * x + v * y + (k * u * v) * z; }
+    // How far a model point lies off the saddle along the saddle's z, over its own place.
+    double offBy(const Point3D& p) const
+    {
+        const Vector3D d(origin, p);
+        return std::abs(d.dot(z) - k * d.dot(x) * d.dot(y));
+    }
+};
+
+// Saddles z = k x y, k drawn from [least, most], held by their frame and by points on them a
+// little inside the ends, where the slope between point and edge is the saddle's own: the saddle
+// bends least among height fields through them, so it is the plate. On the fixed rectangle, or,
+// `placed`, on rectangles of aspect 1 to 4 turned any way and moved out to 1e4.
+void expectSteepSaddlesAreThePlate(std::uint64_t seed, int trials, double least, double most, bool placed)
 {
     HardInputRandom random(seed);
     for (int trial = 0; trial < trials; ++trial) {
-        const double k = random.uniform(least, most);
-        const auto steep = [k](double x, double y) { return k * x * y; };
-        const Point3D frame[] = {{-kHalfX, -kHalfY, steep(-kHalfX, -kHalfY)}, {kHalfX, -kHalfY, steep(kHalfX, -kHalfY)},
-                                 {kHalfX, kHalfY, steep(kHalfX, kHalfY)}, {-kHalfX, kHalfY, steep(-kHalfX, kHalfY)}};
+        PlacedSaddle saddle{random.uniform(least, most), kHalfX, kHalfY, Point3D(0, 0, 0), Vector3D(1, 0, 0),
+                            Vector3D(0, 1, 0), Vector3D(0, 0, 1)};
+        if (placed) {
+            saddle.a = saddle.b * random.uniform(1.0, 4.0);
+            const auto [zx, zy, zz] = random.unitVector();
+            const auto [hx, hy, hz] = random.unitVector();
+            saddle.z = Vector3D(zx, zy, zz);
+            saddle.x = Vector3D(hx, hy, hz).cross(saddle.z).normalized();
+            saddle.y = saddle.z.cross(saddle.x);
+            saddle.origin = Point3D(random.uniform(-1e4, 1e4), random.uniform(-1e4, 1e4), random.uniform(-1e4, 1e4));
+        }
+        const double a = saddle.a, b = saddle.b;
+        const Point3D frame[] = {saddle.at(-a, -b), saddle.at(a, -b), saddle.at(a, b), saddle.at(-a, b)};
         GeomPlateSurfaceBuilder builder;
         builder.setTolerance(1e-5);
         for (int e = 0; e < 4; ++e)
             builder.addCurveConstraint(line(frame[e], frame[(e + 1) % 4]), ContinuityOrder::G0);
-        const double inside = kHalfX - random.logUniform(0.01, 0.1);
-        const double along = random.uniform(0.1, 0.8);
+        const double inside = a - random.logUniform(0.01, 0.1);
+        const double along = b * random.uniform(0.1, 0.8);
         // Mirrored in both axes, so that the plane and its rectangle stay the saddle's.
         for (const double sx : {-1.0, 1.0})
             for (const double sy : {-1.0, 1.0})
-                builder.addPointConstraint(Point3D(sx * inside, sy * along, steep(sx * inside, sy * along)), nullptr);
-        ASSERT_TRUE(builder.performConstruction()) << "trial " << trial << " k " << k << ": " << builder.getSurface()->getError();
+                builder.addPointConstraint(saddle.at(sx * inside, sy * along), nullptr);
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << " k " << saddle.k << " over " << 2 * a << " x " << 2 * b);
+        ASSERT_TRUE(builder.performConstruction()) << builder.getSurface()->getError();
         double worst = 0.0;
         for (int i = 0; i <= 40; ++i)
-            for (int j = 0; j <= 40; ++j) {
-                const Point3D p = builder.getSurface()->pointAt(i / 40.0, j / 40.0);
-                worst = std::max(worst, std::abs(p.z() - steep(p.x(), p.y())));
-            }
-        EXPECT_LT(worst, 1e-5) << "trial " << trial << " k " << k;
+            for (int j = 0; j <= 40; ++j)
+                worst = std::max(worst, saddle.offBy(builder.getSurface()->pointAt(i / 40.0, j / 40.0)));
+        EXPECT_LT(worst, 1e-5);
     }
 }
 
 TEST(PlateSurface, SteepButHonestPlatesStillBuild)
 {
     // Steep saddles, up to slope 1.5.
-    expectSteepSaddlesAreThePlate(2210, 4, 0.5, 0.85);
+    expectSteepSaddlesAreThePlate(2210, 4, 0.5, 0.85, false);
 
     // Two arches crossing at one height, on a flat frame: a curve network, met all along both.
     const auto flatFrame = rectangleCorners(&flat);
@@ -459,15 +502,16 @@ TEST(PlateSurface, SteepButHonestPlatesStillBuild)
     }
 }
 
-// Saddles steeper than those above, k of 1 to 2.5: the saddle is a height field over the
-// rectangle's plane and meets every constraint, but each is refused, "two of them lie 2
-// apart in height". As k passes 0.99 the saddle's spread in height over its frame (0.75 k²)
-// passes its spread across the rectangle's width (0.73), so the constraints' plane of least
-// spread, which the plate is a height field over, turns upright through the long axis: over it
-// the two long edges lie one above the other, 2 apart, and the plate cannot be one sheet.
-TEST(PlateSurface, DISABLED_SaddlesSteeperThanTheirWidthAreMade)
+// Saddles steeper than those above, whose rise over their frame (2 k a b) passes their width: the
+// frame's plane of least spread then stands upright through the long axis and lays the two long
+// sides one above the other, yet the frame faces the saddle's own plane, over which the saddle is
+// a height field meeting every constraint. k of 1 to 2.5 on the fixed rectangle, then up to 40 on
+// rectangles of aspect 1 to 4 turned any way and far out.
+TEST(PlateSurface, SaddlesSteeperThanTheirWidthAreMade)
 {
-    expectSteepSaddlesAreThePlate(4402, 6, 1.0, 2.5);
+    expectSteepSaddlesAreThePlate(4402, 6, 1.0, 2.5, false);
+    expectSteepSaddlesAreThePlate(4403, 12, 1.0, 8.0, true);
+    expectSteepSaddlesAreThePlate(4404, 8, 8.0, 40.0, true);
 }
 
 TEST(PlateSurface, EvaluatesOnlyWhenBuiltAndClampsToItsSquare)
