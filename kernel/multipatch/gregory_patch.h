@@ -123,11 +123,4 @@ private:
     std::vector<SideReach> reach_;
 };
 
-// A grid of n_u × n_v patch points at u = i / (n_u − 1), v = j / (n_v − 1) (vertex (i, j) has index
-// j · n_u + i) with unit normals, and two triangles per cell: (k00, k10, k11) and (k00, k11, k01),
-// or (k00, k10, k01) and (k10, k11, k01) where that diagonal follows the vertex normals better.
-// std::invalid_argument for a resolution below 2.
-void tessellate_patch(const GregoryPatch& patch, int n_u, int n_v, std::vector<Eigen::Vector3d>& points,
-                      std::vector<Eigen::Vector3d>& normals, std::vector<std::array<int, 3>>& triangles);
-
 } // namespace tolvane::g2_system::gregory_patch

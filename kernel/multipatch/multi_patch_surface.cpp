@@ -2,6 +2,7 @@
 
 #include "curves/curve.h"
 #include "multipatch/convex_split.h"
+#include "multipatch/patch_mesh.h"
 #include "multipatch/patch_check.h"
 
 #include <Eigen/Geometry>

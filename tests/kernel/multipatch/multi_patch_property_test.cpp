@@ -517,6 +517,96 @@ void expectNetworksMade(const char* name, NetworkShape shape, int seed, int firs
     }
 }
 
+// Whether any mesh of a plane patch's grid of n × n points, bounded by the polygon of the points
+// on the square's sides, can face the way of the plane's normal times `way`: only where that
+// polygon runs round that way, does not cross itself and holds every other point. (A horn bent
+// through more than half a turn can run round the other way at a coarse grid; a chord of a
+// bulging side cuts inside the face, and the points next to the side can lie beyond it.)
+bool gridAllowsAMeshFacingOneWay(const NetworkCase& network, const tolvane::g2_system::gregory_patch::GregoryPatch& p,
+                                 int n, double way)
+{
+    const auto at = [&](int i, int j) {
+        const Eigen::Vector3d q = p.evaluate(double(i) / (n - 1), double(j) / (n - 1)) - network.origin;
+        return Eigen::Vector2d(q.dot(network.e1), q.dot(network.e2));
+    };
+    std::vector<Eigen::Vector2d> loop;
+    for (int k = 0; k + 1 < n; ++k)
+        loop.push_back(at(k, 0));
+    for (int k = 0; k + 1 < n; ++k)
+        loop.push_back(at(n - 1, k));
+    for (int k = n - 1; k > 0; --k)
+        loop.push_back(at(k, n - 1));
+    for (int k = n - 1; k > 0; --k)
+        loop.push_back(at(0, k));
+    const auto cross = [](const Eigen::Vector2d& a, const Eigen::Vector2d& b) { return a.x() * b.y() - a.y() * b.x(); };
+    const std::size_t m = loop.size();
+    const auto edge = [&](std::size_t k) { return std::pair{loop[k], loop[(k + 1) % m]}; };
+    double area = 0.0;
+    for (std::size_t k = 0; k < m; ++k)
+        area += cross(edge(k).first, edge(k).second);
+    if (!(area * way > 0.0))
+        return false;
+    for (std::size_t a = 0; a < m; ++a)
+        for (std::size_t b = a + 2; b < m; ++b) {
+            if (a == 0 && b + 1 == m)
+                continue; // neighbours round the loop's start
+            const auto [p0, p1] = edge(a);
+            const auto [q0, q1] = edge(b);
+            if (cross(p1 - p0, q0 - p0) * cross(p1 - p0, q1 - p0) < 0 &&
+                cross(q1 - q0, p0 - q0) * cross(q1 - q0, p1 - q0) < 0)
+                return false;
+        }
+    for (int i = 1; i + 1 < n; ++i)
+        for (int j = 1; j + 1 < n; ++j) {
+            const Eigen::Vector2d point = at(i, j);
+            double winding = 0.0;
+            for (std::size_t k = 0; k < m; ++k) {
+                const auto [from, to] = edge(k);
+                winding += std::atan2(cross(from - point, to - point), (from - point).dot(to - point));
+            }
+            if (std::abs(winding) < std::numbers::pi)
+                return false;
+        }
+    return true;
+}
+
+// Networks of the shape drawn from the seed, up to the one before `end`, are made, and their
+// meshes face one way at each of the resolutions; at each of the coarse ones, every patch's mesh
+// does wherever the grid's points allow it.
+void expectMeshesFaceOneWay(NetworkShape shape, int seed, int end, const std::vector<int>& resolutions,
+                            const std::vector<int>& coarse)
+{
+    HardInputRandom random(static_cast<std::uint64_t>(seed));
+    for (int k = 0; k < end; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
+        SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ":" + network.name);
+        int surface = 0;
+        ASSERT_EQ(network.create(&surface), 0);
+        int patches = 0;
+        int faces = 0;
+        ASSERT_EQ(get_g2_multi_patch_info(surface, &patches, &faces), 0);
+        expectTrianglesFaceOneWay(network, surface, patches, resolutions);
+        const auto s = orn_internal::findMultiPatchSurface(surface);
+        ASSERT_NE(s, nullptr);
+        for (const int resolution : coarse) {
+            const std::vector<MeshTriangle> mesh = meshOf(surface, resolution);
+            const std::size_t per_patch = mesh.size() / static_cast<std::size_t>(patches);
+            double way = 0.0;
+            for (const MeshTriangle& t : mesh)
+                way += t.area.dot(network.normal) / t.area.norm();
+            for (int patch = 0; patch < patches; ++patch) {
+                int turned = 0;
+                for (std::size_t t = 0; t < per_patch; ++t)
+                    turned += mesh[static_cast<std::size_t>(patch) * per_patch + t].area.dot(network.normal) * way > 0.0 ? 0 : 1;
+                EXPECT_TRUE(turned == 0 || !gridAllowsAMeshFacingOneWay(network, s->patch(patch), resolution, way))
+                    << turned << " triangles of patch " << patch << " turn over at resolution " << resolution
+                    << " though its grid's points allow a mesh facing one way";
+            }
+        }
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
 // The network is made, the face itself, or refused for what its patch does, naming it, with
 // nothing stored; whether it was made.
 bool expectMadeWholeOrRefusedForItsPatch(const NetworkCase& network)
@@ -571,10 +661,7 @@ INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
 // still folds, and every chord from the middle of its outer side crosses the inner side, which
 // bulges across it; the inner side is halved too and the horn cut between the two middles until
 // its tip holds. Each is the face itself, inside its outline, on its plane, facing one way over
-// every cell and meeting G1 and G2 across every seam. Its tessellation is not judged: in a tip's
-// three-sided piece the cell beside the square's corner that the domain lays on a side is so
-// flattened that its four points cross, at 7 × 7 a patch in most crescents and at 21 × 21 in some,
-// though the patch does not fold there.
+// every cell and in its tessellation, and meeting G1 and G2 across every seam.
 TEST_F(MultiPatchProperties, ThinCrescentsAreMadeCutAcrossTheirHorns)
 {
     HardInputRandom random(7840);
@@ -586,7 +673,7 @@ TEST_F(MultiPatchProperties, ThinCrescentsAreMadeCutAcrossTheirHorns)
         const int code = network.create(&surface);
         const std::string reason = testing::internal::GetCapturedStderr();
         ASSERT_EQ(code, 0) << reason;
-        expectTheFaceItself(network, surface, {});
+        expectTheFaceItself(network, surface);
     }
 }
 
@@ -764,19 +851,24 @@ TEST_F(MultiPatchProperties, LopsidedCrescentsThatAreMadeLieOnTheirPlane)
 TEST_F(MultiPatchProperties, LopsidedCrescentsAreTheFaceItself)
 {
     for (const int seed : {9101, 9102})
-        expectNetworksMade("lopsided_crescent", NetworkShape::LopsidedCrescent, seed, 0, 40, {}, {});
+        expectNetworksMade("lopsided_crescent", NetworkShape::LopsidedCrescent, seed, 0, 40);
 }
 
-// Not every lopsided crescent tessellates facing one way yet: in 25 of those 80 one triangle (two
-// in three of them) turns over, at 7 × 7 or 21 × 21, in a tip's three-sided piece, though no patch
-// folds. It lies in the cell at the square's corner that the domain lays on a side beside the tip:
-// the tip falls between two of the cell's points, and the regular triangle's cells there, squeezed
-// onto a tip of a few degrees, are slivers that the horn's bend turns over. A grid point moved onto
-// the tip still leaves a turned triangle in most crescents.
-TEST_F(MultiPatchProperties, DISABLED_LopsidedCrescentsMeshFacingOneWay)
+// The display meshes of lopsided and thin crescents face one way from 7 × 7 points a patch up,
+// and at coarser grids every patch's does wherever its points allow any mesh to. In a tip's
+// three-sided piece, a horn the blend bends round a thin straight domain, the cells beside the
+// horn's outer side are sheared along it until their four points cross and neither diagonal
+// faces the horn's way (split so, a few of these crescents turned one to six triangles over at 7
+// to 11); the turned triangles' edges are flipped across the cells instead. Below 7 a horn bent
+// through more than half a turn can run round the other way on its grid's boundary, or a grid
+// point lie beyond the chord of a bulging side, and then no mesh of those points faces one way.
+TEST_F(MultiPatchProperties, LopsidedCrescentsMeshFacingOneWay)
 {
+    const std::vector<int> fine{7, 9, 11, 15, 21};
+    const std::vector<int> coarse{2, 3, 4, 5, 6};
     for (const int seed : {9101, 9102})
-        expectNetworksMade("lopsided_crescent", NetworkShape::LopsidedCrescent, seed, 0, 40);
+        expectMeshesFaceOneWay(NetworkShape::LopsidedCrescent, seed, 40, fine, coarse);
+    expectMeshesFaceOneWay(NetworkShape::ThinCrescent, 7840, 16, fine, coarse);
 }
 
 // Convex lenses of two arcs of different curvature with tips of 2 to 20 degrees are the face
