@@ -157,7 +157,7 @@ public:
 
     // Calls visit(patch) for every patch whose box lies nearer to point than the bound, nearest
     // boxes first, cutting the boxes it reaches as it goes; visit returns the bound (a squared
-    // distance) for the boxes after it.
+    // distance, never above the one before) for the boxes after it.
     template <typename Visit>
     void visitNear(const Eigen::Vector3d& point, double squaredBound, Visit&& visit) const;
 
@@ -258,14 +258,16 @@ inline double squaredExteriorDistance(const Eigen::AlignedBox3d& box, const Eige
     return ((box.min() - point).cwiseMax(0.0) + (point - box.max()).cwiseMax(0.0)).squaredNorm();
 }
 
-// The same for two boxes at once, given axis by axis with one box in each lane: the same terms
-// summed in the same order, so the same bits.
-inline Eigen::Array2d squaredExteriorDistances(const std::array<Eigen::Array2d, 3>& low,
-                                               const std::array<Eigen::Array2d, 3>& high, const Eigen::Vector3d& point)
+// The same for two boxes at once, given axis by axis with one box in each lane, and the point's
+// coordinates each in both lanes. Of the two gaps along an axis at most one is positive, so their
+// larger one held to zero is their sum of the parts above zero: the same terms summed in the same
+// order, so the same bits.
+[[gnu::always_inline]] inline Eigen::Array2d squaredExteriorDistances(const std::array<Eigen::Array2d, 3>& low,
+                                               const std::array<Eigen::Array2d, 3>& high,
+                                               const std::array<Eigen::Array2d, 3>& point)
 {
     const auto gap = [&](int axis) {
-        const Eigen::Array2d t = Eigen::Array2d::Constant(point[axis]);
-        return Eigen::Array2d((low[axis] - t).max(0.0) + (t - high[axis]).max(0.0));
+        return Eigen::Array2d((low[axis] - point[axis]).max(point[axis] - high[axis]).max(0.0));
     };
     const Eigen::Array2d x = gap(0);
     const Eigen::Array2d y = gap(1);
@@ -278,31 +280,38 @@ inline Eigen::Array2d squaredExteriorDistances(const std::array<Eigen::Array2d, 
 template <typename Visit>
 void SurfacePatchTree::visitNear(const Eigen::Vector3d& point, double squaredBound, Visit&& visit) const
 {
-    // Depth first, the nearer child first; a box is tested again when it is taken from the stack
-    // because the bound may have shrunk meanwhile.
+    // Depth first, the nearer child first. The farther child is stacked only while its box lies
+    // nearer than the bound, and tested again when it is taken from the stack, because the bound
+    // may have shrunk meanwhile; the nearer one is entered at once.
     struct Entry {
         const Node* node;
         double squaredDistance;
     };
     std::array<Entry, 128> stack; // NOLINT: written before read; filling it would cost a walk
+    const std::array<Eigen::Array2d, 3> lanes = {Eigen::Array2d::Constant(point.x()),
+                                                 Eigen::Array2d::Constant(point.y()),
+                                                 Eigen::Array2d::Constant(point.z())};
     int top = 0;
-    stack[top++] = {&top_[0], detail::squaredExteriorDistance(top_[0].box, point)};
-    while (top > 0) {
-        const auto [node, squaredDistance] = stack[--top];
-        if (squaredDistance >= squaredBound)
-            continue;
-        const Node* children = childrenOf(*node);
-        if (children == nullptr) {
-            if (node->patch != nullptr)
-                squaredBound = visit(*node->patch);
-            continue;
+    Entry entry{&top_[0], detail::squaredExteriorDistance(top_[0].box, point)};
+    for (;;) {
+        if (entry.squaredDistance < squaredBound) {
+            const Node* children = childrenOf(*entry.node);
+            if (children != nullptr) {
+                const Eigen::Array2d both =
+                    detail::squaredExteriorDistances(entry.node->childMin, entry.node->childMax, lanes);
+                const bool firstNearer = both[0] <= both[1];
+                const Entry farther = firstNearer ? Entry{children + 1, both[1]} : Entry{children, both[0]};
+                if (farther.squaredDistance < squaredBound)
+                    stack[top++] = farther;
+                entry = firstNearer ? Entry{children, both[0]} : Entry{children + 1, both[1]};
+                continue;
+            }
+            if (entry.node->patch != nullptr)
+                squaredBound = visit(*entry.node->patch);
         }
-        const Eigen::Array2d both = detail::squaredExteriorDistances(node->childMin, node->childMax, point);
-        const double a = both[0];
-        const double b = both[1];
-        const bool firstNearer = a <= b;
-        stack[top++] = firstNearer ? Entry{children + 1, b} : Entry{children, a};
-        stack[top++] = firstNearer ? Entry{children, a} : Entry{children + 1, b};
+        if (top == 0)
+            return;
+        entry = stack[--top];
     }
 }
 
