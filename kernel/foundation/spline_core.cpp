@@ -200,6 +200,8 @@ private:
 
 SpanMemory g_curvePointSpan;
 SpanMemory g_curveDerivativeSpan;
+// Shared by surfacePoint and surfaceSecondOrder: a search that steps by second-order jets ends on
+// a point in the spans of its last jet.
 SpanMemory g_surfacePointSpans[2];
 SpanMemory g_surfaceDerivativeSpans[2];
 
@@ -1653,8 +1655,8 @@ void surfaceSecondOrder(const SurfaceView& s, double u, double v, SurfaceSecondO
     }
     const int p = s.uDegree;
     const int q = s.vDegree;
-    const int uspan = spanOf(p, u, s.uKnots);
-    const int vspan = spanOf(q, v, s.vKnots);
+    const int uspan = g_surfacePointSpans[0].find(p, u, s.uKnots);
+    const int vspan = g_surfacePointSpans[1].find(q, v, s.vKnots);
     if (p == 3 && q == 3) {
         bicubicSecondOrder(s, uspan, u, vspan, v, out);
     } else {
