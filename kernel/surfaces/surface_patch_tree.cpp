@@ -704,7 +704,7 @@ bool SurfacePatchTree::describes(const Surface& surface) const
     return std::ranges::equal(signature, signature_);
 }
 
-Eigen::Vector2d SurfacePatchTree::wrapped(Eigen::Vector2d uv) const
+Eigen::Vector2d SurfacePatchTree::wrappedPeriodic(Eigen::Vector2d uv) const
 {
     const auto wrap = [](double t, double start, double length) {
         return start + (t - start) - length * std::floor((t - start) / length);
@@ -744,7 +744,7 @@ SurfaceJet SurfacePatchTree::evaluate(double u, double v, int order) const
 {
     // One jet, written in place and returned as it stands, on every path.
     SurfaceJet jet;
-    const Eigen::Vector2d uv = periodicU_ || periodicV_ ? wrapped({u, v}) : Eigen::Vector2d(u, v);
+    const Eigen::Vector2d uv = wrapped({u, v});
     u = std::clamp(uv.x(), domain_.uMin, domain_.uMax);
     v = std::clamp(uv.y(), domain_.vMin, domain_.vMax);
     if (!spline_) {

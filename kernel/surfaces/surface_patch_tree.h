@@ -142,8 +142,9 @@ public:
     SurfaceJet evaluate(double u, double v, int order = 2) const;
     // The point of evaluate, alone.
     Eigen::Vector3d point(double u, double v) const;
-    // uv with its periodic coordinates wrapped into the domain.
-    Eigen::Vector2d wrapped(Eigen::Vector2d uv) const;
+    // uv with its periodic coordinates wrapped into the domain (asked inline: most surfaces have
+    // none).
+    Eigen::Vector2d wrapped(Eigen::Vector2d uv) const { return periodicU_ || periodicV_ ? wrappedPeriodic(uv) : uv; }
 
     const ParameterDomain& domain() const { return domain_; }
     bool periodicU() const { return periodicU_; }
@@ -192,6 +193,7 @@ private:
         return node.children.load(std::memory_order_acquire);
     }
     void split(const Node& node) const;
+    Eigen::Vector2d wrappedPeriodic(Eigen::Vector2d uv) const;
     // The box of the control points that act on the cells [u0, u1) × [v0, v1).
     Eigen::AlignedBox3d hullOfCells(const std::array<int, 4>& cells) const;
     // The Bézier patches of the cells [u0, u1) × [v0, v1) with the hierarchy over them.
