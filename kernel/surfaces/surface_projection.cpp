@@ -298,6 +298,19 @@ struct Candidate {
     int nearest;
 };
 
+// Nearest bound first, equal bounds in the order the walk met them: the few candidates of a query
+// by insertion, as std::sort orders so few, without the calls it makes to move them.
+void sortByBound(std::vector<Candidate>& candidates)
+{
+    for (std::size_t i = 1; i < candidates.size(); ++i) {
+        const Candidate candidate = candidates[i];
+        std::size_t j = i;
+        for (; j > 0 && candidate.bound < candidates[j - 1].bound; --j)
+            candidates[j] = candidates[j - 1];
+        candidates[j] = candidate;
+    }
+}
+
 // Minimises the distance over one patch by Newton's method from start (by its sample nearest). A search that
 // ends held at the rim of a patch with uneven weights may have left the patch's own minimum behind
 // a rise: it starts again from each sample nearer than its neighbours, and from the centre.
@@ -466,8 +479,7 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
         // The walk above never bounded the distance below the nearest sample's, so it reached
         // every patch that may hold a nearer point than this foot: those are searched, nearest
         // bound first, without walking the tree again.
-        std::sort(candidates.begin(), candidates.end(),
-                  [](const Candidate& a, const Candidate& b) { return a.bound < b.bound; });
+        sortByBound(candidates);
         for (const Candidate& candidate : candidates) {
             if (candidate.bound >= best.squaredDistance)
                 break;
