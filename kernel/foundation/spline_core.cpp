@@ -200,6 +200,8 @@ private:
 
 SpanMemory g_curvePointSpan;
 SpanMemory g_curveDerivativeSpan;
+// Shared by surfacePoint and surfaceSecondOrder: a search that steps by second-order jets ends on
+// a point in the spans of its last jet.
 SpanMemory g_surfacePointSpans[2];
 SpanMemory g_surfaceDerivativeSpans[2];
 
@@ -1560,6 +1562,87 @@ void polynomialSecondOrder(const SurfaceView& s, int uspan, double u, int vspan,
     out = {s00.vector(), s10.vector(), s01.vector(), s20.vector(), s11.vector(), s02.vector()};
 }
 
+// polynomialSecondOrder for degree 3 in both directions, the same sums with their terms in the same
+// order, so the same bits, laid out for two-lane registers without spilling. The sums down the
+// columns take two neighbouring columns at once, one in each lane, coordinate by coordinate (nine
+// registers for the three orders of u derivative); the sums along v take two of the six
+// derivatives at once, one in each lane: the point beside S_v and S_u beside S_uv, which share
+// their column sums, and S_vv beside S_uu, whose column sums are put side by side.
+void bicubicSecondOrder(const SurfaceView& s, int uspan, double u, int vspan, double v, SurfaceSecondOrder& out)
+{
+    const auto degree = Degree<3>();
+    std::array<double, reciprocalCapacityOf<Degree<3>>()> uScratch; // NOLINT: written before read
+    std::array<double, reciprocalCapacityOf<Degree<3>>()> vScratch; // NOLINT: written before read
+    const double* uReciprocals = reciprocalsOfSpan(s.uReciprocals, uspan, degree, s.uKnots, uScratch.data());
+    const double* vReciprocals = reciprocalsOfSpan(s.vReciprocals, vspan, degree, s.vKnots, vScratch.data());
+    // N[4k + r]: the k-th derivative of basis function r, u in lane 0 and v in lane 1.
+    std::array<Eigen::Array2d, 12> N; // NOLINT: written before read
+    basisDerivativeRecurrence(
+        Eigen::Array2d(u, v), degree, std::integral_constant<int, 2>(),
+        [&](int i) { return Eigen::Array2d(s.uKnots[uspan + i], s.vKnots[vspan + i]); },
+        [&](int k) { return Eigen::Array2d(uReciprocals[k], vReciprocals[k]); }, N.data());
+    // Column pair c (columns 2c and 2c + 1) of the sums down the u span, for the k-th u derivative.
+    struct Lanes3 {
+        Pair x;
+        Pair y;
+        Pair z;
+    };
+    std::array<std::array<Lanes3, 3>, 2> columns; // NOLINT: written before read
+    const std::size_t row = static_cast<std::size_t>(s.vCount);
+    const Point3D* corner = s.points.data() + static_cast<std::size_t>(uspan - 3) * row + (vspan - 3);
+#pragma GCC unroll 1
+    for (int c = 0; c < 2; ++c) {
+        const Point3D* left = corner + 2 * c;
+        std::array<Lanes3, 3> sums; // NOLINT: written before read
+        repeat(orderOf(degree), [&](int a) __attribute__((always_inline)) {
+            const double* p0 = left[static_cast<std::size_t>(a) * row].asVector().data();
+            const double* p1 = p0 + 3;
+            const Lanes3 point{Pair{p0[0], p1[0]}, Pair{p0[1], p1[1]}, Pair{p0[2], p1[2]}};
+            repeat(std::integral_constant<int, 3>(), [&](int k) __attribute__((always_inline)) {
+                const double basis = N[static_cast<std::size_t>(4 * k + a)][0];
+                const Pair factor{basis, basis};
+                if (a == 0) {
+                    sums[k] = {factor * point.x, factor * point.y, factor * point.z};
+                } else {
+                    sums[k].x += factor * point.x;
+                    sums[k].y += factor * point.y;
+                    sums[k].z += factor * point.z;
+                }
+            });
+        });
+        columns[c] = sums;
+    }
+    // Lane pairs (point, S_v), (S_u, S_uv) and (S_vv, S_uu), each coordinate in one register.
+    std::array<Lanes3, 3> along; // NOLINT: written before read
+    repeat(orderOf(degree), [&](int b) __attribute__((always_inline)) {
+        const Pair values{N[b][1], N[4 + b][1]};
+        const Pair outer{N[8 + b][1], N[b][1]};
+        const Lanes3& first = columns[b / 2][0];
+        const Lanes3& second = columns[b / 2][1];
+        const Lanes3& third = columns[b / 2][2];
+        const int lane = b % 2;
+        const auto term = [&](const Pair& factor, const Pair& x, const Pair& y, const Pair& z, Lanes3& sum)
+            __attribute__((always_inline)) {
+            if (b == 0) {
+                sum = {factor * x, factor * y, factor * z};
+            } else {
+                sum.x += factor * x;
+                sum.y += factor * y;
+                sum.z += factor * z;
+            }
+        };
+        term(values, Pair{first.x[lane], first.x[lane]}, Pair{first.y[lane], first.y[lane]},
+             Pair{first.z[lane], first.z[lane]}, along[0]);
+        term(values, Pair{second.x[lane], second.x[lane]}, Pair{second.y[lane], second.y[lane]},
+             Pair{second.z[lane], second.z[lane]}, along[1]);
+        term(outer, Pair{first.x[lane], third.x[lane]}, Pair{first.y[lane], third.y[lane]},
+             Pair{first.z[lane], third.z[lane]}, along[2]);
+    });
+    const auto lane = [&](const Lanes3& sum, int k) { return Eigen::Vector3d(sum.x[k], sum.y[k], sum.z[k]); };
+    out = {lane(along[0], 0), lane(along[1], 0), lane(along[0], 1), lane(along[2], 1), lane(along[1], 1),
+           lane(along[2], 0)};
+}
+
 } // namespace
 
 void surfaceSecondOrder(const SurfaceView& s, double u, double v, SurfaceSecondOrder& out)
@@ -1572,10 +1655,10 @@ void surfaceSecondOrder(const SurfaceView& s, double u, double v, SurfaceSecondO
     }
     const int p = s.uDegree;
     const int q = s.vDegree;
-    const int uspan = spanOf(p, u, s.uKnots);
-    const int vspan = spanOf(q, v, s.vKnots);
+    const int uspan = g_surfacePointSpans[0].find(p, u, s.uKnots);
+    const int vspan = g_surfacePointSpans[1].find(q, v, s.vKnots);
     if (p == 3 && q == 3) {
-        polynomialSecondOrder(s, uspan, u, vspan, v, Degree<3>(), Degree<3>(), out);
+        bicubicSecondOrder(s, uspan, u, vspan, v, out);
     } else {
         polynomialSecondOrder(s, uspan, u, vspan, v, p, q, out);
     }

@@ -704,7 +704,7 @@ bool SurfacePatchTree::describes(const Surface& surface) const
     return std::ranges::equal(signature, signature_);
 }
 
-Eigen::Vector2d SurfacePatchTree::wrapped(Eigen::Vector2d uv) const
+Eigen::Vector2d SurfacePatchTree::wrappedPeriodic(Eigen::Vector2d uv) const
 {
     const auto wrap = [](double t, double start, double length) {
         return start + (t - start) - length * std::floor((t - start) / length);
@@ -715,6 +715,18 @@ Eigen::Vector2d SurfacePatchTree::wrapped(Eigen::Vector2d uv) const
         uv.y() = wrap(uv.y(), domain_.vMin, domain_.vLength());
     return uv;
 }
+
+namespace {
+
+// Whether every coordinate of the three vectors is finite: t - t is zero for a finite t and NaN
+// otherwise, so their sum is zero just when all are (and is tested in one go).
+bool allFinite(const Eigen::Vector3d& a, const Eigen::Vector3d& b, const Eigen::Vector3d& c)
+{
+    const Eigen::Array3d zero = (a - a).array() + (b - b).array() + (c - c).array();
+    return (zero == 0.0).all();
+}
+
+} // namespace
 
 Eigen::Vector3d SurfacePatchTree::point(double u, double v) const
 {
@@ -730,12 +742,15 @@ Eigen::Vector3d SurfacePatchTree::point(double u, double v) const
 
 SurfaceJet SurfacePatchTree::evaluate(double u, double v, int order) const
 {
+    // One jet, written in place and returned as it stands, on every path.
+    SurfaceJet jet;
     const Eigen::Vector2d uv = wrapped({u, v});
     u = std::clamp(uv.x(), domain_.uMin, domain_.uMax);
     v = std::clamp(uv.y(), domain_.vMin, domain_.vMax);
-    if (!spline_)
-        return jetFromEvaluation(source_->evaluateDerivatives(u, v, order));
-    SurfaceJet jet;
+    if (!spline_) {
+        jet = jetFromEvaluation(source_->evaluateDerivatives(u, v, order));
+        return jet;
+    }
     if (order >= 2) {
         spline::surfaceSecondOrder(view_, u, v, jet);
     } else {
@@ -746,7 +761,7 @@ SurfaceJet SurfacePatchTree::evaluate(double u, double v, int order) const
         jet.dv = d.d[0][1];
         jet.duu = jet.duv = jet.dvv = Eigen::Vector3d::Zero();
     }
-    jet.valid = jet.point.allFinite() && jet.du.allFinite() && jet.dv.allFinite();
+    jet.valid = allFinite(jet.point, jet.du, jet.dv);
     return jet;
 }
 

@@ -142,8 +142,9 @@ public:
     SurfaceJet evaluate(double u, double v, int order = 2) const;
     // The point of evaluate, alone.
     Eigen::Vector3d point(double u, double v) const;
-    // uv with its periodic coordinates wrapped into the domain.
-    Eigen::Vector2d wrapped(Eigen::Vector2d uv) const;
+    // uv with its periodic coordinates wrapped into the domain (asked inline: most surfaces have
+    // none).
+    Eigen::Vector2d wrapped(Eigen::Vector2d uv) const { return periodicU_ || periodicV_ ? wrappedPeriodic(uv) : uv; }
 
     const ParameterDomain& domain() const { return domain_; }
     bool periodicU() const { return periodicU_; }
@@ -157,7 +158,7 @@ public:
 
     // Calls visit(patch) for every patch whose box lies nearer to point than the bound, nearest
     // boxes first, cutting the boxes it reaches as it goes; visit returns the bound (a squared
-    // distance) for the boxes after it.
+    // distance, never above the one before) for the boxes after it.
     template <typename Visit>
     void visitNear(const Eigen::Vector3d& point, double squaredBound, Visit&& visit) const;
 
@@ -192,6 +193,7 @@ private:
         return node.children.load(std::memory_order_acquire);
     }
     void split(const Node& node) const;
+    Eigen::Vector2d wrappedPeriodic(Eigen::Vector2d uv) const;
     // The box of the control points that act on the cells [u0, u1) × [v0, v1).
     Eigen::AlignedBox3d hullOfCells(const std::array<int, 4>& cells) const;
     // The Bézier patches of the cells [u0, u1) × [v0, v1) with the hierarchy over them.
@@ -258,14 +260,16 @@ inline double squaredExteriorDistance(const Eigen::AlignedBox3d& box, const Eige
     return ((box.min() - point).cwiseMax(0.0) + (point - box.max()).cwiseMax(0.0)).squaredNorm();
 }
 
-// The same for two boxes at once, given axis by axis with one box in each lane: the same terms
-// summed in the same order, so the same bits.
-inline Eigen::Array2d squaredExteriorDistances(const std::array<Eigen::Array2d, 3>& low,
-                                               const std::array<Eigen::Array2d, 3>& high, const Eigen::Vector3d& point)
+// The same for two boxes at once, given axis by axis with one box in each lane, and the point's
+// coordinates each in both lanes. Of the two gaps along an axis at most one is positive, so their
+// larger one held to zero is their sum of the parts above zero: the same terms summed in the same
+// order, so the same bits.
+[[gnu::always_inline]] inline Eigen::Array2d squaredExteriorDistances(const std::array<Eigen::Array2d, 3>& low,
+                                               const std::array<Eigen::Array2d, 3>& high,
+                                               const std::array<Eigen::Array2d, 3>& point)
 {
     const auto gap = [&](int axis) {
-        const Eigen::Array2d t = Eigen::Array2d::Constant(point[axis]);
-        return Eigen::Array2d((low[axis] - t).max(0.0) + (t - high[axis]).max(0.0));
+        return Eigen::Array2d((low[axis] - point[axis]).max(point[axis] - high[axis]).max(0.0));
     };
     const Eigen::Array2d x = gap(0);
     const Eigen::Array2d y = gap(1);
@@ -278,31 +282,38 @@ inline Eigen::Array2d squaredExteriorDistances(const std::array<Eigen::Array2d, 
 template <typename Visit>
 void SurfacePatchTree::visitNear(const Eigen::Vector3d& point, double squaredBound, Visit&& visit) const
 {
-    // Depth first, the nearer child first; a box is tested again when it is taken from the stack
-    // because the bound may have shrunk meanwhile.
+    // Depth first, the nearer child first. The farther child is stacked only while its box lies
+    // nearer than the bound, and tested again when it is taken from the stack, because the bound
+    // may have shrunk meanwhile; the nearer one is entered at once.
     struct Entry {
         const Node* node;
         double squaredDistance;
     };
     std::array<Entry, 128> stack; // NOLINT: written before read; filling it would cost a walk
+    const std::array<Eigen::Array2d, 3> lanes = {Eigen::Array2d::Constant(point.x()),
+                                                 Eigen::Array2d::Constant(point.y()),
+                                                 Eigen::Array2d::Constant(point.z())};
     int top = 0;
-    stack[top++] = {&top_[0], detail::squaredExteriorDistance(top_[0].box, point)};
-    while (top > 0) {
-        const auto [node, squaredDistance] = stack[--top];
-        if (squaredDistance >= squaredBound)
-            continue;
-        const Node* children = childrenOf(*node);
-        if (children == nullptr) {
-            if (node->patch != nullptr)
-                squaredBound = visit(*node->patch);
-            continue;
+    Entry entry{&top_[0], detail::squaredExteriorDistance(top_[0].box, point)};
+    for (;;) {
+        if (entry.squaredDistance < squaredBound) {
+            const Node* children = childrenOf(*entry.node);
+            if (children != nullptr) {
+                const Eigen::Array2d both =
+                    detail::squaredExteriorDistances(entry.node->childMin, entry.node->childMax, lanes);
+                const bool firstNearer = both[0] <= both[1];
+                const Entry farther = firstNearer ? Entry{children + 1, both[1]} : Entry{children, both[0]};
+                if (farther.squaredDistance < squaredBound)
+                    stack[top++] = farther;
+                entry = firstNearer ? Entry{children, both[0]} : Entry{children + 1, both[1]};
+                continue;
+            }
+            if (entry.node->patch != nullptr)
+                squaredBound = visit(*entry.node->patch);
         }
-        const Eigen::Array2d both = detail::squaredExteriorDistances(node->childMin, node->childMax, point);
-        const double a = both[0];
-        const double b = both[1];
-        const bool firstNearer = a <= b;
-        stack[top++] = firstNearer ? Entry{children + 1, b} : Entry{children, a};
-        stack[top++] = firstNearer ? Entry{children, a} : Entry{children + 1, b};
+        if (top == 0)
+            return;
+        entry = stack[--top];
     }
 }
 

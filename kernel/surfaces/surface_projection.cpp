@@ -253,13 +253,18 @@ std::optional<Eigen::Vector2d> tangentStep(const SurfacePatchTree::Patch& patch,
     return Eigen::Vector2d(patch.sampleParameters[k] + metric.inverse() * Eigen::Vector2d(du.dot(away), dv.dot(away)));
 }
 
-// Where a search in the patch starts: its nearest sample k moved by its tangent step, which saves
-// the search its first step, where that step stays in the patch; else the sample itself, from
+// Where a search in the patch starts, given the tangent step from its nearest sample k: the step,
+// which saves the search its first step, where it stays in the patch; else the sample itself, from
 // which the search finds its own way to the patch's edges.
+Eigen::Vector2d startFrom(const SurfacePatchTree::Patch& patch, const std::optional<Eigen::Vector2d>& step, int k)
+{
+    return step && contains(patch, *step) ? *step : patch.sampleParameters[k];
+}
+
+// startFrom the tangent step from sample k.
 Eigen::Vector2d searchStart(const SurfacePatchTree::Patch& patch, const Eigen::Vector3d& target, int k)
 {
-    const std::optional<Eigen::Vector2d> step = tangentStep(patch, target, k);
-    return step && contains(patch, *step) ? *step : patch.sampleParameters[k];
+    return startFrom(patch, tangentStep(patch, target, k), k);
 }
 
 bool onPatchBound(const SurfacePatchTree::Patch& patch, const Eigen::Vector2d& uv)
@@ -293,6 +298,19 @@ struct Candidate {
     int nearest;
 };
 
+// Nearest bound first, equal bounds in the order the walk met them: the few candidates of a query
+// by insertion, as std::sort orders so few, without the calls it makes to move them.
+void sortByBound(std::vector<Candidate>& candidates)
+{
+    for (std::size_t i = 1; i < candidates.size(); ++i) {
+        const Candidate candidate = candidates[i];
+        std::size_t j = i;
+        for (; j > 0 && candidate.bound < candidates[j - 1].bound; --j)
+            candidates[j] = candidates[j - 1];
+        candidates[j] = candidate;
+    }
+}
+
 // Minimises the distance over one patch by Newton's method from start (by its sample nearest). A search that
 // ends held at the rim of a patch with uneven weights may have left the patch's own minimum behind
 // a rise: it starts again from each sample nearer than its neighbours, and from the centre.
@@ -301,7 +319,7 @@ Descent searchPatch(const SurfacePatchTree& tree, const Eigen::Vector3d& target,
 {
     const ParameterBounds bounds{{patch.uMin, patch.vMin}, {patch.uMax, patch.vMax}};
     Descent found = descend(tree, target, bounds, start, stepTolerance);
-    if (patch.distanceConvex(target) || !patch.unevenWeights || !onPatchBound(patch, found.uv))
+    if (!patch.unevenWeights || patch.distanceConvex(target) || !onPatchBound(patch, found.uv))
         return found;
     for (const int k : otherStarts(patch, target, nearest)) {
         const Descent again = descend(tree, target, bounds, patch.sampleParameters[k], stepTolerance);
@@ -435,8 +453,9 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
         return footAt(tree, {Eigen::Vector2d(tree.domain().uMin, tree.domain().vMin)});
     // The nearest sample's tangent step lands near the foot: where it leaves the sample's patch for
     // another the walk reached, the search starts there instead, in the patch that holds the foot.
-    Eigen::Vector2d start = searchStart(*first, target, firstNearest);
-    if (const auto estimate = tangentStep(*first, target, firstNearest); estimate && !contains(*first, *estimate)) {
+    const std::optional<Eigen::Vector2d> estimate = tangentStep(*first, target, firstNearest);
+    Eigen::Vector2d start = startFrom(*first, estimate, firstNearest);
+    if (estimate && !contains(*first, *estimate)) {
         const auto holder = std::find_if(candidates.begin(), candidates.end(),
                                          [&](const Candidate& c) { return contains(*c.patch, *estimate); });
         if (holder != candidates.end()) {
@@ -460,8 +479,7 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
         // The walk above never bounded the distance below the nearest sample's, so it reached
         // every patch that may hold a nearer point than this foot: those are searched, nearest
         // bound first, without walking the tree again.
-        std::sort(candidates.begin(), candidates.end(),
-                  [](const Candidate& a, const Candidate& b) { return a.bound < b.bound; });
+        sortByBound(candidates);
         for (const Candidate& candidate : candidates) {
             if (candidate.bound >= best.squaredDistance)
                 break;
@@ -514,9 +532,16 @@ TreeCache& treeCache()
     return cache;
 }
 
-} // namespace
+// The index a thread asked for last, held weakly: it keeps no index the cache has dropped, and is
+// taken only for a surface it still describes.
+struct LastIndex {
+    const Surface* surface = nullptr;
+    std::weak_ptr<const SurfacePatchTree> tree;
+};
 
-std::shared_ptr<const SurfacePatchTree> surfacePatchTree(const Surface& surface)
+thread_local LastIndex t_lastIndex;
+
+std::shared_ptr<const SurfacePatchTree> cachedSurfacePatchTree(const Surface& surface)
 {
     TreeCache& cache = treeCache();
     {
@@ -528,8 +553,9 @@ std::shared_ptr<const SurfacePatchTree> surfacePatchTree(const Surface& surface)
             return found->tree;
         }
     }
-    // Built outside the lock, so that queries on other surfaces go on meanwhile.
-    auto tree = std::make_shared<const SurfacePatchTree>(surface);
+    // Built outside the lock, so that queries on other surfaces go on meanwhile. Not made in one
+    // block with its count: a thread's weak hold on a dropped index then keeps only the count.
+    auto tree = std::shared_ptr<const SurfacePatchTree>(new SurfacePatchTree(surface));
     std::shared_ptr<const SurfacePatchTree> dropped; // released after the lock
     const std::lock_guard<std::mutex> lock(cache.mutex);
     const auto found = std::find_if(cache.entries.begin(), cache.entries.end(),
@@ -546,6 +572,21 @@ std::shared_ptr<const SurfacePatchTree> surfacePatchTree(const Surface& surface)
         cache.entries.erase(oldest);
     }
     cache.entries.push_back({&surface, tree, ++cache.clock});
+    return tree;
+}
+
+} // namespace
+
+std::shared_ptr<const SurfacePatchTree> surfacePatchTree(const Surface& surface)
+{
+    // Queries one call per point ask for the same index over and over: the thread's last one is
+    // taken without the cache's lock (and without marking it used there, which only its next
+    // look-up through the cache does).
+    if (t_lastIndex.surface == &surface)
+        if (auto tree = t_lastIndex.tree.lock(); tree != nullptr && tree->describes(surface))
+            return tree;
+    auto tree = cachedSurfacePatchTree(surface);
+    t_lastIndex = {&surface, tree};
     return tree;
 }
 
