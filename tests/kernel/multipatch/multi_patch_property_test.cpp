@@ -847,7 +847,7 @@ TEST_F(MultiPatchProperties, LopsidedPolygonsAreMadeWholeOrRefusedForTheirPatch)
 // off it by 1.3 to 40 times that rounding (2.0e-8 to 6.2e-7 of their size, the most on a
 // seven-sided one with a corner of 10 degrees): a node's normal crossed from a short side's
 // tangent, which there holds its direction only to the rounding of its points over its length,
-// tilted by up to 1.8e-7 rad, and the ribbons carried the tilt across the face times their reach;
+// tilted by up to 2e-7 rad, and the ribbons carried the tilt across the face times their reach;
 // and the corners a cut made on a side read a bend of up to 1e-2 from that rounding, which bent
 // the cut off the plane.
 TEST_F(MultiPatchProperties, LopsidedPolygonsFarOutLieOnTheirPlane)
@@ -858,7 +858,7 @@ TEST_F(MultiPatchProperties, LopsidedPolygonsFarOutLieOnTheirPlane)
 // The node frames of those polygons a million sizes out give every node the plane's own normal,
 // to what the rounding of the points' place can tilt a plane across the polygon: 128 eps |p| over
 // its size. Crossed from the tangents of a short side and its neighbour, it once tilted by up to
-// 1.8e-7 rad.
+// 2e-7 rad.
 TEST_F(MultiPatchProperties, LopsidedPolygonsFarOutTakeTheirPlanesNormalAtEveryNode)
 {
     HardInputRandom random(9127);
