@@ -64,6 +64,9 @@ std::optional<Eigen::Vector3d> estimateNormal(const std::vector<CurveEndGeometry
 constexpr double kFlatRounding = 64 * std::numeric_limits<double>::epsilon();
 constexpr int kFlatSteps = 8;
 constexpr double kNegligibleTilt = 1e-12;
+// The curves a node's neighbourhood may take: the faces round a node have a few dozen at most,
+// and a bound keeps the frames of a large flat network growing with its size, not its square.
+constexpr std::size_t kMostNeighbourhoodCurves = 48;
 
 using CurveSamples = std::map<int, std::vector<Eigen::Vector3d>>;
 
@@ -143,6 +146,8 @@ Eigen::Vector3d flatNeighbourhoodNormal(const CurveNetwork& network, const Curve
             chosen = off(from_tangents) <= std::max(rounding, kNegligibleTilt * extent)
                          ? from_tangents
                          : Eigen::Vector3d(fitted.dot(from_tangents) < 0 ? -fitted : fitted);
+        if (taken.size() >= kMostNeighbourhoodCurves)
+            break;
     }
     return chosen;
 }
