@@ -92,10 +92,17 @@ std::vector<Corner> cornersOf(const Face& face, const std::vector<Ribbon>& sides
         const Ribbon& side = sides[static_cast<std::size_t>(k)];
         constexpr double kStep = 1e-3;
         const RibbonFrame onward = side.frame(kStep);
+        // Far from the origin each tangent holds its direction only to the rounding of the side's
+        // points over its length, which the step divides into a bend: a straight side 0.02 long
+        // a million sizes out read 1e-3, bending the curve cut from the corner off the face's
+        // plane. A turn no larger than that rounding can make is the side running straight on.
+        constexpr double kTangentRounding = 16 * std::numeric_limits<double>::epsilon();
+        const double turn = (onward.tangent - leaving.tangent).dot(leaving.normal);
+        const double readable = kTangentRounding * leaving.position.norm() / side.length();
         corners.push_back({face.corner_nodes[static_cast<std::size_t>(k)], leaving.position, leaving.normal,
                            leaving.tangent, arriving.tangent,
                            angleAbout(leaving.tangent, -arriving.tangent, leaving.normal),
-                           (onward.tangent - leaving.tangent).dot(leaving.normal) / (kStep * side.length())});
+                           std::abs(turn) <= readable ? 0.0 : turn / (kStep * side.length())});
     }
     return corners;
 }

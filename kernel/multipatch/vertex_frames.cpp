@@ -57,6 +57,101 @@ std::optional<Eigen::Vector3d> estimateNormal(const std::vector<CurveEndGeometry
     return std::nullopt;
 }
 
+// Rounding of the points of a network's curves, relative to where they lie, within which curves
+// count as lying on one plane; the steps of each curve's parameter it is sampled at there; and
+// the tilt (radians) of a node's normal too small to matter, lifting the far side of its
+// neighbourhood by far less than any patch is held to (1e-9 of its size).
+constexpr double kFlatRounding = 64 * std::numeric_limits<double>::epsilon();
+constexpr int kFlatSteps = 8;
+constexpr double kNegligibleTilt = 1e-12;
+// The curves a node's neighbourhood may take: the faces round a node have a few dozen at most,
+// and a bound keeps the frames of a large flat network growing with its size, not its square.
+constexpr std::size_t kMostNeighbourhoodCurves = 48;
+
+using CurveSamples = std::map<int, std::vector<Eigen::Vector3d>>;
+
+CurveSamples flatnessSamples(const CurveMap& curves)
+{
+    CurveSamples samples;
+    for (const auto& [id, curve] : curves) {
+        const orn::geometry::ParameterInterval interval = curve->getParameterInterval();
+        for (int k = 0; k <= kFlatSteps; ++k)
+            samples[id].push_back(
+                curve->evaluate(interval.start + (interval.end - interval.start) * k / kFlatSteps).asVector());
+    }
+    return samples;
+}
+
+// The node's normal from its tangents, or where they read it worse than the points round the
+// node do, the normal of the plane that holds those points. Far from the origin a short curve's
+// tangent holds its direction only to eps |p| over its length (or over the reach of its first
+// control point), and a normal crossed from two tangents at a sharp or nearly straight corner
+// only to that over the sine of the angle between them: 1.8e-7 rad at a corner of 10 degrees a
+// million sizes out, which the ribbons carry across the face as a tilt of the patch off its
+// plane, times their reach. The plane is fitted to the curves round the node, ring after ring of
+// neighbours out to the widest that one plane holds to the rounding of their points, about the
+// reach of the faces round the node; a plane holding the node's curves holds their tangents
+// there too, so it is the tangent plane. The tangents' normal stays wherever its own plane holds
+// those points as well, or tilts from theirs by a negligible angle, as near the origin.
+Eigen::Vector3d flatNeighbourhoodNormal(const CurveNetwork& network, const CurveSamples& samples, int node_id,
+                                        const Eigen::Vector3d& from_tangents)
+{
+    // Offsets from the node, so that the differences formed far from the origin are exact.
+    const Eigen::Vector3d& at = network.get_node(node_id).position;
+    std::vector<Eigen::Vector3d> offsets;
+    double farthest = at.norm();
+    std::set<int> reached{node_id};
+    std::set<int> taken;
+    std::vector<int> ring{node_id};
+    Eigen::Vector3d chosen = from_tangents;
+    while (!ring.empty()) {
+        std::vector<int> next;
+        for (int id : ring)
+            for (int curve_id : network.get_node(id).incident_curves) {
+                if (!taken.insert(curve_id).second)
+                    continue;
+                for (const Eigen::Vector3d& point : samples.at(curve_id)) {
+                    farthest = std::max(farthest, point.norm());
+                    offsets.push_back(point - at);
+                }
+                const auto [start, end] = network.get_curve_endpoints(curve_id);
+                for (int other : {start, end})
+                    if (reached.insert(other).second)
+                        next.push_back(other);
+            }
+        ring = std::move(next);
+        Eigen::Vector3d centre = Eigen::Vector3d::Zero();
+        for (const Eigen::Vector3d& offset : offsets)
+            centre += offset;
+        centre /= static_cast<double>(offsets.size());
+        Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
+        double extent = 0.0;
+        for (const Eigen::Vector3d& offset : offsets) {
+            spread += (offset - centre) * (offset - centre).transpose();
+            extent = std::max(extent, (offset - centre).norm());
+        }
+        // How far the points stand off the plane through their centre across `normal`.
+        const auto off = [&](const Eigen::Vector3d& normal) {
+            double most = 0.0;
+            for (const Eigen::Vector3d& offset : offsets)
+                most = std::max(most, std::abs((offset - centre).dot(normal)));
+            return most;
+        };
+        const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(spread);
+        const Eigen::Vector3d fitted = solver.eigenvectors().col(0);
+        const double rounding = kFlatRounding * farthest;
+        if (off(fitted) > rounding)
+            break;
+        if (solver.eigenvalues()(1) > 1e-8 * solver.eigenvalues()(2))
+            chosen = off(from_tangents) <= std::max(rounding, kNegligibleTilt * extent)
+                         ? from_tangents
+                         : Eigen::Vector3d(fitted.dot(from_tangents) < 0 ? -fitted : fitted);
+        if (taken.size() >= kMostNeighbourhoodCurves)
+            break;
+    }
+    return chosen;
+}
+
 // Where no node of the network has curves spanning a plane (a loop whose every side meets the
 // next tangentially, as a disc of arcs), the curves' own planes are the surface's: the normal of
 // their osculating plane at the node, empty where they run straight on.
@@ -271,10 +366,11 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
 {
     std::map<int, std::vector<CurveEndGeometry>> ends;
     std::set<int> undecided;
+    const CurveSamples samples = flatnessSamples(curves);
     for (int id : network.get_node_ids()) {
         ends[id] = endsAtNode(network, curves, id);
         if (const auto normal = estimateNormal(ends[id]))
-            network.get_node(id).normal = *normal;
+            network.get_node(id).normal = flatNeighbourhoodNormal(network, samples, id, *normal);
         else
             undecided.insert(id);
     }

@@ -934,16 +934,44 @@ TEST_F(MultiPatchProperties, LopsidedPolygonsAreMadeWholeOrRefusedForTheirPatch)
     expectLopsidedPolygonsMadeWholeOrRefused({std::nullopt, 0.0});
 }
 
-// A million sizes out (of unit size, where a larger one would reach past the model's limit) 8 of
-// these 48 polygons' patches leave their plane inside by 1.3 to 40 times the rounding of their
-// place (2.0e-8 to 6.2e-7 of their size, the most on a seven-sided one with a corner of 10
-// degrees): at the origin they lie on it. Once straight sides far out read no bending from their
-// points' rounding, the four-sided ones lie on it too; the patch inside blends ribbons reaching
-// across a lopsided face, which carry a tilt of their cross tangents of the order of the
-// positions' rounding that far, times the reach, into its middle.
-TEST_F(MultiPatchProperties, DISABLED_LopsidedPolygonsFarOutLieOnTheirPlane)
+// A million sizes out (of unit size, where a larger one would reach past the model's limit) they
+// lie on their plane to the rounding of their place, as at the origin. Once 8 of these 48 stood
+// off it by 1.3 to 40 times that rounding (2.0e-8 to 6.2e-7 of their size, the most on a
+// seven-sided one with a corner of 10 degrees): a node's normal crossed from a short side's
+// tangent, which there holds its direction only to the rounding of its points over its length,
+// tilted by up to 2e-7 rad, and the ribbons carried the tilt across the face times their reach;
+// and the corners a cut made on a side read a bend of up to 1e-2 from that rounding, which bent
+// the cut off the plane.
+TEST_F(MultiPatchProperties, LopsidedPolygonsFarOutLieOnTheirPlane)
 {
     expectLopsidedPolygonsMadeWholeOrRefused({1.0, 1e6});
+}
+
+// The node frames of those polygons a million sizes out give every node the plane's own normal,
+// to what the rounding of the points' place can tilt a plane across the polygon: 128 eps |p| over
+// its size. Crossed from the tangents of a short side and its neighbour, it once tilted by up to
+// 2e-7 rad.
+TEST_F(MultiPatchProperties, LopsidedPolygonsFarOutTakeTheirPlanesNormalAtEveryNode)
+{
+    HardInputRandom random(9127);
+    for (int sides = 4; sides <= 11; ++sides)
+        for (int k = 0; k < 6; ++k) {
+            const NetworkCase network = tolvane::test_support::hardLopsidedPolygon(random, sides, {1.0, 1e6});
+            SCOPED_TRACE(std::to_string(sides) + " sides, case " + std::to_string(k) + ":" + network.name);
+            int surface = 0;
+            testing::internal::CaptureStderr();
+            const int code = network.create(&surface);
+            testing::internal::GetCapturedStderr();
+            if (code != 0)
+                continue;
+            const auto s = orn_internal::findMultiPatchSurface(surface);
+            ASSERT_NE(s, nullptr);
+            double tilt = 0.0;
+            for (int id : s->network().get_node_ids())
+                tilt = std::max(tilt, s->network().get_node(id).normal.cross(network.normal).norm());
+            EXPECT_LE(tilt, 128 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale);
+            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+        }
 }
 
 // The sharper of a sliver's two corners on the square's side (radians).
@@ -1016,7 +1044,7 @@ TEST_F(MultiPatchProperties, DISABLED_PlatesWithHolesWhoseQuadsFoldUncutAreTheFa
 namespace {
 
 // Quadrilaterals with one side 1e-3 to 1e-2 of the others, on a plane or a sphere, at any size
-// and place, are the face itself (those far out on a plane, below, not yet). On a sphere (one of 0.00109, gnomonic spread 1.03, case 7) the
+// and place, are the face itself. On a sphere (one of 0.00109, gnomonic spread 1.03, case 7) the
 // first patch folds and is cut from its obtuse corner onto the side across, but the foot of that
 // corner on the side lies beyond the side's end: the side's point nearest the corner, a grid step
 // from its end, left a strip 1000 times as long as wide, which folded however often it was cut,
@@ -1027,12 +1055,13 @@ TEST_F(MultiPatchProperties, QuadrilateralsWithAThousandthSideAreMade)
 }
 
 // Quadrilaterals on a plane a million sizes of the face out (cases 12 and 19: sides of 0.00278
-// and 0.00249 of a face 0.009 across, 9e3 out) leave the plane by 3.1e-10 and 1.6e-10 against a
-// rounding of 1.4e-10. The normals at the short side's two nodes, crossed from its tangent,
-// which holds its direction only to eps |p| / L there (8e-8), are tilted from the others' by 2e-7
-// to 4e-7 rad, and the ribbons carry the tilt into the patch. (Before its straight sides read as
-// straight at their ends, case 12 stood 3.8e-7 off the plane, 4e-5 of its size.)
-TEST_F(MultiPatchProperties, DISABLED_QuadrilateralsWithAThousandthSideFarOutLieOnTheirPlane)
+// and 0.00249 of a face 0.009 across, 9e3 out) lie on the plane to its rounding there. They once
+// stood 3.1e-10 and 1.6e-10 off it against a rounding of 1.4e-10: the normals at the short side's
+// two nodes, crossed from its tangent, which holds its direction only to eps |p| / L there
+// (8e-8), were tilted from the others' by 2e-7 to 4e-7 rad, and the ribbons carried the tilt into
+// the patch. (Before its straight sides read as straight at their ends, case 12 stood 3.8e-7 off
+// the plane, 4e-5 of its size.)
+TEST_F(MultiPatchProperties, QuadrilateralsWithAThousandthSideFarOutLieOnTheirPlane)
 {
     expectNetworksMade("short_side", NetworkShape::ShortSide, 9556, 12, 20, [](const NetworkCase& network) {
         return network.origin.norm() > 1e5 * network.scale;
