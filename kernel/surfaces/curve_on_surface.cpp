@@ -2,6 +2,7 @@
 
 #include "curves/analytic_curves_2d.h"
 #include "curves/bspline_curve_2d.h"
+#include "foundation/centred_span.h"
 #include "foundation/golden_section.h"
 #include "surfaces/parameter_keeping_image.h"
 #include "surfaces/surface.h"
@@ -32,64 +33,6 @@ std::vector<double> spanBreaks(const ParametricCurve2D& domain, double t0, doubl
     breaks.push_back(t1);
     return breaks;
 }
-
-// A spline domain curve about its net's own centre, its knots counted from the start of one span.
-// Neither shift changes the uv derivative, and the point comes back by the centre. Its speed sheds
-// the rounding of the net's and the knots' distance from zero, which a rational derivative
-// multiplies by the spread of its weights: across the slivers where one heavy weight hands over
-// to the next, that rounding would keep a length from settling.
-class SpanAboutCentre {
-public:
-    explicit SpanAboutCentre(const BSplineCurve2D& spline)
-        : knots(spline.getKnotVector()), local(knots.size()), centre(boxCentre(spline.getControlPoints())),
-          net(about(spline.getControlPoints(), centre)), view{spline.getDegree(), local, net, spline.getWeights()}
-    {
-    }
-    // The view points into the members.
-    SpanAboutCentre(const SpanAboutCentre&) = delete;
-    SpanAboutCentre& operator=(const SpanAboutCentre&) = delete;
-
-    void countFrom(double start)
-    {
-        std::transform(knots.begin(), knots.end(), local.begin(), [start](double knot) { return knot - start; });
-    }
-
-    // The uv point and derivative at t counted from the span's start.
-    std::array<Eigen::Vector2d, 2> jet(double t) const
-    {
-        std::array<Eigen::Vector3d, 2> d;
-        foundation::spline::curveDerivatives(view, t, 1, d.data());
-        return {d[0].head<2>() + centre, d[1].head<2>()};
-    }
-
-    Eigen::Vector2d point(double t) const { return foundation::spline::curvePoint(view, t).head<2>() + centre; }
-
-private:
-    static Eigen::Vector2d boxCentre(const std::vector<Point2D>& points)
-    {
-        Eigen::AlignedBox2d box;
-        for (const Point2D& p : points) {
-            box.extend(p.asVector());
-        }
-        return box.center();
-    }
-
-    static std::vector<Point3D> about(const std::vector<Point2D>& points, const Eigen::Vector2d& centre)
-    {
-        std::vector<Point3D> moved;
-        moved.reserve(points.size());
-        for (const Point2D& p : points) {
-            moved.emplace_back(p.x() - centre.x(), p.y() - centre.y(), 0.0);
-        }
-        return moved;
-    }
-
-    std::vector<double> knots;
-    std::vector<double> local;
-    Eigen::Vector2d centre;
-    std::vector<Point3D> net;
-    foundation::spline::CurveView view;
-};
 
 } // namespace
 
@@ -281,19 +224,26 @@ double CurveOnSurface::getArcLength(double t0, double t1) const
             },
             [this](double t) { return evaluate(t).asVector(); });
     }
-    SpanAboutCentre span(*spline);
+    // A length does not change under translation, of the uv curve's net or of its knots, and the
+    // surface takes the point back at its place: measured about the net's centre, span by span
+    // from each span's start, it sheds the rounding that keeps slivers of high speed from settling.
+    foundation::spline::CentredSpan span(spline->splineView());
+    const foundation::spline::CurveView& v = span.view();
+    const auto uvAt = [&](const Eigen::Vector3d& centred) { return (centred + span.centre()).head<2>(); };
     double length = 0.0;
     for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
         span.countFrom(breaks[k]);
         length += lengthOverSmoothPieces(
             {0.0, breaks[k + 1] - breaks[k]},
             [&](double t) {
-                const auto [uv, along] = span.jet(t);
+                std::array<Eigen::Vector3d, 2> d;
+                foundation::spline::curveDerivatives(v, t, 1, d.data());
+                const Eigen::Vector2d uv = uvAt(d[0]);
                 const SurfaceEvaluation s = surface->evaluateDerivatives(uv.x(), uv.y(), 1);
-                return s.valid ? (s.du * along.x() + s.dv * along.y()).magnitude() : 0.0;
+                return s.valid ? (s.du * d[1].x() + s.dv * d[1].y()).magnitude() : 0.0;
             },
             [&](double t) {
-                const Eigen::Vector2d uv = span.point(t);
+                const Eigen::Vector2d uv = uvAt(foundation::spline::curvePoint(v, t));
                 return surface->evaluate(uv.x(), uv.y()).asVector();
             });
     }
