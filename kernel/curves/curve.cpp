@@ -483,14 +483,14 @@ double SplineCurve::getArcLength(double t0, double t1) const
     if (!evaluable(placed)) {
         return 0.0;
     }
-    // A length does not change under translation, of the curve or of its knots: measured about
-    // the net's centre, span by span from each span's start, it sheds the rounding that an
-    // allowance would have to cover, and that would let slivers of high speed settle unmeasured.
+    // A length does not change under translation, of the curve or of its knots: measured span by
+    // span, each about its own points' centre and from its own start, it sheds the rounding that
+    // an allowance would have to cover, and that would let slivers of high speed settle unmeasured.
     spline::CentredSpan span(placed);
     const spline::CurveView& v = span.view();
     const auto speed = [&](double t) {
         std::array<Eigen::Vector3d, 2> d;
-        spline::curveDerivatives(v, clampIntoDomain(v, t), 1, d.data());
+        spline::curveDerivatives(v, span.clamp(t), 1, d.data());
         return d[1].norm();
     };
     std::vector<double> spans{t0};
@@ -505,15 +505,14 @@ double SplineCurve::getArcLength(double t0, double t1) const
         if (!(spans[k + 1] > spans[k])) {
             continue;
         }
-        span.countFrom(spans[k]);
+        span.take(spans[k]);
         const double width = spans[k + 1] - spans[k];
         std::vector<double> cuts{0.0};
         for (const double minimum : speedMinima(v, 0.0, width)) {
             cuts.push_back(minimum);
         }
         cuts.push_back(width);
-        length += lengthOverSmoothPieces(cuts, speed,
-                                         [&](double t) { return spline::curvePoint(v, clampIntoDomain(v, t)); });
+        length += lengthOverSmoothPieces(cuts, speed, [&](double t) { return spline::curvePoint(v, span.clamp(t)); });
     }
     return length;
 }

@@ -6,38 +6,39 @@
 
 namespace orn::foundation::spline {
 
-namespace {
-
-Eigen::Vector3d netCentre(std::span<const Point3D> points)
+CentredSpan::CentredSpan(const CurveView& source)
+    : curve(source), knots(static_cast<std::size_t>(2 * source.degree + 2)),
+      net(static_cast<std::size_t>(source.degree + 1)),
+      weights(source.rational() ? static_cast<std::size_t>(source.degree + 1) : 0U),
+      local{source.degree, knots, net, weights}
 {
+}
+
+void CentredSpan::take(double a)
+{
+    const int p = curve.degree;
+    const int span = findSpan(p, a, curve.knots);
+    const auto first = static_cast<std::size_t>(span - p);
     Eigen::AlignedBox3d box;
-    for (const Point3D& p : points) {
-        box.extend(p.asVector());
+    for (std::size_t i = 0; i < net.size(); ++i) {
+        box.extend(curve.points[first + i].asVector());
     }
-    return box.center();
-}
-
-std::vector<Point3D> about(std::span<const Point3D> points, const Eigen::Vector3d& centre)
-{
-    std::vector<Point3D> moved;
-    moved.reserve(points.size());
-    for (const Point3D& p : points) {
-        moved.emplace_back(p.asVector() - centre);
+    middle = box.center();
+    for (std::size_t i = 0; i < net.size(); ++i) {
+        net[i] = Point3D(curve.points[first + i].asVector() - middle);
     }
-    return moved;
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        weights[i] = curve.weights[first + i];
+    }
+    for (std::size_t i = 0; i < knots.size(); ++i) {
+        knots[i] = curve.knots[first + i] - a;
+    }
 }
 
-} // namespace
-
-CentredSpan::CentredSpan(const CurveView& curve)
-    : knots(curve.knots.begin(), curve.knots.end()), counted(knots), middle(netCentre(curve.points)),
-      net(about(curve.points, middle)), local{curve.degree, counted, net, curve.weights}
+double CentredSpan::clamp(double t) const
 {
-}
-
-void CentredSpan::countFrom(double start)
-{
-    std::transform(knots.begin(), knots.end(), counted.begin(), [start](double knot) { return knot - start; });
+    const auto p = static_cast<std::size_t>(curve.degree);
+    return std::clamp(t, knots[p], knots[p + 1]);
 }
 
 } // namespace orn::foundation::spline

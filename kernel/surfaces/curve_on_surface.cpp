@@ -224,26 +224,26 @@ double CurveOnSurface::getArcLength(double t0, double t1) const
             },
             [this](double t) { return evaluate(t).asVector(); });
     }
-    // A length does not change under translation, of the uv curve's net or of its knots, and the
-    // surface takes the point back at its place: measured about the net's centre, span by span
-    // from each span's start, it sheds the rounding that keeps slivers of high speed from settling.
+    // A length does not change under translation, of the uv curve or of its knots, and the surface
+    // takes the point back at its place: measured span by span, each about its own points' centre
+    // and from its own start, it sheds the rounding that keeps slivers of high speed from settling.
     foundation::spline::CentredSpan span(spline->splineView());
     const foundation::spline::CurveView& v = span.view();
     const auto uvAt = [&](const Eigen::Vector3d& centred) { return (centred + span.centre()).head<2>(); };
     double length = 0.0;
     for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
-        span.countFrom(breaks[k]);
+        span.take(breaks[k]);
         length += lengthOverSmoothPieces(
             {0.0, breaks[k + 1] - breaks[k]},
             [&](double t) {
                 std::array<Eigen::Vector3d, 2> d;
-                foundation::spline::curveDerivatives(v, t, 1, d.data());
+                foundation::spline::curveDerivatives(v, span.clamp(t), 1, d.data());
                 const Eigen::Vector2d uv = uvAt(d[0]);
                 const SurfaceEvaluation s = surface->evaluateDerivatives(uv.x(), uv.y(), 1);
                 return s.valid ? (s.du * d[1].x() + s.dv * d[1].y()).magnitude() : 0.0;
             },
             [&](double t) {
-                const Eigen::Vector2d uv = uvAt(foundation::spline::curvePoint(v, t));
+                const Eigen::Vector2d uv = uvAt(foundation::spline::curvePoint(v, span.clamp(t)));
                 return surface->evaluate(uv.x(), uv.y()).asVector();
             });
     }
