@@ -229,7 +229,9 @@ double CurveOnSurface::getArcLength(double t0, double t1) const
     // and from its own start, it sheds the rounding that keeps slivers of high speed from settling.
     foundation::spline::CentredSpan span(spline->splineView());
     const foundation::spline::CurveView& v = span.view();
-    const auto uvAt = [&](const Eigen::Vector3d& centred) { return (centred + span.centre()).head<2>(); };
+    const auto uvAt = [&](const Eigen::Vector3d& centred) -> Eigen::Vector2d {
+        return (centred + span.centre()).head<2>();
+    };
     double length = 0.0;
     for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
         span.take(breaks[k]);
