@@ -135,14 +135,14 @@ bool BSplineCurve2D::isPeriodic() const
     return true;
 }
 
-spline::CurveView BSplineCurve2D::view() const { return {degree, knots, liftedPoints, weights}; }
+spline::CurveView BSplineCurve2D::splineView() const { return {degree, knots, liftedPoints, weights}; }
 
 std::vector<UVVector> BSplineCurve2D::derivatives(double t, int order) const
 {
     const int top = std::clamp(order, 0, 2);
     const double clamped = getParameterInterval().clamp(t);
     Eigen::Vector3d values[3];
-    spline::curveDerivatives(view(), clamped, top, values);
+    spline::curveDerivatives(splineView(), clamped, top, values);
     std::vector<UVVector> result;
     for (int k = 0; k <= top; ++k) {
         result.push_back(values[k].head<2>());
@@ -152,7 +152,7 @@ std::vector<UVVector> BSplineCurve2D::derivatives(double t, int order) const
 
 Point2D BSplineCurve2D::evaluate(double t) const
 {
-    return Point2D(spline::curvePoint(view(), getParameterInterval().clamp(t)).head<2>());
+    return Point2D(spline::curvePoint(splineView(), getParameterInterval().clamp(t)).head<2>());
 }
 
 UVVector BSplineCurve2D::evaluateDerivative(double t) const { return derivatives(t, 1)[1]; }

@@ -51,10 +51,12 @@ public:
     const std::vector<double>& getWeights() const { return weights; }
     int getDegree() const { return degree; }
     const std::vector<double>& getKnotVector() const { return knots; }
+    // The curve as plain data for the spline core, its points at z = 0; valid while this curve is
+    // alive and unchanged.
+    foundation::spline::CurveView splineView() const;
 
 private:
     bool validateBSplineData() const;
-    foundation::spline::CurveView view() const;
     foundation::spline::HCurve toHomogeneous() const;
     std::unique_ptr<BSplineCurve2D> fromHomogeneous(const foundation::spline::HCurve& curve) const;
     // Point and derivatives up to order (<= 2) at t clamped into the interval.

@@ -1,6 +1,7 @@
 #include "curves/curve.h"
 
 #include "foundation/adaptive_simpson.h"
+#include "foundation/centred_span.h"
 #include "foundation/closest_parameter.h"
 #include "foundation/gauss_kronrod.h"
 
@@ -482,43 +483,38 @@ double SplineCurve::getArcLength(double t0, double t1) const
     if (!evaluable(placed)) {
         return 0.0;
     }
-    // A length does not change under translation. About the net's own centre the speed sheds the
-    // rounding of the net's distance from the origin, which a rational derivative multiplies by
-    // the spread of its weights; an allowance for that rounding would let slivers of high speed
-    // settle unmeasured.
-    Eigen::AlignedBox3d box;
-    for (const Point3D& p : placed.points) {
-        box.extend(p.asVector());
-    }
-    std::vector<Point3D> centred;
-    centred.reserve(placed.points.size());
-    for (const Point3D& p : placed.points) {
-        centred.emplace_back(p.asVector() - box.center());
-    }
-    spline::CurveView v = placed;
-    v.points = centred;
+    // A length does not change under translation, of the curve or of its knots: measured span by
+    // span, each about its own points' centre and from its own start, it sheds the rounding that
+    // an allowance would have to cover, and that would let slivers of high speed settle unmeasured.
+    spline::CentredSpan span(placed);
+    const spline::CurveView& v = span.view();
     const auto speed = [&](double t) {
         std::array<Eigen::Vector3d, 2> d;
-        spline::curveDerivatives(v, clampIntoDomain(v, t), 1, d.data());
+        spline::curveDerivatives(v, span.clamp(t), 1, d.data());
         return d[1].norm();
     };
     std::vector<double> spans{t0};
-    for (const double knot : v.knots) {
+    for (const double knot : placed.knots) {
         if (knot > spans.back() && knot < t1) {
             spans.push_back(knot);
         }
     }
     spans.push_back(t1);
-    std::vector<double> cuts{t0};
+    double length = 0.0;
     for (std::size_t k = 0; k + 1 < spans.size(); ++k) {
-        if (spans[k + 1] > spans[k]) {
-            for (const double minimum : speedMinima(v, spans[k], spans[k + 1])) {
-                cuts.push_back(minimum);
-            }
+        if (!(spans[k + 1] > spans[k])) {
+            continue;
         }
-        cuts.push_back(spans[k + 1]);
+        span.take(spans[k]);
+        const double width = spans[k + 1] - spans[k];
+        std::vector<double> cuts{0.0};
+        for (const double minimum : speedMinima(v, 0.0, width)) {
+            cuts.push_back(minimum);
+        }
+        cuts.push_back(width);
+        length += lengthOverSmoothPieces(cuts, speed, [&](double t) { return spline::curvePoint(v, span.clamp(t)); });
     }
-    return lengthOverSmoothPieces(cuts, speed, [&](double t) { return spline::curvePoint(v, clampIntoDomain(v, t)); });
+    return length;
 }
 
 double SplineCurve::getClosestParameter(const Point3D& point) const

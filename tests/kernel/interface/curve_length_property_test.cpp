@@ -40,11 +40,18 @@ TEST_F(CurveLengthProperties, CurvesThatTurnBackHaveTheirTrueLength)
 // Weights apart by up to 1e8 crowd the curve's run between its heavy control points into
 // slivers of its domain, where the speed is huge, and far from the origin a rational derivative
 // carries the rounding of every control point times its weight; the length is still the curve's.
+// So it is on knots moved far from zero, whose rounding the derivative multiplies alike: the
+// move changes the parameter only, not the length.
 TEST_F(CurveLengthProperties, HeavilyWeightedCurvesHaveTheirTrueLength)
 {
     for (const std::uint64_t seed : {10711u, 10712u, 10713u})
-        for (const ts::TurningBackCurve& c : ts::heavilyWeightedCurves(seed, 40))
+        for (ts::TurningBackCurve c : ts::heavilyWeightedCurves(seed, 40)) {
             expectTrueLength(c.curve, c.length);
+            for (double& knot : c.curve.knots)
+                knot += 1e4;
+            c.curve.label += ", knots moved by 1e4";
+            expectTrueLength(c.curve, c.length);
+        }
 }
 
 // Weights 1e12 apart next to each other: the curve waits at the heavy point for most of its

@@ -454,9 +454,15 @@ void followsAtItsKnotValues(const support::CurveCase& c, int handle, const std::
 
 // The length against Gauss–Legendre sums of the truth's speed over every knot span, in the
 // logistic parameter ln(x / (1 - x)) of the span's fraction x, which opens out the slivers where
-// one weight hands over to the next; the tails beyond 60 are shorter than rounding.
-void lengthFollows(const support::CurveCase& c, int handle, const std::array<double, 2>&)
+// one weight hands over to the next; the tails beyond 60 are shorter than rounding. A length does
+// not change when the knots move together: the truth counts them from the range's start, where
+// the rounding of knots far from zero does not close the slivers up again. Cut inside a span, the
+// lengths of the two stretches add up to the whole.
+void lengthFollows(const support::CurveCase& drawn, int handle, const std::array<double, 2>& range)
 {
+    support::CurveCase c = drawn;
+    for (double& knot : c.knots)
+        knot -= range[0];
     constexpr int kPieces = 2048;
     constexpr double kReach = 60.0;
     static constexpr double kNodes[] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
@@ -480,6 +486,10 @@ void lengthFollows(const support::CurveCase& c, int handle, const std::array<dou
     double measured = 0.0;
     ASSERT_EQ(get_total_length(handle, &measured), 0) << tolvane_test::lastError();
     EXPECT_NEAR(measured, length, 1e-9 * length);
+    const auto* stored = orn_internal::getCurveAs<CurveOnSurface>(handle);
+    ASSERT_NE(stored, nullptr);
+    const double cut = range[0] + 0.37 * (range[1] - range[0]);
+    EXPECT_NEAR(stored->getArcLength(range[0], cut) + stored->getArcLength(cut, range[1]), measured, 1e-11 * measured);
 }
 
 TEST_F(UvSplineCases, PointsTangentsAndFeetFollowTheUvSplineAtItsKnotValues)
@@ -493,9 +503,7 @@ TEST_F(UvSplineCases, LengthsFollowTheUvSpline)
     forEachCase(lengthFollows);
 }
 
-// Disabled: across the slivers of heavily weighted spans the quadrature runs out of halvings, and
-// the length is refused as not converging.
-TEST_F(UvSplineCases, DISABLED_LengthsFollowAWildlyWeightedUvSpline)
+TEST_F(UvSplineCases, LengthsFollowAWildlyWeightedUvSpline)
 {
     forEachCase(lengthFollows, true);
 }
