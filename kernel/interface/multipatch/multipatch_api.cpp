@@ -97,8 +97,10 @@ CurveNetwork networkFromArrays(const int* curve_ids, int num_curves, const doubl
         for (const auto& [node, given] : {std::pair{endpoints[2 * i], first}, std::pair{endpoints[2 * i + 1], last}}) {
             const Eigen::Vector3d position(given[0], given[1], given[2]);
             const auto [entry, added] = positions.emplace(node, position);
-            if (!added && (entry->second - position).norm() > tolerance)
-                refuse("node " + std::to_string(node) + " is given two positions");
+            const double apart = (entry->second - position).norm();
+            if (!added && !(apart <= tolerance))
+                refuse("node " + std::to_string(node) + " is given two positions, apart" +
+                       tolvane::g2_system::network_topology::missed_joint(apart, tolerance));
         }
     }
     CurveNetwork network;
