@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -33,7 +34,7 @@ using tolvane::test_support::NetworkShape;
 class MultiPatchBands : public tolvane_test::RegistryTest {};
 
 // The network's surface, or 0 with its refusal added as a failure.
-int madeSurface(const NetworkCase& network)
+template <class Band> int madeSurface(const Band& network)
 {
     int surface = 0;
     testing::internal::CaptureStderr();
@@ -210,54 +211,47 @@ TEST_F(MultiPatchBands, DISABLED_BandsRoundEllipticAndConicalTubesAreTheTubeItse
 using tolvane::test_support::RevolutionBand;
 using tolvane::test_support::RevolutionBandShape;
 
-// Bands round a sphere's zone and round a torus, two boundary loops each, their curves drawn
-// either way and their nodes numbered at random, at every size and place: each is made with its
-// own faces and no more, within its rims, facing one way in every cell.
-TEST_F(MultiPatchBands, ZonesOfSpheresAndToriAreMadeWithTheirOwnFacesFacingOneWay)
+// Eight bands round a sphere's zone and eight round a torus, each made and its patches measured.
+void forEveryZone(const std::function<void(const RevolutionBand&, const BandMeasure&)>& check)
 {
     for (const RevolutionBandShape shape : {RevolutionBandShape::SphereZone, RevolutionBandShape::TorusBand}) {
         HardInputRandom random(8400 + static_cast<std::uint64_t>(shape));
         for (int k = 0; k < 8; ++k) {
             const RevolutionBand band = tolvane::test_support::hardRevolutionBand(random, shape);
             SCOPED_TRACE("case " + std::to_string(k) + ": " + band.name);
-            int surface = 0;
-            testing::internal::CaptureStderr();
-            const int code = band.create(&surface);
-            const std::string reason = testing::internal::GetCapturedStderr();
-            ASSERT_EQ(code, 0) << reason;
-            expectItsOwnFacesFacingOneWay(band, measureBand(band, surface));
+            const int surface = madeSurface(band);
+            if (surface == 0)
+                continue;
+            check(band, measureBand(band, surface));
             EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
         }
     }
 }
 
+// Bands round a sphere's zone and round a torus, two boundary loops each, their curves drawn
+// either way and their nodes numbered at random, at every size and place: each is made with its
+// own faces and no more, within its rims, facing one way in every cell.
+TEST_F(MultiPatchBands, ZonesOfSpheresAndToriAreMadeWithTheirOwnFacesFacingOneWay)
+{
+    forEveryZone([](const RevolutionBand& band, const BandMeasure& m) { expectItsOwnFacesFacingOneWay(band, m); });
+}
+
 // The same bands are not yet the sphere or torus itself: of these draws the patches stand off it
 // by up to 1.7e-2 of the sphere's radius and 6.6e-2 of the tube's (a zone 4 round from latitude
-// −0.4 to 0.6, by 5e-2), where a cylinder's band keeps to 1e-3. The node normals are the surface's; mid-curve along a circle of latitude
-// Ribbon::frame (ribbon.cpp) blends the end normals linearly and makes them square to the curve,
-// which keeps the normal's part along the axis and shortens its part across it by cos(Δθ / 2),
-// Δθ the arc's span of longitude: at latitude φ the normal leans off the sphere's by
-// atan(tan φ / cos(Δθ / 2)) − φ, 0.169 rad at φ = 0.6 and Δθ = π / 2 as measured, and the
-// ribbons carry that tilt across every face. A cylinder's rims (φ = 0) are the one case it spares.
+// −0.4 to 0.6, by 5e-2), where a cylinder's band keeps to 1e-3. The node normals are the
+// surface's; mid-curve along a circle of latitude Ribbon::frame (ribbon.cpp) blends the end
+// normals linearly and makes them square to the curve, which keeps the normal's part along the
+// axis and shortens its part across it by cos(Δθ / 2), Δθ the arc's span of longitude: at latitude
+// φ the normal leans off the sphere's by atan(tan φ / cos(Δθ / 2)) − φ, 0.169 rad at φ = 0.6 and
+// Δθ = π / 2 as measured, and the ribbons carry that tilt across every face. A cylinder's rims
+// (φ = 0) are the one case it spares.
 TEST_F(MultiPatchBands, DISABLED_ZonesOfSpheresAndToriLieOnTheirSurface)
 {
-    for (const RevolutionBandShape shape : {RevolutionBandShape::SphereZone, RevolutionBandShape::TorusBand}) {
-        HardInputRandom random(8400 + static_cast<std::uint64_t>(shape));
-        for (int k = 0; k < 8; ++k) {
-            const RevolutionBand band = tolvane::test_support::hardRevolutionBand(random, shape);
-            SCOPED_TRACE("case " + std::to_string(k) + ": " + band.name);
-            int surface = 0;
-            testing::internal::CaptureStderr();
-            const int code = band.create(&surface);
-            const std::string reason = testing::internal::GetCapturedStderr();
-            ASSERT_EQ(code, 0) << reason;
-            const BandMeasure m = measureBand(band, surface);
-            const double rounding = 64 * std::numeric_limits<double>::epsilon() * band.origin.norm();
-            EXPECT_LE(m.off, 1e-3 * band.scale + rounding) << "a patch leaves the sphere or torus";
-            EXPECT_NEAR(m.area, band.area(), 2e-3 * band.area()) << "the patches' area";
-            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
-        }
-    }
+    forEveryZone([](const RevolutionBand& band, const BandMeasure& m) {
+        const double rounding = 64 * std::numeric_limits<double>::epsilon() * band.origin.norm();
+        EXPECT_LE(m.off, 1e-3 * band.scale + rounding) << "a patch leaves the sphere or torus";
+        EXPECT_NEAR(m.area, band.area(), 2e-3 * band.area()) << "the patches' area";
+    });
 }
 
 } // namespace

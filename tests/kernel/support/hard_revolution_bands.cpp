@@ -19,25 +19,23 @@ constexpr double kPi = std::numbers::pi;
 
 Eigen::Vector3d vector(const std::array<double, 3>& v) { return {v[0], v[1], v[2]}; }
 
+// A point's distance from the axis and its height along it.
+struct Section {
+  double rho;
+  double height;
+};
+
+Section sectionOf(const RevolutionBand& band, const Eigen::Vector3d& point) {
+  const Eigen::Vector3d q = point - band.origin;
+  return {std::hypot(q.dot(band.e1), q.dot(band.e2)), q.dot(band.axis)};
+}
+
 }  // namespace
 
 int RevolutionBand::create(int* surface) const {
   return create_g2_multi_patch_surface(curve_ids.data(), static_cast<int>(curve_ids.size()), points.data(),
                                        point_counts.data(), endpoints.data(), surface);
 }
-
-// A point's distance from the axis and height along it, and the angle round the tube (torus) or of
-// latitude (sphere) of its meridian section.
-namespace {
-struct Section {
-  double rho;
-  double height;
-};
-Section sectionOf(const RevolutionBand& band, const Eigen::Vector3d& point) {
-  const Eigen::Vector3d q = point - band.origin;
-  return {std::hypot(q.dot(band.e1), q.dot(band.e2)), q.dot(band.axis)};
-}
-}  // namespace
 
 double RevolutionBand::offSurface(const Eigen::Vector3d& point) const {
   const Section s = sectionOf(*this, point);
