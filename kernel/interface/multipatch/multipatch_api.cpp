@@ -137,8 +137,8 @@ TOLVANE_API int create_g2_multi_patch_surface(const int* curve_ids, int num_curv
                 refuse("curve " + std::to_string(curve_ids[i]) + " is listed twice");
         }
         if (!missing.empty()) {
-            std::cerr << "Multi-patch surface creation failed: Missing ribbons for curves: " << missing << '\n';
-            return TOLVANE_ERROR_INVALID_ARGUMENT;
+            missing.pop_back();
+            refuse("no curve is stored under " + missing);
         }
         const auto surface = std::make_shared<const MultiPatchSurface>(
             networkFromArrays(curve_ids, num_curves, points, point_counts, endpoints, curves), curves);

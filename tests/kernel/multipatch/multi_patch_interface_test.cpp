@@ -239,6 +239,23 @@ double figureAfter(const std::string& reason, const std::string& label)
     return at == std::string::npos ? std::nan("") : std::stod(reason.substr(at + label.size()));
 }
 
+// Handles that name no curve (one never given out, a failed creation's -1) are refused naming
+// them, nothing stored.
+TEST_F(MultiPatchInterface, UnknownCurveHandlesAreRefusedNamingThem)
+{
+    NetworkArrays network = cube;
+    network.curve_ids[3] = 29999;
+    network.curve_ids[5] = -1;
+    const int before = get_surfaces_count();
+    int surface = -7;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(network.create(&surface), -1);
+    const std::string reason = testing::internal::GetCapturedStderr();
+    EXPECT_NE(reason.find("no curve is stored under 29999 -1"), std::string::npos) << reason;
+    EXPECT_EQ(surface, -7);
+    EXPECT_EQ(get_surfaces_count(), before);
+}
+
 // Half a tolerance (a millionth of the network's diagonal) off its node, a square's side is made;
 // two tolerances off, it is refused, whether the curve or the point given for it misses the node,
 // naming how far it stands off and the tolerance it missed, at every size and a thousand sizes out.
