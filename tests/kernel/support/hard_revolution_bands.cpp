@@ -77,14 +77,16 @@ RevolutionBand hardRevolutionBand(HardInputRandom& random, RevolutionBandShape s
     name << "torus band of ring " << band.ring / band.scale << " tubes from " << band.from << " to " << band.to;
   }
   name << ", " << band.around << " round in " << rows << " rows, scale " << band.scale;
-  // Turned at random and shifted by up to a million sizes some of the time.
+  // Turned at random and shifted by up to a million sizes some of the time, within a tenth of the
+  // model's limit of 1e9. One draw a statement, so that every compiler draws them in one order.
   const Eigen::Matrix3d turn =
       Eigen::Quaterniond::FromTwoVectors(Eigen::Vector3d::UnitZ(), vector(random.unitVector())).toRotationMatrix();
   band.e1 = turn.col(0);
   band.e2 = turn.col(1);
   band.axis = turn.col(2);
   if (random.chance(0.4)) {
-    band.origin = band.scale * random.logUniform(1.0, 1e6) * vector(random.unitVector());
+    const double sizes = random.logUniform(1.0, std::max(1.0, std::min(1e6, 1e8 / band.scale)));
+    band.origin = band.scale * sizes * vector(random.unitVector());
     name << " at " << band.origin.transpose();
   }
   band.name = name.str();
