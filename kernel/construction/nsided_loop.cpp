@@ -22,6 +22,9 @@ constexpr int kInsideSearchGrid = 96;
 // before they count as its meeting itself rather than the two sides of a corner (sharper than
 // 0.6 degrees is no corner).
 constexpr double kContactReach = 100.0;
+// A loop spanning less area than this share of its points' mean square distance from their mean
+// spans none to see it along.
+constexpr double kLeastSpannedArea = 1e-6;
 
 double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
 {
@@ -138,8 +141,11 @@ HoleLoop::HoleLoop(const std::vector<const Curve*>& loop, double tolerance)
     }
     if (const auto touch = loopSelfContact(points, tolerance))
         throw std::invalid_argument("The loop meets itself: " + touch->describe());
-    // The plane through the loop's points that fits them best, turned so that the loop runs
-    // counter-clockwise in it.
+    // The loop is seen along the normal of the area it spans (half the sum of its chords' moments
+    // about its mean point), the plane's own for a flat loop. The plane that fits its points best
+    // stands across a loop that bends far out of every plane, as a long sliver of a sphere does,
+    // and shows it as a thin crescent turning back on itself; it only lays out the axes, and
+    // stands in for a loop that spans no area.
     Eigen::Vector3d mean = Eigen::Vector3d::Zero();
     std::size_t count = 0;
     for (const auto& side : points)
@@ -149,12 +155,22 @@ HoleLoop::HoleLoop(const std::vector<const Curve*>& loop, double tolerance)
         }
     origin_ = mean / static_cast<double>(count);
     Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
+    Eigen::Vector3d area = Eigen::Vector3d::Zero();
     for (const auto& side : points)
-        for (const Eigen::Vector3d& p : side)
-            spread += (p - origin_) * (p - origin_).transpose();
+        for (std::size_t i = 0; i < side.size(); ++i) {
+            spread += (side[i] - origin_) * (side[i] - origin_).transpose();
+            if (i + 1 < side.size())
+                area += 0.5 * (side[i] - origin_).cross(side[i + 1] - origin_);
+        }
     const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(spread);
     e1_ = solver.eigenvectors().col(2);
     e2_ = solver.eigenvectors().col(1);
+    const Eigen::Vector3d normal = area.normalized();
+    const Eigen::Vector3d across = e1_ - e1_.dot(normal) * normal;
+    if (area.norm() > kLeastSpannedArea * spread.trace() / static_cast<double>(count) && across.norm() > 0.5) {
+        e1_ = across.normalized();
+        e2_ = normal.cross(e1_);
+    }
     for (const auto& side : points) {
         sides_.emplace_back();
         for (const Eigen::Vector3d& p : side)

@@ -10,6 +10,7 @@
 #include <map>
 #include <numbers>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -72,6 +73,14 @@ double joint_tolerance(const std::vector<const orn::geometry::Curve*>& curves)
     return std::max(1e-6 * box.diagonal().magnitude(), orn::foundation::coordinateRounding(box));
 }
 
+std::string missed_joint(double gap, double tolerance)
+{
+    std::ostringstream text;
+    text.precision(3);
+    text << " by " << gap << ", more than the network's tolerance of " << tolerance;
+    return text.str();
+}
+
 void check_network(const CurveNetwork& network, const CurveMap& curves)
 {
     std::vector<const orn::geometry::Curve*> geometry;
@@ -86,10 +95,13 @@ void check_network(const CurveNetwork& network, const CurveMap& curves)
         const orn::geometry::Curve& curve = *curves.at(curve_id);
         const auto [start, end] = network.get_curve_endpoints(curve_id);
         const auto interval = curve.getParameterInterval();
-        if ((curve.evaluate(interval.start).asVector() - network.get_node(start).position).norm() > tolerance ||
-            (curve.evaluate(interval.end).asVector() - network.get_node(end).position).norm() > tolerance)
+        const double missed =
+            std::max((curve.evaluate(interval.start).asVector() - network.get_node(start).position).norm(),
+                     (curve.evaluate(interval.end).asVector() - network.get_node(end).position).norm());
+        if (!(missed <= tolerance))
             throw std::invalid_argument("curve " + std::to_string(curve_id) +
-                                        " does not run between the points of its nodes");
+                                        " does not run between the points of its nodes: it misses one" +
+                                        missed_joint(missed, tolerance));
     }
     for (int id : network.get_node_ids()) {
         const CurveNetworkNode& node = network.get_node(id);

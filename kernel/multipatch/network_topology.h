@@ -12,6 +12,7 @@
 
 #include "multipatch/vertex_frames.h"
 
+#include <string>
 #include <vector>
 
 namespace tolvane::g2_system::network_topology {
@@ -34,6 +35,10 @@ inline constexpr int kMaximumSides = 11;
 // diagonal of the box about them all), never finer than the rounding of coordinates as far out
 // as they reach, so that a panel of any size is held to the same share of itself.
 double joint_tolerance(const std::vector<const orn::geometry::Curve*>& curves);
+
+// The figures of a joint missed, for a refusal: " by <gap>, more than the network's tolerance of
+// <tolerance>", so that a caller whose panel stands a few tolerances apart sees how far.
+std::string missed_joint(double gap, double tolerance);
 
 // std::invalid_argument unless the network is one a surface can be built over: every curve it
 // names is in `curves` and runs between the positions of its two end nodes (within the

@@ -92,10 +92,11 @@ TOLVANE_API int create_g2_blend_surface_with_tangent_scale(int surface1, int bou
 /* The hole's boundary is num_curves (>= 3) curve handles in loop order, each curve read between  */
 /* the ends of its own interval. Strategy codes: 1 triangular, 2 quad, 3 mixed; the quality is a  */
 /* fixed figure per strategy, not a measurement. The centroid is the centre of the hole's area in  */
-/* the plane that fits the loop best, or, where that lies outside the hole (a U), the inside point */
-/* farthest from the loop; -4 when the loop does not close or meets itself (touches or crosses    */
-/* itself away from its corners: the curves and the point are named). The loop's tolerance is     */
-/* 1e-6 of the loop's own size. The centre "optimisation" is one step:                            */
+/* the loop's plane (through its mean point, across the normal of the area the loop spans: a loop */
+/* on a sphere is seen from outside it), or, where that lies outside the hole (a U), the point    */
+/* inside farthest from the loop; -4 when the loop does not close or meets itself (touches or     */
+/* crosses itself away from its corners: the curves and the point are named). The loop's          */
+/* tolerance is 1e-6 of the loop's own size. The centre "optimisation" is one step:               */
 /* 0.7 x the initial centre + 0.3 x the mean of the curves' starts. The patch functions store every */
 /* patch they report (patch_handles needs room for num_curves entries): triangular, a fan patch    */
 /* from each curve to the centre, -4 when the loop does not close (each curve's end within 1e-6 of */

@@ -97,8 +97,10 @@ CurveNetwork networkFromArrays(const int* curve_ids, int num_curves, const doubl
         for (const auto& [node, given] : {std::pair{endpoints[2 * i], first}, std::pair{endpoints[2 * i + 1], last}}) {
             const Eigen::Vector3d position(given[0], given[1], given[2]);
             const auto [entry, added] = positions.emplace(node, position);
-            if (!added && (entry->second - position).norm() > tolerance)
-                refuse("node " + std::to_string(node) + " is given two positions");
+            const double apart = (entry->second - position).norm();
+            if (!added && !(apart <= tolerance))
+                refuse("node " + std::to_string(node) + " is given two positions, apart" +
+                       tolvane::g2_system::network_topology::missed_joint(apart, tolerance));
         }
     }
     CurveNetwork network;
@@ -135,8 +137,8 @@ TOLVANE_API int create_g2_multi_patch_surface(const int* curve_ids, int num_curv
                 refuse("curve " + std::to_string(curve_ids[i]) + " is listed twice");
         }
         if (!missing.empty()) {
-            std::cerr << "Multi-patch surface creation failed: Missing ribbons for curves: " << missing << '\n';
-            return TOLVANE_ERROR_INVALID_ARGUMENT;
+            missing.pop_back();
+            refuse("no curve is stored under " + missing);
         }
         const auto surface = std::make_shared<const MultiPatchSurface>(
             networkFromArrays(curve_ids, num_curves, points, point_counts, endpoints, curves), curves);

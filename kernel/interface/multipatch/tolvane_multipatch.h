@@ -8,7 +8,8 @@
  * as x, y, z triples one curve after another (point_counts[i] of them for curve i; its first and
  * last point are the curve's ends); endpoints holds a start and an end node id per curve (the
  * caller's own labels: curve ends with the same id meet there). Every curve must end at the points
- * given for its nodes (within 1e-6 of the size of the curves' box), every node must join at least
+ * given for its nodes (within 1e-6 of the size of the curves' box; a refusal names how far it
+ * misses and that tolerance), every handle must name a curve, every node must join at least
  * two curve ends, and the curves must close faces of 3 to 11 sides (a face of fewer sides is
  * refused). The network's boundary loops, as many as it has (a disc's outline, a band's two rims,
  * a ring's hole), are no faces. Each face becomes one patch, or, where it

@@ -15,6 +15,8 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -333,6 +335,133 @@ TEST_F(NSidedFillProperties, LoopsThatNearlyMeetThemselvesAreValidAndRefusedTrul
                 EXPECT_TRUE(meets) << reason;
             }
         }
+    }
+}
+
+// Fans seen from the sphere's centre: each patch's points in the outline's gnomonic coordinates
+// over a kCells × kCells grid, where the fans' segments to the centre are straight (a segment
+// seen from the sphere's centre lies on a great circle) and the loop's arcs are the outline's
+// sides. Their signed area (counter-clockwise about the outline's normal positive) and the
+// least and largest signed area of one cell's triangle.
+struct SeenFromTheCentre {
+    double area = 0.0;
+    double least_cell = std::numeric_limits<double>::infinity();
+    double most_cell = -std::numeric_limits<double>::infinity();
+    double outside = 0.0; // model units, an upper bound
+};
+
+constexpr int kCells = 120;
+
+SeenFromTheCentre seenFromTheSphereCentre(const NetworkCase& network, const std::vector<int>& patches)
+{
+    SeenFromTheCentre seen;
+    for (const int handle : patches) {
+        const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(handle);
+        EXPECT_NE(s, nullptr);
+        if (s == nullptr)
+            continue;
+        const auto d = s->getParameterDomain();
+        const auto at = [&](int i, int j) {
+            return s->evaluate(d.uMin + d.uLength() * i / kCells, d.vMin + d.vLength() * j / kCells).asVector();
+        };
+        const auto cross = [](const Eigen::Vector2d& x, const Eigen::Vector2d& y) { return x.x() * y.y() - x.y() * y.x(); };
+        for (int i = 0; i < kCells; ++i)
+            for (int j = 0; j < kCells; ++j) {
+                const Eigen::Vector2d a = network.local(at(i, j)), b = network.local(at(i + 1, j)),
+                                      c = network.local(at(i + 1, j + 1)), e = network.local(at(i, j + 1));
+                for (const double half : {0.5 * cross(b - a, c - a), 0.5 * cross(c - a, e - a)}) {
+                    seen.area += half;
+                    seen.least_cell = std::min(seen.least_cell, half);
+                    seen.most_cell = std::max(seen.most_cell, half);
+                }
+                seen.outside = std::max(seen.outside, network.outsideOutline(at(i, j)));
+            }
+    }
+    return seen;
+}
+
+double outlineArea(const NetworkCase& network)
+{
+    double twice = 0.0;
+    for (std::size_t k = 0; k < network.outline.size(); ++k) {
+        const Eigen::Vector2d& p = network.outline[k];
+        const Eigen::Vector2d& q = network.outline[(k + 1) % network.outline.size()];
+        twice += p.x() * q.y() - p.y() * q.x();
+    }
+    return 0.5 * twice;
+}
+
+// Loops of great-circle arcs on a sphere, slivers and right triangles of aspect 10 to 30 whose
+// long side spans up to a right angle of the sphere among them, drawn counter-clockwise and
+// clockwise (the curves in the other order, each reversed): the kernel's centre lies inside the
+// hole as the sphere's centre sees it, and where it sees the whole loop so (the test's own
+// brute-force visibility in the outline's gnomonic plane, where the arcs are straight) the fans
+// are made and tile the outline once, turned like the loop in every cell; where it does not, they
+// are refused naming why. A loop that bends far out of every plane was once seen across its
+// best-fitting plane, in which a long sliver turns back on itself, and refused.
+TEST_F(NSidedFillProperties, FansOverLoopsOnASphereTileThemOnceEitherWayRound)
+{
+    for (const NetworkShape shape : {NetworkShape::Sliver, NetworkShape::RightTriangle, NetworkShape::Convex,
+                                     NetworkShape::ShortSide, NetworkShape::Star}) {
+        HardInputRandom random(9500 + static_cast<std::uint64_t>(shape));
+        int drawn = 0;
+        for (int k = 0; drawn < 5 && k < 100; ++k) {
+            const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
+            if (!network.on_sphere)
+                continue;
+            ++drawn;
+            const double truth = outlineArea(network);
+            for (const bool clockwise : {false, true}) {
+                SCOPED_TRACE(std::string(clockwise ? "clockwise " : "counter-clockwise ") + std::to_string(k) + ":" +
+                             network.name);
+                std::vector<int> loop = network.curve_ids;
+                if (clockwise) {
+                    std::reverse(loop.begin(), loop.end());
+                    for (int& curve : loop)
+                        curve = reverse_curve(curve);
+                }
+                const int n = static_cast<int>(loop.size());
+                double centre[3] = {};
+                ASSERT_EQ(calculate_nsided_centroid(loop.data(), n, centre), 0) << tolvane_test::lastError();
+                const Eigen::Vector3d c(centre[0], centre[1], centre[2]);
+                EXPECT_EQ(network.outsideOutline(c), 0.0) << "the centre lies outside the hole";
+                std::vector<int> patches(static_cast<std::size_t>(n), 0);
+                int count = -7;
+                const int before = get_surfaces_count();
+                const int code = create_nsided_triangular_patches(loop.data(), n, centre, 0, patches.data(), &count);
+                if (!centreSeesTheLoop(network, c)) {
+                    EXPECT_EQ(code, -4);
+                    EXPECT_NE(tolvane_test::lastError().find("reflex corner"), std::string::npos)
+                        << tolvane_test::lastError();
+                    EXPECT_EQ(get_surfaces_count(), before);
+                    continue;
+                }
+                ASSERT_EQ(code, 0) << tolvane_test::lastError();
+                ASSERT_EQ(count, n);
+                const SeenFromTheCentre seen = seenFromTheSphereCentre(network, patches);
+                const double turned = clockwise ? -1.0 : 1.0;
+                // What rounding the points far out leaves in the gnomonic plane, along the outline
+                // and across one cell (at most twice the outline's diameter over the cells).
+                const double rounding = 4 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+                double diameter = 0.0;
+                double perimeter = 0.0;
+                for (std::size_t i = 0; i < network.outline.size(); ++i) {
+                    perimeter += (network.outline[i] - network.outline[(i + 1) % network.outline.size()]).norm();
+                    for (const Eigen::Vector2d& q : network.outline)
+                        diameter = std::max(diameter, (network.outline[i] - q).norm());
+                }
+                EXPECT_NEAR(turned * seen.area, truth, 1e-9 * truth + rounding * perimeter)
+                    << "the fans overlap or leave gaps";
+                // The cells at the centre close to a point, keeping only rounding there: none turns
+                // over by a millionth of a mean cell's area.
+                const double mean_cell = truth / (2.0 * n * kCells * kCells);
+                EXPECT_GE(turned * (clockwise ? seen.most_cell : seen.least_cell),
+                          -1e-6 * mean_cell - rounding * 2 * diameter / kCells)
+                    << "a fan's cell turns over";
+                EXPECT_LE(seen.outside, 1e-9 * network.scale) << "a fan leaves the hole";
+            }
+        }
+        EXPECT_EQ(drawn, 5);
     }
 }
 

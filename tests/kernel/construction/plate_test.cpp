@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <tuple>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -329,6 +331,42 @@ TEST_F(PlateApi, ATolerancePastTheCoordinatesRoundingIsRefusedNamingBothFigures)
         const double missed = std::stod(error.substr(at + lead.size()));
         EXPECT_GE(missed, 0.25 * std::nextafter(shift, 2 * shift) - 0.25 * shift) << error;
         EXPECT_NE(error.find("tolerance 1e-12"), std::string::npos) << error;
+    }
+}
+
+// A unit square whose base is a straight line given as a rational quadratic, its middle point and
+// weight running its parameter unevenly along it, asked for position only at a millionth: the
+// plate lies on every side, the base included (to 7e-16 at a thousandth), and is to be made. It
+// is refused, "misses its boundary by 6.52e-06" (weight 5, middle point halfway) and 1.05e-05
+// (middle point at 0.2): measured() in plate_patch.cpp compares plate and Coons patch at the same
+// parameters, and the cubic nets of up to 64 uniform spans follow the rational parameter only so
+// far, so a plate that meets its boundary is refused for how its parameter runs along it. The
+// thin rhombi the networks draw, whose straight sides are such curves at times, are refused so
+// too (7e-6 of the size at 4 degrees).
+TEST_F(PlateApi, DISABLED_AStraightSideWithAnUnevenParameterIsMetAsTheLineItIs)
+{
+    for (const double middle : {0.5, 0.2}) {
+        SCOPED_TRACE(testing::Message() << "middle point at " << middle);
+        const double points[9] = {0, 0, 0, middle, 0, 0, 1, 0, 0};
+        const double weights[3] = {1.0, 5.0, 1.0};
+        const double knots[6] = {0, 0, 0, 1, 1, 1};
+        PlateSurfaceParams p{{create_curve_nurbs(points, 3, weights, knots, 6, 2), create_curve_line(0, 1, 0, 1, 1, 0),
+                              create_curve_line(0, 0, 0, 0, 1, 0), create_curve_line(1, 0, 0, 1, 1, 0)},
+                             0, 1e-6, 1e-3, 50, 1, 3, 1.0};
+        const int plate = create_enhanced_surface(&p);
+        ASSERT_GT(plate, 0) << plateError();
+        // Every side as a point set: the square's outline, measured densely along each.
+        double off = 0.0;
+        for (int k = 0; k <= 400; ++k) {
+            const double t = k / 400.0;
+            for (const auto& [u, v] : {std::pair{t, 0.0}, std::pair{t, 1.0}, std::pair{0.0, t}, std::pair{1.0, t}}) {
+                const auto q = at(plate, u, v);
+                const double x = q[0], y = q[1];
+                const double to_outline = std::min({std::abs(y), std::abs(y - 1), std::abs(x), std::abs(x - 1)});
+                off = std::max({off, to_outline, std::abs(q[2])});
+            }
+        }
+        EXPECT_LE(off, 1e-6);
     }
 }
 

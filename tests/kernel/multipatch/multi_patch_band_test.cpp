@@ -10,6 +10,7 @@
 #include "multipatch/multi_patch_surface.h"
 #include "multipatch/vertex_frames.h"
 #include "support/hard_networks.h"
+#include "support/hard_revolution_bands.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -32,7 +34,7 @@ using tolvane::test_support::NetworkShape;
 class MultiPatchBands : public tolvane_test::RegistryTest {};
 
 // The network's surface, or 0 with its refusal added as a failure.
-int madeSurface(const NetworkCase& network)
+template <class Band> int madeSurface(const Band& network)
 {
     int surface = 0;
     testing::internal::CaptureStderr();
@@ -42,23 +44,28 @@ int madeSurface(const NetworkCase& network)
     return code == 0 ? surface : 0;
 }
 
-// Every patch over a 40 × 40 grid: each cell's two triangles face the way of all the others with
-// area, each point lies on the cylinder (to what a patch's approximation of it leaves) or on the
-// plane and within the ring, and the cells' area adds up to the band's or ring's.
-void expectTheBandItself(const NetworkCase& network, int surface, double off_share = 1e-3)
-{
-    const auto s = orn_internal::findMultiPatchSurface(surface);
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->num_faces(), network.faces);
-    const double rounding = 64 * std::numeric_limits<double>::epsilon() * network.origin.norm();
-    const double off_allowed = (network.on_cylinder ? off_share : 1e-9) * network.scale + rounding;
-    constexpr int kGrid = 40;
+// What a band's patches do over a 40 × 40 grid each: how far they stand off the band's surface
+// and beyond its rims or radii, the cells' area, and which way their triangles face against the
+// surface's outward normal.
+struct BandMeasure {
+    int faces = 0;
     double off = 0.0;
     double outside = 0.0;
     double area = 0.0;
     int forward = 0;
     int backward = 0;
     int without_area = 0;
+};
+
+template <class Band> BandMeasure measureBand(const Band& band, int surface)
+{
+    BandMeasure m;
+    const auto s = orn_internal::findMultiPatchSurface(surface);
+    EXPECT_NE(s, nullptr);
+    if (s == nullptr)
+        return m;
+    m.faces = s->num_faces();
+    constexpr int kGrid = 40;
     for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
         const auto& p = s->patch(patch_id);
         const auto at = [&](int i, int j) { return p.evaluate(double(i) / kGrid, double(j) / kGrid); };
@@ -67,25 +74,46 @@ void expectTheBandItself(const NetworkCase& network, int surface, double off_sha
                 const Eigen::Vector3d a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
                 for (const auto& [x, y, z] : {std::tuple{a, b, c}, std::tuple{a, c, d}}) {
                     const Eigen::Vector3d twice = (y - x).cross(z - x);
-                    const double facing = twice.dot(network.outward(x));
-                    area += 0.5 * twice.norm();
+                    const double facing = twice.dot(band.outward(x));
+                    m.area += 0.5 * twice.norm();
                     if (facing > 1e-9 * twice.norm())
-                        ++forward;
+                        ++m.forward;
                     else if (facing < -1e-9 * twice.norm())
-                        ++backward;
+                        ++m.backward;
                     else
-                        ++without_area;
+                        ++m.without_area;
                 }
-                off = std::max(off, network.offSurface(a));
-                outside = std::max(outside, network.outsideBand(a));
+                m.off = std::max(m.off, band.offSurface(a));
+                m.outside = std::max(m.outside, band.outsideBand(a));
             }
     }
-    EXPECT_LE(off, off_allowed) << "a patch leaves the cylinder or plane";
-    EXPECT_LE(outside, 1e-9 * network.scale + rounding) << "a patch leaves the band or ring";
-    EXPECT_TRUE(forward == 0 || backward == 0) << forward << " triangles face one way, " << backward << " the other";
-    EXPECT_EQ(without_area, 0) << "triangles without area";
+    return m;
+}
+
+// The band has its own faces and no more, every patch stays within its rims or radii and every
+// triangle faces one way with area.
+template <class Band> void expectItsOwnFacesFacingOneWay(const Band& band, const BandMeasure& m)
+{
+    const double rounding = 64 * std::numeric_limits<double>::epsilon() * band.origin.norm();
+    EXPECT_EQ(m.faces, band.faces);
+    EXPECT_LE(m.outside, 1e-9 * band.scale + rounding) << "a patch leaves the band or ring";
+    EXPECT_TRUE(m.forward == 0 || m.backward == 0) << m.forward << " triangles face one way, " << m.backward
+                                                   << " the other";
+    EXPECT_EQ(m.without_area, 0) << "triangles without area";
+}
+
+// Every patch over a 40 × 40 grid: each cell's two triangles face the way of all the others with
+// area, each point lies on the cylinder (to what a patch's approximation of it leaves) or on the
+// plane and within the ring, and the cells' area adds up to the band's or ring's.
+void expectTheBandItself(const NetworkCase& network, int surface, double off_share = 1e-3)
+{
+    const BandMeasure m = measureBand(network, surface);
+    expectItsOwnFacesFacingOneWay(network, m);
+    const double rounding = 64 * std::numeric_limits<double>::epsilon() * network.origin.norm();
+    EXPECT_LE(m.off, (network.on_cylinder ? off_share : 1e-9) * network.scale + rounding)
+        << "a patch leaves the cylinder or plane";
     const double truth = network.area();
-    EXPECT_NEAR(area, truth, 2e-3 * truth) << "the patches' area";
+    EXPECT_NEAR(m.area, truth, 2e-3 * truth) << "the patches' area";
 }
 
 // Bands round a cylinder and flat rings, from several seeds, at every size and place, bands with
@@ -178,6 +206,52 @@ TEST_F(MultiPatchBands, DISABLED_BandsRoundEllipticAndConicalTubesAreTheTubeItse
             EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
         }
     }
+}
+
+using tolvane::test_support::RevolutionBand;
+using tolvane::test_support::RevolutionBandShape;
+
+// Eight bands round a sphere's zone and eight round a torus, each made and its patches measured.
+void forEveryZone(const std::function<void(const RevolutionBand&, const BandMeasure&)>& check)
+{
+    for (const RevolutionBandShape shape : {RevolutionBandShape::SphereZone, RevolutionBandShape::TorusBand}) {
+        HardInputRandom random(8400 + static_cast<std::uint64_t>(shape));
+        for (int k = 0; k < 8; ++k) {
+            const RevolutionBand band = tolvane::test_support::hardRevolutionBand(random, shape);
+            SCOPED_TRACE("case " + std::to_string(k) + ": " + band.name);
+            const int surface = madeSurface(band);
+            if (surface == 0)
+                continue;
+            check(band, measureBand(band, surface));
+            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+        }
+    }
+}
+
+// Bands round a sphere's zone and round a torus, two boundary loops each, their curves drawn
+// either way and their nodes numbered at random, at every size and place: each is made with its
+// own faces and no more, within its rims, facing one way in every cell.
+TEST_F(MultiPatchBands, ZonesOfSpheresAndToriAreMadeWithTheirOwnFacesFacingOneWay)
+{
+    forEveryZone([](const RevolutionBand& band, const BandMeasure& m) { expectItsOwnFacesFacingOneWay(band, m); });
+}
+
+// The same bands are not yet the sphere or torus itself: of these draws the patches stand off it
+// by up to 1.7e-2 of the sphere's radius and 6.6e-2 of the tube's (a zone 4 round from latitude
+// −0.4 to 0.6, by 5e-2), where a cylinder's band keeps to 1e-3. The node normals are the
+// surface's; mid-curve along a circle of latitude Ribbon::frame (ribbon.cpp) blends the end
+// normals linearly and makes them square to the curve, which keeps the normal's part along the
+// axis and shortens its part across it by cos(Δθ / 2), Δθ the arc's span of longitude: at latitude
+// φ the normal leans off the sphere's by atan(tan φ / cos(Δθ / 2)) − φ, 0.169 rad at φ = 0.6 and
+// Δθ = π / 2 as measured, and the ribbons carry that tilt across every face. A cylinder's rims
+// (φ = 0) are the one case it spares.
+TEST_F(MultiPatchBands, DISABLED_ZonesOfSpheresAndToriLieOnTheirSurface)
+{
+    forEveryZone([](const RevolutionBand& band, const BandMeasure& m) {
+        const double rounding = 64 * std::numeric_limits<double>::epsilon() * band.origin.norm();
+        EXPECT_LE(m.off, 1e-3 * band.scale + rounding) << "a patch leaves the sphere or torus";
+        EXPECT_NEAR(m.area, band.area(), 2e-3 * band.area()) << "the patches' area";
+    });
 }
 
 } // namespace

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -211,6 +213,109 @@ TEST_F(MultiPatchInterface, CurveEndsAreHeldToTheNetworksOwnSize)
             }
         }
     }
+}
+
+// A square of side `side` from `corner` in the xy plane, nodes from `first_node` on; its first
+// side ends `miss` off its node along y, given there (`given_at_node`) or where it ends.
+void addSquare(NetworkArrays& network, const Eigen::Vector3d& corner, double side, int first_node, double miss,
+               bool given_at_node)
+{
+    const std::vector<Eigen::Vector3d> corners = {corner, corner + side * Eigen::Vector3d(1, 0, 0),
+                                                  corner + side * Eigen::Vector3d(1, 1, 0),
+                                                  corner + side * Eigen::Vector3d(0, 1, 0)};
+    for (int k = 0; k < 4; ++k) {
+        const Eigen::Vector3d& a = corners[static_cast<std::size_t>(k)];
+        const Eigen::Vector3d& b = corners[static_cast<std::size_t>((k + 1) % 4)];
+        const Eigen::Vector3d end = k == 0 ? Eigen::Vector3d(b + miss * Eigen::Vector3d::UnitY()) : b;
+        network.add(create_curve_line(a.x(), a.y(), a.z(), end.x(), end.y(), end.z()), a, given_at_node ? b : end,
+                    first_node + k, first_node + (k + 1) % 4);
+    }
+}
+
+// The number after `label` in the reason, or a NaN.
+double figureAfter(const std::string& reason, const std::string& label)
+{
+    const auto at = reason.find(label);
+    return at == std::string::npos ? std::nan("") : std::stod(reason.substr(at + label.size()));
+}
+
+// Handles that name no curve (one never given out, a failed creation's -1) are refused naming
+// them, nothing stored.
+TEST_F(MultiPatchInterface, UnknownCurveHandlesAreRefusedNamingThem)
+{
+    NetworkArrays network = cube;
+    network.curve_ids[3] = 29999;
+    network.curve_ids[5] = -1;
+    const int before = get_surfaces_count();
+    int surface = -7;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(network.create(&surface), -1);
+    const std::string reason = testing::internal::GetCapturedStderr();
+    EXPECT_NE(reason.find("no curve is stored under 29999 -1"), std::string::npos) << reason;
+    EXPECT_EQ(surface, -7);
+    EXPECT_EQ(get_surfaces_count(), before);
+}
+
+// Half a tolerance (a millionth of the network's diagonal) off its node, a square's side is made;
+// two tolerances off, it is refused, whether the curve or the point given for it misses the node,
+// naming how far it stands off and the tolerance it missed, at every size and a thousand sizes out.
+TEST_F(MultiPatchInterface, AJointMissedByAFewTolerancesIsRefusedNamingHowFar)
+{
+    for (double side : {1e-4, 1.0, 1e5}) {
+        for (double out : {0.0, 1e3}) {
+            const double tolerance = 1e-6 * std::sqrt(2.0) * side;
+            for (const auto& [share, given_at_node] :
+                 {std::pair{0.5, true}, std::pair{0.5, false}, std::pair{2.0, true}, std::pair{2.0, false}}) {
+                SCOPED_TRACE(testing::Message() << "side " << side << " out " << out << ", off by " << share
+                                                << " tolerances, " << (given_at_node ? "the curve" : "its point"));
+                NetworkArrays square;
+                addSquare(square, out * side * Eigen::Vector3d(1, -0.5, 0.2), side, 1, share * tolerance,
+                          given_at_node);
+                const int before = get_surfaces_count();
+                int surface = -7;
+                testing::internal::CaptureStderr();
+                const int code = square.create(&surface);
+                const std::string reason = testing::internal::GetCapturedStderr();
+                if (share < 1.0) {
+                    EXPECT_EQ(code, 0) << reason;
+                    continue;
+                }
+                EXPECT_EQ(code, -1);
+                EXPECT_EQ(surface, -7);
+                EXPECT_EQ(get_surfaces_count(), before);
+                EXPECT_NE(reason.find(given_at_node ? "does not run between the points of its nodes"
+                                                    : "node 2 is given two positions"),
+                          std::string::npos)
+                    << reason;
+                EXPECT_NEAR(figureAfter(reason, " by "), share * tolerance, 0.01 * share * tolerance) << reason;
+                EXPECT_NEAR(figureAfter(reason, "tolerance of "), tolerance, 0.01 * tolerance) << reason;
+            }
+        }
+    }
+}
+
+// Two squares side by side, two and five tolerances apart, their nodes their own: two faces, never
+// joined across the gap nor refused for it.
+TEST_F(MultiPatchInterface, PanelsAFewTolerancesApartStayTwoFaces)
+{
+    for (double side : {1e-4, 1.0, 1e5})
+        for (double apart : {2.0, 5.0}) {
+            SCOPED_TRACE(testing::Message() << "side " << side << ", " << apart << " tolerances apart");
+            const double tolerance = 1e-6 * std::hypot(2 * side, side);
+            NetworkArrays squares;
+            addSquare(squares, Eigen::Vector3d::Zero(), side, 1, 0.0, true);
+            addSquare(squares, Eigen::Vector3d(side + apart * tolerance, 0, 0), side, 11, 0.0, true);
+            int surface = 0;
+            testing::internal::CaptureStderr();
+            const int code = squares.create(&surface);
+            const std::string reason = testing::internal::GetCapturedStderr();
+            ASSERT_EQ(code, 0) << reason;
+            int patches = 0;
+            int faces = 0;
+            ASSERT_EQ(get_g2_multi_patch_info(surface, &patches, &faces), 0);
+            EXPECT_EQ(faces, 2);
+            EXPECT_EQ(patches, 2);
+        }
 }
 
 } // namespace
