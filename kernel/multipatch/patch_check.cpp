@@ -190,12 +190,49 @@ private:
             for (int a = 0; a < 2; ++a)
                 for (int b = 0; b < 2; ++b)
                     any = folds(i0 + a * h, j0 + b * h, h, depth + 1) || any;
-            return any;
+            return any || (!singular && turnsBetweenQuarterPoints(i0, j0, span));
         }
         // As small as the check goes, where the Jacobian changes fast (beside a corner, where
         // the blend's weights or the square's map change course): the cell folds where one of
         // its points faces the wrong way.
         return !(finite && facing) && !singular;
+    }
+
+    // Where the bound does not hold the Jacobian changes fast across the cell, and it may nearly
+    // vanish there without turning over (its two derivatives nearly parallel): the patch then
+    // folds at the size of a mesh's triangles though no point faces the wrong way. The cell's
+    // quarters' points, which their bounds have just found, are judged as the samples are: each
+    // normal against its neighbours', and each of the 4 × 4 squares between them by its better
+    // diagonal's triangles against their corners' normals.
+    bool turnsBetweenQuarterPoints(long long i0, long long j0, long long span)
+    {
+        const long long q = span / 4;
+        std::array<std::array<const LatticePoint*, 5>, 5> points{};
+        for (int a = 0; a < 5; ++a)
+            for (int b = 0; b < 5; ++b)
+                points[a][b] = &at(i0 + a * q, j0 + b * q);
+        const auto facing = [](const LatticePoint& p, const LatticePoint& r, const LatticePoint& t) {
+            const Eigen::Vector3d area = (r.position - p.position).cross(t.position - p.position);
+            return std::min({area.dot(p.normal), area.dot(r.normal), area.dot(t.normal)});
+        };
+        for (int a = 0; a < 5; ++a)
+            for (int b = 0; b < 5; ++b) {
+                const Eigen::Vector3d& n = points[a][b]->normal;
+                if ((a < 4 && !(n.dot(points[a + 1][b]->normal) > 0.0)) ||
+                    (b < 4 && !(n.dot(points[a][b + 1]->normal) > 0.0)))
+                    return true;
+                if (a == 4 || b == 4)
+                    continue;
+                const LatticePoint& p00 = *points[a][b];
+                const LatticePoint& p10 = *points[a + 1][b];
+                const LatticePoint& p11 = *points[a + 1][b + 1];
+                const LatticePoint& p01 = *points[a][b + 1];
+                const double first = std::min(facing(p00, p10, p11), facing(p00, p11, p01));
+                const double second = std::min(facing(p00, p10, p01), facing(p10, p11, p01));
+                if (!(std::max(first, second) > 0.0))
+                    return true;
+            }
+        return false;
     }
 
     static double lowerBound(const Stencil& g)
