@@ -276,13 +276,13 @@ TEST_F(MultiPatchSmoothness, ManySidedPatchSquaresGoOntoTheirDomainsOneToOne)
 // Every patch of those panels that the surfaces keep, where it folds, is found to fold by the check
 // surfaces are made with. The truth is brute force: S_u × S_v over a dense grid of the square's
 // inside (off its sides, where a many-sided patch's blend is singular at the face's corners),
-// neighbours turning against each other. Not yet: the lopsided 10-gon with a corner of 10 degrees
-// (at sizes 0.0033 and 0.027) folds inside the cell [0.75, 0.83] x [0.42, 0.5] of its square,
-// where S_u × S_v stands against the cell centre's by up to 0.24 of its length and 55 of 9216
-// triangles of a 96 x 96 grid turn against the plane, yet the cell's bound from its 3 x 3 points
-// holds at 0.065: the fold lies between the points, and the bound, a quadratic through them less
-// half their second differences, is no bound there.
-TEST_F(MultiPatchSmoothness, DISABLED_PatchesThatFoldAreFoundToFold)
+// neighbours turning against each other. The lopsided 10-gon with a corner of 10 degrees (at sizes
+// 0.0033 and 0.027) once kept a patch folding inside the cell [0.75, 0.83] x [0.42, 0.5] of its
+// square, where S_u × S_v stood against the cell centre's by up to 0.24 of its length and 55 of
+// 9216 triangles of a 96 x 96 grid turned against the plane, while the cell's bound from its
+// 3 x 3 points held at 0.065: the fold lay between the points, and the bound, the quadratic
+// through them less half their second differences, did not see it.
+TEST_F(MultiPatchSmoothness, PatchesThatFoldAreFoundToFold)
 {
     constexpr int kDense = 120;
     constexpr double kStep = 1e-6;
