@@ -45,14 +45,25 @@ constexpr double kCleanCut = std::numbers::pi / 9;
 
 using network_topology::Face;
 
-// The parameter of the curve under a side's ribbon near the middle of the side's arc length, on
-// the halving grid.
-double middleOnGrid(const orn::geometry::Curve& curve, const Ribbon& side)
+// Samples along a side at which it is judged to bend into its piece throughout.
+constexpr int kBulgeSamples = 64;
+// How far a side bending into its piece must stand inside its chord (relative to the chord) for
+// the piece to be cut from it: a side a rounding off straight leaves the patch its piece.
+constexpr double kLeastBulge = 1e-2;
+
+// The parameter of the curve under a side's ribbon at the side's arc length fraction s, on the
+// halving grid.
+double onGrid(const orn::geometry::Curve& curve, const Ribbon& side, double s)
 {
     const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
     const double span = interval.end - interval.start;
     return interval.start +
-           span * std::round((side.curve_parameter(0.5) - interval.start) / span * kHalvingGrid) / kHalvingGrid;
+           span * std::round((side.curve_parameter(s) - interval.start) / span * kHalvingGrid) / kHalvingGrid;
+}
+
+double middleOnGrid(const orn::geometry::Curve& curve, const Ribbon& side)
+{
+    return onGrid(curve, side, 0.5);
 }
 
 // The angle turning `from` to `to` anticlockwise about `axis`, in [0, 2π).
@@ -549,6 +560,45 @@ std::optional<SideCut> best_side_cut(const Face& piece, const CurveMap& curves, 
         }
     }
     return best;
+}
+
+std::optional<SidePoint> deepest_bulge(const Face& piece, const CurveMap& curves, const CurveRibbons& ribbons)
+{
+    const std::vector<Ribbon> sides = side_ribbons(curves, ribbons, piece);
+    const std::vector<Corner> corners = cornersOf(piece, sides);
+    // From a sharp corner every cut leaves a piece as sharp, folding as this one does: such a
+    // piece (a crescent's horn) is cut across instead.
+    if (std::any_of(corners.begin(), corners.end(), [](const Corner& c) { return c.interior < kCleanCut; }))
+        return std::nullopt;
+    std::optional<SidePoint> deepest;
+    double deepest_bulge = kLeastBulge;
+    for (int k = 0; k < piece.num_sides(); ++k) {
+        const Ribbon& side = sides[static_cast<std::size_t>(k)];
+        const Eigen::Vector3d start = side.position(0.0);
+        const Eigen::Vector3d chord = side.position(1.0) - start;
+        // The piece lies to the left of its sides, run anticlockwise about their normals.
+        bool bends_in = true;
+        double depth = 0.0;
+        double at = 0.5;
+        RibbonFrame before = side.frame(0.0);
+        for (int j = 1; j <= kBulgeSamples && bends_in; ++j) {
+            const double s = static_cast<double>(j) / kBulgeSamples;
+            const RibbonFrame frame = side.frame(s);
+            bends_in = before.tangent.cross(frame.tangent).dot(frame.normal) < -kStraightCorner;
+            const double inside = (frame.position - start).dot(frame.normal.cross(chord).normalized());
+            if (inside > depth) {
+                depth = inside;
+                at = s;
+            }
+            before = frame;
+        }
+        if (bends_in && depth > deepest_bulge * chord.norm()) {
+            deepest_bulge = depth / chord.norm();
+            const int id = piece.curve_ids[static_cast<std::size_t>(k)];
+            deepest = SidePoint{id, onGrid(*curves.at(id), side, at)};
+        }
+    }
+    return deepest;
 }
 
 std::optional<int> with_halves(Face& piece, int curve_id, int first_half)

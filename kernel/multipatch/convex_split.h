@@ -76,6 +76,14 @@ struct SideCut {
 std::optional<SideCut> best_side_cut(const network_topology::Face& piece, const CurveMap& curves,
                                      const CurveRibbons& ribbons);
 
+// The point where a side of the piece that bends into it throughout (a hole's arc seen from the
+// plate) stands furthest inside its chord, of the side bending in most; none when no side bends
+// in by a hundredth of its chord, or when the piece has a corner under 20 degrees. Such a piece
+// turns one way at its corners, yet its patch's blends reach over the bulge and fold: cut from
+// there it is as a face cut from a reflex corner.
+std::optional<SidePoint> deepest_bulge(const network_topology::Face& piece, const CurveMap& curves,
+                                       const CurveRibbons& ribbons);
+
 // Halves the curve of the piece's longest side near the middle of its arc length: the halves are
 // added to `curves` under the next two ids, each with the side's own ribbon over it. The halved
 // curve's id, or none. Every piece with that side, of this face or of the face across it, must

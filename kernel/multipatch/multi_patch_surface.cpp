@@ -200,6 +200,14 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 return *corner;
             };
             auto halves = split_between_corners(face, piece, network_, curves, all_ribbons);
+            // Without one, a side bending into the piece is halved where it bends in most, and the
+            // piece cut from there, as from a reflex corner.
+            if (const auto bulge = halves ? std::nullopt : deepest_bulge(piece, curves, all_ribbons)) {
+                const auto side = std::find(piece.curve_ids.begin(), piece.curve_ids.end(), bulge->curve_id);
+                if (const auto halved = halve_side(piece, static_cast<int>(side - piece.curve_ids.begin()),
+                                                   bulge->parameter, curves, all_ribbons))
+                    halves = split_from_corner(face, piece, takeHalves(*halved), network_, curves, all_ribbons);
+            }
             // Without such a cut a side is halved where a cut from there meets it square and
             // leaves the best corners (a sliver cut across from its blunt corner, a horn's wide
             // corner cut onto its far side), and the piece cut from there.

@@ -120,9 +120,14 @@ LatticePoint latticePoint(const GregoryPatch& patch, double u, double v, double 
 // folds in the cell only where g reaches zero. g's quadratic interpolant through the cell's 3 × 3
 // points (corners, sides' middles, centre) written in Bernstein form lies above its least
 // coefficient; what the interpolant misses of g, a term an order higher, is allowed for by half
-// the largest second difference along the cell's lines. Where that bound is above zero the cell
-// cannot fold; elsewhere it is split in four, which shrinks the allowance, until the bound holds,
-// a point faces the wrong way or the cell is as small as the check goes. A many-sided patch
+// the largest second difference along the cell's lines and, for a cell of the grid, by an eighth
+// of how far the interpolant misses g at the ring of its neighbours' points half a cell outside
+// it (a cubic term's miss inside is a fifteenth of its miss there): a fold between the points, in
+// which g changes faster than its second differences tell, shows there (beyond a line where a
+// many-sided patch's map bends, below, it also shows the bend, and the cell is split for
+// nothing). Where that bound is above zero the cell cannot fold; elsewhere it is split in four,
+// which shrinks the allowance, until the bound holds, a point faces the wrong way or the cell is
+// as small as the check goes. A many-sided patch
 // reaches its domain through a map whose derivatives jump across lines at halves and thirds of
 // the square, which lie on the sides of cells when they are a multiple of six each way, so that
 // the map is smooth over every cell.
@@ -182,7 +187,7 @@ private:
                 finite = std::isfinite(g[a][b]);
                 facing = facing && g[a][b] > 0.0;
             }
-        if (finite && lowerBound(g) > 0.0)
+        if (finite && lowerBound(g) - (depth == 0 ? ringMiss(i0, j0, span, g, centre, size) / 8 : 0.0) > 0.0)
             return false;
         const bool singular = touchesSingularPoint(i0, j0, span);
         if (finite && depth < (singular ? kCornerDepth : kCellDepth)) {
@@ -190,12 +195,78 @@ private:
             for (int a = 0; a < 2; ++a)
                 for (int b = 0; b < 2; ++b)
                     any = folds(i0 + a * h, j0 + b * h, h, depth + 1) || any;
-            return any;
+            return any || (!singular && turnsBetweenQuarterPoints(i0, j0, span));
         }
         // As small as the check goes, where the Jacobian changes fast (beside a corner, where
         // the blend's weights or the square's map change course): the cell folds where one of
         // its points faces the wrong way.
         return !(finite && facing) && !singular;
+    }
+
+    // Where the bound does not hold the Jacobian changes fast across the cell, and it may nearly
+    // vanish there without turning over (its two derivatives nearly parallel): the patch then
+    // folds at the size of a mesh's triangles though no point faces the wrong way. The cell's
+    // quarters' points, which their bounds have just found, are judged as the samples are: each
+    // normal against its neighbours', and each of the 4 × 4 squares between them by its better
+    // diagonal's triangles against their corners' normals.
+    bool turnsBetweenQuarterPoints(long long i0, long long j0, long long span)
+    {
+        const long long q = span / 4;
+        std::array<std::array<const LatticePoint*, 5>, 5> points{};
+        for (int a = 0; a < 5; ++a)
+            for (int b = 0; b < 5; ++b)
+                points[a][b] = &at(i0 + a * q, j0 + b * q);
+        const auto facing = [](const LatticePoint& p, const LatticePoint& r, const LatticePoint& t) {
+            const Eigen::Vector3d area = (r.position - p.position).cross(t.position - p.position);
+            return std::min({area.dot(p.normal), area.dot(r.normal), area.dot(t.normal)});
+        };
+        for (int a = 0; a < 5; ++a)
+            for (int b = 0; b < 5; ++b) {
+                const Eigen::Vector3d& n = points[a][b]->normal;
+                if ((a < 4 && !(n.dot(points[a + 1][b]->normal) > 0.0)) ||
+                    (b < 4 && !(n.dot(points[a][b + 1]->normal) > 0.0)))
+                    return true;
+                if (a == 4 || b == 4)
+                    continue;
+                const LatticePoint& p00 = *points[a][b];
+                const LatticePoint& p10 = *points[a + 1][b];
+                const LatticePoint& p11 = *points[a + 1][b + 1];
+                const LatticePoint& p01 = *points[a][b + 1];
+                const double first = std::min(facing(p00, p10, p11), facing(p00, p11, p01));
+                const double second = std::min(facing(p00, p10, p01), facing(p10, p11, p01));
+                if (!(std::max(first, second) > 0.0))
+                    return true;
+            }
+        return false;
+    }
+
+    // How far the quadratic through the cell's 3 x 3 values misses g at the ring of points half a
+    // cell outside it, where the neighbours' own points lie.
+    double ringMiss(long long i0, long long j0, long long span, const Stencil& g, const Eigen::Vector3d& centre,
+                    double size)
+    {
+        const long long h = span / 2;
+        const auto lagrange = [](double x) { return std::array<double, 3>{x * (x - 1) / 2, 1 - x * x, x * (x + 1) / 2}; };
+        double miss = 0.0;
+        for (int a = -2; a <= 2; ++a)
+            for (int b = -2; b <= 2; ++b) {
+                if (std::abs(a) < 2 && std::abs(b) < 2)
+                    continue;
+                const long long i = i0 + (a + 1) * h;
+                const long long j = j0 + (b + 1) * h;
+                if (i < 0 || j < 0 || i > lattice_ || j > lattice_)
+                    continue;
+                const auto la = lagrange(a);
+                const auto lb = lagrange(b);
+                double model = 0.0;
+                for (int x = 0; x < 3; ++x)
+                    for (int y = 0; y < 3; ++y)
+                        model += la[x] * lb[y] * g[x][y];
+                const double truth = at(i, j).normal.dot(centre) / size;
+                if (std::isfinite(truth))
+                    miss = std::max(miss, std::abs(truth - model));
+            }
+        return miss;
     }
 
     static double lowerBound(const Stencil& g)

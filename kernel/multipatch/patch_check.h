@@ -9,11 +9,13 @@
 // the patch point must lie on the ribbon's inward side there, allowing for how far the polyline
 // cuts the curve. A fold is looked for in every cell of a grid over the square, by a bound on the
 // facing of the patch's Jacobian over the cell (its cross product of the (u, v) derivatives,
-// against that at the cell's centre), the cell split where the bound does not hold, down to a
-// 1/8 of a cell and a 1/64 beside the square's and the face's corners; the cells' corners and
-// middles are also samples whose normal must not turn over against a neighbour's or, next to the
-// boundary, against the normal of the ribbon there, nor a triangle between them against its
-// corners' normals.
+// against that at the cell's centre, read at the cell's points and checked against its
+// neighbours'), the cell split where the bound does not hold, down to a
+// 1/8 of a cell and a 1/64 beside the square's and the face's corners, and where a cell is split
+// its quarters' points are judged as the samples are, for a Jacobian that nearly vanishes without
+// turning over and so folds at a mesh's size; the cells' corners and middles are also samples
+// whose normal must not turn over against a neighbour's or, next to the boundary, against the
+// normal of the ribbon there, nor a triangle between them against its corners' normals.
 
 #include "multipatch/gregory_patch.h"
 

@@ -1028,14 +1028,15 @@ TEST_F(MultiPatchProperties, PlatesWithHolesAreTheFaceItself)
         expectNetworksMade("holed_plate", NetworkShape::HoledPlate, 7835, first, end);
 }
 
-// Not every such plate is made yet: of those 16, cases 8 and 11 are refused, a quad folding at 12
-// of 625 samples, and one a million sizes out leaving its boundary by 0.0181 and folding at 83. Each
-// turns one way at its corners, so the split, which cuts at reflex corners, leaves it whole, and no
-// cut for a folding piece (between two corners, from a side's middle, square onto a side) stays
-// inside it. Cut from where the hole's arc bends in most, their pieces fold over a few hundredths
-// of their domain, which the patch check's 25 x 25 samples pass over and 49 x 49 find, at about
-// twice the cost of making a surface.
-TEST_F(MultiPatchProperties, DISABLED_PlatesWithHolesWhoseQuadsFoldUncutAreTheFaceItself)
+// Of those 16, cases 8 and 11 were refused, a quad folding at 12 of 625 samples, and one a
+// million sizes out leaving its boundary by 0.0181 and folding at 83. Each turns one way at its
+// corners, so the split, which cuts at reflex corners, left it whole, and no cut for a folding
+// piece (between two corners, from a side's middle, square onto a side) stayed inside it. Cut from
+// where the hole's arc bends in most, they are made. That cut also reaches case 12, where it once
+// left a piece whose Jacobian nearly vanished (its derivatives 5e-4 rad from parallel) without
+// turning over, over a few hundredths of its domain: no point faced the wrong way, but the
+// triangles of a fine grid there turned, and the check now judges those of every cell it refines.
+TEST_F(MultiPatchProperties, PlatesWithHolesWhoseQuadsFoldUncutAreTheFaceItself)
 {
     for (const int k : {8, 11})
         expectNetworksMade("holed_plate", NetworkShape::HoledPlate, 7835, k, k + 1);

@@ -10,11 +10,12 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "multipatch/multi_patch_surface.h"
+#include "multipatch/patch_check.h"
 #include "support/hard_networks.h"
 
 #include <gtest/gtest.h>
 
-#include <Eigen/Core>
+#include <Eigen/Geometry>
 
 #include <algorithm>
 #include <array>
@@ -269,6 +270,48 @@ TEST_F(MultiPatchSmoothness, ManySidedPatchSquaresGoOntoTheirDomainsOneToOne)
             EXPECT_LT(off, 1e-12) << network.name << ", patch " << id << " at " << uv[static_cast<std::size_t>(k / 60)].transpose();
         }
         EXPECT_EQ(std::count(reached.begin(), reached.end(), true), n) << network.name << ", patch " << id;
+    });
+}
+
+// Every patch of those panels that the surfaces keep, where it folds, is found to fold by the check
+// surfaces are made with. The truth is brute force: S_u × S_v over a dense grid of the square's
+// inside (off its sides, where a many-sided patch's blend is singular at the face's corners),
+// neighbours turning against each other. The lopsided 10-gon with a corner of 10 degrees (at sizes
+// 0.0033 and 0.027) once kept a patch folding inside the cell [0.75, 0.83] x [0.42, 0.5] of its
+// square, where S_u × S_v stood against the cell centre's by up to 0.24 of its length and 55 of
+// 9216 triangles of a 96 x 96 grid turned against the plane, while the cell's bound from its
+// 3 x 3 points held at 0.065: the fold lay between the points, and the bound, the quadratic
+// through them less half their second differences, did not see it.
+TEST_F(MultiPatchSmoothness, PatchesThatFoldAreFoundToFold)
+{
+    constexpr int kDense = 120;
+    constexpr double kStep = 1e-6;
+    forEachPatchOfCurvedPolygons([&](const NetworkCase& network, const auto& patch, int id, const auto&, const auto&) {
+        const auto normal = [&](int i, int j) {
+            const double u = static_cast<double>(i) / kDense;
+            const double v = static_cast<double>(j) / kDense;
+            const Eigen::Vector3d at = patch.evaluate(u, v);
+            return Eigen::Vector3d(
+                ((patch.evaluate(u + kStep, v) - at) / kStep).cross((patch.evaluate(u, v + kStep) - at) / kStep));
+        };
+        constexpr int kOff = kDense / 50;
+        std::vector<Eigen::Vector3d> below;
+        int turned = 0;
+        for (int j = kOff; j <= kDense - kOff; ++j) {
+            std::vector<Eigen::Vector3d> row;
+            for (int i = kOff; i <= kDense - kOff; ++i) {
+                row.push_back(normal(i, j));
+                turned += row.size() > 1 && !(row.back().dot(row[row.size() - 2]) > 0.0) ? 1 : 0;
+                turned += !below.empty() && !(row.back().dot(below[row.size() - 1]) > 0.0) ? 1 : 0;
+            }
+            below = row;
+        }
+        if (turned == 0)
+            return;
+        const auto check = tolvane::g2_system::gregory_patch::check_patch(patch, 25);
+        EXPECT_GT(check.folded_samples + check.folded_cells, 0)
+            << network.name << ", patch " << id << " of " << patch.num_sides() << " sides: a fold between " << turned
+            << " pairs of points unfound";
     });
 }
 

@@ -1,0 +1,102 @@
+// G2 multi-patch surfaces made over representative networks: an L with a curved side, a 3 x 3
+// grid on a saddle, plates with round holes (one whose quads need no cut from a bulging side, one
+// whose quads do) and a star. Each is made whole, every patch checked, and deleted again; the
+// patch count says how far its faces were cut.
+#include "interface/tolvane.h"
+#include "support/hard_networks.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::NetworkCase;
+using tolvane::test_support::NetworkShape;
+
+// The first draw of the shape from the seed whose name holds `kind`, after `skip` such draws.
+NetworkCase drawn(NetworkShape shape, std::uint64_t seed, const std::string& kind, int skip = 0)
+{
+    HardInputRandom random(seed);
+    for (int k = 0; k < 200; ++k) {
+        NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
+        if (network.name.find(kind) != std::string::npos && skip-- == 0)
+            return network;
+    }
+    throw std::logic_error("no draw of " + kind);
+}
+
+// 4 x 4 nodes on z = 0.2 (x² − y²) over [0, 3]², joined along the grid lines by the saddle's own
+// quadratic sections: nine four-sided faces, curved every way.
+NetworkCase saddleGrid()
+{
+    NetworkCase network;
+    const auto z = [](double x, double y) { return 0.2 * (x * x - y * y); };
+    const auto node = [](int i, int j) { return 4 * j + i; };
+    const auto section = [&](int i0, int j0, int i1, int j1) {
+        // A quadratic's Bézier middle point stands at its end's value plus half the step's slope.
+        const double x0 = i0, y0 = j0, x1 = i1, y1 = j1;
+        const double slope = 0.4 * (x0 * (x1 - x0) - y0 * (y1 - y0));
+        const double controls[9] = {x0, y0, z(x0, y0), 0.5 * (x0 + x1), 0.5 * (y0 + y1), z(x0, y0) + 0.5 * slope,
+                                    x1, y1, z(x1, y1)};
+        network.curve_ids.push_back(create_curve_bezier(controls, 3));
+        network.points.insert(network.points.end(), {x0, y0, z(x0, y0), x1, y1, z(x1, y1)});
+        network.point_counts.push_back(2);
+        network.endpoints.insert(network.endpoints.end(), {node(i0, j0), node(i1, j1)});
+    };
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 3; ++i) {
+            section(i, j, i + 1, j);
+            section(j, i, j, i + 1);
+        }
+    return network;
+}
+
+void makeAndDelete(benchmark::State& state, const NetworkCase& network)
+{
+    for (auto _ : state) {
+        int surface = 0;
+        if (network.create(&surface) != 0) {
+            state.SkipWithError("the network was refused");
+            break;
+        }
+        state.PauseTiming();
+        int patches = 0;
+        int faces = 0;
+        get_g2_multi_patch_info(surface, &patches, &faces);
+        state.counters["patches"] = patches; // how far its faces were cut
+        delete_g2_multi_patch_surface(surface);
+        state.ResumeTiming();
+    }
+}
+
+void curvedSideL(benchmark::State& state)
+{
+    makeAndDelete(state, drawn(NetworkShape::CurvedSide, 7814, " L "));
+}
+BENCHMARK(curvedSideL)->Unit(benchmark::kMillisecond);
+
+void saddleGridOfNine(benchmark::State& state)
+{
+    makeAndDelete(state, saddleGrid());
+}
+BENCHMARK(saddleGridOfNine)->Unit(benchmark::kMillisecond);
+
+void holedPlate(benchmark::State& state)
+{
+    makeAndDelete(state, drawn(NetworkShape::HoledPlate, 7835, "plate", static_cast<int>(state.range(0))));
+}
+// Case 0 is made without a cut from a bulging side; case 8 needs one.
+BENCHMARK(holedPlate)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void star(benchmark::State& state)
+{
+    makeAndDelete(state, drawn(NetworkShape::Star, 7809, "star"));
+}
+BENCHMARK(star)->Unit(benchmark::kMillisecond);
+
+} // namespace
