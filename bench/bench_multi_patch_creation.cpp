@@ -1,12 +1,15 @@
 // G2 multi-patch surfaces made over representative networks: an L with a curved side, a 3 x 3
 // grid on a saddle, plates with round holes (one whose quads need no cut from a bulging side, one
 // whose quads do) and a star. Each is made whole, every patch checked, and deleted again; the
-// patch count says how far its faces were cut.
+// patch count says how far its faces were cut. Flat grids of 64 to 1,024 square faces show how the
+// cost grows with the network.
+#include "bench_growth.h"
 #include "interface/tolvane.h"
 #include "support/hard_networks.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -56,6 +59,26 @@ NetworkCase saddleGrid()
     return network;
 }
 
+// An n x n grid of unit squares on z = 0, joined by straight lines.
+NetworkCase flatGrid(int n)
+{
+    NetworkCase network;
+    const auto node = [n](int i, int j) { return (n + 1) * j + i; };
+    const auto line = [&](int i0, int j0, int i1, int j1) {
+        const double x0 = i0, y0 = j0, x1 = i1, y1 = j1;
+        network.curve_ids.push_back(create_curve_line(x0, y0, 0.0, x1, y1, 0.0));
+        network.points.insert(network.points.end(), {x0, y0, 0.0, x1, y1, 0.0});
+        network.point_counts.push_back(2);
+        network.endpoints.insert(network.endpoints.end(), {node(i0, j0), node(i1, j1)});
+    };
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i < n; ++i) {
+            line(i, j, i + 1, j);
+            line(j, i, j, i + 1);
+        }
+    return network;
+}
+
 void makeAndDelete(benchmark::State& state, const NetworkCase& network)
 {
     for (auto _ : state) {
@@ -98,5 +121,25 @@ void star(benchmark::State& state)
     makeAndDelete(state, drawn(NetworkShape::Star, 7809, "star"));
 }
 BENCHMARK(star)->Unit(benchmark::kMillisecond);
+
+void flatGridOfSquares(benchmark::State& state)
+{
+    const NetworkCase network = flatGrid(static_cast<int>(state.range(0)));
+    double seconds = 0.0;
+    for (auto _ : state) {
+        int surface = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const bool made = network.create(&surface) == 0;
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!made) {
+            state.SkipWithError("the network was refused");
+            break;
+        }
+        delete_g2_multi_patch_surface(surface);
+    }
+    reportGrowth(state, "flat grid", seconds / static_cast<double>(state.iterations()));
+}
+// Four times the faces from size to size: a growth near 4 is linear.
+BENCHMARK(flatGridOfSquares)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
