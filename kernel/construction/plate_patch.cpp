@@ -754,9 +754,22 @@ bool GeomPlateSurface::buildSurface()
         box.extend(Eigen::Vector2d((p - centre).dot(e1), (p - centre).dot(e2)));
         reach = std::max(reach, (p - centre).norm());
     }
-    const Eigen::Vector2d extent = box.sizes();
-    if (!(extent.minCoeff() > 1e-9 * std::max(reach, 1.0)))
+    if (!(box.sizes().minCoeff() > 1e-9 * std::max(reach, 1.0)))
         return refuse("The constraints lie on one line: they leave the plate's plane free");
+    // A curve bows past its frame samples in the plane by up to its spans' stray from their chords
+    // there (a circle whose widest points fall between two samples leaves the rectangle by 1.2e-3
+    // of its radius), and a place past the rectangle is held at its edge, missed by as much: twice
+    // the largest such stray on every side keeps each curve inside.
+    double stray = 0.0;
+    for (const SampledConstraint& c : sampled)
+        for (std::size_t i = 0; i + 1 < c.vertices.size(); ++i) {
+            const Vec bow = c.curve->evaluate(0.5 * (c.parameters[i] + c.parameters[i + 1])).asVector() -
+                            0.5 * (c.vertices[i] + c.vertices[i + 1]);
+            stray = std::max(stray, (bow - bow.dot(e3) * e3).norm());
+        }
+    box.extend(box.min() - Eigen::Vector2d::Constant(2.0 * stray));
+    box.extend(box.max() + Eigen::Vector2d::Constant(2.0 * stray));
+    const Eigen::Vector2d extent = box.sizes();
     origin = foundation::Point3D(centre + box.min().x() * e1 + box.min().y() * e2);
     axisU = foundation::Vector3D(extent.x() * e1);
     axisV = foundation::Vector3D(extent.y() * e2);
@@ -924,8 +937,10 @@ bool GeomPlateSurface::buildSurface()
             return true;
         }
     }
-    return refuse("The plate misses its constraints by " + std::to_string(missed) +
-                  ", more than their tolerance, on the finest net");
+    std::ostringstream text;
+    text.precision(6);
+    text << "The plate misses its constraints by " << missed << ", more than their tolerance, on the finest net";
+    return refuse(text.str());
 }
 
 SurfaceEvaluation GeomPlateSurface::evaluateAt(double u, double v) const

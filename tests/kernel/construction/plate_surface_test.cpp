@@ -1,16 +1,19 @@
 #include "construction/plate_patch.h"
 #include "curves/bspline_curve.h"
 #include "curves/line_curve.h"
+#include "support/hard_constructions.h"
 #include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,6 +27,7 @@ using orn::geometry::plate::ContinuityOrder;
 using orn::geometry::plate::GeomPlateSurface;
 using orn::geometry::plate::GeomPlateSurfaceBuilder;
 using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::RoundFrame;
 
 constexpr double kHalfX = 1.5;
 constexpr double kHalfY = 1.0;
@@ -677,5 +681,62 @@ TEST(PlateSurface, AMadePlateMeetsItsCurvesBetweenItsOwnSamples)
     }
 }
 
-} // namespace
+// The distance of a point from the plate, by brute force: the nearest node of a lattice over its
+// square, then a pattern search about it with halving steps.
+double distanceFromPlate(const GeomPlateSurface& plate, const Point3D& q)
+{
+    const auto& s = *plate.getSurface();
+    const int n = 40;
+    double best = std::numeric_limits<double>::infinity(), u = 0.0, v = 0.0;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j)
+            if (const double d = s.evaluate(i / double(n), j / double(n)).distanceTo(q); d < best) {
+                best = d;
+                u = i / double(n);
+                v = j / double(n);
+            }
+    for (double step = 1.0 / n; step > 1e-12;) {
+        bool moved = false;
+        for (const auto& [du, dv] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, 1}, {-1, 1}, {1, -1}}) {
+            const double a = std::clamp(u + du * step, 0.0, 1.0), b = std::clamp(v + dv * step, 0.0, 1.0);
+            if (const double d = s.evaluate(a, b).distanceTo(q); d < best) {
+                best = d;
+                u = a;
+                v = b;
+                moved = true;
+            }
+        }
+        if (!moved)
+            step *= 0.5;
+    }
+    return best;
+}
 
+// A rim's widest points in the plate's plane fall between the samples its rectangle is taken
+// from, where the circle bows past them by up to 1.2e-3 of its radius: the rectangle still holds
+// every arc, and the plate meets each arc and the cap's top at every size and far out.
+TEST(PlateSurface, RoundFramesAreMetWhereverTheirWidestPointsFall)
+{
+    HardInputRandom random(4405);
+    for (int draw = 0; draw < 24; ++draw) {
+        const RoundFrame frame = tolvane::test_support::hardRoundFrame(random);
+        SCOPED_TRACE(frame.description);
+        GeomPlateSurfaceBuilder builder;
+        builder.setTolerance(frame.tolerance());
+        const auto arcs = frame.arcs();
+        for (const auto& a : arcs)
+            builder.addCurveConstraint(a, ContinuityOrder::G0);
+        const Point3D top(frame.top().x(), frame.top().y(), frame.top().z());
+        if (frame.rise > 0.0)
+            builder.addPointConstraint(top, nullptr);
+        ASSERT_TRUE(builder.performConstruction()) << builder.getSurface()->getError();
+        const GeomPlateSurface& plate = *builder.getSurface();
+        double worst = frame.rise > 0.0 ? distanceFromPlate(plate, top) : 0.0;
+        for (const auto& a : arcs)
+            for (int k = 0; k <= 96; ++k)
+                worst = std::max(worst, distanceFromPlate(plate, a->evaluate(k / 96.0)));
+        EXPECT_LE(worst, frame.tolerance());
+    }
+}
+
+} // namespace
