@@ -627,10 +627,10 @@ std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constra
 // net, the plate can meet both only as a cliff whose slope spreads over the whole rectangle. Two
 // that lie one above the other over the plate's own plane, as the sides of a frame curled past
 // a half turn do over the plane it faces, no plate meets at all. The reason, naming their height
-// gap, for the first constraint found so; none when there is none. `reach` is the constraints'
-// distance from their centre, for the test of others lying on a line.
+// gap, for the first constraint found so; none when there is none. Others spread across their
+// line by no more than `lineWidth` lie on it.
 std::optional<std::string> contradiction(const std::vector<SampledConstraint>& sampled, const Vec& n,
-                                         double finestSpan, double reach)
+                                         double finestSpan, double lineWidth)
 {
     for (std::size_t k = 0; k < sampled.size(); ++k) {
         std::vector<const SampledConstraint*> rest;
@@ -647,7 +647,7 @@ std::optional<std::string> contradiction(const std::vector<SampledConstraint>& s
                 return p.dot(othersWidth) < q.dot(othersWidth);
             });
             // Others on a line fix no plane.
-            if ((*widest - *narrowest).dot(othersWidth) > 1e-9 * std::max(reach, 1.0))
+            if ((*widest - *narrowest).dot(othersWidth) > lineWidth)
                 planes.emplace_back(baseNormal(rest, others), "the plane the others fix");
         }
         planes.emplace_back(n, "the plate's plane");
@@ -749,12 +749,17 @@ bool GeomPlateSurface::buildSurface()
     const Vec e1 = widestIn(all, centre, e3);
     const Vec e2 = e3.cross(e1);
     Eigen::AlignedBox2d box;
-    double reach = 0.0;
+    double reach = 0.0, farthest = 0.0;
     for (const Vec& p : all) {
         box.extend(Eigen::Vector2d((p - centre).dot(e1), (p - centre).dot(e2)));
         reach = std::max(reach, (p - centre).norm());
+        farthest = std::max(farthest, p.cwiseAbs().maxCoeff());
     }
-    if (!(box.sizes().minCoeff() > 1e-9 * std::max(reach, 1.0)))
+    // Constraints spread across a line by a share of their reach that no frame has, or by no more
+    // than rounding leaves of coordinates this far out, lie on it; at any size, as a frame drawn
+    // at 1e-4 is as wide for its reach as the same frame drawn at 1.
+    const double lineWidth = std::max(1e-9 * reach, 64.0 * std::numeric_limits<double>::epsilon() * farthest);
+    if (!(box.sizes().minCoeff() > lineWidth))
         return refuse("The constraints lie on one line: they leave the plate's plane free");
     // A curve bows past its frame samples in the plane by up to its spans' stray from their chords
     // there (a circle whose widest points fall between two samples leaves the rectangle by 1.2e-3
@@ -792,7 +797,7 @@ bool GeomPlateSurface::buildSurface()
     if (!(smallestTolerance > 0.0))
         return refuse("Constraint tolerances must be positive");
 
-    if (const auto why = contradiction(sampled, e3, std::min(lx, ly) / (kNetCounts.back() - 3), reach))
+    if (const auto why = contradiction(sampled, e3, std::min(lx, ly) / (kNetCounts.back() - 3), lineWidth))
         return refuse(*why);
 
     double missed = std::numeric_limits<double>::infinity();

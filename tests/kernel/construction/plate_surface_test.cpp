@@ -739,4 +739,34 @@ TEST(PlateSurface, RoundFramesAreMetWhereverTheirWidestPointsFall)
     }
 }
 
+
+// A frame as wide for its reach is made alike at every size: the test of constraints lying on one
+// line follows their reach and the rounding of their coordinates, not a fixed floor, so a strip of
+// 1:10⁶ is made at 1e-4 as at 1e4, and met there to its tolerance.
+TEST(PlateSurface, ThinFramesAreMadeAtEverySize)
+{
+    for (const double size : {1e-4, 1e-2, 1.0, 1e4})
+        for (const double shift : {0.0, 10.0 * size}) {
+            SCOPED_TRACE(::testing::Message() << "size " << size << ", shift " << shift);
+            const double tolerance = 1e-5 * size;
+            const Point3D corners[] = {{shift - size, shift, 0.2 * size},
+                                       {shift + size, shift, -0.1 * size},
+                                       {shift + size, shift + 2e-6 * size, -0.1 * size},
+                                       {shift - size, shift + 2e-6 * size, 0.2 * size}};
+            GeomPlateSurfaceBuilder builder;
+            builder.setTolerance(tolerance);
+            std::vector<std::shared_ptr<Curve>> sides;
+            for (int k = 0; k < 4; ++k) {
+                sides.push_back(line(corners[k], corners[(k + 1) % 4]));
+                builder.addCurveConstraint(sides.back(), ContinuityOrder::G0);
+            }
+            ASSERT_TRUE(builder.performConstruction()) << builder.getSurface()->getError();
+            double worst = 0.0;
+            for (const auto& side : sides)
+                for (int k = 0; k <= 32; ++k)
+                    worst = std::max(worst, distanceFromPlate(*builder.getSurface(), side->evaluate(k / 32.0)));
+            EXPECT_LE(worst, tolerance);
+        }
+}
+
 } // namespace
