@@ -520,16 +520,53 @@ Vec baseNormal(const std::vector<const SampledConstraint*>& constraints, const s
     return spreadAxes(vertices, centroid(vertices)).col(0);
 }
 
-// The direction of the points' widest spread about `centre` within the plane of normal n.
-Vec widestIn(const std::vector<Vec>& points, const Vec& centre, const Vec& n)
+// The direction in the plane of normal n of the longer side of the smallest rectangle holding the
+// points: one side lies along an edge of their hull there. The plate spans that rectangle, and
+// beyond its frame it is held by nothing; the direction of widest spread, which a square's or a
+// disc's spread leaves to rounding, turns the rectangle off a square frame's sides and spans free
+// corners that let a saddle through it bend away from the saddle.
+Vec rectangleAxis(const std::vector<Vec>& points, const Vec& n)
 {
-    Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
-    for (const Vec& p : points) {
-        const Vec flat = (p - centre) - (p - centre).dot(n) * n;
-        spread += flat * flat.transpose();
+    const Vec a = n.unitOrthogonal(), b = n.cross(a);
+    std::vector<Eigen::Vector2d> flat;
+    for (const Vec& p : points)
+        flat.emplace_back(p.dot(a), p.dot(b));
+    std::sort(flat.begin(), flat.end(), [](const auto& p, const auto& q) { return p.x() < q.x() || (p.x() == q.x() && p.y() < q.y()); });
+    // The hull by the monotone chain: lower then upper, each turning left.
+    const auto turn = [](const Eigen::Vector2d& o, const Eigen::Vector2d& p, const Eigen::Vector2d& q) {
+        return (p.x() - o.x()) * (q.y() - o.y()) - (p.y() - o.y()) * (q.x() - o.x());
+    };
+    std::vector<Eigen::Vector2d> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::size_t floor = hull.size();
+        for (std::size_t k = 0; k < flat.size(); ++k) {
+            const Eigen::Vector2d& p = pass == 0 ? flat[k] : flat[flat.size() - 1 - k];
+            while (hull.size() >= floor + 2 && turn(hull[hull.size() - 2], hull.back(), p) <= 0.0)
+                hull.pop_back();
+            hull.push_back(p);
+        }
+        hull.pop_back();
     }
-    const Vec widest = Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(spread).eigenvectors().col(2);
-    return (widest - widest.dot(n) * n).normalized();
+    Eigen::Vector2d best = Eigen::Vector2d::UnitX();
+    double least = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < hull.size(); ++k) {
+        const Eigen::Vector2d edge = hull[(k + 1) % hull.size()] - hull[k];
+        if (!(edge.norm() > 0.0))
+            continue;
+        const Eigen::Vector2d along = edge.normalized(), across(-along.y(), along.x());
+        double lowA = std::numeric_limits<double>::infinity(), highA = -lowA, lowC = lowA, highC = -lowA;
+        for (const Eigen::Vector2d& p : hull) {
+            lowA = std::min(lowA, p.dot(along));
+            highA = std::max(highA, p.dot(along));
+            lowC = std::min(lowC, p.dot(across));
+            highC = std::max(highC, p.dot(across));
+        }
+        if ((highA - lowA) * (highC - lowC) < least) {
+            least = (highA - lowA) * (highC - lowC);
+            best = highA - lowA >= highC - lowC ? along : across;
+        }
+    }
+    return (best.x() * a + best.y() * b).normalized();
 }
 
 // A place of a constraint: its model point and, on a curve, the parameter and the first derivative.
@@ -746,7 +783,7 @@ bool GeomPlateSurface::buildSurface()
         everything.push_back(&c);
     const Vec centre = centroid(all);
     const Vec e3 = baseNormal(everything, all);
-    const Vec e1 = widestIn(all, centre, e3);
+    const Vec e1 = rectangleAxis(all, e3);
     const Vec e2 = e3.cross(e1);
     Eigen::AlignedBox2d box;
     double reach = 0.0, farthest = 0.0;

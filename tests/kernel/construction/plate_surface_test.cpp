@@ -506,6 +506,37 @@ TEST(PlateSurface, SteepButHonestPlatesStillBuild)
     }
 }
 
+// A square frame spreads alike every way in its plane, so the direction of its widest spread is
+// rounding's choice; the plate's rectangle is the smallest holding the frame, and so the square
+// itself, whose saddle bends least of all height fields through its sides. Turned any way, moved
+// out to 1e4, with k from 0.5 to 8.
+TEST(PlateSurface, SquareFramesOnASaddleGiveTheSaddleHoweverTurned)
+{
+    HardInputRandom random(4406);
+    for (int trial = 0; trial < 12; ++trial) {
+        PlacedSaddle saddle{random.uniform(0.5, 8.0), 1.0, 1.0, Point3D(0, 0, 0), Vector3D(1, 0, 0),
+                            Vector3D(0, 1, 0), Vector3D(0, 0, 1)};
+        const auto [zx, zy, zz] = random.unitVector();
+        const auto [hx, hy, hz] = random.unitVector();
+        saddle.z = Vector3D(zx, zy, zz);
+        saddle.x = Vector3D(hx, hy, hz).cross(saddle.z).normalized();
+        saddle.y = saddle.z.cross(saddle.x);
+        saddle.origin = Point3D(random.uniform(-1e4, 1e4), random.uniform(-1e4, 1e4), random.uniform(-1e4, 1e4));
+        const Point3D frame[] = {saddle.at(-1, -1), saddle.at(1, -1), saddle.at(1, 1), saddle.at(-1, 1)};
+        GeomPlateSurfaceBuilder builder;
+        builder.setTolerance(1e-5);
+        for (int e = 0; e < 4; ++e)
+            builder.addCurveConstraint(line(frame[e], frame[(e + 1) % 4]), ContinuityOrder::G0);
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << " k " << saddle.k);
+        ASSERT_TRUE(builder.performConstruction()) << builder.getSurface()->getError();
+        double worst = 0.0;
+        for (int i = 0; i <= 40; ++i)
+            for (int j = 0; j <= 40; ++j)
+                worst = std::max(worst, saddle.offBy(builder.getSurface()->pointAt(i / 40.0, j / 40.0)));
+        EXPECT_LT(worst, 1e-5);
+    }
+}
+
 // Saddles steeper than those above, whose rise over their frame (2 k a b) passes their width: the
 // frame's plane of least spread then stands upright through the long axis and lays the two long
 // sides one above the other, yet the frame faces the saddle's own plane, over which the saddle is
