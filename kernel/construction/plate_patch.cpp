@@ -531,7 +531,8 @@ Vec rectangleAxis(const std::vector<Vec>& points, const Vec& n)
     std::vector<Eigen::Vector2d> flat;
     for (const Vec& p : points)
         flat.emplace_back(p.dot(a), p.dot(b));
-    std::sort(flat.begin(), flat.end(), [](const auto& p, const auto& q) { return p.x() < q.x() || (p.x() == q.x() && p.y() < q.y()); });
+    std::sort(flat.begin(), flat.end(),
+              [](const auto& p, const auto& q) { return p.x() < q.x() || (p.x() == q.x() && p.y() < q.y()); });
     // The hull by the monotone chain: lower then upper, each turning left.
     const auto turn = [](const Eigen::Vector2d& o, const Eigen::Vector2d& p, const Eigen::Vector2d& q) {
         return (p.x() - o.x()) * (q.y() - o.y()) - (p.y() - o.y()) * (q.x() - o.x());
