@@ -430,6 +430,25 @@ struct PlacedSaddle {
     Vector3D x, y, z;
 
     Point3D at(double u, double v) const { return origin + u * x + v * y + (k * u * v) * z; }
+    // The largest of offBy over a lattice of the plate's parameters.
+    double largestOffBy(const GeomPlateSurface& plate) const
+    {
+        double worst = 0.0;
+        for (int i = 0; i <= 40; ++i)
+            for (int j = 0; j <= 40; ++j)
+                worst = std::max(worst, offBy(plate.pointAt(i / 40.0, j / 40.0)));
+        return worst;
+    }
+    // Turned any way and moved out to 1e4.
+    void placeAnywhere(HardInputRandom& random)
+    {
+        const auto [zx, zy, zz] = random.unitVector();
+        const auto [hx, hy, hz] = random.unitVector();
+        z = Vector3D(zx, zy, zz);
+        x = Vector3D(hx, hy, hz).cross(z).normalized();
+        y = z.cross(x);
+        origin = Point3D(random.uniform(-1e4, 1e4), random.uniform(-1e4, 1e4), random.uniform(-1e4, 1e4));
+    }
     // How far a model point lies off the saddle along the saddle's z, over its own place.
     double offBy(const Point3D& p) const
     {
@@ -450,12 +469,7 @@ void expectSteepSaddlesAreThePlate(std::uint64_t seed, int trials, double least,
                             Vector3D(0, 1, 0), Vector3D(0, 0, 1)};
         if (placed) {
             saddle.a = saddle.b * random.uniform(1.0, 4.0);
-            const auto [zx, zy, zz] = random.unitVector();
-            const auto [hx, hy, hz] = random.unitVector();
-            saddle.z = Vector3D(zx, zy, zz);
-            saddle.x = Vector3D(hx, hy, hz).cross(saddle.z).normalized();
-            saddle.y = saddle.z.cross(saddle.x);
-            saddle.origin = Point3D(random.uniform(-1e4, 1e4), random.uniform(-1e4, 1e4), random.uniform(-1e4, 1e4));
+            saddle.placeAnywhere(random);
         }
         const double a = saddle.a, b = saddle.b;
         const Point3D frame[] = {saddle.at(-a, -b), saddle.at(a, -b), saddle.at(a, b), saddle.at(-a, b)};
@@ -471,11 +485,7 @@ void expectSteepSaddlesAreThePlate(std::uint64_t seed, int trials, double least,
                 builder.addPointConstraint(saddle.at(sx * inside, sy * along), nullptr);
         SCOPED_TRACE(::testing::Message() << "trial " << trial << " k " << saddle.k << " over " << 2 * a << " x " << 2 * b);
         ASSERT_TRUE(builder.performConstruction()) << builder.getSurface()->getError();
-        double worst = 0.0;
-        for (int i = 0; i <= 40; ++i)
-            for (int j = 0; j <= 40; ++j)
-                worst = std::max(worst, saddle.offBy(builder.getSurface()->pointAt(i / 40.0, j / 40.0)));
-        EXPECT_LT(worst, 1e-5);
+        EXPECT_LT(saddle.largestOffBy(*builder.getSurface()), 1e-5);
     }
 }
 
@@ -516,12 +526,7 @@ TEST(PlateSurface, SquareFramesOnASaddleGiveTheSaddleHoweverTurned)
     for (int trial = 0; trial < 12; ++trial) {
         PlacedSaddle saddle{random.uniform(0.5, 8.0), 1.0, 1.0, Point3D(0, 0, 0), Vector3D(1, 0, 0),
                             Vector3D(0, 1, 0), Vector3D(0, 0, 1)};
-        const auto [zx, zy, zz] = random.unitVector();
-        const auto [hx, hy, hz] = random.unitVector();
-        saddle.z = Vector3D(zx, zy, zz);
-        saddle.x = Vector3D(hx, hy, hz).cross(saddle.z).normalized();
-        saddle.y = saddle.z.cross(saddle.x);
-        saddle.origin = Point3D(random.uniform(-1e4, 1e4), random.uniform(-1e4, 1e4), random.uniform(-1e4, 1e4));
+        saddle.placeAnywhere(random);
         const Point3D frame[] = {saddle.at(-1, -1), saddle.at(1, -1), saddle.at(1, 1), saddle.at(-1, 1)};
         GeomPlateSurfaceBuilder builder;
         builder.setTolerance(1e-5);
@@ -529,11 +534,7 @@ TEST(PlateSurface, SquareFramesOnASaddleGiveTheSaddleHoweverTurned)
             builder.addCurveConstraint(line(frame[e], frame[(e + 1) % 4]), ContinuityOrder::G0);
         SCOPED_TRACE(::testing::Message() << "trial " << trial << " k " << saddle.k);
         ASSERT_TRUE(builder.performConstruction()) << builder.getSurface()->getError();
-        double worst = 0.0;
-        for (int i = 0; i <= 40; ++i)
-            for (int j = 0; j <= 40; ++j)
-                worst = std::max(worst, saddle.offBy(builder.getSurface()->pointAt(i / 40.0, j / 40.0)));
-        EXPECT_LT(worst, 1e-5);
+        EXPECT_LT(saddle.largestOffBy(*builder.getSurface()), 1e-5);
     }
 }
 
