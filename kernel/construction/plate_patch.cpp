@@ -520,16 +520,54 @@ Vec baseNormal(const std::vector<const SampledConstraint*>& constraints, const s
     return spreadAxes(vertices, centroid(vertices)).col(0);
 }
 
-// The direction of the points' widest spread about `centre` within the plane of normal n.
-Vec widestIn(const std::vector<Vec>& points, const Vec& centre, const Vec& n)
+// The direction in the plane of normal n of the longer side of the smallest rectangle holding the
+// points: one side lies along an edge of their hull there. The plate spans that rectangle, and
+// beyond its frame it is held by nothing; the direction of widest spread, which a square's or a
+// disc's spread leaves to rounding, turns the rectangle off a square frame's sides and spans free
+// corners that let a saddle through it bend away from the saddle.
+Vec rectangleAxis(const std::vector<Vec>& points, const Vec& n)
 {
-    Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
-    for (const Vec& p : points) {
-        const Vec flat = (p - centre) - (p - centre).dot(n) * n;
-        spread += flat * flat.transpose();
+    const Vec a = n.unitOrthogonal(), b = n.cross(a);
+    std::vector<Eigen::Vector2d> flat;
+    for (const Vec& p : points)
+        flat.emplace_back(p.dot(a), p.dot(b));
+    std::sort(flat.begin(), flat.end(),
+              [](const auto& p, const auto& q) { return p.x() < q.x() || (p.x() == q.x() && p.y() < q.y()); });
+    // The hull by the monotone chain: lower then upper, each turning left.
+    const auto turn = [](const Eigen::Vector2d& o, const Eigen::Vector2d& p, const Eigen::Vector2d& q) {
+        return (p.x() - o.x()) * (q.y() - o.y()) - (p.y() - o.y()) * (q.x() - o.x());
+    };
+    std::vector<Eigen::Vector2d> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::size_t floor = hull.size();
+        for (std::size_t k = 0; k < flat.size(); ++k) {
+            const Eigen::Vector2d& p = pass == 0 ? flat[k] : flat[flat.size() - 1 - k];
+            while (hull.size() >= floor + 2 && turn(hull[hull.size() - 2], hull.back(), p) <= 0.0)
+                hull.pop_back();
+            hull.push_back(p);
+        }
+        hull.pop_back();
     }
-    const Vec widest = Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(spread).eigenvectors().col(2);
-    return (widest - widest.dot(n) * n).normalized();
+    Eigen::Vector2d best = Eigen::Vector2d::UnitX();
+    double least = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < hull.size(); ++k) {
+        const Eigen::Vector2d edge = hull[(k + 1) % hull.size()] - hull[k];
+        if (!(edge.norm() > 0.0))
+            continue;
+        const Eigen::Vector2d along = edge.normalized(), across(-along.y(), along.x());
+        double lowA = std::numeric_limits<double>::infinity(), highA = -lowA, lowC = lowA, highC = -lowA;
+        for (const Eigen::Vector2d& p : hull) {
+            lowA = std::min(lowA, p.dot(along));
+            highA = std::max(highA, p.dot(along));
+            lowC = std::min(lowC, p.dot(across));
+            highC = std::max(highC, p.dot(across));
+        }
+        if ((highA - lowA) * (highC - lowC) < least) {
+            least = (highA - lowA) * (highC - lowC);
+            best = highA - lowA >= highC - lowC ? along : across;
+        }
+    }
+    return (best.x() * a + best.y() * b).normalized();
 }
 
 // A place of a constraint: its model point and, on a curve, the parameter and the first derivative.
@@ -627,10 +665,10 @@ std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constra
 // net, the plate can meet both only as a cliff whose slope spreads over the whole rectangle. Two
 // that lie one above the other over the plate's own plane, as the sides of a frame curled past
 // a half turn do over the plane it faces, no plate meets at all. The reason, naming their height
-// gap, for the first constraint found so; none when there is none. `reach` is the constraints'
-// distance from their centre, for the test of others lying on a line.
+// gap, for the first constraint found so; none when there is none. Others spread across their
+// line by no more than `lineWidth` lie on it.
 std::optional<std::string> contradiction(const std::vector<SampledConstraint>& sampled, const Vec& n,
-                                         double finestSpan, double reach)
+                                         double finestSpan, double lineWidth)
 {
     for (std::size_t k = 0; k < sampled.size(); ++k) {
         std::vector<const SampledConstraint*> rest;
@@ -647,7 +685,7 @@ std::optional<std::string> contradiction(const std::vector<SampledConstraint>& s
                 return p.dot(othersWidth) < q.dot(othersWidth);
             });
             // Others on a line fix no plane.
-            if ((*widest - *narrowest).dot(othersWidth) > 1e-9 * std::max(reach, 1.0))
+            if ((*widest - *narrowest).dot(othersWidth) > lineWidth)
                 planes.emplace_back(baseNormal(rest, others), "the plane the others fix");
         }
         planes.emplace_back(n, "the plate's plane");
@@ -746,17 +784,35 @@ bool GeomPlateSurface::buildSurface()
         everything.push_back(&c);
     const Vec centre = centroid(all);
     const Vec e3 = baseNormal(everything, all);
-    const Vec e1 = widestIn(all, centre, e3);
+    const Vec e1 = rectangleAxis(all, e3);
     const Vec e2 = e3.cross(e1);
     Eigen::AlignedBox2d box;
-    double reach = 0.0;
+    double reach = 0.0, farthest = 0.0;
     for (const Vec& p : all) {
         box.extend(Eigen::Vector2d((p - centre).dot(e1), (p - centre).dot(e2)));
         reach = std::max(reach, (p - centre).norm());
+        farthest = std::max(farthest, p.cwiseAbs().maxCoeff());
     }
-    const Eigen::Vector2d extent = box.sizes();
-    if (!(extent.minCoeff() > 1e-9 * std::max(reach, 1.0)))
+    // Constraints spread across a line by a share of their reach that no frame has, or by no more
+    // than rounding leaves of coordinates this far out, lie on it; at any size, as a frame drawn
+    // at 1e-4 is as wide for its reach as the same frame drawn at 1.
+    const double lineWidth = std::max(1e-9 * reach, 64.0 * std::numeric_limits<double>::epsilon() * farthest);
+    if (!(box.sizes().minCoeff() > lineWidth))
         return refuse("The constraints lie on one line: they leave the plate's plane free");
+    // A curve bows past its frame samples in the plane by up to its spans' stray from their chords
+    // there (a circle whose widest points fall between two samples leaves the rectangle by 1.2e-3
+    // of its radius), and a place past the rectangle is held at its edge, missed by as much: twice
+    // the largest such stray on every side keeps each curve inside.
+    double stray = 0.0;
+    for (const SampledConstraint& c : sampled)
+        for (std::size_t i = 0; i + 1 < c.vertices.size(); ++i) {
+            const Vec bow = c.curve->evaluate(0.5 * (c.parameters[i] + c.parameters[i + 1])).asVector() -
+                            0.5 * (c.vertices[i] + c.vertices[i + 1]);
+            stray = std::max(stray, (bow - bow.dot(e3) * e3).norm());
+        }
+    box.extend(box.min() - Eigen::Vector2d::Constant(2.0 * stray));
+    box.extend(box.max() + Eigen::Vector2d::Constant(2.0 * stray));
+    const Eigen::Vector2d extent = box.sizes();
     origin = foundation::Point3D(centre + box.min().x() * e1 + box.min().y() * e2);
     axisU = foundation::Vector3D(extent.x() * e1);
     axisV = foundation::Vector3D(extent.y() * e2);
@@ -779,7 +835,7 @@ bool GeomPlateSurface::buildSurface()
     if (!(smallestTolerance > 0.0))
         return refuse("Constraint tolerances must be positive");
 
-    if (const auto why = contradiction(sampled, e3, std::min(lx, ly) / (kNetCounts.back() - 3), reach))
+    if (const auto why = contradiction(sampled, e3, std::min(lx, ly) / (kNetCounts.back() - 3), lineWidth))
         return refuse(*why);
 
     double missed = std::numeric_limits<double>::infinity();
@@ -924,8 +980,10 @@ bool GeomPlateSurface::buildSurface()
             return true;
         }
     }
-    return refuse("The plate misses its constraints by " + std::to_string(missed) +
-                  ", more than their tolerance, on the finest net");
+    std::ostringstream text;
+    text.precision(6);
+    text << "The plate misses its constraints by " << missed << ", more than their tolerance, on the finest net";
+    return refuse(text.str());
 }
 
 SurfaceEvaluation GeomPlateSurface::evaluateAt(double u, double v) const

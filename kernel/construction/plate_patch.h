@@ -101,9 +101,9 @@ struct PointConstraint {
 // faces (the area vector of the largest loop the curves close end to end) or, where they close
 // none, over the constraints' plane of least spread, that minimises the bending energy
 // ∫∫ h_xx² + 2 h_xy² + h_yy² dx dy among those meeting every constraint. The plate is a bicubic
-// B-spline over the rectangle the constraints cover in that plane, parameter (0, 0) to (1, 1); its
-// in-plane coordinates are exactly affine in the parameters, so a model point's parameters are
-// those of its foot in the plane. The energy is minimised under the constraints (curves held at
+// B-spline over the smallest rectangle holding the constraints in that plane, parameter (0, 0)
+// to (1, 1); its in-plane coordinates are exactly affine in the parameters, so a model point's
+// parameters are those of its foot in the plane. The energy is minimised under the constraints (curves held at
 // two samples per cell) by conjugate gradients on their multipliers, on a clamped uniform net of
 // 8, 16, 32 and then 64 controls each way, until every constraint is met within its tolerance
 // (curves checked at twice their sampling density). A plate is a graph: constraints that give two

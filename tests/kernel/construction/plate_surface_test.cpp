@@ -1,16 +1,19 @@
 #include "construction/plate_patch.h"
 #include "curves/bspline_curve.h"
 #include "curves/line_curve.h"
+#include "support/hard_constructions.h"
 #include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,6 +27,7 @@ using orn::geometry::plate::ContinuityOrder;
 using orn::geometry::plate::GeomPlateSurface;
 using orn::geometry::plate::GeomPlateSurfaceBuilder;
 using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::RoundFrame;
 
 constexpr double kHalfX = 1.5;
 constexpr double kHalfY = 1.0;
@@ -426,6 +430,25 @@ struct PlacedSaddle {
     Vector3D x, y, z;
 
     Point3D at(double u, double v) const { return origin + u * x + v * y + (k * u * v) * z; }
+    // The largest of offBy over a lattice of the plate's parameters.
+    double largestOffBy(const GeomPlateSurface& plate) const
+    {
+        double worst = 0.0;
+        for (int i = 0; i <= 40; ++i)
+            for (int j = 0; j <= 40; ++j)
+                worst = std::max(worst, offBy(plate.pointAt(i / 40.0, j / 40.0)));
+        return worst;
+    }
+    // Turned any way and moved out to 1e4.
+    void placeAnywhere(HardInputRandom& random)
+    {
+        const auto [zx, zy, zz] = random.unitVector();
+        const auto [hx, hy, hz] = random.unitVector();
+        z = Vector3D(zx, zy, zz);
+        x = Vector3D(hx, hy, hz).cross(z).normalized();
+        y = z.cross(x);
+        origin = Point3D(random.uniform(-1e4, 1e4), random.uniform(-1e4, 1e4), random.uniform(-1e4, 1e4));
+    }
     // How far a model point lies off the saddle along the saddle's z, over its own place.
     double offBy(const Point3D& p) const
     {
@@ -446,12 +469,7 @@ void expectSteepSaddlesAreThePlate(std::uint64_t seed, int trials, double least,
                             Vector3D(0, 1, 0), Vector3D(0, 0, 1)};
         if (placed) {
             saddle.a = saddle.b * random.uniform(1.0, 4.0);
-            const auto [zx, zy, zz] = random.unitVector();
-            const auto [hx, hy, hz] = random.unitVector();
-            saddle.z = Vector3D(zx, zy, zz);
-            saddle.x = Vector3D(hx, hy, hz).cross(saddle.z).normalized();
-            saddle.y = saddle.z.cross(saddle.x);
-            saddle.origin = Point3D(random.uniform(-1e4, 1e4), random.uniform(-1e4, 1e4), random.uniform(-1e4, 1e4));
+            saddle.placeAnywhere(random);
         }
         const double a = saddle.a, b = saddle.b;
         const Point3D frame[] = {saddle.at(-a, -b), saddle.at(a, -b), saddle.at(a, b), saddle.at(-a, b)};
@@ -467,11 +485,7 @@ void expectSteepSaddlesAreThePlate(std::uint64_t seed, int trials, double least,
                 builder.addPointConstraint(saddle.at(sx * inside, sy * along), nullptr);
         SCOPED_TRACE(::testing::Message() << "trial " << trial << " k " << saddle.k << " over " << 2 * a << " x " << 2 * b);
         ASSERT_TRUE(builder.performConstruction()) << builder.getSurface()->getError();
-        double worst = 0.0;
-        for (int i = 0; i <= 40; ++i)
-            for (int j = 0; j <= 40; ++j)
-                worst = std::max(worst, saddle.offBy(builder.getSurface()->pointAt(i / 40.0, j / 40.0)));
-        EXPECT_LT(worst, 1e-5);
+        EXPECT_LT(saddle.largestOffBy(*builder.getSurface()), 1e-5);
     }
 }
 
@@ -499,6 +513,28 @@ TEST(PlateSurface, SteepButHonestPlatesStillBuild)
                 const auto [u, v] = plate.parameterOf(q);
                 EXPECT_LT(plate.pointAt(u, v).distanceTo(q), 1e-4) << "rise " << rise << " at " << s;
             }
+    }
+}
+
+// A square frame spreads alike every way in its plane, so the direction of its widest spread is
+// rounding's choice; the plate's rectangle is the smallest holding the frame, and so the square
+// itself, whose saddle bends least of all height fields through its sides. Turned any way, moved
+// out to 1e4, with k from 0.5 to 8.
+TEST(PlateSurface, SquareFramesOnASaddleGiveTheSaddleHoweverTurned)
+{
+    HardInputRandom random(4406);
+    for (int trial = 0; trial < 12; ++trial) {
+        PlacedSaddle saddle{random.uniform(0.5, 8.0), 1.0, 1.0, Point3D(0, 0, 0), Vector3D(1, 0, 0),
+                            Vector3D(0, 1, 0), Vector3D(0, 0, 1)};
+        saddle.placeAnywhere(random);
+        const Point3D frame[] = {saddle.at(-1, -1), saddle.at(1, -1), saddle.at(1, 1), saddle.at(-1, 1)};
+        GeomPlateSurfaceBuilder builder;
+        builder.setTolerance(1e-5);
+        for (int e = 0; e < 4; ++e)
+            builder.addCurveConstraint(line(frame[e], frame[(e + 1) % 4]), ContinuityOrder::G0);
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << " k " << saddle.k);
+        ASSERT_TRUE(builder.performConstruction()) << builder.getSurface()->getError();
+        EXPECT_LT(saddle.largestOffBy(*builder.getSurface()), 1e-5);
     }
 }
 
@@ -677,5 +713,92 @@ TEST(PlateSurface, AMadePlateMeetsItsCurvesBetweenItsOwnSamples)
     }
 }
 
-} // namespace
+// The distance of a point from the plate, by brute force: the nearest node of a lattice over its
+// square, then a pattern search about it with halving steps.
+double distanceFromPlate(const GeomPlateSurface& plate, const Point3D& q)
+{
+    const auto& s = *plate.getSurface();
+    const int n = 40;
+    double best = std::numeric_limits<double>::infinity(), u = 0.0, v = 0.0;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j)
+            if (const double d = s.evaluate(i / double(n), j / double(n)).distanceTo(q); d < best) {
+                best = d;
+                u = i / double(n);
+                v = j / double(n);
+            }
+    for (double step = 1.0 / n; step > 1e-12;) {
+        bool moved = false;
+        for (const auto& [du, dv] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, 1}, {-1, 1}, {1, -1}}) {
+            const double a = std::clamp(u + du * step, 0.0, 1.0), b = std::clamp(v + dv * step, 0.0, 1.0);
+            if (const double d = s.evaluate(a, b).distanceTo(q); d < best) {
+                best = d;
+                u = a;
+                v = b;
+                moved = true;
+            }
+        }
+        if (!moved)
+            step *= 0.5;
+    }
+    return best;
+}
 
+// A rim's widest points in the plate's plane fall between the samples its rectangle is taken
+// from, where the circle bows past them by up to 1.2e-3 of its radius: the rectangle still holds
+// every arc, and the plate meets each arc and the cap's top at every size and far out.
+TEST(PlateSurface, RoundFramesAreMetWhereverTheirWidestPointsFall)
+{
+    HardInputRandom random(4405);
+    for (int draw = 0; draw < 24; ++draw) {
+        const RoundFrame frame = tolvane::test_support::hardRoundFrame(random);
+        SCOPED_TRACE(frame.description);
+        GeomPlateSurfaceBuilder builder;
+        builder.setTolerance(frame.tolerance());
+        const auto arcs = frame.arcs();
+        for (const auto& a : arcs)
+            builder.addCurveConstraint(a, ContinuityOrder::G0);
+        const Point3D top(frame.top().x(), frame.top().y(), frame.top().z());
+        if (frame.rise > 0.0)
+            builder.addPointConstraint(top, nullptr);
+        ASSERT_TRUE(builder.performConstruction()) << builder.getSurface()->getError();
+        const GeomPlateSurface& plate = *builder.getSurface();
+        double worst = frame.rise > 0.0 ? distanceFromPlate(plate, top) : 0.0;
+        for (const auto& a : arcs)
+            for (int k = 0; k <= 96; ++k)
+                worst = std::max(worst, distanceFromPlate(plate, a->evaluate(k / 96.0)));
+        EXPECT_LE(worst, frame.tolerance());
+    }
+}
+
+
+// A frame as wide for its reach is made alike at every size: the test of constraints lying on one
+// line follows their reach and the rounding of their coordinates, not a fixed floor, so a strip of
+// 1:10⁶ is made at 1e-4 as at 1e4, and met there to its tolerance.
+TEST(PlateSurface, ThinFramesAreMadeAtEverySize)
+{
+    for (const double size : {1e-4, 1e-2, 1.0, 1e4})
+        for (const double shift : {0.0, 10.0 * size}) {
+            SCOPED_TRACE(::testing::Message() << "size " << size << ", shift " << shift);
+            const double tolerance = 1e-5 * size;
+            const Point3D corners[] = {{shift - size, shift, 0.2 * size},
+                                       {shift + size, shift, -0.1 * size},
+                                       {shift + size, shift + 2e-6 * size, -0.1 * size},
+                                       {shift - size, shift + 2e-6 * size, 0.2 * size}};
+            GeomPlateSurfaceBuilder builder;
+            builder.setTolerance(tolerance);
+            std::vector<std::shared_ptr<Curve>> sides;
+            for (int k = 0; k < 4; ++k) {
+                sides.push_back(line(corners[k], corners[(k + 1) % 4]));
+                builder.addCurveConstraint(sides.back(), ContinuityOrder::G0);
+            }
+            ASSERT_TRUE(builder.performConstruction()) << builder.getSurface()->getError();
+            double worst = 0.0;
+            for (const auto& side : sides)
+                for (int k = 0; k <= 32; ++k)
+                    worst = std::max(worst, distanceFromPlate(*builder.getSurface(), side->evaluate(k / 32.0)));
+            EXPECT_LE(worst, tolerance);
+        }
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include <limits>
 #include <numbers>
 #include <sstream>
+#include <utility>
 
 namespace tolvane::test_support {
 
@@ -135,6 +136,46 @@ PipeRing hardPipeRing(HardInputRandom& random)
          << ring.centre.transpose() << "), keep normal " << ring.keepNormal;
     ring.description = text.str();
     return ring;
+}
+
+std::vector<std::shared_ptr<orn::geometry::Curve>> RoundFrame::arcs() const
+{
+    const double share = 2.0 * kPi / static_cast<double>(order.size());
+    const Eigen::Vector3d axis = across(normal);
+    std::vector<std::shared_ptr<orn::geometry::Curve>> curves;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        double from = start + share * order[k], to = from + share;
+        if (reversed[k])
+            std::swap(from, to);
+        curves.push_back(std::make_shared<orn::geometry::CircleCurve>(
+            orn::foundation::Point3D(centre.x(), centre.y(), centre.z()), radius,
+            orn::foundation::Vector3D(normal.x(), normal.y(), normal.z()),
+            orn::foundation::Vector3D(axis.x(), axis.y(), axis.z()), from, to));
+    }
+    return curves;
+}
+
+RoundFrame hardRoundFrame(HardInputRandom& random)
+{
+    RoundFrame frame;
+    frame.centre = shiftUpTo(random, 1e5);
+    frame.normal = vector(random.unitVector());
+    frame.radius = random.logUniform(1e-4, 1e4);
+    frame.start = random.uniform(0.0, 2.0 * kPi);
+    const int count = random.integer(1, 6);
+    for (int k = 0; k < count; ++k)
+        frame.order.push_back(k);
+    for (int k = count - 1; k > 0; --k)
+        std::swap(frame.order[k], frame.order[random.integer(0, k)]);
+    for (int k = 0; k < count; ++k)
+        frame.reversed.push_back(random.chance(0.4));
+    if (random.chance(0.6))
+        frame.rise = frame.radius * random.uniform(0.05, 0.95);
+    std::ostringstream text;
+    text << "rim of radius " << frame.radius << " in " << count << " arcs about (" << frame.centre.transpose()
+         << "), cap rising " << frame.rise;
+    frame.description = text.str();
+    return frame;
 }
 
 }  // namespace tolvane::test_support

@@ -56,4 +56,25 @@ struct PipeRing {
 // near it (within 1e-3), at it and past it; shifted from none to 1.4e6.
 PipeRing hardPipeRing(HardInputRandom& random);
 
+// A cap of a sphere framed by its rim, a circle cut into arcs listed in any order, some running
+// the other way, starting anywhere round the rim, turned any way: the rim's widest points fall
+// between any fixed samples of its arcs. The cap's top, when given, is a point to meet too.
+struct RoundFrame {
+  std::string description;
+  Eigen::Vector3d centre = Eigen::Vector3d::Zero();  // of the rim
+  Eigen::Vector3d normal = Eigen::Vector3d::UnitZ();
+  double radius = 1.0;
+  double start = 0.0;            // angle of the first cut
+  std::vector<int> order;        // the arcs as listed: their places round the rim
+  std::vector<bool> reversed;    // each listed arc's way round
+  double rise = 0.0;             // of the cap's top above the rim; 0 for a frame alone
+  std::vector<std::shared_ptr<orn::geometry::Curve>> arcs() const;
+  Eigen::Vector3d top() const { return centre + rise * normal; }
+  double tolerance() const { return 1e-5 * radius; }
+};
+
+// Rims of radius 1e-4 to 1e4 in one to six arcs, shifted from none to 1e5, with caps from none to
+// a hemisphere less a twentieth.
+RoundFrame hardRoundFrame(HardInputRandom& random);
+
 }  // namespace tolvane::test_support
