@@ -856,10 +856,9 @@ TEST_F(MultiPatchProperties, LopsidedCrescentsAreTheFaceItself)
 }
 
 // Lopsided crescents with tips of 2 degrees from further seeds, each a flat face whose G1 surface
-// is its plane, are the face itself. Disabled: each is still refused, its four-sided piece of face
-// 0 folding at 118 to 172 of 625 samples (two of them also leaving their boundary), so the split
-// leaves a piece that folds; the cut is not yet found.
-TEST_F(MultiPatchProperties, DISABLED_LopsidedCrescentsWithTwoDegreeTipsFromOtherSeedsAreTheFaceItself)
+// is its plane, are the face itself. Each cut across a horn leaves a thinner piece by its tip,
+// which may fold again: these took 11 to 15 cuts, and were refused when the cuts ran out at 8.
+TEST_F(MultiPatchProperties, LopsidedCrescentsWithTwoDegreeTipsFromOtherSeedsAreTheFaceItself)
 {
     for (const auto& [seed, case_number] :
          {std::pair{9010, 6}, std::pair{9007, 15}, std::pair{9002, 11}, std::pair{9000, 39}})
