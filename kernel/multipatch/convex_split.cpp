@@ -42,6 +42,8 @@ constexpr double kHalvingGrid = 1024.0;
 // The least corner (radians) a cut from a halved side may leave: one as sharp as a piece's
 // own sharp corners would leave a piece folding as that one does.
 constexpr double kCleanCut = std::numbers::pi / 9;
+// Ulps of its place below which a halved side's ends are its rounding.
+constexpr double kRoundingUlps = 1024.0;
 
 using network_topology::Face;
 
@@ -466,6 +468,15 @@ std::optional<int> halve_side(const Face& piece, int side, double parameter, Cur
     std::shared_ptr<const orn::geometry::Curve> second(curve.trim(parameter, interval.end));
     if (!first || !second)
         return std::nullopt;
+    // Halves whose ends lie within the rounding of their place have no tangent to read: the cuts
+    // across a horn with a tip below a degree, far out, reach that before its patch holds.
+    for (const auto& part : {first, second}) {
+        const orn::geometry::ParameterInterval ends = part->getParameterInterval();
+        const Eigen::Vector3d from = part->evaluate(ends.start).asVector();
+        const Eigen::Vector3d to = part->evaluate(ends.end).asVector();
+        if (!((to - from).norm() > kRoundingUlps * std::numeric_limits<double>::epsilon() * std::max(from.norm(), to.norm())))
+            return std::nullopt;
+    }
     const orn::geometry::ParameterInterval half = first->getParameterInterval();
     const double first_length = Ribbon(first, half.start, half.end, ribbon.normal_start, ribbon.normal_end, 0, 0).length();
     const double along = first_length / whole.length();

@@ -1,6 +1,7 @@
 #include "multipatch/gregory_patch.h"
 
 #include <Eigen/Dense>
+#include <Eigen/Geometry>
 
 #include <algorithm>
 #include <array>
@@ -149,6 +150,24 @@ std::vector<Eigen::Vector2d> referenceCorners(const std::vector<double>& positio
     return corners;
 }
 
+// Least step of the difference quotients for the patch's derivatives.
+constexpr double kLeastDerivativeStep = 1e-5;
+
+// A patch point blends several ribbons' points, each rounded where it lies: its rounding,
+// relative to the patch's size, is taken as 16 ulps of the farthest point of the box of its
+// boundary. A thin piece a million sizes of its face out holds so few digits that at a step of
+// 1e-5 the rounding of its Jacobian turns the normal over beside its sharp corners.
+double relativeRounding(const std::vector<Ribbon>& ribbons)
+{
+    constexpr int kSamples = 8;
+    Eigen::AlignedBox3d box;
+    for (const Ribbon& r : ribbons)
+        for (int k = 0; k < kSamples; ++k)
+            box.extend(r.position(double(k) / kSamples));
+    const double reach = std::max(box.min().norm(), box.max().norm());
+    return 16 * std::numeric_limits<double>::epsilon() * reach / box.diagonal().norm();
+}
+
 // The domain polygon: the face itself seen along its mean normal, so that a side's parameter and
 // distance point each ribbon at the place in the face where the others point too (a regular
 // polygon does that only for a regular face). Its turns are held to at least kLeastDomainTurn, the
@@ -246,6 +265,7 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
     if (n < 3)
         throw std::invalid_argument("a patch needs at least three sides");
     corners_ = domainCorners(ribbons_);
+    rounding_ = relativeRounding(ribbons_);
     square_positions_ = squarePositions(corners_);
     reference_ = referenceCorners(square_positions_);
     // Three points about the centre, well inside the domain, for the normal's one-sided steps.
@@ -493,12 +513,21 @@ Eigen::Vector3d GregoryPatch::evaluate_normal(double u, double v) const
 {
     const Eigen::Vector2d p = domain_point(u, v);
     const auto [a, b] = inward_pair(p);
-    constexpr double h = 1e-5;
+    // A second-order quotient at step h misses by about h² and reads the rounding r as r / h: the
+    // step is at least the cube root of r (near the origin it stays below the least step).
+    const double h = std::max(kLeastDerivativeStep, std::cbrt(rounding_));
     const Eigen::Vector3d f0 = evaluate_domain(p);
     const Eigen::Vector3d su = (-3 * f0 + 4 * evaluate_domain(p + h * a) - evaluate_domain(p + 2 * h * a)) / (2 * h);
     const Eigen::Vector3d sv = (-3 * f0 + 4 * evaluate_domain(p + h * b) - evaluate_domain(p + 2 * h * b)) / (2 * h);
     // a × b points out of the domain's plane (b lies anticlockwise of a), as the corners run.
     return su.cross(sv).normalized();
+}
+
+double GregoryPatch::derivative_step() const
+{
+    // A forward quotient at step h misses by about h and reads the rounding r as r / h: the step
+    // is at least √r (near the origin it stays below the least step).
+    return std::max(kLeastDerivativeStep, std::sqrt(rounding_));
 }
 
 PatchJet GregoryPatch::jet(const Eigen::Vector2d& point, const Eigen::Vector2d& a, const Eigen::Vector2d& b,

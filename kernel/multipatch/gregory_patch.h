@@ -76,7 +76,12 @@ public:
     const Ribbon& ribbon(int side) const { return ribbons_[static_cast<std::size_t>(side)]; }
 
     Eigen::Vector3d evaluate(double u, double v) const;
+    // The unit normal, from second-order differences into the domain at a step that follows the
+    // rounding of the patch's points where it lies.
     Eigen::Vector3d evaluate_normal(double u, double v) const;
+    // The least step, in (u, v) or the unit domain, at which a forward difference quotient reads
+    // the patch's shape rather than the rounding of its points where the patch lies.
+    double derivative_step() const;
 
     Eigen::Vector2d domain_point(double u, double v) const;
     Eigen::Vector2d domain_corner(int corner) const;
@@ -121,6 +126,8 @@ private:
     CornerReach reach_at(int side, double s) const;
 
     std::vector<SideReach> reach_;
+    // The rounding of the patch's points relative to its size.
+    double rounding_ = 0.0;
 };
 
 } // namespace tolvane::g2_system::gregory_patch

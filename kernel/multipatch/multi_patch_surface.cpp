@@ -41,8 +41,10 @@ CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
 constexpr int kPatchCheckGrid = 25;
 // Spill allowed beyond the boundary, relative to the face's size.
 constexpr double kSpillTolerance = 1e-6;
-// Cuts across a face's pieces whose patches fold, at most: each halves a piece.
-constexpr int kMostCuts = 8;
+// Cuts across a face's pieces whose patches fold, at most: each halves a piece. Each cut across a
+// horn leaves a thinner piece by its tip that may fold again: a crescent whose two tips are of 2
+// degrees took up to 15 cuts, most crescents 1 to 7.
+constexpr int kMostCuts = 24;
 
 // Why the patch is not its face (it spills over its boundary or folds: the figure), or none;
 // std::runtime_error naming the face when the patch cannot be evaluated.

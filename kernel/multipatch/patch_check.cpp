@@ -83,23 +83,6 @@ Nearest nearestBoundary(const std::vector<BoundarySegment>& segments, const Eige
 // but for the one at such a point.
 constexpr int kCellDepth = 3;
 constexpr int kCornerDepth = 6;
-// Least step of the difference quotients for the patch's derivatives in (u, v).
-constexpr double kDerivativeStep = 1e-5;
-
-// The step for a patch whose points' rounding is r of its size: a forward quotient at step h
-// reads that rounding as r / h of the derivative and misses it by about h, so the step is at
-// least √r. A patch point blends several ribbons' points, each rounded where it lies: its
-// rounding is taken as 16 ulps of the farthest corner of the patch's box. A thin piece a million
-// sizes of its face out holds so few digits that at 1e-5 the rounding of its Jacobian turns the
-// normal over beside its sharp corners; near the origin √r stays below the least step, which is
-// taken as it is.
-double derivativeStep(const Eigen::AlignedBox3d& box)
-{
-    const double reach = std::max(box.min().norm(), box.max().norm());
-    const double rounding = 16 * std::numeric_limits<double>::epsilon() * reach / box.diagonal().norm();
-    return std::max(kDerivativeStep, std::sqrt(rounding));
-}
-
 // A patch point and its (u, v) derivatives' cross product, S_u × S_v, unnormalized: it turns
 // over, or vanishes, where the patch folds. Differences towards the square's inside.
 struct LatticePoint {
@@ -328,7 +311,7 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid)
     PatchCheck check;
     check.boundary_size = box.diagonal().norm();
     const double tie = 1e-9 * check.boundary_size;
-    CellBound bound(patch, derivativeStep(box));
+    CellBound bound(patch, patch.derivative_step());
     const int cells = (grid - 1) / 2;
     check.cells = cells * cells;
     check.folded_cells = bound.folded_cells(cells);

@@ -25,6 +25,7 @@
 #include <numbers>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -854,6 +855,16 @@ TEST_F(MultiPatchProperties, LopsidedCrescentsAreTheFaceItself)
         expectNetworksMade("lopsided_crescent", NetworkShape::LopsidedCrescent, seed, 0, 40);
 }
 
+// Lopsided crescents with tips of 2 degrees from further seeds, each a flat face whose G1 surface
+// is its plane, are the face itself. Each cut across a horn leaves a thinner piece by its tip,
+// which may fold again: these took 11 to 15 cuts, and were refused when the cuts ran out at 8.
+TEST_F(MultiPatchProperties, LopsidedCrescentsWithTwoDegreeTipsFromOtherSeedsAreTheFaceItself)
+{
+    for (const auto& [seed, case_number] :
+         {std::pair{9010, 6}, std::pair{9007, 15}, std::pair{9002, 11}, std::pair{9000, 39}})
+        expectNetworksMade("lopsided_crescent", NetworkShape::LopsidedCrescent, seed, case_number, case_number + 1);
+}
+
 // The display meshes of lopsided and thin crescents face one way from 7 × 7 points a patch up,
 // and at coarser grids every patch's does wherever its points allow any mesh to. In a tip's
 // three-sided piece, a horn the blend bends round a thin straight domain, the cells beside the
@@ -912,6 +923,48 @@ TEST_F(MultiPatchProperties, LensesWithTipsBelowTwoDegreesAreMadeWholeOrRefusedF
         const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::ThinLens);
         SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
         expectMadeWholeOrRefusedForItsPatch(network);
+    }
+}
+
+// The normal a patch hands out at every vertex of its display mesh is the plane's, on thin lenses
+// beside their tips too, at every size and place, to what the rounding r of its points (relative
+// to its size) leaves a second-order quotient, ∛r: a million sizes out a derivative read at a
+// fixed step beside a tip read that rounding and turned the normal over by up to 61 degrees.
+TEST_F(MultiPatchProperties, ThinLensNormalsAreThePlanesAtEveryMeshVertex)
+{
+    HardInputRandom random(9114);
+    for (int k = 0; k < 16; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::ThinLens);
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        int surface = 0;
+        testing::internal::CaptureStderr();
+        const int code = network.create(&surface);
+        testing::internal::GetCapturedStderr();
+        if (code != 0)
+            continue;
+        const auto s = orn_internal::findMultiPatchSurface(surface);
+        ASSERT_NE(s, nullptr);
+        int patches = 0;
+        int faces = 0;
+        ASSERT_EQ(get_g2_multi_patch_info(surface, &patches, &faces), 0);
+        const double rounding =
+            16 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+        for (const int n : {2, 3, 7, 21}) {
+            double worst = 1.0;
+            double way = 0.0;
+            for (int patch = 0; patch < patches; ++patch)
+                for (int i = 0; i < n; ++i)
+                    for (int j = 0; j < n; ++j) {
+                        const double along =
+                            s->patch(patch).evaluate_normal(double(i) / (n - 1), double(j) / (n - 1)).dot(network.normal);
+                        if (way == 0.0)
+                            way = along > 0.0 ? 1.0 : -1.0;
+                        worst = std::min(worst, way * along);
+                    }
+            EXPECT_LE(std::acos(std::min(worst, 1.0)), 1e-5 + std::cbrt(rounding))
+                << "normals off the plane's at " << n << " x " << n;
+        }
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
     }
 }
 
