@@ -406,10 +406,6 @@ Eigen::Vector3d Ribbon::position(double s) const
     return point_and_velocity(s).first;
 }
 
-} // namespace tolvane::g2_system
-
-namespace tolvane::g2_system {
-
 CurveRibbon CurveRibbon::reversed() const
 {
     // Run the other way, the cross direction normal × tangent turns round: the crossing

@@ -9,7 +9,9 @@
 //     R(s, h) = P(s) + sin(κh)/κ · c(s) + (1 − cos(κh))/κ · n(s)   (P + h c when κ = 0),
 // h being the arc length across the curve in model units. To second order in h it is the
 // parabola P + h c + ½ h² κ n, so it carries the same tangent plane and normal curvature; beyond
-// that it follows a sphere or cylinder round instead of leaving it. Where the curve turns within
+// that it follows a sphere or cylinder round instead of leaving it. Where the network's crossing
+// curves show the section beyond its circle (SectionBend), the arc turns by κh plus their bend,
+// which is of third order in h, so the tangent plane and curvature stay. Where the curve turns within
 // the surface, the cross-section at h leaves along c averaged over the curve's arc lengths within
 // |h| either side (the chord's direction crossed with the normal): along a side that bends into
 // its face, the curve's own cross directions meet beyond each inward bend's radius of curvature
