@@ -21,9 +21,10 @@ namespace tolvane::g2_system {
 namespace {
 
 // Below this share of a crossing curve's leaving direction across a curve (the cosine of its
-// angle to the cross direction) it runs too nearly along the curve to show how the surface crosses
-// it.
-constexpr double kLeastCrossingShare = 0.5;
+// angle to the cross direction) it leaves too far aslant to show how the surface crosses: seen
+// along the curve, the crossing curves at a many-sided panel's wide corners bent its patch
+// unevenly.
+constexpr double kLeastCrossingShare = 0.9;
 
 // The share of a node's largest principal curvature that the surface's curvature along a
 // direction may reach before the surface no longer counts as swept along it (see swept).
