@@ -26,17 +26,21 @@ namespace {
 // unevenly.
 constexpr double kLeastCrossingShare = 0.9;
 
-// The share of a node's largest principal curvature that the surface's curvature along a
-// direction may reach before the surface no longer counts as swept along it (see swept).
+// The shares of a node's largest principal curvature that the surface's curvature along a
+// crossing direction, and along a curve, may reach before the surface no longer counts as swept
+// along it (see swept): a section seen along a curve is read only where the curve is as good as
+// a line on the surface, since on a panel that bends a little along its sides the crossing
+// curves' views bent its patch unevenly.
 constexpr double kSweptShare = 0.02;
+constexpr double kSweptSectionShare = 1e-3;
 
 // How nearly the surface at the node is swept along the unit tangent direction (a cylinder or a
 // cone along its lines), from 1 where it does not bend along it to 0 where it bends by more than
-// kSweptShare of its largest principal curvature, smoothly; 0 where it does not bend at all.
-double swept(const CurveNetworkNode& node, const Eigen::Vector3d& direction)
+// `share` of its largest principal curvature, smoothly; 0 where it does not bend at all.
+double swept(const CurveNetworkNode& node, const Eigen::Vector3d& direction, double share)
 {
     const double most = std::pow(std::max(std::abs(node.curvature.kappa1), std::abs(node.curvature.kappa2)), 4);
-    const double along = std::pow(node.normal_curvature_towards(direction) / kSweptShare, 4);
+    const double along = std::pow(node.normal_curvature_towards(direction) / share, 4);
     return most > 0.0 ? most / (most + along) : 0.0;
 }
 
@@ -59,7 +63,7 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
         return;
     const Eigen::Vector3d normal = square.normalized();
     const Eigen::Vector3d across = normal.cross(tangent);
-    const double swept_along = swept(node, tangent);
+    const double swept_along = swept(node, tangent, kSweptSectionShare);
     std::array<double, 2> best{kLeastCrossingShare, kLeastCrossingShare};
     for (const int other : node.incident_curves) {
         const auto [other_start, other_end] = network.get_curve_endpoints(other);
@@ -79,7 +83,7 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
         for (double& slope : bends[side].slope)
             slope *= swept_along;
         if (side == 0 || best[0] == kLeastCrossingShare)
-            crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction) * direction;
+            crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare) * direction;
     }
 }
 

@@ -110,6 +110,9 @@ constexpr double kLeastRadiusBlendRatio = 0.2;
 // half straight (see cross_curvature).
 constexpr double kStraightSag = 1e-6;
 
+// Below this straightness a curve's sections are its circles to rounding.
+constexpr double kLeastStraightness = 1e-16;
+
 // Below this sine of its angle to the tangent a crossing direction tells nothing of the normal,
 // and the ribbon takes normal × tangent instead.
 constexpr double kLeastCrossingSine = 1e-3;
@@ -371,7 +374,9 @@ std::pair<double, double> Ribbon::cross_section(double kappa, double h, double r
     const std::size_t side = h < 0.0 ? 1 : 0;
     const SectionBend& start = ends_.bend_start[side];
     const SectionBend& end = ends_.bend_end[side];
-    if (start.empty() && end.empty())
+    // The crossing curves are seen along one direction only where the curve is straight: the
+    // bends fade as it bends (straightness_).
+    if ((start.empty() && end.empty()) || straightness_ < kLeastStraightness)
         return cross_section(kappa, h);
     // The section turns by κ|h'| + δ(|h'|) at arc length h' across; its offsets are the integrals
     // of the cosine and sine of that turn.
@@ -380,7 +385,8 @@ std::pair<double, double> Ribbon::cross_section(double kappa, double h, double r
     double towards = 0.0;
     for (std::size_t k = 0; k < kSectionNodes.size(); ++k) {
         const double at = kSectionNodes[k] * reach;
-        const double turn = kappa * at + (1.0 - run_on) * start.at(at).first + run_on * end.at(at).first;
+        const double turn =
+            kappa * at + straightness_ * ((1.0 - run_on) * start.at(at).first + run_on * end.at(at).first);
         along += kSectionWeights[k] * std::cos(turn);
         towards += kSectionWeights[k] * std::sin(turn);
     }

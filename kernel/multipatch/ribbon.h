@@ -99,7 +99,8 @@ public:
     // tangent × crossing direction as far as the crossing directions' weights say, the end normals
     // blended linearly elsewhere. The cross curvature runs from kappa_start to kappa_end, its
     // radius linearly along a straight curve whose ends bend alike (as across a line on a cone);
-    // the section's bend beyond its circle is blended linearly between the ends'.
+    // along a straight curve, the section's bend beyond its circle is blended linearly between
+    // the ends'.
     Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start, double t_end, const CurveRibbon& ends);
     Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start, double t_end,
            const Eigen::Vector3d& normal_start, const Eigen::Vector3d& normal_end, double kappa_start,
@@ -158,7 +159,8 @@ private:
     Eigen::Vector3d crossing_turn_ = Eigen::Vector3d::Zero();
     // How far the crossing directions carry the normal: the product of the ends' weights.
     double crossing_weight_ = 0.0;
-    // 1 for a straight curve, falling to 0 as it bends (see cross_curvature in ribbon.cpp).
+    // 1 for a straight curve, falling to 0 as it bends (see cross_curvature and cross_section
+    // in ribbon.cpp).
     double straightness_ = 0.0;
 };
 
