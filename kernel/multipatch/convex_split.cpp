@@ -6,6 +6,7 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -375,8 +376,8 @@ Ribbon side_ribbon(const CurveMap& curves, const CurveRibbons& ribbons, const Fa
     const CurveRibbon& r = ribbons.at(face.curve_ids[k]);
     const orn::geometry::ParameterInterval interval = curve->getParameterInterval();
     if (face.forward[k])
-        return Ribbon(curve, interval.start, interval.end, r.normal_start, r.normal_end, r.kappa_start, r.kappa_end);
-    return Ribbon(curve, interval.end, interval.start, r.normal_end, r.normal_start, r.kappa_end, r.kappa_start);
+        return Ribbon(curve, interval.start, interval.end, r);
+    return Ribbon(curve, interval.end, interval.start, r.reversed());
 }
 
 std::vector<Ribbon> side_ribbons(const CurveMap& curves, const CurveRibbons& ribbons, const Face& piece)
@@ -461,8 +462,8 @@ std::optional<int> halve_side(const Face& piece, int side, double parameter, Cur
     const int id = piece.curve_ids[static_cast<std::size_t>(side)];
     const orn::geometry::Curve& curve = *curves.at(id);
     const CurveRibbon& ribbon = ribbons.at(id);
-    // The ribbon's normal and curvature, blended along the arc length, are read where the curve
-    // is halved, so that each half's ribbon is the side's own.
+    // The ribbon's normal, crossing direction, curvature and bends are read where the curve is
+    // halved, so that each half's ribbon is the side's own.
     const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
     std::shared_ptr<const orn::geometry::Curve> first(curve.trim(interval.start, parameter));
     std::shared_ptr<const orn::geometry::Curve> second(curve.trim(parameter, interval.end));
@@ -480,13 +481,17 @@ std::optional<int> halve_side(const Face& piece, int side, double parameter, Cur
     const orn::geometry::ParameterInterval half = first->getParameterInterval();
     const double first_length = Ribbon(first, half.start, half.end, ribbon.normal_start, ribbon.normal_end, 0, 0).length();
     const double along = first_length / whole.length();
-    const Eigen::Vector3d normal = (1 - along) * ribbon.normal_start + along * ribbon.normal_end;
-    const double kappa = (1 - along) * ribbon.kappa_start + along * ribbon.kappa_end;
+    const RibbonFrame at = Ribbon(curves.at(id), interval.start, interval.end, ribbon).frame(along);
+    const double kappa = at.cross_curvature;
+    const std::array<SectionBend, 2> bends{SectionBend::blend(ribbon.bend_start[0], ribbon.bend_end[0], along),
+                                           SectionBend::blend(ribbon.bend_start[1], ribbon.bend_end[1], along)};
     const int first_id = curves.rbegin()->first + 1;
     curves.emplace(first_id, first);
-    ribbons[first_id] = {ribbon.normal_start, normal, ribbon.kappa_start, kappa};
+    ribbons[first_id] = {ribbon.normal_start, at.normal, ribbon.kappa_start, kappa,
+                         ribbon.crossing_start, at.crossing, ribbon.bend_start, bends};
     curves.emplace(first_id + 1, second);
-    ribbons[first_id + 1] = {normal, ribbon.normal_end, kappa, ribbon.kappa_end};
+    ribbons[first_id + 1] = {at.normal, ribbon.normal_end, kappa, ribbon.kappa_end,
+                             at.crossing, ribbon.crossing_end, bends, ribbon.bend_end};
     return id;
 }
 

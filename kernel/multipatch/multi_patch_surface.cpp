@@ -8,6 +8,7 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -20,8 +21,76 @@ namespace tolvane::g2_system {
 
 namespace {
 
+// Below this share of a crossing curve's leaving direction across a curve (the cosine of its
+// angle to the cross direction) it leaves too far aslant to show how the surface crosses: seen
+// along the curve, the crossing curves at a many-sided panel's wide corners bent its patch
+// unevenly.
+constexpr double kLeastCrossingShare = 0.9;
+
+// The shares of a node's largest principal curvature that the surface's curvature along a
+// crossing direction, and along a curve, may reach before the surface no longer counts as swept
+// along it (see swept): a section seen along a curve is read only where the curve is as good as
+// a line on the surface, since on a panel that bends a little along its sides the crossing
+// curves' views bent its patch unevenly.
+constexpr double kSweptShare = 0.02;
+constexpr double kSweptSectionShare = 1e-3;
+
+// How nearly the surface at the node is swept along the unit tangent direction (a cylinder or a
+// cone along its lines), from 1 where it does not bend along it to 0 where it bends by more than
+// `share` of its largest principal curvature, smoothly; 0 where it does not bend at all.
+double swept(const CurveNetworkNode& node, const Eigen::Vector3d& direction, double share)
+{
+    const double most = std::pow(std::max(std::abs(node.curvature.kappa1), std::abs(node.curvature.kappa2)), 4);
+    const double along = std::pow(node.normal_curvature_towards(direction) / share, 4);
+    return most > 0.0 ? most / (most + along) : 0.0;
+}
+
+// What the curves crossing curve `id` at one end say of the surface there: the direction the
+// nearest to square of them leaves by, on the side of normal × tangent, its length how nearly the
+// surface is swept along it (zero where none crosses), and the bends of their sections on that
+// side and the other. Seen along the curve, a crossing curve is the section of a surface swept
+// along the curve, which does not bend along it; on one that does (a sphere) the view of a
+// crossing curve leaving aslant is no section, and the bends fade out as the surface bends along
+// the curve (swept).
+void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, bool at_start,
+                  Eigen::Vector3d& crossing, std::array<SectionBend, 2>& bends)
+{
+    const auto [start_node, end_node] = network.get_curve_endpoints(id);
+    const CurveNetworkNode& node = network.get_node(at_start ? start_node : end_node);
+    const Eigen::Vector3d leaving = curve_end_geometry(*curves.at(id), at_start).direction;
+    const Eigen::Vector3d tangent = at_start ? leaving : Eigen::Vector3d(-leaving);
+    const Eigen::Vector3d square = node.normal - node.normal.dot(tangent) * tangent;
+    if (!(square.norm() > 0.0))
+        return;
+    const Eigen::Vector3d normal = square.normalized();
+    const Eigen::Vector3d across = normal.cross(tangent);
+    const double swept_along = swept(node, tangent, kSweptSectionShare);
+    std::array<double, 2> best{kLeastCrossingShare, kLeastCrossingShare};
+    for (const int other : node.incident_curves) {
+        const auto [other_start, other_end] = network.get_curve_endpoints(other);
+        if (other == id || other_start == other_end)
+            continue;
+        const bool from_start = other_start == node.id;
+        const Eigen::Vector3d direction = curve_end_geometry(*curves.at(other), from_start).direction;
+        const double share = direction.dot(across);
+        const std::size_t side = share > 0.0 ? 0 : 1;
+        if (std::abs(share) <= best[side])
+            continue;
+        best[side] = std::abs(share);
+        bends[side] = SectionBend::of_crossing(*curves.at(other), from_start, side == 0 ? across : Eigen::Vector3d(-across),
+                                               normal);
+        for (double& turn : bends[side].turn)
+            turn *= swept_along;
+        for (double& slope : bends[side].slope)
+            slope *= swept_along;
+        if (side == 0 || best[0] == kLeastCrossingShare)
+            crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare) * direction;
+    }
+}
+
 // The ribbons of every curve from the node frames: the node normals at its ends and the nodes'
-// normal curvatures across it (the cross direction's sign does not change the curvature).
+// normal curvatures across it (the cross direction's sign does not change the curvature), and
+// what the curves crossing it at its ends say of the surface.
 CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
 {
     CurveRibbons ribbons;
@@ -29,9 +98,13 @@ CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
         const auto [start_node, end_node] = network.get_curve_endpoints(id);
         const CurveNetworkNode& start = network.get_node(start_node);
         const CurveNetworkNode& end = network.get_node(end_node);
-        ribbons[id] = {start.normal, end.normal,
-                       start.normal_curvature_towards(start.normal.cross(curve_end_geometry(*curve, true).direction)),
-                       end.normal_curvature_towards(end.normal.cross(curve_end_geometry(*curve, false).direction))};
+        CurveRibbon& ribbon = ribbons[id];
+        ribbon.normal_start = start.normal;
+        ribbon.normal_end = end.normal;
+        ribbon.kappa_start = start.normal_curvature_towards(start.normal.cross(curve_end_geometry(*curve, true).direction));
+        ribbon.kappa_end = end.normal_curvature_towards(end.normal.cross(curve_end_geometry(*curve, false).direction));
+        setCrossings(network, curves, id, true, ribbon.crossing_start, ribbon.bend_start);
+        setCrossings(network, curves, id, false, ribbon.crossing_end, ribbon.bend_end);
     }
     return ribbons;
 }

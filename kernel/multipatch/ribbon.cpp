@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -92,13 +93,53 @@ std::pair<double, double> runOnFade(double overrun)
     return {fade, -4.0 * q3 / kRunOn * fade * fade};
 }
 
+// The part of v square to the unit tangent, made unit.
+Eigen::Vector3d squareTo(const Eigen::Vector3d& v, const Eigen::Vector3d& tangent)
+{
+    const Eigen::Vector3d across = v - v.dot(tangent) * tangent;
+    if (across.norm() <= 1e-12)
+        throw std::runtime_error("a ribbon's normal runs along its curve");
+    return across.normalized();
+}
+
+// Below this ratio of the smaller to the larger end curvature the curvature across is blended
+// linearly, above it (by a smooth step) its radius.
+constexpr double kLeastRadiusBlendRatio = 0.2;
+
+// The sag of a curve's middle off its chord, relative to its length, at which it counts as
+// half straight (see cross_curvature).
+constexpr double kStraightSag = 1e-6;
+
+// Below this straightness a curve's sections are its circles to rounding.
+constexpr double kLeastStraightness = 1e-16;
+
+// Below this sine of its angle to the tangent a crossing direction tells nothing of the normal,
+// and the ribbon takes normal × tangent instead.
+constexpr double kLeastCrossingSine = 1e-3;
+// The least share of a crossing curve's speed that its view along a ribbon's tangent keeps
+// where the view is read.
+constexpr double kLeastViewedSpeed = 0.5;
+// Steps of a crossing curve's parameter its section is tabulated at.
+constexpr int kSectionSamples = 64;
+// Gauss–Legendre points and weights on [0, 1] of the integrals across a bent section.
+constexpr std::array<double, 8> kSectionNodes{0.0198550717512319, 0.1016667612931866, 0.2372337950418355,
+                                              0.4082826787521751, 0.5917173212478249, 0.7627662049581645,
+                                              0.8983332387068134, 0.9801449282487681};
+constexpr std::array<double, 8> kSectionWeights{0.0506142681451881, 0.1111905172266872, 0.1568533229389436,
+                                                0.1813418916891810, 0.1813418916891810, 0.1568533229389436,
+                                                0.1111905172266872, 0.0506142681451881};
+
 } // namespace
 
 Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start, double t_end,
                const Eigen::Vector3d& normal_start, const Eigen::Vector3d& normal_end, double kappa_start,
                double kappa_end)
-    : curve_(std::move(curve)), t_start_(t_start), t_end_(t_end), normal_start_(normal_start),
-      normal_end_(normal_end), kappa_start_(kappa_start), kappa_end_(kappa_end)
+    : Ribbon(std::move(curve), t_start, t_end, CurveRibbon{normal_start, normal_end, kappa_start, kappa_end})
+{
+}
+
+Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start, double t_end, const CurveRibbon& ends)
+    : curve_(std::move(curve)), t_start_(t_start), t_end_(t_end), ends_(ends)
 {
     if (!curve_)
         throw std::invalid_argument("a ribbon needs a curve");
@@ -132,6 +173,12 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     arc_parameters_.push_back(high);
     arc_curvatures_ = splineCurvatures(arc_parameters_);
     length_ = lengths.back();
+    set_crossing_turn();
+    // How nearly straight the curve runs: its middle's distance off the chord, relative to its
+    // length, against kStraightSag, smoothly.
+    const Eigen::Vector3d sag = position(0.5) - 0.5 * (position(0.0) + position(1.0));
+    const double bent = length_ > 0.0 ? sag.norm() / length_ / kStraightSag : 1.0;
+    straightness_ = 1.0 / (1.0 + bent * bent * bent * bent);
     // How far the curve turns within the surface: its tangent's turn about the normal, summed
     // along it.
     RibbonFrame previous_frame = frame(0.0);
@@ -201,7 +248,35 @@ std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::point_and_velocity(double s)
 
 Ribbon Ribbon::reversed() const
 {
-    return Ribbon(curve_, t_end_, t_start_, normal_end_, normal_start_, kappa_end_, kappa_start_);
+    return Ribbon(curve_, t_end_, t_start_, ends_.reversed());
+}
+
+void Ribbon::set_crossing_turn()
+{
+    // Each end's crossing direction in its tangent plane, away from the tangent.
+    const auto crossing = [](const Eigen::Vector3d& given, const Eigen::Vector3d& node_normal,
+                             const Eigen::Vector3d& tangent) -> Eigen::Vector3d {
+        const Eigen::Vector3d normal = squareTo(node_normal, tangent);
+        const Eigen::Vector3d in_plane = given - given.dot(normal) * normal;
+        if (in_plane.norm() > 0.0 && in_plane.normalized().cross(tangent).norm() > kLeastCrossingSine)
+            return in_plane.normalized();
+        return normal.cross(tangent);
+    };
+    const Eigen::Vector3d tangent_start = point_and_velocity(0.0).second.normalized();
+    const Eigen::Vector3d tangent_end = point_and_velocity(1.0).second.normalized();
+    crossing_start_ = crossing(ends_.crossing_start, ends_.normal_start, tangent_start);
+    crossing_weight_ = std::min(1.0, ends_.crossing_start.norm() * ends_.crossing_end.norm());
+    const Eigen::Vector3d crossing_end = crossing(ends_.crossing_end, ends_.normal_end, tangent_end);
+    // Of the turns that take one crossing direction onto the other, the one that takes the start
+    // tangent nearest to the end tangent: the least turn between the directions, then a turn
+    // about the start's.
+    const Eigen::Quaterniond least = Eigen::Quaterniond::FromTwoVectors(crossing_start_, crossing_end);
+    const Eigen::Vector3d wanted = least.inverse() * tangent_end;
+    const Eigen::Vector3d from = tangent_start - tangent_start.dot(crossing_start_) * crossing_start_;
+    const Eigen::Vector3d to = wanted - wanted.dot(crossing_start_) * crossing_start_;
+    const double about = std::atan2(from.cross(to).dot(crossing_start_), from.dot(to));
+    const Eigen::AngleAxisd turn(least * Eigen::Quaterniond(Eigen::AngleAxisd(about, crossing_start_)));
+    crossing_turn_ = turn.angle() * turn.axis();
 }
 
 RibbonFrame Ribbon::frame(double s) const
@@ -216,16 +291,46 @@ RibbonFrame Ribbon::frame(double s) const
     result.position = position;
     result.tangent = velocity.normalized();
     const double run_on = settled(s);
-    // Blending the end normals and removing the tangential part keeps the normal perpendicular
-    // to the curve everywhere and equal to the node normals at the ends.
-    const Eigen::Vector3d blended = (1.0 - run_on) * normal_start_ + run_on * normal_end_;
-    const Eigen::Vector3d across = blended - blended.dot(result.tangent) * result.tangent;
-    if (across.norm() <= 1e-12)
-        throw std::runtime_error("a ribbon's normal runs along its curve");
-    result.normal = across.normalized();
+    result.crossing = crossing_turn_.norm() > 0.0
+                          ? Eigen::Vector3d(Eigen::AngleAxisd(run_on * crossing_turn_.norm(), crossing_turn_.normalized()) *
+                                            crossing_start_)
+                          : crossing_start_;
+    // The normal is square to the tangent and to the crossing direction, on the side of the end
+    // normals blended linearly. Where the crossing direction nears the tangent (a curve in a
+    // plane turning unevenly against the even turn of its crossing direction), the blend takes
+    // over, smoothly; in a plane both give its normal.
+    const Eigen::Vector3d blended =
+        squareTo((1.0 - run_on) * ends_.normal_start + run_on * ends_.normal_end, result.tangent);
+    const Eigen::Vector3d square = result.tangent.cross(result.crossing);
+    const double cosine_squared = std::max(0.0, 1.0 - square.squaredNorm());
+    const double blend_weight = std::pow(cosine_squared, 4);
+    const Eigen::Vector3d crossed = squareTo(square.dot(blended) * square + blend_weight * blended, result.tangent);
+    // The crossing directions carry the normal as far as the surface is swept along them at both
+    // ends; elsewhere the end normals blended linearly do.
+    result.normal = squareTo(crossing_weight_ * crossed + (1.0 - crossing_weight_) * blended, result.tangent);
     result.cross_tangent = result.normal.cross(result.tangent);
-    result.cross_curvature = (1.0 - run_on) * kappa_start_ + run_on * kappa_end_;
+    result.cross_curvature = cross_curvature(run_on);
     return result;
+}
+
+double Ribbon::cross_curvature(double run_on) const
+{
+    // Across a line on a cone the curvature runs as the inverse of the distance from the apex, and
+    // the radius of curvature linearly along the line: along a straight curve whose ends bend the
+    // same way the radius is blended linearly, and, as the smaller end's curvature falls towards
+    // none or the other way, or the curve bends, the curvature itself.
+    const double low = std::min(std::abs(ends_.kappa_start), std::abs(ends_.kappa_end));
+    const double high = std::max(std::abs(ends_.kappa_start), std::abs(ends_.kappa_end));
+    const double linear = (1.0 - run_on) * ends_.kappa_start + run_on * ends_.kappa_end;
+    if (!(ends_.kappa_start * ends_.kappa_end > 0.0) || straightness_ == 0.0)
+        return linear;
+    const double radius = (1.0 - run_on) / ends_.kappa_start + run_on / ends_.kappa_end;
+    const double share = std::min(1.0, low / high / kLeastRadiusBlendRatio);
+    const double weight = straightness_ * share * share * (3.0 - 2.0 * share);
+    // Past the ends (run_on outside [0, 1]) the blended radius may pass through zero.
+    if (!(radius * ends_.kappa_start > 0.0))
+        return linear;
+    return weight / radius + (1.0 - weight) * linear;
 }
 
 double Ribbon::settled(double s)
@@ -237,7 +342,7 @@ double Ribbon::settled(double s)
 Eigen::Vector3d Ribbon::evaluate(double s, double h) const
 {
     const RibbonFrame f = frame(s);
-    const auto [along, towards] = cross_section(f.cross_curvature, h);
+    const auto [along, towards] = cross_section(f.cross_curvature, h, settled(s));
     return f.position + along * averaged_cross_tangent(f, s, h) + towards * f.normal;
 }
 
@@ -263,6 +368,31 @@ std::pair<double, double> Ribbon::cross_section(double kappa, double h)
     return {std::sin(turn) / kappa, (1.0 - std::cos(turn)) / kappa};
 }
 
+std::pair<double, double> Ribbon::cross_section(double kappa, double h, double run_on) const
+{
+    // The side of h: [0] on the cross tangent's.
+    const std::size_t side = h < 0.0 ? 1 : 0;
+    const SectionBend& start = ends_.bend_start[side];
+    const SectionBend& end = ends_.bend_end[side];
+    // The crossing curves are seen along one direction only where the curve is straight: the
+    // bends fade as it bends (straightness_).
+    if ((start.empty() && end.empty()) || straightness_ < kLeastStraightness)
+        return cross_section(kappa, h);
+    // The section turns by κ|h'| + δ(|h'|) at arc length h' across; its offsets are the integrals
+    // of the cosine and sine of that turn.
+    const double reach = std::abs(h);
+    double along = 0.0;
+    double towards = 0.0;
+    for (std::size_t k = 0; k < kSectionNodes.size(); ++k) {
+        const double at = kSectionNodes[k] * reach;
+        const double turn =
+            kappa * at + straightness_ * ((1.0 - run_on) * start.at(at).first + run_on * end.at(at).first);
+        along += kSectionWeights[k] * std::cos(turn);
+        towards += kSectionWeights[k] * std::sin(turn);
+    }
+    return {std::copysign(along * reach, h), towards * reach};
+}
+
 double Ribbon::reach(const RibbonFrame& from, const Eigen::Vector3d& target)
 {
     const Eigen::Vector3d offset = target - from.position;
@@ -280,6 +410,122 @@ double Ribbon::reach(const RibbonFrame& from, const Eigen::Vector3d& target)
 Eigen::Vector3d Ribbon::position(double s) const
 {
     return point_and_velocity(s).first;
+}
+
+CurveRibbon CurveRibbon::reversed() const
+{
+    // Run the other way, the cross direction normal × tangent turns round: the crossing
+    // directions with it, and the sides' bends change places.
+    return {normal_end,
+            normal_start,
+            kappa_end,
+            kappa_start,
+            -crossing_end,
+            -crossing_start,
+            {bend_end[1], bend_end[0]},
+            {bend_start[1], bend_start[0]}};
+}
+
+SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool from_start,
+                                     const Eigen::Vector3d& side, const Eigen::Vector3d& normal)
+{
+    // The crossing curve's velocity and acceleration seen along the tangent, in the plane of the
+    // side and the normal, running away from the node.
+    const orn::geometry::ParameterInterval interval = crossing.getParameterInterval();
+    const double way = from_start ? 1.0 : -1.0;
+    const auto view = [&](double fraction) {
+        const double t = from_start ? interval.start + fraction * (interval.end - interval.start)
+                                    : interval.end - fraction * (interval.end - interval.start);
+        const orn::geometry::CurveEvaluation e = crossing.evaluateDerivatives(t, 2);
+        if (!e.valid)
+            throw std::runtime_error("a crossing curve cannot be evaluated");
+        const Eigen::Vector3d first = way * e.derivatives[0].asVector();
+        const Eigen::Vector3d second = e.derivatives[1].asVector();
+        return std::tuple{Eigen::Vector2d(first.dot(side), first.dot(normal)),
+                          Eigen::Vector2d(second.dot(side), second.dot(normal)), first.norm()};
+    };
+    const auto curvature = [](const auto& v) {
+        const auto& [first, second, speed] = v;
+        return (first.x() * second.y() - first.y() * second.x()) / std::pow(first.norm(), 3);
+    };
+    SectionBend bend;
+    const auto start = view(0.0);
+    if (!(std::get<0>(start).x() > kLeastCrossingSine * std::get<0>(start).norm()))
+        return bend;
+    const double kappa = curvature(start);
+    double across = 0.0;
+    double angle = 0.0;
+    Eigen::Vector2d previous = std::get<0>(start);
+    bend.across.push_back(0.0);
+    bend.turn.push_back(0.0);
+    bend.slope.push_back(0.0);
+    for (int k = 1; k <= kSectionSamples; ++k) {
+        const double low = static_cast<double>(k - 1) / kSectionSamples;
+        const double high = static_cast<double>(k) / kSectionSamples;
+        // The step's arc length in the view, by three-point Gauss–Legendre quadrature.
+        constexpr std::array<double, 3> nodes{0.1127016653792583, 0.5, 0.8872983346207417};
+        constexpr std::array<double, 3> weights{5.0 / 18, 8.0 / 18, 5.0 / 18};
+        double step = 0.0;
+        for (std::size_t q = 0; q < nodes.size(); ++q)
+            step += weights[q] * std::get<0>(view(low + nodes[q] * (high - low))).norm();
+        const auto here = view(high);
+        const Eigen::Vector2d& velocity = std::get<0>(here);
+        // Where the crossing curve runs more along the tangent than across it, the view no
+        // longer shows how the surface crosses.
+        if (!(velocity.norm() > kLeastViewedSpeed * std::get<2>(here)))
+            break;
+        across += step * (high - low);
+        angle += std::atan2(previous.x() * velocity.y() - previous.y() * velocity.x(), previous.dot(velocity));
+        previous = velocity;
+        bend.across.push_back(across);
+        bend.turn.push_back(angle - kappa * across);
+        bend.slope.push_back(curvature(here) - kappa);
+    }
+    if (bend.across.size() < 2)
+        return {};
+    return bend;
+}
+
+std::pair<double, double> SectionBend::at(double h) const
+{
+    if (empty())
+        return {0.0, 0.0};
+    const std::size_t last = across.size() - 1;
+    if (h >= across[last])
+        return {turn[last] + slope[last] * (h - across[last]), slope[last]};
+    const std::size_t k = static_cast<std::size_t>(std::upper_bound(across.begin(), across.end(), h) - across.begin()) - 1;
+    const double width = across[k + 1] - across[k];
+    const double f = (h - across[k]) / width;
+    // The Hermite cubic through the two entries' turns and slopes.
+    const double h00 = (1 + 2 * f) * (1 - f) * (1 - f);
+    const double h10 = f * (1 - f) * (1 - f);
+    const double h01 = f * f * (3 - 2 * f);
+    const double h11 = f * f * (f - 1);
+    const double d00 = 6 * f * (f - 1) / width;
+    const double d10 = (1 - f) * (1 - 3 * f);
+    const double d01 = -d00;
+    const double d11 = f * (3 * f - 2);
+    return {h00 * turn[k] + h10 * width * slope[k] + h01 * turn[k + 1] + h11 * width * slope[k + 1],
+            d00 * turn[k] + d10 * slope[k] + d01 * turn[k + 1] + d11 * slope[k + 1]};
+}
+
+SectionBend SectionBend::blend(const SectionBend& a, const SectionBend& b, double w)
+{
+    if (a.empty() && b.empty())
+        return {};
+    std::vector<double> entries = a.across;
+    entries.insert(entries.end(), b.across.begin(), b.across.end());
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    SectionBend blended;
+    for (const double h : entries) {
+        const auto [turn_a, slope_a] = a.at(h);
+        const auto [turn_b, slope_b] = b.at(h);
+        blended.across.push_back(h);
+        blended.turn.push_back((1 - w) * turn_a + w * turn_b);
+        blended.slope.push_back((1 - w) * slope_a + w * slope_b);
+    }
+    return blended;
 }
 
 } // namespace tolvane::g2_system

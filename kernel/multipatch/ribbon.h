@@ -9,7 +9,9 @@
 //     R(s, h) = P(s) + sin(κh)/κ · c(s) + (1 − cos(κh))/κ · n(s)   (P + h c when κ = 0),
 // h being the arc length across the curve in model units. To second order in h it is the
 // parabola P + h c + ½ h² κ n, so it carries the same tangent plane and normal curvature; beyond
-// that it follows a sphere or cylinder round instead of leaving it. Where the curve turns within
+// that it follows a sphere or cylinder round instead of leaving it. Where the network's crossing
+// curves show the section beyond its circle (SectionBend), the arc turns by κh plus their bend,
+// which is of third order in h, so the tangent plane and curvature stay. Where the curve turns within
 // the surface, the cross-section at h leaves along c averaged over the curve's arc lengths within
 // |h| either side (the chord's direction crossed with the normal): along a side that bends into
 // its face, the curve's own cross directions meet beyond each inward bend's radius of curvature
@@ -37,23 +39,69 @@ struct RibbonFrame {
     Eigen::Vector3d normal;        // unit, perpendicular to the tangent
     Eigen::Vector3d cross_tangent; // normal × tangent
     double cross_curvature = 0.0;  // normal curvature across the curve
+    // Unit, in the tangent plane, on the cross tangent's side: the way the surface is crossed
+    // there, carried along from the crossing curves at the ends (see Ribbon).
+    Eigen::Vector3d crossing;
+};
+
+// How a ribbon's cross-section on one side of its curve turns beyond the circle of the curvature
+// at the curve: the extra turn δ(h) towards the normal at arc length h ≥ 0 across, and its slope,
+// at increasing h from 0 (where both are 0); between the entries δ follows the Hermite cubic, past
+// the last it runs on at the last slope. Empty where nothing is known beyond the circle.
+struct SectionBend {
+    std::vector<double> across;
+    std::vector<double> turn;
+    std::vector<double> slope;
+
+    // The bend of a crossing curve that leaves a node (the curve's start when `from_start`) into
+    // the side `side` (unit, normal × tangent or its opposite) of a ribbon whose surface normal
+    // there is `normal`: the crossing curve seen along the ribbon's tangent, on the plane of the
+    // side and the normal, less the circle of that view's curvature at the node. A surface swept
+    // along the tangent (a cylinder of any section along its axis, crossed by any curve) has that
+    // section; empty where the crossing curve does not leave into the side.
+    static SectionBend of_crossing(const orn::geometry::Curve& crossing, bool from_start, const Eigen::Vector3d& side,
+                                   const Eigen::Vector3d& normal);
+    // The bends a and b blended at w ∈ [0, 1], read at every entry of either.
+    static SectionBend blend(const SectionBend& a, const SectionBend& b, double w);
+    bool empty() const { return across.empty(); }
+    // δ(h) and δ'(h) for h ≥ 0.
+    std::pair<double, double> at(double h) const;
 };
 
 // The ribbon of one curve in the curve's own running direction: the surface normals and the
-// normal curvatures across the curve at its start and end (see Ribbon).
+// normal curvatures across the curve at its start and end (see Ribbon). From a network, also
+// the crossing curves' directions at the ends (in the tangent plane, on the side of normal ×
+// tangent, their length at most 1 the weight they carry the normal by; zero where there is none,
+// and the ribbon takes normal × tangent) and the bends of their sections on either side, [0] on
+// the side of normal × tangent.
 struct CurveRibbon {
     Eigen::Vector3d normal_start;
     Eigen::Vector3d normal_end;
     double kappa_start = 0.0;
     double kappa_end = 0.0;
+    Eigen::Vector3d crossing_start = Eigen::Vector3d::Zero();
+    Eigen::Vector3d crossing_end = Eigen::Vector3d::Zero();
+    std::array<SectionBend, 2> bend_start{};
+    std::array<SectionBend, 2> bend_end{};
+
+    // The same ribbon for the curve run the other way.
+    CurveRibbon reversed() const;
 };
 using CurveRibbons = std::map<int, CurveRibbon>;
 
 class Ribbon {
 public:
-    // The ribbon runs from the curve parameter t_start (s = 0) to t_end (s = 1). The normals at the
-    // two ends are blended along the curve and made perpendicular to it; the cross curvature
-    // varies linearly from kappa_start to kappa_end.
+    // The ribbon runs from the curve parameter t_start (s = 0) to t_end (s = 1), with the ends'
+    // data in that running direction. The crossing direction at the start is carried along the
+    // curve by the turn that takes it onto the end's while taking the start's tangent as nearly
+    // onto the end's as it can (see frame): a cylinder's lines along its axis are carried onto
+    // themselves along any rim, and a cone's round a circle square to its axis. The normal is
+    // tangent × crossing direction as far as the crossing directions' weights say, the end normals
+    // blended linearly elsewhere. The cross curvature runs from kappa_start to kappa_end, its
+    // radius linearly along a straight curve whose ends bend alike (as across a line on a cone);
+    // along a straight curve, the section's bend beyond its circle is blended linearly between
+    // the ends'.
+    Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start, double t_end, const CurveRibbon& ends);
     Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start, double t_end,
            const Eigen::Vector3d& normal_start, const Eigen::Vector3d& normal_end, double kappa_start,
            double kappa_end);
@@ -71,6 +119,8 @@ public:
     // Offsets along the cross direction and along the normal of the cross-section's point at arc
     // length h, for cross curvature kappa.
     static std::pair<double, double> cross_section(double kappa, double h);
+    // The same, with the ends' bends on the side of h blended at the settled s `run_on`.
+    std::pair<double, double> cross_section(double kappa, double h, double run_on) const;
     // The arc length across the curve at which the cross-section through `from` passes nearest
     // to `target`.
     static double reach(const RibbonFrame& from, const Eigen::Vector3d& target);
@@ -86,6 +136,10 @@ private:
     std::array<double, 4> arc_parameter_jet(double s) const;
     // The ribbon's curve point and its derivative in s, run on past the ends (see frame).
     std::pair<Eigen::Vector3d, Eigen::Vector3d> point_and_velocity(double s) const;
+    void set_crossing_turn();
+    // The curvature across at the settled s `run_on`, from the ends' (see cross_curvature in
+    // ribbon.cpp).
+    double cross_curvature(double run_on) const;
     // The cross direction a cross-section at arc length h across leaves by, from the frame at s.
     Eigen::Vector3d averaged_cross_tangent(const RibbonFrame& at, double s, double h) const;
 
@@ -98,10 +152,16 @@ private:
     std::vector<double> arc_curvatures_; // the second differences of the spline through them
     double length_ = 0.0; // of the curve between the ribbon's ends
     double turning_ = 0.0; // of the curve's tangent about the normal, radians along the ribbon
-    Eigen::Vector3d normal_start_;
-    Eigen::Vector3d normal_end_;
-    double kappa_start_;
-    double kappa_end_;
+    CurveRibbon ends_;
+    // The crossing direction at the start, unit, and the turn that carries it onto the end's as
+    // its angle times its unit axis.
+    Eigen::Vector3d crossing_start_;
+    Eigen::Vector3d crossing_turn_ = Eigen::Vector3d::Zero();
+    // How far the crossing directions carry the normal: the product of the ends' weights.
+    double crossing_weight_ = 0.0;
+    // 1 for a straight curve, falling to 0 as it bends (see cross_curvature and cross_section
+    // in ribbon.cpp).
+    double straightness_ = 0.0;
 };
 
 } // namespace tolvane::g2_system

@@ -8,6 +8,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "multipatch/multi_patch_surface.h"
+#include "multipatch/ribbon.h"
 #include "multipatch/vertex_frames.h"
 #include "support/hard_networks.h"
 #include "support/hard_revolution_bands.h"
@@ -179,19 +180,78 @@ TEST_F(MultiPatchBands, WavyBandsHaveTheCylindersCurvatureAtEveryNode)
     }
 }
 
-// Bands round an elliptic cylinder (aspect 1.5 to 4, its top rim cut by a tilted plane) and round a
-// cone frustum are made but are not yet the tube itself: of 12 draws each the patches stand off the
-// elliptic cylinder by 3e-3 to 6.7e-2 of its smaller radius and the cone by 4e-4 to 0.16 of its
-// base radius, measured across the axis (the node normals on the elliptic cylinder being its own to
-// 2e-8 rad). Two approximations in the ribbons (ribbon.cpp) carry the error into every face.
-// Ribbon::frame takes the normal along a curve as its end normals blended linearly and made square
-// to the curve: the surface's normal only along a plane curve square to a cylinder's axis. Mid-
-// curve it leaves the elliptic cylinder's along the tilted top rim by up to 0.31 rad (3 faces
-// round, tilt 0.27), and tilts a cone's rim normals (the strips' error grows with the distance
-// across, as a turned tangent plane's does), so that the rims' strips stand off by up to 6e-2
-// (ellipse) and 0.12 (cone, 3 faces round) of the radius at 0.2 of it across. Ribbon::cross_section
-// sweeps a circle of the node's curvature across each line along the axis where the section is an
-// ellipse: up to 1.3e-2 of the radius off at 0.2 of it across (aspect 3.9).
+// The ribbons of bands round an elliptic cylinder (aspect 1.5 to 4, its top rim cut by a tilted
+// plane) and round a cone frustum (round or of aspect up to 2.5, its top 0.3 to 1.8 of its base),
+// every side of every patch as the surface takes it, lie on the tube: along each curve a ribbon's
+// normal is the elliptic cylinder's, and its strip stays on the cylinder or cone at a tenth and at
+// three tenths of the radius across, either way (to what a node's open twist leaves where a tilted
+// rim runs through it beside one line: up to 5e-5 of the radius a tenth of it across). Along a
+// round cone's line the view of a rim is the section to third order across (up to 1e-4 a tenth
+// across, 7.8e-3 three tenths across where the top is a third of the base); round an elliptic
+// cone the turn that carries the crossing lines along a rim is the cone's only near the ends of
+// the ellipse's axes (up to 3.2e-3 and 9.6e-3). Blended linearly along a curve, the normals left
+// the elliptic cylinder's by up to 0.31 rad along a tilted rim; circles of the node's curvature
+// swept across a line along the axis, where the section is an ellipse, and curvatures blended
+// linearly along a round cone's line, where their inverse runs linearly, left the strips by 1e-3
+// to 1e-2 of the radius a tenth of it across.
+TEST_F(MultiPatchBands, RibbonsRoundEllipticAndConicalTubesLieOnTheTube)
+{
+    for (const NetworkShape shape : {NetworkShape::EllipticBand, NetworkShape::ConeBand}) {
+        HardInputRandom random(8300 + static_cast<std::uint64_t>(shape));
+        for (int k = 0; k < 12; ++k) {
+            const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
+            SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+            const bool round_cone = shape == NetworkShape::ConeBand && network.semi_axes[0] == 1.0;
+            const bool elliptic_cone = shape == NetworkShape::ConeBand && !round_cone;
+            const double near_share = elliptic_cone ? 5e-3 : round_cone ? 2e-4 : 1e-4;
+            const double far_share = elliptic_cone ? 2e-2 : round_cone ? 1e-2 : 1e-3;
+            const int surface = madeSurface(network);
+            if (surface == 0)
+                continue;
+            const auto s = orn_internal::findMultiPatchSurface(surface);
+            ASSERT_NE(s, nullptr);
+            double turned = 0.0;
+            double near_off = 0.0;
+            double far_off = 0.0;
+            for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
+                const auto& patch = s->patch(patch_id);
+                for (int side = 0; side < patch.num_sides(); ++side) {
+                    const auto& ribbon = patch.ribbon(side);
+                    constexpr int kSamples = 40;
+                    for (int i = 0; i <= kSamples; ++i) {
+                        const double along = double(i) / kSamples;
+                        const auto frame = ribbon.frame(along);
+                        const double facing = std::abs(network.outward(frame.position).dot(frame.normal));
+                        turned = std::max(turned, std::acos(std::min(1.0, facing)));
+                        for (const double way : {1.0, -1.0}) {
+                            near_off = std::max(near_off, network.offSurface(ribbon.evaluate(along, 0.1 * way * network.scale)));
+                            far_off = std::max(far_off, network.offSurface(ribbon.evaluate(along, 0.3 * way * network.scale)));
+                        }
+                    }
+                }
+            }
+            if (shape == NetworkShape::EllipticBand)
+                EXPECT_LE(turned, 1e-6) << "a ribbon's normal turns off the elliptic cylinder's";
+            EXPECT_LE(near_off, near_share * network.scale) << "a ribbon leaves the tube a tenth of its radius across";
+            EXPECT_LE(far_off, far_share * network.scale) << "a ribbon leaves the tube three tenths of its radius across";
+            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+        }
+    }
+}
+
+// Bands round the same elliptic cylinders and cone frustums are made but are not yet the tube
+// itself: of 12 draws each the patches stand off the elliptic cylinder by 4.5e-5 to 2.2e-2 of its
+// smaller radius (2 within 1e-3) and the cone by 5e-6 to 3.1e-2 of its base radius (7 within
+// 1e-3), measured across the axis, where before the ribbons followed the tube they stood off by
+// 3e-3 to 6.7e-2 and 4.3e-4 to 0.16. Along the elliptic cylinder the ribbons are now the cylinder
+// itself to 1e-7 of its radius where no open twist enters (see above), so what remains there is
+// the blend of the strips across wide faces (a quarter of an ellipse of aspect 3.5): each strip
+// lies on the cylinder, but a blend of points of a curved surface lies off it wherever the strips
+// from facing sides carry a domain point to different places, by up to 2.2e-2 of the radius on
+// the widest faces. A cone's line is no line of a surface swept along it: seen along the line, a
+// circle round the axis is the section only to third order across, and the strips of its lines
+// stand off by up to 7.8e-3 of the base radius at three tenths of it across, most where the top
+// is a third of the base.
 TEST_F(MultiPatchBands, DISABLED_BandsRoundEllipticAndConicalTubesAreTheTubeItself)
 {
     for (const NetworkShape shape : {NetworkShape::EllipticBand, NetworkShape::ConeBand}) {
