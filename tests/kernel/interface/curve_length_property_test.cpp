@@ -54,6 +54,20 @@ TEST_F(CurveLengthProperties, HeavilyWeightedCurvesHaveTheirTrueLength)
         }
 }
 
+// Span by span, a span that barely moves settles only on a share of the whole length: the
+// rounding of its speed follows the net, not its own few units of length.
+TEST_F(CurveLengthProperties, SplinesWaitingAtAHeavyPointHaveTheirTrueLength)
+{
+    for (const std::uint64_t seed : {10721u, 10722u, 10723u})
+        for (ts::TurningBackCurve c : ts::heavilyWeightedSplines(seed, 40)) {
+            expectTrueLength(c.curve, c.length);
+            for (double& knot : c.curve.knots)
+                knot += 1e4;
+            c.curve.label += ", knots moved by 1e4";
+            expectTrueLength(c.curve, c.length);
+        }
+}
+
 // Weights 1e12 apart next to each other: the curve waits at the heavy point for most of its
 // domain and leaves it in slivers at both ends, which the rules' first nodes all miss.
 TEST_F(CurveLengthProperties, ACubicHeldAtOneHeavyPoint)
