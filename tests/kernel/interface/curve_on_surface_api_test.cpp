@@ -519,7 +519,7 @@ TEST(UvSplineOnAPlane, WaitingAtAHeavyPointHasTheSplinesLength)
         orn::foundation::Point3D(0, 0, 0), orn::foundation::Vector3D(1, 0, 0), orn::foundation::Vector3D(0, 1, 0), 1.0,
         1.0);
     for (const std::uint64_t seed : {10731u, 10732u})
-        for (support::TurningBackCurve drawn : support::heavilyWeightedSplines(seed, 30)) {
+        for (support::TurningBackCurve drawn : support::heavilyWeightedSplines(seed, 30, 4.0)) {
             support::CurveCase& c = drawn.curve;
             SCOPED_TRACE(c.label);
             std::vector<Point2D> uv;

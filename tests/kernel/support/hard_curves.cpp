@@ -542,7 +542,7 @@ std::vector<TurningBackCurve> heavilyWeightedCurves(std::uint64_t seed, int coun
     return cases;
 }
 
-std::vector<TurningBackCurve> heavilyWeightedSplines(std::uint64_t seed, int count)
+std::vector<TurningBackCurve> heavilyWeightedSplines(std::uint64_t seed, int count, double mostSpread)
 {
     HardInputRandom random(seed);
     std::vector<TurningBackCurve> cases;
@@ -558,7 +558,7 @@ std::vector<TurningBackCurve> heavilyWeightedSplines(std::uint64_t seed, int cou
         for (int k = 1; k < spans; ++k)
             c.knots.push_back(k);
         c.knots.resize(static_cast<std::size_t>(n + c.degree + 1), spans);
-        const double spread = random.uniform(2.0, 4.0);
+        const double spread = random.uniform(2.0, mostSpread);
         const int heavy = random.integer(1, n - 2);
         for (int i = 0; i < n; ++i)
             c.weights.push_back(std::pow(10.0, i == heavy ? spread : (std::abs(i - heavy) == 1 ? -spread : 0.0)));
