@@ -142,12 +142,9 @@ double Curve::getArcLength(double t0, double t1) const
     return foundation::integrateAdaptiveSimpson(speed, t0, t1, 1e-8, 1000);
 }
 
-double Curve::lengthOverSmoothPieces(const std::vector<double>& cuts, const std::function<double(double)>& speed,
-                                     const std::function<Eigen::Vector3d(double)>& point)
+double Curve::kinkAllowancePerWidth(const std::vector<double>& cuts,
+                                    const std::function<Eigen::Vector3d(double)>& point)
 {
-    // Relative agreement of the two rules on a piece; the Kronrod value is then good to rounding.
-    constexpr double kPieceTolerance = 1e-12;
-    constexpr int kMaxHalvings = 40;
     // Where a kink of the speed escapes the cuts, only an absolute agreement is reached: this
     // share of the length, spread over the domain by width.
     constexpr double kLengthTolerance = 1e-11;
@@ -166,11 +163,19 @@ double Curve::lengthOverSmoothPieces(const std::vector<double>& cuts, const std:
         }
     }
     const double width = cuts.back() - cuts.front();
-    const double perWidth = width > 0.0 ? kLengthTolerance * chords / width : 0.0;
+    return width > 0.0 ? kLengthTolerance * chords / width : 0.0;
+}
+
+double Curve::lengthOverSmoothPieces(const std::vector<double>& cuts, const std::function<double(double)>& speed,
+                                     double allowancePerWidth)
+{
+    // Relative agreement of the two rules on a piece; the Kronrod value is then good to rounding.
+    constexpr double kPieceTolerance = 1e-12;
+    constexpr int kMaxHalvings = 40;
     double length = 0.0;
     for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
         length += foundation::integrateGaussKronrod(speed, cuts[k], cuts[k + 1], kPieceTolerance, kMaxHalvings,
-                                                    perWidth);
+                                                    allowancePerWidth);
     }
     return length;
 }
@@ -500,6 +505,8 @@ double SplineCurve::getArcLength(double t0, double t1) const
         }
     }
     spans.push_back(t1);
+    const double allowancePerWidth =
+        kinkAllowancePerWidth(spans, [&](double t) { return spline::curvePoint(placed, clampIntoDomain(placed, t)); });
     double length = 0.0;
     for (std::size_t k = 0; k + 1 < spans.size(); ++k) {
         if (!(spans[k + 1] > spans[k])) {
@@ -512,7 +519,7 @@ double SplineCurve::getArcLength(double t0, double t1) const
             cuts.push_back(minimum);
         }
         cuts.push_back(width);
-        length += lengthOverSmoothPieces(cuts, speed, [&](double t) { return spline::curvePoint(v, span.clamp(t)); });
+        length += lengthOverSmoothPieces(cuts, speed, allowancePerWidth);
     }
     return length;
 }

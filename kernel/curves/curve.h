@@ -113,12 +113,17 @@ protected:
     // The same over [a, b] within the interval, whose ends are one point only when `closed`.
     double closestParameterBySampling(const foundation::Point3D& point, int samples, double a, double b,
                                       bool closed) const;
+    // The absolute agreement per unit of width on which a piece of a length settles where a kink
+    // of the speed escapes the cuts: a small share of the length over the whole of cuts, measured
+    // by chords through `point`. A share of a part's own length would not do: the rounding of the
+    // speed follows the curve's net, and a part that moves little would never settle under it.
+    static double kinkAllowancePerWidth(const std::vector<double>& cuts,
+                                        const std::function<Eigen::Vector3d(double)>& point);
     // The length over the pieces between consecutive cuts, in each of which the speed is smooth,
-    // by adaptive Gauss–Kronrod quadrature; a kink that a piece still holds settles on an
-    // absolute share of the length, measured by chords through `point`. NaN when a piece does
-    // not settle.
+    // by adaptive Gauss–Kronrod quadrature, a piece also settling on the allowance times its
+    // width. NaN when a piece does not settle.
     static double lengthOverSmoothPieces(const std::vector<double>& cuts, const std::function<double(double)>& speed,
-                                         const std::function<Eigen::Vector3d(double)>& point);
+                                         double allowancePerWidth);
     // Point count of a uniform tessellation: max(minimum, trunc(numerator / tolerance)), bounded
     // above by kMaxTessellationPoints; a tolerance that gives no finite count yields the minimum.
     static int uniformTessellationCount(double numerator, double tolerance, int minimum);

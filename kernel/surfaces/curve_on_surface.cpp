@@ -214,6 +214,7 @@ double CurveOnSurface::getArcLength(double t0, double t1) const
         return 0.0;
     }
     const std::vector<double> breaks = spanBreaks(*domainCurve, t0, t1);
+    const double allowancePerWidth = kinkAllowancePerWidth(breaks, [this](double t) { return evaluate(t).asVector(); });
     const auto* spline = dynamic_cast<const BSplineCurve2D*>(domainCurve.get());
     if (!spline) {
         return lengthOverSmoothPieces(
@@ -222,16 +223,13 @@ double CurveOnSurface::getArcLength(double t0, double t1) const
                 const CurveEvaluation e = evaluateDerivatives(t, 1);
                 return e.valid ? e.derivatives[0].magnitude() : 0.0;
             },
-            [this](double t) { return evaluate(t).asVector(); });
+            allowancePerWidth);
     }
     // A length does not change under translation, of the uv curve or of its knots, and the surface
     // takes the point back at its place: measured span by span, each about its own points' centre
     // and from its own start, it sheds the rounding that keeps slivers of high speed from settling.
     foundation::spline::CentredSpan span(spline->splineView());
     const foundation::spline::CurveView& v = span.view();
-    const auto uvAt = [&](const Eigen::Vector3d& centred) -> Eigen::Vector2d {
-        return (centred + span.centre()).head<2>();
-    };
     double length = 0.0;
     for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
         span.take(breaks[k]);
@@ -240,14 +238,11 @@ double CurveOnSurface::getArcLength(double t0, double t1) const
             [&](double t) {
                 std::array<Eigen::Vector3d, 2> d;
                 foundation::spline::curveDerivatives(v, span.clamp(t), 1, d.data());
-                const Eigen::Vector2d uv = uvAt(d[0]);
+                const Eigen::Vector2d uv = (d[0] + span.centre()).head<2>();
                 const SurfaceEvaluation s = surface->evaluateDerivatives(uv.x(), uv.y(), 1);
                 return s.valid ? (s.du * d[1].x() + s.dv * d[1].y()).magnitude() : 0.0;
             },
-            [&](double t) {
-                const Eigen::Vector2d uv = uvAt(foundation::spline::curvePoint(v, span.clamp(t)));
-                return surface->evaluate(uv.x(), uv.y()).asVector();
-            });
+            allowancePerWidth);
     }
     return length;
 }

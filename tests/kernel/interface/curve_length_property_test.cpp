@@ -30,6 +30,16 @@ void expectTrueLength(const ts::CurveCase& c, double truth)
     EXPECT_NEAR(length, truth, allowance);
 }
 
+// A move of the knots changes the parameter only, not the length.
+void expectTrueLengthWhereverTheKnots(ts::TurningBackCurve c)
+{
+    expectTrueLength(c.curve, c.length);
+    for (double& knot : c.curve.knots)
+        knot += 1e4;
+    c.curve.label += ", knots moved by 1e4";
+    expectTrueLength(c.curve, c.length);
+}
+
 TEST_F(CurveLengthProperties, CurvesThatTurnBackHaveTheirTrueLength)
 {
     for (const std::uint64_t seed : {10701u, 10702u, 10703u})
@@ -40,18 +50,32 @@ TEST_F(CurveLengthProperties, CurvesThatTurnBackHaveTheirTrueLength)
 // Weights apart by up to 1e8 crowd the curve's run between its heavy control points into
 // slivers of its domain, where the speed is huge, and far from the origin a rational derivative
 // carries the rounding of every control point times its weight; the length is still the curve's.
-// So it is on knots moved far from zero, whose rounding the derivative multiplies alike: the
-// move changes the parameter only, not the length.
+// So it is on knots moved far from zero, whose rounding the derivative multiplies alike.
 TEST_F(CurveLengthProperties, HeavilyWeightedCurvesHaveTheirTrueLength)
 {
     for (const std::uint64_t seed : {10711u, 10712u, 10713u})
-        for (ts::TurningBackCurve c : ts::heavilyWeightedCurves(seed, 40)) {
-            expectTrueLength(c.curve, c.length);
-            for (double& knot : c.curve.knots)
-                knot += 1e4;
-            c.curve.label += ", knots moved by 1e4";
-            expectTrueLength(c.curve, c.length);
-        }
+        for (const ts::TurningBackCurve& c : ts::heavilyWeightedCurves(seed, 40))
+            expectTrueLengthWhereverTheKnots(c);
+}
+
+// Span by span, a span that barely moves settles only on a share of the whole length: the
+// rounding of its speed follows the net, not its own few units of length.
+TEST_F(CurveLengthProperties, SplinesWaitingAtAHeavyPointHaveTheirTrueLength)
+{
+    for (const std::uint64_t seed : {10721u, 10722u, 10723u})
+        for (const ts::TurningBackCurve& c : ts::heavilyWeightedSplines(seed, 40, 4.0))
+            expectTrueLengthWhereverTheKnots(c);
+}
+
+// Disabled: with neighbouring weights more than 1e8 apart, 30 of 240 are refused as not
+// converging and 2 differ by 2.2e-8 of their length: the sliver where the heavy point hands over
+// at a span's end (1e-9 of the span) is narrower than the rounding of a parameter counted from the
+// span's start resolves, and one at its start of 1e-13 is narrower than 40 halvings reach.
+TEST_F(CurveLengthProperties, DISABLED_SplinesWaitingAtAMuchHeavierPointHaveTheirTrueLength)
+{
+    for (const std::uint64_t seed : {10721u, 10722u, 10723u})
+        for (const ts::TurningBackCurve& c : ts::heavilyWeightedSplines(seed, 40, 6.0))
+            expectTrueLengthWhereverTheKnots(c);
 }
 
 // Weights 1e12 apart next to each other: the curve waits at the heavy point for most of its

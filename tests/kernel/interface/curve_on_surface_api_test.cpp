@@ -4,6 +4,7 @@
 #include "curves/analytic_curves_2d.h"
 #include "curves/bspline_curve_2d.h"
 #include "surfaces/curve_on_surface.h"
+#include "surfaces/plane_surface.h"
 #include "interface/registry_views.h"
 #include "registry_fixture.h"
 #include "support/hard_curves.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -506,6 +508,30 @@ TEST_F(UvSplineCases, LengthsFollowTheUvSpline)
 TEST_F(UvSplineCases, LengthsFollowAWildlyWeightedUvSpline)
 {
     forEachCase(lengthFollows, true);
+}
+
+// A uv spline that waits at a heavy control point, on the plane z = 0 with unit axes: its length
+// is that of the same spline in space, by Gauss–Legendre rules in the logistic parameter of every
+// span; the span that barely moves still settles.
+TEST(UvSplineOnAPlane, WaitingAtAHeavyPointHasTheSplinesLength)
+{
+    const auto plane = std::make_shared<orn::geometry::PlaneSurface>(
+        orn::foundation::Point3D(0, 0, 0), orn::foundation::Vector3D(1, 0, 0), orn::foundation::Vector3D(0, 1, 0), 1.0,
+        1.0);
+    for (const std::uint64_t seed : {10731u, 10732u})
+        for (support::TurningBackCurve drawn : support::heavilyWeightedSplines(seed, 30, 4.0)) {
+            support::CurveCase& c = drawn.curve;
+            SCOPED_TRACE(c.label);
+            std::vector<Point2D> uv;
+            for (support::Vec3& p : c.points) {
+                p[2] = 0.0;
+                uv.emplace_back(p[0], p[1]);
+            }
+            const double truth = support::logisticLength(c);
+            const CurveOnSurface onPlane(std::make_shared<BSplineCurve2D>(uv, c.knots, c.degree, c.weights), 0, plane);
+            EXPECT_NEAR(onPlane.getTotalLength(), truth, 1e-8 * truth + 1e3 * std::numeric_limits<double>::epsilon() *
+                                                                          support::reach(c));
+        }
 }
 
 // Split, trimmed and reversed, every piece follows the source at the source's own knot values,

@@ -495,14 +495,27 @@ std::vector<TurningBackCurve> turningBackCurves(std::uint64_t seed, int count)
 
 double logisticLength(const CurveCase& curve)
 {
-    // In s = ln(t / (1 - t)) the slivers of t where one weight hands over to the next open out
-    // to widths of order one; the tails beyond |s| = 60 are shorter than rounding.
-    return gaussLegendre(
-        [&](double s) {
-            const double t = 1.0 / (1.0 + std::exp(-s));
-            return norm(jet(curve, t).first) * t * (1.0 - t);
-        },
-        -60.0, 60.0, 512);
+    // In s = ln(x / (1 - x)), x the fraction of a span, the slivers where one weight hands over to
+    // the next open out to widths of order one; the tails beyond |s| = 60 are shorter than
+    // rounding.
+    const std::size_t p = static_cast<std::size_t>(curve.degree);
+    const double start = curve.knots[p];
+    const double range = curve.knots[curve.knots.size() - 1 - p] - start;
+    double length = 0.0;
+    for (std::size_t k = p; k + 1 + p < curve.knots.size(); ++k) {
+        // The span as a share of the range, in which jet takes its parameter.
+        const double a = (curve.knots[k] - start) / range;
+        const double b = (curve.knots[k + 1] - start) / range;
+        if (!(b > a))
+            continue;
+        length += gaussLegendre(
+            [&](double s) {
+                const double x = 1.0 / (1.0 + std::exp(-s));
+                return norm(jet(curve, a + (b - a) * x).first) * (b - a) * x * (1.0 - x);
+            },
+            -60.0, 60.0, 512);
+    }
+    return length;
 }
 
 std::vector<TurningBackCurve> heavilyWeightedCurves(std::uint64_t seed, int count)
@@ -524,6 +537,34 @@ std::vector<TurningBackCurve> heavilyWeightedCurves(std::uint64_t seed, int coun
         const double length = logisticLength(c);
         c.label = "degree " + std::to_string(c.degree) + " with weights spread over 1e" + std::to_string(spread) +
                   " either way";
+        cases.push_back({shiftedNowAndThen(random, std::move(c), seed, index), length});
+    }
+    return cases;
+}
+
+std::vector<TurningBackCurve> heavilyWeightedSplines(std::uint64_t seed, int count, double mostSpread)
+{
+    HardInputRandom random(seed);
+    std::vector<TurningBackCurve> cases;
+    for (int index = 0; index < count; ++index) {
+        CurveCase c;
+        c.kind = CurveKind::Nurbs;
+        c.degree = random.integer(2, 4);
+        const int spans = random.integer(2, 5);
+        const int n = c.degree + spans;
+        const double size = random.logUniform(1e-2, 1e2);
+        c.points = wanderingPolygon(random, n, size, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, false);
+        c.knots.assign(static_cast<std::size_t>(c.degree + 1), 0.0);
+        for (int k = 1; k < spans; ++k)
+            c.knots.push_back(k);
+        c.knots.resize(static_cast<std::size_t>(n + c.degree + 1), spans);
+        const double spread = random.uniform(2.0, mostSpread);
+        const int heavy = random.integer(1, n - 2);
+        for (int i = 0; i < n; ++i)
+            c.weights.push_back(std::pow(10.0, i == heavy ? spread : (std::abs(i - heavy) == 1 ? -spread : 0.0)));
+        const double length = logisticLength(c);
+        c.label = "degree " + std::to_string(c.degree) + ", " + std::to_string(spans) + " spans, point " +
+                  std::to_string(heavy) + " of weight 1e" + std::to_string(spread) + " between two of its inverse";
         cases.push_back({shiftedNowAndThen(random, std::move(c), seed, index), length});
     }
     return cases;

@@ -77,7 +77,12 @@ std::vector<TurningBackCurve> turningBackCurves(std::uint64_t seed, int count);
 // where the speed is huge. Their length by Gauss–Legendre rules in the logistic parameter
 // ln(t / (1 - t)), which opens every sliver out; shifted off the origin now and then.
 std::vector<TurningBackCurve> heavilyWeightedCurves(std::uint64_t seed, int count);
-// The length of a curve on [0, 1] by those rules in the logistic parameter.
+// Spline curves of degree 2 to 4 and 2 to 5 spans with one control point 1e2 to 1e`mostSpread`
+// heavier than the rest between two as much lighter: the curve waits at the heavy point, and a span that only
+// it and its light neighbours govern barely moves while the speed there still carries the
+// rounding of the whole net. Their length by the same rules, shifted off the origin now and then.
+std::vector<TurningBackCurve> heavilyWeightedSplines(std::uint64_t seed, int count, double mostSpread);
+// The length of a curve by those rules in the logistic parameter of each of its knot spans.
 double logisticLength(const CurveCase& curve);
 
 // A planar cubic B-spline of a size a user will have, on a random domain and shifted off the
