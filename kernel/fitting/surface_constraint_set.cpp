@@ -450,6 +450,8 @@ void SurfaceConstraintSet::add_approximation_normal_block(const std::vector<doub
     Eigen::MatrixXd positions;
     double nuValues[spline::kMaxDegree + 1];
     double nvValues[spline::kMaxDegree + 1];
+    const std::vector<double> uReciprocals = spline::knotReciprocals(p, U);
+    const std::vector<double> vReciprocals = spline::knotReciprocals(q, V);
     for (std::size_t k = 0; k + 1 < start.size(); ++k) {
         const auto count = static_cast<Eigen::Index>(start[k + 1] - start[k]);
         if (count == 0) {
@@ -461,8 +463,8 @@ void SurfaceConstraintSet::add_approximation_normal_block(const std::vector<doub
         for (Eigen::Index r = 0; r < count; ++r) {
             const std::size_t i = order[start[k] + static_cast<std::size_t>(r)];
             const PointConstraint& c = *records[i];
-            spline::basisFunctions(spans[i][0], c.parameter[0], p, U, nuValues);
-            spline::basisFunctions(spans[i][1], c.parameter[1], q, V, nvValues);
+            spline::basisFunctions(spans[i][0], c.parameter[0], p, U, uReciprocals, nuValues);
+            spline::basisFunctions(spans[i][1], c.parameter[1], q, V, vReciprocals, nvValues);
             for (int b = 0; b <= q; ++b) {
                 for (int a = 0; a <= p; ++a) {
                     const int column = b * (p + 1) + a;

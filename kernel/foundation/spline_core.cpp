@@ -344,25 +344,27 @@ void basisOfDegree(int span, double t, Degree p, Knots U, const double* reciproc
         t, p, [&](int i) { return U[span + i]; }, [&](int k) { return reciprocals[k]; }, N);
 }
 
+// The basis with the span's reciprocals read from table, or formed here when it is empty.
 template <typename Degree>
-void basisOfDegree(int span, double t, Degree p, Knots U, double* N)
+void basisOfDegree(int span, double t, Degree p, Knots U, std::span<const double> table, double* N)
 {
-    std::array<double, reciprocalCapacityOf<Degree>()> reciprocals; // NOLINT: written before read
-    spanReciprocals(span, p, U, reciprocals.data());
-    basisOfDegree(span, t, p, U, reciprocals.data(), N);
+    std::array<double, reciprocalCapacityOf<Degree>()> scratch; // NOLINT: written before read
+    basisOfDegree(span, t, p, U, reciprocalsOfSpan(table, span, p, U, scratch.data()), N);
 }
 
 } // namespace
 
-void basisFunctions(int span, double t, int p, Knots U, double* N)
+void basisFunctions(int span, double t, int p, Knots U, double* N) { basisFunctions(span, t, p, U, {}, N); }
+
+void basisFunctions(int span, double t, int p, Knots U, std::span<const double> reciprocals, double* N)
 {
     switch (p) {
-    case 1: return basisOfDegree(span, t, Degree<1>(), U, N);
-    case 2: return basisOfDegree(span, t, Degree<2>(), U, N);
-    case 3: return basisOfDegree(span, t, Degree<3>(), U, N);
-    case 4: return basisOfDegree(span, t, Degree<4>(), U, N);
-    case 5: return basisOfDegree(span, t, Degree<5>(), U, N);
-    default: return basisOfDegree(span, t, p, U, N);
+    case 1: return basisOfDegree(span, t, Degree<1>(), U, reciprocals, N);
+    case 2: return basisOfDegree(span, t, Degree<2>(), U, reciprocals, N);
+    case 3: return basisOfDegree(span, t, Degree<3>(), U, reciprocals, N);
+    case 4: return basisOfDegree(span, t, Degree<4>(), U, reciprocals, N);
+    case 5: return basisOfDegree(span, t, Degree<5>(), U, reciprocals, N);
+    default: return basisOfDegree(span, t, p, U, reciprocals, N);
     }
 }
 
