@@ -151,7 +151,7 @@ void BM_Engine1SineGridToTolerance(benchmark::State& state)
         state.counters["max_deviation"] = result.max_deviation;
     }
 }
-BENCHMARK(BM_Engine1SineGridToTolerance)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Engine1SineGridToTolerance)->Arg(30)->Arg(50)->Arg(100)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond);
 
 // The same n × n grid fitted by engine 3 on a fixed 11 × 6 bicubic net through the flat interface:
 // the engine made, its surface fitted and stored. The deviations are not asked for, so the closest
@@ -178,7 +178,7 @@ void BM_Engine3FixedNetSineGrid(benchmark::State& state)
         cleanup_surface_engine3(id);
     }
 }
-BENCHMARK(BM_Engine3FixedNetSineGrid)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Engine3FixedNetSineGrid)->Arg(30)->Arg(50)->Arg(100)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond);
 
 // Scattered points to a 20 × 20 net: construction (point check, sizing, projection) and fit.
 void BM_Engine1Scattered(benchmark::State& state)

@@ -525,12 +525,19 @@ void SurfaceConstrainedFittingEngine::assess_solution_quality()
 
     auto& violations = last_result.constraint_violations;
     violations.clear();
+    // One view, checked once and carrying the knots' reciprocals, for every point: the same values
+    // as net_point's, without its check and divisions at each of them.
+    spline::SurfaceView view = net_view();
+    const std::vector<double> uReciprocals = spline::knotReciprocals(view.uDegree, view.uKnots);
+    const std::vector<double> vReciprocals = spline::knotReciprocals(view.vDegree, view.vKnots);
+    view.uReciprocals = uReciprocals;
+    view.vReciprocals = vReciprocals;
+    spline::checkSurfaceView(view);
     for (const auto& c : constraints.get_point_constraints()) {
         if (c.active) {
-            violations.push_back((net_point(c.parameter[0], c.parameter[1]) - c.position.asVector()).norm());
+            violations.push_back((spline::surfacePoint(view, c.parameter[0], c.parameter[1]) - c.position.asVector()).norm());
         }
     }
-    const spline::SurfaceView view = net_view();
     for (const auto& c : constraints.get_derivative_constraints()) {
         if (!c.active) {
             continue;

@@ -424,6 +424,8 @@ void SurfaceConstraintSet::add_approximation_normal_block(const std::vector<doub
     const int support = (p + 1) * (q + 1);
     std::vector<const PointConstraint*> records;
     std::vector<std::array<int, 2>> spans;
+    records.reserve(point_constraints.size());
+    spans.reserve(point_constraints.size());
     std::vector<std::size_t> start(static_cast<std::size_t>(cellsU) * static_cast<std::size_t>(nv - q) + 1, 0);
     const auto cellOf = [&](const std::array<int, 2>& span) {
         return static_cast<std::size_t>((span[1] - q) * cellsU + (span[0] - p));
@@ -445,35 +447,41 @@ void SurfaceConstraintSet::add_approximation_normal_block(const std::vector<doub
             order[next[cellOf(spans[i])]++] = i;
         }
     }
-    Eigen::MatrixXd B;
+    // Each point's basis products, weighted products and position are one column apiece, written
+    // in place; the products below read them transposed, which changes no sum's order.
+    Eigen::MatrixXd basis;
     Eigen::MatrixXd weighted;
     Eigen::MatrixXd positions;
     double nuValues[spline::kMaxDegree + 1];
     double nvValues[spline::kMaxDegree + 1];
+    const std::vector<double> uReciprocals = spline::knotReciprocals(p, U);
+    const std::vector<double> vReciprocals = spline::knotReciprocals(q, V);
     for (std::size_t k = 0; k + 1 < start.size(); ++k) {
         const auto count = static_cast<Eigen::Index>(start[k + 1] - start[k]);
         if (count == 0) {
             continue;
         }
-        B.resize(count, support);
-        weighted.resize(count, support);
-        positions.resize(count, 3);
+        basis.resize(support, count);
+        weighted.resize(support, count);
+        positions.resize(3, count);
         for (Eigen::Index r = 0; r < count; ++r) {
             const std::size_t i = order[start[k] + static_cast<std::size_t>(r)];
             const PointConstraint& c = *records[i];
-            spline::basisFunctions(spans[i][0], c.parameter[0], p, U, nuValues);
-            spline::basisFunctions(spans[i][1], c.parameter[1], q, V, nvValues);
+            spline::basisFunctions(spans[i][0], c.parameter[0], p, U, uReciprocals, nuValues);
+            spline::basisFunctions(spans[i][1], c.parameter[1], q, V, vReciprocals, nvValues);
+            double* products = basis.col(r).data();
+            double* weightedProducts = weighted.col(r).data();
             for (int b = 0; b <= q; ++b) {
                 for (int a = 0; a <= p; ++a) {
                     const int column = b * (p + 1) + a;
-                    B(r, column) = nuValues[a] * nvValues[b];
-                    weighted(r, column) = c.weight * B(r, column);
+                    products[column] = nuValues[a] * nvValues[b];
+                    weightedProducts[column] = c.weight * products[column];
                 }
             }
-            positions.row(r) = c.position.asVector().transpose();
+            positions.col(r) = c.position.asVector();
         }
-        const Eigen::MatrixXd block = weighted.transpose() * B;
-        const Eigen::MatrixXd right = weighted.transpose() * positions;
+        const Eigen::MatrixXd block = weighted * basis.transpose();
+        const Eigen::MatrixXd right = weighted * positions.transpose();
         // Local column b (p + 1) + a of the cell is control point (first u + a, first v + b).
         const int firstU = static_cast<int>(k % static_cast<std::size_t>(cellsU));
         const int firstV = static_cast<int>(k / static_cast<std::size_t>(cellsU));

@@ -316,7 +316,7 @@ const double* reciprocalsOfSpan(std::span<const double> table, int span, Degree 
 // Degree is an int or a std::integral_constant, so that the common low degrees get loops of fixed
 // length.
 template <typename Lanes, typename Degree, typename KnotAt, typename ReciprocalAt>
-void basisRecurrence(const Lanes& t, Degree p, const KnotAt& knot, const ReciprocalAt& reciprocal, Lanes* N)
+[[gnu::always_inline]] inline void basisRecurrence(const Lanes& t, Degree p, const KnotAt& knot, const ReciprocalAt& reciprocal, Lanes* N)
 {
     std::array<Lanes, kMaxOrder> left;  // NOLINT: written before read
     std::array<Lanes, kMaxOrder> right; // NOLINT: written before read
@@ -338,32 +338,52 @@ void basisRecurrence(const Lanes& t, Degree p, const KnotAt& knot, const Recipro
 }
 
 template <typename Degree>
-void basisOfDegree(int span, double t, Degree p, Knots U, const double* reciprocals, double* N)
+[[gnu::always_inline]] inline void basisOfDegree(int span, double t, Degree p, Knots U, const double* reciprocals,
+                                                 double* N)
 {
     basisRecurrence(
         t, p, [&](int i) { return U[span + i]; }, [&](int k) { return reciprocals[k]; }, N);
 }
 
 template <typename Degree>
-void basisOfDegree(int span, double t, Degree p, Knots U, double* N)
+[[gnu::always_inline]] inline void basisOfDegree(int span, double t, Degree p, Knots U, double* N)
 {
     std::array<double, reciprocalCapacityOf<Degree>()> reciprocals; // NOLINT: written before read
     spanReciprocals(span, p, U, reciprocals.data());
     basisOfDegree(span, t, p, U, reciprocals.data(), N);
 }
 
+// f(degree) with the degrees 1 to 5 as std::integral_constants (loops laid out in full), any other
+// as an int.
+template <typename F>
+[[gnu::always_inline]] inline void byDegree(int p, const F& f)
+{
+    switch (p) {
+    case 1: return f(Degree<1>());
+    case 2: return f(Degree<2>());
+    case 3: return f(Degree<3>());
+    case 4: return f(Degree<4>());
+    case 5: return f(Degree<5>());
+    default: return f(p);
+    }
+}
+
 } // namespace
 
 void basisFunctions(int span, double t, int p, Knots U, double* N)
 {
-    switch (p) {
-    case 1: return basisOfDegree(span, t, Degree<1>(), U, N);
-    case 2: return basisOfDegree(span, t, Degree<2>(), U, N);
-    case 3: return basisOfDegree(span, t, Degree<3>(), U, N);
-    case 4: return basisOfDegree(span, t, Degree<4>(), U, N);
-    case 5: return basisOfDegree(span, t, Degree<5>(), U, N);
-    default: return basisOfDegree(span, t, p, U, N);
+    byDegree(p, [&](auto degree) __attribute__((always_inline)) { basisOfDegree(span, t, degree, U, N); });
+}
+
+void basisFunctions(int span, double t, int p, Knots U, std::span<const double> reciprocals, double* N)
+{
+    if (reciprocals.empty()) {
+        basisFunctions(span, t, p, U, N);
+        return;
     }
+    byDegree(p, [&](auto degree) __attribute__((always_inline)) {
+        basisOfDegree(span, t, degree, U, reciprocals.data() + static_cast<std::size_t>(span - p) * reciprocalsPerSpan(p), N);
+    });
 }
 
 std::vector<double> knotReciprocals(int p, Knots U)

@@ -43,6 +43,9 @@ int findSpanFrom(int guess, int p, double t, Knots U);
 
 // The p + 1 non-zero basis values N[span-p .. span] at t (triangular recurrence).
 void basisFunctions(int span, double t, int p, Knots U, double* N);
+// The same values, to the last bit, with the divisions read from knotReciprocals(p, U) (or formed
+// when reciprocals is empty), for callers that take the basis at many parameters.
+void basisFunctions(int span, double t, int p, Knots U, std::span<const double> reciprocals, double* N);
 
 // ders[k * (p + 1) + j] = k-th derivative of N[span-p+j] at t for k = 0..nd (rows above p are 0).
 void basisFunctionDerivatives(int span, double t, int p, int nd, Knots U, double* ders);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <random>
 #include <string>
 #include <tuple>
@@ -480,3 +481,33 @@ TEST(SplineGrid, SecondOrderInOnePassIsTheGeneralDerivativesToTheLastBit)
 }
 
 } // namespace
+
+// The basis read with the reciprocals of its knot differences from their table is the basis that
+// forms them, to the last bit, and sums to one, for the table's knots (degrees 1 to 7, knots of
+// full multiplicity) and generated ones of degrees 1 to 5, clamped and with their ends spread out,
+// at every knot, the doubles beside it, the domain ends and beyond them.
+TEST(SplineGrid, BasisWithItsKnotReciprocalsIsTheBasisToTheLastBit)
+{
+    std::vector<GridCase> cases = gridCases();
+    tolvane::test_support::HardSurfaces surfaces(3131);
+    for (int draw = 0; draw < 20; ++draw) {
+        cases.push_back(generatedCase(surfaces.net(false, 5), false, draw % 2 == 1));
+    }
+    for (const GridCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [p, U] : {std::pair<int, const std::vector<double>&>{c.p, c.U}, {c.q, c.V}}) {
+            const std::vector<double> table = knotReciprocals(p, U);
+            for (double t : probeParameters(U, p, surfaces.random())) {
+                const int span = findSpan(p, t, U);
+                std::vector<double> formed(static_cast<std::size_t>(p) + 1);
+                std::vector<double> read(static_cast<std::size_t>(p) + 1);
+                basisFunctions(span, t, p, U, formed.data());
+                basisFunctions(span, t, p, U, table, read.data());
+                ASSERT_EQ(formed, read) << "degree " << p << " t " << t;
+                if (t >= U[static_cast<std::size_t>(p)] && t <= U[U.size() - static_cast<std::size_t>(p) - 1]) {
+                    ASSERT_NEAR(std::accumulate(read.begin(), read.end(), 0.0), 1.0, 1e-13) << "t " << t;
+                }
+            }
+        }
+    }
+}
