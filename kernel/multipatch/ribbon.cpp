@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -26,6 +27,8 @@ constexpr double kCrossWindow = 1.0;
 constexpr double kLeastWindow = 1e-9;
 // The turn (radians) within the surface below which a curve counts as running straight there.
 constexpr double kLeastTurning = 1e-6;
+// The most a curve's tangent turns (radians) over one step of the frame carried along it.
+constexpr double kTransportStepTurn = std::numbers::pi / 2;
 
 // Newton steps that bring a table entry to the arc length's fraction to rounding.
 constexpr int kNewtonSteps = 4;
@@ -173,6 +176,7 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     arc_parameters_.push_back(high);
     arc_curvatures_ = splineCurvatures(arc_parameters_);
     length_ = lengths.back();
+    set_transports();
     set_crossing_turn();
     // How nearly straight the curve runs: its middle's distance off the chord, relative to its
     // length, against kStraightSag, smoothly.
@@ -194,19 +198,81 @@ std::array<double, 4> Ribbon::arc_parameter_jet(double s) const
 {
     // Fraction of the arc length from the lower end of the span, along the spline through the
     // table, and its first three derivatives in s.
-    const bool forward = t_end_ >= t_start_;
-    const double x = std::clamp(forward ? s : 1.0 - s, 0.0, 1.0) * kArcSteps;
-    const int k = std::min(kArcSteps - 1, static_cast<int>(x));
-    const double f = x - k;
+    const auto [k, f] = table_position(s);
     const double g = 1.0 - f;
     const double a0 = arc_parameters_[static_cast<std::size_t>(k)];
     const double a1 = arc_parameters_[static_cast<std::size_t>(k + 1)];
     const double m0 = arc_curvatures_[static_cast<std::size_t>(k)];
     const double m1 = arc_curvatures_[static_cast<std::size_t>(k + 1)];
-    const double way = forward ? kArcSteps : -kArcSteps;
+    const double way = t_end_ >= t_start_ ? kArcSteps : -kArcSteps;
     return {g * a0 + f * a1 + ((g * g * g - g) * m0 + (f * f * f - f) * m1) / 6,
             way * (a1 - a0 + ((3 * f * f - 1) * m1 - (3 * g * g - 1) * m0) / 6),
             way * way * (g * m0 + f * m1), way * way * way * (m1 - m0)};
+}
+
+std::pair<int, double> Ribbon::table_position(double s) const
+{
+    const double x = std::clamp(t_end_ >= t_start_ ? s : 1.0 - s, 0.0, 1.0) * kArcSteps;
+    const int k = std::min(kArcSteps - 1, static_cast<int>(x));
+    return {k, x - k};
+}
+
+void Ribbon::set_transports()
+{
+    // The curve's unit tangents at the table's entries, in the span's direction, and how far they
+    // turn.
+    std::vector<Eigen::Vector3d> tangents;
+    double turning = 0.0;
+    for (const double t : arc_parameters_) {
+        const orn::geometry::CurveEvaluation evaluation = curve_->evaluateDerivatives(t, 1);
+        if (!evaluation.valid)
+            throw std::runtime_error("a ribbon's curve cannot be evaluated");
+        const Eigen::Vector3d velocity = evaluation.derivatives[0].asVector();
+        if (!(velocity.norm() > 0.0) && tangents.empty())
+            throw std::runtime_error("a ribbon's curve has no tangent");
+        // Where the curve stops for an instant it turns on from where it stopped.
+        tangents.push_back(velocity.norm() > 0.0 ? velocity.normalized() : tangents.back());
+        if (tangents.size() > 1) {
+            const Eigen::Vector3d& previous = tangents[tangents.size() - 2];
+            turning += std::atan2(previous.cross(tangents.back()).norm(), previous.dot(tangents.back()));
+        }
+    }
+    if (turning <= kLeastTurning) {
+        normal_start_carried_ = ends_.normal_start;
+        normal_end_carried_ = ends_.normal_end;
+        return;
+    }
+    // Least turns of the tangent composed from the span's lower end, over steps of at most
+    // kTransportStepTurn each: along a curve in a plane they turn the frame with the tangent about
+    // the plane's normal, exactly the frame that does not turn about the tangent; along a twisted
+    // curve they approach it as the steps shorten. Few steps compose little of the tangents'
+    // rounding, which on a short curve far from the origin turns them unevenly: composed from
+    // entry to entry of the whole table it tilted a thin lens's normals until its patches folded.
+    const int steps = std::min(kArcSteps, static_cast<int>(std::ceil(turning / kTransportStepTurn)));
+    for (int step = 0; step <= steps; ++step) {
+        const int entry = step * kArcSteps / steps;
+        const Eigen::Vector3d& tangent = tangents[static_cast<std::size_t>(entry)];
+        const Eigen::Quaterniond turn =
+            transports_.empty() ? Eigen::Quaterniond::Identity()
+                                : Eigen::Quaterniond(Eigen::Quaterniond::FromTwoVectors(transports_.back().tangent, tangent) *
+                                                     transports_.back().turn)
+                                      .normalized();
+        transports_.push_back({entry, tangent, turn});
+    }
+    normal_start_carried_ = transport(0.0, point_and_velocity(0.0).second.normalized()).inverse() * ends_.normal_start;
+    normal_end_carried_ = transport(1.0, point_and_velocity(1.0).second.normalized()).inverse() * ends_.normal_end;
+}
+
+Eigen::Quaterniond Ribbon::transport(double s, const Eigen::Vector3d& tangent) const
+{
+    // The step whose start lies at or below s in the table, the last step past the upper end; the
+    // least turn onto a tangent is the same for the tangent run the other way.
+    const int entry = table_position(s).first;
+    const auto above = std::upper_bound(transports_.begin() + 1, transports_.end() - 1, entry,
+                                        [](int at, const CarriedFrame& frame) { return at < frame.entry; });
+    const CarriedFrame& below = *(above - 1);
+    return Eigen::Quaterniond::FromTwoVectors(below.tangent, t_end_ >= t_start_ ? tangent : Eigen::Vector3d(-tangent)) *
+           below.turn;
 }
 
 double Ribbon::curve_parameter(double s) const
@@ -295,12 +361,16 @@ RibbonFrame Ribbon::frame(double s) const
                           ? Eigen::Vector3d(Eigen::AngleAxisd(run_on * crossing_turn_.norm(), crossing_turn_.normalized()) *
                                             crossing_start_)
                           : crossing_start_;
-    // The normal is square to the tangent and to the crossing direction, on the side of the end
-    // normals blended linearly. Where the crossing direction nears the tangent (a curve in a
-    // plane turning unevenly against the even turn of its crossing direction), the blend takes
-    // over, smoothly; in a plane both give its normal.
-    const Eigen::Vector3d blended =
-        squareTo((1.0 - run_on) * ends_.normal_start + run_on * ends_.normal_end, result.tangent);
+    // The end normals are blended linearly in the frame carried along the curve: a surface whose
+    // normal keeps its angle to that frame (along a circle of latitude on a sphere or a torus)
+    // has its normal, where the blend of the normals themselves, squared to the tangent, leaned
+    // off it towards the axis. The normal is square to the tangent and to the crossing direction, on the
+    // side of that blend. Where the crossing direction nears the tangent (a curve in a plane
+    // turning unevenly against the even turn of its crossing direction), the blend takes over,
+    // smoothly; in a plane both give its normal.
+    const Eigen::Vector3d carried = (1.0 - run_on) * normal_start_carried_ + run_on * normal_end_carried_;
+    const Eigen::Vector3d blended = squareTo(
+        transports_.empty() ? carried : Eigen::Vector3d(transport(s, result.tangent) * carried), result.tangent);
     const Eigen::Vector3d square = result.tangent.cross(result.crossing);
     const double cosine_squared = std::max(0.0, 1.0 - square.squaredNorm());
     const double blend_weight = std::pow(cosine_squared, 4);

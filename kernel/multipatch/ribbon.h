@@ -22,6 +22,7 @@
 // same strip: both patches that reproduce their ribbons to second order meet G2.
 
 #include <Eigen/Core>
+#include <Eigen/Geometry>
 
 #include <array>
 #include <map>
@@ -96,9 +97,12 @@ public:
     // curve by the turn that takes it onto the end's while taking the start's tangent as nearly
     // onto the end's as it can (see frame): a cylinder's lines along its axis are carried onto
     // themselves along any rim, and a cone's round a circle square to its axis. The normal is
-    // tangent × crossing direction as far as the crossing directions' weights say, the end normals
-    // blended linearly elsewhere. The cross curvature runs from kappa_start to kappa_end, its
-    // radius linearly along a straight curve whose ends bend alike (as across a line on a cone);
+    // tangent × crossing direction as far as the crossing directions' weights say; elsewhere it is
+    // the end normals blended linearly in a frame carried along the curve without turning about
+    // its tangent (see frame), which is the surface's normal wherever that keeps its angle to the
+    // frame: along a line of curvature in a plane (a circle of latitude or a meridian of a sphere
+    // or a torus), and along a straight curve the end normals blended themselves. The cross
+    // curvature runs from kappa_start to kappa_end, its radius linearly along a straight curve whose ends bend alike (as across a line on a cone);
     // along a straight curve, the section's bend beyond its circle is blended linearly between
     // the ends'.
     Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start, double t_end, const CurveRibbon& ends);
@@ -134,9 +138,18 @@ private:
     // The curve's parameter at the fraction s of the arc length and its first three derivatives
     // in s (at the nearer end for s outside [0, 1]).
     std::array<double, 4> arc_parameter_jet(double s) const;
+    // Where s falls in the arc-length table, from the lower end of the span: the step below it and
+    // the fraction of that step (s clamped to [0, 1]).
+    std::pair<int, double> table_position(double s) const;
     // The ribbon's curve point and its derivative in s, run on past the ends (see frame).
     std::pair<Eigen::Vector3d, Eigen::Vector3d> point_and_velocity(double s) const;
     void set_crossing_turn();
+    // The frames carried along the curve and the end normals carried back to the span's lower end.
+    void set_transports();
+    // The turn that carries a frame at the table's start to the curve's point at s, where the
+    // ribbon's tangent is `tangent`: the carried frame's entry below s, then the least turn from
+    // that entry's tangent onto `tangent`.
+    Eigen::Quaterniond transport(double s, const Eigen::Vector3d& tangent) const;
     // The curvature across at the settled s `run_on`, from the ends' (see cross_curvature in
     // ribbon.cpp).
     double cross_curvature(double run_on) const;
@@ -153,6 +166,19 @@ private:
     double length_ = 0.0; // of the curve between the ribbon's ends
     double turning_ = 0.0; // of the curve's tangent about the normal, radians along the ribbon
     CurveRibbon ends_;
+    // Along a curve that turns, the frame carried from the lower end of the curve's span by the
+    // least turns of its tangent from entry to entry of some of the arc-length table's entries,
+    // the first and last among them (see set_transports in ribbon.cpp): both ribbons of a curve
+    // share it. Empty along a straight curve, whose frame is carried unturned.
+    struct CarriedFrame {
+        int entry; // of the arc-length table
+        Eigen::Vector3d tangent; // unit, in the span's direction
+        Eigen::Quaterniond turn;
+    };
+    std::vector<CarriedFrame> transports_;
+    // The end normals carried back along the curve to the lower end of its span.
+    Eigen::Vector3d normal_start_carried_;
+    Eigen::Vector3d normal_end_carried_;
     // The crossing direction at the start, unit, and the turn that carries it onto the end's as
     // its angle times its unit axis.
     Eigen::Vector3d crossing_start_;

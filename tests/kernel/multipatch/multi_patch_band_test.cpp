@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <functional>
 #include <limits>
 #include <numbers>
@@ -271,10 +272,12 @@ TEST_F(MultiPatchBands, DISABLED_BandsRoundEllipticAndConicalTubesAreTheTubeItse
 using tolvane::test_support::RevolutionBand;
 using tolvane::test_support::RevolutionBandShape;
 
-// Eight bands round a sphere's zone and eight round a torus, each made and its patches measured.
-void forEveryZone(const std::function<void(const RevolutionBand&, const BandMeasure&)>& check)
+// Eight bands round a sphere's zone or a torus of each shape, each made and handed to the check
+// with its surface.
+void forEveryZone(std::initializer_list<RevolutionBandShape> shapes,
+                  const std::function<void(const RevolutionBand&, int surface)>& check)
 {
-    for (const RevolutionBandShape shape : {RevolutionBandShape::SphereZone, RevolutionBandShape::TorusBand}) {
+    for (const RevolutionBandShape shape : shapes) {
         HardInputRandom random(8400 + static_cast<std::uint64_t>(shape));
         for (int k = 0; k < 8; ++k) {
             const RevolutionBand band = tolvane::test_support::hardRevolutionBand(random, shape);
@@ -282,32 +285,95 @@ void forEveryZone(const std::function<void(const RevolutionBand&, const BandMeas
             const int surface = madeSurface(band);
             if (surface == 0)
                 continue;
-            check(band, measureBand(band, surface));
+            check(band, surface);
             EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
         }
     }
 }
+
+constexpr auto kSphereZone = RevolutionBandShape::SphereZone;
+constexpr auto kTorusBand = RevolutionBandShape::TorusBand;
 
 // Bands round a sphere's zone and round a torus, two boundary loops each, their curves drawn
 // either way and their nodes numbered at random, at every size and place: each is made with its
 // own faces and no more, within its rims, facing one way in every cell.
 TEST_F(MultiPatchBands, ZonesOfSpheresAndToriAreMadeWithTheirOwnFacesFacingOneWay)
 {
-    forEveryZone([](const RevolutionBand& band, const BandMeasure& m) { expectItsOwnFacesFacingOneWay(band, m); });
+    forEveryZone({kSphereZone, kTorusBand}, [](const RevolutionBand& band, int surface) {
+        expectItsOwnFacesFacingOneWay(band, measureBand(band, surface));
+    });
 }
 
-// The same bands are not yet the sphere or torus itself: of these draws the patches stand off it
-// by up to 1.7e-2 of the sphere's radius and 6.6e-2 of the tube's (a zone 4 round from latitude
-// −0.4 to 0.6, by 5e-2), where a cylinder's band keeps to 1e-3. The node normals are the
-// surface's; mid-curve along a circle of latitude Ribbon::frame (ribbon.cpp) blends the end
-// normals linearly and makes them square to the curve, which keeps the normal's part along the
-// axis and shortens its part across it by cos(Δθ / 2), Δθ the arc's span of longitude: at latitude
-// φ the normal leans off the sphere's by atan(tan φ / cos(Δθ / 2)) − φ, 0.169 rad at φ = 0.6 and
-// Δθ = π / 2 as measured, and the ribbons carry that tilt across every face. A cylinder's rims
-// (φ = 0) are the one case it spares.
+// Along every side of every patch of the same bands, the ribbon's normal is the sphere's or the
+// torus's to rounding: every side is a line of curvature, along which the surface's normal keeps
+// its angle to a frame carried without turning about the tangent.
+// Blended linearly and squared to a circle of latitude instead, the normal leaned off by
+// atan(tan φ / cos(Δθ / 2)) − φ, 0.169 rad at φ = 0.6 and Δθ = π / 2. The strips a tenth and three
+// tenths of the radius across, either way, lie on the sphere to rounding, and on the torus along
+// its circles round the axis, whose curvature across is the tube's, to what the node curvatures
+// hold (under 1e-5 of the tube's radius).
+TEST_F(MultiPatchBands, RibbonsRoundSpheresAndToriCarryTheSurfacesNormal)
+{
+    forEveryZone({kSphereZone, kTorusBand}, [](const RevolutionBand& band, int surface) {
+        const auto s = orn_internal::findMultiPatchSurface(surface);
+        ASSERT_NE(s, nullptr);
+        const double rounding = 64 * std::numeric_limits<double>::epsilon() * band.origin.norm();
+        const auto height = [&band](const Eigen::Vector3d& point) { return (point - band.origin).dot(band.axis); };
+        double turned = 0.0;
+        double strip_off = 0.0;
+        for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
+            const auto& patch = s->patch(patch_id);
+            for (int side = 0; side < patch.num_sides(); ++side) {
+                const auto& ribbon = patch.ribbon(side);
+                const bool round_axis = band.shape == kSphereZone ||
+                                        std::abs(height(ribbon.position(0.5)) - height(ribbon.position(0.0))) <
+                                            1e-6 * band.scale;
+                constexpr int kSamples = 40;
+                for (int i = 0; i <= kSamples; ++i) {
+                    const double along = double(i) / kSamples;
+                    const auto frame = ribbon.frame(along);
+                    const Eigen::Vector3d outward = band.outward(frame.position);
+                    turned = std::max(turned, std::atan2(outward.cross(frame.normal).norm(), std::abs(outward.dot(frame.normal))));
+                    if (!round_axis)
+                        continue;
+                    for (const double across : {0.1, -0.1, 0.3, -0.3})
+                        strip_off = std::max(strip_off, band.offSurface(ribbon.evaluate(along, across * band.scale)));
+                }
+            }
+        }
+        EXPECT_LE(turned, 1e-12 + rounding / band.scale) << "a ribbon's normal turns off the surface's";
+        EXPECT_LE(strip_off, (band.shape == kSphereZone ? 1e-12 : 1e-5) * band.scale + rounding)
+            << "a ribbon along a circle round the axis leaves the surface";
+    });
+}
+
+// The patches of the same zones of a sphere lie on it to 3e-3 of its radius and cover its area to
+// 1e-3 of it: the ribbons are the sphere (see above), and what remains is the blend of the strips
+// across the faces, up to 2.5e-3 of the radius on the widest ones (a zone 4 round, from latitude
+// 0.43 to 1.3), under 2.5e-4 on the others.
+TEST_F(MultiPatchBands, ZonesOfSpheresLieOnTheSphere)
+{
+    forEveryZone({kSphereZone}, [](const RevolutionBand& band, int surface) {
+        const BandMeasure m = measureBand(band, surface);
+        const double rounding = 64 * std::numeric_limits<double>::epsilon() * band.origin.norm();
+        EXPECT_LE(m.off, 3e-3 * band.scale + rounding) << "a patch leaves the sphere";
+        EXPECT_NEAR(m.area, band.area(), 1e-3 * band.area()) << "the patches' area";
+    });
+}
+
+// The same bands are not yet the sphere or torus itself to 1e-3 of the radius. On the sphere the
+// blend across the widest faces stands off by 2.5e-3 (see above). On the torus the patches stand
+// off by 4.5e-5 to 1.9e-2 of the tube's radius, and their area by up to 4.7e-3, most where a row
+// runs far round the tube (from 0.02 to 2.17 round it, 11 round): across the tube's circles the
+// torus bends by cos ψ / (R + r cos ψ) at the angle ψ round the tube, which the ribbon blends
+// linearly between its ends, and its strips there stand off by up to 4.7e-4 of r a tenth of r
+// across and 4.4e-3 three tenths across. Before the ribbons carried their normal in a frame
+// carried along the curve, the patches stood off by up to 1.7e-2 of the sphere's radius and
+// 6.6e-2 of the tube's.
 TEST_F(MultiPatchBands, DISABLED_ZonesOfSpheresAndToriLieOnTheirSurface)
 {
-    forEveryZone([](const RevolutionBand& band, const BandMeasure& m) {
+    forEveryZone({kSphereZone, kTorusBand}, [](const RevolutionBand& band, int surface) {
+        const BandMeasure m = measureBand(band, surface);
         const double rounding = 64 * std::numeric_limits<double>::epsilon() * band.origin.norm();
         EXPECT_LE(m.off, 1e-3 * band.scale + rounding) << "a patch leaves the sphere or torus";
         EXPECT_NEAR(m.area, band.area(), 2e-3 * band.area()) << "the patches' area";
