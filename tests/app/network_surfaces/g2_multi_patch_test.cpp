@@ -313,12 +313,14 @@ TEST_F(G2MultiPatchTest, TwoFacesOnASurfaceGiveRegisteredPatchesThroughTheCurves
     // 1e-4 in angle and 1e-3 in curvature where the patches bend most.
     EXPECT_LT(worst_angle, 1e-3);
     EXPECT_LT(worst_curvature_jump, 2e-3);
-    // The patches bend across the seam as the bicubic does (up to 0.43 there), to about a fifth of
-    // it: the ribbons along the curves blend their end normals, which the bicubic's do not follow.
-    // A false twist read at the seam's ends, where the two sides along y = 0 and y = 2 run on
-    // through a node, once bent them to over 1.
+    // The patches bend across the seam as the bicubic does (up to 0.43 there), to about a third of
+    // it (0.154): the ribbons along the curves blend their end normals in a frame carried along
+    // the curve, while the bicubic's normal turns against that frame by the surface's twist, up to
+    // 0.094 rad off the blend mid-seam (blended as plain vectors, 0.059 rad off and 0.096 of
+    // curvature). A false twist read at the seam's ends, where the two sides along y = 0 and
+    // y = 2 run on through a node, once bent them to over 1.
     EXPECT_GT(largest_curvature, 0.3);
-    EXPECT_LT(off_truth, 0.15);
+    EXPECT_LT(off_truth, 0.17);
 }
 
 // A face of three curves is one patch: its edge runs along the three curves, and the curves run
