@@ -18,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 namespace orn::geometry {
 
@@ -256,23 +257,65 @@ std::shared_ptr<BSplineSurface> plateOver(const CoonsPatch& coons, const SplineS
     return std::make_shared<BSplineSurface>(points, uSpace.knots, vSpace.knots, 3, 3);
 }
 
-// The plate's distance from the Coons patch's boundary and its cross-derivative differences
-// there (for the orders that keep them), at five points per knot span of a net of nu × nv.
+// A surface along one of its edges (v = 0, v = 1, u = 0, u = 1 for b = 0 to 3), at s along it.
+SurfaceEvaluation onEdge(const Surface& surface, int b, double s, int order)
+{
+    const double u = b == 2 ? 0.0 : b == 3 ? 1.0 : s;
+    const double v = b == 0 ? 0.0 : b == 1 ? 1.0 : s;
+    return surface.evaluateDerivatives(u, v, order);
+}
+
+// The parameter within `reach` of `seed` on [0, 1] where edge b of the surface comes nearest p:
+// golden sections find the valley, and Newton steps on the foot's condition (p − S)·S' = 0 take it
+// to the rounding, so that a point on the edge is not read off it by the sections' resolution.
+// The parameter of the nearest place seen, so the distance there bounds the edge's from above.
+double footOnEdge(const Surface& surface, int b, const Vec& p, double seed, double reach)
+{
+    const auto gap = [&](double t) { return (onEdge(surface, b, t, 0).point.asVector() - p).squaredNorm(); };
+    auto [t, least] = foundation::goldenSectionMinimum(gap, std::max(0.0, seed - reach), std::min(1.0, seed + reach),
+                                                       80, 1e-15);
+    if (const double there = gap(seed); there < least)
+        std::tie(t, least) = std::pair{seed, there};
+    double step = t;
+    for (int k = 0; k < 4; ++k) {
+        const SurfaceEvaluation e = onEdge(surface, b, step, 2);
+        const Vec d = (b < 2 ? e.du : e.dv).asVector(), dd = (b < 2 ? e.duu : e.dvv).asVector();
+        const Vec off = e.point.asVector() - p;
+        const double slope = off.dot(d), bend = d.squaredNorm() + off.dot(dd);
+        if (!(bend > 0.0))
+            break;
+        step = std::clamp(step - slope / bend, 0.0, 1.0);
+        if (const double there = gap(step); there < least)
+            std::tie(t, least) = std::pair{step, there};
+    }
+    return t;
+}
+
+// The plate's distance from the Coons patch's boundary curves as point sets, both ways (each
+// sample of the plate's edge from the curve, and each of the curve's from the plate's edge), and
+// its cross-derivative differences there (for the orders that keep them) against the Coons
+// patch's at the foot of the plate's point, at five points per knot span of a net of nu × nv. A
+// side whose curve runs its parameter unevenly (a rational line) is met by a net that follows its
+// points, not its parameter, which no cubic net of these counts does to a tight tolerance; the
+// plate's edge interpolates the curve at its Greville points, so each foot lies within a few of
+// their spans of its own parameter.
 PlateCoonsPatch::Quality measured(const BSplineSurface& surface, const CoonsPatch& coons,
                                   PlateCoonsPatch::ContinuityOrder order, int nu, int nv)
 {
     PlateCoonsPatch::Quality q;
     for (int b = 0; b < 4; ++b) {
-        const int samples = 5 * ((b < 2 ? nu : nv) - 3);
+        const int spans = (b < 2 ? nu : nv) - 3;
+        const double reach = 3.0 / spans;
+        const int samples = 5 * spans;
         for (int k = 0; k <= samples; ++k) {
             const double s = static_cast<double>(k) / samples;
-            const double u = b == 2 ? 0.0 : b == 3 ? 1.0 : s;
-            const double v = b == 0 ? 0.0 : b == 1 ? 1.0 : s;
-            const SurfaceEvaluation mine = surface.evaluateDerivatives(u, v, 2);
-            const SurfaceEvaluation want = coons.evaluateDerivatives(u, v, 2);
+            const SurfaceEvaluation mine = onEdge(surface, b, s, 2);
+            const SurfaceEvaluation want = onEdge(coons, b, footOnEdge(coons, b, mine.point.asVector(), s, reach), 2);
+            const Vec onCurve = onEdge(coons, b, s, 0).point.asVector();
+            const Point3D back = onEdge(surface, b, footOnEdge(surface, b, onCurve, s, reach), 0).point;
             const auto& across = b < 2 ? std::pair{mine.dv, want.dv} : std::pair{mine.du, want.du};
             const auto& second = b < 2 ? std::pair{mine.dvv, want.dvv} : std::pair{mine.duu, want.duu};
-            q.positionError = std::max(q.positionError, mine.point.distanceTo(want.point));
+            q.positionError = std::max({q.positionError, mine.point.distanceTo(want.point), back.distanceTo(Point3D(onCurve))});
             if (order >= PlateCoonsPatch::G1) {
                 q.tangentError = std::max(q.tangentError, (across.first - across.second).magnitude());
             }
