@@ -102,8 +102,9 @@ struct PointConstraint {
 };
 
 // A thin plate through curve and point constraints: the height field over the plane the frame
-// faces (the area vector of the largest loop the curves close end to end) or, where they close
-// none, over the constraints' plane of least spread, that minimises the bending energy
+// faces (the area vector of the largest loop the curves close end to end; where no net meets the
+// constraints over it, the plane over which the loop's sharpest corner opens widest) or, where
+// they close none, over the constraints' plane of least spread, that minimises the bending energy
 // ∫∫ h_xx² + 2 h_xy² + h_yy² dx dy among those meeting every constraint. The plate is a bicubic
 // B-spline over the smallest rectangle holding the constraints in that plane, parameter (0, 0)
 // to (1, 1); its in-plane coordinates are exactly affine in the parameters, so a model point's
