@@ -15,9 +15,11 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 namespace orn::geometry {
 
@@ -256,23 +258,66 @@ std::shared_ptr<BSplineSurface> plateOver(const CoonsPatch& coons, const SplineS
     return std::make_shared<BSplineSurface>(points, uSpace.knots, vSpace.knots, 3, 3);
 }
 
-// The plate's distance from the Coons patch's boundary and its cross-derivative differences
-// there (for the orders that keep them), at five points per knot span of a net of nu × nv.
+// A surface along one of its edges (v = 0, v = 1, u = 0, u = 1 for b = 0 to 3), at s along it.
+SurfaceEvaluation onEdge(const Surface& surface, int b, double s, int order)
+{
+    const double u = b == 2 ? 0.0 : b == 3 ? 1.0 : s;
+    const double v = b == 0 ? 0.0 : b == 1 ? 1.0 : s;
+    return surface.evaluateDerivatives(u, v, order);
+}
+
+// The parameter within `reach` of `seed` on [0, 1] where edge b of the surface comes nearest p:
+// golden sections find the valley, and Newton steps on the foot's condition (p − S)·S' = 0 take it
+// to the rounding, so that a point on the edge is not read off it by the sections' resolution.
+// The parameter of the nearest place seen, so the distance there bounds the edge's from above.
+double footOnEdge(const Surface& surface, int b, const Vec& p, double seed, double reach)
+{
+    const auto gap = [&](double t) { return (onEdge(surface, b, t, 0).point.asVector() - p).squaredNorm(); };
+    auto [t, least] = foundation::goldenSectionMinimum(gap, std::max(0.0, seed - reach), std::min(1.0, seed + reach),
+                                                       80, 1e-15);
+    if (const double there = gap(seed); there < least)
+        std::tie(t, least) = std::pair{seed, there};
+    double step = t;
+    for (int k = 0; k < 4; ++k) {
+        const SurfaceEvaluation e = onEdge(surface, b, step, 2);
+        const Vec d = (b < 2 ? e.du : e.dv).asVector(), dd = (b < 2 ? e.duu : e.dvv).asVector();
+        const Vec off = e.point.asVector() - p;
+        const double slope = off.dot(d), bend = d.squaredNorm() + off.dot(dd);
+        if (!(bend > 0.0))
+            break;
+        step = std::clamp(step - slope / bend, 0.0, 1.0);
+        if (const double there = gap(step); there < least)
+            std::tie(t, least) = std::pair{step, there};
+    }
+    return t;
+}
+
+// The plate's distance from the Coons patch's boundary curves as point sets, both ways (each
+// sample of the plate's edge from the curve, and each of the curve's from the plate's edge), and
+// its cross-derivative differences there (for the orders that keep them) against the Coons
+// patch's at the foot of the plate's point, at five points per knot span of a net of nu × nv. A
+// side whose curve runs its parameter unevenly (a rational line) is met by a net that follows its
+// points, not its parameter, which no cubic net of these counts does to a tight tolerance; the
+// plate's edge interpolates the curve at its Greville points, so each foot lies within a few of
+// their spans of its own parameter.
 PlateCoonsPatch::Quality measured(const BSplineSurface& surface, const CoonsPatch& coons,
                                   PlateCoonsPatch::ContinuityOrder order, int nu, int nv)
 {
     PlateCoonsPatch::Quality q;
     for (int b = 0; b < 4; ++b) {
-        const int samples = 5 * ((b < 2 ? nu : nv) - 3);
+        const int spans = (b < 2 ? nu : nv) - 3;
+        const double reach = 3.0 / spans;
+        const int samples = 5 * spans;
         for (int k = 0; k <= samples; ++k) {
             const double s = static_cast<double>(k) / samples;
-            const double u = b == 2 ? 0.0 : b == 3 ? 1.0 : s;
-            const double v = b == 0 ? 0.0 : b == 1 ? 1.0 : s;
-            const SurfaceEvaluation mine = surface.evaluateDerivatives(u, v, 2);
-            const SurfaceEvaluation want = coons.evaluateDerivatives(u, v, 2);
+            const SurfaceEvaluation mine = onEdge(surface, b, s, 2);
+            const SurfaceEvaluation want = onEdge(coons, b, footOnEdge(coons, b, mine.point.asVector(), s, reach), 2);
+            const Vec onCurve = onEdge(coons, b, s, 0).point.asVector();
+            const Point3D back = onEdge(surface, b, footOnEdge(surface, b, onCurve, s, reach), 0).point;
             const auto& across = b < 2 ? std::pair{mine.dv, want.dv} : std::pair{mine.du, want.du};
             const auto& second = b < 2 ? std::pair{mine.dvv, want.dvv} : std::pair{mine.duu, want.duu};
-            q.positionError = std::max(q.positionError, mine.point.distanceTo(want.point));
+            q.positionError =
+                std::max({q.positionError, mine.point.distanceTo(want.point), back.distanceTo(Point3D(onCurve))});
             if (order >= PlateCoonsPatch::G1) {
                 q.tangentError = std::max(q.tangentError, (across.first - across.second).magnitude());
             }
@@ -448,13 +493,20 @@ SampledConstraint sampledCurve(const CurveConstraint& c)
 
 // Of the closed chains the curve constraints make joined end to end (each end within the two
 // curves' tolerances of the next curve's), walked from every curve taking the first that
-// continues it, the area vector of the one enclosing most: half the sum of the cross products of
-// consecutive chain vertices about their centroid. Over the plane it faces, a frame that a height
-// field spans projects one to one however steeply it rises, where the plane of least spread of a
-// saddle's frame that rises more than it is wide stands upright and lays its long sides one above
-// the other. None where the curves close no loop, or where the largest encloses almost nothing
-// for its length, as a loop doubling back on itself does.
-std::optional<Vec> loopFacing(const std::vector<const SampledConstraint*>& constraints)
+// continues it, the one enclosing most: its vertices, those where one curve meets the next, and
+// the normal of its area vector (half the sum of the cross products of consecutive chain vertices
+// about their centroid). Over the plane it faces, a frame that a height field spans projects one
+// to one however steeply it rises, where the plane of least spread of a saddle's frame that rises
+// more than it is wide stands upright and lays its long sides one above the other. None where the
+// curves close no loop, or where the largest encloses almost nothing for its length, as a loop
+// doubling back on itself does.
+struct FrameLoop {
+    std::vector<Vec> vertices;
+    std::vector<std::size_t> joins;
+    Vec facing;
+};
+
+std::optional<FrameLoop> largestLoop(const std::vector<const SampledConstraint*>& constraints)
 {
     std::vector<const SampledConstraint*> curves;
     for (const SampledConstraint* c : constraints)
@@ -463,12 +515,13 @@ std::optional<Vec> loopFacing(const std::vector<const SampledConstraint*>& const
     const auto joins = [](const Vec& p, const Vec& q, const SampledConstraint& a, const SampledConstraint& b) {
         return (p - q).norm() <= a.tolerance + b.tolerance;
     };
-    std::optional<Vec> largest;
+    std::optional<FrameLoop> largest;
     double largestArea = 0.0;
     for (std::size_t first = 0; first < curves.size(); ++first) {
         std::vector<bool> used(curves.size(), false);
         used[first] = true;
         std::vector<Vec> chain = curves[first]->vertices;
+        std::vector<std::size_t> meetings = {0};
         const SampledConstraint* last = curves[first];
         while (!joins(chain.back(), chain.front(), *last, *curves[first])) {
             std::size_t next = 0;
@@ -484,6 +537,7 @@ std::optional<Vec> loopFacing(const std::vector<const SampledConstraint*>& const
                 break;
             used[next] = true;
             last = curves[next];
+            meetings.push_back(chain.size() - 1);
             const std::vector<Vec>& v = last->vertices;
             if (forward)
                 chain.insert(chain.end(), v.begin() + 1, v.end());
@@ -504,20 +558,114 @@ std::optional<Vec> loopFacing(const std::vector<const SampledConstraint*>& const
         }
         if (area.norm() > 1e-9 * length * length && area.norm() > largestArea) {
             largestArea = area.norm();
-            largest = area.normalized();
+            largest = FrameLoop{chain, meetings, area.normalized()};
         }
     }
     return largest;
 }
 
-// The normal of the plane a plate through these constraints is a height field over: the one their
-// frame loop faces or, where they close none (points alone, open curves), their plane of least
-// spread. `vertices` are all the constraints' vertices.
+// The normal of the plane a plate through these constraints is a height field over first: the one
+// their frame loop faces or, where they close none (points alone, open curves), their plane of
+// least spread. `vertices` are all the constraints' vertices.
 Vec baseNormal(const std::vector<const SampledConstraint*>& constraints, const std::vector<Vec>& vertices)
 {
-    if (const auto facing = loopFacing(constraints))
-        return *facing;
+    if (const auto loop = largestLoop(constraints))
+        return loop->facing;
     return spreadAxes(vertices, centroid(vertices)).col(0);
+}
+
+// The normal of the plane over which the frame loop's sharpest corner, where one curve meets the
+// next, opens widest while the loop still turns once round, the nearest the facing one of those
+// nearly as wide; none where no plane opens it wider than the facing one. The facing plane holds
+// the most of the loop's area, so over a frame on a steep sheet it leans towards the side that
+// climbs: the frame's sides, straight in the sheet's own plane, project bent by their climb, and
+// the frame as a crescent whose horns hold sides of unlike slopes a hair apart, which the plate
+// meets only on a net finer than its finest (a rectangle on z = 0.49 x² − 2.28 xy + 0.83 y², slopes
+// up to 10, whose facing plane leans 81° off the sheet's, has horns of 6° and 16°, missed by
+// 8.2e-5 for a tolerance of 2.7e-5). Over the plane of widest corners, the sheet's own for a
+// rectangle on it, the frame projects much as it lies there.
+std::optional<Vec> widestCornersNormal(const std::vector<const SampledConstraint*>& constraints)
+{
+    const auto loop = largestLoop(constraints);
+    if (!loop || loop->joins.size() < 2)
+        return std::nullopt;
+    const std::vector<Vec>& v = loop->vertices;
+    const std::size_t n = v.size();
+    std::vector<std::pair<Vec, Vec>> corners;
+    for (const std::size_t j : loop->joins)
+        corners.emplace_back(v[(j + n - 1) % n] - v[j], v[(j + 1) % n] - v[j]);
+    // The loop runs counter-clockwise about its facing normal: a corner's angle inside it, over
+    // the plane of a normal near that one, is the turn from the way ahead to the way back, below
+    // a half turn where the corner is convex.
+    const auto inside = [](const Vec& back, const Vec& ahead, const Vec& normal) {
+        const double turn = std::atan2(ahead.cross(back).dot(normal), ahead.dot(back));
+        return turn < 0.0 ? turn + 2.0 * std::numbers::pi : turn;
+    };
+    // The smallest convex corner's angle over the plane; none once a side stands upright over it
+    // or the loop no longer turns once round over it, as where it folds over itself.
+    const auto sharpest = [&](const Vec& normal) -> std::optional<double> {
+        const auto flat = [&](const Vec& d) { return Vec(d - d.dot(normal) * normal); };
+        double turning = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec back = flat(v[(i + n - 1) % n] - v[i]), ahead = flat(v[(i + 1) % n] - v[i]);
+            turning += std::numbers::pi - inside(back, ahead, normal);
+        }
+        if (std::abs(turning - 2.0 * std::numbers::pi) > 1.0)
+            return std::nullopt;
+        double least = std::numbers::pi;
+        for (const auto& [back, ahead] : corners) {
+            const Vec b = flat(back), a = flat(ahead);
+            if (!(b.norm() > 1e-6 * back.norm()) || !(a.norm() > 1e-6 * ahead.norm()))
+                return std::nullopt;
+            least = std::min(least, inside(b, a, normal));
+        }
+        return least;
+    };
+    // Corners open widest over planes far from the facing one at times, with other local best
+    // planes between, and nearly as wide over several: the search starts from the one nearest
+    // the facing plane among a spread of normals over the hemisphere whose corners open within
+    // a few degrees of the widest found.
+    const Vec pole = loop->facing, east = pole.unitOrthogonal(), north = pole.cross(east);
+    const double start = sharpest(pole).value_or(0.0);
+    constexpr int kSpread = 2048;
+    constexpr double kNearlyAsWide = 0.05;
+    std::vector<std::pair<Vec, double>> spread;
+    double best = start;
+    for (int k = 0; k < kSpread; ++k) {
+        // Heights falling from the pole, so the first of those nearly as wide lies nearest it.
+        const double height = 1.0 - (k + 0.5) / kSpread, around = k * std::numbers::pi * (3.0 - std::sqrt(5.0));
+        const double across = std::sqrt(1.0 - height * height);
+        const Vec seed = height * pole + across * (std::cos(around) * east + std::sin(around) * north);
+        if (const auto there = sharpest(seed)) {
+            spread.emplace_back(seed, *there);
+            best = std::max(best, *there);
+        }
+    }
+    Vec normal = pole;
+    double widest = start;
+    for (const auto& [seed, there] : spread)
+        if (there > widest && there >= best - kNearlyAsWide) {
+            normal = seed;
+            widest = there;
+            break;
+        }
+    for (double step = 0.25 / std::sqrt(static_cast<double>(kSpread)); step > 1e-15; step *= 0.5)
+        for (bool moved = true; moved;) {
+            moved = false;
+            const Vec a = normal.unitOrthogonal(), b = normal.cross(a);
+            for (int k = 0; k < 8 && !moved; ++k) {
+                const double angle = k * std::numbers::pi / 4.0;
+                const Vec turned = (normal + step * (std::cos(angle) * a + std::sin(angle) * b)).normalized();
+                if (const auto there = sharpest(turned); there && *there > widest) {
+                    widest = *there;
+                    normal = turned;
+                    moved = true;
+                }
+            }
+        }
+    if (!(widest > start))
+        return std::nullopt;
+    return normal;
 }
 
 // The direction in the plane of normal n of the longer side of the smallest rectangle holding the
@@ -767,8 +915,8 @@ bool GeomPlateSurface::buildSurface()
     if (std::any_of(curve_constraints.begin(), curve_constraints.end(), [](const auto& c) { return !c.curve; }))
         return refuse("A curve constraint has no curve");
 
-    // The plane the frame faces (or of least spread through every sample), and the rectangle the
-    // samples cover in it.
+    // The plane the frame faces (or of least spread through every sample), or the one that opens
+    // its corners, and the rectangle the samples cover in it.
     std::vector<SampledConstraint> sampled;
     for (const auto& c : curve_constraints)
         sampled.push_back(sampledCurve(c));
@@ -783,207 +931,220 @@ bool GeomPlateSurface::buildSurface()
     for (const SampledConstraint& c : sampled)
         everything.push_back(&c);
     const Vec centre = centroid(all);
-    const Vec e3 = baseNormal(everything, all);
-    const Vec e1 = rectangleAxis(all, e3);
-    const Vec e2 = e3.cross(e1);
-    Eigen::AlignedBox2d box;
-    double reach = 0.0, farthest = 0.0;
-    for (const Vec& p : all) {
-        box.extend(Eigen::Vector2d((p - centre).dot(e1), (p - centre).dot(e2)));
-        reach = std::max(reach, (p - centre).norm());
-        farthest = std::max(farthest, p.cwiseAbs().maxCoeff());
-    }
-    // Constraints spread across a line by a share of their reach that no frame has, or by no more
-    // than rounding leaves of coordinates this far out, lie on it; at any size, as a frame drawn
-    // at 1e-4 is as wide for its reach as the same frame drawn at 1.
-    const double lineWidth = std::max(1e-9 * reach, 64.0 * std::numeric_limits<double>::epsilon() * farthest);
-    if (!(box.sizes().minCoeff() > lineWidth))
-        return refuse("The constraints lie on one line: they leave the plate's plane free");
-    // A curve bows past its frame samples in the plane by up to its spans' stray from their chords
-    // there (a circle whose widest points fall between two samples leaves the rectangle by 1.2e-3
-    // of its radius), and a place past the rectangle is held at its edge, missed by as much: twice
-    // the largest such stray on every side keeps each curve inside.
-    double stray = 0.0;
-    for (const SampledConstraint& c : sampled)
-        for (std::size_t i = 0; i + 1 < c.vertices.size(); ++i) {
-            const Vec bow = c.curve->evaluate(0.5 * (c.parameters[i] + c.parameters[i + 1])).asVector() -
-                            0.5 * (c.vertices[i] + c.vertices[i + 1]);
-            stray = std::max(stray, (bow - bow.dot(e3) * e3).norm());
+    // A plate over the plane of normal e3, or false with the reason.
+    const auto over = [&](const Vec& e3) {
+        const Vec e1 = rectangleAxis(all, e3);
+        const Vec e2 = e3.cross(e1);
+        Eigen::AlignedBox2d box;
+        double reach = 0.0, farthest = 0.0;
+        for (const Vec& p : all) {
+            box.extend(Eigen::Vector2d((p - centre).dot(e1), (p - centre).dot(e2)));
+            reach = std::max(reach, (p - centre).norm());
+            farthest = std::max(farthest, p.cwiseAbs().maxCoeff());
         }
-    box.extend(box.min() - Eigen::Vector2d::Constant(2.0 * stray));
-    box.extend(box.max() + Eigen::Vector2d::Constant(2.0 * stray));
-    const Eigen::Vector2d extent = box.sizes();
-    origin = foundation::Point3D(centre + box.min().x() * e1 + box.min().y() * e2);
-    axisU = foundation::Vector3D(extent.x() * e1);
-    axisV = foundation::Vector3D(extent.y() * e2);
-    normal = foundation::Vector3D(e3);
-    const double lx = extent.x(), ly = extent.y();
-    const double scale = std::sqrt(lx * ly);
-    const auto heightOf = [&](const foundation::Point3D& p) { return (p.asVector() - centre).dot(e3); };
-
-    double smallestTolerance = std::numeric_limits<double>::infinity();
-    for (const auto& c : curve_constraints)
-        smallestTolerance = std::min(smallestTolerance, c.tolerance);
-    for (const auto& c : point_constraints) {
-        smallestTolerance = std::min(smallestTolerance, c.tolerance);
-        if (c.has_normal) {
-            const Vec m = c.normal.asVector().normalized();
-            if (!m.allFinite() || std::abs(m.dot(e3)) < 1e-6)
-                return refuse("A point constraint's normal lies in the plate's plane: no height field has it");
-        }
-    }
-    if (!(smallestTolerance > 0.0))
-        return refuse("Constraint tolerances must be positive");
-
-    if (const auto why = contradiction(sampled, e3, std::min(lx, ly) / (kNetCounts.back() - 3), lineWidth))
-        return refuse(*why);
-
-    double missed = std::numeric_limits<double>::infinity();
-    for (const int count : kNetCounts) {
-        const SplineSpace space = SplineSpace::clampedUniform(3, count);
-        const int unknowns = count * count;
-        // Height and slope rows, all in lengths: a slope row asks scale × ∂h/∂x (or y) of the
-        // normal's tilt, so one residual test serves both.
-        std::vector<PlateRow> rows;
-        for (const auto& c : curve_constraints)
-            for (const auto& p : curveSamples(*c.curve, 2 * count + 1)) {
-                const auto [u, v] = parameterOf(p);
-                rows.push_back({basisProducts(space, u, v, 0, 0), heightOf(p)});
+        // Constraints spread across a line by a share of their reach that no frame has, or by no more
+        // than rounding leaves of coordinates this far out, lie on it; at any size, as a frame drawn
+        // at 1e-4 is as wide for its reach as the same frame drawn at 1.
+        const double lineWidth = std::max(1e-9 * reach, 64.0 * std::numeric_limits<double>::epsilon() * farthest);
+        if (!(box.sizes().minCoeff() > lineWidth))
+            return refuse("The constraints lie on one line: they leave the plate's plane free");
+        // A curve bows past its frame samples in the plane by up to its spans' stray from their chords
+        // there (a circle whose widest points fall between two samples leaves the rectangle by 1.2e-3
+        // of its radius), and a place past the rectangle is held at its edge, missed by as much: twice
+        // the largest such stray on every side keeps each curve inside.
+        double stray = 0.0;
+        for (const SampledConstraint& c : sampled)
+            for (std::size_t i = 0; i + 1 < c.vertices.size(); ++i) {
+                const Vec bow = c.curve->evaluate(0.5 * (c.parameters[i] + c.parameters[i + 1])).asVector() -
+                                0.5 * (c.vertices[i] + c.vertices[i + 1]);
+                stray = std::max(stray, (bow - bow.dot(e3) * e3).norm());
             }
+        box.extend(box.min() - Eigen::Vector2d::Constant(2.0 * stray));
+        box.extend(box.max() + Eigen::Vector2d::Constant(2.0 * stray));
+        const Eigen::Vector2d extent = box.sizes();
+        origin = foundation::Point3D(centre + box.min().x() * e1 + box.min().y() * e2);
+        axisU = foundation::Vector3D(extent.x() * e1);
+        axisV = foundation::Vector3D(extent.y() * e2);
+        normal = foundation::Vector3D(e3);
+        const double lx = extent.x(), ly = extent.y();
+        const double scale = std::sqrt(lx * ly);
+        const auto heightOf = [&](const foundation::Point3D& p) { return (p.asVector() - centre).dot(e3); };
+
+        double smallestTolerance = std::numeric_limits<double>::infinity();
+        for (const auto& c : curve_constraints)
+            smallestTolerance = std::min(smallestTolerance, c.tolerance);
         for (const auto& c : point_constraints) {
-            const auto [u, v] = parameterOf(c.position);
-            rows.push_back({basisProducts(space, u, v, 0, 0), heightOf(c.position)});
+            smallestTolerance = std::min(smallestTolerance, c.tolerance);
             if (c.has_normal) {
                 const Vec m = c.normal.asVector().normalized();
-                for (int d = 0; d < 2; ++d) {
-                    PlateRow slope{basisProducts(space, u, v, d == 0 ? 1 : 0, d == 0 ? 0 : 1), 0.0};
-                    for (auto& entry : slope.entries)
-                        entry.second *= scale / (d == 0 ? lx : ly);
-                    slope.target = -scale * m.dot(d == 0 ? e1 : e2) / m.dot(e3);
-                    rows.push_back(std::move(slope));
+                if (!m.allFinite() || std::abs(m.dot(e3)) < 1e-6)
+                    return refuse("A point constraint's normal lies in the plate's plane: no height field has it");
+            }
+        }
+        if (!(smallestTolerance > 0.0))
+            return refuse("Constraint tolerances must be positive");
+
+        if (const auto why = contradiction(sampled, e3, std::min(lx, ly) / (kNetCounts.back() - 3), lineWidth))
+            return refuse(*why);
+
+        double missed = std::numeric_limits<double>::infinity();
+        for (const int count : kNetCounts) {
+            const SplineSpace space = SplineSpace::clampedUniform(3, count);
+            const int unknowns = count * count;
+            // Height and slope rows, all in lengths: a slope row asks scale × ∂h/∂x (or y) of the
+            // normal's tilt, so one residual test serves both.
+            std::vector<PlateRow> rows;
+            for (const auto& c : curve_constraints)
+                for (const auto& p : curveSamples(*c.curve, 2 * count + 1)) {
+                    const auto [u, v] = parameterOf(p);
+                    rows.push_back({basisProducts(space, u, v, 0, 0), heightOf(p)});
+                }
+            for (const auto& c : point_constraints) {
+                const auto [u, v] = parameterOf(c.position);
+                rows.push_back({basisProducts(space, u, v, 0, 0), heightOf(c.position)});
+                if (c.has_normal) {
+                    const Vec m = c.normal.asVector().normalized();
+                    for (int d = 0; d < 2; ++d) {
+                        PlateRow slope{basisProducts(space, u, v, d == 0 ? 1 : 0, d == 0 ? 0 : 1), 0.0};
+                        for (auto& entry : slope.entries)
+                            entry.second *= scale / (d == 0 ? lx : ly);
+                        slope.target = -scale * m.dot(d == 0 ? e1 : e2) / m.dot(e3);
+                        rows.push_back(std::move(slope));
+                    }
                 }
             }
-        }
-        std::vector<Eigen::Triplet<double>> entries;
-        Eigen::VectorXd target(static_cast<Eigen::Index>(rows.size()));
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            for (const auto& [column, value] : rows[r].entries)
-                entries.emplace_back(static_cast<int>(r), column, value);
-            target[static_cast<Eigen::Index>(r)] = rows[r].target;
-        }
-        Eigen::SparseMatrix<double> a(static_cast<Eigen::Index>(rows.size()), unknowns);
-        a.setFromTriplets(entries.begin(), entries.end());
-
-        // The bending energy in model lengths: h_xx = h_uu / lx², h_xy = h_uv / (lx ly), h_yy = h_vv / ly².
-        const auto g = derivativeGrams(space);
-        std::vector<Eigen::Triplet<double>> energy;
-        for (int i = 0; i < count; ++i)
-            for (int j = 0; j < count; ++j)
-                for (int k = std::max(0, i - 3); k <= std::min(count - 1, i + 3); ++k)
-                    for (int l = std::max(0, j - 3); l <= std::min(count - 1, j + 3); ++l)
-                        energy.emplace_back(i * count + j, k * count + l,
-                                            g[2](i, k) * g[0](j, l) * ly / (lx * lx * lx) +
-                                                2.0 * g[1](i, k) * g[1](j, l) / (lx * ly) +
-                                                g[0](i, k) * g[2](j, l) * lx / (ly * ly * ly));
-        Eigen::SparseMatrix<double> bending(unknowns, unknowns);
-        bending.setFromTriplets(energy.begin(), energy.end());
-
-        // The constrained minimum of ½ hᵀKh under A h = b: with M = K + ρ AᵀA (positive once the
-        // constraints fix the plate's tilt, and with the same minimum, the added term vanishing on
-        // the constraints), h = M⁻¹ Aᵀ z where A M⁻¹ Aᵀ z = b, solved for z by conjugate gradients,
-        // each step one solve with M's factor. Redundant rows (a point on a curve) leave that
-        // system singular but consistent, which the steps do not mind.
-        const Eigen::SparseMatrix<double> transposed = a.transpose();
-        const Eigen::SparseMatrix<double> normalRows = transposed * a;
-        const double penalty = 10.0 * bending.diagonal().sum() / std::max(normalRows.diagonal().sum(), 1e-300);
-        const Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> factor(bending + penalty * normalRows);
-        if (factor.info() != Eigen::Success)
-            return refuse("The plate's system cannot be solved");
-        const auto schur = [&](const Eigen::VectorXd& p) -> Eigen::VectorXd { return a * factor.solve(transposed * p); };
-        Eigen::VectorXd z = Eigen::VectorXd::Zero(target.size());
-        Eigen::VectorXd r = target;
-        Eigen::VectorXd direction = r;
-        double rr = r.squaredNorm();
-        // Constraints that contradict each other (two normals at one point) leave the system
-        // inconsistent, where the steps can run away: the step of least residual is kept, so
-        // that a refusal names the miss of a plate the steps reached, not of a runaway one.
-        Eigen::VectorXd nearest = z;
-        double nearestMiss = rr;
-        for (int step = 0; step < max_iterations && r.lpNorm<Eigen::Infinity>() > 1e-3 * smallestTolerance; ++step) {
-            const Eigen::VectorXd sp = schur(direction);
-            const double curvature = direction.dot(sp);
-            if (!(curvature > 0.0))
-                break;
-            const double alpha = rr / curvature;
-            z += alpha * direction;
-            r -= alpha * sp;
-            const double next = r.squaredNorm();
-            direction = r + (next / rr) * direction;
-            rr = next;
-            if (next < nearestMiss) {
-                nearestMiss = next;
-                nearest = z;
+            std::vector<Eigen::Triplet<double>> entries;
+            Eigen::VectorXd target(static_cast<Eigen::Index>(rows.size()));
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                for (const auto& [column, value] : rows[r].entries)
+                    entries.emplace_back(static_cast<int>(r), column, value);
+                target[static_cast<Eigen::Index>(r)] = rows[r].target;
             }
-        }
-        const Eigen::VectorXd heights = factor.solve(transposed * nearest);
+            Eigen::SparseMatrix<double> a(static_cast<Eigen::Index>(rows.size()), unknowns);
+            a.setFromTriplets(entries.begin(), entries.end());
 
-        const std::vector<double> greville = space.greville();
-        std::vector<std::vector<foundation::Point3D>> net(count);
-        for (int i = 0; i < count; ++i)
-            for (int j = 0; j < count; ++j)
-                net[i].emplace_back(origin.asVector() + greville[i] * axisU.asVector() +
-                                    greville[j] * axisV.asVector() + heights[i * count + j] * e3);
-        auto candidate = std::make_shared<BSplineSurface>(net, space.knots, space.knots, 3, 3);
+            // The bending energy in model lengths: h_xx = h_uu / lx², h_xy = h_uv / (lx ly), h_yy = h_vv / ly².
+            const auto g = derivativeGrams(space);
+            std::vector<Eigen::Triplet<double>> energy;
+            for (int i = 0; i < count; ++i)
+                for (int j = 0; j < count; ++j)
+                    for (int k = std::max(0, i - 3); k <= std::min(count - 1, i + 3); ++k)
+                        for (int l = std::max(0, j - 3); l <= std::min(count - 1, j + 3); ++l)
+                            energy.emplace_back(i * count + j, k * count + l,
+                                                g[2](i, k) * g[0](j, l) * ly / (lx * lx * lx) +
+                                                    2.0 * g[1](i, k) * g[1](j, l) / (lx * ly) +
+                                                    g[0](i, k) * g[2](j, l) * lx / (ly * ly * ly));
+            Eigen::SparseMatrix<double> bending(unknowns, unknowns);
+            bending.setFromTriplets(energy.begin(), energy.end());
 
-        // Each constraint against its own tolerance, curves at every sample and between them.
-        double worst = 0.0;
-        bool met = true;
-        const auto check = [&](double figure, double tolerance) {
-            worst = std::max(worst, figure);
-            met = met && figure <= tolerance;
-        };
-        for (const auto& c : curve_constraints) {
-            const auto missAt = [&](double t) {
-                const foundation::Point3D p = c.curve->evaluate(t);
-                const auto [u, v] = parameterOf(p);
-                return candidate->evaluate(u, v).distanceTo(p);
+            // The constrained minimum of ½ hᵀKh under A h = b: with M = K + ρ AᵀA (positive once the
+            // constraints fix the plate's tilt, and with the same minimum, the added term vanishing on
+            // the constraints), h = M⁻¹ Aᵀ z where A M⁻¹ Aᵀ z = b, solved for z by conjugate gradients,
+            // each step one solve with M's factor. Redundant rows (a point on a curve) leave that
+            // system singular but consistent, which the steps do not mind.
+            const Eigen::SparseMatrix<double> transposed = a.transpose();
+            const Eigen::SparseMatrix<double> normalRows = transposed * a;
+            const double penalty = 10.0 * bending.diagonal().sum() / std::max(normalRows.diagonal().sum(), 1e-300);
+            const Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> factor(bending + penalty * normalRows);
+            if (factor.info() != Eigen::Success)
+                return refuse("The plate's system cannot be solved");
+            const auto schur = [&](const Eigen::VectorXd& p) -> Eigen::VectorXd {
+                return a * factor.solve(transposed * p);
             };
-            const ParameterInterval interval = c.curve->getParameterInterval();
-            const int spans = 4 * kNetCounts.back();
-            for (int k = 0; k < spans; ++k) {
-                const double from = interval.start + interval.length() * k / spans;
-                // A plate held at a curve's samples can stray from it between them by more than at
-                // any of them (a curve that leaves the frame and comes back once missed by 7 % more
-                // than its tolerance between its 257): the largest miss there too.
-                const double between = -foundation::goldenSectionMinimum([&](double t) { return -missAt(t); }, from,
-                                                                          from + interval.length() / spans, 30)
-                                            .second;
-                check(std::max(missAt(from), between), c.tolerance);
+            Eigen::VectorXd z = Eigen::VectorXd::Zero(target.size());
+            Eigen::VectorXd r = target;
+            Eigen::VectorXd direction = r;
+            double rr = r.squaredNorm();
+            // Constraints that contradict each other (two normals at one point) leave the system
+            // inconsistent, where the steps can run away: the step of least residual is kept, so
+            // that a refusal names the miss of a plate the steps reached, not of a runaway one.
+            Eigen::VectorXd nearest = z;
+            double nearestMiss = rr;
+            for (int step = 0; step < max_iterations && r.lpNorm<Eigen::Infinity>() > 1e-3 * smallestTolerance;
+                 ++step) {
+                const Eigen::VectorXd sp = schur(direction);
+                const double curvature = direction.dot(sp);
+                if (!(curvature > 0.0))
+                    break;
+                const double alpha = rr / curvature;
+                z += alpha * direction;
+                r -= alpha * sp;
+                const double next = r.squaredNorm();
+                direction = r + (next / rr) * direction;
+                rr = next;
+                if (next < nearestMiss) {
+                    nearestMiss = next;
+                    nearest = z;
+                }
             }
-            check(missAt(interval.end), c.tolerance);
-        }
-        for (const auto& c : point_constraints) {
-            const auto [u, v] = parameterOf(c.position);
-            check(candidate->evaluate(u, v).distanceTo(c.position), c.tolerance);
-            if (c.has_normal) {
-                const SurfaceEvaluation e = candidate->evaluateDerivatives(u, v, 1);
-                const Vec n = e.du.asVector().cross(e.dv.asVector()).normalized();
-                check(std::asin(std::min(1.0, n.cross(c.normal.asVector().normalized()).norm())), c.tolerance);
+            const Eigen::VectorXd heights = factor.solve(transposed * nearest);
+
+            const std::vector<double> greville = space.greville();
+            std::vector<std::vector<foundation::Point3D>> net(count);
+            for (int i = 0; i < count; ++i)
+                for (int j = 0; j < count; ++j)
+                    net[i].emplace_back(origin.asVector() + greville[i] * axisU.asVector() +
+                                        greville[j] * axisV.asVector() + heights[i * count + j] * e3);
+            auto candidate = std::make_shared<BSplineSurface>(net, space.knots, space.knots, 3, 3);
+
+            // Each constraint against its own tolerance, curves at every sample and between them.
+            double worst = 0.0;
+            bool met = true;
+            const auto check = [&](double figure, double tolerance) {
+                worst = std::max(worst, figure);
+                met = met && figure <= tolerance;
+            };
+            for (const auto& c : curve_constraints) {
+                const auto missAt = [&](double t) {
+                    const foundation::Point3D p = c.curve->evaluate(t);
+                    const auto [u, v] = parameterOf(p);
+                    return candidate->evaluate(u, v).distanceTo(p);
+                };
+                const ParameterInterval interval = c.curve->getParameterInterval();
+                const int spans = 4 * kNetCounts.back();
+                for (int k = 0; k < spans; ++k) {
+                    const double from = interval.start + interval.length() * k / spans;
+                    // A plate held at a curve's samples can stray from it between them by more than at
+                    // any of them (a curve that leaves the frame and comes back once missed by 7 % more
+                    // than its tolerance between its 257): the largest miss there too.
+                    const double between = -foundation::goldenSectionMinimum([&](double t) { return -missAt(t); }, from,
+                                                                              from + interval.length() / spans, 30)
+                                                .second;
+                    check(std::max(missAt(from), between), c.tolerance);
+                }
+                check(missAt(interval.end), c.tolerance);
+            }
+            for (const auto& c : point_constraints) {
+                const auto [u, v] = parameterOf(c.position);
+                check(candidate->evaluate(u, v).distanceTo(c.position), c.tolerance);
+                if (c.has_normal) {
+                    const SurfaceEvaluation e = candidate->evaluateDerivatives(u, v, 1);
+                    const Vec n = e.du.asVector().cross(e.dv.asVector()).normalized();
+                    check(std::asin(std::min(1.0, n.cross(c.normal.asVector().normalized()).norm())), c.tolerance);
+                }
+            }
+            missed = worst;
+            if (met) {
+                surface = std::move(candidate);
+                constraint_error = worst;
+                built = true;
+                error.clear();
+                return true;
             }
         }
-        missed = worst;
-        if (met) {
-            surface = std::move(candidate);
-            constraint_error = worst;
-            built = true;
-            error.clear();
-            return true;
-        }
-    }
-    std::ostringstream text;
-    text.precision(6);
-    text << "The plate misses its constraints by " << missed << ", more than their tolerance, on the finest net";
-    return refuse(text.str());
+        std::ostringstream text;
+        text.precision(6);
+        text << "The plate misses its constraints by " << missed << ", more than their tolerance, on the finest net";
+        return refuse(text.str());
+    };
+    if (over(baseNormal(everything, all)))
+        return true;
+    // A frame whose facing plane turns its corners into horns no net meets is met over the plane
+    // that opens them; where no plane does, the reason given is the facing plane's.
+    const std::string facingError = error;
+    if (const auto wider = widestCornersNormal(everything); wider && over(*wider))
+        return true;
+    return refuse(facingError);
 }
 
 SurfaceEvaluation GeomPlateSurface::evaluateAt(double u, double v) const

@@ -11,8 +11,9 @@
 // that interpolant and comes nearer the fairest one with every step allowed. The control
 // count grows (8, 16, 32, 64 each way, then the same counts with the Coons patch's own cubic knots
 // added, those of polynomial boundary curves, so that a side of many spans is met exactly) until
-// the boundary meets the curves within the position tolerance, measured at five points per knot
-// span; beyond that the construction fails with the error reached. Coplanar boundaries give a
+// the boundary meets the curves within the position tolerance, as the points they pass through
+// (a straight side whose parameter runs unevenly is met as the line), measured at five points per
+// knot span; beyond that the construction fails with the error reached. Coplanar boundaries give a
 // plane; boundaries that are cubic polynomials are met exactly.
 //
 // The curves may come in the Coons order (v = 0, v = 1, u = 0, u = 1) or as a loop, either way
@@ -34,10 +35,13 @@ class PlateCoonsPatch {
 public:
     enum ContinuityOrder { G0 = 0, G1 = 1, G2 = 2 };
 
-    // Measured on the finished patch, at 20 samples per boundary.
+    // Measured on the finished patch, at five points per knot span of each edge.
     struct Quality {
-        double positionError = 0.0;  // largest distance from a boundary curve
-        double tangentError = 0.0;   // largest difference of cross-boundary first derivatives from the Coons patch's (G1, G2)
+        // Largest distance between an edge and its boundary curve as point sets, either way.
+        double positionError = 0.0;
+        // Largest difference of cross-boundary first derivatives from the Coons patch's where the
+        // curve passes nearest the edge's point (G1, G2).
+        double tangentError = 0.0;
         double curvatureError = 0.0; // the same for second cross derivatives (G2)
         std::array<double, 4> boundaryCurvatureError{}; // per boundary, in the arranged order
         double bendingEnergy = 0.0;  // thin-plate bending energy of the patch
@@ -98,8 +102,9 @@ struct PointConstraint {
 };
 
 // A thin plate through curve and point constraints: the height field over the plane the frame
-// faces (the area vector of the largest loop the curves close end to end) or, where they close
-// none, over the constraints' plane of least spread, that minimises the bending energy
+// faces (the area vector of the largest loop the curves close end to end; where no net meets the
+// constraints over it, the plane over which the loop's sharpest corner opens widest) or, where
+// they close none, over the constraints' plane of least spread, that minimises the bending energy
 // ∫∫ h_xx² + 2 h_xy² + h_yy² dx dy among those meeting every constraint. The plate is a bicubic
 // B-spline over the smallest rectangle holding the constraints in that plane, parameter (0, 0)
 // to (1, 1); its in-plane coordinates are exactly affine in the parameters, so a model point's

@@ -802,3 +802,56 @@ TEST(PlateSurface, ThinFramesAreMadeAtEverySize)
 }
 
 } // namespace
+
+
+namespace {
+
+// Frames on the sheets z = a x² + b xy + c y² that hardQuadraticSheetFrame draws: rectangles one
+// to three sizes off the sheet's axis, so that one side climbs at a slope of up to 10, sized 1e-2
+// to 1e2, turned any way and far out. Each sheet is a height field over its own plane, so a plate
+// spans each frame: every one is made, meets each side (the rectangle's edge lifted onto the
+// sheet) within the tolerance between 400 samples of it, and over the rectangle stays within the
+// heights the frame spans on the sheet, widened by half their range. The plate bends least, and
+// only the bilinear sheets among these do so themselves: how far it stands off the sheet is told.
+TEST(PlateSurface, FramesClimbingSteeplyOffTheSheetsAxisAreMade)
+{
+    for (const std::uint64_t seed : {5150u, 77u, 901u}) {
+        HardInputRandom random(seed);
+        for (int trial = 0; trial < 40; ++trial) {
+            const auto frame = tolvane::test_support::hardQuadraticSheetFrame(random);
+            SCOPED_TRACE(::testing::Message() << "seed " << seed << " trial " << trial << ": " << frame.description);
+            GeomPlateSurfaceBuilder builder;
+            builder.setTolerance(frame.tolerance());
+            for (int e = 0; e < 4; ++e)
+                builder.addCurveConstraint(frame.side(e), ContinuityOrder::G0);
+            ASSERT_TRUE(builder.performConstruction()) << builder.getSurface()->getError();
+            const GeomPlateSurface& plate = *builder.getSurface();
+            const auto sheetHeight = [&](const Point3D& p) {
+                return (Eigen::Vector3d(p.x(), p.y(), p.z()) - frame.origin).dot(frame.z);
+            };
+            double missed = 0.0, low = std::numeric_limits<double>::infinity(), high = -low;
+            for (int e = 0; e < 4; ++e)
+                for (int s = 0; s <= 400; ++s) {
+                    const Point3D q = frame.side(e)->evaluate(s / 400.0);
+                    const auto [u, v] = plate.parameterOf(q);
+                    missed = std::max(missed, plate.pointAt(u, v).distanceTo(q));
+                    low = std::min(low, sheetHeight(q));
+                    high = std::max(high, sheetHeight(q));
+                }
+            EXPECT_LE(missed, frame.tolerance());
+            double off = 0.0, beyond = 0.0;
+            for (int i = 0; i <= 80; ++i)
+                for (int j = 0; j <= 80; ++j) {
+                    const Point3D p = plate.pointAt(i / 80.0, j / 80.0);
+                    const Eigen::Vector3d q(p.x(), p.y(), p.z());
+                    if (!frame.inside(q, 0.0))
+                        continue;
+                    off = std::max(off, frame.offSheet(q));
+                    beyond = std::max({beyond, low - sheetHeight(p), sheetHeight(p) - high});
+                }
+            EXPECT_LE(beyond, 0.5 * (high - low)) << "off the sheet by " << off;
+        }
+    }
+}
+
+} // namespace

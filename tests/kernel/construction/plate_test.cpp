@@ -1,10 +1,13 @@
 #include "interface/bad_input_support.h"
+#include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <sstream>
 #include <tuple>
 #include <utility>
 #include <string>
@@ -336,14 +339,11 @@ TEST_F(PlateApi, ATolerancePastTheCoordinatesRoundingIsRefusedNamingBothFigures)
 
 // A unit square whose base is a straight line given as a rational quadratic, its middle point and
 // weight running its parameter unevenly along it, asked for position only at a millionth: the
-// plate lies on every side, the base included (to 7e-16 at a thousandth), and is to be made. It
-// is refused, "misses its boundary by 6.52e-06" (weight 5, middle point halfway) and 1.05e-05
-// (middle point at 0.2): measured() in plate_patch.cpp compares plate and Coons patch at the same
-// parameters, and the cubic nets of up to 64 uniform spans follow the rational parameter only so
-// far, so a plate that meets its boundary is refused for how its parameter runs along it. The
-// thin rhombi the networks draw, whose straight sides are such curves at times, are refused so
-// too (7e-6 of the size at 4 degrees).
-TEST_F(PlateApi, DISABLED_AStraightSideWithAnUnevenParameterIsMetAsTheLineItIs)
+// plate lies on every side, the base included, and is made. The cubic nets follow the rational
+// parameter only so far (a plate compared with its Coons patch at the same parameters missed by
+// 6.5e-6 with weight 5 and the middle point halfway, 1.05e-5 at 0.2), but a side is met as the
+// points it passes through.
+TEST_F(PlateApi, AStraightSideWithAnUnevenParameterIsMetAsTheLineItIs)
 {
     for (const double middle : {0.5, 0.2}) {
         SCOPED_TRACE(testing::Message() << "middle point at " << middle);
@@ -367,6 +367,76 @@ TEST_F(PlateApi, DISABLED_AStraightSideWithAnUnevenParameterIsMetAsTheLineItIs)
             }
         }
         EXPECT_LE(off, 1e-6);
+    }
+}
+
+// Rhombi with corners of 1 to 5 degrees, their sides straight lines of which some are rational
+// quadratics running their parameter unevenly (middle point anywhere from 0.2 to 0.8 along, weight
+// 0.2 to 5), drawn at sizes 1e-3 to 1e3 and shifted up to 1e3, asked for position at a millionth
+// of their size: each plate is the rhombus itself, every sample of a 60 × 60 lattice on its plane
+// and inside its outline, and every sample of its edges on the outline, to the tolerance.
+TEST_F(PlateApi, ThinRhombiWithUnevenStraightSidesAreTheRhombus)
+{
+    tolvane::test_support::HardInputRandom random(1071);
+    for (int trial = 0; trial < 24; ++trial) {
+        const double angle = random.uniform(1.0, 5.0) * std::numbers::pi / 180.0;
+        const double size = random.logUniform(1e-3, 1e3);
+        const double sx = random.uniform(-1e3, 1e3), sy = random.uniform(-1e3, 1e3), height = random.uniform(-1e3, 1e3);
+        const std::array<std::array<double, 2>, 4> corner = {
+            {{0, 0}, {1, 0}, {1 + std::cos(angle), std::sin(angle)}, {std::cos(angle), std::sin(angle)}}};
+        const auto world = [&](double x, double y) { return std::array<double, 2>{sx + size * x, sy + size * y}; };
+        std::array<int, 4> sides{};
+        std::ostringstream drawn;
+        for (int e = 0; e < 4; ++e) {
+            const auto a = world(corner[e][0], corner[e][1]);
+            const auto b = world(corner[(e + 1) % 4][0], corner[(e + 1) % 4][1]);
+            if (random.chance(0.6)) {
+                const double along = random.uniform(0.2, 0.8), weight = random.logUniform(0.2, 5.0);
+                const double points[9] = {a[0], a[1], height, a[0] + along * (b[0] - a[0]), a[1] + along * (b[1] - a[1]),
+                                          height, b[0], b[1], height};
+                const double weights[3] = {1.0, weight, 1.0};
+                const double knots[6] = {0, 0, 0, 1, 1, 1};
+                sides[e] = create_curve_nurbs(points, 3, weights, knots, 6, 2);
+                drawn << " side " << e << " rational, middle at " << along << " weight " << weight << ";";
+            } else {
+                sides[e] = create_curve_line(a[0], a[1], height, b[0], b[1], height);
+            }
+            ASSERT_GT(sides[e], 0);
+        }
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": corners of " << angle * 180 / std::numbers::pi
+                                        << " degrees, size " << size << ";" << drawn.str());
+        const double tolerance = 1e-6 * size;
+        PlateSurfaceParams p{{sides[0], sides[2], sides[3], sides[1]}, 0, tolerance, 1e-3, 50, 1, 3, 1.0};
+        const int plate = create_enhanced_surface(&p);
+        ASSERT_GT(plate, 0) << plateError();
+        // Signed distances inside each side's line, in model units; the allowance adds the
+        // coordinates' rounding this far out.
+        const double allowance = tolerance + 1e-13 * 2e3;
+        const auto inside = [&](const std::array<double, 3>& q) {
+            double least = std::numeric_limits<double>::infinity();
+            for (int e = 0; e < 4; ++e) {
+                const auto a = world(corner[e][0], corner[e][1]);
+                const auto b = world(corner[(e + 1) % 4][0], corner[(e + 1) % 4][1]);
+                const double dx = b[0] - a[0], dy = b[1] - a[1];
+                least = std::min(least, (dx * (q[1] - a[1]) - dy * (q[0] - a[0])) / std::hypot(dx, dy));
+            }
+            return least;
+        };
+        double worstOff = 0.0, worstOut = 0.0, worstEdge = 0.0;
+        for (int i = 0; i <= 60; ++i)
+            for (int j = 0; j <= 60; ++j) {
+                const auto q = at(plate, i / 60.0, j / 60.0);
+                worstOff = std::max(worstOff, std::abs(q[2] - height));
+                worstOut = std::max(worstOut, -inside(q));
+            }
+        for (int k = 0; k <= 600; ++k) {
+            const double t = k / 600.0;
+            for (const auto& [u, v] : {std::pair{t, 0.0}, std::pair{t, 1.0}, std::pair{0.0, t}, std::pair{1.0, t}})
+                worstEdge = std::max(worstEdge, std::abs(inside(at(plate, u, v))));
+        }
+        EXPECT_LE(worstOff, allowance);
+        EXPECT_LE(worstOut, allowance);
+        EXPECT_LE(worstEdge, allowance);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "support/hard_constructions.h"
 
+#include "curves/bspline_curve.h"
 #include "curves/circle_curve.h"
 #include "interface/tolvane.h"
 
@@ -174,6 +175,74 @@ RoundFrame hardRoundFrame(HardInputRandom& random)
     std::ostringstream text;
     text << "rim of radius " << frame.radius << " in " << count << " arcs about (" << frame.centre.transpose()
          << "), cap rising " << frame.rise;
+    frame.description = text.str();
+    return frame;
+}
+
+std::shared_ptr<orn::geometry::Curve> QuadraticSheetFrame::side(int k) const
+{
+    const Eigen::Vector2d p = corners[static_cast<std::size_t>(k)];
+    const Eigen::Vector2d q = corners[static_cast<std::size_t>(k + 1) % corners.size()];
+    const Eigen::Vector2d d = q - p;
+    // Along p + t d the height is quadratic in t; the Bézier middle point holds its slope at p.
+    const double slope = (2.0 * a * p.x() + b * p.y()) * d.x() + (b * p.x() + 2.0 * c * p.y()) * d.y();
+    const Eigen::Vector2d m = p + 0.5 * d;
+    const Eigen::Vector3d middle = origin + m.x() * x + m.y() * y + (height(p.x(), p.y()) + 0.5 * slope) * z;
+    const auto point = [](const Eigen::Vector3d& v) { return orn::foundation::Point3D(v.x(), v.y(), v.z()); };
+    return std::make_shared<orn::geometry::BSplineCurve>(
+        std::vector<orn::foundation::Point3D>{point(at(p.x(), p.y())), point(middle), point(at(q.x(), q.y()))},
+        std::vector<double>{0, 0, 0, 1, 1, 1}, 2);
+}
+
+double QuadraticSheetFrame::offSheet(const Eigen::Vector3d& point) const
+{
+    const Eigen::Vector3d d = point - origin;
+    return std::abs(d.dot(z) - height(d.dot(x), d.dot(y)));
+}
+
+bool QuadraticSheetFrame::inside(const Eigen::Vector3d& point, double margin) const
+{
+    const Eigen::Vector3d d = point - origin;
+    const Eigen::Vector2d flat(d.dot(x), d.dot(y));
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const Eigen::Vector2d edge = corners[(k + 1) % corners.size()] - corners[k];
+        const Eigen::Vector2d off = flat - corners[k];
+        if (edge.x() * off.y() - edge.y() * off.x() < -margin * size * edge.norm())
+            return false;
+    }
+    return true;
+}
+
+QuadraticSheetFrame hardQuadraticSheetFrame(HardInputRandom& random)
+{
+    QuadraticSheetFrame frame;
+    frame.size = random.logUniform(1e-2, 1e2);
+    const double aspect = random.uniform(1.0, 3.0);
+    const double turn = random.uniform(0.0, 2.0 * kPi);
+    const double away = frame.size * random.uniform(1.0, 3.0), towards = random.uniform(0.0, 2.0 * kPi);
+    const Eigen::Vector2d centre(away * std::cos(towards), away * std::sin(towards));
+    const Eigen::Vector2d along(std::cos(turn), std::sin(turn)), across(-along.y(), along.x());
+    const double hu = 0.5 * frame.size, hv = 0.5 * frame.size / aspect;
+    for (const auto& [su, sv] : {std::pair{-1, -1}, std::pair{1, -1}, std::pair{1, 1}, std::pair{-1, 1}})
+        frame.corners.push_back(centre + su * hu * along + sv * hv * across);
+    // Bowls, saddles and troughs alike, scaled to the slope of the steepest corner.
+    const double a = random.uniform(-1.0, 1.0), b = random.uniform(-1.0, 1.0), c = random.uniform(-1.0, 1.0);
+    double steepest = 0.0;
+    for (const Eigen::Vector2d& p : frame.corners)
+        steepest = std::max(steepest, std::hypot(2.0 * a * p.x() + b * p.y(), b * p.x() + 2.0 * c * p.y()));
+    const double slope = random.uniform(1.0, 10.0);
+    frame.a = a * slope / steepest;
+    frame.b = b * slope / steepest;
+    frame.c = c * slope / steepest;
+    if (random.chance(0.7)) {
+        frame.z = vector(random.unitVector());
+        frame.x = vector(random.unitVector()).cross(frame.z).normalized();
+        frame.y = frame.z.cross(frame.x);
+    }
+    frame.origin = shiftUpTo(random, 1e4);
+    std::ostringstream text;
+    text << "rectangle of " << frame.size << " by " << frame.size / aspect << " centred at (" << centre.transpose()
+         << ") on z = " << frame.a << " x² + " << frame.b << " xy + " << frame.c << " y², steepest slope " << slope;
     frame.description = text.str();
     return frame;
 }

@@ -77,4 +77,32 @@ struct RoundFrame {
 // a hemisphere less a twentieth.
 RoundFrame hardRoundFrame(HardInputRandom& random);
 
+// A frame drawn on the sheet z = a x² + b xy + c y² of its own axes (carried into the model by a
+// rotation and a shift): a rectangle of the (x, y) plane, turned and centred off the sheet's axis
+// so that one side climbs far more steeply than the other, its sides the rectangle's edges lifted
+// onto the sheet (quadratics, met exactly by quadratic Bézier curves). The sheet is a height
+// field over its own plane, so every such frame spans one.
+struct QuadraticSheetFrame {
+  std::string description;
+  double a = 0.0, b = 0.0, c = 0.0;                  // the sheet
+  Eigen::Vector3d origin = Eigen::Vector3d::Zero();  // the sheet's axis point
+  Eigen::Vector3d x = Eigen::Vector3d::UnitX(), y = Eigen::Vector3d::UnitY(), z = Eigen::Vector3d::UnitZ();
+  std::vector<Eigen::Vector2d> corners;  // of the rectangle in (x, y), counter-clockwise
+  double size = 1.0;                     // the rectangle's longer side
+  double height(double u, double v) const { return a * u * u + b * u * v + c * v * v; }
+  Eigen::Vector3d at(double u, double v) const { return origin + u * x + v * y + height(u, v) * z; }
+  // The rectangle's edge from corner k to the next, on the sheet.
+  std::shared_ptr<orn::geometry::Curve> side(int k) const;
+  // How far a model point lies off the sheet along its z, over its own place.
+  double offSheet(const Eigen::Vector3d& point) const;
+  // Whether a model point's place in (x, y) lies inside the rectangle, by `margin` of its size.
+  bool inside(const Eigen::Vector3d& point, double margin) const;
+  double tolerance() const { return 1e-5 * size; }
+};
+
+// Rectangles of aspect 1 to 3 and size 1e-2 to 1e2, their centre one to three sizes off the
+// sheet's axis, on sheets scaled so that the steepest corner climbs at a slope of 1 to 10, turned
+// any way and shifted from none to 1e4.
+QuadraticSheetFrame hardQuadraticSheetFrame(HardInputRandom& random);
+
 }  // namespace tolvane::test_support
