@@ -797,6 +797,29 @@ TEST_F(MultiPatchProperties, OpenLoopsAreRefusedNamingTheLooseEnd)
     }
 }
 
+// A rectangle whose long sides bend in past each other closes no face, though every corner turns
+// its way: the call refuses, naming the two sides that cross, at every size and place, and stores
+// nothing. Such loops were once refused only as a patch leaving a boundary that bounds nothing.
+TEST_F(MultiPatchProperties, LoopsWhoseSidesCrossAreRefusedNamingThem)
+{
+    HardInputRandom random(7897);
+    for (int k = 0; k < 24; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::CrossingSides);
+        SCOPED_TRACE(network.name);
+        ASSERT_FALSE(network.has_g1_surface);
+        int surface = -7;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(network.create(&surface), -1);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        const std::string bottom = std::to_string(network.curve_ids[0]);
+        const std::string top = std::to_string(network.curve_ids[2]);
+        EXPECT_TRUE(reason.find("crosses itself: curves " + bottom + " and " + top) != std::string::npos ||
+                    reason.find("crosses itself: curves " + top + " and " + bottom) != std::string::npos)
+            << reason;
+        EXPECT_EQ(surface, -7);
+    }
+}
+
 // On a sphere every triangle of the mesh faces out, at the square corners of three- and
 // five-sided patches too, where a fixed diagonal gives triangles turned in or without area.
 TEST_F(MultiPatchProperties, SphericalPolyhedraMeshFacingOutward)
