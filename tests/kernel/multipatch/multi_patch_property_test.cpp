@@ -1118,6 +1118,19 @@ TEST_F(MultiPatchProperties, PlatesWithHolesWhoseQuadsFoldUncutAreTheFaceItself)
         expectNetworksMade("holed_plate", NetworkShape::HoledPlate, 7835, k, k + 1);
 }
 
+// Plates with holes from other seeds are the face itself too. Disabled: these five are refused,
+// "the patch of face 9 folds at 19 of 625 samples" and alike, at any size. A later face's cut
+// halves a line it shares with a quad of the cell made before it; that quad is made again with
+// the new node as a corner running straight on, and its patch then folds, which refuses the
+// whole network at once: the earlier quad is never cut again, nor is the later face cut some other
+// way (declining that halving and trying the face's other cuts leaves the later face folding).
+TEST_F(MultiPatchProperties, DISABLED_PlatesWithHolesFromOtherSeedsAreTheFaceItself)
+{
+    for (const auto& [seed, case_number] :
+         {std::pair{424242, 4}, std::pair{2, 3}, std::pair{2, 7}, std::pair{4, 3}, std::pair{7, 3}})
+        expectNetworksMade("holed_plate", NetworkShape::HoledPlate, seed, case_number, case_number + 1);
+}
+
 namespace {
 
 // Quadrilaterals with one side 1e-3 to 1e-2 of the others, on a plane or a sphere, at any size
