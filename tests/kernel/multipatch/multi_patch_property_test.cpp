@@ -820,6 +820,21 @@ TEST_F(MultiPatchProperties, LoopsWhoseSidesCrossAreRefusedNamingThem)
     }
 }
 
+// A notch whose tip stops 1e-7 to 1e-5 of the face's size short of the side across is the face
+// itself, or it is refused naming what was missed, and nothing is stored. Disabled: two of these
+// twelve are refused as "a ribbon's curve has no tangent", which names no figure, and others as
+// turning back with no curve from the notch's tip staying inside, or as folding; the tip stands
+// closer to the side across than the cut from it can be drawn at the rounding of its place.
+TEST_F(MultiPatchProperties, DISABLED_NearlyTouchingNotchesAreMadeOrRefusedNamingTheFigure)
+{
+    HardInputRandom random(515);
+    for (int k = 0; k < 12; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::NearlyTouching);
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        expectMadeWholeOrRefusedForItsPatch(network);
+    }
+}
+
 // On a sphere every triangle of the mesh faces out, at the square corners of three- and
 // five-sided patches too, where a fixed diagonal gives triangles turned in or without area.
 TEST_F(MultiPatchProperties, SphericalPolyhedraMeshFacingOutward)
