@@ -218,6 +218,9 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                                      std::to_string(face.num_sides()) + " sides; a patch takes " +
                                      std::to_string(network_topology::kMinimumSides) + " to " +
                                      std::to_string(network_topology::kMaximumSides));
+        if (const auto crossing = network_topology::boundary_crossing(face, curves_))
+            throw std::runtime_error("the boundary of " + describe(face) + " crosses itself: " + *crossing +
+                                     ", so it closes no face");
         network_topology::Face with_shared_halves = face;
         for (const auto& [id, first_half] : halved_sides)
             with_halves(with_shared_halves, id, first_half);

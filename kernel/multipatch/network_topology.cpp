@@ -61,6 +61,13 @@ double turningAlong(const orn::geometry::Curve& curve, const Eigen::Vector3d& st
     return turning;
 }
 
+// Chords each side of a face is read by when its boundary is looked at for crossings.
+constexpr int kCrossingChords = 128;
+// How far apart in space, relative to their lengths, two chords seen crossing may pass and still
+// cross: chords of curves that cross on a surface miss each other by their sag only, a thousandth
+// of their length where a side turns through a half turn.
+constexpr double kCrossingDepth = 0.1;
+
 } // namespace
 
 double joint_tolerance(const std::vector<const orn::geometry::Curve*>& curves)
@@ -195,6 +202,68 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         throw std::runtime_error("the faces cannot all be traced: no face the node normals trace has curves" + lone +
                                  " on its boundary");
     return faces;
+}
+
+std::optional<std::string> boundary_crossing(const Face& face, const CurveMap& curves)
+{
+    // The boundary as one closed polyline, each side's points in the face's running direction, its
+    // corner point last: side k holds points [k · n, (k + 1) · n).
+    std::vector<Eigen::Vector3d> points;
+    for (std::size_t k = 0; k < face.curve_ids.size(); ++k) {
+        const orn::geometry::Curve& curve = *curves.at(face.curve_ids[k]);
+        const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+        for (int j = 0; j < kCrossingChords; ++j) {
+            const double share = face.forward[k] ? double(j) / kCrossingChords : 1.0 - double(j) / kCrossingChords;
+            points.push_back(curve.evaluate(interval.start + share * (interval.end - interval.start)).asVector());
+        }
+    }
+    const std::size_t count = points.size();
+    Eigen::Vector3d normal = Eigen::Vector3d::Zero();
+    for (std::size_t k = 0; k < count; ++k)
+        normal += (points[k] - points[0]).cross(points[(k + 1) % count] - points[0]);
+    if (!(normal.norm() > 0.0))
+        return std::nullopt;
+    const Eigen::Vector3d first = normal.normalized().unitOrthogonal();
+    const Eigen::Vector3d second = normal.normalized().cross(first);
+    std::vector<Eigen::Vector2d> seen;
+    for (const Eigen::Vector3d& p : points)
+        seen.emplace_back((p - points[0]).dot(first), (p - points[0]).dot(second));
+    const auto cross = [](const Eigen::Vector2d& a, const Eigen::Vector2d& b) { return a.x() * b.y() - a.y() * b.x(); };
+    // Two chords cross where each one's ends lie strictly on either side of the other's line;
+    // chords that share an end (neighbours, or the two at a corner) only meet there.
+    for (std::size_t a = 0; a < count; ++a) {
+        const Eigen::Vector2d& p0 = seen[a];
+        const Eigen::Vector2d& p1 = seen[(a + 1) % count];
+        const Eigen::Vector2d low = p0.cwiseMin(p1);
+        const Eigen::Vector2d high = p0.cwiseMax(p1);
+        for (std::size_t b = a + 2; b < count; ++b) {
+            if (a == 0 && b + 1 == count)
+                continue;
+            const Eigen::Vector2d& q0 = seen[b];
+            const Eigen::Vector2d& q1 = seen[(b + 1) % count];
+            if ((q0.cwiseMax(q1).array() < low.array()).any() || (q0.cwiseMin(q1).array() > high.array()).any())
+                continue;
+            if (!(cross(p1 - p0, q0 - p0) * cross(p1 - p0, q1 - p0) < 0.0 &&
+                  cross(q1 - q0, p0 - q0) * cross(q1 - q0, p1 - q0) < 0.0))
+                continue;
+            // Seen crossing, the two chords meet there in space too, to far less than their length;
+            // a face that wraps round a narrow tube shows sides crossing that pass a depth apart.
+            const double across = cross(p1 - p0, q1 - q0);
+            const double t = cross(q0 - p0, q1 - q0) / across;
+            const double u = cross(q0 - p0, p1 - p0) / across;
+            const Eigen::Vector3d on_a = points[a] + t * (points[(a + 1) % count] - points[a]);
+            const Eigen::Vector3d on_b = points[b] + u * (points[(b + 1) % count] - points[b]);
+            if (!((on_a - on_b).norm() <= kCrossingDepth * ((p1 - p0).norm() + (q1 - q0).norm())))
+                continue;
+            const Eigen::Vector3d near = 0.5 * (on_a + on_b);
+            std::ostringstream text;
+            text.precision(6);
+            text << "curves " << face.curve_ids[a / kCrossingChords] << " and " << face.curve_ids[b / kCrossingChords]
+                 << " cross near (" << near.x() << ", " << near.y() << ", " << near.z() << ")";
+            return text.str();
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace tolvane::g2_system::network_topology

@@ -12,6 +12,7 @@
 
 #include "multipatch/vertex_frames.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,5 +50,10 @@ void check_network(const CurveNetwork& network, const CurveMap& curves);
 // an empty list when the network closes no loop. std::runtime_error, naming the curves, when some
 // curve bounds no face on either side: the node normals trace no face there, which would be lost.
 std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves);
+
+// Where the face's boundary crosses itself, seen along the face's mean normal: "curves a and b
+// cross near (x, y, z)", or nothing for a loop that bounds a disc. Two sides that bend in past
+// each other close no face, and no patch can be its inside.
+std::optional<std::string> boundary_crossing(const Face& face, const CurveMap& curves);
 
 } // namespace tolvane::g2_system::network_topology

@@ -139,6 +139,30 @@ TEST_F(MultiPatchBands, BandsAndRingsAreMadeWithTheirOwnFacesOnly)
     }
 }
 
+// Bands round a cylinder whose top rim is cut by a plane rising 1.5 to 4 radii per radius, so that
+// it meets the lines along the axis at 34 to 14 degrees: each is made, facing out everywhere, and
+// on the cylinder to 1e-3 of its radius. Disabled: at the top rim's nodes the curves run along two
+// lines only, the rim through the node and the line along the axis, and the twist they leave open
+// is filled by the least-norm fit of the normal curvatures, which gives those nodes principal
+// curvatures off the cylinder's 0 and 1 / r by 0.72 / r at a rise of 2 and 0.86 / r at 3 (the
+// node normals are the cylinder's to 1e-15). The ribbons carry that curvature across the face:
+// at a rise of 2 they leave the cylinder by 1.4e-2 of the radius 0.2 of it across, and the patches
+// by 5.4e-2 of it with normals 0.31 rad off the cylinder's; at 3 some normals are 103 degrees off,
+// and at 8 cut pieces turn 102 triangles of their display mesh against the cylinder's outward way.
+TEST_F(MultiPatchBands, DISABLED_BandsWithASteeplyCutRimAreTheCylinderItself)
+{
+    HardInputRandom random(8341);
+    for (int k = 0; k < 12; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::SteepBand);
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        const int surface = madeSurface(network);
+        if (surface == 0)
+            continue;
+        expectTheBandItself(network, surface);
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
 // Bands round a cylinder whose rims wave along its axis, so that a rim runs on through each of
 // its nodes, leaning off square to the axis by sin α of up to 0.3, across the line along the axis:
 // the curves there measure the surface's curvature in two directions only, and leave its twist

@@ -797,6 +797,44 @@ TEST_F(MultiPatchProperties, OpenLoopsAreRefusedNamingTheLooseEnd)
     }
 }
 
+// A rectangle whose long sides bend in past each other closes no face, though every corner turns
+// its way: the call refuses, naming the two sides that cross, at every size and place, and stores
+// nothing. Such loops were once refused only as a patch leaving a boundary that bounds nothing.
+TEST_F(MultiPatchProperties, LoopsWhoseSidesCrossAreRefusedNamingThem)
+{
+    HardInputRandom random(7897);
+    for (int k = 0; k < 24; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::CrossingSides);
+        SCOPED_TRACE(network.name);
+        ASSERT_FALSE(network.has_g1_surface);
+        int surface = -7;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(network.create(&surface), -1);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        const std::string bottom = std::to_string(network.curve_ids[0]);
+        const std::string top = std::to_string(network.curve_ids[2]);
+        EXPECT_TRUE(reason.find("crosses itself: curves " + bottom + " and " + top) != std::string::npos ||
+                    reason.find("crosses itself: curves " + top + " and " + bottom) != std::string::npos)
+            << reason;
+        EXPECT_EQ(surface, -7);
+    }
+}
+
+// A notch whose tip stops 1e-7 to 1e-5 of the face's size short of the side across is the face
+// itself, or it is refused naming what was missed, and nothing is stored. Disabled: two of these
+// twelve are refused as "a ribbon's curve has no tangent", which names no figure, and others as
+// turning back with no curve from the notch's tip staying inside, or as folding; the tip stands
+// closer to the side across than the cut from it can be drawn at the rounding of its place.
+TEST_F(MultiPatchProperties, DISABLED_NearlyTouchingNotchesAreMadeOrRefusedNamingTheFigure)
+{
+    HardInputRandom random(515);
+    for (int k = 0; k < 12; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::NearlyTouching);
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        expectMadeWholeOrRefusedForItsPatch(network);
+    }
+}
+
 // On a sphere every triangle of the mesh faces out, at the square corners of three- and
 // five-sided patches too, where a fixed diagonal gives triangles turned in or without area.
 TEST_F(MultiPatchProperties, SphericalPolyhedraMeshFacingOutward)
@@ -1093,6 +1131,19 @@ TEST_F(MultiPatchProperties, PlatesWithHolesWhoseQuadsFoldUncutAreTheFaceItself)
 {
     for (const int k : {8, 11})
         expectNetworksMade("holed_plate", NetworkShape::HoledPlate, 7835, k, k + 1);
+}
+
+// Plates with holes from other seeds are the face itself too. Disabled: these five are refused,
+// "the patch of face 9 folds at 19 of 625 samples" and alike, at any size. A later face's cut
+// halves a line it shares with a quad of the cell made before it; that quad is made again with
+// the new node as a corner running straight on, and its patch then folds, which refuses the
+// whole network at once: the earlier quad is never cut again, nor is the later face cut some other
+// way (declining that halving and trying the face's other cuts leaves the later face folding).
+TEST_F(MultiPatchProperties, DISABLED_PlatesWithHolesFromOtherSeedsAreTheFaceItself)
+{
+    for (const auto& [seed, case_number] :
+         {std::pair{424242, 4}, std::pair{2, 3}, std::pair{2, 7}, std::pair{4, 3}, std::pair{7, 3}})
+        expectNetworksMade("holed_plate", NetworkShape::HoledPlate, seed, case_number, case_number + 1);
 }
 
 namespace {

@@ -283,6 +283,27 @@ Panel curvedSide(HardInputRandom& random, std::ostringstream& name) {
   return panel;
 }
 
+// A rectangle w × 1 whose bottom and top are arcs bent in by sags that together pass its height
+// (each under half its length, so every arc is under half a turn): the two cross twice, and the
+// loop closes no face, though each of its corners turns the loop's way.
+Panel crossingSides(HardInputRandom& random, std::ostringstream& name) {
+  const double w = random.uniform(2.0, 4.0);
+  const double total = random.uniform(1.1, 1.8);
+  const double bottom = random.uniform(std::max(0.15, total - 0.95), std::min(0.95, total - 0.15));
+  const double top = total - bottom;
+  name << " rectangle " << w << " x 1, bottom bent in by " << bottom << " and top by " << top;
+  Panel panel;
+  panel.corners = {{0, 0}, {w, 0}, {w, 1}, {0, 1}};
+  panel.sides.assign(4, PanelSide{});
+  const auto bentIn = [&](double sag, double chord_y, double into) {
+    const double radius = (0.25 * w * w + sag * sag) / (2 * sag);
+    return arcAbout({0.5 * w, chord_y + into * (sag - radius)});
+  };
+  panel.sides[0] = bentIn(bottom, 0.0, 1.0);
+  panel.sides[2] = bentIn(top, 1.0, -1.0);
+  return panel;
+}
+
 // The unit disc less the disc of radius r about (d, 0), which it overlaps: from the upper tip
 // round the unit circle through (-1, 0) to the lower tip, and back round the other circle through
 // its leftmost point, each arc split there to stay under half a turn. The discs' centres lie the
@@ -755,6 +776,10 @@ void buildTube(NetworkCase& network, HardInputRandom& random, std::ostringstream
     network.semi_axes = {aspect, 1.0};
     name << " round an elliptic cylinder of aspect " << aspect << ", top rim tilted by " << tilt;
     rims.back().height = [=](double x, double) { return top + tilt * x; };
+  } else if (network.shape == NetworkShape::SteepBand) {
+    const double tilt = random.uniform(1.5, 4.0) * (random.chance(0.5) ? 1 : -1);
+    name << " round a cylinder, top rim rising by " << tilt << " per radius";
+    rims.back().height = [=](double x, double) { return top + std::abs(tilt) + tilt * x; };
   } else {
     network.taper = random.uniform(0.3, 1.8);
     network.semi_axes = {random.chance(0.5) ? 1.0 : random.uniform(1.2, 2.5), 1.0};
@@ -1243,7 +1268,8 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape, const Place
     case NetworkShape::EitherWayBand:
     case NetworkShape::WavyBand:
     case NetworkShape::EllipticBand:
-    case NetworkShape::ConeBand: buildTube(network, random, name, placement); break;
+    case NetworkShape::ConeBand:
+    case NetworkShape::SteepBand: buildTube(network, random, name, placement); break;
     case NetworkShape::HoledPlate: buildHoledPlate(network, random, name, placement); break;
     case NetworkShape::NearlyTouching: {
       double gap = 0.0;
@@ -1252,6 +1278,10 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape, const Place
       network.gap = gap * network.scale;
       break;
     }
+    case NetworkShape::CrossingSides:
+      buildPanel(network, random, name, crossingSides(random, name), placement);
+      network.has_g1_surface = false;
+      break;
     case NetworkShape::SelfTouching: {
       Panel panel;
       panel.corners = selfTouchingOutline(random, name);

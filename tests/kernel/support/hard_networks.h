@@ -65,9 +65,13 @@ enum class NetworkShape {
   WavyBand,       // round a cylinder, both rims waving along its axis
   EllipticBand,  // round an elliptic cylinder of aspect 1.5 to 4, its top rim cut by a tilted plane
   ConeBand,      // round a frustum of a circular or elliptic cone, its top 0.3 to 1.8 of its base
+  SteepBand,     // round a circular cylinder, its top rim cut by a plane rising 1.5 to 4 radii per
+                 // radius across the axis, so that the rim meets the lines along the axis aslant
   HoledPlate,    // a flat plate of 2 or 3 cells in a row, each with a round hole: four faces a cell
   NearlyTouching,  // a notch whose tip stops 1e-7 to 1e-5 of the size short of the opposite side
   ThinLens,        // a lens as above with tips of 0.5 to 2 degrees
+  CrossingSides,   // a rectangle 2 to 4 long whose long sides are arcs bent in so far that they
+                   // cross each other, every corner a plain one
 };
 
 struct NetworkCase {
