@@ -127,6 +127,8 @@ constexpr int kReachSamples = 32;
 constexpr int kReachNewtonSteps = 4;
 // How far past the crossing curves' extent a section is searched for a target.
 constexpr double kReachPastShown = 1.05;
+// The turn (radians) by which a section leaves its circle below which it is the circle to rounding.
+constexpr double kLeastSectionBend = 1e-12;
 // Gauss–Legendre points and weights on [0, 1] of the integrals across a bent section.
 constexpr std::array<double, 8> kSectionNodes{0.0198550717512319, 0.1016667612931866, 0.2372337950418355,
                                               0.4082826787521751, 0.5917173212478249, 0.7627662049581645,
@@ -185,6 +187,12 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     const Eigen::Vector3d sag = position(0.5) - 0.5 * (position(0.0) + position(1.0));
     const double bent = length_ > 0.0 ? sag.norm() / length_ / kStraightSag : 1.0;
     straightness_ = 1.0 / (1.0 + bent * bent * bent * bent);
+    // Which sides' sections the crossing curves bend off their circles by more than rounding.
+    for (std::size_t side = 0; side < 2; ++side)
+        for (const SectionBend* bend : {&ends_.bend_start[side], &ends_.bend_end[side]})
+            for (const double turn : bend->turn)
+                if (straightness_ * std::abs(turn) > kLeastSectionBend)
+                    sections_bent_[side] = true;
     // How far the curve turns within the surface: its tangent's turn about the normal, summed
     // along it.
     RibbonFrame previous_frame = frame(0.0);
@@ -376,7 +384,7 @@ std::pair<double, double> Ribbon::cross_section(double kappa, double h)
 
 std::pair<double, double> Ribbon::cross_section(double kappa, double h, double run_on) const
 {
-    if (!bends_sections())
+    if (!bends_sections(h))
         return cross_section(kappa, h);
     // The section turns by κ|h'| + δ(|h'|) at arc length h' across; its offsets are the integrals
     // of the cosine and sine of that turn.
@@ -391,13 +399,12 @@ std::pair<double, double> Ribbon::cross_section(double kappa, double h, double r
     return {std::copysign(along * reach, h), towards * reach};
 }
 
-bool Ribbon::bends_sections() const
+bool Ribbon::bends_sections(double h) const
 {
     // The crossing curves are seen along one direction only where the curve is straight: the
     // bends fade as it bends (straightness_).
-    const bool bent = !ends_.bend_start[0].empty() || !ends_.bend_start[1].empty() || !ends_.bend_end[0].empty() ||
-                      !ends_.bend_end[1].empty();
-    return bent && straightness_ >= kLeastStraightness;
+    const std::size_t side = h < 0.0 ? 1 : 0;
+    return (!ends_.bend_start[side].empty() || !ends_.bend_end[side].empty()) && straightness_ >= kLeastStraightness;
 }
 
 std::pair<double, double> Ribbon::section_turn(double kappa, double h, double run_on) const
@@ -428,12 +435,12 @@ double Ribbon::reach(const RibbonFrame& from, const Eigen::Vector3d& target)
 double Ribbon::reach(double s, const Eigen::Vector3d& target) const
 {
     const RibbonFrame from = frame(s);
-    if (!bends_sections())
+    if (!sections_bent_[0] && !sections_bent_[1])
         return reach(from, target);
-    // The bent section is sampled either way out to twice the target's distance (a section that
-    // turns by no more than π reaches any point of it within π / 2 of its chord) but no farther
-    // than the crossing curves show it, and its nearest sample brought to the foot by Newton steps
-    // along the section's turn; of the two ways, the one that ends nearer. Across a line on an
+    // The section is sampled either way out to twice the target's distance (a section that turns
+    // by no more than π reaches any point of it within π / 2 of its chord) but no farther than the
+    // crossing curves show it, and its nearest sample brought to the foot by Newton steps along
+    // the section's turn; of the two ways, the one that ends nearer. Across a line on an
     // elliptic cylinder the circle of the curvature at the line closes long before the section
     // reaches the far side of a wide face, and the section may turn past a right angle on the way,
     // so that the target lies behind the way it leaves by; past the crossing curves it runs on

@@ -146,8 +146,9 @@ private:
     // The turn of the cross-section beyond its tangent at arc length h across (on the side of h,
     // the ends' bends blended at the settled s `run_on`) and its slope in |h|.
     std::pair<double, double> section_turn(double kappa, double h, double run_on) const;
-    // Whether the cross-sections follow the crossing curves' bends rather than their circles.
-    bool bends_sections() const;
+    // Whether the cross-sections on the side of h follow the crossing curves' bends rather than
+    // their circles.
+    bool bends_sections(double h) const;
     // The cross direction a cross-section at arc length h across leaves by, from the frame at s.
     Eigen::Vector3d averaged_cross_tangent(const RibbonFrame& at, double s, double h) const;
 
@@ -170,6 +171,9 @@ private:
     // 1 for a straight curve, falling to 0 as it bends (see cross_curvature and cross_section
     // in ribbon.cpp).
     double straightness_ = 0.0;
+    // Whether the sections on either side ([0] the cross tangent's) turn off their circles by more
+    // than rounding (see reach).
+    std::array<bool, 2> sections_bent_{false, false};
 };
 
 } // namespace tolvane::g2_system

@@ -245,8 +245,8 @@ TEST_F(MultiPatchBands, RibbonsRoundEllipticAndConicalTubesLieOnTheTube)
 // ribbons carry it; read off the circle of the curvature at the line, which closes within π / κ,
 // the reach fell short or overshot by up to half the face, the strips from facing sides carried
 // one domain point up to a fifth of the radius apart, and their blend stood off the cylinder by
-// up to 2.2e-2 of the radius. What is left, up to 1.2e-3 of the radius on the widest faces, is
-// the rims' own: a tilted rim's arc length runs unevenly against the level rim's and the lines'.
+// up to 2.2e-2 of the radius. What is left, up to 1.2e-3 of the radius, is on faces a third or a
+// quarter of the way round, where the strips still part by up to a fifth of the radius.
 TEST_F(MultiPatchBands, BandsRoundEllipticCylindersAreTheCylinderItself)
 {
     HardInputRandom random(8300 + static_cast<std::uint64_t>(NetworkShape::EllipticBand));
