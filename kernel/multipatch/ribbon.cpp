@@ -407,7 +407,7 @@ bool Ribbon::bends_sections(double h) const
     return (!ends_.bend_start[side].empty() || !ends_.bend_end[side].empty()) && straightness_ >= kLeastStraightness;
 }
 
-std::pair<double, double> Ribbon::section_turn(double kappa, double h, double run_on) const
+inline std::pair<double, double> Ribbon::section_turn(double kappa, double h, double run_on) const
 {
     // The side of h: [0] on the cross tangent's.
     const std::size_t side = h < 0.0 ? 1 : 0;
