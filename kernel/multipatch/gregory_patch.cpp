@@ -291,11 +291,13 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
         for (int j = 0; j < n; ++j)
             if (j != i)
                 for (const RibbonFrame& p : boundary[static_cast<std::size_t>(j)]) {
-                    const RibbonFrame* q = &boundary[static_cast<std::size_t>(i)].front();
-                    for (const RibbonFrame& candidate : boundary[static_cast<std::size_t>(i)])
-                        if ((p.position - candidate.position).squaredNorm() < (p.position - q->position).squaredNorm())
-                            q = &candidate;
-                    face_width = std::max(face_width, Ribbon::reach(*q, p.position));
+                    const std::vector<RibbonFrame>& own = boundary[static_cast<std::size_t>(i)];
+                    std::size_t q = 0;
+                    for (std::size_t k = 1; k < own.size(); ++k)
+                        if ((p.position - own[k].position).squaredNorm() < (p.position - own[q].position).squaredNorm())
+                            q = k;
+                    face_width = std::max(face_width, ribbons_[static_cast<std::size_t>(i)].reach(
+                                                          static_cast<double>(q) / kWidthSamplesPerSide, p.position));
                 }
         double domain_width = 0.0;
         for (int corner = 0; corner < n; ++corner)

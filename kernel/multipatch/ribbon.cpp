@@ -124,6 +124,14 @@ constexpr double kLeastCrossingSine = 1e-3;
 constexpr double kLeastViewedSpeed = 0.5;
 // Steps of a crossing curve's parameter its section is tabulated at.
 constexpr int kSectionSamples = 64;
+// Samples along a bent section, and the Newton steps that bring the nearest to the target's foot
+// (see reach).
+constexpr int kReachSamples = 32;
+constexpr int kReachNewtonSteps = 4;
+// How far past the crossing curves' extent a section is searched for a target.
+constexpr double kReachPastShown = 1.05;
+// The turn (radians) by which a section leaves its circle below which it is the circle to rounding.
+constexpr double kLeastSectionBend = 1e-12;
 // Gauss–Legendre points and weights on [0, 1] of the integrals across a bent section.
 constexpr std::array<double, 8> kSectionNodes{0.0198550717512319, 0.1016667612931866, 0.2372337950418355,
                                               0.4082826787521751, 0.5917173212478249, 0.7627662049581645,
@@ -183,6 +191,12 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     const Eigen::Vector3d sag = position(0.5) - 0.5 * (position(0.0) + position(1.0));
     const double bent = length_ > 0.0 ? sag.norm() / length_ / kStraightSag : 1.0;
     straightness_ = 1.0 / (1.0 + bent * bent * bent * bent);
+    // Which sides' sections the crossing curves bend off their circles by more than rounding.
+    for (std::size_t side = 0; side < 2; ++side)
+        for (const SectionBend* bend : {&ends_.bend_start[side], &ends_.bend_end[side]})
+            for (const double turn : bend->turn)
+                if (straightness_ * std::abs(turn) > kLeastSectionBend)
+                    sections_bent_[side] = true;
     // How far the curve turns within the surface: its tangent's turn about the normal, summed
     // along it.
     RibbonFrame previous_frame = frame(0.0);
@@ -440,13 +454,7 @@ std::pair<double, double> Ribbon::cross_section(double kappa, double h)
 
 std::pair<double, double> Ribbon::cross_section(double kappa, double h, double run_on) const
 {
-    // The side of h: [0] on the cross tangent's.
-    const std::size_t side = h < 0.0 ? 1 : 0;
-    const SectionBend& start = ends_.bend_start[side];
-    const SectionBend& end = ends_.bend_end[side];
-    // The crossing curves are seen along one direction only where the curve is straight: the
-    // bends fade as it bends (straightness_).
-    if ((start.empty() && end.empty()) || straightness_ < kLeastStraightness)
+    if (!bends_sections(h))
         return cross_section(kappa, h);
     // The section turns by κ|h'| + δ(|h'|) at arc length h' across; its offsets are the integrals
     // of the cosine and sine of that turn.
@@ -454,13 +462,30 @@ std::pair<double, double> Ribbon::cross_section(double kappa, double h, double r
     double along = 0.0;
     double towards = 0.0;
     for (std::size_t k = 0; k < kSectionNodes.size(); ++k) {
-        const double at = kSectionNodes[k] * reach;
-        const double turn =
-            kappa * at + straightness_ * ((1.0 - run_on) * start.at(at).first + run_on * end.at(at).first);
+        const double turn = section_turn(kappa, std::copysign(kSectionNodes[k] * reach, h), run_on).first;
         along += kSectionWeights[k] * std::cos(turn);
         towards += kSectionWeights[k] * std::sin(turn);
     }
     return {std::copysign(along * reach, h), towards * reach};
+}
+
+bool Ribbon::bends_sections(double h) const
+{
+    // The crossing curves are seen along one direction only where the curve is straight: the
+    // bends fade as it bends (straightness_).
+    const std::size_t side = h < 0.0 ? 1 : 0;
+    return (!ends_.bend_start[side].empty() || !ends_.bend_end[side].empty()) && straightness_ >= kLeastStraightness;
+}
+
+inline std::pair<double, double> Ribbon::section_turn(double kappa, double h, double run_on) const
+{
+    // The side of h: [0] on the cross tangent's.
+    const std::size_t side = h < 0.0 ? 1 : 0;
+    const double at = std::abs(h);
+    const auto [start_turn, start_slope] = ends_.bend_start[side].at(at);
+    const auto [end_turn, end_slope] = ends_.bend_end[side].at(at);
+    return {kappa * at + straightness_ * ((1.0 - run_on) * start_turn + run_on * end_turn),
+            kappa + straightness_ * ((1.0 - run_on) * start_slope + run_on * end_slope)};
 }
 
 double Ribbon::reach(const RibbonFrame& from, const Eigen::Vector3d& target)
@@ -475,6 +500,63 @@ double Ribbon::reach(const RibbonFrame& from, const Eigen::Vector3d& target)
     // centre lies at 1/κ along the normal.
     const double angle = std::atan2(a, kappa > 0.0 ? 1.0 / kappa - b : b - 1.0 / kappa);
     return angle / std::abs(kappa);
+}
+
+double Ribbon::reach(double s, const Eigen::Vector3d& target) const
+{
+    const RibbonFrame from = frame(s);
+    if (!sections_bent_[0] && !sections_bent_[1])
+        return reach(from, target);
+    // The section is sampled either way out to twice the target's distance (a section that turns
+    // by no more than π reaches any point of it within π / 2 of its chord) but no farther than the
+    // crossing curves show it, and its nearest sample brought to the foot by Newton steps along
+    // the section's turn; of the two ways, the one that ends nearer. Across a line on an
+    // elliptic cylinder the circle of the curvature at the line closes long before the section
+    // reaches the far side of a wide face, and the section may turn past a right angle on the way,
+    // so that the target lies behind the way it leaves by; past the crossing curves it runs on
+    // round a circle that may pass near the target again.
+    const double run_on = settled(s);
+    const Eigen::Vector3d offset = target - from.position;
+    const Eigen::Vector2d wanted(offset.dot(from.cross_tangent), offset.dot(from.normal));
+    const auto follow = [&](double way) {
+        const std::size_t side = way < 0.0 ? 1 : 0;
+        double shown = 0.0;
+        for (const SectionBend* bend : {&ends_.bend_start[side], &ends_.bend_end[side]})
+            if (!bend->empty())
+                shown = std::max(shown, kReachPastShown * bend->across.back());
+        const double farthest = shown > 0.0 ? std::min(shown, 2.0 * wanted.norm()) : 2.0 * wanted.norm();
+        const double step_limit = farthest / kReachSamples;
+        const auto miss = [&](double u) {
+            const auto [along, towards] = cross_section(from.cross_curvature, way * u, run_on);
+            return Eigen::Vector2d(Eigen::Vector2d(along, towards) - wanted);
+        };
+        double best = 0.0;
+        double nearest = wanted.norm();
+        for (int k = 1; k <= kReachSamples; ++k) {
+            const double u = farthest * k / kReachSamples;
+            const double distance = miss(u).norm();
+            if (distance < nearest) {
+                nearest = distance;
+                best = u;
+            }
+        }
+        const double sampled = best;
+        for (int newton = 0; newton < kReachNewtonSteps && best > 0.0; ++newton) {
+            const auto [turn, slope] = section_turn(from.cross_curvature, way * best, run_on);
+            const Eigen::Vector2d tangent(way * std::cos(turn), std::sin(turn));
+            const Eigen::Vector2d bend = slope * Eigen::Vector2d(-way * std::sin(turn), std::cos(turn));
+            const Eigen::Vector2d off = miss(best);
+            const double curvature = 1.0 + off.dot(bend);
+            if (!(curvature > 0.0))
+                break;
+            best = std::clamp(best - off.dot(tangent) / curvature, std::max(0.0, sampled - step_limit),
+                              sampled + step_limit);
+        }
+        return std::pair{way * best, miss(best).norm()};
+    };
+    const auto [forward, forward_miss] = follow(1.0);
+    const auto [backward, backward_miss] = follow(-1.0);
+    return forward_miss <= backward_miss ? forward : backward;
 }
 
 Eigen::Vector3d Ribbon::position(double s) const

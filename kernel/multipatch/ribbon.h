@@ -125,9 +125,12 @@ public:
     static std::pair<double, double> cross_section(double kappa, double h);
     // The same, with the ends' bends on the side of h blended at the settled s `run_on`.
     std::pair<double, double> cross_section(double kappa, double h, double run_on) const;
-    // The arc length across the curve at which the cross-section through `from` passes nearest
-    // to `target`.
+    // The arc length across the curve at which the circle of the cross curvature through `from`
+    // passes nearest to `target`.
     static double reach(const RibbonFrame& from, const Eigen::Vector3d& target);
+    // The arc length across the curve at which the ribbon's own cross-section at s, bent as the
+    // crossing curves show, passes nearest to `target`.
+    double reach(double s, const Eigen::Vector3d& target) const;
     Eigen::Vector3d position(double s) const;
     // Arc length of the curve between the ribbon's ends.
     double length() const { return length_; }
@@ -153,6 +156,12 @@ private:
     // The curvature across at the settled s `run_on`, from the ends' (see cross_curvature in
     // ribbon.cpp).
     double cross_curvature(double run_on) const;
+    // The turn of the cross-section beyond its tangent at arc length h across (on the side of h,
+    // the ends' bends blended at the settled s `run_on`) and its slope in |h|.
+    std::pair<double, double> section_turn(double kappa, double h, double run_on) const;
+    // Whether the cross-sections on the side of h follow the crossing curves' bends rather than
+    // their circles.
+    bool bends_sections(double h) const;
     // The cross direction a cross-section at arc length h across leaves by, from the frame at s.
     Eigen::Vector3d averaged_cross_tangent(const RibbonFrame& at, double s, double h) const;
 
@@ -188,6 +197,9 @@ private:
     // 1 for a straight curve, falling to 0 as it bends (see cross_curvature and cross_section
     // in ribbon.cpp).
     double straightness_ = 0.0;
+    // Whether the sections on either side ([0] the cross tangent's) turn off their circles by more
+    // than rounding (see reach).
+    std::array<bool, 2> sections_bent_{false, false};
 };
 
 } // namespace tolvane::g2_system

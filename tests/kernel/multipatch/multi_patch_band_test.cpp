@@ -264,33 +264,43 @@ TEST_F(MultiPatchBands, RibbonsRoundEllipticAndConicalTubesLieOnTheTube)
     }
 }
 
-// Bands round the same elliptic cylinders and cone frustums are made but are not yet the tube
-// itself: of 12 draws each the patches stand off the elliptic cylinder by 4.5e-5 to 2.2e-2 of its
-// smaller radius (2 within 1e-3) and the cone by 5e-6 to 3.1e-2 of its base radius (7 within
-// 1e-3), measured across the axis, where before the ribbons followed the tube they stood off by
-// 3e-3 to 6.7e-2 and 4.3e-4 to 0.16. Along the elliptic cylinder the ribbons are now the cylinder
-// itself to 1e-7 of its radius where no open twist enters (see above), so what remains there is
-// the blend of the strips across wide faces (a quarter of an ellipse of aspect 3.5): each strip
-// lies on the cylinder, but a blend of points of a curved surface lies off it wherever the strips
-// from facing sides carry a domain point to different places, by up to 2.2e-2 of the radius on
-// the widest faces. A cone's line is no line of a surface swept along it: seen along the line, a
-// circle round the axis is the section only to third order across, and the strips of its lines
-// stand off by up to 7.8e-3 of the base radius at three tenths of it across, most where the top
-// is a third of the base.
-TEST_F(MultiPatchBands, DISABLED_BandsRoundEllipticAndConicalTubesAreTheTubeItself)
+// Twelve draws of the tube, each made and the face itself within `off_share` of its radius.
+void expectEveryTubeItself(NetworkShape shape, double off_share)
 {
-    for (const NetworkShape shape : {NetworkShape::EllipticBand, NetworkShape::ConeBand}) {
-        HardInputRandom random(8300 + static_cast<std::uint64_t>(shape));
-        for (int k = 0; k < 12; ++k) {
-            const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
-            SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
-            const int surface = madeSurface(network);
-            if (surface == 0)
-                continue;
-            expectTheBandItself(network, surface);
-            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
-        }
+    HardInputRandom random(8300 + static_cast<std::uint64_t>(shape));
+    for (int k = 0; k < 12; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        const int surface = madeSurface(network);
+        if (surface == 0)
+            continue;
+        expectTheBandItself(network, surface, off_share);
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
     }
+}
+
+// The same draws round elliptic cylinders are the cylinder itself. Each line's ribbon reaches
+// across a wide face (a quarter of an ellipse of aspect 3.5) as far as its own section, bent as the
+// crossing rims show, runs to the far side, so that it carries a domain point where the rims'
+// ribbons carry it; read off the circle of the curvature at the line, which closes within π / κ,
+// the reach fell far short where the line's curvature across is high, and the blend of the strips
+// from facing sides stood off the cylinder by up to 2.2e-2 of the radius. What is left, up to
+// 1.2e-3 of the radius, is on faces a third or a quarter of the way round, where the strips still
+// part by up to a fifth of the radius.
+TEST_F(MultiPatchBands, BandsRoundEllipticCylindersAreTheCylinderItself)
+{
+    expectEveryTubeItself(NetworkShape::EllipticBand, 1.5e-3);
+}
+
+// Bands round the same cone frustums are made but are not yet the cone itself: of 12 draws the
+// patches stand off it by 5e-6 to 2.7e-2 of its base radius (7 within 1e-3; the two farthest off
+// miss the cone's area by 2.5e-3 and 6.8e-3 of it). A cone's line is no line of a surface swept
+// along it: seen along the line, a circle round the axis is the section only to third order
+// across, and the strips of its lines stand off by up to 7.8e-3 of the base radius at three
+// tenths of it across, most where the top is a third of the base.
+TEST_F(MultiPatchBands, DISABLED_BandsRoundConesAreTheConeItself)
+{
+    expectEveryTubeItself(NetworkShape::ConeBand, 1e-3);
 }
 
 using tolvane::test_support::RevolutionBand;
