@@ -353,6 +353,13 @@ template <typename Degree>
     basisOfDegree(span, t, p, U, reciprocals.data(), N);
 }
 
+// A degree known only at run time, out of line: laid out in the caller, its tables of the largest
+// degree would size the frame of every call, the common degrees' too.
+[[gnu::noinline]] void basisOfDegree(int span, double t, int p, Knots U, double* N)
+{
+    basisOfDegree<int>(span, t, p, U, N);
+}
+
 // f(degree) with the degrees 1 to 5 as std::integral_constants (loops laid out in full), any other
 // as an int.
 template <typename F>
