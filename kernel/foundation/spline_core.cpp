@@ -1502,8 +1502,8 @@ void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, Surfac
     }
     const int p = s.uDegree;
     const int q = s.vDegree;
-    const int uspan = g_surfaceDerivativeSpans[0].find(p, u, s.uKnots);
-    const int vspan = g_surfaceDerivativeSpans[1].find(q, v, s.vKnots);
+    const int uspan = surfaceSpan(s, s.uEven, g_surfaceDerivativeSpans[0], p, u, s.uKnots);
+    const int vspan = surfaceSpan(s, s.vEven, g_surfaceDerivativeSpans[1], q, v, s.vKnots);
     // A[k][l]: the homogeneous sum of the (k, l)-th derivative.
     HSum A[kMaxDerivative + 1][kMaxDerivative + 1];
     byNetKind(s, [&](auto kind) {
@@ -1727,8 +1727,8 @@ void surfaceSecondOrder(const SurfaceView& s, double u, double v, SurfaceSecondO
     }
     const int p = s.uDegree;
     const int q = s.vDegree;
-    const int uspan = g_surfacePointSpans[0].find(p, u, s.uKnots);
-    const int vspan = g_surfacePointSpans[1].find(q, v, s.vKnots);
+    const int uspan = surfaceSpan(s, s.uEven, g_surfacePointSpans[0], p, u, s.uKnots);
+    const int vspan = surfaceSpan(s, s.vEven, g_surfacePointSpans[1], q, v, s.vKnots);
     if (p == 3 && q == 3) {
         bicubicSecondOrder(s, uspan, u, vspan, v, out);
     } else {

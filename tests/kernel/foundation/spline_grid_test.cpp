@@ -477,7 +477,8 @@ std::vector<double> spanProbes(const std::vector<double>& U, int p, tolvane::tes
 // it takes them, at every knot, beside it and beyond the domain; refused for a doubled knot, a
 // knot moved most of a span and spans narrower than a knot's width, where the domain end's rule
 // names the last span for parameters in the one before. A view checked with such knots finds the
-// points of the same view unchecked, which searches, to the last bit at random parameters.
+// points, derivatives and second-order jets of the same view unchecked, which searches, to the
+// last bit at random parameters.
 TEST(SplineGrid, KnotsSpreadEvenlyGiveTheSpanTheDefinitionNamesFromTheParametersShare)
 {
     tolvane::test_support::HardInputRandom random(2718);
@@ -535,7 +536,24 @@ TEST(SplineGrid, KnotsSpreadEvenlyGiveTheSpanTheDefinitionNamesFromTheParameters
             const double v = vs[random.integer(0, static_cast<int>(vs.size()) - 1)];
             const Eigen::Vector3d expected = surfacePoint(searched, u, v);
             const Eigen::Vector3d actual = surfacePoint(checked, u, v);
-            ASSERT_EQ(std::memcmp(actual.data(), expected.data(), sizeof(double) * 3), 0) << "u " << u << " v " << v;
+            ASSERT_EQ(std::memcmp(actual.data(), expected.data(), sizeof actual), 0) << "u " << u << " v " << v;
+            SurfaceDerivatives searchedDerivatives;
+            SurfaceDerivatives checkedDerivatives;
+            surfaceDerivatives(searched, u, v, 2, searchedDerivatives);
+            surfaceDerivatives(checked, u, v, 2, checkedDerivatives);
+            for (int k = 0; k <= 2; ++k) {
+                for (int l = 0; k + l <= 2; ++l) {
+                    ASSERT_EQ(std::memcmp(checkedDerivatives.d[k][l].data(), searchedDerivatives.d[k][l].data(),
+                                          sizeof(Eigen::Vector3d)),
+                              0)
+                        << "u " << u << " v " << v << " d" << k << l;
+                }
+            }
+            SurfaceSecondOrder searchedJet;
+            SurfaceSecondOrder checkedJet;
+            surfaceSecondOrder(searched, u, v, searchedJet);
+            surfaceSecondOrder(checked, u, v, checkedJet);
+            ASSERT_EQ(std::memcmp(&checkedJet, &searchedJet, sizeof checkedJet), 0) << "u " << u << " v " << v;
         }
     }
 }
