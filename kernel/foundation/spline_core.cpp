@@ -152,6 +152,17 @@ int searchSpan(int p, double t, Knots U)
     return static_cast<int>(first - U.data());
 }
 
+// findSpan on knots that evenSpans passed: the share's whole part names the span or the one after
+// it (the share is monotone in t, so it lies between the shares of the span's knots), and one
+// comparison settles which, with no branch on t. A t below the domain or NaN is taken as its
+// start, and the share of one beyond it is held to the last span, as findSpan takes them.
+[[gnu::always_inline]] inline int evenSpan(const EvenSpans& even, int p, double t, Knots U)
+{
+    const double held = std::max(U[p], t);
+    const int span = p + static_cast<int>(std::min((held - even.origin) * even.scale, even.lastShare));
+    return span - static_cast<int>(held < U[span]);
+}
+
 // findSpan, inlined where the spans are found from a guess.
 [[gnu::always_inline]] inline int spanOf(int p, double t, Knots U)
 {
@@ -215,6 +226,30 @@ int findSpanFrom(int guess, int p, double t, Knots U)
 {
     return guessHolds(guess, p, t, U) ? guess : spanPastGuess(guess, p, t, U);
 }
+
+EvenSpans evenSpans(int p, Knots U)
+{
+    const int n = static_cast<int>(U.size()) - p - 1;
+    if (p < 0 || n <= p || !(U[n] - U[n - 1] >= 2.0 * kKnotEpsilon)) {
+        return {};
+    }
+    const double scale = (n - p) / (U[n] - U[p]);
+    // A quarter span below the domain start, so that a knot a little below its even place still
+    // has its index as its share's whole part.
+    const EvenSpans even{U[p] - 0.25 / scale, scale, n - p - 1.0};
+    if (!std::isfinite(even.origin) || !std::isfinite(scale)) {
+        return {};
+    }
+    for (int k = 0; k <= n - p; ++k) {
+        const double share = (U[p + k] - even.origin) * scale;
+        if (!(share >= k && share < k + 1)) {
+            return {};
+        }
+    }
+    return even;
+}
+
+int findEvenSpan(const EvenSpans& even, int p, double t, Knots U) { return evenSpan(even, p, t, U); }
 
 namespace {
 
@@ -351,6 +386,13 @@ template <typename Degree>
     std::array<double, reciprocalCapacityOf<Degree>()> reciprocals; // NOLINT: written before read
     spanReciprocals(span, p, U, reciprocals.data());
     basisOfDegree(span, t, p, U, reciprocals.data(), N);
+}
+
+// A degree known only at run time, out of line: laid out in the caller, its tables of the largest
+// degree would size the frame of every call, the common degrees' too.
+[[gnu::noinline]] void basisOfDegree(int span, double t, int p, Knots U, double* N)
+{
+    basisOfDegree<int>(span, t, p, U, N);
 }
 
 // f(degree) with the degrees 1 to 5 as std::integral_constants (loops laid out in full), any other
@@ -1386,11 +1428,21 @@ Eigen::Vector3d pointInSpans(NetKindOf kind, const SurfaceView& s, int uspan, do
     return combine(Nv.data(), columns.data(), orderOf(q)).point(kind != NetKind::Polynomial);
 }
 
+// The span of t in one direction of a view: from its share of the domain when the view was
+// checked with knots spread evenly, else through the memory.
+[[gnu::always_inline]] inline int surfaceSpan(const SurfaceView& s, const EvenSpans& even, SpanMemory& memory, int p,
+                                              double t, Knots U)
+{
+    return s.checked && even.scale > 0.0 ? evenSpan(even, p, t, U) : memory.find(p, t, U);
+}
+
 } // namespace
 
 bool checkSurfaceView(SurfaceView& s)
 {
     s.checked = surfaceShapeFits(s);
+    s.uEven = s.checked ? evenSpans(s.uDegree, s.uKnots) : EvenSpans{};
+    s.vEven = s.checked ? evenSpans(s.vDegree, s.vKnots) : EvenSpans{};
     return s.checked;
 }
 
@@ -1401,8 +1453,8 @@ Eigen::Vector3d surfacePoint(const SurfaceView& s, double u, double v)
     }
     const int p = s.uDegree;
     const int q = s.vDegree;
-    const int uspan = g_surfacePointSpans[0].find(p, u, s.uKnots);
-    const int vspan = g_surfacePointSpans[1].find(q, v, s.vKnots);
+    const int uspan = surfaceSpan(s, s.uEven, g_surfacePointSpans[0], p, u, s.uKnots);
+    const int vspan = surfaceSpan(s, s.vEven, g_surfacePointSpans[1], q, v, s.vKnots);
     return byNetKind(s, [&](auto kind) {
         if (p == 3 && q == 3) {
             return pointInSpans(kind, s, uspan, u, vspan, v, Degree<3>(), Degree<3>());
@@ -1450,8 +1502,8 @@ void surfaceDerivatives(const SurfaceView& s, double u, double v, int nd, Surfac
     }
     const int p = s.uDegree;
     const int q = s.vDegree;
-    const int uspan = g_surfaceDerivativeSpans[0].find(p, u, s.uKnots);
-    const int vspan = g_surfaceDerivativeSpans[1].find(q, v, s.vKnots);
+    const int uspan = surfaceSpan(s, s.uEven, g_surfaceDerivativeSpans[0], p, u, s.uKnots);
+    const int vspan = surfaceSpan(s, s.vEven, g_surfaceDerivativeSpans[1], q, v, s.vKnots);
     // A[k][l]: the homogeneous sum of the (k, l)-th derivative.
     HSum A[kMaxDerivative + 1][kMaxDerivative + 1];
     byNetKind(s, [&](auto kind) {
@@ -1675,8 +1727,8 @@ void surfaceSecondOrder(const SurfaceView& s, double u, double v, SurfaceSecondO
     }
     const int p = s.uDegree;
     const int q = s.vDegree;
-    const int uspan = g_surfacePointSpans[0].find(p, u, s.uKnots);
-    const int vspan = g_surfacePointSpans[1].find(q, v, s.vKnots);
+    const int uspan = surfaceSpan(s, s.uEven, g_surfacePointSpans[0], p, u, s.uKnots);
+    const int vspan = surfaceSpan(s, s.vEven, g_surfacePointSpans[1], q, v, s.vKnots);
     if (p == 3 && q == 3) {
         bicubicSecondOrder(s, uspan, u, vspan, v, out);
     } else {

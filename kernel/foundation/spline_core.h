@@ -57,6 +57,22 @@ void basisFunctionDerivatives(int span, double t, int p, int nd, Knots U, double
 // are the same to the last bit with or without the table.
 std::vector<double> knotReciprocals(int p, Knots U);
 
+// What finds a span of knots spread evenly over the domain from a parameter's share of it,
+// share(t) = (t - origin) · scale in spans, without a search (see evenSpans). A zero scale: the
+// knots are not spread evenly enough.
+struct EvenSpans {
+    double origin = 0.0;
+    double scale = 0.0;
+    // n - p - 1: the share of the last span, which every share beyond it is held to.
+    double lastShare = 0.0;
+};
+// EvenSpans for U when the share of every knot U[p + k] of the domain has k as its whole part (the
+// knots strictly increasing, each from a quarter span below its even place to three quarters
+// above), and the last span is two knots' widths (kKnotEpsilon) or wider; else a zero scale.
+EvenSpans evenSpans(int p, Knots U);
+// findSpan(p, t, U) for knots that evenSpans passed, from t's share: the same span for every t.
+int findEvenSpan(const EvenSpans& even, int p, double t, Knots U);
+
 // Multiplicity of the knot value t in U (0 when t is not a knot).
 int knotMultiplicity(double t, Knots U);
 
@@ -140,11 +156,16 @@ struct SurfaceView {
     // evaluation of an unmarked view makes that check itself; a spline that keeps its view beside
     // its arrays makes it once. Whoever changes a marked view's fields clears it.
     bool checked = false;
+    // Set with checked: evenSpans of the u and v knots, so that a marked view whose knots are
+    // spread evenly finds its spans from the parameters' shares of the domain.
+    EvenSpans uEven;
+    EvenSpans vEven;
 
     bool rational() const { return !weights.empty(); }
 };
 
-// Whether the view can be evaluated without reading outside its buffers; marks it when it can.
+// Whether the view can be evaluated without reading outside its buffers; marks it when it can,
+// with the even spans of its knots.
 bool checkSurfaceView(SurfaceView& s);
 
 Eigen::Vector3d surfacePoint(const SurfaceView& s, double u, double v);

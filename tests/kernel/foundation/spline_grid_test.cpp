@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <random>
 #include <string>
@@ -431,6 +432,128 @@ TEST(SplineGrid, GeneratedNetsFindTheSpansTheirDefinitionNamesAndSampleToTheSing
                             });
                 ASSERT_EQ(surfacePoint(s, us[i], vs[j]), grid) << "u " << us[i] << " v " << vs[j];
             }
+        }
+    }
+}
+
+// Knots spread evenly as makers write them, over odd domains and far from the origin: degrees 1
+// to 5, one span to a thousand, the interior knots exactly even or each moved by up to a fifth of
+// a span, clamped or with the ends running on at the span length.
+std::vector<double> evenKnots(tolvane::test_support::HardInputRandom& random, int p, int spans)
+{
+    const auto [low, high] = random.domain();
+    const double offset = random.chance(0.3) ? random.uniform(-1e6, 1e6) : 0.0;
+    const double first = low + offset;
+    const double last = high + offset;
+    const double jitter = random.chance(0.5) ? 0.2 : 0.0;
+    const bool clampedEnds = random.chance(0.5);
+    std::vector<double> U;
+    for (int k = -p; k <= spans + p; ++k) {
+        const int held = clampedEnds ? std::clamp(k, 0, spans) : k;
+        const double move = held > 0 && held < spans ? random.uniform(-jitter, jitter) : 0.0;
+        U.push_back(first + (held + move) * (last - first) / spans);
+    }
+    return U;
+}
+
+// Every knot and the doubles either side of it, a knot's width and less before the domain end,
+// values far beyond both ends, the infinities, NaN and random values in the domain.
+std::vector<double> spanProbes(const std::vector<double>& U, int p, tolvane::test_support::HardInputRandom& random)
+{
+    const double first = U[p];
+    const double last = U[U.size() - p - 1];
+    std::vector<double> ts = {first - 1.0, last + 1.0, last - 1e-12, last - 5e-13, -1e300, 1e300, -INFINITY, INFINITY, NAN};
+    for (double knot : U) {
+        ts.insert(ts.end(), {knot, std::nextafter(knot, -INFINITY), std::nextafter(knot, INFINITY)});
+    }
+    for (int k = 0; k < 60; ++k) {
+        ts.push_back(random.uniform(first, last));
+    }
+    return ts;
+}
+
+// The span the definition names (scannedSpan), from a share of the domain: for knots spread
+// evenly (which the scale must take, moved knots too) and for the generated nets' knots wherever
+// it takes them, at every knot, beside it and beyond the domain; refused for a doubled knot, a
+// knot moved most of a span and spans narrower than a knot's width, where the domain end's rule
+// names the last span for parameters in the one before. A view checked with such knots finds the
+// points, derivatives and second-order jets of the same view unchecked, which searches, to the
+// last bit at random parameters.
+TEST(SplineGrid, KnotsSpreadEvenlyGiveTheSpanTheDefinitionNamesFromTheParametersShare)
+{
+    tolvane::test_support::HardInputRandom random(2718);
+    const auto expectSpans = [&](int p, const std::vector<double>& U) {
+        const EvenSpans even = evenSpans(p, U);
+        if (even.scale == 0.0) {
+            return false;
+        }
+        for (double t : spanProbes(U, p, random)) {
+            EXPECT_EQ(findEvenSpan(even, p, t, U), scannedSpan(p, t, U)) << "t " << t;
+        }
+        return true;
+    };
+    for (int draw = 0; draw < 60; ++draw) {
+        const int p = 1 + draw % 5;
+        const int spans = draw % 12 == 0 ? 1000 : random.integer(1, 40);
+        const std::vector<double> U = evenKnots(random, p, spans);
+        SCOPED_TRACE("draw " + std::to_string(draw) + ": " + std::to_string(spans) + " spans from " +
+                     std::to_string(U[p]) + " to " + std::to_string(U[U.size() - p - 1]));
+        ASSERT_TRUE(expectSpans(p, U));
+    }
+    tolvane::test_support::HardSurfaces surfaces(3141);
+    for (int draw = 0; draw < 24; ++draw) {
+        const tolvane::test_support::TestNet net = surfaces.net(false, 5);
+        SCOPED_TRACE("generated net " + std::to_string(draw));
+        expectSpans(net.uDegree, net.uKnots);
+        expectSpans(net.vDegree, unclampedKnots(net.vKnots, net.vDegree));
+    }
+
+    const std::vector<std::tuple<const char*, int, std::vector<double>>> refused = {
+        {"doubled knot", 3, clamped(3, 0, 1, {0.25, 0.5, 0.5, 0.75})},
+        {"knot moved most of a span", 3, clamped(3, 0, 1, {0.25, 0.69, 0.75})},
+        {"spans narrower than a knot's width", 2, clamped(2, 0, 1.5e-12, {0.5e-12, 1e-12})},
+    };
+    EXPECT_GT(evenSpans(3, clamped(3, 0, 1, {0.25, 0.5, 0.75})).scale, 0.0);
+    for (const auto& [name, p, U] : refused) {
+        EXPECT_EQ(evenSpans(p, U).scale, 0.0) << name;
+    }
+
+    for (int draw = 0; draw < 8; ++draw) {
+        const int p = 1 + draw % 4;
+        const int q = 3;
+        const GridCase c = makeCase("even", p, evenKnots(random, p, random.integer(1, 30)), q,
+                                    draw % 2 == 0 ? evenKnots(random, q, 17) : clamped(q, 0, 1, {0.1, 0.15, 0.7}),
+                                    draw % 3 == 0 ? 1.0 : 0.0);
+        SCOPED_TRACE("surface " + std::to_string(draw));
+        const SurfaceView searched = c.view();
+        SurfaceView checked = c.view();
+        ASSERT_TRUE(checkSurfaceView(checked));
+        ASSERT_GT(checked.uEven.scale, 0.0);
+        const std::vector<double> us = spanProbes(c.U, p, random);
+        const std::vector<double> vs = spanProbes(c.V, q, random);
+        for (int k = 0; k < 2000; ++k) {
+            const double u = us[random.integer(0, static_cast<int>(us.size()) - 1)];
+            const double v = vs[random.integer(0, static_cast<int>(vs.size()) - 1)];
+            const Eigen::Vector3d expected = surfacePoint(searched, u, v);
+            const Eigen::Vector3d actual = surfacePoint(checked, u, v);
+            ASSERT_EQ(std::memcmp(actual.data(), expected.data(), sizeof actual), 0) << "u " << u << " v " << v;
+            SurfaceDerivatives searchedDerivatives;
+            SurfaceDerivatives checkedDerivatives;
+            surfaceDerivatives(searched, u, v, 2, searchedDerivatives);
+            surfaceDerivatives(checked, u, v, 2, checkedDerivatives);
+            for (int k = 0; k <= 2; ++k) {
+                for (int l = 0; k + l <= 2; ++l) {
+                    ASSERT_EQ(std::memcmp(checkedDerivatives.d[k][l].data(), searchedDerivatives.d[k][l].data(),
+                                          sizeof(Eigen::Vector3d)),
+                              0)
+                        << "u " << u << " v " << v << " d" << k << l;
+                }
+            }
+            SurfaceSecondOrder searchedJet;
+            SurfaceSecondOrder checkedJet;
+            surfaceSecondOrder(searched, u, v, searchedJet);
+            surfaceSecondOrder(checked, u, v, checkedJet);
+            ASSERT_EQ(std::memcmp(&checkedJet, &searchedJet, sizeof checkedJet), 0) << "u " << u << " v " << v;
         }
     }
 }
