@@ -584,6 +584,73 @@ std::vector<std::array<double, 2>> scattered(HardInputRandom& random, int n) {
 
 }  // namespace
 
+ClosedImplicit closedImplicit(HardInputRandom& random) {
+  ClosedImplicit surface;
+  surface.size = random.logUniform(1e-4, 1e5);
+  const double out = random.chance(0.5) ? random.logUniform(1.0, 1e3) * surface.size : 0.0;
+  const std::array<double, 3> direction = random.unitVector();
+  for (std::size_t i = 0; i < 3; ++i) surface.centre[i] = out * direction[i];
+  const double size = surface.size;
+  const Point centre = surface.centre;
+  const auto unit = [=](const Point& p) {
+    return Point{(p[0] - centre[0]) / size, (p[1] - centre[1]) / size, (p[2] - centre[2]) / size};
+  };
+  std::ostringstream name;
+  name.precision(3);
+  Point reach = {1, 1, 1};
+  switch (random.integer(0, 2)) {
+    case 0:
+      name << "sphere";
+      surface.value = [=](const Point& p) {
+        const Point q = unit(p);
+        return q[0] * q[0] + q[1] * q[1] + q[2] * q[2] - 1;
+      };
+      surface.gradient = [=](const Point& p) {
+        const Point q = unit(p);
+        return Point{2 * q[0] / size, 2 * q[1] / size, 2 * q[2] / size};
+      };
+      break;
+    case 1: {
+      const double b = random.uniform(0.25, 1.0), c = random.uniform(0.25, 1.0);
+      name << "ellipsoid of semi-axes 1, " << b << ", " << c;
+      reach = {1, b, c};
+      surface.value = [=](const Point& p) {
+        const Point q = unit(p);
+        return q[0] * q[0] + q[1] * q[1] / (b * b) + q[2] * q[2] / (c * c) - 1;
+      };
+      surface.gradient = [=](const Point& p) {
+        const Point q = unit(p);
+        return Point{2 * q[0] / size, 2 * q[1] / (b * b * size), 2 * q[2] / (c * c * size)};
+      };
+      break;
+    }
+    default: {
+      const double r = random.uniform(0.2, 0.5);
+      name << "torus of tube " << r;
+      reach = {1 + r, 1 + r, r};
+      surface.value = [=](const Point& p) {
+        const Point q = unit(p);
+        const double s = q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + 1 - r * r;
+        return s * s - 4 * (q[0] * q[0] + q[1] * q[1]);
+      };
+      surface.gradient = [=](const Point& p) {
+        const Point q = unit(p);
+        const double s = q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + 1 - r * r;
+        return Point{(4 * s * q[0] - 8 * q[0]) / size, (4 * s * q[1] - 8 * q[1]) / size, 4 * s * q[2] / size};
+      };
+      break;
+    }
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    const double margin = random.uniform(1.05, 1.3) * reach[i] * size;
+    surface.low[i] = centre[i] - margin;
+    surface.high[i] = centre[i] + margin;
+  }
+  name << ", size " << size << " at " << centre[0] << ", " << centre[1] << ", " << centre[2];
+  surface.family = name.str();
+  return surface;
+}
+
 HrbfSheet hrbfCloud(HardInputRandom& random, HrbfCloud kind) {
   auto [size, shift] = drawnPlace(random);
   if (kind == HrbfCloud::farOut) {

@@ -157,6 +157,22 @@ HrbfSheet hrbfScanRows(HardInputRandom& random, int rows, int per_row);
 enum class HrbfCloud { clustered, noisy, duplicated, manyNormals, farOut, steep, dense };
 HrbfSheet hrbfCloud(HardInputRandom& random, HrbfCloud kind);
 
+// A closed surface given as an implicit function that is no distance, so that its values bend
+// across a grid cell: an algebraic sphere |q|² − 1, an ellipsoid of semi-axes 1 and 0.25 to 1
+// (q_x² + (q_y / b)² + (q_z / c)² − 1), or a torus of tube 0.2 to 0.5 round the unit circle
+// ((|q|² + 1 − r²)² − 4 (q_x² + q_y²)), in units q = (p − centre) / size, at a size from 1e-4 to
+// 1e5 and up to a thousand sizes from the origin, with the box that holds it and a margin.
+struct ClosedImplicit {
+  std::string family;
+  double size = 1.0;
+  Point centre = {0, 0, 0};
+  std::function<double(const Point&)> value;       // at a model point
+  std::function<Point(const Point&)> gradient;     // of `value`, in model units
+  Point low = {0, 0, 0};
+  Point high = {0, 0, 0};
+};
+ClosedImplicit closedImplicit(HardInputRandom& random);
+
 // A network for Gordon surfaces: the iso-curves of a random biquadratic height field over the
 // unit square (each a quadratic Bézier, exact), scaled to a random size and shifted (far from the
 // origin only when asked), nU curves along x at the v values `uCurvesAt` and nV along y at the u

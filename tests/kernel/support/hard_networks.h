@@ -68,6 +68,10 @@ enum class NetworkShape {
   HoledPlate,    // a flat plate of 2 or 3 cells in a row, each with a round hole: four faces a cell
   NearlyTouching,  // a notch whose tip stops 1e-7 to 1e-5 of the size short of the opposite side
   ThinLens,        // a lens as above with tips of 0.5 to 2 degrees
+  // A band of 3 to 12 faces round a circle whose rulings turn half a turn about it on the way
+  // round: one side and one rim, no G1 surface with an inside and an outside; curves drawn either
+  // way at random.
+  MobiusBand,
 };
 
 struct NetworkCase {
