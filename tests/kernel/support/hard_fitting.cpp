@@ -662,8 +662,8 @@ HrbfSheet hrbfCloud(HardInputRandom& random, HrbfCloud kind) {
   std::ostringstream name;
   name.precision(3);
   name << unit.family;
-  if (kind == HrbfCloud::steep) {
-    const double slope = random.uniform(3.0, 10.0);
+  if (kind == HrbfCloud::steep || kind == HrbfCloud::verySteep) {
+    const double slope = kind == HrbfCloud::steep ? random.uniform(3.0, 10.0) : random.uniform(10.0, 20.0);
     const double turn = random.uniform(0.0, 2 * std::numbers::pi);
     const double sx = slope * std::cos(turn), sy = slope * std::sin(turn);
     const UnitSheet level = unit;
@@ -689,12 +689,32 @@ HrbfSheet hrbfCloud(HardInputRandom& random, HrbfCloud kind) {
       break;
     }
     case HrbfCloud::dense: where = scattered(random, random.integer(899, 990)); break;
+    case HrbfCloud::holed: {
+      const std::array<double, 3> first = {random.uniform(-0.6, -0.2), random.uniform(-0.5, 0.5), random.uniform(0.15, 0.3)};
+      const std::array<double, 3> second = {random.uniform(0.2, 0.6), random.uniform(-0.5, 0.5), random.uniform(0.15, 0.3)};
+      name << ", holes of " << first[2] << " and " << second[2];
+      const int count = random.integer(400, 700);
+      while (static_cast<int>(where.size()) < count) {
+        const double x = random.uniform(-1, 1), y = random.uniform(-1, 1);
+        if (std::hypot(x - first[0], y - first[1]) > first[2] && std::hypot(x - second[0], y - second[1]) > second[2])
+          where.push_back({x, y});
+      }
+      break;
+    }
+    case HrbfCloud::uneven: {
+      const int dense = random.integer(400, 600), sparse = random.integer(60, 120);
+      name << ", " << dense << " points in a corner beside " << sparse << " over the rest";
+      for (int k = 0; k < dense; ++k) where.push_back({random.uniform(-1, -0.5), random.uniform(-1, -0.5)});
+      for (int k = 0; k < sparse; ++k) where.push_back({random.uniform(-1, 1), random.uniform(-1, 1)});
+      break;
+    }
     default: where = scattered(random, random.integer(150, 400)); break;
   }
-  if (kind == HrbfCloud::duplicated) {
+  if (kind == HrbfCloud::duplicated || kind == HrbfCloud::nearlyDuplicated) {
     const int copies = random.integer(5, 40);
-    const bool exact = random.chance(0.5);
-    const double apart = exact ? 0.0 : random.logUniform(1e-9, 1e-7);
+    const bool exact = kind == HrbfCloud::duplicated && random.chance(0.5);
+    const double apart =
+        exact ? 0.0 : (kind == HrbfCloud::duplicated ? random.logUniform(1e-9, 1e-7) : random.logUniform(1e-6, 1e-5));
     name << ", " << copies << " points given twice";
     if (!exact) name << ", " << apart << " apart";
     for (int k = 0; k < copies; ++k) {

@@ -152,9 +152,24 @@ HrbfSheet hrbfScanRows(HardInputRandom& random, int rows, int per_row);
 // points given twice, exactly or within 1e-9 to 1e-7 of the size; the sheet's exact normal at 2 to
 // 8 points of its own (at fit points or between them, of weights from 0.2 to 5) instead of one;
 // clouds of 1e4 to 1e6 sizes out; sheets tilted to slopes of 3 to 10 along a random direction;
-// scattered clouds of 900 to 1000 points all told. Each is scattered over the sheet of a random
-// family, size and place, and keeps the sheet it lies on as its truth.
-enum class HrbfCloud { clustered, noisy, duplicated, manyNormals, farOut, steep, dense };
+// scattered clouds of 900 to 1000 points all told; sheets tilted to slopes of 10 to 20; clouds
+// with two round holes; a dense patch of 400 to 600 points in one corner beside 60 to 120 over the
+// rest; points given twice within 1e-6 to 1e-5 of the size, a few tolerances apart. Each is
+// scattered over the sheet of a random family, size and place, and keeps the sheet it lies on as
+// its truth.
+enum class HrbfCloud {
+  clustered,
+  noisy,
+  duplicated,
+  manyNormals,
+  farOut,
+  steep,
+  dense,
+  verySteep,
+  holed,
+  uneven,
+  nearlyDuplicated
+};
 HrbfSheet hrbfCloud(HardInputRandom& random, HrbfCloud kind);
 
 // A closed surface given as an implicit function that is no distance, so that its values bend
