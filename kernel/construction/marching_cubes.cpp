@@ -18,13 +18,51 @@ constexpr std::array<std::array<int, 4>, 6> kTetrahedra = {{
     {0, 1, 3, 7}, {0, 3, 2, 7}, {0, 2, 6, 7}, {0, 6, 4, 7}, {0, 4, 5, 7}, {0, 5, 1, 7},
 }};
 
-Point3D interpolate(const Point3D& p1, const Point3D& p2, double f1, double f2, double iso)
+// Where the function crosses the iso-value along the edge from p1 to p2, its values there f1 and
+// f2 on either side. A straight line through the ends' values stands off the crossing by the
+// function's bend across the cell, a sizeable share of a cell for any function but a distance (a
+// fitted implicit function's zero set reads several hundredths of its size off at a 15-cell
+// grid): the crossing is narrowed by regula falsi, halving the weight of an end kept twice
+// (Illinois), until it is known to a millionth of the edge.
+Point3D crossing(const std::function<double(const Point3D&)>& value, const Point3D& p1, const Point3D& p2, double f1,
+                 double f2, double iso)
 {
-    if (std::abs(f2 - f1) < 1e-300) {
-        return p1;
+    const Eigen::Vector3d a = p1.asVector();
+    const Eigen::Vector3d along = p2.asVector() - a;
+    double t1 = 0.0;
+    double t2 = 1.0;
+    double g1 = f1 - iso;
+    double g2 = f2 - iso;
+    constexpr double kEdgeShare = 1e-6;
+    constexpr int kMostSteps = 60;
+    int moved = 0; // the end moved last: 1 or 2
+    for (int step = 0; step < kMostSteps && t2 - t1 > kEdgeShare; ++step) {
+        if (!(std::abs(g2 - g1) > 1e-300)) {
+            break;
+        }
+        const double t = std::clamp(t1 - g1 * (t2 - t1) / (g2 - g1), t1, t2);
+        const double g = value(Point3D(a + t * along)) - iso;
+        if (g == 0.0) {
+            return Point3D(a + t * along);
+        }
+        if ((g < 0.0) == (g1 < 0.0)) {
+            t1 = t;
+            g1 = g;
+            if (moved == 1) {
+                g2 /= 2;
+            }
+            moved = 1;
+        } else {
+            t2 = t;
+            g2 = g;
+            if (moved == 2) {
+                g1 /= 2;
+            }
+            moved = 2;
+        }
     }
-    const double t = std::clamp((iso - f1) / (f2 - f1), 0.0, 1.0);
-    return Point3D(p1.asVector() + t * (p2.asVector() - p1.asVector()));
+    const double t = std::abs(g2 - g1) > 1e-300 ? std::clamp(t1 - g1 * (t2 - t1) / (g2 - g1), t1, t2) : t1;
+    return Point3D(a + t * along);
 }
 
 } // namespace
@@ -61,7 +99,7 @@ std::pair<std::vector<MarchingCubes::Vertex>, std::vector<MarchingCubes::Triangl
         if (found != edgeVertex.end()) {
             return found->second;
         }
-        const Point3D p = interpolate(position(a), position(b), values[a], values[b], isoValue);
+        const Point3D p = crossing(value, position(a), position(b), values[a], values[b], isoValue);
         Vector3D normal = gradient(p);
         if (normal.magnitude() > 1e-10) {
             normal = Vector3D(normal.asVector().normalized());

@@ -9,6 +9,7 @@
 #include "surfaces/nurbs_surface.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <stdexcept>
 
@@ -55,11 +56,14 @@ std::shared_ptr<Surface> loopCoonsPatch(const std::array<const Curve*, 4>& loop,
 
 namespace {
 
-// Whether the patch's normal keeps one side throughout: du × dv at a 9 × 9 grid never turns against
-// its mean (a vanishing normal, as at a collapsed corner, counts as neither side).
+// Whether the patch's normal keeps one side throughout: du × dv at a 101 × 101 grid never turns
+// against its mean (a coarser grid steps over the fold a crescent's Coons patch makes along its
+// inner side). A vanishing normal, as at a collapsed corner (a quad's corner where the loop runs
+// straight on, between two tangent sides), counts as neither side: what is left of it there is
+// rounding, a hundred-millionth of the largest or less, pointing either way.
 bool withoutFold(const Surface& patch)
 {
-    constexpr int kSamples = 9;
+    constexpr int kSamples = 101;
     const ParameterDomain d = patch.getParameterDomain();
     std::vector<Eigen::Vector3d> normals;
     Eigen::Vector3d mean = Eigen::Vector3d::Zero();
@@ -71,12 +75,25 @@ bool withoutFold(const Surface& patch)
             mean += normals.back();
         }
     }
+    double largest = 0.0;
+    for (const Eigen::Vector3d& n : normals)
+        largest = std::max(largest, n.norm());
+    constexpr double kVanishing = 1e-8;
     return std::all_of(normals.begin(), normals.end(), [&](const Eigen::Vector3d& n) {
-        return n.dot(mean) >= -1e-12 * n.norm() * mean.norm();
+        return n.norm() <= kVanishing * largest || n.dot(mean) >= -1e-12 * n.norm() * mean.norm();
     });
 }
 
 } // namespace
+
+std::shared_ptr<Surface> unfoldedCoonsPatch(const std::array<const Curve*, 4>& loop, double tolerance)
+{
+    std::shared_ptr<Surface> patch = loopCoonsPatch(loop, tolerance);
+    if (!withoutFold(*patch))
+        throw std::invalid_argument("The Coons patch of the four curves folds over itself: the loop bends "
+                                    "inward too far for one patch across it");
+    return patch;
+}
 
 std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const Curve*>& loop, const Point3D& centre,
                                                         double tolerance)
@@ -116,6 +133,12 @@ std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const 
                                         " folds over itself: " + reason);
         }
     }
+    // Each quad spans the loop from one side's middle to the next as seen from the centre, so the
+    // quads cover the hole once exactly where the fans from there do. Where a side turns back seen
+    // from the centre (a crescent's inner arc bending inward between its convex tips) the quads lie
+    // over one another and past the loop, each of them unfolded in itself.
+    if (const std::optional<std::string> fault = hole.fanFault(centre.asVector()))
+        throw std::invalid_argument("The corner quads would not tile the hole once: " + *fault);
     return quads;
 }
 

@@ -4,6 +4,7 @@
 #include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"
 #include "curves/offset_direction.h"
+#include "foundation/model_size.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +65,13 @@ std::string CircleCurve::getTypeIdentifier() const { return "CircleCurve"; }
 
 std::unique_ptr<Curve> CircleCurve::clone() const { return std::make_unique<CircleCurve>(*this); }
 
-bool CircleCurve::isValid() const { return radius > 1e-4 && normal.magnitude() > 1e-4; }
+// A circle is one where its radius stands out of the rounding of its own coordinates: an arc of
+// a panel 1e-5 across is as sound as one of a panel 1e5 across.
+bool CircleCurve::isValid() const
+{
+    return std::isfinite(radius) && radius > foundation::coordinateRounding(getBoundingBox()) &&
+           normal.magnitude() > 1e-4;
+}
 
 ParameterInterval CircleCurve::getParameterInterval() const { return {0.0, 1.0}; }
 
@@ -200,7 +207,7 @@ std::unique_ptr<Curve> CircleCurve::offset(double distance, double /*tolerance*/
     if (distance == 0.0) {
         return clone();
     }
-    if (radius + distance <= 1e-4) {
+    if (!(radius + distance > foundation::coordinateRounding(getBoundingBox()))) {
         return nullptr;
     }
     return std::make_unique<CircleCurve>(center, radius + distance, normal, startAxis, startAngle, endAngle);

@@ -189,6 +189,26 @@ Eigen::Vector3d carriedAlong(const orn::geometry::Curve& curve, bool from_start,
     return normal;
 }
 
+// Carried along a curve that closes a cycle of the tree orientNormals grows, a normal that
+// arrives turned over (against its neighbour's by more than kTurnedOver) says the cycle reverses
+// the surface's sides, as a band with a half twist does: such a network has no inside and
+// outside to face its patches by, and its faces cannot be traced one way round.
+constexpr double kTurnedOver = -0.3;
+
+void requireOneSide(const CurveNetwork& network, const CurveMap& curves)
+{
+    for (int curve_id : network.get_curve_ids()) {
+        const auto [start, end] = network.get_curve_endpoints(curve_id);
+        const double agreement = network.get_node(end).normal.dot(
+            carriedAlong(*curves.at(curve_id), true, network.get_node(start).normal));
+        if (agreement < kTurnedOver)
+            throw std::runtime_error("the network has no two sides: the surface's normal carried round the curves "
+                                     "arrives turned over at curve " + std::to_string(curve_id) + " (from node " +
+                                     std::to_string(start) + " to node " + std::to_string(end) +
+                                     "), as round a band with a half twist, so its patches cannot all face one way");
+    }
+}
+
 // Flips normals so that neighbours along every curve agree (a neighbour's normal points the way
 // the node's normal arrives when carried along the curve), then the whole network so that the
 // normals point away from the nodes' centroid. The carried normal ignores how the surface twists
@@ -226,6 +246,7 @@ void orientNormals(CurveNetwork& network, const CurveMap& curves)
             offer(other);
         }
     }
+    requireOneSide(network, curves);
     Eigen::Vector3d centroid = Eigen::Vector3d::Zero();
     for (int id : network.get_node_ids())
         centroid += network.get_node(id).position;

@@ -267,11 +267,11 @@ double extent(const HrbfSheet& sheet)
     return std::hypot(sheet.box[1] - sheet.box[0], sheet.box[3] - sheet.box[2], high - low);
 }
 
-// Clouds as they come from scanners and designers: clustered, noisy, with points given twice,
-// several normals, far out, steep or near the limit. Each is made, meets its points (to their noise)
-// and lies within the stated 5e-3 of the points' extent of the true sheet between them, measured
-// across the sheet; a noisy cloud may instead be refused naming the figure it missed, storing
-// nothing.
+// Clouds as they come from scanners and designers: clustered, noisy, with points given twice
+// (exactly or a few tolerances apart), several normals, far out, steep up to slope 20, holed, dense
+// beside sparse or near the limit. Each is made, meets its points (to their noise) and lies within
+// the stated 5e-3 of the points' extent of the true sheet between them, measured across the sheet;
+// a noisy cloud may instead be refused naming the figure it missed, storing nothing.
 TEST_P(HardHrbfClouds, AreMadeWithinTheirBoundOfTheSheetOrRefusedNamingTheFigure)
 {
     HardInputRandom random(7000 + static_cast<std::uint64_t>(GetParam().kind));
@@ -303,7 +303,11 @@ INSTANTIATE_TEST_SUITE_P(
                     HardCloud{"PointsGivenTwice", HrbfCloud::duplicated, 3, false},
                     HardCloud{"SeveralNormals", HrbfCloud::manyNormals, 3, false},
                     HardCloud{"FarOut", HrbfCloud::farOut, 3, false}, HardCloud{"Steep", HrbfCloud::steep, 3, false},
-                    HardCloud{"NearTheLimit", HrbfCloud::dense, 1, false}),
+                    HardCloud{"NearTheLimit", HrbfCloud::dense, 1, false},
+                    HardCloud{"VerySteep", HrbfCloud::verySteep, 3, false},
+                    HardCloud{"WithTwoHoles", HrbfCloud::holed, 3, false},
+                    HardCloud{"DenseBesideSparse", HrbfCloud::uneven, 3, false},
+                    HardCloud{"PointsGivenTwiceAFewTolerancesApart", HrbfCloud::nearlyDuplicated, 3, false}),
     [](const testing::TestParamInfo<HardCloud>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "construction/normal_estimator.h"
 #include "construction/uv_delaunay.h"
 #include "interface/bad_input_support.h"
+#include "support/hard_fitting.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <vector>
@@ -131,6 +133,41 @@ TEST(Hrbf, MarchingCubesGivesAClosedOutwardMeshOfASphere)
                                                     Point3D(1, 1, 1), 4, 0.0);
     EXPECT_TRUE(nothing.first.empty());
     EXPECT_TRUE(nothing.second.empty());
+}
+
+// Generated closed surfaces whose functions are no distance, bending across each cell, at every
+// size and far out: every vertex of the mesh lies on the zero set to a hundred-thousandth of a
+// cell (its value over its gradient's length), where a vertex placed by the straight line through
+// a cell edge's end values stands off it by a sizeable share of the cell, and the mesh is closed.
+TEST(Hrbf, MarchingCubesVerticesLieOnTheZeroSet)
+{
+    tolvane::test_support::HardInputRandom random(8400);
+    for (int k = 0; k < 12; ++k) {
+        const tolvane::test_support::ClosedImplicit surface = tolvane::test_support::closedImplicit(random);
+        for (const int resolution : {9, 15}) {
+            SCOPED_TRACE(testing::Message() << surface.family << ", " << resolution << " cells a side");
+            const auto at = [](const Point3D& p) { return tolvane::test_support::Point{p.x(), p.y(), p.z()}; };
+            const auto [vertices, triangles] = MarchingCubes::ExtractMesh(
+                [&](const Point3D& p) { return surface.value(at(p)); },
+                [&](const Point3D& p) {
+                    const auto g = surface.gradient(at(p));
+                    return Vector3D(g[0], g[1], g[2]);
+                },
+                Point3D(surface.low[0], surface.low[1], surface.low[2]),
+                Point3D(surface.high[0], surface.high[1], surface.high[2]), resolution, 0.0);
+            ASSERT_FALSE(triangles.empty());
+            EXPECT_TRUE(everyEdgeInTwoTriangles(triangles));
+            double cell = std::numeric_limits<double>::infinity();
+            for (std::size_t i = 0; i < 3; ++i)
+                cell = std::min(cell, (surface.high[i] - surface.low[i]) / resolution);
+            double off = 0.0;
+            for (const auto& v : vertices) {
+                const auto g = surface.gradient(at(v.position));
+                off = std::max(off, std::abs(surface.value(at(v.position))) / std::hypot(g[0], g[1], g[2]));
+            }
+            EXPECT_LE(off, 1e-5 * cell);
+        }
+    }
 }
 
 TEST(Hrbf, NormalsOfAPlaneAreOrientedFromTheReference)

@@ -191,8 +191,51 @@ INSTANTIATE_TEST_SUITE_P(Generated, FillFamilies,
                                            Family{"chamfer", NetworkShape::Chamfer, 4},
                                            Family{"rounded_rectangle", NetworkShape::RoundedRectangle, 6},
                                            Family{"arc_disc", NetworkShape::ArcDisc, 4},
-                                           Family{"curved_side", NetworkShape::CurvedSide, 8}),
+                                           Family{"curved_side", NetworkShape::CurvedSide, 8},
+                                           Family{"crescent", NetworkShape::Crescent, 6},
+                                           Family{"thin_crescent", NetworkShape::ThinCrescent, 4}),
                          [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
+
+// Each fill over a loop of arcs (a disc of arcs, a rounded rectangle, a slot) of the same draws at
+// sizes down to 1e-6 is what it is at size 1: made or refused alike, and when made, covering the
+// same share of the true area, where an absolute least radius of an arc once called the halves
+// of small arcs bad curves, and the fold test read rounding at a straight corner as a fold.
+TEST_F(NSidedFillProperties, FillsOverLoopsOfArcsAreAlikeAtEverySize)
+{
+    struct Outcome {
+        int code = 0;
+        double share = 0.0; // of the true area
+    };
+    const auto filled = [](const NetworkCase& network, bool quads) {
+        std::vector<int> loop = network.curve_ids;
+        const int n = static_cast<int>(loop.size());
+        double centre[3] = {};
+        EXPECT_EQ(calculate_nsided_centroid(loop.data(), n, centre), 0) << tolvane_test::lastError();
+        std::vector<int> patches(static_cast<std::size_t>(4 * n), 0);
+        int count = 0;
+        Outcome outcome;
+        outcome.code = quads ? create_nsided_quad_dominant_patches(loop.data(), n, centre, 0, patches.data(), &count)
+                             : create_nsided_triangular_patches(loop.data(), n, centre, 0, patches.data(), &count);
+        if (outcome.code == 0)
+            outcome.share = measureFans(patches.data(), count, network.normal, 160, 160).area / network.area();
+        return outcome;
+    };
+    for (const NetworkShape shape : {NetworkShape::ArcDisc, NetworkShape::RoundedRectangle, NetworkShape::Slot})
+        for (std::uint64_t seed = 9800; seed < 9804; ++seed)
+            for (const bool quads : {false, true}) {
+                HardInputRandom unit_random(seed);
+                const NetworkCase unit = tolvane::test_support::hardNetwork(unit_random, shape, {1.0, std::nullopt});
+                const Outcome at_unit = filled(unit, quads);
+                for (const double scale : {1e-4, 1e-5, 1e-6}) {
+                    HardInputRandom random(seed);
+                    const NetworkCase network = tolvane::test_support::hardNetwork(random, shape, {scale, std::nullopt});
+                    SCOPED_TRACE(network.name + (quads ? ", quads" : ", fans"));
+                    const Outcome outcome = filled(network, quads);
+                    EXPECT_EQ(outcome.code, at_unit.code) << tolvane_test::lastError();
+                    EXPECT_NEAR(outcome.share, at_unit.share, 1e-6);
+                }
+            }
+}
 
 // A loop left open by 1e-3 to 0.5 of its size is no hole: every fill and the centre refuse it,
 // naming the gap, and store nothing.

@@ -415,3 +415,29 @@ TEST_F(MultiPatchBands, DISABLED_ZonesOfSpheresAndToriLieOnTheirSurface)
 }
 
 } // namespace
+
+namespace {
+
+// A band with a half twist has one side: no patches of it can all face one way, and the faces
+// traced by turning about node normals that cannot agree round it are none that were drawn. Each
+// is refused, saying the network has no two sides and naming the curve where its normal arrives
+// turned over, and nothing is stored.
+TEST_F(MultiPatchBands, BandsWithAHalfTwistAreRefusedAsOneSided)
+{
+    HardInputRandom random(8300);
+    for (int k = 0; k < 12; ++k) {
+        const NetworkCase band = tolvane::test_support::hardNetwork(random, NetworkShape::MobiusBand);
+        SCOPED_TRACE(band.name);
+        const int before = get_surfaces_count();
+        int surface = -7;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(band.create(&surface), -1);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        EXPECT_NE(reason.find("the network has no two sides"), std::string::npos) << reason;
+        EXPECT_NE(reason.find("arrives turned over at curve"), std::string::npos) << reason;
+        EXPECT_EQ(surface, -7);
+        EXPECT_EQ(get_surfaces_count(), before);
+    }
+}
+
+} // namespace

@@ -584,6 +584,73 @@ std::vector<std::array<double, 2>> scattered(HardInputRandom& random, int n) {
 
 }  // namespace
 
+ClosedImplicit closedImplicit(HardInputRandom& random) {
+  ClosedImplicit surface;
+  surface.size = random.logUniform(1e-4, 1e5);
+  const double out = random.chance(0.5) ? random.logUniform(1.0, 1e3) * surface.size : 0.0;
+  const std::array<double, 3> direction = random.unitVector();
+  for (std::size_t i = 0; i < 3; ++i) surface.centre[i] = out * direction[i];
+  const double size = surface.size;
+  const Point centre = surface.centre;
+  const auto unit = [=](const Point& p) {
+    return Point{(p[0] - centre[0]) / size, (p[1] - centre[1]) / size, (p[2] - centre[2]) / size};
+  };
+  std::ostringstream name;
+  name.precision(3);
+  Point reach = {1, 1, 1};
+  switch (random.integer(0, 2)) {
+    case 0:
+      name << "sphere";
+      surface.value = [=](const Point& p) {
+        const Point q = unit(p);
+        return q[0] * q[0] + q[1] * q[1] + q[2] * q[2] - 1;
+      };
+      surface.gradient = [=](const Point& p) {
+        const Point q = unit(p);
+        return Point{2 * q[0] / size, 2 * q[1] / size, 2 * q[2] / size};
+      };
+      break;
+    case 1: {
+      const double b = random.uniform(0.25, 1.0), c = random.uniform(0.25, 1.0);
+      name << "ellipsoid of semi-axes 1, " << b << ", " << c;
+      reach = {1, b, c};
+      surface.value = [=](const Point& p) {
+        const Point q = unit(p);
+        return q[0] * q[0] + q[1] * q[1] / (b * b) + q[2] * q[2] / (c * c) - 1;
+      };
+      surface.gradient = [=](const Point& p) {
+        const Point q = unit(p);
+        return Point{2 * q[0] / size, 2 * q[1] / (b * b * size), 2 * q[2] / (c * c * size)};
+      };
+      break;
+    }
+    default: {
+      const double r = random.uniform(0.2, 0.5);
+      name << "torus of tube " << r;
+      reach = {1 + r, 1 + r, r};
+      surface.value = [=](const Point& p) {
+        const Point q = unit(p);
+        const double s = q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + 1 - r * r;
+        return s * s - 4 * (q[0] * q[0] + q[1] * q[1]);
+      };
+      surface.gradient = [=](const Point& p) {
+        const Point q = unit(p);
+        const double s = q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + 1 - r * r;
+        return Point{(4 * s * q[0] - 8 * q[0]) / size, (4 * s * q[1] - 8 * q[1]) / size, 4 * s * q[2] / size};
+      };
+      break;
+    }
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    const double margin = random.uniform(1.05, 1.3) * reach[i] * size;
+    surface.low[i] = centre[i] - margin;
+    surface.high[i] = centre[i] + margin;
+  }
+  name << ", size " << size << " at " << centre[0] << ", " << centre[1] << ", " << centre[2];
+  surface.family = name.str();
+  return surface;
+}
+
 HrbfSheet hrbfCloud(HardInputRandom& random, HrbfCloud kind) {
   auto [size, shift] = drawnPlace(random);
   if (kind == HrbfCloud::farOut) {
@@ -595,8 +662,8 @@ HrbfSheet hrbfCloud(HardInputRandom& random, HrbfCloud kind) {
   std::ostringstream name;
   name.precision(3);
   name << unit.family;
-  if (kind == HrbfCloud::steep) {
-    const double slope = random.uniform(3.0, 10.0);
+  if (kind == HrbfCloud::steep || kind == HrbfCloud::verySteep) {
+    const double slope = kind == HrbfCloud::steep ? random.uniform(3.0, 10.0) : random.uniform(10.0, 20.0);
     const double turn = random.uniform(0.0, 2 * std::numbers::pi);
     const double sx = slope * std::cos(turn), sy = slope * std::sin(turn);
     const UnitSheet level = unit;
@@ -622,12 +689,32 @@ HrbfSheet hrbfCloud(HardInputRandom& random, HrbfCloud kind) {
       break;
     }
     case HrbfCloud::dense: where = scattered(random, random.integer(899, 990)); break;
+    case HrbfCloud::holed: {
+      const std::array<double, 3> first = {random.uniform(-0.6, -0.2), random.uniform(-0.5, 0.5), random.uniform(0.15, 0.3)};
+      const std::array<double, 3> second = {random.uniform(0.2, 0.6), random.uniform(-0.5, 0.5), random.uniform(0.15, 0.3)};
+      name << ", holes of " << first[2] << " and " << second[2];
+      const int count = random.integer(400, 700);
+      while (static_cast<int>(where.size()) < count) {
+        const double x = random.uniform(-1, 1), y = random.uniform(-1, 1);
+        if (std::hypot(x - first[0], y - first[1]) > first[2] && std::hypot(x - second[0], y - second[1]) > second[2])
+          where.push_back({x, y});
+      }
+      break;
+    }
+    case HrbfCloud::uneven: {
+      const int dense = random.integer(400, 600), sparse = random.integer(60, 120);
+      name << ", " << dense << " points in a corner beside " << sparse << " over the rest";
+      for (int k = 0; k < dense; ++k) where.push_back({random.uniform(-1, -0.5), random.uniform(-1, -0.5)});
+      for (int k = 0; k < sparse; ++k) where.push_back({random.uniform(-1, 1), random.uniform(-1, 1)});
+      break;
+    }
     default: where = scattered(random, random.integer(150, 400)); break;
   }
-  if (kind == HrbfCloud::duplicated) {
+  if (kind == HrbfCloud::duplicated || kind == HrbfCloud::nearlyDuplicated) {
     const int copies = random.integer(5, 40);
-    const bool exact = random.chance(0.5);
-    const double apart = exact ? 0.0 : random.logUniform(1e-9, 1e-7);
+    const bool exact = kind == HrbfCloud::duplicated && random.chance(0.5);
+    const double apart =
+        exact ? 0.0 : (kind == HrbfCloud::duplicated ? random.logUniform(1e-9, 1e-7) : random.logUniform(1e-6, 1e-5));
     name << ", " << copies << " points given twice";
     if (!exact) name << ", " << apart << " apart";
     for (int k = 0; k < copies; ++k) {

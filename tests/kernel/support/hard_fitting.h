@@ -152,10 +152,41 @@ HrbfSheet hrbfScanRows(HardInputRandom& random, int rows, int per_row);
 // points given twice, exactly or within 1e-9 to 1e-7 of the size; the sheet's exact normal at 2 to
 // 8 points of its own (at fit points or between them, of weights from 0.2 to 5) instead of one;
 // clouds of 1e4 to 1e6 sizes out; sheets tilted to slopes of 3 to 10 along a random direction;
-// scattered clouds of 900 to 1000 points all told. Each is scattered over the sheet of a random
-// family, size and place, and keeps the sheet it lies on as its truth.
-enum class HrbfCloud { clustered, noisy, duplicated, manyNormals, farOut, steep, dense };
+// scattered clouds of 900 to 1000 points all told; sheets tilted to slopes of 10 to 20; clouds
+// with two round holes; a dense patch of 400 to 600 points in one corner beside 60 to 120 over the
+// rest; points given twice within 1e-6 to 1e-5 of the size, a few tolerances apart. Each is
+// scattered over the sheet of a random family, size and place, and keeps the sheet it lies on as
+// its truth.
+enum class HrbfCloud {
+  clustered,
+  noisy,
+  duplicated,
+  manyNormals,
+  farOut,
+  steep,
+  dense,
+  verySteep,
+  holed,
+  uneven,
+  nearlyDuplicated
+};
 HrbfSheet hrbfCloud(HardInputRandom& random, HrbfCloud kind);
+
+// A closed surface given as an implicit function that is no distance, so that its values bend
+// across a grid cell: an algebraic sphere |q|² − 1, an ellipsoid of semi-axes 1 and 0.25 to 1
+// (q_x² + (q_y / b)² + (q_z / c)² − 1), or a torus of tube 0.2 to 0.5 round the unit circle
+// ((|q|² + 1 − r²)² − 4 (q_x² + q_y²)), in units q = (p − centre) / size, at a size from 1e-4 to
+// 1e5 and up to a thousand sizes from the origin, with the box that holds it and a margin.
+struct ClosedImplicit {
+  std::string family;
+  double size = 1.0;
+  Point centre = {0, 0, 0};
+  std::function<double(const Point&)> value;       // at a model point
+  std::function<Point(const Point&)> gradient;     // of `value`, in model units
+  Point low = {0, 0, 0};
+  Point high = {0, 0, 0};
+};
+ClosedImplicit closedImplicit(HardInputRandom& random);
 
 // A network for Gordon surfaces: the iso-curves of a random biquadratic height field over the
 // unit square (each a quadratic Bézier, exact), scaled to a random size and shifted (far from the

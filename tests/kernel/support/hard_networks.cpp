@@ -449,6 +449,15 @@ class NetworkBuilder {
     return add(create_curve_bspline_clamped(flat.data(), static_cast<int>(controls.size()), 3), from, to);
   }
 
+  // A cubic B-spline through the points, the first and the last at the two nodes.
+  int interpolant(int from, int to, const std::vector<Eigen::Vector3d>& through) {
+    std::vector<double> flat;
+    for (const Eigen::Vector3d& p : through) {
+      flat.insert(flat.end(), {p.x(), p.y(), p.z()});
+    }
+    return add(interpolate_bspline_curve(flat.data(), static_cast<int>(through.size()), 3), from, to);
+  }
+
  private:
   int add(int curve, int from, int to) { return add(curve, from, to, nodes_[static_cast<std::size_t>(to - 1)]); }
 
@@ -692,6 +701,43 @@ void buildBand(NetworkCase& network, HardInputRandom& random, std::ostringstream
   network.rims = {[](double) { return 0.0; }, [=](double) { return top; }};
   network.ring_radii = flat ? std::array<double, 2>{levels.front() * network.scale, levels.back() * network.scale}
                             : std::array<double, 2>{network.scale, network.scale};
+}
+
+// Rulings across a circle of radius `scale`, each turned about the circle's tangent by half its
+// angle round, joined by rims through their ends: the last ruling's ends meet the first's the
+// other way round. Rims are cubic interpolants of the band's edge, rulings its exact lines.
+void buildMobius(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, const Placement& placement) {
+  const int around = random.integer(3, 12);
+  const double width = random.uniform(0.1, 0.5);
+  name << " band of " << around << " faces with a half twist, half width " << width;
+  place(network, random, name, placement);
+  NetworkBuilder builder(network, random);
+  builder.drawEitherWay();
+  const auto edge = [&](double t, double s) {
+    const double out = 1 + s * std::cos(t / 2);
+    return Eigen::Vector3d(network.origin + network.scale * (out * std::cos(t) * network.e1 +
+                                                             out * std::sin(t) * network.e2 +
+                                                             s * std::sin(t / 2) * network.normal));
+  };
+  const double step = 2 * std::numbers::pi / around;
+  std::vector<std::array<int, 2>> ends;
+  for (int i = 0; i < around; ++i) ends.push_back({builder.node(edge(i * step, -width)), builder.node(edge(i * step, width))});
+  for (int i = 0; i < around; ++i) {
+    builder.line(ends[static_cast<std::size_t>(i)][0], ends[static_cast<std::size_t>(i)][1]);
+    for (int side = 0; side < 2; ++side) {
+      // Past the last ruling the band has turned over: its low end is the first ruling's high one.
+      const int to = i + 1 < around ? ends[static_cast<std::size_t>(i + 1)][static_cast<std::size_t>(side)]
+                                    : ends[0][static_cast<std::size_t>(1 - side)];
+      constexpr int kSamples = 24;
+      std::vector<Eigen::Vector3d> samples;
+      for (int k = 0; k <= kSamples; ++k) {
+        samples.push_back(edge((i + static_cast<double>(k) / kSamples) * step, side == 0 ? -width : width));
+      }
+      builder.interpolant(ends[static_cast<std::size_t>(i)][static_cast<std::size_t>(side)], to, samples);
+    }
+  }
+  network.faces = around;
+  network.has_g1_surface = false;
 }
 
 // A rim round a tube: `around` arcs of equal angle from `turn` on, each of two rational quadratic
@@ -1264,6 +1310,7 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape, const Place
     case NetworkShape::NearlyClosedLoop: buildOpenLoop(network, random, name, placement); break;
     case NetworkShape::SliverBesideSquare: buildSliverBesideSquare(network, random, name, placement); break;
     case NetworkShape::Band: buildBand(network, random, name, false, placement); break;
+    case NetworkShape::MobiusBand: buildMobius(network, random, name, placement); break;
     case NetworkShape::Ring: buildBand(network, random, name, true, placement); break;
     case NetworkShape::EitherWayBand:
     case NetworkShape::WavyBand:

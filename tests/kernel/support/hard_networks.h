@@ -72,6 +72,10 @@ enum class NetworkShape {
   ThinLens,        // a lens as above with tips of 0.5 to 2 degrees
   CrossingSides,   // a rectangle 2 to 4 long whose long sides are arcs bent in so far that they
                    // cross each other, every corner a plain one
+  // A band of 3 to 12 faces round a circle whose rulings turn half a turn about it on the way
+  // round: one side and one rim, no G1 surface with an inside and an outside; curves drawn either
+  // way at random.
+  MobiusBand,
 };
 
 struct NetworkCase {
