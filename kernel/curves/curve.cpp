@@ -183,14 +183,13 @@ double Curve::lengthOverSmoothPieces(const std::vector<double>& cuts, const std:
 }
 
 double Curve::lengthOverSpan(const std::vector<double>& cuts, const spline::CentredSpan& span,
-                             const std::function<double(const spline::CurveView&, double)>& speed,
-                             double allowancePerWidth)
+                             const std::function<double(double)>& fromStart,
+                             const std::function<double(double)>& fromEnd, double allowancePerWidth)
 {
     // A weight that hands over to one R times lighter does so within about 1/R of the span from
     // its end, log2 R halvings deeper than a polynomial span needs.
-    const int halvings = kMaxHalvings + static_cast<int>(std::ceil(std::log2(span.weightSpread())));
-    const auto fromStart = [&](double t) { return speed(span.view(), t); };
-    const auto fromEnd = [&](double s) { return speed(span.viewFromEnd(), s); };
+    const double spread = span.weightSpread();
+    const int halvings = kMaxHalvings + (spread > 1.0 ? static_cast<int>(std::ceil(std::log2(spread))) : 0);
     double length = 0.0;
     for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
         length += foundation::integrateGaussKronrodFromNearerEnd(fromStart, fromEnd, span.width(), cuts[k],
@@ -513,11 +512,15 @@ double SplineCurve::getArcLength(double t0, double t1) const
     // an allowance would have to cover, and that would let slivers of high speed settle unmeasured.
     spline::CentredSpan span(placed);
     const spline::CurveView& v = span.view();
-    const auto speed = [](const spline::CurveView& spanView, double t) {
-        std::array<Eigen::Vector3d, 2> d;
-        spline::curveDerivatives(spanView, spline::CentredSpan::clamp(spanView, t), 1, d.data());
-        return d[1].norm();
+    const auto speedIn = [](const spline::CurveView& spanView) -> std::function<double(double)> {
+        return [&spanView](double t) {
+            std::array<Eigen::Vector3d, 2> d;
+            spline::curveDerivatives(spanView, spline::CentredSpan::clamp(spanView, t), 1, d.data());
+            return d[1].norm();
+        };
     };
+    const std::function<double(double)> fromStart = speedIn(v);
+    const std::function<double(double)> fromEnd = speedIn(span.viewFromEnd());
     std::vector<double> spans{t0};
     for (const double knot : placed.knots) {
         if (knot > spans.back() && knot < t1) {
@@ -539,7 +542,7 @@ double SplineCurve::getArcLength(double t0, double t1) const
             cuts.push_back(minimum);
         }
         cuts.push_back(width);
-        length += lengthOverSpan(cuts, span, speed, allowancePerWidth);
+        length += lengthOverSpan(cuts, span, fromStart, fromEnd, allowancePerWidth);
     }
     return length;
 }
