@@ -230,7 +230,7 @@ double CurveOnSurface::getArcLength(double t0, double t1) const
     // and from its own start, it sheds the rounding that keeps slivers of high speed from settling.
     foundation::spline::CentredSpan span(spline->splineView());
     const auto speedIn = [&](const foundation::spline::CurveView& spanView) -> std::function<double(double)> {
-        return [&, &spanView](double t) {
+        return [this, &span, &spanView](double t) {
             std::array<Eigen::Vector3d, 2> d;
             foundation::spline::curveDerivatives(spanView, foundation::spline::CentredSpan::clamp(spanView, t), 1,
                                                  d.data());
