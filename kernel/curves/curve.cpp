@@ -508,8 +508,9 @@ double SplineCurve::getArcLength(double t0, double t1) const
         return 0.0;
     }
     // A length does not change under translation, of the curve or of its knots: measured span by
-    // span, each about its own points' centre and from its own start, it sheds the rounding that
-    // an allowance would have to cover, and that would let slivers of high speed settle unmeasured.
+    // span, each about its own points (its heaviest one, where the curve waits) and from its
+    // nearer end, it sheds the rounding that an allowance would have to cover, and that would let
+    // slivers of high speed settle unmeasured.
     spline::CentredSpan span(placed);
     const spline::CurveView& v = span.view();
     const auto speedIn = [](const spline::CurveView& spanView) -> std::function<double(double)> {

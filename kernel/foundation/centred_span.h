@@ -7,7 +7,10 @@
 // enters a rational derivative multiplied by the spread of the weights: across the slivers where
 // one heavy weight hands over to the next, a length measured there would not settle. A parameter
 // counted from one end resolves a sliver at the other only to the rounding of the span's width,
-// so a sliver at the end is taken in the view counted from the end.
+// so a sliver at the end is taken in the view counted from the end. A rational span's points are
+// taken about its heaviest one instead of their centre: while the curve waits there, its
+// derivative is the small difference of terms that weight carries, which about that point are
+// only as large as the curve's distance from it.
 
 #include "foundation/spline_core.h"
 

@@ -226,8 +226,9 @@ double CurveOnSurface::getArcLength(double t0, double t1) const
             allowancePerWidth);
     }
     // A length does not change under translation, of the uv curve or of its knots, and the surface
-    // takes the point back at its place: measured span by span, each about its own points' centre
-    // and from its own start, it sheds the rounding that keeps slivers of high speed from settling.
+    // takes the point back at its place: measured span by span, each about its own points (its
+    // heaviest one, where the curve waits) and from its nearer end, it sheds the rounding that
+    // keeps slivers of high speed from settling.
     foundation::spline::CentredSpan span(spline->splineView());
     const auto speedIn = [&](const foundation::spline::CurveView& spanView) -> std::function<double(double)> {
         return [this, &span, &spanView](double t) {
