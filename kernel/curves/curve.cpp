@@ -29,6 +29,11 @@ namespace {
 // vanishing; relative, so that small curves and long parameter ranges keep their directions.
 constexpr double kStationaryFraction = 1e-10;
 
+// Relative agreement of the two quadrature rules on a piece of a length; the Kronrod value is then
+// good to rounding. A piece still apart after this many halvings is refused.
+constexpr double kPieceTolerance = 1e-12;
+constexpr int kMaxHalvings = 40;
+
 // The unit normal of the one plane that holds every point, turned toward +z (toward +y, then +x,
 // for planes that contain the z direction); empty when the points leave every plane.
 std::optional<Eigen::Vector3d> commonPlaneNormal(const std::vector<Eigen::Vector3d>& points)
@@ -169,13 +174,27 @@ double Curve::kinkAllowancePerWidth(const std::vector<double>& cuts,
 double Curve::lengthOverSmoothPieces(const std::vector<double>& cuts, const std::function<double(double)>& speed,
                                      double allowancePerWidth)
 {
-    // Relative agreement of the two rules on a piece; the Kronrod value is then good to rounding.
-    constexpr double kPieceTolerance = 1e-12;
-    constexpr int kMaxHalvings = 40;
     double length = 0.0;
     for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
         length += foundation::integrateGaussKronrod(speed, cuts[k], cuts[k + 1], kPieceTolerance, kMaxHalvings,
                                                     allowancePerWidth);
+    }
+    return length;
+}
+
+double Curve::lengthOverSpan(const std::vector<double>& cuts, const spline::CentredSpan& span,
+                             const std::function<double(double)>& fromStart,
+                             const std::function<double(double)>& fromEnd, double allowancePerWidth)
+{
+    // A weight that hands over to one R times lighter does so within about 1/R of the span from
+    // its end, log2 R halvings deeper than a polynomial span needs.
+    const double spread = span.weightSpread();
+    const int halvings = kMaxHalvings + (spread > 1.0 ? static_cast<int>(std::ceil(std::log2(spread))) : 0);
+    double length = 0.0;
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        length += foundation::integrateGaussKronrodFromNearerEnd(fromStart, fromEnd, span.width(), cuts[k],
+                                                                 cuts[k + 1], kPieceTolerance, halvings,
+                                                                 allowancePerWidth);
     }
     return length;
 }
@@ -489,15 +508,20 @@ double SplineCurve::getArcLength(double t0, double t1) const
         return 0.0;
     }
     // A length does not change under translation, of the curve or of its knots: measured span by
-    // span, each about its own points' centre and from its own start, it sheds the rounding that
-    // an allowance would have to cover, and that would let slivers of high speed settle unmeasured.
+    // span, each about its own points (its heaviest one, where the curve waits) and from its
+    // nearer end, it sheds the rounding that an allowance would have to cover, and that would let
+    // slivers of high speed settle unmeasured.
     spline::CentredSpan span(placed);
     const spline::CurveView& v = span.view();
-    const auto speed = [&](double t) {
-        std::array<Eigen::Vector3d, 2> d;
-        spline::curveDerivatives(v, span.clamp(t), 1, d.data());
-        return d[1].norm();
+    const auto speedIn = [](const spline::CurveView& spanView) -> std::function<double(double)> {
+        return [&spanView](double t) {
+            std::array<Eigen::Vector3d, 2> d;
+            spline::curveDerivatives(spanView, spline::CentredSpan::clamp(spanView, t), 1, d.data());
+            return d[1].norm();
+        };
     };
+    const std::function<double(double)> fromStart = speedIn(v);
+    const std::function<double(double)> fromEnd = speedIn(span.viewFromEnd());
     std::vector<double> spans{t0};
     for (const double knot : placed.knots) {
         if (knot > spans.back() && knot < t1) {
@@ -519,7 +543,7 @@ double SplineCurve::getArcLength(double t0, double t1) const
             cuts.push_back(minimum);
         }
         cuts.push_back(width);
-        length += lengthOverSmoothPieces(cuts, speed, allowancePerWidth);
+        length += lengthOverSpan(cuts, span, fromStart, fromEnd, allowancePerWidth);
     }
     return length;
 }

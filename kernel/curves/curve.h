@@ -23,6 +23,10 @@
 #include <utility>
 #include <vector>
 
+namespace orn::foundation::spline {
+class CentredSpan;
+}
+
 namespace orn::geometry {
 
 class NurbsCurve;
@@ -124,6 +128,13 @@ protected:
     // width. NaN when a piece does not settle.
     static double lengthOverSmoothPieces(const std::vector<double>& cuts, const std::function<double(double)>& speed,
                                          double allowancePerWidth);
+    // The same over cuts of [0, span.width()] of a spline span just taken, by the speed in either
+    // of its views (fromStart in its parameter counted from the span's start, fromEnd from its
+    // end): a piece that must be halved is measured in the view counted from its nearer end, and
+    // halved as much deeper as the span's weights hand over nearer its ends.
+    static double lengthOverSpan(const std::vector<double>& cuts, const foundation::spline::CentredSpan& span,
+                                 const std::function<double(double)>& fromStart,
+                                 const std::function<double(double)>& fromEnd, double allowancePerWidth);
     // Point count of a uniform tessellation: max(minimum, trunc(numerator / tolerance)), bounded
     // above by kMaxTessellationPoints; a tolerance that gives no finite count yields the minimum.
     static int uniformTessellationCount(double numerator, double tolerance, int minimum);

@@ -37,12 +37,15 @@ inline constexpr std::array<double, 4> kGaussWeights = {0.1294849661688696932706
 // both halves at every level would otherwise run on for 2^maxDepth pieces.
 inline constexpr long kPieceBudget = 1L << 14;
 
+// The 15-point value over [a, b], and whether the 7-point one agrees with it.
+struct RuleValue {
+    double kronrod = 0.0;
+    bool settled = false;
+};
+
 template <typename Integrand>
-double refine(Integrand&& f, double a, double b, double relativeTolerance, int depth,
-              double absoluteTolerancePerWidth, long& budget)
+RuleValue rule(Integrand&& f, double a, double b, double relativeTolerance, double absoluteTolerancePerWidth)
 {
-    if (--budget < 0)
-        return std::numeric_limits<double>::quiet_NaN();
     const double centre = 0.5 * (a + b);
     const double half = 0.5 * (b - a);
     const double middle = f(centre);
@@ -57,10 +60,22 @@ double refine(Integrand&& f, double a, double b, double relativeTolerance, int d
     kronrod *= half;
     gauss *= half;
     const double difference = std::abs(kronrod - gauss);
-    if (difference <= relativeTolerance * std::abs(kronrod) || difference <= absoluteTolerancePerWidth * (b - a))
-        return kronrod;
-    if (depth <= 0 || !std::isfinite(kronrod))
+    return {kronrod,
+            difference <= relativeTolerance * std::abs(kronrod) || difference <= absoluteTolerancePerWidth * (b - a)};
+}
+
+template <typename Integrand>
+double refine(Integrand&& f, double a, double b, double relativeTolerance, int depth,
+              double absoluteTolerancePerWidth, long& budget)
+{
+    if (--budget < 0)
         return std::numeric_limits<double>::quiet_NaN();
+    const RuleValue value = rule(f, a, b, relativeTolerance, absoluteTolerancePerWidth);
+    if (value.settled)
+        return value.kronrod;
+    if (depth <= 0 || !std::isfinite(value.kronrod))
+        return std::numeric_limits<double>::quiet_NaN();
+    const double centre = 0.5 * (a + b);
     return refine(f, a, centre, relativeTolerance, depth - 1, absoluteTolerancePerWidth, budget) +
            refine(f, centre, b, relativeTolerance, depth - 1, absoluteTolerancePerWidth, budget);
 }
@@ -73,6 +88,34 @@ double integrateGaussKronrod(Integrand&& f, double a, double b, double relativeT
 {
     long budget = gauss_kronrod_detail::kPieceBudget;
     return gauss_kronrod_detail::refine(f, a, b, relativeTolerance, maxDepth, absoluteTolerancePerWidth, budget);
+}
+
+// The same over [a, b] inside [0, width], where the integrand can be taken in a parameter counted
+// from either end: fromStart(t) at t, fromEnd(s) at width + s. Counted from the start, a parameter
+// near the end carries the rounding of the width, which across a narrow sliver there keeps the
+// rules from ever settling. So where the one rule over [a, b] does not settle, each half is
+// refined in the parameter counted from the end nearer to it, a sliver at the end resolved as
+// finely as one at the start.
+template <typename FromStart, typename FromEnd>
+double integrateGaussKronrodFromNearerEnd(FromStart&& fromStart, FromEnd&& fromEnd, double width, double a, double b,
+                                          double relativeTolerance, int maxDepth,
+                                          double absoluteTolerancePerWidth = 0.0)
+{
+    using namespace gauss_kronrod_detail;
+    long budget = kPieceBudget - 1;
+    const RuleValue whole = rule(fromStart, a, b, relativeTolerance, absoluteTolerancePerWidth);
+    if (whole.settled)
+        return whole.kronrod;
+    if (maxDepth <= 0 || !std::isfinite(whole.kronrod))
+        return std::numeric_limits<double>::quiet_NaN();
+    const auto half = [&](double from, double to) {
+        return from + to <= width
+                   ? refine(fromStart, from, to, relativeTolerance, maxDepth - 1, absoluteTolerancePerWidth, budget)
+                   : refine(fromEnd, from - width, to - width, relativeTolerance, maxDepth - 1,
+                            absoluteTolerancePerWidth, budget);
+    };
+    const double centre = 0.5 * (a + b);
+    return half(a, centre) + half(centre, b);
 }
 
 } // namespace orn::foundation

@@ -226,23 +226,26 @@ double CurveOnSurface::getArcLength(double t0, double t1) const
             allowancePerWidth);
     }
     // A length does not change under translation, of the uv curve or of its knots, and the surface
-    // takes the point back at its place: measured span by span, each about its own points' centre
-    // and from its own start, it sheds the rounding that keeps slivers of high speed from settling.
+    // takes the point back at its place: measured span by span, each about its own points (its
+    // heaviest one, where the curve waits) and from its nearer end, it sheds the rounding that
+    // keeps slivers of high speed from settling.
     foundation::spline::CentredSpan span(spline->splineView());
-    const foundation::spline::CurveView& v = span.view();
+    const auto speedIn = [&](const foundation::spline::CurveView& spanView) -> std::function<double(double)> {
+        return [this, &span, &spanView](double t) {
+            std::array<Eigen::Vector3d, 2> d;
+            foundation::spline::curveDerivatives(spanView, foundation::spline::CentredSpan::clamp(spanView, t), 1,
+                                                 d.data());
+            const Eigen::Vector2d uv = (d[0] + span.centre()).head<2>();
+            const SurfaceEvaluation s = surface->evaluateDerivatives(uv.x(), uv.y(), 1);
+            return s.valid ? (s.du * d[1].x() + s.dv * d[1].y()).magnitude() : 0.0;
+        };
+    };
+    const std::function<double(double)> fromStart = speedIn(span.view());
+    const std::function<double(double)> fromEnd = speedIn(span.viewFromEnd());
     double length = 0.0;
     for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
         span.take(breaks[k]);
-        length += lengthOverSmoothPieces(
-            {0.0, breaks[k + 1] - breaks[k]},
-            [&](double t) {
-                std::array<Eigen::Vector3d, 2> d;
-                foundation::spline::curveDerivatives(v, span.clamp(t), 1, d.data());
-                const Eigen::Vector2d uv = (d[0] + span.centre()).head<2>();
-                const SurfaceEvaluation s = surface->evaluateDerivatives(uv.x(), uv.y(), 1);
-                return s.valid ? (s.du * d[1].x() + s.dv * d[1].y()).magnitude() : 0.0;
-            },
-            allowancePerWidth);
+        length += lengthOverSpan({0.0, breaks[k + 1] - breaks[k]}, span, fromStart, fromEnd, allowancePerWidth);
     }
     return length;
 }

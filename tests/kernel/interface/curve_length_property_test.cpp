@@ -67,11 +67,11 @@ TEST_F(CurveLengthProperties, SplinesWaitingAtAHeavyPointHaveTheirTrueLength)
             expectTrueLengthWhereverTheKnots(c);
 }
 
-// Disabled: with neighbouring weights more than 1e8 apart, 30 of 240 are refused as not
-// converging and 2 differ by 2.2e-8 of their length: the sliver where the heavy point hands over
-// at a span's end (1e-9 of the span) is narrower than the rounding of a parameter counted from the
-// span's start resolves, and one at its start of 1e-13 is narrower than 40 halvings reach.
-TEST_F(CurveLengthProperties, DISABLED_SplinesWaitingAtAMuchHeavierPointHaveTheirTrueLength)
+// Neighbouring weights up to 1e12 apart: the heavy point hands over in slivers of 1e-9 of a span
+// at its end, finer than a parameter counted from the span's start resolves, and of 1e-13 at its
+// start, deeper than the halvings of a polynomial span reach; and while the curve waits there its
+// derivative is the small difference of terms the heavy weight carries.
+TEST_F(CurveLengthProperties, SplinesWaitingAtAMuchHeavierPointHaveTheirTrueLength)
 {
     for (const std::uint64_t seed : {10721u, 10722u, 10723u})
         for (const ts::TurningBackCurve& c : ts::heavilyWeightedSplines(seed, 40, 6.0))

@@ -48,10 +48,13 @@ Vec4 deBoor(const Spline4& s, double t)
         for (int j = p; j >= r; --j) {
             const double left = s.knots[static_cast<std::size_t>(j + k - p)];
             const double right = s.knots[static_cast<std::size_t>(j + 1 + k - r)];
+            // Both shares from t itself: 1 - alpha would carry the rounding of alpha, far coarser
+            // than t's distance from the right knot when t is near it.
             const double alpha = right > left ? (t - left) / (right - left) : 0.0;
+            const double beta = right > left ? (right - t) / (right - left) : 1.0;
             for (int c = 0; c < 4; ++c)
                 d[static_cast<std::size_t>(j)][c] =
-                    (1.0 - alpha) * d[static_cast<std::size_t>(j - 1)][c] + alpha * d[static_cast<std::size_t>(j)][c];
+                    beta * d[static_cast<std::size_t>(j - 1)][c] + alpha * d[static_cast<std::size_t>(j)][c];
         }
     }
     return d[static_cast<std::size_t>(p)];
@@ -99,6 +102,32 @@ Spline4 homogeneous(const CurveCase& curve)
 std::array<double, 2> knotRange(const Spline4& s)
 {
     return {s.knots[static_cast<std::size_t>(s.degree)], s.knots[s.points.size()]};
+}
+
+// Point and first two derivatives in the spline's own parameter t, by the quotient rule.
+CurveJet rationalJet(const Spline4& s0, double t)
+{
+    const Spline4 s1 = hodograph(s0);
+    const Spline4 s2 = hodograph(s1);
+    const Vec4 h0 = deBoor(s0, t);
+    const Vec4 h1 = deBoor(s1, t);
+    const Vec4 h2 = deBoor(s2, t);
+    const double w = h0[3];
+    CurveJet j;
+    for (int k = 0; k < 3; ++k) {
+        j.point[k] = h0[k] / w;
+        j.first[k] = (h1[k] - h1[3] * j.point[k]) / w;
+        j.second[k] = (h2[k] - 2.0 * h1[3] * j.first[k] - h2[3] * j.point[k]) / w;
+    }
+    return j;
+}
+
+// The same spline with its knots counted from `origin`.
+Spline4 withKnotsFrom(Spline4 s, double origin)
+{
+    for (double& knot : s.knots)
+        knot -= origin;
+    return s;
 }
 
 Vec3 planeAxis(const Vec3& normal)
@@ -497,23 +526,39 @@ double logisticLength(const CurveCase& curve)
 {
     // In s = ln(x / (1 - x)), x the fraction of a span, the slivers where one weight hands over to
     // the next open out to widths of order one; the tails beyond |s| = 60 are shorter than
-    // rounding.
+    // rounding. Counted from the span's start, a parameter near its end carries the rounding of
+    // the span's width, far coarser than a sliver there: each half of the span is taken with the
+    // knots counted from its nearer end, where 1 - x is formed as itself. And the curve waits at
+    // the span's heaviest control point, its derivative the difference of terms that weight
+    // carries: about that point they are as small as the curve's distance from it.
     const std::size_t p = static_cast<std::size_t>(curve.degree);
-    const double start = curve.knots[p];
-    const double range = curve.knots[curve.knots.size() - 1 - p] - start;
+    const auto speed = [](const Spline4& s, double t) { return norm(rationalJet(s, t).first); };
     double length = 0.0;
     for (std::size_t k = p; k + 1 + p < curve.knots.size(); ++k) {
-        // The span as a share of the range, in which jet takes its parameter.
-        const double a = (curve.knots[k] - start) / range;
-        const double b = (curve.knots[k + 1] - start) / range;
+        const double a = curve.knots[k];
+        const double b = curve.knots[k + 1];
         if (!(b > a))
             continue;
+        const double width = b - a;
+        const auto first = curve.weights.begin() + static_cast<std::ptrdiff_t>(k - p);
+        const auto heaviest = std::max_element(first, first + static_cast<std::ptrdiff_t>(p + 1)) - curve.weights.begin();
+        const Spline4 whole = homogeneous(shifted(curve, scale(curve.points[static_cast<std::size_t>(heaviest)], -1.0)));
+        const Spline4 fromStart = withKnotsFrom(whole, a);
+        const Spline4 fromEnd = withKnotsFrom(whole, b);
+        // x near 0 in the first half, y = 1 - x near 0 in the second.
+        const auto share = [](double s) { return 1.0 / (1.0 + std::exp(-s)); };
         length += gaussLegendre(
             [&](double s) {
-                const double x = 1.0 / (1.0 + std::exp(-s));
-                return norm(jet(curve, a + (b - a) * x).first) * (b - a) * x * (1.0 - x);
+                const double x = share(s);
+                return speed(fromStart, width * x) * width * x * (1.0 - x);
             },
-            -60.0, 60.0, 512);
+            -60.0, 0.0, 256);
+        length += gaussLegendre(
+            [&](double s) {
+                const double y = share(-s);
+                return speed(fromEnd, -width * y) * width * y * (1.0 - y);
+            },
+            0.0, 60.0, 256);
     }
     return length;
 }
@@ -658,24 +703,11 @@ CurveJet jet(const CurveCase& c, double s)
     case CurveKind::BSpline:
     case CurveKind::Nurbs: {
         const Spline4 s0 = homogeneous(c);
-        const Spline4 s1 = hodograph(s0);
-        const Spline4 s2 = hodograph(s1);
         const auto [t0, t1] = knotRange(s0);
-        const double t = t0 + s * (t1 - t0);
         const double dt = t1 - t0;
-        const Vec4 h0 = deBoor(s0, t);
-        const Vec4 h1 = deBoor(s1, t);
-        const Vec4 h2 = deBoor(s2, t);
-        const double w = h0[3];
-        Vec3 p{}, d1{}, d2{};
-        for (int k = 0; k < 3; ++k) {
-            p[k] = h0[k] / w;
-            d1[k] = (h1[k] - h1[3] * p[k]) / w;
-            d2[k] = (h2[k] - 2.0 * h1[3] * d1[k] - h2[3] * p[k]) / w;
-        }
-        j.point = p;
-        j.first = scale(d1, dt);
-        j.second = scale(d2, dt * dt);
+        j = rationalJet(s0, t0 + s * (t1 - t0));
+        j.first = scale(j.first, dt);
+        j.second = scale(j.second, dt * dt);
         return j;
     }
     }

@@ -82,7 +82,9 @@ std::vector<TurningBackCurve> heavilyWeightedCurves(std::uint64_t seed, int coun
 // it and its light neighbours govern barely moves while the speed there still carries the
 // rounding of the whole net. Their length by the same rules, shifted off the origin now and then.
 std::vector<TurningBackCurve> heavilyWeightedSplines(std::uint64_t seed, int count, double mostSpread);
-// The length of a curve by those rules in the logistic parameter of each of its knot spans.
+// The length of a NURBS curve by those rules in the logistic parameter of each of its knot spans,
+// each half of a span with its knots counted from its nearer end and its points from its
+// heaviest one.
 double logisticLength(const CurveCase& curve);
 
 // A planar cubic B-spline of a size a user will have, on a random domain and shifted off the
