@@ -111,6 +111,9 @@ constexpr double kLeastRadiusBlendRatio = 0.2;
 // Ends whose curvatures across differ by less than this share of the larger bend alike (a
 // cylinder's, to rounding) and place no apex.
 constexpr double kLeastApexBend = 1e-9;
+// Below this turn (radians) of the larger curvature across over the curve's length the ends are
+// flat to what the node curvatures hold (a plane's), and place no apex.
+constexpr double kLeastApexTurn = 1e-6;
 
 // The sag of a curve's middle off its chord, relative to its length, at which it counts as
 // half straight (see cross_curvature).
@@ -426,7 +429,7 @@ std::optional<double> Ribbon::apex_distance(double kappa_start, double kappa_end
     const double low = std::min(std::abs(kappa_start), std::abs(kappa_end));
     const double high = std::max(std::abs(kappa_start), std::abs(kappa_end));
     if (!(kappa_start * kappa_end > 0.0) || !(std::abs(kappa_start - kappa_end) > kLeastApexBend * high) ||
-        low < kLeastRadiusBlendRatio * high)
+        low < kLeastRadiusBlendRatio * high || !(high * length > kLeastApexTurn))
         return std::nullopt;
     return length * kappa_end / (kappa_start - kappa_end);
 }

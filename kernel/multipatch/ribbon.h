@@ -118,8 +118,8 @@ public:
     // Across a line on a cone the radius of curvature runs as the distance from the apex, so the
     // ends' curvatures across a straight curve of that length place the apex: its distance from
     // the start back along the curve (negative beyond the start, ahead), where the ends bend the
-    // same way, differently, and each by at least kLeastRadiusBlendRatio of the other; none
-    // elsewhere.
+    // same way, differently, and each by at least kLeastRadiusBlendRatio of the other, and not flat;
+    // none elsewhere.
     static std::optional<double> apex_distance(double kappa_start, double kappa_end, double length);
 
     // The same strip run the other way: s ↦ 1 − s, tangent and cross direction reversed.
