@@ -34,6 +34,8 @@ constexpr double kLeastCrossingShare = 0.9;
 // curves' views bent its patch unevenly.
 constexpr double kSweptShare = 0.02;
 constexpr double kSweptSectionShare = 1e-3;
+// The sine of the angle to its chord below which a curve's end directions count as a line's.
+constexpr double kStraightSine = 1e-9;
 
 // How nearly the surface at the node is swept along the unit tangent direction (a cylinder or a
 // cone along its lines), from 1 where it does not bend along it to 0 where it bends by more than
@@ -51,9 +53,11 @@ double swept(const CurveNetworkNode& node, const Eigen::Vector3d& direction, dou
 // side and the other. Seen along the curve, a crossing curve is the section of a surface swept
 // along the curve, which does not bend along it; on one that does (a sphere) the view of a
 // crossing curve leaving aslant is no section, and the bends fade out as the surface bends along
-// the curve (swept).
+// the curve (swept). Along a line on a cone, seen from the apex `apex` the crossing curves are its
+// sections.
 void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, bool at_start,
-                  Eigen::Vector3d& crossing, std::array<SectionBend, 2>& bends)
+                  const std::optional<Eigen::Vector3d>& apex, Eigen::Vector3d& crossing,
+                  std::array<SectionBend, 2>& bends)
 {
     const auto [start_node, end_node] = network.get_curve_endpoints(id);
     const CurveNetworkNode& node = network.get_node(at_start ? start_node : end_node);
@@ -78,7 +82,7 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
             continue;
         best[side] = std::abs(share);
         bends[side] = SectionBend::of_crossing(*curves.at(other), from_start, side == 0 ? across : Eigen::Vector3d(-across),
-                                               normal);
+                                               normal, apex);
         for (double& turn : bends[side].turn)
             turn *= swept_along;
         for (double& slope : bends[side].slope)
@@ -86,6 +90,25 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
         if (side == 0 || best[0] == kLeastCrossingShare)
             crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare) * direction;
     }
+}
+
+// The apex of the cone that a straight curve whose ends' curvatures across are given lies on (see
+// Ribbon::apex_distance); none for a curve that turns, or where none is placed.
+std::optional<Eigen::Vector3d> lineApex(const orn::geometry::Curve& curve, double kappa_start, double kappa_end)
+{
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const Eigen::Vector3d start = curve.evaluate(interval.start).asVector();
+    const Eigen::Vector3d chord = curve.evaluate(interval.end).asVector() - start;
+    if (!(chord.norm() > 0.0))
+        return std::nullopt;
+    const Eigen::Vector3d along = chord.normalized();
+    for (const bool at_start : {true, false})
+        if (!(curve_end_geometry(curve, at_start).direction.cross(along).norm() < kStraightSine))
+            return std::nullopt;
+    const std::optional<double> distance = Ribbon::apex_distance(kappa_start, kappa_end, chord.norm());
+    if (!distance)
+        return std::nullopt;
+    return start - *distance * along;
 }
 
 // The ribbons of every curve from the node frames: the node normals at its ends and the nodes'
@@ -103,8 +126,9 @@ CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
         ribbon.normal_end = end.normal;
         ribbon.kappa_start = start.normal_curvature_towards(start.normal.cross(curve_end_geometry(*curve, true).direction));
         ribbon.kappa_end = end.normal_curvature_towards(end.normal.cross(curve_end_geometry(*curve, false).direction));
-        setCrossings(network, curves, id, true, ribbon.crossing_start, ribbon.bend_start);
-        setCrossings(network, curves, id, false, ribbon.crossing_end, ribbon.bend_end);
+        const std::optional<Eigen::Vector3d> apex = lineApex(*curve, ribbon.kappa_start, ribbon.kappa_end);
+        setCrossings(network, curves, id, true, apex, ribbon.crossing_start, ribbon.bend_start);
+        setCrossings(network, curves, id, false, apex, ribbon.crossing_end, ribbon.bend_end);
     }
     return ribbons;
 }

@@ -108,6 +108,12 @@ Eigen::Vector3d squareTo(const Eigen::Vector3d& v, const Eigen::Vector3d& tangen
 // Below this ratio of the smaller to the larger end curvature the curvature across is blended
 // linearly, above it (by a smooth step) its radius.
 constexpr double kLeastRadiusBlendRatio = 0.2;
+// Ends whose curvatures across differ by less than this share of the larger bend alike (a
+// cylinder's, to rounding) and place no apex.
+constexpr double kLeastApexBend = 1e-9;
+// Below this turn (radians) of the larger curvature across over the curve's length the ends are
+// flat to what the node curvatures hold (a plane's), and place no apex.
+constexpr double kLeastApexTurn = 1e-6;
 
 // The sag of a curve's middle off its chord, relative to its length, at which it counts as
 // half straight (see cross_curvature).
@@ -191,6 +197,11 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     const Eigen::Vector3d sag = position(0.5) - 0.5 * (position(0.0) + position(1.0));
     const double bent = length_ > 0.0 ? sag.norm() / length_ / kStraightSag : 1.0;
     straightness_ = 1.0 / (1.0 + bent * bent * bent * bent);
+    const double flatter = std::min(std::abs(ends_.kappa_start), std::abs(ends_.kappa_end));
+    const double rounder = std::max(std::abs(ends_.kappa_start), std::abs(ends_.kappa_end));
+    const double share = rounder > 0.0 ? std::min(1.0, flatter / rounder / kLeastRadiusBlendRatio) : 0.0;
+    radius_weight_ = straightness_ * share * share * (3.0 - 2.0 * share);
+    apex_distance_ = apex_distance(ends_.kappa_start, ends_.kappa_end, length_).value_or(0.0);
     // Which sides' sections the crossing curves bend off their circles by more than rounding.
     for (std::size_t side = 0; side < 2; ++side)
         for (const SectionBend* bend : {&ends_.bend_start[side], &ends_.bend_end[side]})
@@ -403,18 +414,35 @@ double Ribbon::cross_curvature(double run_on) const
     // the radius of curvature linearly along the line: along a straight curve whose ends bend the
     // same way the radius is blended linearly, and, as the smaller end's curvature falls towards
     // none or the other way, or the curve bends, the curvature itself.
-    const double low = std::min(std::abs(ends_.kappa_start), std::abs(ends_.kappa_end));
-    const double high = std::max(std::abs(ends_.kappa_start), std::abs(ends_.kappa_end));
     const double linear = (1.0 - run_on) * ends_.kappa_start + run_on * ends_.kappa_end;
     if (!(ends_.kappa_start * ends_.kappa_end > 0.0) || straightness_ == 0.0)
         return linear;
     const double radius = (1.0 - run_on) / ends_.kappa_start + run_on / ends_.kappa_end;
-    const double share = std::min(1.0, low / high / kLeastRadiusBlendRatio);
-    const double weight = straightness_ * share * share * (3.0 - 2.0 * share);
     // Past the ends (run_on outside [0, 1]) the blended radius may pass through zero.
     if (!(radius * ends_.kappa_start > 0.0))
         return linear;
-    return weight / radius + (1.0 - weight) * linear;
+    return radius_weight_ / radius + (1.0 - radius_weight_) * linear;
+}
+
+std::optional<double> Ribbon::apex_distance(double kappa_start, double kappa_end, double length)
+{
+    const double low = std::min(std::abs(kappa_start), std::abs(kappa_end));
+    const double high = std::max(std::abs(kappa_start), std::abs(kappa_end));
+    if (!(kappa_start * kappa_end > 0.0) || !(std::abs(kappa_start - kappa_end) > kLeastApexBend * high) ||
+        low < kLeastRadiusBlendRatio * high || !(high * length > kLeastApexTurn))
+        return std::nullopt;
+    return length * kappa_end / (kappa_start - kappa_end);
+}
+
+std::pair<double, double> Ribbon::section_scales(double run_on) const
+{
+    if (apex_distance_ == 0.0)
+        return {1.0, 1.0};
+    // A cone is its own image under a scaling about its apex, which takes the plane square to a
+    // line at one point onto the plane square to it at another: the section at a point is either
+    // end's scaled by the ratio of their distances from the apex.
+    return {1.0 + straightness_ * run_on * length_ / apex_distance_,
+            1.0 + straightness_ * (run_on - 1.0) * length_ / (apex_distance_ + length_)};
 }
 
 double Ribbon::settled(double s)
@@ -482,10 +510,12 @@ inline std::pair<double, double> Ribbon::section_turn(double kappa, double h, do
     // The side of h: [0] on the cross tangent's.
     const std::size_t side = h < 0.0 ? 1 : 0;
     const double at = std::abs(h);
-    const auto [start_turn, start_slope] = ends_.bend_start[side].at(at);
-    const auto [end_turn, end_slope] = ends_.bend_end[side].at(at);
+    // A section scaled by λ turns at λh as the end's at h, at 1 / λ of its slope.
+    const auto [start_scale, end_scale] = section_scales(run_on);
+    const auto [start_turn, start_slope] = ends_.bend_start[side].at(at / start_scale);
+    const auto [end_turn, end_slope] = ends_.bend_end[side].at(at / end_scale);
     return {kappa * at + straightness_ * ((1.0 - run_on) * start_turn + run_on * end_turn),
-            kappa + straightness_ * ((1.0 - run_on) * start_slope + run_on * end_slope)};
+            kappa + straightness_ * ((1.0 - run_on) * start_slope / start_scale + run_on * end_slope / end_scale)};
 }
 
 double Ribbon::reach(const RibbonFrame& from, const Eigen::Vector3d& target)
@@ -521,9 +551,10 @@ double Ribbon::reach(double s, const Eigen::Vector3d& target) const
     const auto follow = [&](double way) {
         const std::size_t side = way < 0.0 ? 1 : 0;
         double shown = 0.0;
-        for (const SectionBend* bend : {&ends_.bend_start[side], &ends_.bend_end[side]})
+        const auto [start_scale, end_scale] = section_scales(run_on);
+        for (const auto& [bend, scale] : {std::pair{&ends_.bend_start[side], start_scale}, std::pair{&ends_.bend_end[side], end_scale}})
             if (!bend->empty())
-                shown = std::max(shown, kReachPastShown * bend->across.back());
+                shown = std::max(shown, kReachPastShown * scale * bend->across.back());
         const double farthest = shown > 0.0 ? std::min(shown, 2.0 * wanted.norm()) : 2.0 * wanted.norm();
         const double step_limit = farthest / kReachSamples;
         const auto miss = [&](double u) {
@@ -579,22 +610,43 @@ CurveRibbon CurveRibbon::reversed() const
 }
 
 SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool from_start,
-                                     const Eigen::Vector3d& side, const Eigen::Vector3d& normal)
+                                     const Eigen::Vector3d& side, const Eigen::Vector3d& normal,
+                                     const std::optional<Eigen::Vector3d>& apex)
 {
-    // The crossing curve's velocity and acceleration seen along the tangent, in the plane of the
-    // side and the normal, running away from the node.
+    // The crossing curve's velocity and acceleration seen along the tangent, or through the apex,
+    // in the plane of the side and the normal, running away from the node, and the speed its view
+    // would keep running square to the lines of sight.
     const orn::geometry::ParameterInterval interval = crossing.getParameterInterval();
     const double way = from_start ? 1.0 : -1.0;
+    const Eigen::Vector3d tangent = side.cross(normal);
+    const Eigen::Vector3d node = crossing.evaluate(from_start ? interval.start : interval.end).asVector();
+    const double node_depth = apex ? (node - *apex).dot(tangent) : 0.0;
     const auto view = [&](double fraction) {
         const double t = from_start ? interval.start + fraction * (interval.end - interval.start)
                                     : interval.end - fraction * (interval.end - interval.start);
         const orn::geometry::CurveEvaluation e = crossing.evaluateDerivatives(t, 2);
         if (!e.valid)
             throw std::runtime_error("a crossing curve cannot be evaluated");
-        const Eigen::Vector3d first = way * e.derivatives[0].asVector();
-        const Eigen::Vector3d second = e.derivatives[1].asVector();
+        Eigen::Vector3d first = e.derivatives[0].asVector();
+        Eigen::Vector3d second = e.derivatives[1].asVector();
+        double speed = first.norm();
+        if (apex) {
+            // The point p seen through the apex a lands at a + q (p − a), q = d₀ / ((p − a) · t):
+            // its derivatives follow by the quotient rule. Behind the apex it is not seen.
+            const Eigen::Vector3d offset = e.point.asVector() - *apex;
+            const double depth = offset.dot(tangent);
+            const double q = node_depth / depth;
+            if (!(q > 0.0))
+                return std::tuple{Eigen::Vector2d(0.0, 0.0), Eigen::Vector2d(0.0, 0.0), speed};
+            const double rate = first.dot(tangent) / depth;
+            const double bend = second.dot(tangent) / depth;
+            second = q * (second - 2 * rate * first - bend * offset + 2 * rate * rate * offset);
+            first = q * (first - rate * offset);
+            speed *= q;
+        }
+        first *= way;
         return std::tuple{Eigen::Vector2d(first.dot(side), first.dot(normal)),
-                          Eigen::Vector2d(second.dot(side), second.dot(normal)), first.norm()};
+                          Eigen::Vector2d(second.dot(side), second.dot(normal)), speed};
     };
     const auto curvature = [](const auto& v) {
         const auto& [first, second, speed] = v;

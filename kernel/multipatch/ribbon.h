@@ -27,6 +27,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <utility>
 
@@ -59,9 +60,13 @@ struct SectionBend {
     // there is `normal`: the crossing curve seen along the ribbon's tangent, on the plane of the
     // side and the normal, less the circle of that view's curvature at the node. A surface swept
     // along the tangent (a cylinder of any section along its axis, crossed by any curve) has that
-    // section; empty where the crossing curve does not leave into the side.
+    // section; empty where the crossing curve does not leave into the side. Seen instead from
+    // `apex` on the ribbon's line, the crossing curve is projected through it onto the plane
+    // square to the tangent at the node: a cone through the crossing curve with that apex has
+    // that section.
     static SectionBend of_crossing(const orn::geometry::Curve& crossing, bool from_start, const Eigen::Vector3d& side,
-                                   const Eigen::Vector3d& normal);
+                                   const Eigen::Vector3d& normal,
+                                   const std::optional<Eigen::Vector3d>& apex = std::nullopt);
     // The bends a and b blended at w ∈ [0, 1], read at every entry of either.
     static SectionBend blend(const SectionBend& a, const SectionBend& b, double w);
     bool empty() const { return across.empty(); }
@@ -104,11 +109,18 @@ public:
     // or a torus), and along a straight curve the end normals blended themselves. The cross
     // curvature runs from kappa_start to kappa_end, its radius linearly along a straight curve whose ends bend alike (as across a line on a cone);
     // along a straight curve, the section's bend beyond its circle is blended linearly between
-    // the ends'.
+    // the ends', each scaled about the apex (see apex_distance) to the point's distance from it.
     Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start, double t_end, const CurveRibbon& ends);
     Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start, double t_end,
            const Eigen::Vector3d& normal_start, const Eigen::Vector3d& normal_end, double kappa_start,
            double kappa_end);
+
+    // Across a line on a cone the radius of curvature runs as the distance from the apex, so the
+    // ends' curvatures across a straight curve of that length place the apex: its distance from
+    // the start back along the curve (negative beyond the start, ahead), where the ends bend the
+    // same way, differently, and each by at least kLeastRadiusBlendRatio of the other, and not flat;
+    // none elsewhere.
+    static std::optional<double> apex_distance(double kappa_start, double kappa_end, double length);
 
     // The same strip run the other way: s ↦ 1 − s, tangent and cross direction reversed.
     Ribbon reversed() const;
@@ -159,6 +171,9 @@ private:
     // The turn of the cross-section beyond its tangent at arc length h across (on the side of h,
     // the ends' bends blended at the settled s `run_on`) and its slope in |h|.
     std::pair<double, double> section_turn(double kappa, double h, double run_on) const;
+    // The factors by which the start's and the end's sections are scaled about the apex at the
+    // settled s `run_on`: 1 and 1 where there is none.
+    std::pair<double, double> section_scales(double run_on) const;
     // Whether the cross-sections on the side of h follow the crossing curves' bends rather than
     // their circles.
     bool bends_sections(double h) const;
@@ -197,6 +212,12 @@ private:
     // 1 for a straight curve, falling to 0 as it bends (see cross_curvature and cross_section
     // in ribbon.cpp).
     double straightness_ = 0.0;
+    // How far the curvature across is blended by its radius rather than itself (see
+    // cross_curvature in ribbon.cpp).
+    double radius_weight_ = 0.0;
+    // The apex's distance from the start back along the curve (see apex_distance), the sections'
+    // scaling faded in by the straightness; 0 where there is none.
+    double apex_distance_ = 0.0;
     // Whether the sections on either side ([0] the cross tangent's) turn off their circles by more
     // than rounding (see reach).
     std::array<bool, 2> sections_bent_{false, false};

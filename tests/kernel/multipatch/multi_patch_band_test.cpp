@@ -211,14 +211,17 @@ TEST_F(MultiPatchBands, WavyBandsHaveTheCylindersCurvatureAtEveryNode)
 // normal is the elliptic cylinder's, and its strip stays on the cylinder or cone at a tenth and at
 // three tenths of the radius across, either way (to what a node's open twist leaves where a tilted
 // rim runs through it beside one line: up to 5e-5 of the radius a tenth of it across). Along a
-// round cone's line the view of a rim is the section to third order across (up to 1e-4 a tenth
-// across, 7.8e-3 three tenths across where the top is a third of the base); round an elliptic
+// round cone's line the sections are the rims seen from the apex, scaled about it; what is left,
+// up to 5.6e-6 a tenth across and 1.1e-3 three tenths across, is along the rims near their ends,
+// where the cross direction averaged over the curve runs into its run-on. Round an elliptic
 // cone the turn that carries the crossing lines along a rim is the cone's only near the ends of
 // the ellipse's axes (up to 3.2e-3 and 9.6e-3). Blended linearly along a curve, the normals left
 // the elliptic cylinder's by up to 0.31 rad along a tilted rim; circles of the node's curvature
 // swept across a line along the axis, where the section is an ellipse, and curvatures blended
 // linearly along a round cone's line, where their inverse runs linearly, left the strips by 1e-3
-// to 1e-2 of the radius a tenth of it across.
+// to 1e-2 of the radius a tenth of it across; the rims seen along a round cone's line rather than
+// from its apex, and that view blended linearly along it, by up to 1e-4 a tenth across and 7.8e-3
+// three tenths across where the top is a third of the base.
 TEST_F(MultiPatchBands, RibbonsRoundEllipticAndConicalTubesLieOnTheTube)
 {
     for (const NetworkShape shape : {NetworkShape::EllipticBand, NetworkShape::ConeBand}) {
@@ -228,8 +231,8 @@ TEST_F(MultiPatchBands, RibbonsRoundEllipticAndConicalTubesLieOnTheTube)
             SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
             const bool round_cone = shape == NetworkShape::ConeBand && network.semi_axes[0] == 1.0;
             const bool elliptic_cone = shape == NetworkShape::ConeBand && !round_cone;
-            const double near_share = elliptic_cone ? 5e-3 : round_cone ? 2e-4 : 1e-4;
-            const double far_share = elliptic_cone ? 2e-2 : round_cone ? 1e-2 : 1e-3;
+            const double near_share = elliptic_cone ? 5e-3 : round_cone ? 1e-5 : 1e-4;
+            const double far_share = elliptic_cone ? 2e-2 : round_cone ? 1.5e-3 : 1e-3;
             const int surface = madeSurface(network);
             if (surface == 0)
                 continue;
@@ -292,12 +295,22 @@ TEST_F(MultiPatchBands, BandsRoundEllipticCylindersAreTheCylinderItself)
     expectEveryTubeItself(NetworkShape::EllipticBand, 1.5e-3);
 }
 
-// Bands round the same cone frustums are made but are not yet the cone itself: of 12 draws the
-// patches stand off it by 5e-6 to 2.7e-2 of its base radius (7 within 1e-3; the two farthest off
-// miss the cone's area by 2.5e-3 and 6.8e-3 of it). A cone's line is no line of a surface swept
-// along it: seen along the line, a circle round the axis is the section only to third order
-// across, and the strips of its lines stand off by up to 7.8e-3 of the base radius at three
-// tenths of it across, most where the top is a third of the base.
+// Bands round the same cone frustums are the cone to 7.6e-3 of its base radius. A cone's line is
+// no line of a surface swept along it: seen along the line, a circle round the axis is the section
+// only to third order across, and the sections blended linearly along the line took the patches
+// off the cone by up to 2.7e-2 of the radius, their area by up to 6.8e-3 of it.
+TEST_F(MultiPatchBands, BandsRoundConesAreNearTheCone)
+{
+    expectEveryTubeItself(NetworkShape::ConeBand, 7.6e-3);
+}
+
+// The same bands are not yet the cone to 1e-3 of its radius: of 12 draws 7 are within 3e-5 and
+// 9 within 2e-4, but bands three or four faces round whose top is under half the base stand off
+// by 1.0e-3 and 6.9e-3, and one round a cone of aspect 2.26 by 7.5e-3. In those bands the lines'
+// strips lie on the cone to 1e-8 of the radius out to six tenths of it across; the rims' stand
+// off by up to 1.1e-3 at three tenths of it across near their ends, where the cross direction
+// averaged over the rim runs into its run-on, and round an elliptic cone their crossing turn is
+// the cone's only near the ellipse's axes.
 TEST_F(MultiPatchBands, DISABLED_BandsRoundConesAreTheConeItself)
 {
     expectEveryTubeItself(NetworkShape::ConeBand, 1e-3);
