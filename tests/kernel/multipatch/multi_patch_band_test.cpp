@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <Eigen/Eigenvalues>
 #include <Eigen/Geometry>
 
 #include <algorithm>
@@ -118,9 +119,27 @@ void expectTheBandItself(const NetworkCase& network, int surface, double off_sha
     EXPECT_NEAR(m.area, truth, 2e-3 * truth) << "the patches' area";
 }
 
+// How far a node's second fundamental form is off the cylinder's, as the largest difference of
+// normal curvatures over the directions at the node, in units of 1 / r.
+double formOffCylinder(const NetworkCase& network, const tolvane::g2_system::CurveNetworkNode& node)
+{
+    const Eigen::Vector3d& n = node.normal;
+    const Eigen::Vector3d e1 = node.reference_direction;
+    const Eigen::Vector3d e2 = n.cross(e1);
+    const auto& [kappa1, kappa2, lambda] = node.curvature;
+    const Eigen::Vector2d first(std::cos(lambda), std::sin(lambda));
+    const Eigen::Matrix2d made = kappa1 * first * first.transpose() +
+                                 kappa2 * Eigen::Vector2d(-first.y(), first.x()) * Eigen::Vector2d(-first.y(), first.x()).transpose();
+    const Eigen::Vector3d round = n.cross(network.normal).normalized();
+    const Eigen::Vector2d r(round.dot(e1), round.dot(e2));
+    const double sign = n.dot(network.outward(node.position)) > 0 ? -1.0 : 1.0;
+    const Eigen::Matrix2d truth = sign / network.scale * r * r.transpose();
+    return Eigen::SelfAdjointEigenSolver<Eigen::Matrix2d>(made - truth).eigenvalues().cwiseAbs().maxCoeff() * network.scale;
+}
+
 // Bands round a cylinder and flat rings, from several seeds, at every size and place, bands with
 // rational rims whose curves run either way too: each is made with its own faces and no more, the
-// face itself.
+// face itself, and every node of a band has the cylinder's second fundamental form.
 TEST_F(MultiPatchBands, BandsAndRingsAreMadeWithTheirOwnFacesOnly)
 {
     for (const NetworkShape shape : {NetworkShape::Band, NetworkShape::Ring, NetworkShape::EitherWayBand}) {
@@ -132,6 +151,12 @@ TEST_F(MultiPatchBands, BandsAndRingsAreMadeWithTheirOwnFacesOnly)
                 const int surface = madeSurface(network);
                 if (surface == 0)
                     continue;
+                const auto s = orn_internal::findMultiPatchSurface(surface);
+                ASSERT_NE(s, nullptr);
+                if (network.on_cylinder)
+                    for (const int id : s->network().get_node_ids())
+                        EXPECT_LE(formOffCylinder(network, s->network().get_node(id)), 1e-9)
+                            << "node " << id << ": the second fundamental form is off the cylinder's";
                 expectTheBandItself(network, surface);
                 EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
             }
@@ -140,15 +165,18 @@ TEST_F(MultiPatchBands, BandsAndRingsAreMadeWithTheirOwnFacesOnly)
 }
 
 // Bands round a cylinder whose top rim is cut by a plane rising 1.5 to 4 radii per radius, so that
-// it meets the lines along the axis at 34 to 14 degrees: each is made, facing out everywhere, and
-// on the cylinder to 1e-3 of its radius. Disabled: at the top rim's nodes the curves run along two
-// lines only, the rim through the node and the line along the axis, and the twist they leave open
-// is filled by the least-norm fit of the normal curvatures, which gives those nodes principal
-// curvatures off the cylinder's 0 and 1 / r by 0.72 / r at a rise of 2 and 0.86 / r at 3 (the
-// node normals are the cylinder's to 1e-15). The ribbons carry that curvature across the face:
-// at a rise of 2 they leave the cylinder by 1.4e-2 of the radius 0.2 of it across, and the patches
-// by 5.4e-2 of it with normals 0.31 rad off the cylinder's; at 3 some normals are 103 degrees off,
-// and at 8 cut pieces turn 102 triangles of their display mesh against the cylinder's outward way.
+// it meets the lines along the axis at 34 to 14 degrees: every node has the cylinder's second
+// fundamental form, and each band is made, facing out everywhere, and on the cylinder to 1e-3 of
+// its radius. Disabled, for two causes. At the top rim's nodes the curves run along two lines
+// only, the rim through the node and the line along the axis, and the twist they leave open is
+// filled by the least-norm fit of the normal curvatures: the node forms are off the cylinder's by
+// 0.73 to 0.96 / r over these 12 draws (the node normals are the cylinder's to 1e-15). Reading
+// the twist from the turn of the node normals about each curve, with the tangent's turn within
+// the surface at its geodesic curvature along the curve, brings them to 4.6e-4 to 0.1 / r, but
+// even with the form within 3.2e-4 / r of it at every node the patches stand off by 1.2e-2 to
+// 0.15 of the radius and turn triangles against the cylinder's outward way: the ribbons along a
+// steep rim carry the normal and the curvature across it off the cylinder's (along a tilted rim
+// the blended normals left the elliptic cylinder's by up to 0.31 rad).
 TEST_F(MultiPatchBands, DISABLED_BandsWithASteeplyCutRimAreTheCylinderItself)
 {
     HardInputRandom random(8341);
@@ -158,6 +186,11 @@ TEST_F(MultiPatchBands, DISABLED_BandsWithASteeplyCutRimAreTheCylinderItself)
         const int surface = madeSurface(network);
         if (surface == 0)
             continue;
+        const auto s = orn_internal::findMultiPatchSurface(surface);
+        ASSERT_NE(s, nullptr);
+        for (const int id : s->network().get_node_ids())
+            EXPECT_LE(formOffCylinder(network, s->network().get_node(id)), 1e-6)
+                << "node " << id << ": the second fundamental form is off the cylinder's";
         expectTheBandItself(network, surface);
         EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
     }
