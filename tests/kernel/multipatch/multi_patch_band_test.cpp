@@ -386,31 +386,21 @@ TEST_F(MultiPatchBands, RibbonsRoundSpheresAndToriCarryTheSurfacesNormal)
     });
 }
 
-// The patches of the same zones of a sphere lie on it to 3e-3 of its radius and cover its area to
-// 1e-3 of it: the ribbons are the sphere (see above), and what remains is the blend of the strips
-// across the faces, up to 2.5e-3 of the radius on the widest ones (a zone 4 round, from latitude
-// 0.43 to 1.3), under 2.5e-4 on the others.
-TEST_F(MultiPatchBands, ZonesOfSpheresLieOnTheSphere)
+// The patches of the same zones of a sphere lie on it to 3e-3 of its radius, and of the bands
+// round a torus on it to 5e-3 of the tube's radius, and both cover their area to 1e-3 of it: the
+// ribbons keep to the surface (see above), and what remains is the blend of the strips across
+// the faces. On the sphere that is up to 2.5e-3 of the radius on the widest faces (a zone 4 round,
+// from latitude 0.43 to 1.3), under 2.5e-4 on the others; on the torus 4.6e-5 to 4e-3 of r, most
+// on faces far round the tube (from 0.74 to 2.17 round it in one row). With the curvature across
+// the tube's circles blended linearly between the ends, the patches stood off the torus by up to
+// 1.9e-2 of r and their area by 4.7e-3.
+TEST_F(MultiPatchBands, ZonesOfSpheresAndToriLieNearTheirSurface)
 {
-    forEveryZone({kSphereZone}, [](const RevolutionBand& band, int surface) {
+    forEveryZone({kSphereZone, kTorusBand}, [](const RevolutionBand& band, int surface) {
         const BandMeasure m = measureBand(band, surface);
         const double rounding = 64 * std::numeric_limits<double>::epsilon() * band.origin.norm();
-        EXPECT_LE(m.off, 3e-3 * band.scale + rounding) << "a patch leaves the sphere";
-        EXPECT_NEAR(m.area, band.area(), 1e-3 * band.area()) << "the patches' area";
-    });
-}
-
-// The patches of the same bands round a torus lie on it to 5e-3 of the tube's radius and cover its
-// area to 1e-3 of it: the ribbons keep to the torus (see above), and what remains is the blend
-// of the strips across the faces, 4.6e-5 to 4e-3 of r, most on faces far round the tube (from
-// 0.74 to 2.17 round it in one row). With the curvature across the tube's circles blended
-// linearly between the ends, the patches stood off by up to 1.9e-2 of r and their area by 4.7e-3.
-TEST_F(MultiPatchBands, BandsRoundToriLieOnTheTorus)
-{
-    forEveryZone({kTorusBand}, [](const RevolutionBand& band, int surface) {
-        const BandMeasure m = measureBand(band, surface);
-        const double rounding = 64 * std::numeric_limits<double>::epsilon() * band.origin.norm();
-        EXPECT_LE(m.off, 5e-3 * band.scale + rounding) << "a patch leaves the torus";
+        EXPECT_LE(m.off, (band.shape == kSphereZone ? 3e-3 : 5e-3) * band.scale + rounding)
+            << "a patch leaves the sphere or torus";
         EXPECT_NEAR(m.area, band.area(), 1e-3 * band.area()) << "the patches' area";
     });
 }
