@@ -113,26 +113,6 @@ constexpr double kLeastRadiusBlendRatio = 0.2;
 // half straight (see cross_curvature).
 constexpr double kStraightSag = 1e-6;
 
-// The smooth step from 0 at x ≤ low to 1 at x ≥ high.
-double smoothStep(double x, double low, double high)
-{
-    const double f = std::clamp((x - low) / (high - low), 0.0, 1.0);
-    return f * f * (3.0 - 2.0 * f);
-}
-
-// How far off its plane a curve and its normals may lean (sines, and distances relative to its
-// length) and still turn about an axis in that plane, fully below the first, not above the second.
-constexpr double kAxisPlaneFull = 1e-7;
-constexpr double kAxisPlaneNone = 1e-5;
-// How far the end curvatures across differ, relative to the larger, for an axis to follow them:
-// not below the first, which the node curvatures hold, fully above the second. Along a circle on
-// a surface's plane of symmetry with the same curvature across at both ends (the equator of a
-// torus) the ends' centres of that curvature give no axis that the surface turns about.
-constexpr double kAxisSpreadNone = 1e-4;
-constexpr double kAxisSpreadFull = 1e-3;
-// Below this length the sum of an end's offset to the axis point and its normal gives no axis.
-constexpr double kLeastAxisDirection = 1e-6;
-
 // Below this straightness a curve's sections are its circles to rounding.
 constexpr double kLeastStraightness = 1e-16;
 
@@ -226,7 +206,6 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
                                         previous_frame.tangent.dot(next_frame.tangent)));
         previous_frame = next_frame;
     }
-    set_axis();
 }
 
 std::array<double, 4> Ribbon::arc_parameter_jet(double s) const
@@ -415,64 +394,7 @@ RibbonFrame Ribbon::frame(double s) const
     result.normal = squareTo(crossing_weight_ * crossed + (1.0 - crossing_weight_) * blended, result.tangent);
     result.cross_tangent = result.normal.cross(result.tangent);
     result.cross_curvature = cross_curvature(run_on);
-    if (axis_weight_ > 0.0) {
-        const double turned = revolution_curvature(result.position, result.normal);
-        if (std::isfinite(turned))
-            result.cross_curvature = axis_weight_ * turned + (1.0 - axis_weight_) * result.cross_curvature;
-    }
     return result;
-}
-
-void Ribbon::set_axis()
-{
-    // A surface of revolution is crossed along its meridians by its circles round the axis, and
-    // each normal line meets the axis at the centre of the curvature across (Meunier's theorem):
-    // along a torus's tube that curvature runs as cos ψ / (R + r cos ψ), which no blend of the
-    // ends' follows, and the patches stood off the torus by up to 1.3e-2 of the tube's radius.
-    // A bent curve in a plane that holds its normals is crossed as a meridian is; the centres of
-    // the curvature across at its ends give the axis, and the normal line at each point the
-    // curvature there.
-    const double high = std::max(std::abs(ends_.kappa_start), std::abs(ends_.kappa_end));
-    if (!(high > 0.0) || !(length_ > 0.0))
-        return;
-    const double bent = smoothStep(1.0 - straightness_, 0.5, 1.0);
-    const double spread = smoothStep(std::abs(ends_.kappa_start - ends_.kappa_end) / high, kAxisSpreadNone, kAxisSpreadFull);
-    if (bent == 0.0 || spread == 0.0)
-        return;
-    const RibbonFrame start = frame(0.0);
-    const RibbonFrame end = frame(1.0);
-    const Eigen::Vector3d plane = (position(0.5) - start.position).cross(end.position - start.position);
-    if (!(plane.norm() > 0.0))
-        return;
-    const Eigen::Vector3d unit = plane.normalized();
-    double lean = std::max(std::abs(start.normal.dot(unit)), std::abs(end.normal.dot(unit)));
-    for (const double s : {0.25, 0.5, 0.75})
-        lean = std::max({lean, std::abs(frame(s).normal.dot(unit)),
-                         std::abs((position(s) - start.position).dot(unit)) / length_});
-    const double flat = 1.0 - smoothStep(lean, kAxisPlaneFull, kAxisPlaneNone);
-    if (flat == 0.0)
-        return;
-    const bool from_start = std::abs(ends_.kappa_start) >= std::abs(ends_.kappa_end);
-    const RibbonFrame& near = from_start ? start : end;
-    const RibbonFrame& far = from_start ? end : start;
-    const double kappa_near = from_start ? ends_.kappa_start : ends_.kappa_end;
-    const double kappa_far = from_start ? ends_.kappa_end : ends_.kappa_start;
-    axis_point_ = near.position + near.normal / kappa_near;
-    // The far end's centre less the axis point, times the far curvature, which may be none.
-    const Eigen::Vector3d direction = kappa_far * (far.position - axis_point_) + far.normal;
-    if (!(direction.norm() > kLeastAxisDirection))
-        return;
-    axis_direction_ = direction.normalized();
-    axis_weight_ = bent * spread * flat;
-}
-
-double Ribbon::revolution_curvature(const Eigen::Vector3d& point, const Eigen::Vector3d& normal) const
-{
-    // The normal line point + normal / κ nearest to the axis, square to the axis.
-    const Eigen::Vector3d offset = point - axis_point_;
-    const Eigen::Vector3d offset_square = offset - offset.dot(axis_direction_) * axis_direction_;
-    const Eigen::Vector3d normal_square = normal - normal.dot(axis_direction_) * axis_direction_;
-    return -normal_square.squaredNorm() / offset_square.dot(normal_square);
 }
 
 double Ribbon::cross_curvature(double run_on) const

@@ -104,9 +104,7 @@ public:
     // or a torus), and along a straight curve the end normals blended themselves. The cross
     // curvature runs from kappa_start to kappa_end, its radius linearly along a straight curve whose ends bend alike (as across a line on a cone);
     // along a straight curve, the section's bend beyond its circle is blended linearly between
-    // the ends'. Along a bent curve in a plane that holds its normals, where the ends' curvatures
-    // across differ, the curvature across is the one of the surface of revolution about the axis
-    // through the ends' centres of that curvature (as along a meridian of a torus).
+    // the ends'.
     Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start, double t_end, const CurveRibbon& ends);
     Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start, double t_end,
            const Eigen::Vector3d& normal_start, const Eigen::Vector3d& normal_end, double kappa_start,
@@ -158,9 +156,6 @@ private:
     // The curvature across at the settled s `run_on`, from the ends' (see cross_curvature in
     // ribbon.cpp).
     double cross_curvature(double run_on) const;
-    // The curvature across of the surface of revolution about the axis at the point and normal.
-    double revolution_curvature(const Eigen::Vector3d& point, const Eigen::Vector3d& normal) const;
-    void set_axis();
     // The turn of the cross-section beyond its tangent at arc length h across (on the side of h,
     // the ends' bends blended at the settled s `run_on`) and its slope in |h|.
     std::pair<double, double> section_turn(double kappa, double h, double run_on) const;
@@ -202,13 +197,6 @@ private:
     // 1 for a straight curve, falling to 0 as it bends (see cross_curvature and cross_section
     // in ribbon.cpp).
     double straightness_ = 0.0;
-    // Along a bent curve in a plane that holds its normals, whose curvature across differs from
-    // end to end, the axis that a surface of revolution through the ends would turn about: a
-    // point on it and its unit direction, and how far the curvature across follows it (see
-    // set_axis in ribbon.cpp); 0 elsewhere.
-    Eigen::Vector3d axis_point_ = Eigen::Vector3d::Zero();
-    Eigen::Vector3d axis_direction_ = Eigen::Vector3d::Zero();
-    double axis_weight_ = 0.0;
     // Whether the sections on either side ([0] the cross tangent's) turn off their circles by more
     // than rounding (see reach).
     std::array<bool, 2> sections_bent_{false, false};

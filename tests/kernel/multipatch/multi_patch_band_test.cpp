@@ -345,11 +345,7 @@ TEST_F(MultiPatchBands, ZonesOfSpheresAndToriAreMadeWithTheirOwnFacesFacingOneWa
 // atan(tan φ / cos(Δθ / 2)) − φ, 0.169 rad at φ = 0.6 and Δθ = π / 2. The strips a tenth and three
 // tenths of the radius across, either way, lie on the sphere to rounding, and on the torus along
 // its circles round the axis, whose curvature across is the tube's, to what the node curvatures
-// hold (under 1e-5 of the tube's radius). Along the tube's circles the curvature across runs as
-// cos ψ / (R + r cos ψ) at the angle ψ round the tube, which the ribbons read off the axis that
-// their ends' normal lines meet: their strips keep to the torus within 5e-4 of r (3.8e-4 at most,
-// the circle of that curvature leaving the torus at third order across). Blended linearly between
-// the ends instead, the curvature left the strips 4.4e-3 of r off three tenths across.
+// hold (under 1e-5 of the tube's radius).
 TEST_F(MultiPatchBands, RibbonsRoundSpheresAndToriCarryTheSurfacesNormal)
 {
     forEveryZone({kSphereZone, kTorusBand}, [](const RevolutionBand& band, int surface) {
@@ -359,7 +355,6 @@ TEST_F(MultiPatchBands, RibbonsRoundSpheresAndToriCarryTheSurfacesNormal)
         const auto height = [&band](const Eigen::Vector3d& point) { return (point - band.origin).dot(band.axis); };
         double turned = 0.0;
         double strip_off = 0.0;
-        double tube_strip_off = 0.0;
         for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
             const auto& patch = s->patch(patch_id);
             for (int side = 0; side < patch.num_sides(); ++side) {
@@ -373,43 +368,46 @@ TEST_F(MultiPatchBands, RibbonsRoundSpheresAndToriCarryTheSurfacesNormal)
                     const auto frame = ribbon.frame(along);
                     const Eigen::Vector3d outward = band.outward(frame.position);
                     turned = std::max(turned, std::atan2(outward.cross(frame.normal).norm(), std::abs(outward.dot(frame.normal))));
-                    double& off = round_axis ? strip_off : tube_strip_off;
+                    if (!round_axis)
+                        continue;
                     for (const double across : {0.1, -0.1, 0.3, -0.3})
-                        off = std::max(off, band.offSurface(ribbon.evaluate(along, across * band.scale)));
+                        strip_off = std::max(strip_off, band.offSurface(ribbon.evaluate(along, across * band.scale)));
                 }
             }
         }
         EXPECT_LE(turned, 1e-12 + rounding / band.scale) << "a ribbon's normal turns off the surface's";
         EXPECT_LE(strip_off, (band.shape == kSphereZone ? 1e-12 : 1e-5) * band.scale + rounding)
             << "a ribbon along a circle round the axis leaves the surface";
-        EXPECT_LE(tube_strip_off, 5e-4 * band.scale + rounding) << "a ribbon round the tube leaves the torus";
     });
 }
 
-// The patches of the same zones of a sphere lie on it to 3e-3 of its radius, and of the bands
-// round a torus on it to 5e-3 of the tube's radius, and both cover their area to 1e-3 of it: the
-// ribbons keep to the surface (see above), and what remains is the blend of the strips across
-// the faces. On the sphere that is up to 2.5e-3 of the radius on the widest faces (a zone 4 round,
-// from latitude 0.43 to 1.3), under 2.5e-4 on the others; on the torus 4.6e-5 to 4e-3 of r, most
-// on faces far round the tube (from 0.74 to 2.17 round it in one row). With the curvature across
-// the tube's circles blended linearly between the ends, the patches stood off the torus by up to
-// 1.9e-2 of r and their area by 4.7e-3.
-TEST_F(MultiPatchBands, ZonesOfSpheresAndToriLieNearTheirSurface)
+// The patches of the same zones of a sphere lie on it to 3e-3 of its radius and cover its area to
+// 1e-3 of it: the ribbons are the sphere (see above), and what remains is the blend of the strips
+// across the faces, up to 2.5e-3 of the radius on the widest ones (a zone 4 round, from latitude
+// 0.43 to 1.3), under 2.5e-4 on the others.
+TEST_F(MultiPatchBands, ZonesOfSpheresLieOnTheSphere)
 {
-    forEveryZone({kSphereZone, kTorusBand}, [](const RevolutionBand& band, int surface) {
+    forEveryZone({kSphereZone}, [](const RevolutionBand& band, int surface) {
         const BandMeasure m = measureBand(band, surface);
         const double rounding = 64 * std::numeric_limits<double>::epsilon() * band.origin.norm();
-        EXPECT_LE(m.off, (band.shape == kSphereZone ? 3e-3 : 5e-3) * band.scale + rounding)
-            << "a patch leaves the sphere or torus";
+        EXPECT_LE(m.off, 3e-3 * band.scale + rounding) << "a patch leaves the sphere";
         EXPECT_NEAR(m.area, band.area(), 1e-3 * band.area()) << "the patches' area";
     });
 }
 
-// The same bands are not yet the sphere or torus itself to 1e-3 of the radius: the blend across
-// the widest faces stands off by 2.5e-3 of the sphere's radius and 4e-3 of the tube's, with
-// ribbons on the sphere to rounding and on the torus to 3.8e-4 of r (see above). Before the
-// ribbons carried their normal in a frame carried along the curve, the patches stood off by up
-// to 1.7e-2 of the sphere's radius and 6.6e-2 of the tube's.
+// The same bands are not yet the sphere or torus itself to 1e-3 of the radius. On the sphere the
+// blend across the widest faces stands off by 2.5e-3 (see above). On the torus the patches stand
+// off by 4.5e-5 to 1.9e-2 of the tube's radius, and their area by up to 4.7e-3, most where a row
+// runs far round the tube (from 0.02 to 2.17 round it, 11 round): across the tube's circles the
+// torus bends by cos ψ / (R + r cos ψ) at the angle ψ round the tube, which the ribbon blends
+// linearly between its ends, and its strips there stand off by up to 4.7e-4 of r a tenth of r
+// across and 4.4e-3 three tenths across. Read instead off the axis that the ends' normal lines
+// meet at their centres of that curvature (Meunier), along every bent side in a plane holding its
+// normals, the strips keep to the torus within 3.8e-4 of r and the patches within 4e-3 (the
+// blend across the widest faces, as on the sphere); but the sides of a bulging L in vertical
+// planes take that axis too, and its patch, made with GCC, folds with Clang. Before the ribbons
+// carried their normal in a frame carried along the curve, the patches stood off by up to 1.7e-2
+// of the sphere's radius and 6.6e-2 of the tube's.
 TEST_F(MultiPatchBands, DISABLED_ZonesOfSpheresAndToriLieOnTheirSurface)
 {
     forEveryZone({kSphereZone, kTorusBand}, [](const RevolutionBand& band, int surface) {
