@@ -447,9 +447,13 @@ TEST_F(MultiPatchBands, ZonesOfSpheresLieOnTheSphere)
 // runs far round the tube (from 0.02 to 2.17 round it, 11 round): across the tube's circles the
 // torus bends by cos ψ / (R + r cos ψ) at the angle ψ round the tube, which the ribbon blends
 // linearly between its ends, and its strips there stand off by up to 4.7e-4 of r a tenth of r
-// across and 4.4e-3 three tenths across. Before the ribbons carried their normal in a frame
-// carried along the curve, the patches stood off by up to 1.7e-2 of the sphere's radius and
-// 6.6e-2 of the tube's.
+// across and 4.4e-3 three tenths across. Read instead off the axis that the ends' normal lines
+// meet at their centres of that curvature (Meunier), along every bent side in a plane holding its
+// normals, the strips keep to the torus within 3.8e-4 of r and the patches within 4e-3 (the
+// blend across the widest faces, as on the sphere); but the sides of a bulging L in vertical
+// planes take that axis too, and its patch, made with GCC, folds with Clang. Before the ribbons
+// carried their normal in a frame carried along the curve, the patches stood off by up to 1.7e-2
+// of the sphere's radius and 6.6e-2 of the tube's.
 TEST_F(MultiPatchBands, DISABLED_ZonesOfSpheresAndToriLieOnTheirSurface)
 {
     forEveryZone({kSphereZone, kTorusBand}, [](const RevolutionBand& band, int surface) {
