@@ -759,6 +759,17 @@ TEST_F(MultiPatchProperties, SeamsOfPiecesFarOutMeasureAsTheyMeet)
     }
 }
 
+// The reason a network is refused with, checking that it is refused and that no surface is stored.
+std::string refusalOf(const NetworkCase& network)
+{
+    int surface = -7;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(network.create(&surface), -1);
+    const std::string reason = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(surface, -7);
+    return reason;
+}
+
 // No G1 surface passes through a corner where straight edges meet in no common plane: the call
 // refuses, naming those corners, and stores nothing.
 TEST_F(MultiPatchProperties, StraightEdgedPolyhedraAreRefusedNamingTheirCorners)
@@ -768,12 +779,8 @@ TEST_F(MultiPatchProperties, StraightEdgedPolyhedraAreRefusedNamingTheirCorners)
         const NetworkCase network =
             tolvane::test_support::hardNetwork(random, k % 2 == 0 ? NetworkShape::Prism : NetworkShape::Pyramid);
         SCOPED_TRACE(network.name);
-        int surface = -7;
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(network.create(&surface), -1);
-        const std::string reason = testing::internal::GetCapturedStderr();
+        const std::string reason = refusalOf(network);
         EXPECT_NE(reason.find("no tangent plane holds the curves at nodes 1 2"), std::string::npos) << reason;
-        EXPECT_EQ(surface, -7);
     }
 }
 
@@ -786,14 +793,10 @@ TEST_F(MultiPatchProperties, OpenLoopsAreRefusedNamingTheLooseEnd)
     for (int k = 0; k < 24; ++k) {
         const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::OpenLoop);
         SCOPED_TRACE(network.name);
-        int surface = -7;
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(network.create(&surface), -1);
-        const std::string reason = testing::internal::GetCapturedStderr();
+        const std::string reason = refusalOf(network);
         EXPECT_NE(reason.find(network.end_off_node ? "node 4 is given two positions" : "joins a single curve end"),
                   std::string::npos)
             << reason;
-        EXPECT_EQ(surface, -7);
     }
 }
 
@@ -807,16 +810,12 @@ TEST_F(MultiPatchProperties, LoopsWhoseSidesCrossAreRefusedNamingThem)
         const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::CrossingSides);
         SCOPED_TRACE(network.name);
         ASSERT_FALSE(network.has_g1_surface);
-        int surface = -7;
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(network.create(&surface), -1);
-        const std::string reason = testing::internal::GetCapturedStderr();
+        const std::string reason = refusalOf(network);
         const std::string bottom = std::to_string(network.curve_ids[0]);
         const std::string top = std::to_string(network.curve_ids[2]);
         EXPECT_TRUE(reason.find("crosses itself: curves " + bottom + " and " + top) != std::string::npos ||
                     reason.find("crosses itself: curves " + top + " and " + bottom) != std::string::npos)
             << reason;
-        EXPECT_EQ(surface, -7);
     }
 }
 
