@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -236,6 +237,9 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // Sides halved so far, each with the id of its first half: a face made later takes the
     // halves of every side it shares with a face made before it.
     std::map<int, int> halved_sides;
+    // Per face, the cuts made across its pieces and the first figure one of them missed.
+    std::vector<int> cuts(faces_.size(), 0);
+    std::vector<std::optional<std::string>> first_faults(faces_.size());
     for (const network_topology::Face& face : faces_) {
         if (face.num_sides() < network_topology::kMinimumSides || face.num_sides() > network_topology::kMaximumSides)
             throw std::runtime_error("Face " + std::to_string(face.face_id) + " has " +
@@ -248,67 +252,68 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         network_topology::Face with_shared_halves = face;
         for (const auto& [id, first_half] : halved_sides)
             with_halves(with_shared_halves, id, first_half);
-        first_patch_.push_back(num_patches());
         // A piece whose patch spills or folds though it turns one way throughout (sharp corners,
         // a thin crescent, a wavy side) is cut across between two of its corners, or, where no
         // such cut leaves its corners as blunt as the piece's own, from a point of a side, until
-        // every patch is its piece; when a piece has no cut left, or the cuts run out, the first
-        // figure missed is the reason.
+        // every patch is its piece; when a piece has no cut left, or its face's cuts run out, the
+        // first figure its face missed is the reason. A piece of a face made before joins them
+        // when a cut here halves a side of it and its patch then folds.
         std::vector<network_topology::Face> pending = convex_split(with_shared_halves, network_, curves, all_ribbons);
         std::reverse(pending.begin(), pending.end());
-        std::optional<std::string> first_fault;
-        int cuts = 0;
-        const std::size_t first_piece = pieces_.size();
         while (!pending.empty()) {
             network_topology::Face piece = std::move(pending.back());
             pending.pop_back();
+            const network_topology::Face& owner = faces_.at(static_cast<std::size_t>(piece.face_id));
+            const auto f = static_cast<std::size_t>(piece.face_id);
             gregory_patch::GregoryPatch patch(side_ribbons(curves, all_ribbons, piece));
-            const auto fault = patchFault(patch, describe(face));
+            const auto fault = patchFault(patch, describe(owner));
             if (!fault) {
                 patches_.push_back(std::move(patch));
                 pieces_.push_back(std::move(piece));
                 continue;
             }
-            first_fault = first_fault ? first_fault : fault;
-            if (cuts == kMostCuts)
-                throw std::runtime_error("the patch of " + describe(face) + " " + *first_fault);
-            ++cuts;
-            // The piece and every piece of this face or made before along the halved curve take
-            // its halves; the piece's new corner between them.
+            first_faults[f] = first_faults[f] ? first_faults[f] : fault;
+            if (cuts[f] == kMostCuts)
+                throw std::runtime_error("the patch of " + describe(owner) + " " + *first_faults[f]);
+            ++cuts[f];
+            // The piece and every piece pending or made along the halved curve take its halves;
+            // the piece's new corner between them.
             const auto takeHalves = [&](int halved) {
                 const int first_half = curves.rbegin()->first - 1;
                 halved_sides.emplace(halved, first_half);
                 const auto corner = with_halves(piece, halved, first_half);
                 for (network_topology::Face& other : pending)
                     with_halves(other, halved, first_half);
-                // Made pieces of this face along the halved curve go back to be made again; those
-                // of a face made before, across a shared side, are made again in place, the new
-                // corner running straight on.
+                // Made pieces of the piece's face along the halved curve go back to be made again;
+                // those of another face, across a shared side, are made again in place, the new
+                // corner running straight on, or go back to be cut too where their patch then
+                // folds (a quad whose side on a hole bends in, halved by its neighbour's cut).
                 for (std::size_t k = pieces_.size(); k-- > 0;) {
                     if (!with_halves(pieces_[k], halved, first_half))
                         continue;
-                    if (k >= first_piece) {
-                        pending.insert(pending.begin(), std::move(pieces_[k]));
-                        pieces_.erase(pieces_.begin() + static_cast<long>(k));
-                        patches_.erase(patches_.begin() + static_cast<long>(k));
-                        continue;
+                    if (pieces_[k].face_id != owner.face_id) {
+                        gregory_patch::GregoryPatch remade(side_ribbons(curves, all_ribbons, pieces_[k]));
+                        const network_topology::Face& neighbour =
+                            faces_.at(static_cast<std::size_t>(pieces_[k].face_id));
+                        if (!patchFault(remade, describe(neighbour))) {
+                            patches_[k] = std::move(remade);
+                            continue;
+                        }
                     }
-                    gregory_patch::GregoryPatch remade(side_ribbons(curves, all_ribbons, pieces_[k]));
-                    const network_topology::Face& neighbour = faces_.at(static_cast<std::size_t>(pieces_[k].face_id));
-                    if (const auto neighbour_fault = patchFault(remade, describe(neighbour)))
-                        throw std::runtime_error("the patch of " + describe(neighbour) + " " + *neighbour_fault);
-                    patches_[k] = std::move(remade);
+                    pending.insert(pending.begin(), std::move(pieces_[k]));
+                    pieces_.erase(pieces_.begin() + static_cast<long>(k));
+                    patches_.erase(patches_.begin() + static_cast<long>(k));
                 }
                 return *corner;
             };
-            auto halves = split_between_corners(face, piece, network_, curves, all_ribbons);
+            auto halves = split_between_corners(owner, piece, network_, curves, all_ribbons);
             // Without one, a side bending into the piece is halved where it bends in most, and the
             // piece cut from there, as from a reflex corner.
             if (const auto bulge = halves ? std::nullopt : deepest_bulge(piece, curves, all_ribbons)) {
                 const auto side = std::find(piece.curve_ids.begin(), piece.curve_ids.end(), bulge->curve_id);
                 if (const auto halved = halve_side(piece, static_cast<int>(side - piece.curve_ids.begin()),
                                                    bulge->parameter, curves, all_ribbons))
-                    halves = split_from_corner(face, piece, takeHalves(*halved), network_, curves, all_ribbons);
+                    halves = split_from_corner(owner, piece, takeHalves(*halved), network_, curves, all_ribbons);
             }
             // Without such a cut a side is halved where a cut from there meets it square and
             // leaves the best corners (a sliver cut across from its blunt corner, a horn's wide
@@ -325,7 +330,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                         break;
                 }
                 if (corner)
-                    halves = split_from_corner(face, piece, *corner, network_, curves, all_ribbons);
+                    halves = split_from_corner(owner, piece, *corner, network_, curves, all_ribbons);
             }
             // Where no cut from any such point stays inside (a thin crescent's horn, whose inner
             // side bulges across every chord from there), the longest side is halved, and the
@@ -341,15 +346,39 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 if (from && *from >= corner)
                     ++*from;
                 from = from ? from : corner;
-                halves = split_from_corner(face, piece, *from, network_, curves, all_ribbons);
+                halves = split_from_corner(owner, piece, *from, network_, curves, all_ribbons);
             }
             if (!halves)
-                throw std::runtime_error("the patch of " + describe(face) + " " + *first_fault);
+                throw std::runtime_error("the patch of " + describe(owner) + " " + *first_faults[f]);
             pending.push_back(std::move(halves->second));
             pending.push_back(std::move(halves->first));
         }
     }
-    first_patch_.push_back(num_patches());
+    groupByFace();
+}
+
+void MultiPatchSurface::groupByFace()
+{
+    // A face made before may have been cut again after faces made later, so its last pieces stand
+    // after theirs: each face's patches are put together, in the order they were made.
+    std::vector<std::size_t> order(pieces_.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return pieces_[a].face_id < pieces_[b].face_id; });
+    std::vector<network_topology::Face> pieces;
+    std::vector<gregory_patch::GregoryPatch> patches;
+    for (const std::size_t k : order) {
+        pieces.push_back(std::move(pieces_[k]));
+        patches.push_back(std::move(patches_[k]));
+    }
+    pieces_ = std::move(pieces);
+    patches_ = std::move(patches);
+    first_patch_.assign(1, 0);
+    for (const network_topology::Face& face : faces_) {
+        const auto made = std::count_if(pieces_.begin(), pieces_.end(),
+                                        [&](const network_topology::Face& p) { return p.face_id == face.face_id; });
+        first_patch_.push_back(first_patch_.back() + static_cast<int>(made));
+    }
 }
 
 const network_topology::Face& MultiPatchSurface::face(int face_id) const

@@ -106,6 +106,8 @@ public:
 
 private:
     void build(const CurveRibbons& ribbons);
+    // Puts each face's pieces and patches together, in face order, and marks where each starts.
+    void groupByFace();
     // The patch and its own u at the face's u.
     std::pair<int, double> patch_at(int face_id, double u) const;
 

@@ -1138,7 +1138,7 @@ TEST_F(MultiPatchProperties, PlatesWithHolesWhoseQuadsFoldUncutAreTheFaceItself)
 // the new node as a corner running straight on, and its patch then folds, which refuses the
 // whole network at once: the earlier quad is never cut again, nor is the later face cut some other
 // way (declining that halving and trying the face's other cuts leaves the later face folding).
-TEST_F(MultiPatchProperties, DISABLED_PlatesWithHolesFromOtherSeedsAreTheFaceItself)
+TEST_F(MultiPatchProperties, PlatesWithHolesFromOtherSeedsAreTheFaceItself)
 {
     for (const auto& [seed, case_number] :
          {std::pair{424242, 4}, std::pair{2, 3}, std::pair{2, 7}, std::pair{4, 3}, std::pair{7, 3}})
