@@ -373,12 +373,10 @@ void MultiPatchSurface::groupByFace()
     }
     pieces_ = std::move(pieces);
     patches_ = std::move(patches);
-    first_patch_.assign(1, 0);
-    for (const network_topology::Face& face : faces_) {
-        const auto made = std::count_if(pieces_.begin(), pieces_.end(),
-                                        [&](const network_topology::Face& p) { return p.face_id == face.face_id; });
-        first_patch_.push_back(first_patch_.back() + static_cast<int>(made));
-    }
+    first_patch_.assign(faces_.size() + 1, 0);
+    for (const network_topology::Face& piece : pieces_)
+        ++first_patch_[static_cast<std::size_t>(piece.face_id) + 1];
+    std::partial_sum(first_patch_.begin(), first_patch_.end(), first_patch_.begin());
 }
 
 const network_topology::Face& MultiPatchSurface::face(int face_id) const

@@ -1132,16 +1132,17 @@ TEST_F(MultiPatchProperties, PlatesWithHolesWhoseQuadsFoldUncutAreTheFaceItself)
         expectNetworksMade("holed_plate", NetworkShape::HoledPlate, 7835, k, k + 1);
 }
 
-// Plates with holes from other seeds are the face itself too. Disabled: these five are refused,
-// "the patch of face 9 folds at 19 of 625 samples" and alike, at any size. A later face's cut
-// halves a line it shares with a quad of the cell made before it; that quad is made again with
-// the new node as a corner running straight on, and its patch then folds, which refuses the
-// whole network at once: the earlier quad is never cut again, nor is the later face cut some other
-// way (declining that halving and trying the face's other cuts leaves the later face folding).
+// Plates with holes from other seeds are the face itself too, from 3e-4 to 3e4 in size and up to
+// 5e8 from the origin. These were refused, "the patch of face 9 folds at 19 of 625 samples" and
+// alike (one in 1 of 144 cells), at any size: a later face's cut halved a line it shares with a
+// quad made before it, that quad was made again with the new node as a corner running straight
+// on, and its patch, whose side on the hole bends into it, then folded, which refused the whole
+// network, as the earlier quad was never cut again. Now it is cut as the later face's pieces are.
 TEST_F(MultiPatchProperties, PlatesWithHolesFromOtherSeedsAreTheFaceItself)
 {
     for (const auto& [seed, case_number] :
-         {std::pair{424242, 4}, std::pair{2, 3}, std::pair{2, 7}, std::pair{4, 3}, std::pair{7, 3}})
+         {std::pair{424242, 4}, std::pair{2, 3}, std::pair{2, 7}, std::pair{4, 3}, std::pair{7, 3}, std::pair{12, 6},
+          std::pair{51, 0}})
         expectNetworksMade("holed_plate", NetworkShape::HoledPlate, seed, case_number, case_number + 1);
 }
 
