@@ -263,8 +263,8 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         while (!pending.empty()) {
             network_topology::Face piece = std::move(pending.back());
             pending.pop_back();
-            const network_topology::Face& owner = faces_.at(static_cast<std::size_t>(piece.face_id));
             const auto f = static_cast<std::size_t>(piece.face_id);
+            const network_topology::Face& owner = faces_.at(f);
             gregory_patch::GregoryPatch patch(side_ribbons(curves, all_ribbons, piece));
             const auto fault = patchFault(patch, describe(owner));
             if (!fault) {
