@@ -2,6 +2,7 @@
 
 #include "curves/curve.h"
 #include "multipatch/convex_split.h"
+#include "multipatch/face_neck.h"
 #include "multipatch/patch_mesh.h"
 #include "multipatch/patch_check.h"
 
@@ -249,12 +250,21 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         for (const auto& [id, first_half] : halved_sides)
             with_halves(with_shared_halves, id, first_half);
         first_patch_.push_back(num_patches());
+        // A face pinched to a neck narrower than its pieces can hold is refused naming the neck too.
+        const auto refusal = [&](const std::string& reason) {
+            return std::runtime_error(reason + narrow_neck_note(face, curves_, ribbons));
+        };
         // A piece whose patch spills or folds though it turns one way throughout (sharp corners,
         // a thin crescent, a wavy side) is cut across between two of its corners, or, where no
         // such cut leaves its corners as blunt as the piece's own, from a point of a side, until
         // every patch is its piece; when a piece has no cut left, or the cuts run out, the first
         // figure missed is the reason.
-        std::vector<network_topology::Face> pending = convex_split(with_shared_halves, network_, curves, all_ribbons);
+        std::vector<network_topology::Face> pending;
+        try {
+            pending = convex_split(with_shared_halves, network_, curves, all_ribbons);
+        } catch (const std::runtime_error& error) {
+            throw refusal(error.what());
+        }
         std::reverse(pending.begin(), pending.end());
         std::optional<std::string> first_fault;
         int cuts = 0;
@@ -262,7 +272,13 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         while (!pending.empty()) {
             network_topology::Face piece = std::move(pending.back());
             pending.pop_back();
-            gregory_patch::GregoryPatch patch(side_ribbons(curves, all_ribbons, piece));
+            std::vector<Ribbon> sides;
+            try {
+                sides = side_ribbons(curves, all_ribbons, piece);
+            } catch (const std::runtime_error& error) {
+                throw refusal("a piece of " + describe(face) + " cannot be evaluated: " + error.what());
+            }
+            gregory_patch::GregoryPatch patch(std::move(sides));
             const auto fault = patchFault(patch, describe(face));
             if (!fault) {
                 patches_.push_back(std::move(patch));
@@ -271,7 +287,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             }
             first_fault = first_fault ? first_fault : fault;
             if (cuts == kMostCuts)
-                throw std::runtime_error("the patch of " + describe(face) + " " + *first_fault);
+                throw refusal("the patch of " + describe(face) + " " + *first_fault);
             ++cuts;
             // The piece and every piece of this face or made before along the halved curve take
             // its halves; the piece's new corner between them.
@@ -344,7 +360,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 halves = split_from_corner(face, piece, *from, network_, curves, all_ribbons);
             }
             if (!halves)
-                throw std::runtime_error("the patch of " + describe(face) + " " + *first_fault);
+                throw refusal("the patch of " + describe(face) + " " + *first_fault);
             pending.push_back(std::move(halves->second));
             pending.push_back(std::move(halves->first));
         }
