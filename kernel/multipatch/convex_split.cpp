@@ -48,6 +48,14 @@ constexpr double kRoundingUlps = 1024.0;
 
 using network_topology::Face;
 
+// Whether two points stand apart by more than the rounding of their place: a curve between
+// points closer than that has no tangent to read.
+bool apartAtRounding(const Eigen::Vector3d& from, const Eigen::Vector3d& to)
+{
+    return (to - from).norm() >
+           kRoundingUlps * std::numeric_limits<double>::epsilon() * std::max(from.norm(), to.norm());
+}
+
 // Samples along a side at which it is judged to bend into its piece throughout.
 constexpr int kBulgeSamples = 64;
 // How far a side bending into its piece must stand inside its chord (relative to the chord) for
@@ -259,6 +267,10 @@ std::optional<Split> bestSplit(const Face& face, const std::vector<Corner>& corn
     for (int step = 2; step <= n - 2; ++step) {
         const int to = (from + step) % n;
         const Corner& c = corners[static_cast<std::size_t>(to)];
+        // Cuts across a sliver, each half as long as the last, reach the rounding of the place
+        // before its patch holds.
+        if (!apartAtRounding(r.position, c.position))
+            continue;
         const auto start = tangentTowards(r, c.position);
         const auto back = tangentTowards(c, r.position);
         if (!start || !back)
@@ -473,9 +485,7 @@ std::optional<int> halve_side(const Face& piece, int side, double parameter, Cur
     // across a horn with a tip below a degree, far out, reach that before its patch holds.
     for (const auto& part : {first, second}) {
         const orn::geometry::ParameterInterval ends = part->getParameterInterval();
-        const Eigen::Vector3d from = part->evaluate(ends.start).asVector();
-        const Eigen::Vector3d to = part->evaluate(ends.end).asVector();
-        if (!((to - from).norm() > kRoundingUlps * std::numeric_limits<double>::epsilon() * std::max(from.norm(), to.norm())))
+        if (!apartAtRounding(part->evaluate(ends.start).asVector(), part->evaluate(ends.end).asVector()))
             return std::nullopt;
     }
     const orn::geometry::ParameterInterval half = first->getParameterInterval();

@@ -2,6 +2,7 @@
 
 #include "curves/curve.h"
 #include "multipatch/convex_split.h"
+#include "multipatch/face_neck.h"
 #include "multipatch/patch_mesh.h"
 #include "multipatch/patch_check.h"
 
@@ -252,20 +253,35 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         network_topology::Face with_shared_halves = face;
         for (const auto& [id, first_half] : halved_sides)
             with_halves(with_shared_halves, id, first_half);
+        // A face pinched to a neck narrower than its pieces can hold is refused naming the neck too.
+        const auto refusal = [&](const network_topology::Face& of, const std::string& reason) {
+            return std::runtime_error(reason + narrow_neck_note(of, curves_, ribbons));
+        };
         // A piece whose patch spills or folds though it turns one way throughout (sharp corners,
         // a thin crescent, a wavy side) is cut across between two of its corners, or, where no
         // such cut leaves its corners as blunt as the piece's own, from a point of a side, until
         // every patch is its piece; when a piece has no cut left, or its face's cuts run out, the
         // first figure its face missed is the reason. A piece of a face made before joins them
         // when a cut here halves a side of it and its patch then folds.
-        std::vector<network_topology::Face> pending = convex_split(with_shared_halves, network_, curves, all_ribbons);
+        std::vector<network_topology::Face> pending;
+        try {
+            pending = convex_split(with_shared_halves, network_, curves, all_ribbons);
+        } catch (const std::runtime_error& error) {
+            throw refusal(face, error.what());
+        }
         std::reverse(pending.begin(), pending.end());
         while (!pending.empty()) {
             network_topology::Face piece = std::move(pending.back());
             pending.pop_back();
             const auto f = static_cast<std::size_t>(piece.face_id);
             const network_topology::Face& owner = faces_.at(f);
-            gregory_patch::GregoryPatch patch(side_ribbons(curves, all_ribbons, piece));
+            std::vector<Ribbon> sides;
+            try {
+                sides = side_ribbons(curves, all_ribbons, piece);
+            } catch (const std::runtime_error& error) {
+                throw refusal(owner, "a piece of " + describe(owner) + " cannot be evaluated: " + error.what());
+            }
+            gregory_patch::GregoryPatch patch(std::move(sides));
             const auto fault = patchFault(patch, describe(owner));
             if (!fault) {
                 patches_.push_back(std::move(patch));
@@ -274,7 +290,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             }
             first_faults[f] = first_faults[f] ? first_faults[f] : fault;
             if (cuts[f] == kMostCuts)
-                throw std::runtime_error("the patch of " + describe(owner) + " " + *first_faults[f]);
+                throw refusal(owner, "the patch of " + describe(owner) + " " + *first_faults[f]);
             ++cuts[f];
             // The piece and every piece pending or made along the halved curve take its halves;
             // the piece's new corner between them.
@@ -349,7 +365,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 halves = split_from_corner(owner, piece, *from, network_, curves, all_ribbons);
             }
             if (!halves)
-                throw std::runtime_error("the patch of " + describe(owner) + " " + *first_faults[f]);
+                throw refusal(owner, "the patch of " + describe(owner) + " " + *first_faults[f]);
             pending.push_back(std::move(halves->second));
             pending.push_back(std::move(halves->first));
         }

@@ -56,7 +56,8 @@ public:
     // sides, the geometry cannot carry a frame, no tangent plane holds the curves at some nodes
     // (named: no G1 surface exists there), a face cannot be traced, a non-convex face has no
     // interior curve from a reflex corner that stays inside it (named), or a patch spills over its
-    // boundary, folds or cannot be evaluated (its face named, with the figure). A valid surface has
+    // boundary, folds or cannot be evaluated (its face named, with the figure, and with a notch's
+    // tip standing within a thousandth of its size of a side across, named). A valid surface has
     // patches, checked, for every face of the network.
     MultiPatchSurface(CurveNetwork network, const CurveMap& curves);
     // The same with the caller's ribbon for every curve ("Missing ribbons for curves: " and the

@@ -23,6 +23,10 @@ namespace {
 constexpr double kLeastFaceTurning = std::numbers::pi / 2;
 // A corner within this of a straight angle (radians) runs straight on.
 constexpr double kStraightOn = 1e-3;
+// Two curves leaving a node within this of one direction in its tangent plane (radians) leave it
+// together: no face's corner between them is sharp enough to fill, and their order round the node
+// is the rounding's.
+constexpr double kOneWay = 1e-3;
 
 // One way along one curve; the two ways of a curve sit side by side (index k and k ^ 1).
 struct HalfEdge {
@@ -142,9 +146,26 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         angle[k] = std::atan2(half_edges[k].leaving.dot(second), half_edges[k].leaving.dot(first));
         around[half_edges[k].from].push_back(k);
     }
-    for (auto& entry : around)
-        std::sort(entry.second.begin(), entry.second.end(),
-                  [&](std::size_t a, std::size_t b) { return angle[a] < angle[b]; });
+    for (auto& [node, ring] : around) {
+        std::sort(ring.begin(), ring.end(), [&](std::size_t a, std::size_t b) { return angle[a] < angle[b]; });
+        // Faces folded back onto each other along a curve (or closing in a cusp) leave two curves
+        // along one tangent at its nodes; traced in the rounding's order round them, the faces
+        // would run on into one loop of every curve that nobody drew.
+        for (std::size_t k = 0; ring.size() > 1 && k < ring.size(); ++k) {
+            const std::size_t a = ring[k];
+            const std::size_t b = ring[(k + 1) % ring.size()];
+            const double apart = std::fmod(angle[b] - angle[a] + 2 * std::numbers::pi, 2 * std::numbers::pi);
+            if (apart < kOneWay) {
+                std::ostringstream text;
+                text.precision(3);
+                text << "curves " << half_edges[a].curve_id << " and " << half_edges[b].curve_id << " leave node "
+                     << node << " along one tangent (" << apart
+                     << " rad apart in its tangent plane), so the faces beside them fold back onto each other "
+                        "there or close in a cusp, which no patch fills";
+                throw std::runtime_error(text.str());
+            }
+        }
+    }
     const auto next = [&](std::size_t k) {
         const std::vector<std::size_t>& ring = around[half_edges[k].to];
         const auto position = std::find(ring.begin(), ring.end(), twin(k)) - ring.begin();

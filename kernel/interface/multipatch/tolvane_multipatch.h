@@ -19,8 +19,11 @@
  * middle of its longest side (and where no such cut stays inside, as in a thin crescent's horn,
  * between the middles of its two longest sides); patches meet G2 across shared and interior curves.
  * A network without a G1 surface is refused, naming what is missed: the nodes where no tangent plane
- * holds the curves (a polyhedron's corners of straight edges), a face that cannot be traced, or a face
- * whose patch would leave its boundary, fold or not evaluate. Success means every face is made.
+ * holds the curves (a polyhedron's corners of straight edges), two curves that leave a node along
+ * one tangent (faces folded back onto each other, or closing in a cusp), a face that cannot be
+ * traced, or a face whose patch would leave its boundary, fold or not evaluate; where such a face
+ * has a notch whose tip stands closer than a thousandth of its size to a side across, the tip's node,
+ * that side and the gap are named too. Success means every face is made.
  * The surface number comes from the surface counter. The surface keeps copies of the curves as they
  * are when it is made: later edits of them do not reach it. write_object_record writes its network
  * and read_object_record builds it again; delete_surface deletes it as delete_g2_multi_patch_surface does.

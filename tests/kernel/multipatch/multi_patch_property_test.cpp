@@ -18,11 +18,13 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -608,9 +610,8 @@ void expectMeshesFaceOneWay(NetworkShape shape, int seed, int end, const std::ve
     }
 }
 
-// The network is made, the face itself, or refused for what its patch does, naming it, with
-// nothing stored; whether it was made.
-bool expectMadeWholeOrRefusedForItsPatch(const NetworkCase& network)
+// The network is made, the face itself (none), or refused with nothing stored: the reason.
+std::optional<std::string> refusalUnlessMadeWhole(const NetworkCase& network)
 {
     int surface = -7;
     testing::internal::CaptureStderr();
@@ -618,13 +619,23 @@ bool expectMadeWholeOrRefusedForItsPatch(const NetworkCase& network)
     const std::string reason = testing::internal::GetCapturedStderr();
     if (code == 0) {
         expectTheFaceItself(network, surface);
-        return true;
+        return std::nullopt;
     }
     EXPECT_EQ(code, -1) << reason;
     EXPECT_EQ(surface, -7);
-    EXPECT_TRUE(reason.find("folds (its normal turns over)") != std::string::npos ||
-                reason.find("leaves its boundary") != std::string::npos)
-        << reason;
+    return reason;
+}
+
+// The network is made, the face itself, or refused for what its patch does, naming it, with
+// nothing stored; whether it was made.
+bool expectMadeWholeOrRefusedForItsPatch(const NetworkCase& network)
+{
+    const std::optional<std::string> reason = refusalUnlessMadeWhole(network);
+    if (!reason)
+        return true;
+    EXPECT_TRUE(reason->find("folds (its normal turns over)") != std::string::npos ||
+                reason->find("leaves its boundary") != std::string::npos)
+        << *reason;
     return false;
 }
 
@@ -819,18 +830,91 @@ TEST_F(MultiPatchProperties, LoopsWhoseSidesCrossAreRefusedNamingThem)
     }
 }
 
-// A notch whose tip stops 1e-7 to 1e-5 of the face's size short of the side across is the face
-// itself, or it is refused naming what was missed, and nothing is stored. Disabled: two of these
-// twelve are refused as "a ribbon's curve has no tangent", which names no figure, and others as
-// turning back with no curve from the notch's tip staying inside, or as folding; the tip stands
-// closer to the side across than the cut from it can be drawn at the rounding of its place.
-TEST_F(MultiPatchProperties, DISABLED_NearlyTouchingNotchesAreMadeOrRefusedNamingTheFigure)
+// Two square faces folded back onto each other along their shared side, flat or opened by up to
+// a milliradian, at 1e-4, 1 and 1e5 and far out: the node normals trace no face (they once traced
+// one loop of all seven curves, refused as a face of fourteen sides that nobody drew), so the call
+// refuses, naming the two curves that leave an end of the fold along one tangent, and stores
+// nothing.
+TEST_F(MultiPatchProperties, FacesFoldedBackOntoEachOtherAreRefusedNamingTheCurvesLeavingTogether)
+{
+    struct Fold {
+        double opened; // radians out of the first face's plane
+        double scale;
+        Eigen::Vector3d origin;
+    };
+    for (const Fold& fold : {Fold{0.0, 1.0, Eigen::Vector3d::Zero()}, Fold{1e-6, 1e-4, Eigen::Vector3d(0.3, -2, 1)},
+                             Fold{1e-3, 1e5, Eigen::Vector3d::Zero()}, Fold{0.0, 1e-2, Eigen::Vector3d(4e4, 1e3, -2e4)}}) {
+        for (const double across : {0.6, 1.0}) {
+            SCOPED_TRACE("opened " + std::to_string(fold.opened) + ", scale " + std::to_string(fold.scale) +
+                         ", the second face " + std::to_string(across) + " across");
+            const auto at = [&](double x, double y, double z) {
+                return Eigen::Vector3d(fold.origin + fold.scale * Eigen::Vector3d(x, y, z));
+            };
+            // The second face leaves the shared side (from node 4 to node 1) back over the first.
+            const std::array<Eigen::Vector3d, 6> nodes{
+                at(0, 0, 0), at(1, 0, 0), at(1, 1, 0), at(0, 1, 0),
+                at(across * std::cos(fold.opened), 0, across * std::sin(fold.opened)),
+                at(across * std::cos(fold.opened), 1, across * std::sin(fold.opened))};
+            tolvane_test::NetworkArrays network;
+            for (const auto& [from, to] : {std::pair{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 5}, {5, 6}, {6, 4}}) {
+                const Eigen::Vector3d& a = nodes[static_cast<std::size_t>(from - 1)];
+                const Eigen::Vector3d& b = nodes[static_cast<std::size_t>(to - 1)];
+                network.add(create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z()), a, b, from, to);
+            }
+            int surface = -7;
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(network.create(&surface), -1);
+            const std::string reason = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(surface, -7);
+            // At node 1 the first face's bottom and the second's leave along one line, at node 4 the
+            // two tops arriving.
+            const auto curve = [&](int k) { return std::to_string(network.curve_ids[static_cast<std::size_t>(k)]); };
+            const auto names = [&](int a, int b, int node) {
+                const std::string tail = " leave node " + std::to_string(node) + " along one tangent";
+                return reason.find("curves " + curve(a) + " and " + curve(b) + tail) != std::string::npos ||
+                       reason.find("curves " + curve(b) + " and " + curve(a) + tail) != std::string::npos;
+            };
+            EXPECT_TRUE(names(0, 4, 1) || names(2, 6, 4)) << reason;
+        }
+    }
+}
+
+// A notch whose tip stops 1e-7 to 1e-5 of the face's size short of the side across, at every
+// size and place, is the face itself, or it is refused naming the tip's node, the side across
+// and the gap (the tip's height over the base, to the three digits given), and nothing is stored.
+// Beside the tip the face is a channel as narrow as the gap, so that every cut from the tip to a
+// corner leaves a corner as sharp as the gap over the base, and the cuts across such a sliver,
+// each half as long as the last, once ran down to the rounding of their place and were refused
+// as a curve with no tangent, naming no figure.
+TEST_F(MultiPatchProperties, NearlyTouchingNotchesAreMadeOrRefusedNamingTheFigure)
 {
     HardInputRandom random(515);
     for (int k = 0; k < 12; ++k) {
         const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::NearlyTouching);
         SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
-        expectMadeWholeOrRefusedForItsPatch(network);
+        const std::optional<std::string> refused = refusalUnlessMadeWhole(network);
+        if (!refused)
+            continue;
+        const std::string& reason = *refused;
+        // What was missed is the face's own: a piece folds, or no cut from the tip stays clear.
+        EXPECT_EQ(reason.find("cannot be evaluated"), std::string::npos) << reason;
+        // The tip joins the sides from the top right corner and to the top left one (the third
+        // and fourth); the base (the first) runs below it.
+        const auto ends = [&](int side) {
+            return std::array<int, 2>{network.endpoints[static_cast<std::size_t>(2 * side)],
+                                      network.endpoints[static_cast<std::size_t>(2 * side + 1)]};
+        };
+        const std::array<int, 2> before = ends(2);
+        const std::array<int, 2> after = ends(3);
+        const int tip = before[0] == after[0] || before[0] == after[1] ? before[0] : before[1];
+        const std::string named = "node " + std::to_string(tip) + ", where it turns back, stands ";
+        const std::size_t at = reason.find(named);
+        ASSERT_NE(at, std::string::npos) << reason;
+        std::size_t read = 0;
+        const std::string rest = reason.substr(at + named.size());
+        EXPECT_NEAR(std::stod(rest, &read), network.gap, 1e-2 * network.gap) << reason;
+        EXPECT_TRUE(rest.substr(read).starts_with(" from curve " + std::to_string(network.curve_ids[0]) + " across it"))
+            << reason;
     }
 }
 
