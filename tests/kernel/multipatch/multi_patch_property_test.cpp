@@ -655,7 +655,8 @@ INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
                                            Family{"sharp_rhombus", NetworkShape::SharpRhombus, 8},
                                            Family{"thin_rhombus", NetworkShape::ThinRhombus, 8},
                                            Family{"crescent", NetworkShape::Crescent, 8},
-                                           Family{"nearly_closed_loop", NetworkShape::NearlyClosedLoop, 8}),
+                                           Family{"nearly_closed_loop", NetworkShape::NearlyClosedLoop, 8},
+                                           Family{"touching_discs", NetworkShape::TouchingDiscs, 16}),
                          [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
 
 // Crescents with tips of 4 to 16 degrees, at any size and place: cut across their middle, each horn
@@ -816,6 +817,28 @@ TEST_F(MultiPatchProperties, LoopsWhoseSidesCrossAreRefusedNamingThem)
         EXPECT_TRUE(reason.find("crosses itself: curves " + bottom + " and " + top) != std::string::npos ||
                     reason.find("crosses itself: curves " + top + " and " + bottom) != std::string::npos)
             << reason;
+    }
+}
+
+// A rectangle with another folded back onto it across their shared side, flat or nearly, has no
+// G1 surface: at the ends of that side the two rectangles' sides leave along each other, and the
+// call refuses naming one such pair, at every size and place, and stores nothing. Such folds were
+// once traced into a face of 14 sides that nobody drew.
+TEST_F(MultiPatchProperties, FacesFoldedBackOntoEachOtherAreRefusedNamingTheSidesAlongEachOther)
+{
+    HardInputRandom random(7899);
+    for (int k = 0; k < 24; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::FoldedBack);
+        SCOPED_TRACE(network.name);
+        ASSERT_FALSE(network.has_g1_surface);
+        const std::string reason = refusalOf(network);
+        const auto names = [&](std::size_t a, std::size_t b) {
+            const std::string first = std::to_string(network.curve_ids[a]);
+            const std::string second = std::to_string(network.curve_ids[b]);
+            return reason.find("curves " + first + " and " + second + " leave") != std::string::npos ||
+                   reason.find("curves " + second + " and " + first + " leave") != std::string::npos;
+        };
+        EXPECT_TRUE((names(1, 4) || names(3, 6)) && reason.find("along each other") != std::string::npos) << reason;
     }
 }
 

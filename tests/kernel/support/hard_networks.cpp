@@ -621,6 +621,75 @@ void buildPanel(NetworkCase& network, HardInputRandom& random, std::ostringstrea
   network.faces = 1;
 }
 
+// Two discs of 3 or 4 arcs each, of radii 1 and 0.2 to 1, touching at one point, which is a node
+// of both: there the four arcs leave in two directions, two by two, and only the way they bend
+// tells which disc lies on which side. The outline runs round one disc and then the other.
+void buildTouchingDiscs(NetworkCase& network, HardInputRandom& random, std::ostringstream& name,
+                        const Placement& placement) {
+  const double small = random.uniform(0.2, 1.0);
+  const double across = random.uniform(0.0, 2 * std::numbers::pi);
+  name << " discs of radii 1 and " << small << " touching";
+  place(network, random, name, placement);
+  NetworkBuilder builder(network, random);
+  builder.drawEitherWay();
+  const Eigen::Vector2d direction(std::cos(across), std::sin(across));
+  const int touching = builder.node(network.world(Eigen::Vector2d::Zero()));
+  for (const double radius : {1.0, small}) {
+    const Eigen::Vector2d centre = (radius == 1.0 ? 1.0 : -small) * direction;
+    const int arcs = random.integer(3, 4);
+    const double start = std::atan2(-centre.y(), -centre.x());
+    std::vector<int> nodes{touching};
+    std::vector<Eigen::Vector2d> corners{Eigen::Vector2d::Zero()};
+    for (int k = 1; k < arcs; ++k) {
+      const double angle = start + 2 * std::numbers::pi * (k + random.uniform(-0.1, 0.1)) / arcs;
+      corners.push_back(centre + radius * Eigen::Vector2d(std::cos(angle), std::sin(angle)));
+      nodes.push_back(builder.node(network.world(corners.back())));
+    }
+    for (int k = 0; k < arcs; ++k) {
+      const std::size_t from = static_cast<std::size_t>(k);
+      const std::size_t to = static_cast<std::size_t>((k + 1) % arcs);
+      network.outline.push_back(corners[from]);
+      appendCurveInterior(network, builder.arc(nodes[from], nodes[to], network.world(centre)), corners[from]);
+    }
+  }
+  network.faces = 2;
+}
+
+// A rectangle and a second one on its first side, folded back onto it through half a turn (or
+// to within 1e-4 to 1e-3 rad of that, out of the plane): at both ends of the shared side the two
+// rectangles' sides leave along each other, and no G1 surface has both faces on one side of it.
+void buildFoldedBack(NetworkCase& network, HardInputRandom& random, std::ostringstream& name,
+                     const Placement& placement) {
+  const double width = random.uniform(0.5, 2.0);
+  const double height = random.uniform(0.3, 1.5);
+  const double folded = height * random.uniform(0.3, 1.5);
+  const double lift = random.chance(0.5) ? 0.0 : random.logUniform(1e-4, 1e-3);
+  name << " rectangle " << width << " x " << height << " with one of height " << folded << " folded back onto it, "
+       << lift << " rad short";
+  place(network, random, name, placement);
+  network.outline = {{0, 0}, {width, 0}, {width, height}, {0, height}};
+  const auto lifted = [&](double x) {
+    return Eigen::Vector3d(network.world({x, folded * std::cos(lift)}) + folded * std::sin(lift) * network.scale *
+                                                                               network.normal);
+  };
+  NetworkBuilder builder(network, random);
+  builder.drawEitherWay();
+  std::vector<int> corner;
+  for (const Eigen::Vector2d& p : network.outline) {
+    corner.push_back(builder.node(network.world(p)));
+  }
+  const int right = builder.node(lifted(width));
+  const int left = builder.node(lifted(0.0));
+  for (std::size_t k = 0; k < 4; ++k) {
+    builder.line(corner[k], corner[(k + 1) % 4]);
+  }
+  builder.line(corner[1], right);
+  builder.line(right, left);
+  builder.line(left, corner[0]);
+  network.faces = 2;
+  network.has_g1_surface = false;
+}
+
 // A convex pentagon whose third side ends beside the corner the fourth starts from, off it in
 // the plane or across it: no loop closes. The side ends at a node of its own, or is listed as
 // ending at that corner's node.
@@ -1318,6 +1387,8 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape, const Place
     case NetworkShape::ConeBand:
     case NetworkShape::SteepBand: buildTube(network, random, name, placement); break;
     case NetworkShape::HoledPlate: buildHoledPlate(network, random, name, placement); break;
+    case NetworkShape::TouchingDiscs: buildTouchingDiscs(network, random, name, placement); break;
+    case NetworkShape::FoldedBack: buildFoldedBack(network, random, name, placement); break;
     case NetworkShape::NearlyTouching: {
       double gap = 0.0;
       network.outline = nearlyTouchingOutline(random, name, gap);
