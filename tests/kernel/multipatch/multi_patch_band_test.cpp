@@ -331,6 +331,17 @@ TEST_F(MultiPatchBands, BandsRoundEllipticCylindersAreTheCylinderItself)
     expectEveryTubeItself(NetworkShape::EllipticBand, 1.5e-3);
 }
 
+// Bands round elliptic cylinders of aspect 5 to 10 are the cylinder itself too. Disabled: all are
+// made facing one way with their area, and faces between the ellipse's ends keep to the cylinder
+// within 1e-6 of its minor radius, but a face round an end of the major axis (where the radius of
+// curvature is a fifth to a tenth of the minor radius, and the curvature across its lines a
+// hundredth of that at the end) stands off by 1.4e-2 to 3.9e-2 of the minor radius, halfway up,
+// over the end: six of twelve draws miss 1.5e-3.
+TEST_F(MultiPatchBands, DISABLED_BandsRoundFlatEllipticCylindersAreTheCylinderItself)
+{
+    expectEveryTubeItself(NetworkShape::FlatEllipticBand, 1.5e-3);
+}
+
 // Bands round the same cone frustums are the cone to 7.6e-3 of its base radius. A cone's line is
 // no line of a surface swept along it: seen along the line, a circle round the axis is the section
 // only to third order across, and the sections blended linearly along the line took the patches

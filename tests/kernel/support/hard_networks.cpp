@@ -885,8 +885,9 @@ void buildTube(NetworkCase& network, HardInputRandom& random, std::ostringstream
         middle += random.uniform(-amplitude, amplitude);
       }
     }
-  } else if (network.shape == NetworkShape::EllipticBand) {
-    const double aspect = random.uniform(1.5, 4.0);
+  } else if (network.shape == NetworkShape::EllipticBand || network.shape == NetworkShape::FlatEllipticBand) {
+    const double aspect =
+        network.shape == NetworkShape::EllipticBand ? random.uniform(1.5, 4.0) : random.uniform(5.0, 10.0);
     const double tilt = random.uniform(-0.3, 0.3);
     network.semi_axes = {aspect, 1.0};
     name << " round an elliptic cylinder of aspect " << aspect << ", top rim tilted by " << tilt;
@@ -1384,6 +1385,7 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape, const Place
     case NetworkShape::EitherWayBand:
     case NetworkShape::WavyBand:
     case NetworkShape::EllipticBand:
+    case NetworkShape::FlatEllipticBand:
     case NetworkShape::ConeBand:
     case NetworkShape::SteepBand: buildTube(network, random, name, placement); break;
     case NetworkShape::HoledPlate: buildHoledPlate(network, random, name, placement); break;
