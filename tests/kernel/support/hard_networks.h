@@ -64,7 +64,6 @@ enum class NetworkShape {
   EitherWayBand,  // round a cylinder
   WavyBand,       // round a cylinder, both rims waving along its axis
   EllipticBand,  // round an elliptic cylinder of aspect 1.5 to 4, its top rim cut by a tilted plane
-  FlatEllipticBand,  // the same round an elliptic cylinder of aspect 5 to 10
   ConeBand,      // round a frustum of a circular or elliptic cone, its top 0.3 to 1.8 of its base
   SteepBand,     // round a circular cylinder, its top rim cut by a plane rising 1.5 to 4 radii per
                  // radius across the axis, so that the rim meets the lines along the axis aslant
@@ -81,6 +80,7 @@ enum class NetworkShape {
                   // two by two in one direction; curves drawn either way at random
   FoldedBack,     // a rectangle and one on its side folded back onto it through half a turn (or
                   // nearly): no G1 surface; curves drawn either way at random
+  FlatEllipticBand,  // as an elliptic band, round an elliptic cylinder of aspect 5 to 10
 };
 
 struct NetworkCase {
