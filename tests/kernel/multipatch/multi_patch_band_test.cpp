@@ -332,11 +332,13 @@ TEST_F(MultiPatchBands, BandsRoundEllipticCylindersAreTheCylinderItself)
 }
 
 // Bands round elliptic cylinders of aspect 5 to 10 are the cylinder itself too. Disabled: all are
-// made facing one way with their area, and faces between the ellipse's ends keep to the cylinder
-// within 1e-6 of its minor radius, but a face round an end of the major axis (where the radius of
-// curvature is a fifth to a tenth of the minor radius, and the curvature across its lines a
-// hundredth of that at the end) stands off by 1.4e-2 to 3.9e-2 of the minor radius, halfway up,
-// over the end: six of twelve draws miss 1.5e-3.
+// made with their area, and faces between the ellipse's ends keep to the cylinder within 1e-6 of
+// its minor radius, but a face round an end of the major axis (where the radius of curvature is a
+// fifth to a tenth of the minor radius, and the curvature across its lines a hundredth of that at
+// the end) stands off by up to 3.7e-2 of the minor radius, halfway up, over the end: 11 of 12
+// draws miss 1.5e-3, by 2.7e-3 to 3.7e-2. One draw cut into a three-sided piece shows one sliver
+// of the grid turned over at the piece's collapsed corner, where its normal stays within 63
+// degrees of the cylinder's.
 TEST_F(MultiPatchBands, DISABLED_BandsRoundFlatEllipticCylindersAreTheCylinderItself)
 {
     expectEveryTubeItself(NetworkShape::FlatEllipticBand, 1.5e-3);
