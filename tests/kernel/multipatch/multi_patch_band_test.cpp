@@ -61,6 +61,19 @@ struct BandMeasure {
     int forward = 0;
     int backward = 0;
     int without_area = 0;
+
+    // A triangle, twice its area along its normal, and which way it faces against the surface's.
+    void addTriangle(const Eigen::Vector3d& twice, const Eigen::Vector3d& outward)
+    {
+        const double facing = twice.dot(outward);
+        area += 0.5 * twice.norm();
+        if (facing > 1e-9 * twice.norm())
+            ++forward;
+        else if (facing < -1e-9 * twice.norm())
+            ++backward;
+        else
+            ++without_area;
+    }
 };
 
 template <class Band> BandMeasure measureBand(const Band& band, int surface)
@@ -78,17 +91,8 @@ template <class Band> BandMeasure measureBand(const Band& band, int surface)
         for (int i = 0; i < kGrid; ++i)
             for (int j = 0; j < kGrid; ++j) {
                 const Eigen::Vector3d a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-                for (const auto& [x, y, z] : {std::tuple{a, b, c}, std::tuple{a, c, d}}) {
-                    const Eigen::Vector3d twice = (y - x).cross(z - x);
-                    const double facing = twice.dot(band.outward(x));
-                    m.area += 0.5 * twice.norm();
-                    if (facing > 1e-9 * twice.norm())
-                        ++m.forward;
-                    else if (facing < -1e-9 * twice.norm())
-                        ++m.backward;
-                    else
-                        ++m.without_area;
-                }
+                for (const auto& [x, y, z] : {std::tuple{a, b, c}, std::tuple{a, c, d}})
+                    m.addTriangle((y - x).cross(z - x), band.outward(x));
                 m.off = std::max(m.off, band.offSurface(a));
                 m.outside = std::max(m.outside, band.outsideBand(a));
             }
@@ -549,15 +553,7 @@ BandMeasure measureTessellation(const RuledNetwork& network, int surface)
     }
     for (int t = 0; t < triangle_count; ++t) {
         const Eigen::Vector3d a = vertex(triangles[3 * t]), b = vertex(triangles[3 * t + 1]), c = vertex(triangles[3 * t + 2]);
-        const Eigen::Vector3d twice = (b - a).cross(c - a);
-        const double facing = twice.dot(network.outward((a + b + c) / 3));
-        m.area += 0.5 * twice.norm();
-        if (facing > 1e-9 * twice.norm())
-            ++m.forward;
-        else if (facing < -1e-9 * twice.norm())
-            ++m.backward;
-        else
-            ++m.without_area;
+        m.addTriangle((b - a).cross(c - a), network.outward((a + b + c) / 3));
     }
     free_g2_multi_patch_tessellation(vertices, triangles);
     return m;

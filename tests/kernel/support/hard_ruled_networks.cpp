@@ -1,8 +1,7 @@
 #include "support/hard_ruled_networks.h"
 
 #include "interface/tolvane.h"
-
-#include <Eigen/Geometry>
+#include "support/hard_revolution_bands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +13,6 @@
 namespace tolvane::test_support {
 
 namespace {
-
-Eigen::Vector3d vector(const std::array<double, 3>& v) { return {v[0], v[1], v[2]}; }
 
 // The positions of `cells` cells across [-1, 1], of random widths; now and then one of them a
 // thousandth as wide as its neighbour.
@@ -107,15 +104,12 @@ RuledNetwork hardRuledNetwork(HardInputRandom& random, RuledShape shape) {
          << network.twist;
   }
   name << ", scale " << network.scale;
-  // One draw a statement, so that every compiler draws them in one order.
-  const Eigen::Matrix3d turn =
-      Eigen::Quaterniond::FromTwoVectors(Eigen::Vector3d::UnitZ(), vector(random.unitVector())).toRotationMatrix();
-  network.e1 = turn.col(0);
-  network.e2 = turn.col(1);
-  network.axis = turn.col(2);
-  if (random.chance(0.4)) {
-    const double sizes = random.logUniform(1.0, std::max(1.0, std::min(1e6, 1e8 / network.scale)));
-    network.origin = network.scale * sizes * vector(random.unitVector());
+  const TurnedFrame frame = turnedAndShifted(random, network.scale);
+  network.origin = frame.origin;
+  network.e1 = frame.e1;
+  network.e2 = frame.e2;
+  network.axis = frame.axis;
+  if (network.origin.norm() > 0.0) {
     name << " at " << network.origin.transpose();
   }
   network.name = name.str();
