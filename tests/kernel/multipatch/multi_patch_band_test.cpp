@@ -100,6 +100,31 @@ template <class Band> BandMeasure measureBand(const Band& band, int surface)
     return m;
 }
 
+// How a network's tessellation (40 × 40 vertices a patch) faces its surface, and how far its
+// vertices stand off the surface and beyond its grid or rims.
+template <class Network> BandMeasure measureTessellation(const Network& network, int surface)
+{
+    BandMeasure m;
+    int patches = 0;
+    EXPECT_EQ(get_g2_multi_patch_info(surface, &patches, &m.faces), 0);
+    double* vertices = nullptr;
+    int* triangles = nullptr;
+    int vertex_count = 0;
+    int triangle_count = 0;
+    EXPECT_EQ(tessellate_g2_multi_patch_surface(surface, 40, &vertices, &vertex_count, &triangles, &triangle_count), 0);
+    const auto vertex = [&](int k) { return Eigen::Vector3d(vertices[3 * k], vertices[3 * k + 1], vertices[3 * k + 2]); };
+    for (int k = 0; k < vertex_count; ++k) {
+        m.off = std::max(m.off, network.offSurface(vertex(k)));
+        m.outside = std::max(m.outside, network.outsideBand(vertex(k)));
+    }
+    for (int t = 0; t < triangle_count; ++t) {
+        const Eigen::Vector3d a = vertex(triangles[3 * t]), b = vertex(triangles[3 * t + 1]), c = vertex(triangles[3 * t + 2]);
+        m.addTriangle((b - a).cross(c - a), network.outward((a + b + c) / 3));
+    }
+    free_g2_multi_patch_tessellation(vertices, triangles);
+    return m;
+}
+
 // The band has its own faces and no more, every patch stays within its rims or radii and every
 // triangle faces one way with area.
 template <class Band> void expectItsOwnFacesFacingOneWay(const Band& band, const BandMeasure& m)
@@ -335,6 +360,51 @@ TEST_F(MultiPatchBands, BandsRoundEllipticCylindersAreTheCylinderItself)
     expectEveryTubeItself(NetworkShape::EllipticBand, 1.5e-3);
 }
 
+// A band round a cylinder with a round hole in one of its faces, split into four faces round the
+// hole, has three boundary loops, none of them a face: where it is made, at every size and place,
+// it has its own seven faces only.
+TEST_F(MultiPatchBands, BandsWithAHoleAreMadeWithTheirOwnFacesOnly)
+{
+    HardInputRandom random(8600);
+    for (int k = 0; k < 4; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::HoledBand);
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        int surface = 0;
+        testing::internal::CaptureStderr();
+        const int code = network.create(&surface);
+        testing::internal::GetCapturedStderr();
+        if (code != 0)
+            continue;
+        EXPECT_EQ(measureTessellation(network, surface).faces, network.faces);
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
+// The same bands are made, the cylinder itself, every triangle of their tessellation facing one
+// way. Disabled: of these four draws one is refused as "a ribbon's curve has no tangent", which
+// names no figure (three of eight draws), and one as folding at 20 of 625 samples; the faces round
+// the hole of the two made, whose inner side bends into them and which are cut into up to a dozen
+// pieces, stand off the cylinder by 6.5e-2 and 7.3e-2 of its radius, and 317 and 665 of their
+// triangles turn their normal beyond a right angle from the cylinder's: the patches rise in an overhang that turns smoothly,
+// folding nowhere against their own neighbouring samples, so the surface passes every check of its
+// own while it is no cylinder.
+TEST_F(MultiPatchBands, DISABLED_BandsWithAHoleAreTheCylinderItself)
+{
+    HardInputRandom random(8600);
+    for (int k = 0; k < 4; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::HoledBand);
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        const int surface = madeSurface(network);
+        if (surface == 0)
+            continue;
+        const BandMeasure m = measureTessellation(network, surface);
+        EXPECT_TRUE(m.forward == 0 || m.backward == 0) << m.forward << " triangles face one way, " << m.backward
+                                                       << " the other";
+        EXPECT_LE(m.off, 1e-3 * network.scale) << "a patch leaves the cylinder";
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
 // Bands round elliptic cylinders of aspect 5 to 10 are the cylinder itself too. Disabled: all are
 // made with their area, and faces between the ellipse's ends keep to the cylinder within 1e-6 of
 // its minor radius, but a face round an end of the major axis (where the radius of curvature is a
@@ -532,31 +602,6 @@ void forEveryRuledNetwork(const std::function<bool(const RuledNetwork&)>& held,
             EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
         }
     }
-}
-
-// How a ruled network's tessellation (40 × 40 vertices a patch) faces its surface, and how far
-// its vertices stand off the surface and beyond its grid or rims.
-BandMeasure measureTessellation(const RuledNetwork& network, int surface)
-{
-    BandMeasure m;
-    int patches = 0;
-    EXPECT_EQ(get_g2_multi_patch_info(surface, &patches, &m.faces), 0);
-    double* vertices = nullptr;
-    int* triangles = nullptr;
-    int vertex_count = 0;
-    int triangle_count = 0;
-    EXPECT_EQ(tessellate_g2_multi_patch_surface(surface, 40, &vertices, &vertex_count, &triangles, &triangle_count), 0);
-    const auto vertex = [&](int k) { return Eigen::Vector3d(vertices[3 * k], vertices[3 * k + 1], vertices[3 * k + 2]); };
-    for (int k = 0; k < vertex_count; ++k) {
-        m.off = std::max(m.off, network.offSurface(vertex(k)));
-        m.outside = std::max(m.outside, network.outsideBand(vertex(k)));
-    }
-    for (int t = 0; t < triangle_count; ++t) {
-        const Eigen::Vector3d a = vertex(triangles[3 * t]), b = vertex(triangles[3 * t + 1]), c = vertex(triangles[3 * t + 2]);
-        m.addTriangle((b - a).cross(c - a), network.outward((a + b + c) / 3));
-    }
-    free_g2_multi_patch_tessellation(vertices, triangles);
-    return m;
 }
 
 // Grids of lines on a saddle, with cells of random widths, and bands whose rulings twist round a

@@ -655,6 +655,69 @@ void buildTouchingDiscs(NetworkCase& network, HardInputRandom& random, std::ostr
   network.faces = 2;
 }
 
+// A band of four faces round a cylinder, one of them holed: a round hole (a circle in the unrolled
+// cylinder, of radius 0.3 to 0.6 of half its height, drawn as four interpolating splines) in the middle
+// of a quarter of the band, which four curves from the hole to the quarter's corners split into
+// four faces. Three boundary loops (the rims and the hole's), seven faces; curves drawn either way
+// at random.
+void buildHoledBand(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, const Placement& placement) {
+  constexpr double kQuarter = std::numbers::pi / 4;
+  const double height = 2 * kQuarter;
+  const double radius = random.uniform(0.3, 0.6) * 0.5 * height;
+  name << " band of four faces round a cylinder, holed by a circle of radius " << radius;
+  place(network, random, name, placement);
+  network.on_cylinder = true;
+  network.band_height = height * network.scale;
+  const double top = network.band_height;
+  network.rims = {[](double) { return 0.0; }, [=](double) { return top; }};
+  network.faces = 7;
+  const auto world = [&](double angle, double z) {
+    return Eigen::Vector3d(network.origin + network.scale * (std::cos(angle) * network.e1 +
+                                                             std::sin(angle) * network.e2 + z * network.normal));
+  };
+  NetworkBuilder builder(network, random);
+  builder.drawEitherWay();
+  std::array<int, 4> bottom{};
+  std::array<int, 4> upper{};
+  for (int k = 0; k < 4; ++k) {
+    const double angle = kQuarter * (2 * k - 1);
+    bottom[static_cast<std::size_t>(k)] = builder.node(world(angle, 0.0));
+    upper[static_cast<std::size_t>(k)] = builder.node(world(angle, height));
+  }
+  for (std::size_t k = 0; k < 4; ++k) {
+    builder.arc(bottom[k], bottom[(k + 1) % 4], network.origin);
+    builder.arc(upper[k], upper[(k + 1) % 4], Eigen::Vector3d(network.origin + top * network.normal));
+    builder.line(bottom[k], upper[k]);
+  }
+  // The hole about (angle 0, half the height) of the unrolled cylinder, its nodes facing the
+  // quarter's corners: bottom 0, bottom 1, upper 1, upper 0.
+  const std::array<int, 4> corners{bottom[0], bottom[1], upper[1], upper[0]};
+  const auto unrolled = [&](double x, double z) { return world(x, z + 0.5 * height); };
+  constexpr int kSamples = 48;
+  std::array<int, 4> hole{};
+  for (int k = 0; k < 4; ++k) {
+    const double at = std::numbers::pi * (1.25 + 0.5 * k);
+    hole[static_cast<std::size_t>(k)] = builder.node(unrolled(radius * std::cos(at), radius * std::sin(at)));
+  }
+  for (std::size_t k = 0; k < 4; ++k) {
+    const double from = std::numbers::pi * (1.25 + 0.5 * static_cast<double>(k));
+    std::vector<Eigen::Vector3d> round;
+    for (int j = 0; j <= kSamples; ++j) {
+      const double at = from + 0.5 * std::numbers::pi * j / kSamples;
+      round.push_back(unrolled(radius * std::cos(at), radius * std::sin(at)));
+    }
+    builder.interpolant(hole[k], hole[(k + 1) % 4], round);
+    const Eigen::Vector2d start(radius * std::cos(from), radius * std::sin(from));
+    const Eigen::Vector2d end(kQuarter * (k == 0 || k == 3 ? -1 : 1), (k < 2 ? -0.5 : 0.5) * height);
+    std::vector<Eigen::Vector3d> across;
+    for (int j = 0; j <= kSamples; ++j) {
+      const Eigen::Vector2d p = start + (end - start) * j / kSamples;
+      across.push_back(unrolled(p.x(), p.y()));
+    }
+    builder.interpolant(hole[k], corners[k], across);
+  }
+}
+
 // A rectangle and a second one on its first side, folded back onto it through half a turn (or
 // to within 1e-4 to 1e-3 rad of that, out of the plane): at both ends of the shared side the two
 // rectangles' sides leave along each other, and no G1 surface has both faces on one side of it.
@@ -1391,6 +1454,7 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape, const Place
     case NetworkShape::HoledPlate: buildHoledPlate(network, random, name, placement); break;
     case NetworkShape::TouchingDiscs: buildTouchingDiscs(network, random, name, placement); break;
     case NetworkShape::FoldedBack: buildFoldedBack(network, random, name, placement); break;
+    case NetworkShape::HoledBand: buildHoledBand(network, random, name, placement); break;
     case NetworkShape::NearlyTouching: {
       double gap = 0.0;
       network.outline = nearlyTouchingOutline(random, name, gap);

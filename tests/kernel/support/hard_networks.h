@@ -81,6 +81,8 @@ enum class NetworkShape {
   FoldedBack,     // a rectangle and one on its side folded back onto it through half a turn (or
                   // nearly): no G1 surface; curves drawn either way at random
   FlatEllipticBand,  // as an elliptic band, round an elliptic cylinder of aspect 5 to 10
+  HoledBand,  // four faces round a cylinder, one holed by a round hole and split into four faces round
+              // it: three boundary loops; curves drawn either way at random
 };
 
 struct NetworkCase {
