@@ -23,10 +23,6 @@ namespace {
 constexpr double kLeastFaceTurning = std::numbers::pi / 2;
 // A corner within this of a straight angle (radians) runs straight on.
 constexpr double kStraightOn = 1e-3;
-// Two curves leaving a node within this of one direction in its tangent plane (radians) leave it
-// together: no face's corner between them is sharp enough to fill, and their order round the node
-// is the rounding's.
-constexpr double kOneWay = 1e-3;
 
 // One way along one curve; the two ways of a curve sit side by side (index k and k ^ 1).
 struct HalfEdge {
@@ -35,7 +31,9 @@ struct HalfEdge {
     int from;
     int to;
     Eigen::Vector3d leaving; // unit tangent at `from`
+    Eigen::Vector3d bending; // curvature vector at `from`
     double turning;          // of the tangent along the way, about the surface normal
+    double chord;            // between the curve's ends
 };
 
 // How far the curve's tangent turns about the surface normal on the way from its start to its end
@@ -63,6 +61,56 @@ double turningAlong(const orn::geometry::Curve& curve, const Eigen::Vector3d& st
         previous = current;
     }
     return turning;
+}
+
+// Curve ends leaving a node within this angle of each other (radians) leave it in one direction,
+// as at the point where two discs touch: there only the way they bend orders them about the node.
+// It lies far below the sharpest corner a patch takes, and far above the rounding of tangents
+// taken a million sizes out.
+constexpr double kSameDirection = 1e-6;
+// Curve ends leaving in one direction whose bends across differ by less than this share of the
+// inverse of the shorter chord run along each other (a side folded back onto another one).
+constexpr double kSameBend = 1e-6;
+
+// Orders the curve ends leaving one node counter-clockwise, from their angles about the node's
+// normal: ends leaving in one direction by the way they bend across it, the one bending to the
+// left last, and each takes the angle of the first of them, plus a share of kSameDirection for its
+// place among them, so that the corners between them stay next to nothing. std::runtime_error
+// naming the curves where two run along each other, since no face between them can be traced.
+void orderAround(std::vector<std::size_t>& ring, std::vector<double>& angle, const std::vector<HalfEdge>& half_edges,
+                 const Eigen::Vector3d& normal, int node)
+{
+    std::sort(ring.begin(), ring.end(), [&](std::size_t a, std::size_t b) { return angle[a] < angle[b]; });
+    const auto gap = [&](std::size_t i) {
+        return std::fmod(angle[ring[(i + 1) % ring.size()]] - angle[ring[i]] + 4 * std::numbers::pi,
+                         2 * std::numbers::pi);
+    };
+    // Start after the widest gap, so that no run of ends in one direction straddles the cut at π.
+    std::size_t widest = 0;
+    for (std::size_t i = 1; i < ring.size(); ++i)
+        if (gap(i) > gap(widest))
+            widest = i;
+    std::rotate(ring.begin(), ring.begin() + static_cast<long>((widest + 1) % ring.size()), ring.end());
+    const auto bend = [&](std::size_t k) { return half_edges[k].leaving.cross(half_edges[k].bending).dot(normal); };
+    for (std::size_t first = 0; first < ring.size();) {
+        std::size_t end = first + 1;
+        while (end < ring.size() && gap(end - 1) < kSameDirection)
+            ++end;
+        std::sort(ring.begin() + static_cast<long>(first), ring.begin() + static_cast<long>(end),
+                  [&](std::size_t a, std::size_t b) { return bend(a) < bend(b); });
+        for (std::size_t i = first + 1; i < end; ++i) {
+            const std::size_t a = ring[i - 1];
+            const std::size_t b = ring[i];
+            if (!((bend(b) - bend(a)) * std::min(half_edges[a].chord, half_edges[b].chord) > kSameBend))
+                throw std::runtime_error("curves " + std::to_string(half_edges[a].curve_id) + " and " +
+                                         std::to_string(half_edges[b].curve_id) + " leave node " +
+                                         std::to_string(node) +
+                                         " along each other, in one direction and bending alike, so the faces "
+                                         "between them cannot be told apart");
+            angle[b] = angle[ring[first]] + kSameDirection * static_cast<double>(i - first) / static_cast<double>(ring.size());
+        }
+        first = end;
+    }
 }
 
 // Chords each side of a face is read by when its boundary is looked at for crossings.
@@ -131,8 +179,12 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         const auto [start, end] = network.get_curve_endpoints(curve_id);
         const orn::geometry::Curve& curve = *curves.at(curve_id);
         const double turning = turningAlong(curve, network.get_node(start).normal, network.get_node(end).normal);
-        half_edges.push_back({curve_id, true, start, end, curve_end_geometry(curve, true).direction, turning});
-        half_edges.push_back({curve_id, false, end, start, curve_end_geometry(curve, false).direction, -turning});
+        const CurveEndGeometry at_start = curve_end_geometry(curve, true);
+        const CurveEndGeometry at_end = curve_end_geometry(curve, false);
+        const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+        const double chord = (curve.evaluate(interval.end).asVector() - curve.evaluate(interval.start).asVector()).norm();
+        half_edges.push_back({curve_id, true, start, end, at_start.direction, at_start.curvature_vector, turning, chord});
+        half_edges.push_back({curve_id, false, end, start, at_end.direction, at_end.curvature_vector, -turning, chord});
     }
     const auto twin = [](std::size_t index) { return index ^ 1U; };
 
@@ -146,26 +198,8 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         angle[k] = std::atan2(half_edges[k].leaving.dot(second), half_edges[k].leaving.dot(first));
         around[half_edges[k].from].push_back(k);
     }
-    for (auto& [node, ring] : around) {
-        std::sort(ring.begin(), ring.end(), [&](std::size_t a, std::size_t b) { return angle[a] < angle[b]; });
-        // Faces folded back onto each other along a curve (or closing in a cusp) leave two curves
-        // along one tangent at its nodes; traced in the rounding's order round them, the faces
-        // would run on into one loop of every curve that nobody drew.
-        for (std::size_t k = 0; ring.size() > 1 && k < ring.size(); ++k) {
-            const std::size_t a = ring[k];
-            const std::size_t b = ring[(k + 1) % ring.size()];
-            const double apart = std::fmod(angle[b] - angle[a] + 2 * std::numbers::pi, 2 * std::numbers::pi);
-            if (apart < kOneWay) {
-                std::ostringstream text;
-                text.precision(3);
-                text << "curves " << half_edges[a].curve_id << " and " << half_edges[b].curve_id << " leave node "
-                     << node << " along one tangent (" << apart
-                     << " rad apart in its tangent plane), so the faces beside them fold back onto each other "
-                        "there or close in a cusp, which no patch fills";
-                throw std::runtime_error(text.str());
-            }
-        }
-    }
+    for (auto& [node, ring] : around)
+        orderAround(ring, angle, half_edges, network.get_node(node).normal, node);
     const auto next = [&](std::size_t k) {
         const std::vector<std::size_t>& ring = around[half_edges[k].to];
         const auto position = std::find(ring.begin(), ring.end(), twin(k)) - ring.begin();

@@ -49,8 +49,8 @@ void check_network(const CurveNetwork& network, const CurveMap& curves);
 // Needs the node normals of estimate_node_frames. The faces come in order of their first curve;
 // an empty list when the network closes no loop. std::runtime_error, naming the curves, when some
 // curve bounds no face on either side: the node normals trace no face there, which would be lost;
-// and, naming them and the node, when two curves leave a node along one tangent (faces folded back
-// onto each other, or closing in a cusp), whose order round the node no figure decides.
+// and, naming them and the node, when two curves leave a node along each other, in one direction
+// and bending alike (faces folded back onto each other), whose order round the node no figure decides.
 std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves);
 
 // Where the face's boundary crosses itself, seen along the face's mean normal: "curves a and b

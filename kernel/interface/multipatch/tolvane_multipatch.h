@@ -20,7 +20,7 @@
  * between the middles of its two longest sides); patches meet G2 across shared and interior curves.
  * A network without a G1 surface is refused, naming what is missed: the nodes where no tangent plane
  * holds the curves (a polyhedron's corners of straight edges), two curves that leave a node along
- * one tangent (faces folded back onto each other, or closing in a cusp), a face that cannot be
+ * each other, in one direction and bending alike (faces folded back onto each other), a face that cannot be
  * traced, or a face whose patch would leave its boundary, fold or not evaluate; where such a face
  * has a notch whose tip stands closer than a thousandth of its size to a side across, the tip's node,
  * that side and the gap are named too. Success means every face is made.

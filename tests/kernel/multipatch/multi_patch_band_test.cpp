@@ -2,7 +2,9 @@
 // ring each was drawn on: a band of quads round a cylinder and a flat ring are made with exactly
 // their own faces (no rim becomes a face), every patch stays on the cylinder or in the ring, no
 // cell of a fine grid over any patch turns over, and they cover the true area; where the rims
-// wave along the cylinder, every node has the cylinder's curvature.
+// wave along the cylinder, every node has the cylinder's curvature. Grids of lines on a saddle and
+// bands whose rulings twist round a hyperboloid, along whose lines the normal turns, are made with
+// their own faces facing one way.
 
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
@@ -12,6 +14,7 @@
 #include "multipatch/vertex_frames.h"
 #include "support/hard_networks.h"
 #include "support/hard_revolution_bands.h"
+#include "support/hard_ruled_networks.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,19 @@ struct BandMeasure {
     int forward = 0;
     int backward = 0;
     int without_area = 0;
+
+    // A triangle, twice its area along its normal, and which way it faces against the surface's.
+    void addTriangle(const Eigen::Vector3d& twice, const Eigen::Vector3d& outward)
+    {
+        const double facing = twice.dot(outward);
+        area += 0.5 * twice.norm();
+        if (facing > 1e-9 * twice.norm())
+            ++forward;
+        else if (facing < -1e-9 * twice.norm())
+            ++backward;
+        else
+            ++without_area;
+    }
 };
 
 template <class Band> BandMeasure measureBand(const Band& band, int surface)
@@ -75,21 +91,37 @@ template <class Band> BandMeasure measureBand(const Band& band, int surface)
         for (int i = 0; i < kGrid; ++i)
             for (int j = 0; j < kGrid; ++j) {
                 const Eigen::Vector3d a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-                for (const auto& [x, y, z] : {std::tuple{a, b, c}, std::tuple{a, c, d}}) {
-                    const Eigen::Vector3d twice = (y - x).cross(z - x);
-                    const double facing = twice.dot(band.outward(x));
-                    m.area += 0.5 * twice.norm();
-                    if (facing > 1e-9 * twice.norm())
-                        ++m.forward;
-                    else if (facing < -1e-9 * twice.norm())
-                        ++m.backward;
-                    else
-                        ++m.without_area;
-                }
+                for (const auto& [x, y, z] : {std::tuple{a, b, c}, std::tuple{a, c, d}})
+                    m.addTriangle((y - x).cross(z - x), band.outward(x));
                 m.off = std::max(m.off, band.offSurface(a));
                 m.outside = std::max(m.outside, band.outsideBand(a));
             }
     }
+    return m;
+}
+
+// How a network's tessellation (40 × 40 vertices a patch) faces its surface, and how far its
+// vertices stand off the surface and beyond its grid or rims.
+template <class Network> BandMeasure measureTessellation(const Network& network, int surface)
+{
+    BandMeasure m;
+    int patches = 0;
+    EXPECT_EQ(get_g2_multi_patch_info(surface, &patches, &m.faces), 0);
+    double* vertices = nullptr;
+    int* triangles = nullptr;
+    int vertex_count = 0;
+    int triangle_count = 0;
+    EXPECT_EQ(tessellate_g2_multi_patch_surface(surface, 40, &vertices, &vertex_count, &triangles, &triangle_count), 0);
+    const auto vertex = [&](int k) { return Eigen::Vector3d(vertices[3 * k], vertices[3 * k + 1], vertices[3 * k + 2]); };
+    for (int k = 0; k < vertex_count; ++k) {
+        m.off = std::max(m.off, network.offSurface(vertex(k)));
+        m.outside = std::max(m.outside, network.outsideBand(vertex(k)));
+    }
+    for (int t = 0; t < triangle_count; ++t) {
+        const Eigen::Vector3d a = vertex(triangles[3 * t]), b = vertex(triangles[3 * t + 1]), c = vertex(triangles[3 * t + 2]);
+        m.addTriangle((b - a).cross(c - a), network.outward((a + b + c) / 3));
+    }
+    free_g2_multi_patch_tessellation(vertices, triangles);
     return m;
 }
 
@@ -328,6 +360,64 @@ TEST_F(MultiPatchBands, BandsRoundEllipticCylindersAreTheCylinderItself)
     expectEveryTubeItself(NetworkShape::EllipticBand, 1.5e-3);
 }
 
+// A band round a cylinder with a round hole in one of its faces, split into four faces round the
+// hole, has three boundary loops, none of them a face: where it is made, at every size and place,
+// it has its own seven faces only.
+TEST_F(MultiPatchBands, BandsWithAHoleAreMadeWithTheirOwnFacesOnly)
+{
+    HardInputRandom random(8600);
+    for (int k = 0; k < 4; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::HoledBand);
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        int surface = 0;
+        testing::internal::CaptureStderr();
+        const int code = network.create(&surface);
+        testing::internal::GetCapturedStderr();
+        if (code != 0)
+            continue;
+        EXPECT_EQ(measureTessellation(network, surface).faces, network.faces);
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
+// The same bands are made, the cylinder itself, every triangle of their tessellation facing one
+// way. Disabled: of these four draws one is refused as "a ribbon's curve has no tangent", which
+// names no figure (three of eight draws), and one as folding at 20 of 625 samples; the faces round
+// the hole of the two made, whose inner side bends into them and which are cut into up to a dozen
+// pieces, stand off the cylinder by 6.5e-2 and 7.3e-2 of its radius, and 317 and 665 of their
+// triangles turn their normal beyond a right angle from the cylinder's: the patches rise in an overhang that turns smoothly,
+// folding nowhere against their own neighbouring samples, so the surface passes every check of its
+// own while it is no cylinder.
+TEST_F(MultiPatchBands, DISABLED_BandsWithAHoleAreTheCylinderItself)
+{
+    HardInputRandom random(8600);
+    for (int k = 0; k < 4; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::HoledBand);
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        const int surface = madeSurface(network);
+        if (surface == 0)
+            continue;
+        const BandMeasure m = measureTessellation(network, surface);
+        EXPECT_TRUE(m.forward == 0 || m.backward == 0) << m.forward << " triangles face one way, " << m.backward
+                                                       << " the other";
+        EXPECT_LE(m.off, 1e-3 * network.scale) << "a patch leaves the cylinder";
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
+// Bands round elliptic cylinders of aspect 5 to 10 are the cylinder itself too. Disabled: all are
+// made with their area, and faces between the ellipse's ends keep to the cylinder within 1e-6 of
+// its minor radius, but a face round an end of the major axis (where the radius of curvature is a
+// fifth to a tenth of the minor radius, and the curvature across its lines a hundredth of that at
+// the end) stands off by up to 3.7e-2 of the minor radius, halfway up, over the end: 11 of 12
+// draws miss 1.5e-3, by 2.7e-3 to 3.7e-2. One draw cut into a three-sided piece shows one sliver
+// of the grid turned over at the piece's collapsed corner, where its normal stays within 63
+// degrees of the cylinder's.
+TEST_F(MultiPatchBands, DISABLED_BandsRoundFlatEllipticCylindersAreTheCylinderItself)
+{
+    expectEveryTubeItself(NetworkShape::FlatEllipticBand, 1.5e-3);
+}
+
 // Bands round the same cone frustums are the cone to 7.6e-3 of its base radius. A cone's line is
 // no line of a surface swept along it: seen along the line, a circle round the axis is the section
 // only to third order across, and the sections blended linearly along the line took the patches
@@ -488,6 +578,62 @@ TEST_F(MultiPatchBands, BandsWithAHalfTwistAreRefusedAsOneSided)
         EXPECT_EQ(surface, -7);
         EXPECT_EQ(get_surfaces_count(), before);
     }
+}
+
+using tolvane::test_support::RuledNetwork;
+using tolvane::test_support::RuledShape;
+
+// Twelve draws of each ruled network, each that `held` keeps (all without it) made and handed
+// to the check with its surface.
+void forEveryRuledNetwork(const std::function<bool(const RuledNetwork&)>& held,
+                          const std::function<void(const RuledNetwork&, int surface)>& check)
+{
+    for (const RuledShape shape : {RuledShape::SaddleGrid, RuledShape::TwistedBand}) {
+        HardInputRandom random(8500 + static_cast<std::uint64_t>(shape));
+        for (int k = 0; k < 12; ++k) {
+            const RuledNetwork network = tolvane::test_support::hardRuledNetwork(random, shape);
+            if (held && !held(network))
+                continue;
+            SCOPED_TRACE("case " + std::to_string(k) + ": " + network.name);
+            const int surface = madeSurface(network);
+            if (surface == 0)
+                continue;
+            check(network, surface);
+            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+        }
+    }
+}
+
+// Grids of lines on a saddle, with cells of random widths, and bands whose rulings twist round a
+// hyperboloid so far that its normal turns by up to a right angle along one, are made with their
+// own faces, inside their grid or rims, every triangle of their tessellation facing one way.
+TEST_F(MultiPatchBands, RuledGridsAndTwistedBandsAreMadeWithTheirOwnFacesFacingOneWay)
+{
+    forEveryRuledNetwork(
+        [](const RuledNetwork& network) { return !network.thin_cell && network.most_normal_turn < 0.5 * std::numbers::pi; },
+        [](const RuledNetwork& network, int surface) {
+            expectItsOwnFacesFacingOneWay(network, measureTessellation(network, surface));
+        });
+}
+
+// Every draw is made with its own faces facing one way, and lies on its saddle or hyperboloid
+// within 1e-3 of its size. Disabled: saddle grids with a cell a thousandth wide are refused as
+// folding (at 16 to 139 of 625 samples), and the grids made stand off the saddle by 8e-3 to 1.8e-2
+// of its size, the bands the hyperboloid by 5e-3 to 1.6e-1: every node has two curves, and the
+// node form fitted to their normal curvatures (nothing along a line) misses how the surface twists
+// about the lines, the saddle's whole curvature (its nodes take a form of zero; a 2 × 2 grid of
+// unit cells stands off by 3.0e-2, 8 × 8 by 4.1e-3). Bands whose normal turns by more than a
+// right angle along a ruling (rulings turning by 1.06 rad and more at heights of 0.6 to 0.75) are
+// refused as a face of 16 or 44 sides: carried along a line, a node's normal arrives across its
+// neighbour's, and the tree of comparisons flips the neighbour, so the normals of one band point
+// both ways.
+TEST_F(MultiPatchBands, DISABLED_RuledGridsAndTwistedBandsLieOnTheirSurface)
+{
+    forEveryRuledNetwork({}, [](const RuledNetwork& network, int surface) {
+        const BandMeasure m = measureTessellation(network, surface);
+        expectItsOwnFacesFacingOneWay(network, m);
+        EXPECT_LE(m.off, 1e-3 * network.scale) << "a patch leaves the saddle or hyperboloid";
+    });
 }
 
 } // namespace

@@ -666,7 +666,8 @@ INSTANTIATE_TEST_SUITE_P(Generated, NetworkFamilies,
                                            Family{"sharp_rhombus", NetworkShape::SharpRhombus, 8},
                                            Family{"thin_rhombus", NetworkShape::ThinRhombus, 8},
                                            Family{"crescent", NetworkShape::Crescent, 8},
-                                           Family{"nearly_closed_loop", NetworkShape::NearlyClosedLoop, 8}),
+                                           Family{"nearly_closed_loop", NetworkShape::NearlyClosedLoop, 8},
+                                           Family{"touching_discs", NetworkShape::TouchingDiscs, 16}),
                          [](const ::testing::TestParamInfo<Family>& family) { return std::string(family.param.name); });
 
 // Crescents with tips of 4 to 16 degrees, at any size and place: cut across their middle, each horn
@@ -830,52 +831,25 @@ TEST_F(MultiPatchProperties, LoopsWhoseSidesCrossAreRefusedNamingThem)
     }
 }
 
-// Two square faces folded back onto each other along their shared side, flat or opened by up to
-// a milliradian, at 1e-4, 1 and 1e5 and far out: the node normals trace no face (they once traced
-// one loop of all seven curves, refused as a face of fourteen sides that nobody drew), so the call
-// refuses, naming the two curves that leave an end of the fold along one tangent, and stores
-// nothing.
-TEST_F(MultiPatchProperties, FacesFoldedBackOntoEachOtherAreRefusedNamingTheCurvesLeavingTogether)
+// A rectangle with another folded back onto it across their shared side, flat or nearly, has no
+// G1 surface: at the ends of that side the two rectangles' sides leave along each other, and the
+// call refuses naming one such pair, at every size and place, and stores nothing. Such folds were
+// once traced into a face of 14 sides that nobody drew.
+TEST_F(MultiPatchProperties, FacesFoldedBackOntoEachOtherAreRefusedNamingTheSidesAlongEachOther)
 {
-    struct Fold {
-        double opened; // radians out of the first face's plane
-        double scale;
-        Eigen::Vector3d origin;
-    };
-    for (const Fold& fold : {Fold{0.0, 1.0, Eigen::Vector3d::Zero()}, Fold{1e-6, 1e-4, Eigen::Vector3d(0.3, -2, 1)},
-                             Fold{1e-3, 1e5, Eigen::Vector3d::Zero()}, Fold{0.0, 1e-2, Eigen::Vector3d(4e4, 1e3, -2e4)}}) {
-        for (const double across : {0.6, 1.0}) {
-            SCOPED_TRACE("opened " + std::to_string(fold.opened) + ", scale " + std::to_string(fold.scale) +
-                         ", the second face " + std::to_string(across) + " across");
-            const auto at = [&](double x, double y, double z) {
-                return Eigen::Vector3d(fold.origin + fold.scale * Eigen::Vector3d(x, y, z));
-            };
-            // The second face leaves the shared side (from node 4 to node 1) back over the first.
-            const std::array<Eigen::Vector3d, 6> nodes{
-                at(0, 0, 0), at(1, 0, 0), at(1, 1, 0), at(0, 1, 0),
-                at(across * std::cos(fold.opened), 0, across * std::sin(fold.opened)),
-                at(across * std::cos(fold.opened), 1, across * std::sin(fold.opened))};
-            tolvane_test::NetworkArrays network;
-            for (const auto& [from, to] : {std::pair{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 5}, {5, 6}, {6, 4}}) {
-                const Eigen::Vector3d& a = nodes[static_cast<std::size_t>(from - 1)];
-                const Eigen::Vector3d& b = nodes[static_cast<std::size_t>(to - 1)];
-                network.add(create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z()), a, b, from, to);
-            }
-            int surface = -7;
-            testing::internal::CaptureStderr();
-            EXPECT_EQ(network.create(&surface), -1);
-            const std::string reason = testing::internal::GetCapturedStderr();
-            EXPECT_EQ(surface, -7);
-            // At node 1 the first face's bottom and the second's leave along one line, at node 4 the
-            // two tops arriving.
-            const auto curve = [&](int k) { return std::to_string(network.curve_ids[static_cast<std::size_t>(k)]); };
-            const auto names = [&](int a, int b, int node) {
-                const std::string tail = " leave node " + std::to_string(node) + " along one tangent";
-                return reason.find("curves " + curve(a) + " and " + curve(b) + tail) != std::string::npos ||
-                       reason.find("curves " + curve(b) + " and " + curve(a) + tail) != std::string::npos;
-            };
-            EXPECT_TRUE(names(0, 4, 1) || names(2, 6, 4)) << reason;
-        }
+    HardInputRandom random(7899);
+    for (int k = 0; k < 24; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::FoldedBack);
+        SCOPED_TRACE(network.name);
+        ASSERT_FALSE(network.has_g1_surface);
+        const std::string reason = refusalOf(network);
+        const auto names = [&](std::size_t a, std::size_t b) {
+            const std::string first = std::to_string(network.curve_ids[a]);
+            const std::string second = std::to_string(network.curve_ids[b]);
+            return reason.find("curves " + first + " and " + second + " leave") != std::string::npos ||
+                   reason.find("curves " + second + " and " + first + " leave") != std::string::npos;
+        };
+        EXPECT_TRUE((names(1, 4) || names(3, 6)) && reason.find("along each other") != std::string::npos) << reason;
     }
 }
 

@@ -621,6 +621,138 @@ void buildPanel(NetworkCase& network, HardInputRandom& random, std::ostringstrea
   network.faces = 1;
 }
 
+// Two discs of 3 or 4 arcs each, of radii 1 and 0.2 to 1, touching at one point, which is a node
+// of both: there the four arcs leave in two directions, two by two, and only the way they bend
+// tells which disc lies on which side. The outline runs round one disc and then the other.
+void buildTouchingDiscs(NetworkCase& network, HardInputRandom& random, std::ostringstream& name,
+                        const Placement& placement) {
+  const double small = random.uniform(0.2, 1.0);
+  const double across = random.uniform(0.0, 2 * std::numbers::pi);
+  name << " discs of radii 1 and " << small << " touching";
+  place(network, random, name, placement);
+  NetworkBuilder builder(network, random);
+  builder.drawEitherWay();
+  const Eigen::Vector2d direction(std::cos(across), std::sin(across));
+  const int touching = builder.node(network.world(Eigen::Vector2d::Zero()));
+  for (const double radius : {1.0, small}) {
+    const Eigen::Vector2d centre = (radius == 1.0 ? 1.0 : -small) * direction;
+    const int arcs = random.integer(3, 4);
+    const double start = std::atan2(-centre.y(), -centre.x());
+    std::vector<int> nodes{touching};
+    std::vector<Eigen::Vector2d> corners{Eigen::Vector2d::Zero()};
+    for (int k = 1; k < arcs; ++k) {
+      const double angle = start + 2 * std::numbers::pi * (k + random.uniform(-0.1, 0.1)) / arcs;
+      corners.push_back(centre + radius * Eigen::Vector2d(std::cos(angle), std::sin(angle)));
+      nodes.push_back(builder.node(network.world(corners.back())));
+    }
+    for (int k = 0; k < arcs; ++k) {
+      const std::size_t from = static_cast<std::size_t>(k);
+      const std::size_t to = static_cast<std::size_t>((k + 1) % arcs);
+      network.outline.push_back(corners[from]);
+      appendCurveInterior(network, builder.arc(nodes[from], nodes[to], network.world(centre)), corners[from]);
+    }
+  }
+  network.faces = 2;
+}
+
+// A band of four faces round a cylinder, one of them holed: a round hole (a circle in the unrolled
+// cylinder, of radius 0.3 to 0.6 of half its height, drawn as four interpolating splines) in the middle
+// of a quarter of the band, which four curves from the hole to the quarter's corners split into
+// four faces. Three boundary loops (the rims and the hole's), seven faces; curves drawn either way
+// at random.
+void buildHoledBand(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, const Placement& placement) {
+  constexpr double kQuarter = std::numbers::pi / 4;
+  const double height = 2 * kQuarter;
+  const double radius = random.uniform(0.3, 0.6) * 0.5 * height;
+  name << " band of four faces round a cylinder, holed by a circle of radius " << radius;
+  place(network, random, name, placement);
+  network.on_cylinder = true;
+  network.band_height = height * network.scale;
+  const double top = network.band_height;
+  network.rims = {[](double) { return 0.0; }, [=](double) { return top; }};
+  network.faces = 7;
+  const auto world = [&](double angle, double z) {
+    return Eigen::Vector3d(network.origin + network.scale * (std::cos(angle) * network.e1 +
+                                                             std::sin(angle) * network.e2 + z * network.normal));
+  };
+  NetworkBuilder builder(network, random);
+  builder.drawEitherWay();
+  std::array<int, 4> bottom{};
+  std::array<int, 4> upper{};
+  for (int k = 0; k < 4; ++k) {
+    const double angle = kQuarter * (2 * k - 1);
+    bottom[static_cast<std::size_t>(k)] = builder.node(world(angle, 0.0));
+    upper[static_cast<std::size_t>(k)] = builder.node(world(angle, height));
+  }
+  for (std::size_t k = 0; k < 4; ++k) {
+    builder.arc(bottom[k], bottom[(k + 1) % 4], network.origin);
+    builder.arc(upper[k], upper[(k + 1) % 4], Eigen::Vector3d(network.origin + top * network.normal));
+    builder.line(bottom[k], upper[k]);
+  }
+  // The hole about (angle 0, half the height) of the unrolled cylinder, its nodes facing the
+  // quarter's corners: bottom 0, bottom 1, upper 1, upper 0.
+  const std::array<int, 4> corners{bottom[0], bottom[1], upper[1], upper[0]};
+  const auto unrolled = [&](double x, double z) { return world(x, z + 0.5 * height); };
+  constexpr int kSamples = 48;
+  std::array<int, 4> hole{};
+  for (int k = 0; k < 4; ++k) {
+    const double at = std::numbers::pi * (1.25 + 0.5 * k);
+    hole[static_cast<std::size_t>(k)] = builder.node(unrolled(radius * std::cos(at), radius * std::sin(at)));
+  }
+  for (std::size_t k = 0; k < 4; ++k) {
+    const double from = std::numbers::pi * (1.25 + 0.5 * static_cast<double>(k));
+    std::vector<Eigen::Vector3d> round;
+    for (int j = 0; j <= kSamples; ++j) {
+      const double at = from + 0.5 * std::numbers::pi * j / kSamples;
+      round.push_back(unrolled(radius * std::cos(at), radius * std::sin(at)));
+    }
+    builder.interpolant(hole[k], hole[(k + 1) % 4], round);
+    const Eigen::Vector2d start(radius * std::cos(from), radius * std::sin(from));
+    const Eigen::Vector2d end(kQuarter * (k == 0 || k == 3 ? -1 : 1), (k < 2 ? -0.5 : 0.5) * height);
+    std::vector<Eigen::Vector3d> across;
+    for (int j = 0; j <= kSamples; ++j) {
+      const Eigen::Vector2d p = start + (end - start) * j / kSamples;
+      across.push_back(unrolled(p.x(), p.y()));
+    }
+    builder.interpolant(hole[k], corners[k], across);
+  }
+}
+
+// A rectangle and a second one on its first side, folded back onto it through half a turn (or
+// to within 1e-4 to 1e-3 rad of that, out of the plane): at both ends of the shared side the two
+// rectangles' sides leave along each other, and no G1 surface has both faces on one side of it.
+void buildFoldedBack(NetworkCase& network, HardInputRandom& random, std::ostringstream& name,
+                     const Placement& placement) {
+  const double width = random.uniform(0.5, 2.0);
+  const double height = random.uniform(0.3, 1.5);
+  const double folded = height * random.uniform(0.3, 1.5);
+  const double lift = random.chance(0.5) ? 0.0 : random.logUniform(1e-4, 1e-3);
+  name << " rectangle " << width << " x " << height << " with one of height " << folded << " folded back onto it, "
+       << lift << " rad short";
+  place(network, random, name, placement);
+  network.outline = {{0, 0}, {width, 0}, {width, height}, {0, height}};
+  const auto lifted = [&](double x) {
+    return Eigen::Vector3d(network.world({x, folded * std::cos(lift)}) + folded * std::sin(lift) * network.scale *
+                                                                               network.normal);
+  };
+  NetworkBuilder builder(network, random);
+  builder.drawEitherWay();
+  std::vector<int> corner;
+  for (const Eigen::Vector2d& p : network.outline) {
+    corner.push_back(builder.node(network.world(p)));
+  }
+  const int right = builder.node(lifted(width));
+  const int left = builder.node(lifted(0.0));
+  for (std::size_t k = 0; k < 4; ++k) {
+    builder.line(corner[k], corner[(k + 1) % 4]);
+  }
+  builder.line(corner[1], right);
+  builder.line(right, left);
+  builder.line(left, corner[0]);
+  network.faces = 2;
+  network.has_g1_surface = false;
+}
+
 // A convex pentagon whose third side ends beside the corner the fourth starts from, off it in
 // the plane or across it: no loop closes. The side ends at a node of its own, or is listed as
 // ending at that corner's node.
@@ -816,8 +948,9 @@ void buildTube(NetworkCase& network, HardInputRandom& random, std::ostringstream
         middle += random.uniform(-amplitude, amplitude);
       }
     }
-  } else if (network.shape == NetworkShape::EllipticBand) {
-    const double aspect = random.uniform(1.5, 4.0);
+  } else if (network.shape == NetworkShape::EllipticBand || network.shape == NetworkShape::FlatEllipticBand) {
+    const double aspect =
+        network.shape == NetworkShape::EllipticBand ? random.uniform(1.5, 4.0) : random.uniform(5.0, 10.0);
     const double tilt = random.uniform(-0.3, 0.3);
     network.semi_axes = {aspect, 1.0};
     name << " round an elliptic cylinder of aspect " << aspect << ", top rim tilted by " << tilt;
@@ -1315,9 +1448,13 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape, const Place
     case NetworkShape::EitherWayBand:
     case NetworkShape::WavyBand:
     case NetworkShape::EllipticBand:
+    case NetworkShape::FlatEllipticBand:
     case NetworkShape::ConeBand:
     case NetworkShape::SteepBand: buildTube(network, random, name, placement); break;
     case NetworkShape::HoledPlate: buildHoledPlate(network, random, name, placement); break;
+    case NetworkShape::TouchingDiscs: buildTouchingDiscs(network, random, name, placement); break;
+    case NetworkShape::FoldedBack: buildFoldedBack(network, random, name, placement); break;
+    case NetworkShape::HoledBand: buildHoledBand(network, random, name, placement); break;
     case NetworkShape::NearlyTouching: {
       double gap = 0.0;
       network.outline = nearlyTouchingOutline(random, name, gap);

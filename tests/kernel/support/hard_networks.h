@@ -76,6 +76,13 @@ enum class NetworkShape {
   // round: one side and one rim, no G1 surface with an inside and an outside; curves drawn either
   // way at random.
   MobiusBand,
+  TouchingDiscs,  // two discs of arcs touching at one point, a node of both, where their arcs leave
+                  // two by two in one direction; curves drawn either way at random
+  FoldedBack,     // a rectangle and one on its side folded back onto it through half a turn (or
+                  // nearly): no G1 surface; curves drawn either way at random
+  FlatEllipticBand,  // as an elliptic band, round an elliptic cylinder of aspect 5 to 10
+  HoledBand,  // four faces round a cylinder, one holed by a round hole and split into four faces round
+              // it: three boundary loops; curves drawn either way at random
 };
 
 struct NetworkCase {

@@ -59,6 +59,18 @@ double RevolutionBand::area() const {
   return 2 * kPi * scale * (ring * (to - from) + scale * (std::sin(to) - std::sin(from)));
 }
 
+TurnedFrame turnedAndShifted(HardInputRandom& random, double scale) {
+  // One draw a statement, so that every compiler draws them in one order.
+  const Eigen::Matrix3d turn =
+      Eigen::Quaterniond::FromTwoVectors(Eigen::Vector3d::UnitZ(), vector(random.unitVector())).toRotationMatrix();
+  TurnedFrame frame{Eigen::Vector3d::Zero(), turn.col(0), turn.col(1), turn.col(2)};
+  if (random.chance(0.4)) {
+    const double sizes = random.logUniform(1.0, std::max(1.0, std::min(1e6, 1e8 / scale)));
+    frame.origin = scale * sizes * vector(random.unitVector());
+  }
+  return frame;
+}
+
 RevolutionBand hardRevolutionBand(HardInputRandom& random, RevolutionBandShape shape) {
   RevolutionBand band;
   band.shape = shape;
@@ -77,16 +89,12 @@ RevolutionBand hardRevolutionBand(HardInputRandom& random, RevolutionBandShape s
     name << "torus band of ring " << band.ring / band.scale << " tubes from " << band.from << " to " << band.to;
   }
   name << ", " << band.around << " round in " << rows << " rows, scale " << band.scale;
-  // Turned at random and shifted by up to a million sizes some of the time, within a tenth of the
-  // model's limit of 1e9. One draw a statement, so that every compiler draws them in one order.
-  const Eigen::Matrix3d turn =
-      Eigen::Quaterniond::FromTwoVectors(Eigen::Vector3d::UnitZ(), vector(random.unitVector())).toRotationMatrix();
-  band.e1 = turn.col(0);
-  band.e2 = turn.col(1);
-  band.axis = turn.col(2);
-  if (random.chance(0.4)) {
-    const double sizes = random.logUniform(1.0, std::max(1.0, std::min(1e6, 1e8 / band.scale)));
-    band.origin = band.scale * sizes * vector(random.unitVector());
+  const TurnedFrame frame = turnedAndShifted(random, band.scale);
+  band.origin = frame.origin;
+  band.e1 = frame.e1;
+  band.e2 = frame.e2;
+  band.axis = frame.axis;
+  if (band.origin.norm() > 0.0) {
     name << " at " << band.origin.transpose();
   }
   band.name = name.str();

@@ -50,4 +50,14 @@ struct RevolutionBand {
 
 RevolutionBand hardRevolutionBand(HardInputRandom& random, RevolutionBandShape shape);
 
+// A frame turned at random, about an origin shifted by up to a million sizes (`scale`) some of the
+// time (else at zero), within a tenth of the model's limit of 1e9.
+struct TurnedFrame {
+  Eigen::Vector3d origin = Eigen::Vector3d::Zero();
+  Eigen::Vector3d e1;
+  Eigen::Vector3d e2;
+  Eigen::Vector3d axis;
+};
+TurnedFrame turnedAndShifted(HardInputRandom& random, double scale);
+
 }  // namespace tolvane::test_support
