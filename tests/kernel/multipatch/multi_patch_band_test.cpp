@@ -532,7 +532,12 @@ TEST_F(MultiPatchBands, ZonesOfSpheresLieOnTheSphere)
 }
 
 // The same bands are not yet the sphere or torus itself to 1e-3 of the radius. On the sphere the
-// blend across the widest faces stands off by 2.5e-3 (see above). On the torus the patches stand
+// blend across the widest faces stands off by 2.5e-3 (see above): the strips of facing sides carry
+// one domain point to points up to 0.6 of the radius apart on the sphere, and their mean cuts the
+// chords between them by all of that. Lifted along the strips' normals by half their heights over
+// the mean, the zones lie on the sphere within 5.1e-5, but that lift keeps the patch of a quad of
+// bulging sides from the exporter's bicubic fit within 1e-6 (still 9.3e-5 off at 411 × 411
+// control points), so that its export is refused. On the torus the patches stand
 // off by 4.5e-5 to 1.9e-2 of the tube's radius, and their area by up to 4.7e-3, most where a row
 // runs far round the tube (from 0.02 to 2.17 round it, 11 round): across the tube's circles the
 // torus bends by cos ψ / (R + r cos ψ) at the angle ψ round the tube, which the ribbon blends
