@@ -164,6 +164,30 @@ TEST_F(MultiPatchBands, BandsAndRingsAreMadeWithTheirOwnFacesOnly)
     }
 }
 
+// Twelve steeply cut bands from each seed, each made, with the cylinder's second fundamental form
+// at every node, and handed to the check with its surface.
+void forEverySteepBand(std::initializer_list<std::uint64_t> seeds,
+                       const std::function<void(const NetworkCase&, int surface)>& check)
+{
+    for (const std::uint64_t seed : seeds) {
+        HardInputRandom random(seed);
+        for (int k = 0; k < 12; ++k) {
+            const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::SteepBand);
+            SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ":" + network.name);
+            const int surface = madeSurface(network);
+            if (surface == 0)
+                continue;
+            const auto s = orn_internal::findMultiPatchSurface(surface);
+            ASSERT_NE(s, nullptr);
+            for (const int id : s->network().get_node_ids())
+                EXPECT_LE(formOffCylinder(network, s->network().get_node(id)), 1e-6)
+                    << "node " << id << ": the second fundamental form is off the cylinder's";
+            check(network, surface);
+            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+        }
+    }
+}
+
 // Bands round a cylinder whose top rim is cut by a plane rising 1.5 to 4 radii per radius, so that
 // it meets the lines along the axis at 34 to 14 degrees, from two seeds: each is made, with its
 // own faces and no more; every node has the cylinder's second fundamental form, and along every
@@ -177,54 +201,42 @@ TEST_F(MultiPatchBands, BandsAndRingsAreMadeWithTheirOwnFacesOnly)
 // up to 1.5 / r.
 TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons)
 {
-    for (const std::uint64_t seed : {8342u, 8344u}) {
-        HardInputRandom random(seed);
-        for (int k = 0; k < 12; ++k) {
-            const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::SteepBand);
-            SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ":" + network.name);
-            const int surface = madeSurface(network);
-            if (surface == 0)
-                continue;
-            const auto s = orn_internal::findMultiPatchSurface(surface);
-            ASSERT_NE(s, nullptr);
-            for (const int id : s->network().get_node_ids())
-                EXPECT_LE(formOffCylinder(network, s->network().get_node(id)), 1e-6)
-                    << "node " << id << ": the second fundamental form is off the cylinder's";
-            double turned = 0.0;
-            double bent = 0.0;
-            double near_off = 0.0;
-            for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
-                const auto& patch = s->patch(patch_id);
-                for (int side = 0; side < patch.num_sides(); ++side) {
-                    // Curves cut across a face are no curves of the network, nor on the cylinder.
-                    if (s->curves().count(s->piece(patch_id).curve_ids[static_cast<std::size_t>(side)]) == 0)
-                        continue;
-                    const auto& ribbon = patch.ribbon(side);
-                    constexpr int kSamples = 40;
-                    for (int i = 0; i <= kSamples; ++i) {
-                        const double along = double(i) / kSamples;
-                        const auto frame = ribbon.frame(along);
-                        const Eigen::Vector3d out = network.outward(frame.position);
-                        turned = std::max(turned, std::acos(std::min(1.0, std::abs(out.dot(frame.normal)))));
-                        const Eigen::Vector3d round = out.cross(network.normal);
-                        const double sign = frame.normal.dot(out) > 0 ? -1.0 : 1.0;
-                        const double truth = sign / network.scale * std::pow(frame.cross_tangent.dot(round), 2);
-                        bent = std::max(bent, std::abs(frame.cross_curvature - truth) * network.scale);
-                        for (const double way : {1.0, -1.0})
-                            near_off = std::max(near_off, network.offSurface(ribbon.evaluate(along, 0.1 * way * network.scale)));
-                    }
+    forEverySteepBand({8342u, 8344u}, [](const NetworkCase& network, int surface) {
+        const auto s = orn_internal::findMultiPatchSurface(surface);
+        ASSERT_NE(s, nullptr);
+        double turned = 0.0;
+        double bent = 0.0;
+        double near_off = 0.0;
+        for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
+            const auto& patch = s->patch(patch_id);
+            for (int side = 0; side < patch.num_sides(); ++side) {
+                // Curves cut across a face are no curves of the network, nor on the cylinder.
+                if (s->curves().count(s->piece(patch_id).curve_ids[static_cast<std::size_t>(side)]) == 0)
+                    continue;
+                const auto& ribbon = patch.ribbon(side);
+                constexpr int kSamples = 40;
+                for (int i = 0; i <= kSamples; ++i) {
+                    const double along = double(i) / kSamples;
+                    const auto frame = ribbon.frame(along);
+                    const Eigen::Vector3d out = network.outward(frame.position);
+                    turned = std::max(turned, std::acos(std::min(1.0, std::abs(out.dot(frame.normal)))));
+                    const Eigen::Vector3d round = out.cross(network.normal);
+                    const double sign = frame.normal.dot(out) > 0 ? -1.0 : 1.0;
+                    const double truth = sign / network.scale * std::pow(frame.cross_tangent.dot(round), 2);
+                    bent = std::max(bent, std::abs(frame.cross_curvature - truth) * network.scale);
+                    for (const double way : {1.0, -1.0})
+                        near_off = std::max(near_off, network.offSurface(ribbon.evaluate(along, 0.1 * way * network.scale)));
                 }
             }
-            // Far out the curves' tangents, and the normals crossed from them, hold their direction
-            // only to what the points resolve there.
-            const double resolved = 4096 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
-            EXPECT_LE(turned, 1e-6 + resolved) << "a ribbon's normal turns off the cylinder's";
-            EXPECT_LE(bent, 1e-6 + resolved) << "a ribbon's curvature across is off the cylinder's (of 1 / r)";
-            EXPECT_LE(near_off, 1e-4 * network.scale) << "a ribbon leaves the cylinder a tenth of its radius across";
-            EXPECT_EQ(s->num_faces(), network.faces);
-            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
         }
-    }
+        // Far out the curves' tangents, and the normals crossed from them, hold their direction
+        // only to what the points resolve there.
+        const double resolved = 4096 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+        EXPECT_LE(turned, 1e-6 + resolved) << "a ribbon's normal turns off the cylinder's";
+        EXPECT_LE(bent, 1e-6 + resolved) << "a ribbon's curvature across is off the cylinder's (of 1 / r)";
+        EXPECT_LE(near_off, 1e-4 * network.scale) << "a ribbon leaves the cylinder a tenth of its radius across";
+        EXPECT_EQ(s->num_faces(), network.faces);
+    });
 }
 
 // The same bands are not yet the cylinder to 1e-3 of its radius, for three causes. Of these 12
@@ -239,21 +251,7 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons)
 // or two of the 40 × 40 grid turns over or has no area.
 TEST_F(MultiPatchBands, DISABLED_BandsWithASteeplyCutRimAreTheCylinderItself)
 {
-    HardInputRandom random(8341);
-    for (int k = 0; k < 12; ++k) {
-        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::SteepBand);
-        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
-        const int surface = madeSurface(network);
-        if (surface == 0)
-            continue;
-        const auto s = orn_internal::findMultiPatchSurface(surface);
-        ASSERT_NE(s, nullptr);
-        for (const int id : s->network().get_node_ids())
-            EXPECT_LE(formOffCylinder(network, s->network().get_node(id)), 1e-6)
-                << "node " << id << ": the second fundamental form is off the cylinder's";
-        expectTheBandItself(network, surface);
-        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
-    }
+    forEverySteepBand({8341u}, [](const NetworkCase& network, int surface) { expectTheBandItself(network, surface); });
 }
 
 // Bands round a cylinder whose rims wave along its axis, so that a rim runs on through each of
