@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -365,8 +366,23 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
     return result;
 }
 
+// The mean twists of the curves leaving the node, in the order of endsAtNode.
+std::vector<std::optional<EndTwist>> endTwists(const CurveNetwork& network, const CurveMap& curves, int node_id)
+{
+    std::vector<std::optional<EndTwist>> twists;
+    std::set<int> seen;
+    for (int curve_id : network.get_node(node_id).incident_curves)
+        if (seen.insert(curve_id).second) {
+            const auto [start, end] = network.get_curve_endpoints(curve_id);
+            for (int k = (start == node_id) + (end == node_id); k > 0; --k)
+                twists.push_back(endTwist(network, curves, node_id, curve_id));
+        }
+    return twists;
+}
+
+// `twists` gives the ends' mean twists, read only where the node's curves leave the twist open.
 void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometry>& ends,
-                       const std::vector<std::optional<EndTwist>>& twists)
+                       const std::function<std::vector<std::optional<EndTwist>>()>& twists_of)
 {
     const Eigen::Vector3d& n = node.normal;
     Eigen::Vector3d first = ends.front().direction - ends.front().direction.dot(n) * n;
@@ -406,6 +422,7 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
     // the lines' where the node has any, the surface's own twist along them on a cylinder or a
     // cone, else every curve's mean.
     if (fit.rank() == 2) {
+        const std::vector<std::optional<EndTwist>> twists = twists_of();
         const Eigen::Vector3d open =
             Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(rows.transpose() * rows).eigenvectors().col(0);
         const bool any_line = std::any_of(twists.begin(), twists.end(),
@@ -485,17 +502,8 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
     requireTangentPlanes(network, ends);
     carryNormalsToUndecidedNodes(network, curves, std::move(undecided));
     orientNormals(network, curves);
-    for (int id : network.get_node_ids()) {
-        std::vector<std::optional<EndTwist>> twists;
-        std::set<int> seen;
-        for (int curve_id : network.get_node(id).incident_curves)
-            if (seen.insert(curve_id).second) {
-                const auto [start, end] = network.get_curve_endpoints(curve_id);
-                for (int k = (start == id) + (end == id); k > 0; --k)
-                    twists.push_back(endTwist(network, curves, id, curve_id));
-            }
-        estimateCurvature(network.get_node(id), ends[id], twists);
-    }
+    for (int id : network.get_node_ids())
+        estimateCurvature(network.get_node(id), ends[id], [&] { return endTwists(network, curves, id); });
 }
 
 } // namespace tolvane::g2_system
