@@ -125,6 +125,8 @@ constexpr double kLeastStraightness = 1e-16;
 // Below about this sine of its angle to the tangent a crossing direction gives the normal and
 // the curvature across ill-conditioned, and the end normals blended take over, smoothly.
 constexpr double kCrossingFadeSine = 0.05;
+// Below this squared cotangent of its angle to the tangent a crossing direction is square to it.
+constexpr double kSquareLean = 1e-24;
 // Below this sine of its angle to the tangent a crossing direction tells nothing of the normal,
 // and the ribbon takes normal × tangent instead.
 constexpr double kLeastCrossingSine = 1e-3;
@@ -403,7 +405,8 @@ RibbonFrame Ribbon::frame(double s) const
     const double sine_squared = square.squaredNorm();
     const double cosine_squared = std::max(0.0, 1.0 - sine_squared);
     const double aslant = sine_squared / (kCrossingFadeSine * kCrossingFadeSine);
-    const double blend_weight = std::pow(cosine_squared, 4) / (1.0 + std::pow(aslant, 4));
+    const double aslant_squared = aslant * aslant;
+    const double blend_weight = std::pow(cosine_squared, 4) / (1.0 + aslant_squared * aslant_squared);
     const Eigen::Vector3d crossed = squareTo(square.dot(blended) * square + blend_weight * blended, result.tangent);
     // The crossing directions carry the normal as far as the surface is swept along them at both
     // ends; elsewhere the end normals blended linearly do.
@@ -413,10 +416,11 @@ RibbonFrame Ribbon::frame(double s) const
     // A surface swept along straight lines bends only square to them: its form is k r rᵀ, r the
     // way square to the line in the tangent plane, so the curve's own normal curvature k (t · r)²
     // gives the curvature across it, k (c · r)², where the crossing directions carry the normal.
+    // Across a crossing direction square to the curve to rounding the surface is flat.
     const double swept_weight = crossing_weight_ * (1.0 - blend_weight);
-    if (swept_weight > 0.0 && sine_squared > 0.0) {
+    const double lean = result.tangent.dot(result.crossing);
+    if (swept_weight > 0.0 && lean * lean > kSquareLean * sine_squared) {
         const double along = curve_normal_curvature(s, result.normal);
-        const double lean = result.tangent.dot(result.crossing);
         result.cross_curvature = swept_weight * along * lean * lean / sine_squared +
                                  (1.0 - swept_weight) * result.cross_curvature;
     }
