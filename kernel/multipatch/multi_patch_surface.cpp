@@ -36,6 +36,10 @@ constexpr double kLeastCrossingShare = 0.9;
 // curves' views bent its patch unevenly.
 constexpr double kSweptShare = 0.02;
 constexpr double kSweptSectionShare = 1e-3;
+// The turn (radians) of a node's largest curvature over a curve's chord below which the surface
+// is flat to what the node curvatures hold, and only crossing curves nearly square to the curve
+// give its crossing direction.
+constexpr double kLeastAslantTurn = 1e-6;
 // The sine of the angle to its chord below which a curve's end directions count as a line's.
 constexpr double kStraightSine = 1e-9;
 
@@ -72,6 +76,15 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
     const Eigen::Vector3d across = normal.cross(tangent);
     const double swept_along = swept(node, tangent, kSweptSectionShare);
     std::array<double, 2> best{kLeastCrossingShare, kLeastCrossingShare};
+    // The crossing direction from the nearest to square of all the crossing curves: a surface
+    // swept along one that leaves aslant carries its normal as tangent × it all the same, where
+    // it bends readably over the curve (on a plane the node curvatures are rounding, and the
+    // turn that carries a crossing direction nearly along the curve is read from that).
+    const double bend = std::max(std::abs(node.curvature.kappa1), std::abs(node.curvature.kappa2));
+    const orn::geometry::Curve& curve = *curves.at(id);
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const double chord = (curve.evaluate(interval.end).asVector() - curve.evaluate(interval.start).asVector()).norm();
+    double squarest = bend * chord > kLeastAslantTurn ? 0.0 : 1.0;
     for (const int other : node.incident_curves) {
         const auto [other_start, other_end] = network.get_curve_endpoints(other);
         if (other == id || other_start == other_end)
@@ -80,6 +93,10 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
         const Eigen::Vector3d direction = curve_end_geometry(*curves.at(other), from_start).direction;
         const double share = direction.dot(across);
         const std::size_t side = share > 0.0 ? 0 : 1;
+        if (std::abs(share) > squarest && best[0] == kLeastCrossingShare && best[1] == kLeastCrossingShare) {
+            squarest = std::abs(share);
+            crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare) * direction;
+        }
         if (std::abs(share) <= best[side])
             continue;
         best[side] = std::abs(share);

@@ -122,6 +122,11 @@ constexpr double kStraightSag = 1e-6;
 // Below this straightness a curve's sections are its circles to rounding.
 constexpr double kLeastStraightness = 1e-16;
 
+// Below about this sine of its angle to the tangent a crossing direction gives the normal and
+// the curvature across ill-conditioned, and the end normals blended take over, smoothly.
+constexpr double kCrossingFadeSine = 0.05;
+// Below this squared cotangent of its angle to the tangent a crossing direction is square to it.
+constexpr double kSquareLean = 1e-24;
 // Below this sine of its angle to the tangent a crossing direction tells nothing of the normal,
 // and the ribbon takes normal × tangent instead.
 constexpr double kLeastCrossingSine = 1e-3;
@@ -397,15 +402,38 @@ RibbonFrame Ribbon::frame(double s) const
     const Eigen::Vector3d blended = squareTo(
         transports_.empty() ? carried : Eigen::Vector3d(transport(s, result.tangent) * carried), result.tangent);
     const Eigen::Vector3d square = result.tangent.cross(result.crossing);
-    const double cosine_squared = std::max(0.0, 1.0 - square.squaredNorm());
-    const double blend_weight = std::pow(cosine_squared, 4);
+    const double sine_squared = square.squaredNorm();
+    const double cosine_squared = std::max(0.0, 1.0 - sine_squared);
+    const double aslant = sine_squared / (kCrossingFadeSine * kCrossingFadeSine);
+    const double aslant_squared = aslant * aslant;
+    const double blend_weight = std::pow(cosine_squared, 4) / (1.0 + aslant_squared * aslant_squared);
     const Eigen::Vector3d crossed = squareTo(square.dot(blended) * square + blend_weight * blended, result.tangent);
     // The crossing directions carry the normal as far as the surface is swept along them at both
     // ends; elsewhere the end normals blended linearly do.
     result.normal = squareTo(crossing_weight_ * crossed + (1.0 - crossing_weight_) * blended, result.tangent);
     result.cross_tangent = result.normal.cross(result.tangent);
     result.cross_curvature = cross_curvature(run_on);
+    // A surface swept along straight lines bends only square to them: its form is k r rᵀ, r the
+    // way square to the line in the tangent plane, so the curve's own normal curvature k (t · r)²
+    // gives the curvature across it, k (c · r)², where the crossing directions carry the normal.
+    // Across a crossing direction square to the curve to rounding the surface is flat.
+    const double swept_weight = crossing_weight_ * (1.0 - blend_weight);
+    const double lean = result.tangent.dot(result.crossing);
+    if (swept_weight > 0.0 && lean * lean > kSquareLean * sine_squared) {
+        const double along = curve_normal_curvature(s, result.normal);
+        result.cross_curvature = swept_weight * along * lean * lean / sine_squared +
+                                 (1.0 - swept_weight) * result.cross_curvature;
+    }
     return result;
+}
+
+double Ribbon::curve_normal_curvature(double s, const Eigen::Vector3d& normal) const
+{
+    const orn::geometry::CurveEvaluation evaluation = curve_->evaluateDerivatives(curve_parameter(s), 2);
+    if (!evaluation.valid)
+        throw std::runtime_error("a ribbon's curve cannot be evaluated");
+    const Eigen::Vector3d first = evaluation.derivatives[0].asVector();
+    return evaluation.derivatives[1].asVector().dot(normal) / first.squaredNorm();
 }
 
 double Ribbon::cross_curvature(double run_on) const

@@ -161,6 +161,8 @@ private:
     void set_crossing_turn();
     // The frames carried along the curve and the end normals carried back to the span's lower end.
     void set_transports();
+    // The curve's normal curvature towards the unit `normal` at s.
+    double curve_normal_curvature(double s, const Eigen::Vector3d& normal) const;
     // The turn that carries a frame at the table's start to the curve's point at s, where the
     // ribbon's tangent is `tangent`: the carried frame's entry below s, then the least turn from
     // that entry's tangent onto `tangent`.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -316,7 +317,72 @@ void requireTangentPlanes(const CurveNetwork& network, const std::map<int, std::
     }
 }
 
-void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometry>& ends)
+// Along a line on a surface the normal turns about it at the surface's twist across the line
+// (its geodesic torsion, the form's value on the line and the way across it), and over the line's
+// length by the angle between the normals at its ends. On a cylinder or a cone, and on any surface
+// swept along straight lines, the normal keeps still along them and the mean turn is the turn at
+// every point; along a curve that turns, the normal turns by the curve's own turn as well, which
+// the frame carried without turning about it takes out, but its mean over the curve is not its
+// value at the node. A turn the normals' rounding can account for (kTurnReadable times eps
+// |p| / L, as for the curves' bends) is none.
+constexpr double kTurnReadable = 1024.0;
+// The sine of the angle to its chord below which a curve's end directions count as a line's.
+constexpr double kStraightSine = 1e-9;
+
+// A curve's mean twist leaving a node: the turn of the normal about the curve beyond a frame
+// carried without turning, from this node's normal to the far node's, over the curve's length;
+// whether the curve is a line. Empty along a curve that closes on the node.
+struct EndTwist {
+    double twist = 0.0;
+    bool line = false;
+};
+
+std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& curves, int node_id, int curve_id)
+{
+    const auto [start, end] = network.get_curve_endpoints(curve_id);
+    if (start == end)
+        return std::nullopt;
+    const orn::geometry::Curve& curve = *curves.at(curve_id);
+    const bool from_start = start == node_id;
+    const CurveNetworkNode& here = network.get_node(node_id);
+    const CurveNetworkNode& there = network.get_node(from_start ? end : start);
+    const Eigen::Vector3d carried = carriedAlong(curve, from_start, here.normal);
+    const Eigen::Vector3d arriving = -curve_end_geometry(curve, !from_start).direction;
+    const Eigen::Vector3d chord = there.position - here.position;
+    const double length = chord.norm();
+    if (!(length > 0.0))
+        return std::nullopt;
+    const double readable = kTurnReadable * std::numeric_limits<double>::epsilon() *
+                            std::max(here.position.norm(), there.position.norm()) / length;
+    // Far from the origin a line's end directions hold its chord's only to what its points resolve.
+    const double straight = std::max(kStraightSine, readable);
+    EndTwist result;
+    result.line = curve_end_geometry(curve, from_start).direction.cross(chord / length).norm() < straight &&
+                  arriving.cross(chord / length).norm() < straight;
+    double turn = std::atan2(carried.cross(there.normal).dot(arriving), carried.dot(there.normal));
+    if (std::abs(turn) <= readable)
+        turn = 0.0;
+    result.twist = turn / curve.getTotalLength();
+    return result;
+}
+
+// The mean twists of the curves leaving the node, in the order of endsAtNode.
+std::vector<std::optional<EndTwist>> endTwists(const CurveNetwork& network, const CurveMap& curves, int node_id)
+{
+    std::vector<std::optional<EndTwist>> twists;
+    std::set<int> seen;
+    for (int curve_id : network.get_node(node_id).incident_curves)
+        if (seen.insert(curve_id).second) {
+            const auto [start, end] = network.get_curve_endpoints(curve_id);
+            for (int k = (start == node_id) + (end == node_id); k > 0; --k)
+                twists.push_back(endTwist(network, curves, node_id, curve_id));
+        }
+    return twists;
+}
+
+// `twists` gives the ends' mean twists, read only where the node's curves leave the twist open.
+void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometry>& ends,
+                       const std::function<std::vector<std::optional<EndTwist>>()>& twists_of)
 {
     const Eigen::Vector3d& n = node.normal;
     Eigen::Vector3d first = ends.front().direction - ends.front().direction.dot(n) * n;
@@ -327,6 +393,8 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
 
     const auto count = static_cast<Eigen::Index>(ends.size());
     Eigen::MatrixXd rows(count, 3);
+    // The form's value on each end's direction and the way across it, n × direction.
+    Eigen::MatrixXd twist_rows(count, 3);
     Eigen::VectorXd samples(count);
     for (Eigen::Index k = 0; k < count; ++k) {
         const CurveEndGeometry& end = ends[static_cast<std::size_t>(k)];
@@ -334,6 +402,7 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
         const double c = std::cos(theta);
         const double s = std::sin(theta);
         rows.row(k) << c * c, 2 * c * s, s * s;
+        twist_rows.row(k) << -c * s, c * c - s * s, c * s;
         samples(k) = end.curvature_vector.dot(n);
     }
     // Two curves that leave along nearly one line (a smooth side running through the node, with or
@@ -346,7 +415,32 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
     Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> fit(rows.rows(), rows.cols());
     fit.setThreshold(kLeastLineSpread);
     fit.compute(rows);
-    const Eigen::Vector3d correction = fit.solve((samples.array() - mean).matrix());
+    Eigen::Vector3d correction = fit.solve((samples.array() - mean).matrix());
+    // Curves along two lines measure the form in two directions and leave its twist open, which
+    // the least-norm fit fills with what the sides' own curvature leaves, a twist of the size of
+    // the curvature where the lines meet aslant. The normals' turn about the curves gives it:
+    // the lines' where the node has any, the surface's own twist along them on a cylinder or a
+    // cone, else every curve's mean.
+    if (fit.rank() == 2) {
+        const std::vector<std::optional<EndTwist>> twists = twists_of();
+        const Eigen::Vector3d open =
+            Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(rows.transpose() * rows).eigenvectors().col(0);
+        const bool any_line = std::any_of(twists.begin(), twists.end(),
+                                          [](const std::optional<EndTwist>& t) { return t && t->line; });
+        double moved = 0.0;
+        double weight = 0.0;
+        for (Eigen::Index k = 0; k < count; ++k) {
+            const std::optional<EndTwist>& twist = twists[static_cast<std::size_t>(k)];
+            if (!twist || (any_line && !twist->line))
+                continue;
+            const Eigen::Vector3d across = twist_rows.row(k).transpose();
+            const double share = across.dot(open);
+            moved += share * (twist->twist - across.dot(correction));
+            weight += share * share;
+        }
+        if (weight > 0.0)
+            correction += moved / weight * open;
+    }
     Eigen::Matrix2d form;
     form << mean + correction(0), correction(1), correction(1), mean + correction(2);
     const Eigen::SelfAdjointEigenSolver<Eigen::Matrix2d> principal(form);
@@ -409,7 +503,7 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
     carryNormalsToUndecidedNodes(network, curves, std::move(undecided));
     orientNormals(network, curves);
     for (int id : network.get_node_ids())
-        estimateCurvature(network.get_node(id), ends[id]);
+        estimateCurvature(network.get_node(id), ends[id], [&] { return endTwists(network, curves, id); });
 }
 
 } // namespace tolvane::g2_system

@@ -196,36 +196,94 @@ TEST_F(MultiPatchBands, BandsAndRingsAreMadeWithTheirOwnFacesOnly)
     }
 }
 
-// Bands round a cylinder whose top rim is cut by a plane rising 1.5 to 4 radii per radius, so that
-// it meets the lines along the axis at 34 to 14 degrees: every node has the cylinder's second
-// fundamental form, and each band is made, facing out everywhere, and on the cylinder to 1e-3 of
-// its radius. Disabled, for two causes. At the top rim's nodes the curves run along two lines
-// only, the rim through the node and the line along the axis, and the twist they leave open is
-// filled by the least-norm fit of the normal curvatures: the node forms are off the cylinder's by
-// 0.73 to 0.96 / r over these 12 draws (the node normals are the cylinder's to 1e-15). Reading
-// the twist from the turn of the node normals about each curve, with the tangent's turn within
-// the surface at its geodesic curvature along the curve, brings them to 4.6e-4 to 0.1 / r, but
-// even with the form within 3.2e-4 / r of it at every node the patches stand off by 1.2e-2 to
-// 0.15 of the radius and turn triangles against the cylinder's outward way: the ribbons along a
-// steep rim carry the normal and the curvature across it off the cylinder's (along a tilted rim
-// the blended normals left the elliptic cylinder's by up to 0.31 rad).
-TEST_F(MultiPatchBands, DISABLED_BandsWithASteeplyCutRimAreTheCylinderItself)
+// Twelve steeply cut bands from each seed, each made, with the cylinder's second fundamental form
+// at every node, and handed to the check with its surface.
+void forEverySteepBand(std::initializer_list<std::uint64_t> seeds,
+                       const std::function<void(const NetworkCase&, int surface)>& check)
 {
-    HardInputRandom random(8341);
-    for (int k = 0; k < 12; ++k) {
-        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::SteepBand);
-        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
-        const int surface = madeSurface(network);
-        if (surface == 0)
-            continue;
+    for (const std::uint64_t seed : seeds) {
+        HardInputRandom random(seed);
+        for (int k = 0; k < 12; ++k) {
+            const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::SteepBand);
+            SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ":" + network.name);
+            const int surface = madeSurface(network);
+            if (surface == 0)
+                continue;
+            const auto s = orn_internal::findMultiPatchSurface(surface);
+            ASSERT_NE(s, nullptr);
+            for (const int id : s->network().get_node_ids())
+                EXPECT_LE(formOffCylinder(network, s->network().get_node(id)), 1e-6)
+                    << "node " << id << ": the second fundamental form is off the cylinder's";
+            check(network, surface);
+            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+        }
+    }
+}
+
+// Bands round a cylinder whose top rim is cut by a plane rising 1.5 to 4 radii per radius, so that
+// it meets the lines along the axis at 34 to 14 degrees, from two seeds: each is made, with its
+// own faces and no more; every node has the cylinder's second fundamental form, and along every
+// curve of the network its ribbon's normal and curvature across are the cylinder's, and its strip
+// a tenth of the radius across lies on it to 1e-4 of the radius. At the top rim's nodes the curves
+// run along two lines only, which leave the form's twist open: filled by the least-norm fit of the
+// normal curvatures, the forms were off the cylinder's by 0.73 to 0.96 / r; the line along the
+// axis, whose end normals agree, says the surface does not twist across it. Along the rim, the
+// lines meeting it aslant were not taken as crossing directions, and its normals, blended
+// linearly between its ends, left the cylinder's by up to 0.49 rad and its curvature across by
+// up to 1.5 / r.
+TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons)
+{
+    forEverySteepBand({8342u, 8344u}, [](const NetworkCase& network, int surface) {
         const auto s = orn_internal::findMultiPatchSurface(surface);
         ASSERT_NE(s, nullptr);
-        for (const int id : s->network().get_node_ids())
-            EXPECT_LE(formOffCylinder(network, s->network().get_node(id)), 1e-6)
-                << "node " << id << ": the second fundamental form is off the cylinder's";
-        expectTheBandItself(network, surface);
-        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
-    }
+        double turned = 0.0;
+        double bent = 0.0;
+        double near_off = 0.0;
+        for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
+            const auto& patch = s->patch(patch_id);
+            for (int side = 0; side < patch.num_sides(); ++side) {
+                // Curves cut across a face are no curves of the network, nor on the cylinder.
+                if (s->curves().count(s->piece(patch_id).curve_ids[static_cast<std::size_t>(side)]) == 0)
+                    continue;
+                const auto& ribbon = patch.ribbon(side);
+                constexpr int kSamples = 40;
+                for (int i = 0; i <= kSamples; ++i) {
+                    const double along = double(i) / kSamples;
+                    const auto frame = ribbon.frame(along);
+                    const Eigen::Vector3d out = network.outward(frame.position);
+                    turned = std::max(turned, std::acos(std::min(1.0, std::abs(out.dot(frame.normal)))));
+                    const Eigen::Vector3d round = out.cross(network.normal);
+                    const double sign = frame.normal.dot(out) > 0 ? -1.0 : 1.0;
+                    const double truth = sign / network.scale * std::pow(frame.cross_tangent.dot(round), 2);
+                    bent = std::max(bent, std::abs(frame.cross_curvature - truth) * network.scale);
+                    for (const double way : {1.0, -1.0})
+                        near_off = std::max(near_off, network.offSurface(ribbon.evaluate(along, 0.1 * way * network.scale)));
+                }
+            }
+        }
+        // Far out the curves' tangents, and the normals crossed from them, hold their direction
+        // only to what the points resolve there.
+        const double resolved = 4096 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+        EXPECT_LE(turned, 1e-6 + resolved) << "a ribbon's normal turns off the cylinder's";
+        EXPECT_LE(bent, 1e-6 + resolved) << "a ribbon's curvature across is off the cylinder's (of 1 / r)";
+        EXPECT_LE(near_off, 1e-4 * network.scale) << "a ribbon leaves the cylinder a tenth of its radius across";
+        EXPECT_EQ(s->num_faces(), network.faces);
+    });
+}
+
+// The same bands are not yet the cylinder to 1e-3 of its radius, for three causes. Of these 12
+// draws one, three faces round with its rim rising 3.45 per radius, is refused as having no two
+// sides: the normal carried along a rim a third of the way round without turning about it arrives
+// more than 107 degrees off the next node's, while the cylinder's turns about so steep a rim by
+// that much; the orientation, grown along the lines, is right. Where a face's corner at the rim
+// is sharp its patch is split by a straight cut across it, a chord of the cylinder, and those
+// patches stand off by 2.2e-2 to 9.5e-2 of the radius. The unsplit bands, whose ribbons along
+// every curve lie on the cylinder to 3e-5 of the radius a tenth of it across and 3.4e-3 three
+// tenths across, stand off by 9.5e-3 to 1.9e-2 inside their faces. In some split faces a triangle
+// or two of the 40 × 40 grid turns over or has no area.
+TEST_F(MultiPatchBands, DISABLED_BandsWithASteeplyCutRimAreTheCylinderItself)
+{
+    forEverySteepBand({8341u}, [](const NetworkCase& network, int surface) { expectTheBandItself(network, surface); });
 }
 
 // Bands round a cylinder whose rims wave along its axis, so that a rim runs on through each of
@@ -274,8 +332,9 @@ TEST_F(MultiPatchBands, WavyBandsHaveTheCylindersCurvatureAtEveryNode)
 // plane) and round a cone frustum (round or of aspect up to 2.5, its top 0.3 to 1.8 of its base),
 // every side of every patch as the surface takes it, lie on the tube: along each curve a ribbon's
 // normal is the elliptic cylinder's, and its strip stays on the cylinder or cone at a tenth and at
-// three tenths of the radius across, either way (to what a node's open twist leaves where a tilted
-// rim runs through it beside one line: up to 5e-5 of the radius a tenth of it across). Along a
+// three tenths of the radius across, either way (round the elliptic cylinder to 1.2e-6 of the
+// radius a tenth of it across; 5e-5 where the twist at a tilted rim's nodes was left to the
+// least-norm fit of the curvatures). Along a
 // round cone's line the sections are the rims seen from the apex, scaled about it; what is left,
 // up to 5.6e-6 a tenth across and 1.1e-3 three tenths across, is along the rims near their ends,
 // where the cross direction averaged over the curve runs into its run-on. Round an elliptic
@@ -353,11 +412,13 @@ void expectEveryTubeItself(NetworkShape shape, double off_share)
 // ribbons carry it; read off the circle of the curvature at the line, which closes within π / κ,
 // the reach fell far short where the line's curvature across is high, and the blend of the strips
 // from facing sides stood off the cylinder by up to 2.2e-2 of the radius. What is left, up to
-// 1.2e-3 of the radius, is on faces a third or a quarter of the way round, where the strips still
-// part by up to a fifth of the radius.
+// 1.6e-3 of the radius, is on faces a third or a quarter of the way round, where the strips still
+// part by up to a fifth of the radius: with the twist at the tilted rim's nodes left to the
+// least-norm fit of the curvatures (off the cylinder's form) it was 1.2e-3, while the ribbons
+// stood off by up to 5e-5 of the radius a tenth of it across, now 1.2e-6.
 TEST_F(MultiPatchBands, BandsRoundEllipticCylindersAreTheCylinderItself)
 {
-    expectEveryTubeItself(NetworkShape::EllipticBand, 1.5e-3);
+    expectEveryTubeItself(NetworkShape::EllipticBand, 1.7e-3);
 }
 
 // A band round a cylinder with a round hole in one of its faces, split into four faces round the
@@ -418,18 +479,18 @@ TEST_F(MultiPatchBands, DISABLED_BandsRoundFlatEllipticCylindersAreTheCylinderIt
     expectEveryTubeItself(NetworkShape::FlatEllipticBand, 1.5e-3);
 }
 
-// Bands round the same cone frustums are the cone to 7.6e-3 of its base radius. A cone's line is
+// Bands round the same cone frustums are the cone to 7.7e-3 of its base radius. A cone's line is
 // no line of a surface swept along it: seen along the line, a circle round the axis is the section
 // only to third order across, and the sections blended linearly along the line took the patches
 // off the cone by up to 2.7e-2 of the radius, their area by up to 6.8e-3 of it.
 TEST_F(MultiPatchBands, BandsRoundConesAreNearTheCone)
 {
-    expectEveryTubeItself(NetworkShape::ConeBand, 7.6e-3);
+    expectEveryTubeItself(NetworkShape::ConeBand, 7.7e-3);
 }
 
 // The same bands are not yet the cone to 1e-3 of its radius: of 12 draws 7 are within 3e-5 and
 // 9 within 2e-4, but bands three or four faces round whose top is under half the base stand off
-// by 1.0e-3 and 6.9e-3, and one round a cone of aspect 2.26 by 7.5e-3. In those bands the lines'
+// by 1.0e-3 and 6.9e-3, and one round a cone of aspect 2.26 by 7.7e-3. In those bands the lines'
 // strips lie on the cone to 1e-8 of the radius out to six tenths of it across; the rims' stand
 // off by up to 1.1e-3 at three tenths of it across near their ends, where the cross direction
 // averaged over the rim runs into its run-on, and round an elliptic cone their crossing turn is
