@@ -169,8 +169,10 @@ private:
     // ribbon.cpp).
     double cross_curvature(double run_on) const;
     // The turn of the cross-section beyond its tangent at arc length h across (on the side of h,
-    // the ends' bends blended at the settled s `run_on`) and its slope in |h|.
-    std::pair<double, double> section_turn(double kappa, double h, double run_on) const;
+    // the ends' bends, scaled about the apex by `scales` (see section_scales), blended at the
+    // settled s `run_on`) and its slope in |h|.
+    std::pair<double, double> section_turn(double kappa, double h, double run_on,
+                                           const std::pair<double, double>& scales) const;
     // The factors by which the start's and the end's sections are scaled about the apex at the
     // settled s `run_on`: 1 and 1 where there is none.
     std::pair<double, double> section_scales(double run_on) const;
@@ -221,6 +223,8 @@ private:
     // Whether the sections on either side ([0] the cross tangent's) turn off their circles by more
     // than rounding (see reach).
     std::array<bool, 2> sections_bent_{false, false};
+    // The largest turn rate of each end's bend beyond its circle ([0] the start's), on either side.
+    std::array<std::array<double, 2>, 2> bend_steepness_{};
 };
 
 } // namespace tolvane::g2_system
