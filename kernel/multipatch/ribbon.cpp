@@ -205,15 +205,21 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     radius_weight_ = straightness_ * share * share * (3.0 - 2.0 * share);
     apex_distance_ = apex_distance(ends_.kappa_start, ends_.kappa_end, length_).value_or(0.0);
     // Which sides' sections the crossing curves bend off their circles by more than rounding, and
-    // how fast each end's bend turns at most.
+    // how fast at most the ends' bends, scaled about the apex anywhere along the curve, turn them.
+    // The scales run linearly along the curve, so they are least at an end.
+    const double least_start_scale = std::min(1.0, section_scales(1.0).first);
+    const double least_end_scale = std::min(1.0, section_scales(0.0).second);
     for (std::size_t side = 0; side < 2; ++side) {
         for (const SectionBend* bend : {&ends_.bend_start[side], &ends_.bend_end[side]})
             for (const double turn : bend->turn)
                 if (straightness_ * std::abs(turn) > kLeastSectionBend)
                     sections_bent_[side] = true;
-        for (std::size_t end = 0; end < 2; ++end)
-            for (const double slope : (end == 0 ? ends_.bend_start : ends_.bend_end)[side].slope)
-                bend_steepness_[end][side] = std::max(bend_steepness_[end][side], std::abs(slope));
+        double steepest = 0.0;
+        for (const double slope : ends_.bend_start[side].slope)
+            steepest = std::max(steepest, std::abs(slope) / least_start_scale);
+        for (const double slope : ends_.bend_end[side].slope)
+            steepest = std::max(steepest, std::abs(slope) / least_end_scale);
+        section_steepness_[side] = straightness_ * steepest;
     }
     // How far the curve turns within the surface: its tangent's turn about the normal, summed
     // along it.
@@ -499,23 +505,22 @@ std::pair<double, double> Ribbon::cross_section(double kappa, double h, double r
     // section off the cylinder by up to a third of its radius at the far side, so that the line's
     // reach across the face fell short by a seventh.
     const double reach = std::abs(h);
-    const std::size_t side = h < 0.0 ? 1 : 0;
+    const double turning = (std::abs(kappa) + section_steepness_[h < 0.0 ? 1 : 0]) * reach;
+    const int panels = turning > kSectionPanelTurn ? static_cast<int>(std::ceil(turning / kSectionPanelTurn)) : 1;
+    const double width = reach / panels;
     const std::pair<double, double> scales = section_scales(run_on);
-    const double steepest = std::abs(kappa) + straightness_ * std::max(bend_steepness_[0][side] / scales.first,
-                                                                       bend_steepness_[1][side] / scales.second);
-    const int panels = std::max(1, static_cast<int>(std::ceil(steepest * reach / kSectionPanelTurn)));
     double along = 0.0;
     double towards = 0.0;
     for (int panel = 0; panel < panels; ++panel)
         for (std::size_t k = 0; k < kSectionNodes.size(); ++k) {
-            const double at = (panel + kSectionNodes[k]) / panels * reach;
+            const double at = (panel + kSectionNodes[k]) * width;
             const double turn = section_turn(kappa, std::copysign(at, h), run_on, scales).first;
             along += kSectionWeights[k] * std::cos(turn);
             towards += kSectionWeights[k] * std::sin(turn);
         }
     // A section that turns back past square to the cross direction runs back towards the curve:
     // its offset along the cross direction keeps its own sign, on the side of h.
-    return {(h < 0.0 ? -along : along) * reach / panels, towards * reach / panels};
+    return {(h < 0.0 ? -along : along) * width, towards * width};
 }
 
 bool Ribbon::bends_sections(double h) const

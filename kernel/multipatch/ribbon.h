@@ -223,8 +223,9 @@ private:
     // Whether the sections on either side ([0] the cross tangent's) turn off their circles by more
     // than rounding (see reach).
     std::array<bool, 2> sections_bent_{false, false};
-    // The largest turn rate of each end's bend beyond its circle ([0] the start's), on either side.
-    std::array<std::array<double, 2>, 2> bend_steepness_{};
+    // The most the ends' bends turn the sections on either side beyond their circles, per unit
+    // of arc length across (see cross_section).
+    std::array<double, 2> section_steepness_{0.0, 0.0};
 };
 
 } // namespace tolvane::g2_system
