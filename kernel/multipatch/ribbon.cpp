@@ -143,6 +143,12 @@ constexpr int kReachNewtonSteps = 4;
 constexpr double kReachPastShown = 1.05;
 // The turn (radians) by which a section leaves its circle below which it is the circle to rounding.
 constexpr double kLeastSectionBend = 1e-12;
+// The most a bent section turns (radians) across one panel of the integrals across it.
+constexpr double kSectionPanelTurn = 0.5;
+// The most panels a section is integrated over: a section turning by more than this many panels'
+// turns within the reach asked for (a steep end's bend read far across a face) has long left the
+// surface it stands for, and more panels would only make each point cost more.
+constexpr int kMostSectionPanels = 16;
 // Gauss–Legendre points and weights on [0, 1] of the integrals across a bent section.
 constexpr std::array<double, 8> kSectionNodes{0.0198550717512319, 0.1016667612931866, 0.2372337950418355,
                                               0.4082826787521751, 0.5917173212478249, 0.7627662049581645,
@@ -207,12 +213,23 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     const double share = rounder > 0.0 ? std::min(1.0, flatter / rounder / kLeastRadiusBlendRatio) : 0.0;
     radius_weight_ = straightness_ * share * share * (3.0 - 2.0 * share);
     apex_distance_ = apex_distance(ends_.kappa_start, ends_.kappa_end, length_).value_or(0.0);
-    // Which sides' sections the crossing curves bend off their circles by more than rounding.
-    for (std::size_t side = 0; side < 2; ++side)
+    // Which sides' sections the crossing curves bend off their circles by more than rounding, and
+    // how fast at most the ends' bends, scaled about the apex anywhere along the curve, turn them.
+    // The scales run linearly along the curve, so they are least at an end.
+    const double least_start_scale = std::min(1.0, section_scales(1.0).first);
+    const double least_end_scale = std::min(1.0, section_scales(0.0).second);
+    for (std::size_t side = 0; side < 2; ++side) {
         for (const SectionBend* bend : {&ends_.bend_start[side], &ends_.bend_end[side]})
             for (const double turn : bend->turn)
                 if (straightness_ * std::abs(turn) > kLeastSectionBend)
                     sections_bent_[side] = true;
+        double steepest = 0.0;
+        for (const double slope : ends_.bend_start[side].slope)
+            steepest = std::max(steepest, std::abs(slope) / least_start_scale);
+        for (const double slope : ends_.bend_end[side].slope)
+            steepest = std::max(steepest, std::abs(slope) / least_end_scale);
+        section_steepness_[side] = straightness_ * steepest;
+    }
     // How far the curve turns within the surface: its tangent's turn about the normal, summed
     // along it.
     RibbonFrame previous_frame = frame(0.0);
@@ -514,15 +531,30 @@ std::pair<double, double> Ribbon::cross_section(double kappa, double h, double r
         return cross_section(kappa, h);
     // The section turns by κ|h'| + δ(|h'|) at arc length h' across; its offsets are the integrals
     // of the cosine and sine of that turn.
+    // Over panels across which the section turns by at most kSectionPanelTurn: across a line on
+    // an elliptic cylinder the section rounds the ellipse's tip, turning by a right angle within a
+    // fifth of the way across a wide face, and one panel of Gauss points across it all left the
+    // section off the cylinder by up to a third of its radius at the far side, so that the line's
+    // reach across the face fell short by a seventh.
     const double reach = std::abs(h);
+    const double turning = (std::abs(kappa) + section_steepness_[h < 0.0 ? 1 : 0]) * reach;
+    const int panels = turning > kSectionPanelTurn
+                           ? static_cast<int>(std::min<double>(std::ceil(turning / kSectionPanelTurn), kMostSectionPanels))
+                           : 1;
+    const double width = reach / panels;
+    const std::pair<double, double> scales = section_scales(run_on);
     double along = 0.0;
     double towards = 0.0;
-    for (std::size_t k = 0; k < kSectionNodes.size(); ++k) {
-        const double turn = section_turn(kappa, std::copysign(kSectionNodes[k] * reach, h), run_on).first;
-        along += kSectionWeights[k] * std::cos(turn);
-        towards += kSectionWeights[k] * std::sin(turn);
-    }
-    return {std::copysign(along * reach, h), towards * reach};
+    for (int panel = 0; panel < panels; ++panel)
+        for (std::size_t k = 0; k < kSectionNodes.size(); ++k) {
+            const double at = (panel + kSectionNodes[k]) * width;
+            const double turn = section_turn(kappa, std::copysign(at, h), run_on, scales).first;
+            along += kSectionWeights[k] * std::cos(turn);
+            towards += kSectionWeights[k] * std::sin(turn);
+        }
+    // A section that turns back past square to the cross direction runs back towards the curve:
+    // its offset along the cross direction keeps its own sign, on the side of h.
+    return {(h < 0.0 ? -along : along) * width, towards * width};
 }
 
 bool Ribbon::bends_sections(double h) const
@@ -533,13 +565,14 @@ bool Ribbon::bends_sections(double h) const
     return (!ends_.bend_start[side].empty() || !ends_.bend_end[side].empty()) && straightness_ >= kLeastStraightness;
 }
 
-inline std::pair<double, double> Ribbon::section_turn(double kappa, double h, double run_on) const
+inline std::pair<double, double> Ribbon::section_turn(double kappa, double h, double run_on,
+                                                     const std::pair<double, double>& scales) const
 {
     // The side of h: [0] on the cross tangent's.
     const std::size_t side = h < 0.0 ? 1 : 0;
     const double at = std::abs(h);
     // A section scaled by λ turns at λh as the end's at h, at 1 / λ of its slope.
-    const auto [start_scale, end_scale] = section_scales(run_on);
+    const auto [start_scale, end_scale] = scales;
     const auto [start_turn, start_slope] = ends_.bend_start[side].at(at / start_scale);
     const auto [end_turn, end_slope] = ends_.bend_end[side].at(at / end_scale);
     return {kappa * at + straightness_ * ((1.0 - run_on) * start_turn + run_on * end_turn),
@@ -579,7 +612,8 @@ double Ribbon::reach(double s, const Eigen::Vector3d& target) const
     const auto follow = [&](double way) {
         const std::size_t side = way < 0.0 ? 1 : 0;
         double shown = 0.0;
-        const auto [start_scale, end_scale] = section_scales(run_on);
+        const std::pair<double, double> scales = section_scales(run_on);
+        const auto [start_scale, end_scale] = scales;
         for (const auto& [bend, scale] : {std::pair{&ends_.bend_start[side], start_scale}, std::pair{&ends_.bend_end[side], end_scale}})
             if (!bend->empty())
                 shown = std::max(shown, kReachPastShown * scale * bend->across.back());
@@ -601,7 +635,7 @@ double Ribbon::reach(double s, const Eigen::Vector3d& target) const
         }
         const double sampled = best;
         for (int newton = 0; newton < kReachNewtonSteps && best > 0.0; ++newton) {
-            const auto [turn, slope] = section_turn(from.cross_curvature, way * best, run_on);
+            const auto [turn, slope] = section_turn(from.cross_curvature, way * best, run_on, scales);
             const Eigen::Vector2d tangent(way * std::cos(turn), std::sin(turn));
             const Eigen::Vector2d bend = slope * Eigen::Vector2d(-way * std::sin(turn), std::cos(turn));
             const Eigen::Vector2d off = miss(best);

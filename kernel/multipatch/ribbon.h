@@ -171,8 +171,10 @@ private:
     // ribbon.cpp).
     double cross_curvature(double run_on) const;
     // The turn of the cross-section beyond its tangent at arc length h across (on the side of h,
-    // the ends' bends blended at the settled s `run_on`) and its slope in |h|.
-    std::pair<double, double> section_turn(double kappa, double h, double run_on) const;
+    // the ends' bends, scaled about the apex by `scales` (see section_scales), blended at the
+    // settled s `run_on`) and its slope in |h|.
+    std::pair<double, double> section_turn(double kappa, double h, double run_on,
+                                           const std::pair<double, double>& scales) const;
     // The factors by which the start's and the end's sections are scaled about the apex at the
     // settled s `run_on`: 1 and 1 where there is none.
     std::pair<double, double> section_scales(double run_on) const;
@@ -223,6 +225,9 @@ private:
     // Whether the sections on either side ([0] the cross tangent's) turn off their circles by more
     // than rounding (see reach).
     std::array<bool, 2> sections_bent_{false, false};
+    // The most the ends' bends turn the sections on either side beyond their circles, per unit
+    // of arc length across (see cross_section).
+    std::array<double, 2> section_steepness_{0.0, 0.0};
 };
 
 } // namespace tolvane::g2_system

@@ -345,7 +345,13 @@ TEST_F(MultiPatchBands, WavyBandsHaveTheCylindersCurvatureAtEveryNode)
 // linearly along a round cone's line, where their inverse runs linearly, left the strips by 1e-3
 // to 1e-2 of the radius a tenth of it across; the rims seen along a round cone's line rather than
 // from its apex, and that view blended linearly along it, by up to 1e-4 a tenth across and 7.8e-3
-// three tenths across where the top is a third of the base.
+// three tenths across where the top is a third of the base. Round an elliptic cylinder each line's
+// strip stays on it all the way across the face to the far line, to what the tilted rim leaves at
+// the nodes (its open twist sets the ends' curvatures across apart by up to 2 %, which turns the
+// sections by a share of that and places a far apex: up to 8.3e-2 of the radius at the far side
+// of a face a third of the way round). A section rounding the ellipse's tip turns past square to
+// the line within the face: read as running on away from the line, it left the cylinder by up to
+// 2.3 radii there, and integrated by one panel of Gauss points across a tight turn, by up to 8e-3.
 TEST_F(MultiPatchBands, RibbonsRoundEllipticAndConicalTubesLieOnTheTube)
 {
     for (const NetworkShape shape : {NetworkShape::EllipticBand, NetworkShape::ConeBand}) {
@@ -365,10 +371,18 @@ TEST_F(MultiPatchBands, RibbonsRoundEllipticAndConicalTubesLieOnTheTube)
             double turned = 0.0;
             double near_off = 0.0;
             double far_off = 0.0;
+            double across_off = 0.0;
             for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
                 const auto& patch = s->patch(patch_id);
                 for (int side = 0; side < patch.num_sides(); ++side) {
                     const auto& ribbon = patch.ribbon(side);
+                    const int n = patch.num_sides();
+                    const bool line = ribbon.frame(0.0).tangent.dot(ribbon.frame(1.0).tangent) > 1 - 1e-12;
+                    const double face_width = std::min(patch.ribbon((side + 1) % n).length(), patch.ribbon((side + n - 1) % n).length());
+                    if (shape == NetworkShape::EllipticBand && line)
+                        for (int i = 0; i <= 10; ++i)
+                            for (int j = 1; j <= 40; ++j)
+                                across_off = std::max(across_off, network.offSurface(ribbon.evaluate(0.1 * i, face_width * j / 40)));
                     constexpr int kSamples = 40;
                     for (int i = 0; i <= kSamples; ++i) {
                         const double along = double(i) / kSamples;
@@ -382,8 +396,10 @@ TEST_F(MultiPatchBands, RibbonsRoundEllipticAndConicalTubesLieOnTheTube)
                     }
                 }
             }
-            if (shape == NetworkShape::EllipticBand)
+            if (shape == NetworkShape::EllipticBand) {
                 EXPECT_LE(turned, 1e-6) << "a ribbon's normal turns off the elliptic cylinder's";
+                EXPECT_LE(across_off, 0.1 * network.scale) << "a line's ribbon leaves the cylinder on the way across the face";
+            }
             EXPECT_LE(near_off, near_share * network.scale) << "a ribbon leaves the tube a tenth of its radius across";
             EXPECT_LE(far_off, far_share * network.scale) << "a ribbon leaves the tube three tenths of its radius across";
             EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
@@ -412,10 +428,13 @@ void expectEveryTubeItself(NetworkShape shape, double off_share)
 // ribbons carry it; read off the circle of the curvature at the line, which closes within π / κ,
 // the reach fell far short where the line's curvature across is high, and the blend of the strips
 // from facing sides stood off the cylinder by up to 2.2e-2 of the radius. What is left, up to
-// 1.6e-3 of the radius, is on faces a third or a quarter of the way round, where the strips still
-// part by up to a fifth of the radius: with the twist at the tilted rim's nodes left to the
-// least-norm fit of the curvatures (off the cylinder's form) it was 1.2e-3, while the ribbons
-// stood off by up to 5e-5 of the radius a tenth of it across, now 1.2e-6.
+// 1.5e-3 of the radius, is on faces a third of the way round whose top rim is tilted by a quarter
+// of the radius: the ribbons there stand off by up to 3.5e-3 (the lines' sections turned by the
+// tilted rim's open twist at the nodes, see RibbonsRoundEllipticAndConicalTubesLieOnTheTube), and
+// the strips part by up to 6.5e-2 of the radius. A line's section that turns back past square to
+// it on the way round the ellipse's tip, read as running on away from it, fell short of the far
+// side by a seventh of the way, and took a patch a quarter of the way round off the cylinder by
+// 1.0e-3 of the radius.
 TEST_F(MultiPatchBands, BandsRoundEllipticCylindersAreTheCylinderItself)
 {
     expectEveryTubeItself(NetworkShape::EllipticBand, 1.7e-3);
@@ -488,13 +507,17 @@ TEST_F(MultiPatchBands, BandsRoundConesAreNearTheCone)
     expectEveryTubeItself(NetworkShape::ConeBand, 7.7e-3);
 }
 
-// The same bands are not yet the cone to 1e-3 of its radius: of 12 draws 7 are within 3e-5 and
-// 9 within 2e-4, but bands three or four faces round whose top is under half the base stand off
-// by 1.0e-3 and 6.9e-3, and one round a cone of aspect 2.26 by 7.7e-3. In those bands the lines'
-// strips lie on the cone to 1e-8 of the radius out to six tenths of it across; the rims' stand
-// off by up to 1.1e-3 at three tenths of it across near their ends, where the cross direction
-// averaged over the rim runs into its run-on, and round an elliptic cone their crossing turn is
-// the cone's only near the ellipse's axes.
+// The same bands are not yet the cone to 1e-3 of its radius: of 12 draws 9 are within 2e-4, but
+// bands three or four faces round whose top is under half the base stand off by 1.0e-3 and
+// 6.9e-3, and one round a cone of aspect 2.26 by 7.4e-3. Where the round ones stand off most, the
+// strips' points lie on the cone to 4e-4 of the radius but part by up to half of it: the short top
+// rim's reach at its corners carries a domain point six tenths of the rim along from where the
+// lines' ribbons carry it, and the blend of points so far apart cuts across the cone. The rims'
+// strips stand off by up to 1.1e-3 three tenths across near their ends, where the cross direction
+// averaged over the rim runs into its run-on, but narrowing that average to the rim (which puts
+// them on the cone to 1e-9) moves these bands by no more than 2e-4 and folds strips along wavy
+// sides near their ends. Round the elliptic cone the rims' normals are the cone's only near the
+// ellipse's axes, and leave it by up to 3.1e-2 rad between them.
 TEST_F(MultiPatchBands, DISABLED_BandsRoundConesAreTheConeItself)
 {
     expectEveryTubeItself(NetworkShape::ConeBand, 1e-3);
