@@ -393,19 +393,21 @@ RibbonFrame Ribbon::frame(double s) const
     RibbonFrame result;
     result.position = position;
     result.tangent = velocity.normalized();
-    std::tie(result.crossing, result.normal) = crossing_and_normal(s, result.tangent);
+    const double run_on = settled(s);
+    set_crossing_and_normal(result, s, run_on);
     result.cross_tangent = result.normal.cross(result.tangent);
-    result.cross_curvature = axis_ ? revolution_curvature(result, s) : cross_curvature(settled(s));
+    result.cross_curvature = axis_ ? revolution_curvature(result, s, run_on) : cross_curvature(run_on);
     return result;
 }
 
-std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::crossing_and_normal(double s, const Eigen::Vector3d& tangent) const
+// Inlined into frame, the patches' hottest call: called from it, it cost 0.4 % of making a plate.
+[[gnu::always_inline]] inline void Ribbon::set_crossing_and_normal(RibbonFrame& at, double s, double run_on) const
 {
-    const double run_on = settled(s);
-    const Eigen::Vector3d crossing =
-        crossing_turn_.norm() > 0.0
-            ? Eigen::Vector3d(Eigen::AngleAxisd(run_on * crossing_turn_.norm(), crossing_turn_.normalized()) * crossing_start_)
-            : crossing_start_;
+    const Eigen::Vector3d& tangent = at.tangent;
+    at.crossing = crossing_turn_.norm() > 0.0
+                      ? Eigen::Vector3d(Eigen::AngleAxisd(run_on * crossing_turn_.norm(), crossing_turn_.normalized()) *
+                                        crossing_start_)
+                      : crossing_start_;
     // The end normals are blended linearly in the frame carried along the curve: a surface whose
     // normal keeps its angle to that frame (along a circle of latitude on a sphere or a torus)
     // has its normal, where the blend of the normals themselves, squared to the tangent, leaned
@@ -416,13 +418,13 @@ std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::crossing_and_normal(double s
     const Eigen::Vector3d carried = (1.0 - run_on) * normal_start_carried_ + run_on * normal_end_carried_;
     const Eigen::Vector3d blended =
         squareTo(transports_.empty() ? carried : Eigen::Vector3d(transport(s, tangent) * carried), tangent);
-    const Eigen::Vector3d square = tangent.cross(crossing);
+    const Eigen::Vector3d square = tangent.cross(at.crossing);
     const double cosine_squared = std::max(0.0, 1.0 - square.squaredNorm());
     const double blend_weight = std::pow(cosine_squared, 4);
     const Eigen::Vector3d crossed = squareTo(square.dot(blended) * square + blend_weight * blended, tangent);
     // The crossing directions carry the normal as far as the surface is swept along them at both
     // ends; elsewhere the end normals blended linearly do.
-    return {crossing, squareTo(crossing_weight_ * crossed + (1.0 - crossing_weight_) * blended, tangent)};
+    at.normal = squareTo(crossing_weight_ * crossed + (1.0 - crossing_weight_) * blended, tangent);
 }
 
 void Ribbon::set_revolution_axis()
@@ -466,18 +468,17 @@ void Ribbon::set_revolution_axis()
     axis_end_excess_ = end_excess;
 }
 
-double Ribbon::revolution_curvature(const RibbonFrame& at, double s) const
+double Ribbon::revolution_curvature(const RibbonFrame& at, double s, double run_on) const
 {
     // Past an end the curvature settles as the other fields do: it is read at the settled s.
-    const double run_on = settled(s);
-    Eigen::Vector3d point = at.position;
-    Eigen::Vector3d normal = at.normal;
-    if (run_on != s) {
-        const auto [settled_point, velocity] = point_and_velocity(run_on);
-        point = settled_point;
-        normal = crossing_and_normal(run_on, velocity.normalized()).second;
-    }
-    return axis_->curvature_across(point, normal) + (1.0 - run_on) * axis_start_excess_ + run_on * axis_end_excess_;
+    const double excess = (1.0 - run_on) * axis_start_excess_ + run_on * axis_end_excess_;
+    if (run_on == s)
+        return axis_->curvature_across(at.position, at.normal) + excess;
+    RibbonFrame settled_at;
+    const auto [point, velocity] = point_and_velocity(run_on);
+    settled_at.tangent = velocity.normalized();
+    set_crossing_and_normal(settled_at, run_on, settled(run_on));
+    return axis_->curvature_across(point, settled_at.normal) + excess;
 }
 
 Eigen::Vector3d RevolutionAxis::radial(const Eigen::Vector3d& p) const

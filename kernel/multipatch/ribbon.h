@@ -198,12 +198,14 @@ private:
     // The curvature across at the settled s `run_on`, from the ends' (see cross_curvature in
     // ribbon.cpp).
     double cross_curvature(double run_on) const;
-    // The axis a meridian's ribbon reads its curvature across from, where the ends show one (see
-    // the constructor), and that curvature for the frame `at` at s.
+    // Where the ends show the curve to be a meridian of a surface of revolution, the axis it reads
+    // its curvature across off (see ribbon.cpp); and that curvature for the frame `at` at s, whose
+    // settled s is `run_on`.
     void set_revolution_axis();
-    double revolution_curvature(const RibbonFrame& at, double s) const;
-    // The crossing direction and the normal at s, where the ribbon's tangent is `tangent`.
-    std::pair<Eigen::Vector3d, Eigen::Vector3d> crossing_and_normal(double s, const Eigen::Vector3d& tangent) const;
+    double revolution_curvature(const RibbonFrame& at, double s, double run_on) const;
+    // The crossing direction and the normal of the frame `at` at s, whose settled s is `run_on`,
+    // from its tangent.
+    void set_crossing_and_normal(RibbonFrame& at, double s, double run_on) const;
     // The turn of the cross-section beyond its tangent at arc length h across (on the side of h,
     // the ends' bends blended at the settled s `run_on`) and its slope in |h|.
     std::pair<double, double> section_turn(double kappa, double h, double run_on) const;
