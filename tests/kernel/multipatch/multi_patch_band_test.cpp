@@ -499,18 +499,25 @@ TEST_F(MultiPatchBands, ARibbonAlongATubesCircleBendsAcrossAsTheTorusWhereItsCro
             }
 }
 
+// Every patch of the bands of a shape lies on its surface within `off` of the radius (the tube's on
+// the torus) and their area is the surface's within `area` of it.
+void expectZonesOnTheirSurface(RevolutionBandShape shape, double off, double area)
+{
+    forEveryZone({shape}, [&](const RevolutionBand& band, int surface) {
+        const BandMeasure m = measureBand(band, surface);
+        const double rounding = 64 * std::numeric_limits<double>::epsilon() * band.origin.norm();
+        EXPECT_LE(m.off, off * band.scale + rounding) << "a patch leaves the sphere or torus";
+        EXPECT_NEAR(m.area, band.area(), area * band.area()) << "the patches' area";
+    });
+}
+
 // The patches of the same zones of a sphere lie on it to 3e-3 of its radius and cover its area to
 // 1e-3 of it: the ribbons are the sphere (see above), and what remains is the blend of the strips
 // across the faces, up to 2.5e-3 of the radius on the widest ones (a zone 4 round, from latitude
 // 0.43 to 1.3), under 2.5e-4 on the others.
 TEST_F(MultiPatchBands, ZonesOfSpheresLieOnTheSphere)
 {
-    forEveryZone({kSphereZone}, [](const RevolutionBand& band, int surface) {
-        const BandMeasure m = measureBand(band, surface);
-        const double rounding = 64 * std::numeric_limits<double>::epsilon() * band.origin.norm();
-        EXPECT_LE(m.off, 3e-3 * band.scale + rounding) << "a patch leaves the sphere";
-        EXPECT_NEAR(m.area, band.area(), 1e-3 * band.area()) << "the patches' area";
-    });
+    expectZonesOnTheirSurface(kSphereZone, 3e-3, 1e-3);
 }
 
 // The patches of the same bands round a torus lie on it to 4.5e-3 of the tube's radius and cover
@@ -522,12 +529,7 @@ TEST_F(MultiPatchBands, ZonesOfSpheresLieOnTheSphere)
 // by 4.7e-3.
 TEST_F(MultiPatchBands, BandsRoundTheTorusLieOnIt)
 {
-    forEveryZone({kTorusBand}, [](const RevolutionBand& band, int surface) {
-        const BandMeasure m = measureBand(band, surface);
-        const double rounding = 64 * std::numeric_limits<double>::epsilon() * band.origin.norm();
-        EXPECT_LE(m.off, 4.5e-3 * band.scale + rounding) << "a patch leaves the torus";
-        EXPECT_NEAR(m.area, band.area(), 1e-3 * band.area()) << "the patches' area";
-    });
+    expectZonesOnTheirSurface(kTorusBand, 4.5e-3, 1e-3);
 }
 
 // The same zones are not yet the sphere itself to 1e-3 of the radius: the blend across the widest
@@ -536,12 +538,7 @@ TEST_F(MultiPatchBands, BandsRoundTheTorusLieOnIt)
 // stood off by up to 1.7e-2 of the sphere's radius and 6.6e-2 of the tube's.
 TEST_F(MultiPatchBands, DISABLED_ZonesOfSpheresAndToriLieOnTheirSurface)
 {
-    forEveryZone({kSphereZone}, [](const RevolutionBand& band, int surface) {
-        const BandMeasure m = measureBand(band, surface);
-        const double rounding = 64 * std::numeric_limits<double>::epsilon() * band.origin.norm();
-        EXPECT_LE(m.off, 1e-3 * band.scale + rounding) << "a patch leaves the sphere or torus";
-        EXPECT_NEAR(m.area, band.area(), 2e-3 * band.area()) << "the patches' area";
-    });
+    expectZonesOnTheirSurface(kSphereZone, 1e-3, 2e-3);
 }
 
 } // namespace
