@@ -60,10 +60,10 @@ double swept(const CurveNetworkNode& node, const Eigen::Vector3d& direction, dou
 // along the curve, which does not bend along it; on one that does (a sphere) the view of a
 // crossing curve leaving aslant is no section, and the bends fade out as the surface bends along
 // the curve (swept). Along a line on a cone, seen from the apex `apex` the crossing curves are its
-// sections.
+// sections. Also the circle that the crossing curve whose direction is taken osculates there.
 void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, bool at_start,
                   const std::optional<Eigen::Vector3d>& apex, Eigen::Vector3d& crossing,
-                  std::array<SectionBend, 2>& bends)
+                  std::array<SectionBend, 2>& bends, std::optional<CrossingCircle>& circle)
 {
     const auto [start_node, end_node] = network.get_curve_endpoints(id);
     const CurveNetworkNode& node = network.get_node(at_start ? start_node : end_node);
@@ -106,8 +106,10 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
             turn *= swept_along;
         for (double& slope : bends[side].slope)
             slope *= swept_along;
-        if (side == 0 || best[0] == kLeastCrossingShare)
+        if (side == 0 || best[0] == kLeastCrossingShare) {
             crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare) * direction;
+            circle = CrossingCircle::of_crossing(*curves.at(other), from_start);
+        }
     }
 }
 
@@ -146,8 +148,8 @@ CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
         ribbon.kappa_start = start.normal_curvature_towards(start.normal.cross(curve_end_geometry(*curve, true).direction));
         ribbon.kappa_end = end.normal_curvature_towards(end.normal.cross(curve_end_geometry(*curve, false).direction));
         const std::optional<Eigen::Vector3d> apex = lineApex(*curve, ribbon.kappa_start, ribbon.kappa_end);
-        setCrossings(network, curves, id, true, apex, ribbon.crossing_start, ribbon.bend_start);
-        setCrossings(network, curves, id, false, apex, ribbon.crossing_end, ribbon.bend_end);
+        setCrossings(network, curves, id, true, apex, ribbon.crossing_start, ribbon.bend_start, ribbon.circle_start);
+        setCrossings(network, curves, id, false, apex, ribbon.crossing_end, ribbon.bend_end, ribbon.circle_end);
     }
     return ribbons;
 }

@@ -157,6 +157,17 @@ constexpr std::array<double, 8> kSectionWeights{0.0506142681451881, 0.1111905172
                                                 0.1813418916891810, 0.1813418916891810, 0.1568533229389436,
                                                 0.1111905172266872, 0.0506142681451881};
 
+// How nearly (radians, shares of the distance from the axis, and of its inverse for the
+// curvatures) the crossing circles at a curve's ends share an axis that the curve and its end
+// normals lie in a plane with, and the ends bend across as the axis says, for the curvature
+// across the curve to be read off that axis; samples of the curve checked against the plane; and
+// the least share of the start's distance from the axis the curve keeps.
+constexpr double kAxisTolerance = 1e-6;
+constexpr int kAxisSamples = 8;
+constexpr double kLeastAxisDistance = 1e-2;
+// Below this turn (radians) over its chord a crossing curve osculates no circle.
+constexpr double kLeastCircleTurn = 1e-9;
+
 } // namespace
 
 Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start, double t_end,
@@ -239,6 +250,7 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
                                         previous_frame.tangent.dot(next_frame.tangent)));
         previous_frame = next_frame;
     }
+    set_revolution_axis();
 }
 
 std::array<double, 4> Ribbon::arc_parameter_jet(double s) const
@@ -404,10 +416,32 @@ RibbonFrame Ribbon::frame(double s) const
     result.position = position;
     result.tangent = velocity.normalized();
     const double run_on = settled(s);
-    result.crossing = crossing_turn_.norm() > 0.0
-                          ? Eigen::Vector3d(Eigen::AngleAxisd(run_on * crossing_turn_.norm(), crossing_turn_.normalized()) *
-                                            crossing_start_)
-                          : crossing_start_;
+    const double blend_weight = set_crossing_and_normal(result, s, run_on);
+    result.cross_tangent = result.normal.cross(result.tangent);
+    result.cross_curvature = axis_ ? revolution_curvature(result, s, run_on) : cross_curvature(run_on);
+    // A surface swept along straight lines bends only square to them: its form is k r rᵀ, r the
+    // way square to the line in the tangent plane, so the curve's own normal curvature k (t · r)²
+    // gives the curvature across it, k (c · r)², where the crossing directions carry the normal.
+    // Across a crossing direction square to the curve to rounding the surface is flat.
+    const double swept_weight = crossing_weight_ * (1.0 - blend_weight);
+    const double lean = result.tangent.dot(result.crossing);
+    const double sine_squared = result.tangent.cross(result.crossing).squaredNorm();
+    if (swept_weight > 0.0 && lean * lean > kSquareLean * sine_squared) {
+        const double along = curve_normal_curvature(s, result.normal);
+        result.cross_curvature = swept_weight * along * lean * lean / sine_squared +
+                                 (1.0 - swept_weight) * result.cross_curvature;
+    }
+    return result;
+}
+
+// Inlined into frame, the patches' hottest call: called from it, it cost 0.4 % of making a plate.
+[[gnu::always_inline]] inline double Ribbon::set_crossing_and_normal(RibbonFrame& at, double s, double run_on) const
+{
+    const Eigen::Vector3d& tangent = at.tangent;
+    at.crossing = crossing_turn_.norm() > 0.0
+                      ? Eigen::Vector3d(Eigen::AngleAxisd(run_on * crossing_turn_.norm(), crossing_turn_.normalized()) *
+                                        crossing_start_)
+                      : crossing_start_;
     // The end normals are blended linearly in the frame carried along the curve: a surface whose
     // normal keeps its angle to that frame (along a circle of latitude on a sphere or a torus)
     // has its normal, where the blend of the normals themselves, squared to the tangent, leaned
@@ -416,32 +450,104 @@ RibbonFrame Ribbon::frame(double s) const
     // turning unevenly against the even turn of its crossing direction), the blend takes over,
     // smoothly; in a plane both give its normal.
     const Eigen::Vector3d carried = (1.0 - run_on) * normal_start_carried_ + run_on * normal_end_carried_;
-    const Eigen::Vector3d blended = squareTo(
-        transports_.empty() ? carried : Eigen::Vector3d(transport(s, result.tangent) * carried), result.tangent);
-    const Eigen::Vector3d square = result.tangent.cross(result.crossing);
+    const Eigen::Vector3d blended =
+        squareTo(transports_.empty() ? carried : Eigen::Vector3d(transport(s, tangent) * carried), tangent);
+    const Eigen::Vector3d square = tangent.cross(at.crossing);
     const double sine_squared = square.squaredNorm();
     const double cosine_squared = std::max(0.0, 1.0 - sine_squared);
     const double aslant = sine_squared / (kCrossingFadeSine * kCrossingFadeSine);
     const double aslant_squared = aslant * aslant;
     const double blend_weight = std::pow(cosine_squared, 4) / (1.0 + aslant_squared * aslant_squared);
-    const Eigen::Vector3d crossed = squareTo(square.dot(blended) * square + blend_weight * blended, result.tangent);
+    const Eigen::Vector3d crossed = squareTo(square.dot(blended) * square + blend_weight * blended, tangent);
     // The crossing directions carry the normal as far as the surface is swept along them at both
     // ends; elsewhere the end normals blended linearly do.
-    result.normal = squareTo(crossing_weight_ * crossed + (1.0 - crossing_weight_) * blended, result.tangent);
-    result.cross_tangent = result.normal.cross(result.tangent);
-    result.cross_curvature = cross_curvature(run_on);
-    // A surface swept along straight lines bends only square to them: its form is k r rᵀ, r the
-    // way square to the line in the tangent plane, so the curve's own normal curvature k (t · r)²
-    // gives the curvature across it, k (c · r)², where the crossing directions carry the normal.
-    // Across a crossing direction square to the curve to rounding the surface is flat.
-    const double swept_weight = crossing_weight_ * (1.0 - blend_weight);
-    const double lean = result.tangent.dot(result.crossing);
-    if (swept_weight > 0.0 && lean * lean > kSquareLean * sine_squared) {
-        const double along = curve_normal_curvature(s, result.normal);
-        result.cross_curvature = swept_weight * along * lean * lean / sine_squared +
-                                 (1.0 - swept_weight) * result.cross_curvature;
+    at.normal = squareTo(crossing_weight_ * crossed + (1.0 - crossing_weight_) * blended, tangent);
+    return blend_weight;
+}
+
+void Ribbon::set_revolution_axis()
+{
+    // A surface of revolution is crossed along a meridian by circles round its axis, and the
+    // normal lines along the meridian meet the axis where the circles of the curvature across
+    // them are centred. Both ends' crossing curves are circles round one axis to what their
+    // osculating circles show, the curve and its end normals lie in a plane holding it, keeping
+    // away from it, and the ends' curvatures across are the axis's: only then is the curvature
+    // across read off the axis, which a curve in a plane holding its normals elsewhere (a bulging
+    // panel's side in a vertical plane) would take from the line through its two centres too.
+    if (transports_.empty() || !ends_.circle_start || !ends_.circle_end)
+        return;
+    const CrossingCircle& first = *ends_.circle_start;
+    const CrossingCircle& second = *ends_.circle_end;
+    const RevolutionAxis axis{first.centre, first.axis};
+    const RibbonFrame start = frame(0.0);
+    const RibbonFrame end = frame(1.0);
+    const Eigen::Vector3d radial = axis.radial(start.position);
+    const double rho = radial.norm();
+    if (!(rho > 0.0) || !(first.axis.cross(second.axis).norm() <= kAxisTolerance) ||
+        !(axis.radial(second.centre).norm() <= kAxisTolerance * rho))
+        return;
+    const Eigen::Vector3d plane = first.axis.cross(radial) / rho;
+    for (const Eigen::Vector3d& normal : {start.normal, end.normal})
+        if (!(std::abs(plane.dot(normal)) <= kAxisTolerance))
+            return;
+    for (int k = 1; k <= kAxisSamples; ++k) {
+        const Eigen::Vector3d point = position(static_cast<double>(k) / kAxisSamples);
+        if (!(std::abs(plane.dot(point - axis.point)) <= kAxisTolerance * rho) ||
+            !(axis.radial(point).norm() >= kLeastAxisDistance * rho))
+            return;
     }
-    return result;
+    const double start_excess = ends_.kappa_start - axis.curvature_across(start.position, start.normal);
+    const double end_excess = ends_.kappa_end - axis.curvature_across(end.position, end.normal);
+    if (!(std::abs(start_excess) * rho <= kAxisTolerance) ||
+        !(std::abs(end_excess) * axis.radial(end.position).norm() <= kAxisTolerance))
+        return;
+    axis_ = axis;
+    axis_start_excess_ = start_excess;
+    axis_end_excess_ = end_excess;
+}
+
+double Ribbon::revolution_curvature(const RibbonFrame& at, double s, double run_on) const
+{
+    // Past an end the curvature settles as the other fields do: it is read at the settled s.
+    const double excess = (1.0 - run_on) * axis_start_excess_ + run_on * axis_end_excess_;
+    if (run_on == s)
+        return axis_->curvature_across(at.position, at.normal) + excess;
+    RibbonFrame settled_at;
+    const auto [point, velocity] = point_and_velocity(run_on);
+    settled_at.tangent = velocity.normalized();
+    set_crossing_and_normal(settled_at, run_on, settled(run_on));
+    return axis_->curvature_across(point, settled_at.normal) + excess;
+}
+
+Eigen::Vector3d RevolutionAxis::radial(const Eigen::Vector3d& p) const
+{
+    const Eigen::Vector3d offset = p - point;
+    return offset - offset.dot(direction) * direction;
+}
+
+double RevolutionAxis::curvature_across(const Eigen::Vector3d& p, const Eigen::Vector3d& normal) const
+{
+    // The normal line p + t · normal meets the axis where t · (normal's part square to it) takes
+    // the radial part away; the circle across is centred there, at 1 / κ along the normal.
+    const Eigen::Vector3d out = radial(p);
+    return -normal.dot(out) / out.squaredNorm();
+}
+
+std::optional<CrossingCircle> CrossingCircle::of_crossing(const orn::geometry::Curve& crossing, bool from_start)
+{
+    const orn::geometry::ParameterInterval interval = crossing.getParameterInterval();
+    const orn::geometry::CurveEvaluation e = crossing.evaluateDerivatives(from_start ? interval.start : interval.end, 2);
+    if (!e.valid)
+        return std::nullopt;
+    const Eigen::Vector3d velocity = e.derivatives[0].asVector();
+    const Eigen::Vector3d binormal = velocity.cross(e.derivatives[1].asVector());
+    const double speed = velocity.norm();
+    const double chord = (crossing.evaluate(interval.end).asVector() - crossing.evaluate(interval.start).asVector()).norm();
+    const double curvature = binormal.norm() / (speed * speed * speed);
+    if (!(curvature * chord > kLeastCircleTurn))
+        return std::nullopt;
+    const Eigen::Vector3d axis = binormal.normalized();
+    return CrossingCircle{e.point.asVector() + axis.cross(velocity / speed) / curvature, axis};
 }
 
 double Ribbon::curve_normal_curvature(double s, const Eigen::Vector3d& normal) const
@@ -668,7 +774,9 @@ CurveRibbon CurveRibbon::reversed() const
             -crossing_end,
             -crossing_start,
             {bend_end[1], bend_end[0]},
-            {bend_start[1], bend_start[0]}};
+            {bend_start[1], bend_start[0]},
+            circle_end,
+            circle_start};
 }
 
 SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool from_start,

@@ -74,12 +74,36 @@ struct SectionBend {
     std::pair<double, double> at(double h) const;
 };
 
+// The circle a crossing curve osculates where it leaves a node: its centre and unit axis (the
+// binormal). A curve round the axis of a surface of revolution (a circle of latitude) is its own.
+struct CrossingCircle {
+    Eigen::Vector3d centre;
+    Eigen::Vector3d axis;
+
+    // None where the crossing curve does not turn at the node (the curve's start when
+    // `from_start`).
+    static std::optional<CrossingCircle> of_crossing(const orn::geometry::Curve& crossing, bool from_start);
+};
+
+// The axis of a surface of revolution: a point of it and its unit direction.
+struct RevolutionAxis {
+    Eigen::Vector3d point;
+    Eigen::Vector3d direction;
+
+    // The part of p − point square to the axis.
+    Eigen::Vector3d radial(const Eigen::Vector3d& p) const;
+    // The normal curvature across a meridian at p, whose unit normal `normal` lies in the
+    // meridian's plane: the inverse of the distance along the normal to the axis, positive where
+    // the surface bends towards the normal (Meunier).
+    double curvature_across(const Eigen::Vector3d& p, const Eigen::Vector3d& normal) const;
+};
+
 // The ribbon of one curve in the curve's own running direction: the surface normals and the
 // normal curvatures across the curve at its start and end (see Ribbon). From a network, also
 // the crossing curves' directions at the ends (in the tangent plane, on the side of normal ×
 // tangent, their length at most 1 the weight they carry the normal by; zero where there is none,
 // and the ribbon takes normal × tangent) and the bends of their sections on either side, [0] on
-// the side of normal × tangent.
+// the side of normal × tangent, and the circles that those crossing curves osculate at the ends.
 struct CurveRibbon {
     Eigen::Vector3d normal_start;
     Eigen::Vector3d normal_end;
@@ -89,6 +113,8 @@ struct CurveRibbon {
     Eigen::Vector3d crossing_end = Eigen::Vector3d::Zero();
     std::array<SectionBend, 2> bend_start{};
     std::array<SectionBend, 2> bend_end{};
+    std::optional<CrossingCircle> circle_start{};
+    std::optional<CrossingCircle> circle_end{};
 
     // The same ribbon for the curve run the other way.
     CurveRibbon reversed() const;
@@ -108,6 +134,10 @@ public:
     // frame: along a line of curvature in a plane (a circle of latitude or a meridian of a sphere
     // or a torus), and along a straight curve the end normals blended themselves. The cross
     // curvature runs from kappa_start to kappa_end, its radius linearly along a straight curve whose ends bend alike (as across a line on a cone);
+    // along a curve in a plane holding the axis of circles that both ends' crossing curves
+    // osculate, whose normals' lines at the ends meet that axis at their centres of curvature
+    // across (a meridian of a surface of revolution), as the inverse of the distance along the
+    // normal to the axis (Meunier), the ends' differences from that blended linearly;
     // along a straight curve, the section's bend beyond its circle is blended linearly between
     // the ends', each scaled about the apex (see apex_distance) to the point's distance from it.
     Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start, double t_end, const CurveRibbon& ends);
@@ -170,6 +200,15 @@ private:
     // The curvature across at the settled s `run_on`, from the ends' (see cross_curvature in
     // ribbon.cpp).
     double cross_curvature(double run_on) const;
+    // Where the ends show the curve to be a meridian of a surface of revolution, the axis it reads
+    // its curvature across off (see ribbon.cpp); and that curvature for the frame `at` at s, whose
+    // settled s is `run_on`.
+    void set_revolution_axis();
+    double revolution_curvature(const RibbonFrame& at, double s, double run_on) const;
+    // The crossing direction and the normal of the frame `at` at s, whose settled s is `run_on`,
+    // from its tangent; returns the weight the blended end normals keep against the crossing
+    // direction's.
+    double set_crossing_and_normal(RibbonFrame& at, double s, double run_on) const;
     // The turn of the cross-section beyond its tangent at arc length h across (on the side of h,
     // the ends' bends, scaled about the apex by `scales` (see section_scales), blended at the
     // settled s `run_on`) and its slope in |h|.
@@ -228,6 +267,11 @@ private:
     // The most the ends' bends turn the sections on either side beyond their circles, per unit
     // of arc length across (see cross_section).
     std::array<double, 2> section_steepness_{0.0, 0.0};
+    // Along a meridian of a surface of revolution, its axis, and how far the ends' curvatures
+    // across exceed what the axis gives there.
+    std::optional<RevolutionAxis> axis_;
+    double axis_start_excess_ = 0.0;
+    double axis_end_excess_ = 0.0;
 };
 
 } // namespace tolvane::g2_system

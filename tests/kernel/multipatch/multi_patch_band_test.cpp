@@ -9,6 +9,7 @@
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "curves/circle_curve.h"
 #include "multipatch/multi_patch_surface.h"
 #include "multipatch/ribbon.h"
 #include "multipatch/vertex_frames.h"
@@ -22,11 +23,13 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <tuple>
@@ -565,7 +568,10 @@ TEST_F(MultiPatchBands, ZonesOfSpheresAndToriAreMadeWithTheirOwnFacesFacingOneWa
 // atan(tan φ / cos(Δθ / 2)) − φ, 0.169 rad at φ = 0.6 and Δθ = π / 2. The strips a tenth and three
 // tenths of the radius across, either way, lie on the sphere to rounding, and on the torus along
 // its circles round the axis, whose curvature across is the tube's, to what the node curvatures
-// hold (under 1e-5 of the tube's radius).
+// hold (under 1e-5 of the tube's radius). Along the tube's circles, whose curvature across is read
+// off the axis, they lie on the torus within 4.7e-6 of r a tenth of r across and 3.8e-4 three
+// tenths across, where the torus's section across them leaves the ribbon's circle at fourth order;
+// blended linearly between the ends, that curvature left them 4.7e-4 and 4.4e-3 off.
 TEST_F(MultiPatchBands, RibbonsRoundSpheresAndToriCarryTheSurfacesNormal)
 {
     forEveryZone({kSphereZone, kTorusBand}, [](const RevolutionBand& band, int surface) {
@@ -575,6 +581,7 @@ TEST_F(MultiPatchBands, RibbonsRoundSpheresAndToriCarryTheSurfacesNormal)
         const auto height = [&band](const Eigen::Vector3d& point) { return (point - band.origin).dot(band.axis); };
         double turned = 0.0;
         double strip_off = 0.0;
+        std::array<double, 2> tube_off{0.0, 0.0}; // a tenth and three tenths across
         for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
             const auto& patch = s->patch(patch_id);
             for (int side = 0; side < patch.num_sides(); ++side) {
@@ -588,16 +595,93 @@ TEST_F(MultiPatchBands, RibbonsRoundSpheresAndToriCarryTheSurfacesNormal)
                     const auto frame = ribbon.frame(along);
                     const Eigen::Vector3d outward = band.outward(frame.position);
                     turned = std::max(turned, std::atan2(outward.cross(frame.normal).norm(), std::abs(outward.dot(frame.normal))));
-                    if (!round_axis)
-                        continue;
-                    for (const double across : {0.1, -0.1, 0.3, -0.3})
-                        strip_off = std::max(strip_off, band.offSurface(ribbon.evaluate(along, across * band.scale)));
+                    for (const double across : {0.1, -0.1, 0.3, -0.3}) {
+                        const double off = band.offSurface(ribbon.evaluate(along, across * band.scale));
+                        double& worst = round_axis ? strip_off : tube_off[std::abs(across) < 0.2 ? 0 : 1];
+                        worst = std::max(worst, off);
+                    }
                 }
             }
         }
         EXPECT_LE(turned, 1e-12 + rounding / band.scale) << "a ribbon's normal turns off the surface's";
         EXPECT_LE(strip_off, (band.shape == kSphereZone ? 1e-12 : 1e-5) * band.scale + rounding)
             << "a ribbon along a circle round the axis leaves the surface";
+        EXPECT_LE(tube_off[0], 1e-5 * band.scale + rounding) << "a ribbon along a tube's circle leaves the torus";
+        EXPECT_LE(tube_off[1], 5e-4 * band.scale + rounding) << "a ribbon along a tube's circle leaves the torus";
+    });
+}
+
+// The ribbon along a tube's circle of a torus (R = 3, r = 1, about the z axis, the circle in the
+// plane y = 0 from ψ0 to ψ1 round the tube, at the origin and 1e5 out), with the node normals and
+// curvatures across the torus's, the circles of latitude its crossing circles at both ends: its
+// curvature across is the torus's, −cos ψ / (R + r cos ψ) towards the outward normal, all along.
+// Where the ends tell otherwise (the crossing circles round two axes, or round one the curve's
+// plane does not hold, or an end's curvature across not the axis's) the ribbon is, to the bit and
+// past its ends too, the one without crossing circles, which blends the curvature across linearly.
+TEST_F(MultiPatchBands, ARibbonAlongATubesCircleBendsAcrossAsTheTorusWhereItsCrossingCirclesShareTheAxis)
+{
+    constexpr double kRing = 3.0;
+    const auto truth = [](double psi) { return -std::cos(psi) / (kRing + std::cos(psi)); };
+    struct Case {
+        const char* what;
+        bool torus;
+        Eigen::Vector3d start_centre_shift;
+        Eigen::Vector3d end_centre_shift;
+        double end_curvature_scale;
+    };
+    const Eigen::Vector3d none = Eigen::Vector3d::Zero();
+    const std::vector<Case> cases{{"the torus", true, none, none, 1.0},
+                                  {"circles round two axes", false, none, Eigen::Vector3d(0.1, 0, 0), 1.0},
+                                  {"an axis off the curve's plane", false, Eigen::Vector3d(0, 0.5, 0), Eigen::Vector3d(0, 0.5, 0), 1.0},
+                                  {"an end bent across unlike the axis says", false, none, none, 1.1}};
+    for (const auto& [psi0, psi1] : {std::pair{-0.3, 2.2}, std::pair{0.4, -2.5}})
+        for (const double shift : {0.0, 1e5})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(::testing::Message() << c.what << ", from " << psi0 << " to " << psi1 << ", " << shift << " out");
+                const Eigen::Vector3d origin = shift * Eigen::Vector3d(0.6, -0.8, 0.0);
+                const auto point = [&](double psi) {
+                    return Eigen::Vector3d(origin + Eigen::Vector3d(kRing + std::cos(psi), 0.0, std::sin(psi)));
+                };
+                const auto outward = [](double psi) { return Eigen::Vector3d(std::cos(psi), 0.0, std::sin(psi)); };
+                const Eigen::Vector3d tube = origin + Eigen::Vector3d(kRing, 0, 0);
+                const auto circle = std::make_shared<const orn::geometry::CircleCurve>(
+                    orn::foundation::Point3D(tube.x(), tube.y(), tube.z()), 1.0, orn::foundation::Vector3D(0, -1, 0),
+                    orn::foundation::Vector3D(1, 0, 0), psi0, psi1);
+                tolvane::g2_system::CurveRibbon ends{outward(psi0), outward(psi1), truth(psi0),
+                                                     c.end_curvature_scale * truth(psi1)};
+                const auto plain = tolvane::g2_system::Ribbon(circle, 0.0, 1.0, ends);
+                ends.circle_start = tolvane::g2_system::CrossingCircle{
+                    origin + Eigen::Vector3d(0, 0, std::sin(psi0)) + c.start_centre_shift, Eigen::Vector3d::UnitZ()};
+                ends.circle_end = tolvane::g2_system::CrossingCircle{
+                    origin + Eigen::Vector3d(0, 0, std::sin(psi1)) + c.end_centre_shift, -Eigen::Vector3d::UnitZ()};
+                const auto ribbon = tolvane::g2_system::Ribbon(circle, 0.0, 1.0, ends);
+                const double rounding = 1e3 * std::numeric_limits<double>::epsilon() * (1.0 + shift);
+                for (int i = -4; i <= 24; ++i) {
+                    const double s = i / 20.0;
+                    const auto frame = ribbon.frame(s);
+                    if (c.torus) {
+                        if (s < 0.0 || s > 1.0)
+                            continue;
+                        const double psi = psi0 + s * (psi1 - psi0);
+                        EXPECT_LE((frame.position - point(psi)).norm(), 1e-9 * (1.0 + shift)) << "s " << s;
+                        EXPECT_NEAR(frame.cross_curvature, truth(psi), rounding) << "s " << s;
+                    } else {
+                        EXPECT_EQ(frame.cross_curvature, plain.frame(s).cross_curvature) << "s " << s;
+                        EXPECT_EQ(ribbon.evaluate(s, 0.3), plain.evaluate(s, 0.3)) << "s " << s;
+                    }
+                }
+            }
+}
+
+// Every patch of the bands of a shape lies on its surface within `off` of the radius (the tube's on
+// the torus) and their area is the surface's within `area` of it.
+void expectZonesOnTheirSurface(RevolutionBandShape shape, double off, double area)
+{
+    forEveryZone({shape}, [&](const RevolutionBand& band, int surface) {
+        const BandMeasure m = measureBand(band, surface);
+        const double rounding = 64 * std::numeric_limits<double>::epsilon() * band.origin.norm();
+        EXPECT_LE(m.off, off * band.scale + rounding) << "a patch leaves the sphere or torus";
+        EXPECT_NEAR(m.area, band.area(), area * band.area()) << "the patches' area";
     });
 }
 
@@ -607,40 +691,32 @@ TEST_F(MultiPatchBands, RibbonsRoundSpheresAndToriCarryTheSurfacesNormal)
 // 0.43 to 1.3), under 2.5e-4 on the others.
 TEST_F(MultiPatchBands, ZonesOfSpheresLieOnTheSphere)
 {
-    forEveryZone({kSphereZone}, [](const RevolutionBand& band, int surface) {
-        const BandMeasure m = measureBand(band, surface);
-        const double rounding = 64 * std::numeric_limits<double>::epsilon() * band.origin.norm();
-        EXPECT_LE(m.off, 3e-3 * band.scale + rounding) << "a patch leaves the sphere";
-        EXPECT_NEAR(m.area, band.area(), 1e-3 * band.area()) << "the patches' area";
-    });
+    expectZonesOnTheirSurface(kSphereZone, 3e-3, 1e-3);
 }
 
-// The same bands are not yet the sphere or torus itself to 1e-3 of the radius. On the sphere the
-// blend across the widest faces stands off by 2.5e-3 (see above): the strips of facing sides carry
-// one domain point to points up to 0.6 of the radius apart on the sphere, and their mean cuts the
-// chords between them by all of that. Lifted along the strips' normals by half their heights over
-// the mean, the zones lie on the sphere within 5.1e-5, but that lift keeps the patch of a quad of
-// bulging sides from the exporter's bicubic fit within 1e-6 (still 9.3e-5 off at 411 × 411
-// control points), so that its export is refused. On the torus the patches stand
-// off by 4.5e-5 to 1.9e-2 of the tube's radius, and their area by up to 4.7e-3, most where a row
-// runs far round the tube (from 0.02 to 2.17 round it, 11 round): across the tube's circles the
-// torus bends by cos ψ / (R + r cos ψ) at the angle ψ round the tube, which the ribbon blends
-// linearly between its ends, and its strips there stand off by up to 4.7e-4 of r a tenth of r
-// across and 4.4e-3 three tenths across. Read instead off the axis that the ends' normal lines
-// meet at their centres of that curvature (Meunier), along every bent side in a plane holding its
-// normals, the strips keep to the torus within 3.8e-4 of r and the patches within 4e-3 (the
-// blend across the widest faces, as on the sphere); but the sides of a bulging L in vertical
-// planes take that axis too, and its patch, made with GCC, folds with Clang. Before the ribbons
-// carried their normal in a frame carried along the curve, the patches stood off by up to 1.7e-2
-// of the sphere's radius and 6.6e-2 of the tube's.
-TEST_F(MultiPatchBands, DISABLED_ZonesOfSpheresAndToriLieOnTheirSurface)
+// The patches of the same bands round a torus lie on it to 4.5e-3 of the tube's radius and cover
+// its area to 1e-3 of it: along the tube's circles the ribbons bend across as the torus does (see
+// above), and what remains is the blend across the faces, as on the sphere: from 4.6e-5 of r to
+// 4.0e-3, this most where one row runs from 0.74 to 2.17 round the tube, 6 faces round, and over
+// 2.5e-3 wherever a row runs more than 1.4 round it. With the curvature across the tube's circles
+// blended linearly between their ends, the patches stood off by up to 1.9e-2 of r and their area
+// by 4.7e-3.
+TEST_F(MultiPatchBands, BandsRoundTheTorusLieOnIt)
 {
-    forEveryZone({kSphereZone, kTorusBand}, [](const RevolutionBand& band, int surface) {
-        const BandMeasure m = measureBand(band, surface);
-        const double rounding = 64 * std::numeric_limits<double>::epsilon() * band.origin.norm();
-        EXPECT_LE(m.off, 1e-3 * band.scale + rounding) << "a patch leaves the sphere or torus";
-        EXPECT_NEAR(m.area, band.area(), 2e-3 * band.area()) << "the patches' area";
-    });
+    expectZonesOnTheirSurface(kTorusBand, 4.5e-3, 1e-3);
+}
+
+// The same zones are not yet the sphere itself to 1e-3 of the radius: the blend across the widest
+// faces stands off by 2.5e-3 (see above), as it stands off the torus by up to 4.0e-3 of the tube's
+// radius. The strips of facing sides carry one domain point to points up to 0.6 of the radius
+// apart on the sphere, and their mean cuts the chords between them by all of that. Lifted along
+// the strips' normals by half their heights over the mean, the zones lie on the sphere within
+// 5.1e-5, but that lift keeps the patch of a quad of bulging sides from the exporter's bicubic fit
+// within 1e-6 (still 9.3e-5 off at 411 × 411 control points), so that its export is refused. Before the ribbons carried their normal in a frame carried along the curve, the patches
+// stood off by up to 1.7e-2 of the sphere's radius and 6.6e-2 of the tube's.
+TEST_F(MultiPatchBands, DISABLED_ZonesOfSpheresAreTheSphereItself)
+{
+    expectZonesOnTheirSurface(kSphereZone, 1e-3, 2e-3);
 }
 
 } // namespace
