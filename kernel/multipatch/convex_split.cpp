@@ -61,6 +61,9 @@ constexpr int kBulgeSamples = 64;
 // How far a side bending into its piece must stand inside its chord (relative to the chord) for
 // the piece to be cut from it: a side a rounding off straight leaves the patch its piece.
 constexpr double kLeastBulge = 1e-2;
+// How far inside its chord (relative to it) a side bends in deeply, so that the sharp corners at
+// its ends are its own doing.
+constexpr double kDeepBulge = 0.2;
 
 // The parameter of the curve under a side's ribbon at the side's arc length fraction s, on the
 // halving grid.
@@ -588,16 +591,15 @@ std::optional<SideCut> best_side_cut(const Face& piece, const CurveMap& curves, 
     return best;
 }
 
-std::optional<SidePoint> deepest_bulge(const Face& piece, const CurveMap& curves, const CurveRibbons& ribbons)
+std::optional<SideBulge> deepest_bulge(const Face& piece, const CurveMap& curves, const CurveRibbons& ribbons)
 {
     const std::vector<Ribbon> sides = side_ribbons(curves, ribbons, piece);
     const std::vector<Corner> corners = cornersOf(piece, sides);
-    // From a sharp corner every cut leaves a piece as sharp, folding as this one does: such a
-    // piece (a crescent's horn) is cut across instead.
-    if (std::any_of(corners.begin(), corners.end(), [](const Corner& c) { return c.interior < kCleanCut; }))
-        return std::nullopt;
-    std::optional<SidePoint> deepest;
+    const bool sharp =
+        std::any_of(corners.begin(), corners.end(), [](const Corner& c) { return c.interior < kCleanCut; });
+    std::optional<SideBulge> deepest;
     double deepest_bulge = kLeastBulge;
+    bool bulges_out = false;
     for (int k = 0; k < piece.num_sides(); ++k) {
         const Ribbon& side = sides[static_cast<std::size_t>(k)];
         const Eigen::Vector3d start = side.position(0.0);
@@ -610,7 +612,9 @@ std::optional<SidePoint> deepest_bulge(const Face& piece, const CurveMap& curves
         for (int j = 1; j <= kBulgeSamples && bends_in; ++j) {
             const double s = static_cast<double>(j) / kBulgeSamples;
             const RibbonFrame frame = side.frame(s);
-            bends_in = before.tangent.cross(frame.tangent).dot(frame.normal) < -kStraightCorner;
+            const double bend = before.tangent.cross(frame.tangent).dot(frame.normal);
+            bends_in = bend < -kStraightCorner;
+            bulges_out = bulges_out || bend > kStraightCorner;
             const double inside = (frame.position - start).dot(frame.normal.cross(chord).normalized());
             if (inside > depth) {
                 depth = inside;
@@ -621,9 +625,19 @@ std::optional<SidePoint> deepest_bulge(const Face& piece, const CurveMap& curves
         if (bends_in && depth > deepest_bulge * chord.norm()) {
             deepest_bulge = depth / chord.norm();
             const int id = piece.curve_ids[static_cast<std::size_t>(k)];
-            deepest = SidePoint{id, onGrid(*curves.at(id), side, at)};
+            deepest = SideBulge{{id, onGrid(*curves.at(id), side, at)}, deepest_bulge >= kDeepBulge};
         }
     }
+    // A crescent's horn, whose outer side bulges out, is no piece of bulges.
+    if (deepest && bulges_out)
+        deepest->deep = false;
+    // From a sharp corner every cut leaves a piece as sharp, folding as this one does: such a
+    // piece (a crescent's horn) is cut across instead. Sharp corners that a side bending in deeply
+    // makes with its neighbours go with the bulge, though: every cut between corners leaves them
+    // all in one piece, whose sides all bend in, while the halves of a side cut from its deepest
+    // point stand about a quarter as far inside their chords.
+    if (sharp && !(deepest && deepest->deep))
+        return std::nullopt;
     return deepest;
 }
 

@@ -77,11 +77,16 @@ std::optional<SideCut> best_side_cut(const network_topology::Face& piece, const 
                                      const CurveRibbons& ribbons);
 
 // The point where a side of the piece that bends into it throughout (a hole's arc seen from the
-// plate) stands furthest inside its chord, of the side bending in most; none when no side bends
-// in by a hundredth of its chord, or when the piece has a corner under 20 degrees. Such a piece
-// turns one way at its corners, yet its patch's blends reach over the bulge and fold: cut from
-// there it is as a face cut from a reflex corner.
-std::optional<SidePoint> deepest_bulge(const network_topology::Face& piece, const CurveMap& curves,
+// plate) stands furthest inside its chord, of the side bending in most, and whether it bends in
+// deeply (by a fifth of its chord); none when no side bends in by a hundredth of its chord, or when
+// the piece has a corner under 20 degrees and no side bending in deeply. Such a piece turns one
+// way at its corners, yet its patch's blends reach over the bulge and fold: cut from there it is
+// as a face cut from a reflex corner.
+struct SideBulge {
+    SidePoint point;
+    bool deep = false;
+};
+std::optional<SideBulge> deepest_bulge(const network_topology::Face& piece, const CurveMap& curves,
                                        const CurveRibbons& ribbons);
 
 // Halves the curve of the piece's longest side near the middle of its arc length: the halves are

@@ -159,10 +159,11 @@ CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
 constexpr int kPatchCheckGrid = 25;
 // Spill allowed beyond the boundary, relative to the face's size.
 constexpr double kSpillTolerance = 1e-6;
-// Cuts across a face's pieces whose patches fold, at most: each halves a piece. Each cut across a
-// horn leaves a thinner piece by its tip that may fold again: a crescent whose two tips are of 2
-// degrees took up to 15 cuts, most crescents 1 to 7.
-constexpr int kMostCuts = 24;
+// Cuts across a face's pieces whose patches fold, at most, for each of its sides: each halves a
+// piece. Each cut across a horn leaves a thinner piece by its tip that may fold again: a crescent
+// whose two tips are of 2 degrees took up to 15 cuts, most crescents 1 to 7; a pentagon whose sides
+// all bend in has a horn at every corner.
+constexpr int kMostCutsPerSide = 8;
 
 // Why the patch is not its face (it spills over its boundary or folds: the figure), or none;
 // std::runtime_error naming the face when the patch cannot be evaluated.
@@ -308,7 +309,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 continue;
             }
             first_faults[f] = first_faults[f] ? first_faults[f] : fault;
-            if (cuts[f] == kMostCuts)
+            if (cuts[f] == kMostCutsPerSide * owner.num_sides())
                 throw refusal(owner, "the patch of " + describe(owner) + " " + *first_faults[f]);
             ++cuts[f];
             // The piece and every piece pending or made along the halved curve take its halves;
@@ -341,13 +342,17 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 }
                 return *corner;
             };
-            auto halves = split_between_corners(owner, piece, network_, curves, all_ribbons);
-            // Without one, a side bending into the piece is halved where it bends in most, and the
-            // piece cut from there, as from a reflex corner.
-            if (const auto bulge = halves ? std::nullopt : deepest_bulge(piece, curves, all_ribbons)) {
-                const auto side = std::find(piece.curve_ids.begin(), piece.curve_ids.end(), bulge->curve_id);
+            // Cut between two corners, or without such a cut (or before it, where a side bends in
+            // deeply: every cut between corners leaves the sharp corners at its ends in one piece
+            // whose sides all bend in) a side bending into the piece is halved where it bends in
+            // most, and the piece cut from there, as from a reflex corner.
+            const auto bulge = deepest_bulge(piece, curves, all_ribbons);
+            auto halves = bulge && bulge->deep ? std::nullopt
+                                               : split_between_corners(owner, piece, network_, curves, all_ribbons);
+            if (bulge && !halves) {
+                const auto side = std::find(piece.curve_ids.begin(), piece.curve_ids.end(), bulge->point.curve_id);
                 if (const auto halved = halve_side(piece, static_cast<int>(side - piece.curve_ids.begin()),
-                                                   bulge->parameter, curves, all_ribbons))
+                                                   bulge->point.parameter, curves, all_ribbons))
                     halves = split_from_corner(owner, piece, takeHalves(*halved), network_, curves, all_ribbons);
             }
             // Without such a cut a side is halved where a cut from there meets it square and

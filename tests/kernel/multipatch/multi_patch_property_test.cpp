@@ -1231,4 +1231,42 @@ TEST_F(MultiPatchProperties, QuadrilateralsWithAThousandthSideFarOutLieOnTheirPl
     });
 }
 
+// Convex polygons of 3 to 6 sides with one to all of them bent in by 0.3 to 0.49 of their length,
+// or by the deepest a simple face allows (tips of 4 degrees), arcs and cubics, drawn on their plane
+// or on a sphere, at their drawn places and sizes and at 1e-4 and 1e5 across.
+const struct {
+    const char* name;
+    int seed;
+    tolvane::test_support::Placement placement;
+} kBentInPlaces[] = {{"bent_in", 9710, {}},
+                     {"bent_in 1e-4 across", 9711, {1e-4, {}}},
+                     {"bent_in 1e5 across, 1e3 sizes out", 9712, {1e5, 1e3}}};
+
+// Those on a plane are the face itself. A cut between corners of a face with sides bent in deeply
+// left the sharp corners at their ends together in one piece whose sides all bent in, and the
+// horns at that piece's corners took more cuts than a face was given (a hexagon with three sides
+// in a row bent in by 0.26 to 0.34, a pentagon with four bent in by a quarter, refused as folding).
+TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyAreTheFaceItself)
+{
+    for (const auto& where : kBentInPlaces)
+        expectNetworksMade(where.name, NetworkShape::BentIn, where.seed, 0, 40,
+                           [](const NetworkCase& network) { return !network.on_sphere; }, {7, 21}, where.placement);
+}
+
+// Not yet all the face itself. On a sphere they are made, but a pentagon 13 across (seed 9710
+// case 6) folds in 18 refined cells of its ninth patch, a quadrilateral 0.016 across (case 20)
+// jumps 0.07 in normal curvature across a seam, a pentagon 1e-4 across (seed 9711 case 7) folds in
+// 9 cells at the end of a patch, and a quadrilateral there (case 16) turns its normal 1.7e-4 rad
+// across a seam: the pieces of many cuts on a sphere meet less well than their cuts' ribbons
+// promise. A million sizes out a hexagon 300 across with five sides bent in by 0.22 to 0.3 (seed
+// 9713 case 22) is refused as folding at 122 of 625 samples, however many cuts it is given.
+TEST_F(MultiPatchProperties, DISABLED_PolygonsWithSidesBentInDeeplyOnASphereOrFarOutAreTheFaceItself)
+{
+    for (const auto& where : kBentInPlaces)
+        expectNetworksMade(where.name, NetworkShape::BentIn, where.seed, 0, 40,
+                           [](const NetworkCase& network) { return network.on_sphere; }, {7, 21}, where.placement);
+    expectNetworksMade("bent_in 300 across, a million sizes out", NetworkShape::BentIn, 9713, 0, 40, {}, {7, 21},
+                       {300.0, 1e6});
+}
+
 } // namespace

@@ -331,6 +331,181 @@ Eigen::Vector2d onCircle(const Eigen::Vector2d& centre, double radius, double an
   return centre + radius * Eigen::Vector2d(std::cos(angle), std::sin(angle));
 }
 
+// Where a side from `from` to `to` stands at parameter t in [0, 1], in plane coordinates: along
+// its line, round its arc (under half a turn) or on its cubic's four controls.
+Eigen::Vector2d alongSide(const PanelSide& side, const Eigen::Vector2d& from, const Eigen::Vector2d& to, double t) {
+  switch (side.kind) {
+    case PanelSide::Kind::Line: return from + t * (to - from);
+    case PanelSide::Kind::Arc: {
+      const Eigen::Vector2d a = from - side.centre, b = to - side.centre;
+      const double sweep = std::atan2(a.x() * b.y() - a.y() * b.x(), a.dot(b));
+      return onCircle(side.centre, a.norm(), std::atan2(a.y(), a.x()) + t * sweep);
+    }
+    case PanelSide::Kind::Spline: break;
+  }
+  const auto& c = side.controls;
+  const double s = 1 - t;
+  return s * s * s * c[0] + 3 * s * s * t * c[1] + 3 * s * t * t * c[2] + t * t * t * c[3];
+}
+
+// The centre of the circle through three points.
+Eigen::Vector3d circumcentre(const Eigen::Vector3d& a, const Eigen::Vector3d& b, const Eigen::Vector3d& c) {
+  const Eigen::Vector3d u = b - a, v = c - a, n = u.cross(v);
+  return a + (u.squaredNorm() * v.cross(n) + v.squaredNorm() * n.cross(u)) / (2 * n.squaredNorm());
+}
+
+// Where a side stands at parameter t as a gnomonic image of the unit sphere about (0, 0, -1) (the
+// point (x, y) of the plane z = 0 there being the sphere's point along (x, y, 1)): a great-circle
+// arc for a line, the circle through the images of the arc's ends and middle for an arc; and that
+// point on the sphere.
+Eigen::Vector3d onSphere(const PanelSide& side, const Eigen::Vector2d& from, const Eigen::Vector2d& to, double t) {
+  const auto up = [](const Eigen::Vector2d& p) { return Eigen::Vector3d(p.x(), p.y(), 1.0).normalized(); };
+  const Eigen::Vector3d a = up(from), b = up(to);
+  const Eigen::Vector3d centre =
+      side.kind == PanelSide::Kind::Arc ? circumcentre(a, up(alongSide(side, from, to, 0.5)), b) : Eigen::Vector3d::Zero();
+  const Eigen::Vector3d u = a - centre, v = b - centre;
+  const Eigen::Vector3d axis = u.cross(v).normalized();
+  const double sweep = std::atan2(u.cross(v).norm(), u.dot(v));
+  return centre + std::cos(t * sweep) * u + std::sin(t * sweep) * axis.cross(u);
+}
+
+// Whether a panel is a simple face whose corners all turn its way and leave it an inner angle of
+// at least `tip` radians after its sides' end tilts, and whose sides stay `apart` from every side
+// but their neighbours (which meet only at their corner): on its plane, or on the unit sphere of
+// which it is the gnomonic image.
+bool simplePanel(const Panel& panel, double tip, double apart, bool on_sphere) {
+  constexpr int kSamples = 64;
+  const std::size_t n = panel.corners.size();
+  const auto at = [&](std::size_t k, double t) {
+    const Eigen::Vector2d& from = panel.corners[k];
+    const Eigen::Vector2d& to = panel.corners[(k + 1) % n];
+    if (on_sphere) {
+      return onSphere(panel.sides[k], from, to, t);
+    }
+    const Eigen::Vector2d p = alongSide(panel.sides[k], from, to, t);
+    return Eigen::Vector3d(p.x(), p.y(), 1.0);
+  };
+  std::vector<std::vector<Eigen::Vector2d>> sides(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    // On a sphere an arc's circle must pass through its middle's image within its ends, under
+    // nine tenths of a half turn, like the arc drawn there.
+    if (on_sphere && panel.sides[k].kind == PanelSide::Kind::Arc) {
+      const Eigen::Vector2d middle = alongSide(panel.sides[k], panel.corners[k], panel.corners[(k + 1) % n], 0.5);
+      const Eigen::Vector3d a = at(k, 0.0), b = at(k, 1.0), c = at(k, 0.5);
+      const Eigen::Vector3d centre = circumcentre(a, c, b);
+      if ((c - Eigen::Vector3d(middle.x(), middle.y(), 1.0).normalized()).norm() > 1e-9 ||
+          (a - centre).normalized().dot((b - centre).normalized()) < std::cos(0.9 * std::numbers::pi)) {
+        return false;
+      }
+    }
+    for (int i = 0; i <= kSamples; ++i) {
+      const Eigen::Vector3d p = at(k, double(i) / kSamples);
+      sides[k].emplace_back(p.x() / p.z(), p.y() / p.z());
+    }
+  }
+  const auto cross = [](const Eigen::Vector2d& a, const Eigen::Vector2d& b) { return a.x() * b.y() - a.y() * b.x(); };
+  for (std::size_t k = 0; k < n; ++k) {
+    // The sides' tangents at the corner, from points a millionth along them, and the turn between
+    // them about the surface's normal there.
+    const Eigen::Vector3d corner = at(k, 0.0);
+    const Eigen::Vector3d in = corner - at((k + n - 1) % n, 1 - 1e-6), out = at(k, 1e-6) - corner;
+    const Eigen::Vector3d normal = on_sphere ? corner.normalized() : Eigen::Vector3d::UnitZ();
+    const double turn = std::atan2(in.cross(out).dot(normal), in.dot(out));
+    if (!(turn > 0.0 && turn <= std::numbers::pi - tip)) {
+      return false;
+    }
+  }
+  for (std::size_t a = 0; a < n; ++a) {
+    for (std::size_t b = a + 1; b < n; ++b) {
+      const bool after = b == a + 1, before = a == 0 && b + 1 == n;
+      for (int i = 0; i < kSamples; ++i) {
+        for (int j = 0; j < kSamples; ++j) {
+          // Neighbours share their corner: the segments on either side of it are left alone.
+          if ((after && i + 1 == kSamples && j == 0) || (before && i == 0 && j + 1 == kSamples)) {
+            continue;
+          }
+          const Eigen::Vector2d p0 = sides[a][i], p1 = sides[a][i + 1], q0 = sides[b][j], q1 = sides[b][j + 1];
+          if (cross(p1 - p0, q0 - p0) * cross(p1 - p0, q1 - p0) < 0 &&
+              cross(q1 - q0, p0 - q0) * cross(q1 - q0, p1 - q0) < 0) {
+            return false;
+          }
+          if (!after && !before && pointSegmentDistance(p0, q0, q1) < apart) {
+            return false;
+          }
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// A convex polygon of 3 to 6 corners on a circle with some or all of its sides bent in, each by
+// 0.3 to 0.49 of its length or, now and then, all by the deepest that leaves a simple face whose
+// corners each turn its way (leaving tips of 4 degrees or more, its sides a fiftieth of its size
+// apart); a draw deeper than that is brought back to it. Each bent side is an arc, or off a sphere
+// now and then a cubic whose middle stands as deep.
+Panel bentInPolygon(HardInputRandom& random, std::ostringstream& name, bool on_sphere) {
+  constexpr double kLeastTip = 4 * std::numbers::pi / 180;
+  const int count = random.integer(3, 6);
+  const double turn = random.uniform(0.0, 2 * std::numbers::pi);
+  // On a sphere the panel is the gnomonic image of a face reaching 0.3 to 1.2 of the radius out.
+  const double reach = on_sphere ? random.uniform(0.3, 1.2) : 1.0;
+  Panel panel;
+  for (int k = 0; k < count; ++k) {
+    panel.corners.push_back(
+        onCircle({0, 0}, reach, turn + 2 * std::numbers::pi * (k + random.uniform(-0.2, 0.2)) / count));
+  }
+  std::vector<double> depths(static_cast<std::size_t>(count), 0.0);
+  std::vector<bool> cubic(depths.size(), false);
+  const int bent = random.integer(1, count);
+  const int first = random.integer(0, count - 1);
+  const bool spread = random.chance(0.5);  // the bent sides every other one round, or side by side
+  for (int k = 0; k < bent; ++k) {
+    const std::size_t side = static_cast<std::size_t>((first + (spread && bent <= count / 2 ? 2 * k : k)) % count);
+    depths[side] = random.uniform(0.3, 0.49);
+    cubic[side] = !on_sphere && random.chance(0.5);
+  }
+  const auto shaped = [&](double factor) {
+    Panel bentPanel = panel;
+    bentPanel.sides.assign(depths.size(), PanelSide{});
+    for (std::size_t k = 0; k < depths.size(); ++k) {
+      if (depths[k] == 0.0) {
+        continue;
+      }
+      const Eigen::Vector2d from = panel.corners[k], to = panel.corners[(k + 1) % depths.size()];
+      const double length = (to - from).norm();
+      const Eigen::Vector2d down = Eigen::Vector2d(-(to - from).y(), (to - from).x()) / length;  // into the face
+      const double sag = factor * depths[k] * length;
+      if (cubic[k]) {
+        // Both inner controls 4/3 of the sag in: the cubic's middle stands the sag in.
+        bentPanel.sides[k] = {PanelSide::Kind::Spline, {}, {from, from + (to - from) / 3 + 4 * sag / 3 * down,
+                                                             to - (to - from) / 3 + 4 * sag / 3 * down, to}};
+      } else {
+        const double radius = (0.25 * length * length + sag * sag) / (2 * sag);
+        bentPanel.sides[k] = arcAbout(0.5 * (from + to) + (sag - radius) * down);
+      }
+    }
+    return bentPanel;
+  };
+  const double most = 0.499 / *std::max_element(depths.begin(), depths.end());
+  const auto sound = [&](double factor) { return simplePanel(shaped(factor), kLeastTip, 0.02, on_sphere); };
+  const bool deepest = random.chance(0.25);
+  double factor = deepest ? most : 1.0;
+  if (!sound(factor)) {
+    double low = 0.0, high = factor;
+    for (int step = 0; step < 30; ++step) {
+      const double middle = 0.5 * (low + high);
+      (sound(middle) ? low : high) = middle;
+    }
+    factor = low;
+  }
+  name << " " << count << "-gon" << (deepest ? ", deepest" : "") << ", sides bent in by";
+  for (std::size_t k = 0; k < depths.size(); ++k) {
+    name << " " << factor * depths[k] << (cubic[k] ? " (cubic)" : "");
+  }
+  return shaped(factor);
+}
+
 // Two overlapping discs' common part, the unit disc's right edge and another's left: a convex lens
 // of two arcs of different curvature (the other radius 1/4 to 4) meeting at tips of `least` to
 // `most` degrees, each arc split at a point drawn along its middle half, so the four sides are
@@ -587,10 +762,15 @@ void appendCurveInterior(NetworkCase& network, int curve, const Eigen::Vector2d&
   }
 }
 
-// One planar face of lines, arcs and splines round the panel's corners.
+// One face of lines, arcs and splines round the panel's corners: on its plane, or on a sphere
+// (lines and arcs only) as the gnomonic image of the panel, its lines great-circle arcs and each
+// arc the circle of the sphere through its ends and the image of its middle.
 void buildPanel(NetworkCase& network, HardInputRandom& random, std::ostringstream& name, const Panel& panel,
                 const Placement& placement) {
   place(network, random, name, placement);
+  if (network.on_sphere) {
+    name << ", on a sphere";
+  }
   NetworkBuilder builder(network, random);
   const int count = static_cast<int>(panel.corners.size());
   const int first = builder.node(network.world(panel.corners.front()));
@@ -604,10 +784,22 @@ void buildPanel(NetworkCase& network, HardInputRandom& random, std::ostringstrea
     const int to = first + (k + 1) % count;
     network.outline.push_back(corner);
     switch (side.kind) {
-      case PanelSide::Kind::Line: builder.line(from, to); break;
-      case PanelSide::Kind::Arc:
-        appendCurveInterior(network, builder.arc(from, to, network.world(side.centre)), corner);
+      case PanelSide::Kind::Line:
+        if (network.on_sphere) {
+          builder.arc(from, to, network.origin);
+        } else {
+          builder.line(from, to);
+        }
         break;
+      case PanelSide::Kind::Arc: {
+        const Eigen::Vector2d& next = panel.corners[static_cast<std::size_t>((k + 1) % count)];
+        const Eigen::Vector3d centre =
+            network.on_sphere ? circumcentre(network.world(corner), network.world(alongSide(side, corner, next, 0.5)),
+                                             network.world(next))
+                              : network.world(side.centre);
+        appendCurveInterior(network, builder.arc(from, to, centre), corner);
+        break;
+      }
       case PanelSide::Kind::Spline: {
         std::vector<Eigen::Vector3d> controls;
         for (const Eigen::Vector2d& p : side.controls) {
@@ -1462,6 +1654,10 @@ NetworkCase hardNetwork(HardInputRandom& random, NetworkShape shape, const Place
       network.gap = gap * network.scale;
       break;
     }
+    case NetworkShape::BentIn:
+      network.on_sphere = random.chance(0.3);
+      buildPanel(network, random, name, bentInPolygon(random, name, network.on_sphere), placement);
+      break;
     case NetworkShape::CrossingSides:
       buildPanel(network, random, name, crossingSides(random, name), placement);
       network.has_g1_surface = false;

@@ -5,7 +5,7 @@
 // straight-edged polyhedra (no tangent plane at their corners), faces on a sphere, straight sides
 // given as rational curves, panels whose sides meet tangentially (rounded rectangles, discs of
 // arcs, slots), sides that bend or wave between convex corners, slivers and right triangles of
-// aspect 10 to 30, a chamfered square, loops left open by a gap, and all of it scaled from 1e-4 to 1e5, turned and
+// aspect 10 to 30, a chamfered square, polygons whose sides bend in deeply, loops left open by a gap, and all of it scaled from 1e-4 to 1e5, turned and
 // shifted far from the origin. Each case carries its own truth: the outline of its face and the
 // plane or sphere it lies on.
 //
@@ -83,6 +83,10 @@ enum class NetworkShape {
   FlatEllipticBand,  // as an elliptic band, round an elliptic cylinder of aspect 5 to 10
   HoledBand,  // four faces round a cylinder, one holed by a round hole and split into four faces round
               // it: three boundary loops; curves drawn either way at random
+  // A convex polygon of 3 to 6 corners with one to all of its sides bent in, each by 0.3 to 0.49
+  // of its length or by the deepest that leaves a simple face whose every corner turns its way:
+  // arcs and cubics on a plane, arcs on a sphere.
+  BentIn,
 };
 
 struct NetworkCase {
