@@ -1,6 +1,7 @@
 #include "construction/plate_patch.h"
 
 #include "construction/bending_energy.h"
+#include "construction/unit_parameter_curve.h"
 #include "curves/curve_intersection.h"
 #include "foundation/golden_section.h"
 #include "foundation/spline_space.h"
@@ -295,21 +296,22 @@ double footOnEdge(const Surface& surface, int b, const Vec& p, double seed, doub
 // The plate's distance from the Coons patch's boundary curves as point sets, both ways (each
 // sample of the plate's edge from the curve, and each of the curve's from the plate's edge), and
 // its cross-derivative differences there (for the orders that keep them) against the Coons
-// patch's at the foot of the plate's point, at five points per knot span of a net of nu × nv. A
-// side whose curve runs its parameter unevenly (a rational line) is met by a net that follows its
-// points, not its parameter, which no cubic net of these counts does to a tight tolerance; the
-// plate's edge interpolates the curve at its Greville points, so each foot lies within a few of
-// their spans of its own parameter.
+// patch's at the foot of the plate's point, at five points per knot span of a net of nu × nv and
+// wherever else the side's curve needs them to be followed (its knots, and where it runs fast: a
+// tooth run through in a short span of its parameter lies between any even samples). A side whose
+// curve runs its parameter unevenly (a rational line) is met by a net that follows its points, not
+// its parameter, which no cubic net of these counts does to a tight tolerance; the plate's edge
+// interpolates the curve at its Greville points, so each foot lies within a few of their spans of
+// its own parameter.
 PlateCoonsPatch::Quality measured(const BSplineSurface& surface, const CoonsPatch& coons,
+                                  const std::vector<std::shared_ptr<Curve>>& sides,
                                   PlateCoonsPatch::ContinuityOrder order, int nu, int nv)
 {
     PlateCoonsPatch::Quality q;
     for (int b = 0; b < 4; ++b) {
         const int spans = (b < 2 ? nu : nv) - 3;
         const double reach = 3.0 / spans;
-        const int samples = 5 * spans;
-        for (int k = 0; k <= samples; ++k) {
-            const double s = static_cast<double>(k) / samples;
+        for (const double s : followingFractions(*sides[static_cast<std::size_t>(b)], 5 * spans)) {
             const SurfaceEvaluation mine = onEdge(surface, b, s, 2);
             const SurfaceEvaluation want = onEdge(coons, b, footOnEdge(coons, b, mine.point.asVector(), s, reach), 2);
             const Vec onCurve = onEdge(coons, b, s, 0).point.asVector();
@@ -373,7 +375,7 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
     for (std::size_t k = 0;; ++k) {
         const auto& [uSpace, vSpace] = spaces[k];
         auto surface = plateOver(*coons, uSpace, vSpace, fixedRows, fair ? maxIterations : 0);
-        Quality q = measured(*surface, *coons, order_, uSpace.size(), vSpace.size());
+        Quality q = measured(*surface, *coons, *arranged, order_, uSpace.size(), vSpace.size());
         if (q.positionError <= positionTolerance || k + 1 == spaces.size()) {
             q.bendingEnergy = bendingEnergy(*surface);
             patch->quality = q;

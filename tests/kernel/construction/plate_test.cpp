@@ -1,4 +1,5 @@
 #include "interface/bad_input_support.h"
+#include "support/hard_fill_loops.h"
 #include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
@@ -437,6 +438,102 @@ TEST_F(PlateApi, ThinRhombiWithUnevenStraightSidesAreTheRhombus)
         EXPECT_LE(worstOff, allowance);
         EXPECT_LE(worstOut, allowance);
         EXPECT_LE(worstEdge, allowance);
+    }
+}
+
+// A plate's edge (v = 0, v = 1, u = 0, u = 1 for 0 to 3) at s in [0, 1] along it.
+Eigen::Vector3d onPlateEdge(int plate, int edge, double s)
+{
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    EXPECT_EQ(get_plate_surface_bounds(plate, &u0, &u1, &v0, &v1), 1) << plateError();
+    const double u = edge == 2 ? u0 : edge == 3 ? u1 : u0 + (u1 - u0) * s;
+    const double v = edge == 0 ? v0 : edge == 1 ? v1 : v0 + (v1 - v0) * s;
+    const HostPoint3D p = evaluate_surface_at_parameter(plate, u, v);
+    return {p.x, p.y, p.z};
+}
+
+// The plate's edges followed by parameters whose points lie at most 1e-4 of the frame's size
+// apart: each edge halved where a chord runs longer, from 64 even steps on, so that a tooth the
+// plate's edge runs through in a short stretch of its parameter is followed.
+using EdgeSteps = std::array<std::vector<std::pair<double, Eigen::Vector3d>>, 4>;
+
+EdgeSteps plateEdgeSteps(int plate, double size)
+{
+    EdgeSteps steps;
+    for (int edge = 0; edge < 4; ++edge) {
+        // Depth-first: the parameters come off the stack in order along the edge.
+        std::vector<std::pair<double, Eigen::Vector3d>> stack;
+        for (int k = 64; k >= 0; --k)
+            stack.emplace_back(k / 64.0, onPlateEdge(plate, edge, k / 64.0));
+        steps[edge].push_back(stack.back());
+        while (stack.size() > 1) {
+            const auto [a, pa] = stack.back();
+            const auto [b, pb] = stack[stack.size() - 2];
+            if ((pb - pa).norm() > 1e-4 * size && b - a > 1e-12) {
+                const double m = 0.5 * (a + b);
+                stack.insert(stack.end() - 1, {m, onPlateEdge(plate, edge, m)});
+                continue;
+            }
+            stack.pop_back();
+            steps[edge].push_back(stack.back());
+        }
+    }
+    return steps;
+}
+
+// How far the point lies from the plate's edges, from above: the nearest of 3,000 points of the
+// edge between the steps either side of the step nearest it, on every edge, so within a
+// three-thousandth of two steps' length.
+double offPlateEdges(int plate, const EdgeSteps& steps, const Eigen::Vector3d& p)
+{
+    double least = std::numeric_limits<double>::infinity();
+    for (int edge = 0; edge < 4; ++edge) {
+        const auto& s = steps[edge];
+        std::size_t nearest = 0;
+        for (std::size_t k = 0; k < s.size(); ++k)
+            if ((s[k].second - p).norm() < (s[nearest].second - p).norm())
+                nearest = k;
+        const double from = s[nearest == 0 ? 0 : nearest - 1].first;
+        const double to = s[std::min(nearest + 1, s.size() - 1)].first;
+        for (int i = 0; i <= 3000; ++i)
+            least = std::min(least, (onPlateEdge(plate, edge, from + (to - from) * i / 3000) - p).norm());
+    }
+    return least;
+}
+
+// Squares whose first side makes a tooth a hundredth of the side high within 1e-6 to 1e-3 of its
+// parameter interval: the plate meets every point of the tooth to its tolerance, measured against
+// its edges followed densely, or is refused naming how far it misses; a plate once made reported
+// its edges within rounding of the curves while the tooth stood a hundredth of the side off them,
+// between the even samples it was measured at.
+TEST_F(PlateApi, ASideWithAToothRunThroughQuicklyIsMetOrRefusedNamingTheMiss)
+{
+    tolvane::test_support::HardInputRandom random(9650);
+    for (int k = 0; k < 8; ++k) {
+        const auto loop = tolvane::test_support::quickTurnLoop(random, tolvane::test_support::QuickTurn::LeansForward);
+        SCOPED_TRACE(loop.name);
+        const double tolerance = 1e-6 * loop.scale;
+        const int* c = loop.curve_ids.data();
+        const int plate = create_g1_coons_patch(c[0], c[1], c[2], c[3], tolerance);
+        if (plate <= 0) {
+            EXPECT_NE(plateError().find("The plate misses its boundary by"), std::string::npos) << plateError();
+            continue;
+        }
+        const auto steps = plateEdgeSteps(plate, loop.scale);
+        // How far the edges' points read stand apart at most.
+        const double reading = 1e-7 * loop.scale;
+        double start = 0, end = 0;
+        get_curve_parameter_range(c[0], &start, &end);
+        const std::vector<double>& knots = loop.side_fractions;
+        double worst = 0.0;
+        for (std::size_t span = 1; span + 2 < knots.size(); ++span)
+            for (int i = 0; i <= 32; ++i) {
+                double x = 0, y = 0, z = 0;
+                evaluate_curve_position(c[0], start + (end - start) * (knots[span] + (knots[span + 1] - knots[span]) * i / 32),
+                                        &x, &y, &z);
+                worst = std::max(worst, offPlateEdges(plate, steps, {x, y, z}));
+            }
+        EXPECT_LE(worst, tolerance + reading) << "the tooth stands off the plate";
     }
 }
 
