@@ -333,6 +333,48 @@ PlateCoonsPatch::Quality measured(const BSplineSurface& surface, const CoonsPatc
     return q;
 }
 
+// Where the plate folds over itself: the parameters of a pair of neighbours, on a grid that
+// follows its sides (even steps and wherever the side along each direction turns), whose normals
+// point nearly opposite ways (more than 154 degrees apart). A fold's normal passes through zero
+// and turns back across it, where a smooth plate's turns between neighbours by what its bending
+// gives: past a right angle beside a side of 15 waves climbing at slopes up to 5, well short of
+// turning back. A vanishing normal (a collapsed corner) counts as neither way.
+std::optional<std::pair<double, double>> foldOf(const BSplineSurface& surface,
+                                                const std::vector<std::shared_ptr<Curve>>& sides)
+{
+    constexpr int kSteps = 100;
+    const auto merged = [](const Curve& first, const Curve& second) {
+        std::vector<double> fractions = followingFractions(first, kSteps);
+        const std::vector<double> more = followingFractions(second, kSteps);
+        fractions.insert(fractions.end(), more.begin(), more.end());
+        std::sort(fractions.begin(), fractions.end());
+        fractions.erase(std::unique(fractions.begin(), fractions.end()), fractions.end());
+        return fractions;
+    };
+    const std::vector<double> us = merged(*sides[0], *sides[1]);
+    const std::vector<double> vs = merged(*sides[2], *sides[3]);
+    std::vector<std::vector<Vec>> normals(us.size());
+    double largest = 0.0;
+    for (std::size_t i = 0; i < us.size(); ++i)
+        for (const double v : vs) {
+            const SurfaceEvaluation e = surface.evaluateDerivatives(us[i], v, 1);
+            normals[i].push_back(e.du.asVector().cross(e.dv.asVector()));
+            largest = std::max(largest, normals[i].back().norm());
+        }
+    constexpr double kVanishing = 1e-8;
+    constexpr double kTurnedBack = 0.9;
+    const auto opposite = [&](const Vec& a, const Vec& b) {
+        return a.norm() > kVanishing * largest && b.norm() > kVanishing * largest &&
+               a.dot(b) < -kTurnedBack * a.norm() * b.norm();
+    };
+    for (std::size_t i = 0; i < us.size(); ++i)
+        for (std::size_t j = 0; j < vs.size(); ++j)
+            if ((i + 1 < us.size() && opposite(normals[i][j], normals[i + 1][j])) ||
+                (j + 1 < vs.size() && opposite(normals[i][j], normals[i][j + 1])))
+                return std::pair{us[i], vs[j]};
+    return std::nullopt;
+}
+
 } // namespace
 
 std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves, ContinuityOrder order_,
@@ -378,6 +420,14 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
         Quality q = measured(*surface, *coons, *arranged, order_, uSpace.size(), vSpace.size());
         if (q.positionError <= positionTolerance || k + 1 == spaces.size()) {
             q.bendingEnergy = bendingEnergy(*surface);
+            if (const auto fold = foldOf(*surface, *arranged)) {
+                std::ostringstream text;
+                text.precision(3);
+                text << "The plate folds over itself at (u, v) = (" << fold->first << ", " << fold->second
+                     << "): its frame turns back at a corner or bends in too far for one patch across it";
+                error = text.str();
+                return nullptr;
+            }
             patch->quality = q;
             patch->surface = std::move(surface);
             if (q.positionError > positionTolerance) {

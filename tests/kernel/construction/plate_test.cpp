@@ -505,8 +505,8 @@ double offPlateEdges(int plate, const EdgeSteps& steps, const Eigen::Vector3d& p
 // parameter interval: the plate meets every point of the tooth to its tolerance, measured against
 // its edges followed densely, or is refused naming how far it misses; a plate once made reported
 // its edges within rounding of the curves while the tooth stood a hundredth of the side off them,
-// between the even samples it was measured at.
-TEST_F(PlateApi, ASideWithAToothRunThroughQuicklyIsMetOrRefusedNamingTheMiss)
+// between the even samples it was measured at. A tooth leaning back is refused as a fold.
+TEST_F(PlateApi, ASideWithAToothRunThroughQuicklyIsMetOrRefusedNamingWhy)
 {
     tolvane::test_support::HardInputRandom random(9650);
     for (int k = 0; k < 8; ++k) {
@@ -534,6 +534,72 @@ TEST_F(PlateApi, ASideWithAToothRunThroughQuicklyIsMetOrRefusedNamingTheMiss)
                 worst = std::max(worst, offPlateEdges(plate, steps, {x, y, z}));
             }
         EXPECT_LE(worst, tolerance + reading) << "the tooth stands off the plate";
+    }
+    // A tooth leaning back runs the side backward for a moment: any plate whose edge follows it
+    // folds there, and is refused.
+    for (int k = 0; k < 4; ++k) {
+        const auto loop = tolvane::test_support::quickTurnLoop(random, tolvane::test_support::QuickTurn::LeansBack);
+        SCOPED_TRACE(loop.name);
+        const int* c = loop.curve_ids.data();
+        const int before = get_surfaces_count();
+        EXPECT_EQ(create_g1_coons_patch(c[0], c[1], c[2], c[3], 1e-6 * loop.scale), -1);
+        EXPECT_NE(plateError().find("The plate folds over itself"), std::string::npos) << plateError();
+        EXPECT_EQ(get_surfaces_count(), before);
+    }
+}
+
+// Frames of four lines handed over in any order and either way: a convex one (slivers of aspect up
+// to 1000, frames nearly a line, kites with corners of 2 to 5 degrees) gives the plane region
+// itself, each of 200 × 200 cells facing one way, the cells covering the frame's area once and
+// every point inside it and on its plane; a dart, whose frame turns back at a corner, gives no
+// plate whose edges follow its lines without folding (du × dv at that corner is the two lines'
+// cross product, turned against the frame), and is refused naming the fold, where such plates
+// were once made with a tenth of their size spilling out of the frame.
+TEST_F(PlateApi, ConvexFramesGiveTheirRegionOnceAndDartsAreRefusedAsFolding)
+{
+    tolvane::test_support::HardInputRandom random(9660);
+    for (int k = 0; k < 24; ++k) {
+        const auto frame = tolvane::test_support::quadFrame(random, k % 3 == 2);
+        SCOPED_TRACE(frame.name);
+        const int* c = frame.curve_ids.data();
+        const int before = get_surfaces_count();
+        const int plate = create_g1_coons_patch(c[0], c[1], c[2], c[3], 1e-6 * frame.scale);
+        if (frame.reflex) {
+            EXPECT_EQ(plate, -1);
+            EXPECT_NE(plateError().find("The plate folds over itself"), std::string::npos) << plateError();
+            EXPECT_EQ(get_surfaces_count(), before);
+            continue;
+        }
+        ASSERT_GT(plate, 0) << plateError();
+        constexpr int kCells = 200;
+        double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        ASSERT_EQ(get_plate_surface_bounds(plate, &u0, &u1, &v0, &v1), 1);
+        const auto at = [&](int i, int j) {
+            const HostPoint3D p =
+                evaluate_surface_at_parameter(plate, u0 + (u1 - u0) * i / kCells, v0 + (v1 - v0) * j / kCells);
+            return Eigen::Vector3d(p.x, p.y, p.z);
+        };
+        const double rounding = 1e-12 * (frame.scale + frame.origin.norm());
+        double sum = 0.0, least = std::numeric_limits<double>::infinity(), most = -least, off = 0.0, out = 0.0;
+        for (int i = 0; i < kCells; ++i)
+            for (int j = 0; j < kCells; ++j) {
+                const Eigen::Vector2d a = frame.local(at(i, j)), b = frame.local(at(i + 1, j)),
+                                      d = frame.local(at(i + 1, j + 1)), e = frame.local(at(i, j + 1));
+                const Eigen::Vector2d x = d - a, y = e - b;
+                const double cell = 0.5 * (x.x() * y.y() - x.y() * y.x());
+                sum += cell;
+                least = std::min(least, cell);
+                most = std::max(most, cell);
+                off = std::max(off, frame.offPlane(at(i, j)));
+                out = std::max(out, frame.outside(at(i, j)));
+            }
+        const double area = frame.area() / (frame.scale * frame.scale);
+        // The cells turn like the plate's parameters, which the arranged lines may run either way.
+        const double turned = sum < 0.0 ? -1.0 : 1.0;
+        EXPECT_NEAR(turned * sum, area, 1e-9 * area) << "the cells overlap or leave gaps";
+        EXPECT_GE(turned > 0 ? least : -most, -1e-9 * area / (kCells * kCells)) << "a cell turns over";
+        EXPECT_LE(off, rounding);
+        EXPECT_LE(out, rounding);
     }
 }
 

@@ -1,4 +1,4 @@
-// Loops for N-sided fills whose first side makes a turn over a short stretch of its parameter: a
+// Loops for N-sided fills and plates whose first side makes a turn over a short stretch of its parameter: a
 // tooth a hundredth of the side high run through in 1e-6 to 1e-3 of its parameter interval, as a
 // spline's short spans or uneven knots give. Even steps of the parameter pass such a turn by, so
 // a check that reads the side at them sees a plain square. Each loop keeps its exact outline (the
@@ -9,6 +9,7 @@
 
 #include <Eigen/Core>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,5 +47,29 @@ struct QuickTurnLoop {
 // A unit square scaled by 1e-4 to 1e5, turned any way, and shifted by up to a thousand sizes some
 // of the time, with a tooth 0.005 to 0.05 of the side high part of the way along its first side.
 QuickTurnLoop quickTurnLoop(HardInputRandom& random, QuickTurn turn);
+
+// A plate's frame of four lines: a convex quadrilateral (a sliver of aspect up to 1000, nearly a
+// line, or a kite with corners of 2 to 5 degrees among them) or a dart, a triangle with its fourth
+// corner pushed inside it by 1e-4 to 0.3 of its size, so that the frame turns back there. The
+// lines are handed over in a random order and each drawn either way (the plate arranges them);
+// the frame scaled by 1e-4 to 1e5, turned any way, shifted by up to a thousand sizes some of the
+// time.
+struct QuadFrame {
+  std::string name;
+  bool reflex = false;  // a dart
+  std::vector<int> curve_ids;
+  std::vector<Eigen::Vector2d> corners;  // counter-clockwise in plane coordinates, as the loop runs
+  Eigen::Vector3d origin = Eigen::Vector3d::Zero();
+  Eigen::Vector3d e1 = Eigen::Vector3d::UnitX();
+  Eigen::Vector3d e2 = Eigen::Vector3d::UnitY();
+  double scale = 1.0;
+
+  Eigen::Vector2d local(const Eigen::Vector3d& point) const;
+  double area() const;  // model units
+  // How far outside the quadrilateral a point's place in the plane lies (0 inside), in model units.
+  double outside(const Eigen::Vector3d& point) const;
+  double offPlane(const Eigen::Vector3d& point) const { return std::abs((point - origin).dot(e1.cross(e2))); }
+};
+QuadFrame quadFrame(HardInputRandom& random, bool reflex);
 
 }  // namespace tolvane::test_support
