@@ -68,12 +68,10 @@ constexpr int kFoldSteps = 100;
 std::array<std::vector<double>, 2> foldSteps(const std::array<const Curve*, 4>& loop)
 {
     const auto merged = [](const Curve& along, const Curve& back) {
-        std::vector<double> fractions = followingFractions(along, kFoldSteps);
+        std::vector<double> backward;
         for (const double fraction : followingFractions(back, kFoldSteps))
-            fractions.push_back(1.0 - fraction);
-        std::sort(fractions.begin(), fractions.end());
-        fractions.erase(std::unique(fractions.begin(), fractions.end()), fractions.end());
-        return fractions;
+            backward.push_back(1.0 - fraction);
+        return unitedFractions(followingFractions(along, kFoldSteps), backward);
     };
     return {merged(*loop[0], *loop[2]), merged(*loop[1], *loop[3])};
 }

@@ -343,16 +343,10 @@ std::optional<std::pair<double, double>> foldOf(const BSplineSurface& surface,
                                                 const std::vector<std::shared_ptr<Curve>>& sides)
 {
     constexpr int kSteps = 100;
-    const auto merged = [](const Curve& first, const Curve& second) {
-        std::vector<double> fractions = followingFractions(first, kSteps);
-        const std::vector<double> more = followingFractions(second, kSteps);
-        fractions.insert(fractions.end(), more.begin(), more.end());
-        std::sort(fractions.begin(), fractions.end());
-        fractions.erase(std::unique(fractions.begin(), fractions.end()), fractions.end());
-        return fractions;
-    };
-    const std::vector<double> us = merged(*sides[0], *sides[1]);
-    const std::vector<double> vs = merged(*sides[2], *sides[3]);
+    const std::vector<double> us =
+        unitedFractions(followingFractions(*sides[0], kSteps), followingFractions(*sides[1], kSteps));
+    const std::vector<double> vs =
+        unitedFractions(followingFractions(*sides[2], kSteps), followingFractions(*sides[3], kSteps));
     std::vector<std::vector<Vec>> normals(us.size());
     double largest = 0.0;
     for (std::size_t i = 0; i < us.size(); ++i)

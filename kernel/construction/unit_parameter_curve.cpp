@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace orn::geometry {
 
@@ -37,6 +38,14 @@ std::array<Eigen::Vector3d, 3> curveAtUnitParameter(const Curve& curve, double s
     return values;
 }
 
+std::vector<double> unitedFractions(std::vector<double> first, const std::vector<double>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    std::sort(first.begin(), first.end());
+    first.erase(std::unique(first.begin(), first.end()), first.end());
+    return first;
+}
+
 std::vector<double> followingFractions(const Curve& curve, int steps)
 {
     const ParameterInterval interval = curve.getParameterInterval();
@@ -45,17 +54,17 @@ std::vector<double> followingFractions(const Curve& curve, int steps)
         fractions.push_back(static_cast<double>(i) / steps);
     if (const auto* spline = dynamic_cast<const SplineCurve*>(&curve)) {
         const std::vector<double> knots = spline->getKnotVector();
+        std::vector<double> spans;
         for (std::size_t i = 0; i + 1 < knots.size(); ++i) {
             if (!(knots[i + 1] > knots[i]))
                 continue;
             for (const double at : {knots[i], 0.5 * (knots[i] + knots[i + 1])}) {
                 const double fraction = (at - interval.start) / interval.length();
                 if (fraction > 0.0 && fraction < 1.0)
-                    fractions.push_back(fraction);
+                    spans.push_back(fraction);
             }
         }
-        std::sort(fractions.begin(), fractions.end());
-        fractions.erase(std::unique(fractions.begin(), fractions.end()), fractions.end());
+        fractions = unitedFractions(std::move(fractions), spans);
     }
     const auto at = [&](double fraction) {
         return curve.evaluate(interval.start + interval.length() * fraction).asVector();
