@@ -333,39 +333,65 @@ PlateCoonsPatch::Quality measured(const BSplineSurface& surface, const CoonsPatc
     return q;
 }
 
-// Where the plate folds over itself: the parameters of a pair of neighbours, on a grid that
-// follows its sides (even steps and wherever the side along each direction turns), whose normals
-// point nearly opposite ways (more than 154 degrees apart). A fold's normal passes through zero
-// and turns back across it, where a smooth plate's turns between neighbours by what its bending
-// gives: past a right angle beside a side of 15 waves climbing at slopes up to 5, well short of
-// turning back. A vanishing normal (a collapsed corner) counts as neither way.
-std::optional<std::pair<double, double>> foldOf(const BSplineSurface& surface,
-                                                const std::vector<std::shared_ptr<Curve>>& sides)
+// A surface's normals du × dv on a grid that follows its sides (even steps and wherever the side
+// along each direction turns), with the largest of them and the diagonal of the points' box.
+struct SideGrid {
+    std::vector<double> us;
+    std::vector<double> vs;
+    std::vector<std::vector<Vec>> normals;
+    double largest = 0.0;
+    double extent = 0.0;
+};
+
+SideGrid sideGrid(const Surface& surface, const std::vector<std::shared_ptr<Curve>>& sides)
 {
     constexpr int kSteps = 100;
-    const std::vector<double> us =
-        unitedFractions(followingFractions(*sides[0], kSteps), followingFractions(*sides[1], kSteps));
-    const std::vector<double> vs =
-        unitedFractions(followingFractions(*sides[2], kSteps), followingFractions(*sides[3], kSteps));
-    std::vector<std::vector<Vec>> normals(us.size());
-    double largest = 0.0;
-    for (std::size_t i = 0; i < us.size(); ++i)
-        for (const double v : vs) {
-            const SurfaceEvaluation e = surface.evaluateDerivatives(us[i], v, 1);
-            normals[i].push_back(e.du.asVector().cross(e.dv.asVector()));
-            largest = std::max(largest, normals[i].back().norm());
+    SideGrid grid;
+    grid.us = unitedFractions(followingFractions(*sides[0], kSteps), followingFractions(*sides[1], kSteps));
+    grid.vs = unitedFractions(followingFractions(*sides[2], kSteps), followingFractions(*sides[3], kSteps));
+    Vec least = Vec::Constant(std::numeric_limits<double>::infinity());
+    Vec most = -least;
+    for (const double u : grid.us) {
+        grid.normals.emplace_back();
+        for (const double v : grid.vs) {
+            const SurfaceEvaluation e = surface.evaluateDerivatives(u, v, 1);
+            grid.normals.back().push_back(e.du.asVector().cross(e.dv.asVector()));
+            grid.largest = std::max(grid.largest, grid.normals.back().back().norm());
+            least = least.cwiseMin(e.point.asVector());
+            most = most.cwiseMax(e.point.asVector());
         }
+    }
+    grid.extent = (most - least).norm();
+    return grid;
+}
+
+// Whether the surface spans no area: its normals stay at rounding's size, as where the frame's
+// sides run along one another (four copies of one curve).
+bool spansNoArea(const SideGrid& grid)
+{
+    constexpr double kNoArea = 1e-10;
+    return !(grid.largest > kNoArea * grid.extent * grid.extent);
+}
+
+// Where the plate folds over itself: the parameters of a pair of neighbours whose normals point
+// nearly opposite ways (more than 154 degrees apart). A fold's normal passes through zero and
+// turns back across it, where a smooth plate's turns between neighbours by what its bending
+// gives: past a right angle beside a side of 15 waves climbing at slopes up to 5, well short of
+// turning back. A vanishing normal (a collapsed corner) counts as neither way.
+std::optional<std::pair<double, double>> foldOf(const SideGrid& grid)
+{
     constexpr double kVanishing = 1e-8;
     constexpr double kTurnedBack = 0.9;
     const auto opposite = [&](const Vec& a, const Vec& b) {
-        return a.norm() > kVanishing * largest && b.norm() > kVanishing * largest &&
+        return a.norm() > kVanishing * grid.largest && b.norm() > kVanishing * grid.largest &&
                a.dot(b) < -kTurnedBack * a.norm() * b.norm();
     };
-    for (std::size_t i = 0; i < us.size(); ++i)
-        for (std::size_t j = 0; j < vs.size(); ++j)
-            if ((i + 1 < us.size() && opposite(normals[i][j], normals[i + 1][j])) ||
-                (j + 1 < vs.size() && opposite(normals[i][j], normals[i][j + 1])))
-                return std::pair{us[i], vs[j]};
+    const auto& n = grid.normals;
+    for (std::size_t i = 0; i < grid.us.size(); ++i)
+        for (std::size_t j = 0; j < grid.vs.size(); ++j)
+            if ((i + 1 < grid.us.size() && opposite(n[i][j], n[i + 1][j])) ||
+                (j + 1 < grid.vs.size() && opposite(n[i][j], n[i][j + 1])))
+                return std::pair{grid.us[i], grid.vs[j]};
     return std::nullopt;
 }
 
@@ -387,6 +413,10 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
     auto coons = std::make_shared<CoonsPatch>(*arranged, positionTolerance);
     if (!coons->isValid()) {
         error = "The boundary curves give no Coons patch: " + coons->getLastValidationError();
+        return nullptr;
+    }
+    if (spansNoArea(sideGrid(*coons, *arranged))) {
+        error = "The plate's frame spans no area: its sides run along one another";
         return nullptr;
     }
     auto patch = std::unique_ptr<PlateCoonsPatch>(new PlateCoonsPatch());
@@ -414,7 +444,7 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
         Quality q = measured(*surface, *coons, *arranged, order_, uSpace.size(), vSpace.size());
         if (q.positionError <= positionTolerance || k + 1 == spaces.size()) {
             q.bendingEnergy = bendingEnergy(*surface);
-            if (const auto fold = foldOf(*surface, *arranged)) {
+            if (const auto fold = foldOf(sideGrid(*surface, *arranged))) {
                 std::ostringstream text;
                 text.precision(3);
                 text << "The plate folds over itself at (u, v) = (" << fold->first << ", " << fold->second

@@ -603,4 +603,21 @@ TEST_F(PlateApi, ConvexFramesGiveTheirRegionOnceAndDartsAreRefusedAsFolding)
     }
 }
 
+// Frames whose sides run along one another, a line given four times or a segment there and back
+// twice, at sizes from 1e-4 to 1e5, span no area: each is refused, saying so, and nothing is stored.
+TEST_F(PlateApi, FramesThatSpanNoAreaAreRefusedSayingSo)
+{
+    for (const double size : {1e-4, 1.0, 1e5}) {
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        const int line = create_curve_line(0, 0, 0, size, 2 * size, 3 * size);
+        const int back = reverse_curve(line);
+        for (const std::array<int, 4>& frame : {std::array{line, line, line, line}, std::array{line, back, line, back}}) {
+            const int before = get_surfaces_count();
+            EXPECT_EQ(create_g1_coons_patch(frame[0], frame[1], frame[2], frame[3], 1e-6 * size), -1);
+            EXPECT_NE(plateError().find("spans no area"), std::string::npos) << plateError();
+            EXPECT_EQ(get_surfaces_count(), before);
+        }
+    }
+}
+
 } // namespace
