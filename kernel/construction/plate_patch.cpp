@@ -345,7 +345,9 @@ struct SideGrid {
 
 SideGrid sideGrid(const Surface& surface, const std::vector<std::shared_ptr<Curve>>& sides)
 {
-    constexpr int kSteps = 100;
+    // A fold at a corner that turns back spans far more than a fortieth of the plate; a side's own
+    // short turns are read where it turns.
+    constexpr int kSteps = 40;
     SideGrid grid;
     grid.us = unitedFractions(followingFractions(*sides[0], kSteps), followingFractions(*sides[1], kSteps));
     grid.vs = unitedFractions(followingFractions(*sides[2], kSteps), followingFractions(*sides[3], kSteps));
