@@ -1,5 +1,6 @@
 #include "construction/nsided_loop.h"
 
+#include "construction/unit_parameter_curve.h"
 #include "curves/curve_intersection.h"
 
 #include <Eigen/Dense>
@@ -53,11 +54,12 @@ std::string LoopContact::describe() const
 std::vector<Eigen::Vector3d> curvePolyline(const Curve& curve, bool forward)
 {
     const ParameterInterval interval = curve.getParameterInterval();
+    std::vector<double> fractions = followingFractions(curve, kSamplesPerCurve);
+    if (!forward)
+        std::reverse(fractions.begin(), fractions.end());
     std::vector<Eigen::Vector3d> points;
-    for (int i = 0; i <= kSamplesPerCurve; ++i) {
-        const double along = static_cast<double>(forward ? i : kSamplesPerCurve - i) / kSamplesPerCurve;
+    for (const double along : fractions)
         points.push_back(curve.evaluate(interval.start + interval.length() * along).asVector());
-    }
     return points;
 }
 

@@ -27,7 +27,8 @@ struct LoopContact {
     std::string describe() const;
 };
 
-// The curve as a dense polyline from its start to its end, or from its end to its start.
+// The curve as a dense polyline at its following fractions (of 64 even steps, unit_parameter_curve.h) from its start to its end, or
+// from its end to its start.
 std::vector<Eigen::Vector3d> curvePolyline(const Curve& curve, bool forward);
 
 // The first place where the loop, its sides' polylines in loop order (each running on from where

@@ -2,6 +2,7 @@
 
 #include "construction/coons_patch.h"
 #include "construction/nsided_loop.h"
+#include "construction/unit_parameter_curve.h"
 #include "curves/curve_factory.h"
 #include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"
@@ -56,21 +57,41 @@ std::shared_ptr<Surface> loopCoonsPatch(const std::array<const Curve*, 4>& loop,
 
 namespace {
 
-// Whether the patch's normal keeps one side throughout: du × dv at a 101 × 101 grid never turns
-// against its mean (a coarser grid steps over the fold a crescent's Coons patch makes along its
-// inner side). A vanishing normal, as at a collapsed corner (a quad's corner where the loop runs
+// Even steps of the patch's parameters at which its normal is read, each way; the steps along
+// which its sides follow their geometry are read besides.
+constexpr int kFoldSteps = 100;
+
+// Fractions of u and of v at which the Coons patch of the loop (as loopCoonsPatch lays it out) is
+// read: even steps, and those at which each side follows its geometry (curve 0 along v = 0, curve
+// 2 back along v = 1; curve 1 along u = 1, curve 3 back along u = 0), so that a side's turn over a
+// short stretch of its parameter, as a spline's short span or a heavy weight gives, is read too.
+std::array<std::vector<double>, 2> foldSteps(const std::array<const Curve*, 4>& loop)
+{
+    const auto merged = [](const Curve& along, const Curve& back) {
+        std::vector<double> backward;
+        for (const double fraction : followingFractions(back, kFoldSteps))
+            backward.push_back(1.0 - fraction);
+        return unitedFractions(followingFractions(along, kFoldSteps), backward);
+    };
+    return {merged(*loop[0], *loop[2]), merged(*loop[1], *loop[3])};
+}
+
+// Whether the patch's normal keeps one side throughout: du × dv at every pair of the loop's
+// steps never turns against its mean (a coarser grid steps over the fold a crescent's Coons patch
+// makes along its inner side, and even steps over one a side makes within a short span of its
+// parameter). A vanishing normal, as at a collapsed corner (a quad's corner where the loop runs
 // straight on, between two tangent sides), counts as neither side: what is left of it there is
 // rounding, a hundred-millionth of the largest or less, pointing either way.
-bool withoutFold(const Surface& patch)
+bool withoutFold(const Surface& patch, const std::array<const Curve*, 4>& loop)
 {
-    constexpr int kSamples = 101;
+    const std::array<std::vector<double>, 2> steps = foldSteps(loop);
     const ParameterDomain d = patch.getParameterDomain();
     std::vector<Eigen::Vector3d> normals;
     Eigen::Vector3d mean = Eigen::Vector3d::Zero();
-    for (int i = 0; i < kSamples; ++i) {
-        for (int j = 0; j < kSamples; ++j) {
-            const SurfaceEvaluation e = patch.evaluateDerivatives(d.uMin + d.uLength() * i / (kSamples - 1),
-                                                                  d.vMin + d.vLength() * j / (kSamples - 1), 1);
+    for (const double u : steps[0]) {
+        for (const double v : steps[1]) {
+            const SurfaceEvaluation e =
+                patch.evaluateDerivatives(d.uMin + d.uLength() * u, d.vMin + d.vLength() * v, 1);
             normals.push_back(e.du.asVector().cross(e.dv.asVector()));
             mean += normals.back();
         }
@@ -89,7 +110,7 @@ bool withoutFold(const Surface& patch)
 std::shared_ptr<Surface> unfoldedCoonsPatch(const std::array<const Curve*, 4>& loop, double tolerance)
 {
     std::shared_ptr<Surface> patch = loopCoonsPatch(loop, tolerance);
-    if (!withoutFold(*patch))
+    if (!withoutFold(*patch, loop))
         throw std::invalid_argument("The Coons patch of the four curves folds over itself: the loop bends "
                                     "inward too far for one patch across it");
     return patch;
@@ -118,9 +139,10 @@ std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const 
         const std::size_t before = (k + n - 1) % n;
         const LineCurve toCentre(middles[k], centre);
         const LineCurve fromCentre(centre, middles[before]);
-        quads.push_back(loopCoonsPatch({firstHalves[k].get(), &toCentre, &fromCentre, secondHalves[before].get()},
-                                       tolerance));
-        if (!withoutFold(*quads.back())) {
+        const std::array<const Curve*, 4> sides{firstHalves[k].get(), &toCentre, &fromCentre,
+                                                secondHalves[before].get()};
+        quads.push_back(loopCoonsPatch(sides, tolerance));
+        if (!withoutFold(*quads.back(), sides)) {
             // A centre inside a hole that turns back at a reflex corner still folds the quads
             // there: the shape is the reason then, not the centre.
             std::string reason = "the centre lies outside the hole";

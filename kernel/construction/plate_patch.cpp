@@ -1,6 +1,7 @@
 #include "construction/plate_patch.h"
 
 #include "construction/bending_energy.h"
+#include "construction/unit_parameter_curve.h"
 #include "curves/curve_intersection.h"
 #include "foundation/golden_section.h"
 #include "foundation/spline_space.h"
@@ -295,21 +296,22 @@ double footOnEdge(const Surface& surface, int b, const Vec& p, double seed, doub
 // The plate's distance from the Coons patch's boundary curves as point sets, both ways (each
 // sample of the plate's edge from the curve, and each of the curve's from the plate's edge), and
 // its cross-derivative differences there (for the orders that keep them) against the Coons
-// patch's at the foot of the plate's point, at five points per knot span of a net of nu × nv. A
-// side whose curve runs its parameter unevenly (a rational line) is met by a net that follows its
-// points, not its parameter, which no cubic net of these counts does to a tight tolerance; the
-// plate's edge interpolates the curve at its Greville points, so each foot lies within a few of
-// their spans of its own parameter.
+// patch's at the foot of the plate's point, at five points per knot span of a net of nu × nv and
+// wherever else the side's curve needs them to be followed (its knots, and where it runs fast: a
+// tooth run through in a short span of its parameter lies between any even samples). A side whose
+// curve runs its parameter unevenly (a rational line) is met by a net that follows its points, not
+// its parameter, which no cubic net of these counts does to a tight tolerance; the plate's edge
+// interpolates the curve at its Greville points, so each foot lies within a few of their spans of
+// its own parameter.
 PlateCoonsPatch::Quality measured(const BSplineSurface& surface, const CoonsPatch& coons,
+                                  const std::vector<std::shared_ptr<Curve>>& sides,
                                   PlateCoonsPatch::ContinuityOrder order, int nu, int nv)
 {
     PlateCoonsPatch::Quality q;
     for (int b = 0; b < 4; ++b) {
         const int spans = (b < 2 ? nu : nv) - 3;
         const double reach = 3.0 / spans;
-        const int samples = 5 * spans;
-        for (int k = 0; k <= samples; ++k) {
-            const double s = static_cast<double>(k) / samples;
+        for (const double s : followingFractions(*sides[static_cast<std::size_t>(b)], 5 * spans)) {
             const SurfaceEvaluation mine = onEdge(surface, b, s, 2);
             const SurfaceEvaluation want = onEdge(coons, b, footOnEdge(coons, b, mine.point.asVector(), s, reach), 2);
             const Vec onCurve = onEdge(coons, b, s, 0).point.asVector();
@@ -331,6 +333,70 @@ PlateCoonsPatch::Quality measured(const BSplineSurface& surface, const CoonsPatc
     return q;
 }
 
+// A surface's normals du × dv on a grid that follows its sides (even steps and wherever the side
+// along each direction turns), with the largest of them and the diagonal of the points' box.
+struct SideGrid {
+    std::vector<double> us;
+    std::vector<double> vs;
+    std::vector<std::vector<Vec>> normals;
+    double largest = 0.0;
+    double extent = 0.0;
+};
+
+SideGrid sideGrid(const Surface& surface, const std::vector<std::shared_ptr<Curve>>& sides)
+{
+    // A fold at a corner that turns back spans far more than a fortieth of the plate; a side's own
+    // short turns are read where it turns.
+    constexpr int kSteps = 40;
+    SideGrid grid;
+    grid.us = unitedFractions(followingFractions(*sides[0], kSteps), followingFractions(*sides[1], kSteps));
+    grid.vs = unitedFractions(followingFractions(*sides[2], kSteps), followingFractions(*sides[3], kSteps));
+    Vec least = Vec::Constant(std::numeric_limits<double>::infinity());
+    Vec most = -least;
+    for (const double u : grid.us) {
+        grid.normals.emplace_back();
+        for (const double v : grid.vs) {
+            const SurfaceEvaluation e = surface.evaluateDerivatives(u, v, 1);
+            grid.normals.back().push_back(e.du.asVector().cross(e.dv.asVector()));
+            grid.largest = std::max(grid.largest, grid.normals.back().back().norm());
+            least = least.cwiseMin(e.point.asVector());
+            most = most.cwiseMax(e.point.asVector());
+        }
+    }
+    grid.extent = (most - least).norm();
+    return grid;
+}
+
+// Whether the surface spans no area: its normals stay at rounding's size, as where the frame's
+// sides run along one another (four copies of one curve).
+bool spansNoArea(const SideGrid& grid)
+{
+    constexpr double kNoArea = 1e-10;
+    return !(grid.largest > kNoArea * grid.extent * grid.extent);
+}
+
+// Where the plate folds over itself: the parameters of a pair of neighbours whose normals point
+// nearly opposite ways (more than 154 degrees apart). A fold's normal passes through zero and
+// turns back across it, where a smooth plate's turns between neighbours by what its bending
+// gives: past a right angle beside a side of 15 waves climbing at slopes up to 5, well short of
+// turning back. A vanishing normal (a collapsed corner) counts as neither way.
+std::optional<std::pair<double, double>> foldOf(const SideGrid& grid)
+{
+    constexpr double kVanishing = 1e-8;
+    constexpr double kTurnedBack = 0.9;
+    const auto opposite = [&](const Vec& a, const Vec& b) {
+        return a.norm() > kVanishing * grid.largest && b.norm() > kVanishing * grid.largest &&
+               a.dot(b) < -kTurnedBack * a.norm() * b.norm();
+    };
+    const auto& n = grid.normals;
+    for (std::size_t i = 0; i < grid.us.size(); ++i)
+        for (std::size_t j = 0; j < grid.vs.size(); ++j)
+            if ((i + 1 < grid.us.size() && opposite(n[i][j], n[i + 1][j])) ||
+                (j + 1 < grid.vs.size() && opposite(n[i][j], n[i][j + 1])))
+                return std::pair{grid.us[i], grid.vs[j]};
+    return std::nullopt;
+}
+
 } // namespace
 
 std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves, ContinuityOrder order_,
@@ -349,6 +415,10 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
     auto coons = std::make_shared<CoonsPatch>(*arranged, positionTolerance);
     if (!coons->isValid()) {
         error = "The boundary curves give no Coons patch: " + coons->getLastValidationError();
+        return nullptr;
+    }
+    if (spansNoArea(sideGrid(*coons, *arranged))) {
+        error = "The plate's frame spans no area: its sides run along one another";
         return nullptr;
     }
     auto patch = std::unique_ptr<PlateCoonsPatch>(new PlateCoonsPatch());
@@ -373,9 +443,17 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
     for (std::size_t k = 0;; ++k) {
         const auto& [uSpace, vSpace] = spaces[k];
         auto surface = plateOver(*coons, uSpace, vSpace, fixedRows, fair ? maxIterations : 0);
-        Quality q = measured(*surface, *coons, order_, uSpace.size(), vSpace.size());
+        Quality q = measured(*surface, *coons, *arranged, order_, uSpace.size(), vSpace.size());
         if (q.positionError <= positionTolerance || k + 1 == spaces.size()) {
             q.bendingEnergy = bendingEnergy(*surface);
+            if (const auto fold = foldOf(sideGrid(*surface, *arranged))) {
+                std::ostringstream text;
+                text.precision(3);
+                text << "The plate folds over itself at (u, v) = (" << fold->first << ", " << fold->second
+                     << "): its frame turns back at a corner or bends in too far for one patch across it";
+                error = text.str();
+                return nullptr;
+            }
             patch->quality = q;
             patch->surface = std::move(surface);
             if (q.positionError > positionTolerance) {

@@ -13,8 +13,12 @@
 // added, those of polynomial boundary curves, so that a side of many spans is met exactly) until
 // the boundary meets the curves within the position tolerance, as the points they pass through
 // (a straight side whose parameter runs unevenly is met as the line), measured at five points per
-// knot span; beyond that the construction fails with the error reached. Coplanar boundaries give a
-// plane; boundaries that are cubic polynomials are met exactly.
+// knot span and wherever a curve turns (at its knots, and where it runs fast); beyond that the
+// construction fails with the error reached. A plate whose normal turns back between neighbours
+// of a grid that follows its sides folds over itself (a frame that turns back at a corner, as a
+// dart's, or a side that runs backward for a moment) and is refused, naming where; so is a frame
+// whose sides run along one another, spanning no area. Coplanar
+// boundaries give a plane; boundaries that are cubic polynomials are met exactly.
 //
 // The curves may come in the Coons order (v = 0, v = 1, u = 0, u = 1) or as a loop, either way
 // round: they are arranged so that their ends meet at the corners within the position tolerance.

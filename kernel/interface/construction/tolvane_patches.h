@@ -230,7 +230,9 @@ TOLVANE_API int create_rbf_surface_with_point_normal_constraints(const double* r
 /* The patch is a bicubic B-spline surface stored in the surface registry under the handle         */
 /* returned, so every surface function reads it; a number is never shared with another surface.   */
 /* The plate functions report through get_plate_last_error. Creation returns the handle or -1;    */
-/* the queries 1 or 0 (get_max_curvature_discontinuity the value or -1.0). max_iterations (the    */
+/* the queries 1 or 0 (get_max_curvature_discontinuity the value or -1.0); a plate that would fold */
+/* over itself (a frame turning back at a corner) is refused, naming where, and so is a frame     */
+/* that spans no area (its sides running along one another). max_iterations (the                  */
 /* settings' count for the G2 preset) caps the fairing's conjugate-gradient steps, each of which   */
 /* lowers the bending energy; 0 or use_thin_plate_spline 0 keeps the plain Coons patch, a negative */
 /* count is refused. Quality figures are measured: boundary distance, tangent and second-derivative */

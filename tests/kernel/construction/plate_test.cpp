@@ -1,4 +1,5 @@
 #include "interface/bad_input_support.h"
+#include "support/hard_fill_loops.h"
 #include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
@@ -437,6 +438,185 @@ TEST_F(PlateApi, ThinRhombiWithUnevenStraightSidesAreTheRhombus)
         EXPECT_LE(worstOff, allowance);
         EXPECT_LE(worstOut, allowance);
         EXPECT_LE(worstEdge, allowance);
+    }
+}
+
+// A plate's edge (v = 0, v = 1, u = 0, u = 1 for 0 to 3) at s in [0, 1] along it.
+Eigen::Vector3d onPlateEdge(int plate, int edge, double s)
+{
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    EXPECT_EQ(get_plate_surface_bounds(plate, &u0, &u1, &v0, &v1), 1) << plateError();
+    const double u = edge == 2 ? u0 : edge == 3 ? u1 : u0 + (u1 - u0) * s;
+    const double v = edge == 0 ? v0 : edge == 1 ? v1 : v0 + (v1 - v0) * s;
+    const HostPoint3D p = evaluate_surface_at_parameter(plate, u, v);
+    return {p.x, p.y, p.z};
+}
+
+// The plate's edges followed by parameters whose points lie at most 1e-4 of the frame's size
+// apart: each edge halved where a chord runs longer, from 64 even steps on, so that a tooth the
+// plate's edge runs through in a short stretch of its parameter is followed.
+using EdgeSteps = std::array<std::vector<std::pair<double, Eigen::Vector3d>>, 4>;
+
+EdgeSteps plateEdgeSteps(int plate, double size)
+{
+    EdgeSteps steps;
+    for (int edge = 0; edge < 4; ++edge) {
+        // Depth-first: the parameters come off the stack in order along the edge.
+        std::vector<std::pair<double, Eigen::Vector3d>> stack;
+        for (int k = 64; k >= 0; --k)
+            stack.emplace_back(k / 64.0, onPlateEdge(plate, edge, k / 64.0));
+        steps[edge].push_back(stack.back());
+        while (stack.size() > 1) {
+            const auto [a, pa] = stack.back();
+            const auto [b, pb] = stack[stack.size() - 2];
+            if ((pb - pa).norm() > 1e-4 * size && b - a > 1e-12) {
+                const double m = 0.5 * (a + b);
+                stack.insert(stack.end() - 1, {m, onPlateEdge(plate, edge, m)});
+                continue;
+            }
+            stack.pop_back();
+            steps[edge].push_back(stack.back());
+        }
+    }
+    return steps;
+}
+
+// How far the point lies from the plate's edges, from above: the nearest of 3,000 points of the
+// edge between the steps either side of the step nearest it, on every edge, so within a
+// three-thousandth of two steps' length.
+double offPlateEdges(int plate, const EdgeSteps& steps, const Eigen::Vector3d& p)
+{
+    double least = std::numeric_limits<double>::infinity();
+    for (int edge = 0; edge < 4; ++edge) {
+        const auto& s = steps[edge];
+        std::size_t nearest = 0;
+        for (std::size_t k = 0; k < s.size(); ++k)
+            if ((s[k].second - p).norm() < (s[nearest].second - p).norm())
+                nearest = k;
+        const double from = s[nearest == 0 ? 0 : nearest - 1].first;
+        const double to = s[std::min(nearest + 1, s.size() - 1)].first;
+        for (int i = 0; i <= 3000; ++i)
+            least = std::min(least, (onPlateEdge(plate, edge, from + (to - from) * i / 3000) - p).norm());
+    }
+    return least;
+}
+
+// Squares whose first side makes a tooth a hundredth of the side high within 1e-6 to 1e-3 of its
+// parameter interval: the plate meets every point of the tooth to its tolerance, measured against
+// its edges followed densely, or is refused naming how far it misses; a plate once made reported
+// its edges within rounding of the curves while the tooth stood a hundredth of the side off them,
+// between the even samples it was measured at. A tooth leaning back is refused as a fold.
+TEST_F(PlateApi, ASideWithAToothRunThroughQuicklyIsMetOrRefusedNamingWhy)
+{
+    tolvane::test_support::HardInputRandom random(9650);
+    for (int k = 0; k < 8; ++k) {
+        const auto loop = tolvane::test_support::quickTurnLoop(random, tolvane::test_support::QuickTurn::LeansForward);
+        SCOPED_TRACE(loop.name);
+        const double tolerance = 1e-6 * loop.scale;
+        const int* c = loop.curve_ids.data();
+        const int plate = create_g1_coons_patch(c[0], c[1], c[2], c[3], tolerance);
+        if (plate <= 0) {
+            EXPECT_NE(plateError().find("The plate misses its boundary by"), std::string::npos) << plateError();
+            continue;
+        }
+        const auto steps = plateEdgeSteps(plate, loop.scale);
+        // How far the edges' points read stand apart at most.
+        const double reading = 1e-7 * loop.scale;
+        double start = 0, end = 0;
+        get_curve_parameter_range(c[0], &start, &end);
+        const std::vector<double>& knots = loop.side_fractions;
+        double worst = 0.0;
+        for (std::size_t span = 1; span + 2 < knots.size(); ++span)
+            for (int i = 0; i <= 32; ++i) {
+                double x = 0, y = 0, z = 0;
+                evaluate_curve_position(c[0], start + (end - start) * (knots[span] + (knots[span + 1] - knots[span]) * i / 32),
+                                        &x, &y, &z);
+                worst = std::max(worst, offPlateEdges(plate, steps, {x, y, z}));
+            }
+        EXPECT_LE(worst, tolerance + reading) << "the tooth stands off the plate";
+    }
+    // A tooth leaning back runs the side backward for a moment: any plate whose edge follows it
+    // folds there, and is refused.
+    for (int k = 0; k < 4; ++k) {
+        const auto loop = tolvane::test_support::quickTurnLoop(random, tolvane::test_support::QuickTurn::LeansBack);
+        SCOPED_TRACE(loop.name);
+        const int* c = loop.curve_ids.data();
+        const int before = get_surfaces_count();
+        EXPECT_EQ(create_g1_coons_patch(c[0], c[1], c[2], c[3], 1e-6 * loop.scale), -1);
+        EXPECT_NE(plateError().find("The plate folds over itself"), std::string::npos) << plateError();
+        EXPECT_EQ(get_surfaces_count(), before);
+    }
+}
+
+// Frames of four lines handed over in any order and either way: a convex one (slivers of aspect up
+// to 1000, frames nearly a line, kites with corners of 2 to 5 degrees) gives the plane region
+// itself, each of 200 × 200 cells facing one way, the cells covering the frame's area once and
+// every point inside it and on its plane; a dart, whose frame turns back at a corner, gives no
+// plate whose edges follow its lines without folding (du × dv at that corner is the two lines'
+// cross product, turned against the frame), and is refused naming the fold, where such plates
+// were once made with a tenth of their size spilling out of the frame.
+TEST_F(PlateApi, ConvexFramesGiveTheirRegionOnceAndDartsAreRefusedAsFolding)
+{
+    tolvane::test_support::HardInputRandom random(9660);
+    for (int k = 0; k < 24; ++k) {
+        const auto frame = tolvane::test_support::quadFrame(random, k % 3 == 2);
+        SCOPED_TRACE(frame.name);
+        const int* c = frame.curve_ids.data();
+        const int before = get_surfaces_count();
+        const int plate = create_g1_coons_patch(c[0], c[1], c[2], c[3], 1e-6 * frame.scale);
+        if (frame.reflex) {
+            EXPECT_EQ(plate, -1);
+            EXPECT_NE(plateError().find("The plate folds over itself"), std::string::npos) << plateError();
+            EXPECT_EQ(get_surfaces_count(), before);
+            continue;
+        }
+        ASSERT_GT(plate, 0) << plateError();
+        constexpr int kCells = 200;
+        double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        ASSERT_EQ(get_plate_surface_bounds(plate, &u0, &u1, &v0, &v1), 1);
+        const auto at = [&](int i, int j) {
+            const HostPoint3D p =
+                evaluate_surface_at_parameter(plate, u0 + (u1 - u0) * i / kCells, v0 + (v1 - v0) * j / kCells);
+            return Eigen::Vector3d(p.x, p.y, p.z);
+        };
+        const double rounding = 1e-12 * (frame.scale + frame.origin.norm());
+        double sum = 0.0, least = std::numeric_limits<double>::infinity(), most = -least, off = 0.0, out = 0.0;
+        for (int i = 0; i < kCells; ++i)
+            for (int j = 0; j < kCells; ++j) {
+                const Eigen::Vector2d a = frame.local(at(i, j)), b = frame.local(at(i + 1, j)),
+                                      d = frame.local(at(i + 1, j + 1)), e = frame.local(at(i, j + 1));
+                const Eigen::Vector2d x = d - a, y = e - b;
+                const double cell = 0.5 * (x.x() * y.y() - x.y() * y.x());
+                sum += cell;
+                least = std::min(least, cell);
+                most = std::max(most, cell);
+                off = std::max(off, frame.offPlane(at(i, j)));
+                out = std::max(out, frame.outside(at(i, j)));
+            }
+        const double area = frame.area() / (frame.scale * frame.scale);
+        // The cells turn like the plate's parameters, which the arranged lines may run either way.
+        const double turned = sum < 0.0 ? -1.0 : 1.0;
+        EXPECT_NEAR(turned * sum, area, 1e-9 * area) << "the cells overlap or leave gaps";
+        EXPECT_GE(turned > 0 ? least : -most, -1e-9 * area / (kCells * kCells)) << "a cell turns over";
+        EXPECT_LE(off, rounding);
+        EXPECT_LE(out, rounding);
+    }
+}
+
+// Frames whose sides run along one another, a line given four times or a segment there and back
+// twice, at sizes from 1e-4 to 1e5, span no area: each is refused, saying so, and nothing is stored.
+TEST_F(PlateApi, FramesThatSpanNoAreaAreRefusedSayingSo)
+{
+    for (const double size : {1e-4, 1.0, 1e5}) {
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        const int line = create_curve_line(0, 0, 0, size, 2 * size, 3 * size);
+        const int back = reverse_curve(line);
+        for (const std::array<int, 4>& frame : {std::array{line, line, line, line}, std::array{line, back, line, back}}) {
+            const int before = get_surfaces_count();
+            EXPECT_EQ(create_g1_coons_patch(frame[0], frame[1], frame[2], frame[3], 1e-6 * size), -1);
+            EXPECT_NE(plateError().find("spans no area"), std::string::npos) << plateError();
+            EXPECT_EQ(get_surfaces_count(), before);
+        }
     }
 }
 
