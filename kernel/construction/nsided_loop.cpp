@@ -1,6 +1,5 @@
 #include "construction/nsided_loop.h"
 
-#include "construction/sides_along.h"
 #include "curves/curve_intersection.h"
 
 #include <Eigen/Dense>
@@ -140,8 +139,6 @@ HoleLoop::HoleLoop(const std::vector<const Curve*>& loop, double tolerance)
             throw std::invalid_argument(text.str());
         }
     }
-    if (const auto along = sidesRunningAlong(loop, tolerance))
-        throw std::invalid_argument("The loop spans no area: " + along->describe());
     if (const auto touch = loopSelfContact(points, tolerance))
         throw std::invalid_argument("The loop meets itself: " + touch->describe());
     // The loop is seen along the normal of the area it spans (half the sum of its chords' moments

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <regex>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -482,9 +483,10 @@ TEST_F(PlateApi, FramesOfOneCurveUsedOverAgainAreRefusedNamingTheSides)
         get_last_error(buffer, sizeof buffer);
         return std::string(buffer);
     };
-    const auto namesSides = [](const std::string& text) {
-        return text.find("spans no area") != std::string::npos && text.find("sides ") != std::string::npos;
-    };
+    // The plate and the Coons patch find the sides running along; the fills find the loop meeting
+    // itself first, which names the two sides as well.
+    const std::regex twoSides(R"((spans no area: sides \d+ and \d+ run along one another)|(meets itself: curve \d+ meets curve \d+))");
+    const auto namesSides = [&](const std::string& text) { return std::regex_search(text, twoSides); };
     for (const double size : {1e-4, 1.0, 1e5})
         for (const auto& [name, shape] : kinds) {
             SCOPED_TRACE(testing::Message() << name << " at size " << size);
