@@ -1,7 +1,10 @@
 #include "construction/coons_patch.h"
 
+#include "construction/sides_along.h"
+
 #include "construction/bending_energy.h"
 #include "construction/coons_constraint_blend.h"
+#include "construction/sides_along.h"
 #include "foundation/spline_space.h"
 #include "construction/unit_parameter_curve.h"
 #include "curves/curve_factory.h"
@@ -322,7 +325,14 @@ bool CoonsPatch::validateBoundaryLoop() const
             return false;
         }
     }
-    return validateCornerConnectivity();
+    if (!validateCornerConnectivity())
+        return false;
+    if (const auto along = sidesRunningAlong({curves[0].get(), curves[1].get(), curves[2].get(), curves[3].get()},
+                                             getTolerance())) {
+        setValidationError("The frame spans no area: " + along->describe());
+        return false;
+    }
+    return true;
 }
 
 Point3D CoonsPatch::evaluate(double u, double v) const { return evaluateDerivatives(u, v, 0).point; }

@@ -100,7 +100,8 @@ public:
 
     std::string getTypeIdentifier() const override { return "CoonsPatch"; }
     std::unique_ptr<Surface> clone() const override;
-    // Four curves whose corners meet within the tolerance.
+    // Four curves whose corners meet within the tolerance, no two of which run along one another
+    // over a stretch (a frame of one curve there and back spans no area).
     bool isValid() const override;
     ParameterDomain getParameterDomain() const override { return {0.0, 1.0, 0.0, 1.0}; }
     bool isPeriodicU() const override { return false; }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <regex>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -618,6 +619,90 @@ TEST_F(PlateApi, FramesThatSpanNoAreaAreRefusedSayingSo)
             EXPECT_EQ(get_surfaces_count(), before);
         }
     }
+}
+
+// Whether, by brute force over dense points of both, a stretch of side a (three neighbouring
+// samples of 100) lies within `tolerance` of side b as a point set.
+bool runsAlong(int a, int b, double tolerance)
+{
+    const auto points = [](int curve, int count) {
+        std::vector<std::array<double, 3>> out(std::size_t(count) + 1);
+        double t0 = 0.0, t1 = 1.0;
+        get_curve_parameter_range(curve, &t0, &t1);
+        for (int k = 0; k <= count; ++k)
+            evaluate_curve_at_parameter_to_array(curve, t0 + (t1 - t0) * k / count, out[std::size_t(k)].data());
+        return out;
+    };
+    const auto dense = points(b, 20000);
+    int run = 0;
+    for (const auto& p : points(a, 100)) {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const auto& q : dense)
+            nearest = std::min(nearest, std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]));
+        run = nearest <= tolerance ? run + 1 : 0;
+        if (run == 3)
+            return true;
+    }
+    return false;
+}
+
+// Frames of one curve used over and over, there and back (a line, a planar and a non-planar cubic,
+// whose Coons map covers its surface twice about a branch point, so no fold or area check sees
+// it), at sizes from 1e-4 to 1e5, leave no region: the brute-force distance finds sides running
+// along one another, and the plate, the Coons patch and the N-sided fills of four and six sides
+// each refuse the frame naming two sides, storing nothing. A frame with a region is made by all.
+TEST_F(PlateApi, FramesOfOneCurveUsedOverAgainAreRefusedNamingTheSides)
+{
+    const std::vector<std::pair<const char*, std::vector<double>>> kinds = {
+        {"line", {0, 0, 0, 1, 2, 3}},
+        {"planar cubic", {0, 0, 0, 1, 2, 0, 2, -1, 0, 3, 1, 0}},
+        {"non-planar cubic", {0, 0, 0, 1, 2, 0.5, 2, -1, 1.5, 3, 1, 0}}};
+    const auto error = [] {
+        char buffer[512] = {};
+        get_last_error(buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    // The plate and the Coons patch find the sides running along; the fills find the loop meeting
+    // itself first, which names the two sides as well.
+    const std::regex twoSides(R"((spans no area: sides \d+ and \d+ run along one another)|(meets itself: curve \d+ meets curve \d+))");
+    const auto namesSides = [&](const std::string& text) { return std::regex_search(text, twoSides); };
+    for (const double size : {1e-4, 1.0, 1e5})
+        for (const auto& [name, shape] : kinds) {
+            SCOPED_TRACE(testing::Message() << name << " at size " << size);
+            std::vector<double> points = shape;
+            for (double& x : points)
+                x *= size;
+            const int c = points.size() == 6 ? create_curve_line(points[0], points[1], points[2], points[3], points[4], points[5])
+                                             : create_curve_bezier(points.data(), 4);
+            const int back = reverse_curve(c);
+            ASSERT_GT(c, 0);
+            ASSERT_GT(back, 0);
+            const double tolerance = 1e-6 * size;
+            ASSERT_TRUE(runsAlong(c, back, tolerance));
+            std::array<int, 6> loop = {c, back, c, back, c, back};
+            double centre[3] = {1.5 * size, 0.5 * size, 0.5 * size};
+            int patches[16] = {}, count = 0;
+            const int before = get_surfaces_count();
+            EXPECT_EQ(create_g1_coons_patch(c, c, c, c, tolerance), -1);
+            EXPECT_TRUE(namesSides(plateError())) << plateError();
+            EXPECT_EQ(create_g1_coons_patch(c, back, c, back, tolerance), -1);
+            EXPECT_TRUE(namesSides(plateError())) << plateError();
+            EXPECT_LT(create_coons_patch_surface(loop.data(), tolerance, 0, 4), 0);
+            EXPECT_TRUE(namesSides(error())) << error();
+            for (const int sides : {4, 6}) {
+                EXPECT_NE(create_nsided_quad_dominant_patches(loop.data(), sides, centre, 0, patches, &count), 0);
+                EXPECT_TRUE(namesSides(error())) << error();
+                EXPECT_NE(create_nsided_triangular_patches(loop.data(), sides, centre, 0, patches, &count), 0);
+                EXPECT_TRUE(namesSides(error())) << error();
+            }
+            EXPECT_EQ(get_surfaces_count(), before);
+        }
+    std::array<int, 4> sheet = wavySides();
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b)
+            EXPECT_TRUE(a == b || !runsAlong(sheet[a], sheet[b], 1e-6)) << a << " " << b;
+    EXPECT_GT(create_g1_coons_patch(sheet[0], sheet[1], sheet[2], sheet[3], 1e-6), 0) << plateError();
+    EXPECT_GT(create_coons_patch_surface(sheet.data(), 1e-6, 0, 4), 0) << error();
 }
 
 } // namespace
