@@ -1246,11 +1246,27 @@ const struct {
 // left the sharp corners at their ends together in one piece whose sides all bent in, and the
 // horns at that piece's corners took more cuts than a face was given (a hexagon with three sides
 // in a row bent in by 0.26 to 0.34, a pentagon with four bent in by a quarter, refused as folding).
+// One test a place, so that the three sweeps run side by side.
+void expectBentInOnAPlaneMade(std::size_t place)
+{
+    const auto& where = kBentInPlaces[place];
+    expectNetworksMade(where.name, NetworkShape::BentIn, where.seed, 0, 40,
+                       [](const NetworkCase& network) { return !network.on_sphere; }, {7, 21}, where.placement);
+}
+
 TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyAreTheFaceItself)
 {
-    for (const auto& where : kBentInPlaces)
-        expectNetworksMade(where.name, NetworkShape::BentIn, where.seed, 0, 40,
-                           [](const NetworkCase& network) { return !network.on_sphere; }, {7, 21}, where.placement);
+    expectBentInOnAPlaneMade(0);
+}
+
+TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyAreTheFaceItselfATenThousandthAcross)
+{
+    expectBentInOnAPlaneMade(1);
+}
+
+TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyAreTheFaceItselfFarOut)
+{
+    expectBentInOnAPlaneMade(2);
 }
 
 // Not yet all the face itself. On a sphere they are made, but a pentagon 13 across (seed 9710
