@@ -8,6 +8,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "support/hard_networks.h"
+#include "support/surface_grid.h"
 #include "surfaces/surface.h"
 
 #include <gtest/gtest.h>
@@ -398,28 +399,19 @@ constexpr int kCells = 120;
 SeenFromTheCentre seenFromTheSphereCentre(const NetworkCase& network, const std::vector<int>& patches)
 {
     SeenFromTheCentre seen;
-    for (const int handle : patches) {
-        const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(handle);
-        EXPECT_NE(s, nullptr);
-        if (s == nullptr)
-            continue;
-        const auto d = s->getParameterDomain();
-        const auto at = [&](int i, int j) {
-            return s->evaluate(d.uMin + d.uLength() * i / kCells, d.vMin + d.vLength() * j / kCells).asVector();
-        };
-        const auto cross = [](const Eigen::Vector2d& x, const Eigen::Vector2d& y) { return x.x() * y.y() - x.y() * y.x(); };
-        for (int i = 0; i < kCells; ++i)
-            for (int j = 0; j < kCells; ++j) {
-                const Eigen::Vector2d a = network.local(at(i, j)), b = network.local(at(i + 1, j)),
-                                      c = network.local(at(i + 1, j + 1)), e = network.local(at(i, j + 1));
-                for (const double half : {0.5 * cross(b - a, c - a), 0.5 * cross(c - a, e - a)}) {
-                    seen.area += half;
-                    seen.least_cell = std::min(seen.least_cell, half);
-                    seen.most_cell = std::max(seen.most_cell, half);
-                }
-                seen.outside = std::max(seen.outside, network.outsideOutline(at(i, j)));
+    const std::vector<double> steps = tolvane::test_support::evenFractions(kCells);
+    const auto cross = [](const Eigen::Vector2d& x, const Eigen::Vector2d& y) { return x.x() * y.y() - x.y() * y.x(); };
+    tolvane::test_support::forEveryCell(
+        patches, steps, steps,
+        [&](const Eigen::Vector3d& p, const Eigen::Vector3d& q, const Eigen::Vector3d& r, const Eigen::Vector3d& t) {
+            const Eigen::Vector2d a = network.local(p), b = network.local(q), c = network.local(r), e = network.local(t);
+            for (const double half : {0.5 * cross(b - a, c - a), 0.5 * cross(c - a, e - a)}) {
+                seen.area += half;
+                seen.least_cell = std::min(seen.least_cell, half);
+                seen.most_cell = std::max(seen.most_cell, half);
             }
-    }
+            seen.outside = std::max(seen.outside, network.outsideOutline(p));
+        });
     return seen;
 }
 

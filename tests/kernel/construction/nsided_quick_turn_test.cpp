@@ -5,11 +5,10 @@
 // opposite side the loop meets itself, and every fill refuses naming why, storing nothing. Checks
 // that read a side at even steps of its parameter once saw a plain square in each.
 
-#include "interface/registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "support/hard_fill_loops.h"
-#include "surfaces/surface.h"
+#include "support/surface_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -46,10 +45,7 @@ bool seesTheOutline(const QuickTurnLoop& loop, const Eigen::Vector2d& c)
 // 16 steps across each of the tooth's short spans.
 std::vector<double> readingFractions(const QuickTurnLoop& loop)
 {
-    constexpr int kEven = 400;
-    std::vector<double> fractions;
-    for (int i = 0; i <= kEven; ++i)
-        fractions.push_back(static_cast<double>(i) / kEven);
+    std::vector<double> fractions = tolvane::test_support::evenFractions(400);
     const std::vector<double>& knots = loop.side_fractions;
     for (std::size_t k = 0; k + 1 < knots.size(); ++k)
         for (int i = 0; i <= 16; ++i)
@@ -68,26 +64,14 @@ struct CellAreas {
 
 CellAreas cellAreas(const QuickTurnLoop& loop, const std::vector<int>& patches)
 {
-    constexpr int kAcross = 200;
-    const std::vector<double> us = readingFractions(loop);
     CellAreas cells;
-    for (const int handle : patches) {
-        const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(handle);
-        EXPECT_NE(s, nullptr);
-        if (s == nullptr)
-            continue;
-        const auto d = s->getParameterDomain();
-        const auto at = [&](double u, int j) {
-            return loop.local(s->evaluate(d.uMin + d.uLength() * u, d.vMin + d.vLength() * j / kAcross).asVector());
-        };
-        for (std::size_t i = 0; i + 1 < us.size(); ++i)
-            for (int j = 0; j < kAcross; ++j) {
-                const double area =
-                    0.5 * cross2(at(us[i + 1], j + 1) - at(us[i], j), at(us[i], j + 1) - at(us[i + 1], j));
-                cells.sum += area;
-                cells.least = std::min(cells.least, area);
-            }
-    }
+    tolvane::test_support::forEveryCell(
+        patches, readingFractions(loop), tolvane::test_support::evenFractions(200),
+        [&](const Eigen::Vector3d& a, const Eigen::Vector3d& b, const Eigen::Vector3d& c, const Eigen::Vector3d& e) {
+            const double area = 0.5 * cross2(loop.local(c) - loop.local(a), loop.local(e) - loop.local(b));
+            cells.sum += area;
+            cells.least = std::min(cells.least, area);
+        });
     return cells;
 }
 
