@@ -123,8 +123,8 @@ private:
     struct SideReach {
         double across = 0.0; // W_i / w_i, away from the corners
         std::array<CornerReach, 2> ends;
-        // How far the start's reach along exceeds the end's, where it does: the ribbon's lines of
-        // one parameter fan out from the side (see reach_at).
+        // How far the start's reach along exceeds the end's, where it does, over the curve's
+        // length: the ribbon's lines of one parameter fan out from the side (see reach_at).
         double fanning = 0.0;
     };
     // The reach of side i at its parameter s and the distance from it: the corners' reach fading
