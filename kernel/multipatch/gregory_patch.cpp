@@ -352,9 +352,14 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
         reach_[static_cast<std::size_t>(previous)].ends[1] = {from_arriving.dot(arriving_tangent),
                                                               from_arriving.dot(arriving_across)};
     }
+    for (int i = 0; i < n; ++i) {
+        SideReach& reach = reach_[static_cast<std::size_t>(i)];
+        reach.fanning =
+            std::max(0.0, reach.ends[0].along - reach.ends[1].along) / ribbons_[static_cast<std::size_t>(i)].length();
+    }
 }
 
-GregoryPatch::CornerReach GregoryPatch::reach_at(int side, double s) const
+GregoryPatch::CornerReach GregoryPatch::reach_at(int side, double s, double distance) const
 {
     // Each corner's reach fades out by the side's far end with no slope there, leaving the far
     // corner's own; between them the face's width takes the rest. Past a corner the reach runs
@@ -363,7 +368,15 @@ GregoryPatch::CornerReach GregoryPatch::reach_at(int side, double s) const
     const double on_side = Ribbon::settled(s);
     const double start = (1 - on_side) * (1 - on_side);
     const double end = on_side * on_side;
-    return {start * reach.ends[0].along + end * reach.ends[1].along,
+    // The reach along leans the ribbon's lines of one parameter into the face as the corner maps
+    // do, and where they fan out from the side (round the short rim of a frustum's face) they run
+    // straight from a point beyond it: the reach along falls as 1 / (1 + d · f), f the fanning.
+    // Held at its value beside the side, it made the lines meet as far into the face as that
+    // point lies beyond the side, where the ribbon carried the whole width of the face to one
+    // point of its curve, half the curve from where the sides' own ribbons carried it, and the
+    // blend of those points cut across a cone.
+    const double fanned = 1 + distance * reach.fanning;
+    return {(start * reach.ends[0].along + end * reach.ends[1].along) / fanned,
             (1 - start - end) * reach.across + start * reach.ends[0].across + end * reach.ends[1].across};
 }
 
@@ -500,7 +513,7 @@ Eigen::Vector3d GregoryPatch::evaluate_domain(const Eigen::Vector2d& point) cons
         const Eigen::Vector2d along = domain_corner((i + 1) % n) - domain_corner(i);
         const double s = (point - domain_corner(i)).dot(along) / along.squaredNorm();
         const Ribbon& ribbon = ribbons_[static_cast<std::size_t>(i)];
-        const CornerReach reach = reach_at(i, s);
+        const CornerReach reach = reach_at(i, s, at(i));
         result += weight * ribbon.evaluate(s + at(i) * reach.along / ribbon.length(), at(i) * reach.across);
     }
     return result;

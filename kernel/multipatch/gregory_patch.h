@@ -18,7 +18,9 @@
 // ribbons meeting there carry the domain alike and the blend does not fold between them where
 // the domain's angle differs from the face's (where the face's angle is held off a straight one
 // or a cusp, the arriving side reads its reach in the frame the map gives it, so that the reach
-// across stays positive); the corners' values fade into the width along the side. Reparametrizing a ribbon leaves its strip as it was. Every B_j with j ≠ i vanishes to
+// across stays positive); the corners' values fade into the width along the side. Where a_i at
+// the start exceeds a_i at the end by f_i, the ribbon's lines of one parameter fan out from the
+// side, and a_i falls as 1 / (1 + d_i · f_i / L_i), so that they run straight from one point. Reparametrizing a ribbon leaves its strip as it was. Every B_j with j ≠ i vanishes to
 // third order on side i and B_i = 1 − Σ_{j≠i} B_j, so the patch agrees with ribbon i's strip to
 // second order along the whole side: it passes through the curve and has the ribbon's tangent
 // plane and its normal curvatures there. On a plane with straight sides every ribbon maps a
@@ -121,9 +123,13 @@ private:
     struct SideReach {
         double across = 0.0; // W_i / w_i, away from the corners
         std::array<CornerReach, 2> ends;
+        // How far the start's reach along exceeds the end's, where it does, over the curve's
+        // length: the ribbon's lines of one parameter fan out from the side (see reach_at).
+        double fanning = 0.0;
     };
-    // The reach of side i at its parameter s: the corners' reach fading towards the face's width.
-    CornerReach reach_at(int side, double s) const;
+    // The reach of side i at its parameter s and the distance from it: the corners' reach fading
+    // towards the face's width, and along it falling where it fans out.
+    CornerReach reach_at(int side, double s, double distance) const;
 
     std::vector<SideReach> reach_;
     // The rounding of the patch's points relative to its size.

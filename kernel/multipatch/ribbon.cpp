@@ -127,6 +127,17 @@ constexpr double kLeastStraightness = 1e-16;
 constexpr double kCrossingFadeSine = 0.05;
 // Below this squared cotangent of its angle to the tangent a crossing direction is square to it.
 constexpr double kSquareLean = 1e-24;
+// Below this sine of the angle between the crossing lines at a curve's ends they are parallel (a
+// cylinder's) and meet at no apex; below this sine of the angle between the curve's tangent and
+// the plane the lines span, the curve lies in that plane (a plane's face).
+constexpr double kLeastApexSine = 1e-9;
+constexpr double kLeastApexLift = 1e-9;
+// How nearly (a share of the distance between the curve's ends) the crossing lines meet for the
+// crossing direction to point to where they do; samples of the curve checked against that point,
+// and the least share of the curve's length the curve keeps from it.
+constexpr double kApexTolerance = 1e-6;
+constexpr int kApexSamples = 8;
+constexpr double kLeastApexDistance = 1e-2;
 // Below this sine of its angle to the tangent a crossing direction tells nothing of the normal,
 // and the ribbon takes normal × tangent instead.
 constexpr double kLeastCrossingSine = 1e-3;
@@ -402,6 +413,40 @@ void Ribbon::set_crossing_turn()
     const double about = std::atan2(from.cross(to).dot(crossing_start_), from.dot(to));
     const Eigen::AngleAxisd turn(least * Eigen::Quaterniond(Eigen::AngleAxisd(about, crossing_start_)));
     crossing_turn_ = turn.angle() * turn.axis();
+    set_crossing_apex(crossing_end);
+}
+
+void Ribbon::set_crossing_apex(const Eigen::Vector3d& crossing_end)
+{
+    // An even turn carries the lines crossing a circle round a cone or any surface of revolution
+    // onto one another, but not those round an elliptic cone, which turn fastest where the
+    // ellipse bends least: there the normal left the cone by up to 3e-2 rad between the ends of
+    // its axes. Every line of a cone runs through its apex, where the crossing lines at the ends
+    // meet. Where they meet (to what the ends are apart), on the same side of both ends and away
+    // from the curve, which leaves the plane they span (in a plane's face any crossing direction
+    // in it gives the plane's normal), the crossing direction points towards where they meet.
+    const auto [start, start_velocity] = point_and_velocity(0.0);
+    const Eigen::Vector3d end = point_and_velocity(1.0).first;
+    const Eigen::Vector3d lines_normal = crossing_start_.cross(crossing_end);
+    const double sine = lines_normal.norm();
+    if (!(crossing_weight_ > 0.0) || !(sine > kLeastApexSine) ||
+        !(std::abs(start_velocity.normalized().dot(lines_normal)) > kLeastApexLift * sine))
+        return;
+    // The points of the two lines nearest each other, at λ along each from its end.
+    const Eigen::Vector3d apart = end - start;
+    const double cosine = crossing_start_.dot(crossing_end);
+    const double lambda_start = (apart.dot(crossing_start_) - cosine * apart.dot(crossing_end)) / (sine * sine);
+    const double lambda_end = (cosine * apart.dot(crossing_start_) - apart.dot(crossing_end)) / (sine * sine);
+    const Eigen::Vector3d apex_start = start + lambda_start * crossing_start_;
+    const Eigen::Vector3d apex_end = end + lambda_end * crossing_end;
+    if (!(lambda_start * lambda_end > 0.0) || !((apex_start - apex_end).norm() <= kApexTolerance * apart.norm()))
+        return;
+    for (int k = 0; k <= kApexSamples; ++k) {
+        const double s = static_cast<double>(k) / kApexSamples;
+        if (!(((1.0 - s) * apex_start + s * apex_end - position(s)).norm() >= kLeastApexDistance * length_))
+            return;
+    }
+    crossing_apex_ = CrossingApex{apex_start, apex_end, lambda_start > 0.0 ? 1.0 : -1.0};
 }
 
 RibbonFrame Ribbon::frame(double s) const
@@ -438,10 +483,15 @@ RibbonFrame Ribbon::frame(double s) const
 [[gnu::always_inline]] inline double Ribbon::set_crossing_and_normal(RibbonFrame& at, double s, double run_on) const
 {
     const Eigen::Vector3d& tangent = at.tangent;
-    at.crossing = crossing_turn_.norm() > 0.0
-                      ? Eigen::Vector3d(Eigen::AngleAxisd(run_on * crossing_turn_.norm(), crossing_turn_.normalized()) *
-                                        crossing_start_)
-                      : crossing_start_;
+    if (crossing_apex_)
+        at.crossing = (crossing_apex_->way * ((1.0 - run_on) * crossing_apex_->start + run_on * crossing_apex_->end -
+                                              at.position))
+                          .normalized();
+    else
+        at.crossing = crossing_turn_.norm() > 0.0
+                          ? Eigen::Vector3d(Eigen::AngleAxisd(run_on * crossing_turn_.norm(), crossing_turn_.normalized()) *
+                                            crossing_start_)
+                          : crossing_start_;
     // The end normals are blended linearly in the frame carried along the curve: a surface whose
     // normal keeps its angle to that frame (along a circle of latitude on a sphere or a torus)
     // has its normal, where the blend of the normals themselves, squared to the tangent, leaned
@@ -514,6 +564,7 @@ double Ribbon::revolution_curvature(const RibbonFrame& at, double s, double run_
         return axis_->curvature_across(at.position, at.normal) + excess;
     RibbonFrame settled_at;
     const auto [point, velocity] = point_and_velocity(run_on);
+    settled_at.position = point;
     settled_at.tangent = velocity.normalized();
     set_crossing_and_normal(settled_at, run_on, settled(run_on));
     return axis_->curvature_across(point, settled_at.normal) + excess;

@@ -189,6 +189,9 @@ private:
     // The ribbon's curve point and its derivative in s, run on past the ends (see frame).
     std::pair<Eigen::Vector3d, Eigen::Vector3d> point_and_velocity(double s) const;
     void set_crossing_turn();
+    // Where the crossing lines at the ends meet as a cone's lines do, the points of each nearest
+    // the other (see ribbon.cpp), the end's crossing direction given.
+    void set_crossing_apex(const Eigen::Vector3d& crossing_end);
     // The frames carried along the curve and the end normals carried back to the span's lower end.
     void set_transports();
     // The curve's normal curvature towards the unit `normal` at s.
@@ -252,6 +255,15 @@ private:
     Eigen::Vector3d crossing_turn_ = Eigen::Vector3d::Zero();
     // How far the crossing directions carry the normal: the product of the ends' weights.
     double crossing_weight_ = 0.0;
+    // The crossing lines' points nearest each other, from the start's and the end's, and which
+    // way (±1) the crossing directions point to them: the crossing direction at the settled s
+    // points to the blend of the two.
+    struct CrossingApex {
+        Eigen::Vector3d start;
+        Eigen::Vector3d end;
+        double way;
+    };
+    std::optional<CrossingApex> crossing_apex_;
     // 1 for a straight curve, falling to 0 as it bends (see cross_curvature and cross_section
     // in ribbon.cpp).
     double straightness_ = 0.0;

@@ -331,6 +331,19 @@ TEST_F(MultiPatchBands, WavyBandsHaveTheCylindersCurvatureAtEveryNode)
     }
 }
 
+// The unit normal of the elliptic cylinder or cone a band lies on, at a point of it.
+Eigen::Vector3d tubeNormal(const NetworkCase& network, const Eigen::Vector3d& point)
+{
+    const Eigen::Vector3d q = (point - network.origin) / network.scale;
+    const double top = network.band_height / network.scale;
+    const double slope = (network.taper - 1) / top;
+    const double widening = 1 + slope * q.dot(network.normal);
+    const auto& [a, b] = network.semi_axes;
+    return (q.dot(network.e1) / (a * a) * network.e1 + q.dot(network.e2) / (b * b) * network.e2 -
+            widening * slope * network.normal)
+        .normalized();
+}
+
 // The ribbons of bands round an elliptic cylinder (aspect 1.5 to 4, its top rim cut by a tilted
 // plane) and round a cone frustum (round or of aspect up to 2.5, its top 0.3 to 1.8 of its base),
 // every side of every patch as the surface takes it, lie on the tube: along each curve a ribbon's
@@ -340,9 +353,12 @@ TEST_F(MultiPatchBands, WavyBandsHaveTheCylindersCurvatureAtEveryNode)
 // least-norm fit of the curvatures). Along a
 // round cone's line the sections are the rims seen from the apex, scaled about it; what is left,
 // up to 5.6e-6 a tenth across and 1.1e-3 three tenths across, is along the rims near their ends,
-// where the cross direction averaged over the curve runs into its run-on. Round an elliptic
-// cone the turn that carries the crossing lines along a rim is the cone's only near the ends of
-// the ellipse's axes (up to 3.2e-3 and 9.6e-3). Blended linearly along a curve, the normals left
+// where the cross direction averaged over the curve runs into its run-on. Along every curve of a
+// cone, round or elliptic, the ribbon's normal is the cone's: the crossing lines at a rim's ends
+// meet at the apex, towards which the rim's crossing direction is carried; turned evenly from
+// one end's to the other's, as round a surface of revolution, it was the elliptic cone's only
+// near the ends of the ellipse's axes, and the normal left the cone's by up to 3.1e-2 rad
+// between them, the strips by up to 3.2e-3 and 9.6e-3. Blended linearly along a curve, the normals left
 // the elliptic cylinder's by up to 0.31 rad along a tilted rim; circles of the node's curvature
 // swept across a line along the axis, where the section is an ellipse, and curvatures blended
 // linearly along a round cone's line, where their inverse runs linearly, left the strips by 1e-3
@@ -362,10 +378,9 @@ TEST_F(MultiPatchBands, RibbonsRoundEllipticAndConicalTubesLieOnTheTube)
         for (int k = 0; k < 12; ++k) {
             const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
             SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
-            const bool round_cone = shape == NetworkShape::ConeBand && network.semi_axes[0] == 1.0;
-            const bool elliptic_cone = shape == NetworkShape::ConeBand && !round_cone;
-            const double near_share = elliptic_cone ? 5e-3 : round_cone ? 1e-5 : 1e-4;
-            const double far_share = elliptic_cone ? 2e-2 : round_cone ? 1.5e-3 : 1e-3;
+            const bool cone = shape == NetworkShape::ConeBand;
+            const double near_share = cone ? 1e-5 : 1e-4;
+            const double far_share = cone ? 1.5e-3 : 1e-3;
             const int surface = madeSurface(network);
             if (surface == 0)
                 continue;
@@ -390,8 +405,8 @@ TEST_F(MultiPatchBands, RibbonsRoundEllipticAndConicalTubesLieOnTheTube)
                     for (int i = 0; i <= kSamples; ++i) {
                         const double along = double(i) / kSamples;
                         const auto frame = ribbon.frame(along);
-                        const double facing = std::abs(network.outward(frame.position).dot(frame.normal));
-                        turned = std::max(turned, std::acos(std::min(1.0, facing)));
+                        const Eigen::Vector3d truth = tubeNormal(network, frame.position);
+                        turned = std::max(turned, std::atan2(truth.cross(frame.normal).norm(), std::abs(truth.dot(frame.normal))));
                         for (const double way : {1.0, -1.0}) {
                             near_off = std::max(near_off, network.offSurface(ribbon.evaluate(along, 0.1 * way * network.scale)));
                             far_off = std::max(far_off, network.offSurface(ribbon.evaluate(along, 0.3 * way * network.scale)));
@@ -399,8 +414,8 @@ TEST_F(MultiPatchBands, RibbonsRoundEllipticAndConicalTubesLieOnTheTube)
                     }
                 }
             }
+            EXPECT_LE(turned, 1e-6) << "a ribbon's normal turns off the tube's";
             if (shape == NetworkShape::EllipticBand) {
-                EXPECT_LE(turned, 1e-6) << "a ribbon's normal turns off the elliptic cylinder's";
                 EXPECT_LE(across_off, 0.1 * network.scale) << "a line's ribbon leaves the cylinder on the way across the face";
             }
             EXPECT_LE(near_off, near_share * network.scale) << "a ribbon leaves the tube a tenth of its radius across";
@@ -501,27 +516,23 @@ TEST_F(MultiPatchBands, DISABLED_BandsRoundFlatEllipticCylindersAreTheCylinderIt
     expectEveryTubeItself(NetworkShape::FlatEllipticBand, 1.5e-3);
 }
 
-// Bands round the same cone frustums are the cone to 7.7e-3 of its base radius. A cone's line is
-// no line of a surface swept along it: seen along the line, a circle round the axis is the section
-// only to third order across, and the sections blended linearly along the line took the patches
-// off the cone by up to 2.7e-2 of the radius, their area by up to 6.8e-3 of it.
-TEST_F(MultiPatchBands, BandsRoundConesAreNearTheCone)
-{
-    expectEveryTubeItself(NetworkShape::ConeBand, 7.7e-3);
-}
-
-// The same bands are not yet the cone to 1e-3 of its radius: of 12 draws 9 are within 2e-4, but
-// bands three or four faces round whose top is under half the base stand off by 1.0e-3 and
-// 6.9e-3, and one round a cone of aspect 2.26 by 7.4e-3. Where the round ones stand off most, the
-// strips' points lie on the cone to 4e-4 of the radius but part by up to half of it: the short top
-// rim's reach at its corners carries a domain point six tenths of the rim along from where the
-// lines' ribbons carry it, and the blend of points so far apart cuts across the cone. The rims'
-// strips stand off by up to 1.1e-3 three tenths across near their ends, where the cross direction
-// averaged over the rim runs into its run-on, but narrowing that average to the rim (which puts
-// them on the cone to 1e-9) moves these bands by no more than 2e-4 and folds strips along wavy
-// sides near their ends. Round the elliptic cone the rims' normals are the cone's only near the
-// ellipse's axes, and leave it by up to 3.1e-2 rad between them.
-TEST_F(MultiPatchBands, DISABLED_BandsRoundConesAreTheConeItself)
+// The same bands round cone frustums are the cone itself to 1e-3 of its base radius. A cone's
+// line is no line of a surface swept along it: seen along the line, a circle round the axis is
+// the section only to third order across, and the sections blended linearly along the line took
+// the patches off the cone by up to 2.7e-2 of the radius, their area by up to 6.8e-3 of it. Where
+// the short top rim of a face three or four round (the top under half the base) meets the lines,
+// the corner maps lean the rim's ribbon's lines of one parameter out beyond the lines'; carried
+// along by the reach at the corner all the way into the face, they met as far into it as their
+// apex lies beyond the rim, where the rim's ribbon carried a domain point six tenths of the rim
+// from where the lines' ribbons did, and the blend of points so far apart cut across the cone by
+// up to 6.9e-3 of the radius. Round an elliptic cone the rims' normals left the cone's by up to
+// 3.1e-2 rad (see RibbonsRoundEllipticAndConicalTubesLieOnTheTube), and the patches by 7.6e-3.
+// What is left, up to 7.9e-4, is round an elliptic cone of aspect 2.26 three faces round, and
+// 5.2e-4 on a round one whose top is 0.38 of the base, where the strips still part by up to 2e-2.
+// Narrowing the cross direction averaged over a rim to the rim, which puts the rims' strips on the
+// cone to 1e-9 three tenths across, moved these bands by no more than 2e-4 and folded strips along
+// wavy sides near their ends.
+TEST_F(MultiPatchBands, BandsRoundConesAreTheConeItself)
 {
     expectEveryTubeItself(NetworkShape::ConeBand, 1e-3);
 }
