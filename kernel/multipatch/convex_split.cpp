@@ -2,6 +2,7 @@
 
 #include "curves/bezier_curve.h"
 #include "curves/curve.h"
+#include "curves/nurbs_curve.h"
 
 #include <Eigen/Geometry>
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace tolvane::g2_system {
@@ -105,6 +107,19 @@ struct Corner {
     Eigen::Vector3d arriving;
     double interior = 0.0;
     double along_curvature = 0.0; // the surface's normal curvature along the side leaving
+    // The surface's second fundamental form, read off the side leaving or, at a node, the node's
+    // (see takeNodeForms), in the frame of the side's tangent and the ribbon's cross tangent:
+    // normal curvature along, the twist, and across.
+    Eigen::Vector3d cross_tangent;
+    std::array<double, 3> form{};
+
+    // The normal curvature towards the tangent direction `direction`, about `normal`.
+    double curvature_towards(const Eigen::Vector3d& direction) const
+    {
+        const double x = direction.dot(leaving);
+        const double y = direction.dot(cross_tangent);
+        return form[0] * x * x + 2 * form[1] * x * y + form[2] * y * y;
+    }
 };
 
 std::vector<Corner> cornersOf(const Face& face, const std::vector<Ribbon>& sides)
@@ -124,10 +139,22 @@ std::vector<Corner> cornersOf(const Face& face, const std::vector<Ribbon>& sides
         constexpr double kTangentRounding = 16 * std::numeric_limits<double>::epsilon();
         const double turn = (onward.tangent - leaving.tangent).dot(leaving.normal);
         const double readable = kTangentRounding * leaving.position.norm() / side.length();
+        // The form to second order in the step, each change the rounding could make read as none:
+        // the curvature along a rim or a hole's circle changes along it.
+        const RibbonFrame further = side.frame(2 * kStep);
+        const auto rate = [&](double near, double far) {
+            return std::abs(near) <= readable && std::abs(far) <= 2 * readable
+                       ? 0.0
+                       : (4 * near - far) / (2 * kStep * side.length());
+        };
+        const double along = rate(turn, (further.tangent - leaving.tangent).dot(leaving.normal));
+        const double twist = -rate((onward.normal - leaving.normal).dot(leaving.cross_tangent),
+                                   (further.normal - leaving.normal).dot(leaving.cross_tangent));
         corners.push_back({face.corner_nodes[static_cast<std::size_t>(k)], leaving.position, leaving.normal,
                            leaving.tangent, arriving.tangent,
                            angleAbout(leaving.tangent, -arriving.tangent, leaving.normal),
-                           std::abs(turn) <= readable ? 0.0 : turn / (kStep * side.length())});
+                           std::abs(turn) <= readable ? 0.0 : turn / (kStep * side.length()), leaving.cross_tangent,
+                           {along, twist, leaving.cross_curvature}});
     }
     return corners;
 }
@@ -215,7 +242,7 @@ double distance(const Polyline& line, const Eigen::Vector2d& point)
 
 // The cubic from `from` to `to` leaving along `start` and arriving along `end` (unit tangents),
 // its arms as long as those of the circular arc that turns from one tangent to the other.
-std::shared_ptr<const orn::geometry::Curve> interiorCurve(const Eigen::Vector3d& from, const Eigen::Vector3d& start,
+std::shared_ptr<const orn::geometry::Curve> interiorCubic(const Eigen::Vector3d& from, const Eigen::Vector3d& start,
                                                           const Eigen::Vector3d& to, const Eigen::Vector3d& end)
 {
     const double chord = (to - from).norm();
@@ -251,6 +278,106 @@ std::optional<Eigen::Vector3d> tangentTowards(const Corner& corner, const Eigen:
     return along.normalized();
 }
 
+// A curve between two corners with the tangents it leaves and arrives by.
+struct CutCurve {
+    std::shared_ptr<const orn::geometry::Curve> curve;
+    Eigen::Vector3d start;
+    Eigen::Vector3d end;
+};
+
+// The unit vector along `v` or against it, whichever runs with `way`.
+Eigen::Vector3d along(const Eigen::Vector3d& v, const Eigen::Vector3d& way)
+{
+    const Eigen::Vector3d unit = v.normalized();
+    return unit.dot(way) < 0.0 ? Eigen::Vector3d(-unit) : unit;
+}
+
+// Turn (radians) between a cut's end tangents below which the conic through them is a rounding
+// from its tangents' intersection: the cubic's arc there lies as close to the section.
+constexpr double kLeastConicTurn = 1e-4;
+// How far apart (relative to their sum) the weights a cut's two ends give its conic may lie.
+constexpr double kConicAgreement = 1e-4;
+
+// The section of the surface between two corners by the plane through both and their mean normal:
+// the conic leaving each corner in its tangent plane and bending there as the surface's normal
+// curvature across that plane says (Meusnier). A plane cuts a cylinder, a sphere or any quadric
+// in a conic, which this is to the rounding; elsewhere it holds the surface to second order at
+// both ends. None where the section turns less than a conic can be placed by, where the
+// corners' curvatures do not bend it the way its tangents turn, or where the two corners' forms
+// disagree on the conic.
+std::optional<CutCurve> sectionBetween(const Corner& r, const Corner& c)
+{
+    const Eigen::Vector3d chord = c.position - r.position;
+    const Eigen::Vector3d plane = chord.cross(r.normal + c.normal);
+    if (!(plane.norm() > 1e-6 * chord.norm()))
+        return std::nullopt;
+    const Eigen::Vector3d m = plane.normalized();
+    const Eigen::Vector3d start = along(r.normal.cross(m), chord);
+    const Eigen::Vector3d end = along(c.normal.cross(m), chord);
+    if (!(std::atan2(start.cross(end).norm(), start.dot(end)) > kLeastConicTurn))
+        return std::nullopt;
+    // The tangents' lines meet ahead of both corners at the conic's control point.
+    const double tt = start.dot(end);
+    const double det = 1.0 - tt * tt;
+    const double arm_start = (start.dot(chord) - tt * end.dot(chord)) / det;
+    const double arm_end = (end.dot(chord) - tt * start.dot(chord)) / det;
+    if (!(arm_start > 0.0 && arm_end > 0.0))
+        return std::nullopt;
+    // A rational quadratic of weight w bends at an end by h / (2 w² a²), a its arm and h the other
+    // end's height above the arm's line; each end gives w², and on a quadric they agree. Where they
+    // do not, the surface is near no quadric there, or a form is off the surface's (one read off
+    // the ribbons at a point of a side holds only as far as their normals carry the surface's
+    // normal), and the section is no better placed than by its tangents alone.
+    std::array<double, 2> shares{};
+    for (const auto& [share, corner, tangent, arm, other] :
+         {std::tuple{&shares[0], &r, start, arm_start, c.position},
+          std::tuple{&shares[1], &c, end, arm_end, r.position}}) {
+        const Eigen::Vector3d towards = along(m.cross(tangent), other - corner->position);
+        const double height = (other - corner->position).dot(towards);
+        const double cosine = towards.dot(corner->normal);
+        if (!(std::abs(cosine) > 0.5))
+            return std::nullopt;
+        *share = height / (2 * corner->curvature_towards(tangent) / cosine * arm * arm);
+        if (!(*share > 0.0 && std::isfinite(*share)))
+            return std::nullopt;
+    }
+    if (!(std::abs(shares[0] - shares[1]) <= kConicAgreement * (shares[0] + shares[1])))
+        return std::nullopt;
+    const double weight_squared = 0.5 * (shares[0] + shares[1]);
+    using orn::foundation::Point3D;
+    const auto point = [](const Eigen::Vector3d& p) { return Point3D(p.x(), p.y(), p.z()); };
+    return CutCurve{std::make_shared<const orn::geometry::NurbsCurve>(orn::geometry::NurbsCurve::createConicArc(
+                        point(r.position), point(c.position), point(r.position + arm_start * start),
+                        std::sqrt(weight_squared))),
+                    start, end};
+}
+
+// Whether the surface at both corners bends along the chord between them by less than a
+// straight corner's turn over its length: the cut then lies in the corners' tangent planes.
+bool flatBetween(const Corner& r, const Corner& c)
+{
+    const Eigen::Vector3d chord = c.position - r.position;
+    const double length = chord.norm();
+    return std::abs(r.curvature_towards(chord / length)) * length <= kStraightCorner &&
+           std::abs(c.curvature_towards(chord / length)) * length <= kStraightCorner;
+}
+
+// The curve a face is cut along between two of its corners: on a curved face the surface's
+// section between them (sectionBetween), elsewhere the cubic leaving each corner along the chord
+// laid into its tangent plane, straight on a plane. None where the chord runs along a corner's
+// normal.
+std::optional<CutCurve> cutBetween(const Corner& r, const Corner& c)
+{
+    if (!flatBetween(r, c))
+        if (auto section = sectionBetween(r, c))
+            return section;
+    const auto start = tangentTowards(r, c.position);
+    const auto back = tangentTowards(c, r.position);
+    if (!start || !back)
+        return std::nullopt;
+    return CutCurve{interiorCubic(r.position, *start, c.position, -*back), *start, -*back};
+}
+
 std::optional<Split> bestSplit(const Face& face, const std::vector<Corner>& corners, const CurveMap& curves, int from)
 {
     const int n = face.num_sides();
@@ -274,14 +401,13 @@ std::optional<Split> bestSplit(const Face& face, const std::vector<Corner>& corn
         // before its patch holds.
         if (!apartAtRounding(r.position, c.position))
             continue;
-        const auto start = tangentTowards(r, c.position);
-        const auto back = tangentTowards(c, r.position);
-        if (!start || !back)
+        auto cut = cutBetween(r, c);
+        if (!cut)
             continue;
         // The piece that leaves `from` along its side and the one that arrives there each take
         // part of both corners' angles; none may vanish or the curve leaves the face.
-        const double from_leaving = angleAbout(r.leaving, *start, r.normal);
-        const double to_leaving = angleAbout(c.leaving, *back, c.normal);
+        const double from_leaving = angleAbout(r.leaving, cut->start, r.normal);
+        const double to_leaving = angleAbout(c.leaving, -cut->end, c.normal);
         const double angles[4] = {from_leaving, r.interior - from_leaving, to_leaving, c.interior - to_leaving};
         double score = std::numbers::pi;
         bool enters = true;
@@ -297,8 +423,7 @@ std::optional<Split> bestSplit(const Face& face, const std::vector<Corner>& corn
             continue;
         if (best && score <= best->score)
             continue;
-        auto curve = interiorCurve(r.position, *start, c.position, -*back);
-        const Polyline seen = seenAlong(plane, *curve);
+        const Polyline seen = seenAlong(plane, *cut->curve);
         bool inside = true;
         for (const Polyline& side : sides)
             inside = inside && !cross(seen, side, tie);
@@ -308,7 +433,7 @@ std::optional<Split> bestSplit(const Face& face, const std::vector<Corner>& corn
                 inside = inside && distance(seen, plane(corners[static_cast<std::size_t>(k)].position)) >
                                        kCornerClearance * size;
         if (inside)
-            best = Split{from, to, std::move(curve), *start, -*back, score};
+            best = Split{from, to, std::move(cut->curve), cut->start, cut->end, score};
     }
     return best;
 }
@@ -326,6 +451,29 @@ std::optional<Split> bestSplitFrom(const Face& face, const std::vector<Corner>& 
     return best;
 }
 
+// The normal curvature of the node's surface at a corner towards a tangent direction, about the
+// ribbon normal there.
+double nodeCurvature(const CurveNetwork& network, const Corner& corner, const Eigen::Vector3d& direction)
+{
+    const CurveNetworkNode& node = network.get_node(corner.node);
+    const double kappa = node.normal_curvature_towards(direction);
+    return corner.normal.dot(node.normal) < 0.0 ? -kappa : kappa;
+}
+
+// At a node a cut bends as the node's form says, which the ribbons leaving it follow only so far
+// as their normals carry the surface's: round a hole their twist is off it.
+void takeNodeForms(std::vector<Corner>& corners, const CurveNetwork& network)
+{
+    for (Corner& corner : corners)
+        if (corner.node >= 0) {
+            const Eigen::Vector3d& t = corner.leaving;
+            const Eigen::Vector3d& x = corner.cross_tangent;
+            corner.form = {nodeCurvature(network, corner, t),
+                           0.5 * (nodeCurvature(network, corner, t + x) - nodeCurvature(network, corner, t - x)),
+                           nodeCurvature(network, corner, x)};
+        }
+}
+
 // The normal curvature across an interior curve at its end, about the ribbon normal there.
 double crossCurvature(const CurveNetwork& network, const Corner& corner, const Eigen::Vector3d& tangent)
 {
@@ -333,9 +481,7 @@ double crossCurvature(const CurveNetwork& network, const Corner& corner, const E
     // side, so across it the surface bends as along the side.
     if (corner.node < 0)
         return corner.along_curvature;
-    const CurveNetworkNode& node = network.get_node(corner.node);
-    const double kappa = node.normal_curvature_towards(corner.normal.cross(tangent));
-    return corner.normal.dot(node.normal) < 0.0 ? -kappa : kappa;
+    return nodeCurvature(network, corner, corner.normal.cross(tangent));
 }
 
 // The piece cut in two along the split's curve, which joins `curves` and `ribbons` under a new id:
@@ -375,7 +521,8 @@ std::pair<Face, Face> apply(const Split& split, const Face& face, const Face& pi
 std::optional<std::pair<Face, Face>> cutFrom(const Face& face, const Face& piece, const std::vector<int>& from,
                                              const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons)
 {
-    const std::vector<Corner> corners = cornersOf(piece, side_ribbons(curves, ribbons, piece));
+    std::vector<Corner> corners = cornersOf(piece, side_ribbons(curves, ribbons, piece));
+    takeNodeForms(corners, network);
     const std::optional<Split> split = bestSplitFrom(piece, corners, curves, from);
     if (!split)
         return std::nullopt;
@@ -435,6 +582,7 @@ std::vector<Face> convex_split(const Face& face, const CurveNetwork& network, Cu
                 continue;
             }
             corners = cornersOf(piece, sides);
+            takeNodeForms(corners, network);
             // Of the splits from every reflex corner the best: the first corner's best alone can
             // leave the rest a corner as thin as the face allows, where another corner's would not.
             split = bestSplitFrom(piece, corners, curves, reflex);
@@ -459,7 +607,8 @@ std::optional<std::pair<Face, Face>> split_between_corners(const Face& face, con
 {
     std::vector<int> every(static_cast<std::size_t>(piece.num_sides()));
     std::iota(every.begin(), every.end(), 0);
-    const std::vector<Corner> corners = cornersOf(piece, side_ribbons(curves, ribbons, piece));
+    std::vector<Corner> corners = cornersOf(piece, side_ribbons(curves, ribbons, piece));
+    takeNodeForms(corners, network);
     const std::optional<Split> split = bestSplitFrom(piece, corners, curves, every);
     // A cut leaving a corner sharper than the piece's own sharpest leaves a piece that folds as
     // this one does, only thinner: a cut from a halved side does better.

@@ -8,13 +8,17 @@
 // of an interior curve share its ribbon, so they meet G2 across it as patches meet across a
 // network curve.
 //
-// An interior curve leaves each of its end nodes in the tangent plane the face's ribbons have
-// there (the cubic that best follows a circular arc between those tangents: a straight line on a
-// plane, close to a great circle on a sphere); its ribbon takes those normals and the node's
-// normal curvature across it. Of the interior curves that stay inside the face (their image in the
-// plane across the face's mean normal crosses no side), the one from any reflex corner is taken
-// whose new corners at its two ends all stay furthest from vanishing and from running straight
-// on; one that leaves a reflex corner behind is split again.
+// An interior curve is the face's section by the plane through its ends and their mean normal:
+// the conic leaving each end in the tangent plane the face's ribbons have there and bending as
+// the node's form (or, at a point of a side, the side's ribbon) says the surface bends across that
+// plane, which is the section itself on a cylinder, a sphere or any quadric. Where the surface
+// does not bend along it, or the two ends' forms disagree on the conic, it is the cubic that best
+// follows a circular arc between the chord laid into each end's tangent plane: a straight line on
+// a plane. Its ribbon takes those normals and the node's normal curvature across it. Of the
+// interior curves that stay inside the face (their image in the plane across the face's mean
+// normal crosses no side), the one from any reflex corner is taken whose new corners at its two
+// ends all stay furthest from vanishing and from running straight on; one that leaves a reflex
+// corner behind is split again.
 
 #include "multipatch/network_topology.h"
 #include "multipatch/ribbon.h"

@@ -2,7 +2,8 @@
 // ring each was drawn on: a band of quads round a cylinder and a flat ring are made with exactly
 // their own faces (no rim becomes a face), every patch stays on the cylinder or in the ring, no
 // cell of a fine grid over any patch turns over, and they cover the true area; where the rims
-// wave along the cylinder, every node has the cylinder's curvature. Grids of lines on a saddle and
+// wave along the cylinder, every node has the cylinder's curvature, and faces whose patches fold
+// are cut between nodes along the cylinder's own sections. Grids of lines on a saddle and
 // bands whose rulings twist round a hyperboloid, along whose lines the normal turns, are made with
 // their own faces facing one way.
 
@@ -50,6 +51,16 @@ template <class Band> int madeSurface(const Band& network)
     const int code = network.create(&surface);
     const std::string reason = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 0) << reason;
+    return code == 0 ? surface : 0;
+}
+
+// The network's surface, or 0 where it is refused, which other tests judge.
+template <class Band> int madeOrNone(const Band& network)
+{
+    int surface = 0;
+    testing::internal::CaptureStderr();
+    const int code = network.create(&surface);
+    testing::internal::GetCapturedStderr();
     return code == 0 ? surface : 0;
 }
 
@@ -274,19 +285,84 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons)
     });
 }
 
-// The same bands are not yet the cylinder to 1e-3 of its radius, for three causes. Of these 12
+// The same bands are not yet the cylinder to 1e-3 of its radius, for two causes. Of these 12
 // draws one, three faces round with its rim rising 3.45 per radius, is refused as having no two
 // sides: the normal carried along a rim a third of the way round without turning about it arrives
 // more than 107 degrees off the next node's, while the cylinder's turns about so steep a rim by
-// that much; the orientation, grown along the lines, is right. Where a face's corner at the rim
-// is sharp its patch is split by a straight cut across it, a chord of the cylinder, and those
-// patches stand off by 2.2e-2 to 9.5e-2 of the radius. The unsplit bands, whose ribbons along
+// that much; the orientation, grown along the lines, is right. The patches themselves stand off
+// by 9.5e-3 to 5.7e-2 of the radius inside their faces, cut or not, while their ribbons along
 // every curve lie on the cylinder to 3e-5 of the radius a tenth of it across and 3.4e-3 three
-// tenths across, stand off by 9.5e-3 to 1.9e-2 inside their faces. In some split faces a triangle
-// or two of the 40 × 40 grid turns over or has no area.
+// tenths across: their blends between the sides leave it. The faces with a sharp corner at the
+// rim are cut along the cylinder's sections (see FacesRoundACylinderAreCutAlongItsSections), but
+// for two cuts from a point of a side, 1.3e-3 and 4e-3 off, where the form read off the ribbon
+// there disagrees with the node's at the other end; the cuts' own ribbons, whose normals and
+// curvature across are blended between their ends, leave the cylinder by 4.7e-4 to 2e-3 of the
+// radius a tenth of it across. In some split faces a triangle or two of the 40 × 40 grid turns
+// over or has no area.
 TEST_F(MultiPatchBands, DISABLED_BandsWithASteeplyCutRimAreTheCylinderItself)
 {
     forEverySteepBand({8341u}, [](const NetworkCase& network, int surface) { expectTheBandItself(network, surface); });
+}
+
+// The curves faces are cut along between two nodes of the network, over 256 points each: how far
+// the furthest stands off the band's surface, of its radius, and how many there are.
+struct CutsBetweenNodes {
+    int count = 0;
+    double off = 0.0;
+};
+
+CutsBetweenNodes measureCutsBetweenNodes(const NetworkCase& network, int surface)
+{
+    CutsBetweenNodes m;
+    const auto s = orn_internal::findMultiPatchSurface(surface);
+    EXPECT_NE(s, nullptr);
+    if (s == nullptr)
+        return m;
+    for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
+        const auto& piece = s->piece(patch_id);
+        const auto& patch = s->patch(patch_id);
+        for (int side = 0; side < patch.num_sides(); ++side) {
+            const auto k = static_cast<std::size_t>(side);
+            if (s->curves().count(piece.curve_ids[k]) != 0 || piece.corner_nodes[k] < 0 ||
+                piece.corner_nodes[(k + 1) % piece.corner_nodes.size()] < 0)
+                continue;
+            ++m.count;
+            constexpr int kSamples = 256;
+            for (int i = 0; i <= kSamples; ++i)
+                m.off = std::max(m.off, network.offSurface(patch.ribbon(side).evaluate(double(i) / kSamples, 0.0)));
+        }
+    }
+    m.off /= network.scale;
+    return m;
+}
+
+// A face of a steeply cut band, or of a band round a flat elliptic cylinder, whose patch folds is
+// cut between two of its nodes along the cylinder's section by the plane through them and their
+// mean normal, an ellipse: the conic leaving each node in its tangent plane and bending there as
+// its form says, which lies on the cylinder to the rounding. Cut by the cubic that follows the
+// circle its end tangents make, each the chord laid into a node's tangent plane, these cuts stood
+// off the cylinder by 1.6e-3 to 0.17 of its radius, and their patches followed them.
+TEST_F(MultiPatchBands, FacesRoundACylinderAreCutAlongItsSections)
+{
+    int cuts = 0;
+    for (const auto& [shape, seed, draws] : {std::tuple{NetworkShape::SteepBand, 8341u, 12},
+                                             std::tuple{NetworkShape::SteepBand, 8344u, 12},
+                                             std::tuple{NetworkShape::FlatEllipticBand, 8450u, 12}}) {
+        HardInputRandom random(seed);
+        for (int k = 0; k < draws; ++k) {
+            const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
+            SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ":" + network.name);
+            const int surface = madeOrNone(network);
+            if (surface == 0)
+                continue;
+            const CutsBetweenNodes m = measureCutsBetweenNodes(network, surface);
+            cuts += m.count;
+            const double rounding = 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+            EXPECT_LE(m.off, 1e-6 + rounding) << "a curve cut between nodes leaves the cylinder";
+            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+        }
+    }
+    EXPECT_GT(cuts, 0) << "no face was cut between nodes, so nothing was judged";
 }
 
 // Bands round a cylinder whose rims wave along its axis, so that a rim runs on through each of
@@ -467,11 +543,8 @@ TEST_F(MultiPatchBands, BandsWithAHoleAreMadeWithTheirOwnFacesOnly)
     for (int k = 0; k < 4; ++k) {
         const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::HoledBand);
         SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
-        int surface = 0;
-        testing::internal::CaptureStderr();
-        const int code = network.create(&surface);
-        testing::internal::GetCapturedStderr();
-        if (code != 0)
+        const int surface = madeOrNone(network);
+        if (surface == 0)
             continue;
         EXPECT_EQ(measureTessellation(network, surface).faces, network.faces);
         EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
@@ -480,12 +553,16 @@ TEST_F(MultiPatchBands, BandsWithAHoleAreMadeWithTheirOwnFacesOnly)
 
 // The same bands are made, the cylinder itself, every triangle of their tessellation facing one
 // way. Disabled: of these four draws one is refused as "a ribbon's curve has no tangent", which
-// names no figure (three of eight draws), and one as folding at 20 of 625 samples; the faces round
-// the hole of the two made, whose inner side bends into them and which are cut into up to a dozen
-// pieces, stand off the cylinder by 6.5e-2 and 7.3e-2 of its radius, and 317 and 665 of their
-// triangles turn their normal beyond a right angle from the cylinder's: the patches rise in an overhang that turns smoothly,
-// folding nowhere against their own neighbouring samples, so the surface passes every check of its
-// own while it is no cylinder.
+// names no figure (three of eight draws), and one as folding at 20 of 625 samples. The two made
+// stand off the cylinder by 7.3e-2 and 6.5e-2 of its radius, and 665 and 317 of their triangles
+// turn their normal beyond a right angle from the cylinder's: the patches rise in an overhang that
+// turns smoothly, folding nowhere against their own neighbouring samples, so the surface passes
+// every check of its own while it is no cylinder. The faces round the hole, whose inner side bends
+// into them, are cut into pieces whose cuts stand off by 4.2e-3 and 5.6e-3 of the radius: at the
+// hole's nodes, where the hole runs on through a line, the node forms are off the cylinder's
+// (principal curvatures of 0.34 and 0.66 / r where the cylinder's are 0 and 1 / r), so the two
+// ends of a cut give its section different weights and it is cut along the cubic its tangents
+// make. The faces' uncut quads stand off by 2.4e-2 and 3.1e-2 of the radius.
 TEST_F(MultiPatchBands, DISABLED_BandsWithAHoleAreTheCylinderItself)
 {
     HardInputRandom random(8600);
@@ -813,3 +890,4 @@ TEST_F(MultiPatchBands, DISABLED_RuledGridsAndTwistedBandsLieOnTheirSurface)
 }
 
 } // namespace
+
