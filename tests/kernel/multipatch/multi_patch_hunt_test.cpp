@@ -1,0 +1,532 @@
+// G2 multi-patch surfaces over networks the other tests do not draw, judged by the closed-form
+// surface every curve lies on: a sphere's cap cut by meridians meeting at its pole, a flat fan of
+// triangles round one node, a band laid like bricks round a cylinder (T nodes), a wavy Chebyshev
+// sheet and a band round a vase whose profile changes the sign of its curvature, each drawn with
+// its curves as given or unevenly (rational, of raised degree, many uneven spans, speed varying
+// along them), and drawn again the other way, which must give the same surface. Then networks
+// whose parts nearly touch: bands on two coaxial cylinders a few tolerances apart, panels sharing
+// only a node, and curves that pass a few tolerances from each other without a node.
+
+#include "interface/multipatch/multipatch_registry.h"
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "multipatch/multi_patch_surface.h"
+#include "support/hard_hunt_networks.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Geometry>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::DrawnNetwork;
+using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::HuntDrawing;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::HuntShape;
+
+class MultiPatchHunt : public tolvane_test::RegistryTest {};
+
+// The network's surface, or 0 with its refusal added as a failure.
+int madeSurface(const DrawnNetwork& network)
+{
+    int surface = 0;
+    testing::internal::CaptureStderr();
+    const int code = network.create(&surface);
+    const std::string reason = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0) << reason;
+    return code == 0 ? surface : 0;
+}
+
+// What the patches do over a 40 × 40 grid each, in units of the network's size: how far they stand
+// off its surface and beyond its boundary, the cells' area, and which way each cell's two
+// triangles face against the surface's outward normal.
+struct HuntMeasure {
+    int faces = 0;
+    double off = 0.0;
+    double outside = 0.0;
+    double area = 0.0;
+    int forward = 0;
+    int backward = 0;
+    int without_area = 0;
+};
+
+HuntMeasure measure(const HuntNetwork& network, int surface)
+{
+    HuntMeasure m;
+    const auto s = orn_internal::findMultiPatchSurface(surface);
+    EXPECT_NE(s, nullptr);
+    if (s == nullptr)
+        return m;
+    m.faces = s->num_faces();
+    constexpr int kGrid = 40;
+    for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
+        const auto& p = s->patch(patch_id);
+        const auto at = [&](int i, int j) { return network.local(p.evaluate(double(i) / kGrid, double(j) / kGrid)); };
+        // Twice each triangle's area along its normal, the surface's normal at its centre and the
+        // triangle's longest side.
+        std::vector<std::tuple<Eigen::Vector3d, Eigen::Vector3d, double>> triangles;
+        double total = 0.0;
+        for (int i = 0; i <= kGrid; ++i)
+            for (int j = 0; j <= kGrid; ++j) {
+                const Eigen::Vector3d a = at(i, j);
+                m.off = std::max(m.off, network.off_surface(a));
+                m.outside = std::max(m.outside, network.outside(a));
+                if (i == kGrid || j == kGrid)
+                    continue;
+                const Eigen::Vector3d b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+                for (const auto& [x, y, z] : {std::tuple{a, b, c}, std::tuple{a, c, d}}) {
+                    triangles.emplace_back((y - x).cross(z - x), network.outward((x + y + z) / 3),
+                                           std::max({(y - x).norm(), (z - y).norm(), (x - z).norm()}));
+                    total += std::get<0>(triangles.back()).norm();
+                }
+            }
+        m.area += 0.5 * total;
+        // A three-sided face's patch is drawn over a square one of whose corners lies on a side of
+        // the face: the grid's cells there have their corners along that side, slivers whose
+        // direction is the side's bend, not the patch's. Such slivers carry no direction.
+        for (const auto& [twice, outward, longest] : triangles) {
+            const double facing = twice.dot(outward);
+            if (twice.norm() < 1e-2 * longest * longest)
+                ++m.without_area;
+            else if (facing > 1e-9 * twice.norm())
+                ++m.forward;
+            else if (facing < -1e-9 * twice.norm())
+                ++m.backward;
+            else
+                ++m.without_area;
+        }
+    }
+    return m;
+}
+
+// What a far-out place leaves of a point's coordinates, in units of the network's size.
+double rounding(const HuntNetwork& network)
+{
+    return 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+}
+
+// How far the drawn curves themselves stand off the surface over 64 steps each, in units of the
+// network's size: a spline of high degree with weights far from 1 far out rounds its points by
+// more than their coordinates do.
+double curvesOff(const HuntNetwork& network, const DrawnNetwork& drawn)
+{
+    double most = 0.0;
+    for (const int curve : drawn.curve_ids) {
+        double from = 0.0, to = 0.0;
+        EXPECT_EQ(get_curve_parameter_range(curve, &from, &to), 1);
+        for (int i = 0; i <= 64; ++i) {
+            double x = 0.0, y = 0.0, z = 0.0;
+            evaluate_curve_position(curve, from + (to - from) * i / 64, &x, &y, &z);
+            most = std::max(most, network.off_surface(network.local(Eigen::Vector3d(x, y, z))));
+        }
+    }
+    return most;
+}
+
+// The network is made with its own faces, inside its boundary, on its surface (to what a patch's
+// approximation of a curved surface leaves, and what its curves' rounding leaves), every cell
+// facing one way, and covering the surface's area.
+void expectTheSurfaceItself(const HuntNetwork& network, const DrawnNetwork& drawn, int surface, double off_share,
+                            double area_share)
+{
+    const HuntMeasure m = measure(network, surface);
+    const double rounded = rounding(network) + 4 * curvesOff(network, drawn);
+    EXPECT_EQ(m.faces, network.faces);
+    EXPECT_LE(m.outside, 1e-9 + rounded) << "a patch leaves the network's boundary";
+    EXPECT_LE(m.off, off_share + rounded) << "a patch leaves the surface";
+    EXPECT_TRUE(m.forward == 0 || m.backward == 0)
+        << m.forward << " triangles face one way, " << m.backward << " the other";
+    EXPECT_NEAR(m.area, network.area, area_share * network.area) << "the patches' area";
+}
+
+// How far a surface's patches stand off another's: the largest distance from a 12 × 12 grid over
+// each patch of `from` to the nearest point of `to`, found from the nearest of a 24 × 24 grid over
+// `to`'s patches near it and refined by Gauss-Newton on that patch (so it bounds the distance from
+// above), in units of the network's size.
+double standsOff(const HuntNetwork& network, int from, int to)
+{
+    const auto a = orn_internal::findMultiPatchSurface(from);
+    const auto b = orn_internal::findMultiPatchSurface(to);
+    if (a == nullptr || b == nullptr)
+        return std::numeric_limits<double>::infinity();
+    constexpr int kGrid = 24;
+    struct Sample {
+        Eigen::Vector3d point;
+        int patch;
+        double u;
+        double v;
+    };
+    std::vector<std::vector<Sample>> samples(static_cast<std::size_t>(b->num_patches()));
+    std::vector<Eigen::AlignedBox3d> boxes(samples.size());
+    for (int k = 0; k < b->num_patches(); ++k) {
+        for (int i = 0; i <= kGrid; ++i)
+            for (int j = 0; j <= kGrid; ++j) {
+                const double u = double(i) / kGrid, v = double(j) / kGrid;
+                const Eigen::Vector3d p = network.local(b->patch(k).evaluate(u, v));
+                samples[static_cast<std::size_t>(k)].push_back({p, k, u, v});
+                boxes[static_cast<std::size_t>(k)].extend(p);
+            }
+        auto& box = boxes[static_cast<std::size_t>(k)];
+        box.extend(box.max() + 0.2 * box.diagonal().norm() * Eigen::Vector3d::Ones());
+        box.extend(box.min() - 0.2 * box.diagonal().norm() * Eigen::Vector3d::Ones());
+    }
+    double worst = 0.0;
+    for (int k = 0; k < a->num_patches(); ++k)
+        for (int i = 0; i <= 12; ++i)
+            for (int j = 0; j <= 12; ++j) {
+                const Eigen::Vector3d q = network.local(a->patch(k).evaluate(i / 12.0, j / 12.0));
+                double best = std::numeric_limits<double>::infinity();
+                for (std::size_t c = 0; c < samples.size(); ++c) {
+                    if (!boxes[c].contains(q))
+                        continue;
+                    const Sample* nearest = nullptr;
+                    for (const Sample& s : samples[c])
+                        if (nearest == nullptr || (s.point - q).squaredNorm() < (nearest->point - q).squaredNorm())
+                            nearest = &s;
+                    Eigen::Vector2d uv(nearest->u, nearest->v);
+                    const auto& patch = b->patch(nearest->patch);
+                    const auto at = [&](const Eigen::Vector2d& w) { return network.local(patch.evaluate(w.x(), w.y())); };
+                    for (int step = 0; step < 12; ++step) {
+                        constexpr double h = 1e-6;
+                        const Eigen::Vector3d p = at(uv);
+                        Eigen::Matrix<double, 3, 2> jacobian;
+                        for (int d = 0; d < 2; ++d) {
+                            Eigen::Vector2d w = uv;
+                            w(d) = w(d) + h <= 1 ? w(d) + h : w(d) - h;
+                            jacobian.col(d) = (at(w) - p) / (w(d) - uv(d));
+                        }
+                        const Eigen::Vector2d move = (jacobian.transpose() * jacobian).ldlt().solve(jacobian.transpose() * (q - p));
+                        uv = (uv + move).cwiseMax(0.0).cwiseMin(1.0);
+                    }
+                    best = std::min({best, (at(uv) - q).norm(), (nearest->point - q).norm()});
+                }
+                worst = std::max(worst, best);
+            }
+    return worst;
+}
+
+// Networks of the shape from several seeds, drawn as asked: each is made with its own faces,
+// within its boundary, facing one way, on its surface to `off_share` of its size and covering its
+// area to `area_share` of it.
+void expectEveryNetworkIsTheSurface(HuntShape shape, const HuntDrawing& drawing, double off_share,
+                                    double area_share = 2e-3)
+{
+    for (const std::uint64_t seed : {10600u, 10601u, 10602u}) {
+        HardInputRandom random(seed + 100 * static_cast<std::uint64_t>(shape));
+        for (int k = 0; k < 3; ++k) {
+            const HuntNetwork network = tolvane::test_support::hardHuntNetwork(random, shape);
+            SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ": " + network.name);
+            const DrawnNetwork drawn = tolvane::test_support::drawHuntNetwork(network, random, drawing);
+            const int surface = madeSurface(drawn);
+            if (surface == 0)
+                continue;
+            expectTheSurfaceItself(network, drawn, surface, off_share, area_share);
+            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+        }
+    }
+}
+
+constexpr HuntDrawing kAsGiven{false, false, false};
+constexpr HuntDrawing kUneven{true, true, false};
+constexpr HuntDrawing kOtherWay{false, false, true};
+constexpr HuntDrawing kOtherSpeed{true, false, false};
+
+// The networks of the shape drawn again as asked are the same surface as drawn first, to
+// `share` of their size.
+void expectTheSameSurfaceDrawnAgain(HuntShape shape, const HuntDrawing& again, double share)
+{
+    for (const std::uint64_t seed : {10610u, 10611u}) {
+        HardInputRandom random(seed + 100 * static_cast<std::uint64_t>(shape));
+        for (int k = 0; k < 2; ++k) {
+            const HuntNetwork network = tolvane::test_support::hardHuntNetwork(random, shape);
+            SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ": " + network.name);
+            const int first = madeSurface(tolvane::test_support::drawHuntNetwork(network, random, kAsGiven));
+            const int second = madeSurface(tolvane::test_support::drawHuntNetwork(network, random, again));
+            if (first != 0 && second != 0) {
+                EXPECT_LE(std::max(standsOff(network, first, second), standsOff(network, second, first)),
+                          share + rounding(network))
+                    << "the network drawn again is another surface";
+            }
+            for (const int surface : {first, second}) {
+                if (surface != 0) {
+                    EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+                }
+            }
+        }
+    }
+}
+
+// Caps of a sphere cut by 5 to 8 meridians that meet at the pole, as given and drawn unevenly:
+// on the sphere to 3e-3 of its radius, as its zones are (the blend across the faces).
+TEST_F(MultiPatchHunt, CapsCutByMeridiansAtThePoleLieOnTheSphere)
+{
+    for (const HuntDrawing& drawing : {kAsGiven, kUneven})
+        expectEveryNetworkIsTheSurface(HuntShape::PoleCap, drawing, 3e-3);
+}
+
+// Fans of 5 to 11 flat triangles round one node: the plane itself.
+TEST_F(MultiPatchHunt, FansOfTrianglesRoundOneNodeAreTheirPlane)
+{
+    expectEveryNetworkIsTheSurface(HuntShape::FlatFan, kAsGiven, 1e-9);
+}
+
+// Drawn unevenly, the fans placed 1e3 to 1e7 from the origin leave their plane by up to 1.6e-7 of
+// their size (1e-9 at 1.1e3 out, some 4,600 ulps of their place), where their curves lie on it to
+// 1e-10 of it and the same fans near the origin to 1e-11. Not isolated.
+TEST_F(MultiPatchHunt, DISABLED_FansOfTrianglesRoundOneNodeDrawnUnevenlyFarOutAreTheirPlane)
+{
+    expectEveryNetworkIsTheSurface(HuntShape::FlatFan, kUneven, 1e-9);
+}
+
+// Bands of quads round a cylinder whose arcs are rational quadratics over [0, 1]: the cylinder
+// itself to rounding.
+TEST_F(MultiPatchHunt, PlainBandsAreTheCylinder)
+{
+    expectEveryNetworkIsTheSurface(HuntShape::PlainBand, kAsGiven, 1e-9);
+}
+
+// The same bands with the same arcs given as splines of degree 3 to 7 over many spans and a domain
+// other than [0, 1] stand off the cylinder by 0.09 to 0.22 of its radius (area 1.5 % short), or
+// are refused as folding ("folds in 2 of 144 cells") or leaving their boundary: the section
+// across a ruling is tabulated by arc length as the sum of |C'(t)| times the step in the share of
+// the crossing arc's domain (SectionBend::of_crossing, ribbon.cpp), not times the step in t, so a
+// domain of length L reads the arc L times as long. Measured with that step times L: 1e-13.
+TEST_F(MultiPatchHunt, DISABLED_PlainBandsWithArcsOverOtherDomainsAreTheCylinder)
+{
+    expectEveryNetworkIsTheSurface(HuntShape::PlainBand, kUneven, 1e-9);
+}
+
+// Bands laid like bricks, every inner node a T where a rim runs on and one ruling ends, stand off
+// the cylinder by 5e-3 (8 round) to 3.2e-2 (3 round) of its radius, area up to 1.1 % over, where
+// the same bands with their rulings in line lie on it to 1e-15. The node frames are the
+// cylinder's at every T (normal and normal curvatures round, along and aslant measured exact);
+// what stands off is the patch of a face with a straight corner (see the split rims below).
+TEST_F(MultiPatchHunt, DISABLED_BandsWithTNodesLieOnTheCylinder)
+{
+    expectEveryNetworkIsTheSurface(HuntShape::BrickBand, kAsGiven, 1e-3);
+}
+
+// Plain bands whose rims are split at the middle of every face, six-sided faces with two straight
+// corners and no T, stand off the cylinder by 0.06 (7 round) to 0.25 (3 round) of its radius, area
+// 1.4 % over: the patch of a face with a corner where its side runs straight on, which the same
+// face without that node (above) lies on the cylinder to 1e-15.
+TEST_F(MultiPatchHunt, DISABLED_BandsWithRimsSplitMidFaceLieOnTheCylinder)
+{
+    expectEveryNetworkIsTheSurface(HuntShape::SplitRimBand, kAsGiven, 1e-3);
+}
+
+// Wavy sheets z = a T_k(x) T_k(y) are graphs, two-sided, every cell convex seen from above, yet 11
+// of 18 are refused: "face 0 ... turns back at node 1 (a non-convex face)", always the corner
+// cell at node 1, where the sheet is steepest (slope a k² up to 2 both ways). Of degree 7 some were
+// also refused as having "no two sides". The normal carried along a grid line (carriedAlong,
+// vertex_frames.cpp) keeps its part across the line's plane while the sheet's normal turns about
+// the line (the twist a T_k'(x) T_k'(y)), so by the measure that orients the node normals by
+// it the corner's normal reads turned over, and the corner reflex. Those made stand off the sheet
+// by up to 0.038 of its size where its waves are 0.04 to 0.2 high.
+TEST_F(MultiPatchHunt, DISABLED_WavySheetsAreMadeOnTheSheet)
+{
+    for (const HuntDrawing& drawing : {kAsGiven, kUneven})
+        expectEveryNetworkIsTheSurface(HuntShape::WavySheet, drawing, 2e-2, 5e-3);
+}
+
+// Bands round a vase whose cubic profile changes the sign of its curvature, drawn as given (so
+// that no arc runs over another domain), are made facing one way within their rims, but stand off
+// the vase by up to 0.14 of its waist radius where one row spans the whole profile (3 to 8 faces
+// round), and 0.02 to 0.04 in two or three rows: the ribbons along the meridians carry the
+// profile, yet the blend between them does not keep to the surface of revolution. Not isolated.
+TEST_F(MultiPatchHunt, DISABLED_VaseBandsLieOnTheVase)
+{
+    expectEveryNetworkIsTheSurface(HuntShape::VaseBand, kAsGiven, 2e-2, 5e-3);
+}
+
+// Every shape drawn the other way (every curve reversed, the nodes renumbered, the curves listed
+// in another order) is the same surface to rounding.
+TEST_F(MultiPatchHunt, NetworksDrawnTheOtherWayAreTheSameSurface)
+{
+    for (const HuntShape shape : {HuntShape::PoleCap, HuntShape::FlatFan, HuntShape::BrickBand, HuntShape::SplitRimBand,
+                                  HuntShape::PlainBand, HuntShape::VaseBand})
+        expectTheSameSurfaceDrawnAgain(shape, kOtherWay, 1e-9);
+}
+
+// The same curves at another speed (a Möbius reparametrisation, speed 1:9 to 1:100 along each,
+// still over [0, 1]) give the same fans and plain bands, but caps that differ by up to 9e-7 of
+// their radius, vases by up to 0.13, bands of T nodes by 6.8e-3 and of split rims by 2.7e-2: where
+// a patch does not keep to the surface, how far it strays follows the curves' parameters, which
+// the ribbons and the blend across a face are laid out by, not their arc length.
+TEST_F(MultiPatchHunt, DISABLED_NetworksDrawnAtAnotherSpeedAreTheSameSurface)
+{
+    for (const HuntShape shape : {HuntShape::PoleCap, HuntShape::FlatFan, HuntShape::BrickBand, HuntShape::SplitRimBand,
+                                  HuntShape::PlainBand, HuntShape::VaseBand})
+        expectTheSameSurfaceDrawnAgain(shape, kOtherSpeed, 1e-7);
+}
+
+// A network of the given curves (in model coordinates), drawn as given.
+DrawnNetwork drawnAsGiven(std::vector<tolvane::test_support::HuntCurve> curves)
+{
+    HuntNetwork network;
+    network.curves = std::move(curves);
+    HardInputRandom random(1);
+    return tolvane::test_support::drawHuntNetwork(network, random, kAsGiven);
+}
+
+// Two plain bands of 3 to 6 faces round coaxial cylinders of radii 1 and 1 + g, g a few of the
+// tolerance the curve ends are held to (1e-6 of the curves' box), in one call: either both are
+// made, every patch on the cylinder of its own band, or the call is refused.
+TEST_F(MultiPatchHunt, BandsOnCoaxialCylindersAFewTolerancesApartStayApart)
+{
+    using tolvane::test_support::huntArc;
+    using tolvane::test_support::huntLine;
+    for (const int around : {3, 4, 6})
+        for (const double gap : {3e-6, 1e-5, 1e-4}) {
+            SCOPED_TRACE(std::to_string(around) + " round, radii 1 and 1 + " + std::to_string(gap));
+            std::vector<tolvane::test_support::HuntCurve> curves;
+            for (int band = 0; band < 2; ++band) {
+                const double radius = 1.0 + band * gap;
+                const auto node = [&](int i, int j) { return 1 + band * 2 * around + j * around + i % around; };
+                const auto at = [&](int i, double z) {
+                    const double angle = 2 * std::numbers::pi * i / around;
+                    return Eigen::Vector3d(radius * std::cos(angle), radius * std::sin(angle), z);
+                };
+                for (int i = 0; i < around; ++i) {
+                    for (int j = 0; j < 2; ++j)
+                        curves.push_back(huntArc(Eigen::Vector3d(0, 0, j), at(i, j), at(i + 1, j), node(i, j), node(i + 1, j)));
+                    curves.push_back(huntLine(at(i, 0), at(i, 1), node(i, 0), node(i, 1)));
+                }
+            }
+            int surface = 0;
+            testing::internal::CaptureStderr();
+            const int code = drawnAsGiven(curves).create(&surface);
+            const std::string reason = testing::internal::GetCapturedStderr();
+            if (code != 0) {
+                EXPECT_NE(reason.find("Multi-patch"), std::string::npos) << reason;
+                continue;
+            }
+            const auto s = orn_internal::findMultiPatchSurface(surface);
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->num_faces(), 2 * around);
+            for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
+                const auto& p = s->patch(patch_id);
+                const Eigen::Vector3d centre = p.evaluate(0.5, 0.5);
+                const double radius = std::hypot(centre.x(), centre.y()) > 1 + gap / 2 ? 1 + gap : 1.0;
+                double off = 0.0;
+                for (int i = 0; i <= 20; ++i)
+                    for (int j = 0; j <= 20; ++j) {
+                        const Eigen::Vector3d q = p.evaluate(i / 20.0, j / 20.0);
+                        off = std::max(off, std::abs(std::hypot(q.x(), q.y()) - radius));
+                    }
+                EXPECT_LE(off, 1e-9) << "patch " << patch_id << " leaves its band's cylinder";
+            }
+            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+        }
+}
+
+// Two flat squares that share only a corner, in planes at 30 to 90 degrees to each other, so that
+// no tangent plane holds the four curves at that node: each square is its plane, so both are made
+// each in its plane, or the call is refused naming the node (as it is: the two sheets meet there
+// with no one tangent plane, so their union is no G1 surface).
+TEST_F(MultiPatchHunt, SquaresSharingOnlyACornerAreEachTheirPlane)
+{
+    using tolvane::test_support::huntLine;
+    for (const double degrees : {30.0, 60.0, 90.0}) {
+        SCOPED_TRACE(std::to_string(degrees) + " degrees");
+        const double angle = degrees * std::numbers::pi / 180;
+        // The first in z = 0 over [0, 1]², the second over [-1, 0] in x and along (0, cos, sin) from
+        // the shared corner, both at the origin.
+        const Eigen::Vector3d along(0, -std::cos(angle), std::sin(angle));
+        const std::array<Eigen::Vector3d, 4> first = {Eigen::Vector3d(0, 0, 0), Eigen::Vector3d(1, 0, 0),
+                                                      Eigen::Vector3d(1, 1, 0), Eigen::Vector3d(0, 1, 0)};
+        const std::array<Eigen::Vector3d, 4> second = {Eigen::Vector3d(0, 0, 0), Eigen::Vector3d(-1, 0, 0),
+                                                       Eigen::Vector3d(-1, 0, 0) + along, along};
+        std::vector<tolvane::test_support::HuntCurve> curves;
+        const std::array<int, 4> first_nodes = {1, 2, 3, 4};
+        const std::array<int, 4> second_nodes = {1, 5, 6, 7};
+        for (int k = 0; k < 4; ++k) {
+            curves.push_back(huntLine(first[k], first[(k + 1) % 4], first_nodes[k], first_nodes[(k + 1) % 4]));
+            curves.push_back(huntLine(second[k], second[(k + 1) % 4], second_nodes[k], second_nodes[(k + 1) % 4]));
+        }
+        int surface = 0;
+        testing::internal::CaptureStderr();
+        const int code = drawnAsGiven(curves).create(&surface);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        if (code != 0) {
+            EXPECT_NE(reason.find("at nodes 1 "), std::string::npos) << reason;
+            continue;
+        }
+        const auto s = orn_internal::findMultiPatchSurface(surface);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->num_faces(), 2);
+        const Eigen::Vector3d second_normal = Eigen::Vector3d::UnitX().cross(along);
+        for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
+            const auto& p = s->patch(patch_id);
+            const bool in_first = p.evaluate(0.5, 0.5).z() < 1e-3;
+            double off = 0.0;
+            for (int i = 0; i <= 20; ++i)
+                for (int j = 0; j <= 20; ++j) {
+                    const Eigen::Vector3d q = p.evaluate(i / 20.0, j / 20.0);
+                    off = std::max(off, std::abs(in_first ? q.z() : q.dot(second_normal)));
+                }
+            EXPECT_LE(off, 1e-9) << "patch " << patch_id << " leaves its square's plane";
+        }
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
+// Two flat squares in parallel planes g apart, g a few of the tolerance the curve ends are held to,
+// each over the other's corner so that two sides of each pass g over or under two of the other's
+// without a node: each is made in its own plane, or the call is refused naming the crossing.
+TEST_F(MultiPatchHunt, SquaresWhoseSidesPassAFewTolerancesApartAreEachTheirPlane)
+{
+    using tolvane::test_support::huntLine;
+    for (const double gap : {3e-6, 1e-5, 1e-4}) {
+        SCOPED_TRACE("planes " + std::to_string(gap) + " apart");
+        std::vector<tolvane::test_support::HuntCurve> curves;
+        for (int square = 0; square < 2; ++square) {
+            const double at = square;  // the lower corner at (at, at, gap · square)
+            const std::array<Eigen::Vector3d, 4> corners = {
+                Eigen::Vector3d(at, at, gap * square), Eigen::Vector3d(at + 2, at, gap * square),
+                Eigen::Vector3d(at + 2, at + 2, gap * square), Eigen::Vector3d(at, at + 2, gap * square)};
+            for (int k = 0; k < 4; ++k)
+                curves.push_back(huntLine(corners[k], corners[(k + 1) % 4], 1 + 4 * square + k, 1 + 4 * square + (k + 1) % 4));
+        }
+        int surface = 0;
+        testing::internal::CaptureStderr();
+        const int code = drawnAsGiven(curves).create(&surface);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        if (code != 0) {
+            EXPECT_NE(reason.find("Multi-patch"), std::string::npos) << reason;
+            continue;
+        }
+        const auto s = orn_internal::findMultiPatchSurface(surface);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->num_faces(), 2);
+        for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
+            const auto& p = s->patch(patch_id);
+            const double plane = p.evaluate(0.5, 0.5).z() > gap / 2 ? gap : 0.0;
+            double off = 0.0;
+            double outside = 0.0;
+            for (int i = 0; i <= 20; ++i)
+                for (int j = 0; j <= 20; ++j) {
+                    const Eigen::Vector3d q = p.evaluate(i / 20.0, j / 20.0);
+                    const double low = plane > 0 ? 1.0 : 0.0;
+                    off = std::max(off, std::abs(q.z() - plane));
+                    outside = std::max({outside, low - q.x(), q.x() - low - 2, low - q.y(), q.y() - low - 2});
+                }
+            EXPECT_LE(off, 1e-12) << "patch " << patch_id << " leaves its square's plane";
+            EXPECT_LE(outside, 1e-12) << "patch " << patch_id << " leaves its square";
+        }
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
+} // namespace
