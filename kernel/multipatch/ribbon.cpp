@@ -890,9 +890,11 @@ SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool 
         // The step's arc length in the view, by three-point Gauss–Legendre quadrature.
         constexpr std::array<double, 3> nodes{0.1127016653792583, 0.5, 0.8872983346207417};
         constexpr std::array<double, 3> weights{5.0 / 18, 8.0 / 18, 5.0 / 18};
+        // The view's speed is per unit of t, and the step runs over a share of the domain.
         double step = 0.0;
         for (std::size_t q = 0; q < nodes.size(); ++q)
             step += weights[q] * std::get<0>(view(low + nodes[q] * (high - low))).norm();
+        step *= interval.end - interval.start;
         const auto here = view(high);
         const Eigen::Vector2d& velocity = std::get<0>(here);
         // Where the crossing curve runs more along the tangent than across it, the view no

@@ -297,14 +297,14 @@ TEST_F(MultiPatchHunt, PlainBandsAreTheCylinder)
 }
 
 // The same bands with the same arcs given as splines of degree 3 to 7 over many spans and a domain
-// other than [0, 1] stand off the cylinder by 0.09 to 0.22 of its radius (area 1.5 % short), or
-// are refused as folding ("folds in 2 of 144 cells") or leaving their boundary: the section
-// across a ruling is tabulated by arc length as the sum of |C'(t)| times the step in the share of
-// the crossing arc's domain (SectionBend::of_crossing, ribbon.cpp), not times the step in t, so a
-// domain of length L reads the arc L times as long. Measured with that step times L: 1e-13.
-TEST_F(MultiPatchHunt, DISABLED_PlainBandsWithArcsOverOtherDomainsAreTheCylinder)
+// other than [0, 1] are the cylinder too. The section across a ruling is read by arc length; when
+// its steps were taken as shares of the crossing arc's domain but not scaled to it, a domain of
+// length L read the arc L times as long, and the bands stood off by 0.09 to 0.22 of the radius or
+// were refused as folding. Near the origin they lie on it to 1e-13; a thousand sizes out they
+// leave it by up to 7.1e-9 of the radius, as the fans drawn unevenly far out leave their plane.
+TEST_F(MultiPatchHunt, PlainBandsWithArcsOverOtherDomainsAreTheCylinder)
 {
-    expectEveryNetworkIsTheSurface(HuntShape::PlainBand, kUneven, 1e-9);
+    expectEveryNetworkIsTheSurface(HuntShape::PlainBand, kUneven, 1e-8);
 }
 
 // Bands laid like bricks, every inner node a T where a rim runs on and one ruling ends, stand off
