@@ -705,9 +705,10 @@ double Ribbon::reach(double s, const Eigen::Vector3d& target) const
     if (!sections_bent_[0] && !sections_bent_[1])
         return reach(from, target);
     // The section is sampled either way out to twice the target's distance (a section that turns
-    // by no more than π reaches any point of it within π / 2 of its chord) but no farther than the
-    // crossing curves show it, and its nearest sample brought to the foot by Newton steps along
-    // the section's turn; of the two ways, the one that ends nearer. Across a line on an
+    // evenly by no more than π reaches any point of it within π / 2 of its chord), on where it
+    // still nears the target there, but no farther than the crossing curves show it, and its
+    // nearest sample brought to the foot by Newton steps along the section's turn; of the two
+    // ways, the one that ends nearer. Across a line on an
     // elliptic cylinder the circle of the curvature at the line closes long before the section
     // reaches the far side of a wide face, and the section may turn past a right angle on the way,
     // so that the target lies behind the way it leaves by; past the crossing curves it runs on
@@ -723,21 +724,34 @@ double Ribbon::reach(double s, const Eigen::Vector3d& target) const
         for (const auto& [bend, scale] : {std::pair{&ends_.bend_start[side], start_scale}, std::pair{&ends_.bend_end[side], end_scale}})
             if (!bend->empty())
                 shown = std::max(shown, kReachPastShown * scale * bend->across.back());
-        const double farthest = shown > 0.0 ? std::min(shown, 2.0 * wanted.norm()) : 2.0 * wanted.norm();
-        const double step_limit = farthest / kReachSamples;
         const auto miss = [&](double u) {
             const auto [along, towards] = cross_section(from.cross_curvature, way * u, run_on);
             return Eigen::Vector2d(Eigen::Vector2d(along, towards) - wanted);
         };
         double best = 0.0;
         double nearest = wanted.norm();
-        for (int k = 1; k <= kReachSamples; ++k) {
-            const double u = farthest * k / kReachSamples;
-            const double distance = miss(u).norm();
-            if (distance < nearest) {
-                nearest = distance;
-                best = u;
+        double nearer_from = 0.0;
+        double farthest = shown > 0.0 ? std::min(shown, 2.0 * wanted.norm()) : 2.0 * wanted.norm();
+        double step_limit = farthest / kReachSamples;
+        // Round a tight turn (an elliptic cylinder's tip, across a face whose normal turns far
+        // past a right angle) the section runs on for more than twice its chord: cut off there,
+        // the line's reach across a face round the tip fell short of the far line by a fifth.
+        // While it still nears the target at the farthest sample it is followed on, twice as far
+        // each time.
+        for (;;) {
+            for (int k = 1; k <= kReachSamples; ++k) {
+                const double u = nearer_from + (farthest - nearer_from) * k / kReachSamples;
+                const double distance = miss(u).norm();
+                if (distance < nearest) {
+                    nearest = distance;
+                    best = u;
+                }
             }
+            if (!(best == farthest && best > 0.0 && farthest < shown))
+                break;
+            nearer_from = farthest;
+            farthest = std::min(shown, 2.0 * farthest);
+            step_limit = (farthest - nearer_from) / kReachSamples;
         }
         const double sampled = best;
         for (int newton = 0; newton < kReachNewtonSteps && best > 0.0; ++newton) {
