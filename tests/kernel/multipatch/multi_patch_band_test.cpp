@@ -410,8 +410,8 @@ TEST_F(MultiPatchBands, RibbonsRoundEllipticAndConicalTubesLieOnTheTube)
     }
 }
 
-// Twelve draws of the tube, each made and the face itself within `off_share` of its radius.
-void expectEveryTubeItself(NetworkShape shape, double off_share)
+// Twelve draws of the tube, each made and handed to the check with its surface.
+void forEveryTube(NetworkShape shape, const std::function<void(const NetworkCase&, int surface)>& check)
 {
     HardInputRandom random(8300 + static_cast<std::uint64_t>(shape));
     for (int k = 0; k < 12; ++k) {
@@ -420,9 +420,15 @@ void expectEveryTubeItself(NetworkShape shape, double off_share)
         const int surface = madeSurface(network);
         if (surface == 0)
             continue;
-        expectTheBandItself(network, surface, off_share);
+        check(network, surface);
         EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
     }
+}
+
+// Twelve draws of the tube, each made and the face itself within `off_share` of its radius.
+void expectEveryTubeItself(NetworkShape shape, double off_share)
+{
+    forEveryTube(shape, [&](const NetworkCase& network, int surface) { expectTheBandItself(network, surface, off_share); });
 }
 
 // The same draws round elliptic cylinders are the cylinder itself. Each line's ribbon reaches
@@ -510,13 +516,7 @@ double ellipseArc(double a, double b, double from, double turn)
 // cylinder by up to 1.6e-2 of its minor radius over the end.
 TEST_F(MultiPatchBands, LinesReachRoundAFlatEllipsesEndAsFarAsItsArc)
 {
-    HardInputRandom random(8300 + static_cast<std::uint64_t>(NetworkShape::FlatEllipticBand));
-    for (int k = 0; k < 12; ++k) {
-        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::FlatEllipticBand);
-        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
-        const int surface = madeSurface(network);
-        if (surface == 0)
-            continue;
+    forEveryTube(NetworkShape::FlatEllipticBand, [](const NetworkCase& network, int surface) {
         const auto s = orn_internal::findMultiPatchSurface(surface);
         ASSERT_NE(s, nullptr);
         const double a = network.semi_axes[0], b = network.semi_axes[1];
@@ -525,6 +525,9 @@ TEST_F(MultiPatchBands, LinesReachRoundAFlatEllipsesEndAsFarAsItsArc)
             return std::atan2(q.dot(network.e2) / b, q.dot(network.e1) / a);
         };
         const auto height = [&](const Eigen::Vector3d& p) { return (p - network.origin).dot(network.normal); };
+        const auto straight = [](const tolvane::g2_system::Ribbon& r) {
+            return r.frame(0.0).tangent.dot(r.frame(1.0).tangent) > 1 - 1e-12;
+        };
         double short_by = 0.0;
         for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
             const auto& patch = s->patch(patch_id);
@@ -533,9 +536,6 @@ TEST_F(MultiPatchBands, LinesReachRoundAFlatEllipsesEndAsFarAsItsArc)
             for (int side = 0; side < 4; ++side) {
                 const auto& ribbon = patch.ribbon(side);
                 const auto& far = patch.ribbon((side + 2) % 4);
-                const auto straight = [](const tolvane::g2_system::Ribbon& r) {
-                    return r.frame(0.0).tangent.dot(r.frame(1.0).tangent) > 1 - 1e-12;
-                };
                 if (!straight(ribbon) || !straight(far))
                     continue;
                 const Eigen::Vector3d far_start = far.position(0.0), far_end = far.position(1.0);
@@ -550,8 +550,7 @@ TEST_F(MultiPatchBands, LinesReachRoundAFlatEllipsesEndAsFarAsItsArc)
             }
         }
         EXPECT_LE(short_by, 2e-4) << "a line's section misses the ellipse's arc to the far line, as a share of it";
-        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
-    }
+    });
 }
 
 // Bands round elliptic cylinders of aspect 5 to 10 are the cylinder itself too, to 3e-4 of its
