@@ -410,13 +410,19 @@ TEST_F(MultiPatchBands, RibbonsRoundEllipticAndConicalTubesLieOnTheTube)
     }
 }
 
-// Twelve draws of the tube, each made and handed to the check with its surface.
-void forEveryTube(NetworkShape shape, const std::function<void(const NetworkCase&, int surface)>& check)
+// The seed the tubes of a shape are drawn from.
+std::uint64_t tubeSeed(NetworkShape shape)
 {
-    HardInputRandom random(8300 + static_cast<std::uint64_t>(shape));
+    return 8300 + static_cast<std::uint64_t>(shape);
+}
+
+// Twelve draws of the tube from the seed, each made and handed to the check with its surface.
+void forEveryTube(NetworkShape shape, std::uint64_t seed, const std::function<void(const NetworkCase&, int surface)>& check)
+{
+    HardInputRandom random(seed);
     for (int k = 0; k < 12; ++k) {
         const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
-        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ":" + network.name);
         const int surface = madeSurface(network);
         if (surface == 0)
             continue;
@@ -428,7 +434,8 @@ void forEveryTube(NetworkShape shape, const std::function<void(const NetworkCase
 // Twelve draws of the tube, each made and the face itself within `off_share` of its radius.
 void expectEveryTubeItself(NetworkShape shape, double off_share)
 {
-    forEveryTube(shape, [&](const NetworkCase& network, int surface) { expectTheBandItself(network, surface, off_share); });
+    forEveryTube(shape, tubeSeed(shape),
+                 [&](const NetworkCase& network, int surface) { expectTheBandItself(network, surface, off_share); });
 }
 
 // The same draws round elliptic cylinders are the cylinder itself. Each line's ribbon reaches
@@ -511,12 +518,13 @@ double ellipseArc(double a, double b, double from, double turn)
 // normal far past a right angle, and the ellipse runs between its two lines for more than twice
 // their chord: a line's section, the ellipse as the crossing rims show it, reaches every point of
 // the far line at that height as far as the ellipse's arc between them. Followed only to twice the
-// chord, the section stopped short of the far line by up to a fifth of the arc, and the patches'
-// blend of the lines' strips, carried so short across the face, with the rims' stood off the
-// cylinder by up to 1.6e-2 of its minor radius over the end.
+// chord, the section stopped short of the far line by up to a fifth of the arc, or, where it first
+// runs away from the far line round the end, at a nearer point of its start, 84 % short; the
+// patches' blend of the lines' strips, carried so short across the face, with the rims' stood off
+// the cylinder by up to 1.6e-2 of its minor radius over the end (9.2e-2 on a band three faces round).
 TEST_F(MultiPatchBands, LinesReachRoundAFlatEllipsesEndAsFarAsItsArc)
 {
-    forEveryTube(NetworkShape::FlatEllipticBand, [](const NetworkCase& network, int surface) {
+    const auto check = [](const NetworkCase& network, int surface) {
         const auto s = orn_internal::findMultiPatchSurface(surface);
         ASSERT_NE(s, nullptr);
         const double a = network.semi_axes[0], b = network.semi_axes[1];
@@ -550,7 +558,9 @@ TEST_F(MultiPatchBands, LinesReachRoundAFlatEllipsesEndAsFarAsItsArc)
             }
         }
         EXPECT_LE(short_by, 2e-4) << "a line's section misses the ellipse's arc to the far line, as a share of it";
-    });
+    };
+    for (const std::uint64_t seed : {tubeSeed(NetworkShape::FlatEllipticBand), std::uint64_t{91005}})
+        forEveryTube(NetworkShape::FlatEllipticBand, seed, check);
 }
 
 // Bands round elliptic cylinders of aspect 5 to 10 are the cylinder itself too, to 3e-4 of its
@@ -564,7 +574,8 @@ TEST_F(MultiPatchBands, LinesReachRoundAFlatEllipsesEndAsFarAsItsArc)
 // the normal between such samples, and the face is one patch. What is left, up to 1.4e-4, is on
 // faces round an end seven or eight times as wide as they are high: the tilted top rim's share of
 // its arc length runs ahead of the bottom rim's round the end, so that the blend of their strips'
-// points, 1.3e-2 of the minor radius apart, cuts the chord of the end's tight bend.
+// points, 1.3e-2 of the minor radius apart, cuts the chord of the end's tight bend (6.2e-4 in
+// other draws, round a band three faces round whose rim is tilted by a quarter).
 TEST_F(MultiPatchBands, BandsRoundFlatEllipticCylindersAreTheCylinderItself)
 {
     expectEveryTubeItself(NetworkShape::FlatEllipticBand, 3e-4);
