@@ -727,9 +727,10 @@ double Ribbon::reach(double s, const Eigen::Vector3d& target) const
             const auto [along, towards] = cross_section(from.cross_curvature, way * u, run_on);
             return Eigen::Vector2d(Eigen::Vector2d(along, towards) - wanted);
         };
+        const double farthest = shown > 0.0 ? std::min(shown, 2.0 * wanted.norm()) : 2.0 * wanted.norm();
         double best = 0.0;
         double nearest = wanted.norm();
-        double step_limit = 0.0;
+        double step_limit = farthest / kReachSamples;
         const auto sample = [&](double low, double high) {
             for (int k = 1; k <= kReachSamples; ++k) {
                 const double u = low + (high - low) * k / kReachSamples;
@@ -741,8 +742,6 @@ double Ribbon::reach(double s, const Eigen::Vector3d& target) const
                 }
             }
         };
-        const double farthest = shown > 0.0 ? std::min(shown, 2.0 * wanted.norm()) : 2.0 * wanted.norm();
-        step_limit = farthest / kReachSamples;
         sample(0.0, farthest);
         // Round a tight turn (an elliptic cylinder's tip, across a face whose normal turns far
         // past a right angle) the section runs on for more than twice its chord, first away from
