@@ -142,8 +142,30 @@ public:
         return at(i * step, j * step);
     }
 
+    // Whether the normal turns from sample (i, j) onto the neighbour (ni, nj) without turning
+    // over: along the lattice between them each normal faces the next, the way halved where two
+    // do not, down to the lattice's spacing. Round a tight bend (an elliptic cylinder's tip, whose
+    // radius of curvature is a fraction of the samples' spacing) the surface's own normal turns
+    // past a right angle from sample to sample, while across a fold it turns over at a point.
+    bool turns_smoothly(int i, int j, int ni, int nj)
+    {
+        const long long step = lattice_ / cells_ / 2;
+        return smoothly(i * step, j * step, ni * step, nj * step);
+    }
+
 private:
     using Stencil = std::array<std::array<double, 3>, 3>; // [along u][along v]
+
+    bool smoothly(long long i, long long j, long long ni, long long nj)
+    {
+        if (at(i, j).normal.dot(at(ni, nj).normal) > 0.0)
+            return true;
+        if (std::abs(ni - i) + std::abs(nj - j) <= 1)
+            return false;
+        const long long mi = (i + ni) / 2;
+        const long long mj = (j + nj) / 2;
+        return smoothly(i, j, mi, mj) && smoothly(mi, mj, ni, nj);
+    }
 
     // Lattice points are shared by neighbouring cells and by a cell and its quarters.
     const LatticePoint& at(long long i, long long j)
@@ -339,17 +361,31 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid)
             // A fold turns the normal over between neighbouring samples or, next to the boundary,
             // against the ribbon the patch is tangent to there (the cells hold the facing only
             // relative to their neighbours); a strongly curved face turns its normal far across
-            // its width, never between neighbours.
+            // its width, and between neighbours only smoothly, round a bend tighter than their
+            // spacing. A sample one in from the square's side that turns smoothly onto its
+            // neighbour on the side is judged against the ribbon there, by that neighbour.
             bool turned = !points[k].allFinite() || !n.allFinite();
             if (n.isZero())
                 continue;
-            if (i <= 1 || j <= 1 || i >= samples - 2 || j >= samples - 2)
-                turned = turned || !(n.dot(nearest.normal) > 0.0);
-            for (const auto& [di, dj] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+            const auto inside = [&](int ni, int nj) { return ni >= 0 && nj >= 0 && ni < samples && nj < samples; };
+            const auto onSide = [&](int ni, int nj) {
+                return inside(ni, nj) && (ni == 0 || nj == 0 || ni == samples - 1 || nj == samples - 1) &&
+                       !normals[at(ni, nj)].isZero();
+            };
+            const auto neighbours = {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}};
+            const bool next_to_side = i <= 1 || j <= 1 || i >= samples - 2 || j >= samples - 2;
+            if (next_to_side && !(n.dot(nearest.normal) > 0.0)) {
+                const bool judged_by_side =
+                    !onSide(i, j) && std::any_of(neighbours.begin(), neighbours.end(), [&](const auto& d) {
+                        return onSide(i + d.first, j + d.second) && bound.turns_smoothly(i, j, i + d.first, j + d.second);
+                    });
+                turned = turned || !judged_by_side;
+            }
+            for (const auto& [di, dj] : neighbours) {
                 const int ni = i + di;
                 const int nj = j + dj;
-                if (ni >= 0 && nj >= 0 && ni < samples && nj < samples && !normals[at(ni, nj)].isZero())
-                    turned = turned || !(n.dot(normals[at(ni, nj)]) > 0.0);
+                if (inside(ni, nj) && !normals[at(ni, nj)].isZero() && !(n.dot(normals[at(ni, nj)]) > 0.0))
+                    turned = turned || !bound.turns_smoothly(i, j, ni, nj);
             }
             folded[k] = turned;
         }

@@ -756,9 +756,9 @@ double Ribbon::reach(double s, const Eigen::Vector3d& target) const
     if (!sections_bent_[0] && !sections_bent_[1])
         return reach(from, target);
     // The section is sampled either way out to twice the target's distance (a section that turns
-    // by no more than π reaches any point of it within π / 2 of its chord) but no farther than the
-    // crossing curves show it, and its nearest sample brought to the foot by Newton steps along
-    // the section's turn; of the two ways, the one that ends nearer. Across a line on an
+    // evenly by no more than π reaches any point of it within π / 2 of its chord), then on as far
+    // as the crossing curves show it, and its nearest sample brought to the foot by Newton steps
+    // along the section's turn; of the two ways, the one that ends nearer. Across a line on an
     // elliptic cylinder the circle of the curvature at the line closes long before the section
     // reaches the far side of a wide face, and the section may turn past a right angle on the way,
     // so that the target lies behind the way it leaves by; past the crossing curves it runs on
@@ -774,22 +774,34 @@ double Ribbon::reach(double s, const Eigen::Vector3d& target) const
         for (const auto& [bend, scale] : {std::pair{&ends_.bend_start[side], start_scale}, std::pair{&ends_.bend_end[side], end_scale}})
             if (!bend->empty())
                 shown = std::max(shown, kReachPastShown * scale * bend->across.back());
-        const double farthest = shown > 0.0 ? std::min(shown, 2.0 * wanted.norm()) : 2.0 * wanted.norm();
-        const double step_limit = farthest / kReachSamples;
         const auto miss = [&](double u) {
             const auto [along, towards] = cross_section(from.cross_curvature, way * u, run_on);
             return Eigen::Vector2d(Eigen::Vector2d(along, towards) - wanted);
         };
+        const double farthest = shown > 0.0 ? std::min(shown, 2.0 * wanted.norm()) : 2.0 * wanted.norm();
         double best = 0.0;
         double nearest = wanted.norm();
-        for (int k = 1; k <= kReachSamples; ++k) {
-            const double u = farthest * k / kReachSamples;
-            const double distance = miss(u).norm();
-            if (distance < nearest) {
-                nearest = distance;
-                best = u;
+        double step_limit = farthest / kReachSamples;
+        const auto sample = [&](double low, double high) {
+            for (int k = 1; k <= kReachSamples; ++k) {
+                const double u = low + (high - low) * k / kReachSamples;
+                const double distance = miss(u).norm();
+                if (distance < nearest) {
+                    nearest = distance;
+                    best = u;
+                    step_limit = (high - low) / kReachSamples;
+                }
             }
-        }
+        };
+        sample(0.0, farthest);
+        // Round a tight turn (an elliptic cylinder's tip, across a face whose normal turns far
+        // past a right angle) the section runs on for more than twice its chord, first away from
+        // the target and then back: cut off there, the line's reach across a face round the tip
+        // fell short of the far line by up to four fifths of the way. Unless the section passes
+        // the target within a step of the samples, the rest of it the crossing curves show is
+        // searched too, for a point nearer still.
+        if (farthest < shown && nearest > farthest / kReachSamples)
+            sample(farthest, shown);
         const double sampled = best;
         for (int newton = 0; newton < kReachNewtonSteps && best > 0.0; ++newton) {
             const auto [turn, slope] = section_turn(from.cross_curvature, way * best, run_on, scales);

@@ -501,19 +501,32 @@ TEST_F(MultiPatchBands, RibbonsRoundEllipticAndConicalTubesLieOnTheTube)
     }
 }
 
-// Twelve draws of the tube, each made and the face itself within `off_share` of its radius.
-void expectEveryTubeItself(NetworkShape shape, double off_share)
+// The seed the tubes of a shape are drawn from.
+std::uint64_t tubeSeed(NetworkShape shape)
 {
-    HardInputRandom random(8300 + static_cast<std::uint64_t>(shape));
+    return 8300 + static_cast<std::uint64_t>(shape);
+}
+
+// Twelve draws of the tube from the seed, each made and handed to the check with its surface.
+void forEveryTube(NetworkShape shape, std::uint64_t seed, const std::function<void(const NetworkCase&, int surface)>& check)
+{
+    HardInputRandom random(seed);
     for (int k = 0; k < 12; ++k) {
         const NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
-        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ":" + network.name);
         const int surface = madeSurface(network);
         if (surface == 0)
             continue;
-        expectTheBandItself(network, surface, off_share);
+        check(network, surface);
         EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
     }
+}
+
+// Twelve draws of the tube, each made and the face itself within `off_share` of its radius.
+void expectEveryTubeItself(NetworkShape shape, double off_share)
+{
+    forEveryTube(shape, tubeSeed(shape),
+                 [&](const NetworkCase& network, int surface) { expectTheBandItself(network, surface, off_share); });
 }
 
 // The same draws round elliptic cylinders are the cylinder itself. Each line's ribbon reaches
@@ -580,17 +593,84 @@ TEST_F(MultiPatchBands, DISABLED_BandsWithAHoleAreTheCylinderItself)
     }
 }
 
-// Bands round elliptic cylinders of aspect 5 to 10 are the cylinder itself too. Disabled: all are
-// made with their area, and faces between the ellipse's ends keep to the cylinder within 1e-6 of
-// its minor radius, but a face round an end of the major axis (where the radius of curvature is a
-// fifth to a tenth of the minor radius, and the curvature across its lines a hundredth of that at
-// the end) stands off by up to 3.7e-2 of the minor radius, halfway up, over the end: 11 of 12
-// draws miss 1.5e-3, by 2.7e-3 to 3.7e-2. One draw cut into a three-sided piece shows one sliver
-// of the grid turned over at the piece's collapsed corner, where its normal stays within 63
-// degrees of the cylinder's.
-TEST_F(MultiPatchBands, DISABLED_BandsRoundFlatEllipticCylindersAreTheCylinderItself)
+// The arc length of the ellipse of semi-axes a and b from the angle `from` on by `turn` (of its
+// parametric angle), by Simpson's rule.
+double ellipseArc(double a, double b, double from, double turn)
 {
-    expectEveryTubeItself(NetworkShape::FlatEllipticBand, 1.5e-3);
+    constexpr int kSteps = 4096;
+    const auto speed = [&](double angle) { return std::hypot(a * std::sin(angle), b * std::cos(angle)); };
+    const double step = turn / kSteps;
+    double sum = speed(from) + speed(from + turn);
+    for (int k = 1; k < kSteps; ++k)
+        sum += (k % 2 == 1 ? 4 : 2) * speed(from + k * step);
+    return std::abs(sum * step / 3);
+}
+
+// Round elliptic cylinders of aspect 5 to 10 a face round an end of the major axis turns its
+// normal far past a right angle, and the ellipse runs between its two lines for more than twice
+// their chord: a line's section, the ellipse as the crossing rims show it, reaches every point of
+// the far line at that height as far as the ellipse's arc between them. Followed only to twice the
+// chord, the section stopped short of the far line by up to a fifth of the arc, or, where it first
+// runs away from the far line round the end, at a nearer point of its start, 84 % short; the
+// patches' blend of the lines' strips, carried so short across the face, with the rims' stood off
+// the cylinder by up to 1.6e-2 of its minor radius over the end (9.2e-2 on a band three faces round).
+TEST_F(MultiPatchBands, LinesReachRoundAFlatEllipsesEndAsFarAsItsArc)
+{
+    const auto check = [](const NetworkCase& network, int surface) {
+        const auto s = orn_internal::findMultiPatchSurface(surface);
+        ASSERT_NE(s, nullptr);
+        const double a = network.semi_axes[0], b = network.semi_axes[1];
+        const auto angle = [&](const Eigen::Vector3d& p) {
+            const Eigen::Vector3d q = p - network.origin;
+            return std::atan2(q.dot(network.e2) / b, q.dot(network.e1) / a);
+        };
+        const auto height = [&](const Eigen::Vector3d& p) { return (p - network.origin).dot(network.normal); };
+        const auto straight = [](const tolvane::g2_system::Ribbon& r) {
+            return r.frame(0.0).tangent.dot(r.frame(1.0).tangent) > 1 - 1e-12;
+        };
+        double short_by = 0.0;
+        for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
+            const auto& patch = s->patch(patch_id);
+            if (patch.num_sides() != 4)
+                continue;
+            for (int side = 0; side < 4; ++side) {
+                const auto& ribbon = patch.ribbon(side);
+                const auto& far = patch.ribbon((side + 2) % 4);
+                if (!straight(ribbon) || !straight(far))
+                    continue;
+                const Eigen::Vector3d far_start = far.position(0.0), far_end = far.position(1.0);
+                for (const double along : {0.1, 0.5, 0.9}) {
+                    const Eigen::Vector3d from = ribbon.position(along);
+                    const double level = (height(from) - height(far_start)) / (height(far_end) - height(far_start));
+                    const Eigen::Vector3d target = far_start + level * (far_end - far_start);
+                    const double turn = std::remainder(angle(target) - angle(from), 2 * std::numbers::pi);
+                    const double arc = network.scale * ellipseArc(a, b, angle(from), turn);
+                    short_by = std::max(short_by, std::abs(std::abs(ribbon.reach(along, target)) - arc) / arc);
+                }
+            }
+        }
+        EXPECT_LE(short_by, 2e-4) << "a line's section misses the ellipse's arc to the far line, as a share of it";
+    };
+    for (const std::uint64_t seed : {tubeSeed(NetworkShape::FlatEllipticBand), std::uint64_t{91005}})
+        forEveryTube(NetworkShape::FlatEllipticBand, seed, check);
+}
+
+// Bands round elliptic cylinders of aspect 5 to 10 are the cylinder itself too, to 3e-4 of its
+// minor radius. Faces between the ellipse's ends keep to it within 1e-6, but a face round an end
+// of the major axis (where the radius of curvature is a fifth to a tenth of the minor radius)
+// stood off by up to 1.6e-2 halfway up over the end, where its lines' sections fell short of the
+// far line (see LinesReachRoundAFlatEllipsesEndAsFarAsItsArc). Round an end of aspect 9.36 the
+// normal turns past a right angle from one sample of the patch check to the next, which read that
+// as a fold and cut the face by curves off the cylinder, leaving its pieces off by 1.4e-3 and a
+// sliver of the grid turned over at a three-sided piece's collapsed corner; the check now follows
+// the normal between such samples, and the face is one patch. What is left, up to 1.4e-4, is on
+// faces round an end seven or eight times as wide as they are high: the tilted top rim's share of
+// its arc length runs ahead of the bottom rim's round the end, so that the blend of their strips'
+// points, 1.3e-2 of the minor radius apart, cuts the chord of the end's tight bend (6.2e-4 in
+// other draws, round a band three faces round whose rim is tilted by a quarter).
+TEST_F(MultiPatchBands, BandsRoundFlatEllipticCylindersAreTheCylinderItself)
+{
+    expectEveryTubeItself(NetworkShape::FlatEllipticBand, 3e-4);
 }
 
 // The same bands round cone frustums are the cone itself to 1e-3 of its base radius. A cone's
