@@ -13,6 +13,7 @@
 #include "multipatch/vertex_frames.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,13 @@ void check_network(const CurveNetwork& network, const CurveMap& curves);
 // and, naming them and the node, when two curves leave a node along each other, in one direction
 // and bending alike (faces folded back onto each other), whose order round the node no figure decides.
 std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves);
+
+// How many loops the node normals trace, faces and boundary loops alike (as find_faces walks
+// them, none dropped), where each curve in `twisted` joins its two nodes' sides crosswise, as the
+// curve across a band's half twist does. The network's own faces, drawn on a disc, a band or any
+// surface with two sides, are the most loops any orientation of its nodes traces; normals that
+// disagree across a curve merge the faces beside it into longer walks.
+int traced_loop_count(const CurveNetwork& network, const CurveMap& curves, const std::set<int>& twisted);
 
 // Where the face's boundary crosses itself, seen along the face's mean normal: "curves a and b
 // cross near (x, y, z)", or nothing for a loop that bounds a disc. Two sides that bend in past
