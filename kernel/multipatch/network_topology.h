@@ -55,10 +55,11 @@ void check_network(const CurveNetwork& network, const CurveMap& curves);
 std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves);
 
 // How many loops the node normals trace, faces and boundary loops alike (as find_faces walks
-// them, none dropped), where each curve in `twisted` joins its two nodes' sides crosswise, as the
-// curve across a band's half twist does. The network's own faces, drawn on a disc, a band or any
-// surface with two sides, are the most loops any orientation of its nodes traces; normals that
-// disagree across a curve merge the faces beside it into longer walks.
+// them, none dropped), where each curve in `twisted` joins the sides of its two nodes crosswise,
+// as a curve across a band's half twist does. A network drawn on a disc, a band or a sphere
+// traces its own faces with its nodes oriented, and no orientation traces more: normals that
+// disagree across curves merge the faces beside them into longer walks. std::runtime_error where
+// two curves leave a node along each other, as for find_faces.
 int traced_loop_count(const CurveNetwork& network, const CurveMap& curves, const std::set<int>& twisted);
 
 // Where the face's boundary crosses itself, seen along the face's mean normal: "curves a and b

@@ -278,7 +278,8 @@ void turnDoubtfulBranches(CurveNetwork& network, const CurveMap& curves, const s
 // normals point away from the nodes' centroid. The carried normal ignores how the surface twists
 // about the curve, so where it arrives nearly across the neighbour's normal the comparison says
 // little: each component is grown along the curve whose comparison is the most decisive of those
-// leaving the nodes already oriented (a tree of the most decisive comparisons).
+// leaving the nodes already oriented (a tree of the most decisive comparisons), and where it took
+// a node by a doubtful one, the faces traced decide which way the branch grown from it faces.
 void orientNormals(CurveNetwork& network, const CurveMap& curves)
 {
     std::set<int> oriented;
