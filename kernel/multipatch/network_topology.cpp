@@ -115,6 +115,13 @@ void orderAround(std::vector<std::size_t>& ring, std::vector<double>& angle, con
 
 const auto twin = [](std::size_t index) { return index ^ 1U; };
 
+// The end next to the one at `at` in a node's order round it: clockwise, the way a walk with its
+// inside on the left leaves after arriving along that end's curve, or counter-clockwise.
+std::size_t neighbour(const std::vector<std::size_t>& ring, std::size_t at, bool counter_clockwise)
+{
+    return ring[(at + (counter_clockwise ? 1 : ring.size() - 1)) % ring.size()];
+}
+
 // The half-edges of every curve, and those leaving each node in order counter-clockwise about
 // the node's normal, at their angles there.
 struct RotationSystem {
@@ -122,15 +129,6 @@ struct RotationSystem {
     std::vector<double> angle;
     std::map<int, std::vector<std::size_t>> around;
     std::vector<std::size_t> place; // of each half-edge in the order round the node it leaves
-
-    // The half-edge a walk along k leaves k's far node by: the one just clockwise of k's twin,
-    // which keeps the walk's inside on its left, or just counter-clockwise when `reversed`.
-    std::size_t next(std::size_t k, bool reversed) const
-    {
-        const std::vector<std::size_t>& ring = around.at(half_edges[k].to);
-        const std::size_t at = place[twin(k)];
-        return ring[(at + (reversed ? 1 : ring.size() - 1)) % ring.size()];
-    }
 };
 
 RotationSystem rotationSystem(const CurveNetwork& network, const CurveMap& curves)
@@ -234,7 +232,9 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
             turningAlong(*curves.at(half_edges[k].curve_id), network.get_node(start).normal, network.get_node(end).normal);
         half_edges[k + 1].turning = -half_edges[k].turning;
     }
-    const auto next = [&](std::size_t k) { return rotation.next(k, false); };
+    const auto next = [&](std::size_t k) {
+        return neighbour(rotation.around.at(half_edges[k].to), rotation.place[twin(k)], false);
+    };
 
     std::vector<Face> faces;
     std::vector<int> face_of(half_edges.size(), -1);
@@ -288,13 +288,24 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
     return faces;
 }
 
-int traced_loop_count(const CurveNetwork& network, const CurveMap& curves, const std::set<int>& twisted)
+LoopCount::LoopCount(const CurveNetwork& network, const CurveMap& curves)
 {
-    const RotationSystem rotation = rotationSystem(network, curves);
+    RotationSystem rotation = rotationSystem(network, curves);
+    for (const HalfEdge& half_edge : rotation.half_edges) {
+        curve_.push_back(half_edge.curve_id);
+        to_.push_back(half_edge.to);
+    }
+    place_ = std::move(rotation.place);
+    around_ = std::move(rotation.around);
+}
+
+int LoopCount::operator()(const std::set<int>& turned, const std::set<int>& twisted) const
+{
     // A walk's state: the half-edge it runs along, and whether it turns the other way round the
-    // nodes' normals, as it does past an odd count of twisted curves. The step is one to one, so
-    // every state lies on one closed walk; each loop is walked once each way.
-    const std::size_t states = 2 * rotation.half_edges.size();
+    // nodes' normals, as it does past an odd count of twisted curves; at a turned node the order
+    // round it runs the other way too. The step is one to one, so every state lies on one closed
+    // walk; each loop is walked once each way.
+    const std::size_t states = 2 * curve_.size();
     std::vector<bool> seen(states, false);
     int walks = 0;
     for (std::size_t first = 0; first < states; ++first) {
@@ -304,8 +315,10 @@ int traced_loop_count(const CurveNetwork& network, const CurveMap& curves, const
         for (std::size_t state = first; !seen[state];) {
             seen[state] = true;
             const std::size_t k = state / 2;
-            const bool reversed = (state % 2 == 1) != (twisted.count(rotation.half_edges[k].curve_id) != 0);
-            state = 2 * rotation.next(k, reversed) + (reversed ? 1 : 0);
+            const bool reversed = (state % 2 == 1) != (twisted.count(curve_[k]) != 0);
+            const std::size_t next =
+                neighbour(around_.at(to_[k]), place_[twin(k)], reversed != (turned.count(to_[k]) != 0));
+            state = 2 * next + (reversed ? 1 : 0);
         }
     }
     return walks / 2;

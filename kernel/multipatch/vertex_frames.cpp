@@ -220,8 +220,10 @@ void requireOneSide(const CurveNetwork& network, const CurveMap& curves)
     for (int curve_id : network.get_curve_ids())
         if (carriedAgreement(network, curves, curve_id, network.get_curve_endpoints(curve_id).first) < kTurnedOver)
             turned.insert(curve_id);
-    if (turned.empty() || network_topology::traced_loop_count(network, curves, turned) <=
-                              network_topology::traced_loop_count(network, curves, {}))
+    if (turned.empty())
+        return;
+    const network_topology::LoopCount loops(network, curves);
+    if (loops({}, turned) <= loops({}, {}))
         return;
     for (int curve_id : network.get_curve_ids())
         if (turned.contains(curve_id)) {
@@ -252,25 +254,30 @@ void turnDoubtfulBranches(CurveNetwork& network, const CurveMap& curves, const s
 {
     if (doubtful.empty())
         return;
+    const network_topology::LoopCount loops(network, curves);
+    std::set<int> turned;
     const auto flip = [&](const std::vector<int>& nodes) {
         for (int id : nodes)
-            network.get_node(id).normal = -network.get_node(id).normal;
+            if (!turned.insert(id).second)
+                turned.erase(id);
     };
-    int loops = network_topology::traced_loop_count(network, curves, {});
-    for (bool turned = true; turned;) {
-        turned = false;
+    int most = loops(turned, {});
+    for (bool better = true; better;) {
+        better = false;
         for (int child : doubtful) {
             const std::vector<int> branch = grownFrom(children, child);
             flip(branch);
-            const int now = network_topology::traced_loop_count(network, curves, {});
-            if (now > loops) {
-                loops = now;
-                turned = true;
+            const int now = loops(turned, {});
+            if (now > most) {
+                most = now;
+                better = true;
             } else {
                 flip(branch);
             }
         }
     }
+    for (int id : turned)
+        network.get_node(id).normal = -network.get_node(id).normal;
 }
 
 // Flips normals so that neighbours along every curve agree (a neighbour's normal points the way

@@ -33,6 +33,7 @@
 #include <numbers>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -199,15 +200,19 @@ TEST_F(MultiPatchBands, BandsAndRingsAreMadeWithTheirOwnFacesOnly)
     }
 }
 
-// Twelve steeply cut bands from each seed, each made, with the cylinder's second fundamental form
-// at every node, and handed to the check with its surface.
+// Twelve steeply cut bands from each seed (but the draw `left_out`, a seed and its place), each
+// made, with the cylinder's second fundamental form at every node, and handed to the check with
+// its surface.
 void forEverySteepBand(std::initializer_list<std::uint64_t> seeds,
-                       const std::function<void(const NetworkCase&, int surface)>& check)
+                       const std::function<void(const NetworkCase&, int surface)>& check,
+                       std::pair<std::uint64_t, int> left_out = {0, -1})
 {
     for (const std::uint64_t seed : seeds) {
         HardInputRandom random(seed);
         for (int k = 0; k < 12; ++k) {
             const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::SteepBand);
+            if (std::pair(seed, k) == left_out)
+                continue;
             SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ":" + network.name);
             const int surface = madeSurface(network);
             if (surface == 0)
@@ -284,16 +289,9 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons)
 // patch over a face between rim nodes at 1.7 and 5.8 radii folds.
 TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTwoSides)
 {
-    for (const std::uint64_t seed : {8341u, 8343u}) {
-        HardInputRandom random(seed);
-        for (int k = 0; k < 12; ++k) {
-            const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::SteepBand);
-            if (seed == 8343u && k == 9)
-                continue;
-            SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ":" + network.name);
-            const int surface = madeSurface(network);
-            if (surface == 0)
-                continue;
+    forEverySteepBand(
+        {8341u, 8343u},
+        [](const NetworkCase& network, int surface) {
             const auto s = orn_internal::findMultiPatchSurface(surface);
             ASSERT_NE(s, nullptr);
             EXPECT_EQ(s->num_faces(), network.faces);
@@ -302,13 +300,10 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTwoSides)
             for (const int id : s->network().get_node_ids()) {
                 const auto& node = s->network().get_node(id);
                 ++(node.normal.dot(network.outward(node.position)) > 0 ? out : in);
-                EXPECT_LE(formOffCylinder(network, node), 1e-6)
-                    << "node " << id << ": the second fundamental form is off the cylinder's";
             }
             EXPECT_TRUE(out == 0 || in == 0) << out << " node normals face out of the cylinder, " << in << " into it";
-            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
-        }
-    }
+        },
+        {8343u, 9});
 }
 
 // The same bands are not yet the cylinder to 1e-3 of its radius, for three causes. Where a face's
