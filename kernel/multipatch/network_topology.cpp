@@ -113,6 +113,55 @@ void orderAround(std::vector<std::size_t>& ring, std::vector<double>& angle, con
     }
 }
 
+const auto twin = [](std::size_t index) { return index ^ 1U; };
+
+// The end next to the one at `at` in a node's order round it: clockwise, the way a walk with its
+// inside on the left leaves after arriving along that end's curve, or counter-clockwise.
+std::size_t neighbour(const std::vector<std::size_t>& ring, std::size_t at, bool counter_clockwise)
+{
+    return ring[(at + (counter_clockwise ? 1 : ring.size() - 1)) % ring.size()];
+}
+
+// The half-edges of every curve, and those leaving each node in order counter-clockwise about
+// the node's normal, at their angles there.
+struct RotationSystem {
+    std::vector<HalfEdge> half_edges;
+    std::vector<double> angle;
+    std::map<int, std::vector<std::size_t>> around;
+    std::vector<std::size_t> place; // of each half-edge in the order round the node it leaves
+};
+
+RotationSystem rotationSystem(const CurveNetwork& network, const CurveMap& curves)
+{
+    RotationSystem rotation;
+    std::vector<HalfEdge>& half_edges = rotation.half_edges;
+    for (int curve_id : network.get_curve_ids()) {
+        const auto [start, end] = network.get_curve_endpoints(curve_id);
+        const orn::geometry::Curve& curve = *curves.at(curve_id);
+        const CurveEndGeometry at_start = curve_end_geometry(curve, true);
+        const CurveEndGeometry at_end = curve_end_geometry(curve, false);
+        const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+        const double chord = (curve.evaluate(interval.end).asVector() - curve.evaluate(interval.start).asVector()).norm();
+        half_edges.push_back({curve_id, true, start, end, at_start.direction, at_start.curvature_vector, 0.0, chord});
+        half_edges.push_back({curve_id, false, end, start, at_end.direction, at_end.curvature_vector, 0.0, chord});
+    }
+    rotation.angle.resize(half_edges.size());
+    for (std::size_t k = 0; k < half_edges.size(); ++k) {
+        const CurveNetworkNode& node = network.get_node(half_edges[k].from);
+        const Eigen::Vector3d first = node.normal.unitOrthogonal();
+        const Eigen::Vector3d second = node.normal.cross(first);
+        rotation.angle[k] = std::atan2(half_edges[k].leaving.dot(second), half_edges[k].leaving.dot(first));
+        rotation.around[half_edges[k].from].push_back(k);
+    }
+    rotation.place.resize(half_edges.size());
+    for (auto& [node, ring] : rotation.around) {
+        orderAround(ring, rotation.angle, half_edges, network.get_node(node).normal, node);
+        for (std::size_t i = 0; i < ring.size(); ++i)
+            rotation.place[ring[i]] = i;
+    }
+    return rotation;
+}
+
 // Chords each side of a face is read by when its boundary is looked at for crossings.
 constexpr int kCrossingChords = 128;
 // How far apart in space, relative to their lengths, two chords seen crossing may pass and still
@@ -174,37 +223,17 @@ void check_network(const CurveNetwork& network, const CurveMap& curves)
 
 std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves)
 {
-    std::vector<HalfEdge> half_edges;
-    for (int curve_id : network.get_curve_ids()) {
-        const auto [start, end] = network.get_curve_endpoints(curve_id);
-        const orn::geometry::Curve& curve = *curves.at(curve_id);
-        const double turning = turningAlong(curve, network.get_node(start).normal, network.get_node(end).normal);
-        const CurveEndGeometry at_start = curve_end_geometry(curve, true);
-        const CurveEndGeometry at_end = curve_end_geometry(curve, false);
-        const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
-        const double chord = (curve.evaluate(interval.end).asVector() - curve.evaluate(interval.start).asVector()).norm();
-        half_edges.push_back({curve_id, true, start, end, at_start.direction, at_start.curvature_vector, turning, chord});
-        half_edges.push_back({curve_id, false, end, start, at_end.direction, at_end.curvature_vector, -turning, chord});
+    RotationSystem rotation = rotationSystem(network, curves);
+    std::vector<HalfEdge>& half_edges = rotation.half_edges;
+    const std::vector<double>& angle = rotation.angle;
+    for (std::size_t k = 0; k < half_edges.size(); k += 2) {
+        const auto [start, end] = network.get_curve_endpoints(half_edges[k].curve_id);
+        half_edges[k].turning =
+            turningAlong(*curves.at(half_edges[k].curve_id), network.get_node(start).normal, network.get_node(end).normal);
+        half_edges[k + 1].turning = -half_edges[k].turning;
     }
-    const auto twin = [](std::size_t index) { return index ^ 1U; };
-
-    // Half-edges leaving each node, counter-clockwise about the node's normal.
-    std::map<int, std::vector<std::size_t>> around;
-    std::vector<double> angle(half_edges.size());
-    for (std::size_t k = 0; k < half_edges.size(); ++k) {
-        const CurveNetworkNode& node = network.get_node(half_edges[k].from);
-        const Eigen::Vector3d first = node.normal.unitOrthogonal();
-        const Eigen::Vector3d second = node.normal.cross(first);
-        angle[k] = std::atan2(half_edges[k].leaving.dot(second), half_edges[k].leaving.dot(first));
-        around[half_edges[k].from].push_back(k);
-    }
-    for (auto& [node, ring] : around)
-        orderAround(ring, angle, half_edges, network.get_node(node).normal, node);
     const auto next = [&](std::size_t k) {
-        const std::vector<std::size_t>& ring = around[half_edges[k].to];
-        const auto position = std::find(ring.begin(), ring.end(), twin(k)) - ring.begin();
-        return ring[static_cast<std::size_t>((position + static_cast<long>(ring.size()) - 1) %
-                                             static_cast<long>(ring.size()))];
+        return neighbour(rotation.around.at(half_edges[k].to), rotation.place[twin(k)], false);
     };
 
     std::vector<Face> faces;
@@ -257,6 +286,42 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         throw std::runtime_error("the faces cannot all be traced: no face the node normals trace has curves" + lone +
                                  " on its boundary");
     return faces;
+}
+
+LoopCount::LoopCount(const CurveNetwork& network, const CurveMap& curves)
+{
+    RotationSystem rotation = rotationSystem(network, curves);
+    for (const HalfEdge& half_edge : rotation.half_edges) {
+        curve_.push_back(half_edge.curve_id);
+        to_.push_back(half_edge.to);
+    }
+    place_ = std::move(rotation.place);
+    around_ = std::move(rotation.around);
+}
+
+int LoopCount::operator()(const std::set<int>& turned, const std::set<int>& twisted) const
+{
+    // A walk's state: the half-edge it runs along, and whether it turns the other way round the
+    // nodes' normals, as it does past an odd count of twisted curves; at a turned node the order
+    // round it runs the other way too. The step is one to one, so every state lies on one closed
+    // walk; each loop is walked once each way.
+    const std::size_t states = 2 * curve_.size();
+    std::vector<bool> seen(states, false);
+    int walks = 0;
+    for (std::size_t first = 0; first < states; ++first) {
+        if (seen[first])
+            continue;
+        ++walks;
+        for (std::size_t state = first; !seen[state];) {
+            seen[state] = true;
+            const std::size_t k = state / 2;
+            const bool reversed = (state % 2 == 1) != (twisted.count(curve_[k]) != 0);
+            const std::size_t next =
+                neighbour(around_.at(to_[k]), place_[twin(k)], reversed != (turned.count(to_[k]) != 0));
+            state = 2 * next + (reversed ? 1 : 0);
+        }
+    }
+    return walks / 2;
 }
 
 std::optional<std::string> boundary_crossing(const Face& face, const CurveMap& curves)

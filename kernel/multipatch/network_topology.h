@@ -12,7 +12,9 @@
 
 #include "multipatch/vertex_frames.h"
 
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,28 @@ void check_network(const CurveNetwork& network, const CurveMap& curves);
 // and, naming them and the node, when two curves leave a node along each other, in one direction
 // and bending alike (faces folded back onto each other), whose order round the node no figure decides.
 std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves);
+
+// The loops the node normals trace, faces and boundary loops alike (as find_faces walks them,
+// none dropped), counted for nodes turned over and curves that join the sides of their nodes
+// crosswise, as a curve across a band's half twist does. A network drawn on a disc, a band or a
+// sphere traces its own faces with its nodes oriented, and no orientation traces more: normals
+// that disagree across curves merge the faces beside them into longer walks.
+class LoopCount {
+public:
+    // Orders the curve ends round every node about its normal as find_faces does;
+    // std::runtime_error where two curves leave a node along each other, as there.
+    LoopCount(const CurveNetwork& network, const CurveMap& curves);
+
+    // The loops traced with the normals of the nodes in `turned` turned over and the curves in
+    // `twisted` joined crosswise.
+    int operator()(const std::set<int>& turned, const std::set<int>& twisted) const;
+
+private:
+    std::vector<int> curve_;           // of each half-edge, two a curve, one each way
+    std::vector<int> to_;              // the node each half-edge runs to
+    std::vector<std::size_t> place_;   // of each half-edge in the order round the node it leaves
+    std::map<int, std::vector<std::size_t>> around_;
+};
 
 // Where the face's boundary crosses itself, seen along the face's mean normal: "curves a and b
 // cross near (x, y, z)", or nothing for a loop that bounds a disc. Two sides that bend in past

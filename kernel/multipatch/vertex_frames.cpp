@@ -1,6 +1,7 @@
 #include "multipatch/vertex_frames.h"
 
 #include "curves/curve.h"
+#include "multipatch/network_topology.h"
 
 #include <Eigen/Dense>
 
@@ -190,24 +191,93 @@ Eigen::Vector3d carriedAlong(const orn::geometry::Curve& curve, bool from_start,
     return normal;
 }
 
-// Carried along a curve that closes a cycle of the tree orientNormals grows, a normal that
-// arrives turned over (against its neighbour's by more than kTurnedOver) says the cycle reverses
-// the surface's sides, as a band with a half twist does: such a network has no inside and
-// outside to face its patches by, and its faces cannot be traced one way round.
+// A normal carried along a curve arrives at its neighbour's turned over (against it by more than
+// kTurnedOver) where the cycle the curve closes reverses the surface's sides, as round a band
+// with a half twist, or where the surface turns about the curve by more than a right angle, as it
+// does about a steeply cut rim of a cylinder or a ruling of a twisted hyperboloid. The faces, not
+// the curve, tell the two apart: joined crosswise across the curves it arrives turned over on, a
+// one-sided band traces more loops (its own faces) than with its nodes oriented, while a surface
+// with two sides traces its own faces with its nodes oriented and merges them into longer walks
+// joined crosswise.
 constexpr double kTurnedOver = -0.3;
+// A comparison along a curve whose carried normal arrives within this cosine of across its
+// neighbour's says little of which way the neighbour faces: the surface may turn about the
+// curve by more than a right angle as easily as by less.
+constexpr double kDoubtful = 0.7071;
+
+// How the normal of `from`, carried along the curve, agrees with that of the curve's other node.
+double carriedAgreement(const CurveNetwork& network, const CurveMap& curves, int curve_id, int from)
+{
+    const auto [start, end] = network.get_curve_endpoints(curve_id);
+    const int to = start == from ? end : start;
+    return network.get_node(to).normal.dot(
+        carriedAlong(*curves.at(curve_id), start == from, network.get_node(from).normal));
+}
 
 void requireOneSide(const CurveNetwork& network, const CurveMap& curves)
 {
-    for (int curve_id : network.get_curve_ids()) {
-        const auto [start, end] = network.get_curve_endpoints(curve_id);
-        const double agreement = network.get_node(end).normal.dot(
-            carriedAlong(*curves.at(curve_id), true, network.get_node(start).normal));
-        if (agreement < kTurnedOver)
+    std::set<int> turned;
+    for (int curve_id : network.get_curve_ids())
+        if (carriedAgreement(network, curves, curve_id, network.get_curve_endpoints(curve_id).first) < kTurnedOver)
+            turned.insert(curve_id);
+    if (turned.empty())
+        return;
+    const network_topology::LoopCount loops(network, curves);
+    if (loops({}, turned) <= loops({}, {}))
+        return;
+    for (int curve_id : network.get_curve_ids())
+        if (turned.contains(curve_id)) {
+            const auto [start, end] = network.get_curve_endpoints(curve_id);
             throw std::runtime_error("the network has no two sides: the surface's normal carried round the curves "
                                      "arrives turned over at curve " + std::to_string(curve_id) + " (from node " +
                                      std::to_string(start) + " to node " + std::to_string(end) +
                                      "), as round a band with a half twist, so its patches cannot all face one way");
+        }
+}
+
+// The nodes a tree grew from `child` on, itself included.
+std::vector<int> grownFrom(const std::map<int, std::vector<int>>& children, int child)
+{
+    std::vector<int> reached{child};
+    for (std::size_t k = 0; k < reached.size(); ++k)
+        if (const auto found = children.find(reached[k]); found != children.end())
+            reached.insert(reached.end(), found->second.begin(), found->second.end());
+    return reached;
+}
+
+// Where the tree took a node by a doubtful comparison, the nodes it grew from there turn over
+// together if that traces more loops: along the rulings of a twisted band the normal turns by
+// more than a right angle and the tree flips the whole far rim, whose faces trace only with the
+// rim turned back.
+void turnDoubtfulBranches(CurveNetwork& network, const CurveMap& curves, const std::map<int, std::vector<int>>& children,
+                          const std::vector<int>& doubtful)
+{
+    if (doubtful.empty())
+        return;
+    const network_topology::LoopCount loops(network, curves);
+    std::set<int> turned;
+    const auto flip = [&](const std::vector<int>& nodes) {
+        for (int id : nodes)
+            if (!turned.insert(id).second)
+                turned.erase(id);
+    };
+    int most = loops(turned, {});
+    for (bool better = true; better;) {
+        better = false;
+        for (int child : doubtful) {
+            const std::vector<int> branch = grownFrom(children, child);
+            flip(branch);
+            const int now = loops(turned, {});
+            if (now > most) {
+                most = now;
+                better = true;
+            } else {
+                flip(branch);
+            }
+        }
     }
+    for (int id : turned)
+        network.get_node(id).normal = -network.get_node(id).normal;
 }
 
 // Flips normals so that neighbours along every curve agree (a neighbour's normal points the way
@@ -215,38 +285,44 @@ void requireOneSide(const CurveNetwork& network, const CurveMap& curves)
 // normals point away from the nodes' centroid. The carried normal ignores how the surface twists
 // about the curve, so where it arrives nearly across the neighbour's normal the comparison says
 // little: each component is grown along the curve whose comparison is the most decisive of those
-// leaving the nodes already oriented (a tree of the most decisive comparisons).
+// leaving the nodes already oriented (a tree of the most decisive comparisons), and where it took
+// a node by a doubtful one, the faces traced decide which way the branch grown from it faces.
 void orientNormals(CurveNetwork& network, const CurveMap& curves)
 {
     std::set<int> oriented;
+    std::map<int, std::vector<int>> children;
+    std::vector<int> doubtful;
     for (int root : network.get_node_ids()) {
         if (!oriented.insert(root).second)
             continue;
-        // (how decisive, the neighbour, whether to flip it) for every curve leaving the tree.
-        std::priority_queue<std::tuple<double, int, bool>> leaving;
+        // (how decisive, the neighbour, whether to flip it, the oriented node it is compared
+        // with) for every curve leaving the tree.
+        std::priority_queue<std::tuple<double, int, bool, int>> leaving;
         const auto offer = [&](int id) {
-            const CurveNetworkNode& node = network.get_node(id);
-            for (int curve_id : node.incident_curves) {
+            for (int curve_id : network.get_node(id).incident_curves) {
                 const auto [start, end] = network.get_curve_endpoints(curve_id);
                 const int other = start == id ? end : start;
                 if (oriented.count(other) != 0)
                     continue;
-                const double agreement =
-                    network.get_node(other).normal.dot(carriedAlong(*curves.at(curve_id), start == id, node.normal));
-                leaving.emplace(std::abs(agreement), other, agreement < 0);
+                const double agreement = carriedAgreement(network, curves, curve_id, id);
+                leaving.emplace(std::abs(agreement), other, agreement < 0, id);
             }
         };
         offer(root);
         while (!leaving.empty()) {
-            const auto [decisive, other, flip] = leaving.top();
+            const auto [decisive, other, flip, from] = leaving.top();
             leaving.pop();
             if (!oriented.insert(other).second)
                 continue;
             if (flip)
                 network.get_node(other).normal = -network.get_node(other).normal;
+            children[from].push_back(other);
+            if (decisive < kDoubtful)
+                doubtful.push_back(other);
             offer(other);
         }
     }
+    turnDoubtfulBranches(network, curves, children, doubtful);
     requireOneSide(network, curves);
     Eigen::Vector3d centroid = Eigen::Vector3d::Zero();
     for (int id : network.get_node_ids())

@@ -5,10 +5,11 @@
 //  - Normal: the direction least represented among the curves' unit tangents at the node (the
 //    eigenvector of Σ t tᵀ with the smallest eigenvalue), so that the tangents lie in the tangent
 //    plane as nearly as possible; exactly t1 × t2 at a node of two curves. The signs are made to
-//    agree along every curve (neighbouring normals point the same way) and then, over the whole
-//    network, away from the nodes' centroid where the nodes do not lie in one plane. A node whose
-//    curves run along one line (a split side, or two sides meeting tangentially) takes a
-//    neighbour's normal carried along a curve; where no node's curves span a plane (a loop of
+//    agree along the curves (neighbouring normals point the same way, or where the surface may
+//    turn about a curve by a right angle, the way that traces the most faces) and then, over the
+//    whole network, away from the nodes' centroid where the nodes do not lie in one plane. A
+//    node whose curves run along one line (a split side, or two sides meeting tangentially)
+//    takes a neighbour's normal carried along a curve; where no node's curves span a plane (a loop of
 //    tangent arcs), the nodes take the normals of their curves' osculating planes.
 //  - Curvature: each curve's own normal curvature at the node, κ_j = (curvature vector) · n, is a
 //    sample of Euler's formula κ(θ_j) = a cos² θ_j + 2b cos θ_j sin θ_j + c sin² θ_j. The form
@@ -45,7 +46,9 @@ CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_s
 // its curves' osculating plane where no node of the network has a plane of its own; std::runtime_error when
 // no neighbour along its curves has a normal to give, or, naming the nodes, where no tangent
 // plane holds a node's curves (a tangent leaves the best plane by more than 1e-3 rad), since no
-// G1 surface passes through them.
+// G1 surface passes through them; and, naming a curve across which its normal arrives turned
+// over, where the network has no two sides (a band with a half twist traces more faces with its
+// sides joined crosswise there than with its nodes oriented any way).
 void estimate_node_frames(CurveNetwork& network, const CurveMap& curves);
 
 } // namespace tolvane::g2_system

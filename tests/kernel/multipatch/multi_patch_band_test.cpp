@@ -34,6 +34,7 @@
 #include <numbers>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -210,15 +211,19 @@ TEST_F(MultiPatchBands, BandsAndRingsAreMadeWithTheirOwnFacesOnly)
     }
 }
 
-// Twelve steeply cut bands from each seed, each made, with the cylinder's second fundamental form
-// at every node, and handed to the check with its surface.
+// Twelve steeply cut bands from each seed (but the draw `left_out`, a seed and its place), each
+// made, with the cylinder's second fundamental form at every node, and handed to the check with
+// its surface.
 void forEverySteepBand(std::initializer_list<std::uint64_t> seeds,
-                       const std::function<void(const NetworkCase&, int surface)>& check)
+                       const std::function<void(const NetworkCase&, int surface)>& check,
+                       std::pair<std::uint64_t, int> left_out = {0, -1})
 {
     for (const std::uint64_t seed : seeds) {
         HardInputRandom random(seed);
         for (int k = 0; k < 12; ++k) {
             const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::SteepBand);
+            if (std::pair(seed, k) == left_out)
+                continue;
             SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ":" + network.name);
             const int surface = madeSurface(network);
             if (surface == 0)
@@ -285,23 +290,50 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons)
     });
 }
 
-// The same bands are not yet the cylinder to 1e-3 of its radius, for two causes. Of these 12
-// draws one, three faces round with its rim rising 3.45 per radius, is refused as having no two
-// sides: the normal carried along a rim a third of the way round without turning about it arrives
-// more than 107 degrees off the next node's, while the cylinder's turns about so steep a rim by
-// that much; the orientation, grown along the lines, is right. The patches themselves stand off
-// by 9.5e-3 to 5.7e-2 of the radius inside their faces, cut or not, while their ribbons along
-// every curve lie on the cylinder to 3e-5 of the radius a tenth of it across and 3.4e-3 three
-// tenths across: their blends between the sides leave it. The faces with a sharp corner at the
-// rim are cut along the cylinder's sections (see FacesRoundACylinderAreCutAlongItsSections), but
-// for two cuts from a point of a side, 1.3e-3 and 4e-3 off, where the form read off the ribbon
-// there disagrees with the node's at the other end; the cuts' own ribbons, whose normals and
-// curvature across are blended between their ends, leave the cylinder by 4.7e-4 to 2e-3 of the
-// radius a tenth of it across. In some split faces a triangle or two of the 40 × 40 grid turns
-// over or has no area.
+// Bands whose top rim is cut so steeply, three to five faces round, that the cylinder's normal
+// turns about the rim by more than a right angle from one node to the next: carried along the rim
+// without turning about it, a node's normal arrives more than 107 degrees off the next one's, as
+// it would round a band with a half twist, and such bands were refused as having no two sides
+// (one of the twelve draws of seed 8341, two of seed 8343). Each is made with its own faces, every
+// node's normal faces the same way out of the cylinder or into it, and every node has the
+// cylinder's second fundamental form. The tenth draw of seed 8343 is left to the test below: its
+// patch over a face between rim nodes at 1.7 and 5.8 radii folds.
+TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTwoSides)
+{
+    forEverySteepBand(
+        {8341u, 8343u},
+        [](const NetworkCase& network, int surface) {
+            const auto s = orn_internal::findMultiPatchSurface(surface);
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->num_faces(), network.faces);
+            int out = 0;
+            int in = 0;
+            for (const int id : s->network().get_node_ids()) {
+                const auto& node = s->network().get_node(id);
+                ++(node.normal.dot(network.outward(node.position)) > 0 ? out : in);
+            }
+            EXPECT_TRUE(out == 0 || in == 0) << out << " node normals face out of the cylinder, " << in << " into it";
+        },
+        {8343u, 9});
+}
+
+// The same bands are not yet the cylinder to 1e-3 of its radius. The patches stand off by 9.5e-3
+// to 5.7e-2 of the radius inside their faces, cut or not, while their ribbons along every curve
+// lie on the cylinder to 3e-5 of the radius a tenth of it across and 3.4e-3 three tenths across:
+// their blends between the sides leave it. The faces with a sharp corner at the rim are cut along
+// the cylinder's sections (see FacesRoundACylinderAreCutAlongItsSections), but for two cuts from
+// a point of a side, 1.3e-3 and 4e-3 off, where the form read off the ribbon there disagrees with
+// the node's at the other end; the cuts' own ribbons, whose normals and curvature across are
+// blended between their ends, leave the cylinder by 4.7e-4 to 2e-3 of the radius a tenth of it
+// across. In some split faces a triangle or two of the 40 × 40 grid turns over or has no area. The
+// first draw of seed 8341, three faces round with its rim rising 3.45 per radius, is made, but its
+// ribbons' normals leave the cylinder's by 1.2e-6 rad, past the 1e-6 the test above holds the
+// others to; and the tenth of seed 8343, three faces round with its rim rising 2.39 per radius, is
+// refused as the patch of its face between rim nodes at 1.7 and 5.8 radii folds at 24 of 625
+// samples.
 TEST_F(MultiPatchBands, DISABLED_BandsWithASteeplyCutRimAreTheCylinderItself)
 {
-    forEverySteepBand({8341u}, [](const NetworkCase& network, int surface) { expectTheBandItself(network, surface); });
+    forEverySteepBand({8341u, 8343u}, [](const NetworkCase& network, int surface) { expectTheBandItself(network, surface); });
 }
 
 // The curves faces are cut along between two nodes of the network, over 256 points each: how far
@@ -938,12 +970,15 @@ void forEveryRuledNetwork(const std::function<bool(const RuledNetwork&)>& held,
 }
 
 // Grids of lines on a saddle, with cells of random widths, and bands whose rulings twist round a
-// hyperboloid so far that its normal turns by up to a right angle along one, are made with their
-// own faces, inside their grid or rims, every triangle of their tessellation facing one way.
+// hyperboloid so far that its normal turns by more than a right angle along one (rulings turning
+// by 1.06 rad and more at heights of 0.6 to 0.75), are made with their own faces, inside their
+// grid or rims, every triangle of their tessellation facing one way. Carried along a line, a
+// node's normal arrives across its neighbour's, and the bands turning most were refused as faces
+// of 16 or 44 sides: the normals of their far rim were flipped by the comparison along the rulings.
 TEST_F(MultiPatchBands, RuledGridsAndTwistedBandsAreMadeWithTheirOwnFacesFacingOneWay)
 {
     forEveryRuledNetwork(
-        [](const RuledNetwork& network) { return !network.thin_cell && network.most_normal_turn < 0.5 * std::numbers::pi; },
+        [](const RuledNetwork& network) { return !network.thin_cell; },
         [](const RuledNetwork& network, int surface) {
             expectItsOwnFacesFacingOneWay(network, measureTessellation(network, surface));
         });
@@ -952,14 +987,10 @@ TEST_F(MultiPatchBands, RuledGridsAndTwistedBandsAreMadeWithTheirOwnFacesFacingO
 // Every draw is made with its own faces facing one way, and lies on its saddle or hyperboloid
 // within 1e-3 of its size. Disabled: saddle grids with a cell a thousandth wide are refused as
 // folding (at 16 to 139 of 625 samples), and the grids made stand off the saddle by 8e-3 to 1.8e-2
-// of its size, the bands the hyperboloid by 5e-3 to 1.6e-1: every node has two curves, and the
+// of its size, the bands the hyperboloid by 1.2e-3 to 6.7e-2: every node has two curves, and the
 // node form fitted to their normal curvatures (nothing along a line) misses how the surface twists
 // about the lines, the saddle's whole curvature (its nodes take a form of zero; a 2 × 2 grid of
-// unit cells stands off by 3.0e-2, 8 × 8 by 4.1e-3). Bands whose normal turns by more than a
-// right angle along a ruling (rulings turning by 1.06 rad and more at heights of 0.6 to 0.75) are
-// refused as a face of 16 or 44 sides: carried along a line, a node's normal arrives across its
-// neighbour's, and the tree of comparisons flips the neighbour, so the normals of one band point
-// both ways.
+// unit cells stands off by 3.0e-2, 8 × 8 by 4.1e-3).
 TEST_F(MultiPatchBands, DISABLED_RuledGridsAndTwistedBandsLieOnTheirSurface)
 {
     forEveryRuledNetwork({}, [](const RuledNetwork& network, int surface) {
