@@ -130,6 +130,9 @@ constexpr double kSquareLean = 1e-24;
 // Below this sine of its angle to the tangent a crossing direction tells nothing of the normal,
 // and the ribbon takes normal × tangent instead.
 constexpr double kLeastCrossingSine = 1e-3;
+// The sine of the turn of the end normals about a line beyond which the line is a ruling along
+// which the surface twists.
+constexpr double kLeastRulingSine = 1e-9;
 // The least share of a crossing curve's speed that its view along a ribbon's tangent keeps
 // where the view is read.
 constexpr double kLeastViewedSpeed = 0.5;
@@ -402,6 +405,51 @@ void Ribbon::set_crossing_turn()
     const double about = std::atan2(from.cross(to).dot(crossing_start_), from.dot(to));
     const Eigen::AngleAxisd turn(least * Eigen::Quaterniond(Eigen::AngleAxisd(about, crossing_start_)));
     crossing_turn_ = turn.angle() * turn.axis();
+    // Along a line of a ruled surface the normal is, up to its length, a linear function of the arc
+    // length (see rulingTwist in vertex_frames.cpp): the end normals blended linearly, the end's
+    // weighted by the square root of the ratio of the ends' twists, so that the blend turns at the
+    // ends as the node forms say, as nearly as one weight can meet both. Where the normals turn about
+    // the line (a hyperbolic paraboloid's or a hyperboloid's lines), the crossing directions turned
+    // evenly would turn the normal at the mean rate, off the surface between the ends (by 0.07 rad
+    // over a unit stretch of z = x y from its centre); blended linearly, each weighted as its
+    // normal, they give the blended normal crossed with the tangent.
+    // Only where the node forms say the surface twists along the line the way its normals turn: a
+    // cut across a face, whose ends' forms are not given, keeps the crossing directions' even turn.
+    const double turn_sine = ends_.normal_start.cross(ends_.normal_end).dot(tangent_start);
+    if (!transports_.empty() || !(std::abs(turn_sine) > kLeastRulingSine) || !(ends_.twist_start * turn_sine > 0.0) ||
+        !(ends_.twist_end * turn_sine > 0.0))
+        return;
+    ruling_ = true;
+    end_normal_weight_ = std::sqrt(ends_.twist_start / ends_.twist_end);
+    ruling_crossing_start_ = crossing_start_ / tangent_start.cross(crossing_start_).norm();
+    ruling_crossing_end_ = end_normal_weight_ * crossing_end / tangent_end.cross(crossing_end).norm();
+    // Each crossing direction's normal curvature, from the curvature across and the blend's own
+    // twist at its end (which the curvature across then meets there): the line's own is none.
+    const auto crossingKappa = [](const Eigen::Vector3d& along, const Eigen::Vector3d& across, double kappa,
+                                  double twist) {
+        const double lean = along.dot(across);
+        const double sine = along.cross(across).norm();
+        return sine * sine * kappa + 2.0 * twist * sine * lean;
+    };
+    crossing_kappa_start_ = crossingKappa(tangent_start, crossing_start_, ends_.kappa_start, ruling_twist(0.0, tangent_start));
+    crossing_kappa_end_ = crossingKappa(tangent_end, crossing_end, ends_.kappa_end, ruling_twist(1.0, tangent_end));
+}
+
+double Ribbon::ruling_twist(double run_on, const Eigen::Vector3d& tangent) const
+{
+    const Eigen::Vector3d blend = (1.0 - run_on) * normal_start_carried_ + run_on * end_normal_weight_ * normal_end_carried_;
+    const Eigen::Vector3d slope = end_normal_weight_ * normal_end_carried_ - normal_start_carried_;
+    return blend.cross(slope).dot(tangent) / blend.squaredNorm() / length_;
+}
+
+double Ribbon::ruling_cross_curvature(double run_on, const Eigen::Vector3d& tangent, const Eigen::Vector3d& crossing) const
+{
+    // The crossing direction c = cos α t + sin α (n × t) bends by sin² α κ + 2 sin α cos α τ, the
+    // line by none: its bend blended linearly between the ends' gives κ, the curvature across.
+    const double lean = tangent.dot(crossing);
+    const double sine = tangent.cross(crossing).norm();
+    const double bend = (1.0 - run_on) * crossing_kappa_start_ + run_on * crossing_kappa_end_;
+    return (bend - 2.0 * ruling_twist(run_on, tangent) * sine * lean) / (sine * sine);
 }
 
 RibbonFrame Ribbon::frame(double s) const
@@ -418,6 +466,12 @@ RibbonFrame Ribbon::frame(double s) const
     const double run_on = settled(s);
     const double blend_weight = set_crossing_and_normal(result, s, run_on);
     result.cross_tangent = result.normal.cross(result.tangent);
+    if (ruling_) {
+        // Not swept along its crossing lines: the normal turns along the line.
+        result.twist = ruling_twist(run_on, result.tangent);
+        result.cross_curvature = ruling_cross_curvature(run_on, result.tangent, result.crossing);
+        return result;
+    }
     result.cross_curvature = axis_ ? revolution_curvature(result, s, run_on) : cross_curvature(run_on);
     // A surface swept along straight lines bends only square to them: its form is k r rᵀ, r the
     // way square to the line in the tangent plane, so the curve's own normal curvature k (t · r)²
@@ -438,10 +492,13 @@ RibbonFrame Ribbon::frame(double s) const
 [[gnu::always_inline]] inline double Ribbon::set_crossing_and_normal(RibbonFrame& at, double s, double run_on) const
 {
     const Eigen::Vector3d& tangent = at.tangent;
-    at.crossing = crossing_turn_.norm() > 0.0
-                      ? Eigen::Vector3d(Eigen::AngleAxisd(run_on * crossing_turn_.norm(), crossing_turn_.normalized()) *
-                                        crossing_start_)
-                      : crossing_start_;
+    if (ruling_)
+        at.crossing = ((1.0 - run_on) * ruling_crossing_start_ + run_on * ruling_crossing_end_).normalized();
+    else
+        at.crossing = crossing_turn_.norm() > 0.0
+                          ? Eigen::Vector3d(Eigen::AngleAxisd(run_on * crossing_turn_.norm(), crossing_turn_.normalized()) *
+                                            crossing_start_)
+                          : crossing_start_;
     // The end normals are blended linearly in the frame carried along the curve: a surface whose
     // normal keeps its angle to that frame (along a circle of latitude on a sphere or a torus)
     // has its normal, where the blend of the normals themselves, squared to the tangent, leaned
@@ -449,7 +506,7 @@ RibbonFrame Ribbon::frame(double s) const
     // side of that blend. Where the crossing direction nears the tangent (a curve in a plane
     // turning unevenly against the even turn of its crossing direction), the blend takes over,
     // smoothly; in a plane both give its normal.
-    const Eigen::Vector3d carried = (1.0 - run_on) * normal_start_carried_ + run_on * normal_end_carried_;
+    const Eigen::Vector3d carried = (1.0 - run_on) * normal_start_carried_ + run_on * end_normal_weight_ * normal_end_carried_;
     const Eigen::Vector3d blended =
         squareTo(transports_.empty() ? carried : Eigen::Vector3d(transport(s, tangent) * carried), tangent);
     const Eigen::Vector3d square = tangent.cross(at.crossing);
@@ -776,7 +833,9 @@ CurveRibbon CurveRibbon::reversed() const
             {bend_end[1], bend_end[0]},
             {bend_start[1], bend_start[0]},
             circle_end,
-            circle_start};
+            circle_start,
+            twist_end,
+            twist_start};
 }
 
 SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool from_start,
