@@ -133,6 +133,9 @@ constexpr double kLeastCrossingSine = 1e-3;
 // The sine of the turn of the end normals about a line beyond which the line is a ruling along
 // which the surface twists.
 constexpr double kLeastRulingSine = 1e-9;
+// The turn (radians) over a curve's length of the excess of its ends' twists over a swept
+// surface's below which that is the node forms' rounding (a cylinder's).
+constexpr double kLeastTwistExcessTurn = 1e-6;
 // The least share of a crossing curve's speed that its view along a ribbon's tangent keeps
 // where the view is read.
 constexpr double kLeastViewedSpeed = 0.5;
@@ -405,6 +408,22 @@ void Ribbon::set_crossing_turn()
     const double about = std::atan2(from.cross(to).dot(crossing_start_), from.dot(to));
     const Eigen::AngleAxisd turn(least * Eigen::Quaterniond(Eigen::AngleAxisd(about, crossing_start_)));
     crossing_turn_ = turn.angle() * turn.axis();
+    // A surface swept along lines crossing the curve aslant twists along it at −k cos α / sin α
+    // (k the curve's normal curvature, α its angle to the crossing line); one that is not (a
+    // hyperboloid's latitude crossed by its lines, along which it does not twist at all) bends
+    // across by 2 cos α / sin α times the excess less (see frame).
+    const auto excess = [&](double twist, const Eigen::Vector3d& tangent, const Eigen::Vector3d& across,
+                            const Eigen::Vector3d& normal, double s) {
+        const double sine = tangent.cross(across).norm();
+        return twist + curve_normal_curvature(s, normal) * tangent.dot(across) / sine;
+    };
+    const double start_excess = excess(ends_.twist_start, tangent_start, crossing_start_, ends_.normal_start, 0.0);
+    const double end_excess = excess(ends_.twist_end, tangent_end, crossing_end, ends_.normal_end, 1.0);
+    if (std::isfinite(start_excess) && std::isfinite(end_excess) &&
+        std::max(std::abs(start_excess), std::abs(end_excess)) * length_ > kLeastTwistExcessTurn) {
+        twist_excess_start_ = start_excess;
+        twist_excess_end_ = end_excess;
+    }
     // Along a line of a ruled surface the normal is, up to its length, a linear function of the arc
     // length (see rulingTwist in vertex_frames.cpp): the end normals blended linearly, the end's
     // weighted by the square root of the ratio of the ends' twists, so that the blend turns at the
@@ -413,8 +432,9 @@ void Ribbon::set_crossing_turn()
     // evenly would turn the normal at the mean rate, off the surface between the ends (by 0.07 rad
     // over a unit stretch of z = x y from its centre); blended linearly, each weighted as its
     // normal, they give the blended normal crossed with the tangent.
-    // Only where the node forms say the surface twists along the line the way its normals turn: a
-    // cut across a face, whose ends' forms are not given, keeps the crossing directions' even turn.
+    // That only where the node forms say the surface twists along the line the way its normals
+    // turn: a cut across a face, whose ends' forms are not given, keeps the crossing directions'
+    // even turn.
     const double turn_sine = ends_.normal_start.cross(ends_.normal_end).dot(tangent_start);
     if (!transports_.empty() || !(std::abs(turn_sine) > kLeastRulingSine) || !(ends_.twist_start * turn_sine > 0.0) ||
         !(ends_.twist_end * turn_sine > 0.0))
@@ -472,18 +492,24 @@ RibbonFrame Ribbon::frame(double s) const
         result.cross_curvature = ruling_cross_curvature(run_on, result.tangent, result.crossing);
         return result;
     }
+    result.twist = (1.0 - run_on) * ends_.twist_start + run_on * ends_.twist_end;
     result.cross_curvature = axis_ ? revolution_curvature(result, s, run_on) : cross_curvature(run_on);
     // A surface swept along straight lines bends only square to them: its form is k r rᵀ, r the
     // way square to the line in the tangent plane, so the curve's own normal curvature k (t · r)²
-    // gives the curvature across it, k (c · r)², where the crossing directions carry the normal.
+    // gives the curvature across it, k (c · r)², where the crossing directions carry the normal;
+    // where the node forms say the surface twists along the curve otherwise (a hyperboloid's rim,
+    // crossed by lines aslant), less 2 cot α times the excess twist (see set_crossing_turn).
     // Across a crossing direction square to the curve to rounding the surface is flat.
     const double swept_weight = crossing_weight_ * (1.0 - blend_weight);
     const double lean = result.tangent.dot(result.crossing);
     const double sine_squared = result.tangent.cross(result.crossing).squaredNorm();
     if (swept_weight > 0.0 && lean * lean > kSquareLean * sine_squared) {
         const double along = curve_normal_curvature(s, result.normal);
-        result.cross_curvature = swept_weight * along * lean * lean / sine_squared +
-                                 (1.0 - swept_weight) * result.cross_curvature;
+        double swept = along * lean * lean / sine_squared;
+        const double excess = (1.0 - run_on) * twist_excess_start_ + run_on * twist_excess_end_;
+        if (excess != 0.0)
+            swept -= 2.0 * lean * excess / std::sqrt(sine_squared);
+        result.cross_curvature = swept_weight * swept + (1.0 - swept_weight) * result.cross_curvature;
     }
     return result;
 }

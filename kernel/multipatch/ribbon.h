@@ -25,6 +25,7 @@
 #include <Eigen/Geometry>
 
 #include <array>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,9 +45,10 @@ struct RibbonFrame {
     // Unit, in the tangent plane, on the cross tangent's side: the way the surface is crossed
     // there, carried along from the crossing curves at the ends (see Ribbon).
     Eigen::Vector3d crossing;
-    // Along a line about which the normal turns (see CurveRibbon::twist_start), the rate it turns
-    // at; 0 elsewhere.
-    double twist = 0.0;
+    // The surface's twist along the curve (see CurveRibbon::twist_start): along a line about which
+    // the normal turns, the rate it turns at; elsewhere the ends' blended linearly; NaN where the
+    // ends' are not known.
+    double twist = std::numeric_limits<double>::quiet_NaN();
 };
 
 // How a ribbon's cross-section on one side of its curve turns beyond the circle of the curvature
@@ -119,9 +121,9 @@ struct CurveRibbon {
     std::optional<CrossingCircle> circle_start{};
     std::optional<CrossingCircle> circle_end{};
     // The surface's twist along the curve at its ends, II(t, n × t) (the rate the normal turns
-    // about the curve at), from the node forms; 0 where none is known.
-    double twist_start = 0.0;
-    double twist_end = 0.0;
+    // about the curve at), from the node forms; NaN where none is known.
+    double twist_start = std::numeric_limits<double>::quiet_NaN();
+    double twist_end = std::numeric_limits<double>::quiet_NaN();
 
     // The same ribbon for the curve run the other way.
     CurveRibbon reversed() const;
@@ -290,6 +292,10 @@ private:
     Eigen::Vector3d ruling_crossing_end_ = Eigen::Vector3d::Zero();
     double crossing_kappa_start_ = 0.0;
     double crossing_kappa_end_ = 0.0;
+    // How far the ends' twists exceed what a surface swept along the crossing lines would have
+    // (see frame in ribbon.cpp); 0 where that is rounding or the twists are not known.
+    double twist_excess_start_ = 0.0;
+    double twist_excess_end_ = 0.0;
     // Along a meridian of a surface of revolution, its axis, and how far the ends' curvatures
     // across exceed what the axis gives there.
     std::optional<RevolutionAxis> axis_;
