@@ -858,15 +858,10 @@ void expectTheRuledSurfacesFormsAndNormals(const RuledNetwork& network, int surf
     EXPECT_LE(side_off, 1e-6 + normal_rounding) << "a patch's normal along a side is off the surface's";
 }
 
-// Every node of every draw has the surface's normal and second fundamental form, and every patch
-// the surface's normal along the sides of its face, away from the corners (where its ribbons
-// meet): along a line the normal turns about it as the ruling's does. At nodes of two lines the
-// forms were off by up to the whole twist (a saddle's node took a form of zero), read as the
-// normals' mean turn along each line; the ribbons along the lines turned their crossing
-// directions, and with them the normal, evenly between the ends. A grid with a cell a thousandth
-// wide may still be refused, naming its fold (see below); bands whose normal turns by a right
-// angle or more along a ruling are left to the test of their sides.
-TEST_F(MultiPatchBands, RuledGridsAndTwistedBandsHaveTheirSurfacesFormsAndNormals)
+// Every draw whose normal turns by less than a right angle along a ruling (those beyond are left
+// to the test of their sides) handed to the check with its surface; a grid with a cell a
+// thousandth wide may be refused, naming its fold (see below).
+void forEveryRuledNetworkMadeOrFolding(const std::function<void(const RuledNetwork&, int surface)>& check)
 {
     for (const RuledShape shape : {RuledShape::SaddleGrid, RuledShape::TwistedBand}) {
         HardInputRandom random(8500 + static_cast<std::uint64_t>(shape));
@@ -884,10 +879,21 @@ TEST_F(MultiPatchBands, RuledGridsAndTwistedBandsHaveTheirSurfacesFormsAndNormal
                 EXPECT_NE(reason.find("folds (its normal turns over) at"), std::string::npos) << reason;
                 continue;
             }
-            expectTheRuledSurfacesFormsAndNormals(network, surface);
+            check(network, surface);
             EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
         }
     }
+}
+
+// Every node of every such draw has the surface's normal and second fundamental form, and every
+// patch the surface's normal along the sides of its face, away from the corners (where its
+// ribbons meet): along a line the normal turns about it as the ruling's does. At nodes of two lines the
+// forms were off by up to the whole twist (a saddle's node took a form of zero), read as the
+// normals' mean turn along each line; the ribbons along the lines turned their crossing
+// directions, and with them the normal, evenly between the ends.
+TEST_F(MultiPatchBands, RuledGridsAndTwistedBandsHaveTheirSurfacesFormsAndNormals)
+{
+    forEveryRuledNetworkMadeOrFolding(expectTheRuledSurfacesFormsAndNormals);
 }
 
 // Saddle grids without a cell a thousandth wide lie on the saddle within 1e-3 of its size: with the
@@ -901,6 +907,17 @@ TEST_F(MultiPatchBands, SaddleGridsLieOnTheSaddle)
             expectItsOwnFacesFacingOneWay(network, m);
             EXPECT_LE(m.off, 1e-3 * network.scale) << "a patch leaves the saddle";
         });
+}
+
+// Every such draw made lies within 2.5e-2
+// of its size of its saddle or hyperboloid, the most that grids with a thin cell and bands still
+// stand off (see below); with the rims' ribbons bending across as a surface swept along the
+// rulings would, the bands stood off by up to 7.9e-2.
+TEST_F(MultiPatchBands, RuledGridsAndTwistedBandsLieNearTheirSurface)
+{
+    forEveryRuledNetworkMadeOrFolding([](const RuledNetwork& network, int surface) {
+        EXPECT_LE(measureTessellation(network, surface).off, 2.5e-2 * network.scale) << "a patch leaves the surface";
+    });
 }
 
 // Every draw is made with its own faces facing one way, and lies on its saddle or hyperboloid
