@@ -651,9 +651,13 @@ std::optional<int> halve_side(const Face& piece, int side, double parameter, Cur
     curves.emplace(first_id, first);
     ribbons[first_id] = {ribbon.normal_start, at.normal, ribbon.kappa_start, kappa,
                          ribbon.crossing_start, at.crossing, ribbon.bend_start, bends};
+    ribbons[first_id].twist_start = ribbon.twist_start;
+    ribbons[first_id].twist_end = at.twist;
     curves.emplace(first_id + 1, second);
     ribbons[first_id + 1] = {at.normal, ribbon.normal_end, kappa, ribbon.kappa_end,
                              at.crossing, ribbon.crossing_end, bends, ribbon.bend_end};
+    ribbons[first_id + 1].twist_start = at.twist;
+    ribbons[first_id + 1].twist_end = ribbon.twist_end;
     return id;
 }
 

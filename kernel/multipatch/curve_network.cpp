@@ -29,11 +29,22 @@ double VertexCurvatureData::normal_curvature_at_angle(double theta) const
     return kappa1 * c * c + kappa2 * s * s;
 }
 
+double VertexCurvatureData::twist_at_angle(double theta) const
+{
+    return -(kappa1 - kappa2) * std::sin(theta - lambda) * std::cos(theta - lambda);
+}
+
 double CurveNetworkNode::normal_curvature_towards(const Eigen::Vector3d& direction) const
 {
     const Eigen::Vector3d second_axis = normal.cross(reference_direction);
     return curvature.normal_curvature_at_angle(
         std::atan2(direction.dot(second_axis), direction.dot(reference_direction)));
+}
+
+double CurveNetworkNode::twist_towards(const Eigen::Vector3d& direction) const
+{
+    const Eigen::Vector3d second_axis = normal.cross(reference_direction);
+    return curvature.twist_at_angle(std::atan2(direction.dot(second_axis), direction.dot(reference_direction)));
 }
 
 void CurveNetwork::add_node(const CurveNetworkNode& node)

@@ -22,6 +22,9 @@ struct VertexCurvatureData {
 
     // Euler's formula: κ1 cos²(θ − λ) + κ2 sin²(θ − λ).
     double normal_curvature_at_angle(double theta) const;
+    // The form's value on the direction at θ and the one a right angle on, II(t, n × t): how fast
+    // the normal turns about a curve leaving that way (its geodesic torsion).
+    double twist_at_angle(double theta) const;
 };
 
 struct CurveNetworkNode {
@@ -37,6 +40,7 @@ struct CurveNetworkNode {
 
     // Normal curvature of the surface at the node in the tangent direction `direction`.
     double normal_curvature_towards(const Eigen::Vector3d& direction) const;
+    double twist_towards(const Eigen::Vector3d& direction) const;
 };
 
 class CurveNetwork {

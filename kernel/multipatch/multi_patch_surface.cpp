@@ -145,8 +145,12 @@ CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
         CurveRibbon& ribbon = ribbons[id];
         ribbon.normal_start = start.normal;
         ribbon.normal_end = end.normal;
-        ribbon.kappa_start = start.normal_curvature_towards(start.normal.cross(curve_end_geometry(*curve, true).direction));
-        ribbon.kappa_end = end.normal_curvature_towards(end.normal.cross(curve_end_geometry(*curve, false).direction));
+        const Eigen::Vector3d leaving_start = curve_end_geometry(*curve, true).direction;
+        const Eigen::Vector3d leaving_end = curve_end_geometry(*curve, false).direction;
+        ribbon.kappa_start = start.normal_curvature_towards(start.normal.cross(leaving_start));
+        ribbon.kappa_end = end.normal_curvature_towards(end.normal.cross(leaving_end));
+        ribbon.twist_start = start.twist_towards(leaving_start);
+        ribbon.twist_end = end.twist_towards(leaving_end);
         const std::optional<Eigen::Vector3d> apex = lineApex(*curve, ribbon.kappa_start, ribbon.kappa_end);
         setCrossings(network, curves, id, true, apex, ribbon.crossing_start, ribbon.bend_start, ribbon.circle_start);
         setCrossings(network, curves, id, false, apex, ribbon.crossing_end, ribbon.bend_end, ribbon.circle_end);

@@ -141,6 +141,12 @@ constexpr double kLeastApexDistance = 1e-2;
 // Below this sine of its angle to the tangent a crossing direction tells nothing of the normal,
 // and the ribbon takes normal × tangent instead.
 constexpr double kLeastCrossingSine = 1e-3;
+// The sine of the turn of the end normals about a line beyond which the line is a ruling along
+// which the surface twists.
+constexpr double kLeastRulingSine = 1e-9;
+// The turn (radians) over a curve's length of the excess of its ends' twists over a swept
+// surface's below which that is the node forms' rounding (a cylinder's).
+constexpr double kLeastTwistExcessTurn = 1e-6;
 // The least share of a crossing curve's speed that its view along a ribbon's tangent keeps
 // where the view is read.
 constexpr double kLeastViewedSpeed = 0.5;
@@ -414,6 +420,51 @@ void Ribbon::set_crossing_turn()
     const Eigen::AngleAxisd turn(least * Eigen::Quaterniond(Eigen::AngleAxisd(about, crossing_start_)));
     crossing_turn_ = turn.angle() * turn.axis();
     set_crossing_apex(crossing_end);
+    // A surface swept along lines crossing the curve aslant twists along it at −k cos α / sin α
+    // (k the curve's normal curvature, α its angle to the crossing line); one that is not (a
+    // hyperboloid's latitude crossed by its lines, along which it does not twist at all) bends
+    // across by 2 cos α / sin α times the excess less (see frame).
+    const auto excess = [&](double twist, const Eigen::Vector3d& tangent, const Eigen::Vector3d& across,
+                            const Eigen::Vector3d& normal, double s) {
+        const double sine = tangent.cross(across).norm();
+        return twist + curve_normal_curvature(s, normal) * tangent.dot(across) / sine;
+    };
+    const double start_excess = excess(ends_.twist_start, tangent_start, crossing_start_, ends_.normal_start, 0.0);
+    const double end_excess = excess(ends_.twist_end, tangent_end, crossing_end, ends_.normal_end, 1.0);
+    if (std::isfinite(start_excess) && std::isfinite(end_excess) &&
+        std::max(std::abs(start_excess), std::abs(end_excess)) * length_ > kLeastTwistExcessTurn) {
+        twist_excess_start_ = start_excess;
+        twist_excess_end_ = end_excess;
+    }
+    // Along a line of a ruled surface the normal is, up to its length, a linear function of the arc
+    // length (see rulingTwist in vertex_frames.cpp): the end normals blended linearly, the end's
+    // weighted by the square root of the ratio of the ends' twists, so that the blend turns at the
+    // ends as the node forms say, as nearly as one weight can meet both. Where the normals turn about
+    // the line (a hyperbolic paraboloid's or a hyperboloid's lines), the crossing directions turned
+    // evenly would turn the normal at the mean rate, off the surface between the ends (by 0.07 rad
+    // over a unit stretch of z = x y from its centre); blended linearly, each weighted as its
+    // normal, they give the blended normal crossed with the tangent.
+    // That only where the node forms say the surface twists along the line the way its normals
+    // turn: a cut across a face, whose ends' forms are not given, keeps the crossing directions'
+    // even turn.
+    const double turn_sine = ends_.normal_start.cross(ends_.normal_end).dot(tangent_start);
+    if (!transports_.empty() || !(std::abs(turn_sine) > kLeastRulingSine) || !(ends_.twist_start * turn_sine > 0.0) ||
+        !(ends_.twist_end * turn_sine > 0.0))
+        return;
+    ruling_ = true;
+    end_normal_weight_ = std::sqrt(ends_.twist_start / ends_.twist_end);
+    ruling_crossing_start_ = crossing_start_ / tangent_start.cross(crossing_start_).norm();
+    ruling_crossing_end_ = end_normal_weight_ * crossing_end / tangent_end.cross(crossing_end).norm();
+    // Each crossing direction's normal curvature, from the curvature across and the blend's own
+    // twist at its end (which the curvature across then meets there): the line's own is none.
+    const auto crossingKappa = [](const Eigen::Vector3d& along, const Eigen::Vector3d& across, double kappa,
+                                  double twist) {
+        const double lean = along.dot(across);
+        const double sine = along.cross(across).norm();
+        return sine * sine * kappa + 2.0 * twist * sine * lean;
+    };
+    crossing_kappa_start_ = crossingKappa(tangent_start, crossing_start_, ends_.kappa_start, ruling_twist(0.0, tangent_start));
+    crossing_kappa_end_ = crossingKappa(tangent_end, crossing_end, ends_.kappa_end, ruling_twist(1.0, tangent_end));
 }
 
 void Ribbon::set_crossing_apex(const Eigen::Vector3d& crossing_end)
@@ -449,6 +500,23 @@ void Ribbon::set_crossing_apex(const Eigen::Vector3d& crossing_end)
     crossing_apex_ = CrossingApex{apex_start, apex_end, lambda_start > 0.0 ? 1.0 : -1.0};
 }
 
+double Ribbon::ruling_twist(double run_on, const Eigen::Vector3d& tangent) const
+{
+    const Eigen::Vector3d blend = (1.0 - run_on) * normal_start_carried_ + run_on * end_normal_weight_ * normal_end_carried_;
+    const Eigen::Vector3d slope = end_normal_weight_ * normal_end_carried_ - normal_start_carried_;
+    return blend.cross(slope).dot(tangent) / blend.squaredNorm() / length_;
+}
+
+double Ribbon::ruling_cross_curvature(double run_on, const Eigen::Vector3d& tangent, const Eigen::Vector3d& crossing) const
+{
+    // The crossing direction c = cos α t + sin α (n × t) bends by sin² α κ + 2 sin α cos α τ, the
+    // line by none: its bend blended linearly between the ends' gives κ, the curvature across.
+    const double lean = tangent.dot(crossing);
+    const double sine = tangent.cross(crossing).norm();
+    const double bend = (1.0 - run_on) * crossing_kappa_start_ + run_on * crossing_kappa_end_;
+    return (bend - 2.0 * ruling_twist(run_on, tangent) * sine * lean) / (sine * sine);
+}
+
 RibbonFrame Ribbon::frame(double s) const
 {
     // Beyond s ∈ [0, 1] (a patch's side parameter overruns a corner wider than a right angle)
@@ -463,18 +531,30 @@ RibbonFrame Ribbon::frame(double s) const
     const double run_on = settled(s);
     const double blend_weight = set_crossing_and_normal(result, s, run_on);
     result.cross_tangent = result.normal.cross(result.tangent);
+    if (ruling_) {
+        // Not swept along its crossing lines: the normal turns along the line.
+        result.twist = ruling_twist(run_on, result.tangent);
+        result.cross_curvature = ruling_cross_curvature(run_on, result.tangent, result.crossing);
+        return result;
+    }
+    result.twist = (1.0 - run_on) * ends_.twist_start + run_on * ends_.twist_end;
     result.cross_curvature = axis_ ? revolution_curvature(result, s, run_on) : cross_curvature(run_on);
     // A surface swept along straight lines bends only square to them: its form is k r rᵀ, r the
     // way square to the line in the tangent plane, so the curve's own normal curvature k (t · r)²
-    // gives the curvature across it, k (c · r)², where the crossing directions carry the normal.
+    // gives the curvature across it, k (c · r)², where the crossing directions carry the normal;
+    // where the node forms say the surface twists along the curve otherwise (a hyperboloid's rim,
+    // crossed by lines aslant), less 2 cot α times the excess twist (see set_crossing_turn).
     // Across a crossing direction square to the curve to rounding the surface is flat.
     const double swept_weight = crossing_weight_ * (1.0 - blend_weight);
     const double lean = result.tangent.dot(result.crossing);
     const double sine_squared = result.tangent.cross(result.crossing).squaredNorm();
     if (swept_weight > 0.0 && lean * lean > kSquareLean * sine_squared) {
         const double along = curve_normal_curvature(s, result.normal);
-        result.cross_curvature = swept_weight * along * lean * lean / sine_squared +
-                                 (1.0 - swept_weight) * result.cross_curvature;
+        double swept = along * lean * lean / sine_squared;
+        const double excess = (1.0 - run_on) * twist_excess_start_ + run_on * twist_excess_end_;
+        if (excess != 0.0)
+            swept -= 2.0 * lean * excess / std::sqrt(sine_squared);
+        result.cross_curvature = swept_weight * swept + (1.0 - swept_weight) * result.cross_curvature;
     }
     return result;
 }
@@ -487,6 +567,8 @@ RibbonFrame Ribbon::frame(double s) const
         at.crossing = (crossing_apex_->way * ((1.0 - run_on) * crossing_apex_->start + run_on * crossing_apex_->end -
                                               at.position))
                           .normalized();
+    else if (ruling_)
+        at.crossing = ((1.0 - run_on) * ruling_crossing_start_ + run_on * ruling_crossing_end_).normalized();
     else
         at.crossing = crossing_turn_.norm() > 0.0
                           ? Eigen::Vector3d(Eigen::AngleAxisd(run_on * crossing_turn_.norm(), crossing_turn_.normalized()) *
@@ -499,7 +581,7 @@ RibbonFrame Ribbon::frame(double s) const
     // side of that blend. Where the crossing direction nears the tangent (a curve in a plane
     // turning unevenly against the even turn of its crossing direction), the blend takes over,
     // smoothly; in a plane both give its normal.
-    const Eigen::Vector3d carried = (1.0 - run_on) * normal_start_carried_ + run_on * normal_end_carried_;
+    const Eigen::Vector3d carried = (1.0 - run_on) * normal_start_carried_ + run_on * end_normal_weight_ * normal_end_carried_;
     const Eigen::Vector3d blended =
         squareTo(transports_.empty() ? carried : Eigen::Vector3d(transport(s, tangent) * carried), tangent);
     const Eigen::Vector3d square = tangent.cross(at.crossing);
@@ -839,7 +921,9 @@ CurveRibbon CurveRibbon::reversed() const
             {bend_end[1], bend_end[0]},
             {bend_start[1], bend_start[0]},
             circle_end,
-            circle_start};
+            circle_start,
+            twist_end,
+            twist_start};
 }
 
 SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool from_start,

@@ -25,6 +25,7 @@
 #include <Eigen/Geometry>
 
 #include <array>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,6 +45,10 @@ struct RibbonFrame {
     // Unit, in the tangent plane, on the cross tangent's side: the way the surface is crossed
     // there, carried along from the crossing curves at the ends (see Ribbon).
     Eigen::Vector3d crossing;
+    // The surface's twist along the curve (see CurveRibbon::twist_start): along a line about which
+    // the normal turns, the rate it turns at; elsewhere the ends' blended linearly; NaN where the
+    // ends' are not known.
+    double twist = std::numeric_limits<double>::quiet_NaN();
 };
 
 // How a ribbon's cross-section on one side of its curve turns beyond the circle of the curvature
@@ -115,6 +120,10 @@ struct CurveRibbon {
     std::array<SectionBend, 2> bend_end{};
     std::optional<CrossingCircle> circle_start{};
     std::optional<CrossingCircle> circle_end{};
+    // The surface's twist along the curve at its ends, II(t, n × t) (the rate the normal turns
+    // about the curve at), from the node forms; NaN where none is known.
+    double twist_start = std::numeric_limits<double>::quiet_NaN();
+    double twist_end = std::numeric_limits<double>::quiet_NaN();
 
     // The same ribbon for the curve run the other way.
     CurveRibbon reversed() const;
@@ -192,6 +201,12 @@ private:
     // Where the crossing lines at the ends meet as a cone's lines do, the points of each nearest
     // the other (see ribbon.cpp), the end's crossing direction given.
     void set_crossing_apex(const Eigen::Vector3d& crossing_end);
+    // Along a ruling (ruling_), the blended normal's turn about the line, whose unit tangent is
+    // `tangent`, per unit of its length, at the settled s `run_on`.
+    double ruling_twist(double run_on, const Eigen::Vector3d& tangent) const;
+    // Along a ruling, the curvature across at the settled s `run_on` whose crossing direction is
+    // `crossing`.
+    double ruling_cross_curvature(double run_on, const Eigen::Vector3d& tangent, const Eigen::Vector3d& crossing) const;
     // The frames carried along the curve and the end normals carried back to the span's lower end.
     void set_transports();
     // The curve's normal curvature towards the unit `normal` at s.
@@ -279,6 +294,20 @@ private:
     // The most the ends' bends turn the sections on either side beyond their circles, per unit
     // of arc length across (see cross_section).
     std::array<double, 2> section_steepness_{0.0, 0.0};
+    // Along a line about which the end normals turn (a ruling of a doubly ruled surface, see
+    // set_crossing_turn in ribbon.cpp), the weight of the end's normal against the start's in their
+    // blend (1 elsewhere), the ends' crossing directions scaled so that their blend crosses the
+    // tangent into that blend, and the crossing directions' normal curvatures at the ends.
+    bool ruling_ = false;
+    double end_normal_weight_ = 1.0;
+    Eigen::Vector3d ruling_crossing_start_ = Eigen::Vector3d::Zero();
+    Eigen::Vector3d ruling_crossing_end_ = Eigen::Vector3d::Zero();
+    double crossing_kappa_start_ = 0.0;
+    double crossing_kappa_end_ = 0.0;
+    // How far the ends' twists exceed what a surface swept along the crossing lines would have
+    // (see frame in ribbon.cpp); 0 where that is rounding or the twists are not known.
+    double twist_excess_start_ = 0.0;
+    double twist_excess_end_ = 0.0;
     // Along a meridian of a surface of revolution, its axis, and how far the ends' curvatures
     // across exceed what the axis gives there.
     std::optional<RevolutionAxis> axis_;

@@ -15,6 +15,7 @@
 #include <queue>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -405,13 +406,63 @@ constexpr double kTurnReadable = 1024.0;
 // The sine of the angle to its chord below which a curve's end directions count as a line's.
 constexpr double kStraightSine = 1e-9;
 
-// A curve's mean twist leaving a node: the turn of the normal about the curve beyond a frame
-// carried without turning, from this node's normal to the far node's, over the curve's length;
-// whether the curve is a line. Empty along a curve that closes on the node.
+// A curve's twist leaving a node: the turn of the normal about the curve beyond a frame carried
+// without turning, from this node's normal to the far node's, over the curve's length (along a
+// line, read as a ruling's, see rulingTwist); whether the curve is a line. Empty along a curve
+// that closes on the node.
 struct EndTwist {
     double twist = 0.0;
     bool line = false;
 };
+
+// Whether the curve is a line along `chord`: both its end directions along it to the sine
+// `straight`.
+bool runsStraight(const orn::geometry::Curve& curve, const Eigen::Vector3d& chord, double straight)
+{
+    const Eigen::Vector3d along = chord.normalized();
+    return curve_end_geometry(curve, true).direction.cross(along).norm() < straight &&
+           curve_end_geometry(curve, false).direction.cross(along).norm() < straight;
+}
+
+// The node and the distance at which a line leaving the node along the unit `direction` ends, if
+// one does.
+std::optional<std::pair<int, double>> lineOnwards(const CurveNetwork& network, const CurveMap& curves, int node_id,
+                                                  const Eigen::Vector3d& direction, double straight)
+{
+    const CurveNetworkNode& node = network.get_node(node_id);
+    for (int curve_id : node.incident_curves) {
+        const auto [start, end] = network.get_curve_endpoints(curve_id);
+        if (start == end)
+            continue;
+        const int other = start == node_id ? end : start;
+        const Eigen::Vector3d chord = network.get_node(other).position - node.position;
+        if (chord.norm() > 0.0 && chord.dot(direction) > 0.0 && chord.normalized().cross(direction).norm() < straight &&
+            runsStraight(*curves.at(curve_id), chord, straight))
+            return std::pair{other, chord.norm()};
+    }
+    return std::nullopt;
+}
+
+// Along a line of a ruled surface (either family of a hyperbolic paraboloid's or a hyperboloid's
+// lines, a cone's or a cylinder's) the normal is, up to its length, a linear function A + s B of
+// the arc length, both square to the line, and turns about it at the rate (A × B) / |A|² at s = 0:
+// fastest at the line's striction point, so that the turn's mean over a stretch is not its rate at
+// either end (on z = x y, 1 at the saddle's centre and 0.785 over the unit stretch from there).
+// With A along the node's normal, the normals at two more nodes on the line, turned from it by
+// φ1 and φ2 at arc lengths s1 and s2, give B and so the rate, sin φ1 sin φ2 (s2 − s1) /
+// (s1 s2 sin(φ2 − φ1)). Where the line's far node is the only other, the rate is the one the
+// plain blend of its two end normals gives, sin φ1 / s1, true where the striction point lies
+// halfway (a band of lines between two equal circles, twisted about their axis).
+double rulingTwist(double turn, double length, const std::optional<std::pair<double, double>>& another)
+{
+    if (!another)
+        return std::sin(turn) / length;
+    const auto [turn_2, length_2] = *another;
+    const double crossing = std::sin(turn_2 - turn);
+    if (!(std::abs(crossing) > 0.0))
+        return std::sin(turn) / length;
+    return std::sin(turn) * std::sin(turn_2) * (length_2 - length) / (length * length_2 * crossing);
+}
 
 std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& curves, int node_id, int curve_id)
 {
@@ -433,12 +484,25 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
     // Far from the origin a line's end directions hold its chord's only to what its points resolve.
     const double straight = std::max(kStraightSine, readable);
     EndTwist result;
-    result.line = curve_end_geometry(curve, from_start).direction.cross(chord / length).norm() < straight &&
-                  arriving.cross(chord / length).norm() < straight;
-    double turn = std::atan2(carried.cross(there.normal).dot(arriving), carried.dot(there.normal));
+    result.line = runsStraight(curve, chord, straight);
+    const auto turnTo = [&](const Eigen::Vector3d& normal) {
+        return std::atan2(carried.cross(normal).dot(arriving), carried.dot(normal));
+    };
+    double turn = turnTo(there.normal);
     if (std::abs(turn) <= readable)
         turn = 0.0;
     result.twist = turn / curve.getTotalLength();
+    if (result.line && turn != 0.0) {
+        // A third node on the line: the far end of the line running on behind this node, else of
+        // the one running on beyond the far node.
+        const Eigen::Vector3d along = chord / length;
+        std::optional<std::pair<double, double>> another;
+        if (const auto behind = lineOnwards(network, curves, node_id, -along, straight))
+            another = std::pair{turnTo(network.get_node(behind->first).normal), -behind->second};
+        else if (const auto beyond = lineOnwards(network, curves, there.id, along, straight))
+            another = std::pair{turnTo(network.get_node(beyond->first).normal), length + beyond->second};
+        result.twist = rulingTwist(turn, length, another);
+    }
     return result;
 }
 

@@ -984,13 +984,154 @@ TEST_F(MultiPatchBands, RuledGridsAndTwistedBandsAreMadeWithTheirOwnFacesFacingO
         });
 }
 
+// The saddle's or the hyperboloid's outward normal and second fundamental form (towards that
+// normal, in model units) at a point of it, from the closed form of its implicit equation
+// F = 0 in the network's own frame: z − x y, or the distance from the axis less the radius of the
+// band's rulings at that height.
+std::pair<Eigen::Vector3d, Eigen::Matrix3d> ruledSurfaceForm(const RuledNetwork& network, const Eigen::Vector3d& point)
+{
+    const Eigen::Vector3d q = (point - network.origin) / network.scale;
+    const double x = q.dot(network.e1), y = q.dot(network.e2), z = q.dot(network.axis);
+    Eigen::Vector3d gradient;
+    Eigen::Matrix3d hessian = Eigen::Matrix3d::Zero();
+    if (network.shape == RuledShape::SaddleGrid) {
+        gradient << -y, -x, 1;
+        hessian(0, 1) = hessian(1, 0) = -1;
+    } else {
+        // The rulings' radius R(t) = √Q, Q = 1 − k t + k t², t = z / height, k = 2 − 2 cos twist.
+        const double t = z / network.height, k = 2 - 2 * std::cos(network.twist);
+        const double root = std::sqrt(1 - k * t + k * t * t), slope = (2 * k * t - k) / (2 * root);
+        const double bend = k / root - (2 * k * t - k) * (2 * k * t - k) / (4 * root * root * root);
+        const double r = std::hypot(x, y);
+        gradient << x / r, y / r, -slope / network.height;
+        hessian.topLeftCorner<2, 2>() = (Eigen::Matrix2d::Identity() - Eigen::Vector2d(x / r, y / r) * Eigen::Vector2d(x / r, y / r).transpose()) / r;
+        hessian(2, 2) = -bend / (network.height * network.height);
+    }
+    Eigen::Matrix3d frame;
+    frame << network.e1, network.e2, network.axis;
+    const Eigen::Vector3d normal = frame * gradient.normalized();
+    // II(v, v) = −vᵀ H v / |∇F| towards ∇F, in units of the model.
+    const Eigen::Matrix3d form = -frame * hessian * frame.transpose() / (gradient.norm() * network.scale);
+    return {normal, form};
+}
+
+// How far a node's normal is off the surface's, and its form off the surface's, as the largest
+// difference of normal curvatures over the directions at the node, times the network's size.
+std::pair<double, double> nodeOffRuledSurface(const RuledNetwork& network, const tolvane::g2_system::CurveNetworkNode& node)
+{
+    const auto [truth_normal, truth_form] = ruledSurfaceForm(network, node.position);
+    const double sign = node.normal.dot(truth_normal) > 0 ? 1.0 : -1.0;
+    double worst = 0.0;
+    const Eigen::Vector3d e1 = node.reference_direction, e2 = node.normal.cross(e1);
+    for (int k = 0; k < 72; ++k) {
+        const double angle = std::numbers::pi * k / 72;
+        const Eigen::Vector3d v = std::cos(angle) * e1 + std::sin(angle) * e2;
+        const Eigen::Vector3d t = (v - v.dot(truth_normal) * truth_normal).normalized();
+        worst = std::max(worst, std::abs(sign * node.normal_curvature_towards(v) - t.dot(truth_form * t)));
+    }
+    return {(sign * node.normal - truth_normal).norm(), worst * network.scale};
+}
+
+// The network's nodes have the surface's normal and form, and its patches the surface's normal
+// along the sides of every face that is one quad, away from its corners.
+void expectTheRuledSurfacesFormsAndNormals(const RuledNetwork& network, int surface)
+{
+    const auto s = orn_internal::findMultiPatchSurface(surface);
+    ASSERT_NE(s, nullptr);
+    const double rounding = 1e6 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+    for (const int id : s->network().get_node_ids()) {
+        const auto [normal_off, form_off] = nodeOffRuledSurface(network, s->network().get_node(id));
+        EXPECT_LE(normal_off, 1e-9 + rounding) << "node " << id << ": the normal is off the surface's";
+        EXPECT_LE(form_off, 1e-7 + rounding) << "node " << id << ": the second fundamental form is off the surface's";
+    }
+    double side_off = 0.0;
+    for (int f = 0; f < s->num_faces(); ++f) {
+        if (s->face_patches(f).second != 1 || s->face(f).num_sides() != 4)
+            continue;
+        for (int step = 4; step <= 36; ++step)
+            for (const auto& [u, v] : {std::pair{step / 40.0, 0.0}, std::pair{step / 40.0, 1.0}, std::pair{0.0, step / 40.0},
+                                       std::pair{1.0, step / 40.0}}) {
+                const Eigen::Vector3d n = s->evaluate_normal(f, u, v);
+                const Eigen::Vector3d truth = ruledSurfaceForm(network, s->evaluate(f, u, v)).first;
+                side_off = std::max(side_off, std::min((n - truth).norm(), (n + truth).norm()));
+            }
+    }
+    // Far out, a patch's normal is read through the rounding of its points.
+    const double normal_rounding = 1e8 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+    EXPECT_LE(side_off, 1e-6 + normal_rounding) << "a patch's normal along a side is off the surface's";
+}
+
+// Every draw whose normal turns by less than a right angle along a ruling (those beyond are left
+// to the test of their sides) handed to the check with its surface; a grid with a cell a
+// thousandth wide may be refused, naming its fold (see below).
+void forEveryRuledNetworkMadeOrFolding(const std::function<void(const RuledNetwork&, int surface)>& check)
+{
+    for (const RuledShape shape : {RuledShape::SaddleGrid, RuledShape::TwistedBand}) {
+        HardInputRandom random(8500 + static_cast<std::uint64_t>(shape));
+        for (int k = 0; k < 12; ++k) {
+            const RuledNetwork network = tolvane::test_support::hardRuledNetwork(random, shape);
+            if (network.most_normal_turn >= 0.5 * std::numbers::pi)
+                continue;
+            SCOPED_TRACE("case " + std::to_string(k) + ": " + network.name);
+            int surface = 0;
+            testing::internal::CaptureStderr();
+            const int code = network.create(&surface);
+            const std::string reason = testing::internal::GetCapturedStderr();
+            if (code != 0) {
+                EXPECT_TRUE(network.thin_cell) << reason;
+                EXPECT_NE(reason.find("folds (its normal turns over) at"), std::string::npos) << reason;
+                continue;
+            }
+            check(network, surface);
+            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+        }
+    }
+}
+
+// Every node of every such draw has the surface's normal and second fundamental form, and every
+// patch the surface's normal along the sides of its face, away from the corners (where its
+// ribbons meet): along a line the normal turns about it as the ruling's does. At nodes of two lines the
+// forms were off by up to the whole twist (a saddle's node took a form of zero), read as the
+// normals' mean turn along each line; the ribbons along the lines turned their crossing
+// directions, and with them the normal, evenly between the ends.
+TEST_F(MultiPatchBands, RuledGridsAndTwistedBandsHaveTheirSurfacesFormsAndNormals)
+{
+    forEveryRuledNetworkMadeOrFolding(expectTheRuledSurfacesFormsAndNormals);
+}
+
+// Saddle grids without a cell a thousandth wide lie on the saddle within 5e-3 of its size, most
+// within 1e-3 (a grid of 3 × 2 cells, whose cells' interiors reach farthest from their sides,
+// stands off by 3.8e-3): with the node forms and ribbons of the lines' mean turns they stood off
+// by 8.9e-3 to 1.9e-2.
+TEST_F(MultiPatchBands, SaddleGridsLieOnTheSaddle)
+{
+    forEveryRuledNetwork(
+        [](const RuledNetwork& network) { return network.shape == RuledShape::SaddleGrid && !network.thin_cell; },
+        [](const RuledNetwork& network, int surface) {
+            const BandMeasure m = measureTessellation(network, surface);
+            expectItsOwnFacesFacingOneWay(network, m);
+            EXPECT_LE(m.off, 5e-3 * network.scale) << "a patch leaves the saddle";
+        });
+}
+
+// Every such draw made lies within 5e-2 of its size of its saddle or hyperboloid, the most that
+// grids with a thin cell and bands still stand off (see below); with the rims' ribbons bending
+// across as a surface swept along the rulings would, the bands stood off by up to 7.9e-2.
+TEST_F(MultiPatchBands, RuledGridsAndTwistedBandsLieNearTheirSurface)
+{
+    forEveryRuledNetworkMadeOrFolding([](const RuledNetwork& network, int surface) {
+        EXPECT_LE(measureTessellation(network, surface).off, 5e-2 * network.scale) << "a patch leaves the surface";
+    });
+}
+
 // Every draw is made with its own faces facing one way, and lies on its saddle or hyperboloid
-// within 1e-3 of its size. Disabled: saddle grids with a cell a thousandth wide are refused as
-// folding (at 16 to 139 of 625 samples), and the grids made stand off the saddle by 8e-3 to 1.8e-2
-// of its size, the bands the hyperboloid by 1.2e-3 to 6.7e-2: every node has two curves, and the
-// node form fitted to their normal curvatures (nothing along a line) misses how the surface twists
-// about the lines, the saddle's whole curvature (its nodes take a form of zero; a 2 × 2 grid of
-// unit cells stands off by 3.0e-2, 8 × 8 by 4.1e-3).
+// within 1e-3 of its size. Disabled: with the surface's forms at the nodes and its normals along
+// every side, the patches' interiors still leave it. Grids with a cell a thousandth wide stand off
+// by 1.3e-3 to 2.2e-2 of the size, worst on the faces beside the thin cell that are cut into
+// pieces; one thin cell 1.33 long, along which the normal turns by 0.8 rad, is refused as folding
+// at 134 of 625 samples (on z = 0.3 x y it is made). The bands stand off by 4.8e-4 to 1.7e-2, the
+// most where the rulings turn by about 1 rad: across a rim the ribbon's section is a circle of
+// the curvature there, not the hyperbola the meridian is.
 TEST_F(MultiPatchBands, DISABLED_RuledGridsAndTwistedBandsLieOnTheirSurface)
 {
     forEveryRuledNetwork({}, [](const RuledNetwork& network, int surface) {
