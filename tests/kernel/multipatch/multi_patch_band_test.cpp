@@ -1061,17 +1061,14 @@ void expectTheRuledSurfacesFormsAndNormals(const RuledNetwork& network, int surf
     EXPECT_LE(side_off, 1e-6 + normal_rounding) << "a patch's normal along a side is off the surface's";
 }
 
-// Every draw whose normal turns by less than a right angle along a ruling (those beyond are left
-// to the test of their sides) handed to the check with its surface; a grid with a cell a
-// thousandth wide may be refused, naming its fold (see below).
+// Every draw, its normal turning along a ruling by up to 1.13 rad, handed to the check with its
+// surface; a grid with a cell a thousandth wide may be refused, naming its fold (see below).
 void forEveryRuledNetworkMadeOrFolding(const std::function<void(const RuledNetwork&, int surface)>& check)
 {
     for (const RuledShape shape : {RuledShape::SaddleGrid, RuledShape::TwistedBand}) {
         HardInputRandom random(8500 + static_cast<std::uint64_t>(shape));
         for (int k = 0; k < 12; ++k) {
             const RuledNetwork network = tolvane::test_support::hardRuledNetwork(random, shape);
-            if (network.most_normal_turn >= 0.5 * std::numbers::pi)
-                continue;
             SCOPED_TRACE("case " + std::to_string(k) + ": " + network.name);
             int surface = 0;
             testing::internal::CaptureStderr();
