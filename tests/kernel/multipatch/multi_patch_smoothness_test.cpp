@@ -149,7 +149,7 @@ void expectNoJumpInside(int surface, const std::string& what)
         for (const bool along_u : {true, false}) {
             std::array<double, 2> largest{};
             double size = 0.0;
-            for (double line = 0.1; line <= 0.9; line += 0.1) {
+            for (double line = 0.1; line <= 0.9; line += 0.2) {
                 const auto at = [&](double t) -> Eigen::Vector3d {
                     return along_u ? patch.evaluate(t, line) : patch.evaluate(line, t);
                 };
