@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -266,6 +267,8 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
         throw std::invalid_argument("a patch needs at least three sides");
     corners_ = domainCorners(ribbons_);
     rounding_ = relativeRounding(ribbons_);
+    lifted_ = std::all_of(ribbons_.begin(), ribbons_.end(), [](const Ribbon& r) { return r.carries_section_normals(); }) &&
+              !std::all_of(ribbons_.begin(), ribbons_.end(), [](const Ribbon& r) { return r.flat(); });
     square_positions_ = squarePositions(corners_);
     reference_ = referenceCorners(square_positions_);
     // Three points about the centre, well inside the domain, for the normal's one-sided steps.
@@ -503,20 +506,53 @@ Eigen::Vector3d GregoryPatch::evaluate_domain(const Eigen::Vector2d& point) cons
         return ribbons_[static_cast<std::size_t>(nearest)].position(0.0);
     }
 
-    Eigen::Vector3d result = Eigen::Vector3d::Zero();
+    // Where strip i carries the point: the foot of the point on the side, as a fraction along
+    // it (beyond a corner wider than a right angle it overruns the side, and the ribbon runs on
+    // smoothly there), moved along and across by the side's reach.
+    const auto strip_at = [&](int i) -> std::pair<double, double> {
+        const Eigen::Vector2d along = domain_corner((i + 1) % n) - domain_corner(i);
+        const double s = (point - domain_corner(i)).dot(along) / along.squaredNorm();
+        const CornerReach reach = reach_at(i, s, at(i));
+        return {s + at(i) * reach.along / ribbons_[static_cast<std::size_t>(i)].length(), at(i) * reach.across};
+    };
+    if (!lifted_) {
+        Eigen::Vector3d result = Eigen::Vector3d::Zero();
+        for (int i = 0; i < n; ++i) {
+            const double weight = weights[static_cast<std::size_t>(i)] / total;
+            if (weight == 0.0)
+                continue;
+            const auto [s, h] = strip_at(i);
+            result += weight * ribbons_[static_cast<std::size_t>(i)].evaluate(s, h);
+        }
+        return result;
+    }
+    // The strips' heights over their mean are summed from the first one's point, so that far from
+    // the origin they keep the digits their offsets have.
+    std::optional<Eigen::Vector3d> first;
+    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+    Eigen::Vector3d offset = Eigen::Vector3d::Zero();
+    Eigen::Vector3d normal = Eigen::Vector3d::Zero();
+    double height = 0.0;
     for (int i = 0; i < n; ++i) {
         const double weight = weights[static_cast<std::size_t>(i)] / total;
         if (weight == 0.0)
             continue;
-        // The foot of the point on the side, as a fraction along it: beyond a corner wider than a
-        // right angle it overruns the side, and the ribbon runs on smoothly there.
-        const Eigen::Vector2d along = domain_corner((i + 1) % n) - domain_corner(i);
-        const double s = (point - domain_corner(i)).dot(along) / along.squaredNorm();
-        const Ribbon& ribbon = ribbons_[static_cast<std::size_t>(i)];
-        const CornerReach reach = reach_at(i, s, at(i));
-        result += weight * ribbon.evaluate(s + at(i) * reach.along / ribbon.length(), at(i) * reach.across);
+        const auto [s, h] = strip_at(i);
+        const StripPoint strip = ribbons_[static_cast<std::size_t>(i)].evaluate_with_normal(s, h);
+        if (!first)
+            first = strip.position;
+        const Eigen::Vector3d from_first = strip.position - *first;
+        mean += weight * strip.position;
+        offset += weight * from_first;
+        normal += weight * strip.normal;
+        height += weight * from_first.dot(strip.normal);
     }
-    return result;
+    // The mean cuts the chords between the strips' points: lifted by half their heights over it
+    // along their own normals (see gregory_patch.h).
+    height -= offset.dot(normal);
+    if (!(normal.norm() > 0.0))
+        return mean;
+    return mean + 0.5 * height * normal.normalized();
 }
 
 Eigen::Vector3d GregoryPatch::evaluate(double u, double v) const

@@ -5,8 +5,8 @@
 // normal (its turns held to a least turn where the face runs straight on through a node): side i
 // runs from corner i to corner i + 1 and carries ribbon i. A domain point p has, for every side,
 // its distance d_i to the side and the side parameter s_i, the fraction along the side of p's foot
-// on it. The patch is the blend
-//     S(p) = Σ_i B_i(p) · R_i(s_i + d_i · a_i(s_i) / L_i, d_i · b_i(s_i)),
+// on it. The patch is the blend of the strips' points P_i,
+//     M(p) = Σ_i B_i(p) · P_i,   P_i = R_i(s_i + d_i · a_i(s_i) / L_i, d_i · b_i(s_i)),
 //     B_i = Π_{j≠i} d_j³ / Σ_k Π_{j≠k} d_j³,
 // L_i being curve i's length: a domain step d_i into the face moves a_i along the ribbon and b_i
 // across it (model units). Away from the corners b_i is W_i / w_i, W_i the face's width across
@@ -21,11 +21,24 @@
 // across stays positive); the corners' values fade into the width along the side. Where a_i at
 // the start exceeds a_i at the end by f_i, the ribbon's lines of one parameter fan out from the
 // side, and a_i falls as 1 / (1 + d_i · f_i / L_i), so that they run straight from one point. Reparametrizing a ribbon leaves its strip as it was. Every B_j with j ≠ i vanishes to
-// third order on side i and B_i = 1 − Σ_{j≠i} B_j, so the patch agrees with ribbon i's strip to
-// second order along the whole side: it passes through the curve and has the ribbon's tangent
-// plane and its normal curvatures there. On a plane with straight sides every ribbon maps a
-// domain point to the same model point, and the patch is its domain. At the corners the blend is
-// singular and the patch takes the corner point.
+// third order on side i and B_i = 1 − Σ_{j≠i} B_j, so M agrees with ribbon i's strip to second
+// order along the whole side: it passes through the curve and has the ribbon's tangent plane and
+// its normal curvatures there. Inside, the strips of one surface carry a domain point to points
+// apart on it (those of facing sides cross the face along different curves), and M cuts the
+// chords between them, below the surface by half its normal curvatures times their squared
+// spread. Where every ribbon's sections are circles of its curvature across and not every strip
+// is flat, the patch is M lifted along the mean of those circles' unit normals N_i at the P_i by
+// half the mean of the points' heights over M along their own normals,
+//     S(p) = M + ½ Σ_i B_i (P_i − M) · N_i · N̄,   N̄ = Σ_i B_i N_i / |Σ_i B_i N_i|,
+// which reads that term off the heights and puts M back on the surface to third order in the
+// spread (on a sphere the N_i are its own). The lift vanishes with every P_j − M, to third order
+// on every side, and is as smooth as the strips. Elsewhere S = M: sections bent towards the
+// crossing curves or scaled about an apex lean off their circles' normals (across a cone's line
+// by up to half a radian), and lifted along normals read off steps of the strips, the patch of a
+// quad of bulging sides, whose sections are bent, came no nearer the exporter's bicubic fit than
+// 9.3e-5 at 411 × 411 control points. On a plane with
+// straight sides every ribbon maps a domain point to the same model point, and the patch is its
+// domain. At the corners the blend is singular and the patch takes the corner point.
 //
 // Patch parameters (u, v) ∈ [0, 1]²: a four-sided patch maps the unit square bilinearly onto its
 // quadrilateral. Any other N puts the polygon's corners on the square's boundary, at the square's
@@ -134,6 +147,9 @@ private:
     std::vector<SideReach> reach_;
     // The rounding of the patch's points relative to its size.
     double rounding_ = 0.0;
+    // Whether the blend is lifted along the strips' normals: where every ribbon carries its
+    // sections' normals, and not every strip is flat.
+    bool lifted_ = false;
 };
 
 } // namespace tolvane::g2_system::gregory_patch

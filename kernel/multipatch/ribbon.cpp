@@ -737,9 +737,35 @@ double Ribbon::settled(double s)
 
 Eigen::Vector3d Ribbon::evaluate(double s, double h) const
 {
+    return section_point(frame(s), s, h).first;
+}
+
+StripPoint Ribbon::evaluate_with_normal(double s, double h) const
+{
     const RibbonFrame f = frame(s);
-    const auto [along, towards] = cross_section(f.cross_curvature, h, settled(s));
-    return f.position + along * averaged_cross_tangent(f, s, h) + towards * f.normal;
+    const auto [position, cross] = section_point(f, s, h);
+    // The circle of the curvature across runs at h along cos κh · cross + sin κh · normal.
+    const double turn = f.cross_curvature * h;
+    return {position, std::cos(turn) * f.normal - std::sin(turn) * cross};
+}
+
+bool Ribbon::carries_section_normals() const
+{
+    // Sections bent towards the crossing curves, on either side, or scaled about an apex move off
+    // their own planes' normals along the curve.
+    return !bends_sections(1.0) && !bends_sections(-1.0) && apex_distance_ == 0.0;
+}
+
+bool Ribbon::flat() const
+{
+    return ends_.kappa_start == 0.0 && ends_.kappa_end == 0.0 && ends_.normal_start == ends_.normal_end;
+}
+
+std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::section_point(const RibbonFrame& at, double s, double h) const
+{
+    const auto [along, towards] = cross_section(at.cross_curvature, h, settled(s));
+    const Eigen::Vector3d cross = averaged_cross_tangent(at, s, h);
+    return {at.position + along * cross + towards * at.normal, cross};
 }
 
 Eigen::Vector3d Ribbon::averaged_cross_tangent(const RibbonFrame& at, double s, double h) const

@@ -130,6 +130,13 @@ struct CurveRibbon {
 };
 using CurveRibbons = std::map<int, CurveRibbon>;
 
+// A point of a ribbon's strip and the normal of its cross-section there, square to where the
+// section runs within its own plane.
+struct StripPoint {
+    Eigen::Vector3d position;
+    Eigen::Vector3d normal;
+};
+
 class Ribbon {
 public:
     // The ribbon runs from the curve parameter t_start (s = 0) to t_end (s = 1), with the ends'
@@ -171,6 +178,17 @@ public:
     // value.
     static double settled(double s);
     Eigen::Vector3d evaluate(double s, double h) const;
+    // The same point and the unit normal of the circle of the curvature across there, on the side
+    // of the curve's normal: two trigonometric calls more, as smooth as the strip.
+    StripPoint evaluate_with_normal(double s, double h) const;
+    // Whether the strip's sections are those circles, neither bent towards the crossing curves
+    // nor scaled about an apex, so that that normal is the strip's own to what the change of the
+    // curvature across along the curve leaves (none along a circle of latitude or a meridian of a
+    // sphere).
+    bool carries_section_normals() const;
+    // Whether the strip is the curve's tangent plane: no curvature across and one normal at both
+    // ends.
+    bool flat() const;
     // Offsets along the cross direction and along the normal of the cross-section's point at arc
     // length h, for cross curvature kappa.
     static std::pair<double, double> cross_section(double kappa, double h);
@@ -238,6 +256,9 @@ private:
     // Whether the cross-sections on the side of h follow the crossing curves' bends rather than
     // their circles.
     bool bends_sections(double h) const;
+    // The cross-section's point at arc length h across, from the frame at s, and the cross
+    // direction it leaves by.
+    std::pair<Eigen::Vector3d, Eigen::Vector3d> section_point(const RibbonFrame& at, double s, double h) const;
     // The cross direction a cross-section at arc length h across leaves by, from the frame at s.
     Eigen::Vector3d averaged_cross_tangent(const RibbonFrame& at, double s, double h) const;
 

@@ -885,38 +885,31 @@ void expectZonesOnTheirSurface(RevolutionBandShape shape, double off, double are
     });
 }
 
-// The patches of the same zones of a sphere lie on it to 3e-3 of its radius and cover its area to
-// 1e-3 of it: the ribbons are the sphere (see above), and what remains is the blend of the strips
-// across the faces, up to 2.5e-3 of the radius on the widest ones (a zone 4 round, from latitude
-// 0.43 to 1.3), under 2.5e-4 on the others.
-TEST_F(MultiPatchBands, ZonesOfSpheresLieOnTheSphere)
-{
-    expectZonesOnTheirSurface(kSphereZone, 3e-3, 1e-3);
-}
-
 // The patches of the same bands round a torus lie on it to 4.5e-3 of the tube's radius and cover
 // its area to 1e-3 of it: along the tube's circles the ribbons bend across as the torus does (see
 // above), and what remains is the blend across the faces, as on the sphere: from 4.6e-5 of r to
-// 4.0e-3, this most where one row runs from 0.74 to 2.17 round the tube, 6 faces round, and over
-// 2.5e-3 wherever a row runs more than 1.4 round it. With the curvature across the tube's circles
-// blended linearly between their ends, the patches stood off by up to 1.9e-2 of r and their area
-// by 4.7e-3.
+// 3.3e-3, this most where one row runs from 0.02 to 2.17 round the tube, 11 faces round. Unlifted
+// (see ZonesOfSpheresAreTheSphereItself) the blend stood off by up to 4.0e-3, where one row runs
+// from 0.74 to 2.17 round the tube, 6 faces round (2.5e-3 lifted); with the curvature across the
+// tube's circles blended linearly between their ends, the patches stood off by up to 1.9e-2 of r
+// and their area by 4.7e-3.
 TEST_F(MultiPatchBands, BandsRoundTheTorusLieOnIt)
 {
     expectZonesOnTheirSurface(kTorusBand, 4.5e-3, 1e-3);
 }
 
-// The same zones are not yet the sphere itself to 1e-3 of the radius: the blend across the widest
-// faces stands off by 2.5e-3 (see above), as it stands off the torus by up to 4.0e-3 of the tube's
-// radius. The strips of facing sides carry one domain point to points up to 0.6 of the radius
-// apart on the sphere, and their mean cuts the chords between them by all of that. Lifted along
-// the strips' normals by half their heights over the mean, the zones lie on the sphere within
-// 5.1e-5, but that lift keeps the patch of a quad of bulging sides from the exporter's bicubic fit
-// within 1e-6 (still 9.3e-5 off at 411 × 411 control points), so that its export is refused. Before the ribbons carried their normal in a frame carried along the curve, the patches
-// stood off by up to 1.7e-2 of the sphere's radius and 6.6e-2 of the tube's.
-TEST_F(MultiPatchBands, DISABLED_ZonesOfSpheresAreTheSphereItself)
+// The patches of the same zones of a sphere are the sphere itself: they lie on it to 1e-4 of its
+// radius and cover its area to 5e-4 of it (what the cells' chords leave, up to 1.8e-4). The
+// ribbons are the sphere (see above), and the strips of facing sides, crossing a face along
+// different circles, carry one domain point to points up to 0.6 of the radius apart on it: their
+// mean cut the chords between them and stood off by up to 2.5e-3 of the radius on the widest
+// faces (a zone 4 round, from latitude 0.43 to 1.3; 5.5e-6 now). Lifted along the normals of the
+// strips' sections by half their heights over it, the blend is off by up to 2.0e-5, on the long
+// faces of a zone 12 round from latitude 0.28 to 1.3. Before the ribbons carried their normal in a
+// frame carried along the curve, the patches stood off by up to 1.7e-2 of the radius.
+TEST_F(MultiPatchBands, ZonesOfSpheresAreTheSphereItself)
 {
-    expectZonesOnTheirSurface(kSphereZone, 1e-3, 2e-3);
+    expectZonesOnTheirSurface(kSphereZone, 1e-4, 5e-4);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "multipatch/multi_patch_surface.h"
 #include "multipatch/patch_check.h"
 #include "support/hard_networks.h"
+#include "support/hard_revolution_bands.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,65 @@ TEST_F(MultiPatchSmoothness, FourSidedPatchesOfGeneratedNetworksHaveNoCreaseInsi
             const std::string reason = testing::internal::GetCapturedStderr();
             ASSERT_EQ(code, 0) << network.name << ": " << reason;
             expectSmoothInside(surface, network.name);
+        }
+    }
+}
+
+// For every four-sided patch, along the lines u = const and v = const through [0.1, 0.9]²: the
+// largest third difference quotient at the step h / 2 against that at h. A smooth patch keeps it
+// (these within 1.6 of it, next to the corners); a kink quadruples it, and a step in the points
+// multiplies it by eight: what an exporter's bicubic fit cannot follow.
+void expectNoJumpInside(int surface, const std::string& what)
+{
+    const auto s = orn_internal::findMultiPatchSurface(surface);
+    ASSERT_NE(s, nullptr) << what;
+    constexpr double kStep = 1.0 / 128;
+    for (int id = 0; id < s->num_patches(); ++id) {
+        const auto& patch = s->patch(id);
+        if (patch.num_sides() != 4)
+            continue;
+        for (const bool along_u : {true, false}) {
+            std::array<double, 2> largest{};
+            double size = 0.0;
+            for (double line = 0.1; line <= 0.9; line += 0.2) {
+                const auto at = [&](double t) -> Eigen::Vector3d {
+                    return along_u ? patch.evaluate(t, line) : patch.evaluate(line, t);
+                };
+                for (int k = 0; k < 2; ++k) {
+                    const double h = kStep / (k + 1);
+                    for (double t = 0.1; t + 3 * h <= 0.9; t += h) {
+                        const Eigen::Vector3d third = at(t + 3 * h) - 3 * at(t + 2 * h) + 3 * at(t + h) - at(t);
+                        largest[static_cast<std::size_t>(k)] =
+                            std::max(largest[static_cast<std::size_t>(k)], third.norm() / (h * h * h));
+                        size = std::max(size, at(t).norm());
+                    }
+                }
+            }
+            const double h = kStep / 2;
+            const double rounding = 1e3 * std::numeric_limits<double>::epsilon() * size / (h * h * h);
+            EXPECT_LE(largest[1], 2.5 * largest[0] + rounding)
+                << what << ", patch " << id << (along_u ? ", along u" : ", along v")
+                << ": the third differences at h, " << largest[0];
+        }
+    }
+}
+
+// Zones of spheres and bands round tori, whose blends are lifted along their strips' normals: the
+// lift is as smooth as the strips.
+TEST_F(MultiPatchSmoothness, FourSidedPatchesOfZonesOfSpheresAndToriHaveNoCreaseInside)
+{
+    for (const auto shape : {tolvane::test_support::RevolutionBandShape::SphereZone,
+                             tolvane::test_support::RevolutionBandShape::TorusBand}) {
+        HardInputRandom random(9500u + static_cast<std::uint64_t>(shape));
+        for (int k = 0; k < 4; ++k) {
+            const tolvane::test_support::RevolutionBand band = tolvane::test_support::hardRevolutionBand(random, shape);
+            int surface = 0;
+            testing::internal::CaptureStderr();
+            const int code = band.create(&surface);
+            const std::string reason = testing::internal::GetCapturedStderr();
+            ASSERT_EQ(code, 0) << band.name << ": " << reason;
+            expectSmoothInside(surface, band.name);
+            expectNoJumpInside(surface, band.name);
         }
     }
 }
