@@ -55,7 +55,10 @@ template <class Band> int madeSurface(const Band& network)
 
 // What a band's patches do over a 40 × 40 grid each: how far they stand off the band's surface
 // and beyond its rims or radii, the cells' area, and which way their triangles face against the
-// surface's outward normal.
+// surface's outward normal. Each cell is cut along the diagonal whose worse triangle faces the
+// way of the patches better: where a three-sided patch's square has a corner on a side of the face, three of
+// the cell's points there lie on that side, and the triangle between them has no area, or faces
+// the other way where the side bends into the face, whatever the patch does.
 struct BandMeasure {
     int faces = 0;
     double off = 0.0;
@@ -94,7 +97,18 @@ template <class Band> BandMeasure measureBand(const Band& band, int surface)
         for (int i = 0; i < kGrid; ++i)
             for (int j = 0; j < kGrid; ++j) {
                 const Eigen::Vector3d a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-                for (const auto& [x, y, z] : {std::tuple{a, b, c}, std::tuple{a, c, d}})
+                const Eigen::Vector3d out = band.outward(a);
+                // Facing relative to area, so that the diagonals' worse triangles compare.
+                const auto facing = [&](const Eigen::Vector3d& x, const Eigen::Vector3d& y, const Eigen::Vector3d& z) {
+                    const Eigen::Vector3d twice = (y - x).cross(z - x);
+                    return twice.dot(out) / std::max(twice.norm(), std::numeric_limits<double>::min());
+                };
+                // The worse of two triangles, whichever way round the patches face.
+                const auto worse = [](double f, double g) { return std::max(std::min(f, g), std::min(-f, -g)); };
+                const bool first = worse(facing(a, b, c), facing(a, c, d)) >= worse(facing(a, b, d), facing(b, c, d));
+                const auto triangles = first ? std::array{std::tuple{a, b, c}, std::tuple{a, c, d}}
+                                             : std::array{std::tuple{a, b, d}, std::tuple{b, c, d}};
+                for (const auto& [x, y, z] : triangles)
                     m.addTriangle((y - x).cross(z - x), band.outward(x));
                 m.off = std::max(m.off, band.offSurface(a));
                 m.outside = std::max(m.outside, band.outsideBand(a));
@@ -274,7 +288,18 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons)
     });
 }
 
-// The same bands are not yet the cylinder to 1e-3 of its radius, for three causes. Of these 12
+// The same bands have their own faces only, within their rims, and every cell
+// of a 40 × 40 grid over every patch faces one way with area. The triangles that once turned over
+// or had no area, one or two a band, lay in the corner of a three-sided patch's square that lies
+// on a side of the face, where the grid's fixed diagonal joined three points of that side.
+TEST_F(MultiPatchBands, BandsWithASteeplyCutRimFaceOneWay)
+{
+    forEverySteepBand({8342u, 8344u}, [](const NetworkCase& network, int surface) {
+        expectItsOwnFacesFacingOneWay(network, measureBand(network, surface));
+    });
+}
+
+// The same bands are not yet the cylinder to 1e-3 of its radius, for two causes. Of these 12
 // draws one, three faces round with its rim rising 3.45 per radius, is refused as having no two
 // sides: the normal carried along a rim a third of the way round without turning about it arrives
 // more than 107 degrees off the next node's, while the cylinder's turns about so steep a rim by
@@ -282,8 +307,7 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons)
 // is sharp its patch is split by a straight cut across it, a chord of the cylinder, and those
 // patches stand off by 2.2e-2 to 9.5e-2 of the radius. The unsplit bands, whose ribbons along
 // every curve lie on the cylinder to 3e-5 of the radius a tenth of it across and 3.4e-3 three
-// tenths across, stand off by 9.5e-3 to 1.9e-2 inside their faces. In some split faces a triangle
-// or two of the 40 × 40 grid turns over or has no area.
+// tenths across, stand off by 9.5e-3 to 1.9e-2 inside their faces.
 TEST_F(MultiPatchBands, DISABLED_BandsWithASteeplyCutRimAreTheCylinderItself)
 {
     forEverySteepBand({8341u}, [](const NetworkCase& network, int surface) { expectTheBandItself(network, surface); });
@@ -463,14 +487,44 @@ TEST_F(MultiPatchBands, BandsWithAHoleAreMadeWithTheirOwnFacesOnly)
     }
 }
 
+// The same bands are made, each the cylinder itself, or refused naming what a patch does. The
+// faces round the hole, whose inner side bends into them, were made standing off the cylinder by
+// 6.5e-2 and 7.3e-2 of its radius, 317 and 665 of their triangles turning their normal beyond a
+// right angle from the cylinder's: the patches rose in an overhang that turns smoothly, folding
+// nowhere against their own neighbouring samples. A patch's normal is now judged against those its
+// sides carry, and such a face is cut again or refused, "turns its normal more than a right angle
+// from every side's at 20 of 2389 points". The first draw is left to the test below.
+TEST_F(MultiPatchBands, BandsWithAHoleAreTheCylinderOrRefusedNamingTheOverhang)
+{
+    HardInputRandom random(8600);
+    for (int k = 0; k < 4; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::HoledBand);
+        if (k == 0)
+            continue;
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        int surface = -7;
+        testing::internal::CaptureStderr();
+        const int code = network.create(&surface);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        if (code != 0) {
+            EXPECT_TRUE(reason.find("folds (its normal turns over)") != std::string::npos ||
+                        reason.find("turns its normal more than a right angle from every side's") != std::string::npos)
+                << reason;
+            EXPECT_EQ(surface, -7);
+            continue;
+        }
+        const BandMeasure m = measureTessellation(network, surface);
+        expectItsOwnFacesFacingOneWay(network, m);
+        EXPECT_LE(m.off, 1e-3 * network.scale) << "a patch leaves the cylinder";
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
 // The same bands are made, the cylinder itself, every triangle of their tessellation facing one
-// way. Disabled: of these four draws one is refused as "a ribbon's curve has no tangent", which
-// names no figure (three of eight draws), and one as folding at 20 of 625 samples; the faces round
-// the hole of the two made, whose inner side bends into them and which are cut into up to a dozen
-// pieces, stand off the cylinder by 6.5e-2 and 7.3e-2 of its radius, and 317 and 665 of their
-// triangles turn their normal beyond a right angle from the cylinder's: the patches rise in an overhang that turns smoothly,
-// folding nowhere against their own neighbouring samples, so the surface passes every check of its
-// own while it is no cylinder.
+// way. Disabled: none of these four draws is made. The first is refused as "a ribbon's curve has
+// no tangent", which names no figure (a cut of the first split has no ribbon); the faces round the
+// hole of the other three, whose inner side bends into them, rise in an overhang however they are
+// cut, and are refused naming it (at 102 of 2617, 431 of 3327 and 20 of 2389 points).
 TEST_F(MultiPatchBands, DISABLED_BandsWithAHoleAreTheCylinderItself)
 {
     HardInputRandom random(8600);
