@@ -162,19 +162,24 @@ public:
     }
 
     // Every point the bound has looked at, the samples' and its split cells', but for those at a
-    // corner of the square or of the face, where the normal is not the patch's own.
+    // corner of the square or of the face, where the normal is not the patch's own: each with
+    // its sample's (i, j) where it is one.
     template <class Visit> void forEachRegularPoint(const Visit& visit) const
     {
         const double scale = static_cast<double>(lattice_);
+        const long long step = lattice_ / cells_ / 2;
         for (const auto& [key, point] : points_) {
             const auto [i, j] = key;
             if ((i == 0 || i == lattice_) && (j == 0 || j == lattice_))
                 continue;
             const Eigen::Vector2d domain = patch_.domain_point(i / scale, j / scale);
-            if (std::none_of(corners_.begin(), corners_.end(), [&](const Eigen::Vector2d& corner) {
+            if (std::any_of(corners_.begin(), corners_.end(), [&](const Eigen::Vector2d& corner) {
                     return (domain - corner).norm() <= kCornerTie;
                 }))
-                visit(point);
+                continue;
+            const bool sample = i % step == 0 && j % step == 0;
+            visit(point, sample ? std::optional(std::pair{static_cast<int>(i / step), static_cast<int>(j / step)})
+                                : std::nullopt);
         }
     }
 
@@ -209,10 +214,11 @@ private:
         // Beside a point where the map is singular a fold can hide between the cell's points
         // however well they bound it (a horn's tip folded in a 1/200 of the square), and where
         // the normal turns steeply across the cell an overhang can rise between them: such cells
-        // are split down to the finest size, their points judged against the sides' normals.
+        // are split down to kCellDepth whatever their bound, their points judged against the
+        // sides' normals.
         const bool singular = touchesSingularPoint(i0, j0, span);
         const int deepest = singular ? kCornerDepth : kCellDepth;
-        const bool unresolved = depth < deepest && (singular || turnsSteeply(i0, j0, span, centre));
+        const bool unresolved = depth < kCellDepth && (singular || turnsSteeply(i0, j0, span, centre));
         if (finite && !unresolved &&
             lowerBound(g) - (depth == 0 ? ringMiss(i0, j0, span, g, centre, size) / 8 : 0.0) > 0.0)
             return false;
@@ -387,12 +393,14 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid)
             normals.push_back(corner ? Eigen::Vector3d::Zero() : Eigen::Vector3d(p.normal.normalized()));
         }
     std::vector<bool> folded(points.size(), false);
+    std::vector<double> facing_sides(points.size(), 0.0);
     for (int j = 0; j < samples; ++j)
         for (int i = 0; i < samples; ++i) {
             const std::size_t k = at(i, j);
             const Eigen::Vector3d& n = normals[k];
             const Nearest nearest = nearestBoundary(segments, points[k], n, tie);
             check.largest_spill = std::max(check.largest_spill, -nearest.depth);
+            facing_sides[k] = nearest.facing_sides;
             // A fold turns the normal over between neighbouring samples or, next to the boundary,
             // against the ribbon the patch is tangent to there (the cells hold the facing only
             // relative to their neighbours); a strongly curved face turns its normal far across
@@ -436,10 +444,11 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid)
     // until it faces away from every side it spans: it is no face of its ribbons, whose normals
     // its own cannot leave that far where it is their face. Such a turn can be narrow, so every
     // point the cells were bounded at is judged.
-    bound.forEachRegularPoint([&](const LatticePoint& p) {
+    bound.forEachRegularPoint([&](const LatticePoint& p, const std::optional<std::pair<int, int>>& sample) {
         ++check.points;
-        const Eigen::Vector3d n = p.normal.normalized();
-        if (!(nearestBoundary(segments, p.position, n, tie).facing_sides > 0.0))
+        const double facing = sample ? facing_sides[at(sample->first, sample->second)]
+                                     : nearestBoundary(segments, p.position, p.normal.normalized(), tie).facing_sides;
+        if (!(facing > 0.0))
             ++check.overhung_points;
     });
     check.folded_samples = static_cast<int>(std::count(folded.begin(), folded.end(), true));
