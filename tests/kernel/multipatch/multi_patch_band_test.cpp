@@ -299,7 +299,7 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimFaceOneWay)
     });
 }
 
-// The same bands are not yet the cylinder to 1e-3 of its radius, for two causes. Of these 12
+// The same bands are not yet the cylinder to 1e-3 of its radius, for three causes. Of these 12
 // draws one, three faces round with its rim rising 3.45 per radius, is refused as having no two
 // sides: the normal carried along a rim a third of the way round without turning about it arrives
 // more than 107 degrees off the next node's, while the cylinder's turns about so steep a rim by
@@ -469,7 +469,7 @@ TEST_F(MultiPatchBands, BandsRoundEllipticCylindersAreTheCylinderItself)
 
 // A band round a cylinder with a round hole in one of its faces, split into four faces round the
 // hole, has three boundary loops, none of them a face: where it is made, at every size and place,
-// it has its own seven faces only.
+// it has its own seven faces only. (None of these four draws is made now; see below.)
 TEST_F(MultiPatchBands, BandsWithAHoleAreMadeWithTheirOwnFacesOnly)
 {
     HardInputRandom random(8600);
@@ -493,7 +493,7 @@ TEST_F(MultiPatchBands, BandsWithAHoleAreMadeWithTheirOwnFacesOnly)
 // right angle from the cylinder's: the patches rose in an overhang that turns smoothly, folding
 // nowhere against their own neighbouring samples. A patch's normal is now judged against those its
 // sides carry, and such a face is cut again or refused, "turns its normal more than a right angle
-// from every side's at 20 of 2389 points". The first draw is left to the test below.
+// from every side's at 20 of 1525 points". The first draw is left to the test below.
 TEST_F(MultiPatchBands, BandsWithAHoleAreTheCylinderOrRefusedNamingTheOverhang)
 {
     HardInputRandom random(8600);
@@ -524,7 +524,7 @@ TEST_F(MultiPatchBands, BandsWithAHoleAreTheCylinderOrRefusedNamingTheOverhang)
 // way. Disabled: none of these four draws is made. The first is refused as "a ribbon's curve has
 // no tangent", which names no figure (a cut of the first split has no ribbon); the faces round the
 // hole of the other three, whose inner side bends into them, rise in an overhang however they are
-// cut, and are refused naming it (at 102 of 2617, 431 of 3327 and 20 of 2389 points).
+// cut, and are refused naming it (at 102 of 1739, 431 of 2463 and 20 of 1525 points).
 TEST_F(MultiPatchBands, DISABLED_BandsWithAHoleAreTheCylinderItself)
 {
     HardInputRandom random(8600);
