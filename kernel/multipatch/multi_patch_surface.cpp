@@ -346,18 +346,28 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 }
                 return *corner;
             };
+            // A cut whose own sides have no ribbon cannot mend the piece: the face is refused with
+            // the figure its patch missed.
+            const auto cutOrRefuse = [&](const auto& cut) {
+                try {
+                    return cut();
+                } catch (const std::runtime_error& error) {
+                    throw refusal(owner, "the patch of " + describe(owner) + " " + *first_faults[f] +
+                                             ", and no cut across it can be made: " + error.what());
+                }
+            };
             // Cut between two corners, or without such a cut (or before it, where a side bends in
             // deeply: every cut between corners leaves the sharp corners at its ends in one piece
             // whose sides all bend in) a side bending into the piece is halved where it bends in
             // most, and the piece cut from there, as from a reflex corner.
             const auto bulge = deepest_bulge(piece, curves, all_ribbons);
             auto halves = bulge && bulge->deep ? std::nullopt
-                                               : split_between_corners(owner, piece, network_, curves, all_ribbons);
+                                               : cutOrRefuse([&] { return split_between_corners(owner, piece, network_, curves, all_ribbons); });
             if (bulge && !halves) {
                 const auto side = std::find(piece.curve_ids.begin(), piece.curve_ids.end(), bulge->point.curve_id);
                 if (const auto halved = halve_side(piece, static_cast<int>(side - piece.curve_ids.begin()),
                                                    bulge->point.parameter, curves, all_ribbons))
-                    halves = split_from_corner(owner, piece, takeHalves(*halved), network_, curves, all_ribbons);
+                    halves = cutOrRefuse([&] { return split_from_corner(owner, piece, takeHalves(*halved), network_, curves, all_ribbons); });
             }
             // Without such a cut a side is halved where a cut from there meets it square and
             // leaves the best corners (a sliver cut across from its blunt corner, a horn's wide
@@ -374,7 +384,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                         break;
                 }
                 if (corner)
-                    halves = split_from_corner(owner, piece, *corner, network_, curves, all_ribbons);
+                    halves = cutOrRefuse([&] { return split_from_corner(owner, piece, *corner, network_, curves, all_ribbons); });
             }
             // Where no cut from any such point stays inside (a thin crescent's horn, whose inner
             // side bulges across every chord from there), the longest side is halved, and the
@@ -390,7 +400,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 if (from && *from >= corner)
                     ++*from;
                 from = from ? from : corner;
-                halves = split_from_corner(owner, piece, *from, network_, curves, all_ribbons);
+                halves = cutOrRefuse([&] { return split_from_corner(owner, piece, *from, network_, curves, all_ribbons); });
             }
             if (!halves)
                 throw refusal(owner, "the patch of " + describe(owner) + " " + *first_faults[f]);

@@ -48,17 +48,24 @@ std::vector<BoundarySegment> boundarySegments(const GregoryPatch& patch)
 
 // How far inside the boundary the point lies at its nearest segment (negative outside, beyond
 // that segment's chord error), and the ribbon normal there. Where two segments are equally near
-// (at a corner), the one that finds the point further inside speaks.
+// (at a corner), the one that finds the point further inside speaks. With it, how far a unit
+// normal at the point faces the way of the side that it faces most, each side's ribbon normal
+// read at that side's point nearest to it.
 struct Nearest {
     double depth = -std::numeric_limits<double>::infinity();
     Eigen::Vector3d normal = Eigen::Vector3d::Zero();
+    double facing_sides = -std::numeric_limits<double>::infinity();
 };
 
-Nearest nearestBoundary(const std::vector<BoundarySegment>& segments, const Eigen::Vector3d& p, double tie)
+Nearest nearestBoundary(const std::vector<BoundarySegment>& segments, const Eigen::Vector3d& p,
+                        const Eigen::Vector3d& n, double tie)
 {
     Nearest nearest;
     double best = std::numeric_limits<double>::infinity();
-    for (const BoundarySegment& segment : segments) {
+    double best_on_side = std::numeric_limits<double>::infinity();
+    double facing_side = 0.0;
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+        const BoundarySegment& segment = segments[k];
         const Eigen::Vector3d along = segment.to - segment.from;
         const double length2 = along.squaredNorm();
         const double t = length2 > 0.0 ? std::clamp((p - segment.from).dot(along) / length2, 0.0, 1.0) : 0.0;
@@ -67,11 +74,19 @@ Nearest nearestBoundary(const std::vector<BoundarySegment>& segments, const Eige
         const double depth = (p - foot).dot(segment.inward) + segment.chord_error;
         if (distance < best - tie) {
             best = distance;
-            nearest = {depth, segment.normal};
+            nearest.depth = depth;
+            nearest.normal = segment.normal;
         } else if (distance <= best + tie && depth > nearest.depth) {
             best = std::min(best, distance);
-            nearest = {depth, segment.normal};
+            nearest.depth = depth;
+            nearest.normal = segment.normal;
         }
+        if (k % kSegmentsPerSide == 0 || distance < best_on_side) {
+            best_on_side = distance;
+            facing_side = n.dot(segment.normal);
+        }
+        if ((k + 1) % kSegmentsPerSide == 0)
+            nearest.facing_sides = std::max(nearest.facing_sides, facing_side);
     }
     return nearest;
 }
@@ -83,6 +98,10 @@ Nearest nearestBoundary(const std::vector<BoundarySegment>& segments, const Eige
 // but for the one at such a point.
 constexpr int kCellDepth = 3;
 constexpr int kCornerDepth = 6;
+// Cosine of the turn of the normal across a cell past which the cell is split: half a right angle.
+constexpr double kSteepTurn = 0.7071067811865476;
+// How near a face's corner a domain point is at it: the domain polygon is of unit size.
+constexpr double kCornerTie = 1e-12;
 // A patch point and its (u, v) derivatives' cross product, S_u × S_v, unnormalized: it turns
 // over, or vanishes, where the patch folds. Differences towards the square's inside.
 struct LatticePoint {
@@ -153,6 +172,28 @@ public:
         return smoothly(i * step, j * step, ni * step, nj * step);
     }
 
+    // Every point the bound has looked at, the samples' and its split cells', but for those at a
+    // corner of the square or of the face, where the normal is not the patch's own: each with
+    // its sample's (i, j) where it is one.
+    template <class Visit> void forEachRegularPoint(const Visit& visit) const
+    {
+        const double scale = static_cast<double>(lattice_);
+        const long long step = lattice_ / cells_ / 2;
+        for (const auto& [key, point] : points_) {
+            const auto [i, j] = key;
+            if ((i == 0 || i == lattice_) && (j == 0 || j == lattice_))
+                continue;
+            const Eigen::Vector2d domain = patch_.domain_point(i / scale, j / scale);
+            if (std::any_of(corners_.begin(), corners_.end(), [&](const Eigen::Vector2d& corner) {
+                    return (domain - corner).norm() <= kCornerTie;
+                }))
+                continue;
+            const bool sample = i % step == 0 && j % step == 0;
+            visit(point, sample ? std::optional(std::pair{static_cast<int>(i / step), static_cast<int>(j / step)})
+                                : std::nullopt);
+        }
+    }
+
 private:
     using Stencil = std::array<std::array<double, 3>, 3>; // [along u][along v]
 
@@ -192,10 +233,18 @@ private:
                 finite = std::isfinite(g[a][b]);
                 facing = facing && g[a][b] > 0.0;
             }
-        if (finite && lowerBound(g) - (depth == 0 ? ringMiss(i0, j0, span, g, centre, size) / 8 : 0.0) > 0.0)
-            return false;
+        // Beside a point where the map is singular a fold can hide between the cell's points
+        // however well they bound it (a horn's tip folded in a 1/200 of the square), and where
+        // the normal turns steeply across the cell an overhang can rise between them: such cells
+        // are split down to kCellDepth whatever their bound, their points judged against the
+        // sides' normals.
         const bool singular = touchesSingularPoint(i0, j0, span);
-        if (finite && depth < (singular ? kCornerDepth : kCellDepth)) {
+        const int deepest = singular ? kCornerDepth : kCellDepth;
+        const bool unresolved = depth < kCellDepth && (singular || turnsSteeply(i0, j0, span, centre));
+        if (finite && !unresolved &&
+            lowerBound(g) - (depth == 0 ? ringMiss(i0, j0, span, g, centre, size) / 8 : 0.0) > 0.0)
+            return false;
+        if (finite && depth < deepest) {
             bool any = false;
             for (int a = 0; a < 2; ++a)
                 for (int b = 0; b < 2; ++b)
@@ -206,6 +255,20 @@ private:
         // the blend's weights or the square's map change course): the cell folds where one of
         // its points faces the wrong way.
         return !(finite && facing) && !singular;
+    }
+
+    // Whether a point of the cell's 3 × 3 has its normal turned from the centre's by more than
+    // kSteepTurn: across a cell of a sound patch a normal turns far less.
+    bool turnsSteeply(long long i0, long long j0, long long span, const Eigen::Vector3d& centre)
+    {
+        const long long h = span / 2;
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) {
+                const Eigen::Vector3d& n = at(i0 + a * h, j0 + b * h).normal;
+                if (n.dot(centre) < kSteepTurn * n.norm() * centre.norm())
+                    return true;
+            }
+        return false;
     }
 
     // Where the bound does not hold the Jacobian changes fast across the cell, and it may nearly
@@ -352,12 +415,14 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid)
             normals.push_back(corner ? Eigen::Vector3d::Zero() : Eigen::Vector3d(p.normal.normalized()));
         }
     std::vector<bool> folded(points.size(), false);
+    std::vector<double> facing_sides(points.size(), 0.0);
     for (int j = 0; j < samples; ++j)
         for (int i = 0; i < samples; ++i) {
             const std::size_t k = at(i, j);
             const Eigen::Vector3d& n = normals[k];
-            const Nearest nearest = nearestBoundary(segments, points[k], tie);
+            const Nearest nearest = nearestBoundary(segments, points[k], n, tie);
             check.largest_spill = std::max(check.largest_spill, -nearest.depth);
+            facing_sides[k] = nearest.facing_sides;
             // A fold turns the normal over between neighbouring samples or, next to the boundary,
             // against the ribbon the patch is tangent to there (the cells hold the facing only
             // relative to their neighbours); a strongly curved face turns its normal far across
@@ -411,6 +476,17 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid)
                 for (std::size_t k : {k00, k10, k11, k01})
                     folded[k] = true;
         }
+    // A patch that rises into an overhang turns its normal smoothly, never between neighbours,
+    // until it faces away from every side it spans: it is no face of its ribbons, whose normals
+    // its own cannot leave that far where it is their face. Such a turn can be narrow, so every
+    // point the cells were bounded at is judged.
+    bound.forEachRegularPoint([&](const LatticePoint& p, const std::optional<std::pair<int, int>>& sample) {
+        ++check.points;
+        const double facing = sample ? facing_sides[at(sample->first, sample->second)]
+                                     : nearestBoundary(segments, p.position, p.normal.normalized(), tie).facing_sides;
+        if (!(facing > 0.0))
+            ++check.overhung_points;
+    });
     check.folded_samples = static_cast<int>(std::count(folded.begin(), folded.end(), true));
     check.samples = samples * samples;
     return check;
@@ -428,6 +504,9 @@ std::optional<std::string> patch_fault(const PatchCheck& check, double tolerance
     else if (check.folded_cells > 0)
         text << (text.tellp() > 0 ? " and " : "") << "folds (its normal turns over) in " << check.folded_cells
              << " of " << check.cells << " cells";
+    if (check.overhung_points > 0)
+        text << (text.tellp() > 0 ? " and " : "") << "turns its normal more than a right angle from every side's at "
+             << check.overhung_points << " of " << check.points << " points";
     if (text.tellp() <= 0)
         return std::nullopt;
     return text.str();

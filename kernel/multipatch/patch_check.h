@@ -15,7 +15,11 @@
 // its quarters' points are judged as the samples are, for a Jacobian that nearly vanishes without
 // turning over and so folds at a mesh's size; the cells' corners and middles are also samples
 // whose normal must not turn over against a neighbour's or, next to the boundary, against the
-// normal of the ribbon there, nor a triangle between them against its corners' normals.
+// normal of the ribbon there, nor a triangle between them against its corners' normals. Cells
+// beside a corner, and cells across which the normal turns steeply, are split to the finest size
+// whatever their bound says, and every point looked at must face within a right angle of the
+// ribbon normal of some side, read at that side's nearest point: a patch that rises into a smooth
+// overhang folds against none of its own samples, but faces away from every side it spans.
 
 #include "multipatch/gregory_patch.h"
 
@@ -30,6 +34,8 @@ struct PatchCheck {
     int folded_samples = 0;     // normal turned over against a neighbour's or the ribbon's
     int cells = 0;
     int folded_cells = 0;       // cells where the patch's facing is not bounded away from zero
+    int points = 0;             // the samples and the points of split cells, but for corners
+    int overhung_points = 0;    // normal turned more than a right angle from every side's ribbon
     double largest_spill = 0.0; // model units outside the boundary
     double boundary_size = 0.0; // diagonal of the boundary's bounding box
 };
@@ -39,8 +45,8 @@ struct PatchCheck {
 PatchCheck check_patch(const GregoryPatch& patch, int grid);
 
 // The reason a patch is not its face ("leaves its boundary by ...", "folds (its normal turns
-// over) at N of M samples" or "in N of M cells"),
-// or none; spills up to `tolerance` are allowed.
+// over) at N of M samples" or "in N of M cells", "turns its normal more than a right angle from
+// every side's at N of M points"), or none; spills up to `tolerance` are allowed.
 std::optional<std::string> patch_fault(const PatchCheck& check, double tolerance);
 
 } // namespace tolvane::g2_system::gregory_patch

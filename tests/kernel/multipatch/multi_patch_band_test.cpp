@@ -67,7 +67,10 @@ template <class Band> int madeOrNone(const Band& network)
 
 // What a band's patches do over a 40 × 40 grid each: how far they stand off the band's surface
 // and beyond its rims or radii, the cells' area, and which way their triangles face against the
-// surface's outward normal.
+// surface's outward normal. Each cell is cut along the diagonal whose worse triangle faces the
+// way of the patches better: where a three-sided patch's square has a corner on a side of the face, three of
+// the cell's points there lie on that side, and the triangle between them has no area, or faces
+// the other way where the side bends into the face, whatever the patch does.
 struct BandMeasure {
     int faces = 0;
     double off = 0.0;
@@ -106,7 +109,18 @@ template <class Band> BandMeasure measureBand(const Band& band, int surface)
         for (int i = 0; i < kGrid; ++i)
             for (int j = 0; j < kGrid; ++j) {
                 const Eigen::Vector3d a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-                for (const auto& [x, y, z] : {std::tuple{a, b, c}, std::tuple{a, c, d}})
+                const Eigen::Vector3d out = band.outward(a);
+                // Facing relative to area, so that the diagonals' worse triangles compare.
+                const auto facing = [&](const Eigen::Vector3d& x, const Eigen::Vector3d& y, const Eigen::Vector3d& z) {
+                    const Eigen::Vector3d twice = (y - x).cross(z - x);
+                    return twice.dot(out) / std::max(twice.norm(), std::numeric_limits<double>::min());
+                };
+                // The worse of two triangles, whichever way round the patches face.
+                const auto worse = [](double f, double g) { return std::max(std::min(f, g), std::min(-f, -g)); };
+                const bool first = worse(facing(a, b, c), facing(a, c, d)) >= worse(facing(a, b, d), facing(b, c, d));
+                const auto triangles = first ? std::array{std::tuple{a, b, c}, std::tuple{a, c, d}}
+                                             : std::array{std::tuple{a, b, d}, std::tuple{b, c, d}};
+                for (const auto& [x, y, z] : triangles)
                     m.addTriangle((y - x).cross(z - x), band.outward(x));
                 m.off = std::max(m.off, band.offSurface(a));
                 m.outside = std::max(m.outside, band.outsideBand(a));
@@ -317,6 +331,17 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTwoSides)
         {8343u, 9});
 }
 
+// The same bands have their own faces only, within their rims, and every cell
+// of a 40 × 40 grid over every patch faces one way with area. The triangles that once turned over
+// or had no area, one or two a band, lay in the corner of a three-sided patch's square that lies
+// on a side of the face, where the grid's fixed diagonal joined three points of that side.
+TEST_F(MultiPatchBands, BandsWithASteeplyCutRimFaceOneWay)
+{
+    forEverySteepBand({8342u, 8344u}, [](const NetworkCase& network, int surface) {
+        expectItsOwnFacesFacingOneWay(network, measureBand(network, surface));
+    });
+}
+
 // The same bands are not yet the cylinder to 1e-3 of its radius. The patches stand off by 9.5e-3
 // to 5.7e-2 of the radius inside their faces, cut or not, while their ribbons along every curve
 // lie on the cylinder to 3e-5 of the radius a tenth of it across and 3.4e-3 three tenths across:
@@ -325,8 +350,7 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTwoSides)
 // a point of a side, 1.3e-3 and 4e-3 off, where the form read off the ribbon there disagrees with
 // the node's at the other end; the cuts' own ribbons, whose normals and curvature across are
 // blended between their ends, leave the cylinder by 4.7e-4 to 2e-3 of the radius a tenth of it
-// across. In some split faces a triangle or two of the 40 × 40 grid turns over or has no area. The
-// first draw of seed 8341, three faces round with its rim rising 3.45 per radius, is made, but its
+// across. The first draw of seed 8341, three faces round with its rim rising 3.45 per radius, is made, but its
 // ribbons' normals leave the cylinder's by 1.2e-6 rad, past the 1e-6 the test above holds the
 // others to; and the tenth of seed 8343, three faces round with its rim rising 2.39 per radius, is
 // refused as the patch of its face between rim nodes at 1.7 and 5.8 radii folds at 24 of 625
@@ -581,7 +605,7 @@ TEST_F(MultiPatchBands, BandsRoundEllipticCylindersAreTheCylinderItself)
 
 // A band round a cylinder with a round hole in one of its faces, split into four faces round the
 // hole, has three boundary loops, none of them a face: where it is made, at every size and place,
-// it has its own seven faces only.
+// it has its own seven faces only. (None of these four draws is made now; see below.)
 TEST_F(MultiPatchBands, BandsWithAHoleAreMadeWithTheirOwnFacesOnly)
 {
     HardInputRandom random(8600);
@@ -596,18 +620,49 @@ TEST_F(MultiPatchBands, BandsWithAHoleAreMadeWithTheirOwnFacesOnly)
     }
 }
 
+// The same bands are made, each the cylinder itself, or refused naming what a patch does. The
+// faces round the hole, whose inner side bends into them, were made standing off the cylinder by
+// 6.5e-2 and 7.3e-2 of its radius, 317 and 665 of their triangles turning their normal beyond a
+// right angle from the cylinder's: the patches rose in an overhang that turns smoothly, folding
+// nowhere against their own neighbouring samples. A patch's normal is now judged against those its
+// sides carry, and such a face is cut again or refused, "turns its normal more than a right angle
+// from every side's at 20 of 1525 points". The first draw is left to the test below.
+TEST_F(MultiPatchBands, BandsWithAHoleAreTheCylinderOrRefusedNamingTheOverhang)
+{
+    HardInputRandom random(8600);
+    for (int k = 0; k < 4; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::HoledBand);
+        if (k == 0)
+            continue;
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        int surface = -7;
+        testing::internal::CaptureStderr();
+        const int code = network.create(&surface);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        if (code != 0) {
+            EXPECT_TRUE(reason.find("folds (its normal turns over)") != std::string::npos ||
+                        reason.find("turns its normal more than a right angle from every side's") != std::string::npos)
+                << reason;
+            EXPECT_EQ(surface, -7);
+            continue;
+        }
+        const BandMeasure m = measureTessellation(network, surface);
+        expectItsOwnFacesFacingOneWay(network, m);
+        EXPECT_LE(m.off, 1e-3 * network.scale) << "a patch leaves the cylinder";
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
 // The same bands are made, the cylinder itself, every triangle of their tessellation facing one
-// way. Disabled: of these four draws one is refused as "a ribbon's curve has no tangent", which
-// names no figure (three of eight draws), and one as folding at 20 of 625 samples. The two made
-// stand off the cylinder by 7.3e-2 and 6.5e-2 of its radius, and 665 and 317 of their triangles
-// turn their normal beyond a right angle from the cylinder's: the patches rise in an overhang that
-// turns smoothly, folding nowhere against their own neighbouring samples, so the surface passes
-// every check of its own while it is no cylinder. The faces round the hole, whose inner side bends
-// into them, are cut into pieces whose cuts stand off by 4.2e-3 and 5.6e-3 of the radius: at the
-// hole's nodes, where the hole runs on through a line, the node forms are off the cylinder's
-// (principal curvatures of 0.34 and 0.66 / r where the cylinder's are 0 and 1 / r), so the two
-// ends of a cut give its section different weights and it is cut along the cubic its tangents
-// make. The faces' uncut quads stand off by 2.4e-2 and 3.1e-2 of the radius.
+// way. Disabled: none of these four draws is made. The first is refused as "a ribbon's curve has
+// no tangent", which names no figure (a cut of the first split has no ribbon); the faces round the
+// hole of the other three, whose inner side bends into them, rise in an overhang however they are
+// cut, and are refused naming it (at 102 of 1739, 431 of 2463 and 20 of 1525 points). Their cuts
+// stand off by 4.2e-3 and 5.6e-3 of the radius: at the hole's nodes, where the hole runs on
+// through a line, the node forms are off the cylinder's (principal curvatures of 0.34 and 0.66 / r
+// where the cylinder's are 0 and 1 / r), so the two ends of a cut give its section different
+// weights and it is cut along the cubic its tangents make; the faces' uncut quads stood off by
+// 2.4e-2 and 3.1e-2 of the radius.
 TEST_F(MultiPatchBands, DISABLED_BandsWithAHoleAreTheCylinderItself)
 {
     HardInputRandom random(8600);

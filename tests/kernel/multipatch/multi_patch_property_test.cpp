@@ -610,6 +610,14 @@ void expectMeshesFaceOneWay(NetworkShape shape, int seed, int end, const std::ve
     }
 }
 
+// Whether a refusal names what a patch does: fold, overhang or spill over its boundary.
+bool namesWhatItsPatchDoes(const std::string& reason)
+{
+    return reason.find("folds (its normal turns over)") != std::string::npos ||
+           reason.find("turns its normal more than a right angle from every side's") != std::string::npos ||
+           reason.find("leaves its boundary") != std::string::npos;
+}
+
 // The network is made, the face itself (none), or refused with nothing stored: the reason.
 std::optional<std::string> refusalUnlessMadeWhole(const NetworkCase& network)
 {
@@ -633,9 +641,7 @@ bool expectMadeWholeOrRefusedForItsPatch(const NetworkCase& network)
     const std::optional<std::string> reason = refusalUnlessMadeWhole(network);
     if (!reason)
         return true;
-    EXPECT_TRUE(reason->find("folds (its normal turns over)") != std::string::npos ||
-                reason->find("leaves its boundary") != std::string::npos)
-        << *reason;
+    EXPECT_TRUE(namesWhatItsPatchDoes(*reason)) << *reason;
     return false;
 }
 
@@ -1269,13 +1275,65 @@ TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyAreTheFaceItselfFarOut
     expectBentInOnAPlaneMade(2);
 }
 
-// Not yet all the face itself. On a sphere they are made, but a pentagon 13 across (seed 9710
-// case 6) folds in 18 refined cells of its ninth patch, a quadrilateral 0.016 across (case 20)
-// jumps 0.07 in normal curvature across a seam, a pentagon 1e-4 across (seed 9711 case 7) folds in
-// 9 cells at the end of a patch, and a quadrilateral there (case 16) turns its normal 1.7e-4 rad
-// across a seam: the pieces of many cuts on a sphere meet less well than their cuts' ribbons
-// promise. A million sizes out a hexagon 300 across with five sides bent in by 0.22 to 0.3 (seed
-// 9713 case 22) is refused as folding at 122 of 625 samples, however many cuts it is given.
+// On a sphere each is made folding nowhere, inside its outline and facing out of the sphere in
+// every cell and triangle, or refused naming what its patch does. A pentagon 13 across (seed 9710
+// case 6) was made with a ninth patch that rose in a ridge, its normal turned up to 110 degrees
+// from the sphere's over 0.2 % of it and smoothly, so that no cell's facing against its own middle
+// changed sign; a pentagon 1e-4 across (seed 9711 case 7) had its patch turned over in a spot
+// 0.01 of its square wide beside a corner of the face on the square's side, between the points of
+// the cells there, which the check took as bounded. The cells beside such a corner and those whose
+// normal turns steeply are now split to the finest size, and every point the check looks at is
+// judged against the normals its sides carry; both pieces are cut again and made sound.
+void expectBentInOnASphereFoldingNowhere(std::size_t place)
+{
+    const auto& where = kBentInPlaces[place];
+    HardInputRandom random(static_cast<std::uint64_t>(where.seed));
+    for (int k = 0; k < 40; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::BentIn, where.placement);
+        if (!network.on_sphere)
+            continue;
+        SCOPED_TRACE(where.name + std::string(" case ") + std::to_string(k) + ":" + network.name);
+        int surface = -7;
+        testing::internal::CaptureStderr();
+        const int code = network.create(&surface);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        if (code != 0) {
+            EXPECT_TRUE(namesWhatItsPatchDoes(reason)) << reason;
+            EXPECT_EQ(surface, -7);
+            continue;
+        }
+        int patches = 0;
+        int faces = 0;
+        ASSERT_EQ(get_g2_multi_patch_info(surface, &patches, &faces), 0);
+        expectInsideTheOutline(network, surface);
+        expectTrianglesFaceOneWay(network, surface, patches);
+        expectNoFoldInAnyCell(network, surface);
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
+TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyOnASphereFoldNowhere)
+{
+    expectBentInOnASphereFoldingNowhere(0);
+}
+
+TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyOnASphereFoldNowhereATenThousandthAcross)
+{
+    expectBentInOnASphereFoldingNowhere(1);
+}
+
+TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyOnASphereFoldNowhereFarOut)
+{
+    expectBentInOnASphereFoldingNowhere(2);
+}
+
+// Not yet all the face itself. On a sphere the pieces of many cuts meet less well than their
+// cuts' ribbons promise: they turn their normals by 3.4e-4 to 1.8e-3 rad across a seam (seed 9710
+// cases 3 and 4, seed 9711 cases 3 to 32, a million sizes out seed 9713 cases 0 to 21) or jump by
+// up to 0.16 in normal curvature there (seed 9710 cases 6, 9 and 14, seed 9711 case 39). A
+// quadrilateral 0.016 across (seed 9710 case 20) and, a million sizes out, a hexagon 300 across
+// with five sides bent in by 0.22 to 0.3 (seed 9713 case 22) are refused as folding, at 15 and 122
+// of 625 samples, however many cuts they are given.
 TEST_F(MultiPatchProperties, DISABLED_PolygonsWithSidesBentInDeeplyOnASphereOrFarOutAreTheFaceItself)
 {
     for (const auto& where : kBentInPlaces)
