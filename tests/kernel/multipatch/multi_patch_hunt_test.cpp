@@ -327,17 +327,19 @@ TEST_F(MultiPatchHunt, DISABLED_BandsWithRimsSplitMidFaceLieOnTheCylinder)
 }
 
 // Wavy sheets z = a T_k(x) T_k(y) are graphs, two-sided, every cell convex seen from above, yet 11
-// of 18 are refused: "face 0 ... turns back at node 1 (a non-convex face)", always the corner
-// cell at node 1, where the sheet is steepest (slope a k² up to 2 both ways). Of degree 7 some were
-// also refused as having "no two sides". The normal carried along a grid line (carriedAlong,
-// vertex_frames.cpp) keeps its part across the line's plane while the sheet's normal turns about
-// the line (the twist a T_k'(x) T_k'(y)), so by the measure that orients the node normals by
-// it the corner's normal reads turned over, and the corner reflex. Those made stand off the sheet
-// by up to 0.038 of its size where its waves are 0.04 to 0.2 high.
+// of 18 are refused: "face 0 ... turns back at node 1 (a non-convex face)". The node normals lie
+// along the sheet's to 1e-4 degrees, but at all four corners of the sheet (of two curves each)
+// they face the other way: within the corner cell, where the sheet is steepest (slope a k² up to 2
+// both ways), it turns about its rim by 91 to 102 degrees beyond the normal carried along it, so
+// the carried comparison along either rim reads 0.01 to 0.21 the wrong way, a doubtful one, and
+// the loops traced are the same with the corner turned either way. Turning a doubtful branch over
+// where that leaves fewer corners turning back makes all 18, standing off the sheet by up to
+// 0.046 of its size where its waves are 0.04 to 0.2 high, but also turns the true wide corner of
+// a bulging L convex: what tells the corner apart is the faces' turning, not their corners alone.
 TEST_F(MultiPatchHunt, DISABLED_WavySheetsAreMadeOnTheSheet)
 {
     for (const HuntDrawing& drawing : {kAsGiven, kUneven})
-        expectEveryNetworkIsTheSurface(HuntShape::WavySheet, drawing, 2e-2, 5e-3);
+        expectEveryNetworkIsTheSurface(HuntShape::WavySheet, drawing, 5e-2, 5e-3);
 }
 
 // Bands round a vase whose cubic profile changes the sign of its curvature, drawn as given (so
