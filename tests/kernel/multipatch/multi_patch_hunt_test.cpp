@@ -311,7 +311,13 @@ TEST_F(MultiPatchHunt, PlainBandsWithArcsOverOtherDomainsAreTheCylinder)
 // the cylinder by 5e-3 (8 round) to 3.2e-2 (3 round) of its radius, area up to 1.1 % over, where
 // the same bands with their rulings in line lie on it to 1e-15. The node frames are the
 // cylinder's at every T (normal and normal curvatures round, along and aslant measured exact);
-// what stands off is the patch of a face with a straight corner (see the split rims below).
+// what stands off is the patch of a face with a straight corner (see the split rims below). Each
+// face is made as one patch of five or six sides, none cut: the straight corner stays a corner of
+// the domain polygon, its turn raised to the domain's least turn (0.2 rad), and how far the patch
+// strays follows that turn: 1.2e-2 to 7.7e-2 at 0.05, 2.1e-2 to 0.13 at 0.01, 1.5e-3 to 1.1e-2 at
+// 0.5, so no least turn mends it. Blending the two sides that run straight on as one side (one
+// line of the domain, turn 0 there, one distance, their ribbons taken in turn by the foot along
+// it) puts every one of these bands on the cylinder within 1e-3 of its radius.
 TEST_F(MultiPatchHunt, DISABLED_BandsWithTNodesLieOnTheCylinder)
 {
     expectEveryNetworkIsTheSurface(HuntShape::BrickBand, kAsGiven, 1e-3);
@@ -320,7 +326,13 @@ TEST_F(MultiPatchHunt, DISABLED_BandsWithTNodesLieOnTheCylinder)
 // Plain bands whose rims are split at the middle of every face, six-sided faces with two straight
 // corners and no T, stand off the cylinder by 0.06 (7 round) to 0.25 (3 round) of its radius, area
 // 1.4 % over: the patch of a face with a corner where its side runs straight on, which the same
-// face without that node (above) lies on the cylinder to 1e-15.
+// face without that node (above) lies on the cylinder to 1e-15. The six-sided face is one patch,
+// not cut, over a hexagon whose straight corners are held to turn 0.2 rad where the face's
+// rectangle would give the blend the plain band's quad; raising that turn to 0.5 leaves 0.03 to
+// 0.21 and lowering it to 0.05 leaves up to 0.28. Blending the straight sides as one, which puts
+// the T-node bands on the cylinder, still leaves 0.034 to 0.16 here. Not isolated; what differs
+// from a T is that the node in mid-rim has no crossing curve, so each half rim's ribbon has a
+// crossing direction at one end only.
 TEST_F(MultiPatchHunt, DISABLED_BandsWithRimsSplitMidFaceLieOnTheCylinder)
 {
     expectEveryNetworkIsTheSurface(HuntShape::SplitRimBand, kAsGiven, 1e-3);
