@@ -65,21 +65,42 @@ struct Nearest {
     Eigen::Vector3d normal = Eigen::Vector3d::Zero();
 };
 
-Nearest nearestBoundary(const std::vector<BoundarySegment>& segments, const Eigen::Vector3d& p, double tie)
+// Each side's polyline's bounding box, by which a side that lies further than the nearest point
+// found so far is passed over.
+std::vector<Eigen::AlignedBox3d> sideBoxes(const std::vector<BoundarySegment>& segments)
+{
+    std::vector<Eigen::AlignedBox3d> boxes(segments.size() / kSegmentsPerSide);
+    for (std::size_t k = 0; k < segments.size(); ++k)
+        boxes[k / kSegmentsPerSide].extend(segments[k].from).extend(segments[k].to);
+    return boxes;
+}
+
+Nearest nearestBoundary(const std::vector<BoundarySegment>& segments, const std::vector<Eigen::AlignedBox3d>& boxes,
+                        const Eigen::Vector3d& p, double tie)
 {
     Nearest nearest;
     double best = std::numeric_limits<double>::infinity();
-    for (const BoundarySegment& segment : segments) {
-        const auto [foot, distance] = footOn(segment, p);
-        const double depth = (p - foot).dot(segment.inward) + segment.chord_error;
-        if (distance < best - tie) {
-            best = distance;
-            nearest.depth = depth;
-            nearest.normal = segment.normal;
-        } else if (distance <= best + tie && depth > nearest.depth) {
-            best = std::min(best, distance);
-            nearest.depth = depth;
-            nearest.normal = segment.normal;
+    for (std::size_t side = 0; side < boxes.size(); ++side) {
+        // A side none of whose segments can come within the tie of the nearest is passed over;
+        // the box's distance is shrunk past the rounding of the segments' own distances, which
+        // follows the size of the coordinates.
+        const Eigen::AlignedBox3d& box = boxes[side];
+        const double rounding =
+            1e-12 * (p.cwiseAbs().maxCoeff() + box.min().cwiseAbs().maxCoeff() + box.max().cwiseAbs().maxCoeff());
+        if (box.exteriorDistance(p) * (1.0 - 1e-9) - rounding > best + tie)
+            continue;
+        for (const BoundarySegment& segment : std::span(segments).subspan(side * kSegmentsPerSide, kSegmentsPerSide)) {
+            const auto [foot, distance] = footOn(segment, p);
+            const double depth = (p - foot).dot(segment.inward) + segment.chord_error;
+            if (distance < best - tie) {
+                best = distance;
+                nearest.depth = depth;
+                nearest.normal = segment.normal;
+            } else if (distance <= best + tie && depth > nearest.depth) {
+                best = std::min(best, distance);
+                nearest.depth = depth;
+                nearest.normal = segment.normal;
+            }
         }
     }
     return nearest;
@@ -409,6 +430,7 @@ private:
 PatchCheck check_patch(const GregoryPatch& patch, int grid)
 {
     const std::vector<BoundarySegment> segments = boundarySegments(patch);
+    const std::vector<Eigen::AlignedBox3d> boxes = sideBoxes(segments);
     Eigen::AlignedBox3d box;
     for (const BoundarySegment& segment : segments)
         box.extend(segment.from);
@@ -439,7 +461,7 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid)
         for (int i = 0; i < samples; ++i) {
             const std::size_t k = at(i, j);
             const Eigen::Vector3d& n = normals[k];
-            const Nearest nearest = nearestBoundary(segments, points[k], tie);
+            const Nearest nearest = nearestBoundary(segments, boxes, points[k], tie);
             check.largest_spill = std::max(check.largest_spill, -nearest.depth);
             faces_side[k] = facesSomeSide(segments, points[k], n);
             // A fold turns the normal over between neighbouring samples or, next to the boundary,
