@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <span>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -46,49 +47,88 @@ std::vector<BoundarySegment> boundarySegments(const GregoryPatch& patch)
     return segments;
 }
 
+// The foot of p on the segment and how far p lies from it.
+std::pair<Eigen::Vector3d, double> footOn(const BoundarySegment& segment, const Eigen::Vector3d& p)
+{
+    const Eigen::Vector3d along = segment.to - segment.from;
+    const double length2 = along.squaredNorm();
+    const double t = length2 > 0.0 ? std::clamp((p - segment.from).dot(along) / length2, 0.0, 1.0) : 0.0;
+    const Eigen::Vector3d foot = segment.from + t * along;
+    return {foot, (p - foot).norm()};
+}
+
 // How far inside the boundary the point lies at its nearest segment (negative outside, beyond
 // that segment's chord error), and the ribbon normal there. Where two segments are equally near
-// (at a corner), the one that finds the point further inside speaks. With it, how far a unit
-// normal at the point faces the way of the side that it faces most, each side's ribbon normal
-// read at that side's point nearest to it.
+// (at a corner), the one that finds the point further inside speaks.
 struct Nearest {
     double depth = -std::numeric_limits<double>::infinity();
     Eigen::Vector3d normal = Eigen::Vector3d::Zero();
-    double facing_sides = -std::numeric_limits<double>::infinity();
 };
 
-Nearest nearestBoundary(const std::vector<BoundarySegment>& segments, const Eigen::Vector3d& p,
-                        const Eigen::Vector3d& n, double tie)
+// Each side's polyline's bounding box, by which a side that lies further than the nearest point
+// found so far is passed over.
+std::vector<Eigen::AlignedBox3d> sideBoxes(const std::vector<BoundarySegment>& segments)
+{
+    std::vector<Eigen::AlignedBox3d> boxes(segments.size() / kSegmentsPerSide);
+    for (std::size_t k = 0; k < segments.size(); ++k)
+        boxes[k / kSegmentsPerSide].extend(segments[k].from).extend(segments[k].to);
+    return boxes;
+}
+
+Nearest nearestBoundary(const std::vector<BoundarySegment>& segments, const std::vector<Eigen::AlignedBox3d>& boxes,
+                        const Eigen::Vector3d& p, double tie)
 {
     Nearest nearest;
     double best = std::numeric_limits<double>::infinity();
-    double best_on_side = std::numeric_limits<double>::infinity();
-    double facing_side = 0.0;
-    for (std::size_t k = 0; k < segments.size(); ++k) {
-        const BoundarySegment& segment = segments[k];
-        const Eigen::Vector3d along = segment.to - segment.from;
-        const double length2 = along.squaredNorm();
-        const double t = length2 > 0.0 ? std::clamp((p - segment.from).dot(along) / length2, 0.0, 1.0) : 0.0;
-        const Eigen::Vector3d foot = segment.from + t * along;
-        const double distance = (p - foot).norm();
-        const double depth = (p - foot).dot(segment.inward) + segment.chord_error;
-        if (distance < best - tie) {
-            best = distance;
-            nearest.depth = depth;
-            nearest.normal = segment.normal;
-        } else if (distance <= best + tie && depth > nearest.depth) {
-            best = std::min(best, distance);
-            nearest.depth = depth;
-            nearest.normal = segment.normal;
+    for (std::size_t side = 0; side < boxes.size(); ++side) {
+        // A side none of whose segments can come within the tie of the nearest is passed over;
+        // the box's distance is shrunk past the rounding of the segments' own distances, which
+        // follows the size of the coordinates.
+        const Eigen::AlignedBox3d& box = boxes[side];
+        const double rounding =
+            1e-12 * (p.cwiseAbs().maxCoeff() + box.min().cwiseAbs().maxCoeff() + box.max().cwiseAbs().maxCoeff());
+        if (box.exteriorDistance(p) * (1.0 - 1e-9) - rounding > best + tie)
+            continue;
+        for (const BoundarySegment& segment : std::span(segments).subspan(side * kSegmentsPerSide, kSegmentsPerSide)) {
+            const auto [foot, distance] = footOn(segment, p);
+            const double depth = (p - foot).dot(segment.inward) + segment.chord_error;
+            if (distance < best - tie) {
+                best = distance;
+                nearest.depth = depth;
+                nearest.normal = segment.normal;
+            } else if (distance <= best + tie && depth > nearest.depth) {
+                best = std::min(best, distance);
+                nearest.depth = depth;
+                nearest.normal = segment.normal;
+            }
         }
-        if (k % kSegmentsPerSide == 0 || distance < best_on_side) {
-            best_on_side = distance;
-            facing_side = n.dot(segment.normal);
-        }
-        if ((k + 1) % kSegmentsPerSide == 0)
-            nearest.facing_sides = std::max(nearest.facing_sides, facing_side);
     }
     return nearest;
+}
+
+// Whether a unit normal at p faces within a right angle of some side's ribbon normal, read at
+// that side's point nearest to p (the first of equally near ones). A side whose every segment's
+// normal it faces needs no search for its nearest: most points of a sound patch face all of their
+// first side's, and the check then costs a dot product per segment of that side.
+bool facesSomeSide(const std::vector<BoundarySegment>& segments, const Eigen::Vector3d& p, const Eigen::Vector3d& n)
+{
+    for (std::size_t first = 0; first < segments.size(); first += kSegmentsPerSide) {
+        const auto side = std::span(segments).subspan(first, kSegmentsPerSide);
+        if (std::all_of(side.begin(), side.end(), [&](const BoundarySegment& s) { return n.dot(s.normal) > 0.0; }))
+            return true;
+        double best = std::numeric_limits<double>::infinity();
+        double facing = 0.0;
+        for (std::size_t k = 0; k < side.size(); ++k) {
+            const double distance = footOn(side[k], p).second;
+            if (k == 0 || distance < best) {
+                best = distance;
+                facing = n.dot(side[k].normal);
+            }
+        }
+        if (facing > 0.0)
+            return true;
+    }
+    return false;
 }
 
 // The cell bound: the grid's cells, each split in four where its bound does not hold, down to
@@ -390,6 +430,7 @@ private:
 PatchCheck check_patch(const GregoryPatch& patch, int grid)
 {
     const std::vector<BoundarySegment> segments = boundarySegments(patch);
+    const std::vector<Eigen::AlignedBox3d> boxes = sideBoxes(segments);
     Eigen::AlignedBox3d box;
     for (const BoundarySegment& segment : segments)
         box.extend(segment.from);
@@ -415,14 +456,14 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid)
             normals.push_back(corner ? Eigen::Vector3d::Zero() : Eigen::Vector3d(p.normal.normalized()));
         }
     std::vector<bool> folded(points.size(), false);
-    std::vector<double> facing_sides(points.size(), 0.0);
+    std::vector<bool> faces_side(points.size(), false);
     for (int j = 0; j < samples; ++j)
         for (int i = 0; i < samples; ++i) {
             const std::size_t k = at(i, j);
             const Eigen::Vector3d& n = normals[k];
-            const Nearest nearest = nearestBoundary(segments, points[k], n, tie);
+            const Nearest nearest = nearestBoundary(segments, boxes, points[k], tie);
             check.largest_spill = std::max(check.largest_spill, -nearest.depth);
-            facing_sides[k] = nearest.facing_sides;
+            faces_side[k] = facesSomeSide(segments, points[k], n);
             // A fold turns the normal over between neighbouring samples or, next to the boundary,
             // against the ribbon the patch is tangent to there (the cells hold the facing only
             // relative to their neighbours); a strongly curved face turns its normal far across
@@ -482,9 +523,9 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid)
     // point the cells were bounded at is judged.
     bound.forEachRegularPoint([&](const LatticePoint& p, const std::optional<std::pair<int, int>>& sample) {
         ++check.points;
-        const double facing = sample ? facing_sides[at(sample->first, sample->second)]
-                                     : nearestBoundary(segments, p.position, p.normal.normalized(), tie).facing_sides;
-        if (!(facing > 0.0))
+        const bool faces = sample ? faces_side[at(sample->first, sample->second)]
+                                  : facesSomeSide(segments, p.position, p.normal.normalized());
+        if (!faces)
             ++check.overhung_points;
     });
     check.folded_samples = static_cast<int>(std::count(folded.begin(), folded.end(), true));
