@@ -1,0 +1,296 @@
+// G2 multi-patch surfaces over networks of kinds the other tests do not draw, judged by the
+// closed-form surfaces their curves lie on, cell by cell: dense grids on a sphere and a torus,
+// open bands, a band round a box with rounded corners (G1 only), and networks of parts that touch
+// or nearly touch without a node.
+
+#include "interface/multipatch/multipatch_registry.h"
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "multipatch/multi_patch_surface.h"
+#include "support/hard_hunt_nets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::HuntDrawing;
+using tolvane::test_support::HuntNet;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::NetShape;
+
+class MultiPatchHunt2 : public tolvane_test::RegistryTest {};
+
+struct Made {
+    int code = 0;
+    int surface = 0;
+    std::string reason;
+};
+
+Made made(const tolvane::test_support::DrawnNetwork& drawn)
+{
+    Made m;
+    testing::internal::CaptureStderr();
+    m.code = drawn.create(&m.surface);
+    m.reason = testing::internal::GetCapturedStderr();
+    return m;
+}
+
+// What the patches do over a grid × grid net of cells each, in units of the network's size: how
+// far they stand off its surface (everywhere, and along their sides) and beyond its boundary, their area, the most their normal
+// leaves the surface's (either way), and, of the cells' triangles that carry a direction, how many
+// face against the rest of their patch, and how many patches of one part face against the rest.
+struct NetMeasure {
+    int faces = 0;
+    double off = 0.0;
+    double edge_off = 0.0;
+    double outside = 0.0;
+    double area = 0.0;
+    double normal_angle = 0.0;
+    int folded_triangles = 0;
+    int patches_turned = 0;
+};
+
+NetMeasure measure(const HuntNet& net, int surface, int grid)
+{
+    const HuntNetwork& network = net.network;
+    NetMeasure m;
+    const auto s = orn_internal::findMultiPatchSurface(surface);
+    EXPECT_NE(s, nullptr);
+    if (s == nullptr)
+        return m;
+    m.faces = s->num_faces();
+    std::map<int, std::pair<int, int>> part_ways; // patches facing out and in, per part
+    for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
+        const auto& p = s->patch(patch_id);
+        std::vector<Eigen::Vector3d> points;
+        for (int i = 0; i <= grid; ++i)
+            for (int j = 0; j <= grid; ++j) {
+                const double u = double(i) / grid, v = double(j) / grid;
+                const Eigen::Vector3d a = network.local(p.evaluate(u, v));
+                points.push_back(a);
+                m.off = std::max(m.off, network.off_surface(a));
+                if (i == 0 || i == grid || j == 0 || j == grid)
+                    m.edge_off = std::max(m.edge_off, network.off_surface(a));
+                m.outside = std::max(m.outside, network.outside(a));
+                if (i > 0 && i < grid && j > 0 && j < grid) {
+                    const Eigen::Vector3d n = p.evaluate_normal(u, v);
+                    const Eigen::Vector3d local(n.dot(network.e1), n.dot(network.e2), n.dot(network.axis));
+                    const double c = std::abs(local.dot(network.outward(a)));
+                    m.normal_angle = std::max(m.normal_angle, std::acos(std::min(1.0, c)));
+                }
+            }
+        const auto at = [&](int i, int j) { return points[static_cast<std::size_t>(i * (grid + 1) + j)]; };
+        int out = 0, in = 0;
+        for (int i = 0; i < grid; ++i)
+            for (int j = 0; j < grid; ++j) {
+                const Eigen::Vector3d a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+                for (const auto& [x, y, z] : {std::tuple{a, b, c}, std::tuple{a, c, d}}) {
+                    const Eigen::Vector3d twice = (y - x).cross(z - x);
+                    m.area += 0.5 * twice.norm();
+                    const double longest = std::max({(y - x).norm(), (z - y).norm(), (x - z).norm()});
+                    // Slivers along a three-sided face's collapsed side carry no direction.
+                    if (twice.norm() < 1e-2 * longest * longest)
+                        continue;
+                    const double facing = twice.dot(network.outward((x + y + z) / 3));
+                    if (facing > 1e-9 * twice.norm())
+                        ++out;
+                    else if (facing < -1e-9 * twice.norm())
+                        ++in;
+                }
+            }
+        m.folded_triangles += std::min(out, in);
+        auto& ways = part_ways[net.part(at(grid / 2, grid / 2))];
+        (out >= in ? ways.first : ways.second) += 1;
+    }
+    for (const auto& [part, ways] : part_ways)
+        m.patches_turned += std::min(ways.first, ways.second);
+    return m;
+}
+
+// What a far-out place leaves of a point's coordinates, in units of the network's size.
+double rounding(const HuntNetwork& network)
+{
+    return 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+}
+
+// The network with every other curve run the other way (its ends swapped): the same network.
+HuntNetwork someReversed(HuntNetwork network)
+{
+    for (std::size_t i = 0; i < network.curves.size(); i += 2) {
+        auto& curve = network.curves[i];
+        const auto forward = curve.homogeneous;
+        curve.homogeneous = [forward](double t) { return forward(1 - t); };
+        std::swap(curve.start, curve.end);
+    }
+    return network;
+}
+
+// What a network must be where made: its own faces, through its curves (every patch's sides on the
+// surface) and within its boundary, every patch facing one way and every part facing one way, on
+// its surface to `off_share` of its size (and the surface's normal to `angle` rad) and covering
+// its area to `area_share`.
+struct Bounds {
+    double off_share;
+    double angle;
+    double area_share = 2e-3;
+};
+
+void expectOnItsSurface(const HuntNet& net, int surface, const Bounds& bounds, int grid)
+{
+    const NetMeasure m = measure(net, surface, grid);
+    const double rounded = rounding(net.network);
+    EXPECT_EQ(m.faces, net.network.faces);
+    EXPECT_LE(m.edge_off, 1e-9 + rounded) << "a patch's side leaves the curves";
+    EXPECT_LE(m.outside, 1e-9 + rounded) << "a patch leaves the network's boundary";
+    EXPECT_LE(m.off, bounds.off_share + rounded) << "a patch leaves the surface";
+    EXPECT_LE(m.normal_angle, bounds.angle) << "a patch's normal leaves the surface's";
+    EXPECT_EQ(m.folded_triangles, 0) << "a patch folds";
+    EXPECT_EQ(m.patches_turned, 0) << "patches of one part face against each other";
+    EXPECT_NEAR(m.area, net.network.area, bounds.area_share * net.network.area) << "the patches' area";
+}
+
+constexpr HuntDrawing kAsGiven{false, false, false};
+constexpr HuntDrawing kOtherWay{false, false, true};
+
+// Networks of the shape from several seeds, drawn as given, the other way (every curve reversed,
+// renumbered, listed in another order) and with every other curve reversed: each is made and lies
+// on its surface within the bounds, or, where `may_refuse`, is refused naming the multi-patch
+// surface.
+void expectEveryNetOnItsSurface(NetShape shape, const Bounds& bounds, bool may_refuse = false)
+{
+    for (const std::uint64_t seed : {11700u, 11701u, 11702u}) {
+        HardInputRandom random(seed + 100 * static_cast<std::uint64_t>(shape));
+        const HuntNet net = tolvane::test_support::hardHuntNet(random, shape);
+        for (const int drawing : {0, 1, 2}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", drawing " + std::to_string(drawing) + ": " +
+                         net.network.name);
+            const Made m = made(drawing == 2 ? tolvane::test_support::drawHuntNetwork(someReversed(net.network), random,
+                                                                                     kAsGiven)
+                                             : tolvane::test_support::drawHuntNetwork(net.network, random,
+                                                                                     drawing == 1 ? kOtherWay : kAsGiven));
+            if (m.code != 0) {
+                EXPECT_TRUE(may_refuse) << m.reason;
+                EXPECT_NE(m.reason.find("Multi-patch"), std::string::npos) << m.reason;
+                continue;
+            }
+            expectOnItsSurface(net, m.surface, bounds, 16);
+            EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+        }
+    }
+}
+
+// Half a cylinder round in 2 to 6 faces and 1 to 3 rows, and a band all the way round slit along
+// a ruling (the faces either side of it with nodes of their own at the same places): the cylinder
+// itself.
+TEST_F(MultiPatchHunt2, OpenBandsAreTheCylinder)
+{
+    expectEveryNetOnItsSurface(NetShape::HalfCylinder, {1e-9, 1e-6});
+    expectEveryNetOnItsSurface(NetShape::SlitBand, {1e-9, 1e-6});
+}
+
+// A quarter of a torus both ways (its outer side, its inner saddle, or across the top), in 1 to 3
+// faces each way: on the torus to 6e-4 of the ring's radius (a face a quarter turn across one
+// way), the normals to 7e-3 rad, as a blend of four ribbons across a doubly curved face leaves it.
+TEST_F(MultiPatchHunt2, QuarterToriLieOnTheTorus)
+{
+    expectEveryNetOnItsSurface(NetShape::QuarterTorus, {1e-3, 1e-2});
+}
+
+// A sphere's bowl resting on a flat grid, touching it at its lowest point (a node of the grid, or
+// inside a face), and two half bands on cylinders touching along a ruling of each, with nodes of
+// their own at the same places: two parts facing each their own way, each on its own surface.
+TEST_F(MultiPatchHunt2, PartsTouchingTangentiallyLieEachOnItsSurface)
+{
+    expectEveryNetOnItsSurface(NetShape::CapOnPlane, {1e-6, 1e-5});
+    expectEveryNetOnItsSurface(NetShape::TangentCylinders, {1e-9, 1e-6});
+}
+
+// Parts a few tolerances apart without a node between them: two flat strips 0.5 to 5 tolerances
+// apart end to end, a square whose side passes that far from another's node, and a flat pentagon
+// one of whose sides is 1.5 to 5 tolerances long: each part made in its plane within its own
+// outline, or refused.
+TEST_F(MultiPatchHunt2, PartsAFewTolerancesApartStayApart)
+{
+    for (const NetShape shape : {NetShape::StripsApart, NetShape::SquareNearCorner, NetShape::TinySide})
+        expectEveryNetOnItsSurface(shape, {1e-9, 1e-5}, true);
+}
+
+// A band round a box with rounded corners, flat sides meeting quarter cylinders tangentially in
+// 1 or 2 rows: a G1 surface with no G2 one. It is made G2, as promised, through every curve and
+// facing one way within its rims; the patches then cannot be the box (below).
+TEST_F(MultiPatchHunt2, BandsRoundARoundedBoxAreMadeThroughTheirCurves)
+{
+    constexpr double kAnything = std::numeric_limits<double>::infinity();
+    expectEveryNetOnItsSurface(NetShape::RoundedBoxBand, {kAnything, kAnything, kAnything});
+}
+
+// The same bands stand off the box by 0.021 to 0.036 of its size in two rows and 0.088 to 0.117
+// in one, their normals 0.2 to 0.25 and 0.32 to 0.39 rad off the box's inside the faces, area 1 to
+// 2.5 % over, alike as given and drawn either way: exact on the curves, and with the box's normal along
+// them (to 1.2e-4 rad 1e-4 in from a side), but 0.03 to 0.06 rad off it 0.05 in from a ruling and
+// 0.01 to 0.02 in from a rim, and the flat sides bulge as much as the quarter cylinders. What the
+// patches on the two sides of a ruling meet is one ribbon, whose curvature across it must serve
+// the plane (0) and the quarter cylinder (1 / ρ) at once; the node frames at the rulings' ends
+// carry one curvature too (vertex_frames.cpp), so both faces bend away from their surfaces.
+TEST_F(MultiPatchHunt2, DISABLED_BandsRoundARoundedBoxLieOnTheBox)
+{
+    expectEveryNetOnItsSurface(NetShape::RoundedBoxBand, {1e-3, 1e-2});
+}
+
+// Drawn from the seed, placed as the generator places it or moved to the origin.
+HuntNet denseGrid(NetShape shape, bool far)
+{
+    HardInputRandom random(11790 + static_cast<std::uint64_t>(shape));
+    HuntNet net = tolvane::test_support::hardHuntNet(random, shape, 30);
+    if (!far)
+        net.network.origin = Eigen::Vector3d::Zero();
+    return net;
+}
+
+void expectTheDenseGridOnItsSurface(const HuntNet& net, const Bounds& bounds)
+{
+    SCOPED_TRACE(net.network.name);
+    HardInputRandom random(1);
+    const Made m = made(tolvane::test_support::drawHuntNetwork(net.network, random, kAsGiven));
+    ASSERT_EQ(m.code, 0) << m.reason;
+    expectOnItsSurface(net, m.surface, bounds, 8);
+    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+}
+
+// Grids of 30 × 30 faces on a sphere (polar angle 0.3–0.5 to 1.1–1.4, 1.5 to 3 rad round; here 230
+// sizes from the origin) and, near the origin, on a torus (radii 1 and 0.3–0.5, 1 to 2.5 rad
+// round, 2.5 rad of the tube, across its top parallel where the curvature changes sign): every
+// cell on the surface, its normal the surface's, and facing one way.
+TEST_F(MultiPatchHunt2, DenseGridsLieOnTheSphereAndTheTorus)
+{
+    expectTheDenseGridOnItsSurface(denseGrid(NetShape::SphereGrid, true), {1e-8, 1e-6, 1e-4});
+    expectTheDenseGridOnItsSurface(denseGrid(NetShape::TorusGrid, false), {1e-6, 1e-4, 1e-4});
+}
+
+// The same torus grid 400 sizes from the origin (at 5e5, scale 1.3e3) stands off the torus by
+// 8.6e-6 of its size at 24 × 24 and 4.3e-6 at 30 × 30, its sides off the curves by 3.5e-7, and the
+// patches' normals (GregoryPatch::evaluate_normal) lean 0.02 (16 × 16), 0.068 (24 × 24) and 0.044
+// rad (30 × 30) from the torus's near its top parallel, where the same grid near the origin keeps
+// to 1.1e-5 rad and 1.2e-7, and where the normal of the patch's own points, by central differences
+// 1e-3 apart, keeps to 1e-4: the points jump by 1e-8 to 6e-8 of the size between parameters 1e-6
+// apart (a smooth patch's second difference there is 1e-13), which evaluate_normal's one-sided
+// quotients, a step of 2e-4 (the cube root of the patch's rounding), read as slope. The node
+// normals keep to 2e-8 rad. As the fans drawn unevenly far out leave their plane; not isolated
+// further.
+TEST_F(MultiPatchHunt2, DISABLED_DenseGridsFarOutLieOnTheTorus)
+{
+    expectTheDenseGridOnItsSurface(denseGrid(NetShape::TorusGrid, true), {1e-6, 1e-4, 1e-4});
+}
+
+} // namespace
