@@ -1,12 +1,13 @@
 // G2 multi-patch surfaces over networks of kinds the other tests do not draw, judged by the
 // closed-form surfaces their curves lie on, cell by cell: dense grids on a sphere and a torus,
-// open bands, a band round a box with rounded corners (G1 only), and networks of parts that touch
-// or nearly touch without a node.
+// open bands, a band round a box with rounded corners (G1 only), networks of parts that touch or
+// nearly touch without a node, and a sphere's network whose caller ribbons face either way.
 
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "multipatch/multi_patch_surface.h"
+#include "multipatch/network_fixtures.h"
 #include "support/hard_hunt_nets.h"
 
 #include <gtest/gtest.h>
@@ -291,6 +292,54 @@ TEST_F(MultiPatchHunt2, DenseGridsLieOnTheSphereAndTheTorus)
 TEST_F(MultiPatchHunt2, DISABLED_DenseGridsFarOutLieOnTheTorus)
 {
     expectTheDenseGridOnItsSurface(denseGrid(NetShape::TorusGrid, true), {1e-6, 1e-4, 1e-4});
+}
+
+// The caller's ribbons for a cube's network of great-circle arcs on a sphere of radius 2, every
+// one the sphere's own (its normal and its curvature across), given facing out or, on every other
+// curve, facing in (the normal turned over and the curvature with it): one surface, the sphere's
+// cube, either way, or a refusal that names the ribbons facing against each other. Facing out the
+// cube is made; with every other ribbon facing in it is refused as "face 0 (curves 20000 20003
+// 20005 20001) turns back at node 2 (a non-convex face), and no curve from there to another of
+// its corners stays inside it", a convex face of the sphere: convex_split.cpp reads each corner's
+// angle about the normal of the ribbon of the side leaving it, so a ribbon facing in turns a
+// corner of θ into one of 2π − θ, a reflex one. Neither is the caller's ribbon turned to face as
+// its neighbours do, nor is the disagreement named.
+TEST_F(MultiPatchHunt2, DISABLED_CallerRibbonsFacingEitherWayGiveOneSurface)
+{
+    constexpr double kRadius = 2.0;
+    int made_surface = 0;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(tolvane_test::sphericalPolyhedron(tolvane_test::cubeVertices(), kRadius).create(&made_surface), 0);
+    testing::internal::GetCapturedStderr();
+    const auto cube = orn_internal::findMultiPatchSurface(made_surface);
+    ASSERT_NE(cube, nullptr);
+    const auto ribbons = [&](bool mixed) {
+        tolvane::g2_system::CurveRibbons given;
+        bool turn = false;
+        for (const auto& [id, curve] : cube->curves()) {
+            const auto interval = curve->getParameterInterval();
+            const double way = mixed && turn ? -1.0 : 1.0;
+            given[id] = {way * curve->evaluate(interval.start).asVector() / kRadius,
+                         way * curve->evaluate(interval.end).asVector() / kRadius, -way / kRadius, -way / kRadius};
+            turn = !turn;
+        }
+        return given;
+    };
+    const tolvane::g2_system::MultiPatchSurface out(cube->network(), cube->curves(), ribbons(false));
+    ASSERT_TRUE(out.is_valid()) << out.error_message();
+    const tolvane::g2_system::MultiPatchSurface mixed(cube->network(), cube->curves(), ribbons(true));
+    if (!mixed.is_valid()) {
+        EXPECT_NE(mixed.error_message().find("ribbon"), std::string::npos) << mixed.error_message();
+        return;
+    }
+    ASSERT_EQ(mixed.num_faces(), out.num_faces());
+    double apart = 0.0;
+    for (int face = 0; face < out.num_faces(); ++face)
+        for (int i = 0; i <= 16; ++i)
+            for (int j = 0; j <= 16; ++j)
+                apart = std::max(apart, (mixed.evaluate(face, i / 16.0, j / 16.0) - out.evaluate(face, i / 16.0, j / 16.0)).norm());
+    EXPECT_LE(apart, 1e-9 * kRadius) << "ribbons facing in on some curves give another surface";
+    EXPECT_EQ(delete_g2_multi_patch_surface(made_surface), 0);
 }
 
 } // namespace

@@ -3,8 +3,6 @@
 #include "interface/tolvane.h"
 #include "support/hard_hunt_networks.h"
 
-#include <Eigen/Geometry>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -16,8 +14,6 @@ namespace tolvane::test_support {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-Eigen::Vector3d vector(const std::array<double, 3>& v) { return {v[0], v[1], v[2]}; }
 
 Eigen::Vector3d onPlane(const Eigen::Vector2d& p) { return {p.x(), p.y(), 0.0}; }
 
@@ -187,17 +183,12 @@ HuntLoop hardHuntLoop(HardInputRandom& random, HuntLoopShape shape, bool clockwi
     case HuntLoopShape::OnSphere: sides = onSphere(random, loop, name); break;
     case HuntLoopShape::OnCylinder: sides = onCylinder(random, loop, name); break;
   }
-  loop.scale = random.logUniform(1e-4, 1e5);
-  // One draw a statement, so that every compiler draws them in one order.
-  const Eigen::Matrix3d turn =
-      Eigen::Quaterniond::FromTwoVectors(Eigen::Vector3d::UnitZ(), vector(random.unitVector())).toRotationMatrix();
-  loop.e1 = turn.col(0);
-  loop.e2 = turn.col(1);
-  loop.normal = turn.col(2);
-  if (random.chance(0.4)) {
-    const double sizes = random.logUniform(1.0, std::max(1.0, std::min(1e3, 1e8 / loop.scale)));
-    loop.origin = loop.scale * sizes * vector(random.unitVector());
-  }
+  const HuntPlacement placed = huntPlacement(random, 1e3);
+  loop.scale = placed.scale;
+  loop.e1 = placed.turn.col(0);
+  loop.e2 = placed.turn.col(1);
+  loop.normal = placed.turn.col(2);
+  loop.origin = placed.origin;
   if (clockwise) std::reverse(sides.begin(), sides.end());
   for (const HuntCurve& side : sides) loop.curve_ids.push_back(drawnCurve(loop, side, clockwise));
   name << (clockwise ? ", clockwise" : "") << ", scale " << loop.scale;

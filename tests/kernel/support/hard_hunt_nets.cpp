@@ -1,22 +1,18 @@
 #include "support/hard_hunt_nets.h"
 
-#include <Eigen/Geometry>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
-#include <vector>
 #include <sstream>
+#include <vector>
 
 namespace tolvane::test_support {
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-Eigen::Vector3d vector(const std::array<double, 3>& v) { return {v[0], v[1], v[2]}; }
 
 // How far beyond [low, high] a value lies.
 double beyond(double value, double low, double high) { return std::max({0.0, low - value, value - high}); }
@@ -353,19 +349,14 @@ HuntNet hardHuntNet(HardInputRandom& random, NetShape shape, int cells) {
     case NetShape::TinySide: tinySide(random, net, name); break;
   }
   HuntNetwork& network = net.network;
-  // The near-touching networks keep their gaps as drawn: only the others are scaled and moved.
+  // The near-touching networks keep their gaps as drawn: they stay at size 1 about the origin.
   const bool near = shape == NetShape::StripsApart || shape == NetShape::SquareNearCorner || shape == NetShape::TinySide;
-  network.scale = near ? 1.0 : random.logUniform(1e-4, 1e5);
-  // One draw a statement, so that every compiler draws them in one order.
-  const Eigen::Matrix3d turn =
-      Eigen::Quaterniond::FromTwoVectors(Eigen::Vector3d::UnitZ(), vector(random.unitVector())).toRotationMatrix();
-  network.e1 = turn.col(0);
-  network.e2 = turn.col(1);
-  network.axis = turn.col(2);
-  if (!near && random.chance(0.4)) {
-    const double sizes = random.logUniform(1.0, std::max(1.0, std::min(1e3, 1e8 / network.scale)));
-    network.origin = network.scale * sizes * vector(random.unitVector());
-  }
+  const HuntPlacement placed = huntPlacement(random, 1e3);
+  network.scale = near ? 1.0 : placed.scale;
+  network.e1 = placed.turn.col(0);
+  network.e2 = placed.turn.col(1);
+  network.axis = placed.turn.col(2);
+  network.origin = near ? Eigen::Vector3d::Zero() : placed.origin;
   name << ", scale " << network.scale;
   if (network.origin.norm() > 0) name << " at " << network.origin.transpose();
   network.name = name.str();

@@ -372,21 +372,29 @@ HuntNetwork hardHuntNetwork(HardInputRandom& random, HuntShape shape) {
     case HuntShape::WavySheet: wavySheet(random, network, name); break;
     case HuntShape::VaseBand: vaseBand(random, network, name); break;
   }
-  network.scale = random.logUniform(1e-4, 1e5);
-  // One draw a statement, so that every compiler draws them in one order.
-  const Eigen::Matrix3d turn =
-      Eigen::Quaterniond::FromTwoVectors(Eigen::Vector3d::UnitZ(), vector(random.unitVector())).toRotationMatrix();
-  network.e1 = turn.col(0);
-  network.e2 = turn.col(1);
-  network.axis = turn.col(2);
-  if (random.chance(0.4)) {
-    const double sizes = random.logUniform(1.0, std::max(1.0, std::min(1e6, 1e8 / network.scale)));
-    network.origin = network.scale * sizes * vector(random.unitVector());
-  }
+  const HuntPlacement placed = huntPlacement(random, 1e6);
+  network.scale = placed.scale;
+  network.e1 = placed.turn.col(0);
+  network.e2 = placed.turn.col(1);
+  network.axis = placed.turn.col(2);
+  network.origin = placed.origin;
   name << ", scale " << network.scale;
   if (network.origin.norm() > 0) name << " at " << network.origin.transpose();
   network.name = name.str();
   return network;
+}
+
+HuntPlacement huntPlacement(HardInputRandom& random, double most_sizes) {
+  HuntPlacement placed;
+  placed.scale = random.logUniform(1e-4, 1e5);
+  // One draw a statement, so that every compiler draws them in one order.
+  placed.turn =
+      Eigen::Quaterniond::FromTwoVectors(Eigen::Vector3d::UnitZ(), vector(random.unitVector())).toRotationMatrix();
+  if (random.chance(0.4)) {
+    const double sizes = random.logUniform(1.0, std::max(1.0, std::min(most_sizes, 1e8 / placed.scale)));
+    placed.origin = placed.scale * sizes * vector(random.unitVector());
+  }
+  return placed;
 }
 
 DrawnNetwork drawHuntNetwork(const HuntNetwork& network, HardInputRandom& random, const HuntDrawing& drawing) {

@@ -80,6 +80,16 @@ struct DrawnNetwork {
 };
 
 HuntNetwork hardHuntNetwork(HardInputRandom& random, HuntShape shape);
+
+// Where a hunt input stands: scaled by 1e-4 to 1e5, turned any way (the columns of `turn` the
+// shape's own x, y and z), and 40 % of the time shifted by up to `most_sizes` of its size (at most
+// 1e8 out).
+struct HuntPlacement {
+  double scale = 1.0;
+  Eigen::Matrix3d turn = Eigen::Matrix3d::Identity();
+  Eigen::Vector3d origin = Eigen::Vector3d::Zero();
+};
+HuntPlacement huntPlacement(HardInputRandom& random, double most_sizes);
 DrawnNetwork drawHuntNetwork(const HuntNetwork& network, HardInputRandom& random, const HuntDrawing& drawing);
 
 // A rational quadratic arc about `centre` from a to b (less than half a turn), and the straight
