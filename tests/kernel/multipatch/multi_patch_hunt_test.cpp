@@ -307,18 +307,12 @@ TEST_F(MultiPatchHunt, PlainBandsWithArcsOverOtherDomainsAreTheCylinder)
     expectEveryNetworkIsTheSurface(HuntShape::PlainBand, kUneven, 1e-8);
 }
 
-// Bands laid like bricks, every inner node a T where a rim runs on and one ruling ends, stand off
-// the cylinder by 5e-3 (8 round) to 3.2e-2 (3 round) of its radius, area up to 1.1 % over, where
-// the same bands with their rulings in line lie on it to 1e-15. The node frames are the
-// cylinder's at every T (normal and normal curvatures round, along and aslant measured exact);
-// what stands off is the patch of a face with a straight corner (see the split rims below). Each
-// face is made as one patch of five or six sides, none cut: the straight corner stays a corner of
-// the domain polygon, its turn raised to the domain's least turn (0.2 rad), and how far the patch
-// strays follows that turn: 1.2e-2 to 7.7e-2 at 0.05, 2.1e-2 to 0.13 at 0.01, 1.5e-3 to 1.1e-2 at
-// 0.5, so no least turn mends it. Blending the two sides that run straight on as one side (one
-// line of the domain, turn 0 there, one distance, their ribbons taken in turn by the foot along
-// it) puts every one of these bands on the cylinder within 1e-3 of its radius.
-TEST_F(MultiPatchHunt, DISABLED_BandsWithTNodesLieOnTheCylinder)
+// Bands laid like bricks, every inner node a T where a rim runs on and one ruling ends, lie on the
+// cylinder to 1e-3 of its radius. Each face is one patch of five or six sides with a corner where
+// its rim runs straight on: held as a corner of the domain polygon, its turn raised to the
+// domain's least turn, the patch stood off by 5e-3 (8 round) to 3.2e-2 (3 round) and no least turn
+// mended it; the two sides that run straight on blend as one side of the domain.
+TEST_F(MultiPatchHunt, BandsWithTNodesLieOnTheCylinder)
 {
     expectEveryNetworkIsTheSurface(HuntShape::BrickBand, kAsGiven, 1e-3);
 }
