@@ -317,16 +317,42 @@ TEST_F(MultiPatchHunt, BandsWithTNodesLieOnTheCylinder)
     expectEveryNetworkIsTheSurface(HuntShape::BrickBand, kAsGiven, 1e-3);
 }
 
-// Plain bands whose rims are split at the middle of every face, six-sided faces with two straight
-// corners and no T, stand off the cylinder by 0.06 (7 round) to 0.25 (3 round) of its radius, area
-// 1.4 % over: the patch of a face with a corner where its side runs straight on, which the same
-// face without that node (above) lies on the cylinder to 1e-15. The six-sided face is one patch,
-// not cut, over a hexagon whose straight corners are held to turn 0.2 rad where the face's
-// rectangle would give the blend the plain band's quad; raising that turn to 0.5 leaves 0.03 to
-// 0.21 and lowering it to 0.05 leaves up to 0.28. Blending the straight sides as one, which puts
-// the T-node bands on the cylinder, still leaves 0.034 to 0.16 here. Not isolated; what differs
-// from a T is that the node in mid-rim has no crossing curve, so each half rim's ribbon has a
-// crossing direction at one end only.
+// Bands laid like bricks and plain bands whose rims are split at the middle of every face have the
+// cylinder's form at every node: no bending along its axis, the radius's round it. A node in
+// mid-rim, where the rim's two halves alone meet, measures the form along the rim only; taken as
+// the same across it, as on a sphere, it gave the half rims' ribbons the rim's curvature across
+// them there, and the split-rim bands stood off the cylinder by 0.06 (7 round) to 0.25 (3 round)
+// of its radius.
+TEST_F(MultiPatchHunt, NodesOfBricksAndSplitRimsHaveTheCylindersForm)
+{
+    for (const HuntShape shape : {HuntShape::BrickBand, HuntShape::SplitRimBand})
+        for (const std::uint64_t seed : {10600u, 10601u, 10602u}) {
+            HardInputRandom random(seed + 100 * static_cast<std::uint64_t>(shape));
+            for (int k = 0; k < 3; ++k) {
+                const HuntNetwork network = tolvane::test_support::hardHuntNetwork(random, shape);
+                SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ": " + network.name);
+                const int surface = madeSurface(tolvane::test_support::drawHuntNetwork(network, random, kAsGiven));
+                if (surface == 0)
+                    continue;
+                const auto s = orn_internal::findMultiPatchSurface(surface);
+                ASSERT_NE(s, nullptr);
+                for (const int id : s->network().get_node_ids()) {
+                    const auto& node = s->network().get_node(id);
+                    const Eigen::Vector3d round = node.normal.cross(network.axis).normalized();
+                    EXPECT_LE(std::abs(node.normal_curvature_towards(network.axis)) * network.scale, 1e-6)
+                        << "node " << id << " bends along the axis";
+                    EXPECT_NEAR(std::abs(node.normal_curvature_towards(round)) * network.scale, 1.0, 1e-6)
+                        << "node " << id << " bends round the axis";
+                }
+                EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+            }
+        }
+}
+
+// The split-rim bands lie on the cylinder to 1e-14 of its radius, but one of nine: 3 round in 3
+// rows (one of them 0.32 radii high), 1,700 sizes out, stands off by 4.4e-3, where its nodes have
+// the cylinder's form (above) and each face is blended over a rectangle, its rims' straight
+// corners blended as one side, as the faces of the other eight are. Not isolated.
 TEST_F(MultiPatchHunt, DISABLED_BandsWithRimsSplitMidFaceLieOnTheCylinder)
 {
     expectEveryNetworkIsTheSurface(HuntShape::SplitRimBand, kAsGiven, 1e-3);
