@@ -350,9 +350,11 @@ TEST_F(MultiPatchHunt, NodesOfBricksAndSplitRimsHaveTheCylindersForm)
 }
 
 // The split-rim bands lie on the cylinder to 1e-14 of its radius, but one of nine: 3 round in 3
-// rows (one of them 0.32 radii high), 1,700 sizes out, stands off by 4.4e-3, where its nodes have
-// the cylinder's form (above) and each face is blended over a rectangle, its rims' straight
-// corners blended as one side, as the faces of the other eight are. Not isolated.
+// rows, 1,700 sizes out, whose nodes have the cylinder's form (above). In its first row every
+// face lies on the cylinder to 6e-13, and so does the first face of each row above; the other two
+// of the middle row stand off by 4.4e-3 of the radius, of the top row by 2.6e-4, though the faces
+// of a row have one shape and each is blended over the same rectangle, its rims' straight corners
+// blended as one side. Not isolated.
 TEST_F(MultiPatchHunt, DISABLED_BandsWithRimsSplitMidFaceLieOnTheCylinder)
 {
     expectEveryNetworkIsTheSurface(HuntShape::SplitRimBand, kAsGiven, 1e-3);
