@@ -21,8 +21,8 @@ const Eigen::Vector2d kCentre(0.5, 0.5);
 // Points per side where the face's width across each side is read.
 constexpr int kWidthSamplesPerSide = 32;
 
-// The smallest turn (radians) the domain takes at a corner: where a face runs straight on through
-// a node the domain still turns, or two sides on one line would leave their blends no weight.
+// The smallest turn (radians) the domain takes at a corner other than a straight one (see
+// domainPolygon): two sides on one line would leave their blends no weight unless they blend as one.
 constexpr double kLeastDomainTurn = 0.2;
 
 constexpr double kPolygonRadius = 0.5;
@@ -169,13 +169,34 @@ double relativeRounding(const std::vector<Ribbon>& ribbons)
     return 16 * std::numeric_limits<double>::epsilon() * reach / box.diagonal().norm();
 }
 
+// A face runs straight on through a node where its curves' tangents there, and its polygon seen
+// along its mean normal, are in line to this sine of the angle between.
+constexpr double kStraightOn = 1e-6;
+
+// A face is flat where its ribbons' normals at the nodes lie along its mean normal, and their
+// curvatures across bend them over their lengths, to this.
+constexpr double kFlatTo = 1e-9;
+
+// Corners of the domain polygon, and which of them are straight (see domainPolygon).
+struct DomainPolygon {
+    std::vector<Eigen::Vector2d> corners;
+    std::vector<bool> straight;
+};
+
 // The domain polygon: the face itself seen along its mean normal, so that a side's parameter and
 // distance point each ribbon at the place in the face where the others point too (a regular
 // polygon does that only for a regular face). Its turns are held to at least kLeastDomainTurn, the
 // side lengths then changed as little as closes it (least squares relative to each length); a
 // face whose polygon cannot be closed so takes the regular polygon. Scaled to unit size about the
-// centre.
-std::vector<Eigen::Vector2d> domainCorners(const std::vector<Ribbon>& ribbons)
+// centre. A corner where the face's side runs straight on (its curves' tangents and its polygon's
+// sides in line) is straight: the domain runs straight on through it and the two sides blend as
+// one (see evaluate_domain). Held to the least turn, the domain's corner there made the patch
+// stray off a cylinder by 5e-3 to 3e-2 of its radius, more the less or the more it turned. A side
+// that bends within the face through the node (a hole's rim cut in two) keeps its corner: blended
+// as one there, the pieces round a band's hole, refused before as overhanging, were made standing
+// off the cylinder by 4.7e-2 of its radius. A flat face, whose patch keeps to its plane over any
+// domain, and a face with fewer than three other corners have none straight.
+DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
 {
     const auto n = static_cast<int>(ribbons.size());
     Eigen::Vector3d normal = Eigen::Vector3d::Zero();
@@ -185,8 +206,9 @@ std::vector<Eigen::Vector2d> domainCorners(const std::vector<Ribbon>& ribbons)
         normal += start.normal;
         ends.push_back(start.position);
     }
+    const std::vector<bool> none(static_cast<std::size_t>(n), false);
     if (!(normal.norm() > 1e-9))
-        return regularCorners(n);
+        return {regularCorners(n), none};
     normal.normalize();
     const Eigen::Vector3d e1 = normal.unitOrthogonal();
     const Eigen::Vector3d e2 = normal.cross(e1);
@@ -197,30 +219,52 @@ std::vector<Eigen::Vector2d> domainCorners(const std::vector<Ribbon>& ribbons)
         lengths[k] = std::hypot(side.dot(e1), side.dot(e2));
         headings.push_back(std::atan2(side.dot(e2), side.dot(e1)));
     }
-    // The turn from each side to the next, raised to the least turn, the rest scaled to 2π.
+    // The turn from each side to the next (at corner k + 1), raised to the least turn or, at a
+    // straight corner, none; the rest scaled to 2π.
+    std::vector<double> raw_turns;
+    std::vector<bool> straight(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        raw_turns.push_back(std::remainder(
+            headings[static_cast<std::size_t>((k + 1) % n)] - headings[static_cast<std::size_t>(k)], 2 * std::numbers::pi));
+        const int corner = (k + 1) % n;
+        const Eigen::Vector3d arriving = ribbons[static_cast<std::size_t>(k)].frame(1.0).tangent;
+        const Eigen::Vector3d leaving = ribbons[static_cast<std::size_t>(corner)].frame(0.0).tangent;
+        straight[static_cast<std::size_t>(corner)] = std::abs(raw_turns.back()) < kStraightOn &&
+                                                     arriving.cross(leaving).norm() < kStraightOn &&
+                                                     arriving.dot(leaving) > 0.0;
+    }
+    bool flat = true;
+    for (const Ribbon& r : ribbons)
+        for (const double s : {0.0, 1.0}) {
+            const RibbonFrame frame = r.frame(s);
+            flat = flat && frame.normal.cross(normal).norm() < kFlatTo &&
+                   std::abs(frame.cross_curvature) * r.length() < kFlatTo;
+        }
+    if (flat || std::count(straight.begin(), straight.end(), false) < 3)
+        straight = none;
+    const auto bent = static_cast<int>(std::count(straight.begin(), straight.end(), false));
+    const auto least = [&](int k) { return straight[static_cast<std::size_t>((k + 1) % n)] ? 0.0 : kLeastDomainTurn; };
     std::vector<double> turns;
     double spare = 0.0;
     for (int k = 0; k < n; ++k) {
-        const double turn = std::remainder(
-            headings[static_cast<std::size_t>((k + 1) % n)] - headings[static_cast<std::size_t>(k)], 2 * std::numbers::pi);
-        turns.push_back(std::max(turn, kLeastDomainTurn));
-        spare += turns.back() - kLeastDomainTurn;
+        turns.push_back(least(k) == 0.0 ? 0.0 : std::max(raw_turns[static_cast<std::size_t>(k)], least(k)));
+        spare += turns.back() - least(k);
     }
-    const double wanted = 2 * std::numbers::pi - n * kLeastDomainTurn;
+    const double wanted = 2 * std::numbers::pi - bent * kLeastDomainTurn;
     if (!(spare > 0.0) || !(wanted > 0.0))
-        return regularCorners(n);
+        return {regularCorners(n), none};
     Eigen::MatrixXd directions(2, n);
     double heading = headings[0];
     for (int k = 0; k < n; ++k) {
         directions.col(k) = Eigen::Vector2d(std::cos(heading), std::sin(heading));
-        heading += kLeastDomainTurn + (turns[static_cast<std::size_t>(k)] - kLeastDomainTurn) * wanted / spare;
+        heading += least(k) + (turns[static_cast<std::size_t>(k)] - least(k)) * wanted / spare;
     }
     const Eigen::MatrixXd weights = lengths.cwiseAbs2().asDiagonal();
     const Eigen::Vector2d gap = directions * lengths;
     const Eigen::VectorXd closed =
         lengths - weights * directions.transpose() * (directions * weights * directions.transpose()).ldlt().solve(gap);
     if (!(closed.minCoeff() > 1e-3 * lengths.maxCoeff()))
-        return regularCorners(n);
+        return {regularCorners(n), none};
     std::vector<Eigen::Vector2d> corners{Eigen::Vector2d::Zero()};
     for (int k = 0; k + 1 < n; ++k)
         corners.push_back(corners.back() + closed[k] * directions.col(k));
@@ -233,7 +277,7 @@ std::vector<Eigen::Vector2d> domainCorners(const std::vector<Ribbon>& ribbons)
     }
     for (Eigen::Vector2d& c : corners)
         c = kCentre + (c - middle) / diameter;
-    return corners;
+    return {corners, straight};
 }
 
 double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
@@ -265,7 +309,12 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
     const int n = num_sides();
     if (n < 3)
         throw std::invalid_argument("a patch needs at least three sides");
-    corners_ = domainCorners(ribbons_);
+    DomainPolygon polygon = domainPolygon(ribbons_);
+    corners_ = std::move(polygon.corners);
+    straight_ = std::move(polygon.straight);
+    for (int i = 0; i < n; ++i)
+        if (!straight_[static_cast<std::size_t>(i)])
+            runs_.push_back(i);
     rounding_ = relativeRounding(ribbons_);
     lifted_ = std::all_of(ribbons_.begin(), ribbons_.end(), [](const Ribbon& r) { return r.carries_section_normals(); }) &&
               !std::all_of(ribbons_.begin(), ribbons_.end(), [](const Ribbon& r) { return r.flat(); });
@@ -314,8 +363,18 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
     // far from the angle in the node's own tangent plane where the face is steep or curved. Each
     // side's reach at the corner is where that map sends its inward normal. The angle is held
     // within the domain's least turn of a straight one, where no map of a domain corner holds.
+    // Where the domain runs straight on, the two sides blend as one, and across the node the
+    // ribbons must carry a step into the face to one point: straight across, by the mean of their
+    // reaches across.
     for (int k = 0; k < n; ++k) {
         const int previous = (k + n - 1) % n;
+        if (straight_[static_cast<std::size_t>(k)]) {
+            const double across =
+                (reach_[static_cast<std::size_t>(k)].across + reach_[static_cast<std::size_t>(previous)].across) / 2;
+            reach_[static_cast<std::size_t>(k)].ends[0] = {0.0, across};
+            reach_[static_cast<std::size_t>(previous)].ends[1] = {0.0, across};
+            continue;
+        }
         const Ribbon& leaving_ribbon = ribbons_[static_cast<std::size_t>(k)];
         const Ribbon& arriving_ribbon = ribbons_[static_cast<std::size_t>(previous)];
         const RibbonFrame leaving = leaving_ribbon.frame(0.0);
@@ -487,15 +546,18 @@ Eigen::Vector3d GregoryPatch::evaluate_domain(const Eigen::Vector2d& point) cons
     for (int i = 0; i < n; ++i)
         d[static_cast<std::size_t>(i)] = distance_to_side(point, i);
     auto at = [&](int i) { return d[static_cast<std::size_t>((i + n) % n)]; };
+    const auto m = static_cast<int>(runs_.size());
 
-    // Weight of side i: the product of the cubed distances to every other side.
-    std::vector<double> weights(static_cast<std::size_t>(n), 1.0);
+    // Weight of run g: the product of the cubed distances to every other run.
+    std::vector<double> weights(static_cast<std::size_t>(m), 1.0);
     double total = 0.0;
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j)
-            if (j != i)
-                weights[static_cast<std::size_t>(i)] *= at(j) * at(j) * at(j);
-        total += weights[static_cast<std::size_t>(i)];
+    for (int g = 0; g < m; ++g) {
+        for (int h = 0; h < m; ++h)
+            if (h != g)
+                weights[static_cast<std::size_t>(g)] *= at(runs_[static_cast<std::size_t>(h)]) *
+                                                        at(runs_[static_cast<std::size_t>(h)]) *
+                                                        at(runs_[static_cast<std::size_t>(h)]);
+        total += weights[static_cast<std::size_t>(g)];
     }
     if (total <= 0.0) {
         // At a corner (two distances zero) every product vanishes: the patch is the corner point.
@@ -506,23 +568,28 @@ Eigen::Vector3d GregoryPatch::evaluate_domain(const Eigen::Vector2d& point) cons
         return ribbons_[static_cast<std::size_t>(nearest)].position(0.0);
     }
 
-    // Where strip i carries the point: the foot of the point on the side, as a fraction along
-    // it (beyond a corner wider than a right angle it overruns the side, and the ribbon runs on
+    // Where run g's strip carries the point: the side of the run that holds the foot of the point
+    // (before the run its first side, beyond it its last), the foot as a fraction along that side
+    // (beyond a corner wider than a right angle it overruns the side, and the ribbon runs on
     // smoothly there), moved along and across by the side's reach.
-    const auto strip_at = [&](int i) -> std::pair<double, double> {
-        const Eigen::Vector2d along = domain_corner((i + 1) % n) - domain_corner(i);
-        const double s = (point - domain_corner(i)).dot(along) / along.squaredNorm();
-        const CornerReach reach = reach_at(i, s, at(i));
-        return {s + at(i) * reach.along / ribbons_[static_cast<std::size_t>(i)].length(), at(i) * reach.across};
+    const auto strip_at = [&](int g) -> std::pair<int, std::pair<double, double>> {
+        for (int i = runs_[static_cast<std::size_t>(g)];; i = (i + 1) % n) {
+            const Eigen::Vector2d along = domain_corner((i + 1) % n) - domain_corner(i);
+            const double s = (point - domain_corner(i)).dot(along) / along.squaredNorm();
+            if (s > 1.0 && straight_[static_cast<std::size_t>((i + 1) % n)])
+                continue;
+            const CornerReach reach = reach_at(i, s, at(i));
+            return {i, {s + at(i) * reach.along / ribbons_[static_cast<std::size_t>(i)].length(), at(i) * reach.across}};
+        }
     };
     if (!lifted_) {
         Eigen::Vector3d result = Eigen::Vector3d::Zero();
-        for (int i = 0; i < n; ++i) {
-            const double weight = weights[static_cast<std::size_t>(i)] / total;
+        for (int g = 0; g < m; ++g) {
+            const double weight = weights[static_cast<std::size_t>(g)] / total;
             if (weight == 0.0)
                 continue;
-            const auto [s, h] = strip_at(i);
-            result += weight * ribbons_[static_cast<std::size_t>(i)].evaluate(s, h);
+            const auto [i, strip] = strip_at(g);
+            result += weight * ribbons_[static_cast<std::size_t>(i)].evaluate(strip.first, strip.second);
         }
         return result;
     }
@@ -533,12 +600,12 @@ Eigen::Vector3d GregoryPatch::evaluate_domain(const Eigen::Vector2d& point) cons
     Eigen::Vector3d offset = Eigen::Vector3d::Zero();
     Eigen::Vector3d normal = Eigen::Vector3d::Zero();
     double height = 0.0;
-    for (int i = 0; i < n; ++i) {
-        const double weight = weights[static_cast<std::size_t>(i)] / total;
+    for (int g = 0; g < m; ++g) {
+        const double weight = weights[static_cast<std::size_t>(g)] / total;
         if (weight == 0.0)
             continue;
-        const auto [s, h] = strip_at(i);
-        const StripPoint strip = ribbons_[static_cast<std::size_t>(i)].evaluate_with_normal(s, h);
+        const auto [i, at_strip] = strip_at(g);
+        const StripPoint strip = ribbons_[static_cast<std::size_t>(i)].evaluate_with_normal(at_strip.first, at_strip.second);
         if (!first)
             first = strip.position;
         const Eigen::Vector3d from_first = strip.position - *first;

@@ -2,13 +2,16 @@
 
 // One face of a curve network filled by a Gregory-type transfinite patch built from the face's N
 // ribbons. The patch lives over a convex polygon in the plane, the face itself seen along its mean
-// normal (its turns held to a least turn where the face runs straight on through a node): side i
-// runs from corner i to corner i + 1 and carries ribbon i. A domain point p has, for every side,
-// its distance d_i to the side and the side parameter s_i, the fraction along the side of p's foot
-// on it. The patch is the blend of the strips' points P_i,
+// normal (its turns held to a least turn where the face bends a little at a node; where its side
+// runs straight on, the corner is straight, its two sides on one line): side i runs from corner i
+// to corner i + 1 and carries ribbon i. A domain point p has, for every side, its distance d_i to
+// the side and the side parameter s_i, the fraction along the side of p's foot on it. The patch is
+// the blend of the strips' points P_i,
 //     M(p) = Σ_i B_i(p) · P_i,   P_i = R_i(s_i + d_i · a_i(s_i) / L_i, d_i · b_i(s_i)),
 //     B_i = Π_{j≠i} d_j³ / Σ_k Π_{j≠k} d_j³,
-// L_i being curve i's length: a domain step d_i into the face moves a_i along the ribbon and b_i
+// L_i being curve i's length; the sides joined at straight corners count as one side in the
+// blend, at their common distance, its P_i that of the side on which the point's foot lies. A
+// domain step d_i into the face moves a_i along the ribbon and b_i
 // across it (model units). Away from the corners b_i is W_i / w_i, W_i the face's width across
 // side i (the farthest arc length across curve i at which its ribbon reaches the rest of the
 // boundary, Ribbon::reach) and w_i the domain's width across side i: the distances come from the
@@ -122,6 +125,11 @@ private:
 
     std::vector<Ribbon> ribbons_;
     std::vector<Eigen::Vector2d> corners_;
+    // Whether the domain runs straight on through corner k, its two sides blending as one, and
+    // the sides that blend: the first of each run of sides joined at straight corners, which lie
+    // on one line of the domain, at one distance from a point.
+    std::vector<bool> straight_;
+    std::vector<int> runs_;
     // Perimeter positions (anticlockwise from (0, 0), one a side of the square) of the corners on
     // the square's boundary, corner k's the k-th, and the polygon the square is first mapped onto.
     std::vector<double> square_positions_;

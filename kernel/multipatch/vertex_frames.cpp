@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <queue>
+#include <numbers>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -589,6 +590,41 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
     node.curvature.lambda = std::atan2(principal.eigenvectors()(1, 1), principal.eigenvectors()(0, 1));
 }
 
+// A node whose curves all run along one line (a node splitting a side) measures its form along
+// that line only, and the fit leaves it the same across, a sphere's where the surface may bend
+// otherwise: in mid-rim of a band round a cylinder the rim's curvature was read across it too, and
+// the patches either side stood off the cylinder by up to a quarter of its radius. The curvature
+// across is read instead where the node's curves end at nodes that measure it, as the mean of
+// theirs across those curves (a rim split between two rulings takes the rulings' ends'). A node
+// whose curves lead to no such node keeps the fit's.
+void readCurvatureAcross(CurveNetwork& network, const CurveMap& curves, const std::set<int>& in_line, int id)
+{
+    CurveNetworkNode& node = network.get_node(id);
+    double across = 0.0;
+    int read = 0;
+    std::set<int> seen;
+    for (int curve_id : node.incident_curves) {
+        if (!seen.insert(curve_id).second)
+            continue;
+        const auto [start, end] = network.get_curve_endpoints(curve_id);
+        const int far = start == id ? end : start;
+        if (far == id || in_line.count(far) != 0)
+            continue;
+        const CurveNetworkNode& other = network.get_node(far);
+        const Eigen::Vector3d leaving = curve_end_geometry(*curves.at(curve_id), far == start).direction;
+        across += other.normal_curvature_towards(other.normal.cross(leaving));
+        ++read;
+    }
+    if (read == 0)
+        return;
+    across /= read;
+    // The reference direction runs along the line, where the fit's form is the curves' own.
+    const double along = node.normal_curvature_towards(node.reference_direction);
+    node.curvature.kappa1 = std::max(along, across);
+    node.curvature.kappa2 = std::min(along, across);
+    node.curvature.lambda = along >= across ? 0.0 : std::numbers::pi / 2;
+}
+
 } // namespace
 
 CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_start)
@@ -629,6 +665,7 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
         else
             undecided.insert(id);
     }
+    const std::set<int> in_line = undecided;
     if (undecided.size() == network.get_node_ids().size()) {
         for (auto it = undecided.begin(); it != undecided.end();) {
             if (const auto normal = osculatingNormal(ends[*it])) {
@@ -644,6 +681,9 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
     orientNormals(network, curves);
     for (int id : network.get_node_ids())
         estimateCurvature(network.get_node(id), ends[id], [&] { return endTwists(network, curves, id); });
+    for (int id : in_line)
+        if (ends[id].size() >= 2)
+            readCurvatureAcross(network, curves, in_line, id);
 }
 
 } // namespace tolvane::g2_system

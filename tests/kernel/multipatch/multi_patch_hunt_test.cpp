@@ -307,32 +307,54 @@ TEST_F(MultiPatchHunt, PlainBandsWithArcsOverOtherDomainsAreTheCylinder)
     expectEveryNetworkIsTheSurface(HuntShape::PlainBand, kUneven, 1e-8);
 }
 
-// Bands laid like bricks, every inner node a T where a rim runs on and one ruling ends, stand off
-// the cylinder by 5e-3 (8 round) to 3.2e-2 (3 round) of its radius, area up to 1.1 % over, where
-// the same bands with their rulings in line lie on it to 1e-15. The node frames are the
-// cylinder's at every T (normal and normal curvatures round, along and aslant measured exact);
-// what stands off is the patch of a face with a straight corner (see the split rims below). Each
-// face is made as one patch of five or six sides, none cut: the straight corner stays a corner of
-// the domain polygon, its turn raised to the domain's least turn (0.2 rad), and how far the patch
-// strays follows that turn: 1.2e-2 to 7.7e-2 at 0.05, 2.1e-2 to 0.13 at 0.01, 1.5e-3 to 1.1e-2 at
-// 0.5, so no least turn mends it. Blending the two sides that run straight on as one side (one
-// line of the domain, turn 0 there, one distance, their ribbons taken in turn by the foot along
-// it) puts every one of these bands on the cylinder within 1e-3 of its radius.
-TEST_F(MultiPatchHunt, DISABLED_BandsWithTNodesLieOnTheCylinder)
+// Bands laid like bricks, every inner node a T where a rim runs on and one ruling ends, lie on the
+// cylinder to 1e-3 of its radius. Each face is one patch of five or six sides with a corner where
+// its rim runs straight on: held as a corner of the domain polygon, its turn raised to the
+// domain's least turn, the patch stood off by 5e-3 (8 round) to 3.2e-2 (3 round) and no least turn
+// mended it; the two sides that run straight on blend as one side of the domain.
+TEST_F(MultiPatchHunt, BandsWithTNodesLieOnTheCylinder)
 {
     expectEveryNetworkIsTheSurface(HuntShape::BrickBand, kAsGiven, 1e-3);
 }
 
-// Plain bands whose rims are split at the middle of every face, six-sided faces with two straight
-// corners and no T, stand off the cylinder by 0.06 (7 round) to 0.25 (3 round) of its radius, area
-// 1.4 % over: the patch of a face with a corner where its side runs straight on, which the same
-// face without that node (above) lies on the cylinder to 1e-15. The six-sided face is one patch,
-// not cut, over a hexagon whose straight corners are held to turn 0.2 rad where the face's
-// rectangle would give the blend the plain band's quad; raising that turn to 0.5 leaves 0.03 to
-// 0.21 and lowering it to 0.05 leaves up to 0.28. Blending the straight sides as one, which puts
-// the T-node bands on the cylinder, still leaves 0.034 to 0.16 here. Not isolated; what differs
-// from a T is that the node in mid-rim has no crossing curve, so each half rim's ribbon has a
-// crossing direction at one end only.
+// Bands laid like bricks and plain bands whose rims are split at the middle of every face have the
+// cylinder's form at every node: no bending along its axis, the radius's round it. A node in
+// mid-rim, where the rim's two halves alone meet, measures the form along the rim only; taken as
+// the same across it, as on a sphere, it gave the half rims' ribbons the rim's curvature across
+// them there, and the split-rim bands stood off the cylinder by 0.06 (7 round) to 0.25 (3 round)
+// of its radius.
+TEST_F(MultiPatchHunt, NodesOfBricksAndSplitRimsHaveTheCylindersForm)
+{
+    for (const HuntShape shape : {HuntShape::BrickBand, HuntShape::SplitRimBand})
+        for (const std::uint64_t seed : {10600u, 10601u, 10602u}) {
+            HardInputRandom random(seed + 100 * static_cast<std::uint64_t>(shape));
+            for (int k = 0; k < 3; ++k) {
+                const HuntNetwork network = tolvane::test_support::hardHuntNetwork(random, shape);
+                SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ": " + network.name);
+                const int surface = madeSurface(tolvane::test_support::drawHuntNetwork(network, random, kAsGiven));
+                if (surface == 0)
+                    continue;
+                const auto s = orn_internal::findMultiPatchSurface(surface);
+                ASSERT_NE(s, nullptr);
+                for (const int id : s->network().get_node_ids()) {
+                    const auto& node = s->network().get_node(id);
+                    const Eigen::Vector3d round = node.normal.cross(network.axis).normalized();
+                    EXPECT_LE(std::abs(node.normal_curvature_towards(network.axis)) * network.scale, 1e-6)
+                        << "node " << id << " bends along the axis";
+                    EXPECT_NEAR(std::abs(node.normal_curvature_towards(round)) * network.scale, 1.0, 1e-6)
+                        << "node " << id << " bends round the axis";
+                }
+                EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+            }
+        }
+}
+
+// The split-rim bands lie on the cylinder to 1e-14 of its radius, but one of nine: 3 round in 3
+// rows, 1,700 sizes out, whose nodes have the cylinder's form (above). In its first row every
+// face lies on the cylinder to 6e-13, and so does the first face of each row above; the other two
+// of the middle row stand off by 4.4e-3 of the radius, of the top row by 2.6e-4, though the faces
+// of a row have one shape and each is blended over the same rectangle, its rims' straight corners
+// blended as one side. Not isolated.
 TEST_F(MultiPatchHunt, DISABLED_BandsWithRimsSplitMidFaceLieOnTheCylinder)
 {
     expectEveryNetworkIsTheSurface(HuntShape::SplitRimBand, kAsGiven, 1e-3);
