@@ -635,13 +635,14 @@ TEST_F(MultiPatchBands, BandsWithAHoleAreMadeWithTheirOwnFacesOnly)
 
 // The same bands are the cylinder itself. Disabled: the faces round the hole, each cut into two
 // triangles at its corners on the hole and a quad between, stand off the cylinder by 4.5e-2 to
-// 5.1e-2 of its radius in the middle of the quad, and the cuts by 4e-3 to 1e-2. The ribbon along
-// each quarter of the hole's circle leaves the cylinder's normal by up to 0.12 rad between its
-// nodes and misses its curvature across by up to 1 / r, and so do the cuts' ribbons from where
-// they leave the hole (the helices' keep to 2e-3 rad): the circle turns by a right angle within
-// the surface, about which the cylinder's normal turns at the twist along it (1 / (2r) at the
-// nodes, none at the middle) and across which it bends from 1 / (2r) to none and back, while the
-// ribbon blends its ends' normals in a frame carried along it and its ends' curvatures across.
+// 5.1e-2 of its radius in the middle of the quad, and the triangles at their cuts by 4.8e-3 to
+// 1e-2. The ribbon along each quarter of the hole's circle leaves the cylinder's normal by up to
+// 0.12 rad between its nodes and misses its curvature across by up to 1 / r, and so do the cuts'
+// ribbons from where they leave the hole (the helices' keep to 2e-3 rad): the circle turns by a
+// right angle within the surface, about which the cylinder's normal turns at the twist along it
+// (1 / (2r) at the nodes, none at the middle) and across which it bends from 1 / (2r) to none and
+// back, while the ribbon blends its ends' normals in a frame carried along it and its ends'
+// curvatures across.
 TEST_F(MultiPatchBands, DISABLED_BandsWithAHoleAreTheCylinderItself)
 {
     HardInputRandom random(8600);
