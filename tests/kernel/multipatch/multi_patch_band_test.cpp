@@ -613,8 +613,8 @@ TEST_F(MultiPatchBands, BandsRoundEllipticCylindersAreTheCylinderItself)
 // is 1 / (2r), the forms there had principal curvatures of 0.34 and 0.66 / r where the cylinder's
 // are 0 and 1 / r. The faces round the hole are cut from the middles of the helices, which stand
 // 1e-11 off a knot of their chord-length parameter: the halves, with a span that short, had no
-// tangent there or a turned one, and every draw was refused, as "a ribbon's curve has no tangent"
-// or as rising in an overhang.
+// tangent there or one made of rounding, and every draw was refused, as "a ribbon's curve has no
+// tangent" or as rising in an overhang.
 TEST_F(MultiPatchBands, BandsWithAHoleAreMadeWithTheirOwnFacesOnly)
 {
     HardInputRandom random(8600);
