@@ -42,6 +42,11 @@ constexpr double kCornerClearance = 1e-3;
 // Parts of its parameter interval on whose grid a side is halved: a cut a rounding away from a
 // knot leaves a span too short to give a tangent.
 constexpr double kHalvingGrid = 1024.0;
+// The part of its parameter interval within which a side is halved at a knot rather than beside
+// it, a tenth of a step of the grid: knots placed by chord length (an interpolant's) stand a
+// rounding off the grid's points, and a cut beside one leaves a span whose ends lie within the
+// rounding of their place, with no tangent to read.
+constexpr double kKnotReach = 0.1 / kHalvingGrid;
 // The least corner (radians) a cut from a halved side may leave: one as sharp as a piece's
 // own sharp corners would leave a piece folding as that one does.
 constexpr double kCleanCut = std::numbers::pi / 9;
@@ -80,6 +85,24 @@ double onGrid(const orn::geometry::Curve& curve, const Ribbon& side, double s)
 double middleOnGrid(const orn::geometry::Curve& curve, const Ribbon& side)
 {
     return onGrid(curve, side, 0.5);
+}
+
+// The knot of the curve nearest the parameter within kKnotReach of its interval, else the
+// parameter itself.
+double atNearbyKnot(const orn::geometry::Curve& curve, double parameter)
+{
+    const auto* spline = dynamic_cast<const orn::geometry::SplineCurve*>(&curve);
+    if (spline == nullptr)
+        return parameter;
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    double nearest = parameter;
+    double gap = kKnotReach * (interval.end - interval.start);
+    for (const double knot : spline->getKnotVector())
+        if (std::abs(knot - parameter) < gap) {
+            gap = std::abs(knot - parameter);
+            nearest = knot;
+        }
+    return nearest;
 }
 
 // The angle turning `from` to `to` anticlockwise about `axis`, in [0, 2π).
@@ -629,8 +652,9 @@ std::optional<int> halve_side(const Face& piece, int side, double parameter, Cur
     // The ribbon's normal, crossing direction, curvature and bends are read where the curve is
     // halved, so that each half's ribbon is the side's own.
     const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
-    std::shared_ptr<const orn::geometry::Curve> first(curve.trim(interval.start, parameter));
-    std::shared_ptr<const orn::geometry::Curve> second(curve.trim(parameter, interval.end));
+    const double at_knot = atNearbyKnot(curve, parameter);
+    std::shared_ptr<const orn::geometry::Curve> first(curve.trim(interval.start, at_knot));
+    std::shared_ptr<const orn::geometry::Curve> second(curve.trim(at_knot, interval.end));
     if (!first || !second)
         return std::nullopt;
     // Halves whose ends lie within the rounding of their place have no tangent to read: the cuts

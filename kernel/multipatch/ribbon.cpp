@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <sstream>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -32,6 +33,14 @@ constexpr double kTransportStepTurn = std::numbers::pi / 2;
 
 // Newton steps that bring a table entry to the arc length's fraction to rounding.
 constexpr int kNewtonSteps = 4;
+
+// The refusal of a ribbon whose curve stops dead, naming where and how long the curve is.
+std::runtime_error noTangent(double t, double length)
+{
+    std::ostringstream text;
+    text << "a ribbon's curve has no tangent at its parameter " << t << " (the curve is " << length << " long)";
+    return std::runtime_error(text.str());
+}
 
 double speedAt(const orn::geometry::Curve& curve, double t)
 {
@@ -305,7 +314,7 @@ void Ribbon::set_transports()
             throw std::runtime_error("a ribbon's curve cannot be evaluated");
         const Eigen::Vector3d velocity = evaluation.derivatives[0].asVector();
         if (!(velocity.norm() > 0.0) && tangents.empty())
-            throw std::runtime_error("a ribbon's curve has no tangent");
+            throw noTangent(t, length_);
         // Where the curve stops for an instant it turns on from where it stopped.
         tangents.push_back(velocity.norm() > 0.0 ? velocity.normalized() : tangents.back());
         if (tangents.size() > 1) {
@@ -524,7 +533,7 @@ RibbonFrame Ribbon::frame(double s) const
     // the end on, the frame would crease the patch along the curve where the feet pass the corner.
     const auto [position, velocity] = point_and_velocity(s);
     if (!(velocity.norm() > 0.0))
-        throw std::runtime_error("a ribbon's curve has no tangent");
+        throw noTangent(curve_parameter(s), length_);
     RibbonFrame result;
     result.position = position;
     result.tangent = velocity.normalized();

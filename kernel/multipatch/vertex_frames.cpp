@@ -407,13 +407,23 @@ constexpr double kTurnReadable = 1024.0;
 // The sine of the angle to its chord below which a curve's end directions count as a line's.
 constexpr double kStraightSine = 1e-9;
 
+// The turn (radians) within the surface over its length below which a curve keeps its bearing
+// to the surface's principal directions: the twist along a curve at the bearing φ to them is
+// (κ2 − κ1) sin φ cos φ, so over a turn θ its mean leaves its value at the node by up to
+// |κ2 − κ1| θ / 2, at this turn a two-hundredth of the principal curvatures' difference. A
+// hole's quarter circle on a cylinder turns by a right angle, and its mean twist, nearly none, is
+// not its twist at either end (half the difference, one way at one end, the other at the other).
+constexpr double kSteadyTurn = 1e-2;
+
 // A curve's twist leaving a node: the turn of the normal about the curve beyond a frame carried
 // without turning, from this node's normal to the far node's, over the curve's length (along a
-// line, read as a ruling's, see rulingTwist); whether the curve is a line. Empty along a curve
-// that closes on the node.
+// line, read as a ruling's, see rulingTwist); whether the curve is a line, and whether it keeps
+// its bearing within the surface (its geodesic curvature at the node over its length turns it by
+// less than kSteadyTurn). Empty along a curve that closes on the node.
 struct EndTwist {
     double twist = 0.0;
     bool line = false;
+    bool steady = false;
 };
 
 // Whether the curve is a line along `chord`: both its end directions along it to the sine
@@ -476,6 +486,7 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
     const CurveNetworkNode& there = network.get_node(from_start ? end : start);
     const Eigen::Vector3d carried = carriedAlong(curve, from_start, here.normal);
     const Eigen::Vector3d arriving = -curve_end_geometry(curve, !from_start).direction;
+    const CurveEndGeometry leaving = curve_end_geometry(curve, from_start);
     const Eigen::Vector3d chord = there.position - here.position;
     const double length = chord.norm();
     if (!(length > 0.0))
@@ -486,13 +497,15 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
     const double straight = std::max(kStraightSine, readable);
     EndTwist result;
     result.line = runsStraight(curve, chord, straight);
+    const double arc = curve.getTotalLength();
+    result.steady = std::abs(leaving.curvature_vector.dot(here.normal.cross(leaving.direction))) * arc < kSteadyTurn;
     const auto turnTo = [&](const Eigen::Vector3d& normal) {
         return std::atan2(carried.cross(normal).dot(arriving), carried.dot(normal));
     };
     double turn = turnTo(there.normal);
     if (std::abs(turn) <= readable)
         turn = 0.0;
-    result.twist = turn / curve.getTotalLength();
+    result.twist = turn / arc;
     if (result.line && turn != 0.0) {
         // A third node on the line: the far end of the line running on behind this node, else of
         // the one running on beyond the far node.
@@ -561,18 +574,23 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
     // the least-norm fit fills with what the sides' own curvature leaves, a twist of the size of
     // the curvature where the lines meet aslant. The normals' turn about the curves gives it:
     // the lines' where the node has any, the surface's own twist along them on a cylinder or a
-    // cone, else every curve's mean.
+    // cone, else the mean of the curves that keep their bearing within the surface where any do
+    // (a helix beside a hole's circle running on through the node), else every curve's mean.
     if (fit.rank() == 2) {
         const std::vector<std::optional<EndTwist>> twists = twists_of();
         const Eigen::Vector3d open =
             Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(rows.transpose() * rows).eigenvectors().col(0);
-        const bool any_line = std::any_of(twists.begin(), twists.end(),
-                                          [](const std::optional<EndTwist>& t) { return t && t->line; });
+        const auto any = [&](bool EndTwist::*kind) {
+            return std::any_of(twists.begin(), twists.end(),
+                               [&](const std::optional<EndTwist>& t) { return t && (*t).*kind; });
+        };
+        const bool any_line = any(&EndTwist::line);
+        const bool any_steady = any(&EndTwist::steady);
         double moved = 0.0;
         double weight = 0.0;
         for (Eigen::Index k = 0; k < count; ++k) {
             const std::optional<EndTwist>& twist = twists[static_cast<std::size_t>(k)];
-            if (!twist || (any_line && !twist->line))
+            if (!twist || (any_line ? !twist->line : any_steady && !twist->steady))
                 continue;
             const Eigen::Vector3d across = twist_rows.row(k).transpose();
             const double share = across.dot(open);

@@ -604,65 +604,45 @@ TEST_F(MultiPatchBands, BandsRoundEllipticCylindersAreTheCylinderItself)
 }
 
 // A band round a cylinder with a round hole in one of its faces, split into four faces round the
-// hole, has three boundary loops, none of them a face: where it is made, at every size and place,
-// it has its own seven faces only. (None of these four draws is made now; see below.)
+// hole, has three boundary loops, none of them a face: at every size and place it is made with its
+// own seven faces only, within its rims, every triangle facing one way, and every node has the
+// cylinder's form. At the hole's nodes the hole's circle runs on through the node and a helix
+// leaves it: the curves measure the form in two directions only and leave its twist open, which
+// the normals' turn about the curves gives. Read off the circle too, whose quarters turn by a right
+// angle within the surface, so that their mean twist is nearly none where their twist at the node
+// is 1 / (2r), the forms there had principal curvatures of 0.34 and 0.66 / r where the cylinder's
+// are 0 and 1 / r. The faces round the hole are cut from the middles of the helices, which stand
+// 1e-11 off a knot of their chord-length parameter: the halves, with a span that short, had no
+// tangent there or one made of rounding, and every draw was refused, as "a ribbon's curve has no
+// tangent" or as rising in an overhang.
 TEST_F(MultiPatchBands, BandsWithAHoleAreMadeWithTheirOwnFacesOnly)
 {
     HardInputRandom random(8600);
     for (int k = 0; k < 4; ++k) {
         const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::HoledBand);
         SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
-        const int surface = madeOrNone(network);
+        const int surface = madeSurface(network);
         if (surface == 0)
             continue;
-        EXPECT_EQ(measureTessellation(network, surface).faces, network.faces);
+        const auto s = orn_internal::findMultiPatchSurface(surface);
+        ASSERT_NE(s, nullptr);
+        for (const int id : s->network().get_node_ids())
+            EXPECT_LE(formOffCylinder(network, s->network().get_node(id)), 1e-3) << "node " << id;
+        expectItsOwnFacesFacingOneWay(network, measureTessellation(network, surface));
         EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
     }
 }
 
-// The same bands are made, each the cylinder itself, or refused naming what a patch does. The
-// faces round the hole, whose inner side bends into them, were made standing off the cylinder by
-// 6.5e-2 and 7.3e-2 of its radius, 317 and 665 of their triangles turning their normal beyond a
-// right angle from the cylinder's: the patches rose in an overhang that turns smoothly, folding
-// nowhere against their own neighbouring samples. A patch's normal is now judged against those its
-// sides carry, and such a face is cut again or refused, "turns its normal more than a right angle
-// from every side's at 20 of 1525 points". The first draw is left to the test below.
-TEST_F(MultiPatchBands, BandsWithAHoleAreTheCylinderOrRefusedNamingTheOverhang)
-{
-    HardInputRandom random(8600);
-    for (int k = 0; k < 4; ++k) {
-        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::HoledBand);
-        if (k == 0)
-            continue;
-        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
-        int surface = -7;
-        testing::internal::CaptureStderr();
-        const int code = network.create(&surface);
-        const std::string reason = testing::internal::GetCapturedStderr();
-        if (code != 0) {
-            EXPECT_TRUE(reason.find("folds (its normal turns over)") != std::string::npos ||
-                        reason.find("turns its normal more than a right angle from every side's") != std::string::npos)
-                << reason;
-            EXPECT_EQ(surface, -7);
-            continue;
-        }
-        const BandMeasure m = measureTessellation(network, surface);
-        expectItsOwnFacesFacingOneWay(network, m);
-        EXPECT_LE(m.off, 1e-3 * network.scale) << "a patch leaves the cylinder";
-        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
-    }
-}
-
-// The same bands are made, the cylinder itself, every triangle of their tessellation facing one
-// way. Disabled: none of these four draws is made. The first is refused as "a ribbon's curve has
-// no tangent", which names no figure (a cut of the first split has no ribbon); the faces round the
-// hole of the other three, whose inner side bends into them, rise in an overhang however they are
-// cut, and are refused naming it (at 102 of 1739, 431 of 2463 and 20 of 1525 points). Their cuts
-// stand off by 4.2e-3 and 5.6e-3 of the radius: at the hole's nodes, where the hole runs on
-// through a line, the node forms are off the cylinder's (principal curvatures of 0.34 and 0.66 / r
-// where the cylinder's are 0 and 1 / r), so the two ends of a cut give its section different
-// weights and it is cut along the cubic its tangents make; the faces' uncut quads stood off by
-// 2.4e-2 and 3.1e-2 of the radius.
+// The same bands are the cylinder itself. Disabled: the faces round the hole, each cut into two
+// triangles at its corners on the hole and a quad between, stand off the cylinder by 4.5e-2 to
+// 5.1e-2 of its radius in the middle of the quad, and the triangles at their cuts by 4.8e-3 to
+// 1e-2. The ribbon along each quarter of the hole's circle leaves the cylinder's normal by up to
+// 0.12 rad between its nodes and misses its curvature across by up to 1 / r, and so do the cuts'
+// ribbons from where they leave the hole (the helices' keep to 2e-3 rad): the circle turns by a
+// right angle within the surface, about which the cylinder's normal turns at the twist along it
+// (1 / (2r) at the nodes, none at the middle) and across which it bends from 1 / (2r) to none and
+// back, while the ribbon blends its ends' normals in a frame carried along it and its ends'
+// curvatures across.
 TEST_F(MultiPatchBands, DISABLED_BandsWithAHoleAreTheCylinderItself)
 {
     HardInputRandom random(8600);
@@ -672,10 +652,7 @@ TEST_F(MultiPatchBands, DISABLED_BandsWithAHoleAreTheCylinderItself)
         const int surface = madeSurface(network);
         if (surface == 0)
             continue;
-        const BandMeasure m = measureTessellation(network, surface);
-        EXPECT_TRUE(m.forward == 0 || m.backward == 0) << m.forward << " triangles face one way, " << m.backward
-                                                       << " the other";
-        EXPECT_LE(m.off, 1e-3 * network.scale) << "a patch leaves the cylinder";
+        EXPECT_LE(measureTessellation(network, surface).off, 1e-3 * network.scale) << "a patch leaves the cylinder";
         EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
     }
 }
