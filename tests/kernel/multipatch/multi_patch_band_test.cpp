@@ -257,7 +257,12 @@ void forEverySteepBand(std::initializer_list<std::uint64_t> seeds,
 // it meets the lines along the axis at 34 to 14 degrees, from two seeds: each is made, with its
 // own faces and no more; every node has the cylinder's second fundamental form, and along every
 // curve of the network its ribbon's normal and curvature across are the cylinder's, and its strip
-// a tenth of the radius across lies on it to 1e-4 of the radius. At the top rim's nodes the curves
+// lies on it, either way across, a tenth of the radius and a whole radius across, to what the
+// normals' turn leaves. The rim's sections across it, circles of the curvature there, stood off
+// the cylinder by up to 7.1e-5 of the radius a tenth of it across and 0.26 a radius across: the
+// cylinder's section along any direction is the circle square to its axis stretched along that
+// direction, an ellipse, and the cross directions averaged along a rim that turns within the
+// cylinder lean off the rim's own by up to a quarter radian. At the top rim's nodes the curves
 // run along two lines only, which leave the form's twist open: filled by the least-norm fit of the
 // normal curvatures, the forms were off the cylinder's by 0.73 to 0.96 / r; the line along the
 // axis, whose end normals agree, says the surface does not twist across it. Along the rim, the
@@ -272,6 +277,7 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons)
         double turned = 0.0;
         double bent = 0.0;
         double near_off = 0.0;
+        double far_off = 0.0;
         for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
             const auto& patch = s->patch(patch_id);
             for (int side = 0; side < patch.num_sides(); ++side) {
@@ -289,8 +295,10 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons)
                     const double sign = frame.normal.dot(out) > 0 ? -1.0 : 1.0;
                     const double truth = sign / network.scale * std::pow(frame.cross_tangent.dot(round), 2);
                     bent = std::max(bent, std::abs(frame.cross_curvature - truth) * network.scale);
-                    for (const double way : {1.0, -1.0})
+                    for (const double way : {1.0, -1.0}) {
                         near_off = std::max(near_off, network.offSurface(ribbon.evaluate(along, 0.1 * way * network.scale)));
+                        far_off = std::max(far_off, network.offSurface(ribbon.evaluate(along, way * network.scale)));
+                    }
                 }
             }
         }
@@ -299,7 +307,10 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons)
         const double resolved = 4096 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
         EXPECT_LE(turned, 1e-6 + resolved) << "a ribbon's normal turns off the cylinder's";
         EXPECT_LE(bent, 1e-6 + resolved) << "a ribbon's curvature across is off the cylinder's (of 1 / r)";
-        EXPECT_LE(near_off, 1e-4 * network.scale) << "a ribbon leaves the cylinder a tenth of its radius across";
+        // Off by what the normals' turn allows, h · 1e-6 rad at h across.
+        const double rounding = 64 * std::numeric_limits<double>::epsilon() * network.origin.norm();
+        EXPECT_LE(near_off, 2e-7 * network.scale + rounding) << "a ribbon leaves the cylinder a tenth of its radius across";
+        EXPECT_LE(far_off, 2e-6 * network.scale + rounding) << "a ribbon leaves the cylinder a radius across";
         EXPECT_EQ(s->num_faces(), network.faces);
     });
 }
