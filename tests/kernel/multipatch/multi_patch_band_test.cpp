@@ -353,19 +353,30 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimFaceOneWay)
     });
 }
 
-// The same bands are not yet the cylinder to 1e-3 of its radius. The patches stand off by 9.5e-3
-// to 5.7e-2 of the radius inside their faces, cut or not, while their ribbons along every curve
-// lie on the cylinder to 3e-5 of the radius a tenth of it across and 3.4e-3 three tenths across:
-// their blends between the sides leave it. The faces with a sharp corner at the rim are cut along
-// the cylinder's sections (see FacesRoundACylinderAreCutAlongItsSections), but for two cuts from
-// a point of a side, 1.3e-3 and 4e-3 off, where the form read off the ribbon there disagrees with
-// the node's at the other end; the cuts' own ribbons, whose normals and curvature across are
-// blended between their ends, leave the cylinder by 4.7e-4 to 2e-3 of the radius a tenth of it
-// across. The first draw of seed 8341, three faces round with its rim rising 3.45 per radius, is made, but its
-// ribbons' normals leave the cylinder's by 1.2e-6 rad, past the 1e-6 the test above holds the
-// others to; and the tenth of seed 8343, three faces round with its rim rising 2.39 per radius, is
-// refused as the patch of its face between rim nodes at 1.7 and 5.8 radii folds at 24 of 625
-// samples.
+// The same bands are not yet the cylinder to 1e-3 of its radius. The patches stand off by 7.3e-3
+// to 7.1e-2 of the radius inside their faces, while their ribbons along every curve of the
+// network lie on the cylinder to 2e-6 of the radius a whole radius across (see
+// BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons): their blends between the sides leave
+// it. In a face between two lines along the axis and its two rims, the steep rim meets one line
+// at a corner wider than a right angle, and past it a point's foot on the rim overruns its end
+// (by 0.35 of the rim at the worst point of one such face), where the rim's strip runs on along
+// its end tangent, off the cylinder by 0.31 of the radius, and still carries 8.5 % of the
+// weight: the patch stands off by 2.7e-2. Weights faded as a strip is read past its end, by
+// 1 / (1 + (overrun / 0.1)⁴), brought such faces to 3.3e-3 to 4e-3, but creased four-sided
+// patches behind the wide corner of an L and failed tests of cones and of folding. In a face a
+// third of the way round, every strip lies on the cylinder to 6e-10, but the strips carry a
+// point of the domain to points up to 0.8 of the radius apart, and their blend cuts the chords
+// 7e-2 deep: the domain, the face seen along its mean normal, foreshortens so wide a face, and
+// the corners' maps lean the strips along their sides by up to 0.42 of a side. The faces with a
+// sharp corner at the rim are cut along the cylinder's sections (see
+// FacesRoundACylinderAreCutAlongItsSections), but for cuts from a point of a side, up to 3.2e-2
+// off, where the form read off the ribbon there disagrees with the node's at the other end; the
+// cuts' own ribbons, whose normals and curvature across are blended between their ends, leave
+// the cylinder by 4.7e-4 to 2e-3 of the radius a tenth of it across. The first draw of seed 8341, three faces round with
+// its rim rising 3.45 per radius, is made, but its ribbons' normals leave the cylinder's by
+// 1.2e-6 rad, past the 1e-6 the test above holds the others to; and the tenth of seed 8343,
+// three faces round with its rim rising 2.39 per radius, is refused as the patch of its face
+// between rim nodes at 1.7 and 5.8 radii folds at 20 of 625 samples.
 TEST_F(MultiPatchBands, DISABLED_BandsWithASteeplyCutRimAreTheCylinderItself)
 {
     forEverySteepBand({8341u, 8343u}, [](const NetworkCase& network, int surface) { expectTheBandItself(network, surface); });
