@@ -136,6 +136,19 @@ constexpr double kLeastStraightness = 1e-16;
 constexpr double kCrossingFadeSine = 0.05;
 // Below this squared cotangent of its angle to the tangent a crossing direction is square to it.
 constexpr double kSquareLean = 1e-24;
+// The sections across a curve are squashed (see section_shape) as far as the surface is swept
+// along the crossing lines and the cross tangent leans off square to them, the lean counting in
+// full from about kSquashLean: a curve square to the lines to rounding (a cylinder's rim cut
+// square) keeps its circles, which are the lines themselves. Below kLeastSweptSquash the
+// sections keep their circles (a sphere's crossing curves carry its normal by a share of about
+// 1e-7). A squashed section along the lines themselves has its ratio held at kLeastSquashRatio.
+constexpr double kSquashLean = 1e-6;
+constexpr double kLeastSweptSquash = 1e-3;
+constexpr double kLeastSquashRatio = 1e-6;
+// Below this turn (radians) of the curve's normal curvature over its length the surface is flat
+// along it to what the node curvatures hold (a plane's, whose sweep is read off rounding), and
+// its sections keep their circles.
+constexpr double kLeastSquashTurn = 1e-6;
 // Below this sine of the angle between the crossing lines at a curve's ends they are parallel (a
 // cylinder's) and meet at no apex; below this sine of the angle between the curve's tangent and
 // the plane the lines span, the curve lies in that plane (a plane's face).
@@ -564,6 +577,15 @@ RibbonFrame Ribbon::frame(double s) const
         if (excess != 0.0)
             swept -= 2.0 * lean * excess / std::sqrt(sine_squared);
         result.cross_curvature = swept_weight * swept + (1.0 - swept_weight) * result.cross_curvature;
+        // Its section across the curve is the section square to the lines stretched by 1 / |lean|
+        // (see ribbon.h), squashed as far as the surface is swept; one that twists otherwise along
+        // the curve is not swept, and its sections keep their circles, as do those bent towards
+        // the crossing curves.
+        if (excess == 0.0 && swept_weight > kLeastSweptSquash && std::abs(along) * length_ > kLeastSquashTurn &&
+            !bends_sections(1.0) && !bends_sections(-1.0)) {
+            result.section_squash = swept_weight;
+            result.square_curvature = along / sine_squared;
+        }
     }
     return result;
 }
@@ -753,9 +775,32 @@ StripPoint Ribbon::evaluate_with_normal(double s, double h) const
 {
     const RibbonFrame f = frame(s);
     const auto [position, cross] = section_point(f, s, h);
-    // The circle of the curvature across runs at h along cos κh · cross + sin κh · normal.
-    const double turn = f.cross_curvature * h;
-    return {position, std::cos(turn) * f.normal - std::sin(turn) * cross};
+    // The circle of the curvature across runs at h along cos κh · cross + sin κh · normal; the
+    // section squashed by e along cos ωh · cross + e sin ωh · normal, ω = κ / e.
+    if (f.section_squash == 0.0) {
+        const double turn = f.cross_curvature * h;
+        return {position, std::cos(turn) * f.normal - std::sin(turn) * cross};
+    }
+    const auto [kappa, ratio] = section_shape(f, cross);
+    const double turn = kappa / ratio * h;
+    return {position, (std::cos(turn) * f.normal - ratio * std::sin(turn) * cross).normalized()};
+}
+
+std::pair<double, double> Ribbon::section_shape(const RibbonFrame& at, const Eigen::Vector3d& leaving)
+{
+    if (at.section_squash == 0.0)
+        return {at.cross_curvature, 1.0};
+    const Eigen::Vector3d square = at.normal.cross(at.crossing);
+    const double own_lean = at.cross_tangent.dot(square);
+    const double lean_fourth = std::pow(own_lean / kSquashLean, 4);
+    const double squash = at.section_squash * lean_fourth / (1.0 + lean_fourth);
+    if (!(squash > kLeastSweptSquash))
+        return {at.cross_curvature, 1.0};
+    // A section along the lines themselves is one of them: its ratio is held off zero, where its
+    // curvature is the rounding of the curvature across.
+    const double lean = leaving.dot(square);
+    return {at.cross_curvature + squash * at.square_curvature * (lean * lean - own_lean * own_lean),
+            std::max(kLeastSquashRatio, 1.0 - squash * (1.0 - std::abs(lean)))};
 }
 
 bool Ribbon::carries_section_normals() const
@@ -772,8 +817,11 @@ bool Ribbon::flat() const
 
 std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::section_point(const RibbonFrame& at, double s, double h) const
 {
-    const auto [along, towards] = cross_section(at.cross_curvature, h, settled(s));
+    // A squashed section leaves along the averaged cross direction as the surface's own section
+    // along it does (see section_shape), so that on a swept surface the strip stays on it.
     const Eigen::Vector3d cross = averaged_cross_tangent(at, s, h);
+    const auto [kappa, ratio] = section_shape(at, cross);
+    const auto [along, towards] = cross_section(kappa, ratio, h, settled(s));
     return {at.position + along * cross + towards * at.normal, cross};
 }
 
@@ -799,10 +847,21 @@ std::pair<double, double> Ribbon::cross_section(double kappa, double h)
     return {std::sin(turn) / kappa, (1.0 - std::cos(turn)) / kappa};
 }
 
-std::pair<double, double> Ribbon::cross_section(double kappa, double h, double run_on) const
+std::pair<double, double> Ribbon::cross_section(double kappa, double ratio, double h)
+{
+    if (ratio == 1.0)
+        return cross_section(kappa, h);
+    // The circle of curvature ω = κ / e, its offsets along the normal scaled by e.
+    const double turn = kappa / ratio * h;
+    if (std::abs(turn) < 1e-4)
+        return {h * (1.0 - turn * turn / 6.0), 0.5 * h * kappa * h * (1.0 - turn * turn / 12.0)};
+    return {std::sin(turn) / (kappa / ratio), ratio * (1.0 - std::cos(turn)) / (kappa / ratio)};
+}
+
+std::pair<double, double> Ribbon::cross_section(double kappa, double ratio, double h, double run_on) const
 {
     if (!bends_sections(h))
-        return cross_section(kappa, h);
+        return cross_section(kappa, ratio, h);
     // The section turns by κ|h'| + δ(|h'|) at arc length h' across; its offsets are the integrals
     // of the cosine and sine of that turn.
     // Over panels across which the section turns by at most kSectionPanelTurn: across a line on
@@ -857,8 +916,11 @@ double Ribbon::reach(const RibbonFrame& from, const Eigen::Vector3d& target)
 {
     const Eigen::Vector3d offset = target - from.position;
     const double a = offset.dot(from.cross_tangent);
-    const double b = offset.dot(from.normal);
-    const double kappa = from.cross_curvature;
+    // A squashed section is the circle of curvature κ / e with its offsets along the normal
+    // scaled by e.
+    const auto [curvature, ratio] = section_shape(from, from.cross_tangent);
+    const double b = offset.dot(from.normal) / ratio;
+    const double kappa = curvature / ratio;
     if (std::abs(kappa) * std::hypot(a, b) < 1e-12)
         return a;
     // The nearest point of the circle to the target, as an arc length from `from`: the circle's
@@ -892,7 +954,7 @@ double Ribbon::reach(double s, const Eigen::Vector3d& target) const
             if (!bend->empty())
                 shown = std::max(shown, kReachPastShown * scale * bend->across.back());
         const auto miss = [&](double u) {
-            const auto [along, towards] = cross_section(from.cross_curvature, way * u, run_on);
+            const auto [along, towards] = cross_section(from.cross_curvature, 1.0, way * u, run_on);
             return Eigen::Vector2d(Eigen::Vector2d(along, towards) - wanted);
         };
         const double farthest = shown > 0.0 ? std::min(shown, 2.0 * wanted.norm()) : 2.0 * wanted.norm();

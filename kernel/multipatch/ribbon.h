@@ -9,7 +9,14 @@
 //     R(s, h) = P(s) + sin(κh)/κ · c(s) + (1 − cos(κh))/κ · n(s)   (P + h c when κ = 0),
 // h being the arc length across the curve in model units. To second order in h it is the
 // parabola P + h c + ½ h² κ n, so it carries the same tangent plane and normal curvature; beyond
-// that it follows a sphere or cylinder round instead of leaving it. Where the network's crossing
+// that it follows a sphere or cylinder round instead of leaving it. Where the surface is swept
+// along straight lines that cross the curve aslant, at |t · crossing| = e (a cylinder's rim cut
+// steeply, crossed by the lines along its axis), its section across the curve is the section
+// square to the lines stretched across them by 1 / e, an ellipse whose vertex is the curve point:
+//     R(s, h) = P(s) + sin(ωh)/ω · c(s) + e (1 − cos(ωh))/ω · n(s),   ω = κ / e,
+// the same parabola to second order, and the cylinder itself; the circles of κ left it by up to
+// an eighth of its radius one radius across such rims. A section that leaves along another
+// direction of the tangent plane (see below) is that direction's ellipse. Where the network's crossing
 // curves show the section beyond its circle (SectionBend), the arc turns by κh plus their bend,
 // which is of third order in h, so the tangent plane and curvature stay. Where the curve turns within
 // the surface, the cross-section at h leaves along c averaged over the curve's arc lengths within
@@ -42,6 +49,11 @@ struct RibbonFrame {
     Eigen::Vector3d normal;        // unit, perpendicular to the tangent
     Eigen::Vector3d cross_tangent; // normal × tangent
     double cross_curvature = 0.0;  // normal curvature across the curve
+    // How far the surface is read as swept along the crossing direction, from 0 to 1, so that its
+    // sections across the curve are squashed off their circles, and its curvature square to the
+    // crossing direction there (see Ribbon and section_shape).
+    double section_squash = 0.0;
+    double square_curvature = 0.0;
     // Unit, in the tangent plane, on the cross tangent's side: the way the surface is crossed
     // there, carried along from the crossing curves at the ends (see Ribbon).
     Eigen::Vector3d crossing;
@@ -192,10 +204,22 @@ public:
     // Offsets along the cross direction and along the normal of the cross-section's point at arc
     // length h, for cross curvature kappa.
     static std::pair<double, double> cross_section(double kappa, double h);
+    // The same for the section squashed towards the curve by `ratio` (see section_shape), at h
+    // across: the circle's where the ratio is 1.
+    static std::pair<double, double> cross_section(double kappa, double ratio, double h);
+    // The curvature and the squash ratio e of the section that leaves the frame's point along the
+    // unit `leaving` in its tangent plane: on a surface swept along the crossing direction x its
+    // form is k r rᵀ, r = normal × x, so the section's curvature is k (leaving · r)² and e is
+    // |leaving · r|. Blended with the circle's as far as the frame's squash says and as the cross
+    // tangent leans off square to the lines (see kSquashLean in ribbon.cpp), the curvature less
+    // the swept surface's along the cross tangent is the frame's curvature across, which it keeps
+    // along the cross tangent itself; the frame's own curvature across and 1 where it has none.
+    static std::pair<double, double> section_shape(const RibbonFrame& at, const Eigen::Vector3d& leaving);
     // The same, with the ends' bends on the side of h blended at the settled s `run_on`.
-    std::pair<double, double> cross_section(double kappa, double h, double run_on) const;
+    std::pair<double, double> cross_section(double kappa, double ratio, double h, double run_on) const;
     // The arc length across the curve at which the circle of the cross curvature through `from`
-    // passes nearest to `target`.
+    // passes nearest to `target` (of a squashed section, the h at which it passes nearest with
+    // the offsets along the normal stretched back by 1 / e).
     static double reach(const RibbonFrame& from, const Eigen::Vector3d& target);
     // The arc length across the curve at which the ribbon's own cross-section at s, bent as the
     // crossing curves show, passes nearest to `target`.

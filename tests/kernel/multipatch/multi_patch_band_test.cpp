@@ -257,7 +257,12 @@ void forEverySteepBand(std::initializer_list<std::uint64_t> seeds,
 // it meets the lines along the axis at 34 to 14 degrees, from two seeds: each is made, with its
 // own faces and no more; every node has the cylinder's second fundamental form, and along every
 // curve of the network its ribbon's normal and curvature across are the cylinder's, and its strip
-// a tenth of the radius across lies on it to 1e-4 of the radius. At the top rim's nodes the curves
+// lies on it, either way across, a tenth of the radius and a whole radius across, to what the
+// normals' turn leaves. The rim's sections across it, circles of the curvature there, stood off
+// the cylinder by up to 7.1e-5 of the radius a tenth of it across and 0.26 a radius across: the
+// cylinder's section along any direction is the circle square to its axis stretched along that
+// direction, an ellipse, and the cross directions averaged along a rim that turns within the
+// cylinder lean off the rim's own by up to a quarter radian. At the top rim's nodes the curves
 // run along two lines only, which leave the form's twist open: filled by the least-norm fit of the
 // normal curvatures, the forms were off the cylinder's by 0.73 to 0.96 / r; the line along the
 // axis, whose end normals agree, says the surface does not twist across it. Along the rim, the
@@ -272,6 +277,7 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons)
         double turned = 0.0;
         double bent = 0.0;
         double near_off = 0.0;
+        double far_off = 0.0;
         for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
             const auto& patch = s->patch(patch_id);
             for (int side = 0; side < patch.num_sides(); ++side) {
@@ -289,8 +295,10 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons)
                     const double sign = frame.normal.dot(out) > 0 ? -1.0 : 1.0;
                     const double truth = sign / network.scale * std::pow(frame.cross_tangent.dot(round), 2);
                     bent = std::max(bent, std::abs(frame.cross_curvature - truth) * network.scale);
-                    for (const double way : {1.0, -1.0})
+                    for (const double way : {1.0, -1.0}) {
                         near_off = std::max(near_off, network.offSurface(ribbon.evaluate(along, 0.1 * way * network.scale)));
+                        far_off = std::max(far_off, network.offSurface(ribbon.evaluate(along, way * network.scale)));
+                    }
                 }
             }
         }
@@ -299,7 +307,10 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons)
         const double resolved = 4096 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
         EXPECT_LE(turned, 1e-6 + resolved) << "a ribbon's normal turns off the cylinder's";
         EXPECT_LE(bent, 1e-6 + resolved) << "a ribbon's curvature across is off the cylinder's (of 1 / r)";
-        EXPECT_LE(near_off, 1e-4 * network.scale) << "a ribbon leaves the cylinder a tenth of its radius across";
+        // Off by what the normals' turn allows, h · 1e-6 rad at h across.
+        const double rounding = 64 * std::numeric_limits<double>::epsilon() * network.origin.norm();
+        EXPECT_LE(near_off, 2e-7 * network.scale + rounding) << "a ribbon leaves the cylinder a tenth of its radius across";
+        EXPECT_LE(far_off, 2e-6 * network.scale + rounding) << "a ribbon leaves the cylinder a radius across";
         EXPECT_EQ(s->num_faces(), network.faces);
     });
 }
@@ -342,19 +353,30 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimFaceOneWay)
     });
 }
 
-// The same bands are not yet the cylinder to 1e-3 of its radius. The patches stand off by 9.5e-3
-// to 5.7e-2 of the radius inside their faces, cut or not, while their ribbons along every curve
-// lie on the cylinder to 3e-5 of the radius a tenth of it across and 3.4e-3 three tenths across:
-// their blends between the sides leave it. The faces with a sharp corner at the rim are cut along
-// the cylinder's sections (see FacesRoundACylinderAreCutAlongItsSections), but for two cuts from
-// a point of a side, 1.3e-3 and 4e-3 off, where the form read off the ribbon there disagrees with
-// the node's at the other end; the cuts' own ribbons, whose normals and curvature across are
-// blended between their ends, leave the cylinder by 4.7e-4 to 2e-3 of the radius a tenth of it
-// across. The first draw of seed 8341, three faces round with its rim rising 3.45 per radius, is made, but its
-// ribbons' normals leave the cylinder's by 1.2e-6 rad, past the 1e-6 the test above holds the
-// others to; and the tenth of seed 8343, three faces round with its rim rising 2.39 per radius, is
-// refused as the patch of its face between rim nodes at 1.7 and 5.8 radii folds at 24 of 625
-// samples.
+// The same bands are not yet the cylinder to 1e-3 of its radius. The patches stand off by 7.3e-3
+// to 7.1e-2 of the radius inside their faces, while their ribbons along every curve of the
+// network lie on the cylinder to 2e-6 of the radius a whole radius across (see
+// BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons): their blends between the sides leave
+// it. In a face between two lines along the axis and its two rims, the steep rim meets one line
+// at a corner wider than a right angle, and past it a point's foot on the rim overruns its end
+// (by 0.35 of the rim at the worst point of one such face), where the rim's strip runs on along
+// its end tangent, off the cylinder by 0.31 of the radius, and still carries 8.5 % of the
+// weight: the patch stands off by 2.7e-2. Weights faded as a strip is read past its end, by
+// 1 / (1 + (overrun / 0.1)⁴), brought such faces to 3.3e-3 to 4e-3, but creased four-sided
+// patches behind the wide corner of an L and failed tests of cones and of folding. In a face a
+// third of the way round, every strip lies on the cylinder to 6e-10, but the strips carry a
+// point of the domain to points up to 0.8 of the radius apart, and their blend cuts the chords
+// 7e-2 deep: the domain, the face seen along its mean normal, foreshortens so wide a face, and
+// the corners' maps lean the strips along their sides by up to 0.42 of a side. The faces with a
+// sharp corner at the rim are cut along the cylinder's sections (see
+// FacesRoundACylinderAreCutAlongItsSections), but for cuts from a point of a side, up to 3.2e-2
+// off, where the form read off the ribbon there disagrees with the node's at the other end; the
+// cuts' own ribbons, whose normals and curvature across are blended between their ends, leave
+// the cylinder by 4.7e-4 to 2e-3 of the radius a tenth of it across. The first draw of seed 8341, three faces round with
+// its rim rising 3.45 per radius, is made, but its ribbons' normals leave the cylinder's by
+// 1.2e-6 rad, past the 1e-6 the test above holds the others to; and the tenth of seed 8343,
+// three faces round with its rim rising 2.39 per radius, is refused as the patch of its face
+// between rim nodes at 1.7 and 5.8 radii folds at 20 of 625 samples.
 TEST_F(MultiPatchBands, DISABLED_BandsWithASteeplyCutRimAreTheCylinderItself)
 {
     forEverySteepBand({8341u, 8343u}, [](const NetworkCase& network, int surface) { expectTheBandItself(network, surface); });
