@@ -250,6 +250,11 @@ struct HardCloud {
     HrbfCloud kind;
     int cases;
     bool may_refuse; // noise may bend the implicit surface between points beyond the bound
+    // Of the points' extent, across the sheet. A cap or saddle smooth to its rims is held closer
+    // than the stated bound: its rim points' normals, estimated from neighbours on one side of
+    // them as planes, tilted by up to 0.39 rad on a cylinder's cap and bent the implicit surface
+    // off the shape by 7e-3 of the extent while the surface followed it within its bound.
+    double bound = 5e-3;
 };
 
 void PrintTo(const HardCloud& cloud, std::ostream* out) { *out << cloud.name; }
@@ -269,9 +274,14 @@ double extent(const HrbfSheet& sheet)
 
 // Clouds as they come from scanners and designers: clustered, noisy, with points given twice
 // (exactly or a few tolerances apart), several normals, far out, steep up to slope 20, holed, dense
-// beside sparse or near the limit. Each is made, meets its points (to their noise) and lies within
-// the stated 5e-3 of the points' extent of the true sheet between them, measured across the sheet;
-// a noisy cloud may instead be refused naming the figure it missed, storing nothing.
+// beside sparse or near the limit, very noisy, half in a corner, strips of 1:100, lines a hundred
+// times denser along than across, caps, steep saddles and fillets, tiny and far out. Each is made,
+// meets its points (to their noise and their coordinates' rounding) and lies within the stated
+// 5e-3 of the points' extent of the true sheet between them (or its row's closer bound), measured
+// across the sheet; a noisy cloud may instead be refused naming the figure it missed, storing
+// nothing. A strip's point whose nearest neighbours lined up once took the whole strip's plane,
+// standing across it, for its normal, and the strip was refused as pointing up and down; clouds of
+// size 1e-4 at 1e5 were refused for missing their points by three units of their last place.
 TEST_P(HardHrbfClouds, AreMadeWithinTheirBoundOfTheSheetOrRefusedNamingTheFigure)
 {
     HardInputRandom random(7000 + static_cast<std::uint64_t>(GetParam().kind));
@@ -292,7 +302,7 @@ TEST_P(HardHrbfClouds, AreMadeWithinTheirBoundOfTheSheetOrRefusedNamingTheFigure
         }
         const SheetFit fit = measured(sheet, surface);
         EXPECT_LE(fit.on_points, 1e-6 * sheet.size + sheet.noise + rounding(sheet));
-        EXPECT_LE(fit.off_normal, 5e-3 * extent(sheet) + sheet.noise + rounding(sheet));
+        EXPECT_LE(fit.off_normal, GetParam().bound * extent(sheet) + sheet.noise + rounding(sheet));
     }
 }
 
@@ -307,7 +317,16 @@ INSTANTIATE_TEST_SUITE_P(
                     HardCloud{"VerySteep", HrbfCloud::verySteep, 3, false},
                     HardCloud{"WithTwoHoles", HrbfCloud::holed, 3, false},
                     HardCloud{"DenseBesideSparse", HrbfCloud::uneven, 3, false},
-                    HardCloud{"PointsGivenTwiceAFewTolerancesApart", HrbfCloud::nearlyDuplicated, 3, false}),
+                    HardCloud{"PointsGivenTwiceAFewTolerancesApart", HrbfCloud::nearlyDuplicated, 3, false},
+                    HardCloud{"VeryNoisy", HrbfCloud::veryNoisy, 3, true},
+                    HardCloud{"HalfInACorner", HrbfCloud::crowdedCorner, 3, false},
+                    HardCloud{"ThinStrip", HrbfCloud::thinStrip, 12, false},
+                    HardCloud{"DenseLines", HrbfCloud::denseLines, 3, false},
+                    HardCloud{"CylinderCap", HrbfCloud::cylinderCap, 6, false, 3e-3},
+                    HardCloud{"SphereCap", HrbfCloud::sphereCap, 6, false, 3e-3},
+                    HardCloud{"SteepSaddle", HrbfCloud::steepSaddle, 6, false, 3e-3},
+                    HardCloud{"Filleted", HrbfCloud::filleted, 6, false, 3e-3},
+                    HardCloud{"TinyFarOut", HrbfCloud::tinyFarOut, 3, false}),
     [](const testing::TestParamInfo<HardCloud>& row) { return std::string(row.param.name); });
 
 } // namespace
