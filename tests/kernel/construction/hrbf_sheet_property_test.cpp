@@ -329,4 +329,23 @@ INSTANTIATE_TEST_SUITE_P(
                     HardCloud{"TinyFarOut", HrbfCloud::tinyFarOut, 3, false}),
     [](const testing::TestParamInfo<HardCloud>& row) { return std::string(row.param.name); });
 
+// A normal given twice a few tolerances apart, turned between the two by 2 to 30 degrees, asks for
+// a bend no surface makes: the cloud is refused naming how far the normals are missed, and nothing
+// is stored.
+TEST_F(HrbfSheets, NormalsThatDisagreeAFewTolerancesApartAreRefusedNamingTheMiss)
+{
+    HardInputRandom random(7100);
+    for (int k = 0; k < 4; ++k) {
+        const HrbfSheet sheet = tolvane::test_support::hrbfCloud(random, HrbfCloud::disagreeingNormals);
+        SCOPED_TRACE(sheet.family);
+        const int before = get_surfaces_count();
+        EXPECT_EQ(create_hrbf_surface_from_points_and_normals(sheet.points.data(), sheet.count(), sheet.constraint.data(),
+                                                              sheet.constraints(), 1),
+                  0);
+        EXPECT_NE(tolvane_test::lastError().find("misses its constraints"), std::string::npos) << tolvane_test::lastError();
+        EXPECT_NE(tolvane_test::lastError().find("normals by"), std::string::npos) << tolvane_test::lastError();
+        EXPECT_EQ(get_surfaces_count(), before);
+    }
+}
+
 } // namespace

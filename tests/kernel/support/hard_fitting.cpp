@@ -813,6 +813,22 @@ HrbfSheet hrbfCloud(HardInputRandom& random, HrbfCloud kind) {
       addNormal(sheet, unit, x, y, random.logUniform(0.2, 5.0));
     }
   }
+  if (kind == HrbfCloud::disagreeingNormals) {
+    // The first normal again, 1e-9 to 1e-6 of the size off, turned by 2 to 30 degrees about a level axis.
+    std::vector<double> second(sheet.constraint.begin(), sheet.constraint.begin() + 7);
+    const double apart = random.logUniform(1e-9, 1e-6) * size, turn = random.uniform(2.0, 30.0) * std::numbers::pi / 180;
+    const double heading = random.uniform(0.0, 2 * std::numbers::pi);
+    const Point axis = {std::cos(heading), std::sin(heading), 0.0};
+    second[0] += apart * std::cos(heading + 1);
+    second[1] += apart * std::sin(heading + 1);
+    const Point n = {second[3], second[4], second[5]};
+    const double along = axis[0] * n[0] + axis[1] * n[1];
+    const Point cross = {axis[1] * n[2], -axis[0] * n[2], axis[0] * n[1] - axis[1] * n[0]};
+    for (std::size_t i = 0; i < 3; ++i)
+      second[3 + i] = n[i] * std::cos(turn) + cross[i] * std::sin(turn) + axis[i] * along * (1 - std::cos(turn));
+    sheet.constraint.insert(sheet.constraint.end(), second.begin(), second.end());
+    name << ", its normal given again " << apart / size << " of the size off, turned " << turn << " rad";
+  }
   name << ", " << sheet.count() << " points, size " << size << " at " << shift[0] << ", " << shift[1] << ", "
        << shift[2];
   sheet.family = name.str();

@@ -160,7 +160,9 @@ HrbfSheet hrbfScanRows(HardInputRandom& random, int rows, int per_row);
 // 5 % of the square; a strip a hundredth as wide as it is long; three or four lines of 200 to 250
 // points each, spaced a hundred times closer along them than across; a cylinder's cap or a
 // sphere's (slopes up to 2.7 at the rim), a saddle of slope up to 5, or a plane running on
-// tangentially into a cylinder's fillet; clouds of size 1e-4 at 1e5 from the origin.
+// tangentially into a cylinder's fillet; clouds of size 1e-4 at 1e5 from the origin; and clouds
+// whose normal is given again 1e-9 to 1e-6 of the size off, turned by 2 to 30 degrees, which no
+// surface meets.
 enum class HrbfCloud {
   clustered,
   noisy,
@@ -181,7 +183,8 @@ enum class HrbfCloud {
   sphereCap,
   steepSaddle,
   filleted,
-  tinyFarOut
+  tinyFarOut,
+  disagreeingNormals
 };
 HrbfSheet hrbfCloud(HardInputRandom& random, HrbfCloud kind);
 
