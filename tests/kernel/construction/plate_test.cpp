@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -549,9 +550,11 @@ TEST_F(PlateApi, ASideWithAToothRunThroughQuicklyIsMetOrRefusedNamingWhy)
     }
 }
 
-// The plate of a convex frame of lines is the plane region itself: each of 200 × 200 cells facing
-// one way, the cells covering the frame's area once and every point inside it and on its plane.
-void expectTheRegionOnce(const tolvane::test_support::QuadFrame& frame, int plate)
+// The plate of a flat frame is the plane region itself: each of 200 × 200 cells facing one way, the
+// cells covering the frame's area once and every point inside it and on its plane. The cells'
+// area is the polygon's of the plate's edge points: beside a curved side it differs from the
+// frame's by the share `areaShare` of it that the chords between them cut off or add.
+void expectTheRegionOnce(const tolvane::test_support::QuadFrame& frame, int plate, double areaShare = 1e-9)
 {
     constexpr int kCells = 200;
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
@@ -577,7 +580,7 @@ void expectTheRegionOnce(const tolvane::test_support::QuadFrame& frame, int plat
     const double area = frame.area() / (frame.scale * frame.scale);
     // The cells turn like the plate's parameters, which the arranged lines may run either way.
     const double turned = sum < 0.0 ? -1.0 : 1.0;
-    EXPECT_NEAR(turned * sum, area, 1e-9 * area) << "the cells overlap or leave gaps";
+    EXPECT_NEAR(turned * sum, area, areaShare * area) << "the cells overlap or leave gaps";
     EXPECT_GE(turned > 0 ? least : -most, -1e-9 * area / (kCells * kCells)) << "a cell turns over";
     EXPECT_LE(off, rounding);
     EXPECT_LE(out, rounding);
@@ -631,6 +634,42 @@ TEST_F(PlateApi, FramesWithSharpOrFlatCornersOrAShortSideGiveTheirRegionOnce)
             ASSERT_GT(plate, 0) << plateError();
             expectTheRegionOnce(frame, plate);
         }
+    }
+}
+
+// Frames whose arc side runs into a corner of 1 to 5 degrees, bowed in, at every size and place: a
+// plate made at one continuity order is made at every lower one too, each the region itself (its
+// cells' area within the 1e-4 its edge points' chords leave beside the arc); a frame
+// bowed in too far for one patch across it is refused at every order, naming where it folds. A
+// G0 plate faired freely beside such a corner folded where the G1 plate, keeping the Coons patch's
+// rows next to the frame, did not, and was refused.
+TEST_F(PlateApi, FramesWithAnArcIntoASharpCornerAreMadeAtEveryLowerOrderToo)
+{
+    tolvane::test_support::HardInputRandom random(9692);
+    for (int k = 0; k < 12; ++k) {
+        const auto frame = tolvane::test_support::tangentCornerFrame(random);
+        std::array<bool, 3> made{};
+        for (const int order : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << frame.name << ", G" << order);
+            PlateSurfaceParams params{};
+            std::copy(frame.curve_ids.begin(), frame.curve_ids.end(), params.boundary_curves);
+            params.continuity_order = order;
+            params.position_tolerance = 1e-6 * frame.scale;
+            params.curvature_tolerance = 1e-3;
+            params.max_iterations = 50;
+            params.use_thin_plate_spline = 1;
+            const int before = get_surfaces_count();
+            const int plate = create_enhanced_surface(&params);
+            made[static_cast<std::size_t>(order)] = plate > 0;
+            if (plate > 0) {
+                expectTheRegionOnce(frame, plate, 1e-4);
+            } else {
+                EXPECT_NE(plateError().find("The plate folds over itself at"), std::string::npos) << plateError();
+                EXPECT_EQ(get_surfaces_count(), before);
+            }
+        }
+        EXPECT_TRUE(made[0] >= made[1] && made[1] >= made[2])
+            << frame.name << ": made at G0, G1, G2: " << made[0] << made[1] << made[2];
     }
 }
 

@@ -280,4 +280,41 @@ QuadFrame cornerFrame(HardInputRandom& random)
     return frame;
 }
 
+QuadFrame tangentCornerFrame(HardInputRandom& random)
+{
+    constexpr double degree = 3.14159265358979323846 / 180.0;
+    constexpr int kArcSteps = 500;
+    QuadFrame frame;
+    frame.scale = random.logUniform(1e-3, 1e3);
+    placeFrame(random, frame.scale, frame.origin, frame.e1, frame.e2);
+    const double corner = random.uniform(1.0, 5.0) * degree, reach = random.uniform(0.2, 0.8);
+    const Eigen::Vector2d a(0.0, 0.0), b(1.0, 0.0), c(1.0, random.uniform(0.05, 0.6)),
+        d(random.uniform(0.0, 0.9), random.uniform(0.05, 0.6));
+    const Eigen::Vector2d middle = reach * Eigen::Vector2d(std::cos(corner), std::sin(corner));
+    frame.corners = {a, b, c, d};
+    for (int k = 1; k < kArcSteps; ++k) {
+        const double t = static_cast<double>(k) / kArcSteps;
+        frame.corners.push_back((1 - t) * (1 - t) * d + 2 * t * (1 - t) * middle + t * t * a);
+    }
+    const auto world = [&](const Eigen::Vector2d& p) {
+        return Eigen::Vector3d(frame.origin + frame.scale * (p.x() * frame.e1 + p.y() * frame.e2));
+    };
+    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, d}}) {
+        const Eigen::Vector3d p = world(from), q = world(to);
+        frame.curve_ids.push_back(create_curve_line(p.x(), p.y(), p.z(), q.x(), q.y(), q.z()));
+    }
+    std::vector<double> arc;
+    for (const Eigen::Vector2d& p : {d, middle, a}) {
+        const Eigen::Vector3d q = world(p);
+        arc.insert(arc.end(), {q.x(), q.y(), q.z()});
+    }
+    frame.curve_ids.push_back(create_curve_bspline_clamped(arc.data(), 3, 2));
+    std::ostringstream name;
+    name.precision(3);
+    name << "an arc into a corner of " << corner / degree << " degrees, its middle point " << reach
+         << " along the corner's side, scale " << frame.scale << ", shift " << frame.origin.norm();
+    frame.name = name.str();
+    return frame;
+}
+
 } // namespace tolvane::test_support
