@@ -450,8 +450,8 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
             // can fold where one that keeps the Coons patch's rows next to its frame, or the Coons
             // patch's interpolant itself, does not: each still meets every continuity asked, and
             // its boundary is the same.
-            for (int rows = fixedRows + 1; fold && rows <= 3; ++rows) {
-                auto held = plateOver(*coons, uSpace, vSpace, rows, fair && rows <= 2 ? maxIterations : 0);
+            for (int rows = fixedRows + 1; fair && fold && rows <= 3; ++rows) {
+                auto held = plateOver(*coons, uSpace, vSpace, rows, rows <= 2 ? maxIterations : 0);
                 if (const auto heldFold = foldOf(sideGrid(*held, *arranged)); !heldFold) {
                     fold.reset();
                     surface = std::move(held);
