@@ -110,8 +110,12 @@ std::vector<SphericalSample> sampleZeroSet(const HRBFInterpolator& hrbf, const C
         return orn::geometry::sampleHRBF_PlanarProjection(hrbf, constraints, 50, 50);
     case 2:
         return orn::geometry::sampleHRBF_MarchingCubes(hrbf, constraints, 15);
-    default:
-        return orn::geometry::sampleHRBF_Spherical(hrbf, 64, 32, 10.0);
+    default: {
+        const auto rays = orn::geometry::hrbfRayBox(constraints);
+        const Eigen::Vector3d low = rays.minCorner.asVector(), high = rays.maxCorner.asVector();
+        return orn::geometry::sampleHRBF_Spherical(hrbf, orn::foundation::Point3D((low + high) / 2), 64, 32,
+                                                   (high - low).norm() / 2);
+    }
     }
 }
 

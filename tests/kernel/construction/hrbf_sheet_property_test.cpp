@@ -73,17 +73,18 @@ double rounding(const HrbfSheet& sheet)
     return 1e-12 * std::max({std::abs(sheet.shift[0]), std::abs(sheet.shift[1]), std::abs(sheet.shift[2])});
 }
 
-int create(const HrbfSheet& sheet)
+// By rays along z unless another sampling method is asked.
+int create(const HrbfSheet& sheet, int method = 1)
 {
     return create_hrbf_surface_from_points_and_normals(sheet.points.data(), sheet.count(), sheet.constraint.data(), 1,
-                                                       1);
+                                                       method);
 }
 
 // The sheet's surface is made, meets every point to a millionth of the sheet's size and keeps to
 // the sheet between them to the given share of it.
-void expectMadeOnItsSheet(const HrbfSheet& sheet, double share)
+void expectMadeOnItsSheet(const HrbfSheet& sheet, double share, int method = 1)
 {
-    const int surface = create(sheet);
+    const int surface = create(sheet, method);
     ASSERT_GT(surface, 0) << tolvane_test::lastError();
     const SheetFit fit = measured(sheet, surface);
     EXPECT_LE(fit.on_points, 1e-6 * sheet.size + rounding(sheet));
@@ -123,6 +124,23 @@ TEST_F(HrbfSheets, AccuracyIsTheSameAtEverySize)
             EXPECT_NEAR(relative, at_unit, 0.05 * at_unit + 1e-9);
         }
     }
+}
+
+// Sampled by rays from the data's centre (method 0) or by marching cubes (method 2) the sheet is
+// made alike at sizes from 1e-4 to 1e5, at the origin or a thousand sizes out: rays from the origin
+// out to 10 in steps of 0.1 met no cloud a thousand sizes out, and stepped across one of size
+// 1e-4 at once, leaving samples off its zero set that pulled the surface off its points.
+TEST_F(HrbfSheets, EverySamplingMethodMakesTheSheetAtEverySizeAndPlace)
+{
+    for (const int method : {0, 2})
+        for (const double size : {1e-4, 1.0, 30.0, 1e5})
+            for (const double out : {0.0, 1e3}) {
+                const HrbfSheet sheet =
+                    tolvane::test_support::hrbfSheet(6601, 150, size, {out * size, -out * size, 0.3 * out * size});
+                SCOPED_TRACE(testing::Message() << "method " << method << ", " << sheet.family << " size " << size
+                                                << " shift " << sheet.shift[0]);
+                expectMadeOnItsSheet(sheet, 1e-2, method);
+            }
 }
 
 // A sheet scanned along a few lines, dense along them: the nearest neighbours of a point are of
