@@ -612,6 +612,19 @@ TEST_F(PlateApi, ConvexFramesGiveTheirRegionOnceAndDartsAreRefusedAsFolding)
     }
 }
 
+// The faired plate of the frame's four curves at the continuity order, to a millionth of its scale.
+int faired(const tolvane::test_support::QuadFrame& frame, int order)
+{
+    PlateSurfaceParams params{};
+    std::copy(frame.curve_ids.begin(), frame.curve_ids.begin() + 4, params.boundary_curves);
+    params.continuity_order = order;
+    params.position_tolerance = 1e-6 * frame.scale;
+    params.curvature_tolerance = 1e-3;
+    params.max_iterations = 50;
+    params.use_thin_plate_spline = 1;
+    return create_enhanced_surface(&params);
+}
+
 // Convex frames with a corner of 1 to 5 degrees between sides as unequal as 1:20, a corner of 170
 // to 179.9 degrees, or a side of 1e-3 to 1e-2 of the others, at every size and place, at each
 // continuity order: each gives the plane region itself.
@@ -620,17 +633,9 @@ TEST_F(PlateApi, FramesWithSharpOrFlatCornersOrAShortSideGiveTheirRegionOnce)
     tolvane::test_support::HardInputRandom random(9680);
     for (int k = 0; k < 30; ++k) {
         const auto frame = tolvane::test_support::cornerFrame(random);
-        const int* c = frame.curve_ids.data();
         for (const int order : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << frame.name << ", G" << order);
-            PlateSurfaceParams params{};
-            std::copy(c, c + 4, params.boundary_curves);
-            params.continuity_order = order;
-            params.position_tolerance = 1e-6 * frame.scale;
-            params.curvature_tolerance = 1e-3;
-            params.max_iterations = 50;
-            params.use_thin_plate_spline = 1;
-            const int plate = create_enhanced_surface(&params);
+            const int plate = faired(frame, order);
             ASSERT_GT(plate, 0) << plateError();
             expectTheRegionOnce(frame, plate);
         }
@@ -651,15 +656,8 @@ TEST_F(PlateApi, FramesWithAnArcIntoASharpCornerAreMadeAtEveryLowerOrderToo)
         std::array<bool, 3> made{};
         for (const int order : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << frame.name << ", G" << order);
-            PlateSurfaceParams params{};
-            std::copy(frame.curve_ids.begin(), frame.curve_ids.end(), params.boundary_curves);
-            params.continuity_order = order;
-            params.position_tolerance = 1e-6 * frame.scale;
-            params.curvature_tolerance = 1e-3;
-            params.max_iterations = 50;
-            params.use_thin_plate_spline = 1;
             const int before = get_surfaces_count();
-            const int plate = create_enhanced_surface(&params);
+            const int plate = faired(frame, order);
             made[static_cast<std::size_t>(order)] = plate > 0;
             if (plate > 0) {
                 expectTheRegionOnce(frame, plate, 1e-4);
