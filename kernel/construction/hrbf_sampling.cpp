@@ -134,21 +134,22 @@ std::optional<SphericalSample> sampleAlongRay(const HRBFInterpolator& f, const V
 
 } // namespace
 
-std::vector<SphericalSample> sampleHRBF_Spherical(const HRBFInterpolator& hrbf, int thetaCount, int phiCount,
-                                                  double maxRadius)
+std::vector<SphericalSample> sampleHRBF_Spherical(const HRBFInterpolator& hrbf, const Point3D& centre, int thetaCount,
+                                                  int phiCount, double maxRadius)
 {
+    constexpr int kSphericalSteps = 100;
     std::vector<SphericalSample> samples;
     if (!hrbf.IsValid() || thetaCount < 1 || phiCount < 2 || !(maxRadius > 0.0)) {
         return samples;
     }
-    const int steps = std::max(1, static_cast<int>(std::ceil(maxRadius / 0.1)));
+    const Vec from = centre.asVector();
     for (int i = 0; i < thetaCount; ++i) {
         const double theta = 2.0 * std::numbers::pi * i / thetaCount;
         for (int j = 0; j < phiCount; ++j) {
             const double phi = std::acos(1.0 - 2.0 * j / (phiCount - 1));
             const Vec d(std::sin(phi) * std::cos(theta), std::sin(phi) * std::sin(theta), std::cos(phi));
-            if (auto s = sampleAlongRay(hrbf, Vec::Zero(), d, maxRadius, steps, theta / (2 * std::numbers::pi),
-                                        phi / std::numbers::pi, Vec::Zero())) {
+            if (auto s = sampleAlongRay(hrbf, from, d, maxRadius, kSphericalSteps, theta / (2 * std::numbers::pi),
+                                        phi / std::numbers::pi, from)) {
                 samples.push_back(*s);
             }
         }

@@ -22,13 +22,15 @@ struct SphericalSample {
     Vector3D normal; // unit gradient of f there
     double u;        // parameters in [0, 1]: azimuth and polar fractions, grid fractions, or x and y in the box
     double v;
-    double radius; // distance from the origin (rays) or from the box centre (marching cubes)
+    double radius; // distance from the rays' centre (spherical), the origin (along z) or the box centre (marching cubes)
     bool valid;
 };
 
-// thetaCount × phiCount rays from the origin out to maxRadius in steps of 0.1.
-std::vector<SphericalSample> sampleHRBF_Spherical(const HRBFInterpolator& hrbf, int thetaCount, int phiCount,
-                                                  double maxRadius);
+// thetaCount × phiCount rays from the centre out to maxRadius in a hundred steps: in the data's own
+// units, where rays from the origin out to 10 in steps of 0.1 met no cloud a few sizes out and
+// stepped across a small one at once.
+std::vector<SphericalSample> sampleHRBF_Spherical(const HRBFInterpolator& hrbf, const Point3D& centre, int thetaCount,
+                                                  int phiCount, double maxRadius);
 // The box of the constraints widened by 10 % (an axis of no length by a tenth of the box's size).
 struct SampleBox {
     Point3D minCorner;

@@ -3,6 +3,7 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <queue>
@@ -36,14 +37,16 @@ std::vector<std::size_t> NormalEstimator::FindKNearestNeighbors(const Point3D& q
 
 namespace {
 
-// Whether the neighbours lie along one curve: seen in their plane of largest spread, the spread
-// across their main direction that a parabola along it leaves is below a hundredth of their
-// spread along it (a straight row leaves none to begin with). Neighbours across a surface leave
-// about as much across as along.
-bool alongOneCurve(const std::vector<Point3D>& points, const std::vector<std::size_t>& neighbours,
+// The neighbours lie along one curve where, seen in their plane of largest spread, the spread
+// across their main direction that a parabola along it leaves is below a hundredth of their spread
+// along it (a straight row leaves none to begin with). Neighbours across a surface leave about as
+// much across as along.
+constexpr double kLeastSpread = 1e-2;
+
+// That share of the spread along.
+double spreadAcross(const std::vector<Point3D>& points, const std::vector<std::size_t>& neighbours,
                    const Eigen::Vector3d& mean, const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>& spread)
 {
-    constexpr double kLeastSpread = 1e-2;
     const Eigen::Vector3d along = spread.eigenvectors().col(2);
     const Eigen::Vector3d across = spread.eigenvectors().col(1);
     const auto count = static_cast<Eigen::Index>(neighbours.size());
@@ -56,7 +59,44 @@ bool alongOneCurve(const std::vector<Point3D>& points, const std::vector<std::si
         offsets(k) = d.dot(across);
     }
     const Eigen::VectorXd left = offsets - rows * rows.completeOrthogonalDecomposition().solve(offsets);
-    return left.squaredNorm() / static_cast<double>(count) < kLeastSpread * spread.eigenvalues()(2);
+    return left.squaredNorm() / static_cast<double>(count) / spread.eigenvalues()(2);
+}
+
+// The normal at p of the quadratic height over the neighbours' plane of least spread that passes
+// nearest them and p: that plane is the surface's tangent plane at the neighbours' mean, not at p,
+// and tilts from p's by the surface's curvature times their offset from p, which on one side of a
+// point at a cloud's rim, on a cap curving steeply down, reached 0.4 rad. The plane's own normal
+// where the neighbours fix no quadratic, as those of two scan lines do (with two offsets across,
+// the square across is a line of them): the quadratic's columns, each axis in units of the
+// neighbours' spread along it, must keep a thousandth of their largest singular value.
+Eigen::Vector3d quadraticNormal(const Point3D& p, const std::vector<Point3D>& points,
+                                const std::vector<std::size_t>& neighbours,
+                                const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>& spread)
+{
+    constexpr double kLeastSingularShare = 1e-3;
+    const Eigen::Vector3d normal = spread.eigenvectors().col(0);
+    const Eigen::Vector3d along = spread.eigenvectors().col(2);
+    const Eigen::Vector3d across = spread.eigenvectors().col(1);
+    const double alongUnit = std::sqrt(spread.eigenvalues()(2)), acrossUnit = std::sqrt(spread.eigenvalues()(1));
+    const auto count = static_cast<Eigen::Index>(neighbours.size()) + 1;
+    if (count < 6 || !(acrossUnit > 0.0))
+        return normal;
+    Eigen::MatrixXd rows(count, 6);
+    Eigen::VectorXd heights(count);
+    for (Eigen::Index k = 0; k < count; ++k) {
+        const Eigen::Vector3d d = k + 1 < count
+                                      ? Eigen::Vector3d(points[neighbours[static_cast<std::size_t>(k)]].asVector() - p.asVector())
+                                      : Eigen::Vector3d::Zero();
+        const double s = d.dot(along) / alongUnit, t = d.dot(across) / acrossUnit;
+        rows.row(k) << 1.0, s, t, s * s, s * t, t * t;
+        heights(k) = d.dot(normal);
+    }
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(rows, Eigen::ComputeThinU | Eigen::ComputeThinV);
+    const Eigen::VectorXd& singular = svd.singularValues();
+    if (!(singular(5) > kLeastSingularShare * singular(0)))
+        return normal;
+    const Eigen::VectorXd c = svd.solve(heights);
+    return (normal - c(1) / alongUnit * along - c(2) / acrossUnit * across).normalized();
 }
 
 } // namespace
@@ -66,7 +106,11 @@ Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vec
     // Nearest neighbours can all lie along one line, as the points of one column of a grid on a
     // steep sheet do, or along one curve, as the points of one scan row over a curved sheet do:
     // they fix no plane across the row (their own plane stands across the sheet), so more are
-    // taken until they spread across one.
+    // taken until they spread across one. Where none do, as across a strip a few points wide
+    // whose points line up here and there, the neighbours that spread across it most give the
+    // plane: all the cloud's, which the last round takes, bend along the strip and stand across it.
+    Vector3D widest(0, 0, 1);
+    double widestShare = -1.0;
     for (int count = k;; count *= 2) {
         const std::vector<std::size_t> neighbours = FindKNearestNeighbors(p, points, count);
         if (neighbours.size() < 3) {
@@ -86,9 +130,21 @@ Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vec
         if (solver.info() != Eigen::Success) {
             return Vector3D(0, 0, 1);
         }
-        if (!alongOneCurve(points, neighbours, mean, solver) || static_cast<int>(neighbours.size()) < count) {
-            return Vector3D(Eigen::Vector3d(solver.eigenvectors().col(0).normalized()));
+        const double share = spreadAcross(points, neighbours, mean, solver);
+        const Vector3D plane(Eigen::Vector3d(solver.eigenvectors().col(0).normalized()));
+        if (share >= kLeastSpread) {
+            // Only the nearest spread across the surface alike every way: more taken past a row
+            // reach its neighbour rows alone, whose few offsets across fix no quadratic.
+            if (count > k)
+                return plane;
+            return Vector3D(quadraticNormal(p, points, FindKNearestNeighbors(p, points, 2 * count), solver));
         }
+        if (share > widestShare) {
+            widestShare = share;
+            widest = plane;
+        }
+        if (static_cast<int>(neighbours.size()) < count)
+            return widest;
     }
 }
 

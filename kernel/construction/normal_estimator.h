@@ -1,9 +1,11 @@
 #pragma once
 
-// Normals of a bare point cloud: each point's normal is the direction of least spread of its k
-// nearest neighbours (principal component analysis); the signs are then made consistent by a
-// walk over the 6-nearest-neighbour graph from the point nearest a reference point, whose normal
-// is turned towards a reference direction, along the most nearly parallel pairs first.
+// Normals of a bare point cloud: each point's normal is that of the quadratic height that passes
+// nearest the point and its 2k nearest neighbours over the plane of least spread of its k nearest
+// (principal component analysis), or of that plane itself where the neighbours fix no quadratic;
+// the signs are then made consistent by a walk over the 6-nearest-neighbour graph from the point
+// nearest a reference point, whose normal is turned towards a reference direction, along the most
+// nearly parallel pairs first.
 
 #include "foundation/point.h"
 #include "foundation/vector3d.h"

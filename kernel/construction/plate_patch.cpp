@@ -445,8 +445,21 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
         auto surface = plateOver(*coons, uSpace, vSpace, fixedRows, fair ? maxIterations : 0);
         Quality q = measured(*surface, *coons, *arranged, order_, uSpace.size(), vSpace.size());
         if (q.positionError <= positionTolerance || k + 1 == spaces.size()) {
+            auto fold = foldOf(sideGrid(*surface, *arranged));
+            // Faired freely beside a side that bends in towards a corner of a few degrees, the plate
+            // can fold where one that keeps the Coons patch's rows next to its frame, or the Coons
+            // patch's interpolant itself, does not: each still meets every continuity asked, and
+            // its boundary is the same.
+            for (int rows = fixedRows + 1; fair && fold && rows <= 3; ++rows) {
+                auto held = plateOver(*coons, uSpace, vSpace, rows, rows <= 2 ? maxIterations : 0);
+                if (const auto heldFold = foldOf(sideGrid(*held, *arranged)); !heldFold) {
+                    fold.reset();
+                    surface = std::move(held);
+                    q = measured(*surface, *coons, *arranged, order_, uSpace.size(), vSpace.size());
+                }
+            }
             q.bendingEnergy = bendingEnergy(*surface);
-            if (const auto fold = foldOf(sideGrid(*surface, *arranged))) {
+            if (fold) {
                 std::ostringstream text;
                 text.precision(3);
                 text << "The plate folds over itself at (u, v) = (" << fold->first << ", " << fold->second

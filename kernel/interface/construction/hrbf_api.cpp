@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iomanip>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -46,6 +47,8 @@ constexpr int kMaxNetSize = 60;
 // (points) and absolute (normals, radians).
 constexpr double kPointTolerance = 1e-7;
 constexpr double kNormalTolerance = 1e-5;
+// Units of the last place of the farthest coordinate that the points may miss by besides.
+constexpr double kRoundingUnits = 64.0;
 // How far, relative to the extent, the surface may stray from the implicit surface between them:
 // well within what the implicit surface's own bends beside a point with a stray normal ask of a
 // bicubic net.
@@ -107,8 +110,12 @@ std::vector<SphericalSample> sampleZeroSet(const HRBFInterpolator& hrbf, const C
         return orn::geometry::sampleHRBF_PlanarProjection(hrbf, constraints, 50, 50);
     case 2:
         return orn::geometry::sampleHRBF_MarchingCubes(hrbf, constraints, 15);
-    default:
-        return orn::geometry::sampleHRBF_Spherical(hrbf, 64, 32, 10.0);
+    default: {
+        const auto rays = orn::geometry::hrbfRayBox(constraints);
+        const Eigen::Vector3d low = rays.minCorner.asVector(), high = rays.maxCorner.asVector();
+        return orn::geometry::sampleHRBF_Spherical(hrbf, orn::foundation::Point3D((low + high) / 2), 64, 32,
+                                                   (high - low).norm() / 2);
+    }
     }
 }
 
@@ -146,15 +153,21 @@ int fitSamples(const HRBFInterpolator& hrbf, std::vector<SphericalSample> sample
         return fail(0, "B-spline conversion of the HRBF samples failed (the points span no area in x and y)");
     const auto box = orn::geometry::hrbfSampleBox(constraints);
     const double extent = (box.maxCorner.asVector() - box.minCorner.asVector()).norm();
+    // Far out a small cloud's tolerance can fall below what its coordinates resolve: a net
+    // evaluated there rounds by a few units of their last place, so that much is allowed besides.
+    const double farthest =
+        std::max(box.minCorner.asVector().cwiseAbs().maxCoeff(), box.maxCorner.asVector().cwiseAbs().maxCoeff());
+    const double pointTolerance =
+        std::max(kPointTolerance * extent, kRoundingUnits * std::numeric_limits<double>::epsilon() * farthest);
     orn::foundation::debugLog() << "HRBF surface " << netSize << " x " << netSize << ": points met to "
                                 << fit->maxPointDistance << ", normals to " << fit->maxNormalAngle
                                 << " rad, the zero set to " << fit->maxZeroSetDistance << "\n";
     // Figures to three digits whatever their size: fixed decimals say 0 below a millionth.
     std::ostringstream reason;
     reason << std::setprecision(3);
-    if (!(fit->maxPointDistance <= kPointTolerance * extent) || !(fit->maxNormalAngle <= kNormalTolerance)) {
+    if (!(fit->maxPointDistance <= pointTolerance) || !(fit->maxNormalAngle <= kNormalTolerance)) {
         reason << "The HRBF surface misses its constraints: points by " << fit->maxPointDistance << " (at most "
-               << kPointTolerance * extent << "), normals by " << fit->maxNormalAngle << " rad (at most "
+               << pointTolerance << "), normals by " << fit->maxNormalAngle << " rad (at most "
                << kNormalTolerance << ")";
         return fail(0, reason.str());
     }

@@ -73,17 +73,18 @@ double rounding(const HrbfSheet& sheet)
     return 1e-12 * std::max({std::abs(sheet.shift[0]), std::abs(sheet.shift[1]), std::abs(sheet.shift[2])});
 }
 
-int create(const HrbfSheet& sheet)
+// By rays along z unless another sampling method is asked.
+int create(const HrbfSheet& sheet, int method = 1)
 {
     return create_hrbf_surface_from_points_and_normals(sheet.points.data(), sheet.count(), sheet.constraint.data(), 1,
-                                                       1);
+                                                       method);
 }
 
 // The sheet's surface is made, meets every point to a millionth of the sheet's size and keeps to
 // the sheet between them to the given share of it.
-void expectMadeOnItsSheet(const HrbfSheet& sheet, double share)
+void expectMadeOnItsSheet(const HrbfSheet& sheet, double share, int method = 1)
 {
-    const int surface = create(sheet);
+    const int surface = create(sheet, method);
     ASSERT_GT(surface, 0) << tolvane_test::lastError();
     const SheetFit fit = measured(sheet, surface);
     EXPECT_LE(fit.on_points, 1e-6 * sheet.size + rounding(sheet));
@@ -123,6 +124,23 @@ TEST_F(HrbfSheets, AccuracyIsTheSameAtEverySize)
             EXPECT_NEAR(relative, at_unit, 0.05 * at_unit + 1e-9);
         }
     }
+}
+
+// Sampled by rays from the data's centre (method 0) or by marching cubes (method 2) the sheet is
+// made alike at sizes from 1e-4 to 1e5, at the origin or a thousand sizes out: rays from the origin
+// out to 10 in steps of 0.1 met no cloud a thousand sizes out, and stepped across one of size
+// 1e-4 at once, leaving samples off its zero set that pulled the surface off its points.
+TEST_F(HrbfSheets, EverySamplingMethodMakesTheSheetAtEverySizeAndPlace)
+{
+    for (const int method : {0, 2})
+        for (const double size : {1e-4, 1.0, 30.0, 1e5})
+            for (const double out : {0.0, 1e3}) {
+                const HrbfSheet sheet =
+                    tolvane::test_support::hrbfSheet(6601, 150, size, {out * size, -out * size, 0.3 * out * size});
+                SCOPED_TRACE(testing::Message() << "method " << method << ", " << sheet.family << " size " << size
+                                                << " shift " << sheet.shift[0]);
+                expectMadeOnItsSheet(sheet, 1e-2, method);
+            }
 }
 
 // A sheet scanned along a few lines, dense along them: the nearest neighbours of a point are of
@@ -250,6 +268,11 @@ struct HardCloud {
     HrbfCloud kind;
     int cases;
     bool may_refuse; // noise may bend the implicit surface between points beyond the bound
+    // Of the points' extent, across the sheet. A cap or saddle smooth to its rims is held closer
+    // than the stated bound: its rim points' normals, estimated from neighbours on one side of
+    // them as planes, tilted by up to 0.39 rad on a cylinder's cap and bent the implicit surface
+    // off the shape by 7e-3 of the extent while the surface followed it within its bound.
+    double bound = 5e-3;
 };
 
 void PrintTo(const HardCloud& cloud, std::ostream* out) { *out << cloud.name; }
@@ -269,9 +292,14 @@ double extent(const HrbfSheet& sheet)
 
 // Clouds as they come from scanners and designers: clustered, noisy, with points given twice
 // (exactly or a few tolerances apart), several normals, far out, steep up to slope 20, holed, dense
-// beside sparse or near the limit. Each is made, meets its points (to their noise) and lies within
-// the stated 5e-3 of the points' extent of the true sheet between them, measured across the sheet;
-// a noisy cloud may instead be refused naming the figure it missed, storing nothing.
+// beside sparse or near the limit, very noisy, half in a corner, strips of 1:100, lines a hundred
+// times denser along than across, caps, steep saddles and fillets, tiny and far out. Each is made,
+// meets its points (to their noise and their coordinates' rounding) and lies within the stated
+// 5e-3 of the points' extent of the true sheet between them (or its row's closer bound), measured
+// across the sheet; a noisy cloud may instead be refused naming the figure it missed, storing
+// nothing. A strip's point whose nearest neighbours lined up once took the whole strip's plane,
+// standing across it, for its normal, and the strip was refused as pointing up and down; clouds of
+// size 1e-4 at 1e5 were refused for missing their points by three units of their last place.
 TEST_P(HardHrbfClouds, AreMadeWithinTheirBoundOfTheSheetOrRefusedNamingTheFigure)
 {
     HardInputRandom random(7000 + static_cast<std::uint64_t>(GetParam().kind));
@@ -292,7 +320,7 @@ TEST_P(HardHrbfClouds, AreMadeWithinTheirBoundOfTheSheetOrRefusedNamingTheFigure
         }
         const SheetFit fit = measured(sheet, surface);
         EXPECT_LE(fit.on_points, 1e-6 * sheet.size + sheet.noise + rounding(sheet));
-        EXPECT_LE(fit.off_normal, 5e-3 * extent(sheet) + sheet.noise + rounding(sheet));
+        EXPECT_LE(fit.off_normal, GetParam().bound * extent(sheet) + sheet.noise + rounding(sheet));
     }
 }
 
@@ -307,7 +335,35 @@ INSTANTIATE_TEST_SUITE_P(
                     HardCloud{"VerySteep", HrbfCloud::verySteep, 3, false},
                     HardCloud{"WithTwoHoles", HrbfCloud::holed, 3, false},
                     HardCloud{"DenseBesideSparse", HrbfCloud::uneven, 3, false},
-                    HardCloud{"PointsGivenTwiceAFewTolerancesApart", HrbfCloud::nearlyDuplicated, 3, false}),
+                    HardCloud{"PointsGivenTwiceAFewTolerancesApart", HrbfCloud::nearlyDuplicated, 3, false},
+                    HardCloud{"VeryNoisy", HrbfCloud::veryNoisy, 3, true},
+                    HardCloud{"HalfInACorner", HrbfCloud::crowdedCorner, 3, false},
+                    HardCloud{"ThinStrip", HrbfCloud::thinStrip, 12, false},
+                    HardCloud{"DenseLines", HrbfCloud::denseLines, 3, false},
+                    HardCloud{"CylinderCap", HrbfCloud::cylinderCap, 6, false, 3e-3},
+                    HardCloud{"SphereCap", HrbfCloud::sphereCap, 6, false, 3e-3},
+                    HardCloud{"SteepSaddle", HrbfCloud::steepSaddle, 6, false, 3e-3},
+                    HardCloud{"Filleted", HrbfCloud::filleted, 6, false, 3e-3},
+                    HardCloud{"TinyFarOut", HrbfCloud::tinyFarOut, 3, false}),
     [](const testing::TestParamInfo<HardCloud>& row) { return std::string(row.param.name); });
+
+// A normal given twice a few tolerances apart, turned between the two by 2 to 30 degrees, asks for
+// a bend no surface makes: the cloud is refused naming how far the normals are missed, and nothing
+// is stored.
+TEST_F(HrbfSheets, NormalsThatDisagreeAFewTolerancesApartAreRefusedNamingTheMiss)
+{
+    HardInputRandom random(7100);
+    for (int k = 0; k < 4; ++k) {
+        const HrbfSheet sheet = tolvane::test_support::hrbfCloud(random, HrbfCloud::disagreeingNormals);
+        SCOPED_TRACE(sheet.family);
+        const int before = get_surfaces_count();
+        EXPECT_EQ(create_hrbf_surface_from_points_and_normals(sheet.points.data(), sheet.count(), sheet.constraint.data(),
+                                                              sheet.constraints(), 1),
+                  0);
+        EXPECT_NE(tolvane_test::lastError().find("misses its constraints"), std::string::npos) << tolvane_test::lastError();
+        EXPECT_NE(tolvane_test::lastError().find("normals by"), std::string::npos) << tolvane_test::lastError();
+        EXPECT_EQ(get_surfaces_count(), before);
+    }
+}
 
 } // namespace

@@ -90,7 +90,7 @@ TEST(Hrbf, SamplersFindTheSphere)
     const auto constraints = sphereConstraints(80);
     HRBFInterpolator hrbf{orn::foundation::ToleranceContext()};
     ASSERT_TRUE(hrbf.FitToConstraints(constraints, 1e-9));
-    const auto spherical = orn::geometry::sampleHRBF_Spherical(hrbf, 16, 9, 3.0);
+    const auto spherical = orn::geometry::sampleHRBF_Spherical(hrbf, Point3D(0, 0, 0), 16, 9, 3.0);
     EXPECT_EQ(spherical.size(), 16u * 9u);
     const auto planar = orn::geometry::sampleHRBF_PlanarProjection(hrbf, constraints, 12, 12);
     const auto cubes = orn::geometry::sampleHRBF_MarchingCubes(hrbf, constraints, 12);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -549,10 +550,45 @@ TEST_F(PlateApi, ASideWithAToothRunThroughQuicklyIsMetOrRefusedNamingWhy)
     }
 }
 
+// The plate of a flat frame is the plane region itself: each of 200 × 200 cells facing one way, the
+// cells covering the frame's area once and every point inside it and on its plane. The cells'
+// area is the polygon's of the plate's edge points: beside a curved side it differs from the
+// frame's by the share `areaShare` of it that the chords between them cut off or add.
+void expectTheRegionOnce(const tolvane::test_support::QuadFrame& frame, int plate, double areaShare = 1e-9)
+{
+    constexpr int kCells = 200;
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    ASSERT_EQ(get_plate_surface_bounds(plate, &u0, &u1, &v0, &v1), 1);
+    const auto at = [&](int i, int j) {
+        const HostPoint3D p = evaluate_surface_at_parameter(plate, u0 + (u1 - u0) * i / kCells, v0 + (v1 - v0) * j / kCells);
+        return Eigen::Vector3d(p.x, p.y, p.z);
+    };
+    const double rounding = 1e-12 * (frame.scale + frame.origin.norm());
+    double sum = 0.0, least = std::numeric_limits<double>::infinity(), most = -least, off = 0.0, out = 0.0;
+    for (int i = 0; i < kCells; ++i)
+        for (int j = 0; j < kCells; ++j) {
+            const Eigen::Vector2d a = frame.local(at(i, j)), b = frame.local(at(i + 1, j)),
+                                  d = frame.local(at(i + 1, j + 1)), e = frame.local(at(i, j + 1));
+            const Eigen::Vector2d x = d - a, y = e - b;
+            const double cell = 0.5 * (x.x() * y.y() - x.y() * y.x());
+            sum += cell;
+            least = std::min(least, cell);
+            most = std::max(most, cell);
+            off = std::max(off, frame.offPlane(at(i, j)));
+            out = std::max(out, frame.outside(at(i, j)));
+        }
+    const double area = frame.area() / (frame.scale * frame.scale);
+    // The cells turn like the plate's parameters, which the arranged lines may run either way.
+    const double turned = sum < 0.0 ? -1.0 : 1.0;
+    EXPECT_NEAR(turned * sum, area, areaShare * area) << "the cells overlap or leave gaps";
+    EXPECT_GE(turned > 0 ? least : -most, -1e-9 * area / (kCells * kCells)) << "a cell turns over";
+    EXPECT_LE(off, rounding);
+    EXPECT_LE(out, rounding);
+}
+
 // Frames of four lines handed over in any order and either way: a convex one (slivers of aspect up
 // to 1000, frames nearly a line, kites with corners of 2 to 5 degrees) gives the plane region
-// itself, each of 200 × 200 cells facing one way, the cells covering the frame's area once and
-// every point inside it and on its plane; a dart, whose frame turns back at a corner, gives no
+// itself; a dart, whose frame turns back at a corner, gives no
 // plate whose edges follow its lines without folding (du × dv at that corner is the two lines'
 // cross product, turned against the frame), and is refused naming the fold, where such plates
 // were once made with a tenth of their size spilling out of the frame.
@@ -572,35 +608,66 @@ TEST_F(PlateApi, ConvexFramesGiveTheirRegionOnceAndDartsAreRefusedAsFolding)
             continue;
         }
         ASSERT_GT(plate, 0) << plateError();
-        constexpr int kCells = 200;
-        double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-        ASSERT_EQ(get_plate_surface_bounds(plate, &u0, &u1, &v0, &v1), 1);
-        const auto at = [&](int i, int j) {
-            const HostPoint3D p =
-                evaluate_surface_at_parameter(plate, u0 + (u1 - u0) * i / kCells, v0 + (v1 - v0) * j / kCells);
-            return Eigen::Vector3d(p.x, p.y, p.z);
-        };
-        const double rounding = 1e-12 * (frame.scale + frame.origin.norm());
-        double sum = 0.0, least = std::numeric_limits<double>::infinity(), most = -least, off = 0.0, out = 0.0;
-        for (int i = 0; i < kCells; ++i)
-            for (int j = 0; j < kCells; ++j) {
-                const Eigen::Vector2d a = frame.local(at(i, j)), b = frame.local(at(i + 1, j)),
-                                      d = frame.local(at(i + 1, j + 1)), e = frame.local(at(i, j + 1));
-                const Eigen::Vector2d x = d - a, y = e - b;
-                const double cell = 0.5 * (x.x() * y.y() - x.y() * y.x());
-                sum += cell;
-                least = std::min(least, cell);
-                most = std::max(most, cell);
-                off = std::max(off, frame.offPlane(at(i, j)));
-                out = std::max(out, frame.outside(at(i, j)));
+        expectTheRegionOnce(frame, plate);
+    }
+}
+
+// The faired plate of the frame's four curves at the continuity order, to a millionth of its scale.
+int faired(const tolvane::test_support::QuadFrame& frame, int order)
+{
+    PlateSurfaceParams params{};
+    std::copy(frame.curve_ids.begin(), frame.curve_ids.begin() + 4, params.boundary_curves);
+    params.continuity_order = order;
+    params.position_tolerance = 1e-6 * frame.scale;
+    params.curvature_tolerance = 1e-3;
+    params.max_iterations = 50;
+    params.use_thin_plate_spline = 1;
+    return create_enhanced_surface(&params);
+}
+
+// Convex frames with a corner of 1 to 5 degrees between sides as unequal as 1:20, a corner of 170
+// to 179.9 degrees, or a side of 1e-3 to 1e-2 of the others, at every size and place, at each
+// continuity order: each gives the plane region itself.
+TEST_F(PlateApi, FramesWithSharpOrFlatCornersOrAShortSideGiveTheirRegionOnce)
+{
+    tolvane::test_support::HardInputRandom random(9680);
+    for (int k = 0; k < 30; ++k) {
+        const auto frame = tolvane::test_support::cornerFrame(random);
+        for (const int order : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << frame.name << ", G" << order);
+            const int plate = faired(frame, order);
+            ASSERT_GT(plate, 0) << plateError();
+            expectTheRegionOnce(frame, plate);
+        }
+    }
+}
+
+// Frames whose arc side runs into a corner of 1 to 5 degrees, bowed in, at every size and place: a
+// plate made at one continuity order is made at every lower one too, each the region itself (its
+// cells' area within the 1e-4 its edge points' chords leave beside the arc); a frame
+// bowed in too far for one patch across it is refused at every order, naming where it folds. A
+// G0 plate faired freely beside such a corner folded where the G1 plate, keeping the Coons patch's
+// rows next to the frame, did not, and was refused.
+TEST_F(PlateApi, FramesWithAnArcIntoASharpCornerAreMadeAtEveryLowerOrderToo)
+{
+    tolvane::test_support::HardInputRandom random(9692);
+    for (int k = 0; k < 12; ++k) {
+        const auto frame = tolvane::test_support::tangentCornerFrame(random);
+        std::array<bool, 3> made{};
+        for (const int order : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << frame.name << ", G" << order);
+            const int before = get_surfaces_count();
+            const int plate = faired(frame, order);
+            made[static_cast<std::size_t>(order)] = plate > 0;
+            if (plate > 0) {
+                expectTheRegionOnce(frame, plate, 1e-4);
+            } else {
+                EXPECT_NE(plateError().find("The plate folds over itself at"), std::string::npos) << plateError();
+                EXPECT_EQ(get_surfaces_count(), before);
             }
-        const double area = frame.area() / (frame.scale * frame.scale);
-        // The cells turn like the plate's parameters, which the arranged lines may run either way.
-        const double turned = sum < 0.0 ? -1.0 : 1.0;
-        EXPECT_NEAR(turned * sum, area, 1e-9 * area) << "the cells overlap or leave gaps";
-        EXPECT_GE(turned > 0 ? least : -most, -1e-9 * area / (kCells * kCells)) << "a cell turns over";
-        EXPECT_LE(off, rounding);
-        EXPECT_LE(out, rounding);
+        }
+        EXPECT_TRUE(made[0] >= made[1] && made[1] >= made[2])
+            << frame.name << ": made at G0, G1, G2: " << made[0] << made[1] << made[2];
     }
 }
 

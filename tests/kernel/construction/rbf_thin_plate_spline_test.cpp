@@ -1,5 +1,6 @@
 #include "construction/rbf_thin_plate_spline.h"
 #include "curves/line_curve.h"
+#include "support/hard_fitting.h"
 #include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
@@ -341,6 +342,47 @@ TEST(RbfThinPlateSpline, StoredNumbersAndThePolynomialSwitchRuleTheStoredFit)
     EXPECT_FALSE(plain.IsFitted());
     ASSERT_TRUE(plain.Fit());
     EXPECT_GT(std::abs(plain.EvaluateAt(1.05, -0.05) - affine(1.05, -0.05)), 1e-3);
+}
+
+// Clouds of 200 and 700 points of the wave, quadric and plane sheets, scattered or on a grid, at
+// sizes 1e-4, 1 and 1e5, at the origin or a thousand sizes out: the fit meets every point to
+// rounding, and between them its height error over a 61 × 61 lattice of the points' box, relative
+// to the size, is the same at every size. Regularised in model units of φ, a cloud of size 1e-4
+// missed its points by 1e-4 of its size and one of size 1e5 stood 1.6 times further off its sheet.
+TEST(RbfThinPlateSpline, DenseCloudsAreFittedAlikeAtEverySizeAndPlace)
+{
+    for (const auto& [seed, n] : {std::pair{6701u, 200}, std::pair{6702u, 700}}) {
+        double atUnit = -1.0;
+        for (const double size : {1.0, 1e-4, 1e5})
+            for (const double out : {0.0, 1e3}) {
+                const tolvane::test_support::HrbfSheet sheet =
+                    tolvane::test_support::hrbfSheet(seed, n, size, {out * size, -out * size, 0.5 * out * size});
+                SCOPED_TRACE(testing::Message() << sheet.family << ", " << n << " points, size " << size << ", out " << out);
+                RBFThinPlateSpline f;
+                for (int k = 0; k < sheet.count(); ++k) {
+                    const double* p = sheet.points.data() + 3 * k;
+                    f.AddPositionConstraint(Point3D(p[0], p[1], 0.0), p[2], 1.0);
+                }
+                ASSERT_TRUE(f.Fit());
+                const double rounding = 1e-12 * (size + 2 * out * size);
+                double onPoints = 0.0, between = 0.0;
+                for (int k = 0; k < sheet.count(); ++k) {
+                    const double* p = sheet.points.data() + 3 * k;
+                    onPoints = std::max(onPoints, std::abs(f.EvaluateAt(p[0], p[1]) - p[2]));
+                }
+                for (int i = 0; i <= 60; ++i)
+                    for (int j = 0; j <= 60; ++j) {
+                        const double x = sheet.box[0] + (sheet.box[1] - sheet.box[0]) * i / 60.0;
+                        const double y = sheet.box[2] + (sheet.box[3] - sheet.box[2]) * j / 60.0;
+                        between = std::max(between, std::abs(f.EvaluateAt(x, y) - sheet.height(x, y)));
+                    }
+                EXPECT_LE(onPoints, 1e-9 * size + rounding);
+                const double relative = between / size;
+                if (atUnit < 0.0)
+                    atUnit = relative;
+                EXPECT_NEAR(relative, atUnit, 0.01 * atUnit + 1e-9 + rounding / size);
+            }
+    }
 }
 
 } // namespace

@@ -125,6 +125,39 @@ double shoelace(const std::vector<Eigen::Vector2d>& polygon)
     return 0.5 * twice;
 }
 
+// The frame's lines, counter-clockwise round its corners in the plane, handed over in a random
+// order and each drawn either way; its scale and shift added to its name.
+void drawLines(HardInputRandom& random, QuadFrame& frame, std::ostringstream& name)
+{
+    if (shoelace(frame.corners) < 0.0)
+        std::reverse(frame.corners.begin(), frame.corners.end());
+    const auto world = [&](const Eigen::Vector2d& p) {
+        return Eigen::Vector3d(frame.origin + frame.scale * (p.x() * frame.e1 + p.y() * frame.e2));
+    };
+    std::vector<int> order = {0, 1, 2, 3};
+    std::shuffle(order.begin(), order.end(), random.engine());
+    for (const int k : order) {
+        Eigen::Vector3d a = world(frame.corners[static_cast<std::size_t>(k)]);
+        Eigen::Vector3d b = world(frame.corners[static_cast<std::size_t>((k + 1) % 4)]);
+        if (random.chance(0.5))
+            std::swap(a, b);
+        frame.curve_ids.push_back(create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z()));
+    }
+    name << ", scale " << frame.scale << ", shift " << frame.origin.norm();
+    frame.name = name.str();
+}
+
+// Whether the quadrilateral turns the same way at every corner.
+bool convex(const std::vector<Eigen::Vector2d>& corners)
+{
+    int left = 0;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const Eigen::Vector2d a = corners[(k + 1) % 4] - corners[k], b = corners[(k + 2) % 4] - corners[(k + 1) % 4];
+        left += a.x() * b.y() - a.y() * b.x() > 0.0 ? 1 : 0;
+    }
+    return left == 0 || left == 4;
+}
+
 } // namespace
 
 Eigen::Vector2d QuadFrame::local(const Eigen::Vector3d& point) const
@@ -195,21 +228,91 @@ QuadFrame quadFrame(HardInputRandom& random, bool reflex)
         }
         }
     }
-    if (shoelace(frame.corners) < 0.0)
-        std::reverse(frame.corners.begin(), frame.corners.end());
+    drawLines(random, frame, name);
+    return frame;
+}
+
+QuadFrame cornerFrame(HardInputRandom& random)
+{
+    constexpr double degree = 3.14159265358979323846 / 180.0;
+    QuadFrame frame;
+    frame.scale = random.logUniform(1e-4, 1e5);
+    placeFrame(random, frame.scale, frame.origin, frame.e1, frame.e2);
+    std::ostringstream name;
+    name.precision(3);
+    do {
+        name.str("");
+        switch (random.integer(0, 2)) {
+        case 0: {
+            // A corner of 1 to 5 degrees between sides of 1 and 0.05 to 1, the frame closed by a
+            // corner bowed out off the chord between their ends.
+            const double corner = random.uniform(1.0, 5.0) * degree, length = random.logUniform(0.05, 1.0);
+            const Eigen::Vector2d b(1.0, 0.0), d = length * Eigen::Vector2d(std::cos(corner), std::sin(corner));
+            const Eigen::Vector2d chord = d - b;
+            frame.corners = {{0.0, 0.0}, b, 0.5 * (b + d) + random.uniform(0.05, 0.4) * Eigen::Vector2d(chord.y(), -chord.x()), d};
+            name << "corner of " << corner / degree << " degrees, sides 1 and " << length;
+            break;
+        }
+        case 1: {
+            // A triangle with a corner of 170 to 179.9 degrees on one side: the side bent by 0.1 to 10.
+            const double bend = random.logUniform(0.1, 10.0) * degree, at = random.uniform(0.2, 0.8);
+            const Eigen::Vector2d apex(random.uniform(0.2, 0.8), random.uniform(0.3, 1.0));
+            const Eigen::Vector2d along = apex - Eigen::Vector2d(1.0, 0.0);
+            const Eigen::Vector2d out(along.y(), -along.x());
+            const Eigen::Vector2d bent = Eigen::Vector2d(1.0, 0.0) + at * along +
+                                         std::tan(bend) * at * (1.0 - at) * along.norm() / out.norm() * out;
+            frame.corners = {{0.0, 0.0}, {1.0, 0.0}, bent, apex};
+            name << "corner of " << 180.0 - bend / degree << " degrees";
+            break;
+        }
+        default: {
+            // One side 1e-3 to 1e-2 of the others, anywhere along one end.
+            const double shortSide = random.logUniform(1e-3, 1e-2), turn = random.uniform(60.0, 120.0) * degree;
+            frame.corners = {{0.0, 0.0}, {1.0, 0.0},
+                             {1.0 + shortSide * std::cos(turn), shortSide * std::sin(turn)},
+                             {random.uniform(-0.3, 0.5), random.uniform(0.5, 1.5)}};
+            name << "short side of " << shortSide;
+            break;
+        }
+        }
+    } while (!convex(frame.corners));
+    drawLines(random, frame, name);
+    return frame;
+}
+
+QuadFrame tangentCornerFrame(HardInputRandom& random)
+{
+    constexpr double degree = 3.14159265358979323846 / 180.0;
+    constexpr int kArcSteps = 500;
+    QuadFrame frame;
+    frame.scale = random.logUniform(1e-3, 1e3);
+    placeFrame(random, frame.scale, frame.origin, frame.e1, frame.e2);
+    const double corner = random.uniform(1.0, 5.0) * degree, reach = random.uniform(0.2, 0.8);
+    const Eigen::Vector2d a(0.0, 0.0), b(1.0, 0.0), c(1.0, random.uniform(0.05, 0.6)),
+        d(random.uniform(0.0, 0.9), random.uniform(0.05, 0.6));
+    const Eigen::Vector2d middle = reach * Eigen::Vector2d(std::cos(corner), std::sin(corner));
+    frame.corners = {a, b, c, d};
+    for (int k = 1; k < kArcSteps; ++k) {
+        const double t = static_cast<double>(k) / kArcSteps;
+        frame.corners.push_back((1 - t) * (1 - t) * d + 2 * t * (1 - t) * middle + t * t * a);
+    }
     const auto world = [&](const Eigen::Vector2d& p) {
         return Eigen::Vector3d(frame.origin + frame.scale * (p.x() * frame.e1 + p.y() * frame.e2));
     };
-    std::vector<int> order = {0, 1, 2, 3};
-    std::shuffle(order.begin(), order.end(), random.engine());
-    for (const int k : order) {
-        Eigen::Vector3d a = world(frame.corners[static_cast<std::size_t>(k)]);
-        Eigen::Vector3d b = world(frame.corners[static_cast<std::size_t>((k + 1) % 4)]);
-        if (random.chance(0.5))
-            std::swap(a, b);
-        frame.curve_ids.push_back(create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z()));
+    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, d}}) {
+        const Eigen::Vector3d p = world(from), q = world(to);
+        frame.curve_ids.push_back(create_curve_line(p.x(), p.y(), p.z(), q.x(), q.y(), q.z()));
     }
-    name << ", scale " << frame.scale << ", shift " << frame.origin.norm();
+    std::vector<double> arc;
+    for (const Eigen::Vector2d& p : {d, middle, a}) {
+        const Eigen::Vector3d q = world(p);
+        arc.insert(arc.end(), {q.x(), q.y(), q.z()});
+    }
+    frame.curve_ids.push_back(create_curve_bspline_clamped(arc.data(), 3, 2));
+    std::ostringstream name;
+    name.precision(3);
+    name << "an arc into a corner of " << corner / degree << " degrees, its middle point " << reach
+         << " along the corner's side, scale " << frame.scale << ", shift " << frame.origin.norm();
     frame.name = name.str();
     return frame;
 }

@@ -71,5 +71,14 @@ struct QuadFrame {
   double offPlane(const Eigen::Vector3d& point) const { return std::abs((point - origin).dot(e1.cross(e2))); }
 };
 QuadFrame quadFrame(HardInputRandom& random, bool reflex);
+// Convex frames of four lines at corners and sides a plate's parameters stretch most: a corner of
+// 1 to 5 degrees between sides as unequal as 1:20, a corner of 170 to 179.9 degrees, or one side
+// 1e-3 to 1e-2 of the others; placed, handed over and drawn as quadFrame's.
+QuadFrame cornerFrame(HardInputRandom& random);
+// A frame of three lines and a quadratic arc that runs into the first line's start at a corner of
+// 1 to 5 degrees, bowed in towards that line as far as its middle point lies along it: its corners
+// the outline's points, the arc's at 500 steps, whose chords run outside the frame. Scaled by 1e-3
+// to 1e3 and placed as quadFrame's, the lines in the loop's order.
+QuadFrame tangentCornerFrame(HardInputRandom& random);
 
 }  // namespace tolvane::test_support

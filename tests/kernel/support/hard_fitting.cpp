@@ -582,6 +582,49 @@ std::vector<std::array<double, 2>> scattered(HardInputRandom& random, int n) {
   return where;
 }
 
+// The scanned shapes: caps whose rim has the slope tan(a) for a half angle a of 40° to 70°, a
+// saddle z = k x y of k from 1 to 2.5 (slope up to 5 at the corners), and a plane that runs on
+// tangentially at x0 into a cylinder rising to slope tan(a) for a of 30° to 60° at x = 1, whose
+// curvature jumps there.
+UnitSheet scannedShape(HardInputRandom& random, HrbfCloud kind) {
+  constexpr double degree = std::numbers::pi / 180;
+  std::ostringstream name;
+  name.precision(3);
+  switch (kind) {
+    case HrbfCloud::cylinderCap: {
+      const double radius = 1 / std::sin(random.uniform(40, 70) * degree);
+      name << "cylinder cap of radius " << radius;
+      return {name.str(), [=](double x, double) {
+                const double z = std::sqrt(radius * radius - x * x);
+                return std::array<double, 3>{z, -x / z, 0.0};
+              }};
+    }
+    case HrbfCloud::sphereCap: {
+      const double radius = std::sqrt(2.0) / std::sin(random.uniform(40, 70) * degree);
+      name << "sphere cap of radius " << radius;
+      return {name.str(), [=](double x, double y) {
+                const double z = std::sqrt(radius * radius - x * x - y * y);
+                return std::array<double, 3>{z, -x / z, -y / z};
+              }};
+    }
+    case HrbfCloud::steepSaddle: {
+      const double k = random.uniform(1.0, 2.5) * (random.chance(0.5) ? 1 : -1);
+      name << "saddle " << k << " xy";
+      return {name.str(), [=](double x, double y) { return std::array<double, 3>{k * x * y, k * y, k * x}; }};
+    }
+    default: {
+      const double x0 = random.uniform(-0.5, 0.0);
+      const double radius = (1 - x0) / std::sin(random.uniform(30, 60) * degree);
+      name << "plane filleted at x = " << x0 << " by radius " << radius;
+      return {name.str(), [=](double x, double) {
+                if (x <= x0) return std::array<double, 3>{0.0, 0.0, 0.0};
+                const double root = std::sqrt(radius * radius - (x - x0) * (x - x0));
+                return std::array<double, 3>{radius - root, (x - x0) / root, 0.0};
+              }};
+    }
+  }
+}
+
 }  // namespace
 
 ClosedImplicit closedImplicit(HardInputRandom& random) {
@@ -653,12 +696,19 @@ ClosedImplicit closedImplicit(HardInputRandom& random) {
 
 HrbfSheet hrbfCloud(HardInputRandom& random, HrbfCloud kind) {
   auto [size, shift] = drawnPlace(random);
+  if (kind == HrbfCloud::tinyFarOut) {
+    size = 1e-4;
+    const std::array<double, 3> direction = random.unitVector();
+    for (std::size_t i = 0; i < 3; ++i) shift[i] = 1e5 * direction[i];
+  }
   if (kind == HrbfCloud::farOut) {
     const double out = random.logUniform(1e4, 1e6) * size;
     const std::array<double, 3> direction = random.unitVector();
     for (int i = 0; i < 3; ++i) shift[static_cast<std::size_t>(i)] = out * direction[static_cast<std::size_t>(i)];
   }
-  UnitSheet unit = unitSheet(random);
+  const bool shape = kind == HrbfCloud::cylinderCap || kind == HrbfCloud::sphereCap ||
+                     kind == HrbfCloud::steepSaddle || kind == HrbfCloud::filleted;
+  UnitSheet unit = shape ? scannedShape(random, kind) : unitSheet(random);
   std::ostringstream name;
   name.precision(3);
   name << unit.family;
@@ -708,6 +758,30 @@ HrbfSheet hrbfCloud(HardInputRandom& random, HrbfCloud kind) {
       for (int k = 0; k < sparse; ++k) where.push_back({random.uniform(-1, 1), random.uniform(-1, 1)});
       break;
     }
+    case HrbfCloud::crowdedCorner: {
+      const int half = random.integer(200, 400);
+      const double side = std::sqrt(0.05 * 4);
+      name << ", " << half << " points in 5 % of the square beside as many over the rest";
+      for (int k = 0; k < half; ++k) where.push_back({random.uniform(1 - side, 1), random.uniform(1 - side, 1)});
+      while (static_cast<int>(where.size()) < 2 * half) {
+        const double x = random.uniform(-1, 1), y = random.uniform(-1, 1);
+        if (x < 1 - side || y < 1 - side) where.push_back({x, y});
+      }
+      break;
+    }
+    case HrbfCloud::thinStrip: {
+      const int count = random.integer(300, 600);
+      name << ", a strip of 1:100";
+      for (int k = 0; k < count; ++k) where.push_back({random.uniform(-1, 1), random.uniform(-0.01, 0.01)});
+      break;
+    }
+    case HrbfCloud::denseLines: {
+      const int rows = random.integer(3, 4), perRow = random.integer(200, 240);
+      name << ", " << rows << " lines of " << perRow << " points";
+      for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < perRow; ++k) where.push_back({-1 + 2.0 * k / (perRow - 1), -1 + 2.0 * r / (rows - 1)});
+      break;
+    }
     default: where = scattered(random, random.integer(150, 400)); break;
   }
   if (kind == HrbfCloud::duplicated || kind == HrbfCloud::nearlyDuplicated) {
@@ -724,8 +798,8 @@ HrbfSheet hrbfCloud(HardInputRandom& random, HrbfCloud kind) {
     }
   }
   HrbfSheet sheet = sheetThrough(random, unit, CloudLayout::scattered, where, size, shift);
-  if (kind == HrbfCloud::noisy) {
-    sheet.noise = random.logUniform(1e-5, 1e-3) * size;
+  if (kind == HrbfCloud::noisy || kind == HrbfCloud::veryNoisy) {
+    sheet.noise = (kind == HrbfCloud::noisy ? random.logUniform(1e-5, 1e-3) : random.logUniform(1e-3, 1e-2)) * size;
     name << ", heights off by up to " << sheet.noise / size << " of the size";
     for (int k = 0; k < sheet.count(); ++k) sheet.points[3 * k + 2] += random.uniform(-1.0, 1.0) * sheet.noise;
   }
@@ -738,6 +812,22 @@ HrbfSheet hrbfCloud(HardInputRandom& random, HrbfCloud kind) {
                                              : std::array<double, 2>{random.uniform(-1, 1), random.uniform(-1, 1)};
       addNormal(sheet, unit, x, y, random.logUniform(0.2, 5.0));
     }
+  }
+  if (kind == HrbfCloud::disagreeingNormals) {
+    // The first normal again, 1e-9 to 1e-6 of the size off, turned by 2 to 30 degrees about a level axis.
+    std::vector<double> second(sheet.constraint.begin(), sheet.constraint.begin() + 7);
+    const double apart = random.logUniform(1e-9, 1e-6) * size, turn = random.uniform(2.0, 30.0) * std::numbers::pi / 180;
+    const double heading = random.uniform(0.0, 2 * std::numbers::pi);
+    const Point axis = {std::cos(heading), std::sin(heading), 0.0};
+    second[0] += apart * std::cos(heading + 1);
+    second[1] += apart * std::sin(heading + 1);
+    const Point n = {second[3], second[4], second[5]};
+    const double along = axis[0] * n[0] + axis[1] * n[1];
+    const Point cross = {axis[1] * n[2], -axis[0] * n[2], axis[0] * n[1] - axis[1] * n[0]};
+    for (std::size_t i = 0; i < 3; ++i)
+      second[3 + i] = n[i] * std::cos(turn) + cross[i] * std::sin(turn) + axis[i] * along * (1 - std::cos(turn));
+    sheet.constraint.insert(sheet.constraint.end(), second.begin(), second.end());
+    name << ", its normal given again " << apart / size << " of the size off, turned " << turn << " rad";
   }
   name << ", " << sheet.count() << " points, size " << size << " at " << shift[0] << ", " << shift[1] << ", "
        << shift[2];

@@ -156,7 +156,13 @@ HrbfSheet hrbfScanRows(HardInputRandom& random, int rows, int per_row);
 // with two round holes; a dense patch of 400 to 600 points in one corner beside 60 to 120 over the
 // rest; points given twice within 1e-6 to 1e-5 of the size, a few tolerances apart. Each is
 // scattered over the sheet of a random family, size and place, and keeps the sheet it lies on as
-// its truth.
+// its truth. Scans besides: heights off by noise of 1e-3 to 1e-2 of the size; half the points in
+// 5 % of the square; a strip a hundredth as wide as it is long; three or four lines of 200 to 250
+// points each, spaced a hundred times closer along them than across; a cylinder's cap or a
+// sphere's (slopes up to 2.7 at the rim), a saddle of slope up to 5, or a plane running on
+// tangentially into a cylinder's fillet; clouds of size 1e-4 at 1e5 from the origin; and clouds
+// whose normal is given again 1e-9 to 1e-6 of the size off, turned by 2 to 30 degrees, which no
+// surface meets.
 enum class HrbfCloud {
   clustered,
   noisy,
@@ -168,7 +174,17 @@ enum class HrbfCloud {
   verySteep,
   holed,
   uneven,
-  nearlyDuplicated
+  nearlyDuplicated,
+  veryNoisy,
+  crowdedCorner,
+  thinStrip,
+  denseLines,
+  cylinderCap,
+  sphereCap,
+  steepSaddle,
+  filleted,
+  tinyFarOut,
+  disagreeingNormals
 };
 HrbfSheet hrbfCloud(HardInputRandom& random, HrbfCloud kind);
 
