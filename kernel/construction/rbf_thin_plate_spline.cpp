@@ -197,11 +197,6 @@ bool RBFThinPlateSpline::fit(double regularization, bool usePolynomialTerms, boo
             owners.push_back(&c);
         }
     }
-    // The radial columns in units of the spread: φ(r / s) = φ(r) / s² − (r / s)² ln s, whose
-    // second term the radial weights, blind to quadratics, never see. So the regularisation weighs
-    // the same against the data at every size: added to φ(r) itself, it held a cloud of size 1e-4
-    // off its points by a ten-thousandth of its size, one of size 1 by rounding.
-    const double radialUnit = 1.0 / (polynomialFrame[2] * polynomialFrame[2]);
     const int m = static_cast<int>(rows.size());
     const int p = usePolynomialTerms ? 6 : 0;
     Eigen::MatrixXd a = Eigen::MatrixXd::Zero(m + p, n + p);
@@ -210,8 +205,7 @@ bool RBFThinPlateSpline::fit(double regularization, bool usePolynomialTerms, boo
         const RBFConstraint& c = *owners[i];
         const double w = c.weight;
         for (int j = 0; j < n; ++j) {
-            a(i, j) = w * radialUnit *
-                      combine(rows[i].first, radial(c.position.x() - centers[j].x(), c.position.y() - centers[j].y()));
+            a(i, j) = w * combine(rows[i].first, radial(c.position.x() - centers[j].x(), c.position.y() - centers[j].y()));
         }
         const auto mono = monomials(c.position.x(), c.position.y(), polynomialFrame);
         for (int k = 0; k < p; ++k) {
@@ -244,9 +238,7 @@ bool RBFThinPlateSpline::fit(double regularization, bool usePolynomialTerms, boo
     if (!x.allFinite()) {
         return false;
     }
-    weights.clear();
-    for (int j = 0; j < n; ++j)
-        weights.push_back(x[j] * radialUnit);
+    weights.assign(x.data(), x.data() + n);
     polynomial.fill(0.0);
     for (int k = 0; k < p; ++k) {
         polynomial[k] = x[n + k];

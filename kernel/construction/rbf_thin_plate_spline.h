@@ -61,8 +61,7 @@ public:
     // At least 3 position constraints.
     bool ValidateConstraintSystem() const;
 
-    // Least squares by a rank-revealing factorisation, regularisation added on the radial diagonal
-    // with the radial functions in units of the centres' spread, so that it weighs alike at every size.
+    // Least squares by a rank-revealing factorisation, regularisation added on the radial diagonal.
     // False without 3 position constraints or for a failed solve. The domain becomes the
     // constraints' x-y box widened by 10 % each way. Without the polynomial terms the field is
     // radial functions alone: it no longer reproduces quadratic (not even affine) data exactly.
