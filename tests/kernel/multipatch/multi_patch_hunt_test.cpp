@@ -50,7 +50,7 @@ int madeSurface(const DrawnNetwork& network)
 
 // What the patches do over a 40 × 40 grid each, in units of the network's size: how far they stand
 // off its surface and beyond its boundary, the cells' area, and which way each cell's two
-// triangles face against the surface's outward normal.
+// triangles face against the surface's outward normal; and which way the nodes' normals face.
 struct HuntMeasure {
     int faces = 0;
     double off = 0.0;
@@ -59,6 +59,8 @@ struct HuntMeasure {
     int forward = 0;
     int backward = 0;
     int without_area = 0;
+    int nodes_forward = 0;
+    int nodes_backward = 0;
 };
 
 HuntMeasure measure(const HuntNetwork& network, int surface)
@@ -69,6 +71,12 @@ HuntMeasure measure(const HuntNetwork& network, int surface)
     if (s == nullptr)
         return m;
     m.faces = s->num_faces();
+    for (const int id : s->network().get_node_ids()) {
+        const auto& node = s->network().get_node(id);
+        const Eigen::Vector3d at = network.local(node.position);
+        const double facing = (network.local(node.position + network.scale * node.normal) - at).dot(network.outward(at));
+        ++(facing > 0 ? m.nodes_forward : m.nodes_backward);
+    }
     constexpr int kGrid = 40;
     for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
         const auto& p = s->patch(patch_id);
@@ -147,6 +155,8 @@ void expectTheSurfaceItself(const HuntNetwork& network, const DrawnNetwork& draw
     EXPECT_LE(m.off, off_share + rounded) << "a patch leaves the surface";
     EXPECT_TRUE(m.forward == 0 || m.backward == 0)
         << m.forward << " triangles face one way, " << m.backward << " the other";
+    EXPECT_TRUE(m.nodes_forward == 0 || m.nodes_backward == 0)
+        << m.nodes_forward << " node normals face one way, " << m.nodes_backward << " the other";
     EXPECT_NEAR(m.area, network.area, area_share * network.area) << "the patches' area";
 }
 
