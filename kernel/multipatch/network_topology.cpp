@@ -122,6 +122,15 @@ std::size_t neighbour(const std::vector<std::size_t>& ring, std::size_t at, bool
     return ring[(at + (counter_clockwise ? 1 : ring.size() - 1)) % ring.size()];
 }
 
+// The angle inside a loop at a node where it arrives along `arrived` and leaves along `leaving`:
+// counter-clockwise about the node's normal from the curve that leaves to the one that arrived,
+// or about the normal turned over.
+double insideAngle(const std::vector<double>& angle, std::size_t arrived, std::size_t leaving, bool turned)
+{
+    const double difference = turned ? angle[leaving] - angle[twin(arrived)] : angle[twin(arrived)] - angle[leaving];
+    return std::fmod(difference + 4 * std::numbers::pi, 2 * std::numbers::pi);
+}
+
 // The half-edges of every curve, and those leaving each node in order counter-clockwise about
 // the node's normal, at their angles there.
 struct RotationSystem {
@@ -261,8 +270,7 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
             face.forward.push_back(half_edges[k].forward);
         }
         for (std::size_t k = first, previous = arrived;; previous = k, k = next(k)) {
-            const double inside = std::fmod(angle[twin(previous)] - angle[k] + 4 * std::numbers::pi,
-                                            2 * std::numbers::pi);
+            const double inside = insideAngle(angle, previous, k, false);
             turning += std::numbers::pi - inside + half_edges[k].turning;
             rim = rim && std::abs(inside - std::numbers::pi) <= kStraightOn &&
                   network.get_node(half_edges[k].from).valence > 2;
@@ -322,6 +330,82 @@ int LoopCount::operator()(const std::set<int>& turned, const std::set<int>& twis
         }
     }
     return walks / 2;
+}
+
+FaceTurning::FaceTurning(const CurveNetwork& network, const CurveMap& curves)
+{
+    RotationSystem rotation = rotationSystem(network, curves);
+    for (std::size_t k = 0; k < rotation.half_edges.size(); ++k) {
+        const HalfEdge& half_edge = rotation.half_edges[k];
+        from_.push_back(half_edge.from);
+        to_.push_back(half_edge.to);
+        normals_[half_edge.from] = network.get_node(half_edge.from).normal;
+        if (half_edge.forward) {
+            const orn::geometry::Curve& curve = *curves.at(half_edge.curve_id);
+            const Eigen::Vector3d& start = network.get_node(half_edge.from).normal;
+            const Eigen::Vector3d& end = network.get_node(half_edge.to).normal;
+            alike_.push_back(turningAlong(curve, start, end));
+            opposed_.push_back(turningAlong(curve, start, -end));
+        }
+    }
+    angle_ = std::move(rotation.angle);
+    place_ = std::move(rotation.place);
+    around_ = std::move(rotation.around);
+}
+
+FaceTurning::Balance FaceTurning::operator()(const std::set<int>& turned) const
+{
+    const auto over = [&](int node) { return turned.count(node) != 0; };
+    const auto next = [&](std::size_t k) { return neighbour(around_.at(to_[k]), place_[twin(k)], over(to_[k])); };
+    // A curve's turning with both end normals turned over is its turning negated, and so with
+    // its start's alone that with its end's alone; the way back along it turns the other way.
+    const auto along = [&](std::size_t k) {
+        const std::size_t forward = k & ~std::size_t{1};
+        const bool start_over = over(from_[forward]);
+        const double turning = start_over == over(to_[forward]) ? alike_[k / 2] : opposed_[k / 2];
+        return (start_over != (k != forward)) ? -turning : turning;
+    };
+    std::vector<bool> used(from_.size(), false);
+    Balance off;
+    for (std::size_t first = 0; first < from_.size(); ++first) {
+        if (used[first])
+            continue;
+        std::vector<std::size_t> walk;
+        for (std::size_t k = first; !used[k]; k = next(k)) {
+            used[k] = true;
+            walk.push_back(k);
+        }
+        double turning = 0.0;
+        int back = 0;
+        for (std::size_t i = 0; i < walk.size(); ++i) {
+            const std::size_t k = walk[i];
+            const double inside = insideAngle(angle_, walk[(i + walk.size() - 1) % walk.size()], k, over(from_[k]));
+            turning += std::numbers::pi - inside + along(k);
+            back += inside > std::numbers::pi + kStraightOn ? 1 : 0;
+        }
+        if (!(turning > kLeastFaceTurning))
+            continue;
+        // The curvature the loop encloses: the signed area its node normals span on the unit
+        // sphere, each side's normals running along the great arc between its ends' as their blend
+        // does, summed as the triangles from their mean direction to each side's arc.
+        const auto normal = [&](std::size_t k) {
+            return Eigen::Vector3d(over(from_[k]) ? -normals_.at(from_[k]) : normals_.at(from_[k]));
+        };
+        Eigen::Vector3d centre = Eigen::Vector3d::Zero();
+        for (std::size_t k : walk)
+            centre += normal(k);
+        if (centre.norm() > 0.0)
+            centre.normalize();
+        double enclosed = 0.0;
+        for (std::size_t i = 0; i < walk.size(); ++i) {
+            const Eigen::Vector3d a = normal(walk[i]);
+            const Eigen::Vector3d b = normal(walk[(i + 1) % walk.size()]);
+            enclosed += 2 * std::atan2(centre.dot(a.cross(b)), 1 + centre.dot(a) + a.dot(b) + b.dot(centre));
+        }
+        off.unbalanced += std::abs(turning + enclosed - 2 * std::numbers::pi);
+        off.turning_back += back;
+    }
+    return off;
 }
 
 std::optional<std::string> boundary_crossing(const Face& face, const CurveMap& curves)

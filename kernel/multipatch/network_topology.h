@@ -77,6 +77,45 @@ private:
     std::map<int, std::vector<std::size_t>> around_;
 };
 
+// The faces the node normals trace with some nodes turned over, weighed two ways: how many of
+// their corners turn back (the angle inside past a straight one), and how far each face's turning
+// (along its sides and at its corners, about the normals) and the curvature it encloses (the area
+// its node normals span on the unit sphere) miss a disc's 2π between them, as Gauss–Bonnet has
+// them meet. Where turning a node over traces the same loops (always at a node of two curves,
+// whose order round it reads alike either way), these tell the ways apart. Normals square to a
+// face's sides balance it, to whole turns, whichever way they face; the blend of two normals
+// facing against each other points, midway along a side, the way the normal turns there, much
+// along the side where it bends out of the face, and the face misses the balance (the wide corner
+// of a bulging L turned convex misses it by 2.3 rad, where it balances to 0.08 as drawn).
+class FaceTurning {
+public:
+    // Orders the curve ends round every node as find_faces does, and reads every curve's turning
+    // against its end nodes' normals, as they are and with the end's turned over;
+    // std::runtime_error as LoopCount's.
+    FaceTurning(const CurveNetwork& network, const CurveMap& curves);
+
+    // Of the loops turning by more than a quarter turn (those find_faces takes for faces).
+    struct Balance {
+        double unbalanced = 0.0; // the sum of how far each misses the balance (radians)
+        int turning_back = 0;    // the corners turning back
+    };
+
+    // The faces traced with the normals of the nodes in `turned` turned over.
+    Balance operator()(const std::set<int>& turned) const;
+
+private:
+    std::vector<int> from_;            // the node each half-edge leaves
+    std::vector<int> to_;              // the node each half-edge runs to
+    std::vector<double> angle_;        // of each half-edge round the node it leaves
+    std::vector<std::size_t> place_;   // of each half-edge in the order round the node it leaves
+    std::map<int, std::vector<std::size_t>> around_;
+    std::map<int, Eigen::Vector3d> normals_;
+    // Each curve's turning from its start to its end with its end nodes' normals as they are, and
+    // with its end's turned over.
+    std::vector<double> alike_;
+    std::vector<double> opposed_;
+};
+
 // Where the face's boundary crosses itself, seen along the face's mean normal: "curves a and b
 // cross near (x, y, z)", or nothing for a loop that bounds a disc. Two sides that bend in past
 // each other close no face, and no patch can be its inside.

@@ -247,16 +247,29 @@ std::vector<int> grownFrom(const std::map<int, std::vector<int>>& children, int 
     return reached;
 }
 
+// A branch turned over to leave fewer corners of its faces turning back may leave them this much
+// further from balancing their turning against the curvature they enclose (radians): a wavy
+// sheet's corner balances within 0.5 either way, the wide corner of an L turned convex misses by
+// 2.2 more than as drawn.
+constexpr double kBalanceGiven = 1.0;
+
 // Where the tree took a node by a doubtful comparison, the nodes it grew from there turn over
 // together if that traces more loops: along the rulings of a twisted band the normal turns by
 // more than a right angle and the tree flips the whole far rim, whose faces trace only with the
-// rim turned back.
+// rim turned back. Where the loops traced tie, as they always do for a node of two curves, the
+// branch turns over if that leaves fewer corners of the faces turning back, and the faces still
+// balance their turning (network_topology::FaceTurning): at the corners of a wavy sheet, where
+// the sheet turns about its rims by more than a right angle within the corner cell, the node
+// takes its neighbours' way only turned back, its face then turning by 4.4 rad where the cell,
+// enclosing a curvature of −2.3, turns by 8.5, and both ways balance; the wide corner of an L,
+// which does turn back, no longer balances turned convex.
 void turnDoubtfulBranches(CurveNetwork& network, const CurveMap& curves, const std::map<int, std::vector<int>>& children,
                           const std::vector<int>& doubtful)
 {
     if (doubtful.empty())
         return;
     const network_topology::LoopCount loops(network, curves);
+    const network_topology::FaceTurning face_turning(network, curves);
     std::set<int> turned;
     const auto flip = [&](const std::vector<int>& nodes) {
         for (int id : nodes)
@@ -264,14 +277,18 @@ void turnDoubtfulBranches(CurveNetwork& network, const CurveMap& curves, const s
                 turned.erase(id);
     };
     int most = loops(turned, {});
+    network_topology::FaceTurning::Balance balance = face_turning(turned);
     for (bool better = true; better;) {
         better = false;
         for (int child : doubtful) {
             const std::vector<int> branch = grownFrom(children, child);
             flip(branch);
             const int now = loops(turned, {});
-            if (now > most) {
+            const network_topology::FaceTurning::Balance now_balance = face_turning(turned);
+            if (now > most || (now == most && now_balance.turning_back < balance.turning_back &&
+                               now_balance.unbalanced < balance.unbalanced + kBalanceGiven)) {
                 most = now;
+                balance = now_balance;
                 better = true;
             } else {
                 flip(branch);

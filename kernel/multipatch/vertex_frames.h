@@ -6,7 +6,9 @@
 //    eigenvector of Σ t tᵀ with the smallest eigenvalue), so that the tangents lie in the tangent
 //    plane as nearly as possible; exactly t1 × t2 at a node of two curves. The signs are made to
 //    agree along the curves (neighbouring normals point the same way, or where the surface may
-//    turn about a curve by a right angle, the way that traces the most faces) and then, over the
+//    turn about a curve by a right angle, the way that traces the most faces, and of ways tracing
+//    as many, the one whose faces turn back at fewer corners while their turning still balances
+//    the curvature they enclose) and then, over the
 //    whole network, away from the nodes' centroid where the nodes do not lie in one plane. A
 //    node whose curves run along one line (a split side, or two sides meeting tangentially)
 //    takes a neighbour's normal carried along a curve; where no node's curves span a plane (a loop of

@@ -50,7 +50,7 @@ int madeSurface(const DrawnNetwork& network)
 
 // What the patches do over a 40 × 40 grid each, in units of the network's size: how far they stand
 // off its surface and beyond its boundary, the cells' area, and which way each cell's two
-// triangles face against the surface's outward normal.
+// triangles face against the surface's outward normal; and which way the nodes' normals face.
 struct HuntMeasure {
     int faces = 0;
     double off = 0.0;
@@ -59,6 +59,8 @@ struct HuntMeasure {
     int forward = 0;
     int backward = 0;
     int without_area = 0;
+    int nodes_forward = 0;
+    int nodes_backward = 0;
 };
 
 HuntMeasure measure(const HuntNetwork& network, int surface)
@@ -69,6 +71,12 @@ HuntMeasure measure(const HuntNetwork& network, int surface)
     if (s == nullptr)
         return m;
     m.faces = s->num_faces();
+    for (const int id : s->network().get_node_ids()) {
+        const auto& node = s->network().get_node(id);
+        const Eigen::Vector3d at = network.local(node.position);
+        const double facing = (network.local(node.position + network.scale * node.normal) - at).dot(network.outward(at));
+        ++(facing > 0 ? m.nodes_forward : m.nodes_backward);
+    }
     constexpr int kGrid = 40;
     for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
         const auto& p = s->patch(patch_id);
@@ -147,6 +155,8 @@ void expectTheSurfaceItself(const HuntNetwork& network, const DrawnNetwork& draw
     EXPECT_LE(m.off, off_share + rounded) << "a patch leaves the surface";
     EXPECT_TRUE(m.forward == 0 || m.backward == 0)
         << m.forward << " triangles face one way, " << m.backward << " the other";
+    EXPECT_TRUE(m.nodes_forward == 0 || m.nodes_backward == 0)
+        << m.nodes_forward << " node normals face one way, " << m.nodes_backward << " the other";
     EXPECT_NEAR(m.area, network.area, area_share * network.area) << "the patches' area";
 }
 
@@ -360,20 +370,20 @@ TEST_F(MultiPatchHunt, DISABLED_BandsWithRimsSplitMidFaceLieOnTheCylinder)
     expectEveryNetworkIsTheSurface(HuntShape::SplitRimBand, kAsGiven, 1e-3);
 }
 
-// Wavy sheets z = a T_k(x) T_k(y) are graphs, two-sided, every cell convex seen from above, yet 11
-// of 18 are refused: "face 0 ... turns back at node 1 (a non-convex face)". The node normals lie
-// along the sheet's to 1e-4 degrees, but at all four corners of the sheet (of two curves each)
-// they face the other way: within the corner cell, where the sheet is steepest (slope a k² up to 2
-// both ways), it turns about its rim by 91 to 102 degrees beyond the normal carried along it, so
-// the carried comparison along either rim reads 0.01 to 0.21 the wrong way, a doubtful one, and
-// the loops traced are the same with the corner turned either way. Turning a doubtful branch over
-// where that leaves fewer corners turning back makes all 18, standing off the sheet by up to
-// 0.046 of its size where its waves are 0.04 to 0.2 high, but also turns the true wide corner of
-// a bulging L convex: what tells the corner apart is the faces' turning, not their corners alone.
-TEST_F(MultiPatchHunt, DISABLED_WavySheetsAreMadeOnTheSheet)
+// Wavy sheets z = a T_k(x) T_k(y), graphs whose every cell is convex seen from above, are made on
+// the sheet. At the sheet's corners (nodes of two curves), where it is steepest (slope a k² up to
+// 2 both ways), it turns about its rims by 91 to 102 degrees beyond the normal carried along them
+// within the corner cell, so the carried comparison reads the wrong way, and the loops traced are
+// the same with the corner turned either way. Faced the wrong way, the corner turns back (a
+// non-convex face, refused); it is turned where that leaves fewer corners turning back while the
+// faces still balance their turning against the curvature they enclose: the corner cell
+// turns by 8.5 rad and encloses −2.3 (the closed form's), which turning alone, nearer 2π the wrong
+// way (4.4), would not tell. The patches stand off the sheet by up to 0.046 of its size, where its
+// waves are 0.04 to 0.2 high, and cover its area to 2.8e-3.
+TEST_F(MultiPatchHunt, WavySheetsAreMadeOnTheSheet)
 {
     for (const HuntDrawing& drawing : {kAsGiven, kUneven})
-        expectEveryNetworkIsTheSurface(HuntShape::WavySheet, drawing, 5e-2, 5e-3);
+        expectEveryNetworkIsTheSurface(HuntShape::WavySheet, drawing, 5e-2, 3e-3);
 }
 
 // Bands round a vase whose cubic profile changes the sign of its curvature, drawn as given (so
