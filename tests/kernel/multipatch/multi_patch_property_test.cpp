@@ -1379,11 +1379,10 @@ void expectBentInTheFaceItselfOrRefusedNamingTheSeam(const char* name, int seed,
 
 // Disabled: five draws are made with their pieces' curvatures apart across cuts by 2.4e-3 to
 // 0.26 over the face's size, read at a domain step of up to 1/1024 from the seam (seed 9710 cases
-// 6, 14, 27, 29 and 36, at the origin or a few sizes out). At the step of 1e-4 that the build
-// reads a seam at, both patches have the sphere's curvature to 5e-3 of it: the patches osculate
-// the cut's ribbon, but their curvature leaves it within a thousandth of the domain from the
-// seam, which the build's measure, whose rounding reads 1e-2 of the curvature at that step, does
-// not resolve.
+// 6, 14, 27, 29 and 36, at the origin or a few sizes out), while at the step of 1e-4 that the
+// build reads a seam at, both patches have the sphere's curvature there to about 1e-2 of it, as
+// much as the rounding of their points reads at that step: the pieces' curvature changes within
+// a thousandth of their domain from the seam, finer than the build's measure resolves.
 TEST_F(MultiPatchProperties, DISABLED_PolygonsWithSidesBentInDeeplyOnASphereAreTheFaceItselfOrRefusedNamingTheSeam)
 {
     expectBentInTheFaceItselfOrRefusedNamingTheSeam(kBentInPlaces[0].name, kBentInPlaces[0].seed,
