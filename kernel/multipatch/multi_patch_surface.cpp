@@ -8,6 +8,8 @@
 
 #include <Eigen/Geometry>
 
+#include "foundation/bounding_box.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -169,6 +172,18 @@ constexpr double kSpillTolerance = 1e-6;
 // all bend in has a horn at every corner.
 constexpr int kMostCutsPerSide = 8;
 
+// Every seam, a network curve or a cut across a face, is measured at this many points once the
+// patches are made, and held to G2: its points within the network's own joint tolerance, its
+// normals within kSeamTurn and its normal curvatures within kSeamCurvatureJump over the
+// network's size, beyond what the rounding of the points can read (see measure_boundary). These
+// are what the seams of every face a test makes are held to (1e-4 rad; 2e-3 over the face's
+// drawn size, a few times less than its box's diagonal); every surface those tests make measures
+// within a sixth of them, and pieces that meet creased, by a hundredth of a radian, or with
+// curvatures a hundred times the size's apart, are far beyond them.
+constexpr int kSeamSamples = 8;
+constexpr double kSeamTurn = 1e-4;
+constexpr double kSeamCurvatureJump = 2e-2;
+
 // Why the patch is not its face (it spills over its boundary or folds: the figure), or none;
 // std::runtime_error naming the face when the patch cannot be evaluated.
 std::optional<std::string> patchFault(const gregory_patch::GregoryPatch& patch, const std::string& face)
@@ -216,6 +231,46 @@ double quotientStep(const Ribbon& side)
         std::numeric_limits<double>::epsilon() * side.position(0.5).norm() / side.length();
     return std::max(kLeastStep, std::cbrt(rounding));
 }
+
+// A patch's point is a blend of its strips' points, each a sum of a few terms far from the origin:
+// it is rounded by a few units in the last place of where it lies, not one.
+constexpr double kPointRoundingUlps = 8;
+
+// The most the rounding of a patch's points can read as a turn of its normal and as its normal
+// curvature in a jet at `step` (see GregoryPatch::jet): a point rounded by δ, kPointRoundingUlps
+// of where it lies and of the side's length, reaches the extrapolated first quotients along and across as up
+// to 3δ / step and 12δ / step (their weights' sums), which turn the normal T × F by
+// (3δ |F| + 12δ |T|) / (step |T × F|), and the second quotients as up to 68δ / step², which
+// reach the normal curvature along a model direction (w_a T + w_b F, of unit length) as
+// 68δ (|w_a| + |w_b|)² / step².
+class RoundingRead {
+public:
+    RoundingRead(const gregory_patch::PatchJet& jet, double step, double length)
+        : jet_(jet), step_(step),
+          rounding_(kPointRoundingUlps * std::numeric_limits<double>::epsilon() * (jet.position.norm() + length))
+    {
+    }
+
+    double turn() const
+    {
+        return rounding_ * (3 * jet_.along_b.norm() + 12 * jet_.along_a.norm()) /
+               (step_ * jet_.along_a.cross(jet_.along_b).norm());
+    }
+
+    double curvature(const Eigen::Vector3d& direction) const
+    {
+        Eigen::Matrix<double, 3, 2> basis;
+        basis << jet_.along_a, jet_.along_b;
+        const Eigen::Vector2d w = basis.colPivHouseholderQr().solve(direction);
+        const double reach = w.cwiseAbs().sum();
+        return 68 * rounding_ * reach * reach / (step_ * step_);
+    }
+
+private:
+    const gregory_patch::PatchJet& jet_;
+    double step_;
+    double rounding_;
+};
 
 } // namespace
 
@@ -409,6 +464,45 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         }
     }
     groupByFace();
+    checkSeams();
+}
+
+void MultiPatchSurface::checkSeams() const
+{
+    std::vector<const orn::geometry::Curve*> geometry;
+    for (const auto& entry : curves_)
+        geometry.push_back(entry.second.get());
+    const double gap_tolerance = network_topology::joint_tolerance(geometry);
+    orn::foundation::BoundingBox box;
+    for (const orn::geometry::Curve* curve : geometry)
+        box.addBoundingBox(curve->getBoundingBox());
+    const double size = box.diagonal().magnitude();
+    for (const PatchBoundary& seam : find_patch_boundaries()) {
+        const BoundaryMeasure m = measure_boundary(seam, kSeamSamples);
+        const auto missed = [&](const std::string& what, double figure, double tolerance, double at) {
+            const network_topology::Face& a = faces_.at(static_cast<std::size_t>(piece(seam.face_a).face_id));
+            const network_topology::Face& b = faces_.at(static_cast<std::size_t>(piece(seam.face_b).face_id));
+            const std::string curve = curves_.count(seam.curve_id) != 0
+                                          ? "curve " + std::to_string(seam.curve_id)
+                                          : "a cut across " + describe(a);
+            std::ostringstream text;
+            text.precision(3);
+            text << "the patches of " << describe(a);
+            if (b.face_id != a.face_id)
+                text << " and " << describe(b);
+            text << " meet with " << what << " " << figure << " apart along " << curve << " (at " << at
+                 << " of its length), more than the seams' tolerance of " << tolerance
+                 << ": the surface is not G2 there";
+            return std::runtime_error(text.str());
+        };
+        if (!(m.max_gap <= gap_tolerance))
+            throw missed("points", m.max_gap, gap_tolerance, 0.5);
+        if (!(m.normal_angle_beyond_rounding <= kSeamTurn))
+            throw missed("normals (rad)", m.normal_angle_beyond_rounding, kSeamTurn, m.normal_angle_at);
+        if (!(m.curvature_jump_beyond_rounding * size <= kSeamCurvatureJump))
+            throw missed("normal curvatures (times the network's size)", m.curvature_jump_beyond_rounding * size,
+                         kSeamCurvatureJump, m.curvature_jump_at);
+    }
 }
 
 void MultiPatchSurface::groupByFace()
@@ -501,6 +595,7 @@ BoundaryMeasure MultiPatchSurface::measure_boundary(const PatchBoundary& boundar
     const bool same_way = piece(boundary.face_a).forward[static_cast<std::size_t>(boundary.side_a)] ==
                           piece(boundary.face_b).forward[static_cast<std::size_t>(boundary.side_b)];
     const double step = std::max(quotientStep(a.ribbon(boundary.side_a)), quotientStep(b.ribbon(boundary.side_b)));
+    const double length = std::max(a.ribbon(boundary.side_a).length(), b.ribbon(boundary.side_b).length());
     auto sideJet = [&](const gregory_patch::GregoryPatch& p, int side, double s) {
         const Eigen::Vector2d along =
             (p.domain_corner((side + 1) % p.num_sides()) - p.domain_corner(side)).normalized();
@@ -511,13 +606,27 @@ BoundaryMeasure MultiPatchSurface::measure_boundary(const PatchBoundary& boundar
         const double s = (k + 0.5) / samples;
         const gregory_patch::PatchJet ja = sideJet(a, boundary.side_a, s);
         const gregory_patch::PatchJet jb = sideJet(b, boundary.side_b, same_way ? s : 1.0 - s);
+        const RoundingRead read_a(ja, step, length);
+        const RoundingRead read_b(jb, step, length);
         measure.max_gap = std::max(measure.max_gap, (ja.position - jb.position).norm());
-        measure.max_normal_angle = std::max(measure.max_normal_angle, angleBetween(ja.normal(), jb.normal()));
+        const double angle = angleBetween(ja.normal(), jb.normal());
+        measure.max_normal_angle = std::max(measure.max_normal_angle, angle);
+        const double angle_beyond = angle - read_a.turn() - read_b.turn();
+        if (angle_beyond > measure.normal_angle_beyond_rounding) {
+            measure.normal_angle_beyond_rounding = angle_beyond;
+            measure.normal_angle_at = s;
+        }
         const Eigen::Vector3d along = ja.along_a.normalized();
         const Eigen::Vector3d across = ja.normal().cross(along);
-        for (const Eigen::Vector3d& direction : {along, across, Eigen::Vector3d((along + across).normalized())})
-            measure.max_curvature_jump = std::max(
-                measure.max_curvature_jump, std::abs(ja.normal_curvature(direction) - jb.normal_curvature(direction)));
+        for (const Eigen::Vector3d& direction : {along, across, Eigen::Vector3d((along + across).normalized())}) {
+            const double jump = std::abs(ja.normal_curvature(direction) - jb.normal_curvature(direction));
+            measure.max_curvature_jump = std::max(measure.max_curvature_jump, jump);
+            const double jump_beyond = jump - read_a.curvature(direction) - read_b.curvature(direction);
+            if (jump_beyond > measure.curvature_jump_beyond_rounding) {
+                measure.curvature_jump_beyond_rounding = jump_beyond;
+                measure.curvature_jump_at = s;
+            }
+        }
     }
     return measure;
 }

@@ -34,11 +34,20 @@ struct PatchBoundary {
     int side_b = -1;
 };
 
-// Largest differences between the two patches at samples along one boundary.
+// Largest differences between the two patches at samples along one boundary, and where the
+// normals and curvatures are judged by: the most by which they exceed what the rounding of the
+// patches' points can read as a turn of the normal or a change of curvature in the difference
+// quotients there (far out, or across a small piece, the points hold few digits of its shape),
+// where each is found at its largest (the sample's fraction of the boundary, in face_a's
+// running direction).
 struct BoundaryMeasure {
     double max_gap = 0.0;
     double max_normal_angle = 0.0;     // radians
     double max_curvature_jump = 0.0;   // normal curvature along, across and diagonally to the curve
+    double normal_angle_beyond_rounding = 0.0;
+    double curvature_jump_beyond_rounding = 0.0;
+    double normal_angle_at = 0.0;
+    double curvature_jump_at = 0.0;
 };
 
 struct MultiPatchTessellation {
@@ -57,8 +66,10 @@ public:
     // (named: no G1 surface exists there), a face cannot be traced, a non-convex face has no
     // interior curve from a reflex corner that stays inside it (named), or a patch spills over its
     // boundary, folds or cannot be evaluated (its face named, with the figure, and with a notch's
-    // tip standing within a thousandth of its size of a side across, named). A valid surface has
-    // patches, checked, for every face of the network.
+    // tip standing within a thousandth of its size of a side across, named), or two patches meet
+    // apart, creased or with their curvatures apart along a seam (its curve or the face it cuts
+    // across, the faces and the figure named). A valid surface has patches, checked, for every
+    // face of the network, meeting G2 along every seam.
     MultiPatchSurface(CurveNetwork network, const CurveMap& curves);
     // The same with the caller's ribbon for every curve ("Missing ribbons for curves: " and the
     // ids, each followed by a blank, when some curve has none).
@@ -109,6 +120,8 @@ private:
     void build(const CurveRibbons& ribbons);
     // Puts each face's pieces and patches together, in face order, and marks where each starts.
     void groupByFace();
+    // std::runtime_error naming the first seam whose patches miss G2 (see kSeamTurn).
+    void checkSeams() const;
     // The patch and its own u at the face's u.
     std::pair<int, double> patch_at(int face_id, double u) const;
 

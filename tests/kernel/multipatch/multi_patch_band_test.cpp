@@ -1109,7 +1109,10 @@ void expectTheRuledSurfacesFormsAndNormals(const RuledNetwork& network, int surf
 }
 
 // Every draw, its normal turning along a ruling by up to 1.13 rad, handed to the check with its
-// surface; a grid with a cell a thousandth wide may be refused, naming its fold (see below).
+// surface; a grid with a cell a thousandth wide may be refused, naming its fold (see below) or the
+// seam along which its patches miss G2 (beside the thin cell their curvatures stood 0.03 to 3
+// over the network's size apart, and the pieces of a cut across a face beside it met creased by
+// 0.04 rad, and were made all the same).
 void forEveryRuledNetworkMadeOrFolding(const std::function<void(const RuledNetwork&, int surface)>& check)
 {
     for (const RuledShape shape : {RuledShape::SaddleGrid, RuledShape::TwistedBand}) {
@@ -1123,7 +1126,9 @@ void forEveryRuledNetworkMadeOrFolding(const std::function<void(const RuledNetwo
             const std::string reason = testing::internal::GetCapturedStderr();
             if (code != 0) {
                 EXPECT_TRUE(network.thin_cell) << reason;
-                EXPECT_NE(reason.find("folds (its normal turns over) at"), std::string::npos) << reason;
+                EXPECT_TRUE(reason.find("folds (its normal turns over) at") != std::string::npos ||
+                            reason.find("more than the seams' tolerance") != std::string::npos)
+                    << reason;
                 continue;
             }
             check(network, surface);

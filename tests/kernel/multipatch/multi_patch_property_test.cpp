@@ -25,6 +25,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -616,6 +617,20 @@ bool namesWhatItsPatchDoes(const std::string& reason)
     return reason.find("folds (its normal turns over)") != std::string::npos ||
            reason.find("turns its normal more than a right angle from every side's") != std::string::npos ||
            reason.find("leaves its boundary") != std::string::npos;
+}
+
+// The figure by which a refusal says two patches miss G2 along a seam, which it names (a curve, or
+// a cut across a face), and the tolerance it says that figure exceeds; none where it names no
+// seam.
+std::optional<std::pair<double, double>> seamMissed(const std::string& reason)
+{
+    static const std::regex seam("meet with (points|normals \\(rad\\)|normal curvatures \\(times the network's size\\)) "
+                                 "([0-9.e+-]+) apart along (curve [0-9]+|a cut across face [0-9]+).*more than the "
+                                 "seams' tolerance of ([0-9.e+-]+)");
+    std::smatch match;
+    if (!std::regex_search(reason, match, seam))
+        return std::nullopt;
+    return std::pair{std::stod(match[2].str()), std::stod(match[4].str())};
 }
 
 // The network is made, the face itself (none), or refused with nothing stored: the reason.
@@ -1276,7 +1291,8 @@ TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyAreTheFaceItselfFarOut
 }
 
 // On a sphere each is made folding nowhere, inside its outline and facing out of the sphere in
-// every cell and triangle, or refused naming what its patch does. A pentagon 13 across (seed 9710
+// every cell and triangle, or refused naming what its patch does or the seam its pieces miss G2
+// along. A pentagon 13 across (seed 9710
 // case 6) was made with a ninth patch that rose in a ridge, its normal turned up to 110 degrees
 // from the sphere's over 0.2 % of it and smoothly, so that no cell's facing against its own middle
 // changed sign; a pentagon 1e-4 across (seed 9711 case 7) had its patch turned over in a spot
@@ -1298,7 +1314,7 @@ void expectBentInOnASphereFoldingNowhere(std::size_t place)
         const int code = network.create(&surface);
         const std::string reason = testing::internal::GetCapturedStderr();
         if (code != 0) {
-            EXPECT_TRUE(namesWhatItsPatchDoes(reason)) << reason;
+            EXPECT_TRUE(namesWhatItsPatchDoes(reason) || seamMissed(reason)) << reason;
             EXPECT_EQ(surface, -7);
             continue;
         }
@@ -1327,20 +1343,101 @@ TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyOnASphereFoldNowhereFa
     expectBentInOnASphereFoldingNowhere(2);
 }
 
-// Not yet all the face itself. On a sphere the pieces of many cuts meet less well than their
-// cuts' ribbons promise: they turn their normals by 3.4e-4 to 1.8e-3 rad across a seam (seed 9710
-// cases 3 and 4, seed 9711 cases 3 to 32, a million sizes out seed 9713 cases 0 to 21) or jump by
-// up to 0.16 in normal curvature there (seed 9710 cases 6, 9 and 14, seed 9711 case 39). A
-// quadrilateral 0.016 across (seed 9710 case 20) and, a million sizes out, a hexagon 300 across
-// with five sides bent in by 0.22 to 0.3 (seed 9713 case 22) are refused as folding, at 15 and 122
-// of 625 samples, however many cuts they are given.
-TEST_F(MultiPatchProperties, DISABLED_PolygonsWithSidesBentInDeeplyOnASphereOrFarOutAreTheFaceItself)
+// Made, each is the face itself; or refused, naming the seam along which its pieces miss G2 and
+// a figure beyond the seams' tolerance, or what its patch does. A million sizes of the face out
+// (seed 9710 cases 3, 4 and 23, seed 9711 cases 3 to 39, seed 9713 cases 0 to 21) the pieces of
+// many cuts met with normals 1e-3 to 2.4e-3 rad apart beyond what the rounding of their points
+// reads, and curvatures up to 0.16 over the face's size apart, and were made all the same; at the
+// origin the same faces' seams turn by 5e-8 at most. A quadrilateral 0.016 across (seed 9710 case
+// 20) and, a million sizes out, a hexagon 300 across with five sides bent in by 0.22 to 0.3 (seed
+// 9713 case 22) are refused as folding.
+void expectBentInTheFaceItselfOrRefusedNamingTheSeam(const char* name, int seed,
+                                                     const tolvane::test_support::Placement& placement, bool on_sphere_only)
 {
-    for (const auto& where : kBentInPlaces)
-        expectNetworksMade(where.name, NetworkShape::BentIn, where.seed, 0, 40,
-                           [](const NetworkCase& network) { return network.on_sphere; }, {7, 21}, where.placement);
-    expectNetworksMade("bent_in 300 across, a million sizes out", NetworkShape::BentIn, 9713, 0, 40, {}, {7, 21},
-                       {300.0, 1e6});
+    HardInputRandom random(static_cast<std::uint64_t>(seed));
+    for (int k = 0; k < 40; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::BentIn, placement);
+        if (on_sphere_only && !network.on_sphere)
+            continue;
+        SCOPED_TRACE(name + std::string(" seed ") + std::to_string(seed) + " case " + std::to_string(k) + ":" +
+                     network.name);
+        int surface = -7;
+        testing::internal::CaptureStderr();
+        const int code = network.create(&surface);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        if (code != 0) {
+            const auto missed = seamMissed(reason);
+            EXPECT_TRUE(missed || namesWhatItsPatchDoes(reason)) << reason;
+            if (missed)
+                EXPECT_GT(missed->first, missed->second) << reason;
+            EXPECT_EQ(surface, -7);
+            continue;
+        }
+        expectTheFaceItself(network, surface);
+    }
+}
+
+// Disabled: five draws are made with their pieces' curvatures apart across cuts by 2.4e-3 to
+// 0.26 over the face's size, read at a domain step of up to 1/1024 from the seam (seed 9710 cases
+// 6, 14, 27, 29 and 36, at the origin or a few sizes out), while at the step of 1e-4 that the
+// build reads a seam at, both patches have the sphere's curvature there to about 1e-2 of it, as
+// much as the rounding of their points reads at that step: the pieces' curvature changes within
+// a thousandth of their domain from the seam, finer than the build's measure resolves.
+TEST_F(MultiPatchProperties, DISABLED_PolygonsWithSidesBentInDeeplyOnASphereAreTheFaceItselfOrRefusedNamingTheSeam)
+{
+    expectBentInTheFaceItselfOrRefusedNamingTheSeam(kBentInPlaces[0].name, kBentInPlaces[0].seed,
+                                                     kBentInPlaces[0].placement, true);
+}
+
+TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyOnASphereATenThousandthAcrossAreTheFaceItselfOrRefusedNamingTheSeam)
+{
+    expectBentInTheFaceItselfOrRefusedNamingTheSeam(kBentInPlaces[1].name, kBentInPlaces[1].seed,
+                                                     kBentInPlaces[1].placement, true);
+}
+
+// Disabled: as above, two hexagons 1e5 across a thousand sizes out (seed 9712 cases 10 and 38)
+// are made with curvatures apart across a cut by 4.1e-3 and 3.8e-2 over the face's size at that
+// step.
+TEST_F(MultiPatchProperties, DISABLED_PolygonsWithSidesBentInDeeplyOnASphereFarOutAreTheFaceItselfOrRefusedNamingTheSeam)
+{
+    expectBentInTheFaceItselfOrRefusedNamingTheSeam(kBentInPlaces[2].name, kBentInPlaces[2].seed,
+                                                     kBentInPlaces[2].placement, true);
+}
+
+TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyAMillionSizesOutAreTheFaceItselfOrRefusedNamingTheSeam)
+{
+    expectBentInTheFaceItselfOrRefusedNamingTheSeam("bent_in 300 across, a million sizes out", 9713, {300.0, 1e6},
+                                                     false);
+}
+
+// A triangle 1e-4 across a million of its sizes out on a sphere (seed 9711 case 32), cut into six
+// pieces, is refused naming a cut whose pieces' normals stand further apart than the seams'
+// tolerance; moved to the origin, the same face is made, the face itself with every seam G2.
+TEST_F(MultiPatchProperties, CutPiecesThatMissG1FarOutAreRefusedAndMadeAtTheOrigin)
+{
+    for (const double shift : {-1.0, 0.0}) {
+        HardInputRandom random(9711);
+        tolvane::test_support::Placement placement{1e-4, {}};
+        if (shift == 0.0)
+            placement.shift_in_sizes = 0.0;
+        NetworkCase network;
+        for (int k = 0; k <= 32; ++k)
+            network = tolvane::test_support::hardNetwork(random, NetworkShape::BentIn, placement);
+        SCOPED_TRACE(network.name);
+        ASSERT_TRUE(network.on_sphere);
+        if (shift == 0.0) {
+            int surface = -7;
+            ASSERT_EQ(network.create(&surface), 0);
+            expectTheFaceItself(network, surface);
+            continue;
+        }
+        ASSERT_GT(network.origin.norm(), 1e5 * network.scale);
+        const std::string reason = refusalOf(network);
+        const auto missed = seamMissed(reason);
+        ASSERT_TRUE(missed) << reason;
+        EXPECT_NE(reason.find("meet with normals (rad)"), std::string::npos) << reason;
+        EXPECT_GT(missed->first, missed->second) << reason;
+    }
 }
 
 } // namespace
