@@ -278,14 +278,14 @@ private:
         // vanishing to the rounding of the patch's place within a 1/256 of a three-sided patch's
         // square corner, where its normal is the rounding's), and where the normal turns steeply
         // across the cell an overhang can rise between them: such cells are split down to
-        // kCellDepth whatever their bound, their points judged against the sides' normals. A cell
-        // of the grid beside that point is split once whatever its bound (on a skewed domain a
-        // fold beside a face's corner showed in its quarters' bounds only); below, the cells
-        // beside it are split where their bound fails, as deep as those on it.
+        // kCellDepth whatever their bound, their points judged against the sides' normals. The
+        // cells beside that point are split so down to a quarter of a grid cell only (on a skewed
+        // domain a fold beside a face's corner showed in the bounds of a grid cell's quarters or
+        // of theirs); below, they are split where their bound fails, as deep as those on it.
         const Singularity singularity = singularityAt(i0, j0, span);
         const bool singular = singularity != Singularity::None;
         const int deepest = singular ? kCornerDepth : kCellDepth;
-        const bool unresolved = depth < kCellDepth && (singularity == Singularity::On || (singular && depth == 0) ||
+        const bool unresolved = depth < kCellDepth && (singularity == Singularity::On || (singular && depth <= 1) ||
                                                        turnsSteeply(i0, j0, span, centre));
         if (finite && !unresolved &&
             lowerBound(g) - (depth == 0 ? ringMiss(i0, j0, span, g, centre, size) / 8 : 0.0) > 0.0)

@@ -626,7 +626,7 @@ TEST_F(MultiPatchBands, BandsWithAHoleAreMadeWithTheirOwnFacesOnly)
 // right angle from the cylinder's: the patches rose in an overhang that turns smoothly, folding
 // nowhere against their own neighbouring samples. A patch's normal is now judged against those its
 // sides carry, and such a face is cut again or refused, "turns its normal more than a right angle
-// from every side's at 232 of 1603 points". The first draw is left to the test below.
+// from every side's at 232 of 1813 points". The first draw is left to the test below.
 TEST_F(MultiPatchBands, BandsWithAHoleAreTheCylinderOrRefusedNamingTheOverhang)
 {
     HardInputRandom random(8600);
@@ -657,7 +657,7 @@ TEST_F(MultiPatchBands, BandsWithAHoleAreTheCylinderOrRefusedNamingTheOverhang)
 // way. Disabled: none of these four draws is made. The first is refused as "a ribbon's curve has
 // no tangent", which names no figure (a cut of the first split has no ribbon); the faces round the
 // hole of the other three, whose inner side bends into them, rise in an overhang however they are
-// cut, and are refused naming it (at 28 of 1107, 232 of 1603 and 6 of 1121 points; the first as
+// cut, and are refused naming it (at 28 of 1303, 232 of 1813 and 6 of 1331 points; the first as
 // no cut across it can be made, a ribbon's curve having no tangent). Their cuts
 // stand off by 4.2e-3 and 5.6e-3 of the radius: at the hole's nodes, where the hole runs on
 // through a line, the node forms are off the cylinder's (principal curvatures of 0.34 and 0.66 / r
