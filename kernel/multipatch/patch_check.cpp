@@ -273,14 +273,20 @@ private:
                 finite = std::isfinite(g[a][b]);
                 facing = facing && g[a][b] > 0.0;
             }
-        // Beside a point where the map is singular a fold can hide between the cell's points
-        // however well they bound it (a horn's tip folded in a 1/200 of the square), and where
-        // the normal turns steeply across the cell an overhang can rise between them: such cells
-        // are split down to kCellDepth whatever their bound, their points judged against the
-        // sides' normals.
-        const bool singular = touchesSingularPoint(i0, j0, span);
+        // On a point where the map is singular a fold can hide between the cell's points however
+        // well they bound it (a horn's tip folded in a 1/200 of the square, or the Jacobian
+        // vanishing to the rounding of the patch's place within a 1/256 of a three-sided patch's
+        // square corner, where its normal is the rounding's), and where the normal turns steeply
+        // across the cell an overhang can rise between them: such cells are split down to
+        // kCellDepth whatever their bound, their points judged against the sides' normals. The
+        // cells beside that point are split so down to a quarter of a grid cell only (on a skewed
+        // domain a fold beside a face's corner showed in the bounds of a grid cell's quarters or
+        // of theirs); below, they are split where their bound fails, as deep as those on it.
+        const Singularity singularity = singularityAt(i0, j0, span);
+        const bool singular = singularity != Singularity::None;
         const int deepest = singular ? kCornerDepth : kCellDepth;
-        const bool unresolved = depth < kCellDepth && (singular || turnsSteeply(i0, j0, span, centre));
+        const bool unresolved = depth < kCellDepth && (singularity == Singularity::On || (singular && depth <= 1) ||
+                                                       turnsSteeply(i0, j0, span, centre));
         if (finite && !unresolved &&
             lowerBound(g) - (depth == 0 ? ringMiss(i0, j0, span, g, centre, size) / 8 : 0.0) > 0.0)
             return false;
@@ -397,24 +403,33 @@ private:
         return least - second / 2;
     }
 
-    // The square's corners, where its map onto a many-sided domain has no area, and the points of
-    // its sides that reach the face's corners, where the blend is singular.
-    bool touchesSingularPoint(long long i0, long long j0, long long span) const
+    // Whether a cell lies on a point where the map is singular, the square's corners, where its
+    // map onto a many-sided domain has no area, and the points of its sides that reach the face's
+    // corners, where the blend is singular; or beside one, within the cell's own size of it.
+    enum class Singularity { None, Beside, On };
+    Singularity singularityAt(long long i0, long long j0, long long span) const
     {
         const bool on_u = i0 == 0 || i0 + span == lattice_;
         const bool on_v = j0 == 0 || j0 + span == lattice_;
         if (on_u && on_v)
-            return true;
+            return Singularity::On;
         if (!on_u && !on_v)
-            return false;
+            return Singularity::None;
         const double scale = static_cast<double>(lattice_);
         Eigen::AlignedBox2d box;
         for (long long di : {0LL, span})
             for (long long dj : {0LL, span})
                 box.extend(patch_.domain_point((i0 + di) / scale, (j0 + dj) / scale));
         const double reach = box.diagonal().norm();
-        return std::any_of(corners_.begin(), corners_.end(),
-                           [&](const Eigen::Vector2d& corner) { return box.exteriorDistance(corner) <= reach; });
+        Singularity nearest = Singularity::None;
+        for (const Eigen::Vector2d& corner : corners_) {
+            const double distance = box.exteriorDistance(corner);
+            if (distance <= kCornerTie)
+                return Singularity::On;
+            if (distance <= reach)
+                nearest = Singularity::Beside;
+        }
+        return nearest;
     }
 
     const GregoryPatch& patch_;

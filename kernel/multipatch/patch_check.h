@@ -16,10 +16,11 @@
 // turning over and so folds at a mesh's size; the cells' corners and middles are also samples
 // whose normal must not turn over against a neighbour's or, next to the boundary, against the
 // normal of the ribbon there, nor a triangle between them against its corners' normals. Cells
-// beside a corner, and cells across which the normal turns steeply, are split to the finest size
-// whatever their bound says, and every point looked at must face within a right angle of the
-// ribbon normal of some side, read at that side's nearest point: a patch that rises into a smooth
-// overhang folds against none of its own samples, but faces away from every side it spans.
+// on a corner, and cells across which the normal turns steeply, are split to an eighth of a cell
+// whatever their bound says (those beside a corner to a quarter of a cell), and every point
+// looked at must face within a right angle of the ribbon normal of some side, read at that side's
+// nearest point: a patch that rises into a smooth overhang folds against none of its own samples,
+// but faces away from every side it spans.
 
 #include "multipatch/gregory_patch.h"
 
