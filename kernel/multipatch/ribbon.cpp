@@ -125,8 +125,15 @@ constexpr double kLeastStraightness = 1e-16;
 // Below about this sine of its angle to the tangent a crossing direction gives the normal and
 // the curvature across ill-conditioned, and the end normals blended take over, smoothly.
 constexpr double kCrossingFadeSine = 0.05;
-// Below this squared cotangent of its angle to the tangent a crossing direction is square to it.
+// Below this squared cotangent of its angle to the tangent a crossing direction is square to it
+// (some 4,500 roundings of a unit direction), and below this many roundings of the directions
+// read off a curve |P| / L of its lengths L from the origin, whose coordinates hold that many
+// fewer of its digits: held at the first alone, the cotangent of a square crossing a thousand
+// sizes out (7e-12) passed it at some points and not at their neighbours 1e-6 along, and the
+// curvature across jumped between the ends' and the swept surface's (by a third on a torus's
+// parallel), which the patches' normals read as slope.
 constexpr double kSquareLean = 1e-24;
+constexpr double kSquareLeanRoundings = 64;
 // Below this sine of the angle between the crossing lines at a curve's ends they are parallel (a
 // cylinder's) and meet at no apex; below this sine of the angle between the curve's tangent and
 // the plane the lines span, the curve lies in that plane (a plane's face).
@@ -548,7 +555,9 @@ RibbonFrame Ribbon::frame(double s) const
     const double swept_weight = crossing_weight_ * (1.0 - blend_weight);
     const double lean = result.tangent.dot(result.crossing);
     const double sine_squared = result.tangent.cross(result.crossing).squaredNorm();
-    if (swept_weight > 0.0 && lean * lean > kSquareLean * sine_squared) {
+    const double rounded_lean =
+        kSquareLeanRoundings * std::numeric_limits<double>::epsilon() * result.position.norm() / length_;
+    if (swept_weight > 0.0 && lean * lean > std::max(kSquareLean, rounded_lean * rounded_lean) * sine_squared) {
         const double along = curve_normal_curvature(s, result.normal);
         double swept = along * lean * lean / sine_squared;
         const double excess = (1.0 - run_on) * twist_excess_start_ + run_on * twist_excess_end_;
