@@ -149,8 +149,12 @@ constexpr double kLeastApexDistance = 1e-2;
 // and the ribbon takes normal × tangent instead.
 constexpr double kLeastCrossingSine = 1e-3;
 // The sine of the turn of the end normals about a line beyond which the line is a ruling along
-// which the surface twists.
+// which the surface twists, and beyond this many roundings of the normals of nodes |P| / L of
+// the line's lengths L from the origin: a flat fan's spokes 2e5 sizes out, whose end normals turn
+// by 80 of those roundings (4e-9), were taken for rulings, and the crossing curves' curvature
+// read off their rounding bent the patches beside them off the plane by 0.05 of its size.
 constexpr double kLeastRulingSine = 1e-9;
+constexpr double kLeastRulingRoundings = 1024;
 // The turn (radians) over a curve's length of the excess of its ends' twists over a swept
 // surface's below which that is the node forms' rounding (a cylinder's).
 constexpr double kLeastTwistExcessTurn = 1e-6;
@@ -455,7 +459,9 @@ void Ribbon::set_crossing_turn()
     // turn: a cut across a face, whose ends' forms are not given, keeps the crossing directions'
     // even turn.
     const double turn_sine = ends_.normal_start.cross(ends_.normal_end).dot(tangent_start);
-    if (!transports_.empty() || !(std::abs(turn_sine) > kLeastRulingSine) || !(ends_.twist_start * turn_sine > 0.0) ||
+    const double rounded_turn = kLeastRulingRoundings * std::numeric_limits<double>::epsilon() *
+                                point_and_velocity(0.0).first.norm() / length_;
+    if (!transports_.empty() || !(std::abs(turn_sine) > std::max(kLeastRulingSine, rounded_turn)) || !(ends_.twist_start * turn_sine > 0.0) ||
         !(ends_.twist_end * turn_sine > 0.0))
         return;
     ruling_ = true;
