@@ -133,7 +133,7 @@ constexpr double kCrossingFadeSine = 0.05;
 // curvature across jumped between the ends' and the swept surface's (by a third on a torus's
 // parallel), which the patches' normals read as slope.
 constexpr double kSquareLean = 1e-24;
-constexpr double kSquareLeanRoundings = 64;
+constexpr double kSquareLeanRoundings = 16;
 // Below this sine of the angle between the crossing lines at a curve's ends they are parallel (a
 // cylinder's) and meet at no apex; below this sine of the angle between the curve's tangent and
 // the plane the lines span, the curve lies in that plane (a plane's face).

@@ -310,7 +310,7 @@ TEST_F(MultiPatchHunt, PlainBandsAreTheCylinder)
 // its steps were taken as shares of the crossing arc's domain but not scaled to it, a domain of
 // length L read the arc L times as long, and the bands stood off by 0.09 to 0.22 of the radius or
 // were refused as folding. Near the origin they lie on it to 1e-13; a thousand sizes out they
-// leave it by up to 9.7e-9 of the radius, as the fans drawn unevenly far out leave their plane.
+// leave it by up to about 1e-8 of the radius, as the fans drawn unevenly far out leave their plane.
 TEST_F(MultiPatchHunt, PlainBandsWithArcsOverOtherDomainsAreTheCylinder)
 {
     expectEveryNetworkIsTheSurface(HuntShape::PlainBand, kUneven, 1e-8);
