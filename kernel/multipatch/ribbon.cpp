@@ -134,8 +134,15 @@ constexpr double kLeastStraightness = 1e-16;
 // Below about this sine of its angle to the tangent a crossing direction gives the normal and
 // the curvature across ill-conditioned, and the end normals blended take over, smoothly.
 constexpr double kCrossingFadeSine = 0.05;
-// Below this squared cotangent of its angle to the tangent a crossing direction is square to it.
+// Below this squared cotangent of its angle to the tangent a crossing direction is square to it
+// (some 4,500 roundings of a unit direction), and below this many roundings of the directions
+// read off a curve |P| / L of its lengths L from the origin, whose coordinates hold that many
+// fewer of its digits: held at the first alone, the cotangent of a square crossing a thousand
+// sizes out (7e-12) passed it at some points and not at their neighbours 1e-6 along, and the
+// curvature across jumped between the ends' and the swept surface's (by a third on a torus's
+// parallel), which the patches' normals read as slope.
 constexpr double kSquareLean = 1e-24;
+constexpr double kSquareLeanRoundings = 16;
 // The sections across a curve are squashed (see section_shape) as far as the surface is swept
 // along the crossing lines and the cross tangent leans off square to them, the lean counting in
 // full from about kSquashLean: a curve square to the lines to rounding (a cylinder's rim cut
@@ -164,8 +171,12 @@ constexpr double kLeastApexDistance = 1e-2;
 // and the ribbon takes normal × tangent instead.
 constexpr double kLeastCrossingSine = 1e-3;
 // The sine of the turn of the end normals about a line beyond which the line is a ruling along
-// which the surface twists.
+// which the surface twists, and beyond this many roundings of the normals of nodes |P| / L of
+// the line's lengths L from the origin: a flat fan's spokes 2e5 sizes out, whose end normals turn
+// by 80 of those roundings (4e-9), were taken for rulings, and the crossing curves' curvature
+// read off their rounding bent the patches beside them off the plane by 0.05 of its size.
 constexpr double kLeastRulingSine = 1e-9;
+constexpr double kLeastRulingRoundings = 1024;
 // The turn (radians) over a curve's length of the excess of its ends' twists over a swept
 // surface's below which that is the node forms' rounding (a cylinder's).
 constexpr double kLeastTwistExcessTurn = 1e-6;
@@ -470,7 +481,9 @@ void Ribbon::set_crossing_turn()
     // turn: a cut across a face, whose ends' forms are not given, keeps the crossing directions'
     // even turn.
     const double turn_sine = ends_.normal_start.cross(ends_.normal_end).dot(tangent_start);
-    if (!transports_.empty() || !(std::abs(turn_sine) > kLeastRulingSine) || !(ends_.twist_start * turn_sine > 0.0) ||
+    const double rounded_turn = kLeastRulingRoundings * std::numeric_limits<double>::epsilon() *
+                                point_and_velocity(0.0).first.norm() / length_;
+    if (!transports_.empty() || !(std::abs(turn_sine) > std::max(kLeastRulingSine, rounded_turn)) || !(ends_.twist_start * turn_sine > 0.0) ||
         !(ends_.twist_end * turn_sine > 0.0))
         return;
     ruling_ = true;
@@ -570,7 +583,9 @@ RibbonFrame Ribbon::frame(double s) const
     const double swept_weight = crossing_weight_ * (1.0 - blend_weight);
     const double lean = result.tangent.dot(result.crossing);
     const double sine_squared = result.tangent.cross(result.crossing).squaredNorm();
-    if (swept_weight > 0.0 && lean * lean > kSquareLean * sine_squared) {
+    const double rounded_lean =
+        kSquareLeanRoundings * std::numeric_limits<double>::epsilon() * result.position.norm() / length_;
+    if (swept_weight > 0.0 && lean * lean > std::max(kSquareLean, rounded_lean * rounded_lean) * sine_squared) {
         const double along = curve_normal_curvature(s, result.normal);
         double swept = along * lean * lean / sine_squared;
         const double excess = (1.0 - run_on) * twist_excess_start_ + run_on * twist_excess_end_;

@@ -279,17 +279,13 @@ TEST_F(MultiPatchHunt2, DenseGridsLieOnTheSphereAndTheTorus)
     expectTheDenseGridOnItsSurface(denseGrid(NetShape::TorusGrid, false), {1e-6, 1e-4, 1e-4});
 }
 
-// The same torus grid 400 sizes from the origin (at 5e5, scale 1.3e3) stands off the torus by
-// 8.6e-6 of its size at 24 × 24 and 4.3e-6 at 30 × 30, its sides off the curves by 3.5e-7, and the
-// patches' normals (GregoryPatch::evaluate_normal) lean 0.02 (16 × 16), 0.068 (24 × 24) and 0.044
-// rad (30 × 30) from the torus's near its top parallel, where the same grid near the origin keeps
-// to 1.1e-5 rad and 1.2e-7, and where the normal of the patch's own points, by central differences
-// 1e-3 apart, keeps to 1e-4: the points jump by 1e-8 to 6e-8 of the size between parameters 1e-6
-// apart (a smooth patch's second difference there is 1e-13), which evaluate_normal's one-sided
-// quotients, a step of 2e-4 (the cube root of the patch's rounding), read as slope. The node
-// normals keep to 2e-8 rad. As the fans drawn unevenly far out leave their plane; not isolated
-// further.
-TEST_F(MultiPatchHunt2, DISABLED_DenseGridsFarOutLieOnTheTorus)
+// The same torus grid 400 sizes from the origin (at 5e5, scale 1.3e3) holds as near it. The
+// crossing meridians leave its parallels square, their cotangent there the rounding of
+// directions read off coordinates far out (7e-12); taken for a lean where it passed a figure for
+// unit coordinates, it jumped the ribbons' curvature across between the ends' and the swept
+// surface's between points 1e-6 apart, and the patches' normals leaned 0.02 (16 × 16) to 0.068
+// rad (24 × 24) from the torus's near its top parallel.
+TEST_F(MultiPatchHunt2, DenseGridsFarOutLieOnTheTorus)
 {
     expectTheDenseGridOnItsSurface(denseGrid(NetShape::TorusGrid, true), {1e-6, 1e-4, 1e-4});
 }

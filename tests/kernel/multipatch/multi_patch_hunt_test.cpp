@@ -292,11 +292,20 @@ TEST_F(MultiPatchHunt, FansOfTrianglesRoundOneNodeAreTheirPlane)
 }
 
 // Drawn unevenly, the fans placed 1e3 to 1e7 from the origin leave their plane by up to 1.6e-7 of
-// their size (1e-9 at 1.1e3 out, some 4,600 ulps of their place), where their curves lie on it to
-// 1e-10 of it and the same fans near the origin to 1e-11. Not isolated.
+// their size (2.4e-9 at 7e6 out), where their curves lie on it to 1e-10 of it and the same fans
+// near the origin to 1e-11. Far out the spokes' ribbons carry a curvature across of 1e-6 to 1e-5
+// / size where the plane has none (not from the swept reading of Ribbon::frame: without it the
+// fans stand off alike); not isolated further. (Their end normals, turned about them by their
+// rounding, once made rulings of them, and a fan 2e5 sizes out stood 0.054 off.)
 TEST_F(MultiPatchHunt, DISABLED_FansOfTrianglesRoundOneNodeDrawnUnevenlyFarOutAreTheirPlane)
 {
     expectEveryNetworkIsTheSurface(HuntShape::FlatFan, kUneven, 1e-9);
+}
+
+// Meanwhile the same fans keep within 1e-6 of their size of the plane.
+TEST_F(MultiPatchHunt, FansOfTrianglesRoundOneNodeDrawnUnevenlyFarOutKeepNearTheirPlane)
+{
+    expectEveryNetworkIsTheSurface(HuntShape::FlatFan, kUneven, 1e-6);
 }
 
 // Bands of quads round a cylinder whose arcs are rational quadratics over [0, 1]: the cylinder
@@ -311,7 +320,7 @@ TEST_F(MultiPatchHunt, PlainBandsAreTheCylinder)
 // its steps were taken as shares of the crossing arc's domain but not scaled to it, a domain of
 // length L read the arc L times as long, and the bands stood off by 0.09 to 0.22 of the radius or
 // were refused as folding. Near the origin they lie on it to 1e-13; a thousand sizes out they
-// leave it by up to 7.1e-9 of the radius, as the fans drawn unevenly far out leave their plane.
+// leave it by up to about 1e-8 of the radius, as the fans drawn unevenly far out leave their plane.
 TEST_F(MultiPatchHunt, PlainBandsWithArcsOverOtherDomainsAreTheCylinder)
 {
     expectEveryNetworkIsTheSurface(HuntShape::PlainBand, kUneven, 1e-8);
