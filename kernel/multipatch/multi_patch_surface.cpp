@@ -225,7 +225,11 @@ double quotientStep(const Ribbon& side)
 CurveRibbons ribbonsFacingTheNetwork(const CurveNetwork& network, const CurveRibbons& ribbons)
 {
     CurveRibbons facing = ribbons;
-    for (auto& [id, ribbon] : facing) {
+    for (const int id : network.get_curve_ids()) {
+        const auto given = facing.find(id);
+        if (given == facing.end())
+            continue;
+        CurveRibbon& ribbon = given->second;
         const auto [start, end] = network.get_curve_endpoints(id);
         const bool against_start = ribbon.normal_start.dot(network.get_node(start).normal) < 0.0;
         const bool against_end = ribbon.normal_end.dot(network.get_node(end).normal) < 0.0;
