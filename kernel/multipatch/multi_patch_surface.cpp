@@ -272,6 +272,36 @@ private:
     double rounding_;
 };
 
+// The caller's ribbons facing as the network's node normals do. A ribbon whose normal faces
+// against the node normals at both ends is the same ribbon drawn the other way: its normals and
+// its curvatures across are turned over (what a caller gives; the crossings come from the
+// network). One facing with the node normal at one end and against it at the other cannot be
+// told, and is refused naming its curve.
+CurveRibbons ribbonsFacingTheNetwork(const CurveNetwork& network, const CurveRibbons& ribbons)
+{
+    CurveRibbons facing = ribbons;
+    for (const int id : network.get_curve_ids()) {
+        const auto given = facing.find(id);
+        if (given == facing.end())
+            continue;
+        CurveRibbon& ribbon = given->second;
+        const auto [start, end] = network.get_curve_endpoints(id);
+        const bool against_start = ribbon.normal_start.dot(network.get_node(start).normal) < 0.0;
+        const bool against_end = ribbon.normal_end.dot(network.get_node(end).normal) < 0.0;
+        if (against_start != against_end)
+            throw std::runtime_error("the ribbon given for curve " + std::to_string(id) + " faces with the node " +
+                                     std::to_string(against_start ? end : start) + "'s normal and against the node " +
+                                     std::to_string(against_start ? start : end) + "'s");
+        if (against_start) {
+            ribbon.normal_start = -ribbon.normal_start;
+            ribbon.normal_end = -ribbon.normal_end;
+            ribbon.kappa_start = -ribbon.kappa_start;
+            ribbon.kappa_end = -ribbon.kappa_end;
+        }
+    }
+    return facing;
+}
+
 } // namespace
 
 MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curves)
@@ -299,7 +329,7 @@ MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curve
     try {
         // The node frames still order the curves round each node when the faces are found.
         estimate_node_frames(network_, curves_);
-        build(ribbons);
+        build(ribbonsFacingTheNetwork(network_, ribbons));
     } catch (const std::exception& error) {
         error_message_ = error.what();
     }

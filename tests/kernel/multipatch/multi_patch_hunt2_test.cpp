@@ -293,14 +293,10 @@ TEST_F(MultiPatchHunt2, DenseGridsFarOutLieOnTheTorus)
 // The caller's ribbons for a cube's network of great-circle arcs on a sphere of radius 2, every
 // one the sphere's own (its normal and its curvature across), given facing out or, on every other
 // curve, facing in (the normal turned over and the curvature with it): one surface, the sphere's
-// cube, either way, or a refusal that names the ribbons facing against each other. Facing out the
-// cube is made; with every other ribbon facing in it is refused as "face 0 (curves 20000 20003
-// 20005 20001) turns back at node 2 (a non-convex face), and no curve from there to another of
-// its corners stays inside it", a convex face of the sphere: convex_split.cpp reads each corner's
-// angle about the normal of the ribbon of the side leaving it, so a ribbon facing in turns a
-// corner of θ into one of 2π − θ, a reflex one. Neither is the caller's ribbon turned to face as
-// its neighbours do, nor is the disagreement named.
-TEST_F(MultiPatchHunt2, DISABLED_CallerRibbonsFacingEitherWayGiveOneSurface)
+// cube, either way (a ribbon facing in read as it stands turns each corner of θ into one of
+// 2π − θ, and the convex faces were refused as turning back). A ribbon facing out at one end and
+// in at the other faces neither way, and is refused naming its curve.
+TEST_F(MultiPatchHunt2, CallerRibbonsFacingEitherWayGiveOneSurface)
 {
     constexpr double kRadius = 2.0;
     int made_surface = 0;
@@ -324,10 +320,7 @@ TEST_F(MultiPatchHunt2, DISABLED_CallerRibbonsFacingEitherWayGiveOneSurface)
     const tolvane::g2_system::MultiPatchSurface out(cube->network(), cube->curves(), ribbons(false));
     ASSERT_TRUE(out.is_valid()) << out.error_message();
     const tolvane::g2_system::MultiPatchSurface mixed(cube->network(), cube->curves(), ribbons(true));
-    if (!mixed.is_valid()) {
-        EXPECT_NE(mixed.error_message().find("ribbon"), std::string::npos) << mixed.error_message();
-        return;
-    }
+    ASSERT_TRUE(mixed.is_valid()) << mixed.error_message();
     ASSERT_EQ(mixed.num_faces(), out.num_faces());
     double apart = 0.0;
     for (int face = 0; face < out.num_faces(); ++face)
@@ -335,6 +328,14 @@ TEST_F(MultiPatchHunt2, DISABLED_CallerRibbonsFacingEitherWayGiveOneSurface)
             for (int j = 0; j <= 16; ++j)
                 apart = std::max(apart, (mixed.evaluate(face, i / 16.0, j / 16.0) - out.evaluate(face, i / 16.0, j / 16.0)).norm());
     EXPECT_LE(apart, 1e-9 * kRadius) << "ribbons facing in on some curves give another surface";
+
+    auto halfway = ribbons(false);
+    const int twisted = halfway.rbegin()->first;
+    halfway[twisted].normal_end = -halfway[twisted].normal_end;
+    const tolvane::g2_system::MultiPatchSurface refused(cube->network(), cube->curves(), halfway);
+    EXPECT_FALSE(refused.is_valid());
+    EXPECT_NE(refused.error_message().find("ribbon given for curve " + std::to_string(twisted)), std::string::npos)
+        << refused.error_message();
     EXPECT_EQ(delete_g2_multi_patch_surface(made_surface), 0);
 }
 
