@@ -214,10 +214,11 @@ TEST_F(MultiPatchBands, BandsAndRingsAreMadeWithTheirOwnFacesOnly)
                     continue;
                 const auto s = orn_internal::findMultiPatchSurface(surface);
                 ASSERT_NE(s, nullptr);
-                if (network.on_cylinder)
+                if (network.on_cylinder) {
                     for (const int id : s->network().get_node_ids())
                         EXPECT_LE(formOffCylinder(network, s->network().get_node(id)), 1e-9)
                             << "node " << id << ": the second fundamental form is off the cylinder's";
+                }
                 expectTheBandItself(network, surface);
                 EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
             }
