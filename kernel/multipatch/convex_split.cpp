@@ -669,17 +669,28 @@ std::optional<int> halve_side(const Face& piece, int side, double parameter, Cur
     const double along = first_length / whole.length();
     const RibbonFrame at = Ribbon(curves.at(id), interval.start, interval.end, ribbon).frame(along);
     const double kappa = at.cross_curvature;
+    // The frame's crossing direction is of unit length, but the ends' lengths are the weights the
+    // crossing directions carry the normal and the curvature across by (how nearly the surface is
+    // swept along them), which the whole ribbon takes as their product all along: at the halving
+    // point the crossing keeps the root of that product, so that a piece between two halvings
+    // carries the whole's weight, and each half the whole's where both ends weigh alike (on a
+    // sphere next to nothing). Of unit length, the crossing curves at a horn's sharp tip, nearly
+    // along its sides, carried a piece's normal and gave it the curvature of a surface swept
+    // along them, up to 55 times the sphere's across a side, and its patch's curvature changed by
+    // as much within a hundredth of its domain from the cuts across the horn.
+    const Eigen::Vector3d crossing =
+        std::sqrt(std::min(1.0, ribbon.crossing_start.norm() * ribbon.crossing_end.norm())) * at.crossing;
     const std::array<SectionBend, 2> bends{SectionBend::blend(ribbon.bend_start[0], ribbon.bend_end[0], along),
                                            SectionBend::blend(ribbon.bend_start[1], ribbon.bend_end[1], along)};
     const int first_id = curves.rbegin()->first + 1;
     curves.emplace(first_id, first);
     ribbons[first_id] = {ribbon.normal_start, at.normal, ribbon.kappa_start, kappa,
-                         ribbon.crossing_start, at.crossing, ribbon.bend_start, bends};
+                         ribbon.crossing_start, crossing, ribbon.bend_start, bends};
     ribbons[first_id].twist_start = ribbon.twist_start;
     ribbons[first_id].twist_end = at.twist;
     curves.emplace(first_id + 1, second);
     ribbons[first_id + 1] = {at.normal, ribbon.normal_end, kappa, ribbon.kappa_end,
-                             at.crossing, ribbon.crossing_end, bends, ribbon.bend_end};
+                             crossing, ribbon.crossing_end, bends, ribbon.bend_end};
     ribbons[first_id + 1].twist_start = at.twist;
     ribbons[first_id + 1].twist_end = ribbon.twist_end;
     return id;
