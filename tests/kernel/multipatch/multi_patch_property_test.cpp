@@ -1349,9 +1349,8 @@ TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyOnASphereFoldNowhereFa
 // (seed 9710 cases 3, 4 and 23, seed 9711 cases 3 to 39, seed 9713 cases 0 to 21) the pieces of
 // many cuts met with normals 1e-3 to 2.4e-3 rad apart beyond what the rounding of their points
 // reads, and curvatures up to 0.16 over the face's size apart, and were made all the same; at the
-// origin the same faces' seams turn by 5e-8 at most. A quadrilateral 0.016 across (seed 9710 case
-// 20) and, a million sizes out, a hexagon 300 across with five sides bent in by 0.22 to 0.3 (seed
-// 9713 case 22) are refused as folding.
+// origin the same faces' seams turn by 5e-8 at most. A million sizes out, a hexagon 300 across
+// with five sides bent in by 0.22 to 0.3 (seed 9713 case 22) is refused as folding.
 void expectBentInTheFaceItselfOrRefusedNamingTheSeam(const char* name, int seed,
                                                      const tolvane::test_support::Placement& placement, bool on_sphere_only,
                                                      const std::vector<int>& passed_over = {})
@@ -1421,7 +1420,9 @@ TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyOnASphereCutAcrossThei
 }
 
 // Disabled: as above, a hexagon 1e5 across a thousand sizes out (seed 9712 case 38) is made with
-// curvatures apart across a cut by 3.8e-2 over the face's size at that step.
+// curvatures apart across a cut by 3.8e-2 over the face's size at that step, an eighth of the way
+// along the cut, while at the build's step of 1e-4 its samples along the cut read them 3.5e-4
+// apart at most.
 TEST_F(MultiPatchProperties, DISABLED_PolygonsWithSidesBentInDeeplyOnASphereFarOutAreTheFaceItselfOrRefusedNamingTheSeam)
 {
     expectBentInTheFaceItselfOrRefusedNamingTheSeam(kBentInPlaces[2].name, kBentInPlaces[2].seed,
