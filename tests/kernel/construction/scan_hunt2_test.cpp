@@ -62,16 +62,41 @@ std::vector<double> cellParameters(const std::vector<double>& knots)
     return at;
 }
 
-// The largest height error against the sheet over every cell of the net, where the surface lies
-// over the points' box (the surface reaches no further than the box it is fitted over).
+// The parameters of the surface over its points' box, at five points across every knot span of
+// the net that the box reaches into and at 41 evenly across the box besides (a thin strip lies in
+// a few of its cells): the surface is a height sheet whose x and y run affinely with u and v.
+std::vector<double> overTheBox(const std::vector<double>& knots, double at0, double at1, double low, double high)
+{
+    const auto parameter = [&](double c) {
+        return std::clamp(knots.front() + (c - at0) / (at1 - at0) * (knots.back() - knots.front()), knots.front(),
+                          knots.back());
+    };
+    const double p0 = std::min(parameter(low), parameter(high)), p1 = std::max(parameter(low), parameter(high));
+    std::vector<double> at;
+    for (const double t : cellParameters(knots))
+        if (t >= p0 && t <= p1)
+            at.push_back(t);
+    for (int k = 0; k <= 40; ++k)
+        at.push_back(p0 + (p1 - p0) * k / 40.0);
+    return at;
+}
+
+// The largest height error against the sheet over the points' box, at the parameters above.
 double heightErrorOverEveryCell(const BSplineSurface& surface, const HrbfSheet& sheet)
 {
+    const auto u = surface.getUKnotVector(), v = surface.getVKnotVector();
+    const Point3D corner = surface.evaluate(u.front(), v.front());
+    const Point3D alongU = surface.evaluate(u.back(), v.front()), alongV = surface.evaluate(u.front(), v.back());
+    // Which of u and v runs along x.
+    const bool uAlongX = std::abs(alongU.x() - corner.x()) > std::abs(alongU.y() - corner.y());
+    const auto us = uAlongX ? overTheBox(u, corner.x(), alongU.x(), sheet.box[0], sheet.box[1])
+                            : overTheBox(u, corner.y(), alongU.y(), sheet.box[2], sheet.box[3]);
+    const auto vs = uAlongX ? overTheBox(v, corner.y(), alongV.y(), sheet.box[2], sheet.box[3])
+                            : overTheBox(v, corner.x(), alongV.x(), sheet.box[0], sheet.box[1]);
     double worst = 0.0;
-    for (const double u : cellParameters(surface.getUKnotVector()))
-        for (const double v : cellParameters(surface.getVKnotVector())) {
-            const Point3D p = surface.evaluate(u, v);
-            if (p.x() < sheet.box[0] || p.x() > sheet.box[1] || p.y() < sheet.box[2] || p.y() > sheet.box[3])
-                continue;
+    for (const double a : us)
+        for (const double b : vs) {
+            const Point3D p = surface.evaluate(a, b);
             worst = std::max(worst, std::abs(p.z() - sheet.height(p.x(), p.y())));
         }
     return worst;
@@ -222,18 +247,21 @@ TEST_F(ScanHunt, HrbfSheetsAcrossAWideHoleKeepToTheSheet)
     }
 }
 
-// One point given again at another height, 1e-4 to 1e-1 of the size off: no sheet passes through
-// both, so the cloud is refused naming the miss, and nothing is stored.
+// One point given again at another height, 1e-4 to 1e-1 of the size off, over the same place or
+// 1e-7 of the size beside it: no sheet passes through both, or only as a cliff, so the cloud is
+// refused naming the miss, and nothing is stored.
 TEST_F(ScanHunt, HrbfPointsGivenTwiceAtTwoHeightsAreRefused)
 {
     HardInputRandom random(8300);
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < 8; ++k) {
         HrbfSheet sheet = tolvane::test_support::hrbfSheet(random, 120);
         const int twice = random.integer(0, sheet.count() - 1);
         const double gap = std::pow(10.0, -1 - k % 4) * sheet.size;
-        sheet.points.insert(sheet.points.end(), {sheet.points[3 * twice], sheet.points[3 * twice + 1],
+        const double beside = k < 4 ? 0.0 : 1e-7 * sheet.size;
+        sheet.points.insert(sheet.points.end(), {sheet.points[3 * twice] + beside, sheet.points[3 * twice + 1],
                                                  sheet.points[3 * twice + 2] + gap});
-        SCOPED_TRACE(testing::Message() << "gap " << gap << ": " << sheet.family << " size " << sheet.size);
+        SCOPED_TRACE(testing::Message() << "gap " << gap << " beside " << beside << ": " << sheet.family << " size "
+                                        << sheet.size);
         expectRefused(sheet, "two heights over one place");
         EXPECT_NE(tolvane_test::lastError().find("misses"), std::string::npos) << tolvane_test::lastError();
     }
@@ -434,6 +462,163 @@ TEST_F(ScanHunt, PlatesThroughAPointFarOffTheirFrameMeetItAndReportTheMeasuredEr
         const double measured = std::max(atTop, onFrame);
         EXPECT_GE(plate.getConstraintError(), 0.5 * measured);
         EXPECT_LE(plate.getConstraintError(), std::max(2.0 * measured, 1e-12 * side));
+    }
+}
+
+// A loop of 9 to 12 lines round a star-shaped polygon (radii 0.6 to 1 of its size, turned
+// evenly), in a plane turned and moved at random, or lifted off it by a bowl z = c r² at its
+// corners. A planar loop's patch is its plane over every cell of its net; every patch's reported
+// boundary deviation is the distance measured from the lines' samples to it, and it says it meets
+// its tolerance exactly when that distance is within it.
+TEST_F(ScanHunt, RbfPatchesOverLoopsOfNineToTwelveSidesAreTheirPlaneAndReportTheMeasuredDeviation)
+{
+    HardInputRandom random(8900);
+    for (int k = 0; k < 8; ++k) {
+        const int sides = 9 + k % 4;
+        const bool planar = k < 4;
+        const double size = random.logUniform(1e-2, 1e2);
+        const Eigen::Matrix3d turn = Eigen::Quaterniond(random.uniform(-1, 1), random.uniform(-1, 1),
+                                                        random.uniform(-1, 1), random.uniform(-1, 1))
+                                         .normalized()
+                                         .toRotationMatrix();
+        const Eigen::Vector3d shift =
+            Eigen::Vector3d(random.uniform(-10, 10), random.uniform(-10, 10), random.uniform(-10, 10)) * size;
+        const double bowl = planar ? 0.0 : random.uniform(0.1, 0.4);
+        std::vector<Eigen::Vector3d> corners;
+        for (int c = 0; c < sides; ++c) {
+            const double angle = 2 * std::numbers::pi * (c + random.uniform(-0.2, 0.2)) / sides;
+            const double r = random.uniform(0.6, 1.0);
+            corners.push_back(turn * (size * Eigen::Vector3d(r * std::cos(angle), r * std::sin(angle), bowl * r * r)) +
+                              shift);
+        }
+        std::vector<double> handles;
+        for (int c = 0; c < sides; ++c)
+            handles.push_back(lineBetween(corners[static_cast<std::size_t>(c)],
+                                          corners[static_cast<std::size_t>((c + 1) % sides)]));
+        const double tolerance = 1e-3 * size;
+        int handle = -1;
+        NSidedQualityMetrics metrics{};
+        char error[512] = {};
+        SCOPED_TRACE(testing::Message() << sides << " sides, size " << size << (planar ? ", planar" : ", bowl ") << bowl);
+        ASSERT_EQ(create_nsided_patch_rbf(handles.data(), sides, nullptr, nullptr, nullptr, 12, 12, 0.5, 0, 0, 0,
+                                          tolerance, 0, 0, 1e-6 * size, &handle, &metrics, error, sizeof error),
+                  0)
+            << error;
+        const BSplineSurface& surface = spline(handle);
+        if (planar) {
+            const Eigen::Vector3d normal = turn.col(2);
+            double worst = 0.0;
+            for (const double u : cellParameters(surface.getUKnotVector()))
+                for (const double v : cellParameters(surface.getVKnotVector())) {
+                    const Point3D p = surface.evaluate(u, v);
+                    worst = std::max(worst, std::abs(normal.dot(Eigen::Vector3d(p.x(), p.y(), p.z()) - shift)));
+                }
+            EXPECT_LE(worst, 1e-9 * size);
+        }
+        double measured = 0.0;
+        for (int c = 0; c < sides; ++c)
+            for (int s = 0; s <= 20; ++s) {
+                const Eigen::Vector3d q = corners[static_cast<std::size_t>(c)] +
+                                          (corners[static_cast<std::size_t>((c + 1) % sides)] -
+                                           corners[static_cast<std::size_t>(c)]) *
+                                              (s / 20.0);
+                double x = 0, y = 0, z = 0, u = 0, v = 0;
+                ASSERT_EQ(project_point_to_surface_unified(q.x(), q.y(), q.z(), handle, "closest_point", 0, 0, 0,
+                                                           1e-12 * size, &x, &y, &z, &u, &v),
+                          1);
+                measured = std::max(measured, std::hypot(x - q.x(), y - q.y(), z - q.z()));
+            }
+        EXPECT_NEAR(metrics.max_deviation, measured, 0.1 * measured + 1e-9 * size);
+        EXPECT_EQ(metrics.meets_tolerances, measured <= tolerance ? 1 : 0) << measured;
+    }
+}
+
+// Three rows of 41 points along x, 0.05 of the size apart, the rows `width` of the size apart: a
+// strip on the sheet.
+HrbfSheet strip(HardInputRandom& random, double width)
+{
+    const HrbfSheet like = tolvane::test_support::hrbfSheet(random, 4);
+    const double y0 = random.uniform(-0.9, 0.8);
+    std::vector<std::array<double, 2>> where;
+    for (int r = 0; r < 3; ++r)
+        for (int i = 0; i <= 40; ++i)
+            where.push_back({-1 + 0.05 * i, y0 + width * r});
+    return overUnitPoints(like, where);
+}
+
+// Strips of 1:100 to 1:1000 are made and keep to the sheet over the strip.
+TEST_F(ScanHunt, HrbfStripsOfThreeCloseRowsKeepToTheSheet)
+{
+    HardInputRandom random(9200);
+    for (const double width : {1e-2, 5e-3, 2e-3, 1e-3}) {
+        SCOPED_TRACE(testing::Message() << "rows " << width << " of the size apart");
+        const HrbfSheet sheet = strip(random, width);
+        const int surface = createHrbf(sheet);
+        ASSERT_GT(surface, 0) << tolvane_test::lastError();
+        EXPECT_LE(heightErrorOverEveryCell(spline(surface), sheet), 1e-3 * sheet.size);
+    }
+}
+
+// The same strips with rows 1e-4 to 1e-8 of the size apart are refused (or made where the rows'
+// rounding leaves a line whose normals all agree): "these points do not lie on one [sheet]: a
+// normal lies in the x-y plane". They do lie on one: the normal estimated at each point from its 8
+// nearest neighbours (two across the rows, six along its own) is the direction of least spread
+// among them, and across the rows (1e-4 of the size and less) it is less than the sheet's bend off
+// its chord over the six along the row. The strip is either made on its sheet or refused naming
+// its width.
+TEST_F(ScanHunt, DISABLED_HrbfStripsOfRowsFarCloserThanTheBendAreMadeOrRefusedNamingTheWidth)
+{
+    HardInputRandom random(9210);
+    for (const double width : {1e-4, 1e-5, 1e-6, 1e-7, 1e-8}) {
+        SCOPED_TRACE(testing::Message() << "rows " << width << " of the size apart");
+        const HrbfSheet sheet = strip(random, width);
+        const int surface = createHrbf(sheet);
+        if (surface > 0)
+            EXPECT_LE(heightErrorOverEveryCell(spline(surface), sheet), 1e-3 * sheet.size);
+        else
+            EXPECT_NE(tolvane_test::lastError().find("strip"), std::string::npos) << tolvane_test::lastError();
+    }
+}
+
+// A symmetric skew quad, corners (±a, ±b, ±h) with the heights alternating, turned and moved at
+// random: the frame faces along the saddle's axis, over which z = h x y / (a b) is biharmonic with
+// no second derivative across its edges, so it is the plate of the four lines, in whatever order
+// and direction they are given.
+TEST_F(ScanHunt, ThinPlatesOfASymmetricSkewQuadAreItsSaddleInEveryOrderOfItsLines)
+{
+    HardInputRandom random(9300);
+    for (int k = 0; k < 6; ++k) {
+        SkewQuad quad = skewQuad(random);
+        quad.h *= 0.5;
+        const auto corner = [&](double sx, double sy) {
+            const Eigen::Vector3d p = quad.at(sx * quad.a, sy * quad.b);
+            return Point3D(p.x(), p.y(), p.z());
+        };
+        const std::array<Point3D, 4> corners = {corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1)};
+        std::array<int, 4> order = {0, 1, 2, 3};
+        for (int i = 3; i > 0; --i)
+            std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(random.integer(0, i))]);
+        GeomPlateSurface plate;
+        for (const int side : order) {
+            Point3D from = corners[static_cast<std::size_t>(side)], to = corners[static_cast<std::size_t>((side + 1) % 4)];
+            if (random.chance(0.5))
+                std::swap(from, to);
+            plate.addCurveConstraint(
+                CurveConstraint(std::make_shared<orn::geometry::LineCurve>(from, to), ContinuityOrder::G0));
+        }
+        SCOPED_TRACE(testing::Message() << "quad " << k << " size " << quad.a << " lines in order " << order[0]
+                                        << order[1] << order[2] << order[3]);
+        ASSERT_TRUE(plate.buildSurface()) << plate.getError();
+        const BSplineSurface& surface = *plate.getSurface();
+        double worst = 0.0;
+        for (const double u : cellParameters(surface.getUKnotVector()))
+            for (const double v : cellParameters(surface.getVKnotVector())) {
+                // The saddle's own frame is centred on the quad here, not at its first corner.
+                const Point3D p = surface.evaluate(u, v);
+                const Eigen::Vector3d q = quad.turn.transpose() * (Eigen::Vector3d(p.x(), p.y(), p.z()) - quad.shift);
+                worst = std::max(worst, std::abs(q.z() - quad.h * q.x() * q.y() / (quad.a * quad.b)));
+            }
+        EXPECT_LE(worst, 1e-8 * (quad.a + std::abs(quad.h)) + 1e-12 * quad.shift.cwiseAbs().maxCoeff());
     }
 }
 
