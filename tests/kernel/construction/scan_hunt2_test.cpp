@@ -174,7 +174,8 @@ TEST_F(ScanHunt, HrbfSheetsPermutedMovedScaledOrTurnedOverAreTheSameSheet)
         for (int c = 0; c < 4; ++c) {
             const double base = c < 2 ? pivot[0] : pivot[1];
             const double by = c < 2 ? move[0] : move[1];
-            moved.box[static_cast<std::size_t>(c)] = base + scale * (sheet.box[static_cast<std::size_t>(c)] - base) + by;
+            const auto at = static_cast<std::size_t>(c);
+            moved.box[at] = base + scale * (sheet.box[at] - base) + by;
         }
         const int fromMoved = createHrbf(moved);
         ASSERT_GT(fromMoved, 0) << "moved and scaled: " << tolvane_test::lastError();
@@ -267,7 +268,8 @@ TEST_F(ScanHunt, HrbfPointsGivenTwiceAtTwoHeightsAreRefused)
     }
 }
 
-// Points on one line of the x-y plane, or 1e-9 of the size off it, span no sheet: refused.
+// Points on one line of the x-y plane, or 1e-9 of the size off it, span no sheet: refused, naming
+// how little they spread across it.
 TEST_F(ScanHunt, HrbfCloudsOnALineAreRefused)
 {
     HardInputRandom random(8400);
@@ -283,6 +285,7 @@ TEST_F(ScanHunt, HrbfCloudsOnALineAreRefused)
         const HrbfSheet sheet = overUnitPoints(like, where);
         SCOPED_TRACE(testing::Message() << "off the line by " << off << ": " << sheet.family << " size " << sheet.size);
         expectRefused(sheet, "collinear");
+        EXPECT_NE(tolvane_test::lastError().find(" across and "), std::string::npos) << tolvane_test::lastError();
     }
 }
 
@@ -382,7 +385,8 @@ TEST_F(ScanHunt, PlatesOfASkewQuadAreItsSaddleInEveryOrderOfTheirSides)
         for (int draw = 0; draw < 4; ++draw) {
             std::array<int, 4> sides{};
             for (int s = 0; s < 4; ++s) {
-                const auto& [from, to] = loop[static_cast<std::size_t>(orders[static_cast<std::size_t>(draw)][static_cast<std::size_t>(s)])];
+                const auto side = orders[static_cast<std::size_t>(draw)][static_cast<std::size_t>(s)];
+                const auto& [from, to] = loop[static_cast<std::size_t>(side)];
                 sides[static_cast<std::size_t>(s)] = random.chance(0.5) ? lineBetween(from, to) : lineBetween(to, from);
             }
             for (const int order : {0, 1, 2}) {
@@ -499,7 +503,8 @@ TEST_F(ScanHunt, RbfPatchesOverLoopsOfNineToTwelveSidesAreTheirPlaneAndReportThe
         int handle = -1;
         NSidedQualityMetrics metrics{};
         char error[512] = {};
-        SCOPED_TRACE(testing::Message() << sides << " sides, size " << size << (planar ? ", planar" : ", bowl ") << bowl);
+        SCOPED_TRACE(testing::Message() << sides << " sides, size " << size << (planar ? ", planar" : ", bowl ")
+                                        << bowl);
         ASSERT_EQ(create_nsided_patch_rbf(handles.data(), sides, nullptr, nullptr, nullptr, 12, 12, 0.5, 0, 0, 0,
                                           tolerance, 0, 0, 1e-6 * size, &handle, &metrics, error, sizeof error),
                   0)
@@ -533,6 +538,41 @@ TEST_F(ScanHunt, RbfPatchesOverLoopsOfNineToTwelveSidesAreTheirPlaneAndReportThe
     }
 }
 
+// Two normals given on one sheet, one of them turned over: they ask for the sheet facing both ways,
+// so the cloud is refused saying so, and nothing is stored.
+TEST_F(ScanHunt, HrbfNormalsGivenBothWaysRoundAreRefused)
+{
+    HardInputRandom random(8450);
+    for (int k = 0; k < 3; ++k) {
+        HrbfSheet sheet = tolvane::test_support::hrbfSheet(random, 100);
+        // The sheet's own normal again at a fit point, turned over.
+        const double x = sheet.points[0], y = sheet.points[1], h = 1e-6 * sheet.size;
+        const double hx = (sheet.height(x + h, y) - sheet.height(x - h, y)) / (2 * h);
+        const double hy = (sheet.height(x, y + h) - sheet.height(x, y - h)) / (2 * h);
+        const double length = std::sqrt(hx * hx + hy * hy + 1);
+        sheet.constraint.insert(sheet.constraint.end(),
+                                {x, y, sheet.points[2], hx / length, hy / length, -1 / length, 1.0});
+        SCOPED_TRACE(testing::Message() << sheet.family << " size " << sheet.size);
+        expectRefused(sheet, "normals both ways round");
+        EXPECT_NE(tolvane_test::lastError().find("both up and down"), std::string::npos) << tolvane_test::lastError();
+    }
+}
+
+// Records past the limit of 1000 are refused naming it before any fit, and store nothing.
+TEST_F(ScanHunt, HrbfRecordsPastTheLimitAreRefusedNamingIt)
+{
+    HardInputRandom random(8460);
+    const HrbfSheet sheet = tolvane::test_support::hrbfSheet(random, 1000);
+    std::vector<double> records(sheet.constraint.begin(), sheet.constraint.end());
+    for (int i = 0; i < sheet.count(); ++i)
+        records.insert(records.end(), {sheet.points[3 * i], sheet.points[3 * i + 1], sheet.points[3 * i + 2], 0.0,
+                                       0.0, 0.0, 0.5});
+    ASSERT_EQ(records.size(), 7u * 1001u);
+    EXPECT_EQ(create_rbf_surface_with_point_normal_constraints(records.data(), 1001), 0);
+    EXPECT_NE(tolvane_test::lastError().find("At most 1000"), std::string::npos) << tolvane_test::lastError();
+    EXPECT_EQ(get_surfaces_count(), 0);
+}
+
 // Three rows of 41 points along x, 0.05 of the size apart, the rows `width` of the size apart: a
 // strip on the sheet.
 HrbfSheet strip(HardInputRandom& random, double width)
@@ -559,14 +599,12 @@ TEST_F(ScanHunt, HrbfStripsOfThreeCloseRowsKeepToTheSheet)
     }
 }
 
-// The same strips with rows 1e-4 to 1e-8 of the size apart are refused (or made where the rows'
-// rounding leaves a line whose normals all agree): "these points do not lie on one [sheet]: a
-// normal lies in the x-y plane". They do lie on one: the normal estimated at each point from its 8
-// nearest neighbours (two across the rows, six along its own) is the direction of least spread
-// among them, and across the rows (1e-4 of the size and less) it is less than the sheet's bend off
-// its chord over the six along the row. The strip is either made on its sheet or refused naming
-// its width.
-TEST_F(ScanHunt, DISABLED_HrbfStripsOfRowsFarCloserThanTheBendAreMadeOrRefusedNamingTheWidth)
+// The same strips with rows 1e-4 to 1e-8 of the size apart are made on their sheet, or refused
+// naming the strip and its width. A refusal once said only that "a normal lies in the x-y plane",
+// as if the points lay on no sheet: the normal estimated at a point from its 8 nearest neighbours
+// (two across the rows, six along its own) is the direction of their least spread, and across the
+// rows (1e-4 of the size) it is less than the sheet's bend off its chord over the six along.
+TEST_F(ScanHunt, HrbfStripsOfRowsFarCloserThanTheBendAreMadeOrRefusedNamingTheWidth)
 {
     HardInputRandom random(9210);
     for (const double width : {1e-4, 1e-5, 1e-6, 1e-7, 1e-8}) {
@@ -576,7 +614,8 @@ TEST_F(ScanHunt, DISABLED_HrbfStripsOfRowsFarCloserThanTheBendAreMadeOrRefusedNa
         if (surface > 0)
             EXPECT_LE(heightErrorOverEveryCell(spline(surface), sheet), 1e-3 * sheet.size);
         else
-            EXPECT_NE(tolvane_test::lastError().find("strip"), std::string::npos) << tolvane_test::lastError();
+            for (const char* named : {"strip", " across and ", "fit point"})
+                EXPECT_NE(tolvane_test::lastError().find(named), std::string::npos) << tolvane_test::lastError();
     }
 }
 
@@ -600,7 +639,8 @@ TEST_F(ScanHunt, ThinPlatesOfASymmetricSkewQuadAreItsSaddleInEveryOrderOfItsLine
             std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(random.integer(0, i))]);
         GeomPlateSurface plate;
         for (const int side : order) {
-            Point3D from = corners[static_cast<std::size_t>(side)], to = corners[static_cast<std::size_t>((side + 1) % 4)];
+            Point3D from = corners[static_cast<std::size_t>(side)];
+            Point3D to = corners[static_cast<std::size_t>((side + 1) % 4)];
             if (random.chance(0.5))
                 std::swap(from, to);
             plate.addCurveConstraint(
