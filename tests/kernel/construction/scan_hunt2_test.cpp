@@ -1,10 +1,11 @@
 // HRBF height surfaces, plates and RBF N-sided patches over inputs their other tests do not draw:
 // clouds permuted, translated, scaled or with their normal turned over (the same sheet each time);
-// clouds with a wide hole in the middle, with a point given twice at two heights, lying on a line,
-// in rows far closer than their points, or on an integer grid a million out; plates on a skew quad
-// given in every order; plates held far off their frame's plane; and RBF patches over loops of 9
-// to 12 sides. Each result is judged against a closed form over every cell of its net, or its
-// refusal for naming why, with nothing stored.
+// clouds with a wide hole in the middle, with a point given twice at two heights, with normals
+// given both ways round, lying on a line, in rows far closer than their points or in strips down
+// to 1e-8 of their length wide, on an integer grid a million out, or past the limit of records;
+// plates on a skew quad given in every order; plates held far off their frame's plane; and RBF
+// patches over loops of 9 to 12 sides. Each result is judged against a closed form over every
+// cell of its net, or its refusal for naming why, with nothing stored.
 
 #include "construction/plate_patch.h"
 #include "curves/line_curve.h"
@@ -290,7 +291,7 @@ TEST_F(ScanHunt, HrbfCloudsOnALineAreRefused)
 }
 
 // Rows 1e-3 apart, points in a row 0.1 apart (of the size): each point's nearest neighbours lie
-// across the rows, on a line. The surface keeps to the sheet over the thin strip, or is refused.
+// across the rows, on a line. The surface is made and keeps to the sheet over the thin strip.
 TEST_F(ScanHunt, HrbfRowsFarCloserThanTheirPointsKeepToTheSheet)
 {
     HardInputRandom random(8500);
