@@ -146,14 +146,17 @@ std::string planarSpread(const Constraints& constraints, int firstFitPoint)
 // Why the points cannot be a height sheet z = h(x, y), the only surface the fit makes: their
 // normals (the first normalCount given, the others estimated from their neighbours and oriented
 // from the first constraint) point both up and down the z axis, as round a closed or overhanging
-// surface, or one lies in the x-y plane. Estimated ones do so, or point both ways, where the
-// neighbours line up across the sheet, as on a wall, along a line or in a strip narrower than the
-// sheet bends over them: the reason names the fit points' spread across and along in the plane.
+// surface, or one lies in the x-y plane. Given ones that point both ways are named as such;
+// estimated ones do so, or point both ways, where the neighbours line up across the sheet, as on
+// a wall, along a line or in a strip narrower than the sheet bends over them: the reason names the
+// fit points' spread across and along in the plane.
 std::optional<std::string> notASheet(const Constraints& constraints, int normalCount)
 {
     bool up = false;
     bool down = false;
     for (std::size_t i = 0; i < constraints.size(); ++i) {
+        if (static_cast<int>(i) == normalCount && up && down)
+            return "the given normals point both up and down the z axis, and no sheet faces both ways";
         const double z = constraints[i].normal.asVector().normalized().z();
         if (std::abs(z) <= kSheetNormal) {
             if (static_cast<int>(i) < normalCount)

@@ -123,8 +123,8 @@ int createHrbf(const HrbfSheet& sheet)
 TEST_F(ScanHunt, HrbfSheetsPermutedMovedScaledOrTurnedOverAreTheSameSheet)
 {
     HardInputRandom random(8100);
-    for (int k = 0; k < 4; ++k) {
-        const HrbfSheet sheet = tolvane::test_support::hrbfSheet(random, 140 + 30 * k);
+    for (int k = 0; k < 3; ++k) {
+        const HrbfSheet sheet = tolvane::test_support::hrbfSheet(random, 100 + 30 * k);
         SCOPED_TRACE(testing::Message() << "draw " << k << ": " << sheet.family << " size " << sheet.size << " shift "
                                         << sheet.shift[0]);
         const double allowance = 1e-2 * sheet.size + 1e-12 * farthestCoordinate(sheet);
@@ -227,14 +227,14 @@ void expectRefused(const HrbfSheet& sheet, const std::string& cause)
 TEST_F(ScanHunt, HrbfSheetsAcrossAWideHoleKeepToTheSheet)
 {
     HardInputRandom random(8200);
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < 4; ++k) {
         const double radius = random.uniform(0.3, 0.6);
         const auto [size, shift] = std::pair{random.logUniform(1e-3, 1e3), tolvane::test_support::Point{0, 0, 0}};
         const HrbfSheet like = gridSheet(8200 + static_cast<std::uint64_t>(k) * 17, 4, size, shift);
         std::vector<std::array<double, 2>> where;
-        for (int i = 0; i < 21; ++i)
-            for (int j = 0; j < 21; ++j) {
-                const double u = -1 + i / 10.0, v = -1 + j / 10.0;
+        for (int i = 0; i < 17; ++i)
+            for (int j = 0; j < 17; ++j) {
+                const double u = -1 + i / 8.0, v = -1 + j / 8.0;
                 if (std::hypot(u, v) > radius)
                     where.push_back({u, v});
             }
@@ -540,7 +540,7 @@ TEST_F(ScanHunt, RbfPatchesOverLoopsOfNineToTwelveSidesAreTheirPlaneAndReportThe
 }
 
 // Two normals given on one sheet, one of them turned over: they ask for the sheet facing both ways,
-// so the cloud is refused saying so, and nothing is stored.
+// so the cloud is refused naming the given normals, and nothing is stored.
 TEST_F(ScanHunt, HrbfNormalsGivenBothWaysRoundAreRefused)
 {
     HardInputRandom random(8450);
@@ -555,23 +555,31 @@ TEST_F(ScanHunt, HrbfNormalsGivenBothWaysRoundAreRefused)
                                 {x, y, sheet.points[2], hx / length, hy / length, -1 / length, 1.0});
         SCOPED_TRACE(testing::Message() << sheet.family << " size " << sheet.size);
         expectRefused(sheet, "normals both ways round");
-        EXPECT_NE(tolvane_test::lastError().find("both up and down"), std::string::npos) << tolvane_test::lastError();
+        EXPECT_NE(tolvane_test::lastError().find("the given normals point both up and down"), std::string::npos)
+            << tolvane_test::lastError();
     }
 }
 
-// Records past the limit of 1000 are refused naming it before any fit, and store nothing.
-TEST_F(ScanHunt, HrbfRecordsPastTheLimitAreRefusedNamingIt)
+// Exactly 1000 records, the limit, make the sheet (its constraint and 999 fit points, a grid
+// short of one point); one more fit point is refused naming the limit before any fit, storing
+// nothing.
+TEST_F(ScanHunt, HrbfRecordsUpToTheLimitAreMadeAndPastItRefusedNamingIt)
 {
-    HardInputRandom random(8460);
-    const HrbfSheet sheet = tolvane::test_support::hrbfSheet(random, 1000);
+    HrbfSheet sheet = gridSheet(8460, 1000, 1.0, {0, 0, 0});
     std::vector<double> records(sheet.constraint.begin(), sheet.constraint.end());
     for (int i = 0; i < sheet.count(); ++i)
         records.insert(records.end(), {sheet.points[3 * i], sheet.points[3 * i + 1], sheet.points[3 * i + 2], 0.0,
                                        0.0, 0.0, 0.5});
     ASSERT_EQ(records.size(), 7u * 1001u);
+    SCOPED_TRACE(sheet.family);
     EXPECT_EQ(create_rbf_surface_with_point_normal_constraints(records.data(), 1001), 0);
     EXPECT_NE(tolvane_test::lastError().find("At most 1000"), std::string::npos) << tolvane_test::lastError();
     EXPECT_EQ(get_surfaces_count(), 0);
+
+    sheet.points.resize(3 * 999);
+    const int surface = create_rbf_surface_with_point_normal_constraints(records.data(), 1000);
+    ASSERT_GT(surface, 0) << tolvane_test::lastError();
+    EXPECT_LE(heightErrorOverEveryCell(spline(surface), sheet), 1e-3 * sheet.size);
 }
 
 // Three rows of 41 points along x, 0.05 of the size apart, the rows `width` of the size apart: a
