@@ -13,6 +13,8 @@
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
 
+#include <Eigen/Eigenvalues>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -119,21 +121,57 @@ std::vector<SphericalSample> sampleZeroSet(const HRBFInterpolator& hrbf, const C
     }
 }
 
+// The fit points' spread in the x-y plane (the constraints from the first fit point on), across and
+// along their main direction there (root mean square distances from their mean), to three digits.
+std::string planarSpread(const Constraints& constraints, int firstFitPoint)
+{
+    const auto fitPoints = constraints.begin() + firstFitPoint;
+    const auto count = static_cast<double>(constraints.end() - fitPoints);
+    Eigen::Vector2d mean = Eigen::Vector2d::Zero();
+    for (auto c = fitPoints; c != constraints.end(); ++c)
+        mean += Eigen::Vector2d(c->position.x(), c->position.y());
+    mean /= count;
+    Eigen::Matrix2d spread = Eigen::Matrix2d::Zero();
+    for (auto c = fitPoints; c != constraints.end(); ++c) {
+        const Eigen::Vector2d d = Eigen::Vector2d(c->position.x(), c->position.y()) - mean;
+        spread += d * d.transpose();
+    }
+    const Eigen::Vector2d extents =
+        Eigen::SelfAdjointEigenSolver<Eigen::Matrix2d>(spread / count).eigenvalues().cwiseMax(0.0).cwiseSqrt();
+    std::ostringstream text;
+    text << std::setprecision(3) << extents(0) << " across and " << extents(1) << " along";
+    return text.str();
+}
+
 // Why the points cannot be a height sheet z = h(x, y), the only surface the fit makes: their
-// normals (given, or estimated and oriented from the first constraint) point both up and down
-// the z axis, as round a closed or overhanging surface, or one lies in the x-y plane.
-std::optional<std::string> notASheet(const Constraints& constraints)
+// normals (the first normalCount given, the others estimated from their neighbours and oriented
+// from the first constraint) point both up and down the z axis, as round a closed or overhanging
+// surface, or one lies in the x-y plane. Given ones that point both ways are named as such;
+// estimated ones do so, or point both ways, where the neighbours line up across the sheet, as on
+// a wall, along a line or in a strip narrower than the sheet bends over them: the reason names the
+// fit points' spread across and along in the plane.
+std::optional<std::string> notASheet(const Constraints& constraints, int normalCount)
 {
     bool up = false;
     bool down = false;
-    for (const auto& c : constraints) {
-        const double z = c.normal.asVector().normalized().z();
-        if (std::abs(z) <= kSheetNormal)
-            return "a normal lies in the x-y plane";
+    for (std::size_t i = 0; i < constraints.size(); ++i) {
+        if (static_cast<int>(i) == normalCount && up && down)
+            return "the given normals point both up and down the z axis, and no sheet faces both ways";
+        const double z = constraints[i].normal.asVector().normalized().z();
+        if (std::abs(z) <= kSheetNormal) {
+            if (static_cast<int>(i) < normalCount)
+                return "given normal " + std::to_string(i) + " lies in the x-y plane";
+            return "the normal estimated at fit point " + std::to_string(i - static_cast<std::size_t>(normalCount)) +
+                   " from its neighbours lies in the x-y plane (they line up across the sheet, as on a wall or in "
+                   "a strip too thin for the sheet's bend over them: the fit points spread " +
+                   planarSpread(constraints, normalCount) + " in the x-y plane)";
+        }
         (z > 0.0 ? up : down) = true;
     }
     if (up && down)
-        return "their normals point both up and down the z axis (a closed or overhanging surface)";
+        return "their normals point both up and down the z axis (a closed or overhanging surface, or points lined "
+               "up across the sheet: the fit points spread " +
+               planarSpread(constraints, normalCount) + " in the x-y plane)";
     return std::nullopt;
 }
 
@@ -189,7 +227,7 @@ TOLVANE_API int create_hrbf_surface_from_points_and_normals(const double* fit_po
         const Constraints constraints = hrbfConstraints(fit_points, fit_count, normal_constraints, normal_count);
         if (constraints.empty())
             return 0;
-        if (const auto reason = notASheet(constraints))
+        if (const auto reason = notASheet(constraints, normal_count))
             return fail(0, "The HRBF surface is a height sheet z = h(x, y) over the x-y plane, and these points do "
                            "not lie on one: " + *reason);
         HRBFInterpolator hrbf{orn::foundation::ToleranceContext()};
