@@ -272,6 +272,69 @@ void kinkedSide(HardInputRandom& random, HuntNetwork& network, std::ostringstrea
   network.area = 4 * kPi;
 }
 
+// Nodes at angle i·a and height j·h round the unit cylinder (i + j even, |j| ≤ rows) for a band
+// 4 to 8 diamonds round, joined by the helices to (i ± 1, j + 1): diamonds between the top and
+// bottom rows of triangles.
+void helixBand(HardInputRandom& random, HuntNetwork& network, std::ostringstream& name) {
+  const int around = 2 * random.integer(2, 4), rows = random.integer(1, 2);
+  const double a = 2 * kPi / around, h = random.uniform(0.3, 1.0) * a;
+  name << "band of helices " << around << " round and " << 2 * rows << " rows high, rising " << h / a << " per turn";
+  const auto node = [&](int i, int j) { return 1 + (j + rows) * around + ((i % around) + around) % around; };
+  const auto at = [a, h](double i, double j) { return Eigen::Vector3d(std::cos(i * a), std::sin(i * a), j * h); };
+  const auto helix = [&](int i0, int j0, int di) {
+    return HuntCurve{[=](double t) { return Eigen::Vector4d((Eigen::Vector4d() << at(i0 + di * t, j0 + t), 1.0).finished()); },
+                     9, node(i0, j0), node(i0 + di, j0 + 1), {}};
+  };
+  for (int j = -rows; j < rows; ++j)
+    for (int i = 0; i < around; ++i)
+      if ((i + j) % 2 == 0) {
+        network.curves.push_back(helix(i, j, 1));
+        network.curves.push_back(helix(i, j, -1));
+      }
+  // Rims of arcs close the triangles at the top and bottom.
+  for (const int j : {-rows, rows})
+    for (int i = 0; i < around; ++i)
+      if ((i + j) % 2 == 0) network.curves.push_back(huntArc({0, 0, j * h}, at(i, j), at(i + 2, j), node(i, j), node(i + 2, j)));
+  network.faces = around * rows + around / 2;
+  network.off_surface = [](const Eigen::Vector3d& p) { return std::abs(std::hypot(p.x(), p.y()) - 1); };
+  network.outward = [](const Eigen::Vector3d& p) { return Eigen::Vector3d(p.x(), p.y(), 0).normalized().eval(); };
+  network.outside = [=](const Eigen::Vector3d& p) { return std::max(0.0, std::abs(p.z()) - rows * h); };
+  network.area = 2 * kPi * 2 * rows * h;
+}
+
+// A convex polygon of 9 to 12 corners on an ellipse, in lines.
+void manySidedFace(HardInputRandom& random, HuntNetwork& network, std::ostringstream& name) {
+  const int n = random.integer(9, 12);
+  const double first = random.uniform(0, 2 * kPi), aspect = random.uniform(0.4, 1.0);
+  name << "flat convex face of " << n << " sides";
+  std::vector<Eigen::Vector3d> corners;
+  for (int i = 0; i < n; ++i) {
+    const double angle = first + 2 * kPi * (i + random.uniform(-0.3, 0.3)) / n;
+    corners.emplace_back(std::cos(angle), aspect * std::sin(angle), 0);
+  }
+  for (int i = 0; i < n; ++i)
+    network.curves.push_back(huntLine(corners[static_cast<std::size_t>(i)], corners[static_cast<std::size_t>((i + 1) % n)],
+                                      i + 1, (i + 1) % n + 1));
+  network.faces = 1;
+  flatSurface(network);
+  network.outside = [corners](const Eigen::Vector3d& p) {
+    double most = 0.0;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      const Eigen::Vector3d side = (corners[(i + 1) % corners.size()] - corners[i]).normalized();
+      const Eigen::Vector3d q = p - corners[i];
+      most = std::max(most, side.y() * q.x() - side.x() * q.y());
+    }
+    return most;
+  };
+  double twice = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const Eigen::Vector3d& p = corners[static_cast<std::size_t>(i)];
+    const Eigen::Vector3d& q = corners[static_cast<std::size_t>((i + 1) % n)];
+    twice += p.x() * q.y() - p.y() * q.x();
+  }
+  network.area = twice / 2;
+}
+
 }  // namespace
 
 Hunt3Net hardHunt3Net(HardInputRandom& random, Hunt3Shape shape) {
@@ -288,6 +351,11 @@ Hunt3Net hardHunt3Net(HardInputRandom& random, Hunt3Shape shape) {
     case Hunt3Shape::FoldBack: foldBack(random, network, name); net.must_refuse = true; break;
     case Hunt3Shape::RingWithClosedCurve: ringWithClosedCurve(random, network, name); net.may_refuse = true; break;
     case Hunt3Shape::KinkedSide: kinkedSide(random, network, name); net.must_refuse = true; break;
+    case Hunt3Shape::HelixBand: helixBand(random, network, name); break;
+    case Hunt3Shape::ManySidedFace:
+      manySidedFace(random, network, name);
+      net.must_refuse = network.curves.size() > 11;
+      break;
   }
   const HuntPlacement placed = huntPlacement(random, 1e3);
   network.scale = placed.scale;

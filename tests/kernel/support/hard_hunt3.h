@@ -8,7 +8,10 @@
 // closed network); a face folded back onto its neighbour along the line they share (must be
 // refused); a flat ring between three arcs and a circle given as one closed curve with a single
 // node; and the octants of a sphere with one side drawn as two great-circle arcs in one curve,
-// meeting at a corner (a double knot) inside it. Fill loops: convex polygons of 9 to 12 sides,
+// meeting at a corner (a double knot) inside it; a band of diamonds on a cylinder between two
+// families of helices crossing at its nodes (each helix given as its interpolating polynomial of
+// degree 9, within 1e-10 of it); and a flat convex face of 9 to 12 sides (12 more than a face may
+// have: it must be refused). Fill loops: convex polygons of 9 to 12 sides,
 // polygons with, at one corner, a gap of 3 to 8 tolerances, and polygons whose sides are given
 // running either way.
 #pragma once
@@ -32,7 +35,9 @@ enum class Hunt3Shape {
   Ellipsoid,
   FoldBack,
   RingWithClosedCurve,
-  KinkedSide
+  KinkedSide,
+  HelixBand,
+  ManySidedFace
 };
 
 struct Hunt3Net {

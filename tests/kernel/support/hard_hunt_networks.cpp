@@ -432,7 +432,7 @@ DrawnNetwork drawHuntNetwork(const HuntNetwork& network, HardInputRandom& random
       for (double& t : curve.breaks) t = c * t / (1 - t + c * t);
     }
     if (drawing.uneven_spans) {
-      degree = random.integer(std::max(3, degree), 7);
+      degree = random.integer(std::max(3, degree), std::max(7, degree));
       const int spans = random.integer(1, 12);
       std::vector<double> inner;
       double at = 0.0;
