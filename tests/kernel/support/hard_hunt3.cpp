@@ -357,15 +357,7 @@ Hunt3Net hardHunt3Net(HardInputRandom& random, Hunt3Shape shape) {
       net.must_refuse = network.curves.size() > 11;
       break;
   }
-  const HuntPlacement placed = huntPlacement(random, 1e3);
-  network.scale = placed.scale;
-  network.e1 = placed.turn.col(0);
-  network.e2 = placed.turn.col(1);
-  network.axis = placed.turn.col(2);
-  network.origin = placed.origin;
-  name << ", scale " << network.scale;
-  if (network.origin.norm() > 0) name << " at " << network.origin.transpose();
-  network.name = name.str();
+  placeHuntNetwork(network, huntPlacement(random, 1e3), name);
   return net;
 }
 

@@ -372,7 +372,11 @@ HuntNetwork hardHuntNetwork(HardInputRandom& random, HuntShape shape) {
     case HuntShape::WavySheet: wavySheet(random, network, name); break;
     case HuntShape::VaseBand: vaseBand(random, network, name); break;
   }
-  const HuntPlacement placed = huntPlacement(random, 1e6);
+  placeHuntNetwork(network, huntPlacement(random, 1e6), name);
+  return network;
+}
+
+void placeHuntNetwork(HuntNetwork& network, const HuntPlacement& placed, std::ostringstream& name) {
   network.scale = placed.scale;
   network.e1 = placed.turn.col(0);
   network.e2 = placed.turn.col(1);
@@ -381,7 +385,6 @@ HuntNetwork hardHuntNetwork(HardInputRandom& random, HuntShape shape) {
   name << ", scale " << network.scale;
   if (network.origin.norm() > 0) name << " at " << network.origin.transpose();
   network.name = name.str();
-  return network;
 }
 
 HuntPlacement huntPlacement(HardInputRandom& random, double most_sizes) {

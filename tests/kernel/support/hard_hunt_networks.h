@@ -24,6 +24,7 @@
 #include <Eigen/Core>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,8 @@ struct HuntPlacement {
   Eigen::Vector3d origin = Eigen::Vector3d::Zero();
 };
 HuntPlacement huntPlacement(HardInputRandom& random, double most_sizes);
+// Puts the network where `placed` says, and names it: `name` so far, then its scale and place.
+void placeHuntNetwork(HuntNetwork& network, const HuntPlacement& placed, std::ostringstream& name);
 DrawnNetwork drawHuntNetwork(const HuntNetwork& network, HardInputRandom& random, const HuntDrawing& drawing);
 
 // A rational quadratic arc about `centre` from a to b (less than half a turn), and the straight
