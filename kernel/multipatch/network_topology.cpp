@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace tolvane::g2_system::network_topology {
 
@@ -23,6 +24,45 @@ namespace {
 constexpr double kLeastFaceTurning = std::numbers::pi / 2;
 // A corner within this of a straight angle (radians) runs straight on.
 constexpr double kStraightOn = 1e-3;
+
+// The turn of a curve's tangent (radians) across one of its knots beyond which the knot is a
+// corner inside the curve. The patches take every curve as a side that bends smoothly: a side of
+// two great-circle arcs meeting at 0.16 to 0.6 rad inside one curve left an octant network 0.011 to
+// 0.033 of the sphere's radius off it (8.7e-6 drawn without the corner), its normals 0.04 to 0.15
+// rad off the sphere's.
+constexpr double kCornerInside = 1e-3;
+
+// The largest turn of the curve's tangent across an interior knot of full multiplicity (where
+// the curve need only be continuous), and the knot; none on a curve without knots.
+std::pair<double, double> cornerInside(const orn::geometry::Curve& curve)
+{
+    std::pair<double, double> most{0.0, 0.0};
+    const auto* spline = dynamic_cast<const orn::geometry::SplineCurve*>(&curve);
+    if (spline == nullptr)
+        return most;
+    const std::vector<double> knots = spline->getKnotVector();
+    const int degree = spline->getDegree();
+    const auto interval = curve.getParameterInterval();
+    for (std::size_t i = 0; i < knots.size();) {
+        std::size_t j = i;
+        while (j < knots.size() && knots[j] == knots[i])
+            ++j;
+        const double knot = knots[i];
+        if (degree > 0 && static_cast<int>(j - i) >= degree && knot > interval.start && knot < interval.end) {
+            // One-sided tangents, a millionth of the neighbouring spans from the knot.
+            const double before = i > 0 ? knots[i - 1] : interval.start;
+            const double after = j < knots.size() ? knots[j] : interval.end;
+            const double step = 1e-6 * std::min(knot - before, after - knot);
+            const Eigen::Vector3d left = curve.evaluateDerivatives(knot - step, 1).derivatives[0].asVector();
+            const Eigen::Vector3d right = curve.evaluateDerivatives(knot + step, 1).derivatives[0].asVector();
+            const double turn = std::atan2(left.cross(right).norm(), left.dot(right));
+            if (turn > most.first)
+                most = {turn, knot};
+        }
+        i = j;
+    }
+    return most;
+}
 
 // One way along one curve; the two ways of a curve sit side by side (index k and k ^ 1).
 struct HalfEdge {
@@ -219,6 +259,12 @@ void check_network(const CurveNetwork& network, const CurveMap& curves)
             throw std::invalid_argument("curve " + std::to_string(curve_id) +
                                         " does not run between the points of its nodes: it misses one" +
                                         missed_joint(missed, tolerance));
+        if (const auto [turn, knot] = cornerInside(curve); turn > kCornerInside) {
+            std::ostringstream reason;
+            reason << "curve " << curve_id << " has a corner inside it: its tangent turns by " << turn
+                   << " rad at its knot " << knot << " (split it there, with a node at the corner)";
+            throw std::invalid_argument(reason.str());
+        }
     }
     for (int id : network.get_node_ids()) {
         const CurveNetworkNode& node = network.get_node(id);

@@ -660,6 +660,30 @@ void readCurvatureAcross(CurveNetwork& network, const CurveMap& curves, const st
     node.curvature.lambda = along >= across ? 0.0 : std::numbers::pi / 2;
 }
 
+// A short curve's second derivative over a short end span of a long domain reads its points'
+// rounding amplified by the degree and the span, beyond any bound the whole interval sets (a line
+// 1e-4 long as a quintic over [0, 1e5] with an end span of 2.5 % read a curvature of 3e-3, which
+// bent a flat grid's patches 5e-6 of its size off its plane): a curve every point of which lies on
+// its chord to the rounding of its place is straight, whatever its parameter does.
+constexpr int kStraightSamples = 16;
+
+bool straightToRounding(const orn::geometry::Curve& curve, const orn::geometry::ParameterInterval& interval,
+                        double rounding)
+{
+    const Eigen::Vector3d a = curve.evaluate(interval.start).asVector();
+    const Eigen::Vector3d chord = curve.evaluate(interval.end).asVector() - a;
+    if (chord.norm() <= 0.0)
+        return false;
+    const Eigen::Vector3d along = chord.normalized();
+    for (int k = 1; k < kStraightSamples; ++k) {
+        const Eigen::Vector3d q =
+            curve.evaluate(interval.start + (interval.end - interval.start) * k / kStraightSamples).asVector() - a;
+        if ((q - q.dot(along) * along).norm() > rounding)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_start)
@@ -683,7 +707,9 @@ CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_s
     const double span = interval.end - interval.start;
     const double readable = kBendReadable * std::numeric_limits<double>::epsilon() *
                             evaluation.point.asVector().norm() / (span * span * first.squaredNorm());
-    if (result.curvature_vector.norm() <= readable)
+    if (result.curvature_vector.norm() <= readable ||
+        straightToRounding(curve, interval,
+                           kBendReadable * std::numeric_limits<double>::epsilon() * evaluation.point.asVector().norm()))
         result.curvature_vector.setZero();
     return result;
 }

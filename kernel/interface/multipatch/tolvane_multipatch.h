@@ -9,10 +9,11 @@
  * last point are the curve's ends); endpoints holds a start and an end node id per curve (the
  * caller's own labels: curve ends with the same id meet there). Every curve must end at the points
  * given for its nodes (within 1e-6 of the size of the curves' box; a refusal names how far it
- * misses and that tolerance), every handle must name a curve, every node must join at least
- * two curve ends, and the curves must close faces of 3 to 11 sides (a face of fewer sides is
- * refused). The network's boundary loops, as many as it has (a disc's outline, a band's two rims,
- * a ring's hole), are no faces. Each face becomes one patch, or, where it
+ * misses and that tolerance), every handle must name a curve, no curve may have a corner inside
+ * it (a knot across which its tangent turns by more than 1e-3 rad: the curve and the knot are
+ * named, to be split there), every node must join at least two curve ends, and the curves must
+ * close faces of 3 to 11 sides (a face of fewer sides is refused). The network's boundary
+ * loops, as many as it has (a disc's outline, a band's two rims, a ring's hole), are no faces. Each face becomes one patch, or, where it
  * turns back at a corner (an L, a U, a notch), one patch per convex piece, split by interior curves
  * from its reflex corners to other corners of it; a piece whose patch would fold or leave it (sharp
  * corners, a thin crescent, a wavy side) is cut across again, between its corners or from the

@@ -216,8 +216,8 @@ void wavySheet(HardInputRandom& random, HuntNetwork& network, std::ostringstream
         const double y = from + t * (to - from);
         return Eigen::Vector4d(fixed, y, height(fixed, y), 1.0);
       };
-      network.curves.push_back({along, k, node(i, j), node(i + 1, j)});
-      network.curves.push_back({across, k, node(j, i), node(j, i + 1)});
+      network.curves.push_back({along, k, node(i, j), node(i + 1, j), {}});
+      network.curves.push_back({across, k, node(j, i), node(j, i + 1), {}});
     }
   network.faces = cells * cells;
   const auto gradient = [k, amplitude](double x, double y) {
@@ -283,7 +283,7 @@ void vaseBand(HardInputRandom& random, HuntNetwork& network, std::ostringstream&
         const double s = from + t * (to - from);
         return Eigen::Vector4d(radius(s) * std::cos(phi), radius(s) * std::sin(phi), top * s, 1.0);
       };
-      network.curves.push_back({meridian, 3, node(i, j), node(i, j + 1)});
+      network.curves.push_back({meridian, 3, node(i, j), node(i, j + 1), {}});
     }
   network.faces = around * rows;
   // The profile's nearest point to a section point (ρ, z), from the nearest of a dense row.
@@ -337,12 +337,12 @@ HuntCurve huntArc(const Eigen::Vector3d& centre, const Eigen::Vector3d& a, const
   const double w = std::cos(angle / 2);
   const Eigen::Vector4d h0 = homogeneous(a, 1.0), h1 = homogeneous(corner, w), h2 = homogeneous(b, 1.0);
   return {[=](double t) { return Eigen::Vector4d((1 - t) * (1 - t) * h0 + 2 * t * (1 - t) * h1 + t * t * h2); }, 2,
-          start, end};
+          start, end, {}};
 }
 
 HuntCurve huntLine(const Eigen::Vector3d& a, const Eigen::Vector3d& b, int start, int end) {
   const Eigen::Vector4d h0 = homogeneous(a, 1.0), h1 = homogeneous(b, 1.0);
-  return {[=](double t) { return Eigen::Vector4d((1 - t) * h0 + t * h1); }, 1, start, end};
+  return {[=](double t) { return Eigen::Vector4d((1 - t) * h0 + t * h1); }, 1, start, end, {}};
 }
 
 Eigen::Vector3d HuntNetwork::local(const Eigen::Vector3d& point) const {
@@ -372,7 +372,11 @@ HuntNetwork hardHuntNetwork(HardInputRandom& random, HuntShape shape) {
     case HuntShape::WavySheet: wavySheet(random, network, name); break;
     case HuntShape::VaseBand: vaseBand(random, network, name); break;
   }
-  const HuntPlacement placed = huntPlacement(random, 1e6);
+  placeHuntNetwork(network, huntPlacement(random, 1e6), name);
+  return network;
+}
+
+void placeHuntNetwork(HuntNetwork& network, const HuntPlacement& placed, std::ostringstream& name) {
   network.scale = placed.scale;
   network.e1 = placed.turn.col(0);
   network.e2 = placed.turn.col(1);
@@ -381,7 +385,6 @@ HuntNetwork hardHuntNetwork(HardInputRandom& random, HuntShape shape) {
   name << ", scale " << network.scale;
   if (network.origin.norm() > 0) name << " at " << network.origin.transpose();
   network.name = name.str();
-  return network;
 }
 
 HuntPlacement huntPlacement(HardInputRandom& random, double most_sizes) {
@@ -415,6 +418,8 @@ DrawnNetwork drawHuntNetwork(const HuntNetwork& network, HardInputRandom& random
       const auto forward = curve.homogeneous;
       curve.homogeneous = [forward](double t) { return forward(1 - t); };
       std::swap(curve.start, curve.end);
+      for (double& t : curve.breaks) t = 1 - t;
+      std::reverse(curve.breaks.begin(), curve.breaks.end());
     }
     int degree = curve.degree;
     std::vector<double> knots;
@@ -427,9 +432,10 @@ DrawnNetwork drawHuntNetwork(const HuntNetwork& network, HardInputRandom& random
         const double q = s + c * (1 - s);
         return Eigen::Vector4d(std::pow(q, d) * even(s / q));
       };
+      for (double& t : curve.breaks) t = c * t / (1 - t + c * t);
     }
     if (drawing.uneven_spans) {
-      degree = random.integer(std::max(3, degree), 7);
+      degree = random.integer(std::max(3, degree), std::max(7, degree));
       const int spans = random.integer(1, 12);
       std::vector<double> inner;
       double at = 0.0;
@@ -441,9 +447,12 @@ DrawnNetwork drawHuntNetwork(const HuntNetwork& network, HardInputRandom& random
         const double knot = domain[0] + length * inner[static_cast<std::size_t>(i)] / at;
         knots.insert(knots.end(), random.chance(0.2) ? 2 : 1, knot);
       }
+      for (const double t : curve.breaks) knots.insert(knots.end(), static_cast<std::size_t>(degree), domain[0] + length * t);
       knots.insert(knots.end(), static_cast<std::size_t>(degree + 1), domain[1]);
+      std::sort(knots.begin(), knots.end());
     } else {
       knots.assign(static_cast<std::size_t>(degree + 1), 0.0);
+      for (const double t : curve.breaks) knots.insert(knots.end(), static_cast<std::size_t>(degree), t);
       knots.insert(knots.end(), static_cast<std::size_t>(degree + 1), 1.0);
     }
     // Found in the shape's own coordinates and then placed, so that a far place rounds the
@@ -459,7 +468,7 @@ DrawnNetwork drawHuntNetwork(const HuntNetwork& network, HardInputRandom& random
       for (int k = 0; k < 3; ++k) points.push_back(coefficients(i, k) / w);
     }
     const int count = static_cast<int>(weights.size());
-    const int id = rational || drawing.uneven_spans
+    const int id = rational || drawing.uneven_spans || !curve.breaks.empty()
                        ? create_curve_nurbs(points.data(), count, weights.data(), knots.data(),
                                             static_cast<int>(knots.size()), degree)
                        : create_curve_bezier(points.data(), count);

@@ -24,6 +24,7 @@
 #include <Eigen/Core>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,14 @@ namespace tolvane::test_support {
 enum class HuntShape { PoleCap, FlatFan, BrickBand, SplitRimBand, PlainBand, WavySheet, VaseBand };
 
 // A curve of the network: (w x, w y, w z, w) in the shape's own coordinates, a polynomial of `degree` in
-// t over [0, 1], from node `start` at t = 0 to node `end`.
+// t over [0, 1], from node `start` at t = 0 to node `end`; or such polynomials joined at the
+// `breaks` (inside (0, 1), ascending), where it is drawn with knots of multiplicity `degree`.
 struct HuntCurve {
   std::function<Eigen::Vector4d(double)> homogeneous;
   int degree = 1;
   int start = 0;
   int end = 0;
+  std::vector<double> breaks;
   Eigen::Vector3d at(double t) const;
 };
 
@@ -90,6 +93,8 @@ struct HuntPlacement {
   Eigen::Vector3d origin = Eigen::Vector3d::Zero();
 };
 HuntPlacement huntPlacement(HardInputRandom& random, double most_sizes);
+// Puts the network where `placed` says, and names it: `name` so far, then its scale and place.
+void placeHuntNetwork(HuntNetwork& network, const HuntPlacement& placed, std::ostringstream& name);
 DrawnNetwork drawHuntNetwork(const HuntNetwork& network, HardInputRandom& random, const HuntDrawing& drawing);
 
 // A rational quadratic arc about `centre` from a to b (less than half a turn), and the straight
