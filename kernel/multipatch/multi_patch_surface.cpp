@@ -99,6 +99,7 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
         if (std::abs(share) > squarest && best[0] == kLeastCrossingShare && best[1] == kLeastCrossingShare) {
             squarest = std::abs(share);
             crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare) * direction;
+            circle = CrossingCircle::of_crossing(*curves.at(other), from_start);
         }
         if (std::abs(share) <= best[side])
             continue;
