@@ -519,8 +519,22 @@ void Ribbon::set_crossing_turn()
     crossing_kappa_end_ = crossingKappa(tangent_end, crossing_end, ends_.kappa_end, ruling_twist(1.0, tangent_end));
 }
 
+// Inlined into set_crossing_and_normal, in the patches' hottest call.
+[[gnu::always_inline]] inline Eigen::Vector3d Ribbon::turned_crossing(double run_on) const
+{
+    return crossing_turn_.norm() > 0.0
+               ? Eigen::Vector3d(Eigen::AngleAxisd(run_on * crossing_turn_.norm(), crossing_turn_.normalized()) *
+                                 crossing_start_)
+               : crossing_start_;
+}
+
 void Ribbon::set_sweep()
 {
+    // Lines that sweep the surface cross a curve that is no ruling, turn along it and meet at no
+    // apex; circles cross a ruling at both ends.
+    if (ruling_ ? !ends_.circle_start || !ends_.circle_end
+                : (twist_excess_start_ == 0.0 && twist_excess_end_ == 0.0) || crossing_apex_ || !(crossing_turn_.norm() > kLeastLinesTurn))
+        return;
     const Eigen::Vector3d tangent_start = point_and_velocity(0.0).second.normalized();
     const Eigen::Vector3d tangent_end = point_and_velocity(1.0).second.normalized();
     const Eigen::Vector3d crossing_end = turned_crossing(1.0);
@@ -543,8 +557,7 @@ void Ribbon::set_sweep()
                              sine(tangent, line);
         return std::abs(ruled - twist) * length_;
     };
-    if (!ruling_ && twist_excess_start_ != 0.0 && !crossing_apex_ && crossing_turn_.norm() > kLeastLinesTurn &&
-        crossing_weight_ > 1.0 - kRuledWeightShortfall && sine(tangent_start, crossing_start_) > kLeastRuledSine &&
+    if (!ruling_ && crossing_weight_ > 1.0 - kRuledWeightShortfall && sine(tangent_start, crossing_start_) > kLeastRuledSine &&
         sine(tangent_end, crossing_end) > kLeastRuledSine &&
         ruled_twist_off(0.0, tangent_start, crossing_start_, ends_.normal_start, ends_.twist_start) <= kRuledTwistTolerance &&
         ruled_twist_off(1.0, tangent_end, crossing_end, ends_.normal_end, ends_.twist_end) <= kRuledTwistTolerance) {
@@ -566,10 +579,10 @@ void Ribbon::set_sweep()
     // lies on the surface of revolution it sweeps about that axis: its section across the line
     // runs round the circles, where the circle of the curvature across left a hyperboloid by up to
     // 0.45 of its size across a band's face.
-    if (!ruling_ || !ends_.circle_start || !ends_.circle_end)
+    if (!ruling_)
         return;
     const RevolutionAxis axis{ends_.circle_start->centre, ends_.circle_start->axis};
-    const double rho = axis.radial(ends_.circle_start->centre + axis.radial(position(0.0))).norm();
+    const double rho = axis.radial(position(0.0)).norm();
     if (!(rho > 0.0) || !(axis.direction.cross(ends_.circle_end->axis).norm() <= kAxisTolerance) ||
         !(axis.radial(ends_.circle_end->centre).norm() <= kAxisTolerance * rho))
         return;
@@ -725,13 +738,6 @@ RibbonFrame Ribbon::frame(double s) const
     return blend_weight;
 }
 
-Eigen::Vector3d Ribbon::turned_crossing(double run_on) const
-{
-    return crossing_turn_.norm() > 0.0
-               ? Eigen::Vector3d(Eigen::AngleAxisd(run_on * crossing_turn_.norm(), crossing_turn_.normalized()) *
-                                 crossing_start_)
-               : crossing_start_;
-}
 
 void Ribbon::set_revolution_axis()
 {

@@ -1226,11 +1226,10 @@ TEST_F(MultiPatchBands, TwistedBandsLieOnTheirHyperboloid)
 }
 
 // Every saddle grid, those with a cell a thousandth wide too, is made with its own faces facing
-// one way and lies on its saddle within 1e-3 of its size. Disabled: with the surface's forms at
-// the nodes and its normals along every side, the patches' interiors still leave it. Grids with a
-// cell a thousandth wide stand off by 1.3e-3 to 2.2e-2 of the size, worst on the faces beside the
-// thin cell that are cut into pieces; one thin cell 1.33 long, along which the normal turns by
-// 0.8 rad, is refused as folding at 134 of 625 samples (on z = 0.3 x y it is made).
+// one way and lies on its saddle within 1e-3 of its size. Disabled: the grids made keep to it, but
+// 8 of the 12 drawn, each with a cell a thousandth wide, are refused as missing G2, their patches
+// beside the thin cell meeting with normal curvatures 0.035 to 3.1 (times the size) apart along
+// the curves beside it or along the cuts across the faces next to it.
 TEST_F(MultiPatchBands, DISABLED_SaddleGridsWithAThinCellLieOnTheSaddle)
 {
     forEveryRuledNetwork(
