@@ -88,6 +88,8 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
     const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
     const double chord = (curve.evaluate(interval.end).asVector() - curve.evaluate(interval.start).asVector()).norm();
     double squarest = bend * chord > kLeastAslantTurn ? 0.0 : 1.0;
+    // The crossing curve whose direction is taken, and whether it leaves the node at its start.
+    std::optional<std::pair<int, bool>> circled;
     for (const int other : node.incident_curves) {
         const auto [other_start, other_end] = network.get_curve_endpoints(other);
         if (other == id || other_start == other_end)
@@ -99,6 +101,7 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
         if (std::abs(share) > squarest && best[0] == kLeastCrossingShare && best[1] == kLeastCrossingShare) {
             squarest = std::abs(share);
             crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare) * direction;
+            circled = {other, from_start};
         }
         if (std::abs(share) <= best[side])
             continue;
@@ -111,9 +114,11 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
             slope *= swept_along;
         if (side == 0 || best[0] == kLeastCrossingShare) {
             crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare) * direction;
-            circle = CrossingCircle::of_crossing(*curves.at(other), from_start);
+            circled = {other, from_start};
         }
     }
+    if (circled)
+        circle = CrossingCircle::of_crossing(*curves.at(circled->first), circled->second);
 }
 
 // The apex of the cone that a straight curve whose ends' curvatures across are given lies on (see

@@ -170,6 +170,22 @@ constexpr double kLeastApexDistance = 1e-2;
 // Below this sine of its angle to the tangent a crossing direction tells nothing of the normal,
 // and the ribbon takes normal × tangent instead.
 constexpr double kLeastCrossingSine = 1e-3;
+// The least weight of the crossing directions, and the least sine of their angles to the tangent
+// at both ends, for the sections across a curve that the lines crossing it turn along (see
+// set_crossing_turn) to follow those lines: a weight short of 1 by more than this says that the
+// surface bends along the crossing curves, and lines leaving more aslant than this reach across
+// the face only far along the curve.
+constexpr double kRuledWeightShortfall = 1e-3;
+constexpr double kLeastRuledSine = 0.1;
+// The turn (radians) of the crossing lines along the curve below which they are parallel (a
+// cylinder's), and the surface is swept along them.
+constexpr double kLeastLinesTurn = 1e-6;
+// How nearly (radians over the curve's length) the twist of the surface the crossing lines sweep
+// meets the node forms' at both ends for the lines to be that surface's own: a cut across a
+// cylinder's face, its crossing directions turning between its ends' sides, misses by 0.1 to 0.5.
+constexpr double kRuledTwistTolerance = 1e-6;
+// Newton steps that bring a ruled section's point onto the plane square to the curve.
+constexpr int kRuledFootSteps = 3;
 // The sine of the turn of the end normals about a line beyond which the line is a ruling along
 // which the surface twists, and beyond this many roundings of the normals of nodes |P| / L of
 // the line's lengths L from the origin: a flat fan's spokes 2e5 sizes out, whose end normals turn
@@ -301,6 +317,7 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
         previous_frame = next_frame;
     }
     set_revolution_axis();
+    set_sweep();
 }
 
 std::array<double, 4> Ribbon::arc_parameter_jet(double s) const
@@ -502,6 +519,87 @@ void Ribbon::set_crossing_turn()
     crossing_kappa_end_ = crossingKappa(tangent_end, crossing_end, ends_.kappa_end, ruling_twist(1.0, tangent_end));
 }
 
+// Inlined into set_crossing_and_normal, in the patches' hottest call.
+[[gnu::always_inline]] inline Eigen::Vector3d Ribbon::turned_crossing(double run_on) const
+{
+    return crossing_turn_.norm() > 0.0
+               ? Eigen::Vector3d(Eigen::AngleAxisd(run_on * crossing_turn_.norm(), crossing_turn_.normalized()) *
+                                 crossing_start_)
+               : crossing_start_;
+}
+
+void Ribbon::set_sweep()
+{
+    // Lines that sweep the surface cross a curve that is no ruling, turn along it and meet at no
+    // apex; circles cross a ruling at both ends.
+    if (ruling_ ? !ends_.circle_start || !ends_.circle_end
+                : (twist_excess_start_ == 0.0 && twist_excess_end_ == 0.0) || crossing_apex_ || !(crossing_turn_.norm() > kLeastLinesTurn))
+        return;
+    const Eigen::Vector3d tangent_start = point_and_velocity(0.0).second.normalized();
+    const Eigen::Vector3d tangent_end = point_and_velocity(1.0).second.normalized();
+    const Eigen::Vector3d crossing_end = turned_crossing(1.0);
+    // A surface crossed along the curve by lines that turn, twisting otherwise than one swept
+    // along them would (a hyperboloid's rim, crossed by its rulings), is the one the lines sweep:
+    // its section across the curve runs along them, where the circle of the curvature across left
+    // a hyperboloid by up to 1.7e-2 of its size across a band's face. A cone's lines, which meet
+    // at its apex, keep their circles.
+    const auto sine = [](const Eigen::Vector3d& tangent, const Eigen::Vector3d& across) {
+        return tangent.cross(across).norm();
+    };
+    // The twist along the curve of the surface the lines sweep, II(t, c) = (x' · n / L − (t · x) k)
+    // / sin α at an end, x the unit line turning at x' per unit of s and k the curve's normal
+    // curvature: where it is the node forms' the lines are that surface's own.
+    const auto ruled_twist_off = [&](double end, const Eigen::Vector3d& tangent, const Eigen::Vector3d& line,
+                                     const Eigen::Vector3d& node_normal, double twist) {
+        const Eigen::Vector3d normal = squareTo(node_normal, tangent);
+        const double ruled = (crossing_turn_.cross(line).dot(normal) / length_ -
+                              tangent.dot(line) * curve_normal_curvature(end, normal)) /
+                             sine(tangent, line);
+        return std::abs(ruled - twist) * length_;
+    };
+    if (!ruling_ && crossing_weight_ > 1.0 - kRuledWeightShortfall && sine(tangent_start, crossing_start_) > kLeastRuledSine &&
+        sine(tangent_end, crossing_end) > kLeastRuledSine &&
+        ruled_twist_off(0.0, tangent_start, crossing_start_, ends_.normal_start, ends_.twist_start) <= kRuledTwistTolerance &&
+        ruled_twist_off(1.0, tangent_end, crossing_end, ends_.normal_end, ends_.twist_end) <= kRuledTwistTolerance) {
+        sweep_ = Sweep::Lines;
+        for (const double end : {0.0, 1.0}) {
+            const orn::geometry::CurveEvaluation e = curve_->evaluateDerivatives(curve_parameter(end), 2);
+            if (!e.valid)
+                throw std::runtime_error("a ribbon's curve cannot be evaluated");
+            const Eigen::Vector3d first = e.derivatives[0].asVector();
+            const Eigen::Vector3d tangent = end == 0.0 ? tangent_start : tangent_end;
+            const Eigen::Vector3d second = e.derivatives[1].asVector();
+            ruled_ends_[end == 0.0 ? 0 : 1] = {e.point.asVector(), tangent,
+                                               (second - second.dot(tangent) * tangent) / first.squaredNorm()};
+        }
+        return;
+    }
+    // A line about which the normal turns, crossed at both ends by circles round one axis whose
+    // tangents cross it with the normals the ends have (a hyperboloid's ruling between its rims),
+    // lies on the surface of revolution it sweeps about that axis: its section across the line
+    // runs round the circles, where the circle of the curvature across left a hyperboloid by up to
+    // 0.45 of its size across a band's face.
+    if (!ruling_)
+        return;
+    const RevolutionAxis axis{ends_.circle_start->centre, ends_.circle_start->axis};
+    const double rho = axis.radial(position(0.0)).norm();
+    if (!(rho > 0.0) || !(axis.direction.cross(ends_.circle_end->axis).norm() <= kAxisTolerance) ||
+        !(axis.radial(ends_.circle_end->centre).norm() <= kAxisTolerance * rho))
+        return;
+    for (int k = 0; k <= kAxisSamples; ++k)
+        if (!(axis.radial(position(static_cast<double>(k) / kAxisSamples)).norm() >= kLeastAxisDistance * rho))
+            return;
+    for (const auto& [point, tangent, normal] : {std::tuple{position(0.0), tangent_start, ends_.normal_start},
+                                                 std::tuple{position(1.0), tangent_end, ends_.normal_end}}) {
+        const Eigen::Vector3d round = axis.direction.cross(axis.radial(point));
+        if (!(tangent.cross(round).normalized().cross(normal).norm() <= kAxisTolerance) ||
+            !(sine(tangent, round.normalized()) > kLeastRuledSine))
+            return;
+    }
+    sweep_ = Sweep::Circles;
+    sweep_axis_ = axis;
+}
+
 void Ribbon::set_crossing_apex(const Eigen::Vector3d& crossing_end)
 {
     // An even turn carries the lines crossing a circle round a cone or any surface of revolution
@@ -616,10 +714,7 @@ RibbonFrame Ribbon::frame(double s) const
     else if (ruling_)
         at.crossing = ((1.0 - run_on) * ruling_crossing_start_ + run_on * ruling_crossing_end_).normalized();
     else
-        at.crossing = crossing_turn_.norm() > 0.0
-                          ? Eigen::Vector3d(Eigen::AngleAxisd(run_on * crossing_turn_.norm(), crossing_turn_.normalized()) *
-                                            crossing_start_)
-                          : crossing_start_;
+        at.crossing = turned_crossing(run_on);
     // The end normals are blended linearly in the frame carried along the curve: a surface whose
     // normal keeps its angle to that frame (along a circle of latitude on a sphere or a torus)
     // has its normal, where the blend of the normals themselves, squared to the tangent, leaned
@@ -642,6 +737,7 @@ RibbonFrame Ribbon::frame(double s) const
     at.normal = squareTo(crossing_weight_ * crossed + (1.0 - crossing_weight_) * blended, tangent);
     return blend_weight;
 }
+
 
 void Ribbon::set_revolution_axis()
 {
@@ -789,6 +885,13 @@ Eigen::Vector3d Ribbon::evaluate(double s, double h) const
 StripPoint Ribbon::evaluate_with_normal(double s, double h) const
 {
     const RibbonFrame f = frame(s);
+    if (sweep_ != Sweep::None) {
+        // The swept surface's own normal, across the line or circle and along the curve.
+        const auto [sigma, amount] = swept_foot(f, s, h);
+        const SweptPoint p = swept_point(sigma, amount);
+        const Eigen::Vector3d normal = p.rate.cross(p.across);
+        return {p.point, (normal.dot(f.normal) < 0.0 ? -normal : normal).normalized()};
+    }
     const auto [position, cross] = section_point(f, s, h);
     // The circle of the curvature across runs at h along cos κh · cross + sin κh · normal; the
     // section squashed by e along cos ωh · cross + e sin ωh · normal, ω = κ / e.
@@ -830,8 +933,72 @@ bool Ribbon::flat() const
     return ends_.kappa_start == 0.0 && ends_.kappa_end == 0.0 && ends_.normal_start == ends_.normal_end;
 }
 
+std::pair<double, double> Ribbon::swept_foot(const RibbonFrame& at, double s, double h) const
+{
+    // The point h / sin α along the line or circle through the curve's point lies h across the
+    // curve to first order; the one swept from σ whose point that far along lies on the plane
+    // square to the curve at s is found from the curve's point stepped back by h cot α, by Newton
+    // steps along the curve. Along a circle the sweep's amount is its angle.
+    Eigen::Vector3d way = at.crossing;
+    double per_length = 1.0;
+    if (sweep_ == Sweep::Circles) {
+        const Eigen::Vector3d round = sweep_axis_->direction.cross(sweep_axis_->radial(at.position));
+        per_length = (round.dot(at.cross_tangent) < 0.0 ? -1.0 : 1.0) / round.norm();
+        way = per_length * round;
+    }
+    const double along = h / way.dot(at.cross_tangent);
+    double sigma = s - along * at.tangent.dot(way) / length_;
+    const double amount = along * per_length;
+    for (int step = 0; step < kRuledFootSteps; ++step) {
+        const SweptPoint p = swept_point(sigma, amount);
+        const double rate = p.rate.dot(at.tangent);
+        if (!(std::abs(rate) > 0.0))
+            break;
+        sigma -= (p.point - at.position).dot(at.tangent) / rate;
+    }
+    return {sigma, amount};
+}
+
+Ribbon::SweptPoint Ribbon::swept_point(double s, double amount) const
+{
+    if (sweep_ == Sweep::Circles) {
+        // Turned about the axis: the curve's point and its rate, and the way round.
+        const auto [point, velocity] = point_and_velocity(s);
+        const Eigen::AngleAxisd turn(amount, sweep_axis_->direction);
+        const Eigen::Vector3d from_axis = turn * Eigen::Vector3d(point - sweep_axis_->point);
+        return {sweep_axis_->point + from_axis, turn * velocity, sweep_axis_->direction.cross(from_axis)};
+    }
+    // Past the ends the lines turn on evenly, as a surface of revolution's do round its circles.
+    const auto [point, velocity] = ruled_point_and_velocity(s);
+    const Eigen::Vector3d line = turned_crossing(s);
+    return {point + amount * line, velocity + amount * crossing_turn_.cross(line), line};
+}
+
+std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::ruled_point_and_velocity(double s) const
+{
+    if (s >= 0.0 && s <= 1.0)
+        return point_and_velocity(s);
+    // Past an end the lines are read off the end's osculating circle: a rim that is a circle
+    // runs on round itself, where the run-on's fading bend left the lines a tenth of the face's
+    // width off a hyperboloid beside the corners.
+    const RuledEnd& end = ruled_ends_[s < 0.0 ? 0 : 1];
+    const double arc = (s < 0.0 ? s : s - 1.0) * length_;
+    const double curvature = end.bend.norm();
+    const double turn = curvature * arc;
+    if (std::abs(turn) < 1e-4)
+        return {end.point + arc * end.tangent + 0.5 * arc * arc * end.bend,
+                length_ * (end.tangent + arc * end.bend)};
+    const Eigen::Vector3d inward = end.bend / curvature;
+    return {end.point + std::sin(turn) / curvature * end.tangent + (1.0 - std::cos(turn)) / curvature * inward,
+            length_ * (std::cos(turn) * end.tangent + std::sin(turn) * inward)};
+}
+
 std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::section_point(const RibbonFrame& at, double s, double h) const
 {
+    if (sweep_ != Sweep::None) {
+        const auto [sigma, amount] = swept_foot(at, s, h);
+        return {swept_point(sigma, amount).point, at.cross_tangent};
+    }
     // A squashed section leaves along the averaged cross direction as the surface's own section
     // along it does (see section_shape), so that on a swept surface the strip stays on it.
     const Eigen::Vector3d cross = averaged_cross_tangent(at, s, h);
@@ -947,6 +1114,15 @@ double Ribbon::reach(const RibbonFrame& from, const Eigen::Vector3d& target)
 double Ribbon::reach(double s, const Eigen::Vector3d& target) const
 {
     const RibbonFrame from = frame(s);
+    if (sweep_ != Sweep::None) {
+        // As far across as the target lies along the line or circle through the point, to first
+        // order.
+        const Eigen::Vector3d way =
+            sweep_ == Sweep::Lines
+                ? from.crossing
+                : Eigen::Vector3d(sweep_axis_->direction.cross(sweep_axis_->radial(from.position)).normalized());
+        return (target - from.position).dot(way) * way.dot(from.cross_tangent);
+    }
     if (!sections_bent_[0] && !sections_bent_[1])
         return reach(from, target);
     // The section is sampled either way out to twice the target's distance (a section that turns

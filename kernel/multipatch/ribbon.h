@@ -283,6 +283,25 @@ private:
     // The cross-section's point at arc length h across, from the frame at s, and the cross
     // direction it leaves by.
     std::pair<Eigen::Vector3d, Eigen::Vector3d> section_point(const RibbonFrame& at, double s, double h) const;
+    // The crossing direction at the settled s `run_on`, turned evenly from the start's onto the
+    // end's (see set_crossing_turn).
+    Eigen::Vector3d turned_crossing(double run_on) const;
+    // The curve's point and its derivative in s where the sections run along the crossing lines,
+    // past the ends on the ends' osculating circles.
+    std::pair<Eigen::Vector3d, Eigen::Vector3d> ruled_point_and_velocity(double s) const;
+    // Where the sections run along lines or circles that sweep the surface (see set_sweep in
+    // ribbon.cpp), the point swept from the curve's at s by `amount` (along the line, or the
+    // angle round the axis), its derivative in s, and its derivative in the amount.
+    struct SweptPoint {
+        Eigen::Vector3d point;
+        Eigen::Vector3d rate;
+        Eigen::Vector3d across;
+    };
+    SweptPoint swept_point(double s, double amount) const;
+    // The s and the amount of the swept point h across from the frame `at` at s that lies on the
+    // plane square to the curve there.
+    std::pair<double, double> swept_foot(const RibbonFrame& at, double s, double h) const;
+    void set_sweep();
     // The cross direction a cross-section at arc length h across leaves by, from the frame at s.
     Eigen::Vector3d averaged_cross_tangent(const RibbonFrame& at, double s, double h) const;
 
@@ -353,6 +372,21 @@ private:
     // (see frame in ribbon.cpp); 0 where that is rounding or the twists are not known.
     double twist_excess_start_ = 0.0;
     double twist_excess_end_ = 0.0;
+    // Whether the sections across the curve run along the crossing lines (where the surface is
+    // swept by lines that turn along the curve as the ends' crossing directions do, and twists as
+    // the node forms say), or round the circles about the axis that the curve sweeps about, and
+    // that axis (see set_sweep in ribbon.cpp).
+    enum class Sweep { None, Lines, Circles };
+    Sweep sweep_ = Sweep::None;
+    std::optional<RevolutionAxis> sweep_axis_;
+    // Along lines, the curve's point, unit tangent (the ribbon's way) and curvature vector at each
+    // end.
+    struct RuledEnd {
+        Eigen::Vector3d point;
+        Eigen::Vector3d tangent;
+        Eigen::Vector3d bend;
+    };
+    std::array<RuledEnd, 2> ruled_ends_{};
     // Along a meridian of a surface of revolution, its axis, and how far the ends' curvatures
     // across exceed what the axis gives there.
     std::optional<RevolutionAxis> axis_;

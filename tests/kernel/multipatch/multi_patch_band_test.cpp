@@ -1165,8 +1165,8 @@ TEST_F(MultiPatchBands, SaddleGridsLieOnTheSaddle)
 }
 
 // Every such draw made lies within 5e-2 of its size of its saddle or hyperboloid, the most that
-// grids with a thin cell and bands still stand off (see below); with the rims' ribbons bending
-// across as a surface swept along the rulings would, the bands stood off by up to 7.9e-2.
+// grids with a thin cell still stand off (see below); with the rims' ribbons bending across as a
+// surface swept along the rulings would, the bands stood off by up to 7.9e-2.
 TEST_F(MultiPatchBands, RuledGridsAndTwistedBandsLieNearTheirSurface)
 {
     forEveryRuledNetworkMadeOrFolding([](const RuledNetwork& network, int surface) {
@@ -1174,21 +1174,71 @@ TEST_F(MultiPatchBands, RuledGridsAndTwistedBandsLieNearTheirSurface)
     });
 }
 
-// Every draw is made with its own faces facing one way, and lies on its saddle or hyperboloid
-// within 1e-3 of its size. Disabled: with the surface's forms at the nodes and its normals along
-// every side, the patches' interiors still leave it. Grids with a cell a thousandth wide stand off
-// by 1.3e-3 to 2.2e-2 of the size, worst on the faces beside the thin cell that are cut into
-// pieces; one thin cell 1.33 long, along which the normal turns by 0.8 rad, is refused as folding
-// at 134 of 625 samples (on z = 0.3 x y it is made). The bands stand off by 4.8e-4 to 1.7e-2, the
-// most where the rulings turn by about 1 rad: across a rim the ribbon's section is a circle of
-// the curvature there, not the hyperbola the meridian is.
-TEST_F(MultiPatchBands, DISABLED_RuledGridsAndTwistedBandsLieOnTheirSurface)
+// Every strip point of a twisted band's ribbons over its face, from either side's corner run on
+// past it by a quarter of the side, and its normal, are the hyperboloid's to rounding: across a
+// rim the sections run along the rulings, turning round the axis as they do, and across a ruling
+// round the circles about the axis. With the circles of the curvature across, the strips stood off
+// by up to 1.7e-2 of the size across the rims and 0.45 across the rulings.
+void expectTheRibbonsOnTheHyperboloid(const RuledNetwork& network, int surface)
 {
-    forEveryRuledNetwork({}, [](const RuledNetwork& network, int surface) {
-        const BandMeasure m = measureTessellation(network, surface);
-        expectItsOwnFacesFacingOneWay(network, m);
-        EXPECT_LE(m.off, 1e-3 * network.scale) << "a patch leaves the saddle or hyperboloid";
-    });
+    const auto s = orn_internal::findMultiPatchSurface(surface);
+    ASSERT_NE(s, nullptr);
+    const double rounding = 1e6 * std::numeric_limits<double>::epsilon() * (network.origin.norm() / network.scale + 1.0);
+    for (int p = 0; p < s->num_patches(); ++p) {
+        const auto& patch = s->patch(p);
+        for (int i = 0; i < patch.num_sides(); ++i) {
+            const tolvane::g2_system::Ribbon& ribbon = patch.ribbon(i);
+            // As far across as the face's widest side is long, either way.
+            double width = 0.0;
+            for (int j = 0; j < patch.num_sides(); ++j)
+                width = std::max(width, patch.ribbon(j).length());
+            double off = 0.0, normal_off = 0.0;
+            for (int a = -5; a <= 25; ++a)
+                for (int b = -20; b <= 20; ++b) {
+                    const auto strip = ribbon.evaluate_with_normal(a / 20.0, width * b / 20.0);
+                    if (network.outsideBand(strip.position) > 0.0)
+                        continue;
+                    const Eigen::Vector3d truth = network.outward(strip.position);
+                    off = std::max(off, network.offSurface(strip.position));
+                    normal_off = std::max(normal_off, std::min((strip.normal - truth).norm(), (strip.normal + truth).norm()));
+                }
+            EXPECT_LE(off, rounding * network.scale) << "patch " << p << ", side " << i << ": a strip leaves the hyperboloid";
+            EXPECT_LE(normal_off, 1e-8 + rounding) << "patch " << p << ", side " << i << ": a strip's normal is off the hyperboloid's";
+        }
+    }
+}
+
+// Every twisted band is made with its own faces facing one way, its ribbons lie on its hyperboloid
+// (see above), and its patches within 2.5e-4 of its size: what the blend between the strips
+// leaves, up to 1.3e-4 on a band whose rulings turn by 0.21 rad, the rest within 7.3e-5. With
+// the ribbons' sections the circles of the curvature across, the bands stood off by 4.8e-4 to
+// 1.7e-2, the most where the rulings turn by about 1 rad.
+TEST_F(MultiPatchBands, TwistedBandsLieOnTheirHyperboloid)
+{
+    forEveryRuledNetwork(
+        [](const RuledNetwork& network) { return network.shape == RuledShape::TwistedBand; },
+        [](const RuledNetwork& network, int surface) {
+            const BandMeasure m = measureTessellation(network, surface);
+            expectItsOwnFacesFacingOneWay(network, m);
+            expectTheRibbonsOnTheHyperboloid(network, surface);
+            EXPECT_LE(m.off, 2.5e-4 * network.scale) << "a patch leaves the hyperboloid";
+        });
+}
+
+// Every saddle grid, those with a cell a thousandth wide too, is made with its own faces facing
+// one way and lies on its saddle within 1e-3 of its size. Disabled: the grids made keep to it, but
+// 8 of the 12 drawn, each with a cell a thousandth wide, are refused as missing G2, their patches
+// beside the thin cell meeting with normal curvatures 0.035 to 3.1 (times the size) apart along
+// the curves beside it or along the cuts across the faces next to it.
+TEST_F(MultiPatchBands, DISABLED_SaddleGridsWithAThinCellLieOnTheSaddle)
+{
+    forEveryRuledNetwork(
+        [](const RuledNetwork& network) { return network.shape == RuledShape::SaddleGrid; },
+        [](const RuledNetwork& network, int surface) {
+            const BandMeasure m = measureTessellation(network, surface);
+            expectItsOwnFacesFacingOneWay(network, m);
+            EXPECT_LE(m.off, 1e-3 * network.scale) << "a patch leaves the saddle";
+        });
 }
 
 } // namespace
