@@ -1478,10 +1478,9 @@ TEST_F(MultiPatchProperties, CutPiecesFarOutAreTheFaceItselfAsAtTheOrigin)
 // normals 1.7e-4 rad apart across a cut far out, beyond the 6.3e-5 that one rounding of their
 // points reads. It is not the rounding: at a step of 1.7e-3 of the domain, near the build's
 // far-out step, the same face at the origin reads the same turns (1.6e-4 rad), and twice that step
-// reads 5e-4; at
-// the origin both steps are 1e-4 and read 1e-7, but the curvatures across a cut stand 2.9e-3 over
-// the face's size apart at a step of 1/1024. The pieces' normals and curvatures change within a
-// thousandth of their domain of the cuts, as those of seed 9710 case 20 do.
+// reads 5e-4; at the origin both steps are 1e-4 and read 1e-7, but the curvatures across a cut
+// stand 2.9e-3 over the face's size apart at a step of 1/1024. The pieces' normals and curvatures
+// change within a thousandth of their domain of the cuts, as those of seed 9710 case 20 do.
 TEST_F(MultiPatchProperties, DISABLED_PiecesDeepInHornsAreTheFaceItselfFarOutAsAtTheOrigin)
 {
     expectMadeFarOutAsAtTheOrigin(16);
