@@ -1385,18 +1385,18 @@ void expectBentInTheFaceItselfOrRefusedNamingTheSeam(const char* name, int seed,
 // piece beside the cut, whose short sides run nearly in line, has the sphere's curvature at the
 // cut and 10 % less at 1e-4 of its domain from it, 97 % less at 1e-3: its blend's weights change
 // within the distance from the seam to the next sides' lines, finer than the build's step of 1e-4
-// resolves (lifting that piece onto the sphere leaves it so).
+// resolves (lifting that piece onto the sphere leaves it so). The domain's corners between those
+// sides are the cause: blended as one where they are in line to 3e-2 rather than 1e-6, or held to
+// a least turn of 0.5 rad rather than 0.2, the same face is G2 by this measure at both places;
+// but the first blends across a kink of the sides' tangents, and the second has the quadrilateral
+// of seed 9711 case 16 refused as folding.
 TEST_F(MultiPatchProperties, DISABLED_PolygonsWithSidesBentInDeeplyOnASphereAreTheFaceItselfOrRefusedNamingTheSeam)
 {
     expectBentInTheFaceItselfOrRefusedNamingTheSeam(kBentInPlaces[0].name, kBentInPlaces[0].seed,
                                                      kBentInPlaces[0].placement, true);
 }
 
-// The quadrilateral of seed 9711 case 16, 1e-4 across a million sizes out, is passed over: its
-// pieces deep in its horns, with cuts 2.6e-6 long, read normals 1.7e-4 rad apart across a cut
-// beyond the 6.3e-5 that one rounding of their points reads at the step, and at the origin the
-// same cut's normals are 1e-7 apart: the far-out reading is the rounding of the frames carried
-// along such short sides, which reaches past one rounding of a point.
+// The quadrilateral of seed 9711 case 16 is passed over here and held, disabled, below.
 TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyOnASphereATenThousandthAcrossAreTheFaceItselfOrRefusedNamingTheSeam)
 {
     expectBentInTheFaceItselfOrRefusedNamingTheSeam(kBentInPlaces[1].name, kBentInPlaces[1].seed,
@@ -1419,10 +1419,14 @@ TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyOnASphereCutAcrossThei
                            kBentInPlaces[0].placement);
 }
 
-// Disabled: as above, a hexagon 1e5 across a thousand sizes out (seed 9712 case 38) is made with
-// curvatures apart across a cut by 3.8e-2 over the face's size at that step, an eighth of the way
-// along the cut, while at the build's step of 1e-4 its samples along the cut read them 3.5e-4
-// apart at most.
+// Disabled: a hexagon 1e5 across a thousand sizes out (seed 9712 case 38) is made with curvatures
+// apart across a cut by 3.8e-2 over the face's size at a step of 1/1024, an eighth of the way
+// along the cut, and by the same at the origin: it is not the distance. On that cut, 1.3e5 long
+// between a triangle and a pentagon, both pieces' curvatures across stand off the sphere's, by
+// -1.5 % and +2.4 % there and by less further along (7e-3 apart at three eighths), within a
+// thousandth of their domains of the seam, where the build's step of 1e-4 reads them 3.5e-4 apart:
+// read at 32 points rather than 8 the build still makes it. Blending nearly in-line sides as one
+// (see above) leaves it so.
 TEST_F(MultiPatchProperties, DISABLED_PolygonsWithSidesBentInDeeplyOnASphereFarOutAreTheFaceItselfOrRefusedNamingTheSeam)
 {
     expectBentInTheFaceItselfOrRefusedNamingTheSeam(kBentInPlaces[2].name, kBentInPlaces[2].seed,
@@ -1435,12 +1439,9 @@ TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyAMillionSizesOutAreThe
                                                      false);
 }
 
-// A triangle 1e-4 across a million of its sizes out on a sphere (seed 9711 case 32), cut into six
-// pieces, is made as at the origin, the face itself with every seam G2. While its middle pieces'
-// sides, between two halving points, took crossing directions of unit weight (see above), which
-// carried their normals, its pieces met across a cut with normals further apart than the seams'
-// tolerance far out, and the face was refused.
-TEST_F(MultiPatchProperties, CutPiecesFarOutAreTheFaceItselfAsAtTheOrigin)
+// Draw `index` of the ten-thousandth sweep, on a sphere a million of its sizes out, is the face
+// itself with every seam G2, as it is moved to the origin.
+void expectMadeFarOutAsAtTheOrigin(int index)
 {
     for (const bool far_out : {true, false}) {
         HardInputRandom random(9711);
@@ -1448,12 +1449,13 @@ TEST_F(MultiPatchProperties, CutPiecesFarOutAreTheFaceItselfAsAtTheOrigin)
         if (!far_out)
             placement.shift_in_sizes = 0.0;
         NetworkCase network;
-        for (int k = 0; k <= 32; ++k)
+        for (int k = 0; k <= index; ++k)
             network = tolvane::test_support::hardNetwork(random, NetworkShape::BentIn, placement);
         SCOPED_TRACE(network.name);
         ASSERT_TRUE(network.on_sphere);
-        if (far_out)
+        if (far_out) {
             ASSERT_GT(network.origin.norm(), 1e5 * network.scale);
+        }
         int surface = -7;
         testing::internal::CaptureStderr();
         const int code = network.create(&surface);
@@ -1461,6 +1463,27 @@ TEST_F(MultiPatchProperties, CutPiecesFarOutAreTheFaceItselfAsAtTheOrigin)
         ASSERT_EQ(code, 0) << reason;
         expectTheFaceItself(network, surface);
     }
+}
+
+// A triangle cut into six pieces (case 32). While its middle pieces' sides, between two halving
+// points, took crossing directions of unit weight (see above), which carried their normals, its
+// pieces met across a cut with normals further apart than the seams' tolerance far out, and the
+// face was refused.
+TEST_F(MultiPatchProperties, CutPiecesFarOutAreTheFaceItselfAsAtTheOrigin)
+{
+    expectMadeFarOutAsAtTheOrigin(32);
+}
+
+// Disabled: a quadrilateral (case 16) whose pieces deep in its horns, with cuts 2.6e-6 long, read
+// normals 1.7e-4 rad apart across a cut far out, beyond the 6.3e-5 that one rounding of their
+// points reads. It is not the rounding: at a step of 1.7e-3 of the domain, near the build's
+// far-out step, the same face at the origin reads the same turns (1.6e-4 rad), and twice that step
+// reads 5e-4; at the origin both steps are 1e-4 and read 1e-7, but the curvatures across a cut
+// stand 2.9e-3 over the face's size apart at a step of 1/1024. The pieces' normals and curvatures
+// change within a thousandth of their domain of the cuts, as those of seed 9710 case 20 do.
+TEST_F(MultiPatchProperties, DISABLED_PiecesDeepInHornsAreTheFaceItselfFarOutAsAtTheOrigin)
+{
+    expectMadeFarOutAsAtTheOrigin(16);
 }
 
 } // namespace
