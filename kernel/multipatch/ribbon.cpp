@@ -257,6 +257,8 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     if (origin_ != Eigen::Vector3d::Zero())
         curve_from_origin_ = curve_->transform(orn::foundation::Transform3D::translation(
             orn::foundation::Vector3D(-origin_.x(), -origin_.y(), -origin_.z())));
+    if (!curve_from_origin_)
+        origin_ = Eigen::Vector3d::Zero();
     // Arc length by Gauss–Legendre quadrature of the speed over even steps of the parameter,
     // inverted at even fractions of the whole by Newton steps from the linear estimate: an
     // inverse read off a polyline by its chords is wrong by an uneven ripple from chord to chord,
