@@ -315,6 +315,9 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
     for (int i = 0; i < n; ++i)
         if (!straight_[static_cast<std::size_t>(i)])
             runs_.push_back(i);
+    origin_ = ribbons_.front().origin();
+    for (const Ribbon& r : ribbons_)
+        ribbon_origins_.push_back(r.origin() - origin_);
     rounding_ = relativeRounding(ribbons_);
     lifted_ = std::all_of(ribbons_.begin(), ribbons_.end(), [](const Ribbon& r) { return r.carries_section_normals(); }) &&
               !std::all_of(ribbons_.begin(), ribbons_.end(), [](const Ribbon& r) { return r.flat(); });
@@ -541,6 +544,11 @@ Eigen::Vector2d GregoryPatch::domain_point(double u, double v) const
 
 Eigen::Vector3d GregoryPatch::evaluate_domain(const Eigen::Vector2d& point) const
 {
+    return origin_ + evaluate_domain_from_origin(point);
+}
+
+Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d& point) const
+{
     const int n = num_sides();
     std::vector<double> d(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
@@ -565,7 +573,8 @@ Eigen::Vector3d GregoryPatch::evaluate_domain(const Eigen::Vector2d& point) cons
         for (int i = 1; i < n; ++i)
             if ((point - domain_corner(i)).norm() < (point - domain_corner(nearest)).norm())
                 nearest = i;
-        return ribbons_[static_cast<std::size_t>(nearest)].position(0.0);
+        return ribbons_[static_cast<std::size_t>(nearest)].evaluate_from_origin(0.0, 0.0) +
+               ribbon_origins_[static_cast<std::size_t>(nearest)];
     }
 
     // Where run g's strip carries the point: the side of the run that holds the foot of the point
@@ -589,7 +598,8 @@ Eigen::Vector3d GregoryPatch::evaluate_domain(const Eigen::Vector2d& point) cons
             if (weight == 0.0)
                 continue;
             const auto [i, strip] = strip_at(g);
-            result += weight * ribbons_[static_cast<std::size_t>(i)].evaluate(strip.first, strip.second);
+            result += weight * (ribbons_[static_cast<std::size_t>(i)].evaluate_from_origin(strip.first, strip.second) +
+                                ribbon_origins_[static_cast<std::size_t>(i)]);
         }
         return result;
     }
@@ -605,7 +615,9 @@ Eigen::Vector3d GregoryPatch::evaluate_domain(const Eigen::Vector2d& point) cons
         if (weight == 0.0)
             continue;
         const auto [i, at_strip] = strip_at(g);
-        const StripPoint strip = ribbons_[static_cast<std::size_t>(i)].evaluate_with_normal(at_strip.first, at_strip.second);
+        StripPoint strip =
+            ribbons_[static_cast<std::size_t>(i)].evaluate_with_normal_from_origin(at_strip.first, at_strip.second);
+        strip.position += ribbon_origins_[static_cast<std::size_t>(i)];
         if (!first)
             first = strip.position;
         const Eigen::Vector3d from_first = strip.position - *first;
@@ -627,6 +639,11 @@ Eigen::Vector3d GregoryPatch::evaluate(double u, double v) const
     return evaluate_domain(domain_point(u, v));
 }
 
+Eigen::Vector3d GregoryPatch::evaluate_from_origin(double u, double v) const
+{
+    return evaluate_domain_from_origin(domain_point(u, v));
+}
+
 Eigen::Vector3d GregoryPatch::evaluate_normal(double u, double v) const
 {
     const Eigen::Vector2d p = domain_point(u, v);
@@ -634,9 +651,9 @@ Eigen::Vector3d GregoryPatch::evaluate_normal(double u, double v) const
     // A second-order quotient at step h misses by about h² and reads the rounding r as r / h: the
     // step is at least the cube root of r (near the origin it stays below the least step).
     const double h = std::max(kLeastDerivativeStep, std::cbrt(rounding_));
-    const Eigen::Vector3d f0 = evaluate_domain(p);
-    const Eigen::Vector3d su = (-3 * f0 + 4 * evaluate_domain(p + h * a) - evaluate_domain(p + 2 * h * a)) / (2 * h);
-    const Eigen::Vector3d sv = (-3 * f0 + 4 * evaluate_domain(p + h * b) - evaluate_domain(p + 2 * h * b)) / (2 * h);
+    const Eigen::Vector3d f0 = evaluate_domain_from_origin(p);
+    const Eigen::Vector3d su = (-3 * f0 + 4 * evaluate_domain_from_origin(p + h * a) - evaluate_domain_from_origin(p + 2 * h * a)) / (2 * h);
+    const Eigen::Vector3d sv = (-3 * f0 + 4 * evaluate_domain_from_origin(p + h * b) - evaluate_domain_from_origin(p + 2 * h * b)) / (2 * h);
     // a × b points out of the domain's plane (b lies anticlockwise of a), as the corners run.
     return su.cross(sv).normalized();
 }
@@ -651,8 +668,9 @@ double GregoryPatch::derivative_step() const
 PatchJet GregoryPatch::jet(const Eigen::Vector2d& point, const Eigen::Vector2d& a, const Eigen::Vector2d& b,
                            double step) const
 {
+    // Differences of the points from the patch's origin keep the digits far out points round away.
     auto quotients = [&](double h) {
-        auto f = [&](int i, int j) -> Eigen::Vector3d { return evaluate_domain(point + h * (i * a + j * b)); };
+        auto f = [&](int i, int j) -> Eigen::Vector3d { return evaluate_domain_from_origin(point + h * (i * a + j * b)); };
         auto forward_first = [&](int i) -> Eigen::Vector3d { return (-3 * f(i, 0) + 4 * f(i, 1) - f(i, 2)) / (2 * h); };
         PatchJet result;
         result.position = f(0, 0);
@@ -670,7 +688,7 @@ PatchJet GregoryPatch::jet(const Eigen::Vector2d& point, const Eigen::Vector2d& 
         return (4 * f - c) / 3;
     };
     PatchJet result;
-    result.position = fine.position;
+    result.position = origin_ + fine.position;
     result.along_a = extrapolate(coarse.along_a, fine.along_a);
     result.along_b = extrapolate(coarse.along_b, fine.along_b);
     result.along_aa = extrapolate(coarse.along_aa, fine.along_aa);

@@ -94,8 +94,11 @@ public:
     const Ribbon& ribbon(int side) const { return ribbons_[static_cast<std::size_t>(side)]; }
 
     Eigen::Vector3d evaluate(double u, double v) const;
-    // The unit normal, from second-order differences into the domain at a step that follows the
-    // rounding of the patch's points where it lies.
+    // The same point less origin() (see evaluate_domain): differences of these keep the digits
+    // of the patch's shape that its coordinates far from the origin round away.
+    Eigen::Vector3d evaluate_from_origin(double u, double v) const;
+    // The unit normal, from second-order differences of the points from origin() into the domain,
+    // at a step that follows the rounding of the patch's points where it lies.
     Eigen::Vector3d evaluate_normal(double u, double v) const;
     // The least step, in (u, v) or the unit domain, at which a forward difference quotient reads
     // the patch's shape rather than the rounding of its points where the patch lies.
@@ -107,6 +110,11 @@ public:
     Eigen::Vector2d side_point(int side, double s) const;
     Eigen::Vector2d inward_normal(int side) const;
     Eigen::Vector3d evaluate_domain(const Eigen::Vector2d& point) const;
+    // The point the patch is read from far from the origin (its first ribbon's, see
+    // Ribbon::origin): the jet, the normal and the patch check difference the points less it.
+    const Eigen::Vector3d& origin() const { return origin_; }
+    // The patch's point less origin(), summed from the ribbons' points less theirs.
+    Eigen::Vector3d evaluate_domain_from_origin(const Eigen::Vector2d& point) const;
     // Derivatives from difference quotients (central along `a`, one-sided along `b`, which must
     // point into the domain; both unit) at `step` and half of it, extrapolated to step zero.
     PatchJet jet(const Eigen::Vector2d& point, const Eigen::Vector2d& a, const Eigen::Vector2d& b,
@@ -124,6 +132,10 @@ private:
     std::pair<Eigen::Vector2d, Eigen::Vector2d> inward_pair(const Eigen::Vector2d& point) const;
 
     std::vector<Ribbon> ribbons_;
+    // origin() and where each ribbon's origin lies from it: points a power of two of the ribbons'
+    // sizes apart, so that their differences are exact.
+    Eigen::Vector3d origin_ = Eigen::Vector3d::Zero();
+    std::vector<Eigen::Vector3d> ribbon_origins_;
     std::vector<Eigen::Vector2d> corners_;
     // Whether the domain runs straight on through corner k, its two sides blending as one, and
     // the sides that blend: the first of each run of sides joined at straight corners, which lie

@@ -224,16 +224,18 @@ double angleBetween(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
 }
 
 // Domain step of the difference quotients along a side: small against the patch, large against
-// the rounding of its model points. Far from the origin a piece a cut made small holds few digits
-// of its shape, and a quotient at a fixed step reads that rounding, r relative to the side's
-// length, as r / step: a piece 4e6 of its sizes out reads a turn of 1e-4 at a step of 1e-4.
+// the rounding of its points from the patch's origin (see GregoryPatch::origin). A piece a cut
+// made small holds few digits of its shape there, and a quotient at a fixed step reads that
+// rounding, r relative to the side's length, as r / step: read from the model's origin, a piece
+// 4e6 of its sizes out read a turn of 1e-4 at a step of 1e-4.
 // At the cube root of r the rounding read stays below r^(2/3) and the extrapolated quotients' own
 // error, falling as step⁴, below r^(4/3).
-double quotientStep(const Ribbon& side)
+double quotientStep(const gregory_patch::GregoryPatch& patch, int side)
 {
     constexpr double kLeastStep = 1e-4;
+    const Ribbon& ribbon = patch.ribbon(side);
     const double rounding =
-        std::numeric_limits<double>::epsilon() * side.position(0.5).norm() / side.length();
+        std::numeric_limits<double>::epsilon() * (ribbon.position(0.5) - patch.origin()).norm() / ribbon.length();
     return std::max(kLeastStep, std::cbrt(rounding));
 }
 
@@ -243,16 +245,18 @@ constexpr double kPointRoundingUlps = 8;
 
 // The most the rounding of a patch's points can read as a turn of its normal and as its normal
 // curvature in a jet at `step` (see GregoryPatch::jet): a point rounded by δ, kPointRoundingUlps
-// of where it lies and of the side's length, reaches the extrapolated first quotients along and across as up
+// of where it lies from the patch's origin and of the side's length, reaches the extrapolated first quotients along and across as up
 // to 3δ / step and 12δ / step (their weights' sums), which turn the normal T × F by
 // (3δ |F| + 12δ |T|) / (step |T × F|), and the second quotients as up to 68δ / step², which
 // reach the normal curvature along a model direction (w_a T + w_b F, of unit length) as
 // 68δ (|w_a| + |w_b|)² / step².
 class RoundingRead {
 public:
-    RoundingRead(const gregory_patch::PatchJet& jet, double step, double length)
+    RoundingRead(const gregory_patch::GregoryPatch& patch, const gregory_patch::PatchJet& jet, double step,
+                 double length)
         : jet_(jet), step_(step),
-          rounding_(kPointRoundingUlps * std::numeric_limits<double>::epsilon() * (jet.position.norm() + length))
+          rounding_(kPointRoundingUlps * std::numeric_limits<double>::epsilon() *
+                    ((jet.position - patch.origin()).norm() + length))
     {
     }
 
@@ -629,7 +633,7 @@ BoundaryMeasure MultiPatchSurface::measure_boundary(const PatchBoundary& boundar
     const gregory_patch::GregoryPatch& b = patch(boundary.face_b);
     const bool same_way = piece(boundary.face_a).forward[static_cast<std::size_t>(boundary.side_a)] ==
                           piece(boundary.face_b).forward[static_cast<std::size_t>(boundary.side_b)];
-    const double step = std::max(quotientStep(a.ribbon(boundary.side_a)), quotientStep(b.ribbon(boundary.side_b)));
+    const double step = std::max(quotientStep(a, boundary.side_a), quotientStep(b, boundary.side_b));
     const double length = std::max(a.ribbon(boundary.side_a).length(), b.ribbon(boundary.side_b).length());
     auto sideJet = [&](const gregory_patch::GregoryPatch& p, int side, double s) {
         const Eigen::Vector2d along =
@@ -641,8 +645,8 @@ BoundaryMeasure MultiPatchSurface::measure_boundary(const PatchBoundary& boundar
         const double s = (k + 0.5) / samples;
         const gregory_patch::PatchJet ja = sideJet(a, boundary.side_a, s);
         const gregory_patch::PatchJet jb = sideJet(b, boundary.side_b, same_way ? s : 1.0 - s);
-        const RoundingRead read_a(ja, step, length);
-        const RoundingRead read_b(jb, step, length);
+        const RoundingRead read_a(a, ja, step, length);
+        const RoundingRead read_b(b, jb, step, length);
         measure.max_gap = std::max(measure.max_gap, (ja.position - jb.position).norm());
         const double angle = angleBetween(ja.normal(), jb.normal());
         measure.max_normal_angle = std::max(measure.max_normal_angle, angle);

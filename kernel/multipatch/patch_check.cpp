@@ -153,8 +153,10 @@ LatticePoint latticePoint(const GregoryPatch& patch, double u, double v, double 
 {
     const double du = u + step <= 1.0 ? step : -step;
     const double dv = v + step <= 1.0 ? step : -step;
-    const Eigen::Vector3d at = patch.evaluate(u, v);
-    return {at, ((patch.evaluate(u + du, v) - at) / du).cross((patch.evaluate(u, v + dv) - at) / dv)};
+    // Differenced from the patch's origin, so that far out they read its shape, not its rounding.
+    const Eigen::Vector3d at = patch.evaluate_from_origin(u, v);
+    return {patch.origin() + at, ((patch.evaluate_from_origin(u + du, v) - at) / du)
+                                     .cross((patch.evaluate_from_origin(u, v + dv) - at) / dv)};
 }
 
 // Bounds the patch's facing over cells of the square. In a cell of centre c the Jacobian

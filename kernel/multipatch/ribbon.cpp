@@ -1,6 +1,7 @@
 #include "multipatch/ribbon.h"
 
 #include "curves/curve.h"
+#include "foundation/transform3d.h"
 
 #include <Eigen/Geometry>
 
@@ -90,6 +91,26 @@ std::vector<double> splineCurvatures(const std::vector<double>& values)
     for (std::size_t k = last; k-- > 0;)
         curvatures[k] = (right[k] - curvatures[k + 1]) / diagonal[k];
     return curvatures;
+}
+
+// A strip far from the origin is read from a point a power of two of some tens of its curve's sizes
+// apart, kept off the origin only where its curve lies beyond half of that: the curve's points
+// and its copy's moved there differ by multiples of their own rounding, exactly, and the copy's
+// points round at most that far from it, not where it lies. Read in its own coordinates a
+// million sizes out, the strip of a cut across a holed band left its points rounded by 5e-8 of
+// its size, and the patches' quotients at the steps that rounding asks read the strip's fast
+// change beside a corner as normals 1e-4 rad and curvatures 0.26 over the size apart.
+constexpr double kOriginReach = 64;
+
+Eigen::Vector3d localOrigin(const orn::geometry::Curve& curve)
+{
+    const orn::foundation::BoundingBox box = curve.getBoundingBox();
+    const double size = box.diagonal().magnitude();
+    const Eigen::Vector3d centre = box.center().asVector();
+    if (!(size > 0.0) || !std::isfinite(size) || !centre.allFinite())
+        return Eigen::Vector3d::Zero();
+    const double spacing = std::exp2(std::ceil(std::log2(kOriginReach * size)));
+    return (centre / spacing).array().round().matrix() * spacing;
 }
 
 // Past its ends the ribbon's terms beyond the linear fade by 1 / (1 + (d / kRunOn)⁴), d the
@@ -248,6 +269,12 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
 {
     if (!curve_)
         throw std::invalid_argument("a ribbon needs a curve");
+    origin_ = localOrigin(*curve_);
+    if (origin_ != Eigen::Vector3d::Zero())
+        curve_from_origin_ = curve_->transform(orn::foundation::Transform3D::translation(
+            orn::foundation::Vector3D(-origin_.x(), -origin_.y(), -origin_.z())));
+    if (!curve_from_origin_)
+        origin_ = Eigen::Vector3d::Zero();
     // Arc length by Gauss–Legendre quadrature of the speed over even steps of the parameter,
     // inverted at even fractions of the whole by Newton steps from the linear estimate: an
     // inverse read off a polyline by its chords is wrong by an uneven ripple from chord to chord,
@@ -408,10 +435,15 @@ double Ribbon::curve_parameter(double s) const
 
 std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::point_and_velocity(double s) const
 {
+    return point_and_velocity(s, *curve_);
+}
+
+std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::point_and_velocity(double s, const orn::geometry::Curve& curve) const
+{
     const std::array<double, 4> t = arc_parameter_jet(s);
     const double end = std::clamp(s, 0.0, 1.0);
     const double d = s - end;
-    const orn::geometry::CurveEvaluation evaluation = curve_->evaluateDerivatives(t[0], d == 0.0 ? 1 : 3);
+    const orn::geometry::CurveEvaluation evaluation = curve.evaluateDerivatives(t[0], d == 0.0 ? 1 : 3);
     if (!evaluation.valid)
         throw std::runtime_error("a ribbon's curve cannot be evaluated");
     const Eigen::Vector3d point = evaluation.point.asVector();
@@ -884,7 +916,38 @@ Eigen::Vector3d Ribbon::evaluate(double s, double h) const
 
 StripPoint Ribbon::evaluate_with_normal(double s, double h) const
 {
-    const RibbonFrame f = frame(s);
+    return strip_point(frame(s), s, h);
+}
+
+RibbonFrame Ribbon::frame_from_origin(double s) const
+{
+    RibbonFrame at = frame(s);
+    if (curve_from_origin_)
+        at.position = point_and_velocity(s, *curve_from_origin_).first;
+    return at;
+}
+
+Eigen::Vector3d Ribbon::evaluate_from_origin(double s, double h) const
+{
+    // A swept strip's points come from its curve and its lines or axis in the model's
+    // coordinates, so it is read there and moved.
+    if (sweep_ != Sweep::None)
+        return evaluate(s, h) - origin_;
+    return section_point(frame_from_origin(s), s, h).first;
+}
+
+StripPoint Ribbon::evaluate_with_normal_from_origin(double s, double h) const
+{
+    if (sweep_ != Sweep::None) {
+        StripPoint strip = evaluate_with_normal(s, h);
+        strip.position -= origin_;
+        return strip;
+    }
+    return strip_point(frame_from_origin(s), s, h);
+}
+
+StripPoint Ribbon::strip_point(const RibbonFrame& f, double s, double h) const
+{
     if (sweep_ != Sweep::None) {
         // The swept surface's own normal, across the line or circle and along the curve.
         const auto [sigma, amount] = swept_foot(f, s, h);

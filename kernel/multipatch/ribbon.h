@@ -193,6 +193,13 @@ public:
     // The same point and the unit normal of the circle of the curvature across there, on the side
     // of the curve's normal: two trigonometric calls more, as smooth as the strip.
     StripPoint evaluate_with_normal(double s, double h) const;
+    // Far from the origin the strip is also read from `origin()`, a point within some tens of the
+    // curve's sizes of it: its points less that origin, from the curve moved there, hold the digits
+    // of the strip's shape that its coordinates far out round away (see local_origin in ribbon.cpp).
+    // Near the origin, origin() is zero and these are evaluate and evaluate_with_normal.
+    const Eigen::Vector3d& origin() const { return origin_; }
+    Eigen::Vector3d evaluate_from_origin(double s, double h) const;
+    StripPoint evaluate_with_normal_from_origin(double s, double h) const;
     // Whether the strip's sections are those circles, neither bent towards the crossing curves
     // nor scaled about an apex, so that that normal is the strip's own to what the change of the
     // curvature across along the curve leaves (none along a circle of latitude or a meridian of a
@@ -237,8 +244,14 @@ private:
     // Where s falls in the arc-length table, from the lower end of the span: the step below it and
     // the fraction of that step (s clamped to [0, 1]).
     std::pair<int, double> table_position(double s) const;
-    // The ribbon's curve point and its derivative in s, run on past the ends (see frame).
+    // The ribbon's curve point and its derivative in s, run on past the ends (see frame), of the
+    // curve itself or of its copy moved by -origin().
     std::pair<Eigen::Vector3d, Eigen::Vector3d> point_and_velocity(double s) const;
+    std::pair<Eigen::Vector3d, Eigen::Vector3d> point_and_velocity(double s, const orn::geometry::Curve& curve) const;
+    // The frame at s with its position read from origin().
+    RibbonFrame frame_from_origin(double s) const;
+    // The strip's point and its section's normal at h across from the frame at s.
+    StripPoint strip_point(const RibbonFrame& at, double s, double h) const;
     void set_crossing_turn();
     // Where the crossing lines at the ends meet as a cone's lines do, the points of each nearest
     // the other (see ribbon.cpp), the end's crossing direction given.
@@ -306,6 +319,9 @@ private:
     Eigen::Vector3d averaged_cross_tangent(const RibbonFrame& at, double s, double h) const;
 
     std::shared_ptr<const orn::geometry::Curve> curve_;
+    // Where the strip is read from, and the curve moved there; none where that is the origin.
+    Eigen::Vector3d origin_ = Eigen::Vector3d::Zero();
+    std::shared_ptr<const orn::geometry::Curve> curve_from_origin_;
     double t_start_;
     double t_end_;
     // Curve parameters at evenly spaced fractions of the arc length, from the lower end of the

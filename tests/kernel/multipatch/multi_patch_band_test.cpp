@@ -656,6 +656,51 @@ TEST_F(MultiPatchBands, BandsWithAHoleAreMadeWithTheirOwnFacesOnly)
     }
 }
 
+// Holed bands a million sizes out are made with their own faces, every node with the cylinder's
+// form, standing off it as the same bands at the origin do and covering their area. These draws
+// were refused naming a seam's curvature (0.04 to 0.4 over the network's size apart): read at
+// the rounding of their coordinates, the seam check's quotients took the step that rounding asks
+// (6.5e-4 of the domain, 1e-4 at the origin), at which they read how fast the cut pieces beside
+// the hole change near their corners. Read from a point near each curve, the patches keep the
+// digits the coordinates round away, and their seams measure as at the origin.
+TEST_F(MultiPatchBands, BandsWithAHoleFarOutAreMadeAsAtTheOrigin)
+{
+    struct Draw {
+        std::uint64_t seed;
+        int index;
+    };
+    for (const Draw draw : {Draw{40001, 1}, Draw{40003, 18}, Draw{40004, 34}}) {
+        std::array<NetworkCase, 2> networks;
+        std::array<int, 2> surfaces{};
+        for (std::size_t at_origin = 0; at_origin < 2; ++at_origin) {
+            HardInputRandom random(draw.seed);
+            tolvane::test_support::Placement placement;
+            if (at_origin == 1)
+                placement.shift_in_sizes = 0.0;
+            for (int k = 0; k <= draw.index; ++k)
+                networks[at_origin] = tolvane::test_support::hardNetwork(random, NetworkShape::HoledBand, placement);
+            surfaces[at_origin] = madeSurface(networks[at_origin]);
+        }
+        const NetworkCase& network = networks[0];
+        SCOPED_TRACE("seed " + std::to_string(draw.seed) + " draw " + std::to_string(draw.index) + ":" + network.name);
+        ASSERT_GT(network.origin.norm(), 1e5 * network.scale);
+        if (surfaces[0] != 0 && surfaces[1] != 0) {
+            const auto s = orn_internal::findMultiPatchSurface(surfaces[0]);
+            ASSERT_NE(s, nullptr);
+            for (const int id : s->network().get_node_ids())
+                EXPECT_LE(formOffCylinder(network, s->network().get_node(id)), 1e-3) << "node " << id;
+            const BandMeasure far = measureTessellation(network, surfaces[0]);
+            const BandMeasure near = measureTessellation(networks[1], surfaces[1]);
+            expectItsOwnFacesFacingOneWay(network, far);
+            EXPECT_LE(far.off, near.off + 1e-3 * network.scale) << "the band far out stands further off the cylinder";
+            EXPECT_NEAR(far.area, near.area, 1e-4 * near.area) << "the band far out covers another area";
+        }
+        for (const int surface : surfaces)
+            if (surface != 0)
+                EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
 // The same bands are the cylinder itself. Disabled: the faces round the hole, each cut into two
 // triangles at its corners on the hole and a quad between, stand off the cylinder by 4.5e-2 to
 // 5.1e-2 of its radius in the middle of the quad, and the triangles at their cuts by 4.8e-3 to
