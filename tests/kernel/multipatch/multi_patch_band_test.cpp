@@ -381,16 +381,17 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimFaceOneWay)
 // (see FacesRoundACylinderAreCutAlongItsSections), but for cuts from a point of a side, up to
 // 3.2e-2 off, where the form read off the ribbon there disagrees with the node's at the other
 // end; the cuts' strips stand off by up to 0.15 of the radius across, their normals off the
-// cylinder's by up to 0.97 rad, and the patch by 7.9e-2 (the first draw of seed 8341) and 3.3e-2.
-// Faces a third of the way round, whose strips lie on the cylinder to 6e-10 but carry a point of
-// the domain to points up to 0.76 of the radius apart, stood off by up to 6.9e-2 while only
-// circular sections lifted the blend; they are now within 2.4e-3. A domain unrolled along the
-// face's sides, rather than the face seen along its mean normal, left every draw within 7 % of
-// where it was. The first draw of seed 8341, three faces round with its rim rising 3.45 per
-// radius, is made, but its ribbons' normals leave the cylinder's by 1.2e-6 rad, past the 1e-6
-// the test above holds the others to; and the tenth of seed 8343, three faces round with its rim
-// rising 2.39 per radius, is refused as the patch of its face between rim nodes at 1.7 and 5.8
-// radii folds at 20 of 625 samples.
+// cylinder's by up to 0.97 rad, and the patch by 7.9e-2 (the first draw of seed 8341, whose
+// patches' area is 3e-3 over the band's) and 3.3e-2. Faces a third of the way round, whose
+// strips lie on the cylinder to 6e-10 but carry a point of the domain to points up to 0.76 of the
+// radius apart, stood off by up to 6.9e-2 while only circular sections lifted the blend, and
+// within 2.4e-3 lifted along the strips' own normals. A domain unrolled along the face's sides,
+// rather than the face seen along its mean normal, left every draw within 7 % of where it was.
+// The first draw of seed 8341, three faces round with its rim rising 3.45 per radius, is made,
+// but its ribbons' normals leave the cylinder's by 1.2e-6 rad, past the 1e-6 the test above holds
+// the others to; and the tenth of seed 8343, three faces round with its rim rising 2.39 per
+// radius, is refused as the patch of its face between rim nodes at 1.7 and 5.8 radii folds at 20
+// of 625 samples.
 TEST_F(MultiPatchBands, DISABLED_BandsWithASteeplyCutRimAreTheCylinderItself)
 {
     forEverySteepBand({8341u, 8343u}, [](const NetworkCase& network, int surface) { expectTheBandItself(network, surface); });
