@@ -959,12 +959,26 @@ StripPoint Ribbon::strip_point(const RibbonFrame& f, double s, double h) const
     // The circle of the curvature across runs at h along cos κh · cross + sin κh · normal; the
     // section squashed by e along cos ωh · cross + e sin ωh · normal, ω = κ / e.
     if (f.section_squash == 0.0) {
-        const double turn = f.cross_curvature * h;
+        // A section bent towards the crossing curves has turned on by its bend, which runs from
+        // the curve either way.
+        double turn = f.cross_curvature * h;
+        if (bends_sections(h)) {
+            const double run_on = settled(s);
+            const double bent = section_turn(f.cross_curvature, h, run_on, section_scales(run_on)).first;
+            turn = h < 0.0 ? -bent : bent;
+        }
         return {position, std::cos(turn) * f.normal - std::sin(turn) * cross};
     }
+    // Squashed by e, the section turns at ω = κ / e. As far as the surface is swept along the
+    // crossing direction x its normal turns about x, square to it, not in the section's plane:
+    // turned there, the normal across a steep rim of a cylinder left the cylinder's by up to
+    // 0.36 rad.
     const auto [kappa, ratio] = section_shape(f, cross);
     const double turn = kappa / ratio * h;
-    return {position, (std::cos(turn) * f.normal - ratio * std::sin(turn) * cross).normalized()};
+    const double lean = std::abs(cross.dot(f.normal.cross(f.crossing)));
+    const double swept = lean < 1.0 ? std::clamp((1.0 - ratio) / (1.0 - lean), 0.0, 1.0) : 0.0;
+    const Eigen::Vector3d way = (cross - swept * cross.dot(f.crossing) * f.crossing).normalized();
+    return {position, std::cos(turn) * f.normal - std::sin(turn) * way};
 }
 
 std::pair<double, double> Ribbon::section_shape(const RibbonFrame& at, const Eigen::Vector3d& leaving)
@@ -986,9 +1000,9 @@ std::pair<double, double> Ribbon::section_shape(const RibbonFrame& at, const Eig
 
 bool Ribbon::carries_section_normals() const
 {
-    // Sections bent towards the crossing curves, on either side, or scaled about an apex move off
-    // their own planes' normals along the curve.
-    return !bends_sections(1.0) && !bends_sections(-1.0) && apex_distance_ == 0.0;
+    // Sections scaled about an apex, along a straight curve, move off their own planes' normals
+    // along it.
+    return apex_distance_ == 0.0 || straightness_ < kLeastStraightness;
 }
 
 bool Ribbon::flat() const

@@ -190,8 +190,10 @@ public:
     // value.
     static double settled(double s);
     Eigen::Vector3d evaluate(double s, double h) const;
-    // The same point and the unit normal of the circle of the curvature across there, on the side
-    // of the curve's normal: two trigonometric calls more, as smooth as the strip.
+    // The same point and the unit normal of its section there, on the side of the curve's normal:
+    // the circle of the curvature across turned on by the section's bend towards the crossing
+    // curves, or, squashed as a swept surface's, turned about the crossing direction; a few
+    // trigonometric calls more, as smooth as the strip.
     StripPoint evaluate_with_normal(double s, double h) const;
     // Far from the origin the strip is also read from `origin()`, a point within some tens of the
     // curve's sizes of it: its points less that origin, from the curve moved there, hold the digits
@@ -200,10 +202,9 @@ public:
     const Eigen::Vector3d& origin() const { return origin_; }
     Eigen::Vector3d evaluate_from_origin(double s, double h) const;
     StripPoint evaluate_with_normal_from_origin(double s, double h) const;
-    // Whether the strip's sections are those circles, neither bent towards the crossing curves
-    // nor scaled about an apex, so that that normal is the strip's own to what the change of the
-    // curvature across along the curve leaves (none along a circle of latitude or a meridian of a
-    // sphere).
+    // Whether the strip's sections are not scaled about an apex, so that that normal is the
+    // strip's own to what the change of the section along the curve leaves (none along a circle
+    // of latitude or a meridian of a sphere, nor along a line or a rim of a cylinder).
     bool carries_section_normals() const;
     // Whether the strip is the curve's tangent plane: no curvature across and one normal at both
     // ends.

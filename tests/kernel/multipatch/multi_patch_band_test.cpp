@@ -269,7 +269,10 @@ void forEverySteepBand(std::initializer_list<std::uint64_t> seeds,
 // axis, whose end normals agree, says the surface does not twist across it. Along the rim, the
 // lines meeting it aslant were not taken as crossing directions, and its normals, blended
 // linearly between its ends, left the cylinder's by up to 0.49 rad and its curvature across by
-// up to 1.5 / r.
+// up to 1.5 / r. The strips' normals there, along which the patches' blends are lifted, are the
+// cylinder's to 2.7e-4 rad a radius across: the normals of the rim's squashed sections, turned in
+// their own planes rather than about the lines, and of the lines' sections bent towards the rim,
+// taken as their circles', left it by up to 0.48 rad.
 TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons)
 {
     forEverySteepBand({8342u, 8344u}, [](const NetworkCase& network, int surface) {
@@ -279,6 +282,7 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons)
         double bent = 0.0;
         double near_off = 0.0;
         double far_off = 0.0;
+        double turned_across = 0.0;
         for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
             const auto& patch = s->patch(patch_id);
             for (int side = 0; side < patch.num_sides(); ++side) {
@@ -299,6 +303,11 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons)
                     for (const double way : {1.0, -1.0}) {
                         near_off = std::max(near_off, network.offSurface(ribbon.evaluate(along, 0.1 * way * network.scale)));
                         far_off = std::max(far_off, network.offSurface(ribbon.evaluate(along, way * network.scale)));
+                        for (const double share : {0.1, 1.0}) {
+                            const auto strip = ribbon.evaluate_with_normal(along, share * way * network.scale);
+                            const double facing = std::abs(strip.normal.dot(network.outward(strip.position)));
+                            turned_across = std::max(turned_across, std::acos(std::min(1.0, facing)));
+                        }
                     }
                 }
             }
@@ -312,6 +321,7 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons)
         const double rounding = 64 * std::numeric_limits<double>::epsilon() * network.origin.norm();
         EXPECT_LE(near_off, 2e-7 * network.scale + rounding) << "a ribbon leaves the cylinder a tenth of its radius across";
         EXPECT_LE(far_off, 2e-6 * network.scale + rounding) << "a ribbon leaves the cylinder a radius across";
+        EXPECT_LE(turned_across, 5e-4 + resolved) << "a strip's normal a tenth or a radius across is off the cylinder's";
         EXPECT_EQ(s->num_faces(), network.faces);
     });
 }
@@ -354,30 +364,34 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimFaceOneWay)
     });
 }
 
-// The same bands are not yet the cylinder to 1e-3 of its radius. The patches stand off by 7.3e-3
-// to 7.1e-2 of the radius inside their faces, while their ribbons along every curve of the
+// The same bands are not yet the cylinder to 1e-3 of its radius. The patches stand off by 5.5e-3
+// to 7.9e-2 of the radius inside their faces, while their ribbons along every curve of the
 // network lie on the cylinder to 2e-6 of the radius a whole radius across (see
 // BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons): their blends between the sides leave
-// it. In a face between two lines along the axis and its two rims, the steep rim meets one line
-// at a corner wider than a right angle, and past it a point's foot on the rim overruns its end
-// (by 0.35 of the rim at the worst point of one such face), where the rim's strip runs on along
-// its end tangent, off the cylinder by 0.31 of the radius, and still carries 8.5 % of the
-// weight: the patch stands off by 2.7e-2. Weights faded as a strip is read past its end, by
-// 1 / (1 + (overrun / 0.1)⁴), brought such faces to 3.3e-3 to 4e-3, but creased four-sided
-// patches behind the wide corner of an L and failed tests of cones and of folding. In a face a
-// third of the way round, every strip lies on the cylinder to 6e-10, but the strips carry a
-// point of the domain to points up to 0.8 of the radius apart, and their blend cuts the chords
-// 7e-2 deep: the domain, the face seen along its mean normal, foreshortens so wide a face, and
-// the corners' maps lean the strips along their sides by up to 0.42 of a side. The faces with a
-// sharp corner at the rim are cut along the cylinder's sections (see
-// FacesRoundACylinderAreCutAlongItsSections), but for cuts from a point of a side, up to 3.2e-2
-// off, where the form read off the ribbon there disagrees with the node's at the other end; the
-// cuts' own ribbons, whose normals and curvature across are blended between their ends, leave
-// the cylinder by 4.7e-4 to 2e-3 of the radius a tenth of it across. The first draw of seed 8341, three faces round with
-// its rim rising 3.45 per radius, is made, but its ribbons' normals leave the cylinder's by
-// 1.2e-6 rad, past the 1e-6 the test above holds the others to; and the tenth of seed 8343,
-// three faces round with its rim rising 2.39 per radius, is refused as the patch of its face
-// between rim nodes at 1.7 and 5.8 radii folds at 20 of 625 samples.
+// it. In 21 of the 23 draws the worst face lies between two lines along the axis and its two
+// rims, where the steep rim meets one line at a corner wider than a right angle, and past it a
+// point's foot on the rim (or on the line) overruns its end by 0.23 to 0.33 of it, where the
+// strip runs on along its end tangent, off the cylinder by 0.14 to 0.52 of the radius, and still
+// carries 3 % to 15 % of the weight: the patch stands off by 5.5e-3 to 4.3e-2. Weights faded as
+// a strip is read past its end, by 1 / (1 + (overrun / 0.1)⁴), brought such faces to 3.3e-3 to
+// 4e-3, but creased four-sided patches behind the wide corner of an L and failed tests of cones
+// and of folding; nor does a longer run-on of the rim's bend (its fade over 0.5 to 4 of the
+// curve rather than 0.25) help: from 1.3e-2 to 6.9e-2 over the draws, as the faces cut change.
+// In the other two, faces with a sharp corner at the rim are cut along the cylinder's sections
+// (see FacesRoundACylinderAreCutAlongItsSections), but for cuts from a point of a side, up to
+// 3.2e-2 off, where the form read off the ribbon there disagrees with the node's at the other
+// end; the cuts' strips stand off by up to 0.15 of the radius across, their normals off the
+// cylinder's by up to 0.97 rad, and the patch by 7.9e-2 (the first draw of seed 8341, whose
+// patches' area is 3e-3 over the band's) and 3.3e-2. Faces a third of the way round, whose
+// strips lie on the cylinder to 6e-10 but carry a point of the domain to points up to 0.76 of the
+// radius apart, stood off by up to 6.9e-2 while only circular sections lifted the blend, and
+// within 2.4e-3 lifted along the strips' own normals. A domain unrolled along the face's sides,
+// rather than the face seen along its mean normal, left every draw within 7 % of where it was.
+// The first draw of seed 8341, three faces round with its rim rising 3.45 per radius, is made,
+// but its ribbons' normals leave the cylinder's by 1.2e-6 rad, past the 1e-6 the test above holds
+// the others to; and the tenth of seed 8343, three faces round with its rim rising 2.39 per
+// radius, is refused as the patch of its face between rim nodes at 1.7 and 5.8 radii folds at 20
+// of 625 samples.
 TEST_F(MultiPatchBands, DISABLED_BandsWithASteeplyCutRimAreTheCylinderItself)
 {
     forEverySteepBand({8341u, 8343u}, [](const NetworkCase& network, int surface) { expectTheBandItself(network, surface); });
