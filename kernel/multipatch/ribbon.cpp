@@ -929,32 +929,38 @@ RibbonFrame Ribbon::frame_from_origin(double s) const
 
 Eigen::Vector3d Ribbon::evaluate_from_origin(double s, double h) const
 {
-    // A swept strip's points come from its curve and its lines or axis in the model's
-    // coordinates, so it is read there and moved.
+    const RibbonFrame at = frame_from_origin(s);
     if (sweep_ != Sweep::None)
-        return evaluate(s, h) - origin_;
-    return section_point(frame_from_origin(s), s, h).first;
+        return swept_strip_point(at, s, h, origin_).position;
+    return section_point(at, s, h).first;
 }
 
 StripPoint Ribbon::evaluate_with_normal_from_origin(double s, double h) const
 {
-    if (sweep_ != Sweep::None) {
-        StripPoint strip = evaluate_with_normal(s, h);
-        strip.position -= origin_;
-        return strip;
-    }
-    return strip_point(frame_from_origin(s), s, h);
+    const RibbonFrame at = frame_from_origin(s);
+    if (sweep_ != Sweep::None)
+        return swept_strip_point(at, s, h, origin_);
+    return strip_point(at, s, h);
+}
+
+StripPoint Ribbon::swept_strip_point(const RibbonFrame& at, double s, double h, const Eigen::Vector3d& from) const
+{
+    // The swept surface's own normal, across the line or circle and along the curve.
+    const auto [sigma, amount] = swept_foot(at, s, h, from);
+    const SweptPoint p = swept_point(sigma, amount, from);
+    const Eigen::Vector3d normal = p.rate.cross(p.across);
+    return {p.point, (normal.dot(at.normal) < 0.0 ? -normal : normal).normalized()};
+}
+
+const orn::geometry::Curve& Ribbon::curve_read_from(const Eigen::Vector3d& from) const
+{
+    return from == Eigen::Vector3d::Zero() ? *curve_ : *curve_from_origin_;
 }
 
 StripPoint Ribbon::strip_point(const RibbonFrame& f, double s, double h) const
 {
-    if (sweep_ != Sweep::None) {
-        // The swept surface's own normal, across the line or circle and along the curve.
-        const auto [sigma, amount] = swept_foot(f, s, h);
-        const SweptPoint p = swept_point(sigma, amount);
-        const Eigen::Vector3d normal = p.rate.cross(p.across);
-        return {p.point, (normal.dot(f.normal) < 0.0 ? -normal : normal).normalized()};
-    }
+    if (sweep_ != Sweep::None)
+        return swept_strip_point(f, s, h, Eigen::Vector3d::Zero());
     const auto [position, cross] = section_point(f, s, h);
     // The circle of the curvature across runs at h along cos κh · cross + sin κh · normal; the
     // section squashed by e along cos ωh · cross + e sin ωh · normal, ω = κ / e.
@@ -1010,7 +1016,7 @@ bool Ribbon::flat() const
     return ends_.kappa_start == 0.0 && ends_.kappa_end == 0.0 && ends_.normal_start == ends_.normal_end;
 }
 
-std::pair<double, double> Ribbon::swept_foot(const RibbonFrame& at, double s, double h) const
+std::pair<double, double> Ribbon::swept_foot(const RibbonFrame& at, double s, double h, const Eigen::Vector3d& from) const
 {
     // The point h / sin α along the line or circle through the curve's point lies h across the
     // curve to first order; the one swept from σ whose point that far along lies on the plane
@@ -1019,7 +1025,7 @@ std::pair<double, double> Ribbon::swept_foot(const RibbonFrame& at, double s, do
     Eigen::Vector3d way = at.crossing;
     double per_length = 1.0;
     if (sweep_ == Sweep::Circles) {
-        const Eigen::Vector3d round = sweep_axis_->direction.cross(sweep_axis_->radial(at.position));
+        const Eigen::Vector3d round = sweep_axis_->direction.cross(sweep_axis_->radial(at.position + from));
         per_length = (round.dot(at.cross_tangent) < 0.0 ? -1.0 : 1.0) / round.norm();
         way = per_length * round;
     }
@@ -1027,7 +1033,7 @@ std::pair<double, double> Ribbon::swept_foot(const RibbonFrame& at, double s, do
     double sigma = s - along * at.tangent.dot(way) / length_;
     const double amount = along * per_length;
     for (int step = 0; step < kRuledFootSteps; ++step) {
-        const SweptPoint p = swept_point(sigma, amount);
+        const SweptPoint p = swept_point(sigma, amount, from);
         const double rate = p.rate.dot(at.tangent);
         if (!(std::abs(rate) > 0.0))
             break;
@@ -1036,45 +1042,47 @@ std::pair<double, double> Ribbon::swept_foot(const RibbonFrame& at, double s, do
     return {sigma, amount};
 }
 
-Ribbon::SweptPoint Ribbon::swept_point(double s, double amount) const
+Ribbon::SweptPoint Ribbon::swept_point(double s, double amount, const Eigen::Vector3d& from) const
 {
     if (sweep_ == Sweep::Circles) {
         // Turned about the axis: the curve's point and its rate, and the way round.
-        const auto [point, velocity] = point_and_velocity(s);
+        const auto [point, velocity] = point_and_velocity(s, curve_read_from(from));
         const Eigen::AngleAxisd turn(amount, sweep_axis_->direction);
-        const Eigen::Vector3d from_axis = turn * Eigen::Vector3d(point - sweep_axis_->point);
-        return {sweep_axis_->point + from_axis, turn * velocity, sweep_axis_->direction.cross(from_axis)};
+        const Eigen::Vector3d axis_point = sweep_axis_->point - from;
+        const Eigen::Vector3d from_axis = turn * Eigen::Vector3d(point - axis_point);
+        return {axis_point + from_axis, turn * velocity, sweep_axis_->direction.cross(from_axis)};
     }
     // Past the ends the lines turn on evenly, as a surface of revolution's do round its circles.
-    const auto [point, velocity] = ruled_point_and_velocity(s);
+    const auto [point, velocity] = ruled_point_and_velocity(s, from);
     const Eigen::Vector3d line = turned_crossing(s);
     return {point + amount * line, velocity + amount * crossing_turn_.cross(line), line};
 }
 
-std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::ruled_point_and_velocity(double s) const
+std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::ruled_point_and_velocity(double s, const Eigen::Vector3d& from) const
 {
     if (s >= 0.0 && s <= 1.0)
-        return point_and_velocity(s);
+        return point_and_velocity(s, curve_read_from(from));
     // Past an end the lines are read off the end's osculating circle: a rim that is a circle
     // runs on round itself, where the run-on's fading bend left the lines a tenth of the face's
     // width off a hyperboloid beside the corners.
     const RuledEnd& end = ruled_ends_[s < 0.0 ? 0 : 1];
+    const Eigen::Vector3d end_point = end.point - from;
     const double arc = (s < 0.0 ? s : s - 1.0) * length_;
     const double curvature = end.bend.norm();
     const double turn = curvature * arc;
     if (std::abs(turn) < 1e-4)
-        return {end.point + arc * end.tangent + 0.5 * arc * arc * end.bend,
+        return {end_point + arc * end.tangent + 0.5 * arc * arc * end.bend,
                 length_ * (end.tangent + arc * end.bend)};
     const Eigen::Vector3d inward = end.bend / curvature;
-    return {end.point + std::sin(turn) / curvature * end.tangent + (1.0 - std::cos(turn)) / curvature * inward,
+    return {end_point + std::sin(turn) / curvature * end.tangent + (1.0 - std::cos(turn)) / curvature * inward,
             length_ * (std::cos(turn) * end.tangent + std::sin(turn) * inward)};
 }
 
 std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::section_point(const RibbonFrame& at, double s, double h) const
 {
     if (sweep_ != Sweep::None) {
-        const auto [sigma, amount] = swept_foot(at, s, h);
-        return {swept_point(sigma, amount).point, at.cross_tangent};
+        const auto [sigma, amount] = swept_foot(at, s, h, Eigen::Vector3d::Zero());
+        return {swept_point(sigma, amount, Eigen::Vector3d::Zero()).point, at.cross_tangent};
     }
     // A squashed section leaves along the averaged cross direction as the surface's own section
     // along it does (see section_shape), so that on a swept surface the strip stays on it.

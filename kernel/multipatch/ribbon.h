@@ -301,8 +301,10 @@ private:
     // end's (see set_crossing_turn).
     Eigen::Vector3d turned_crossing(double run_on) const;
     // The curve's point and its derivative in s where the sections run along the crossing lines,
-    // past the ends on the ends' osculating circles.
-    std::pair<Eigen::Vector3d, Eigen::Vector3d> ruled_point_and_velocity(double s) const;
+    // past the ends on the ends' osculating circles, less `from` (zero or origin()).
+    std::pair<Eigen::Vector3d, Eigen::Vector3d> ruled_point_and_velocity(double s, const Eigen::Vector3d& from) const;
+    // The curve itself, or its copy moved by -origin() where `from` is origin().
+    const orn::geometry::Curve& curve_read_from(const Eigen::Vector3d& from) const;
     // Where the sections run along lines or circles that sweep the surface (see set_sweep in
     // ribbon.cpp), the point swept from the curve's at s by `amount` (along the line, or the
     // angle round the axis), its derivative in s, and its derivative in the amount.
@@ -311,10 +313,12 @@ private:
         Eigen::Vector3d rate;
         Eigen::Vector3d across;
     };
-    SweptPoint swept_point(double s, double amount) const;
+    SweptPoint swept_point(double s, double amount, const Eigen::Vector3d& from) const;
     // The s and the amount of the swept point h across from the frame `at` at s that lies on the
-    // plane square to the curve there.
-    std::pair<double, double> swept_foot(const RibbonFrame& at, double s, double h) const;
+    // plane square to the curve there; the frame and the points are read less `from`.
+    std::pair<double, double> swept_foot(const RibbonFrame& at, double s, double h, const Eigen::Vector3d& from) const;
+    // The swept point h across from the frame at s, less `from`, and the swept surface's normal.
+    StripPoint swept_strip_point(const RibbonFrame& at, double s, double h, const Eigen::Vector3d& from) const;
     void set_sweep();
     // The cross direction a cross-section at arc length h across leaves by, from the frame at s.
     Eigen::Vector3d averaged_cross_tangent(const RibbonFrame& at, double s, double h) const;
