@@ -671,15 +671,23 @@ std::optional<int> halve_side(const Face& piece, int side, double parameter, Cur
     const double kappa = at.cross_curvature;
     const std::array<SectionBend, 2> bends{SectionBend::blend(ribbon.bend_start[0], ribbon.bend_end[0], along),
                                            SectionBend::blend(ribbon.bend_start[1], ribbon.bend_end[1], along)};
+    // Where the side's normal turns by the surface's form, the crossing direction there carries the
+    // normal only as far as the side's crossing directions do: taken in full, it carried a hole's
+    // circle's normal between two halvings by the even turn of crossing directions that no lines
+    // of the surface run along, 7e-3 rad off the cylinder.
+    const Eigen::Vector3d crossing =
+        whole.turns_by_form() ? Eigen::Vector3d(std::min(1.0, ribbon.crossing_start.norm() * ribbon.crossing_end.norm()) *
+                                                at.crossing)
+                              : at.crossing;
     const int first_id = curves.rbegin()->first + 1;
     curves.emplace(first_id, first);
     ribbons[first_id] = {ribbon.normal_start, at.normal, ribbon.kappa_start, kappa,
-                         ribbon.crossing_start, at.crossing, ribbon.bend_start, bends};
+                         ribbon.crossing_start, crossing, ribbon.bend_start, bends};
     ribbons[first_id].twist_start = ribbon.twist_start;
     ribbons[first_id].twist_end = at.twist;
     curves.emplace(first_id + 1, second);
     ribbons[first_id + 1] = {at.normal, ribbon.normal_end, kappa, ribbon.kappa_end,
-                             at.crossing, ribbon.crossing_end, bends, ribbon.bend_end};
+                             crossing, ribbon.crossing_end, bends, ribbon.bend_end};
     ribbons[first_id + 1].twist_start = at.twist;
     ribbons[first_id + 1].twist_end = ribbon.twist_end;
     return id;
