@@ -727,6 +727,27 @@ void Ribbon::set_form_turn()
         turn.frames.push_back(squareTo(
             Eigen::Quaterniond::FromTwoVectors(turn.tangents[k - 1], turn.tangents[k]) * turn.frames[k - 1],
             turn.tangents[k]));
+    // A form's mean curvature, half the difference of its principal curvatures and twice the angle
+    // of its first principal direction from the unit `direction`, about `normal`.
+    const auto principal = [](const Eigen::Matrix3d& tensor, const Eigen::Vector3d& normal,
+                              const Eigen::Vector3d& direction) {
+        const Eigen::Vector3d other = normal.cross(direction);
+        const double a = direction.dot(tensor * direction);
+        const double b = direction.dot(tensor * other);
+        const double c = other.dot(tensor * other);
+        return std::array<double, 3>{0.5 * (a + c), std::hypot(0.5 * (a - c), b), std::atan2(2 * b, a - c)};
+    };
+    // Only a surface whose form is the same at both ends up to its turn (a cylinder, a surface of
+    // revolution along a circle round its axis) is read as carrying it along the curve: across the
+    // waves of a wavy sheet, whose principal curvatures differ from end to end, their blend
+    // stood the patches further off the sheet than the end normals' (3.9e-2 for 3.1e-2).
+    std::array<double, 3> low_principal = principal(low_form, low_normal, turn.tangents[0]);
+    std::array<double, 3> high_principal = principal(high_form, high_normal, turn.tangents[last]);
+    const double roundest =
+        std::max(std::abs(low_principal[0]) + low_principal[1], std::abs(high_principal[0]) + high_principal[1]);
+    if (!(std::abs(high_principal[0] - low_principal[0]) + std::abs(high_principal[1] - low_principal[1]) <=
+          kMostFormChange * roundest))
+        return;
     const auto normal_at = [&](std::size_t k, double angle) -> Eigen::Vector3d {
         return std::cos(angle) * turn.frames[k] + std::sin(angle) * turn.tangents[k].cross(turn.frames[k]);
     };
@@ -769,18 +790,7 @@ void Ribbon::set_form_turn()
         return std::pair{tangent.dot(blend * across), across.dot(blend * across)};
     };
     double miss = integrate(carried_read);
-    // A form's mean curvature, half the difference of its principal curvatures and twice the angle
-    // of its first principal direction from the unit `direction`, about `normal`.
-    const auto principal = [](const Eigen::Matrix3d& form, const Eigen::Vector3d& normal, const Eigen::Vector3d& direction) {
-        const Eigen::Vector3d other = normal.cross(direction);
-        const double a = direction.dot(form * direction);
-        const double b = direction.dot(form * other);
-        const double c = other.dot(form * other);
-        return std::array<double, 3>{0.5 * (a + c), std::hypot(0.5 * (a - c), b), std::atan2(2 * b, a - c)};
-    };
     std::vector<Eigen::Vector3d> directions;
-    std::array<double, 3> low_principal{};
-    std::array<double, 3> high_principal{};
     double principal_turn = 0.0;
     const auto principal_read = [&](std::size_t k, double angle) {
         const Eigen::Vector3d normal = normal_at(k, angle);
@@ -841,14 +851,7 @@ void Ribbon::set_form_turn()
                  std::abs(std::remainder(angle_of(last) - angle_of(last - near) - angles[last] + angles[last - near],
                                          2 * std::numbers::pi))) *
         static_cast<double>(last) / static_cast<double>(near);
-    // Only a surface whose form is the same at both ends up to its turn (a cylinder, a surface of
-    // revolution along a circle round its axis) is read as carrying it along the curve: across the
-    // waves of a wavy sheet, whose principal curvatures differ from end to end, their blend
-    // stood the patches further off the sheet than the end normals' (3.9e-2 for 3.1e-2).
-    const double roundest = std::max(std::abs(low_principal[0]) + low_principal[1], std::abs(high_principal[0]) + high_principal[1]);
-    if (!(departure > kLeastFormTurn) || !(std::abs(miss) <= kMostFormMissShare * departure) ||
-        !(std::abs(high_principal[0] - low_principal[0]) + std::abs(high_principal[1] - low_principal[1]) <=
-          kMostFormChange * roundest))
+    if (!(departure > kLeastFormTurn) || !(std::abs(miss) <= kMostFormMissShare * departure))
         return;
     for (std::size_t k = 0; k <= last; ++k) {
         const auto [twist, kappa] = principal_read(k, angles[k]);
