@@ -718,10 +718,14 @@ void Ribbon::set_form_turn()
                                        kappa * across * across.transpose();
         return std::pair{unit, result};
     };
-    const auto [low_normal, low_form] = forward ? form(ends_.normal_start, ends_.twist_start, ends_.kappa_start, 0)
-                                                : form(ends_.normal_end, ends_.twist_end, ends_.kappa_end, 0);
-    const auto [high_normal, high_form] = forward ? form(ends_.normal_end, ends_.twist_end, ends_.kappa_end, last)
-                                                  : form(ends_.normal_start, ends_.twist_start, ends_.kappa_start, last);
+    const auto low_end = forward ? form(ends_.normal_start, ends_.twist_start, ends_.kappa_start, 0)
+                                 : form(ends_.normal_end, ends_.twist_end, ends_.kappa_end, 0);
+    const auto high_end = forward ? form(ends_.normal_end, ends_.twist_end, ends_.kappa_end, last)
+                                  : form(ends_.normal_start, ends_.twist_start, ends_.kappa_start, last);
+    const Eigen::Vector3d& low_normal = low_end.first;
+    const Eigen::Matrix3d& low_form = low_end.second;
+    const Eigen::Vector3d& high_normal = high_end.first;
+    const Eigen::Matrix3d& high_form = high_end.second;
     turn.frames.push_back(low_normal);
     for (std::size_t k = 1; k <= last; ++k)
         turn.frames.push_back(squareTo(
