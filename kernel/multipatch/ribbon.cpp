@@ -254,6 +254,34 @@ constexpr int kAxisSamples = 8;
 constexpr double kLeastAxisDistance = 1e-2;
 // Below this turn (radians) over its chord a crossing curve osculates no circle.
 constexpr double kLeastCircleTurn = 1e-9;
+// The turn (radians) over a curve's length at which the end normals blended in the frame carried
+// along it may turn about it at its ends off the twist the node forms give there, below which that
+// is what the forms hold (a cylinder's rim, whose nodes' twists read 1e-4 off none) and the blend
+// is kept (along a circle of latitude, a meridian, a plane's side); the table's entries those
+// rates are read over at each end; and the most share of that turn by which the form carried
+// along the curve may miss the end normal's turn about it for it to tell that turn: a form read
+// off rounding misses by about as much as it departs (the rims' by a half), a surface's own by
+// some thousandths at most.
+constexpr double kLeastFormTurn = 1e-4;
+constexpr std::size_t kFormRateEntries = 4;
+// The most share of the larger principal curvature by which the ends' principal curvatures may
+// differ for the form to be carried along the curve.
+constexpr double kMostFormChange = 1e-2;
+// Passes that carry the principal directions along the normals the pass before gives.
+constexpr int kFormPasses = 2;
+constexpr double kMostFormMissShare = 0.01;
+
+// The cubic spline through evenly spaced values whose second differences are `curvatures` (see
+// splineCurvatures), at x steps from the first value, run on as its end cubics beyond them.
+double splineAt(const std::vector<double>& values, const std::vector<double>& curvatures, double x)
+{
+    const int k = std::clamp(static_cast<int>(std::floor(x)), 0, static_cast<int>(values.size()) - 2);
+    const auto at = static_cast<std::size_t>(k);
+    const double f = x - k;
+    const double g = 1.0 - f;
+    return g * values[at] + f * values[at + 1] +
+           ((g * g * g - g) * curvatures[at] + (f * f * f - f) * curvatures[at + 1]) / 6;
+}
 
 } // namespace
 
@@ -307,6 +335,7 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     length_ = lengths.back();
     set_transports();
     set_crossing_turn();
+    set_form_turn();
     // How nearly straight the curve runs: its middle's distance off the chord, relative to its
     // length, against kStraightSag, smoothly.
     const Eigen::Vector3d sag = position(0.5) - 0.5 * (position(0.0) + position(1.0));
@@ -702,8 +731,13 @@ RibbonFrame Ribbon::frame(double s) const
         result.cross_curvature = ruling_cross_curvature(run_on, result.tangent, result.crossing);
         return result;
     }
-    result.twist = (1.0 - run_on) * ends_.twist_start + run_on * ends_.twist_end;
-    result.cross_curvature = axis_ ? revolution_curvature(result, s, run_on) : cross_curvature(run_on);
+    if (form_turn_) {
+        result.twist = form_turned(1, run_on);
+        result.cross_curvature = form_turned(2, run_on);
+    } else {
+        result.twist = (1.0 - run_on) * ends_.twist_start + run_on * ends_.twist_end;
+        result.cross_curvature = axis_ ? revolution_curvature(result, s, run_on) : cross_curvature(run_on);
+    }
     // A surface swept along straight lines bends only square to them: its form is k r rᵀ, r the
     // way square to the line in the tangent plane, so the curve's own normal curvature k (t · r)²
     // gives the curvature across it, k (c · r)², where the crossing directions carry the normal;
@@ -756,7 +790,8 @@ RibbonFrame Ribbon::frame(double s) const
     // smoothly; in a plane both give its normal.
     const Eigen::Vector3d carried = (1.0 - run_on) * normal_start_carried_ + run_on * end_normal_weight_ * normal_end_carried_;
     const Eigen::Vector3d blended =
-        squareTo(transports_.empty() ? carried : Eigen::Vector3d(transport(s, tangent) * carried), tangent);
+        form_turn_ ? form_turned_normal(tangent, run_on)
+                   : squareTo(transports_.empty() ? carried : Eigen::Vector3d(transport(s, tangent) * carried), tangent);
     const Eigen::Vector3d square = tangent.cross(at.crossing);
     const double sine_squared = square.squaredNorm();
     const double cosine_squared = std::max(0.0, 1.0 - sine_squared);
@@ -770,6 +805,214 @@ RibbonFrame Ribbon::frame(double s) const
     return blend_weight;
 }
 
+void Ribbon::set_form_turn()
+{
+    // Along a curve on a surface the normal turns about the tangent at the surface's twist along
+    // it, II(t, n × t), in a frame carried along the curve without turning about it (the Darboux
+    // frame: dn/ds = −κₙ t − τ (n × t)). The end normals blended linearly in that frame turn it
+    // evenly, at the mean rate, which is the surface's where its twist does not change along the
+    // curve; round a hole in a cylinder the twist along each quarter of the circle runs from
+    // 1 / (2r) to none and to −1 / (2r), and the blend left the cylinder's normal by up to 0.12 rad
+    // between the nodes. The ends' forms (the curve's own normal curvature, the twist and the
+    // curvature across) are carried along the curve by the least turn of each end's normal onto
+    // the normal there, so that a cylinder's, turned about its axis as its normal is, is its own
+    // anywhere, and blended linearly; the normal's turn is integrated off their twist from the
+    // table's lower end, and the little it misses the other end's normal by is spread evenly.
+    if (transports_.empty() || ruling_ || !std::isfinite(ends_.twist_start) || !std::isfinite(ends_.twist_end))
+        return;
+    const bool forward = t_end_ >= t_start_;
+    FormTurn turn;
+    for (const double t : arc_parameters_) {
+        const orn::geometry::CurveEvaluation evaluation = curve_->evaluateDerivatives(t, 1);
+        if (!evaluation.valid)
+            throw std::runtime_error("a ribbon's curve cannot be evaluated");
+        const Eigen::Vector3d velocity = evaluation.derivatives[0].asVector();
+        if (!(velocity.norm() > 0.0))
+            return;
+        turn.tangents.push_back(velocity.normalized());
+    }
+    const std::size_t last = turn.tangents.size() - 1;
+    // Each end's form, as a tensor of model space, in the span's direction.
+    const auto form = [&](const Eigen::Vector3d& normal, double twist, double kappa, std::size_t entry) {
+        const Eigen::Vector3d& tangent = turn.tangents[entry];
+        const Eigen::Vector3d unit = squareTo(normal, tangent);
+        const orn::geometry::CurveEvaluation evaluation = curve_->evaluateDerivatives(arc_parameters_[entry], 2);
+        const Eigen::Vector3d velocity = evaluation.derivatives[0].asVector();
+        const double along = evaluation.derivatives[1].asVector().dot(unit) / velocity.squaredNorm();
+        const Eigen::Vector3d across = unit.cross(tangent);
+        const Eigen::Matrix3d result = along * tangent * tangent.transpose() +
+                                       twist * (tangent * across.transpose() + across * tangent.transpose()) +
+                                       kappa * across * across.transpose();
+        return std::pair{unit, result};
+    };
+    const auto low_end = forward ? form(ends_.normal_start, ends_.twist_start, ends_.kappa_start, 0)
+                                 : form(ends_.normal_end, ends_.twist_end, ends_.kappa_end, 0);
+    const auto high_end = forward ? form(ends_.normal_end, ends_.twist_end, ends_.kappa_end, last)
+                                  : form(ends_.normal_start, ends_.twist_start, ends_.kappa_start, last);
+    const Eigen::Vector3d& low_normal = low_end.first;
+    const Eigen::Matrix3d& low_form = low_end.second;
+    const Eigen::Vector3d& high_normal = high_end.first;
+    const Eigen::Matrix3d& high_form = high_end.second;
+    turn.frames.push_back(low_normal);
+    for (std::size_t k = 1; k <= last; ++k)
+        turn.frames.push_back(squareTo(
+            Eigen::Quaterniond::FromTwoVectors(turn.tangents[k - 1], turn.tangents[k]) * turn.frames[k - 1],
+            turn.tangents[k]));
+    // A form's mean curvature, half the difference of its principal curvatures and twice the angle
+    // of its first principal direction from the unit `direction`, about `normal`.
+    const auto principal = [](const Eigen::Matrix3d& tensor, const Eigen::Vector3d& normal,
+                              const Eigen::Vector3d& direction) {
+        const Eigen::Vector3d other = normal.cross(direction);
+        const double a = direction.dot(tensor * direction);
+        const double b = direction.dot(tensor * other);
+        const double c = other.dot(tensor * other);
+        return std::array<double, 3>{0.5 * (a + c), std::hypot(0.5 * (a - c), b), std::atan2(2 * b, a - c)};
+    };
+    // Only a surface whose form is the same at both ends up to its turn (a cylinder, a surface of
+    // revolution along a circle round its axis) is read as carrying it along the curve: across the
+    // waves of a wavy sheet, whose principal curvatures differ from end to end, their blend
+    // stood the patches further off the sheet than the end normals' (3.9e-2 for 3.1e-2).
+    std::array<double, 3> low_principal = principal(low_form, low_normal, turn.tangents[0]);
+    std::array<double, 3> high_principal = principal(high_form, high_normal, turn.tangents[last]);
+    const double roundest =
+        std::max(std::abs(low_principal[0]) + low_principal[1], std::abs(high_principal[0]) + high_principal[1]);
+    if (!(std::abs(high_principal[0] - low_principal[0]) + std::abs(high_principal[1] - low_principal[1]) <=
+          kMostFormChange * roundest))
+        return;
+    const auto normal_at = [&](std::size_t k, double angle) -> Eigen::Vector3d {
+        return std::cos(angle) * turn.frames[k] + std::sin(angle) * turn.tangents[k].cross(turn.frames[k]);
+    };
+    const double step = length_ / static_cast<double>(last);
+    const Eigen::Vector3d& high_frame = turn.frames[last];
+    const double end_angle =
+        std::atan2(high_normal.dot(turn.tangents[last].cross(high_frame)), high_normal.dot(high_frame));
+    // The normal's angle from the low end on, at the twist `read` gives (the twist and the
+    // curvature across at an entry where the normal is turned by an angle), by Heun's steps, the
+    // high end's normal missed by spread evenly; returns the miss.
+    std::vector<double> angles;
+    const auto integrate = [&](const auto& read) {
+        angles.assign(1, 0.0);
+        for (std::size_t k = 0; k < last; ++k) {
+            const double slope = read(k, angles.back()).first;
+            const double next = read(k + 1, angles.back() + step * slope).first;
+            angles.push_back(angles.back() + 0.5 * step * (slope + next));
+        }
+        const double missed = std::remainder(end_angle - angles.back(), 2 * std::numbers::pi);
+        for (std::size_t k = 0; k <= last; ++k)
+            angles[k] += missed * static_cast<double>(k) / static_cast<double>(last);
+        return missed;
+    };
+    // First each end's form carried by the least turn of its normal onto the normal there, which
+    // is the cylinder's own; then, along the normals that gives, the forms' principal curvatures and
+    // directions against a tangent direction carried along the curve without turning within the
+    // surface (by the least turns of the normal from entry to entry), each blended linearly: round
+    // a torus's circle of latitude the principal directions turn against that carried direction
+    // evenly, which the least turn from an end does not follow, and read so the twist off none
+    // turned the normal off the torus by up to 0.46 rad.
+    const auto carried_read = [&](std::size_t k, double angle) {
+        const Eigen::Vector3d& tangent = turn.tangents[k];
+        const Eigen::Vector3d normal = normal_at(k, angle);
+        const Eigen::Matrix3d low = Eigen::Quaterniond::FromTwoVectors(low_normal, normal).toRotationMatrix();
+        const Eigen::Matrix3d high = Eigen::Quaterniond::FromTwoVectors(high_normal, normal).toRotationMatrix();
+        const double u = static_cast<double>(k) / static_cast<double>(last);
+        const Eigen::Matrix3d blend =
+            (1.0 - u) * low * low_form * low.transpose() + u * high * high_form * high.transpose();
+        const Eigen::Vector3d across = normal.cross(tangent);
+        return std::pair{tangent.dot(blend * across), across.dot(blend * across)};
+    };
+    double miss = integrate(carried_read);
+    std::vector<Eigen::Vector3d> directions;
+    double principal_turn = 0.0;
+    const auto principal_read = [&](std::size_t k, double angle) {
+        const Eigen::Vector3d normal = normal_at(k, angle);
+        const Eigen::Vector3d direction = squareTo(directions[k], normal);
+        const Eigen::Vector3d other = normal.cross(direction);
+        const double u = static_cast<double>(k) / static_cast<double>(last);
+        const double mean = (1.0 - u) * low_principal[0] + u * high_principal[0];
+        const double half = (1.0 - u) * low_principal[1] + u * high_principal[1];
+        const double twice = low_principal[2] + u * principal_turn;
+        const double a = mean + half * std::cos(twice);
+        const double b = half * std::sin(twice);
+        const double c = mean - half * std::cos(twice);
+        const Eigen::Vector3d& tangent = turn.tangents[k];
+        const Eigen::Vector3d across = normal.cross(tangent);
+        const Eigen::Vector2d t(tangent.dot(direction), tangent.dot(other));
+        const Eigen::Vector2d x(across.dot(direction), across.dot(other));
+        const Eigen::Vector2d form_x(a * x.x() + b * x.y(), b * x.x() + c * x.y());
+        return std::pair{t.dot(form_x), x.dot(form_x)};
+    };
+    for (int pass = 0; pass < kFormPasses; ++pass) {
+        directions.assign(1, turn.tangents[0]);
+        for (std::size_t k = 0; k < last; ++k)
+            directions.push_back(squareTo(Eigen::Quaterniond::FromTwoVectors(normal_at(k, angles[k]),
+                                                                              normal_at(k + 1, angles[k + 1])) *
+                                              directions[k],
+                                          normal_at(k + 1, angles[k + 1])));
+        low_principal = principal(low_form, low_normal, directions[0]);
+        high_principal = principal(high_form, high_normal, squareTo(directions[last], high_normal));
+        // Twice a principal direction's turn is read modulo a whole turn: of its values the one
+        // nearest to the tangent's own turn against the carried direction, between a direction
+        // that keeps to the carried one (round a cylinder's hole, which the tangent turns against
+        // by a right angle) and one that keeps to the tangent (round a torus's circle of
+        // latitude, turning against it by up to two thirds of a turn).
+        double tangent_turn = 0.0;
+        for (std::size_t k = 1; k <= last; ++k) {
+            const Eigen::Vector3d normal = normal_at(k, angles[k]);
+            const Eigen::Vector3d& before = turn.tangents[k - 1];
+            const Eigen::Vector3d carried = squareTo(
+                Eigen::Quaterniond::FromTwoVectors(normal_at(k - 1, angles[k - 1]), normal) * before, normal);
+            tangent_turn += std::atan2(carried.cross(turn.tangents[k]).dot(normal), carried.dot(turn.tangents[k]));
+        }
+        const double read_turn = std::remainder(high_principal[2] - low_principal[2], 2 * std::numbers::pi);
+        principal_turn =
+            read_turn + 2 * std::numbers::pi * std::round((tangent_turn - read_turn) / (2 * std::numbers::pi));
+        miss = integrate(principal_read);
+    }
+    // How far the rate at which the end normals blended in the frame carried along the curve turn
+    // about it at its ends, over the first and last few entries, falls off the form's there.
+    const auto angle_of = [&](std::size_t k) {
+        const Eigen::Vector3d blended = frame(forward ? static_cast<double>(k) / static_cast<double>(last)
+                                                      : 1.0 - static_cast<double>(k) / static_cast<double>(last))
+                                            .normal;
+        return std::atan2(blended.dot(turn.tangents[k].cross(turn.frames[k])), blended.dot(turn.frames[k]));
+    };
+    const std::size_t near = kFormRateEntries;
+    const double departure =
+        std::max(std::abs(std::remainder(angle_of(near) - angle_of(0) - angles[near] + angles[0], 2 * std::numbers::pi)),
+                 std::abs(std::remainder(angle_of(last) - angle_of(last - near) - angles[last] + angles[last - near],
+                                         2 * std::numbers::pi))) *
+        static_cast<double>(last) / static_cast<double>(near);
+    if (!(departure > kLeastFormTurn) || !(std::abs(miss) <= kMostFormMissShare * departure))
+        return;
+    for (std::size_t k = 0; k <= last; ++k) {
+        const auto [twist, kappa] = principal_read(k, angles[k]);
+        turn.values[1].push_back(twist + miss / length_);
+        turn.values[2].push_back(kappa);
+    }
+    turn.values[0] = std::move(angles);
+    for (std::size_t field = 0; field < 3; ++field)
+        turn.curvatures[field] = splineCurvatures(turn.values[field]);
+    form_turn_ = std::make_shared<const FormTurn>(std::move(turn));
+}
+
+double Ribbon::form_turned(std::size_t field, double run_on) const
+{
+    const double x = (t_end_ >= t_start_ ? run_on : 1.0 - run_on) * kArcSteps;
+    return splineAt(form_turn_->values[field], form_turn_->curvatures[field], x);
+}
+
+Eigen::Vector3d Ribbon::form_turned_normal(const Eigen::Vector3d& tangent, double run_on) const
+{
+    const bool forward = t_end_ >= t_start_;
+    const double x = (forward ? run_on : 1.0 - run_on) * kArcSteps;
+    const auto entry = static_cast<std::size_t>(std::clamp(static_cast<int>(std::floor(x)), 0, kArcSteps - 1));
+    const Eigen::Vector3d along = forward ? tangent : Eigen::Vector3d(-tangent);
+    const Eigen::Vector3d frame =
+        squareTo(Eigen::Quaterniond::FromTwoVectors(form_turn_->tangents[entry], along) * form_turn_->frames[entry],
+                 along);
+    const double angle = form_turned(0, run_on);
+    return std::cos(angle) * frame + std::sin(angle) * along.cross(frame);
+}
 
 void Ribbon::set_revolution_axis()
 {

@@ -408,6 +408,25 @@ private:
         Eigen::Vector3d bend;
     };
     std::array<RuledEnd, 2> ruled_ends_{};
+    // Where the ends' forms say the normal turns about a curve that turns within the surface at a
+    // rate other than its mean (a hole's circle round a cylinder, whose twist changes sign between
+    // its ends), the normal's turn about the curve and the curvature across, read off the surface's
+    // form carried along it (see set_form_turn in ribbon.cpp): at the arc-length table's entries,
+    // in the span's direction, the unit tangent, the frame carried along the curve without turning
+    // about it, and the cubic splines (values and second differences) of the normal's angle from
+    // that frame about the tangent, of the twist and of the curvature across. None elsewhere.
+    struct FormTurn {
+        std::vector<Eigen::Vector3d> tangents;
+        std::vector<Eigen::Vector3d> frames;
+        std::array<std::vector<double>, 3> values;
+        std::array<std::vector<double>, 3> curvatures;
+    };
+    void set_form_turn();
+    // At the settled s `run_on`, the spline `field` of the form's turn (0 the normal's angle, 1 the
+    // twist, 2 the curvature across), and the normal, where the ribbon's unit tangent is `tangent`.
+    double form_turned(std::size_t field, double run_on) const;
+    Eigen::Vector3d form_turned_normal(const Eigen::Vector3d& tangent, double run_on) const;
+    std::shared_ptr<const FormTurn> form_turn_;
     // Along a meridian of a surface of revolution, its axis, and how far the ends' curvatures
     // across exceed what the axis gives there.
     std::optional<RevolutionAxis> axis_;

@@ -715,16 +715,67 @@ TEST_F(MultiPatchBands, BandsWithAHoleFarOutAreMadeAsAtTheOrigin)
     }
 }
 
+// Round the hole, every ribbon along its circle (a quarter, or a piece of one halved where its face
+// is cut) carries the cylinder's normal and its curvature across: the circle turns by a right
+// angle within the surface, and the cylinder's normal turns about it at the twist along it, from
+// 1 / (2r) at a node through none halfway to −1 / (2r), and bends across it from 1 / (2r) to 1 / r
+// and back (or to none). The end normals blended in a frame carried along the circle turn it
+// evenly, at the mean twist, and left the cylinder's normal by up to 0.12 rad between the nodes,
+// the ends' curvatures across blended linearly by up to 1 / r.
+TEST_F(MultiPatchBands, RibbonsRoundAHoleCarryTheCylindersNormalAndCurvatureAcross)
+{
+    HardInputRandom random(8600);
+    for (int k = 0; k < 4; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::HoledBand);
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        const int surface = madeSurface(network);
+        if (surface == 0)
+            continue;
+        const auto s = orn_internal::findMultiPatchSurface(surface);
+        ASSERT_NE(s, nullptr);
+        // The distance from the hole's centre in the unrolled cylinder, in units of the radius.
+        const auto from_centre = [&](const Eigen::Vector3d& p) {
+            const Eigen::Vector3d q = (p - network.origin) / network.scale;
+            return std::hypot(std::atan2(q.dot(network.e2), q.dot(network.e1)),
+                              q.dot(network.normal) - 0.5 * network.band_height / network.scale);
+        };
+        int along_hole = 0;
+        double turned = 0.0;
+        double kappa_off = 0.0;
+        for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
+            const auto& patch = s->patch(patch_id);
+            for (int side = 0; side < patch.num_sides(); ++side) {
+                const auto& ribbon = patch.ribbon(side);
+                const double radius = from_centre(ribbon.position(0.0));
+                if (std::abs(from_centre(ribbon.position(0.5)) - radius) > 1e-6 ||
+                    std::abs(from_centre(ribbon.position(1.0)) - radius) > 1e-6)
+                    continue;
+                ++along_hole;
+                for (int i = 0; i <= 40; ++i) {
+                    const auto frame = ribbon.frame(i / 40.0);
+                    const Eigen::Vector3d truth = tubeNormal(network, frame.position);
+                    turned = std::max(turned, std::atan2(truth.cross(frame.normal).norm(), std::abs(truth.dot(frame.normal))));
+                    const Eigen::Vector3d round = truth.cross(network.normal).normalized();
+                    const double kappa = (frame.normal.dot(truth) > 0 ? -1.0 : 1.0) *
+                                         std::pow(frame.cross_tangent.dot(round), 2) / network.scale;
+                    kappa_off = std::max(kappa_off, std::abs(kappa - frame.cross_curvature) * network.scale);
+                }
+            }
+        }
+        EXPECT_GE(along_hole, 4) << "ribbons along the hole's circle";
+        EXPECT_LE(turned, 1e-4) << "a ribbon's normal turns off the cylinder's along the hole";
+        EXPECT_LE(kappa_off, 1e-3) << "a ribbon's curvature across misses the cylinder's along the hole, in units of 1 / r";
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
 // The same bands are the cylinder itself. Disabled: the faces round the hole, each cut into two
-// triangles at its corners on the hole and a quad between, stand off the cylinder by 4.5e-2 to
-// 5.1e-2 of its radius in the middle of the quad, and the triangles at their cuts by 4.8e-3 to
-// 1e-2. The ribbon along each quarter of the hole's circle leaves the cylinder's normal by up to
-// 0.12 rad between its nodes and misses its curvature across by up to 1 / r, and so do the cuts'
-// ribbons from where they leave the hole (the helices' keep to 2e-3 rad): the circle turns by a
-// right angle within the surface, about which the cylinder's normal turns at the twist along it
-// (1 / (2r) at the nodes, none at the middle) and across which it bends from 1 / (2r) to none and
-// back, while the ribbon blends its ends' normals in a frame carried along it and its ends'
-// curvatures across.
+// triangles at its corners on the hole and a quad between, stand off the cylinder by 1.1e-2 to
+// 1.3e-2 of its radius, along the cuts from the hole. The ribbons along the hole's circle keep to
+// the cylinder (see RibbonsRoundAHoleCarryTheCylindersNormalAndCurvatureAcross; blended evenly
+// they stood the faces off by up to 5.1e-2), but a cut's ends carry no twist, and where it leaves
+// a halving of the circle its curvature across is read as the circle's along it: its ribbon
+// misses the cylinder's curvature across by up to 0.8 / r and its normal by up to 2e-2 rad.
 TEST_F(MultiPatchBands, DISABLED_BandsWithAHoleAreTheCylinderItself)
 {
     HardInputRandom random(8600);
@@ -1301,4 +1352,5 @@ TEST_F(MultiPatchBands, DISABLED_SaddleGridsWithAThinCellLieOnTheSaddle)
 }
 
 } // namespace
+
 
