@@ -670,7 +670,14 @@ PatchJet GregoryPatch::jet(const Eigen::Vector2d& point, const Eigen::Vector2d& 
 {
     // Differences of the points from the patch's origin keep the digits far out points round away.
     auto quotients = [&](double h) {
-        auto f = [&](int i, int j) -> Eigen::Vector3d { return evaluate_domain_from_origin(point + h * (i * a + j * b)); };
+        // The quotients share their points: each of the stencil's ten is evaluated once.
+        std::array<std::optional<Eigen::Vector3d>, 12> points;
+        auto f = [&](int i, int j) -> Eigen::Vector3d {
+            std::optional<Eigen::Vector3d>& known = points[static_cast<std::size_t>(4 * (i + 1) + j)];
+            if (!known)
+                known = evaluate_domain_from_origin(point + h * (i * a + j * b));
+            return *known;
+        };
         auto forward_first = [&](int i) -> Eigen::Vector3d { return (-3 * f(i, 0) + 4 * f(i, 1) - f(i, 2)) / (2 * h); };
         PatchJet result;
         result.position = f(0, 0);

@@ -353,6 +353,10 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // by the ribbons of the pieces on their two sides.
     CurveMap curves = curves_;
     CurveRibbons all_ribbons = ribbons;
+    // The ribbons of every piece along a curve read one arc-length table.
+    for (auto& [id, ribbon] : all_ribbons)
+        if (const auto curve = curves.find(id); curve != curves.end())
+            ribbon.arc_table = ArcTable::whole(curve->second);
     // Sides halved so far, each with the id of its first half: a face made later takes the
     // halves of every side it shares with a face made before it.
     std::map<int, int> halved_sides;

@@ -126,6 +126,14 @@ std::pair<double, double> runOnFade(double overrun)
     return {fade, -4.0 * q3 / kRunOn * fade * fade};
 }
 
+// The curve's normal curvature towards the unit `normal` from its evaluation to the second
+// derivative.
+double normalCurvature(const orn::geometry::CurveEvaluation& evaluation, const Eigen::Vector3d& normal)
+{
+    const Eigen::Vector3d first = evaluation.derivatives[0].asVector();
+    return evaluation.derivatives[1].asVector().dot(normal) / first.squaredNorm();
+}
+
 // The part of v square to the unit tangent, made unit.
 Eigen::Vector3d squareTo(const Eigen::Vector3d& v, const Eigen::Vector3d& tangent)
 {
@@ -303,36 +311,13 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
             orn::foundation::Vector3D(-origin_.x(), -origin_.y(), -origin_.z())));
     if (!curve_from_origin_)
         origin_ = Eigen::Vector3d::Zero();
-    // Arc length by Gauss–Legendre quadrature of the speed over even steps of the parameter,
-    // inverted at even fractions of the whole by Newton steps from the linear estimate: an
-    // inverse read off a polyline by its chords is wrong by an uneven ripple from chord to chord,
-    // which the spline through the table turns into an uneven speed along the side.
     const double low = std::min(t_start_, t_end_);
     const double high = std::max(t_start_, t_end_);
-    const auto sample = [&](std::size_t k) { return low + (high - low) * static_cast<double>(k) / kArcSamples; };
-    std::vector<double> lengths{0.0};
-    for (std::size_t k = 1; k <= kArcSamples; ++k)
-        lengths.push_back(lengths.back() + arcLength(*curve_, sample(k - 1), sample(k)));
-    arc_parameters_.push_back(low);
-    std::size_t k = 1;
-    for (int step = 1; step < kArcSteps; ++step) {
-        const double wanted = lengths.back() * step / kArcSteps;
-        while (k + 1 < lengths.size() && lengths[k] < wanted)
-            ++k;
-        const double span = lengths[k] - lengths[k - 1];
-        double t = sample(k - 1) + (span > 0.0 ? (wanted - lengths[k - 1]) / span : 0.0) * (sample(k) - sample(k - 1));
-        for (int newton = 0; newton < kNewtonSteps; ++newton) {
-            const double speed = speedAt(*curve_, t);
-            if (!(speed > 0.0))
-                break;
-            const double off = lengths[k - 1] + arcLength(*curve_, sample(k - 1), t) - wanted;
-            t = std::clamp(t - off / speed, sample(k - 1), sample(k));
-        }
-        arc_parameters_.push_back(t);
-    }
-    arc_parameters_.push_back(high);
-    arc_curvatures_ = splineCurvatures(arc_parameters_);
-    length_ = lengths.back();
+    const std::shared_ptr<const ArcTable> table =
+        ends_.arc_table && ends_.arc_table->holds(curve_.get(), low, high) ? ends_.arc_table : ArcTable::of(curve_, low, high);
+    arc_parameters_ = table->parameters;
+    arc_curvatures_ = table->curvatures;
+    length_ = table->length;
     set_transports();
     set_crossing_turn();
     set_form_turn();
@@ -374,6 +359,55 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     }
     set_revolution_axis();
     set_sweep();
+}
+
+std::shared_ptr<const ArcTable> ArcTable::of(std::shared_ptr<const orn::geometry::Curve> curve, double low, double high)
+{
+    // Arc length by Gauss–Legendre quadrature of the speed over even steps of the parameter,
+    // inverted at even fractions of the whole by Newton steps from the linear estimate: an
+    // inverse read off a polyline by its chords is wrong by an uneven ripple from chord to chord,
+    // which the spline through the table turns into an uneven speed along the side.
+    auto table = std::make_shared<ArcTable>();
+    const auto sample = [&](std::size_t k) { return low + (high - low) * static_cast<double>(k) / kArcSamples; };
+    std::vector<double> lengths{0.0};
+    for (std::size_t k = 1; k <= kArcSamples; ++k)
+        lengths.push_back(lengths.back() + arcLength(*curve, sample(k - 1), sample(k)));
+    table->parameters.push_back(low);
+    std::size_t k = 1;
+    for (int step = 1; step < kArcSteps; ++step) {
+        const double wanted = lengths.back() * step / kArcSteps;
+        while (k + 1 < lengths.size() && lengths[k] < wanted)
+            ++k;
+        const double span = lengths[k] - lengths[k - 1];
+        double t = sample(k - 1) + (span > 0.0 ? (wanted - lengths[k - 1]) / span : 0.0) * (sample(k) - sample(k - 1));
+        for (int newton = 0; newton < kNewtonSteps; ++newton) {
+            const double speed = speedAt(*curve, t);
+            if (!(speed > 0.0))
+                break;
+            const double off = lengths[k - 1] + arcLength(*curve, sample(k - 1), t) - wanted;
+            t = std::clamp(t - off / speed, sample(k - 1), sample(k));
+        }
+        table->parameters.push_back(t);
+    }
+    table->parameters.push_back(high);
+    table->curvatures = splineCurvatures(table->parameters);
+    table->length = lengths.back();
+    table->curve = std::move(curve);
+    table->low = low;
+    table->high = high;
+    return table;
+}
+
+std::shared_ptr<const ArcTable> ArcTable::whole(const std::shared_ptr<const orn::geometry::Curve>& curve)
+{
+    if (!curve)
+        return nullptr;
+    const orn::geometry::ParameterInterval interval = curve->getParameterInterval();
+    try {
+        return of(curve, std::min(interval.start, interval.end), std::max(interval.start, interval.end));
+    } catch (const std::runtime_error&) {
+        return nullptr;
+    }
 }
 
 std::array<double, 4> Ribbon::arc_parameter_jet(double s) const
@@ -469,10 +503,17 @@ std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::point_and_velocity(double s)
 
 std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::point_and_velocity(double s, const orn::geometry::Curve& curve) const
 {
+    orn::geometry::CurveEvaluation evaluation;
+    return point_and_velocity(s, curve, 1, evaluation);
+}
+
+std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::point_and_velocity(double s, const orn::geometry::Curve& curve, int order,
+                                                                       orn::geometry::CurveEvaluation& evaluation) const
+{
     const std::array<double, 4> t = arc_parameter_jet(s);
     const double end = std::clamp(s, 0.0, 1.0);
     const double d = s - end;
-    const orn::geometry::CurveEvaluation evaluation = curve.evaluateDerivatives(t[0], d == 0.0 ? 1 : 3);
+    evaluation = curve.evaluateDerivatives(t[0], d == 0.0 ? order : 3);
     if (!evaluation.valid)
         throw std::runtime_error("a ribbon's curve cannot be evaluated");
     const Eigen::Vector3d point = evaluation.point.asVector();
@@ -716,7 +757,10 @@ RibbonFrame Ribbon::frame(double s) const
     // Beyond s ∈ [0, 1] (a patch's side parameter overruns a corner wider than a right angle)
     // every field runs on smoothly and settles to its end's value: held at the end's value from
     // the end on, the frame would crease the patch along the curve where the feet pass the corner.
-    const auto [position, velocity] = point_and_velocity(s);
+    // Where the crossing directions carry the normal, the curve's normal curvature may give the
+    // curvature across (below): its second derivative is read with the point.
+    orn::geometry::CurveEvaluation evaluation;
+    const auto [position, velocity] = point_and_velocity(s, *curve_, crossing_weight_ > 0.0 ? 2 : 1, evaluation);
     if (!(velocity.norm() > 0.0))
         throw noTangent(curve_parameter(s), length_);
     RibbonFrame result;
@@ -750,7 +794,7 @@ RibbonFrame Ribbon::frame(double s) const
     const double rounded_lean =
         kSquareLeanRoundings * std::numeric_limits<double>::epsilon() * result.position.norm() / length_;
     if (swept_weight > 0.0 && lean * lean > std::max(kSquareLean, rounded_lean * rounded_lean) * sine_squared) {
-        const double along = curve_normal_curvature(s, result.normal);
+        const double along = normalCurvature(evaluation, result.normal);
         double swept = along * lean * lean / sine_squared;
         const double excess = (1.0 - run_on) * twist_excess_start_ + run_on * twist_excess_end_;
         if (excess != 0.0)
@@ -1105,8 +1149,7 @@ double Ribbon::curve_normal_curvature(double s, const Eigen::Vector3d& normal) c
     const orn::geometry::CurveEvaluation evaluation = curve_->evaluateDerivatives(curve_parameter(s), 2);
     if (!evaluation.valid)
         throw std::runtime_error("a ribbon's curve cannot be evaluated");
-    const Eigen::Vector3d first = evaluation.derivatives[0].asVector();
-    return evaluation.derivatives[1].asVector().dot(normal) / first.squaredNorm();
+    return normalCurvature(evaluation, normal);
 }
 
 double Ribbon::cross_curvature(double run_on) const
@@ -1521,7 +1564,9 @@ double Ribbon::reach(double s, const Eigen::Vector3d& target) const
 
 Eigen::Vector3d Ribbon::position(double s) const
 {
-    return point_and_velocity(s).first;
+    // Within the ends the point alone is read.
+    orn::geometry::CurveEvaluation evaluation;
+    return point_and_velocity(s, *curve_, 0, evaluation).first;
 }
 
 CurveRibbon CurveRibbon::reversed() const
@@ -1539,7 +1584,8 @@ CurveRibbon CurveRibbon::reversed() const
             circle_end,
             circle_start,
             twist_end,
-            twist_start};
+            twist_start,
+            arc_table};
 }
 
 SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool from_start,

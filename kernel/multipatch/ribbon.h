@@ -115,6 +115,29 @@ struct RevolutionAxis {
     double curvature_across(const Eigen::Vector3d& p, const Eigen::Vector3d& normal) const;
 };
 
+// A curve's arc length between two of its parameters, low < high: the curve parameters at evenly
+// spaced fractions of it from low to high, the second differences of the spline through them, and
+// the length (see Ribbon). It depends on the curve and the span alone, so the ribbons of a curve,
+// made again for every piece of its faces and either way round, can read one.
+struct ArcTable {
+    std::shared_ptr<const orn::geometry::Curve> curve;
+    double low = 0.0;
+    double high = 0.0;
+    std::vector<double> parameters;
+    std::vector<double> curvatures;
+    double length = 0.0;
+
+    static std::shared_ptr<const ArcTable> of(std::shared_ptr<const orn::geometry::Curve> curve, double low,
+                                              double high);
+    // Over the curve's whole span; none where the curve cannot be evaluated, whose ribbons are
+    // refused where they are made.
+    static std::shared_ptr<const ArcTable> whole(const std::shared_ptr<const orn::geometry::Curve>& curve);
+    bool holds(const orn::geometry::Curve* of_curve, double from, double to) const
+    {
+        return curve.get() == of_curve && low == from && high == to;
+    }
+};
+
 // The ribbon of one curve in the curve's own running direction: the surface normals and the
 // normal curvatures across the curve at its start and end (see Ribbon). From a network, also
 // the crossing curves' directions at the ends (in the tangent plane, on the side of normal ×
@@ -136,6 +159,9 @@ struct CurveRibbon {
     // about the curve at), from the node forms; NaN where none is known.
     double twist_start = std::numeric_limits<double>::quiet_NaN();
     double twist_end = std::numeric_limits<double>::quiet_NaN();
+    // The curve's arc-length table over its whole span, where it has been read: a ribbon of the
+    // curve over that span takes it rather than reading its own.
+    std::shared_ptr<const ArcTable> arc_table{};
 
     // The same ribbon for the curve run the other way.
     CurveRibbon reversed() const;
@@ -249,6 +275,10 @@ private:
     // curve itself or of its copy moved by -origin().
     std::pair<Eigen::Vector3d, Eigen::Vector3d> point_and_velocity(double s) const;
     std::pair<Eigen::Vector3d, Eigen::Vector3d> point_and_velocity(double s, const orn::geometry::Curve& curve) const;
+    // The same from the curve's evaluation to `order` derivatives (to the third past an end),
+    // left in `evaluation`; of order 0, the velocity within the ends is zero.
+    std::pair<Eigen::Vector3d, Eigen::Vector3d> point_and_velocity(double s, const orn::geometry::Curve& curve, int order,
+                                                                   orn::geometry::CurveEvaluation& evaluation) const;
     // The frame at s with its position read from origin().
     RibbonFrame frame_from_origin(double s) const;
     // The strip's point and its section's normal at h across from the frame at s.

@@ -379,19 +379,55 @@ TEST_F(MultiPatchGeometry, ReversedRibbonIsTheSameStrip)
             EXPECT_TRUE(reversed.evaluate(1 - s, h).isApprox(ribbon.evaluate(s, -h), 1e-12));
 }
 
-// The ribbon along the wavy top side of a unit panel, y = a sin(2π k x) drawn by 15 control points
-// (on the plane z = 0, the panel below it, so the side bends into the panel at every other crest).
-tolvane::g2_system::Ribbon wavyRibbon(double amplitude, int periods)
+// The wavy top side of a unit panel, y = a sin(2π k x) drawn by 15 control points (on the plane
+// z = 0, the panel below it, so the side bends into the panel at every other crest), and its ribbon.
+std::shared_ptr<const orn::geometry::Curve> wavyCurve(double amplitude, int periods)
 {
     std::vector<orn::foundation::Point3D> controls;
     for (int k = 0; k < 15; ++k) {
         const double x = 1.0 - k / 14.0;
         controls.emplace_back(x, amplitude * std::sin(2 * std::numbers::pi * periods * x), 0.0);
     }
-    auto curve = std::make_shared<const orn::geometry::BSplineCurve>(
-        orn::geometry::BSplineCurve::createClamped(controls, 3));
+    return std::make_shared<const orn::geometry::BSplineCurve>(orn::geometry::BSplineCurve::createClamped(controls, 3));
+}
+
+tolvane::g2_system::Ribbon wavyRibbon(double amplitude, int periods)
+{
+    const auto curve = wavyCurve(amplitude, periods);
     const auto interval = curve->getParameterInterval();
     return {curve, interval.start, interval.end, Eigen::Vector3d::UnitZ(), Eigen::Vector3d::UnitZ(), 0.0, 0.0};
+}
+
+// A ribbon whose ends carry the arc-length table of its own curve over its own span, run either
+// way, is to the last bit the ribbon that reads the table itself; one whose ends carry another
+// curve's table over the same parameters, or its own curve's over part of the span, reads its own.
+TEST_F(MultiPatchGeometry, ARibbonTakesAnArcTableOfItsOwnCurveAndSpanOnly)
+{
+    using tolvane::g2_system::ArcTable;
+    using tolvane::g2_system::Ribbon;
+    const auto curve = wavyCurve(0.03, 3);
+    const auto other = wavyCurve(0.04, 4);
+    const auto interval = curve->getParameterInterval();
+    ASSERT_EQ(other->getParameterInterval().start, interval.start);
+    ASSERT_EQ(other->getParameterInterval().end, interval.end);
+    const tolvane::g2_system::CurveRibbon ends{Eigen::Vector3d::UnitZ(), Eigen::Vector3d::UnitZ(), 0.0, 0.0};
+    for (const bool forward : {true, false}) {
+        const double from = forward ? interval.start : interval.end;
+        const double to = forward ? interval.end : interval.start;
+        const Ribbon read(curve, from, to, ends);
+        for (const auto& table : {ArcTable::of(curve, interval.start, interval.end),
+                                  ArcTable::of(other, interval.start, interval.end),
+                                  ArcTable::of(curve, interval.start, 0.5 * (interval.start + interval.end))}) {
+            tolvane::g2_system::CurveRibbon carrying = ends;
+            carrying.arc_table = table;
+            const Ribbon given(curve, from, to, carrying);
+            EXPECT_EQ(given.length(), read.length());
+            for (const double s : {0.0, 0.13, 0.5, 0.91, 1.0}) {
+                EXPECT_EQ(given.curve_parameter(s), read.curve_parameter(s)) << "s " << s;
+                EXPECT_EQ(given.evaluate(s, 0.1), read.evaluate(s, 0.1)) << "s " << s;
+            }
+        }
+    }
 }
 
 // A ribbon along a side that bends into the face keeps the strip P + h c to second order at the

@@ -80,7 +80,12 @@ HuntMeasure measure(const HuntNetwork& network, int surface)
     constexpr int kGrid = 40;
     for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
         const auto& p = s->patch(patch_id);
-        const auto at = [&](int i, int j) { return network.local(p.evaluate(double(i) / kGrid, double(j) / kGrid)); };
+        // Each grid point is a corner of up to four cells: evaluated once.
+        std::vector<Eigen::Vector3d> grid;
+        for (int i = 0; i <= kGrid; ++i)
+            for (int j = 0; j <= kGrid; ++j)
+                grid.push_back(network.local(p.evaluate(double(i) / kGrid, double(j) / kGrid)));
+        const auto at = [&](int i, int j) { return grid[static_cast<std::size_t>(i * (kGrid + 1) + j)]; };
         // Twice each triangle's area along its normal, the surface's normal at its centre and the
         // triangle's longest side.
         std::vector<std::tuple<Eigen::Vector3d, Eigen::Vector3d, double>> triangles;
