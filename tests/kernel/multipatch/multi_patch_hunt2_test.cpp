@@ -32,21 +32,6 @@ using tolvane::test_support::NetShape;
 
 class MultiPatchHunt2 : public tolvane_test::RegistryTest {};
 
-struct Made {
-    int code = 0;
-    int surface = 0;
-    std::string reason;
-};
-
-Made made(const tolvane::test_support::DrawnNetwork& drawn)
-{
-    Made m;
-    testing::internal::CaptureStderr();
-    m.code = drawn.create(&m.surface);
-    m.reason = testing::internal::GetCapturedStderr();
-    return m;
-}
-
 // What the patches do over a grid × grid net of cells each, in units of the network's size: how
 // far they stand off its surface (everywhere, and along their sides) and beyond its boundary, their area, the most their normal
 // leaves the surface's (either way), and, of the cells' triangles that carry a direction, how many
@@ -176,7 +161,7 @@ void expectEveryNetOnItsSurface(NetShape shape, const Bounds& bounds, bool may_r
         for (const int drawing : {0, 1, 2}) {
             SCOPED_TRACE("seed " + std::to_string(seed) + ", drawing " + std::to_string(drawing) + ": " +
                          net.network.name);
-            const Made m = made(drawing == 2 ? tolvane::test_support::drawHuntNetwork(someReversed(net.network), random,
+            const tolvane_test::Made m = tolvane_test::made(drawing == 2 ? tolvane::test_support::drawHuntNetwork(someReversed(net.network), random,
                                                                                      kAsGiven)
                                              : tolvane::test_support::drawHuntNetwork(net.network, random,
                                                                                      drawing == 1 ? kOtherWay : kAsGiven));
@@ -263,7 +248,7 @@ void expectTheDenseGridOnItsSurface(const HuntNet& net, const Bounds& bounds)
 {
     SCOPED_TRACE(net.network.name);
     HardInputRandom random(1);
-    const Made m = made(tolvane::test_support::drawHuntNetwork(net.network, random, kAsGiven));
+    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(net.network, random, kAsGiven));
     ASSERT_EQ(m.code, 0) << m.reason;
     expectOnItsSurface(net, m.surface, bounds, 8);
     EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);

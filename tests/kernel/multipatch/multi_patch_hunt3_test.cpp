@@ -10,6 +10,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "multipatch/multi_patch_surface.h"
+#include "multipatch/network_fixtures.h"
 #include "support/hard_hunt3.h"
 #include "surfaces/surface.h"
 
@@ -35,21 +36,6 @@ using tolvane::test_support::Hunt3Shape;
 using tolvane::test_support::HuntNetwork;
 
 class MultiPatchHunt3 : public tolvane_test::RegistryTest {};
-
-struct Made {
-    int code = 0;
-    int surface = 0;
-    std::string reason;
-};
-
-Made made(const tolvane::test_support::DrawnNetwork& drawn)
-{
-    Made m;
-    testing::internal::CaptureStderr();
-    m.code = drawn.create(&m.surface);
-    m.reason = testing::internal::GetCapturedStderr();
-    return m;
-}
 
 // What the patches do, in units of the network's size, over grid × grid cells each: how far they
 // stand off the surface and beyond the boundary, their area, the most their normal leaves the
@@ -258,7 +244,7 @@ void expectEveryNetwork(Hunt3Shape shape, const Bounds& bounds,
         for (const HuntDrawing& drawing : drawings) {
             SCOPED_TRACE("seed " + std::to_string(seed) + (drawing.other_way ? ", the other way" : "") +
                          (drawing.uneven_spans ? ", unevenly" : "") + ": " + net.network.name);
-            const Made m = made(tolvane::test_support::drawHuntNetwork(net.network, random, drawing));
+            const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(net.network, random, drawing));
             if (m.code != 0) {
                 EXPECT_TRUE(net.must_refuse || net.may_refuse) << m.reason;
                 EXPECT_NE(m.reason.find(refusal), std::string::npos) << m.reason;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -238,5 +239,23 @@ protected:
 private:
     std::vector<int> made_;
 };
+
+// A network made through the flat interface (anything with create(int*)): the code, the
+// surface's handle and what the refusal said.
+struct Made {
+    int code = 0;
+    int surface = 0;
+    std::string reason;
+};
+
+template <class Network>
+Made made(const Network& network)
+{
+    Made m;
+    testing::internal::CaptureStderr();
+    m.code = network.create(&m.surface);
+    m.reason = testing::internal::GetCapturedStderr();
+    return m;
+}
 
 } // namespace tolvane_test
