@@ -1,0 +1,416 @@
+// G2 multi-patch surfaces over inputs that attack how patches are read far from the origin, how a
+// corner inside a curve is told from a smooth knot, and how a nearly straight curve is told from a
+// line, each judged by an independent truth: the same network made at the origin (a translation
+// must give the same patches to the rounding of the coordinates, and the same verdict), the
+// closed-form surface the curves lie on (measured at every point of a fine grid of every patch),
+// and the curve's own bend.
+
+#include "interface/multipatch/multipatch_registry.h"
+#include "interface/registry.h"
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "multipatch/multi_patch_surface.h"
+#include "multipatch/network_fixtures.h"
+#include "support/hard_hunt3.h"
+#include "support/hard_hunt_networks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::HuntCurve;
+using tolvane::test_support::HuntDrawing;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::HuntShape;
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+
+class MultiPatchHunt4 : public tolvane_test::RegistryTest {};
+
+constexpr HuntDrawing kAsGiven{false, false, false};
+constexpr HuntDrawing kUneven{true, true, false};
+
+// Every patch's points on a (grid + 1)² grid, in the network's own units about its origin.
+std::vector<std::vector<Eigen::Vector3d>> patchPoints(const HuntNetwork& network, int surface, int grid)
+{
+    std::vector<std::vector<Eigen::Vector3d>> all;
+    const auto s = orn_internal::findMultiPatchSurface(surface);
+    EXPECT_NE(s, nullptr);
+    if (s == nullptr)
+        return all;
+    for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
+        std::vector<Eigen::Vector3d> points;
+        for (int i = 0; i <= grid; ++i)
+            for (int j = 0; j <= grid; ++j)
+                points.push_back((s->patch(patch_id).evaluate(double(i) / grid, double(j) / grid) - network.origin) /
+                                 network.scale);
+        all.push_back(points);
+    }
+    return all;
+}
+
+// How far apart two surfaces' patches are: each patch of one matched with the patch of the other,
+// and the turn or flip of its parameters, that it lies nearest to point by point (the two may
+// number and orient their patches differently); infinite if they differ in number.
+double apart(const std::vector<std::vector<Eigen::Vector3d>>& a, const std::vector<std::vector<Eigen::Vector3d>>& b,
+             int grid)
+{
+    if (a.size() != b.size())
+        return std::numeric_limits<double>::infinity();
+    const auto index = [grid](int i, int j) { return static_cast<std::size_t>(i * (grid + 1) + j); };
+    double most = 0.0;
+    for (const auto& pa : a) {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const auto& pb : b)
+            for (int symmetry = 0; symmetry < 8; ++symmetry) {
+                double worst = 0.0;
+                for (int i = 0; i <= grid && worst < nearest; ++i)
+                    for (int j = 0; j <= grid; ++j) {
+                        int x = symmetry & 1 ? grid - i : i, y = symmetry & 2 ? grid - j : j;
+                        if (symmetry & 4)
+                            std::swap(x, y);
+                        worst = std::max(worst, (pa[index(i, j)] - pb[index(x, y)]).norm());
+                    }
+                nearest = std::min(nearest, worst);
+            }
+        most = std::max(most, nearest);
+    }
+    return most;
+}
+
+struct Outcome {
+    tolvane_test::Made made;
+    std::vector<std::vector<Eigen::Vector3d>> points;
+};
+
+Outcome make(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing, int grid)
+{
+    HardInputRandom random(seed); // the same uneven drawing wherever the network stands
+    Outcome o;
+    o.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
+    if (o.made.code == 0) {
+        o.points = patchPoints(network, o.made.surface, grid);
+        EXPECT_EQ(delete_g2_multi_patch_surface(o.made.surface), 0);
+    }
+    return o;
+}
+
+// Places `sizes` of the network's sizes out (kept within the model's 1e9), in turn in every
+// octant, half of them rounded to a power of two, where every curve's box centre lies beside a
+// line of the grid its local origin snaps to.
+std::vector<Eigen::Vector3d> farPlaces(double scale, const std::vector<double>& sizes)
+{
+    std::vector<Eigen::Vector3d> places;
+    for (std::size_t k = 0; k < sizes.size(); ++k) {
+        double out = std::min(sizes[k] * scale, 1e9 / 2);
+        if (k % 2 == 1)
+            out = std::exp2(std::round(std::log2(out)));
+        const int octant = static_cast<int>(3 * k % 8);
+        places.push_back(out * Eigen::Vector3d(octant & 1 ? -1 : 1, octant & 2 ? -1 : 1, octant & 4 ? -1 : 1));
+    }
+    return places;
+}
+
+// A network far out is the network at the origin moved there: the same verdict and, if made, the
+// same patches within `ulps` of the far coordinates (in units of the size).
+void expectTheSameFarOut(HuntNetwork network, std::uint64_t seed, const HuntDrawing& drawing,
+                         const std::vector<double>& sizes, double ulps)
+{
+    constexpr int kGrid = 12;
+    network.origin = Eigen::Vector3d::Zero();
+    const Outcome near = make(network, seed, drawing, kGrid);
+    for (const Eigen::Vector3d& place : farPlaces(network.scale, sizes)) {
+        HuntNetwork far = network;
+        far.origin = place;
+        SCOPED_TRACE(network.name + (drawing.uneven_spans ? ", unevenly" : "") + ", moved to " + std::to_string(place.x()) +
+                     " " + std::to_string(place.y()) + " " + std::to_string(place.z()));
+        const Outcome o = make(far, seed, drawing, kGrid);
+        EXPECT_EQ(o.made.code, near.made.code) << "at the origin: " << near.made.reason << "\nfar out: " << o.made.reason;
+        if (o.made.code != 0 || near.made.code != 0)
+            continue;
+        EXPECT_LE(apart(o.points, near.points, kGrid), ulps * kEpsilon * place.norm() / network.scale)
+            << "far out the patches are not the ones at the origin";
+    }
+}
+
+void expectTheSameFarOut(HuntShape shape, const HuntDrawing& drawing, const std::vector<double>& sizes, double ulps)
+{
+    for (const std::uint64_t seed : {41000u, 41001u}) {
+        HardInputRandom random(seed + 10 * static_cast<std::uint64_t>(shape));
+        expectTheSameFarOut(tolvane::test_support::hardHuntNetwork(random, shape), seed, drawing, sizes, ulps);
+    }
+}
+
+class MultiPatchHunt4FarOut : public tolvane_test::RegistryTest, public testing::WithParamInterface<HuntShape> {};
+
+// Caps on a sphere, plain bands round a cylinder and bands round a vase, drawn as given, 1e5 to
+// 1e7 of their sizes out in every octant, some beside a power-of-two line: the patches at the
+// origin moved, to 1.8 ulps of the far coordinates as measured.
+TEST_P(MultiPatchHunt4FarOut, NetworksFarOutAreTheNetworkAtTheOriginMoved)
+{
+    expectTheSameFarOut(GetParam(), kAsGiven, {1e5, 1e6, 1e7}, 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MultiPatchHunt4FarOut,
+                         testing::Values(HuntShape::PoleCap, HuntShape::PlainBand, HuntShape::VaseBand));
+
+// 1e8 of their sizes out (the model's limit at their scale), the cap on a sphere, the band round
+// a vase and a wavy sheet T5(x) T5(y) drawn as given are refused while at the origin they are
+// made: their seams' normal curvatures read 0.02 to 0.14 of the size apart against a tolerance of
+// 0.02, where the far coordinates round to 1e-8 of the size; 1e7 out they are the patches at the
+// origin to 1.8 ulps.
+TEST_F(MultiPatchHunt4, DISABLED_NetworksAHundredMillionSizesOutAreMadeAsAtTheOrigin)
+{
+    for (const HuntShape shape : {HuntShape::PoleCap, HuntShape::VaseBand, HuntShape::WavySheet})
+        expectTheSameFarOut(shape, kAsGiven, {1e8, 1e8}, 16);
+}
+
+// Drawn unevenly (each curve reparametrised and given as a spline of degree 3 to 7 over many
+// spans of another domain), the same networks far out stand off the patches at the origin by
+// 1.6e4 to 2e4 ulps of the far coordinates (the cap), 2.8e4 to 2.1e5 (the plain band) and 1e8
+// (the vase, 0.0037 of its size), and from 2e6 (the vase) or 2e7 sizes out (the cap, the wavy
+// sheet) they are refused for their seams' curvature; drawn as given they keep to 1.8 ulps. The
+// rounding a far place leaves of the many control points, read by each span's own derivatives,
+// is what differs; not measured further.
+TEST_F(MultiPatchHunt4, DISABLED_UnevenlyDrawnNetworksFarOutAreTheNetworkAtTheOriginMoved)
+{
+    for (const HuntShape shape : {HuntShape::PoleCap, HuntShape::PlainBand, HuntShape::VaseBand})
+        expectTheSameFarOut(shape, kUneven, {1e5, 1e6, 1e7}, 1e3);
+}
+
+// A flat fan of triangles round a node at its own origin, and a brick band round a cylinder (T
+// nodes on its inner rims), made 1e5 to 1e8 of their sizes out give patches 0.517 of the
+// size (the fan) and 0.038 (the band) off the ones made at it, the same at every distance from
+// 1e5 to 1e8 sizes and after matching each patch with any other and any turn or flip of its
+// parameters; drawn unevenly the brick band even has another number of patches. Both verdicts are
+// success: the network at the origin is read apart from the same network moved far.
+TEST_F(MultiPatchHunt4, DISABLED_FansAndBrickBandsFarOutAreTheNetworkAtTheOriginMoved)
+{
+    for (const HuntShape shape : {HuntShape::FlatFan, HuntShape::BrickBand})
+        expectTheSameFarOut(shape, kAsGiven, {1e5, 1e6}, 16);
+}
+
+// Flat grids of cells 1 and 1e-4 wide (curves 1e4 times apart in size, whose local origins snap to
+// grids 1e4 times apart), made at the origin, are refused 1.7e5 to 2e8 of their sizes out: seams
+// whose curvatures differ, patches that fold at 24 to 38 of 625 samples or leave their boundary by
+// 5e-12 to 5e-7, and no tangent plane at nodes (0.019 to 0.068 rad); where made (2e5 sizes out)
+// they stand 175 to 327 ulps off the grid at the origin.
+TEST_F(MultiPatchHunt4, DISABLED_MixedSizesFarOutAreTheGridAtTheOriginMoved)
+{
+    for (const std::uint64_t seed : {41100u, 41101u}) {
+        HardInputRandom random(seed);
+        const auto net = tolvane::test_support::hardHunt3Net(random, tolvane::test_support::Hunt3Shape::MixedSizes);
+        expectTheSameFarOut(net.network, seed, kAsGiven, {1e5, 1e6, 1e7, 1e8}, 16);
+    }
+}
+
+// --- corners inside a curve ------------------------------------------------------------------
+
+Eigen::Vector4d homogeneous(const Eigen::Vector3d& p) { return {p.x(), p.y(), p.z(), 1.0}; }
+
+// Great-circle arcs of the unit sphere through the points in turn, as one curve with a knot of
+// full multiplicity at each inner point.
+HuntCurve joinedGreatArcs(const std::vector<Eigen::Vector3d>& through, int start, int end)
+{
+    std::vector<HuntCurve> arcs;
+    for (std::size_t i = 0; i + 1 < through.size(); ++i)
+        arcs.push_back(tolvane::test_support::huntArc(Eigen::Vector3d::Zero(), through[i], through[i + 1], 0, 0));
+    const double pieces = static_cast<double>(arcs.size());
+    HuntCurve joined{[arcs, pieces](double t) {
+                         const std::size_t k = std::min(arcs.size() - 1, static_cast<std::size_t>(t * pieces));
+                         return arcs[k].homogeneous(t * pieces - static_cast<double>(k));
+                     },
+                     2, start, end, {}};
+    for (std::size_t k = 1; k < arcs.size(); ++k)
+        joined.breaks.push_back(static_cast<double>(k) / pieces);
+    return joined;
+}
+
+// The most a curve's tangent turns across its breaks, read from its points a step of 1e-7 either
+// side (the sphere's own bend adds 1e-7 rad).
+double mostTurn(const HuntCurve& curve)
+{
+    double most = 0.0;
+    for (const double b : curve.breaks) {
+        const Eigen::Vector3d left = curve.at(b) - curve.at(b - 1e-7), right = curve.at(b + 1e-7) - curve.at(b);
+        most = std::max(most, std::atan2(left.cross(right).norm(), left.dot(right)));
+    }
+    return most;
+}
+
+// The octants of the unit sphere, the quarter of the equator from (1, 0, 0) to (0, 1, 0) drawn as
+// great-circle arcs through `inner` points, one of which stands off the equator so that the
+// tangent turns by `turn` there (0: every inner point on the equator, where the arcs meet with
+// the tangent running on, but at another speed).
+HuntNetwork kinkedOctants(HardInputRandom& random, double turn, int inner)
+{
+    HuntNetwork network;
+    std::vector<Eigen::Vector3d> through{Eigen::Vector3d::UnitX()};
+    std::vector<double> alongs;
+    for (int i = 0; i < inner; ++i)
+        alongs.push_back(random.uniform(0.2, 0.8) * kPi / 2);
+    std::sort(alongs.begin(), alongs.end());
+    const int kinked = random.integer(0, inner - 1);
+    for (int i = 0; i < inner; ++i) {
+        const double along = alongs[static_cast<std::size_t>(i)];
+        const double before = along - (i > 0 ? alongs[static_cast<std::size_t>(i - 1)] : 0.0);
+        const double after = (i + 1 < inner ? alongs[static_cast<std::size_t>(i + 1)] : kPi / 2) - along;
+        const double rise = i == kinked ? turn / (1 / before + 1 / after) : 0.0;
+        through.emplace_back(std::cos(rise) * std::cos(along), std::cos(rise) * std::sin(along), std::sin(rise));
+    }
+    through.push_back(Eigen::Vector3d::UnitY());
+    const auto end = [](int axis, int sign) { return Eigen::Vector3d(sign * Eigen::Vector3d::Unit(axis)); };
+    const auto node = [](int axis, int sign) { return 1 + 2 * axis + (sign > 0 ? 0 : 1); };
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+            for (const int sa : {1, -1})
+                for (const int sb : {1, -1})
+                    network.curves.push_back(
+                        a == 0 && b == 1 && sa > 0 && sb > 0
+                            ? joinedGreatArcs(through, node(0, 1), node(1, 1))
+                            : tolvane::test_support::huntArc(Eigen::Vector3d::Zero(), end(a, sa), end(b, sb), node(a, sa),
+                                                             node(b, sb)));
+    network.faces = 8;
+    std::ostringstream name;
+    name << "octants with " << inner << " inner knots on one side, turning by " << mostTurn(network.curves[0]);
+    tolvane::test_support::placeHuntNetwork(network, tolvane::test_support::huntPlacement(random, 1e3), name);
+    return network;
+}
+
+// How far the patches stand off the unit sphere, and how many of their grid's triangles face
+// inward.
+std::pair<double, int> offTheSphere(const std::vector<std::vector<Eigen::Vector3d>>& patches, const HuntNetwork& network,
+                                    int grid)
+{
+    double off = 0.0;
+    int inward = 0;
+    const auto local = [&](const Eigen::Vector3d& p) {
+        return Eigen::Vector3d(p.dot(network.e1), p.dot(network.e2), p.dot(network.axis));
+    };
+    for (const auto& points : patches) {
+        int out = 0, in = 0;
+        const auto at = [&](int i, int j) { return local(points[static_cast<std::size_t>(i * (grid + 1) + j)]); };
+        for (int i = 0; i <= grid; ++i)
+            for (int j = 0; j <= grid; ++j) {
+                off = std::max(off, std::abs(at(i, j).norm() - 1));
+                if (i == grid || j == grid)
+                    continue;
+                const Eigen::Vector3d twice = (at(i + 1, j) - at(i, j)).cross(at(i, j + 1) - at(i, j));
+                if (twice.norm() < 1e-9)
+                    continue; // a collapsed side
+                (twice.dot(at(i, j)) > 0 ? out : in) += 1;
+            }
+        inward += std::min(out, in);
+    }
+    return {off, inward};
+}
+
+// Sides of one or two inner knots whose tangent turns by `turns` at one of them: refused naming the
+// corner beyond 1e-3 rad; below, or running on at another speed, made on the sphere (within the
+// point's rise off the equator) and unfolded.
+void expectCornersFromAThousandth(int inner, const std::vector<double>& turns, const std::vector<std::uint64_t>& seeds)
+{
+    constexpr int kGrid = 12;
+    for (const double turn : turns)
+        for (const std::uint64_t seed : seeds) {
+            HardInputRandom random(seed + static_cast<std::uint64_t>(turn * 1e6));
+            const HuntNetwork network = kinkedOctants(random, turn, inner);
+            const double turned = mostTurn(network.curves[0]);
+            for (const HuntDrawing& drawing : {kAsGiven, kUneven}) {
+                SCOPED_TRACE("seed " + std::to_string(seed) + (drawing.uneven_spans ? ", unevenly: " : ": ") + network.name);
+                const Outcome o = make(network, seed, drawing, kGrid);
+                if (turned > 1e-3) {
+                    EXPECT_NE(o.made.code, 0) << "a corner inside a curve is taken for a smooth knot";
+                    EXPECT_NE(o.made.reason.find("has a corner inside it"), std::string::npos) << o.made.reason;
+                    continue;
+                }
+                if (o.made.code != 0) {
+                    ADD_FAILURE() << "a side that runs on smoothly is refused: " << o.made.reason;
+                    continue;
+                }
+                const auto [off, inward] = offTheSphere(o.points, network, kGrid);
+                EXPECT_LE(off, 2e-5 + turned) << "the octants leave the sphere";
+                EXPECT_EQ(inward, 0) << "a patch folds";
+            }
+        }
+}
+
+TEST_F(MultiPatchHunt4, CornersInsideACurveAreRefusedFromATurnOfAThousandth)
+{
+    expectCornersFromAThousandth(1, {0.0, 5e-4, 9.5e-4, 1.05e-3, 2e-3}, {42000u, 42001u, 42002u});
+    expectCornersFromAThousandth(2, {1.05e-3, 2e-3}, {42000u, 42001u, 42002u});
+}
+
+// A side of three great-circle arcs whose tangent turns by 4.9e-4 rad at one of its two knots (half
+// the turn refused) is made, and its octants stand 0.0129 to 0.0196 of the radius off the sphere
+// (seeds 42000 and 42002, as given and unevenly, at scales 4.3e-4 and 2.5), 25 to 40 times the
+// turn; with one knot turning as far they keep to it within 5.1e-4. An earlier draw of three arcs
+// running on smoothly (a turn of 1.5e-7, 450 of its sizes out) was refused: "the patch of face 0
+// leaves its boundary by 44.8 (0.099 of the size) and folds at 21 of 625 samples". Not measured
+// further.
+TEST_F(MultiPatchHunt4, DISABLED_SidesOfThreeArcsBarelyTurningAreOnTheSphere)
+{
+    expectCornersFromAThousandth(2, {0.0, 5e-4, 9.5e-4}, {42000u, 42001u, 42002u});
+}
+
+// --- nearly straight curves -------------------------------------------------------------------
+
+// A flat unit square whose side along y = 0 bends by `bend` of its length, out of the square
+// (in its plane) or out of its plane: a quadratic from (0, 0) through (0.5, −bend) or (0.5, 0,
+// bend) to (1, 0).
+HuntNetwork bentSquare(HardInputRandom& random, double bend, bool in_plane)
+{
+    HuntNetwork network;
+    const Eigen::Vector3d middle = in_plane ? Eigen::Vector3d(0.5, -2 * bend, 0) : Eigen::Vector3d(0.5, 0, 2 * bend);
+    const Eigen::Vector4d h0 = homogeneous({0, 0, 0}), h1 = homogeneous(middle), h2 = homogeneous({1, 0, 0});
+    network.curves.push_back(
+        {[=](double t) { return Eigen::Vector4d((1 - t) * (1 - t) * h0 + 2 * t * (1 - t) * h1 + t * t * h2); }, 2, 1, 2, {}});
+    network.curves.push_back(tolvane::test_support::huntLine({1, 0, 0}, {1, 1, 0}, 2, 3));
+    network.curves.push_back(tolvane::test_support::huntLine({1, 1, 0}, {0, 1, 0}, 3, 4));
+    network.curves.push_back(tolvane::test_support::huntLine({0, 1, 0}, {0, 0, 0}, 4, 1));
+    network.faces = 1;
+    std::ostringstream name;
+    name << "unit square, one side bent by " << bend << (in_plane ? " in its plane" : " out of it");
+    tolvane::test_support::placeHuntNetwork(network, tolvane::test_support::huntPlacement(random, 1e3), name);
+    return network;
+}
+
+// Bends of 1e-9 to 1e-6 of the side's length are kept: the patch's side reaches the bend's
+// depth, in the plane or out of it, within a thousandth of it.
+TEST_F(MultiPatchHunt4, NearlyStraightSidesKeepTheirBend)
+{
+    for (const double bend : {1e-9, 1e-8, 1e-7, 1e-6})
+        for (const bool in_plane : {true, false})
+            for (const std::uint64_t seed : {43000u, 43001u}) {
+                HardInputRandom random(seed + static_cast<std::uint64_t>(-std::log10(bend)));
+                const HuntNetwork network = bentSquare(random, bend, in_plane);
+                for (const HuntDrawing& drawing : {kAsGiven, kUneven}) {
+                    SCOPED_TRACE("seed " + std::to_string(seed) + (drawing.uneven_spans ? ", unevenly: " : ": ") +
+                                 network.name);
+                    const Outcome o = make(network, seed, drawing, 200);
+                    ASSERT_EQ(o.made.code, 0) << o.made.reason;
+                    double depth = 0.0;
+                    for (const auto& points : o.points)
+                        for (const Eigen::Vector3d& p : points) {
+                            const Eigen::Vector3d q(p.dot(network.e1), p.dot(network.e2), p.dot(network.axis));
+                            depth = std::max(depth, in_plane ? -q.y() : q.z());
+                        }
+                    const double rounded = 64 * kEpsilon * (network.origin.norm() / network.scale + 1);
+                    EXPECT_NEAR(depth, bend, 1e-3 * bend + rounded) << "the side's bend is lost";
+                }
+            }
+}
+
+} // namespace
