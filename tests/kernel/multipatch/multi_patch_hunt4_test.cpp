@@ -550,4 +550,65 @@ TEST_F(MultiPatchHunt4, DISABLED_EllipticTwistedBandsLieOnTheirHyperboloid)
     expectOnTheHyperboloid(false, {kAsGiven, kUneven});
 }
 
+// --- halved sides on a plane -------------------------------------------------------------------
+
+// A flat L or U whose sides are lines or arcs bulging out by 2 to 10 % of their length: the face
+// is cut at its reflex corners, and the sides the cuts halve (rational arcs among them) are
+// halved with the weights of their crossing directions.
+HuntNetwork flatNotchedFace(HardInputRandom& random)
+{
+    HuntNetwork network;
+    const bool u = random.chance(0.5);
+    const std::vector<Eigen::Vector3d> corners =
+        u ? std::vector<Eigen::Vector3d>{{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {2, 2, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}
+          : std::vector<Eigen::Vector3d>{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
+    const int n = static_cast<int>(corners.size());
+    int arcs = 0;
+    for (int i = 0; i < n; ++i) {
+        const Eigen::Vector3d& a = corners[static_cast<std::size_t>(i)];
+        const Eigen::Vector3d& b = corners[static_cast<std::size_t>((i + 1) % n)];
+        if (random.chance(0.6)) {
+            const double length = (b - a).norm(), sagitta = random.uniform(0.02, 0.1) * length;
+            const double radius = (length * length / 4 + sagitta * sagitta) / (2 * sagitta);
+            const Eigen::Vector3d left = Eigen::Vector3d::UnitZ().cross(b - a).normalized();
+            network.curves.push_back(tolvane::test_support::huntArc((a + b) / 2 + left * (radius - sagitta), a, b, 1 + i,
+                                                                    1 + (i + 1) % n));
+            ++arcs;
+        } else {
+            network.curves.push_back(tolvane::test_support::huntLine(a, b, 1 + i, 1 + (i + 1) % n));
+        }
+    }
+    network.faces = 1;
+    network.off_surface = [](const Eigen::Vector3d& p) { return std::abs(p.z()); };
+    network.outward = [](const Eigen::Vector3d&) { return Eigen::Vector3d::UnitZ().eval(); };
+    std::ostringstream name;
+    name << "flat " << (u ? "U" : "L") << " with " << arcs << " of its " << n << " sides bulging out";
+    tolvane::test_support::placeHuntNetwork(network, tolvane::test_support::huntPlacement(random, 1e3), name);
+    return network;
+}
+
+// Every piece of the cut face keeps to the plane to the rounding of its coordinates, and none
+// folds, drawn as given, the other way and unevenly.
+TEST_F(MultiPatchHunt4, NotchedFlatFacesWithBulgingSidesStayOnTheirPlane)
+{
+    for (std::uint64_t seed = 45000; seed < 45008; ++seed) {
+        HardInputRandom random(seed);
+        const HuntNetwork network = flatNotchedFace(random);
+        for (const HuntDrawing& drawing : {kAsGiven, HuntDrawing{false, false, true}, kUneven}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + (drawing.other_way ? ", the other way" : "") +
+                         (drawing.uneven_spans ? ", unevenly: " : ": ") + network.name);
+            HardInputRandom draw(seed);
+            const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, draw, drawing));
+            if (m.code != 0) {
+                ADD_FAILURE() << m.reason;
+                continue;
+            }
+            const OnSurface on = onSurface(network, m.surface, 24);
+            EXPECT_LE(on.off, 1e-9 + 64 * kEpsilon * (network.origin.norm() / network.scale + 3)) << "a piece leaves the plane";
+            EXPECT_EQ(on.folded, 0);
+            EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+        }
+    }
+}
+
 } // namespace
