@@ -550,6 +550,83 @@ TEST_F(MultiPatchHunt4, DISABLED_EllipticTwistedBandsLieOnTheirHyperboloid)
     expectOnTheHyperboloid(false, {kAsGiven, kUneven});
 }
 
+// A band round a cone between circles at heights 0 and h of radii 1 and r (0.2 to 3), of `around`
+// rulings in 1 to 3 rows (each row's rim a circle of arcs): a surface of revolution whose
+// rulings are lines and whose normal turns along no ruling.
+HuntNetwork coneBand(HardInputRandom& random)
+{
+    HuntNetwork network;
+    const int around = random.integer(4, 9), rows = random.integer(1, 3);
+    const double r = random.uniform(0.2, 3.0), h = random.uniform(0.5, 2.0);
+    const auto radius = [r, h](double z) { return 1 + (r - 1) * z / h; };
+    const auto node = [&](int i, int j) { return 1 + j * around + i % around; };
+    const auto at = [&](int i, int j) {
+        const double z = h * j / rows, angle = 2 * kPi * i / around;
+        return Eigen::Vector3d(radius(z) * std::cos(angle), radius(z) * std::sin(angle), z);
+    };
+    for (int j = 0; j <= rows; ++j)
+        for (int i = 0; i < around; ++i) {
+            network.curves.push_back(tolvane::test_support::huntArc({0, 0, h * j / rows}, at(i, j), at(i + 1, j), node(i, j),
+                                                                    node(i + 1, j)));
+            if (j < rows)
+                network.curves.push_back(tolvane::test_support::huntLine(at(i, j), at(i, j + 1), node(i, j), node(i, j + 1)));
+        }
+    network.faces = around * rows;
+    const double slope = (r - 1) / h;
+    network.off_surface = [=](const Eigen::Vector3d& p) {
+        return std::abs(std::hypot(p.x(), p.y()) - radius(p.z())) / std::sqrt(1 + slope * slope);
+    };
+    network.outward = [=](const Eigen::Vector3d& p) {
+        const Eigen::Vector2d across = p.head<2>().normalized();
+        return Eigen::Vector3d(across.x(), across.y(), -slope).normalized().eval();
+    };
+    std::ostringstream name;
+    name << "band of " << around << " rulings in " << rows << " rows round a cone from radius 1 to " << r << ", " << h
+         << " high";
+    tolvane::test_support::placeHuntNetwork(network, tolvane::test_support::huntPlacement(random, 1e3), name);
+    return network;
+}
+
+// A cone's band keeps to the cone within 1e-3 of its base radius, as the README promises, its
+// normals within 2e-2 rad of the cone's, no patch folding, in every drawing given.
+void expectOnTheCone(const std::vector<std::uint64_t>& seeds, const std::vector<HuntDrawing>& drawings)
+{
+    for (const std::uint64_t seed : seeds) {
+        HardInputRandom random(seed);
+        const HuntNetwork network = coneBand(random);
+        for (const HuntDrawing& drawing : drawings) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + (drawing.other_way ? ", the other way" : "") +
+                         (drawing.uneven_spans ? ", unevenly: " : ": ") + network.name);
+            HardInputRandom draw(seed);
+            const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, draw, drawing));
+            if (m.code != 0) {
+                ADD_FAILURE() << m.reason;
+                continue;
+            }
+            const OnSurface on = onSurface(network, m.surface, 24);
+            EXPECT_LE(on.off, 1e-3) << "the band leaves its cone";
+            EXPECT_LE(on.angle, 2e-2) << "the band's normal leaves its cone's";
+            EXPECT_EQ(on.folded, 0);
+            EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+        }
+    }
+}
+
+// Drawn as given and the other way the bands keep to the cone within 2.1e-4 and their normals
+// within 8.8e-3 rad as measured (on bands of 5 and 6 rulings).
+TEST_F(MultiPatchHunt4, ConeBandsLieOnTheirCone)
+{
+    expectOnTheCone({46000u, 46001u, 46003u, 46005u}, {kAsGiven, HuntDrawing{false, false, true}});
+}
+
+// Drawn unevenly, bands of 6 rulings in one row narrowing to 0.29 and 0.37 of their base keep
+// their points within 1e-3 of the cone, but their normals turn 0.034 and 0.15 rad off its
+// (seeds 46005 and 46000), against 8.8e-3 drawn as given; reported as success. Not measured further.
+TEST_F(MultiPatchHunt4, DISABLED_UnevenlyDrawnConeBandsLieOnTheirCone)
+{
+    expectOnTheCone({46000u, 46005u}, {kUneven});
+}
+
 // --- halved sides on a plane -------------------------------------------------------------------
 
 // A flat L or U whose sides are lines or arcs bulging out by 2 to 10 % of their length: the face
