@@ -191,16 +191,17 @@ TEST_F(MultiPatchHunt4, DISABLED_UnevenlyDrawnNetworksFarOutAreTheNetworkAtTheOr
         expectTheSameFarOut(shape, kUneven, {1e5, 1e6, 1e7}, 1e3);
 }
 
-// A flat fan of triangles round a node at its own origin, and a brick band round a cylinder (T
-// nodes on its inner rims), made 1e5 to 1e8 of their sizes out give patches 0.517 of the
-// size (the fan) and 0.038 (the band) off the ones made at it, the same at every distance from
-// 1e5 to 1e8 sizes and after matching each patch with any other and any turn or flip of its
-// parameters; drawn unevenly the brick band even has another number of patches. Both verdicts are
-// success: the network at the origin is read apart from the same network moved far.
-TEST_F(MultiPatchHunt4, DISABLED_FansAndBrickBandsFarOutAreTheNetworkAtTheOriginMoved)
+// A brick band round a cylinder (T nodes on its inner rims) made 1e5 and 1e6 of its sizes out
+// gives patches 2.8e-3 to 3.8e-2 of its radius off the ones made at the origin (after matching each
+// patch with any other and any turn or flip of its parameters; drawn unevenly it even has another
+// number of patches), where 10 sizes out it is them to 1e-15. At the origin it keeps to the
+// cylinder within 9e-16; 1e5 sizes out along (1, −1, 1) it stands 3.8e-6 off, 1e6 out 2.8e-3, its
+// normals 0.015 rad off the cylinder's, every one reported as success. (A flat fan's patches are
+// laid out another way after a shift of a thousandth of its size, a tie broken by rounding, every
+// layout the plane: no fault, and not held here.)
+TEST_F(MultiPatchHunt4, DISABLED_BrickBandsFarOutAreTheBandAtTheOriginMoved)
 {
-    for (const HuntShape shape : {HuntShape::FlatFan, HuntShape::BrickBand})
-        expectTheSameFarOut(shape, kAsGiven, {1e5, 1e6}, 16);
+    expectTheSameFarOut(HuntShape::BrickBand, kAsGiven, {1e5, 1e6}, 16);
 }
 
 // Flat grids of cells 1 and 1e-4 wide (curves 1e4 times apart in size, whose local origins snap to
