@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <sstream>
@@ -463,6 +464,34 @@ OnSurface onSurface(const HuntNetwork& network, int surface, int grid)
     return m;
 }
 
+// Networks drawn from each seed, in each drawing: made, on their surface within `off` of their
+// size (beyond what their far coordinates' rounding leaves), their normals within `angle` rad of
+// its, no patch folding.
+void expectEveryOnItsSurface(const std::function<HuntNetwork(HardInputRandom&)>& drawNetwork,
+                             const std::vector<std::uint64_t>& seeds, const std::vector<HuntDrawing>& drawings, double off,
+                             double angle)
+{
+    for (const std::uint64_t seed : seeds) {
+        HardInputRandom random(seed);
+        const HuntNetwork network = drawNetwork(random);
+        for (const HuntDrawing& drawing : drawings) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + (drawing.other_way ? ", the other way" : "") +
+                         (drawing.uneven_spans ? ", unevenly: " : ": ") + network.name);
+            HardInputRandom draw(seed);
+            const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, draw, drawing));
+            if (m.code != 0) {
+                ADD_FAILURE() << m.reason;
+                continue;
+            }
+            const OnSurface on = onSurface(network, m.surface, 24);
+            EXPECT_LE(on.off, off + 64 * kEpsilon * (network.origin.norm() / network.scale + 3)) << "a patch leaves the surface";
+            EXPECT_LE(on.angle, angle) << "a patch's normal leaves the surface's";
+            EXPECT_EQ(on.folded, 0) << "a patch folds";
+            EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+        }
+    }
+}
+
 // The hyperboloid x²/a² + y²/b² − k z² = cos²(τ/2) of elliptic sections (b/a from 0.4 to 1) or round
 // ones (b = a), banded
 // by `around` of its rulings, each from the ellipse x²/a² + y²/b² = 1 at z = −h to the one at z =
@@ -514,24 +543,8 @@ HuntNetwork twistedHyperboloid(HardInputRandom& random, bool round)
 // rims' radius, their normals with the hyperboloid's within 1e-2 rad, no patch folding.
 void expectOnTheHyperboloid(bool round, const std::vector<HuntDrawing>& drawings)
 {
-    for (const std::uint64_t seed : {44000u, 44001u, 44002u, 44003u}) {
-        HardInputRandom random(seed);
-        const HuntNetwork network = twistedHyperboloid(random, round);
-        for (const HuntDrawing& drawing : drawings) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + (drawing.uneven_spans ? ", unevenly: " : ": ") + network.name);
-            HardInputRandom draw(seed);
-            const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, draw, drawing));
-            if (m.code != 0) {
-                ADD_FAILURE() << m.reason;
-                continue;
-            }
-            const OnSurface on = onSurface(network, m.surface, 24);
-            EXPECT_LE(on.off, 1.3e-4) << "the band leaves its hyperboloid";
-            EXPECT_LE(on.angle, 1e-2) << "the band's normal leaves its hyperboloid's";
-            EXPECT_EQ(on.folded, 0);
-            EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
-        }
-    }
+    expectEveryOnItsSurface([round](HardInputRandom& random) { return twistedHyperboloid(random, round); },
+                            {44000u, 44001u, 44002u, 44003u}, drawings, 1.3e-4, 1e-2);
 }
 
 // Round sections, drawn as given: the measure's own check, as the README promises.
@@ -592,25 +605,7 @@ HuntNetwork coneBand(HardInputRandom& random)
 // normals within 2e-2 rad of the cone's, no patch folding, in every drawing given.
 void expectOnTheCone(const std::vector<std::uint64_t>& seeds, const std::vector<HuntDrawing>& drawings)
 {
-    for (const std::uint64_t seed : seeds) {
-        HardInputRandom random(seed);
-        const HuntNetwork network = coneBand(random);
-        for (const HuntDrawing& drawing : drawings) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + (drawing.other_way ? ", the other way" : "") +
-                         (drawing.uneven_spans ? ", unevenly: " : ": ") + network.name);
-            HardInputRandom draw(seed);
-            const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, draw, drawing));
-            if (m.code != 0) {
-                ADD_FAILURE() << m.reason;
-                continue;
-            }
-            const OnSurface on = onSurface(network, m.surface, 24);
-            EXPECT_LE(on.off, 1e-3) << "the band leaves its cone";
-            EXPECT_LE(on.angle, 2e-2) << "the band's normal leaves its cone's";
-            EXPECT_EQ(on.folded, 0);
-            EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
-        }
-    }
+    expectEveryOnItsSurface(coneBand, seeds, drawings, 1e-3, 2e-2);
 }
 
 // Drawn as given and the other way the bands keep to the cone within 2.1e-4 and their normals
@@ -669,24 +664,8 @@ HuntNetwork flatNotchedFace(HardInputRandom& random)
 // folds, drawn as given, the other way and unevenly.
 TEST_F(MultiPatchHunt4, NotchedFlatFacesWithBulgingSidesStayOnTheirPlane)
 {
-    for (std::uint64_t seed = 45000; seed < 45008; ++seed) {
-        HardInputRandom random(seed);
-        const HuntNetwork network = flatNotchedFace(random);
-        for (const HuntDrawing& drawing : {kAsGiven, HuntDrawing{false, false, true}, kUneven}) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + (drawing.other_way ? ", the other way" : "") +
-                         (drawing.uneven_spans ? ", unevenly: " : ": ") + network.name);
-            HardInputRandom draw(seed);
-            const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, draw, drawing));
-            if (m.code != 0) {
-                ADD_FAILURE() << m.reason;
-                continue;
-            }
-            const OnSurface on = onSurface(network, m.surface, 24);
-            EXPECT_LE(on.off, 1e-9 + 64 * kEpsilon * (network.origin.norm() / network.scale + 3)) << "a piece leaves the plane";
-            EXPECT_EQ(on.folded, 0);
-            EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
-        }
-    }
+    expectEveryOnItsSurface(flatNotchedFace, {45000u, 45001u, 45002u, 45003u, 45004u, 45005u, 45006u, 45007u},
+                            {kAsGiven, HuntDrawing{false, false, true}, kUneven}, 1e-9, 1e-6);
 }
 
 } // namespace
