@@ -1,9 +1,10 @@
 // G2 multi-patch surfaces over inputs that attack how patches are read far from the origin, how a
-// corner inside a curve is told from a smooth knot, and how a nearly straight curve is told from a
-// line, each judged by an independent truth: the same network made at the origin (a translation
-// must give the same patches to the rounding of the coordinates, and the same verdict), the
-// closed-form surface the curves lie on (measured at every point of a fine grid of every patch),
-// and the curve's own bend.
+// corner inside a curve is told from a smooth knot, how a nearly straight curve is told from a
+// line, how twisted bands and cones of rulings are swept and how the sides of cut flat faces are
+// halved, each judged by an independent truth: the same network made at the origin (a
+// translation must give the same patches to the rounding of the coordinates, and the same
+// verdict), the closed-form surface the curves lie on (measured at every point of a fine grid of
+// every patch), and the curve's own bend.
 
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry.h"
@@ -109,8 +110,8 @@ Outcome make(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& 
     return o;
 }
 
-// Places `sizes` of the network's sizes out (kept within the model's 1e9), in turn in every
-// octant, half of them rounded to a power of two, where every curve's box centre lies beside a
+// Places `sizes` of the network's sizes out (kept within the model's 1e9), in turn through the
+// octants, half of them rounded to a power of two, where every curve's box centre lies beside a
 // line of the grid its local origin snaps to.
 std::vector<Eigen::Vector3d> farPlaces(double scale, const std::vector<double>& sizes)
 {
@@ -158,7 +159,7 @@ void expectTheSameFarOut(HuntShape shape, const HuntDrawing& drawing, const std:
 class MultiPatchHunt4FarOut : public tolvane_test::RegistryTest, public testing::WithParamInterface<HuntShape> {};
 
 // Caps on a sphere, plain bands round a cylinder and bands round a vase, drawn as given, 1e5 to
-// 1e7 of their sizes out in every octant, some beside a power-of-two line: the patches at the
+// 1e7 of their sizes out in three octants, some beside a power-of-two line: the patches at the
 // origin moved, to 1.8 ulps of the far coordinates as measured.
 TEST_P(MultiPatchHunt4FarOut, NetworksFarOutAreTheNetworkAtTheOriginMoved)
 {
