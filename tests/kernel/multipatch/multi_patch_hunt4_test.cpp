@@ -669,4 +669,43 @@ TEST_F(MultiPatchHunt4, NotchedFlatFacesWithBulgingSidesStayOnTheirPlane)
                             {kAsGiven, HuntDrawing{false, false, true}, kUneven}, 1e-9, 1e-6);
 }
 
+// The same L or U of lines lifted onto the saddle z = h x y (h = 0.1 to 0.5), every side a ruling
+// of it: cut at its reflex corners, its halved sides rulings too.
+HuntNetwork saddleNotchedFace(HardInputRandom& random)
+{
+    HuntNetwork network;
+    const bool u = random.chance(0.5);
+    const double h = random.uniform(0.1, 0.5);
+    const std::vector<Eigen::Vector2d> corners =
+        u ? std::vector<Eigen::Vector2d>{{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}
+          : std::vector<Eigen::Vector2d>{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    const int n = static_cast<int>(corners.size());
+    const auto lifted = [h](const Eigen::Vector2d& p) { return Eigen::Vector3d(p.x(), p.y(), h * p.x() * p.y()); };
+    for (int i = 0; i < n; ++i)
+        network.curves.push_back(tolvane::test_support::huntLine(lifted(corners[static_cast<std::size_t>(i)]),
+                                                                 lifted(corners[static_cast<std::size_t>((i + 1) % n)]),
+                                                                 1 + i, 1 + (i + 1) % n));
+    network.faces = 1;
+    const auto gradient = [h](const Eigen::Vector3d& p) { return Eigen::Vector3d(-h * p.y(), -h * p.x(), 1.0); };
+    network.off_surface = [=](const Eigen::Vector3d& p) { return std::abs(p.z() - h * p.x() * p.y()) / gradient(p).norm(); };
+    network.outward = [=](const Eigen::Vector3d& p) { return gradient(p).normalized().eval(); };
+    std::ostringstream name;
+    name << (u ? "U" : "L") << " of rulings on the saddle z = " << h << " x y";
+    tolvane::test_support::placeHuntNetwork(network, tolvane::test_support::huntPlacement(random, 1e3), name);
+    return network;
+}
+
+// On the saddle within the 4e-3 of its size the README gives a saddle's grid of lines, its normals
+// within 3e-2 rad, no piece folding. Those of seeds 45100 and 45103 do; an L and a U at h = 0.45
+// and 0.42 stand 8e-3 and 1.9e-2 off (in units of a cell of the outline, a quarter and a sixth of
+// their size), normals 0.053 and 0.074 rad off the saddle's, in every drawing, reported as
+// success. As far as read, not measured further: the pieces the cuts leave are bounded by
+// rulings, whose ribbons turn their normal evenly where the saddle's turns as atan(h x), as a
+// single skew quad of MultiPatchHunt3 stands off by 4.9e-3 to 4.8e-2.
+TEST_F(MultiPatchHunt4, DISABLED_NotchedSaddleFacesOfRulingsLieOnTheSaddle)
+{
+    expectEveryOnItsSurface(saddleNotchedFace, {45100u, 45101u, 45102u, 45103u},
+                            {kAsGiven, HuntDrawing{false, false, true}, kUneven}, 4e-3, 3e-2);
+}
+
 } // namespace
