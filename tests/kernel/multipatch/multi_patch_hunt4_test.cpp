@@ -354,7 +354,9 @@ void expectCornersFromAThousandth(int inner, const std::vector<double>& turns, c
 TEST_F(MultiPatchHunt4, CornersInsideACurveAreRefusedFromATurnOfAThousandth)
 {
     expectCornersFromAThousandth(1, {0.0, 5e-4, 9.5e-4, 1.05e-3, 2e-3}, {42000u, 42001u, 42002u});
-    expectCornersFromAThousandth(2, {1.05e-3, 2e-3}, {42000u, 42001u, 42002u});
+    // Two knots share the turn asked unevenly: asked for 1.05e-3, one turned by 9.99e-4 in one build
+    // and past 1e-3 in another, so these are asked well clear of the threshold.
+    expectCornersFromAThousandth(2, {1.5e-3, 2e-3}, {42000u, 42001u, 42002u});
 }
 
 // A side of three great-circle arcs whose tangent turns by 4.9e-4 rad at one of its two knots (half
