@@ -364,37 +364,35 @@ TEST_F(MultiPatchBands, BandsWithASteeplyCutRimFaceOneWay)
     });
 }
 
-// The same bands are not yet the cylinder to 1e-3 of its radius. The patches stand off by 5.5e-3
-// to 7.9e-2 of the radius inside their faces, while their ribbons along every curve of the
-// network lie on the cylinder to 2e-6 of the radius a whole radius across (see
-// BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons): their blends between the sides leave
-// it. In 21 of the 23 draws the worst face lies between two lines along the axis and its two
-// rims, where the steep rim meets one line at a corner wider than a right angle, and past it a
-// point's foot on the rim (or on the line) overruns its end by 0.23 to 0.33 of it, where the
-// strip runs on along its end tangent, off the cylinder by 0.14 to 0.52 of the radius, and still
-// carries 3 % to 15 % of the weight: the patch stands off by 5.5e-3 to 4.3e-2. Weights faded as
-// a strip is read past its end, by 1 / (1 + (overrun / 0.1)⁴), brought such faces to 3.3e-3 to
-// 4e-3, but creased four-sided patches behind the wide corner of an L and failed tests of cones
-// and of folding; nor does a longer run-on of the rim's bend (its fade over 0.5 to 4 of the
-// curve rather than 0.25) help: from 1.3e-2 to 6.9e-2 over the draws, as the faces cut change.
-// In the other two, faces with a sharp corner at the rim are cut along the cylinder's sections
-// (see FacesRoundACylinderAreCutAlongItsSections), but for cuts from a point of a side, up to
-// 3.2e-2 off, where the form read off the ribbon there disagrees with the node's at the other
-// end; the cuts' strips stand off by up to 0.15 of the radius across, their normals off the
-// cylinder's by up to 0.97 rad, and the patch by 7.9e-2 (the first draw of seed 8341, whose
-// patches' area is 3e-3 over the band's) and 3.3e-2. Faces a third of the way round, whose
-// strips lie on the cylinder to 6e-10 but carry a point of the domain to points up to 0.76 of the
-// radius apart, stood off by up to 6.9e-2 while only circular sections lifted the blend, and
-// within 2.4e-3 lifted along the strips' own normals. A domain unrolled along the face's sides,
-// rather than the face seen along its mean normal, left every draw within 7 % of where it was.
-// The first draw of seed 8341, three faces round with its rim rising 3.45 per radius, is made,
-// but its ribbons' normals leave the cylinder's by 1.2e-6 rad, past the 1e-6 the test above holds
-// the others to; and the tenth of seed 8343, three faces round with its rim rising 2.39 per
-// radius, is refused as the patch of its face between rim nodes at 1.7 and 5.8 radii folds at 20
-// of 625 samples.
+// The same bands, of one seed, are not yet the cylinder to 1e-3 of its radius: they stand off by
+// 9.7e-3 to 3.3e-2 of it inside their faces, while their ribbons along every curve of the network
+// lie on the cylinder to 2e-6 of the radius a whole radius across (see
+// BandsWithASteeplyCutRimHaveTheCylindersFormAndRibbons). In ten of the eleven made, the worst
+// face lies between two lines along the axis and its two rims, and at its worst point one strip
+// is read past its curve's end beside a corner wider than a right angle, by 0.06 to 0.33 of the
+// curve (the foot's overrun, less or more the corner map's lean along the side), where it runs on
+// along its end tangent, off the cylinder by 0.14 to 0.43 of the radius with its normal off by
+// 0.24 to 0.40 rad, and carries 3 % to 15 % of the weight. Three causes add up there, as measured
+// over this seed and 8341: strips held at their ends' sections past the end (the strip
+// parameter clamped to [0, 1]), the lift's ½ taken as 1 / (1 + |Σ B_i N_i|), which puts the mean
+// of points of one circle or cylinder with their own normals back on it exactly, and the lines
+// along the axis far from the origin, whose ends' curvatures across differ by 1e-9 to 4e-9 of
+// 1 / r from the node forms' rounding, read as no cone's lines (read as a cone's, apex 1e9
+// lengths away, their faces go unlifted and sag by 8e-3 to 1.6e-2), together bring every face that
+// is not cut within 4e-8 of the radius, and the tenth draw below is made. But held at their ends
+// the strips crease the patches: the normal curvature jumps across seams by 2.7e-3 to 5.3e-3 of
+// the size (past 2e-3) in lenses and in polygons bent in on a sphere cut across their horns, and
+// a cut across the first draw of seed 8341 is refused as not G2 (0.048 apart); held smoothly, the
+// overrun o read as o / (1 + (o / c)⁴)^¼, they leave 2e-4 to 7e-3 at c = 0.01 and that cut is
+// still refused (0.037 apart); faded weights for strips read past their ends creased four-sided
+// patches behind the wide corner of an L. With the three, the faces cut by the split are the worst
+// in 12 of the 22 draws made of both seeds, 5e-4 to 8.4e-2 off: their cut strips, within their
+// own ends, lie off the cylinder by 3.2e-3 to 0.27 of the radius 0.17 to 0.82 of it across, their
+// normals off by 0.11 to 0.81 rad. The tenth draw is refused as the patch of a face between the
+// lines and the rims folds at 44 of 625 samples, its strip past the end turning it over.
 TEST_F(MultiPatchBands, DISABLED_BandsWithASteeplyCutRimAreTheCylinderItself)
 {
-    forEverySteepBand({8341u, 8343u}, [](const NetworkCase& network, int surface) { expectTheBandItself(network, surface); });
+    forEverySteepBand({8343u}, [](const NetworkCase& network, int surface) { expectTheBandItself(network, surface); });
 }
 
 // The curves faces are cut along between two nodes of the network, over 256 points each: how far
