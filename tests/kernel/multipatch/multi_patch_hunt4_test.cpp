@@ -558,10 +558,13 @@ TEST_F(MultiPatchHunt4, RoundTwistedBandsLieOnTheirHyperboloid)
 
 // Elliptic sections of aspect 0.96 stand off the hyperboloid by 5.7e-3 of the radius, normals
 // 0.028 rad off its; of aspect 0.55 to 0.7, 0.027 to 0.039 off and 0.26 to 1.34 rad, as given and
-// unevenly, every one made without a fold and reported as success. The ribbons across a ruling
-// sweep round circles about an axis, and these rims are stretched circles round none (the cause
-// as far as read, not measured further). Round ones drawn unevenly stand 1.5e-4 to 2e-3 off, their
-// normals up to 0.022 rad off.
+// unevenly, every one made without a fold and reported as success. Their ribbons' strips, read
+// half the widest side across the face, leave the hyperboloid already: the rims' by 6.8e-3 to
+// 0.21 of the radius, normals 0.04 to 1 rad off, the rulings' by 0.079 to 0.3, normals 0.29 to
+// 1.3 rad off, where round bands' keep to it to 3e-12 and 3e-9 rad. Across a ruling no sweep
+// applies: the ellipses' osculating circles at its ends share no axis; and the rulings crossing
+// a rim turn unevenly along it, not about one axis at one rate. Round ones drawn unevenly stand
+// 1.5e-4 to 2e-3 off, their normals up to 0.022 rad off.
 TEST_F(MultiPatchHunt4, DISABLED_EllipticTwistedBandsLieOnTheirHyperboloid)
 {
     expectOnTheHyperboloid(false, {kAsGiven, kUneven});
