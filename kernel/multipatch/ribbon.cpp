@@ -258,6 +258,8 @@ constexpr std::array<double, 8> kSectionWeights{0.0506142681451881, 0.1111905172
 // across the curve to be read off that axis; samples of the curve checked against the plane; and
 // the least share of the start's distance from the axis the curve keeps.
 constexpr double kAxisTolerance = 1e-6;
+// Below this sine of the angle between a curve's end normals their lines tell no axis they meet.
+constexpr double kLeastAxisNormalsSine = 1e-3;
 constexpr int kAxisSamples = 8;
 constexpr double kLeastAxisDistance = 1e-2;
 // Below this turn (radians) over its chord a crossing curve osculates no circle.
@@ -630,7 +632,59 @@ void Ribbon::set_crossing_turn()
                : crossing_start_;
 }
 
+std::optional<RevolutionAxis> Ribbon::kept_distance_axis() const
+{
+    // The lines of the end normals, seen along their cross product, meet where an axis square to
+    // both crosses them. A curve that keeps one distance from that axis and one lean to it, its
+    // normals at both ends pointing to it (a helix round a cylinder), lies on the cylinder it
+    // sweeps round the axis, whose normal turns about the curve as the curve winds round: the end
+    // normals blended in a frame that does not turn about the curve left a helix band's faces off
+    // the cylinder by 1.3e-3 to 1.6e-2 of its radius, their normals by up to 0.06 rad. Other
+    // curves on a cylinder (a steep rim's ellipse, a wavy rim, a hole's outline) keep the ribbons
+    // their neighbours' are read with: swept round the axis, the faces beside them stood off by
+    // more, and the cuts across them broke the seams' curvature by up to 9 times the size.
+    const Eigen::Vector3d normals_cross = ends_.normal_start.cross(ends_.normal_end);
+    const double sine = normals_cross.norm();
+    if (!(sine > kLeastAxisNormalsSine))
+        return std::nullopt;
+    const Eigen::Vector3d direction = normals_cross / sine;
+    const Eigen::Vector3d start = position(0.0);
+    const Eigen::Vector3d chord = position(1.0) - start;
+    const Eigen::Vector3d seen = chord - chord.dot(direction) * direction;
+    // start + λ n₀ = end + μ n₁ seen along the axis.
+    const double from_start = seen.cross(ends_.normal_end).dot(direction) / sine;
+    const double from_end = seen.cross(ends_.normal_start).dot(direction) / sine;
+    const double rho = std::abs(from_start);
+    if (!(from_start * from_end > 0.0) || !(std::abs(rho - std::abs(from_end)) <= kAxisTolerance * rho))
+        return std::nullopt;
+    const RevolutionAxis axis{start + from_start * ends_.normal_start, direction};
+    const double lean = point_and_velocity(0.0).second.normalized().dot(direction);
+    for (int k = 1; k <= kAxisSamples; ++k) {
+        const auto [point, velocity] = point_and_velocity(static_cast<double>(k) / kAxisSamples);
+        if (!(std::abs(axis.radial(point).norm() - rho) <= kAxisTolerance * rho) ||
+            !(std::abs(velocity.normalized().dot(direction) - lean) <= kAxisTolerance))
+            return std::nullopt;
+    }
+    return axis;
+}
+
 void Ribbon::set_sweep()
+{
+    // What the crossing curves tell comes first (a steep rim of a cylinder, crossed by its lines,
+    // keeps their sweep, which its neighbours' strips are read along); a curve that neither lines
+    // nor circles round the crossing curves' axis sweep may keep one distance and one lean to the
+    // axis its end normals meet.
+    set_ruled_sweep();
+    if (sweep_ != Sweep::None)
+        return;
+    if (const std::optional<RevolutionAxis> axis = kept_distance_axis(); axis && sweeps_round(*axis)) {
+        sweep_ = Sweep::Circles;
+        sweep_axis_ = axis;
+        kept_distance_ = true;
+    }
+}
+
+void Ribbon::set_ruled_sweep()
 {
     // Lines that sweep the surface cross a curve that is no ruling, turn along it and meet at no
     // apex; circles cross a ruling at both ends.
@@ -691,15 +745,26 @@ void Ribbon::set_sweep()
     for (int k = 0; k <= kAxisSamples; ++k)
         if (!(axis.radial(position(static_cast<double>(k) / kAxisSamples)).norm() >= kLeastAxisDistance * rho))
             return;
-    for (const auto& [point, tangent, normal] : {std::tuple{position(0.0), tangent_start, ends_.normal_start},
-                                                 std::tuple{position(1.0), tangent_end, ends_.normal_end}}) {
-        const Eigen::Vector3d round = axis.direction.cross(axis.radial(point));
-        if (!(tangent.cross(round).normalized().cross(normal).norm() <= kAxisTolerance) ||
-            !(sine(tangent, round.normalized()) > kLeastRuledSine))
-            return;
-    }
+    if (!sweeps_round(axis))
+        return;
     sweep_ = Sweep::Circles;
     sweep_axis_ = axis;
+}
+
+bool Ribbon::sweeps_round(const RevolutionAxis& axis) const
+{
+    // The circles round the axis cross the curve at both ends, their tangents crossing it with
+    // the normals the ends have.
+    for (const double end : {0.0, 1.0}) {
+        const auto [point, velocity] = point_and_velocity(end);
+        const Eigen::Vector3d tangent = velocity.normalized();
+        const Eigen::Vector3d round = axis.direction.cross(axis.radial(point));
+        if (!(tangent.cross(round).normalized().cross(end == 0.0 ? ends_.normal_start : ends_.normal_end).norm() <=
+              kAxisTolerance) ||
+            !(tangent.cross(round.normalized()).norm() > kLeastRuledSine))
+            return false;
+    }
+    return true;
 }
 
 void Ribbon::set_crossing_apex(const Eigen::Vector3d& crossing_end)
@@ -1332,7 +1397,8 @@ Ribbon::SweptPoint Ribbon::swept_point(double s, double amount, const Eigen::Vec
 {
     if (sweep_ == Sweep::Circles) {
         // Turned about the axis: the curve's point and its rate, and the way round.
-        const auto [point, velocity] = point_and_velocity(s, curve_read_from(from));
+        const auto [point, velocity] = kept_distance_ ? helical_point_and_velocity(s, from)
+                                                      : point_and_velocity(s, curve_read_from(from));
         const Eigen::AngleAxisd turn(amount, sweep_axis_->direction);
         const Eigen::Vector3d axis_point = sweep_axis_->point - from;
         const Eigen::Vector3d from_axis = turn * Eigen::Vector3d(point - axis_point);
@@ -1342,6 +1408,23 @@ Ribbon::SweptPoint Ribbon::swept_point(double s, double amount, const Eigen::Vec
     const auto [point, velocity] = ruled_point_and_velocity(s, from);
     const Eigen::Vector3d line = turned_crossing(s);
     return {point + amount * line, velocity + amount * crossing_turn_.cross(line), line};
+}
+
+std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::helical_point_and_velocity(double s, const Eigen::Vector3d& from) const
+{
+    if (s >= 0.0 && s <= 1.0)
+        return point_and_velocity(s, curve_read_from(from));
+    // Past an end the curve runs on round the axis and along it as its end does, on the
+    // cylinder it keeps to: a curve's own polynomial run on past its end (a helix's of degree 9)
+    // left the cylinder by a hundred times its radius a quarter of the curve on.
+    const double end = s < 0.0 ? 0.0 : 1.0;
+    const auto [point, velocity] = point_and_velocity(end, curve_read_from(from));
+    const Eigen::Vector3d& axis = sweep_axis_->direction;
+    const Eigen::Vector3d radial = sweep_axis_->radial(point + from);
+    const double along = velocity.dot(axis);
+    const double round = velocity.dot(axis.cross(radial)) / radial.squaredNorm();
+    const Eigen::AngleAxisd turn(round * (s - end), axis);
+    return {point + turn * radial - radial + along * (s - end) * axis, turn * velocity};
 }
 
 std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::ruled_point_and_velocity(double s, const Eigen::Vector3d& from) const

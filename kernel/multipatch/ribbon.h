@@ -333,6 +333,9 @@ private:
     // The curve's point and its derivative in s where the sections run along the crossing lines,
     // past the ends on the ends' osculating circles, less `from` (zero or origin()).
     std::pair<Eigen::Vector3d, Eigen::Vector3d> ruled_point_and_velocity(double s, const Eigen::Vector3d& from) const;
+    // The same where the circles sweep a curve that keeps one distance from their axis: past the
+    // ends, run on round the axis and along it as the end runs.
+    std::pair<Eigen::Vector3d, Eigen::Vector3d> helical_point_and_velocity(double s, const Eigen::Vector3d& from) const;
     // The curve itself, or its copy moved by -origin() where `from` is origin().
     const orn::geometry::Curve& curve_read_from(const Eigen::Vector3d& from) const;
     // Where the sections run along lines or circles that sweep the surface (see set_sweep in
@@ -350,6 +353,14 @@ private:
     // The swept point h across from the frame at s, less `from`, and the swept surface's normal.
     StripPoint swept_strip_point(const RibbonFrame& at, double s, double h, const Eigen::Vector3d& from) const;
     void set_sweep();
+    // The sweep along the crossing lines, or round the circles about the axis the crossing curves
+    // share at a ruling's ends, where either holds.
+    void set_ruled_sweep();
+    // The axis that the end normals' lines meet square to both, where the curve keeps one
+    // distance from it (see ribbon.cpp); and whether the circles round an axis cross the curve at
+    // both ends with the normals the ends have.
+    std::optional<RevolutionAxis> kept_distance_axis() const;
+    bool sweeps_round(const RevolutionAxis& axis) const;
     // The cross direction a cross-section at arc length h across leaves by, from the frame at s.
     Eigen::Vector3d averaged_cross_tangent(const RibbonFrame& at, double s, double h) const;
 
@@ -430,6 +441,9 @@ private:
     enum class Sweep { None, Lines, Circles };
     Sweep sweep_ = Sweep::None;
     std::optional<RevolutionAxis> sweep_axis_;
+    // Whether the circles sweep a curve that keeps one distance from their axis (see
+    // kept_distance_axis in ribbon.cpp) rather than a ruling.
+    bool kept_distance_ = false;
     // Along lines, the curve's point, unit tangent (the ribbon's way) and curvature vector at each
     // end.
     struct RuledEnd {

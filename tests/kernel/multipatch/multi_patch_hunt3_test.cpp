@@ -346,22 +346,71 @@ TEST_F(MultiPatchHunt3, DISABLED_EllipsoidOctantsLieOnTheEllipsoid)
     expectEveryNetwork(Hunt3Shape::Ellipsoid, {1e-3, 1e-2, 1e-5});
 }
 
-// Bands of diamonds between two families of helices round a cylinder, 4 to 8 round, closed by
-// triangles at rims of arcs: made through every curve, no patch folding or turned, every seam
-// closed and G1.
-TEST_F(MultiPatchHunt3, HelixBandsAreMadeUnfolded)
+// Every strip point of a helix's ribbon in the bands below, across a face either way as far as
+// its widest side is long and on past the side's ends by a quarter of it, lies on the cylinder,
+// its normal the cylinder's, to what reading the axis off the node normals leaves: a helix keeps
+// one distance from the axis its end normals meet and one lean to it, the sections across it run
+// round the circles about that axis, and past its ends it runs on round the axis as it leaves.
+TEST_F(MultiPatchHunt3, HelixRibbonsLieOnTheCylinder)
 {
-    constexpr double kAnything = std::numeric_limits<double>::infinity();
-    expectEveryNetwork(Hunt3Shape::HelixBand, {kAnything, kAnything, 1e-5, kAnything}, {kOtherWay});
+    for (const std::uint64_t seed : {31700u, 31701u, 31702u}) {
+        HardInputRandom random(seed + 100 * static_cast<std::uint64_t>(Hunt3Shape::HelixBand));
+        const Hunt3Net net = tolvane::test_support::hardHunt3Net(random, Hunt3Shape::HelixBand);
+        const HuntNetwork& network = net.network;
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + network.name);
+        const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, kAsGiven));
+        ASSERT_EQ(m.code, 0) << m.reason;
+        const auto s = orn_internal::findMultiPatchSurface(m.surface);
+        ASSERT_NE(s, nullptr);
+        // The axis is read off the node normals, which leave the strips off the cylinder by up
+        // to 1.1e-8 of its radius (the helices themselves by 1.2e-11).
+        constexpr double kAxisRead = 1e-7;
+        const double rounding = 1e4 * std::numeric_limits<double>::epsilon() * (network.origin.norm() / network.scale + 1.0);
+        const auto toLocal = [&](const Eigen::Vector3d& n) {
+            return Eigen::Vector3d(n.dot(network.e1), n.dot(network.e2), n.dot(network.axis));
+        };
+        int helices = 0;
+        for (int p = 0; p < s->num_patches(); ++p) {
+            const auto& patch = s->patch(p);
+            double width = 0.0;
+            for (int j = 0; j < patch.num_sides(); ++j)
+                width = std::max(width, patch.ribbon(j).length());
+            for (int i = 0; i < patch.num_sides(); ++i) {
+                const tolvane::g2_system::Ribbon& ribbon = patch.ribbon(i);
+                // A rim's circle of latitude keeps its height.
+                if (std::abs(network.local(ribbon.evaluate(0.0, 0.0)).z() - network.local(ribbon.evaluate(1.0, 0.0)).z()) < 1e-6)
+                    continue;
+                ++helices;
+                double off = 0.0, normal_off = 0.0;
+                for (int a = -5; a <= 25; ++a)
+                    for (int b = -20; b <= 20; ++b) {
+                        const auto strip = ribbon.evaluate_with_normal(a / 20.0, width * b / 20.0);
+                        const Eigen::Vector3d at = network.local(strip.position);
+                        const Eigen::Vector3d truth = network.outward(at);
+                        const Eigen::Vector3d normal = toLocal(strip.normal);
+                        off = std::max(off, network.off_surface(at));
+                        normal_off = std::max(normal_off, std::min((normal - truth).norm(), (normal + truth).norm()));
+                    }
+                EXPECT_LE(off, kAxisRead + rounding) << "patch " << p << ", side " << i << ": a strip leaves the cylinder";
+                EXPECT_LE(normal_off, kAxisRead + rounding) << "patch " << p << ", side " << i << ": a strip's normal is off the cylinder's";
+            }
+        }
+        EXPECT_GT(helices, 0);
+        EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+    }
 }
 
-// The same bands stand off the cylinder by 1.3e-3 to 1.6e-2 of its radius, normals 0.017 to 0.06
-// rad off its (the fewer faces round, the farther). A helix is neither a circle of latitude nor a
-// line, so its ribbon blends its ends' normals in a frame that does not turn about it, where the
-// cylinder's normal does; not measured further.
-TEST_F(MultiPatchHunt3, DISABLED_HelixBandsLieOnTheCylinder)
+// Bands of diamonds between two families of helices round a cylinder, 4 to 8 round, closed by
+// triangles at rims of arcs, drawn the other way and unevenly: made through every curve, no patch
+// folding or turned, every seam closed and G1, on the cylinder within 1e-3 of its radius and
+// their normals within 1e-2 rad of its. With the helices' strips run on past their ends along
+// their own polynomials (of degree 9), which left the cylinder by a hundred radii a quarter of
+// the way on, the bands stood off by up to 3.6e-3, their normals by 0.014 to 0.028 rad; with
+// their ribbons' normals blended in a frame that does not turn about them, by up to 1.6e-2 and
+// 0.06 rad.
+TEST_F(MultiPatchHunt3, HelixBandsLieOnTheCylinder)
 {
-    expectEveryNetwork(Hunt3Shape::HelixBand, {1e-3, 1e-2, 1e-5});
+    expectEveryNetwork(Hunt3Shape::HelixBand, {1e-3, 1e-2, 1e-5}, {kOtherWay, kUneven});
 }
 
 // A flat convex face of 9 to 11 sides is the plane within its outline; one of 12 is refused

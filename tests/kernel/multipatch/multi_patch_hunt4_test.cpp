@@ -558,10 +558,13 @@ TEST_F(MultiPatchHunt4, RoundTwistedBandsLieOnTheirHyperboloid)
 
 // Elliptic sections of aspect 0.96 stand off the hyperboloid by 5.7e-3 of the radius, normals
 // 0.028 rad off its; of aspect 0.55 to 0.7, 0.027 to 0.039 off and 0.26 to 1.34 rad, as given and
-// unevenly, every one made without a fold and reported as success. The ribbons across a ruling
-// sweep round circles about an axis, and these rims are stretched circles round none (the cause
-// as far as read, not measured further). Round ones drawn unevenly stand 1.5e-4 to 2e-3 off, their
-// normals up to 0.022 rad off.
+// unevenly, every one made without a fold and reported as success. Their ribbons' strips, read
+// half the widest side across the face, leave the hyperboloid already: the rims' by 6.8e-3 to
+// 0.21 of the radius, normals 0.04 to 1 rad off, the rulings' by 0.079 to 0.3, normals 0.29 to
+// 1.3 rad off, where round bands' keep to it to 3e-12 and 3e-9 rad. Across a ruling no sweep
+// applies: the ellipses' osculating circles at its ends share no axis; and the rulings crossing
+// a rim turn unevenly along it, not about one axis at one rate. Round ones drawn unevenly stand
+// 1.5e-4 to 2e-3 off, their normals up to 0.022 rad off.
 TEST_F(MultiPatchHunt4, DISABLED_EllipticTwistedBandsLieOnTheirHyperboloid)
 {
     expectOnTheHyperboloid(false, {kAsGiven, kUneven});
@@ -618,9 +621,16 @@ TEST_F(MultiPatchHunt4, ConeBandsLieOnTheirCone)
     expectOnTheCone({46000u, 46001u, 46003u, 46005u}, {kAsGiven, HuntDrawing{false, false, true}});
 }
 
-// Drawn unevenly, bands of 6 rulings in one row narrowing to 0.29 and 0.37 of their base keep
-// their points within 1e-3 of the cone, but their normals turn 0.034 and 0.15 rad off its
-// (seeds 46005 and 46000), against 8.8e-3 drawn as given; reported as success. Not measured further.
+// Drawn unevenly, bands of 6 rulings in one row narrowing to 0.37 and 0.29 of their base (seeds
+// 46000 and 46005) keep their points within 1e-4 of the cone, but their normals turn 0.034 and
+// 0.15 rad off its, against 8.8e-3 drawn as given; reported as success. It is the arcs
+// drawn unevenly (a hundred times as fast at one end as at the other) that do it, not the lines.
+// The normal leaves the cone along lines across the patches' insides, not at their sides, and
+// the ribbons' end data (normals, curvatures and twists across, crossing directions, apexes, bends'
+// extents) are those drawn as given to six figures; the sections' bends read at even steps of
+// arc length rather than of the parameter change nothing. What differs is the arc-length table:
+// the speed it gives such an arc ripples by 2e-4 (1e-8 drawn as given), and a table four times as
+// fine (a ripple of 4e-6) leaves 0.10 rad, so the ripple is part of the cause, not the whole.
 TEST_F(MultiPatchHunt4, DISABLED_UnevenlyDrawnConeBandsLieOnTheirCone)
 {
     expectOnTheCone({46000u, 46005u}, {kUneven});
