@@ -350,6 +350,9 @@ private:
     // The swept point h across from the frame at s, less `from`, and the swept surface's normal.
     StripPoint swept_strip_point(const RibbonFrame& at, double s, double h, const Eigen::Vector3d& from) const;
     void set_sweep();
+    // Along a ruling crossed by lines at both ends, whether the sections run along them (see
+    // ribbon.cpp); returns whether it is so crossed.
+    bool set_crossed_ruling_sweep();
     // The cross direction a cross-section at arc length h across leaves by, from the frame at s.
     Eigen::Vector3d averaged_cross_tangent(const RibbonFrame& at, double s, double h) const;
 
