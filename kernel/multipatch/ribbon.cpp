@@ -668,12 +668,46 @@ std::optional<RevolutionAxis> Ribbon::kept_distance_axis() const
     return axis;
 }
 
+bool Ribbon::set_crossed_ruling_sweep()
+{
+    // A ruling crossed at both ends by lines along which the surface does not bend (a hyperbolic
+    // paraboloid's, crossed by the other family's) lies on the surface those lines sweep, their
+    // directions blended linearly between the ends' as the normal is (see set_crossing_turn): on
+    // z = h x y that sweep is the saddle itself, the bilinear patch between the line and two of
+    // the other family's, so its sections across the line run along them. Where the crossing
+    // lines leave aslant, the circle of the curvature across left a single skew quad's saddle by
+    // up to 0.18 of its size halfway across it.
+    // A crossing curve whose circle turns by less than kLeastLinesTurn over the line's length is a
+    // line to what its drawing resolves: a line drawn as a spline of many spans reads its rounding
+    // as a turn.
+    const auto straight = [&](const std::optional<CrossingCircle>& circle, double end) {
+        return !circle || length_ <= kLeastLinesTurn * (circle->centre - position(end)).norm();
+    };
+    if (!straight(ends_.circle_start, 0.0) || !straight(ends_.circle_end, 1.0))
+        return false;
+    const Eigen::Vector3d tangent_start = point_and_velocity(0.0).second.normalized();
+    const Eigen::Vector3d tangent_end = point_and_velocity(1.0).second.normalized();
+    if (!(crossing_weight_ > 1.0 - kRuledWeightShortfall) ||
+        !(tangent_start.cross(ruling_crossing_start_).norm() > kLeastRuledSine * ruling_crossing_start_.norm()) ||
+        !(tangent_end.cross(ruling_crossing_end_).norm() > kLeastRuledSine * ruling_crossing_end_.norm()) ||
+        !(std::max(std::abs(crossing_kappa_start_), std::abs(crossing_kappa_end_)) * length_ <= kRuledTwistTolerance))
+        return true;
+    // The line runs on straight past its ends: what its drawing bends there is the rounding of
+    // its points, read amplified off a short end span.
+    sweep_ = Sweep::Lines;
+    ruled_ends_ = {RuledEnd{position(0.0), tangent_start, Eigen::Vector3d::Zero()},
+                   RuledEnd{position(1.0), tangent_end, Eigen::Vector3d::Zero()}};
+    return true;
+}
+
 void Ribbon::set_sweep()
 {
     // What the crossing curves tell comes first (a steep rim of a cylinder, crossed by its lines,
     // keeps their sweep, which its neighbours' strips are read along); a curve that neither lines
     // nor circles round the crossing curves' axis sweep may keep one distance and one lean to the
     // axis its end normals meet.
+    if (ruling_ && set_crossed_ruling_sweep())
+        return;
     set_ruled_sweep();
     if (sweep_ != Sweep::None)
         return;
@@ -1404,8 +1438,18 @@ Ribbon::SweptPoint Ribbon::swept_point(double s, double amount, const Eigen::Vec
         const Eigen::Vector3d from_axis = turn * Eigen::Vector3d(point - axis_point);
         return {axis_point + from_axis, turn * velocity, sweep_axis_->direction.cross(from_axis)};
     }
-    // Past the ends the lines turn on evenly, as a surface of revolution's do round its circles.
+    // Past the ends the lines turn on evenly, as a surface of revolution's do round its circles;
+    // along a ruling their blend runs on, as the bilinear patch between its lines does, and the
+    // point runs at the line's length per unit of s (the arc-length table's slope at an end of a
+    // line drawn unevenly missed it by up to 2e-4, and the swept normal across the line by as much).
     const auto [point, velocity] = ruled_point_and_velocity(s, from);
+    if (ruling_) {
+        const Eigen::Vector3d blend = (1.0 - s) * ruling_crossing_start_ + s * ruling_crossing_end_;
+        const Eigen::Vector3d slope = ruling_crossing_end_ - ruling_crossing_start_;
+        const Eigen::Vector3d line = blend.normalized();
+        const Eigen::Vector3d turn = (slope - slope.dot(line) * line) / blend.norm();
+        return {point + amount * line, length_ * velocity.normalized() + amount * turn, line};
+    }
     const Eigen::Vector3d line = turned_crossing(s);
     return {point + amount * line, velocity + amount * crossing_turn_.cross(line), line};
 }

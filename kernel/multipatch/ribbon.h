@@ -361,6 +361,9 @@ private:
     // both ends with the normals the ends have.
     std::optional<RevolutionAxis> kept_distance_axis() const;
     bool sweeps_round(const RevolutionAxis& axis) const;
+    // Along a ruling crossed by lines at both ends, whether the sections run along them (see
+    // ribbon.cpp); returns whether it is so crossed.
+    bool set_crossed_ruling_sweep();
     // The cross direction a cross-section at arc length h across leaves by, from the frame at s.
     Eigen::Vector3d averaged_cross_tangent(const RibbonFrame& at, double s, double h) const;
 

@@ -1335,9 +1335,12 @@ TEST_F(MultiPatchBands, TwistedBandsLieOnTheirHyperboloid)
 
 // Every saddle grid, those with a cell a thousandth wide too, is made with its own faces facing
 // one way and lies on its saddle within 1e-3 of its size. Disabled: the grids made keep to it, but
-// 8 of the 12 drawn, each with a cell a thousandth wide, are refused as missing G2, their patches
-// beside the thin cell meeting with normal curvatures 0.035 to 3.1 (times the size) apart along
-// the curves beside it or along the cuts across the faces next to it.
+// 7 of the 12 drawn, each with a cell a thousandth wide, are refused as missing G2, their patches
+// beside the thin cell meeting with normal curvatures 0.037 to 2.6 (times the size) apart a
+// sixteenth of a curve from its node beside the thin cell, or along the cuts across the faces next
+// to it. Not the lines' normal turn: every line of these grids runs on through a third node, from
+// whose normal its twist was already read exactly, and with the lines' sections along the other
+// family's lines 7 are refused where 8 were.
 TEST_F(MultiPatchBands, DISABLED_SaddleGridsWithAThinCellLieOnTheSaddle)
 {
     forEveryRuledNetwork(

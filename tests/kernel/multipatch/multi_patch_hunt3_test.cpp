@@ -316,15 +316,70 @@ TEST_F(MultiPatchHunt3, SkewGridsLieOnTheSaddle)
     expectEveryNetwork(Hunt3Shape::SkewGrid, {4e-3, 3e-2, 1e-5});
 }
 
-// One skew quad of four rulings of z = h x y (h = 0.7 to 1.9) stands off the saddle by 4.9e-3 to
-// 4.8e-2 of its size, its normals 0.021 to 0.17 rad off the saddle's. The patch keeps to its
-// lines, but along each its normal is off the saddle's by as much (0.026 rad at h = 0.78): along
-// the ruling y = 0 the saddle's normal turns as atan(h x), while the ribbon turns it evenly
-// between its ends' (the error h x − atan … peaks near a third of the way); on the grids above
-// the lines are shorter and the turn nearer even.
-TEST_F(MultiPatchHunt3, DISABLED_SkewQuadsLieOnTheSaddle)
+// One skew quad of four rulings of z = h x y (h = 0.7 to 1.9): on the saddle within 4e-3 of its
+// size, every seam closed. With no third node on a line its twist at a corner was read as if the
+// normal turned halfway at its mean rate (off by the factor √(1 + h²)), and across the lines that
+// the crossing lines leave aslant the ribbons' sections ran round circles: the quads stood off by
+// 4.9e-3 to 5e-2, normals up to 0.17 rad off the saddle's.
+TEST_F(MultiPatchHunt3, SkewQuadsLieOnTheSaddle)
 {
     expectEveryNetwork(Hunt3Shape::SkewQuad, {4e-3, 3e-2, 1e-5});
+}
+
+// Every ribbon of a skew quad's patches is the saddle to rounding: its normal along its line, and
+// its strip's points and normals from a quarter of the line before it to a quarter past, as far
+// across either way as the line is long. Along a ruling the saddle's normal turns as atan(h x),
+// the normals at the corners blended as the bilinear patch between the quad's lines does; across
+// it the strip runs along the other family's lines (drawn unevenly, to what the drawing holds).
+// With the twist at each corner the plain blend's, the normals left the saddle's by up to 0.17 rad
+// along the lines and the strips stood up to 0.86 of its size off; with sections round the circles
+// of the curvature across, up to 0.66 off, their normals 1.4 rad off.
+TEST_F(MultiPatchHunt3, SkewQuadsRibbonsAreTheSaddle)
+{
+    for (const std::uint64_t seed : {31700u, 31701u, 31702u}) {
+        HardInputRandom random(seed + 100 * static_cast<std::uint64_t>(Hunt3Shape::SkewQuad));
+        const Hunt3Net net = tolvane::test_support::hardHunt3Net(random, Hunt3Shape::SkewQuad);
+        const HuntNetwork& network = net.network;
+        Eigen::Matrix3d to_local;
+        to_local << network.e1, network.e2, network.axis;
+        const auto normal_off = [&](const Eigen::Vector3d& normal, const Eigen::Vector3d& at) {
+            const Eigen::Vector3d local = (to_local.transpose() * normal).normalized();
+            const Eigen::Vector3d truth = network.outward(network.local(at));
+            return std::min((local - truth).norm(), (local + truth).norm());
+        };
+        for (const HuntDrawing& drawing : {kAsGiven, kOtherWay, kUneven}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + (drawing.other_way ? ", the other way" : "") +
+                         (drawing.uneven_spans ? ", unevenly" : "") + ": " + network.name);
+            const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
+            ASSERT_EQ(m.code, 0) << m.reason;
+            // Drawn unevenly, a line's end directions hold its chord only to some 1e-9, and the
+            // node normals from them as far.
+            const double rounded = (drawing.uneven_spans ? 2e-8 : 1e-12) + rounding(network);
+            const auto surface = orn_internal::findMultiPatchSurface(m.surface);
+            ASSERT_NE(surface, nullptr);
+            for (int p = 0; p < surface->num_patches(); ++p)
+                for (int i = 0; i < surface->patch(p).num_sides(); ++i) {
+                    const tolvane::g2_system::Ribbon& ribbon = surface->patch(p).ribbon(i);
+                    double along = 0.0, off = 0.0, strip_normal = 0.0;
+                    for (int a = -5; a <= 25; ++a) {
+                        const double s = a / 20.0;
+                        if (s >= 0.0 && s <= 1.0) {
+                            const auto frame = ribbon.frame(s);
+                            along = std::max(along, normal_off(frame.normal, frame.position));
+                        }
+                        for (int b = -20; b <= 20; ++b) {
+                            const auto strip = ribbon.evaluate_with_normal(s, ribbon.length() * b / 20.0);
+                            off = std::max(off, network.off_surface(network.local(strip.position)));
+                            strip_normal = std::max(strip_normal, normal_off(strip.normal, strip.position));
+                        }
+                    }
+                    EXPECT_LE(along, rounded) << "patch " << p << ", side " << i << ": the normal leaves the saddle's";
+                    EXPECT_LE(off, rounded) << "patch " << p << ", side " << i << ": a strip leaves the saddle";
+                    EXPECT_LE(strip_normal, rounded) << "patch " << p << ", side " << i << ": a strip's normal leaves the saddle's";
+                }
+            EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+        }
+    }
 }
 
 // The eight octants of an ellipsoid of radii 1, 0.5–0.9 and 0.25–0.6 cut by its principal

@@ -708,12 +708,13 @@ HuntNetwork saddleNotchedFace(HardInputRandom& random)
 }
 
 // On the saddle within the 4e-3 of its size the README gives a saddle's grid of lines, its normals
-// within 3e-2 rad, no piece folding. Those of seeds 45100 and 45103 do; an L and a U at h = 0.45
-// and 0.42 stand 8e-3 and 1.9e-2 off (in units of a cell of the outline, a quarter and a sixth of
-// their size), normals 0.053 and 0.074 rad off the saddle's, in every drawing, reported as
-// success. As far as read, not measured further: the pieces the cuts leave are bounded by
-// rulings, whose ribbons turn their normal evenly where the saddle's turns as atan(h x), as a
-// single skew quad of MultiPatchHunt3 stands off by 4.9e-3 to 4.8e-2.
+// within 3e-2 rad, no piece folding. The U of seed 45102 (h = 0.42) stands 5.9e-3 off (in units
+// of a cell of the outline, a sixth of its size), normals 0.023 rad off the saddle's, in every
+// drawing, reported as success; the others keep within 5.6e-4. The ribbons of its lines are the
+// saddle to rounding, normals and strips; the cut across the U from the corner (3, 0) to the
+// notch's corner (2, 1), no ruling, carries a normal up to 0.017 rad off the saddle's, and its
+// strip stands 2.6e-2 off half a side across. (With the lines' twists read as their mean turn and
+// their sections round circles, an L and the U stood 8e-3 and 1.9e-2 off.)
 TEST_F(MultiPatchHunt4, DISABLED_NotchedSaddleFacesOfRulingsLieOnTheSaddle)
 {
     expectEveryOnItsSurface(saddleNotchedFace, {45100u, 45101u, 45102u, 45103u},
