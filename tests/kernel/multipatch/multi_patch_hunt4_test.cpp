@@ -193,15 +193,15 @@ TEST_F(MultiPatchHunt4, DISABLED_UnevenlyDrawnNetworksFarOutAreTheNetworkAtTheOr
         expectTheSameFarOut(shape, kUneven, {1e5, 1e6, 1e7}, 1e3);
 }
 
-// A brick band round a cylinder (T nodes on its inner rims) made 1e5 and 1e6 of its sizes out
-// gives patches 2.8e-3 to 3.8e-2 of its radius off the ones made at the origin (after matching each
-// patch with any other and any turn or flip of its parameters; drawn unevenly it even has another
-// number of patches), where 10 sizes out it is them to 1e-15. At the origin it keeps to the
-// cylinder within 9e-16; 1e5 sizes out along (1, −1, 1) it stands 3.8e-6 off, 1e6 out 2.8e-3, its
-// normals 0.015 rad off the cylinder's, every one reported as success. (A flat fan's patches are
-// laid out another way after a shift of a thousandth of its size, a tie broken by rounding, every
-// layout the plane: no fault, and not held here.)
-TEST_F(MultiPatchHunt4, DISABLED_BrickBandsFarOutAreTheBandAtTheOriginMoved)
+// A brick band round a cylinder (T nodes on its inner rims) made 1e5 and 1e6 of its sizes out is
+// the band at the origin moved, to 16 ulps of the far coordinates, so it keeps to the cylinder as
+// there (9e-16). From about 2e3 sizes out the rims crossing its rulings, seen along them, read
+// turns off their circles of 3 eps |p| over their width, their points' rounding, which once
+// counted as bent sections: the bent sections' reach laid the patches' parameters otherwise,
+// 3.8e-2 of the radius off the ones at the origin. (A flat fan's patches are laid out another way
+// after a shift of a thousandth of its size, a tie broken by rounding, every layout the plane: no
+// fault, and not held here.)
+TEST_F(MultiPatchHunt4, BrickBandsFarOutAreTheBandAtTheOriginMoved)
 {
     expectTheSameFarOut(HuntShape::BrickBand, kAsGiven, {1e5, 1e6}, 16);
 }
