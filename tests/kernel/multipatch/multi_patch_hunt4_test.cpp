@@ -207,16 +207,41 @@ TEST_F(MultiPatchHunt4, BrickBandsFarOutAreTheBandAtTheOriginMoved)
 }
 
 // Flat grids of cells 1 and 1e-4 wide (curves 1e4 times apart in size, whose local origins snap to
-// grids 1e4 times apart), made at the origin, are refused 1.7e5 to 2e8 of their sizes out: seams
-// whose curvatures differ, patches that fold at 24 to 38 of 625 samples or leave their boundary by
-// 5e-12 to 5e-7, and no tangent plane at nodes (0.019 to 0.068 rad); where made (2e5 sizes out)
-// they stand 175 to 327 ulps off the grid at the origin.
+// grids 1e4 times apart), made at the origin, are made 1e5 to 1e8 of their sizes out (their
+// slivers no longer refused for leaving their boundary by 2 to 5 ulps of their place), but there
+// they stand 175 to 490 ulps of the far coordinates off the grid at the origin (1e-3 of a small
+// cell, within the plane), and one 8.7e8 out (where its small cells' coordinates round to 4e-7 of
+// them) is refused for seams whose normal curvatures read 260 over the size apart.
 TEST_F(MultiPatchHunt4, DISABLED_MixedSizesFarOutAreTheGridAtTheOriginMoved)
 {
     for (const std::uint64_t seed : {41100u, 41101u}) {
         HardInputRandom random(seed);
         const auto net = tolvane::test_support::hardHunt3Net(random, tolvane::test_support::Hunt3Shape::MixedSizes);
         expectTheSameFarOut(net.network, seed, kAsGiven, {1e5, 1e6, 1e7, 1e8}, 16);
+    }
+}
+
+// A flat grid of 3 × 2 cells 1 and 1e-4 wide, 1e5 to 1e7 of its sizes out, is made and lies on its
+// plane to the rounding of the far coordinates, where its slivers' coordinates round to up to 4e-5
+// of their width: they once left their boundary by 2 to 5 ulps of their place, refused by a
+// tolerance of their size alone.
+TEST_F(MultiPatchHunt4, SliversOfMixedSizesFarOutAreMadeOnTheirPlane)
+{
+    constexpr int kGrid = 12;
+    constexpr std::uint64_t kSeed = 41101;
+    HardInputRandom random(kSeed);
+    HuntNetwork network =
+        tolvane::test_support::hardHunt3Net(random, tolvane::test_support::Hunt3Shape::MixedSizes).network;
+    for (const Eigen::Vector3d& place : farPlaces(network.scale, {1e5, 1e6, 1e7})) {
+        network.origin = place;
+        SCOPED_TRACE(network.name + ", moved to " + std::to_string(place.norm()));
+        const Outcome o = make(network, kSeed, kAsGiven, kGrid);
+        ASSERT_EQ(o.made.code, 0) << o.made.reason;
+        double off = 0.0;
+        for (const auto& points : o.points)
+            for (const Eigen::Vector3d& p : points)
+                off = std::max(off, std::abs(p.dot(network.axis)));
+        EXPECT_LE(off, 16 * kEpsilon * place.norm() / network.scale) << "off the plane";
     }
 }
 
