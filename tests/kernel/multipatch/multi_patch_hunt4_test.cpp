@@ -183,10 +183,11 @@ TEST_F(MultiPatchHunt4, DISABLED_NetworksAHundredMillionSizesOutAreMadeAsAtTheOr
 // Drawn unevenly (each curve reparametrised and given as a spline of degree 3 to 7 over many
 // spans of another domain), the same networks far out stand off the patches at the origin by
 // 7.6e3 to 2e4 ulps of the far coordinates (the cap), 6.7e3 to 1e5 (the plain band) and 1.2e7 to
-// 1.4e8 (the vase, up to 0.0067 of its size), and the cap 1e7 and the vase 1e6 and 1e7 sizes out are
-// refused for their seams' curvature; drawn as given they keep to 1.8 ulps. The rounding a far
-// place leaves of the many control points, read by each span's own derivatives, is what differs:
-// reading those derivatives from the curves moved near the origin leaves them as far off.
+// 1.4e8 (the vase, up to 0.0067 of its size), and the cap 1e7 and the vase 1e6 and 1e7 sizes out
+// are refused for their seams' curvature; drawn as given they keep to 1.8 ulps. The rounding a
+// far place leaves of the many control points, read by each span's own derivatives, is what
+// differs (for flat fans drawn so, reading them from the curves moved near the origin left the
+// fans as far off their plane); not measured further.
 TEST_F(MultiPatchHunt4, DISABLED_UnevenlyDrawnNetworksFarOutAreTheNetworkAtTheOriginMoved)
 {
     for (const HuntShape shape : {HuntShape::PoleCap, HuntShape::PlainBand, HuntShape::VaseBand})
