@@ -343,7 +343,7 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     const double least_end_scale = std::min(1.0, section_scales(0.0).second);
     for (std::size_t side = 0; side < 2; ++side) {
         for (const auto& [bend, at] : {std::pair{&ends_.bend_start[side], 0.0}, std::pair{&ends_.bend_end[side], 1.0}}) {
-            if (bend->empty())
+            if (bend->empty() || !(bend->across.back() > 0.0))
                 continue;
             const double least = std::max(kLeastSectionBend, kSectionBendReadable * std::numeric_limits<double>::epsilon() *
                                                                  position(at).norm() / bend->across.back());
