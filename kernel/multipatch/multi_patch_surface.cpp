@@ -169,8 +169,12 @@ CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
 // Samples of the check that a patch is its face, each way: its 12 × 12 cells, each bounded (a
 // multiple of six, so that a many-sided patch's square bends only along the cells' sides).
 constexpr int kPatchCheckGrid = 25;
-// Spill allowed beyond the boundary, relative to the face's size.
+// Spill allowed beyond the boundary, relative to the face's size, and never less than
+// kSpillRoundingUlps of where the face lies: far out the curves a designer draws round there,
+// and a sliver 1e-4 of its neighbours' size, 1e5 to 1e7 of theirs out, stood 2 to 5 ulps of its
+// place over a boundary that its size alone held to a fifth of that.
 constexpr double kSpillTolerance = 1e-6;
+constexpr double kSpillRoundingUlps = 64;
 // Cuts across a face's pieces whose patches fold, at most, for each of its sides: each halves a
 // piece. Each cut across a horn leaves a thinner piece by its tip that may fold again: a crescent
 // whose two tips are of 2 degrees took up to 15 cuts, most crescents 1 to 7; a pentagon whose sides
@@ -199,7 +203,9 @@ std::optional<std::string> patchFault(const gregory_patch::GregoryPatch& patch, 
     } catch (const std::exception& error) {
         throw std::runtime_error(face + " cannot be evaluated: " + error.what());
     }
-    return gregory_patch::patch_fault(check, kSpillTolerance * check.boundary_size);
+    return gregory_patch::patch_fault(
+        check, std::max(kSpillTolerance * check.boundary_size,
+                        kSpillRoundingUlps * std::numeric_limits<double>::epsilon() * patch.origin().norm()));
 }
 
 std::string describe(const network_topology::Face& face)

@@ -236,8 +236,13 @@ constexpr int kReachSamples = 32;
 constexpr int kReachNewtonSteps = 4;
 // How far past the crossing curves' extent a section is searched for a target.
 constexpr double kReachPastShown = 1.05;
-// The turn (radians) by which a section leaves its circle below which it is the circle to rounding.
+// The turn (radians) by which a section leaves its circle below which it is the circle to rounding,
+// and, far from the origin, the multiple of eps |p| / w (w the section's extent) that the
+// crossing curve's derivatives read as its turn where its points round: a million sizes out a
+// band's circles read turns of 3 eps |p| / w, 5e-10, and the bent section's reach laid the
+// patches' parameters otherwise than at the origin, 4e-2 of the size apart on the same cylinder.
 constexpr double kLeastSectionBend = 1e-12;
+constexpr double kSectionBendReadable = 1024.0;
 // The most a bent section turns (radians) across one panel of the integrals across it.
 constexpr double kSectionPanelTurn = 0.5;
 // The most panels a section is integrated over: a section turning by more than this many panels'
@@ -339,10 +344,15 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     const double least_start_scale = std::min(1.0, section_scales(1.0).first);
     const double least_end_scale = std::min(1.0, section_scales(0.0).second);
     for (std::size_t side = 0; side < 2; ++side) {
-        for (const SectionBend* bend : {&ends_.bend_start[side], &ends_.bend_end[side]})
+        for (const auto& [bend, at] : {std::pair{&ends_.bend_start[side], 0.0}, std::pair{&ends_.bend_end[side], 1.0}}) {
+            if (bend->empty() || !(bend->across.back() > 0.0))
+                continue;
+            const double least = std::max(kLeastSectionBend, kSectionBendReadable * std::numeric_limits<double>::epsilon() *
+                                                                 position(at).norm() / bend->across.back());
             for (const double turn : bend->turn)
-                if (straightness_ * std::abs(turn) > kLeastSectionBend)
+                if (straightness_ * std::abs(turn) > least)
                     sections_bent_[side] = true;
+        }
         double steepest = 0.0;
         for (const double slope : ends_.bend_start[side].slope)
             steepest = std::max(steepest, std::abs(slope) / least_start_scale);

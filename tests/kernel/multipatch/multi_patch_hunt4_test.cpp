@@ -182,41 +182,67 @@ TEST_F(MultiPatchHunt4, DISABLED_NetworksAHundredMillionSizesOutAreMadeAsAtTheOr
 
 // Drawn unevenly (each curve reparametrised and given as a spline of degree 3 to 7 over many
 // spans of another domain), the same networks far out stand off the patches at the origin by
-// 1.6e4 to 2e4 ulps of the far coordinates (the cap), 2.8e4 to 2.1e5 (the plain band) and 1e8
-// (the vase, 0.0037 of its size), and from 2e6 (the vase) or 2e7 sizes out (the cap, the wavy
-// sheet) they are refused for their seams' curvature; drawn as given they keep to 1.8 ulps. The
-// rounding a far place leaves of the many control points, read by each span's own derivatives,
-// is what differs; not measured further.
+// 7.6e3 to 2e4 ulps of the far coordinates (the cap), 6.7e3 to 1e5 (the plain band) and 1.2e7 to
+// 1.4e8 (the vase, up to 0.0067 of its size), and the cap 1e7 and the vase 1e6 and 1e7 sizes out
+// are refused for their seams' curvature; drawn as given they keep to 1.8 ulps. The rounding a
+// far place leaves of the many control points, read by each span's own derivatives, is what
+// differs (for flat fans drawn so, reading them from the curves moved near the origin left the
+// fans as far off their plane); not measured further.
 TEST_F(MultiPatchHunt4, DISABLED_UnevenlyDrawnNetworksFarOutAreTheNetworkAtTheOriginMoved)
 {
     for (const HuntShape shape : {HuntShape::PoleCap, HuntShape::PlainBand, HuntShape::VaseBand})
         expectTheSameFarOut(shape, kUneven, {1e5, 1e6, 1e7}, 1e3);
 }
 
-// A brick band round a cylinder (T nodes on its inner rims) made 1e5 and 1e6 of its sizes out
-// gives patches 2.8e-3 to 3.8e-2 of its radius off the ones made at the origin (after matching each
-// patch with any other and any turn or flip of its parameters; drawn unevenly it even has another
-// number of patches), where 10 sizes out it is them to 1e-15. At the origin it keeps to the
-// cylinder within 9e-16; 1e5 sizes out along (1, −1, 1) it stands 3.8e-6 off, 1e6 out 2.8e-3, its
-// normals 0.015 rad off the cylinder's, every one reported as success. (A flat fan's patches are
-// laid out another way after a shift of a thousandth of its size, a tie broken by rounding, every
-// layout the plane: no fault, and not held here.)
-TEST_F(MultiPatchHunt4, DISABLED_BrickBandsFarOutAreTheBandAtTheOriginMoved)
+// A brick band round a cylinder (T nodes on its inner rims) made 1e5 and 1e6 of its sizes out is
+// the band at the origin moved, to 16 ulps of the far coordinates, so it keeps to the cylinder as
+// there (9e-16). From about 2e3 sizes out the rims crossing its rulings, seen along them, read
+// turns off their circles of 3 eps |p| over their width, their points' rounding, which once
+// counted as bent sections: the bent sections' reach laid the patches' parameters otherwise,
+// 3.8e-2 of the radius off the ones at the origin. (A flat fan's patches are laid out another way
+// after a shift of a thousandth of its size, a tie broken by rounding, every layout the plane: no
+// fault, and not held here.)
+TEST_F(MultiPatchHunt4, BrickBandsFarOutAreTheBandAtTheOriginMoved)
 {
     expectTheSameFarOut(HuntShape::BrickBand, kAsGiven, {1e5, 1e6}, 16);
 }
 
 // Flat grids of cells 1 and 1e-4 wide (curves 1e4 times apart in size, whose local origins snap to
-// grids 1e4 times apart), made at the origin, are refused 1.7e5 to 2e8 of their sizes out: seams
-// whose curvatures differ, patches that fold at 24 to 38 of 625 samples or leave their boundary by
-// 5e-12 to 5e-7, and no tangent plane at nodes (0.019 to 0.068 rad); where made (2e5 sizes out)
-// they stand 175 to 327 ulps off the grid at the origin.
+// grids 1e4 times apart), made at the origin, are made 1e5 to 1e8 of their sizes out (their
+// slivers no longer refused for leaving their boundary by 2 to 5 ulps of their place), but there
+// they stand 175 to 490 ulps of the far coordinates off the grid at the origin (1e-3 of a small
+// cell, within the plane), and one 8.7e8 out (where its small cells' coordinates round to 4e-7 of
+// them) is refused for seams whose normal curvatures read 260 over the size apart.
 TEST_F(MultiPatchHunt4, DISABLED_MixedSizesFarOutAreTheGridAtTheOriginMoved)
 {
     for (const std::uint64_t seed : {41100u, 41101u}) {
         HardInputRandom random(seed);
         const auto net = tolvane::test_support::hardHunt3Net(random, tolvane::test_support::Hunt3Shape::MixedSizes);
         expectTheSameFarOut(net.network, seed, kAsGiven, {1e5, 1e6, 1e7, 1e8}, 16);
+    }
+}
+
+// A flat grid of 3 × 2 cells 1 and 1e-4 wide, 1e5 to 1e7 of its sizes out, is made and lies on its
+// plane to the rounding of the far coordinates, where its slivers' coordinates round to up to 4e-5
+// of their width: they once left their boundary by 2 to 5 ulps of their place, refused by a
+// tolerance of their size alone.
+TEST_F(MultiPatchHunt4, SliversOfMixedSizesFarOutAreMadeOnTheirPlane)
+{
+    constexpr int kGrid = 12;
+    constexpr std::uint64_t kSeed = 41101;
+    HardInputRandom random(kSeed);
+    HuntNetwork network =
+        tolvane::test_support::hardHunt3Net(random, tolvane::test_support::Hunt3Shape::MixedSizes).network;
+    for (const Eigen::Vector3d& place : farPlaces(network.scale, {1e5, 1e6, 1e7})) {
+        network.origin = place;
+        SCOPED_TRACE(network.name + ", moved to " + std::to_string(place.norm()));
+        const Outcome o = make(network, kSeed, kAsGiven, kGrid);
+        ASSERT_EQ(o.made.code, 0) << o.made.reason;
+        double off = 0.0;
+        for (const auto& points : o.points)
+            for (const Eigen::Vector3d& p : points)
+                off = std::max(off, std::abs(p.dot(network.axis)));
+        EXPECT_LE(off, 16 * kEpsilon * place.norm() / network.scale) << "off the plane";
     }
 }
 

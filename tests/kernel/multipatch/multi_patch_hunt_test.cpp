@@ -296,12 +296,14 @@ TEST_F(MultiPatchHunt, FansOfTrianglesRoundOneNodeAreTheirPlane)
     expectEveryNetworkIsTheSurface(HuntShape::FlatFan, kAsGiven, 1e-9);
 }
 
-// Drawn unevenly, the fans placed 1e3 to 1e7 from the origin leave their plane by up to 1.6e-7 of
-// their size (2.4e-9 at 7e6 out), where their curves lie on it to 1e-10 of it and the same fans
-// near the origin to 1e-11. Far out the spokes' ribbons carry a curvature across of 1e-6 to 1e-5
-// / size where the plane has none (not from the swept reading of Ribbon::frame: without it the
-// fans stand off alike); not isolated further. (Their end normals, turned about them by their
-// rounding, once made rulings of them, and a fan 2e5 sizes out stood 0.054 off.)
+// Drawn unevenly, the fans placed 1e3 to 1e7 from the origin leave their plane by up to 9.7e-8 of
+// their size (1.7e5 sizes out), where their curves lie on it to 1e-10 of it and the same fans
+// near the origin to 1e-11. Far out the rims' end curvatures, read from the second derivatives of
+// their short end spans, leave the plane by 5e-6 of their own (1e5 sizes out), and the node forms
+// fitted to them bend the spokes' ribbons across by 3.6e-6 / size where the plane has none;
+// reading those derivatives from the curves moved near the origin leaves them as far off, so it
+// is the rounding of the far control points themselves. (Their end normals, turned about them by
+// their rounding, once made rulings of them, and a fan 2e5 sizes out stood 0.054 off.)
 TEST_F(MultiPatchHunt, DISABLED_FansOfTrianglesRoundOneNodeDrawnUnevenlyFarOutAreTheirPlane)
 {
     expectEveryNetworkIsTheSurface(HuntShape::FlatFan, kUneven, 1e-9);
