@@ -373,13 +373,11 @@ TEST_F(MultiPatchHunt, NodesOfBricksAndSplitRimsHaveTheCylindersForm)
         }
 }
 
-// The split-rim bands lie on the cylinder to 1e-14 of its radius, but one of nine: 3 round in 3
-// rows, 1,700 sizes out, whose nodes have the cylinder's form (above). In its first row every
-// face lies on the cylinder to 6e-13, and so does the first face of each row above; the other two
-// of the middle row stand off by 4.4e-3 of the radius, of the top row by 2.6e-4, though the faces
-// of a row have one shape and each is blended over the same rectangle, its rims' straight corners
-// blended as one side. Not isolated.
-TEST_F(MultiPatchHunt, DISABLED_BandsWithRimsSplitMidFaceLieOnTheCylinder)
+// The split-rim bands lie on the cylinder to 1e-14 of its radius, and the one of nine 1,700
+// sizes out (3 round in 3 rows), whose middle row stood off by 4.4e-3 though the faces of a row
+// have one shape, to 9.8e-6: every face of a row blended over the same rectangle, its rims'
+// straight corners blended as one side.
+TEST_F(MultiPatchHunt, BandsWithRimsSplitMidFaceLieOnTheCylinder)
 {
     expectEveryNetworkIsTheSurface(HuntShape::SplitRimBand, kAsGiven, 1e-3);
 }
