@@ -400,9 +400,12 @@ TEST_F(MultiPatchHunt, WavySheetsAreMadeOnTheSheet)
 
 // Bands round a vase whose cubic profile changes the sign of its curvature, drawn as given (so
 // that no arc runs over another domain), are made facing one way within their rims, but stand off
-// the vase by up to 0.14 of its waist radius where one row spans the whole profile (3 to 8 faces
-// round), and 0.02 to 0.04 in two or three rows: the ribbons along the meridians carry the
-// profile, yet the blend between them does not keep to the surface of revolution. Not isolated.
+// the vase by 0.063 to 0.17 of its waist radius where one row spans the whole profile (3 to 8
+// faces round), and 0.02 to 0.04 in two or three rows: the ribbons along the meridians carry the
+// profile, yet the blend between them does not keep to the surface of revolution. Across a rim
+// the section is the circle of the profile's curvature there: the meridians' bends beyond it are
+// dropped where the surface bends along the curve, and carrying the ends' bends along a rim whose
+// ends bend alike changed no figure. Not isolated.
 TEST_F(MultiPatchHunt, DISABLED_VaseBandsLieOnTheVase)
 {
     expectEveryNetworkIsTheSurface(HuntShape::VaseBand, kAsGiven, 2e-2, 5e-3);
