@@ -34,6 +34,11 @@ constexpr double kTransportStepTurn = std::numbers::pi / 2;
 
 // Newton steps that bring a table entry to the arc length's fraction to rounding.
 constexpr int kNewtonSteps = 4;
+// A knot's speed is read this fraction of the span either side of it, and it breaks the speed
+// where the two differ by more than kLeastSpeedJump of the larger: at a smooth knot they differ
+// by about the first fraction times the speed's own change over the span.
+constexpr double kSpeedBreakReach = 1e-9;
+constexpr double kLeastSpeedJump = 1e-6;
 
 // The refusal of a ribbon whose curve stops dead, naming where and how long the curve is.
 std::runtime_error noTangent(double t, double length)
@@ -62,6 +67,19 @@ double arcLength(const orn::geometry::Curve& curve, double a, double b)
     for (std::size_t i = 0; i < nodes.size(); ++i)
         sum += weights[i] * speedAt(curve, 0.5 * (a + b) + 0.5 * (b - a) * nodes[i]);
     return 0.5 * (b - a) * sum;
+}
+
+// The parameter in the smooth piece of the curve from a towards b at which its arc length from a
+// is `along`, by Newton steps from t.
+double parameterAlong(const orn::geometry::Curve& curve, double a, double b, double along, double t)
+{
+    for (int newton = 0; newton < kNewtonSteps; ++newton) {
+        const double speed = speedAt(curve, t);
+        if (!(speed > 0.0))
+            break;
+        t = std::clamp(t - (arcLength(curve, a, t) - along) / speed, std::min(a, b), std::max(a, b));
+    }
+    return t;
 }
 
 // The second differences of the cubic spline through the evenly spaced values, whose end slopes
@@ -324,6 +342,8 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
         ends_.arc_table && ends_.arc_table->holds(curve_.get(), low, high) ? ends_.arc_table : ArcTable::of(curve_, low, high);
     arc_parameters_ = table->parameters;
     arc_curvatures_ = table->curvatures;
+    if (!table->speed_breaks.empty())
+        speed_table_ = table;
     length_ = table->length;
     set_transports();
     set_crossing_turn();
@@ -381,9 +401,37 @@ std::shared_ptr<const ArcTable> ArcTable::of(std::shared_ptr<const orn::geometry
     // which the spline through the table turns into an uneven speed along the side.
     auto table = std::make_shared<ArcTable>();
     const auto sample = [&](std::size_t k) { return low + (high - low) * static_cast<double>(k) / kArcSamples; };
+    // Knots inside the span where the speed jumps (arcs joined at other speeds), which only a
+    // knot repeated as often as the degree allows: the quadrature is summed on either side of
+    // them, where the speed is smooth.
+    std::vector<double> breaks;
+    if (const auto* spline = dynamic_cast<const orn::geometry::SplineCurve*>(curve.get())) {
+        const double reach = kSpeedBreakReach * (high - low);
+        const std::vector<double> knots = spline->getKnotVector();
+        for (std::size_t k = 0, repeated = 1; k < knots.size(); ++k) {
+            repeated = k > 0 && knots[k] == knots[k - 1] ? repeated + 1 : 1;
+            const bool last = k + 1 == knots.size() || knots[k + 1] != knots[k];
+            if (!last || static_cast<int>(repeated) < spline->getDegree() || !(knots[k] > low + reach) ||
+                !(knots[k] < high - reach))
+                continue;
+            const double before = speedAt(*curve, knots[k] - reach);
+            const double after = speedAt(*curve, knots[k] + reach);
+            if (std::abs(after - before) > kLeastSpeedJump * std::max(before, after))
+                breaks.push_back(knots[k]);
+        }
+    }
+    const auto length_between = [&](double a, double b) {
+        double sum = 0.0;
+        for (const double knot : breaks)
+            if (knot > a && knot < b) {
+                sum += arcLength(*curve, a, knot);
+                a = knot;
+            }
+        return sum + arcLength(*curve, a, b);
+    };
     std::vector<double> lengths{0.0};
     for (std::size_t k = 1; k <= kArcSamples; ++k)
-        lengths.push_back(lengths.back() + arcLength(*curve, sample(k - 1), sample(k)));
+        lengths.push_back(lengths.back() + length_between(sample(k - 1), sample(k)));
     table->parameters.push_back(low);
     std::size_t k = 1;
     for (int step = 1; step < kArcSteps; ++step) {
@@ -396,18 +444,74 @@ std::shared_ptr<const ArcTable> ArcTable::of(std::shared_ptr<const orn::geometry
             const double speed = speedAt(*curve, t);
             if (!(speed > 0.0))
                 break;
-            const double off = lengths[k - 1] + arcLength(*curve, sample(k - 1), t) - wanted;
+            const double off = lengths[k - 1] + length_between(sample(k - 1), t) - wanted;
             t = std::clamp(t - off / speed, sample(k - 1), sample(k));
         }
         table->parameters.push_back(t);
     }
     table->parameters.push_back(high);
-    table->curvatures = splineCurvatures(table->parameters);
     table->length = lengths.back();
+    // Where the speed jumps, the parameter's slope in the arc length jumps, which no cubic spline
+    // follows: through the entries of three arcs joined at speeds 40 to 1, the spline overshot and
+    // ran back, turning the side's tangent over for a thousandth of its length, and its patch
+    // folded there. The spline runs through each run of entries between the breaks on its own
+    // (linearly through a run of fewer than four), and the entries' steps across a break are read
+    // off the curve itself (see across_break).
+    table->curvatures.assign(table->parameters.size(), 0.0);
+    std::size_t first = 0;
+    const auto fit_run = [&](std::size_t last) {
+        if (last < first + 3)
+            return;
+        const std::vector<double> run(table->parameters.begin() + static_cast<long>(first),
+                                      table->parameters.begin() + static_cast<long>(last) + 1);
+        const std::vector<double> run_curvatures = splineCurvatures(run);
+        std::copy(run_curvatures.begin(), run_curvatures.end(), table->curvatures.begin() + static_cast<long>(first));
+    };
+    for (const double knot : breaks) {
+        const auto step = static_cast<std::size_t>(
+            std::min<double>(kArcSamples, std::floor((knot - low) / (high - low) * kArcSamples) + 1));
+        const double entry = (lengths[step - 1] + length_between(sample(step - 1), knot)) / table->length * kArcSteps;
+        table->speed_breaks.push_back({entry, knot});
+        const auto before = static_cast<std::size_t>(std::clamp(std::floor(entry), 0.0, kArcSteps - 1.0));
+        if (before >= first)
+            fit_run(before);
+        first = std::max(first, before + 1);
+    }
+    fit_run(table->parameters.size() - 1);
     table->curve = std::move(curve);
     table->low = low;
     table->high = high;
     return table;
+}
+
+std::optional<std::pair<double, double>> ArcTable::across_break(int entry, double fraction) const
+{
+    // The stations of the step: its entries and the breaks between them, at their places in the
+    // table; the point lies in the smooth piece between two of them.
+    const double x = entry + fraction;
+    double from_place = entry;
+    double from = parameters[static_cast<std::size_t>(entry)];
+    double to_place = entry + 1;
+    double to = parameters[static_cast<std::size_t>(entry + 1)];
+    bool broken = false;
+    for (const SpeedBreak& jump : speed_breaks)
+        if (jump.entry >= entry && jump.entry < entry + 1) {
+            broken = true;
+            if (jump.entry <= x) {
+                from_place = jump.entry;
+                from = jump.parameter;
+            } else if (jump.entry < to_place) {
+                to_place = jump.entry;
+                to = jump.parameter;
+            }
+        }
+    if (!broken)
+        return std::nullopt;
+    const double per_entry = length / kArcSteps;
+    const double share = (x - from_place) / (to_place - from_place);
+    const double t = parameterAlong(*curve, from, to, (x - from_place) * per_entry, from + share * (to - from));
+    const double speed = speedAt(*curve, t);
+    return std::pair{t, speed > 0.0 ? per_entry / speed : (to - from) / (to_place - from_place)};
 }
 
 std::shared_ptr<const ArcTable> ArcTable::whole(const std::shared_ptr<const orn::geometry::Curve>& curve)
@@ -427,12 +531,17 @@ std::array<double, 4> Ribbon::arc_parameter_jet(double s) const
     // Fraction of the arc length from the lower end of the span, along the spline through the
     // table, and its first three derivatives in s.
     const auto [k, f] = table_position(s);
+    const double way = t_end_ >= t_start_ ? kArcSteps : -kArcSteps;
+    // Across a speed break the parameter comes from the curve; past an end, the derivatives that
+    // follow the slope only move the point along the tangent, which the run-on takes away.
+    if (speed_table_) [[unlikely]]
+        if (const auto exact = speed_table_->across_break(k, f))
+            return {exact->first, way * exact->second, 0.0, 0.0};
     const double g = 1.0 - f;
     const double a0 = arc_parameters_[static_cast<std::size_t>(k)];
     const double a1 = arc_parameters_[static_cast<std::size_t>(k + 1)];
     const double m0 = arc_curvatures_[static_cast<std::size_t>(k)];
     const double m1 = arc_curvatures_[static_cast<std::size_t>(k + 1)];
-    const double way = t_end_ >= t_start_ ? kArcSteps : -kArcSteps;
     return {g * a0 + f * a1 + ((g * g * g - g) * m0 + (f * f * f - f) * m1) / 6,
             way * (a1 - a0 + ((3 * f * f - 1) * m1 - (3 * g * g - 1) * m0) / 6),
             way * way * (g * m0 + f * m1), way * way * way * (m1 - m0)};

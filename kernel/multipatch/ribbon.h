@@ -126,12 +126,24 @@ struct ArcTable {
     std::vector<double> parameters;
     std::vector<double> curvatures;
     double length = 0.0;
+    // Knots at which the curve's speed jumps (arcs joined at other speeds), where they lie in the
+    // table (a fractional entry) and their parameters: the spline runs through the entries on
+    // either side of them on its own.
+    struct SpeedBreak {
+        double entry;
+        double parameter;
+    };
+    std::vector<SpeedBreak> speed_breaks;
 
     static std::shared_ptr<const ArcTable> of(std::shared_ptr<const orn::geometry::Curve> curve, double low,
                                               double high);
     // Over the curve's whole span; none where the curve cannot be evaluated, whose ribbons are
     // refused where they are made.
     static std::shared_ptr<const ArcTable> whole(const std::shared_ptr<const orn::geometry::Curve>& curve);
+    // Between entries `entry` and `entry` + 1 where a speed break lies between them, the curve's
+    // parameter at `fraction` of the way (by its own arc length from the nearest entry or break
+    // before) and its derivative in entries; none elsewhere.
+    std::optional<std::pair<double, double>> across_break(int entry, double fraction) const;
     bool holds(const orn::geometry::Curve* of_curve, double from, double to) const
     {
         return curve.get() == of_curve && low == from && high == to;
@@ -377,6 +389,7 @@ private:
     // curve's span to the upper, whichever way the ribbon runs: both ribbons of a curve share them.
     std::vector<double> arc_parameters_;
     std::vector<double> arc_curvatures_; // the second differences of the spline through them
+    std::shared_ptr<const ArcTable> speed_table_; // theirs where it has speed breaks; none elsewhere
     double length_ = 0.0; // of the curve between the ribbon's ends
     double turning_ = 0.0; // of the curve's tangent about the normal, radians along the ribbon
     CurveRibbon ends_;

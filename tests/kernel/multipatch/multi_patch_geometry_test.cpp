@@ -463,6 +463,40 @@ TEST_F(MultiPatchGeometry, ARibbonAlongAWavySideKeepsItsJetAndDoesNotFold)
     }
 }
 
+// A straight side drawn as two quadratic pieces joined at a knot where the speed drops by
+// `ratio` (its second piece 1 / ratio as long over as much of the parameter), and its ribbon
+// either way along it: the ribbon's point at s lies s of the way along the side, and its tangent
+// runs along it, at every one of 20,000 steps. A spline of the arc length's table through the
+// knot overshot there, 1.4e-3 of the length at 10 to 1, and at 1000 to 1 ran back, turning the
+// tangent over.
+TEST_F(MultiPatchGeometry, ARibbonRunsEvenlyAcrossAKnotWhereItsCurvesSpeedJumps)
+{
+    for (const double ratio : {10.0, 40.0, 1000.0}) {
+        const double second = 1.0 / ratio;
+        const auto curve = std::make_shared<const orn::geometry::BSplineCurve>(
+            std::vector<orn::foundation::Point3D>{{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {1 + second / 2, 0, 0}, {1 + second, 0, 0}},
+            std::vector<double>{0, 0, 0, 0.5, 0.5, 1, 1, 1}, 2);
+        for (const bool forward : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "speeds " << ratio << " to 1, " << (forward ? "forward" : "backward"));
+            const tolvane::g2_system::Ribbon ribbon(curve, forward ? 0.0 : 1.0, forward ? 1.0 : 0.0,
+                                                    Eigen::Vector3d::UnitZ(), Eigen::Vector3d::UnitZ(), 0.0, 0.0);
+            const double length = 1 + second;
+            EXPECT_NEAR(ribbon.length(), length, 1e-12);
+            double off = 0.0;
+            int turned = 0;
+            constexpr int kSteps = 20000;
+            for (int i = 0; i <= kSteps; ++i) {
+                const double s = static_cast<double>(i) / kSteps;
+                const double along = forward ? s * length : (1 - s) * length;
+                off = std::max(off, (ribbon.evaluate(s, 0.0) - Eigen::Vector3d(along, 0, 0)).norm());
+                turned += ribbon.frame(s).tangent.x() * (forward ? 1 : -1) > 0.0 ? 0 : 1;
+            }
+            EXPECT_LE(off, 1e-9 * length) << "the ribbon runs unevenly along its side";
+            EXPECT_EQ(turned, 0) << "steps at which the ribbon's tangent is turned over";
+        }
+    }
+}
+
 // A patch over the unit square whose straight sides carry ribbons that curl round tightly (cross
 // curvatures up to 60 over a side of 1) under normals leant off the square's: where it folds,
 // found by brute force as neighbouring points of a dense grid whose S_u × S_v turn against each

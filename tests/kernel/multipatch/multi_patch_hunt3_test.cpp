@@ -391,11 +391,16 @@ TEST_F(MultiPatchHunt3, EllipsoidOctantsAreMadeUnfolded)
     expectEveryNetwork(Hunt3Shape::Ellipsoid, {kAnything, kAnything, 1e-4, kAnything});
 }
 
-// The same octants stand off the ellipsoid by 0.025 to 0.07 of its size, normals 0.12 to 0.38
+// The same octants stand off the ellipsoid by 0.026 to 0.069 of its size, normals 0.13 to 0.31
 // rad off its, where the sphere's octants keep to it to 8.7e-6. Along every curve the normal is
 // the ellipsoid's (to 1e-5 rad), but it leaves it at once across the curve: 6.4e-4 rad a
 // thousandth in, 7e-3 a hundredth in, so the curvature across the principal ellipses, which
-// changes along each (unlike a sphere's circles), is what the ribbons miss.
+// changes along each (unlike a sphere's circles), is what the ribbons miss first. Taken as the
+// cube root of the curve's own normal curvature times the ends' ratio of the two (which holds
+// along an ellipsoid's principal ellipses, where the curvatures run as p / c² and p³ / (a²b²), p
+// the distance of the tangent plane from the centre), the curvature across left the octants
+// 0.026 to 0.056 off, one seed of three within 1e-3: the circles of that curvature which the
+// ribbons sweep across a face leave the ellipsoid's elliptic sections too. Not measured further.
 TEST_F(MultiPatchHunt3, DISABLED_EllipsoidOctantsLieOnTheEllipsoid)
 {
     expectEveryNetwork(Hunt3Shape::Ellipsoid, {1e-3, 1e-2, 1e-5});

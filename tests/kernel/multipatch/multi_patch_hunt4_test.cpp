@@ -385,14 +385,12 @@ TEST_F(MultiPatchHunt4, CornersInsideACurveAreRefusedFromATurnOfAThousandth)
     expectCornersFromAThousandth(2, {1.5e-3, 2e-3}, {42000u, 42001u, 42002u});
 }
 
-// A side of three great-circle arcs whose tangent turns by 4.9e-4 rad at one of its two knots (half
-// the turn refused) is made, and its octants stand 0.0129 to 0.0196 of the radius off the sphere
-// (seeds 42000 and 42002, as given and unevenly, at scales 4.3e-4 and 2.5), 25 to 40 times the
-// turn; with one knot turning as far they keep to it within 5.1e-4. An earlier draw of three arcs
-// running on smoothly (a turn of 1.5e-7, 450 of its sizes out) was refused: "the patch of face 0
-// leaves its boundary by 44.8 (0.099 of the size) and folds at 21 of 625 samples". Not measured
-// further.
-TEST_F(MultiPatchHunt4, DISABLED_SidesOfThreeArcsBarelyTurningAreOnTheSphere)
+// Sides of three great-circle arcs joined at speeds up to 40 to 1, whose tangent turns by up to
+// 9e-4 rad at one of their two knots (below the turn refused) or runs on, are made on the sphere
+// within the turn (3.4e-5 of the radius at most): the side's arc length follows the curve across
+// a knot where its speed jumps, where a spline through the whole table ran back and turned the
+// side's tangent over, folding the patch 0.02 off the sphere.
+TEST_F(MultiPatchHunt4, SidesOfThreeArcsBarelyTurningAreOnTheSphere)
 {
     expectCornersFromAThousandth(2, {0.0, 5e-4, 9.5e-4}, {42000u, 42001u, 42002u});
 }

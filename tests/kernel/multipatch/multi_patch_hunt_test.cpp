@@ -375,13 +375,11 @@ TEST_F(MultiPatchHunt, NodesOfBricksAndSplitRimsHaveTheCylindersForm)
         }
 }
 
-// The split-rim bands lie on the cylinder to 1e-14 of its radius, but one of nine: 3 round in 3
-// rows, 1,700 sizes out, whose nodes have the cylinder's form (above). In its first row every
-// face lies on the cylinder to 6e-13, and so does the first face of each row above; the other two
-// of the middle row stand off by 4.4e-3 of the radius, of the top row by 2.6e-4, though the faces
-// of a row have one shape and each is blended over the same rectangle, its rims' straight corners
-// blended as one side. Not isolated.
-TEST_F(MultiPatchHunt, DISABLED_BandsWithRimsSplitMidFaceLieOnTheCylinder)
+// The split-rim bands lie on the cylinder to 1e-14 of its radius, and the one of nine 1,700
+// sizes out (3 round in 3 rows), whose middle row stood off by 4.4e-3 though the faces of a row
+// have one shape, to 9.8e-6: every face of a row blended over the same rectangle, its rims'
+// straight corners blended as one side.
+TEST_F(MultiPatchHunt, BandsWithRimsSplitMidFaceLieOnTheCylinder)
 {
     expectEveryNetworkIsTheSurface(HuntShape::SplitRimBand, kAsGiven, 1e-3);
 }
@@ -404,9 +402,12 @@ TEST_F(MultiPatchHunt, WavySheetsAreMadeOnTheSheet)
 
 // Bands round a vase whose cubic profile changes the sign of its curvature, drawn as given (so
 // that no arc runs over another domain), are made facing one way within their rims, but stand off
-// the vase by up to 0.14 of its waist radius where one row spans the whole profile (3 to 8 faces
-// round), and 0.02 to 0.04 in two or three rows: the ribbons along the meridians carry the
-// profile, yet the blend between them does not keep to the surface of revolution. Not isolated.
+// the vase by 0.063 to 0.17 of its waist radius where one row spans the whole profile (3 to 8
+// faces round), and 0.02 to 0.04 in two or three rows: the ribbons along the meridians carry the
+// profile, yet the blend between them does not keep to the surface of revolution. Across a rim
+// the section is the circle of the profile's curvature there: the meridians' bends beyond it are
+// dropped where the surface bends along the curve, and carrying the ends' bends along a rim whose
+// ends bend alike changed no figure. Not isolated.
 TEST_F(MultiPatchHunt, DISABLED_VaseBandsLieOnTheVase)
 {
     expectEveryNetworkIsTheSurface(HuntShape::VaseBand, kAsGiven, 2e-2, 5e-3);
