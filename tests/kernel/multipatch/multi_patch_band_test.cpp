@@ -769,13 +769,95 @@ TEST_F(MultiPatchBands, RibbonsRoundAHoleCarryTheCylindersNormalAndCurvatureAcro
     }
 }
 
+// Each face round the hole is cut from a point of the hole's arc to a node of a rim, or between
+// two nodes, along the cylinder's section between them (an ellipse, to the rounding): the cut's
+// ribbon carries the cylinder's normal, its twist along the cut and its curvature across, the
+// twist at each end read off the end's form towards the cut, and at a point of the arc the
+// curvature across too (not the arc's curvature along itself, which it crosses aslant). The cuts'
+// ribbons carried no twist at their ends, and across the arc the curvature along it: they missed
+// the cylinder's curvature across by up to 0.8 / r, and their end normals, blended at the mean
+// twist, its normal by 2e-2 rad. The ends' forms, read off the hole's nodes to some 5e-4 of 1 / r,
+// gave the section's weight 3e-4 apart, and each cut was then a cubic, 7e-4 r off the cylinder.
+// Now the cuts keep to the cylinder within 1e-5 r, their normals within 6e-5 rad, their twist
+// within 3e-4 / r and their curvature across within 3.3e-4 / r (1.2e-3 / r far out).
+TEST_F(MultiPatchBands, CutsFromAHoleCarryTheCylindersNormalTwistAndCurvatureAcross)
+{
+    HardInputRandom random(8600);
+    for (int k = 0; k < 4; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::HoledBand);
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        const int surface = madeSurface(network);
+        if (surface == 0)
+            continue;
+        const auto s = orn_internal::findMultiPatchSurface(surface);
+        ASSERT_NE(s, nullptr);
+        // A point of the unrolled cylinder in units of the radius, about the hole's centre; the
+        // network's curves there are the rims, the lines, the helices along the diagonals and the
+        // hole's circle.
+        const double quarter = std::numbers::pi / 4;
+        const auto unrolled = [&](const Eigen::Vector3d& p) {
+            const Eigen::Vector3d q = (p - network.origin) / network.scale;
+            return Eigen::Vector2d(std::atan2(q.dot(network.e2), q.dot(network.e1)),
+                                   q.dot(network.normal) - 0.5 * network.band_height / network.scale);
+        };
+        const auto on_network = [&](const Eigen::Vector3d& p, double hole_radius) {
+            const Eigen::Vector2d x = unrolled(p).cwiseAbs();
+            return std::abs(x.y() - quarter) < 1e-3 || std::abs(x.x() - quarter) < 1e-3 ||
+                   std::abs(x.x() - 3 * quarter) < 1e-3 || std::abs(x.x() - x.y()) < 1e-3 ||
+                   std::abs(x.norm() - hole_radius) < 1e-3;
+        };
+        // The hole's radius, at its nodes: the corners nearest the centre.
+        double hole_radius = std::numeric_limits<double>::infinity();
+        for (const int id : s->network().get_node_ids())
+            hole_radius = std::min(hole_radius, unrolled(s->network().get_node(id).position).norm());
+        int cuts = 0;
+        double turned = 0.0;
+        double kappa_off = 0.0;
+        double twist_off = 0.0;
+        double curve_off = 0.0;
+        for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
+            const auto& patch = s->patch(patch_id);
+            for (int side = 0; side < patch.num_sides(); ++side) {
+                const auto& ribbon = patch.ribbon(side);
+                if (on_network(ribbon.position(0.5), hole_radius))
+                    continue;
+                ++cuts;
+                for (int i = 0; i <= 40; ++i) {
+                    const auto frame = ribbon.frame(i / 40.0);
+                    const Eigen::Vector3d truth = tubeNormal(network, frame.position);
+                    turned = std::max(turned, std::atan2(truth.cross(frame.normal).norm(), std::abs(truth.dot(frame.normal))));
+                    // The cylinder's form is −(1 / r) a aᵀ about its outward normal, a the way round it.
+                    const Eigen::Vector3d round = truth.cross(network.normal).normalized();
+                    const double sign = frame.normal.dot(truth) > 0 ? -1.0 : 1.0;
+                    const double kappa = sign * std::pow(frame.cross_tangent.dot(round), 2) / network.scale;
+                    const double twist = sign * frame.tangent.dot(round) * frame.cross_tangent.dot(round) / network.scale;
+                    kappa_off = std::max(kappa_off, std::abs(kappa - frame.cross_curvature) * network.scale);
+                    twist_off = std::max(twist_off, std::isfinite(frame.twist)
+                                                        ? std::abs(twist - frame.twist) * network.scale
+                                                        : std::numeric_limits<double>::infinity());
+                    curve_off = std::max(curve_off, network.offSurface(frame.position) / network.scale);
+                }
+            }
+        }
+        EXPECT_GE(cuts, 8) << "cuts, each seen from both sides";
+        EXPECT_LE(curve_off, 2e-5) << "a cut leaves the cylinder, in units of r";
+        EXPECT_LE(turned, 1e-4) << "a cut's normal turns off the cylinder's";
+        EXPECT_LE(kappa_off, 2e-3) << "a cut's curvature across misses the cylinder's, in units of 1 / r";
+        EXPECT_LE(twist_off, 1e-3) << "a cut's twist misses the cylinder's, in units of 1 / r";
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
 // The same bands are the cylinder itself. Disabled: the faces round the hole, each cut into two
-// triangles at its corners on the hole and a quad between, stand off the cylinder by 1.1e-2 to
-// 1.3e-2 of its radius, along the cuts from the hole. The ribbons along the hole's circle keep to
-// the cylinder (see RibbonsRoundAHoleCarryTheCylindersNormalAndCurvatureAcross; blended evenly
-// they stood the faces off by up to 5.1e-2), but a cut's ends carry no twist, and where it leaves
-// a halving of the circle its curvature across is read as the circle's along it: its ribbon
-// misses the cylinder's curvature across by up to 0.8 / r and its normal by up to 2e-2 rad.
+// triangles at its corners on the hole and a quad between (from the hole's arc to the rim), stand
+// off the cylinder by 3.2e-3 to 4.8e-3 of its radius, inside the quads, by their corners at the
+// rim. Every ribbon round those quads keeps to the cylinder's normal within 6e-5 rad and its
+// curvature across within 1.2e-3 / r (see CutsFromAHoleCarryTheCylindersNormalTwistAndCurvatureAcross
+// and RibbonsRoundAHoleCarryTheCylindersNormalAndCurvatureAcross), and the strips of the rim and
+// the cuts within 4e-4 r three tenths of the radius across; the strip of the quad's short side on
+// the hole's arc, whose sections are circles of the curvature across, leaves it by 3.9e-3 r there.
+// The cuts' ribbons carried no twist and, across the arc, its curvature along itself, and the
+// faces stood off by 1.1e-2 to 1.3e-2.
 TEST_F(MultiPatchBands, DISABLED_BandsWithAHoleAreTheCylinderItself)
 {
     HardInputRandom random(8600);
