@@ -338,7 +338,7 @@ constexpr double kLeastConicTurn = 1e-4;
 // How far apart (relative to their sum) the weights a cut's two ends give its conic may lie, their
 // mean taken. Forms read off a network's nodes hold a cylinder's to some 5e-4 of its curvature
 // (round a hole), which puts the weights up to 6e-4 apart: the cubic, which keeps neither end's
-// curvature, then stood the cut 7e-4 of the radius off the cylinder, the conic 5e-6.
+// curvature, then stood the cut up to 2e-3 of the radius off the cylinder, the conic 1e-5.
 constexpr double kConicAgreement = 1e-2;
 
 // The section of the surface between two corners by the plane through both and their mean normal:

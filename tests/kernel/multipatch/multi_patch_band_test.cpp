@@ -715,6 +715,34 @@ TEST_F(MultiPatchBands, BandsWithAHoleFarOutAreMadeAsAtTheOrigin)
     }
 }
 
+// How far a ribbon stands off a round cylinder over 41 points along it: its curve (in units of
+// the radius), the angle of its normal from the cylinder's, and its curvature across and twist
+// from the cylinder's, whose form is −(1 / r) a aᵀ about its outward normal, a the way round it
+// (in units of 1 / r; an unknown twist is infinitely off).
+struct RibbonOffCylinder {
+    double curve = 0.0;
+    double turned = 0.0;
+    double kappa = 0.0;
+    double twist = 0.0;
+
+    void add(const NetworkCase& network, const tolvane::g2_system::Ribbon& ribbon)
+    {
+        for (int i = 0; i <= 40; ++i) {
+            const auto frame = ribbon.frame(i / 40.0);
+            const Eigen::Vector3d truth = tubeNormal(network, frame.position);
+            turned = std::max(turned, std::atan2(truth.cross(frame.normal).norm(), std::abs(truth.dot(frame.normal))));
+            const Eigen::Vector3d round = truth.cross(network.normal).normalized();
+            const double sign = frame.normal.dot(truth) > 0 ? -1.0 : 1.0;
+            const double across = sign * std::pow(frame.cross_tangent.dot(round), 2) / network.scale;
+            const double along = sign * frame.tangent.dot(round) * frame.cross_tangent.dot(round) / network.scale;
+            kappa = std::max(kappa, std::abs(across - frame.cross_curvature) * network.scale);
+            twist = std::max(twist, std::isfinite(frame.twist) ? std::abs(along - frame.twist) * network.scale
+                                                               : std::numeric_limits<double>::infinity());
+            curve = std::max(curve, network.offSurface(frame.position) / network.scale);
+        }
+    }
+};
+
 // Round the hole, every ribbon along its circle (a quarter, or a piece of one halved where its face
 // is cut) carries the cylinder's normal and its curvature across: the circle turns by a right
 // angle within the surface, and the cylinder's normal turns about it at the twist along it, from
@@ -740,8 +768,7 @@ TEST_F(MultiPatchBands, RibbonsRoundAHoleCarryTheCylindersNormalAndCurvatureAcro
                               q.dot(network.normal) - 0.5 * network.band_height / network.scale);
         };
         int along_hole = 0;
-        double turned = 0.0;
-        double kappa_off = 0.0;
+        RibbonOffCylinder off;
         for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
             const auto& patch = s->patch(patch_id);
             for (int side = 0; side < patch.num_sides(); ++side) {
@@ -751,20 +778,12 @@ TEST_F(MultiPatchBands, RibbonsRoundAHoleCarryTheCylindersNormalAndCurvatureAcro
                     std::abs(from_centre(ribbon.position(1.0)) - radius) > 1e-6)
                     continue;
                 ++along_hole;
-                for (int i = 0; i <= 40; ++i) {
-                    const auto frame = ribbon.frame(i / 40.0);
-                    const Eigen::Vector3d truth = tubeNormal(network, frame.position);
-                    turned = std::max(turned, std::atan2(truth.cross(frame.normal).norm(), std::abs(truth.dot(frame.normal))));
-                    const Eigen::Vector3d round = truth.cross(network.normal).normalized();
-                    const double kappa = (frame.normal.dot(truth) > 0 ? -1.0 : 1.0) *
-                                         std::pow(frame.cross_tangent.dot(round), 2) / network.scale;
-                    kappa_off = std::max(kappa_off, std::abs(kappa - frame.cross_curvature) * network.scale);
-                }
+                off.add(network, ribbon);
             }
         }
         EXPECT_GE(along_hole, 4) << "ribbons along the hole's circle";
-        EXPECT_LE(turned, 1e-4) << "a ribbon's normal turns off the cylinder's along the hole";
-        EXPECT_LE(kappa_off, 1e-3) << "a ribbon's curvature across misses the cylinder's along the hole, in units of 1 / r";
+        EXPECT_LE(off.turned, 1e-4) << "a ribbon's normal turns off the cylinder's along the hole";
+        EXPECT_LE(off.kappa, 1e-3) << "a ribbon's curvature across misses the cylinder's along the hole, in units of 1 / r";
         EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
     }
 }
@@ -777,9 +796,9 @@ TEST_F(MultiPatchBands, RibbonsRoundAHoleCarryTheCylindersNormalAndCurvatureAcro
 // ribbons carried no twist at their ends, and across the arc the curvature along it: they missed
 // the cylinder's curvature across by up to 0.8 / r, and their end normals, blended at the mean
 // twist, its normal by 2e-2 rad. The ends' forms, read off the hole's nodes to some 5e-4 of 1 / r,
-// gave the section's weight 3e-4 apart, and each cut was then a cubic, 7e-4 r off the cylinder.
-// Now the cuts keep to the cylinder within 1e-5 r, their normals within 6e-5 rad, their twist
-// within 3e-4 / r and their curvature across within 3.3e-4 / r (1.2e-3 / r far out).
+// gave the section's weight 3e-4 apart, and each cut was then a cubic, up to 2e-3 r off the
+// cylinder. Now the cuts keep to the cylinder within 1e-5 r, their normals within 6e-5 rad, their
+// twist within 3e-4 / r and their curvature across within 3.3e-4 / r (1.2e-3 / r far out).
 TEST_F(MultiPatchBands, CutsFromAHoleCarryTheCylindersNormalTwistAndCurvatureAcross)
 {
     HardInputRandom random(8600);
@@ -811,39 +830,20 @@ TEST_F(MultiPatchBands, CutsFromAHoleCarryTheCylindersNormalTwistAndCurvatureAcr
         for (const int id : s->network().get_node_ids())
             hole_radius = std::min(hole_radius, unrolled(s->network().get_node(id).position).norm());
         int cuts = 0;
-        double turned = 0.0;
-        double kappa_off = 0.0;
-        double twist_off = 0.0;
-        double curve_off = 0.0;
+        RibbonOffCylinder off;
         for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
             const auto& patch = s->patch(patch_id);
-            for (int side = 0; side < patch.num_sides(); ++side) {
-                const auto& ribbon = patch.ribbon(side);
-                if (on_network(ribbon.position(0.5), hole_radius))
-                    continue;
-                ++cuts;
-                for (int i = 0; i <= 40; ++i) {
-                    const auto frame = ribbon.frame(i / 40.0);
-                    const Eigen::Vector3d truth = tubeNormal(network, frame.position);
-                    turned = std::max(turned, std::atan2(truth.cross(frame.normal).norm(), std::abs(truth.dot(frame.normal))));
-                    // The cylinder's form is −(1 / r) a aᵀ about its outward normal, a the way round it.
-                    const Eigen::Vector3d round = truth.cross(network.normal).normalized();
-                    const double sign = frame.normal.dot(truth) > 0 ? -1.0 : 1.0;
-                    const double kappa = sign * std::pow(frame.cross_tangent.dot(round), 2) / network.scale;
-                    const double twist = sign * frame.tangent.dot(round) * frame.cross_tangent.dot(round) / network.scale;
-                    kappa_off = std::max(kappa_off, std::abs(kappa - frame.cross_curvature) * network.scale);
-                    twist_off = std::max(twist_off, std::isfinite(frame.twist)
-                                                        ? std::abs(twist - frame.twist) * network.scale
-                                                        : std::numeric_limits<double>::infinity());
-                    curve_off = std::max(curve_off, network.offSurface(frame.position) / network.scale);
+            for (int side = 0; side < patch.num_sides(); ++side)
+                if (!on_network(patch.ribbon(side).position(0.5), hole_radius)) {
+                    ++cuts;
+                    off.add(network, patch.ribbon(side));
                 }
-            }
         }
         EXPECT_GE(cuts, 8) << "cuts, each seen from both sides";
-        EXPECT_LE(curve_off, 2e-5) << "a cut leaves the cylinder, in units of r";
-        EXPECT_LE(turned, 1e-4) << "a cut's normal turns off the cylinder's";
-        EXPECT_LE(kappa_off, 2e-3) << "a cut's curvature across misses the cylinder's, in units of 1 / r";
-        EXPECT_LE(twist_off, 1e-3) << "a cut's twist misses the cylinder's, in units of 1 / r";
+        EXPECT_LE(off.curve, 2e-5) << "a cut leaves the cylinder, in units of r";
+        EXPECT_LE(off.turned, 1e-4) << "a cut's normal turns off the cylinder's";
+        EXPECT_LE(off.kappa, 2e-3) << "a cut's curvature across misses the cylinder's, in units of 1 / r";
+        EXPECT_LE(off.twist, 1e-3) << "a cut's twist misses the cylinder's, in units of 1 / r";
         EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
     }
 }
