@@ -849,15 +849,16 @@ TEST_F(MultiPatchBands, CutsFromAHoleCarryTheCylindersNormalTwistAndCurvatureAcr
 }
 
 // The same bands are the cylinder itself. Disabled: the faces round the hole, each cut into two
-// triangles at its corners on the hole and a quad between (from the hole's arc to the rim), stand
-// off the cylinder by 3.2e-3 to 4.8e-3 of its radius, inside the quads, by their corners at the
-// rim. Every ribbon round those quads keeps to the cylinder's normal within 6e-5 rad and its
-// curvature across within 1.2e-3 / r (see CutsFromAHoleCarryTheCylindersNormalTwistAndCurvatureAcross
-// and RibbonsRoundAHoleCarryTheCylindersNormalAndCurvatureAcross), and the strips of the rim and
-// the cuts within 4e-4 r three tenths of the radius across; the strip of the quad's short side on
-// the hole's arc, whose sections are circles of the curvature across, leaves it by 3.9e-3 r there.
-// The cuts' ribbons carried no twist and, across the arc, its curvature along itself, and the
-// faces stood off by 1.1e-2 to 1.3e-2.
+// triangles at its corners on the hole and a quad between (or, round a small hole, left whole),
+// stand off the cylinder by 3.2e-3 to 4.8e-3 of its radius inside the quads between the hole's
+// arc and the rim, where the quads between the rims stand off by 1e-8. Every ribbon round them
+// keeps to the cylinder's normal within 6e-5 rad and its curvature across within 1.2e-3 / r (see
+// CutsFromAHoleCarryTheCylindersNormalTwistAndCurvatureAcross and
+// RibbonsRoundAHoleCarryTheCylindersNormalAndCurvatureAcross), and the strips of the rim, the
+// cuts and the helices within 4.2e-4 r three tenths of the radius across; the strip of the quad's
+// side on the hole's arc, whose sections are circles of the curvature across, leaves it there by
+// 3.9e-3 to 1.2e-2 r. The cuts' ribbons carried no twist and, across the arc, its curvature along
+// itself, and the faces stood off by 1.1e-2 to 1.3e-2.
 TEST_F(MultiPatchBands, DISABLED_BandsWithAHoleAreTheCylinderItself)
 {
     HardInputRandom random(8600);
