@@ -598,8 +598,8 @@ void Ribbon::set_crossing_turn()
     // over a unit stretch of z = x y from its centre); blended linearly, each weighted as its
     // normal, they give the blended normal crossed with the tangent.
     // That only where the node forms say the surface twists along the line the way its normals
-    // turn: a cut across a face, whose ends' forms are not given, keeps the crossing directions'
-    // even turn.
+    // turn: a cut across a face from a point of a side whose form is not known keeps the crossing
+    // directions' even turn.
     const double turn_sine = ends_.normal_start.cross(ends_.normal_end).dot(tangent_start);
     const double rounded_turn = kLeastRulingRoundings * std::numeric_limits<double>::epsilon() *
                                 point_and_velocity(0.0).first.norm() / length_;
