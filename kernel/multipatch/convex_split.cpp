@@ -135,6 +135,11 @@ struct Corner {
     // normal curvature along, the twist, and across.
     Eigen::Vector3d cross_tangent;
     std::array<double, 3> form{};
+    // Whether all of the form is the surface's: a node's, or read off a side whose ribbon carries
+    // the surface's form along it (see Ribbon::carries_form); elsewhere the side's ribbon blends
+    // its ends' twists and curvatures across, and only its curvature along the side is the
+    // surface's (on a sphere, a side bent into its face took a curvature across 16 % off it).
+    bool form_known = false;
 
     // The normal curvature towards the tangent direction `direction`, about `normal`.
     double curvature_towards(const Eigen::Vector3d& direction) const
@@ -142,6 +147,18 @@ struct Corner {
         const double x = direction.dot(leaving);
         const double y = direction.dot(cross_tangent);
         return form[0] * x * x + 2 * form[1] * x * y + form[2] * y * y;
+    }
+
+    // The twist towards the tangent direction `direction`, II(d, n × d): how fast the normal
+    // turns about a curve leaving that way.
+    double twist_towards(const Eigen::Vector3d& direction) const
+    {
+        const Eigen::Vector3d square = normal.cross(direction);
+        const double x = direction.dot(leaving);
+        const double y = direction.dot(cross_tangent);
+        const double u = square.dot(leaving);
+        const double v = square.dot(cross_tangent);
+        return form[0] * x * u + form[1] * (x * v + y * u) + form[2] * y * v;
     }
 };
 
@@ -177,7 +194,7 @@ std::vector<Corner> cornersOf(const Face& face, const std::vector<Ribbon>& sides
                            leaving.tangent, arriving.tangent,
                            angleAbout(leaving.tangent, -arriving.tangent, leaving.normal),
                            std::abs(turn) <= readable ? 0.0 : turn / (kStep * side.length()), leaving.cross_tangent,
-                           {along, twist, leaving.cross_curvature}});
+                           {along, twist, leaving.cross_curvature}, side.carries_form()});
     }
     return corners;
 }
@@ -318,8 +335,11 @@ Eigen::Vector3d along(const Eigen::Vector3d& v, const Eigen::Vector3d& way)
 // Turn (radians) between a cut's end tangents below which the conic through them is a rounding
 // from its tangents' intersection: the cubic's arc there lies as close to the section.
 constexpr double kLeastConicTurn = 1e-4;
-// How far apart (relative to their sum) the weights a cut's two ends give its conic may lie.
-constexpr double kConicAgreement = 1e-4;
+// How far apart (relative to their sum) the weights a cut's two ends give its conic may lie, their
+// mean taken. Forms read off a network's nodes hold a cylinder's to some 5e-4 of its curvature
+// (round a hole), which puts the weights up to 6e-4 apart: the cubic, which keeps neither end's
+// curvature, then stood the cut up to 2e-3 of the radius off the cylinder, the conic 1e-5.
+constexpr double kConicAgreement = 1e-2;
 
 // The section of the surface between two corners by the plane through both and their mean normal:
 // the conic leaving each corner in its tangent plane and bending there as the surface's normal
@@ -491,6 +511,7 @@ void takeNodeForms(std::vector<Corner>& corners, const CurveNetwork& network)
         if (corner.node >= 0) {
             const Eigen::Vector3d& t = corner.leaving;
             const Eigen::Vector3d& x = corner.cross_tangent;
+            corner.form_known = true;
             corner.form = {nodeCurvature(network, corner, t),
                            0.5 * (nodeCurvature(network, corner, t + x) - nodeCurvature(network, corner, t - x)),
                            nodeCurvature(network, corner, x)};
@@ -500,10 +521,12 @@ void takeNodeForms(std::vector<Corner>& corners, const CurveNetwork& network)
 // The normal curvature across an interior curve at its end, about the ribbon normal there.
 double crossCurvature(const CurveNetwork& network, const Corner& corner, const Eigen::Vector3d& tangent)
 {
-    // Where a side was split there is no node's curvature: an interior curve leaves across the
-    // side, so across it the surface bends as along the side.
+    // Where a side was split there is no node's: where the side's ribbon carries the surface's
+    // form, that form gives it; elsewhere an interior curve leaves across the side, so across it
+    // the surface bends as along the side. Read so beside a hole's arc on a cylinder, which the
+    // cut crosses aslant, it missed the cylinder's curvature across the cut by up to 0.8 / r.
     if (corner.node < 0)
-        return corner.along_curvature;
+        return corner.form_known ? corner.curvature_towards(corner.normal.cross(tangent)) : corner.along_curvature;
     return nodeCurvature(network, corner, corner.normal.cross(tangent));
 }
 
@@ -518,6 +541,14 @@ std::pair<Face, Face> apply(const Split& split, const Face& face, const Face& pi
     const int id = curves.rbegin()->first + 1;
     curves.emplace(id, split.curve);
     ribbons[id] = {r.normal, c.normal, crossCurvature(network, r, split.start), crossCurvature(network, c, split.end)};
+    // Where both ends' forms are the surface's, the cut carries the form along from its ends'
+    // twists (see Ribbon::carries_form): blended at the mean twist, its normal left a cylinder's
+    // by up to 2e-2 rad across a face beside a hole.
+    const auto twist = [](const Corner& corner, const Eigen::Vector3d& tangent) {
+        return corner.form_known ? corner.twist_towards(tangent) : std::numeric_limits<double>::quiet_NaN();
+    };
+    ribbons[id].twist_start = twist(r, split.start);
+    ribbons[id].twist_end = twist(c, split.end);
     ribbons[id].arc_table = ArcTable::whole(split.curve);
     const int n = piece.num_sides();
     Face leaving{face.face_id, {}, {}, {}};

@@ -14,7 +14,9 @@
 // plane, which is the section itself on a cylinder, a sphere or any quadric. Where the surface
 // does not bend along it, or the two ends' forms disagree on the conic, it is the cubic that best
 // follows a circular arc between the chord laid into each end's tangent plane: a straight line on
-// a plane. Its ribbon takes those normals and the node's normal curvature across it. Of the
+// a plane. Its ribbon takes those normals, and the surface's normal curvature across it and
+// its twist along it from the forms at its ends (a node's, or at a point of a side the one the
+// side's ribbon gives there), which it carries along the cut. Of the
 // interior curves that stay inside the face (their image in the plane across the face's mean
 // normal crosses no side), the one from any reflex corner is taken whose new corners at its two
 // ends all stay furthest from vanishing and from running straight on; one that leaves a reflex

@@ -294,7 +294,8 @@ constexpr double kLeastCircleTurn = 1e-9;
 // rates are read over at each end; and the most share of that turn by which the form carried
 // along the curve may miss the end normal's turn about it for it to tell that turn: a form read
 // off rounding misses by about as much as it departs (the rims' by a half), a surface's own by
-// some thousandths at most.
+// some hundredths at most (a cut across a face beside a hole in a cylinder, whose twist barely
+// changes along it, by 1.8 %, its ends' forms read off the hole's nodes to 5e-4 of 1 / r).
 constexpr double kLeastFormTurn = 1e-4;
 constexpr std::size_t kFormRateEntries = 4;
 // The most share of the larger principal curvature by which the ends' principal curvatures may
@@ -302,7 +303,7 @@ constexpr std::size_t kFormRateEntries = 4;
 constexpr double kMostFormChange = 1e-2;
 // Passes that carry the principal directions along the normals the pass before gives.
 constexpr int kFormPasses = 2;
-constexpr double kMostFormMissShare = 0.01;
+constexpr double kMostFormMissShare = 0.1;
 
 // The cubic spline through evenly spaced values whose second differences are `curvatures` (see
 // splineCurvatures), at x steps from the first value, run on as its end cubics beyond them.
@@ -718,8 +719,8 @@ void Ribbon::set_crossing_turn()
     // over a unit stretch of z = x y from its centre); blended linearly, each weighted as its
     // normal, they give the blended normal crossed with the tangent.
     // That only where the node forms say the surface twists along the line the way its normals
-    // turn: a cut across a face, whose ends' forms are not given, keeps the crossing directions'
-    // even turn.
+    // turn: a cut across a face from a point of a side whose form is not known keeps the crossing
+    // directions' even turn.
     const double turn_sine = ends_.normal_start.cross(ends_.normal_end).dot(tangent_start);
     const double rounded_turn = kLeastRulingRoundings * std::numeric_limits<double>::epsilon() *
                                 point_and_velocity(0.0).first.norm() / length_;

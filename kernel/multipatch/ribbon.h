@@ -244,6 +244,10 @@ public:
     // strip's own to what the change of the section along the curve leaves (none along a circle
     // of latitude or a meridian of a sphere, nor along a line or a rim of a cylinder).
     bool carries_section_normals() const;
+    // Whether the normal, the twist and the curvature across are read off the surface's form
+    // carried along the curve from its ends (see set_form_turn in ribbon.cpp), rather than the
+    // ends' blended: they are then the surface's at every point of the curve.
+    bool carries_form() const { return form_turn_ != nullptr; }
     // Whether the strip is the curve's tangent plane: no curvature across and one normal at both
     // ends.
     bool flat() const;

@@ -713,6 +713,34 @@ TEST_F(MultiPatchBands, BandsWithAHoleFarOutAreMadeAsAtTheOrigin)
     }
 }
 
+// How far a ribbon stands off a round cylinder over 41 points along it: its curve (in units of
+// the radius), the angle of its normal from the cylinder's, and its curvature across and twist
+// from the cylinder's, whose form is −(1 / r) a aᵀ about its outward normal, a the way round it
+// (in units of 1 / r; an unknown twist is infinitely off).
+struct RibbonOffCylinder {
+    double curve = 0.0;
+    double turned = 0.0;
+    double kappa = 0.0;
+    double twist = 0.0;
+
+    void add(const NetworkCase& network, const tolvane::g2_system::Ribbon& ribbon)
+    {
+        for (int i = 0; i <= 40; ++i) {
+            const auto frame = ribbon.frame(i / 40.0);
+            const Eigen::Vector3d truth = tubeNormal(network, frame.position);
+            turned = std::max(turned, std::atan2(truth.cross(frame.normal).norm(), std::abs(truth.dot(frame.normal))));
+            const Eigen::Vector3d round = truth.cross(network.normal).normalized();
+            const double sign = frame.normal.dot(truth) > 0 ? -1.0 : 1.0;
+            const double across = sign * std::pow(frame.cross_tangent.dot(round), 2) / network.scale;
+            const double along = sign * frame.tangent.dot(round) * frame.cross_tangent.dot(round) / network.scale;
+            kappa = std::max(kappa, std::abs(across - frame.cross_curvature) * network.scale);
+            twist = std::max(twist, std::isfinite(frame.twist) ? std::abs(along - frame.twist) * network.scale
+                                                               : std::numeric_limits<double>::infinity());
+            curve = std::max(curve, network.offSurface(frame.position) / network.scale);
+        }
+    }
+};
+
 // Round the hole, every ribbon along its circle (a quarter, or a piece of one halved where its face
 // is cut) carries the cylinder's normal and its curvature across: the circle turns by a right
 // angle within the surface, and the cylinder's normal turns about it at the twist along it, from
@@ -738,8 +766,7 @@ TEST_F(MultiPatchBands, RibbonsRoundAHoleCarryTheCylindersNormalAndCurvatureAcro
                               q.dot(network.normal) - 0.5 * network.band_height / network.scale);
         };
         int along_hole = 0;
-        double turned = 0.0;
-        double kappa_off = 0.0;
+        RibbonOffCylinder off;
         for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
             const auto& patch = s->patch(patch_id);
             for (int side = 0; side < patch.num_sides(); ++side) {
@@ -749,31 +776,87 @@ TEST_F(MultiPatchBands, RibbonsRoundAHoleCarryTheCylindersNormalAndCurvatureAcro
                     std::abs(from_centre(ribbon.position(1.0)) - radius) > 1e-6)
                     continue;
                 ++along_hole;
-                for (int i = 0; i <= 40; ++i) {
-                    const auto frame = ribbon.frame(i / 40.0);
-                    const Eigen::Vector3d truth = tubeNormal(network, frame.position);
-                    turned = std::max(turned, std::atan2(truth.cross(frame.normal).norm(), std::abs(truth.dot(frame.normal))));
-                    const Eigen::Vector3d round = truth.cross(network.normal).normalized();
-                    const double kappa = (frame.normal.dot(truth) > 0 ? -1.0 : 1.0) *
-                                         std::pow(frame.cross_tangent.dot(round), 2) / network.scale;
-                    kappa_off = std::max(kappa_off, std::abs(kappa - frame.cross_curvature) * network.scale);
-                }
+                off.add(network, ribbon);
             }
         }
         EXPECT_GE(along_hole, 4) << "ribbons along the hole's circle";
-        EXPECT_LE(turned, 1e-4) << "a ribbon's normal turns off the cylinder's along the hole";
-        EXPECT_LE(kappa_off, 1e-3) << "a ribbon's curvature across misses the cylinder's along the hole, in units of 1 / r";
+        EXPECT_LE(off.turned, 1e-4) << "a ribbon's normal turns off the cylinder's along the hole";
+        EXPECT_LE(off.kappa, 1e-3) << "a ribbon's curvature across misses the cylinder's along the hole, in units of 1 / r";
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
+// Each face round the hole is cut from a point of the hole's arc to a node of a rim, or between
+// two nodes, along the cylinder's section between them (an ellipse, to the rounding): the cut's
+// ribbon carries the cylinder's normal, its twist along the cut and its curvature across, the
+// twist at each end read off the end's form towards the cut, and at a point of the arc the
+// curvature across too (not the arc's curvature along itself, which it crosses aslant). The cuts'
+// ribbons carried no twist at their ends, and across the arc the curvature along it: they missed
+// the cylinder's curvature across by up to 0.8 / r, and their end normals, blended at the mean
+// twist, its normal by 2e-2 rad. The ends' forms, read off the hole's nodes to some 5e-4 of 1 / r,
+// gave the section's weight 3e-4 apart, and each cut was then a cubic, up to 2e-3 r off the
+// cylinder. Now the cuts keep to the cylinder within 1e-5 r, their normals within 6e-5 rad, their
+// twist within 3e-4 / r and their curvature across within 3.3e-4 / r (1.2e-3 / r far out).
+TEST_F(MultiPatchBands, CutsFromAHoleCarryTheCylindersNormalTwistAndCurvatureAcross)
+{
+    HardInputRandom random(8600);
+    for (int k = 0; k < 4; ++k) {
+        const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::HoledBand);
+        SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
+        const int surface = madeSurface(network);
+        if (surface == 0)
+            continue;
+        const auto s = orn_internal::findMultiPatchSurface(surface);
+        ASSERT_NE(s, nullptr);
+        // A point of the unrolled cylinder in units of the radius, about the hole's centre; the
+        // network's curves there are the rims, the lines, the helices along the diagonals and the
+        // hole's circle.
+        const double quarter = std::numbers::pi / 4;
+        const auto unrolled = [&](const Eigen::Vector3d& p) {
+            const Eigen::Vector3d q = (p - network.origin) / network.scale;
+            return Eigen::Vector2d(std::atan2(q.dot(network.e2), q.dot(network.e1)),
+                                   q.dot(network.normal) - 0.5 * network.band_height / network.scale);
+        };
+        const auto on_network = [&](const Eigen::Vector3d& p, double hole_radius) {
+            const Eigen::Vector2d x = unrolled(p).cwiseAbs();
+            return std::abs(x.y() - quarter) < 1e-3 || std::abs(x.x() - quarter) < 1e-3 ||
+                   std::abs(x.x() - 3 * quarter) < 1e-3 || std::abs(x.x() - x.y()) < 1e-3 ||
+                   std::abs(x.norm() - hole_radius) < 1e-3;
+        };
+        // The hole's radius, at its nodes: the corners nearest the centre.
+        double hole_radius = std::numeric_limits<double>::infinity();
+        for (const int id : s->network().get_node_ids())
+            hole_radius = std::min(hole_radius, unrolled(s->network().get_node(id).position).norm());
+        int cuts = 0;
+        RibbonOffCylinder off;
+        for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
+            const auto& patch = s->patch(patch_id);
+            for (int side = 0; side < patch.num_sides(); ++side)
+                if (!on_network(patch.ribbon(side).position(0.5), hole_radius)) {
+                    ++cuts;
+                    off.add(network, patch.ribbon(side));
+                }
+        }
+        EXPECT_GE(cuts, 8) << "cuts, each seen from both sides";
+        EXPECT_LE(off.curve, 2e-5) << "a cut leaves the cylinder, in units of r";
+        EXPECT_LE(off.turned, 1e-4) << "a cut's normal turns off the cylinder's";
+        EXPECT_LE(off.kappa, 2e-3) << "a cut's curvature across misses the cylinder's, in units of 1 / r";
+        EXPECT_LE(off.twist, 1e-3) << "a cut's twist misses the cylinder's, in units of 1 / r";
         EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
     }
 }
 
 // The same bands are the cylinder itself. Disabled: the faces round the hole, each cut into two
-// triangles at its corners on the hole and a quad between, stand off the cylinder by 1.1e-2 to
-// 1.3e-2 of its radius, along the cuts from the hole. The ribbons along the hole's circle keep to
-// the cylinder (see RibbonsRoundAHoleCarryTheCylindersNormalAndCurvatureAcross; blended evenly
-// they stood the faces off by up to 5.1e-2), but a cut's ends carry no twist, and where it leaves
-// a halving of the circle its curvature across is read as the circle's along it: its ribbon
-// misses the cylinder's curvature across by up to 0.8 / r and its normal by up to 2e-2 rad.
+// triangles at its corners on the hole and a quad between (or, round a small hole, left whole),
+// stand off the cylinder by 3.2e-3 to 4.8e-3 of its radius inside the quads between the hole's
+// arc and the rim, where the quads between the rims stand off by 1e-8. Every ribbon round them
+// keeps to the cylinder's normal within 6e-5 rad and its curvature across within 1.2e-3 / r (see
+// CutsFromAHoleCarryTheCylindersNormalTwistAndCurvatureAcross and
+// RibbonsRoundAHoleCarryTheCylindersNormalAndCurvatureAcross), and the strips of the rim, the
+// cuts and the helices within 4.2e-4 r three tenths of the radius across; the strip of the quad's
+// side on the hole's arc, whose sections are circles of the curvature across, leaves it there by
+// 3.9e-3 to 1.2e-2 r. The cuts' ribbons carried no twist and, across the arc, its curvature along
+// itself, and the faces stood off by 1.1e-2 to 1.3e-2.
 TEST_F(MultiPatchBands, DISABLED_BandsWithAHoleAreTheCylinderItself)
 {
     HardInputRandom random(8600);
