@@ -421,20 +421,20 @@ void expectSeamsMeet(const NetworkCase& network, int surface)
             const Eigen::Vector2d along = p.side_point(side, std::min(1.0, t + h)) - p.side_point(side, std::max(0.0, t - h));
             const Eigen::Vector2d in = p.inward_normal(side);
             // Each quotient at the step and half of it, extrapolated to step zero (Richardson).
-            const auto quotients = [&](double step) {
-                const auto at = [&](int k) { return p.evaluate_domain_from_origin(start + k * step * in); };
+            const auto quotients = [&](const Eigen::Vector2d& from, double step) {
+                const auto at = [&](int k) { return p.evaluate_domain_from_origin(from + k * step * in); };
                 return std::pair<Eigen::Vector3d, Eigen::Vector3d>{
                     (-3 * at(0) + 4 * at(1) - at(2)) / (2 * step),
                     (2 * at(0) - 5 * at(1) + 4 * at(2) - at(3)) / (step * step)};
             };
-            const auto extrapolated = [&](double step) {
-                const auto [first_coarse, second_coarse] = quotients(step);
-                const auto [first_fine, second_fine] = quotients(step / 2);
+            const auto extrapolated = [&](double step, const Eigen::Vector2d& from) {
+                const auto [first_coarse, second_coarse] = quotients(from, step);
+                const auto [first_fine, second_fine] = quotients(from, step / 2);
                 return std::pair<Eigen::Vector3d, Eigen::Vector3d>{(4 * first_fine - first_coarse) / 3,
                                                                    (4 * second_fine - second_coarse) / 3};
             };
             const Eigen::Vector3d from_origin = p.evaluate_domain_from_origin(start);
-            const Eigen::Vector3d first = extrapolated(h).first;
+            const Eigen::Vector3d first = extrapolated(h, start).first;
             const Eigen::Vector3d tangent =
                 p.evaluate_domain_from_origin(start + 0.5 * along) - p.evaluate_domain_from_origin(start - 0.5 * along);
             const Eigen::Vector3d normal = tangent.cross(first).normalized();
@@ -444,10 +444,39 @@ void expectSeamsMeet(const NetworkCase& network, int surface)
             const double rounding = 68 * point_rounding / first.squaredNorm() * size;
             const double step = std::min({kLongestStep, std::max(h, widthAcross(p, start, in) / 8),
                                           std::max(h, std::sqrt(rounding / (0.2 * kJump)))});
-            const auto [first_there, second] = extrapolated(step);
-            return std::tuple{Eigen::Vector3d(p.origin() + from_origin), normal, turn_read,
-                              second.dot(normal) / first_there.squaredNorm(),
-                              rounding / (step * step)};
+            const auto [first_there, second] = extrapolated(step, start);
+            // The curvature in one model direction, square to the seam in the tangent plane, from
+            // the patch's whole second form: the domain's direction into the piece is carried to
+            // a different model direction by each piece, and where the surface bends unequally
+            // the two pieces' curvatures along their own directions differ though they share one
+            // second form. The quotients along the seam, and of the quotients across along it,
+            // are central at a 64th of the side and half that, extrapolated.
+            const Eigen::Vector2d side_way = (p.side_point(side, 1.0) - p.side_point(side, 0.0)) / 64;
+            const auto alongQuotients = [&](double f) {
+                const Eigen::Vector3d ahead = p.evaluate_domain_from_origin(start + f * side_way);
+                const Eigen::Vector3d behind = p.evaluate_domain_from_origin(start - f * side_way);
+                return std::tuple{Eigen::Vector3d((ahead - behind) / (2 * f)),
+                                  Eigen::Vector3d((ahead - 2 * from_origin + behind) / (f * f)),
+                                  Eigen::Vector3d((extrapolated(step, start + f * side_way).first -
+                                                   extrapolated(step, start - f * side_way).first) /
+                                                  (2 * f))};
+            };
+            const auto [t_coarse, tt_coarse, tn_coarse] = alongQuotients(1.0);
+            const auto [t_fine, tt_fine, tn_fine] = alongQuotients(0.5);
+            const Eigen::Vector3d s_t = (4 * t_fine - t_coarse) / 3;
+            const Eigen::Vector3d s_tt = (4 * tt_fine - tt_coarse) / 3;
+            const Eigen::Vector3d s_tn = (4 * tn_fine - tn_coarse) / 3;
+            const Eigen::Vector3d square_across = normal.cross(s_t).normalized();
+            Eigen::Matrix<double, 3, 2> basis;
+            basis << s_t, first_there;
+            const Eigen::Vector2d w = basis.colPivHouseholderQr().solve(square_across);
+            const double curvature =
+                w.x() * w.x() * s_tt.dot(normal) + 2 * w.x() * w.y() * s_tn.dot(normal) + w.y() * w.y() * second.dot(normal);
+            // What the points' rounding reaches each second quotient with (their weights' sums).
+            const double read = point_rounding * size *
+                                (68 * w.y() * w.y() / (step * step) + 80 * std::abs(w.x() * w.y()) / step +
+                                 24 * w.x() * w.x());
+            return std::tuple{Eigen::Vector3d(p.origin() + from_origin), normal, turn_read, curvature, read};
         };
         const bool same_way = s->piece(seam.face_a).forward[static_cast<std::size_t>(seam.side_a)] ==
                               s->piece(seam.face_b).forward[static_cast<std::size_t>(seam.side_b)];
@@ -1383,9 +1412,9 @@ void expectBentInTheFaceItselfOrRefusedNamingTheSeam(const char* name, int seed,
 }
 
 // Disabled: read from a point near each curve, two draws are made with the curvatures of two
-// pieces apart across a cut by 2.5e-3 and 8.2e-3 over the face's size, read at a domain step of
-// up to 1/1024 from the seam (seed 9710 cases 4 and 20): within the 2e-2 the build holds a seam
-// to, beyond the 2e-3 this sweep holds. In case 20, a quadrilateral 0.016 across a hundred out,
+// pieces across a cut, square to it, apart by 7.5e-3 and 8.3e-3 over the face's size, read at a
+// domain step of up to 1/1024 from the seam (seed 9710 cases 4 and 20): within the 2e-2 the
+// build holds a seam to, beyond the 2e-3 this sweep holds. In case 20, a quadrilateral 0.016 across a hundred out,
 // the ribbons have the sphere's curvature across, but the seven-sided piece beside the cut,
 // whose short sides run nearly in line, has the sphere's curvature at the cut and 10 % less at
 // 1e-4 of its domain from it, 97 % less at 1e-3: its blend's weights change within the distance
@@ -1403,8 +1432,9 @@ TEST_F(MultiPatchProperties, DISABLED_PolygonsWithSidesBentInDeeplyOnASphereAreT
 
 // Disabled: far out these draws were refused naming a cut, whose pieces' points the build read
 // at the rounding of their coordinates; read from a point near each curve they are made as the
-// same draws at the origin are, and two meet across cuts with curvatures 2.6e-3 and 2.9e-3 over
-// the face's size apart at a step of up to 1/1024 (cases 19 and 16; case 16 is held below).
+// same draws at the origin are, and two meet across cuts with curvatures square to them 2.0e-3
+// and 5.3e-3 over the face's size apart at a step of up to 1/1024 (cases 19 and 16; case 16 is
+// held below).
 TEST_F(MultiPatchProperties, DISABLED_PolygonsWithSidesBentInDeeplyOnASphereATenThousandthAcrossAreTheFaceItselfOrRefusedNamingTheSeam)
 {
     expectBentInTheFaceItselfOrRefusedNamingTheSeam(kBentInPlaces[1].name, kBentInPlaces[1].seed,
@@ -1427,24 +1457,35 @@ TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyOnASphereCutAcrossThei
                            kBentInPlaces[0].placement);
 }
 
-// Disabled: hexagons and a quadrilateral 1e5 across a thousand sizes out are made with curvatures
-// apart across a cut by 2.1e-3 and 3.2e-3 over the face's size (seed 9712 cases 10 and 25), and a
-// hexagon (case 38), past the 2e-2 the build holds a seam to, by 3.8e-2 at a step of 1/1024, an eighth of the way
-// along the cut, and by the same at the origin: it is not the distance. On that cut, 1.3e5 long
-// between a triangle and a pentagon, both pieces' curvatures across stand off the sphere's, by
-// -1.5 % and +2.4 % there and by less further along (7e-3 apart at three eighths), within a
-// thousandth of their domains of the seam, where the build's step of 1e-4 reads them 3.5e-4 apart:
-// read at 32 points rather than 8 the build still makes it. Blending nearly in-line sides as one
-// (see above) leaves it so.
+// Disabled: a hexagon and a quadrilateral 1e5 across a thousand sizes out are made with
+// curvatures square to a cut apart across it by 2.1e-3 and 3.2e-3 over the face's size (seed
+// 9712 cases 10 and 25), within the 2e-2 the build holds a seam to. (The hexagon of case 38 is
+// held below.)
 TEST_F(MultiPatchProperties, DISABLED_PolygonsWithSidesBentInDeeplyOnASphereFarOutAreTheFaceItselfOrRefusedNamingTheSeam)
 {
     expectBentInTheFaceItselfOrRefusedNamingTheSeam(kBentInPlaces[2].name, kBentInPlaces[2].seed,
                                                      kBentInPlaces[2].placement, true);
 }
 
+// Faces whose pieces bend unequally beside a cut are the face itself, G2 across it: a hexagon
+// 1e5 across a thousand sizes out (seed 9712 case 38), whose pieces bend 7 % more along the cut
+// than across it an eighth of the way along, and three polygons 300 across a million sizes out
+// (seed 9713 cases 18, 21 and 24). Each piece's curvature read along the model direction that
+// its own domain's way into it is carried to, 76 degrees from the other's in the hexagon, stood
+// 2.3e-3 to 3.8e-2 over the face's size off the other's, though there the two pieces' second
+// forms agree to a millionth of the sphere's curvature.
+TEST_F(MultiPatchProperties, PiecesBendingUnequallyBesideACutAreTheFaceItself)
+{
+    expectNetworksMade(kBentInPlaces[2].name, NetworkShape::BentIn, kBentInPlaces[2].seed, 38, 39, {}, {7, 21},
+                       kBentInPlaces[2].placement);
+    for (const int k : {18, 21, 24})
+        expectNetworksMade("bent_in 300 across, a million sizes out", NetworkShape::BentIn, 9713, k, k + 1, {}, {7, 21},
+                           {300.0, 1e6});
+}
+
 // Disabled: as above, made as at the origin, where the same draws' pieces meet across cuts with
-// curvatures 2.3e-3 to 4.6e-3 over the face's size apart (cases 18, 21, 22, 24 and 38), by the same
-// figures a million sizes out.
+// curvatures square to them 2.3e-3 and 2.5e-3 over the face's size apart (cases 22 and 38), by the
+// same figures a million sizes out. (Cases 18, 21 and 24 are held above.)
 TEST_F(MultiPatchProperties, DISABLED_PolygonsWithSidesBentInDeeplyAMillionSizesOutAreTheFaceItselfOrRefusedNamingTheSeam)
 {
     expectBentInTheFaceItselfOrRefusedNamingTheSeam("bent_in 300 across, a million sizes out", 9713, {300.0, 1e6},
@@ -1489,8 +1530,8 @@ TEST_F(MultiPatchProperties, CutPiecesFarOutAreTheFaceItselfAsAtTheOrigin)
 // normals 1.7e-4 rad apart across a cut far out, beyond the 6.3e-5 that one rounding of their
 // points reads. It is not the rounding: at a step of 1.7e-3 of the domain, near the build's
 // far-out step, the same face at the origin reads the same turns (1.6e-4 rad), and twice that step
-// reads 5e-4; at the origin both steps are 1e-4 and read 1e-7, but the curvatures across a cut
-// stand 2.9e-3 over the face's size apart at a step of 1/1024. The pieces' normals and curvatures
+// reads 5e-4; at the origin both steps are 1e-4 and read 1e-7, but the curvatures square to a cut
+// stand 4.4e-3 over the face's size apart across it at a step of up to 1/1024 (5.3e-3 far out). The pieces' normals and curvatures
 // change within a thousandth of their domain of the cuts, as those of seed 9710 case 20 do.
 TEST_F(MultiPatchProperties, DISABLED_PiecesDeepInHornsAreTheFaceItselfFarOutAsAtTheOrigin)
 {
