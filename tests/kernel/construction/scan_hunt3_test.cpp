@@ -9,6 +9,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "support/hard_input_random.h"
+#include "support/surface_grid.h"
 #include "surfaces/bspline_surface.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ namespace {
 
 using orn::foundation::Point3D;
 using orn::geometry::BSplineSurface;
+using tolvane::test_support::cellParameters;
 using tolvane::test_support::HardInputRandom;
 
 constexpr double kPi = std::numbers::pi;
@@ -78,9 +80,8 @@ struct TiltedPatch {
     Eigen::Vector2d coordinates(const Eigen::Vector3d& p) const
     {
         const Eigen::Vector3d q = p - centre;
-        if (sphere)
-            return {std::atan2(q.dot(side), q.dot(up)) / half_angle, std::asin(q.normalized().dot(along)) / half_angle};
-        return {std::atan2(q.dot(side), q.dot(up)) / half_angle, q.dot(along) / (size * half_length)};
+        const double across = std::atan2(q.dot(side), q.dot(up)) / half_angle;
+        return {across, sphere ? std::asin(q.normalized().dot(along)) / half_angle : q.dot(along) / (size * half_length)};
     }
 };
 
@@ -145,34 +146,32 @@ Cloud cloudOn(const TiltedPatch& patch, HardInputRandom& random, int n, double n
     return cloud;
 }
 
-// Parameters at five points across every knot span of the net each way, ends included.
-std::vector<double> cellParameters(const std::vector<double>& knots)
-{
-    std::vector<double> at;
-    for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
-        if (!(knots[k + 1] > knots[k]))
-            continue;
-        for (int s = 0; s < 5; ++s)
-            at.push_back(knots[k] + (knots[k + 1] - knots[k]) * s / 5.0);
-    }
-    at.push_back(knots.back());
-    return at;
-}
-
 // The farthest the surface stands from the patch over every cell of its net, where it lies over
-// the sampled part of the patch (inside it by a tenth of its span and clear of the hole by as
-// much), in units of the size.
+// the sampled part of the patch: inside the patch by 3 % of its span, and within one of
+// the points' mean spacings of a point seen along z (the sheet over the rest of their box follows
+// no data), in units of the size.
 double offThePatch(const BSplineSurface& surface, const TiltedPatch& patch, const Cloud& cloud)
 {
+    const int n = static_cast<int>(cloud.points.size() / 3);
+    double low_x = 1e300, high_x = -1e300, low_y = 1e300, high_y = -1e300;
+    for (int i = 0; i < n; ++i) {
+        low_x = std::min(low_x, cloud.points[3 * i]);
+        high_x = std::max(high_x, cloud.points[3 * i]);
+        low_y = std::min(low_y, cloud.points[3 * i + 1]);
+        high_y = std::max(high_y, cloud.points[3 * i + 1]);
+    }
+    const double reach = std::sqrt((high_x - low_x) * (high_y - low_y) / n);
     double worst = 0.0;
     for (const double u : cellParameters(surface.getUKnotVector()))
         for (const double v : cellParameters(surface.getVKnotVector())) {
             const Point3D p = surface.evaluate(u, v);
             const Eigen::Vector3d q(p.x(), p.y(), p.z());
-            const Eigen::Vector2d ab = patch.coordinates(q);
-            if (ab.cwiseAbs().maxCoeff() > 0.9 || (ab - cloud.hole).norm() < cloud.hole_radius + 0.1)
-                continue;
-            worst = std::max(worst, patch.off(q) / patch.size);
+            bool over = false;
+            if (patch.coordinates(q).cwiseAbs().maxCoeff() <= 0.97)
+                for (int i = 0; i < n && !over; ++i)
+                    over = std::hypot(p.x() - cloud.points[3 * i], p.y() - cloud.points[3 * i + 1]) < reach;
+            if (over)
+                worst = std::max(worst, patch.off(q) / patch.size);
         }
     return worst;
 }
@@ -188,7 +187,7 @@ struct ScanCase {
 class ScanHunt3Tilted : public ScanHunt3, public testing::WithParamInterface<ScanCase> {};
 
 // Clouds on a tilted patch, made into a surface that keeps to the patch, over every cell where
-// the points lie beneath, within the 5e-3 of the points' extent it is held to against its
+// it lies over the points (a hole's middle left out), within the 5e-3 of the points' extent it is held to against its
 // implicit surface and three times the noise besides; or refused naming the figure it strays by.
 TEST_P(ScanHunt3Tilted, CloudsOnATiltedPatchKeepToIt)
 {
