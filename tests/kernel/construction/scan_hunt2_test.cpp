@@ -13,6 +13,7 @@
 #include "interface/tolvane.h"
 #include "support/hard_fitting.h"
 #include "support/hard_input_random.h"
+#include "support/surface_grid.h"
 #include "surfaces/bspline_surface.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ namespace {
 
 using orn::foundation::Point3D;
 using orn::geometry::BSplineSurface;
+using tolvane::test_support::cellParameters;
 using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::HrbfSheet;
 
@@ -47,21 +49,6 @@ protected:
         return *surface;
     }
 };
-
-// Parameters at five points across every knot span of the net each way, ends included: a fault
-// that lives inside one cell shows there.
-std::vector<double> cellParameters(const std::vector<double>& knots)
-{
-    std::vector<double> at;
-    for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
-        if (!(knots[k + 1] > knots[k]))
-            continue;
-        for (int s = 0; s < 5; ++s)
-            at.push_back(knots[k] + (knots[k + 1] - knots[k]) * s / 5.0);
-    }
-    at.push_back(knots.back());
-    return at;
-}
 
 // The parameters of the surface over its points' box, at five points across every knot span of
 // the net that the box reaches into and at 41 evenly across the box besides (a thin strip lies in

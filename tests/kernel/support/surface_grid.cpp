@@ -17,6 +17,19 @@ std::vector<double> evenFractions(int steps)
     return fractions;
 }
 
+std::vector<double> cellParameters(const std::vector<double>& knots)
+{
+    std::vector<double> at;
+    for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
+        if (!(knots[k + 1] > knots[k]))
+            continue;
+        for (int s = 0; s < 5; ++s)
+            at.push_back(knots[k] + (knots[k + 1] - knots[k]) * s / 5.0);
+    }
+    at.push_back(knots.back());
+    return at;
+}
+
 void forEveryCell(const std::vector<int>& surfaces, const std::vector<double>& us, const std::vector<double>& vs,
                   const std::function<void(const Eigen::Vector3d&, const Eigen::Vector3d&, const Eigen::Vector3d&,
                                            const Eigen::Vector3d&)>& cell)
