@@ -426,6 +426,100 @@ TEST_F(MultiPatchHunt7, DISABLED_StripsOfRungsOnAHyperboloidAreTheSameListedInAn
     }
 }
 
+// The same strips on the saddle z = h x y (h = 0.5 to 1.5): rungs x = x_k between the rails y = 0
+// and y = 1. Every rung is a ruling of the one hyperbolic paraboloid that holds the others, so
+// whichever rung a rung's twist is read with, it is the saddle's: on it within the quad's 4e-3,
+// and the same surface listed in any order.
+TEST_F(MultiPatchHunt7, StripsOfRungsOnASaddleAreTheSameListedInAnyOrder)
+{
+    for (std::uint64_t seed = 47500; seed < 47504; ++seed) {
+        HardInputRandom random(seed);
+        const double h = random.uniform(0.5, 1.5) * (random.chance(0.5) ? 1 : -1);
+        const int n = random.integer(2, 4);
+        std::vector<double> xs{0.0};
+        for (int k = 0; k < n; ++k)
+            xs.push_back(xs.back() + random.uniform(0.2, 0.5));
+        HuntNetwork network;
+        const auto at = [h](double x, double y) { return Eigen::Vector3d(x, y, h * x * y); };
+        for (int k = 0; k <= n; ++k) {
+            const double x = xs[static_cast<std::size_t>(k)];
+            network.curves.push_back(huntLine(at(x, 0), at(x, 1), 1 + k, 2 + n + k));
+            if (k < n) {
+                const double next = xs[static_cast<std::size_t>(k + 1)];
+                network.curves.push_back(huntLine(at(x, 0), at(next, 0), 1 + k, 2 + k));
+                network.curves.push_back(huntLine(at(x, 1), at(next, 1), 2 + n + k, 3 + n + k));
+            }
+        }
+        network.faces = n;
+        onSaddle(network, h);
+        std::ostringstream name;
+        name << n << " quads of rungs to x = " << xs.back() << " on z = " << h << " x y";
+        place(network, tolvane::test_support::huntPlacement(random, 1e3), name);
+        expectOnItsSurface(network, seed, {4e-3, 3e-2}, {kAsGiven, kOtherWay});
+    }
+}
+
+// --- a ruling crossed by lines on a surface that is no quadric ------------------------------------
+
+// A fan of 1 to 3 sectors of the helicoid (r cos θ, r sin θ, c θ), r from 0 to 1, each 0.4 to 0.9
+// rad wide: the axis between the sectors' heights, lines out from it at each θ_k, and the helices
+// at r = 1 between them (degree-9 polynomials through the helix). Along the axis the normal turns
+// evenly with the height, not as a quadric's does, and the axis is crossed at both ends of each
+// sector by lines.
+HuntNetwork helicoidFan(HardInputRandom& random)
+{
+    HuntNetwork network;
+    const int n = random.integer(1, 3);
+    const double c = random.uniform(0.3, 1.0);
+    std::vector<double> thetas{0.0};
+    for (int k = 0; k < n; ++k)
+        thetas.push_back(thetas.back() + random.uniform(0.4, 0.9));
+    const auto rim = [c](double theta) { return Eigen::Vector3d(std::cos(theta), std::sin(theta), c * theta); };
+    for (int k = 0; k <= n; ++k) {
+        const double theta = thetas[static_cast<std::size_t>(k)];
+        network.curves.push_back(huntLine(Eigen::Vector3d(0, 0, c * theta), rim(theta), 1 + k, 2 + n + k));
+        if (k < n) {
+            const double next = thetas[static_cast<std::size_t>(k + 1)];
+            network.curves.push_back(huntLine(Eigen::Vector3d(0, 0, c * theta), Eigen::Vector3d(0, 0, c * next), 1 + k, 2 + k));
+            network.curves.push_back(tolvane::test_support::HuntCurve{
+                [=](double t) {
+                    return Eigen::Vector4d((Eigen::Vector4d() << rim(theta + t * (next - theta)), 1.0).finished());
+                },
+                9, 2 + n + k, 3 + n + k, {}});
+        }
+    }
+    network.faces = n;
+    const auto gradient = [c](const Eigen::Vector3d& p) {
+        const double a = p.z() / c;
+        return Eigen::Vector3d(std::sin(a), -std::cos(a), (p.x() * std::cos(a) + p.y() * std::sin(a)) / c);
+    };
+    network.off_surface = [=](const Eigen::Vector3d& p) {
+        const double a = p.z() / c;
+        return std::abs(p.x() * std::sin(a) - p.y() * std::cos(a)) / gradient(p).norm();
+    };
+    network.outward = [=](const Eigen::Vector3d& p) { return gradient(p).normalized().eval(); };
+    std::ostringstream name;
+    name << n << " sectors to " << thetas.back() << " rad of the helicoid of pitch " << c;
+    place(network, tolvane::test_support::huntPlacement(random, 1e3), name);
+    return network;
+}
+
+// On the helicoid within a saddle grid's 4e-3 of its size, normals within 3e-2 rad. Disabled: every
+// fan drawn stands 8.3e-3 to 2.7e-2 of its size off (worst halfway out from the axis), normals
+// 0.16 to 0.59 rad off the helicoid's, in every drawing, reported as success. As measured on the
+// ribbons, the axis's normal keeps within 0.06 of the helicoid's and its strip a twentieth across
+// within 3e-3, while along the lines out from it the normal leaves the helicoid's by up to 0.16: a
+// line out meets lines at its axis end only and a helix at its rim, so no skew quad is read and
+// its twist is the plain blend's, whose striction point lies halfway, where the helicoid's lies
+// on the axis; and along the axis the normal turns evenly, not as the linear blend of a quadric's.
+TEST_F(MultiPatchHunt7, DISABLED_HelicoidFansLieOnTheHelicoid)
+{
+    for (std::uint64_t seed = 47600; seed < 47606; ++seed) {
+        HardInputRandom random(seed);
+        expectOnItsSurface(helicoidFan(random), seed, {4e-3, 3e-2});
+    }
+}
+
 // --- planar faces meeting at edges --------------------------------------------------------------
 
 // Networks of lines bounding planar faces that meet at an angle along lines: the edges of a cube,
