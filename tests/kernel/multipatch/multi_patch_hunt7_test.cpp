@@ -459,6 +459,39 @@ TEST_F(MultiPatchHunt7, StripsOfRungsOnASaddleAreTheSameListedInAnyOrder)
     }
 }
 
+// Rulings of z = h x y (h = 0.5 to 1.5) over [0, 2] × [0, 1]: the quad [0, 1]², and beside it the
+// quad [1, 2] × [0, 1] split by the ruling y = m (m = 0.3 to 0.7), which ends at a T node on the
+// line x = 1 running on through it. The split ruling has no third node, and every line meeting
+// the lines crossing its ends is a ruling of the one saddle: on it within 4e-3, the same listed
+// in any order.
+TEST_F(MultiPatchHunt7, SkewQuadsWithATNodeLieOnTheSaddle)
+{
+    for (std::uint64_t seed = 47700; seed < 47704; ++seed) {
+        HardInputRandom random(seed);
+        const double h = random.uniform(0.5, 1.5) * (random.chance(0.5) ? 1 : -1);
+        const double m = random.uniform(0.3, 0.7);
+        HuntNetwork network;
+        const auto at = [h](double x, double y) { return Eigen::Vector3d(x, y, h * x * y); };
+        // Nodes 1 to 3 along y = 0, 4 to 6 along y = 1, 7 and 8 at (1, m) and (2, m).
+        const std::vector<std::array<double, 4>> lines = {{0, 0, 1, 0}, {1, 0, 2, 0}, {0, 1, 1, 1}, {1, 1, 2, 1},
+                                                          {0, 0, 0, 1}, {1, 0, 1, m}, {1, m, 1, 1}, {2, 0, 2, m},
+                                                          {2, m, 2, 1}, {1, m, 2, m}};
+        const auto node = [m](double x, double y) {
+            if (y == m)
+                return x == 1 ? 7 : 8;
+            return 1 + static_cast<int>(x) + (y == 1 ? 3 : 0);
+        };
+        for (const auto& [x0, y0, x1, y1] : lines)
+            network.curves.push_back(huntLine(at(x0, y0), at(x1, y1), node(x0, y0), node(x1, y1)));
+        network.faces = 3;
+        onSaddle(network, h);
+        std::ostringstream name;
+        name << "quads of z = " << h << " x y with a T node at (1, " << m << ")";
+        place(network, tolvane::test_support::huntPlacement(random, 1e3), name);
+        expectOnItsSurface(network, seed, {4e-3, 3e-2});
+    }
+}
+
 // --- a ruling crossed by lines on a surface that is no quadric ------------------------------------
 
 // A fan of 1 to 3 sectors of the helicoid (r cos θ, r sin θ, c θ), r from 0 to 1, each 0.4 to 0.9
