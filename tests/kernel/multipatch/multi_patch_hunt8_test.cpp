@@ -1,0 +1,420 @@
+// Ribbons and G2 multi-patch surfaces over sides whose speed jumps inside them (arcs and lines
+// joined at other speeds, knots nearly but not exactly repeated, rational pieces whose weights
+// jump), judged by closed forms: the point at arc length s of a line or a circle, and the sphere
+// the sides lie on.
+
+#include "interface/multipatch/multipatch_registry.h"
+#include "curves/bspline_curve.h"
+#include "multipatch/multi_patch_surface.h"
+#include "multipatch/network_fixtures.h"
+#include "curves/nurbs_curve.h"
+#include "multipatch/ribbon.h"
+#include "support/hard_input_random.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+
+#include <algorithm>
+#include <functional>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using orn::foundation::Point3D;
+using tolvane::test_support::HardInputRandom;
+
+constexpr double kPi = std::numbers::pi;
+
+// A side and the truth of it: where the point at the fraction s of its arc length lies, and which
+// way it runs there.
+struct TrueSide {
+    std::shared_ptr<const orn::geometry::Curve> curve;
+    std::function<Eigen::Vector3d(double)> at;
+    std::function<Eigen::Vector3d(double)> tangent;
+    double length = 0.0;
+    std::string name;
+};
+
+// A straight quadratic of length `length` along x whose speed is linear between the nodes
+// (`nodes` ascending from 0 to 1, a node repeated where the speed jumps) and takes `speeds` there:
+// its derivative is the piecewise linear spline through them, so its knots are the inner nodes.
+TrueSide straightSide(const std::vector<double>& nodes, const std::vector<double>& speeds, std::string name)
+{
+    const std::size_t m = nodes.size() - 1;
+    std::vector<double> knots{0.0, 0.0, 0.0};
+    for (std::size_t i = 1; i < m; ++i)
+        knots.push_back(nodes[i]);
+    knots.insert(knots.end(), {1.0, 1.0, 1.0});
+    const auto node = [&](long i) { return nodes[static_cast<std::size_t>(std::clamp<long>(i, 0, static_cast<long>(m)))]; };
+    std::vector<double> x{0.0};
+    for (std::size_t j = 0; j <= m; ++j)
+        x.push_back(x.back() + speeds[j] * (node(static_cast<long>(j) + 1) - node(static_cast<long>(j) - 1)) / 2);
+    const double length = x.back();
+    std::vector<Point3D> points;
+    for (const double c : x)
+        points.emplace_back(c / length, 0.0, 0.0);
+    TrueSide side;
+    side.curve = std::make_shared<const orn::geometry::BSplineCurve>(points, knots, 2);
+    side.at = [](double s) { return Eigen::Vector3d(s, 0, 0); };
+    side.tangent = [](double) { return Eigen::Vector3d::UnitX().eval(); };
+    side.length = 1.0;
+    side.name = std::move(name);
+    return side;
+}
+
+// The unit circle's arc from angle 0 to `angles`.back(), as rational quadratic pieces between
+// the angles in turn, each over `spans` of the parameter, with the weights at the joins (1 at the
+// ends) as given: a knot of multiplicity 2 at each join, where the speed jumps by the spans' and
+// the weights' ratios and the tangent runs on.
+TrueSide circleSide(const std::vector<double>& angles, const std::vector<double>& spans,
+                    const std::vector<double>& join_weights, std::string name)
+{
+    std::vector<Point3D> points;
+    std::vector<double> weights;
+    std::vector<double> knots{0.0, 0.0, 0.0};
+    double total = 0.0;
+    for (const double span : spans)
+        total += span;
+    double at = 0.0;
+    const auto onCircle = [](double angle) { return Point3D(std::cos(angle), std::sin(angle), 0.0); };
+    points.push_back(onCircle(0.0));
+    weights.push_back(1.0);
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const double a = i == 0 ? 0.0 : angles[i - 1], b = angles[i], half = (b - a) / 2;
+        const double w0 = weights.back(), w1 = i + 1 < spans.size() ? join_weights[i] : 1.0;
+        const double mid = (a + b) / 2;
+        points.emplace_back(std::cos(mid) / std::cos(half), std::sin(mid) / std::cos(half), 0.0);
+        weights.push_back(std::cos(half) * std::sqrt(w0 * w1));
+        points.push_back(onCircle(b));
+        weights.push_back(w1);
+        at += spans[i];
+        if (i + 1 < spans.size())
+            knots.insert(knots.end(), {at / total, at / total});
+    }
+    knots.insert(knots.end(), {1.0, 1.0, 1.0});
+    const double sweep = angles.back();
+    TrueSide side;
+    side.curve = std::make_shared<const orn::geometry::NurbsCurve>(points, weights, knots, 2);
+    side.at = [sweep](double s) { return Eigen::Vector3d(std::cos(s * sweep), std::sin(s * sweep), 0); };
+    side.tangent = [sweep](double s) { return Eigen::Vector3d(-std::sin(s * sweep), std::cos(s * sweep), 0); };
+    side.length = sweep;
+    side.name = std::move(name);
+    return side;
+}
+
+struct RibbonRun {
+    double off = 0.0;     // the farthest the ribbon's point at s stands from the side's, over its length
+    double turned = 0.0;  // the most its tangent turns off the side's, radians
+    double length_off = 0.0;
+};
+
+RibbonRun runAlong(const TrueSide& side, bool forward, int steps)
+{
+    const tolvane::g2_system::Ribbon ribbon(side.curve, forward ? 0.0 : 1.0, forward ? 1.0 : 0.0,
+                                            Eigen::Vector3d::UnitZ(), Eigen::Vector3d::UnitZ(), 0.0, 0.0);
+    RibbonRun run;
+    run.length_off = std::abs(ribbon.length() - side.length) / side.length;
+    for (int i = 0; i <= steps; ++i) {
+        const double s = static_cast<double>(i) / steps, along = forward ? s : 1 - s;
+        run.off = std::max(run.off, (ribbon.evaluate(s, 0.0) - side.at(along)).norm() / side.length);
+        const Eigen::Vector3d truth = side.tangent(along) * (forward ? 1.0 : -1.0);
+        const Eigen::Vector3d tangent = ribbon.frame(s).tangent;
+        run.turned = std::max(run.turned, std::atan2(tangent.cross(truth).norm(), tangent.dot(truth)));
+    }
+    return run;
+}
+
+void expectRunsEvenly(const std::vector<TrueSide>& sides, double off, double turned)
+{
+    for (const TrueSide& side : sides)
+        for (const bool forward : {true, false}) {
+            SCOPED_TRACE(side.name + (forward ? ", forward" : ", backward"));
+            const RibbonRun run = runAlong(side, forward, 20000);
+            EXPECT_LE(run.length_off, 1e-12) << "the side's length";
+            EXPECT_LE(run.off, off) << "the ribbon runs unevenly along its side";
+            EXPECT_LE(run.turned, turned) << "the ribbon's tangent turns off the side's";
+        }
+}
+
+// Straight sides of two to four pieces whose speeds differ 1e3 to 1e6 times, joined at knots
+// repeated as often as the degree: breaks anywhere, within one step of the table (1/256 of the
+// length) of each other or of an end.
+std::vector<TrueSide> brokenLines()
+{
+    std::vector<TrueSide> sides;
+    for (const std::uint64_t seed : {81000u, 81001u, 81002u, 81003u, 81004u, 81005u}) {
+        HardInputRandom random(seed);
+        const int pieces = random.integer(2, 4);
+        std::vector<double> nodes{0.0}, speeds{1.0};
+        std::ostringstream name;
+        name << "seed " << seed << ", a line of " << pieces << " pieces at speeds";
+        std::vector<double> joins;
+        for (int i = 1; i < pieces; ++i)
+            joins.push_back(random.uniform(0.02, 0.98));
+        std::sort(joins.begin(), joins.end());
+        if (random.chance(0.5))
+            joins.back() = joins.front() + random.uniform(0.1, 1.0) / 256;  // close joins
+        double speed = 1.0;
+        name << " 1";
+        for (const double join : joins) {
+            nodes.push_back(join);
+            speeds.push_back(speed);
+            const bool up = speed < 1e-3 || (speed <= 1e3 && random.chance(0.5));
+            speed *= std::pow(10.0, random.uniform(3.0, 6.0) * (up ? 1 : -1));
+            nodes.push_back(join);
+            speeds.push_back(speed);
+            name << ", " << speed << " from " << join;
+        }
+        nodes.push_back(1.0);
+        speeds.push_back(speed);
+        sides.push_back(straightSide(nodes, speeds, name.str()));
+    }
+    return sides;
+}
+
+// Each point at s within 1e-9 of the length, its tangent along the line: where a piece lies inside
+// one step of the table's parameter, Newton steps on a speed constant on either side of the break
+// reach the entries past it.
+TEST(MultiPatchHunt8, RibbonsRunEvenlyAlongLinesBrokenAtManySpeeds)
+{
+    expectRunsEvenly(brokenLines(), 1e-9, 1e-9);
+}
+
+// Unit circles' arcs of 1 to 3 rad in two to four pieces over spans up to `most_spans` times
+// apart, with weights up to `most_weight` times 1 either way at their joins.
+std::vector<TrueSide> brokenArcs(double most_spans, double most_weight, std::uint64_t first_seed)
+{
+    std::vector<TrueSide> sides;
+    for (std::uint64_t seed = first_seed; seed < first_seed + 6; ++seed) {
+        HardInputRandom random(seed);
+        const int pieces = random.integer(2, 4);
+        const double sweep = random.uniform(1.0, 3.0);
+        std::vector<double> angles, spans, weights;
+        for (int i = 1; i < pieces; ++i)
+            angles.push_back(random.uniform(0.05, 0.95) * sweep);
+        std::sort(angles.begin(), angles.end());
+        angles.push_back(sweep);
+        std::ostringstream name;
+        name << "seed " << seed << ", an arc of " << sweep << " rad in " << pieces << " pieces over spans";
+        for (int i = 0; i < pieces; ++i) {
+            spans.push_back(std::pow(most_spans, -random.uniform(0.0, 1.0)));
+            name << " " << spans.back();
+        }
+        name << ", joined at weights";
+        for (int i = 1; i < pieces; ++i) {
+            weights.push_back(std::pow(most_weight, random.uniform(-1.0, 1.0)));
+            name << " " << weights.back();
+        }
+        sides.push_back(circleSide(angles, spans, weights, name.str()));
+    }
+    return sides;
+}
+
+// Spans up to 10 times apart, weights 1: the point at s within 1e-7 of the arc's length.
+TEST(MultiPatchHunt8, RibbonsRunEvenlyAlongArcsBrokenAtOtherSpeeds)
+{
+    expectRunsEvenly(brokenArcs(10.0, 1.0, 82000), 1e-7, 1e-6);
+}
+
+// With weights up to 3 either way at the joins as well, the arc of seed 82003 (pieces of 1.31,
+// 0.045 and 0.51 rad, weights 2.86 and 0.57) puts its point at s 9.6e-6 of the length along the
+// arc from where it should be, its tangent 1.8e-5 rad off, whatever the spans (5e-11 with its
+// weights 1, 6.8e-9 for one piece whose end weights are 10 apart). Its points stay on the arc:
+// the parameter runs unevenly in the arc length. The short middle piece holds six entries of the
+// table, and the spline through them alone does not follow a parameter that runs so unevenly in
+// the arc length (a rational piece whose end weights differ by 5).
+TEST(MultiPatchHunt8, DISABLED_RibbonsRunEvenlyAlongArcsBrokenAtOtherWeights)
+{
+    expectRunsEvenly(brokenArcs(10.0, 3.0, 82000), 1e-7, 1e-6);
+}
+
+// Where one piece of an arc lies inside one step of the table's parameter (1/256 of the span),
+// spans 1e3 to 1e5 times apart, weights up to 1e3 either way, three of six arcs (seeds 82101,
+// 82103, 82104) run back across a break and turn the tangent over (3.14 rad), their points at s
+// standing 0.043 to 0.40 of the length off the arc's, the length off by up to 2.2e-5; the other
+// three stand 5e-6 to 2e-4 off. Two arcs of 1 and 1.5 rad, the second over 1e-3 of the span,
+// weights 1, stand 0.053 off, the tangent turned over; with weights of 0.03 or 1e-3 at the join
+// the ribbon is refused: "a ribbon's curve has no tangent at its parameter 0.996094". The table's entries past the break are Newton steps within
+// that step from its linear estimate: from the slow side the step runs past the step's end and is
+// clamped there, from the end the fast side's tangent runs back onto the slow side, and after
+// four steps entries 103 to 116 of 256 lie on the slow side short of the break (at 0.9999 rad
+// where 1.006 to 1.133 are wanted). The length of the fast piece is one five-point quadrature.
+TEST(MultiPatchHunt8, DISABLED_RibbonsRunEvenlyAlongArcsWithAPieceInsideOneStepOfTheirParameter)
+{
+    expectRunsEvenly(brokenArcs(1e5, 1e3, 82100), 1e-7, 1e-6);
+}
+
+// Straight sides whose speed drops 10 to 1e5 times across a knot pair `gap` apart (1e-12 to
+// 1e-6 of the domain, each knot single), a ramp no table step resolves, are the side broken at a
+// repeated knot to within the ramp.
+std::vector<TrueSide> nearlyBrokenLines()
+{
+    std::vector<TrueSide> sides;
+    for (const double gap : {1e-12, 1e-10, 1e-8, 1e-6})
+        for (const double ratio : {10.0, 1e3, 1e5}) {
+            std::ostringstream name;
+            name << "a line whose speed drops " << ratio << " times over knots " << gap << " apart at 0.4";
+            sides.push_back(straightSide({0.0, 0.4, 0.4 + gap, 1.0}, {1.0, 1.0, 1.0 / ratio, 1.0 / ratio}, name.str()));
+        }
+    return sides;
+}
+
+// Such a ramp is no speed break (only a knot repeated as often as the degree is), so the
+// quadrature and the spline through the table run across it as across a smooth knot: for every
+// gap from 1e-12 to 1e-6 the length is off by 3.2e-4 to 4.1e-4, the point at s by 1.4e-3 of the
+// length (a drop of 10 times) and 0.080 (1e3 and 1e5 times), where the tangent turns over (3.14
+// rad), either way along the side.
+TEST(MultiPatchHunt8, DISABLED_RibbonsRunEvenlyAlongLinesNearlyBrokenAtKnotsApart)
+{
+    expectRunsEvenly(nearlyBrokenLines(), 1e-9, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+class MultiPatchHunt8Sphere : public tolvane_test::MultiPatchTest {};
+
+// The unit sphere's octants, the quarter of the equator from (1, 0, 0) to (0, 1, 0) drawn as
+// `side` (a circleSide of π/2) and every other edge one rational arc.
+tolvane_test::NetworkArrays octants(const TrueSide* side)
+{
+    tolvane_test::NetworkArrays network;
+    const auto end = [](int axis, int sign) { return Eigen::Vector3d(sign * Eigen::Vector3d::Unit(axis)); };
+    const auto node = [](int axis, int sign) { return 1 + 2 * axis + (sign > 0 ? 0 : 1); };
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+            for (const int sa : {1, -1})
+                for (const int sb : {1, -1}) {
+                    const Eigen::Vector3d p = end(a, sa), q = end(b, sb), n = p.cross(q);
+                    int curve = 0;
+                    if (side != nullptr && a == 0 && b == 1 && sa > 0 && sb > 0) {
+                        const auto& spline = dynamic_cast<const orn::geometry::NurbsCurve&>(*side->curve);
+                        std::vector<double> points;
+                        for (const Point3D& c : spline.getControlPoints())
+                            points.insert(points.end(), {c.x(), c.y(), c.z()});
+                        const std::vector<double> weights = spline.getWeights(), knots = spline.getKnotVector();
+                        curve = create_curve_nurbs(points.data(), static_cast<int>(weights.size()), weights.data(),
+                                                   knots.data(), static_cast<int>(knots.size()), 2);
+                    } else {
+                        curve = create_curve_arc_from_points(0, 0, 0, p.x(), p.y(), p.z(), q.x(), q.y(), q.z(), n.x(), n.y(),
+                                                             n.z());
+                    }
+                    network.add(curve, p, q, node(a, sa), node(b, sb));
+                }
+    return network;
+}
+
+struct SphereFit {
+    double off = 0.0;     // the farthest a patch's point stands off the sphere
+    int inward = 0;       // grid triangles facing against the rest of their patch
+    std::vector<std::vector<Eigen::Vector3d>> points;
+};
+
+SphereFit onTheSphere(int handle, int grid)
+{
+    SphereFit fit;
+    const auto surface = orn_internal::findMultiPatchSurface(handle);
+    EXPECT_NE(surface, nullptr);
+    if (surface == nullptr)
+        return fit;
+    for (int id = 0; id < surface->num_patches(); ++id) {
+        std::vector<Eigen::Vector3d> points;
+        for (int i = 0; i <= grid; ++i)
+            for (int j = 0; j <= grid; ++j)
+                points.push_back(surface->patch(id).evaluate(double(i) / grid, double(j) / grid));
+        const auto at = [&](int i, int j) { return points[static_cast<std::size_t>(i * (grid + 1) + j)]; };
+        int out = 0, in = 0;
+        for (int i = 0; i <= grid; ++i)
+            for (int j = 0; j <= grid; ++j) {
+                fit.off = std::max(fit.off, std::abs(at(i, j).norm() - 1));
+                if (i == grid || j == grid)
+                    continue;
+                const Eigen::Vector3d twice = (at(i + 1, j) - at(i, j)).cross(at(i, j + 1) - at(i, j));
+                if (twice.norm() > 1e-12)
+                    (twice.dot(at(i, j)) > 0 ? out : in) += 1;
+            }
+        fit.inward += std::min(out, in);
+        fit.points.push_back(points);
+    }
+    return fit;
+}
+
+// The farthest any patch's point of one surface stands from the nearest point of the other's.
+double apart(const SphereFit& a, const SphereFit& b)
+{
+    double most = 0.0;
+    for (const auto& patch : a.points)
+        for (const Eigen::Vector3d& p : patch) {
+            double nearest = 1e300;
+            for (const auto& other : b.points)
+                for (const Eigen::Vector3d& q : other)
+                    nearest = std::min(nearest, (p - q).squaredNorm());
+            most = std::max(most, std::sqrt(nearest));
+        }
+    return most;
+}
+
+// Octants with one side of the equator drawn as two arcs joined at other speeds and weights: made,
+// on the sphere within 1e-6 of the octants drawn evenly, unfolded, and their grid points within
+// 1e-6 of those drawn evenly.
+void expectOctantsAsDrawnEvenly(const std::vector<TrueSide>& sides)
+{
+    constexpr int kGrid = 24;
+    const tolvane_test::Made even = tolvane_test::made(octants(nullptr));
+    ASSERT_EQ(even.code, 0) << even.reason;
+    const SphereFit truth = onTheSphere(even.surface, kGrid);
+    EXPECT_EQ(delete_g2_multi_patch_surface(even.surface), 0);
+    for (const TrueSide& side : sides) {
+        SCOPED_TRACE(side.name);
+        const tolvane_test::Made m = tolvane_test::made(octants(&side));
+        if (m.code != 0) {
+            ADD_FAILURE() << "refused: " << m.reason;
+            continue;
+        }
+        const SphereFit fit = onTheSphere(m.surface, kGrid);
+        EXPECT_LE(fit.off, truth.off + 1e-6) << "the octants leave the sphere";
+        EXPECT_EQ(fit.inward, 0) << "a patch folds";
+        EXPECT_LE(apart(fit, truth), 1e-6) << "the octants are not the ones drawn evenly";
+        EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+    }
+}
+
+std::vector<TrueSide> brokenQuarters(const std::vector<double>& spans)
+{
+    std::vector<TrueSide> sides;
+    for (const double weight : {1.0, 0.1, 10.0})
+        for (const double span : spans) {
+            std::ostringstream name;
+            name << "a quarter of the equator broken at 0.6 rad, its second piece over " << span
+                 << " of the first's span, at a weight of " << weight;
+            sides.push_back(circleSide({0.6, kPi / 2}, {1.0, span}, {weight}, name.str()));
+        }
+    return sides;
+}
+
+// Spans 3 and 20 times apart, weights 0.1 to 10 at the join.
+TEST_F(MultiPatchHunt8Sphere, OctantsWithASideBrokenAtOtherSpeedsAreTheOnesDrawnEvenly)
+{
+    expectOctantsAsDrawnEvenly(brokenQuarters({0.3, 0.05}));
+}
+
+// With the second piece over 1e-3 of the first's span (inside one step of the table's parameter),
+// weights 1 and 0.1 at the join, the octants are made and reported sound while standing 0.0174
+// and 0.0175 off the sphere, 0.046 and 0.047 from the octants drawn evenly; at a weight of 10
+// they keep to the sphere but stand 0.021 off the octants drawn evenly (the side's points laid
+// at other parameters). Over 1e-5 of the span, weights 1 and 0.1 are refused for folding, 10
+// again 0.021 off. The side's ribbon runs back across its break (see
+// DISABLED_RibbonsRunEvenlyAlongArcsWithAPieceInsideOneStepOfTheirParameter).
+TEST_F(MultiPatchHunt8Sphere, DISABLED_OctantsWithAPieceOfASideInOneStepOfItsParameterAreTheOnesDrawnEvenly)
+{
+    expectOctantsAsDrawnEvenly(brokenQuarters({1e-3, 1e-5}));
+}
+
+} // namespace
