@@ -7,6 +7,7 @@
 #include "curves/bspline_curve.h"
 #include "multipatch/multi_patch_surface.h"
 #include "multipatch/network_fixtures.h"
+#include "support/hard_hunt_networks.h"
 #include "curves/nurbs_curve.h"
 #include "multipatch/ribbon.h"
 #include "support/hard_input_random.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -415,6 +417,175 @@ TEST_F(MultiPatchHunt8Sphere, OctantsWithASideBrokenAtOtherSpeedsAreTheOnesDrawn
 TEST_F(MultiPatchHunt8Sphere, DISABLED_OctantsWithAPieceOfASideInOneStepOfItsParameterAreTheOnesDrawnEvenly)
 {
     expectOctantsAsDrawnEvenly(brokenQuarters({1e-3, 1e-5}));
+}
+
+} // namespace
+
+// --- small bent sections far from the origin ---------------------------------------------------
+
+namespace {
+
+using tolvane::test_support::HuntCurve;
+using tolvane::test_support::HuntNetwork;
+
+class MultiPatchHunt8FarOut : public tolvane_test::RegistryTest {};
+
+// A sheet of 3 × 2 faces on the elliptic cylinder x² + y²/b² = 1 (b = 0.3 to 0.6) about the angle
+// 0.7 rad, `width` rad of the ellipse wide and as high: the rims are the ellipse's arcs (a circle's
+// stretched), whose curvature changes along them, so that the sections across the rulings are
+// bent off their circles, by about the change of the curvature times the width squared.
+HuntNetwork ellipticSheet(double aspect, double width)
+{
+    HuntNetwork network;
+    constexpr int kColumns = 3, kRows = 2;
+    const auto node = [](int i, int j) { return 1 + j * (kColumns + 1) + i; };
+    const auto angle = [width](int i) { return 0.7 + width * (static_cast<double>(i) / kColumns - 0.5); };
+    const auto height = [width](int j) { return width * static_cast<double>(j) / kRows; };
+    const auto stretched = [aspect](HuntCurve curve) {
+        const auto at = curve.homogeneous;
+        curve.homogeneous = [at, aspect](double t) {
+            const Eigen::Vector4d p = at(t);
+            return Eigen::Vector4d(p.x(), aspect * p.y(), p.z(), p.w());
+        };
+        return curve;
+    };
+    const auto onCircle = [&](int i, int j) { return Eigen::Vector3d(std::cos(angle(i)), std::sin(angle(i)), height(j)); };
+    for (int j = 0; j <= kRows; ++j)
+        for (int i = 0; i <= kColumns; ++i) {
+            if (i < kColumns)
+                network.curves.push_back(stretched(tolvane::test_support::huntArc(
+                    {0, 0, height(j)}, onCircle(i, j), onCircle(i + 1, j), node(i, j), node(i + 1, j))));
+            if (j < kRows)
+                network.curves.push_back(
+                    stretched(tolvane::test_support::huntLine(onCircle(i, j), onCircle(i, j + 1), node(i, j), node(i, j + 1))));
+        }
+    network.faces = kColumns * kRows;
+    const auto gradient = [aspect](const Eigen::Vector3d& p) {
+        return Eigen::Vector3d(2 * p.x(), 2 * p.y() / (aspect * aspect), 0.0);
+    };
+    network.off_surface = [=](const Eigen::Vector3d& p) {
+        return std::abs(p.x() * p.x() + p.y() * p.y() / (aspect * aspect) - 1) / gradient(p).norm();
+    };
+    network.outward = [=](const Eigen::Vector3d& p) { return gradient(p).normalized().eval(); };
+    return network;
+}
+
+// A sheet of 3 × 2 faces on the surface of revolution r = 1 + c z² (c = 0.5 to 2) about z = 0.5,
+// `width` wide and as high: its meridians are exact quadratics whose curvature changes along
+// them, so that the sections across the latitudes (arcs) are bent off their circles.
+HuntNetwork waistedSheet(double c, double width)
+{
+    HuntNetwork network;
+    constexpr int kColumns = 3, kRows = 2;
+    const auto node = [](int i, int j) { return 1 + j * (kColumns + 1) + i; };
+    const auto angle = [width](int i) { return width * (static_cast<double>(i) / kColumns - 0.5); };
+    const auto height = [width](int j) { return 0.5 + width * (static_cast<double>(j) / kRows - 0.5); };
+    const auto radius = [c](double z) { return 1 + c * z * z; };
+    const auto at = [&](int i, int j) {
+        return Eigen::Vector3d(radius(height(j)) * std::cos(angle(i)), radius(height(j)) * std::sin(angle(i)), height(j));
+    };
+    for (int j = 0; j <= kRows; ++j)
+        for (int i = 0; i <= kColumns; ++i) {
+            if (i < kColumns)
+                network.curves.push_back(tolvane::test_support::huntArc({0, 0, height(j)}, at(i, j), at(i + 1, j),
+                                                                        node(i, j), node(i + 1, j)));
+            if (j < kRows) {
+                const double z0 = height(j), z1 = height(j + 1), phi = angle(i);
+                const Eigen::Vector3d across(std::cos(phi), std::sin(phi), 0);
+                const Eigen::Vector4d h0(0, 0, 0, 1);
+                const auto lift = [&](double r, double z) { return Eigen::Vector4d(r * across.x(), r * across.y(), z, 1.0); };
+                const Eigen::Vector4d b0 = lift(radius(z0), z0), b1 = lift(radius(z0) + c * z0 * (z1 - z0), (z0 + z1) / 2),
+                                      b2 = lift(radius(z1), z1);
+                network.curves.push_back({[=](double t) { return Eigen::Vector4d((1 - t) * (1 - t) * b0 + 2 * t * (1 - t) * b1 + t * t * b2); },
+                                          2, node(i, j), node(i, j + 1), {}});
+            }
+        }
+    network.faces = kColumns * kRows;
+    network.off_surface = [=](const Eigen::Vector3d& p) {
+        return std::abs(std::hypot(p.x(), p.y()) - radius(p.z())) / std::sqrt(1 + 4 * c * c * p.z() * p.z());
+    };
+    network.outward = [=](const Eigen::Vector3d& p) {
+        const Eigen::Vector2d out = p.head<2>().normalized();
+        return Eigen::Vector3d(out.x(), out.y(), -2 * c * p.z()).normalized().eval();
+    };
+    return network;
+}
+
+struct FarSheet {
+    tolvane_test::Made made;
+    double off = 0.0;  // off the cylinder, in the network's units
+    std::vector<std::vector<Eigen::Vector3d>> points;  // about the network's origin
+};
+
+FarSheet makeSheet(const HuntNetwork& network, int grid)
+{
+    HardInputRandom unused(0);
+    FarSheet sheet;
+    sheet.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, unused, {}));
+    if (sheet.made.code != 0)
+        return sheet;
+    const auto surface = orn_internal::findMultiPatchSurface(sheet.made.surface);
+    EXPECT_NE(surface, nullptr);
+    if (surface == nullptr)
+        return sheet;
+    for (int id = 0; id < surface->num_patches(); ++id) {
+        std::vector<Eigen::Vector3d> points;
+        for (int i = 0; i <= grid; ++i)
+            for (int j = 0; j <= grid; ++j) {
+                const Eigen::Vector3d p = surface->patch(id).evaluate(double(i) / grid, double(j) / grid);
+                points.push_back((p - network.origin) / network.scale);
+                sheet.off = std::max(sheet.off, network.off_surface(network.local(p)));
+            }
+        sheet.points.push_back(points);
+    }
+    EXPECT_EQ(delete_g2_multi_patch_surface(sheet.made.surface), 0);
+    return sheet;
+}
+
+// The farthest a patch of one stands from the patch of the same index of the other, point by
+// point (a network moved keeps its faces' order).
+double apartByIndex(const FarSheet& a, const FarSheet& b)
+{
+    if (a.points.size() != b.points.size())
+        return std::numeric_limits<double>::infinity();
+    double most = 0.0;
+    for (std::size_t k = 0; k < a.points.size(); ++k)
+        for (std::size_t i = 0; i < a.points[k].size(); ++i)
+            most = std::max(most, (a.points[k][i] - b.points[k][i]).norm());
+    return most;
+}
+
+// Sheets on an elliptic cylinder (aspect 0.3) and on the waisted r = 1 + 2 z², 1e-3 and 0.1 wide,
+// whose sections across their rulings or latitudes are bent by about their curvature's change
+// times the width squared, at the origin and 1e5 and 1e7 of their widths out along (1, -1, 1),
+// where the least bend read grows as the far coordinates over the width: the far one is the one
+// at the origin moved, to 16 ulps of the far coordinates (2.4 measured, on this and on aspect 0.6
+// and c = 0.5, widths 1e-2, 1e3 out), and keeps to its surface as well (the cylinder to 1e-16,
+// the waisted one to 2.85e-6 of its width at 0.1 wide, 2.7e-12 at 1e-3).
+TEST_F(MultiPatchHunt8FarOut, SmallBentSectionsFarOutKeepTheirBend)
+{
+    constexpr int kGrid = 12;
+    constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+    for (const double aspect : {0.3, -2.0})
+        for (const double width : {1e-3, 1e-1}) {
+            HuntNetwork network = aspect > 0 ? ellipticSheet(aspect, width) : waistedSheet(-aspect, width);
+            network.name = "elliptic sheet";
+            const FarSheet near = makeSheet(network, kGrid);
+            for (const double out : {1e5, 1e7}) {
+                std::ostringstream name;
+                name << "aspect " << aspect << ", " << width << " rad wide, " << out << " widths out";
+                SCOPED_TRACE(name.str());
+                network.origin = Eigen::Vector3d(1, -1, 1).normalized() * out * width;
+                const FarSheet far = makeSheet(network, kGrid);
+                network.origin = Eigen::Vector3d::Zero();
+                EXPECT_EQ(far.made.code, near.made.code) << near.made.reason << "\nfar out: " << far.made.reason;
+                if (far.made.code != 0 || near.made.code != 0)
+                    continue;
+                const double rounding = kEpsilon * out * width;
+                EXPECT_LE(apartByIndex(far, near), 16 * rounding) << "far out the patches are not the ones at the origin";
+                EXPECT_LE(far.off, near.off + 16 * rounding) << "far out the sheet leaves the cylinder";
+            }
+        }
 }
 
 } // namespace
