@@ -588,4 +588,56 @@ TEST_F(MultiPatchHunt8FarOut, SmallBentSectionsFarOutKeepTheirBend)
         }
 }
 
+// Brick bands round a cylinder (T nodes on their inner rims) squashed to the elliptic cylinder of
+// aspect 1 - `squash`: their rims, seen along the rulings ending on them, are bent by about the
+// squash, genuinely, where far out a bend below a thousand ulps of the place over the width is
+// read as rounding. At the origin the band keeps to its cylinder within 1e-9 of the radius beyond
+// the squash itself, and far out it is the band at the origin moved, to 16 ulps of the far
+// coordinates.
+void expectSquashedBandOnItsCylinderFarOut(double squash, double out)
+{
+    constexpr int kGrid = 12;
+    constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+    HardInputRandom random(41020);
+    HuntNetwork network = tolvane::test_support::hardHuntNetwork(random, tolvane::test_support::HuntShape::BrickBand);
+    network.origin = Eigen::Vector3d::Zero();
+    const double b = 1 - squash;
+    network.off_surface = [b](const Eigen::Vector3d& p) {
+        return std::abs(p.x() * p.x() + p.y() * p.y() / (b * b) - 1) / Eigen::Vector2d(2 * p.x(), 2 * p.y() / (b * b)).norm();
+    };
+    for (HuntCurve& curve : network.curves) {
+        const auto at = curve.homogeneous;
+        curve.homogeneous = [at, b](double t) {
+            const Eigen::Vector4d p = at(t);
+            return Eigen::Vector4d(p.x(), b * p.y(), p.z(), p.w());
+        };
+    }
+    std::ostringstream name;
+    name << network.name << " squashed by " << squash << ", " << out << " sizes out";
+    SCOPED_TRACE(name.str());
+    const FarSheet near = makeSheet(network, kGrid);
+    ASSERT_EQ(near.made.code, 0) << near.made.reason;
+    EXPECT_LE(near.off, 1e-9) << "the band leaves its cylinder";
+    network.origin = Eigen::Vector3d(1, -1, 1).normalized() * out * network.scale;
+    const FarSheet far = makeSheet(network, kGrid);
+    ASSERT_EQ(far.made.code, 0) << far.made.reason;
+    EXPECT_LE(apartByIndex(far, near), 16 * kEpsilon * out) << "far out the band is not the one at the origin";
+}
+
+// At the origin, squashed by 1e-10, 1e-6 and 1e-2, the band (seed 41020, 5 round in 3 rows)
+// stands 3.85e-6, 3.85e-6 and 4.4e-6 of its radius off its cylinder, where unsquashed it keeps
+// to it within 9e-16, and its patches lie 0.038 from the unsquashed band's; each is reported as
+// success. 1e5 and 1e6 sizes out the bend of 1e-10, and 1e6 out that of 1e-6, fall below the
+// least bend read there and count as rounding: those bands keep to the cylinder within 1e-10
+// but stand 0.038 to 0.042 off the band at the origin (the other seed, 41021, squashed keeps to
+// the round band within the squash). Any bend above 1e-12 switches the rims' sections to bent
+// ones, whose reach lays the patches by the T nodes otherwise and off the cylinder by the same
+// 3.85e-6 whatever the bend: a switch rather than a blend, so the least bend read far out
+// decides the layout.
+TEST_F(MultiPatchHunt8FarOut, DISABLED_SquashedBrickBandsKeepToTheirCylinderAndFarOutAreTheBandAtTheOrigin)
+{
+    for (const double squash : {1e-10, 1e-6})
+        expectSquashedBandOnItsCylinderFarOut(squash, 1e6);
+}
+
 } // namespace
