@@ -177,6 +177,9 @@ std::vector<TrueSide> brokenLines()
         speeds.push_back(speed);
         sides.push_back(straightSide(nodes, speeds, name.str()));
     }
+    // Breaks within a step of the table of either end.
+    sides.push_back(straightSide({0.0, 1e-3, 1e-3, 1.0}, {1e4, 1e4, 1.0, 1.0}, "a line 1e4 times as fast over its first 1e-3"));
+    sides.push_back(straightSide({0.0, 0.999, 0.999, 1.0}, {1.0, 1.0, 1e-4, 1e-4}, "a line 1e4 times as slow over its last 1e-3"));
     return sides;
 }
 
@@ -250,6 +253,17 @@ TEST(MultiPatchHunt8, DISABLED_RibbonsRunEvenlyAlongArcsBrokenAtOtherWeights)
 TEST(MultiPatchHunt8, DISABLED_RibbonsRunEvenlyAlongArcsWithAPieceInsideOneStepOfTheirParameter)
 {
     expectRunsEvenly(brokenArcs(1e5, 1e3, 82100), 1e-7, 1e-6);
+}
+
+// A line 1e6 times as fast over the last 5e-10 of its span, within the 1e-9 of the span either
+// side of a knot at which its speed is read, so that the knot is no break, has its last 5e-4 of
+// the length left out of its length (the quadrature never reaches the piece), and the ribbon's
+// point at s stands as far off the line's (1e9 times as fast over the last 1e-10: 0.091).
+TEST(MultiPatchHunt8, DISABLED_RibbonsRunEvenlyAlongLinesBrokenNearerAnEndThanTheSpeedIsRead)
+{
+    expectRunsEvenly({straightSide({0.0, 1 - 5e-10, 1 - 5e-10, 1.0}, {1.0, 1.0, 1e6, 1e6},
+                                   "a line 1e6 times as fast over its last 5e-10")},
+                     1e-9, 1e-9);
 }
 
 // Straight sides whose speed drops 10 to 1e5 times across a knot pair `gap` apart (1e-12 to
