@@ -1,7 +1,9 @@
 // Ribbons and G2 multi-patch surfaces over sides whose speed jumps inside them (arcs and lines
 // joined at other speeds, knots nearly but not exactly repeated, rational pieces whose weights
-// jump), judged by closed forms: the point at arc length s of a line or a circle, and the sphere
-// the sides lie on.
+// jump, pieces within a step of the arc-length table), and over small sections genuinely bent far
+// from the origin, judged by closed forms: the point at arc length s of a line or a circle; the
+// plane, sphere, elliptic cylinder or surface of revolution the curves lie on; the same network
+// drawn evenly; and the same network at the origin, which a far one must be moved.
 
 #include "interface/multipatch/multipatch_registry.h"
 #include "curves/bspline_curve.h"
@@ -295,7 +297,7 @@ TEST(MultiPatchHunt8, DISABLED_RibbonsRunEvenlyAlongLinesNearlyBrokenAtKnotsApar
 
 namespace {
 
-class MultiPatchHunt8Sphere : public tolvane_test::MultiPatchTest {};
+class MultiPatchHunt8Network : public tolvane_test::MultiPatchTest {};
 
 // The unit sphere's octants, the quarter of the equator from (1, 0, 0) to (0, 1, 0) drawn as
 // `side` (a circleSide of π/2) and every other edge one rational arc.
@@ -415,8 +417,95 @@ std::vector<TrueSide> brokenQuarters(const std::vector<double>& spans)
     return sides;
 }
 
+// The unit square with its side along y = 0 drawn as `side` (a straight side of length 1 along
+// x), the others lines: made, unfolded, every grid point within 1e-9 of the square drawn of lines.
+void expectSquaresAsDrawnEvenly(const std::vector<TrueSide>& sides)
+{
+    constexpr int kGrid = 40;
+    const auto square = [](const TrueSide* side) {
+        tolvane_test::NetworkArrays network;
+        const std::vector<Eigen::Vector3d> corners{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        for (int k = 0; k < 4; ++k) {
+            const Eigen::Vector3d& a = corners[static_cast<std::size_t>(k)];
+            const Eigen::Vector3d& b = corners[static_cast<std::size_t>((k + 1) % 4)];
+            int curve = 0;
+            if (k == 0 && side != nullptr) {
+                const auto& spline = dynamic_cast<const orn::geometry::SplineCurve&>(*side->curve);
+                std::vector<double> points;
+                for (const Point3D& c : spline.getControlPoints())
+                    points.insert(points.end(), {c.x(), c.y(), c.z()});
+                const std::vector<double> weights(points.size() / 3, 1.0), knots = spline.getKnotVector();
+                curve = create_curve_nurbs(points.data(), static_cast<int>(weights.size()), weights.data(), knots.data(),
+                                           static_cast<int>(knots.size()), spline.getDegree());
+            } else {
+                curve = create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z());
+            }
+            network.add(curve, a, b, 1 + k, 1 + (k + 1) % 4);
+        }
+        return network;
+    };
+    const auto grid = [&](const tolvane_test::Made& m, int& folded) {
+        std::vector<Eigen::Vector3d> points;
+        const auto surface = orn_internal::findMultiPatchSurface(m.surface);
+        folded = 0;
+        for (int id = 0; surface != nullptr && id < surface->num_patches(); ++id) {
+            const auto at = [&](int i, int j) { return surface->patch(id).evaluate(double(i) / kGrid, double(j) / kGrid); };
+            int up = 0, down = 0;
+            for (int i = 0; i <= kGrid; ++i)
+                for (int j = 0; j <= kGrid; ++j) {
+                    points.push_back(at(i, j));
+                    if (i < kGrid && j < kGrid)
+                        ((at(i + 1, j) - at(i, j)).cross(at(i, j + 1) - at(i, j)).z() > 0 ? up : down) += 1;
+                }
+            folded += std::min(up, down);
+        }
+        return points;
+    };
+    const tolvane_test::Made even = tolvane_test::made(square(nullptr));
+    ASSERT_EQ(even.code, 0) << even.reason;
+    int folded = 0;
+    const std::vector<Eigen::Vector3d> truth = grid(even, folded);
+    EXPECT_EQ(delete_g2_multi_patch_surface(even.surface), 0);
+    for (const TrueSide& side : sides) {
+        SCOPED_TRACE(side.name);
+        const tolvane_test::Made m = tolvane_test::made(square(&side));
+        if (m.code != 0) {
+            ADD_FAILURE() << "refused: " << m.reason;
+            continue;
+        }
+        const std::vector<Eigen::Vector3d> points = grid(m, folded);
+        EXPECT_EQ(folded, 0) << "a patch folds";
+        double apart = points.size() == truth.size() ? 0.0 : 1e300;
+        for (std::size_t k = 0; k < points.size() && k < truth.size(); ++k)
+            apart = std::max(apart, (points[k] - truth[k]).norm());
+        EXPECT_LE(apart, 1e-9) << "the square is not the one drawn of lines";
+        EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+    }
+}
+
+// The straight sides broken at repeated knots, speeds 1e3 to 1e6 apart.
+TEST_F(MultiPatchHunt8Network, SquaresWithASideBrokenAtManySpeedsAreTheSquareOfLines)
+{
+    expectSquaresAsDrawnEvenly(brokenLines());
+}
+
+// With the side nearly broken (knots 1e-12 to 1e-6 apart, every gap alike), a drop of 10 times
+// is made flat and unfolded but its grid stands 2.8e-4 off the square of lines'; drops of 1e3 and
+// 1e5 times are refused: "the patch of face 0 … folds (its normal turns over) in 1 of 144 cells
+// and turns its normal more than a right angle from every side's at 18 (35) of 1169 (1183)
+// points", where the square of lines is sound: the side's ribbon turns its tangent over (see
+// DISABLED_RibbonsRunEvenlyAlongLinesNearlyBrokenAtKnotsApart).
+TEST_F(MultiPatchHunt8Network, DISABLED_SquaresWithASideNearlyBrokenAreTheSquareOfLines)
+{
+    std::vector<TrueSide> sides = nearlyBrokenLines();
+    sides.erase(std::remove_if(sides.begin(), sides.end(),
+                               [](const TrueSide& side) { return side.name.find("100000 times") != std::string::npos; }),
+                sides.end());
+    expectSquaresAsDrawnEvenly(sides);
+}
+
 // Spans 3 and 20 times apart, weights 0.1 to 10 at the join.
-TEST_F(MultiPatchHunt8Sphere, OctantsWithASideBrokenAtOtherSpeedsAreTheOnesDrawnEvenly)
+TEST_F(MultiPatchHunt8Network, OctantsWithASideBrokenAtOtherSpeedsAreTheOnesDrawnEvenly)
 {
     expectOctantsAsDrawnEvenly(brokenQuarters({0.3, 0.05}));
 }
@@ -428,7 +517,7 @@ TEST_F(MultiPatchHunt8Sphere, OctantsWithASideBrokenAtOtherSpeedsAreTheOnesDrawn
 // at other parameters). Over 1e-5 of the span, weights 1 and 0.1 are refused for folding, 10
 // again 0.021 off. The side's ribbon runs back across its break (see
 // DISABLED_RibbonsRunEvenlyAlongArcsWithAPieceInsideOneStepOfTheirParameter).
-TEST_F(MultiPatchHunt8Sphere, DISABLED_OctantsWithAPieceOfASideInOneStepOfItsParameterAreTheOnesDrawnEvenly)
+TEST_F(MultiPatchHunt8Network, DISABLED_OctantsWithAPieceOfASideInOneStepOfItsParameterAreTheOnesDrawnEvenly)
 {
     expectOctantsAsDrawnEvenly(brokenQuarters({1e-3, 1e-5}));
 }
