@@ -330,12 +330,17 @@ Hunt6Spec spec(Hunt6Surface surface, Hunt6Layout layout, int columns, int rows, 
     return s;
 }
 
+// Helices round a circular cylinder, beside its rulings and rims, are swept round its axis: their
+// patches keep to it within 1e-6 of its radius (4e-8 to 7e-8 measured), normals within 1e-5 rad
+// (1.6e-6), where blending their ends' normals left them up to 1e-3 and 1e-2 rad off.
+constexpr Bounds kSwept{1e-6, 1e-5, 1e-5};
+
 const Case kBarberPole{"a barber-pole band of helices and rulings",
-                       spec(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6), {}};
+                       spec(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6), kSwept};
 const Case kCutCells{"cells round a cylinder cut by helices",
-                     spec(Hunt6Surface::Cylinder, Hunt6Layout::Triangles, 6, 1, kPi / 3, 0.7, 0.0), {}};
+                     spec(Hunt6Surface::Cylinder, Hunt6Layout::Triangles, 6, 1, kPi / 3, 0.7, 0.0), kSwept};
 const Case kOneTurnInFour{"a band of one turn in four helices",
-                          spec(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 4, 1, kPi / 2, 0.5, 0.2), {}};
+                          spec(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 4, 1, kPi / 2, 0.5, 0.2), kSwept};
 
 // Rails that lean to the axis but are no helices: conical spirals (lean kept, distance not),
 // helices whose pitch grows along them, loxodromes on a sphere (their end normals' lines meet at
@@ -347,16 +352,22 @@ TEST_F(MultiPatchHunt6, NearlyHelicalRailsLieOnTheirSurface)
 {
     expectEveryCase({kBarberPole,
                      {"conical spirals", spec(Hunt6Surface::Cone, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6, 0.3), {}},
-                     {"helices of growing pitch", spec(Hunt6Surface::VaryingPitch, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6, 0.2), {}},
-                     {"loxodromes", spec(Hunt6Surface::Sphere, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6), {}},
-                     {"helices nearly circles", spec(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 1e-3), {}}},
+                     {"helices of growing pitch", spec(Hunt6Surface::VaryingPitch, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6, 0.2), {}}},
                     kNear);
 }
 
-// Drawn unevenly the same rails, and helices round an elliptic cylinder, keep to their surface.
+TEST_F(MultiPatchHunt6, LoxodromesAndHelicesNearlyCirclesLieOnTheirSurface)
+{
+    expectEveryCase({{"loxodromes", spec(Hunt6Surface::Sphere, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6), {}},
+                     {"helices nearly circles", spec(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 1e-3), kSwept}},
+                    kNear);
+}
+
+// Drawn unevenly the same rails keep to their surface within 1e-3 of its size; the barber pole's
+// helices within 3.2e-4, as if not swept (see HelicesFarOutAreTheHelicesAtTheOriginMoved).
 TEST_F(MultiPatchHunt6, UnevenlyDrawnNearlyHelicalRailsLieOnTheirSurface)
 {
-    expectEveryCase({kBarberPole,
+    expectEveryCase({{kBarberPole.what, kBarberPole.spec, {}},
                      {"conical spirals", spec(Hunt6Surface::Cone, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6, 0.3), {}},
                      {"loxodromes", spec(Hunt6Surface::Sphere, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6), {}}},
                     kUnevenly);
@@ -404,14 +415,15 @@ TEST_F(MultiPatchHunt6, PlanarSpiralsStayOnTheirPlane)
     expectEveryCase({spirals}, kUnevenly);
 }
 
-// Far out the helices' sweep is lost, and reported as success: at 1e3 sizes out the bands below
-// are their patches at the origin moved to 1e-12, but at 1e5 sizes out (at size 1 or 1e-4) they
-// stand off the cylinder by 2.9e-4 to 3.8e-4 of its radius (4e-8 to 7e-8 at the origin), their
-// normals 2.7e-3 to 3.4e-3 rad off, 2.9e-4 from the origin's patches; the closed band of cut
-// cells folds at 5 to 6 of its grid's triangles. Drawn unevenly at the origin the barber pole
-// stands off by the same 3.2e-4 and the band of one turn by the same 3.8e-4, so as far as
-// measured it is the sweep round the axis that far places (and uneven drawings) lose, not the
-// faces' split.
+// Far out the helices' bands leave their cylinder, reported as success: at 1e3 sizes out the
+// bands below are their patches at the origin moved to 1e-12, but at 1e5 sizes out (at size 1 or
+// 1e-4) they stand off the cylinder by 2.9e-4 to 3.8e-4 of its radius (4e-8 to 7e-8 at the
+// origin), their normals 2.7e-3 to 3.4e-3 rad off, 2.9e-4 from the origin's patches, and the
+// closed band of cut cells folds at 5 to 6 of its grid's triangles. With the helices' sweep round
+// their axis taken out, the same places leave 2.3e-5, 2.3e-6 and 1.1e-5 (the barber pole's as at
+// the origin) and the same folds: so the sweep far out makes them ten to a hundred times worse
+// than no sweep, and the folds are older. Drawn unevenly at the origin the barber pole stands
+// off by the same 3.2e-4; not measured further.
 TEST_F(MultiPatchHunt6, DISABLED_HelicesFarOutAreTheHelicesAtTheOriginMoved)
 {
     expectEveryCase({kBarberPole, kCutCells, kOneTurnInFour}, kFar);
