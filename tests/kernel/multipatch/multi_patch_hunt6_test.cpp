@@ -134,7 +134,7 @@ Measure measure(const HuntNetwork& network, int surface)
     m.turned = std::min(facing_out, facing_in);
 
     // Each side's samples against every other patch's sides: the nearest sample refined along its
-    // side by golden sections, the nearest within 1e-6 of the size the seam.
+    // side by ternary search, the nearest within 1e-6 of the size the seam.
     constexpr int kSamples = 24, kFine = 96;
     struct Side {
         int patch;
@@ -175,7 +175,10 @@ Measure measure(const HuntNetwork& network, int surface)
                 double low = std::max(0.0, (closest - 1.0) / kFine), high = std::min(1.0, (closest + 1.0) / kFine);
                 for (int step = 0; step < 60; ++step) {
                     const double l = low + (high - low) / 3, h = high - (high - low) / 3;
-                    (distance(l) < distance(h) ? high : low) = distance(l) < distance(h) ? h : l;
+                    if (distance(l) < distance(h))
+                        high = h;
+                    else
+                        low = l;
                 }
                 if (distance((low + high) / 2) < nearest) {
                     nearest = distance((low + high) / 2);
@@ -373,11 +376,11 @@ TEST_F(MultiPatchHunt6, UnevenlyDrawnNearlyHelicalRailsLieOnTheirSurface)
                     kUnevenly);
 }
 
-// Helices of a few degrees of turn rising twenty times as far (nearly lines): made, on the
+// Helices of 6 degrees of turn rising ten times as far as they turn (nearly lines): made, on the
 // cylinder, the same moved.
 TEST_F(MultiPatchHunt6, HelicesNearlyLinesLieOnTheCylinder)
 {
-    expectEveryCase({{"helices nearly lines", spec(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 2, 1, 0.05, 0.3, 20.0), {}}},
+    expectEveryCase({{"helices nearly lines", spec(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 2, 1, 0.1, 0.3, 10.0), {}}},
                     kNear);
 }
 
