@@ -4,6 +4,7 @@
 // out; loops opened at a corner by a few tolerances either side of the tolerance; a loop passing a
 // few tolerances from its own corner; and a crescent closing in a cusp of 0 degrees.
 
+#include "construction/plate_patch.h"
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -493,6 +495,110 @@ TEST_F(FillHunt3, CoonsNeighboursFacingEitherWayGiveOnePatch)
                 EXPECT_LT(bend, 1e-9) << "the patch does not bend with the cylinder";
             }
             EXPECT_LT(apart, 1e-12) << "a neighbour facing the other way gives another patch";
+        }
+    }
+}
+
+// 1,000 scattered points of a tilted plane or of the sheet z = 0.1 sin(1.5 x) cos(1.2 y) + 0.05 x y
+// over [-1, 1]², every 50th with a second a tolerance (1e-6) from it along the sheet, placed at
+// the origin or 1e4 out; when asked, one more point 3 tolerances above the 500th over one place
+// along z.
+std::vector<orn::foundation::Point3D> thousandPoints(bool plane, const Eigen::Vector3d& shift, bool contradict)
+{
+    const auto height = [plane](double x, double y) {
+        return plane ? 0.15 * x - 0.1 * y : 0.1 * std::sin(1.5 * x) * std::cos(1.2 * y) + 0.05 * x * y;
+    };
+    HardInputRandom random(31200u);
+    std::vector<orn::foundation::Point3D> held;
+    while (held.size() < 1000) {
+        const double x = random.uniform(-1, 1), y = random.uniform(-1, 1);
+        held.emplace_back(Eigen::Vector3d(x, y, height(x, y)) + shift);
+        if (held.size() % 50 == 0)
+            held.emplace_back(Eigen::Vector3d(x + 1e-6, y, height(x + 1e-6, y)) + shift);
+    }
+    if (contradict)
+        held.emplace_back(held[500].x(), held[500].y(), held[500].z() + 3e-6);
+    return held;
+}
+
+// The plate through those points alone, each held within 1e-6.
+std::unique_ptr<orn::geometry::plate::GeomPlateSurface> plateThrough(const std::vector<orn::foundation::Point3D>& held)
+{
+    auto plate = std::make_unique<orn::geometry::plate::GeomPlateSurface>();
+    for (const auto& p : held) {
+        orn::geometry::plate::PointConstraint c(p);
+        c.tolerance = 1e-6;
+        plate->addPointConstraint(c);
+    }
+    return plate;
+}
+
+// How far the plate stands off the tilted plane through `shift` over a 401 x 401 grid of its
+// parameters, in the plane's normal.
+double offTiltedPlane(const orn::geometry::plate::GeomPlateSurface& plate, const Eigen::Vector3d& shift)
+{
+    const Eigen::Vector3d normal = Eigen::Vector3d(-0.15, 0.1, 1).normalized();
+    double off = 0.0;
+    for (int i = 0; i <= 400; ++i)
+        for (int j = 0; j <= 400; ++j)
+            off = std::max(off, std::abs((plate.pointAt(i / 400.0, j / 400.0).asVector() - shift).dot(normal)));
+    return off;
+}
+
+// Plates through 1,000 points alone (no frame), of the plane and of the sheet, at the origin and
+// 1e4 out: every point lies on the plate within its tolerance (measured here, at its foot), and
+// the plate through the plane's points is the plane over every cell. On the sheet, the point 3
+// tolerances above another over one place (no graph of slope under 0.2 comes within a tolerance
+// of both) is refused, naming the miss.
+TEST_F(FillHunt3, PlatesThroughAThousandPointsMeetThemOrAreRefused)
+{
+    for (const bool plane : {true, false})
+        for (const double far : {0.0, 1e4})
+            for (const bool contradict : {false, true}) {
+                if (plane && contradict)
+                    continue; // made as a cliff: see the disabled test below
+                SCOPED_TRACE(std::string(plane ? "plane" : "sheet") + (far > 0 ? ", far out" : "") +
+                             (contradict ? ", contradicting" : ""));
+                const Eigen::Vector3d shift(far, -0.5 * far, 0.25 * far);
+                const auto held = thousandPoints(plane, shift, contradict);
+                const auto plate = plateThrough(held);
+                const bool built = plate->buildSurface();
+                if (contradict) {
+                    EXPECT_FALSE(built) << "two points 3 tolerances apart over one place are both met";
+                    EXPECT_FALSE(plate->getError().empty());
+                    continue;
+                }
+                ASSERT_TRUE(built) << plate->getError();
+                double worst = 0.0;
+                for (const auto& p : held) {
+                    const auto [u, v] = plate->parameterOf(p);
+                    worst = std::max(worst, (plate->pointAt(u, v).asVector() - p.asVector()).norm());
+                }
+                EXPECT_LE(worst, 1e-6 + 1e-15 * far) << "a point is missed";
+                if (plane) {
+                    EXPECT_LE(offTiltedPlane(*plate, shift), 1e-8 + 1e-15 * far)
+                        << "the plate through a plane's points leaves the plane";
+                }
+            }
+}
+
+// WRONG SUCCESS. The plane's 1,000 points with one more 3e-6 above the 500th along z are made, all
+// met within 7.9e-7, but as a cliff: the plate stands 0.20 off the plane (for data 3e-6 off it)
+// and its normal leans 1.48 rad from the plane's beside that point. Over the plate's own plane,
+// tilted 0.18 rad from z, the two points lie 5.4e-7 apart across and 2.95e-6 in height, far less
+// than a span of the finest net (2 / 64) apart, which is the cliff the plate's contradiction check
+// is meant to refuse; it seems to find two constraints over one place only when they lie exactly
+// one above the other over the plate's plane. (On the sheet the same point is refused, as missed
+// by 2e-6.) Kept disabled until a pair that close over the plate's plane is named as contradicting.
+TEST_F(FillHunt3, DISABLED_APlateThroughAPointJustAboveAnotherIsRefusedNotMadeAsACliff)
+{
+    for (const double far : {0.0, 1e4}) {
+        const Eigen::Vector3d shift(far, -0.5 * far, 0.25 * far);
+        const auto plate = plateThrough(thousandPoints(true, shift, true));
+        if (plate->buildSurface()) {
+            ADD_FAILURE() << "made, standing " << offTiltedPlane(*plate, shift) << " off the plane";
+        } else {
+            EXPECT_NE(plate->getError().find("contradict"), std::string::npos) << plate->getError();
         }
     }
 }
