@@ -5,6 +5,7 @@
 // few tolerances from its own corner; and a crescent closing in a cusp of 0 degrees.
 
 #include "construction/plate_patch.h"
+#include "curves/curve.h"
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
@@ -599,6 +600,139 @@ TEST_F(FillHunt3, DISABLED_APlateThroughAPointJustAboveAnotherIsRefusedNotMadeAs
             ADD_FAILURE() << "made, standing " << offTiltedPlane(*plate, shift) << " off the plane";
         } else {
             EXPECT_NE(plate->getError().find("contradict"), std::string::npos) << plate->getError();
+        }
+    }
+}
+
+// The RBF patch over a planar loop of 5, 12 and 20 lines (a convex polygon on a tilted plane):
+// given as drawn, with every other curve reversed and its direction flag saying so, drawn
+// clockwise, and started at another curve, it is made every time, lies on the plane over the
+// loop's whole box and meets every line within the position tolerance.
+TEST_F(FillHunt3, RbfPatchesOverPlanarLoopsAreThePlaneHoweverTheCurvesRun)
+{
+    for (const int sides : {5, 12, 20}) {
+        HardInputRandom random(31300u + sides);
+        std::vector<Eigen::Vector2d> polygon;
+        for (int k = 0; k < sides; ++k) {
+            const double a = 2 * std::numbers::pi * (k + random.uniform(-0.3, 0.3)) / sides;
+            polygon.emplace_back(std::cos(a), std::sin(a));
+        }
+        const Placement place{Eigen::Vector3d(3, -2, 1), anyTurn(random), 1.0, false};
+        struct Variant {
+            const char* name;
+            bool clockwise;
+            int start;
+            bool flip_every_other;
+        };
+        for (const Variant& variant : {Variant{"as drawn", false, 0, false}, Variant{"every other reversed", false, 0, true},
+                                       Variant{"clockwise", true, 0, false}, Variant{"started at curve 3", false, 3, false}}) {
+            SCOPED_TRACE(std::to_string(sides) + " sides, " + variant.name);
+            std::vector<Eigen::Vector2d> drawn = polygon;
+            if (variant.clockwise)
+                std::reverse(drawn.begin(), drawn.end());
+            std::rotate(drawn.begin(), drawn.begin() + variant.start, drawn.end());
+            std::vector<double> handles;
+            std::vector<int> directions;
+            for (int k = 0; k < sides; ++k) {
+                const bool flip = variant.flip_every_other && k % 2 == 1;
+                const Eigen::Vector3d a = place.world(drawn[k]), b = place.world(drawn[(k + 1) % sides]);
+                handles.push_back(flip ? create_curve_line(b.x(), b.y(), b.z(), a.x(), a.y(), a.z())
+                                       : create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z()));
+                directions.push_back(flip ? 0 : 1);
+            }
+            const std::vector<int> g0(static_cast<std::size_t>(sides), 0);
+            int handle = -1;
+            NSidedQualityMetrics metrics{};
+            char error[512] = {};
+            const int code = create_nsided_patch_rbf(handles.data(), sides, directions.data(), g0.data(), nullptr, 8, 8,
+                                                     0.5, 50, 1e-6, 0, 1e-4, 0.5, 0.1, 1e-6, &handle, &metrics, error,
+                                                     sizeof error);
+            ASSERT_EQ(code, 0) << error;
+            const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(handle);
+            ASSERT_NE(s, nullptr);
+            const auto d = s->getParameterDomain();
+            double off = 0.0;
+            for (int i = 0; i <= 40; ++i)
+                for (int j = 0; j <= 40; ++j)
+                    off = std::max(off, std::abs(place.height(
+                                            s->evaluate(d.uMin + d.uLength() * i / 40, d.vMin + d.vLength() * j / 40).asVector())));
+            EXPECT_LE(off, 1e-9) << "the patch leaves the loop's plane";
+            double miss = 0.0;
+            for (int k = 0; k < sides; ++k)
+                for (int t = 0; t <= 20; ++t) {
+                    const Eigen::Vector3d p = place.world(drawn[k] + (drawn[(k + 1) % sides] - drawn[k]) * (t / 20.0));
+                    const orn::foundation::Point3D q(p.x(), p.y(), p.z());
+                    { const auto [cu, cv] = s->getClosestParameter(q); miss = std::max(miss, s->evaluate(cu, cv).distanceTo(q)); }
+                }
+            EXPECT_LE(miss, 1e-4) << "the patch misses its loop";
+            EXPECT_LE(metrics.max_deviation, 1e-4);
+        }
+    }
+}
+
+// A square whose bottom side is a wave of 117 spans (a clamped cubic over 120 control points,
+// 20 waves of height 0.004 and slopes under 0.3, so the centre sees the whole of it), placed
+// anywhere and drawn either way round: each fill made keeps to the plane and to the outline
+// sampled off the wave (2,000 chords, 2.5e-6 from it), faces the loop's way in every cell and
+// covers its area once (the midpoint rule over 120 cells a patch, six a wave, reads 2e-4 to 4e-4
+// low: folds and spills are judged cell by cell).
+TEST_F(FillHunt3, FillsOverASideOfManySpansTileTheOutlineOnce)
+{
+    HardInputRandom random(31400u);
+    std::vector<double> wave;
+    for (int k = 0; k < 120; ++k) {
+        const double x = k / 119.0;
+        wave.insert(wave.end(), {x, 0.002 * std::sin(40 * std::numbers::pi * x), 0.0});
+    }
+    const int side = create_curve_bspline_clamped(wave.data(), 120, 3);
+    ASSERT_GT(side, 0);
+    const auto* curve = orn_internal::getCurveAs<orn::geometry::Curve>(side);
+    ASSERT_NE(curve, nullptr);
+    const double t0 = curve->getParameterInterval().start, t1 = curve->getParameterInterval().end;
+    std::vector<Eigen::Vector2d> outline;
+    for (int k = 0; k < 2000; ++k) {
+        const auto p = curve->evaluate(t0 + (t1 - t0) * k / 2000.0);
+        outline.emplace_back(p.x(), p.y());
+    }
+    outline.emplace_back(1, 0);
+    outline.emplace_back(1, 1);
+    outline.emplace_back(0, 1);
+    const double area = shoelace(outline);
+    for (const bool clockwise : {false, true}) {
+        const Placement place{Eigen::Vector3d(random.uniform(-100, 100), random.uniform(-100, 100), 0), anyTurn(random),
+                              random.logUniform(1e-2, 1e2), false};
+        std::vector<double> placed;
+        for (std::size_t k = 0; k < wave.size(); k += 3) {
+            const Eigen::Vector3d w = place.world({wave[k], wave[k + 1]});
+            placed.insert(placed.end(), {w.x(), w.y(), w.z()});
+        }
+        if (clockwise)
+            for (std::size_t a = 0, b = placed.size() - 3; a < b; a += 3, b -= 3)
+                for (int c = 0; c < 3; ++c)
+                    std::swap(placed[a + c], placed[b + c]);
+        const int bottom = create_curve_bspline_clamped(placed.data(), 120, 3);
+        const auto line = [&](Eigen::Vector2d a, Eigen::Vector2d b) {
+            const Eigen::Vector3d p = place.world(a), q = place.world(b);
+            return create_curve_line(p.x(), p.y(), p.z(), q.x(), q.y(), q.z());
+        };
+        const std::vector<int> curves =
+            clockwise ? std::vector<int>{line({0, 0}, {0, 1}), line({0, 1}, {1, 1}), line({1, 1}, {1, 0}), bottom}
+                      : std::vector<int>{bottom, line({1, 0}, {1, 1}), line({1, 1}, {0, 1}), line({0, 1}, {0, 0})};
+        for (const bool quads : {false, true}) {
+            SCOPED_TRACE(std::string(clockwise ? "clockwise" : "as drawn") + (quads ? ", quads" : ", fans"));
+            const FillOutcome outcome = filled(curves, place, outline, quads, 120);
+            if (outcome.code != 0) {
+                EXPECT_FALSE(outcome.reason.empty());
+                continue;
+            }
+            const FillMeasure& m = outcome.measure;
+            const double way = clockwise ? -1.0 : 1.0;
+            const double rounding = 1e-12 * (1.0 + place.origin.norm() / place.scale);
+            EXPECT_GT(way * m.least_facing, 0.0) << "a patch turns over";
+            EXPECT_GT(way * m.most_facing, 0.0) << "a patch turns over";
+            EXPECT_LE(m.off, 1e-9 + rounding) << "the fill leaves the plane";
+            EXPECT_LE(m.outside, 5e-6) << "the fill leaves the outline";
+            EXPECT_NEAR(m.area, area, 1e-3 * area) << "the fill overlaps or leaves gaps";
         }
     }
 }
