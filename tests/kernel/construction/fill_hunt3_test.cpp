@@ -6,6 +6,7 @@
 
 #include "construction/plate_patch.h"
 #include "curves/curve.h"
+#include "curves/line_curve.h"
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
@@ -17,6 +18,7 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -588,8 +590,8 @@ TEST_F(FillHunt3, PlatesThroughAThousandPointsMeetThemOrAreRefused)
 // and its normal leans 1.48 rad from the plane's beside that point. Over the plate's own plane,
 // tilted 0.18 rad from z, the two points lie 5.4e-7 apart across and 2.95e-6 in height, far less
 // than a span of the finest net (2 / 64) apart, which is the cliff the plate's contradiction check
-// is meant to refuse; it seems to find two constraints over one place only when they lie exactly
-// one above the other over the plate's plane. (On the sheet the same point is refused, as missed
+// is meant to refuse; it names a pair only while the plate's plane parts them by about a
+// tolerance (see the lifted plate point below). (On the sheet the same point is refused, as missed
 // by 2e-6.) Kept disabled until a pair that close over the plate's plane is named as contradicting.
 TEST_F(FillHunt3, DISABLED_APlateThroughAPointJustAboveAnotherIsRefusedNotMadeAsACliff)
 {
@@ -733,6 +735,71 @@ TEST_F(FillHunt3, FillsOverASideOfManySpansTileTheOutlineOnce)
             EXPECT_LE(m.off, 1e-9 + rounding) << "the fill leaves the plane";
             EXPECT_LE(m.outside, 5e-6) << "the fill leaves the outline";
             EXPECT_NEAR(m.area, area, 1e-3 * area) << "the fill overlaps or leaves gaps";
+        }
+    }
+}
+
+// The plate over the unit square of lines in z = 0 with one point held at (0.37, y, lift), its
+// tolerance 1e-6; built or not.
+std::unique_ptr<orn::geometry::plate::GeomPlateSurface> squarePlateWithAPoint(double y, double lift)
+{
+    using orn::foundation::Point3D;
+    using namespace orn::geometry::plate;
+    auto plate = std::make_unique<GeomPlateSurface>();
+    const std::array<Point3D, 4> corners = {Point3D(0, 0, 0), Point3D(1, 0, 0), Point3D(1, 1, 0), Point3D(0, 1, 0)};
+    for (std::size_t c = 0; c < 4; ++c)
+        plate->addCurveConstraint(CurveConstraint(std::make_shared<orn::geometry::LineCurve>(corners[c], corners[(c + 1) % 4]),
+                                                  ContinuityOrder::G0));
+    PointConstraint held(Point3D(0.37, y, lift));
+    held.tolerance = 1e-6;
+    plate->addPointConstraint(held);
+    plate->buildSurface();
+    return plate;
+}
+
+// How far a plate stands off z = 0 over a 201 x 201 grid of its parameters.
+double offFlat(const orn::geometry::plate::GeomPlateSurface& plate)
+{
+    double off = 0.0;
+    for (int i = 0; i <= 200; ++i)
+        for (int j = 0; j <= 200; ++j)
+            off = std::max(off, std::abs(plate.pointAt(i / 200.0, j / 200.0).z()));
+    return off;
+}
+
+// That plate with the point 0.5, 3 and 5 tolerances inside the side y = 0: in the frame's plane
+// the plate is the plane over every cell; 1e-3 above it and half a tolerance in (the point rising
+// 2,000 times its distance from the side held at 0), it is refused, naming the contradiction.
+TEST_F(FillHunt3, APlatePointAFewTolerancesFromItsFrameIsMetFlatOrRefused)
+{
+    for (const double share : {0.5, 3.0, 5.0}) {
+        SCOPED_TRACE(std::to_string(share) + " tolerances in");
+        const auto flat = squarePlateWithAPoint(share * 1e-6, 0.0);
+        ASSERT_TRUE(flat->isBuilt()) << flat->getError();
+        EXPECT_LE(offFlat(*flat), 1e-9) << "the plate through its own plane's point leaves the plane";
+    }
+    const auto lifted = squarePlateWithAPoint(0.5e-6, 1e-3);
+    EXPECT_FALSE(lifted->isBuilt());
+    EXPECT_NE(lifted->getError().find("contradict"), std::string::npos) << lifted->getError();
+}
+
+// WRONG SUCCESS. The same plate with the point 1e-3 above the plane 3 and 5 tolerances (3e-6, 5e-6)
+// inside the side y = 0 is made and reports the point met within 1.7e-10 and 6.3e-11, but as a
+// cliff: the unit square's plate stands 26.1 and 15.7 off its frame's plane. The contradiction
+// check names the pair (the point and the side) only while the plate's plane parts them by about
+// a tolerance (5e-7 is refused, as above), not by anything under the span of its finest net
+// (0.0164), as its message says it should. The same cause makes the cliff of the disabled plate
+// through a thousand points above. Kept disabled until every pair parted by less than that span is
+// refused.
+TEST_F(FillHunt3, DISABLED_APlatePointLiftedAFewTolerancesFromItsFrameIsRefusedNotMadeAsACliff)
+{
+    for (const double share : {3.0, 5.0}) {
+        SCOPED_TRACE(std::to_string(share) + " tolerances in");
+        const auto plate = squarePlateWithAPoint(share * 1e-6, 1e-3);
+        if (plate->isBuilt()) {
+            ADD_FAILURE() << "made as a cliff standing " << offFlat(*plate) << " off the frame's plane";
+        } else {
+            EXPECT_NE(plate->getError().find("contradict"), std::string::npos) << plate->getError();
         }
     }
 }
