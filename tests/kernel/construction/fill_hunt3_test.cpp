@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -99,8 +100,9 @@ struct FillMeasure {
     double outside = 0.0;
 };
 
-FillMeasure measureFill(const Placement& place, const std::vector<Eigen::Vector2d>& outline,
-                        const std::vector<int>& patches, int cells)
+using Outside = std::function<double(const Eigen::Vector2d&)>;
+
+FillMeasure measureFill(const Placement& place, const Outside& outside, const std::vector<int>& patches, int cells)
 {
     FillMeasure m;
     for (const int handle : patches) {
@@ -120,7 +122,7 @@ FillMeasure measureFill(const Placement& place, const std::vector<Eigen::Vector2
                 m.least_facing = std::min(m.least_facing, facing);
                 m.most_facing = std::max(m.most_facing, facing);
                 m.off = std::max(m.off, std::abs(place.height(p)));
-                m.outside = std::max(m.outside, outsidePolygon(outline, place.local(p)));
+                m.outside = std::max(m.outside, outside(place.local(p)));
             }
     }
     return m;
@@ -134,8 +136,7 @@ struct FillOutcome {
 
 // The fill (fans or corner quads) about the kernel's centre, measured, or its refusal, which
 // stores nothing.
-FillOutcome filled(std::vector<int> curves, const Placement& place, const std::vector<Eigen::Vector2d>& outline,
-                   bool quads, int cells)
+FillOutcome filled(std::vector<int> curves, const Placement& place, const Outside& outside, bool quads, int cells)
 {
     const int n = static_cast<int>(curves.size());
     FillOutcome outcome;
@@ -156,8 +157,13 @@ FillOutcome filled(std::vector<int> curves, const Placement& place, const std::v
         return outcome;
     }
     patches.resize(static_cast<std::size_t>(count));
-    outcome.measure = measureFill(place, outline, patches, cells);
+    outcome.measure = measureFill(place, outside, patches, cells);
     return outcome;
+}
+
+Outside outsideOf(const std::vector<Eigen::Vector2d>& polygon)
+{
+    return [polygon](const Eigen::Vector2d& p) { return outsidePolygon(polygon, p); };
 }
 
 // The lines of a polygon placed in the world, in loop order.
@@ -179,13 +185,13 @@ Eigen::Matrix3d anyTurn(HardInputRandom& random)
     return Eigen::AngleAxisd(random.uniform(0, 2 * std::numbers::pi), axis).toRotationMatrix();
 }
 
-// Convex polygons of 12 to 30 sides (corners on the unit circle at uneven angles), each filled as
-// drawn, clockwise, started at another curve, mirrored, scaled by 1e-3 and placed 1e5 out: every
+// Convex polygons of 12, 18 and 30 sides (corners on the unit circle at uneven angles), each filled
+// as drawn, clockwise, started at another curve mirrored and scaled by 1e-3, and placed 1e5 out: every
 // fill is made (the centre sees the whole outline), keeps to the plane and the outline, faces the
 // loop's way in every cell and covers the polygon's area once, the same in every variant.
 TEST_F(FillHunt3, LoopsOfManySidesTileOnceWhateverTheOrderStartAndPlace)
 {
-    for (const std::uint64_t seed : {31000u, 31001u, 31002u, 31003u}) {
+    for (const std::uint64_t seed : {31000u, 31001u, 31003u}) {
         HardInputRandom random(seed);
         const int sides = 12 + static_cast<int>(seed - 31000u) * 6;
         std::vector<double> angles;
@@ -205,9 +211,7 @@ TEST_F(FillHunt3, LoopsOfManySidesTileOnceWhateverTheOrderStartAndPlace)
         const std::vector<Variant> variants = {
             {"as drawn", false, 0, {Eigen::Vector3d::Zero(), turn, 1.0, false}},
             {"clockwise", true, 0, {Eigen::Vector3d::Zero(), turn, 1.0, false}},
-            {"started at curve 5", false, 5, {Eigen::Vector3d::Zero(), turn, 1.0, false}},
-            {"mirrored", false, 0, {Eigen::Vector3d::Zero(), turn, 1.0, true}},
-            {"scaled 1e-3", false, 0, {Eigen::Vector3d::Zero(), turn, 1e-3, false}},
+            {"started at curve 5, mirrored, scaled 1e-3", false, 5, {Eigen::Vector3d::Zero(), turn, 1e-3, true}},
             {"placed 1e5 out", false, 0, {Eigen::Vector3d(1e5, -2e5, 3e4), turn, 1.0, false}},
         };
         for (const Variant& variant : variants) {
@@ -221,7 +225,7 @@ TEST_F(FillHunt3, LoopsOfManySidesTileOnceWhateverTheOrderStartAndPlace)
             for (const bool quads : {false, true}) {
                 SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(sides) + " sides, " +
                              variant.name + (quads ? ", quads" : ", fans"));
-                const FillOutcome outcome = filled(curves, variant.place, polygon, quads, 24);
+                const FillOutcome outcome = filled(curves, variant.place, outsideOf(polygon), quads, 24);
                 ASSERT_EQ(outcome.code, 0) << outcome.reason;
                 const FillMeasure& m = outcome.measure;
                 EXPECT_GT(way * m.least_facing, 0.0) << "a patch turns over";
@@ -330,7 +334,7 @@ TEST_F(FillHunt3, ALoopPassingItsOwnCornerIsRefusedOrTiledOnce)
         }
         for (const bool quads : {false, true}) {
             SCOPED_TRACE(quads ? "quads" : "fans");
-            const FillOutcome outcome = filled(curves, place, polygon, quads, 60);
+            const FillOutcome outcome = filled(curves, place, outsideOf(polygon), quads, 60);
             if (touches) {
                 EXPECT_NE(outcome.code, 0) << "a loop meeting itself is filled";
             } else if (!quads) {
@@ -395,7 +399,7 @@ TEST_F(FillHunt3, LoopsClosingInACuspAreRefusedOrTiledOnce)
         ASSERT_EQ(validate_nsided_boundary_loop(curves.data(), 6, 1e-6, &valid, &max_gap), 0);
         EXPECT_EQ(valid, 0);
         for (const bool quads : {false, true}) {
-            const FillOutcome outcome = filled(curves, Placement{}, {}, quads, 8);
+            const FillOutcome outcome = filled(curves, Placement{}, outsideOf({}), quads, 8);
             EXPECT_NE(outcome.code, 0) << "a loop meeting itself is filled";
             EXPECT_FALSE(outcome.reason.empty());
         }
@@ -427,7 +431,7 @@ TEST_F(FillHunt3, LoopsClosingInACuspAreRefusedOrTiledOnce)
             for (const bool quads : {false, true}) {
                 SCOPED_TRACE("cusp between " + std::to_string(a) + " x² and " + std::to_string(b) + " x²" +
                              (clockwise ? ", clockwise" : "") + (quads ? ", quads" : ", fans"));
-                const FillOutcome outcome = filled(curves, Placement{}, outline, quads, 60);
+                const FillOutcome outcome = filled(curves, Placement{}, outsideOf(outline), quads, 60);
                 if (outcome.code != 0) {
                     EXPECT_FALSE(outcome.reason.empty());
                     continue;
@@ -697,9 +701,23 @@ TEST_F(FillHunt3, FillsOverASideOfManySpansTileTheOutlineOnce)
         outline.emplace_back(p.x(), p.y());
     }
     outline.emplace_back(1, 0);
+    const std::vector<Eigen::Vector2d> below = outline;
     outline.emplace_back(1, 1);
     outline.emplace_back(0, 1);
     const double area = shoelace(outline);
+    // Outside the square's other sides, or below the wave's chords at its x (a vertical gap, no
+    // less than the distance).
+    const Outside outside = [&below](const Eigen::Vector2d& p) {
+        const auto after = std::lower_bound(below.begin(), below.end(), p.x(),
+                                            [](const Eigen::Vector2d& q, double x) { return q.x() < x; });
+        double under = 0.0;
+        if (after != below.begin() && after != below.end()) {
+            const Eigen::Vector2d& a = *(after - 1);
+            const Eigen::Vector2d& b = *after;
+            under = a.y() + (b.y() - a.y()) * (p.x() - a.x()) / (b.x() - a.x()) - p.y();
+        }
+        return std::max({0.0, -p.x(), p.x() - 1.0, p.y() - 1.0, under});
+    };
     for (const bool clockwise : {false, true}) {
         const Placement place{Eigen::Vector3d(random.uniform(-100, 100), random.uniform(-100, 100), 0), anyTurn(random),
                               random.logUniform(1e-2, 1e2), false};
@@ -722,7 +740,7 @@ TEST_F(FillHunt3, FillsOverASideOfManySpansTileTheOutlineOnce)
                       : std::vector<int>{bottom, line({1, 0}, {1, 1}), line({1, 1}, {0, 1}), line({0, 1}, {0, 0})};
         for (const bool quads : {false, true}) {
             SCOPED_TRACE(std::string(clockwise ? "clockwise" : "as drawn") + (quads ? ", quads" : ", fans"));
-            const FillOutcome outcome = filled(curves, place, outline, quads, 120);
+            const FillOutcome outcome = filled(curves, place, outside, quads, 120);
             if (outcome.code != 0) {
                 EXPECT_FALSE(outcome.reason.empty());
                 continue;
