@@ -166,6 +166,27 @@ Outside outsideOf(const std::vector<Eigen::Vector2d>& polygon)
     return [polygon](const Eigen::Vector2d& p) { return outsidePolygon(polygon, p); };
 }
 
+// What validate_nsided_boundary_rbf says of a loop (every curve along it) at a tolerance.
+struct RbfCheck {
+    int valid = -1;
+    int closed = -1;
+    int intersections = -1;
+    double gap = -1.0;
+    std::string issues;
+};
+
+RbfCheck rbfChecked(const std::vector<int>& curves, double tolerance)
+{
+    const std::vector<double> handles(curves.begin(), curves.end());
+    NSidedValidationResult checked{};
+    char issues[512] = {};
+    validate_nsided_boundary_rbf(handles.data(), static_cast<int>(handles.size()), nullptr, tolerance, &checked,
+                                 nullptr, nullptr, issues, sizeof issues);
+    const RbfCheck check{checked.is_valid, checked.is_closed, checked.has_intersections, checked.max_gap, issues};
+    free_nsided_validation_results(&checked);
+    return check;
+}
+
 // The lines of a polygon placed in the world, in loop order.
 std::vector<int> polygonLines(const std::vector<Eigen::Vector2d>& polygon, const Placement& place)
 {
@@ -265,15 +286,10 @@ TEST_F(FillHunt3, GapsAroundTheToleranceCloseBelowAndAreRefusedAbove)
             EXPECT_EQ(valid, closes ? 1 : 0);
             EXPECT_NEAR(max_gap, gap * scale, 1e-9 * scale);
 
-            std::vector<double> handles(loop.begin(), loop.end());
-            NSidedValidationResult checked{};
-            char issues[512] = {};
-            validate_nsided_boundary_rbf(handles.data(), 4, nullptr, tolerance, &checked, nullptr, nullptr, issues,
-                                         sizeof issues);
-            EXPECT_EQ(checked.is_valid, closes ? 1 : 0) << issues;
-            EXPECT_EQ(checked.is_closed, closes ? 1 : 0) << issues;
-            EXPECT_NEAR(checked.max_gap, gap * scale, 1e-9 * scale);
-            free_nsided_validation_results(&checked);
+            const RbfCheck checked = rbfChecked(loop, tolerance);
+            EXPECT_EQ(checked.valid, closes ? 1 : 0) << checked.issues;
+            EXPECT_EQ(checked.closed, closes ? 1 : 0) << checked.issues;
+            EXPECT_NEAR(checked.gap, gap * scale, 1e-9 * scale);
 
             // The Coons patch's order: v = 0, v = 1 (both along u), u = 0, u = 1 (both along v).
             const Eigen::Vector3d c00 = place.world({0, 0}), c10 = place.world({1, 0});
@@ -323,14 +339,9 @@ TEST_F(FillHunt3, ALoopPassingItsOwnCornerIsRefusedOrTiledOnce)
         ASSERT_EQ(validate_nsided_boundary_loop(curves.data(), 8, tolerance, &valid, &max_gap), 0);
         EXPECT_EQ(valid, touches ? 0 : 1) << "validate_nsided_boundary_loop";
         if (opening == 0.0 || !touches) {
-            std::vector<double> handles(curves.begin(), curves.end());
-            NSidedValidationResult checked{};
-            char issues[512] = {};
-            validate_nsided_boundary_rbf(handles.data(), 8, nullptr, tolerance, &checked, nullptr, nullptr, issues,
-                                         sizeof issues);
-            EXPECT_EQ(checked.has_intersections, touches ? 1 : 0) << issues;
-            EXPECT_EQ(checked.is_valid, touches ? 0 : 1) << issues;
-            free_nsided_validation_results(&checked);
+            const RbfCheck checked = rbfChecked(curves, tolerance);
+            EXPECT_EQ(checked.intersections, touches ? 1 : 0) << checked.issues;
+            EXPECT_EQ(checked.valid, touches ? 0 : 1) << checked.issues;
         }
         for (const bool quads : {false, true}) {
             SCOPED_TRACE(quads ? "quads" : "fans");
@@ -361,15 +372,9 @@ TEST_F(FillHunt3, ALoopPassingItsOwnCornerIsRefusedOrTiledOnce)
 TEST_F(FillHunt3, DISABLED_TheRbfLoopCheckFindsATouchWithinItsTolerance)
 {
     const double tolerance = 1e-6 * 2.0;
-    const std::vector<int> curves = polygonLines(twoSquares(3e-7), Placement{});
-    std::vector<double> handles(curves.begin(), curves.end());
-    NSidedValidationResult checked{};
-    char issues[512] = {};
-    validate_nsided_boundary_rbf(handles.data(), 8, nullptr, tolerance, &checked, nullptr, nullptr, issues,
-                                 sizeof issues);
-    EXPECT_EQ(checked.has_intersections, 1) << issues;
-    EXPECT_EQ(checked.is_valid, 0) << issues;
-    free_nsided_validation_results(&checked);
+    const RbfCheck checked = rbfChecked(polygonLines(twoSquares(3e-7), Placement{}), tolerance);
+    EXPECT_EQ(checked.intersections, 1) << checked.issues;
+    EXPECT_EQ(checked.valid, 0) << checked.issues;
 }
 
 // Loops closing in a cusp of 0 degrees: the region between y = a x² and y = b x² over [0, 1]
