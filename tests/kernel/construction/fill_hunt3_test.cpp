@@ -364,6 +364,44 @@ TEST_F(FillHunt3, ALoopPassingItsOwnCornerIsRefusedOrTiledOnce)
     }
 }
 
+// A 2 x 1 rectangle with a slit from its top edge to 0.1 above its bottom, the slit's two sides
+// running side by side 0.5 to 5 tolerances (of 2e-6) apart over 0.9: at or below the tolerance the
+// loop check calls it meeting itself and both fills are refused; above, the loop is valid and a
+// fill made keeps to the plane and the outline, faces the loop's way in every cell and covers the
+// area once.
+TEST_F(FillHunt3, ALoopWhoseSidesRunAFewTolerancesApartIsRefusedOrTiledOnce)
+{
+    const double tolerance = 1e-6 * 2.0;
+    for (const double share : {0.5, 1.0, 2.0, 3.0, 5.0}) {
+        SCOPED_TRACE("slit " + std::to_string(share) + " tolerances wide");
+        const double h = 0.5 * share * tolerance;
+        const std::vector<Eigen::Vector2d> polygon = {{0, 0},       {2, 0},         {2, 1},         {1 + h, 1},
+                                                      {1 + h, 0.1}, {1 - h, 0.1}, {1 - h, 1}, {0, 1}};
+        std::vector<int> curves = polygonLines(polygon, Placement{});
+        const bool touches = share <= 1.0;
+        int valid = -1;
+        double max_gap = -1.0;
+        ASSERT_EQ(validate_nsided_boundary_loop(curves.data(), 8, tolerance, &valid, &max_gap), 0);
+        EXPECT_EQ(valid, touches ? 0 : 1);
+        for (const bool quads : {false, true}) {
+            SCOPED_TRACE(quads ? "quads" : "fans");
+            const FillOutcome outcome = filled(curves, Placement{}, outsideOf(polygon), quads, 60);
+            if (touches) {
+                EXPECT_NE(outcome.code, 0) << "a loop meeting itself is filled";
+            }
+            if (outcome.code != 0) {
+                EXPECT_FALSE(outcome.reason.empty());
+                continue;
+            }
+            const FillMeasure& m = outcome.measure;
+            EXPECT_GT(m.least_facing, 0.0) << "a patch turns over";
+            EXPECT_LE(m.off, 1e-12);
+            EXPECT_LE(m.outside, 1e-9) << "the fill leaves the outline";
+            EXPECT_NEAR(m.area, shoelace(polygon), 1e-6) << "the fill overlaps or leaves gaps";
+        }
+    }
+}
+
 // The RBF loop check judges gaps at its tolerance but meeting itself only where the loop touches
 // exactly: the two squares' loop passing 3e-7 from its own corner is called valid, with no
 // intersection, at the tolerance 2e-6 at which validate_nsided_boundary_loop and the fills' centre
