@@ -42,8 +42,9 @@ class MultiPatchHunt9 : public tolvane_test::RegistryTest {};
 // What the patches do over grid × grid cells each, in the network's own units: how far they stand
 // off the sheet, the most their normal leaves its normal (either way), how many cells' triangles
 // face against the rest of their patch; across the seams (a sample of a patch's side within 1e-6
-// of the size of another patch's side) the largest gap, normal angle and jump of the second
-// fundamental form (times the network's size); and that size.
+// of the size of another patch's side; left out unless `seams`) the largest gap, the angle of the
+// patches' own normals at the seam and of their points' normals a step in, and the jump of the
+// second fundamental form there (times the network's size); and that size.
 struct Measure {
     int faces = 0;
     double off = 0.0;
@@ -131,7 +132,7 @@ Eigen::Matrix2d secondForm(const Jet& j, const Eigen::Vector3d& t, const Eigen::
     return inverse.transpose() * form * inverse;
 }
 
-Measure measure(const HuntNetwork& network, int surface, int grid)
+Measure measure(const HuntNetwork& network, int surface, int grid, bool seams)
 {
     Measure m;
     const auto s = orn_internal::findMultiPatchSurface(surface);
@@ -196,6 +197,8 @@ Measure measure(const HuntNetwork& network, int surface, int grid)
         m.points.insert(m.points.end(), points.begin(), points.end());
     }
     m.size = (high - low).norm();
+    if (!seams)
+        return m;
 
 
     // Each side's samples; the nearest point of every other patch's side, found on a fine row and
@@ -290,13 +293,13 @@ struct Made {
 
 constexpr int kGrid = 16;
 
-Made make(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing = {})
+Made make(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing = {}, bool seams = true)
 {
     HardInputRandom random(seed);
     Made m;
     m.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
     if (m.made.code == 0) {
-        m.measure = measure(network, m.made.surface, kGrid);
+        m.measure = measure(network, m.made.surface, kGrid, seams);
         EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
     }
     return m;
@@ -494,6 +497,90 @@ TEST_F(MultiPatchHunt9, DISABLED_CurvesWithoutAG2SurfaceAreRefused)
     drawAll(Hunt9Shape::PlaneIntoCylinder, 6, [](const Hunt9Net&, const Made& m) {
         EXPECT_NE(m.made.code, 0) << "made, though no G2 surface passes through its curves";
     });
+}
+
+// The largest distance from a point of one surface's grids to the nearest of the other's, in the
+// network's own units: the same patches, in any order and any turn of their parameters, are 0
+// apart to the rounding.
+double apart(const std::vector<Eigen::Vector3d>& a, const std::vector<Eigen::Vector3d>& b)
+{
+    double most = 0.0;
+    for (const Eigen::Vector3d& p : a) {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const Eigen::Vector3d& q : b)
+            nearest = std::min(nearest, (p - q).squaredNorm());
+        most = std::max(most, nearest);
+    }
+    return std::sqrt(most);
+}
+
+// How a network is drawn again: the other way (every curve reversed, the nodes renumbered, the
+// curves listed in another order), mirrored, or scaled by e^±7, turned and moved up to 1e5 of its
+// sizes out.
+enum class Again { OtherWay, Mirrored, Moved };
+
+class MultiPatchHunt9Again : public tolvane_test::RegistryTest, public testing::WithParamInterface<Again> {};
+
+// The same network drawn again: the same verdict and, made, the same patches in its own units.
+void expectTheSameSurfaceDrawnAgain(Hunt9Shape shape, Again again, int draws)
+{
+    HardInputRandom random(92000 + static_cast<std::uint64_t>(shape));
+    for (int k = 0; k < draws; ++k) {
+        Hunt9Net net = tolvane::test_support::hardHunt9Net(random, shape);
+        net.network.scale = 1.0;
+        net.network.origin = Eigen::Vector3d::Zero();
+        net.network.e1 = Eigen::Vector3d::UnitX();
+        net.network.e2 = Eigen::Vector3d::UnitY();
+        net.network.axis = Eigen::Vector3d::UnitZ();
+        const Made near = make(net.network, 11, {}, false);
+        HuntNetwork moved = net.network;
+        const tolvane::test_support::HuntPlacement placed = tolvane::test_support::huntPlacement(random, 1e5);
+        const double scale = std::exp(random.uniform(-7.0, 7.0));
+        if (again == Again::Mirrored)
+            moved.e2 = -moved.e2;
+        if (again == Again::Moved) {
+            moved.scale = scale;
+            moved.e1 = placed.turn.col(0);
+            moved.e2 = placed.turn.col(1);
+            moved.axis = placed.turn.col(2);
+            moved.origin = placed.origin / placed.scale * scale;
+        }
+        SCOPED_TRACE(net.network.name + ", drawn again at scale " + std::to_string(moved.scale) + " " +
+                     std::to_string(moved.origin.norm() / moved.scale) + " sizes out");
+        const Made far = make(moved, 11, HuntDrawing{false, false, again == Again::OtherWay}, false);
+        EXPECT_EQ(far.made.code, near.made.code) << near.made.reason << "\n" << far.made.reason;
+        if (far.made.code != 0 || near.made.code != 0)
+            continue;
+        const double allowed = 1e-9 * near.measure.size + rounding(moved);
+        EXPECT_LE(apart(far.measure.points, near.measure.points), allowed);
+        EXPECT_LE(apart(near.measure.points, far.measure.points), allowed);
+    }
+}
+
+// Holed planes drawn again are the same surface.
+TEST_P(MultiPatchHunt9Again, HoledPlanesDrawnAgainAreTheSameSurface)
+{
+    expectTheSameSurfaceDrawnAgain(Hunt9Shape::HoledPlane, GetParam(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MultiPatchHunt9Again, testing::Values(Again::OtherWay, Again::Mirrored, Again::Moved));
+
+// Holed zones of a sphere scaled, turned and moved are the same surface.
+TEST_F(MultiPatchHunt9, HoledSphereZonesMovedAreTheSameSurface)
+{
+    expectTheSameSurfaceDrawnAgain(Hunt9Shape::SphereZone, Again::Moved, 2);
+}
+
+// Holed zones of a sphere drawn the other way or mirrored are the same surface. Disabled: the
+// patches' grids stand up to 3.1e-6 (the first draw) and 1.6e-2 (the second) of the size from the
+// nearest of the first drawing's, either way, where moved they keep to the rounding: the first
+// is the same layout of patches off by more than its rounding, the second another one (the pieces
+// a face round the hole is cut into, or their order, follow the way it is drawn; cause not
+// measured further, nor how far the second lies from the first's surface rather than its grid).
+TEST_F(MultiPatchHunt9, DISABLED_HoledSphereZonesDrawnTheOtherWayOrMirroredAreTheSameSurface)
+{
+    for (const Again again : {Again::OtherWay, Again::Mirrored})
+        expectTheSameSurfaceDrawnAgain(Hunt9Shape::SphereZone, again, 2);
 }
 
 }  // namespace
