@@ -14,6 +14,7 @@
 #include <sstream>
 #include <queue>
 #include <numbers>
+#include <numeric>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -478,8 +479,8 @@ std::optional<std::pair<int, double>> lineOnwards(const CurveNetwork& network, c
 // either end (on z = x y, 1 at the saddle's centre and 0.785 over the unit stretch from there).
 // With A along the node's normal, the normals at two more nodes on the line, turned from it by
 // φ1 and φ2 at arc lengths s1 and s2, give B and so the rate, sin φ1 sin φ2 (s2 − s1) /
-// (s1 s2 sin(φ2 − φ1)). Where the line's far node is the only other and no line of the network
-// spans a skew quad with it (see spannedNormal), the rate is the one the plain blend of its two
+// (s1 s2 sin(φ2 − φ1)). Where the line's far node is the only other and the line bounds no skew
+// quad of lines (see spannedNormals), the rate is the one the plain blend of its two
 // end normals gives, sin φ1 / s1, true where the striction point lies halfway (a band of lines
 // between two equal circles, twisted about their axis).
 double rulingTwist(double turn, double length, const std::optional<std::pair<double, double>>& another)
@@ -493,79 +494,75 @@ double rulingTwist(double turn, double length, const std::optional<std::pair<dou
     return std::sin(turn) * std::sin(turn_2) * (length_2 - length) / (length * length_2 * crossing);
 }
 
-// The least sine of the angle between a crossing line and the line it crosses, or the third
-// line of a skew quad (see spannedNormal), for the quad to be read.
+// The least sine of the angle between a crossing line and the line it crosses for the quad they
+// span to be read (see spannedNormals).
 constexpr double kLeastQuadSine = 1e-6;
 
-// Where a line's far node is the only other on it, a line of the network that meets the lines
-// leaving its ends across it (or where they run on) spans with them a skew quad, and the bilinear
-// patch between the four is the hyperbolic paraboloid that holds every quad of a grid of its
-// lines: along the line its normal is t × ((1 − s) e0 + s e1), e0 and e1 the crossing lines from
-// the ends to where the third line meets them. Its normal halfway along, on the side of the
-// ends' normals, stands in for a third node: read as the plain blend's rate instead, whose
-// striction point lies halfway, the twist at a corner of a single quad of z = h x y was off by
-// the factor √(1 + h²), and the quad stood off the saddle by up to 4.8e-2 of its size. None where
-// no such line is found.
-std::optional<Eigen::Vector3d> spannedNormal(const CurveNetwork& network, const CurveMap& curves, int node_id,
-                                             int far_id, double straight)
+// Where a line's far node is the only other on it, a face it bounds as one side of a skew quad of
+// lines (the lines crossing its ends, and the face's far side joining their far ends) is the
+// bilinear patch between the four, the hyperbolic paraboloid that holds every quad of a grid of
+// its lines: along the line its normal is t × ((1 − s) e0 + s e1), e0 and e1 the crossing lines
+// from the ends to the far side. Its normal halfway along, on the side of the ends' normals,
+// stands in for a third node: read as the plain blend's rate instead, whose striction point lies
+// halfway, the twist at a corner of a single quad of z = h x y was off by the factor √(1 + h²),
+// and the quad stood off the saddle by up to 4.8e-2 of its size. Only the line's own quads count:
+// a line of another face meeting the crossing lines, taken as the far side, spans no face of this
+// line's surface (beside a square whose side met them, a quad stood off its saddle by up to 7.2e-2).
+// One normal for each quad, on either side of the line; none where the line bounds no such quad.
+std::vector<Eigen::Vector3d> spannedNormals(const CurveNetwork& network, const CurveMap& curves, int node_id,
+                                            int far_id, double straight)
 {
     const CurveNetworkNode& here = network.get_node(node_id);
     const CurveNetworkNode& there = network.get_node(far_id);
     const Eigen::Vector3d along = (there.position - here.position).normalized();
-    // The unit directions of the lines leaving a node across the line, or along `other` for any.
-    const auto lines_leaving = [&](int id, const Eigen::Vector3d& other) {
-        std::vector<Eigen::Vector3d> lines;
+    // The far nodes of the lines leaving a node across the line.
+    const auto lines_leaving = [&](int id) {
+        std::vector<int> far_nodes;
         const CurveNetworkNode& node = network.get_node(id);
         for (int curve_id : node.incident_curves) {
             const auto [start, end] = network.get_curve_endpoints(curve_id);
-            const Eigen::Vector3d chord = network.get_node(start == id ? end : start).position - node.position;
-            if (start != end && chord.norm() > 0.0 && chord.normalized().cross(other).norm() > kLeastQuadSine &&
-                runsStraight(*curves.at(curve_id), chord, straight))
-                lines.push_back(chord.normalized());
+            const int other = start == id ? end : start;
+            const Eigen::Vector3d chord = network.get_node(other).position - node.position;
+            if (start != end && other != node_id && other != far_id && chord.norm() > 0.0 &&
+                chord.normalized().cross(along).norm() > kLeastQuadSine && runsStraight(*curves.at(curve_id), chord, straight))
+                far_nodes.push_back(other);
         }
-        return lines;
+        return far_nodes;
     };
-    const std::vector<Eigen::Vector3d> from_here = lines_leaving(node_id, along);
-    const std::vector<Eigen::Vector3d> from_there = lines_leaving(far_id, along);
-    if (from_here.empty() || from_there.empty())
-        return std::nullopt;
-    // How far along the unit `direction` from `point` the line through `on` along the unit `run`
-    // passes nearest, where it meets it to `straight` of the distances.
-    const auto meeting = [&](const Eigen::Vector3d& point, const Eigen::Vector3d& direction, const Eigen::Vector3d& on,
-                             const Eigen::Vector3d& run) -> std::optional<double> {
-        const Eigen::Vector3d square = direction.cross(run);
-        const double sine = square.norm();
-        if (!(sine > kLeastQuadSine))
-            return std::nullopt;
-        const Eigen::Vector3d apart = on - point;
-        const double lambda = apart.cross(run).dot(square) / (sine * sine);
-        const double size = apart.norm() + std::abs(lambda);
-        if (!(std::abs(apart.dot(square)) / sine <= straight * size) || !(std::abs(lambda) > kLeastQuadSine * size))
-            return std::nullopt;
-        return lambda;
-    };
-    for (const auto& [curve_id, curve] : curves) {
-        const auto [start, end] = network.get_curve_endpoints(curve_id);
-        if (start == end || start == node_id || end == node_id || start == far_id || end == far_id)
-            continue;
-        const Eigen::Vector3d& on = network.get_node(start).position;
-        const Eigen::Vector3d chord = network.get_node(end).position - on;
-        if (!(chord.norm() > 0.0) || !runsStraight(*curve, chord, straight))
-            continue;
-        const Eigen::Vector3d run = chord.normalized();
-        for (const Eigen::Vector3d& leaving_here : from_here)
-            for (const Eigen::Vector3d& leaving_there : from_there) {
-                const std::optional<double> to_here = meeting(here.position, leaving_here, on, run);
-                const std::optional<double> to_there = meeting(there.position, leaving_there, on, run);
-                if (!to_here || !to_there)
-                    continue;
-                const Eigen::Vector3d halfway = along.cross(*to_here * leaving_here + *to_there * leaving_there);
-                if (!(halfway.norm() > 0.0))
-                    continue;
-                return (halfway.dot(here.normal + there.normal) < 0.0 ? -1.0 : 1.0) * halfway.normalized();
+    const std::vector<int> from_there = lines_leaving(far_id);
+    std::vector<Eigen::Vector3d> normals;
+    if (from_there.empty())
+        return normals;
+    for (int corner_here : lines_leaving(node_id)) {
+        const CurveNetworkNode& corner = network.get_node(corner_here);
+        for (int curve_id : corner.incident_curves) {
+            const auto [start, end] = network.get_curve_endpoints(curve_id);
+            const int next = start == corner_here ? end : start;
+            const Eigen::Vector3d chord = network.get_node(next).position - corner.position;
+            if (start == end || next == node_id || next == far_id || !(chord.norm() > 0.0) ||
+                !runsStraight(*curves.at(curve_id), chord, straight))
+                continue;
+            // The far side runs straight on through the nodes splitting it (T nodes of lines
+            // ending on it) to a crossing line's far end.
+            const Eigen::Vector3d side = chord.normalized();
+            int reached = next;
+            for (unsigned steps = 0; std::find(from_there.begin(), from_there.end(), reached) == from_there.end(); ++steps) {
+                const auto onwards = lineOnwards(network, curves, reached, side, straight);
+                if (!onwards || steps > network.node_count()) {
+                    reached = -1;
+                    break;
+                }
+                reached = onwards->first;
             }
+            if (reached < 0)
+                continue;
+            const Eigen::Vector3d halfway =
+                along.cross(corner.position - here.position + network.get_node(reached).position - there.position);
+            if (halfway.norm() > kLeastQuadSine * (there.position - here.position).norm())
+                normals.push_back((halfway.dot(here.normal + there.normal) < 0.0 ? -1.0 : 1.0) * halfway.normalized());
+        }
     }
-    return std::nullopt;
+    return normals;
 }
 
 std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& curves, int node_id, int curve_id)
@@ -608,9 +605,19 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
             another = std::pair{turnTo(network.get_node(behind->first).normal), -behind->second};
         else if (const auto beyond = lineOnwards(network, curves, there.id, along, straight))
             another = std::pair{turnTo(network.get_node(beyond->first).normal), length + beyond->second};
-        else if (const auto spanned = spannedNormal(network, curves, node_id, there.id, straight))
-            another = std::pair{turnTo(*spanned), 0.5 * length};
-        result.twist = rulingTwist(turn, length, another);
+        if (another) {
+            result.twist = rulingTwist(turn, length, another);
+            return result;
+        }
+        // Where the line bounds a skew quad either side, the twist is the mean of the two quads'
+        // (different saddles where the lines lie on a hyperboloid), summed in one order whatever
+        // the order the curves are listed in.
+        std::vector<double> twists;
+        for (const Eigen::Vector3d& spanned : spannedNormals(network, curves, node_id, there.id, straight))
+            twists.push_back(rulingTwist(turn, length, std::pair{turnTo(spanned), 0.5 * length}));
+        std::sort(twists.begin(), twists.end());
+        result.twist = twists.empty() ? rulingTwist(turn, length, std::nullopt)
+                                      : std::accumulate(twists.begin(), twists.end(), 0.0) / static_cast<double>(twists.size());
     }
     return result;
 }

@@ -303,14 +303,11 @@ TEST_F(MultiPatchHunt7, ASkewQuadBesideASquareLiesOnTheSaddle)
     expectBesideASquare(false);
 }
 
-// Where it meets them, the quad listed after the square (or in another order) reads its sides'
-// twists from the square's side, as if it and the quad's crossing lines spanned its saddle: the
-// quad stands 5.9e-3 to 7.2e-2 of its size off the saddle, normals 0.035 to 0.37 rad off its, and
-// the other way it is another surface by up to 7.9e-2, every one reported as success; listed
-// first as given it keeps to the saddle, and with the side lifted off the lines it does in every
-// order (above). The first such line in the order of the curves' handles is taken, whatever face
-// it bounds.
-TEST_F(MultiPatchHunt7, DISABLED_ASkewQuadTakesNoTwistFromALineOfAnotherFace)
+// Where it meets them, a line of the quad still takes its twist only from the quad's own far side
+// (the square's side joins no crossing line's far end), so the quad keeps to its saddle listed
+// before or after the square, the same drawn the other way (read from the square's side, the
+// quad stood off the saddle by up to 7.2e-2 of its size, differing by the order of the curves).
+TEST_F(MultiPatchHunt7, ASkewQuadTakesNoTwistFromALineOfAnotherFace)
 {
     expectBesideASquare(true);
 }
@@ -351,8 +348,8 @@ TEST_F(MultiPatchHunt7, ASkewQuadWithASideBentBelowWhatLinesHoldIsTheSaddle)
 
 // With sagittas of 1e-7 to 1e-4 the quad stands 6.5e-3 to 2.3e-2 of its size off the saddle,
 // normals 0.040 to 0.089 rad off, in every drawing, reported as success, where the curves keep
-// to it within the sagitta: an arc is no line, so no line across the quad spans a skew quad with
-// the others (each line's twist falls back to the plain blend's, off by the factor √(1 + h²)), and
+// to it within the sagitta: an arc is no line, so the quad is no quad of lines for its lines to
+// read their twist from (each falls back to the plain blend's, off by the factor √(1 + h²)), and
 // no ruling is crossed at both ends by lines, as before the quad's lines were read as its saddle.
 TEST_F(MultiPatchHunt7, DISABLED_ASkewQuadWithASlightlyBentSideLiesNearTheSaddle)
 {
@@ -412,13 +409,12 @@ TEST_F(MultiPatchHunt7, StripsOfRungsOnAHyperboloidLieOnIt)
     }
 }
 
-// Drawn the other way (reversed, renumbered, listed in another order), 5 of the 6 strips (of 2 to 4
-// quads) are another surface by 1.6e-4 to 7.2e-4 of their size. Each rung
-// meets both rails at its ends and no line runs on from it, so its twist is read from the skew
-// quad it spans with a rung found first in the order of the curves' handles; on a hyperboloid
-// the bilinear patches of different rungs are different hyperbolic paraboloids, none of them
-// the hyperboloid, and the twist depends on the order the curves are listed in.
-TEST_F(MultiPatchHunt7, DISABLED_StripsOfRungsOnAHyperboloidAreTheSameListedInAnyOrder)
+// Drawn the other way (reversed, renumbered, listed in another order), the strips are the same
+// surface: each rung meets both rails at its ends and no line runs on from it, so its twist is
+// the mean of those of the skew quads it bounds either side (different hyperbolic paraboloids
+// on a hyperboloid, none of them the hyperboloid), whatever order the curves are listed in (from
+// the quad of whichever rung was found first, 5 of the 6 strips differed by up to 7.2e-4).
+TEST_F(MultiPatchHunt7, StripsOfRungsOnAHyperboloidAreTheSameListedInAnyOrder)
 {
     for (std::uint64_t seed = 47300; seed < 47306; ++seed) {
         HardInputRandom random(seed);
