@@ -39,6 +39,18 @@ constexpr int kNewtonSteps = 4;
 // by about the first fraction times the speed's own change over the span.
 constexpr double kSpeedBreakReach = 1e-9;
 constexpr double kLeastSpeedJump = 1e-6;
+// Knots closer than this fraction of the span count as one where the speed jumps across them: a
+// ramp no table step resolves.
+constexpr double kKnotCluster = 1e-5;
+// The most bracketed Newton steps reading a parameter off the curve at an arc length, which stop
+// once a step moves it less than kParameterSettled of the bracket they began with.
+constexpr int kBracketedSteps = 60;
+constexpr double kParameterSettled = 1e-14;
+// Where a curve's speed jumps, a step of its table whose spline's point halfway along stands
+// farther than this fraction of the length from halfway by the arc length is read off the curve:
+// the spline through the entries of a rational piece whose end weights differ 5 to 1e3 times
+// does not follow its parameter (points off by 9.6e-6 to 4e-5 of the length).
+constexpr double kSplineHold = 1e-10;
 
 // The refusal of a ribbon whose curve stops dead, naming where and how long the curve is.
 std::runtime_error noTangent(double t, double length)
@@ -69,17 +81,67 @@ double arcLength(const orn::geometry::Curve& curve, double a, double b)
     return 0.5 * (b - a) * sum;
 }
 
-// The parameter in the smooth piece of the curve from a towards b at which its arc length from a
-// is `along`, by Newton steps from t.
+// The parameter in the smooth piece of the curve from a up to b at which its arc length from a
+// is `along`, by Newton steps from t kept inside the bracket the steps have narrowed (a bisection
+// where a step leaves it): where the speed runs unevenly, bare Newton steps clamped to the piece
+// bounced between its end and its slow side.
 double parameterAlong(const orn::geometry::Curve& curve, double a, double b, double along, double t)
 {
-    for (int newton = 0; newton < kNewtonSteps; ++newton) {
-        const double speed = speedAt(curve, t);
-        if (!(speed > 0.0))
+    double below = a, above = b;
+    for (int newton = 0; newton < kBracketedSteps; ++newton) {
+        const double off = arcLength(curve, a, t) - along;
+        if (off == 0.0)
             break;
-        t = std::clamp(t - (arcLength(curve, a, t) - along) / speed, std::min(a, b), std::max(a, b));
+        (off > 0.0 ? above : below) = t;
+        const double speed = speedAt(curve, t);
+        const double next = speed > 0.0 ? t - off / speed : 0.5 * (below + above);
+        const double kept = next > below && next < above ? next : 0.5 * (below + above);
+        const bool settled = std::abs(kept - t) <= kParameterSettled * (b - a);
+        t = kept;
+        if (settled)
+            break;
     }
     return t;
+}
+
+// The knots strictly inside (low, high) at which the curve's speed jumps: a knot repeated as
+// often as the degree, or every knot of a cluster closer together than kKnotCluster of the span
+// whose multiplicities add up to the degree, where the speed read just outside it either side
+// differs by more than kLeastSpeedJump of the larger.
+std::vector<double> speedBreaks(const orn::geometry::Curve& curve, double low, double high)
+{
+    std::vector<double> breaks;
+    const auto* spline = dynamic_cast<const orn::geometry::SplineCurve*>(&curve);
+    if (spline == nullptr)
+        return breaks;
+    std::vector<std::pair<double, int>> inner; // distinct knots inside the span, with multiplicity
+    for (const double knot : spline->getKnotVector())
+        if (knot > low && knot < high) {
+            if (!inner.empty() && inner.back().first == knot)
+                ++inner.back().second;
+            else
+                inner.emplace_back(knot, 1);
+        }
+    const double cluster = kKnotCluster * (high - low);
+    for (std::size_t first = 0; first < inner.size();) {
+        std::size_t last = first;
+        int repeated = inner[first].second;
+        while (last + 1 < inner.size() && inner[last + 1].first - inner[last].first < cluster)
+            repeated += inner[++last].second;
+        const double start = inner[first].first, end = inner[last].first;
+        const double previous = first == 0 ? low : inner[first - 1].first;
+        const double next = last + 1 == inner.size() ? high : inner[last + 1].first;
+        const double reach = kSpeedBreakReach * (high - low);
+        if (repeated >= spline->getDegree()) {
+            const double before = speedAt(curve, start - std::min(reach, 0.5 * (start - previous)));
+            const double after = speedAt(curve, end + std::min(reach, 0.5 * (next - end)));
+            if (std::abs(after - before) > kLeastSpeedJump * std::max(before, after))
+                for (std::size_t k = first; k <= last; ++k)
+                    breaks.push_back(inner[k].first);
+        }
+        first = last + 1;
+    }
+    return breaks;
 }
 
 // The second differences of the cubic spline through the evenly spaced values, whose end slopes
@@ -401,38 +463,23 @@ std::shared_ptr<const ArcTable> ArcTable::of(std::shared_ptr<const orn::geometry
     // inverse read off a polyline by its chords is wrong by an uneven ripple from chord to chord,
     // which the spline through the table turns into an uneven speed along the side.
     auto table = std::make_shared<ArcTable>();
-    const auto sample = [&](std::size_t k) { return low + (high - low) * static_cast<double>(k) / kArcSamples; };
-    // Knots inside the span where the speed jumps (arcs joined at other speeds), which only a
-    // knot repeated as often as the degree allows: the quadrature is summed on either side of
-    // them, where the speed is smooth.
-    std::vector<double> breaks;
-    if (const auto* spline = dynamic_cast<const orn::geometry::SplineCurve*>(curve.get())) {
-        const double reach = kSpeedBreakReach * (high - low);
-        const std::vector<double> knots = spline->getKnotVector();
-        for (std::size_t k = 0, repeated = 1; k < knots.size(); ++k) {
-            repeated = k > 0 && knots[k] == knots[k - 1] ? repeated + 1 : 1;
-            const bool last = k + 1 == knots.size() || knots[k + 1] != knots[k];
-            if (!last || static_cast<int>(repeated) < spline->getDegree() || !(knots[k] > low + reach) ||
-                !(knots[k] < high - reach))
-                continue;
-            const double before = speedAt(*curve, knots[k] - reach);
-            const double after = speedAt(*curve, knots[k] + reach);
-            if (std::abs(after - before) > kLeastSpeedJump * std::max(before, after))
-                breaks.push_back(knots[k]);
-        }
+    // Where the speed jumps (arcs joined at other speeds), at a knot repeated as often as the
+    // degree or at a cluster of knots closer than kKnotCluster of the span that add up to it (a
+    // ramp no table step resolves), the curve is read as smooth pieces between the cluster's
+    // knots: each piece has its own even samples, so no quadrature or Newton step straddles a
+    // break, and each break's arc length is exact.
+    const std::vector<double> breaks = speedBreaks(*curve, low, high);
+    std::vector<double> samples;
+    for (std::size_t piece = 0; piece <= breaks.size(); ++piece) {
+        const double from = piece == 0 ? low : breaks[piece - 1];
+        const double to = piece == breaks.size() ? high : breaks[piece];
+        for (std::size_t k = piece == 0 ? 0 : 1; k <= kArcSamples; ++k)
+            samples.push_back(k == kArcSamples && piece < breaks.size() ? to
+                                                                     : from + (to - from) * static_cast<double>(k) / kArcSamples);
     }
-    const auto length_between = [&](double a, double b) {
-        double sum = 0.0;
-        for (const double knot : breaks)
-            if (knot > a && knot < b) {
-                sum += arcLength(*curve, a, knot);
-                a = knot;
-            }
-        return sum + arcLength(*curve, a, b);
-    };
     std::vector<double> lengths{0.0};
-    for (std::size_t k = 1; k <= kArcSamples; ++k)
-        lengths.push_back(lengths.back() + length_between(sample(k - 1), sample(k)));
+    for (std::size_t k = 1; k < samples.size(); ++k)
+        lengths.push_back(lengths.back() + arcLength(*curve, samples[k - 1], samples[k]));
     table->parameters.push_back(low);
     std::size_t k = 1;
     for (int step = 1; step < kArcSteps; ++step) {
@@ -440,13 +487,13 @@ std::shared_ptr<const ArcTable> ArcTable::of(std::shared_ptr<const orn::geometry
         while (k + 1 < lengths.size() && lengths[k] < wanted)
             ++k;
         const double span = lengths[k] - lengths[k - 1];
-        double t = sample(k - 1) + (span > 0.0 ? (wanted - lengths[k - 1]) / span : 0.0) * (sample(k) - sample(k - 1));
+        double t = samples[k - 1] + (span > 0.0 ? (wanted - lengths[k - 1]) / span : 0.0) * (samples[k] - samples[k - 1]);
         for (int newton = 0; newton < kNewtonSteps; ++newton) {
             const double speed = speedAt(*curve, t);
             if (!(speed > 0.0))
                 break;
-            const double off = lengths[k - 1] + length_between(sample(k - 1), t) - wanted;
-            t = std::clamp(t - off / speed, sample(k - 1), sample(k));
+            const double off = lengths[k - 1] + arcLength(*curve, samples[k - 1], t) - wanted;
+            t = std::clamp(t - off / speed, samples[k - 1], samples[k]);
         }
         table->parameters.push_back(t);
     }
@@ -455,9 +502,9 @@ std::shared_ptr<const ArcTable> ArcTable::of(std::shared_ptr<const orn::geometry
     // Where the speed jumps, the parameter's slope in the arc length jumps, which no cubic spline
     // follows: through the entries of three arcs joined at speeds 40 to 1, the spline overshot and
     // ran back, turning the side's tangent over for a thousandth of its length, and its patch
-    // folded there. The spline runs through each run of entries between the breaks on its own
-    // (linearly through a run of fewer than four), and the entries' steps across a break are read
-    // off the curve itself (see across_break).
+    // folded there. The spline runs through each run of entries between the breaks on its own,
+    // and within a step holding a break, or a piece too short for the spline through its entries
+    // to follow (see across_break), the parameter is read off the curve itself.
     table->curvatures.assign(table->parameters.size(), 0.0);
     std::size_t first = 0;
     const auto fit_run = [&](std::size_t last) {
@@ -468,17 +515,24 @@ std::shared_ptr<const ArcTable> ArcTable::of(std::shared_ptr<const orn::geometry
         const std::vector<double> run_curvatures = splineCurvatures(run);
         std::copy(run_curvatures.begin(), run_curvatures.end(), table->curvatures.begin() + static_cast<long>(first));
     };
-    for (const double knot : breaks) {
-        const auto step = static_cast<std::size_t>(
-            std::min<double>(kArcSamples, std::floor((knot - low) / (high - low) * kArcSamples) + 1));
-        const double entry = (lengths[step - 1] + length_between(sample(step - 1), knot)) / table->length * kArcSteps;
-        table->speed_breaks.push_back({entry, knot});
+    for (std::size_t piece = 0; piece < breaks.size(); ++piece) {
+        const double entry = lengths[(piece + 1) * kArcSamples] / table->length * kArcSteps;
+        table->speed_breaks.push_back({entry, breaks[piece]});
         const auto before = static_cast<std::size_t>(std::clamp(std::floor(entry), 0.0, kArcSteps - 1.0));
         if (before >= first)
             fit_run(before);
         first = std::max(first, before + 1);
     }
     fit_run(table->parameters.size() - 1);
+    if (!breaks.empty()) {
+        table->exact_steps.assign(kArcSteps, false);
+        for (std::size_t step = 0; step + 1 < table->parameters.size(); ++step) {
+            const double a0 = table->parameters[step], a1 = table->parameters[step + 1];
+            const double halfway = 0.5 * (a0 + a1) - (table->curvatures[step] + table->curvatures[step + 1]) / 16;
+            const double along = halfway > a0 ? arcLength(*curve, a0, halfway) : 0.0;
+            table->exact_steps[step] = !(std::abs(along - 0.5 * table->length / kArcSteps) <= kSplineHold * table->length);
+        }
+    }
     table->curve = std::move(curve);
     table->low = low;
     table->high = high;
@@ -494,7 +548,7 @@ std::optional<std::pair<double, double>> ArcTable::across_break(int entry, doubl
     double from = parameters[static_cast<std::size_t>(entry)];
     double to_place = entry + 1;
     double to = parameters[static_cast<std::size_t>(entry + 1)];
-    bool broken = false;
+    bool broken = exact_steps[static_cast<std::size_t>(entry)];
     for (const SpeedBreak& jump : speed_breaks)
         if (jump.entry >= entry && jump.entry < entry + 1) {
             broken = true;

@@ -134,13 +134,17 @@ struct ArcTable {
         double parameter;
     };
     std::vector<SpeedBreak> speed_breaks;
+    // Where there are speed breaks, the steps whose spline does not follow the parameter to
+    // kSplineHold of the length, read off the curve.
+    std::vector<bool> exact_steps;
 
     static std::shared_ptr<const ArcTable> of(std::shared_ptr<const orn::geometry::Curve> curve, double low,
                                               double high);
     // Over the curve's whole span; none where the curve cannot be evaluated, whose ribbons are
     // refused where they are made.
     static std::shared_ptr<const ArcTable> whole(const std::shared_ptr<const orn::geometry::Curve>& curve);
-    // Between entries `entry` and `entry` + 1 where a speed break lies between them, the curve's
+    // Between entries `entry` and `entry` + 1 where a speed break lies between them or the
+    // spline through the entries does not follow the parameter, the curve's
     // parameter at `fraction` of the way (by its own arc length from the nearest entry or break
     // before) and its derivative in entries; none elsewhere.
     std::optional<std::pair<double, double>> across_break(int entry, double fraction) const;

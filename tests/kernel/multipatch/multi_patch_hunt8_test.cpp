@@ -229,39 +229,29 @@ TEST(MultiPatchHunt8, RibbonsRunEvenlyAlongArcsBrokenAtOtherSpeeds)
     expectRunsEvenly(brokenArcs(10.0, 1.0, 82000), 1e-7, 1e-6);
 }
 
-// With weights up to 3 either way at the joins as well, the arc of seed 82003 (pieces of 1.31,
-// 0.045 and 0.51 rad, weights 2.86 and 0.57) puts its point at s 9.6e-6 of the length along the
-// arc from where it should be, its tangent 1.8e-5 rad off, whatever the spans (5e-11 with its
-// weights 1, 6.8e-9 for one piece whose end weights are 10 apart). Its points stay on the arc:
-// the parameter runs unevenly in the arc length. The short middle piece holds six entries of the
-// table, and the spline through them alone does not follow a parameter that runs so unevenly in
-// the arc length (a rational piece whose end weights differ by 5).
-TEST(MultiPatchHunt8, DISABLED_RibbonsRunEvenlyAlongArcsBrokenAtOtherWeights)
+// With weights up to 3 either way at the joins as well (seed 82003: pieces of 1.31, 0.045 and
+// 0.51 rad, weights 2.86 and 0.57, a short middle piece of six table entries whose parameter runs
+// unevenly in the arc length), the point at s within 1e-7 of the length: where the spline through
+// a piece's entries does not follow its parameter, the parameter is read off the curve.
+TEST(MultiPatchHunt8, RibbonsRunEvenlyAlongArcsBrokenAtOtherWeights)
 {
     expectRunsEvenly(brokenArcs(10.0, 3.0, 82000), 1e-7, 1e-6);
 }
 
-// Where one piece of an arc lies inside one step of the table's parameter (1/256 of the span),
-// spans 1e3 to 1e5 times apart, weights up to 1e3 either way, three of six arcs (seeds 82101,
-// 82103, 82104) run back across a break and turn the tangent over (3.14 rad), their points at s
-// standing 0.043 to 0.40 of the length off the arc's, the length off by up to 2.2e-5; the other
-// three stand 5e-6 to 2e-4 off. Two arcs of 1 and 1.5 rad, the second over 1e-3 of the span,
-// weights 1, stand 0.053 off, the tangent turned over; with weights of 0.03 or 1e-3 at the join
-// the ribbon is refused: "a ribbon's curve has no tangent at its parameter 0.996094". The table's entries past the break are Newton steps within
-// that step from its linear estimate: from the slow side the step runs past the step's end and is
-// clamped there, from the end the fast side's tangent runs back onto the slow side, and after
-// four steps entries 103 to 116 of 256 lie on the slow side short of the break (at 0.9999 rad
-// where 1.006 to 1.133 are wanted). The length of the fast piece is one five-point quadrature.
-TEST(MultiPatchHunt8, DISABLED_RibbonsRunEvenlyAlongArcsWithAPieceInsideOneStepOfTheirParameter)
+// Where one piece of an arc lies inside one step of an even parameter (1/256 of the span), spans
+// 1e3 to 1e5 times apart, weights up to 1e3 either way: the point at s within 1e-7 of the length,
+// the tangent within 1e-6 rad of the arc's. Every piece between breaks has its own samples, so no
+// quadrature or Newton step straddles a break, and the parameter is read off the curve by Newton
+// steps kept inside their bracket wherever the spline through the entries misses it.
+TEST(MultiPatchHunt8, RibbonsRunEvenlyAlongArcsWithAPieceInsideOneStepOfTheirParameter)
 {
     expectRunsEvenly(brokenArcs(1e5, 1e3, 82100), 1e-7, 1e-6);
 }
 
-// A line 1e6 times as fast over the last 5e-10 of its span, within the 1e-9 of the span either
-// side of a knot at which its speed is read, so that the knot is no break, has its last 5e-4 of
-// the length left out of its length (the quadrature never reaches the piece), and the ribbon's
-// point at s stands as far off the line's (1e9 times as fast over the last 1e-10: 0.091).
-TEST(MultiPatchHunt8, DISABLED_RibbonsRunEvenlyAlongLinesBrokenNearerAnEndThanTheSpeedIsRead)
+// A line 1e6 times as fast over the last 5e-10 of its span, nearer the end than the 1e-9 of the
+// span either side of a knot at which its speed is read: the speed is read within half the way
+// to the end, the knot is a break, and each point at s is within 1e-9 of the length.
+TEST(MultiPatchHunt8, RibbonsRunEvenlyAlongLinesBrokenNearerAnEndThanTheSpeedIsRead)
 {
     expectRunsEvenly({straightSide({0.0, 1 - 5e-10, 1 - 5e-10, 1.0}, {1.0, 1.0, 1e6, 1e6},
                                    "a line 1e6 times as fast over its last 5e-10")},
@@ -283,12 +273,10 @@ std::vector<TrueSide> nearlyBrokenLines()
     return sides;
 }
 
-// Such a ramp is no speed break (only a knot repeated as often as the degree is), so the
-// quadrature and the spline through the table run across it as across a smooth knot: for every
-// gap from 1e-12 to 1e-6 the length is off by 3.2e-4 to 4.1e-4, the point at s by 1.4e-3 of the
-// length (a drop of 10 times) and 0.080 (1e3 and 1e5 times), where the tangent turns over (3.14
-// rad), either way along the side.
-TEST(MultiPatchHunt8, DISABLED_RibbonsRunEvenlyAlongLinesNearlyBrokenAtKnotsApart)
+// Knots closer than 1e-5 of the span whose multiplicities add up to the degree count as one
+// where the speed jumps across them, and each of them breaks the table: the length to 1e-12, each
+// point at s within 1e-9 of the length, the tangent along the line, either way along the side.
+TEST(MultiPatchHunt8, RibbonsRunEvenlyAlongLinesNearlyBrokenAtKnotsApart)
 {
     expectRunsEvenly(nearlyBrokenLines(), 1e-9, 1e-9);
 }
@@ -489,19 +477,12 @@ TEST_F(MultiPatchHunt8Network, SquaresWithASideBrokenAtManySpeedsAreTheSquareOfL
     expectSquaresAsDrawnEvenly(brokenLines());
 }
 
-// With the side nearly broken (knots 1e-12 to 1e-6 apart, every gap alike), a drop of 10 times
-// is made flat and unfolded but its grid stands 2.8e-4 off the square of lines'; drops of 1e3 and
-// 1e5 times are refused: "the patch of face 0 … folds (its normal turns over) in 1 of 144 cells
-// and turns its normal more than a right angle from every side's at 18 (35) of 1169 (1183)
-// points", where the square of lines is sound: the side's ribbon turns its tangent over (see
-// DISABLED_RibbonsRunEvenlyAlongLinesNearlyBrokenAtKnotsApart).
-TEST_F(MultiPatchHunt8Network, DISABLED_SquaresWithASideNearlyBrokenAreTheSquareOfLines)
+// With the side nearly broken (knots 1e-12 to 1e-6 apart, drops of 10 to 1e5 times), the
+// squares are made, unfolded and within 1e-9 of the square of lines: the ramp breaks the side's
+// table as a repeated knot does (see RibbonsRunEvenlyAlongLinesNearlyBrokenAtKnotsApart).
+TEST_F(MultiPatchHunt8Network, SquaresWithASideNearlyBrokenAreTheSquareOfLines)
 {
-    std::vector<TrueSide> sides = nearlyBrokenLines();
-    sides.erase(std::remove_if(sides.begin(), sides.end(),
-                               [](const TrueSide& side) { return side.name.find("100000 times") != std::string::npos; }),
-                sides.end());
-    expectSquaresAsDrawnEvenly(sides);
+    expectSquaresAsDrawnEvenly(nearlyBrokenLines());
 }
 
 // Spans 3 and 20 times apart, weights 0.1 to 10 at the join.
@@ -510,14 +491,11 @@ TEST_F(MultiPatchHunt8Network, OctantsWithASideBrokenAtOtherSpeedsAreTheOnesDraw
     expectOctantsAsDrawnEvenly(brokenQuarters({0.3, 0.05}));
 }
 
-// With the second piece over 1e-3 of the first's span (inside one step of the table's parameter),
-// weights 1 and 0.1 at the join, the octants are made and reported sound while standing 0.0174
-// and 0.0175 off the sphere, 0.046 and 0.047 from the octants drawn evenly; at a weight of 10
-// they keep to the sphere but stand 0.021 off the octants drawn evenly (the side's points laid
-// at other parameters). Over 1e-5 of the span, weights 1 and 0.1 are refused for folding, 10
-// again 0.021 off. The side's ribbon runs back across its break (see
-// DISABLED_RibbonsRunEvenlyAlongArcsWithAPieceInsideOneStepOfTheirParameter).
-TEST_F(MultiPatchHunt8Network, DISABLED_OctantsWithAPieceOfASideInOneStepOfItsParameterAreTheOnesDrawnEvenly)
+// With the second piece over 1e-3 or 1e-5 of the first's span (inside one step of an even
+// parameter), weights 0.1 to 10 at the join: made, on the sphere within 1e-6 of the octants drawn
+// evenly, unfolded, and within 1e-6 of them (see
+// RibbonsRunEvenlyAlongArcsWithAPieceInsideOneStepOfTheirParameter).
+TEST_F(MultiPatchHunt8Network, OctantsWithAPieceOfASideInOneStepOfItsParameterAreTheOnesDrawnEvenly)
 {
     expectOctantsAsDrawnEvenly(brokenQuarters({1e-3, 1e-5}));
 }
