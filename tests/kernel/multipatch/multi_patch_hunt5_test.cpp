@@ -290,49 +290,61 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{"TorusSectionC", Hunt5BandShape::TorusSection, Hunt5Leaving::CShape, {50000u, 50001u, 50002u}, kTorusBand}),
     [](const testing::TestParamInfo<BandCase>& drawn) { return std::string(drawn.param.name); });
 
-// A rim notched by one face left out of an end row, on a cone, a sphere's zone or a torus, is
-// made with one face more than drawn: the notched rim loop (the rim's arcs and the notch's three
-// sides) becomes a face, a dome nobody drew, standing off the surface by 0.32 to 0.37 of its size
-// (cones nine and six faces round, normals 0.83 to 0.87 rad off), 0.012 to 0.026 (spheres') and
-// 1.6 to 2.0 (tori's), reported as success; the seams beside it gape by up to 0.19. The same
-// befalls a sphere's zone four faces round and a torus three round (rims of 6 and 5 sides);
-// cones three and four round, and every notched band round an elliptic cylinder, are made with
-// their own faces. As far as measured: the tracing that tells boundary loops from faces takes a
-// notched rim loop for a face.
-TEST_F(MultiPatchHunt5, DISABLED_NotchedRimsOfConesSpheresAndToriAreNoFaces)
+// Rims notched by one face left out of an end row, and bands with a hole of 12 sides (five faces
+// side by side left out of the middle row of three), on a cone, a sphere's zone, a torus and an
+// elliptic cylinder, are made with the faces drawn and no other: the notched rim loop (the rim's
+// arcs and the notch's three sides, its corners turning out and back in) and the hole's loop of
+// 12 sides, both running on past the curves that leave them, are boundary loops, not faces. Within
+// the bounds as measured: notched cones to 8.4e-5 of the size, sphere zones to 2.3e-8, tori to
+// 4.7e-5; holed bands to 2.2e-5 (tori 4.7e-5); normals within 8e-4 rad everywhere.
+struct LeftOutCase {
+    const char* name;
+    Hunt5BandShape shape;
+    Hunt5Leaving leaving;
+    std::vector<std::uint64_t> seeds;
+    Bounds bounds;
+};
+
+class MultiPatchHunt5LeftOut : public tolvane_test::RegistryTest, public testing::WithParamInterface<LeftOutCase> {};
+
+TEST_P(MultiPatchHunt5LeftOut, RimAndHoleLoopsAreNoFaces)
 {
-    expectBandsOnTheirSurface(Hunt5BandShape::Cone, Hunt5Leaving::Notch, {50000u, 50002u, 50003u}, kBand);
-    expectBandsOnTheirSurface(Hunt5BandShape::SphereZone, Hunt5Leaving::Notch, {50000u, 50002u}, kBand);
-    expectBandsOnTheirSurface(Hunt5BandShape::TorusSection, Hunt5Leaving::Notch, {50000u, 50002u, 50003u}, kTorusBand);
+    const LeftOutCase& c = GetParam();
+    expectBandsOnTheirSurface(c.shape, c.leaving, c.seeds, c.bounds);
 }
 
-// A C of three faces of a sphere's zone four faces round (seed 50001, latitudes −0.82 to 1.11) is made
-// with four faces, one more than drawn, the extra 1.7e-3 of the radius off the sphere, normals
-// 0.02 rad off, reported as success; Cs of two and five faces keep to it within 2.5e-6. Not
-// measured further.
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, MultiPatchHunt5LeftOut,
+    testing::Values(
+        LeftOutCase{"NotchedCone", Hunt5BandShape::Cone, Hunt5Leaving::Notch, {50000u, 50002u, 50003u}, kBand},
+        LeftOutCase{"NotchedSphereZone", Hunt5BandShape::SphereZone, Hunt5Leaving::Notch, {50000u, 50002u}, kBand},
+        LeftOutCase{"NotchedTorusSection", Hunt5BandShape::TorusSection, Hunt5Leaving::Notch, {50000u, 50002u, 50003u}, kTorusBand},
+        LeftOutCase{"HoledCone", Hunt5BandShape::Cone, Hunt5Leaving::Hole, {50000u, 50001u}, kBand},
+        LeftOutCase{"HoledSphereZone", Hunt5BandShape::SphereZone, Hunt5Leaving::Hole, {50000u, 50001u}, kBand},
+        LeftOutCase{"HoledTorusSection", Hunt5BandShape::TorusSection, Hunt5Leaving::Hole, {50000u, 50001u}, kTorusBand},
+        LeftOutCase{"HoledEllipticCylinder", Hunt5BandShape::EllipticCylinder, Hunt5Leaving::Hole, {50000u, 50001u}, kBand}),
+    [](const testing::TestParamInfo<LeftOutCase>& drawn) { return std::string(drawn.param.name); });
+
+// A C of three faces of a sphere's zone four faces round (seed 50001, latitudes −0.82 to 1.11) is
+// made with its three faces (its outline, turning back at every corner, is a boundary loop), but
+// stands 1.1e-3 of the radius off the sphere (normals 2.7e-3 rad off), against the 1e-3 the
+// README gives: each face spans a quarter of the zone's longitude and near 110° of its latitude.
+// Cs of two and five faces keep to it within 2.5e-6. Not measured further.
 TEST_F(MultiPatchHunt5, DISABLED_ASphereZoneCIsItsFacesOnly)
 {
     expectBandsOnTheirSurface(Hunt5BandShape::SphereZone, Hunt5Leaving::CShape, {50001u, 50002u, 50004u}, kBand);
 }
 
-// A hole of 12 sides (five faces side by side left out of the middle row of three) in a band round
-// a cone, a sphere's zone, a torus or an elliptic cylinder is refused: "Face 10 has 12 sides; a
-// patch takes 3 to 11", every seed and drawing. The band with its hole has a G1 surface, and the
-// hole, a boundary loop, is no face; its loop is traced as one.
-TEST_F(MultiPatchHunt5, DISABLED_BandsWithAHoleOfTwelveSidesAreMadeWithoutIt)
-{
-    for (const auto shape : {Hunt5BandShape::Cone, Hunt5BandShape::SphereZone, Hunt5BandShape::TorusSection,
-                             Hunt5BandShape::EllipticCylinder})
-        expectBandsOnTheirSurface(shape, Hunt5Leaving::Hole, {50000u, 50001u}, shape == Hunt5BandShape::TorusSection ? kTorusBand : kBand);
-}
-
-// Bands of one row three and four faces round: a cone four round widening from 1 to 2.57 stands
-// 3.5e-3 of its base radius off it (normals 0.014 rad off), against the 1e-3 the README gives; the
-// torus's inner side four round, 3.9e-3 of the tube's radius (0.021 rad); and a cone three round
-// narrowing from 1 to 0.2 (seed 50004) 0.14 off, its normals up to 1.44 rad off, a patch folding
-// and its seams gaping by 0.03 of the size and turning the normal by 0.11 rad across, all reported
-// as success. Six and nine faces round keep within 1.2e-4. Faces a third or a quarter of the way
-// round, wide on the cone's wide rim; not measured further.
+// Bands of one row three and four faces round are made with the faces drawn, traced as drawn,
+// but a cone four round widening from 1 to 2.57 stands 3.5e-3 of its base radius off it (normals
+// 0.014 rad off), against the 1e-3 the README gives; the torus's inner side four round, 3.9e-3
+// of the tube's radius (0.021 rad); and a cone three round narrowing from 1 to 0.2 (seed 50004)
+// 0.14 off, its normals up to 1.44 rad off, a patch folding, and patch sides beside each other
+// 0.03 of the size apart, 0.04 to 0.18 of it from the rim (turning the normal by 0.11 rad across),
+// all reported as success. The build's seam check pairs the sides of patches by the curve they
+// lie on, and in that surface eight of the halves and cuts it made lie on the side of one patch
+// only, so those seams go unmeasured. Six and nine faces round keep within 1.2e-4. Not measured
+// further.
 TEST_F(MultiPatchHunt5, DISABLED_BandsOfThreeOrFourFacesRoundLieOnTheirSurface)
 {
     expectBandsOnTheirSurface(Hunt5BandShape::Cone, Hunt5Leaving::None, {50001u, 50004u}, kBand);
