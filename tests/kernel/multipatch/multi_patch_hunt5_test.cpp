@@ -325,6 +325,50 @@ INSTANTIATE_TEST_SUITE_P(
         LeftOutCase{"HoledEllipticCylinder", Hunt5BandShape::EllipticCylinder, Hunt5Leaving::Hole, {50000u, 50001u}, kBand}),
     [](const testing::TestParamInfo<LeftOutCase>& drawn) { return std::string(drawn.param.name); });
 
+// A disc of four quarter arcs in a square, joined to it by lines from two opposite nodes: the
+// disc's loop runs on past the lines and turns nothing at its corners, like a rim, but its arcs
+// also meet tangentially at nodes of their own, and it is a face. Made with its three faces, every
+// patch in the plane and the disc's within the disc.
+TEST_F(MultiPatchHunt5, ARoundFaceJoinedAtTwoOfItsNodesIsAFace)
+{
+    const auto at = [](double x, double y) { return Eigen::Vector3d(x, y, 0.0); };
+    const Eigen::Vector3d centre = at(0, 0);
+    using tolvane::test_support::huntArc;
+    using tolvane::test_support::huntLine;
+    HuntNetwork network;
+    network.name = "disc in a square";
+    network.curves = {huntArc(centre, at(1, 0), at(0, 1), 1, 2),    huntArc(centre, at(0, 1), at(-1, 0), 2, 3),
+                      huntArc(centre, at(-1, 0), at(0, -1), 3, 4),  huntArc(centre, at(0, -1), at(1, 0), 4, 1),
+                      huntLine(at(1, 0), at(2, 0), 1, 5),           huntLine(at(-1, 0), at(-2, 0), 3, 8),
+                      huntLine(at(2, 0), at(2, 2), 5, 6),           huntLine(at(2, 2), at(-2, 2), 6, 7),
+                      huntLine(at(-2, 2), at(-2, 0), 7, 8),         huntLine(at(-2, 0), at(-2, -2), 8, 9),
+                      huntLine(at(-2, -2), at(2, -2), 9, 10),       huntLine(at(2, -2), at(2, 0), 10, 5)};
+    HardInputRandom random(50010);
+    const tolvane_test::Made m =
+        tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, HuntDrawing{}));
+    ASSERT_EQ(m.code, 0) << m.reason;
+    int patches = 0, faces = 0;
+    EXPECT_EQ(get_g2_multi_patch_info(m.surface, &patches, &faces), 0);
+    EXPECT_EQ(faces, 3);
+    const auto s = orn_internal::findMultiPatchSurface(m.surface);
+    ASSERT_NE(s, nullptr);
+    constexpr int kGrid = 32;
+    int in_disc = 0;
+    for (int p = 0; p < s->num_patches(); ++p) {
+        double off = 0.0, farthest = 0.0;
+        for (int i = 0; i <= kGrid; ++i)
+            for (int j = 0; j <= kGrid; ++j) {
+                const Eigen::Vector3d q = s->patch(p).evaluate(double(i) / kGrid, double(j) / kGrid);
+                off = std::max(off, std::abs(q.z()));
+                farthest = std::max(farthest, q.head<2>().norm());
+            }
+        EXPECT_LE(off, 1e-12) << "patch " << p << " leaves the plane";
+        in_disc += farthest <= 1 + 1e-9 ? 1 : 0;
+    }
+    EXPECT_GE(in_disc, 1) << "no patch covers the disc";
+    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+}
+
 // A C of three faces of a sphere's zone four faces round (seed 50001, latitudes −0.82 to 1.11) is
 // made with its three faces (its outline, turning back at every corner, is a boundary loop), but
 // stands 1.1e-3 of the radius off the sphere (normals 2.7e-3 rad off), against the 1e-3 the
