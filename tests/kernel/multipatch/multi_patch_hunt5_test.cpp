@@ -266,9 +266,13 @@ class MultiPatchHunt5Bands : public tolvane_test::RegistryTest, public testing::
 // Open bands, whole, as a C, notched or holed, keep to their surface within 1e-3 of its size
 // (3.3e-3 round the torus, as the README gives a torus band), their normals within 2e-2 rad, with
 // the faces drawn and no other (no boundary loop becomes a face), every seam closed, drawn as
-// given and the other way. Within the bounds as measured: elliptic cylinders to 4e-8, sphere
-// zones to 4e-4 (three faces round), cones to 7.6e-4 (a C of three faces widening to 1.7), tori
-// to 1.3e-3 (a C round the tube's inner side).
+// given and the other way. A rim notched by a face left out of an end row (its loop stepping out
+// and back in round the notch) and a hole of 12 sides (five faces side by side left out of the
+// middle row of three), both running on past the curves that leave them, are boundary loops, on
+// cones, spheres and tori as round elliptic cylinders. Within the bounds as measured: elliptic
+// cylinders to 4e-8, sphere zones to 4e-4 (three faces round), cones to 7.6e-4 (a C of three
+// faces widening to 1.7), tori to 1.3e-3 (a C round the tube's inner side); notched and holed
+// cones to 8.4e-5, spheres to 2.2e-5, tori to 4.7e-5, normals within 8e-4 rad.
 TEST_P(MultiPatchHunt5Bands, OpenBandsLieOnTheirSurfaceWithTheFacesDrawn)
 {
     const BandCase& c = GetParam();
@@ -287,43 +291,15 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{"SphereZone", Hunt5BandShape::SphereZone, Hunt5Leaving::None, {50001u, 50002u, 50004u}, kBand},
         BandCase{"ConeC", Hunt5BandShape::Cone, Hunt5Leaving::CShape, {50000u, 50001u, 50002u, 50003u}, kBand},
         BandCase{"TorusSection", Hunt5BandShape::TorusSection, Hunt5Leaving::None, {50000u, 50002u, 50003u}, kTorusBand},
-        BandCase{"TorusSectionC", Hunt5BandShape::TorusSection, Hunt5Leaving::CShape, {50000u, 50001u, 50002u}, kTorusBand}),
+        BandCase{"TorusSectionC", Hunt5BandShape::TorusSection, Hunt5Leaving::CShape, {50000u, 50001u, 50002u}, kTorusBand},
+        BandCase{"ConeNotched", Hunt5BandShape::Cone, Hunt5Leaving::Notch, {50000u, 50002u, 50003u}, kBand},
+        BandCase{"SphereZoneNotched", Hunt5BandShape::SphereZone, Hunt5Leaving::Notch, {50000u, 50002u}, kBand},
+        BandCase{"TorusSectionNotched", Hunt5BandShape::TorusSection, Hunt5Leaving::Notch, {50000u, 50002u, 50003u}, kTorusBand},
+        BandCase{"ConeHoled", Hunt5BandShape::Cone, Hunt5Leaving::Hole, {50000u, 50001u}, kBand},
+        BandCase{"SphereZoneHoled", Hunt5BandShape::SphereZone, Hunt5Leaving::Hole, {50000u, 50001u}, kBand},
+        BandCase{"TorusSectionHoled", Hunt5BandShape::TorusSection, Hunt5Leaving::Hole, {50000u, 50001u}, kTorusBand},
+        BandCase{"EllipticCylinderHoled", Hunt5BandShape::EllipticCylinder, Hunt5Leaving::Hole, {50000u, 50001u}, kBand}),
     [](const testing::TestParamInfo<BandCase>& drawn) { return std::string(drawn.param.name); });
-
-// Rims notched by one face left out of an end row, and bands with a hole of 12 sides (five faces
-// side by side left out of the middle row of three), on a cone, a sphere's zone, a torus and an
-// elliptic cylinder, are made with the faces drawn and no other: the notched rim loop (the rim's
-// arcs and the notch's three sides, its corners turning out and back in) and the hole's loop of
-// 12 sides, both running on past the curves that leave them, are boundary loops, not faces. Within
-// the bounds as measured: notched cones to 8.4e-5 of the size, sphere zones to 2.3e-8, tori to
-// 4.7e-5; holed bands to 2.2e-5 (tori 4.7e-5); normals within 8e-4 rad everywhere.
-struct LeftOutCase {
-    const char* name;
-    Hunt5BandShape shape;
-    Hunt5Leaving leaving;
-    std::vector<std::uint64_t> seeds;
-    Bounds bounds;
-};
-
-class MultiPatchHunt5LeftOut : public tolvane_test::RegistryTest, public testing::WithParamInterface<LeftOutCase> {};
-
-TEST_P(MultiPatchHunt5LeftOut, RimAndHoleLoopsAreNoFaces)
-{
-    const LeftOutCase& c = GetParam();
-    expectBandsOnTheirSurface(c.shape, c.leaving, c.seeds, c.bounds);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, MultiPatchHunt5LeftOut,
-    testing::Values(
-        LeftOutCase{"NotchedCone", Hunt5BandShape::Cone, Hunt5Leaving::Notch, {50000u, 50002u, 50003u}, kBand},
-        LeftOutCase{"NotchedSphereZone", Hunt5BandShape::SphereZone, Hunt5Leaving::Notch, {50000u, 50002u}, kBand},
-        LeftOutCase{"NotchedTorusSection", Hunt5BandShape::TorusSection, Hunt5Leaving::Notch, {50000u, 50002u, 50003u}, kTorusBand},
-        LeftOutCase{"HoledCone", Hunt5BandShape::Cone, Hunt5Leaving::Hole, {50000u, 50001u}, kBand},
-        LeftOutCase{"HoledSphereZone", Hunt5BandShape::SphereZone, Hunt5Leaving::Hole, {50000u, 50001u}, kBand},
-        LeftOutCase{"HoledTorusSection", Hunt5BandShape::TorusSection, Hunt5Leaving::Hole, {50000u, 50001u}, kTorusBand},
-        LeftOutCase{"HoledEllipticCylinder", Hunt5BandShape::EllipticCylinder, Hunt5Leaving::Hole, {50000u, 50001u}, kBand}),
-    [](const testing::TestParamInfo<LeftOutCase>& drawn) { return std::string(drawn.param.name); });
 
 // A disc of four quarter arcs in a square, joined to it by lines from two opposite nodes: the
 // disc's loop runs on past the lines and turns nothing at its corners, like a rim, but its arcs
