@@ -304,9 +304,18 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         // arrived. A face turns by 2π less the curvature it encloses; the outer boundary of a disc
         // by about −2π, the rims of a band round a cylinder by about 0.
         double turning = 0.0;
-        // Whether the loop runs straight on through every corner, each a node where other curves
-        // leave it: the rim of a hole that the faces round it leave open (a ring's inner edge).
-        bool rim = true;
+        // The turning at the corners alone, and whether the loop runs straight on past a node where
+        // other curves leave it. The corners of a drawn face turn it round, by a full turn less what
+        // its sides turn and the curvature it encloses. A rim that runs on past the curves leaving
+        // it turns by nothing at its nodes, and by nothing in all where it steps round a notch (out
+        // and back in again); the outline of a C turns back at every corner. Read as faces, such
+        // loops make domes nobody drew over a cone's, a sphere's or a torus's rim, whose sides turn
+        // far more than a quarter turn round the curvature the dome would enclose. A face whose
+        // sides meet tangentially at nodes of their own (a rounded outline) turns along its sides
+        // instead, and stays a face.
+        double corner_turning = 0.0;
+        bool runs_on = false;
+        bool tangent_join = false;
         std::size_t arrived = first;
         for (std::size_t k = first; !used[k]; arrived = k, k = next(k)) {
             used[k] = true;
@@ -318,12 +327,18 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         for (std::size_t k = first, previous = arrived;; previous = k, k = next(k)) {
             const double inside = insideAngle(angle, previous, k, false);
             turning += std::numbers::pi - inside + half_edges[k].turning;
-            rim = rim && std::abs(inside - std::numbers::pi) <= kStraightOn &&
-                  network.get_node(half_edges[k].from).valence > 2;
+            corner_turning += std::numbers::pi - inside;
+            const bool straight = std::abs(inside - std::numbers::pi) <= kStraightOn;
+            const bool crossed = network.get_node(half_edges[k].from).valence > 2;
+            runs_on = runs_on || (straight && crossed);
+            tangent_join = tangent_join || (straight && !crossed);
             if (next(k) == first)
                 break;
         }
-        if (turning <= kLeastFaceTurning || rim)
+        // A loop of more sides than a patch takes that runs on past other curves is a hole the faces
+        // round it leave open (a band with a row of faces left out), not a face to refuse.
+        if (turning <= kLeastFaceTurning || (runs_on && !tangent_join && corner_turning <= kLeastFaceTurning) ||
+            (runs_on && walk.size() > static_cast<std::size_t>(kMaximumSides)))
             continue;
         face.face_id = static_cast<int>(faces.size());
         for (std::size_t k : walk)

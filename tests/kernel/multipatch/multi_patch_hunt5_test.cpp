@@ -266,9 +266,13 @@ class MultiPatchHunt5Bands : public tolvane_test::RegistryTest, public testing::
 // Open bands, whole, as a C, notched or holed, keep to their surface within 1e-3 of its size
 // (3.3e-3 round the torus, as the README gives a torus band), their normals within 2e-2 rad, with
 // the faces drawn and no other (no boundary loop becomes a face), every seam closed, drawn as
-// given and the other way. Within the bounds as measured: elliptic cylinders to 4e-8, sphere
-// zones to 4e-4 (three faces round), cones to 7.6e-4 (a C of three faces widening to 1.7), tori
-// to 1.3e-3 (a C round the tube's inner side).
+// given and the other way. A rim notched by a face left out of an end row (its loop stepping out
+// and back in round the notch) and a hole of 12 sides (five faces side by side left out of the
+// middle row of three), both running on past the curves that leave them, are boundary loops, on
+// cones, spheres and tori as round elliptic cylinders. Within the bounds as measured: elliptic
+// cylinders to 4e-8, sphere zones to 4e-4 (three faces round), cones to 7.6e-4 (a C of three
+// faces widening to 1.7), tori to 1.3e-3 (a C round the tube's inner side); notched and holed
+// cones to 8.4e-5, spheres to 2.2e-5, tori to 4.7e-5, normals within 8e-4 rad.
 TEST_P(MultiPatchHunt5Bands, OpenBandsLieOnTheirSurfaceWithTheFacesDrawn)
 {
     const BandCase& c = GetParam();
@@ -287,52 +291,80 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{"SphereZone", Hunt5BandShape::SphereZone, Hunt5Leaving::None, {50001u, 50002u, 50004u}, kBand},
         BandCase{"ConeC", Hunt5BandShape::Cone, Hunt5Leaving::CShape, {50000u, 50001u, 50002u, 50003u}, kBand},
         BandCase{"TorusSection", Hunt5BandShape::TorusSection, Hunt5Leaving::None, {50000u, 50002u, 50003u}, kTorusBand},
-        BandCase{"TorusSectionC", Hunt5BandShape::TorusSection, Hunt5Leaving::CShape, {50000u, 50001u, 50002u}, kTorusBand}),
+        BandCase{"TorusSectionC", Hunt5BandShape::TorusSection, Hunt5Leaving::CShape, {50000u, 50001u, 50002u}, kTorusBand},
+        BandCase{"ConeNotched", Hunt5BandShape::Cone, Hunt5Leaving::Notch, {50000u, 50002u, 50003u}, kBand},
+        BandCase{"SphereZoneNotched", Hunt5BandShape::SphereZone, Hunt5Leaving::Notch, {50000u, 50002u}, kBand},
+        BandCase{"TorusSectionNotched", Hunt5BandShape::TorusSection, Hunt5Leaving::Notch, {50000u, 50002u, 50003u}, kTorusBand},
+        BandCase{"ConeHoled", Hunt5BandShape::Cone, Hunt5Leaving::Hole, {50000u, 50001u}, kBand},
+        BandCase{"SphereZoneHoled", Hunt5BandShape::SphereZone, Hunt5Leaving::Hole, {50000u, 50001u}, kBand},
+        BandCase{"TorusSectionHoled", Hunt5BandShape::TorusSection, Hunt5Leaving::Hole, {50000u, 50001u}, kTorusBand},
+        BandCase{"EllipticCylinderHoled", Hunt5BandShape::EllipticCylinder, Hunt5Leaving::Hole, {50000u, 50001u}, kBand}),
     [](const testing::TestParamInfo<BandCase>& drawn) { return std::string(drawn.param.name); });
 
-// A rim notched by one face left out of an end row, on a cone, a sphere's zone or a torus, is
-// made with one face more than drawn: the notched rim loop (the rim's arcs and the notch's three
-// sides) becomes a face, a dome nobody drew, standing off the surface by 0.32 to 0.37 of its size
-// (cones nine and six faces round, normals 0.83 to 0.87 rad off), 0.012 to 0.026 (spheres') and
-// 1.6 to 2.0 (tori's), reported as success; the seams beside it gape by up to 0.19. The same
-// befalls a sphere's zone four faces round and a torus three round (rims of 6 and 5 sides);
-// cones three and four round, and every notched band round an elliptic cylinder, are made with
-// their own faces. As far as measured: the tracing that tells boundary loops from faces takes a
-// notched rim loop for a face.
-TEST_F(MultiPatchHunt5, DISABLED_NotchedRimsOfConesSpheresAndToriAreNoFaces)
+// A disc of four quarter arcs in a square, joined to it by lines from two opposite nodes: the
+// disc's loop runs on past the lines and turns nothing at its corners, like a rim, but its arcs
+// also meet tangentially at nodes of their own, and it is a face. Made with its three faces, every
+// patch in the plane and the disc's within the disc.
+TEST_F(MultiPatchHunt5, ARoundFaceJoinedAtTwoOfItsNodesIsAFace)
 {
-    expectBandsOnTheirSurface(Hunt5BandShape::Cone, Hunt5Leaving::Notch, {50000u, 50002u, 50003u}, kBand);
-    expectBandsOnTheirSurface(Hunt5BandShape::SphereZone, Hunt5Leaving::Notch, {50000u, 50002u}, kBand);
-    expectBandsOnTheirSurface(Hunt5BandShape::TorusSection, Hunt5Leaving::Notch, {50000u, 50002u, 50003u}, kTorusBand);
+    const auto at = [](double x, double y) { return Eigen::Vector3d(x, y, 0.0); };
+    const Eigen::Vector3d centre = at(0, 0);
+    using tolvane::test_support::huntArc;
+    using tolvane::test_support::huntLine;
+    HuntNetwork network;
+    network.name = "disc in a square";
+    network.curves = {huntArc(centre, at(1, 0), at(0, 1), 1, 2),    huntArc(centre, at(0, 1), at(-1, 0), 2, 3),
+                      huntArc(centre, at(-1, 0), at(0, -1), 3, 4),  huntArc(centre, at(0, -1), at(1, 0), 4, 1),
+                      huntLine(at(1, 0), at(2, 0), 1, 5),           huntLine(at(-1, 0), at(-2, 0), 3, 8),
+                      huntLine(at(2, 0), at(2, 2), 5, 6),           huntLine(at(2, 2), at(-2, 2), 6, 7),
+                      huntLine(at(-2, 2), at(-2, 0), 7, 8),         huntLine(at(-2, 0), at(-2, -2), 8, 9),
+                      huntLine(at(-2, -2), at(2, -2), 9, 10),       huntLine(at(2, -2), at(2, 0), 10, 5)};
+    HardInputRandom random(50010);
+    const tolvane_test::Made m =
+        tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, HuntDrawing{}));
+    ASSERT_EQ(m.code, 0) << m.reason;
+    int patches = 0, faces = 0;
+    EXPECT_EQ(get_g2_multi_patch_info(m.surface, &patches, &faces), 0);
+    EXPECT_EQ(faces, 3);
+    const auto s = orn_internal::findMultiPatchSurface(m.surface);
+    ASSERT_NE(s, nullptr);
+    constexpr int kGrid = 32;
+    int in_disc = 0;
+    for (int p = 0; p < s->num_patches(); ++p) {
+        double off = 0.0, farthest = 0.0;
+        for (int i = 0; i <= kGrid; ++i)
+            for (int j = 0; j <= kGrid; ++j) {
+                const Eigen::Vector3d q = s->patch(p).evaluate(double(i) / kGrid, double(j) / kGrid);
+                off = std::max(off, std::abs(q.z()));
+                farthest = std::max(farthest, q.head<2>().norm());
+            }
+        EXPECT_LE(off, 1e-12) << "patch " << p << " leaves the plane";
+        in_disc += farthest <= 1 + 1e-9 ? 1 : 0;
+    }
+    EXPECT_GE(in_disc, 1) << "no patch covers the disc";
+    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
 }
 
-// A C of three faces of a sphere's zone four faces round (seed 50001, latitudes −0.82 to 1.11) is made
-// with four faces, one more than drawn, the extra 1.7e-3 of the radius off the sphere, normals
-// 0.02 rad off, reported as success; Cs of two and five faces keep to it within 2.5e-6. Not
-// measured further.
+// A C of three faces of a sphere's zone four faces round (seed 50001, latitudes −0.82 to 1.11) is
+// made with its three faces (its outline, turning back at every corner, is a boundary loop), but
+// stands 1.1e-3 of the radius off the sphere (normals 2.7e-3 rad off), against the 1e-3 the
+// README gives: each face spans a quarter of the zone's longitude and near 110° of its latitude.
+// Cs of two and five faces keep to it within 2.5e-6. Not measured further.
 TEST_F(MultiPatchHunt5, DISABLED_ASphereZoneCIsItsFacesOnly)
 {
     expectBandsOnTheirSurface(Hunt5BandShape::SphereZone, Hunt5Leaving::CShape, {50001u, 50002u, 50004u}, kBand);
 }
 
-// A hole of 12 sides (five faces side by side left out of the middle row of three) in a band round
-// a cone, a sphere's zone, a torus or an elliptic cylinder is refused: "Face 10 has 12 sides; a
-// patch takes 3 to 11", every seed and drawing. The band with its hole has a G1 surface, and the
-// hole, a boundary loop, is no face; its loop is traced as one.
-TEST_F(MultiPatchHunt5, DISABLED_BandsWithAHoleOfTwelveSidesAreMadeWithoutIt)
-{
-    for (const auto shape : {Hunt5BandShape::Cone, Hunt5BandShape::SphereZone, Hunt5BandShape::TorusSection,
-                             Hunt5BandShape::EllipticCylinder})
-        expectBandsOnTheirSurface(shape, Hunt5Leaving::Hole, {50000u, 50001u}, shape == Hunt5BandShape::TorusSection ? kTorusBand : kBand);
-}
-
-// Bands of one row three and four faces round: a cone four round widening from 1 to 2.57 stands
-// 3.5e-3 of its base radius off it (normals 0.014 rad off), against the 1e-3 the README gives; the
-// torus's inner side four round, 3.9e-3 of the tube's radius (0.021 rad); and a cone three round
-// narrowing from 1 to 0.2 (seed 50004) 0.14 off, its normals up to 1.44 rad off, a patch folding
-// and its seams gaping by 0.03 of the size and turning the normal by 0.11 rad across, all reported
-// as success. Six and nine faces round keep within 1.2e-4. Faces a third or a quarter of the way
-// round, wide on the cone's wide rim; not measured further.
+// Bands of one row three and four faces round are made with the faces drawn, traced as drawn,
+// but a cone four round widening from 1 to 2.57 stands 3.5e-3 of its base radius off it (normals
+// 0.014 rad off), against the 1e-3 the README gives; the torus's inner side four round, 3.9e-3
+// of the tube's radius (0.021 rad); and a cone three round narrowing from 1 to 0.2 (seed 50004)
+// 0.14 off, its normals up to 1.44 rad off, a patch folding, and patch sides beside each other
+// 0.03 of the size apart, 0.04 to 0.18 of it from the rim (turning the normal by 0.11 rad across),
+// all reported as success. The build's seam check pairs the sides of patches by the curve they
+// lie on, and in that surface eight of the halves and cuts it made lie on the side of one patch
+// only, so those seams go unmeasured. Six and nine faces round keep within 1.2e-4. Not measured
+// further.
 TEST_F(MultiPatchHunt5, DISABLED_BandsOfThreeOrFourFacesRoundLieOnTheirSurface)
 {
     expectBandsOnTheirSurface(Hunt5BandShape::Cone, Hunt5Leaving::None, {50001u, 50004u}, kBand);
