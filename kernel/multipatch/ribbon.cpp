@@ -227,8 +227,11 @@ Eigen::Vector3d squareTo(const Eigen::Vector3d& v, const Eigen::Vector3d& tangen
 // linearly, above it (by a smooth step) its radius.
 constexpr double kLeastRadiusBlendRatio = 0.2;
 // Ends whose curvatures across differ by less than this share of the larger bend alike (a
-// cylinder's, to rounding) and place no apex.
-constexpr double kLeastApexBend = 1e-9;
+// cylinder's, to rounding) and place no apex. Far from the origin the node curvatures round
+// apart by more than 1e-9 of themselves: a cylinder's ruling 1e5 sizes out took an apex, and its
+// faces' patches no longer carried the strips' normals, standing 3.2e-4 of the radius off. An apex
+// this far off scales the sections by less than this share along the curve.
+constexpr double kLeastApexBend = 1e-6;
 // Below this turn (radians) of the larger curvature across over the curve's length the ends are
 // flat to what the node curvatures hold (a plane's), and place no apex.
 constexpr double kLeastApexTurn = 1e-6;

@@ -367,10 +367,11 @@ TEST_F(MultiPatchHunt6, LoxodromesAndHelicesNearlyCirclesLieOnTheirSurface)
 }
 
 // Drawn unevenly the same rails keep to their surface within 1e-3 of its size; the barber pole's
-// helices within 3.2e-4, as if not swept (see HelicesFarOutAreTheHelicesAtTheOriginMoved).
+// helices keep to the cylinder as drawn evenly (3.2e-4 off while their rulings' ends, rounding
+// apart, placed an apex on them; see HelicesFarOutAreTheHelicesAtTheOriginMoved).
 TEST_F(MultiPatchHunt6, UnevenlyDrawnNearlyHelicalRailsLieOnTheirSurface)
 {
-    expectEveryCase({{kBarberPole.what, kBarberPole.spec, {}},
+    expectEveryCase({{kBarberPole.what, kBarberPole.spec, kSwept},
                      {"conical spirals", spec(Hunt6Surface::Cone, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6, 0.3), {}},
                      {"loxodromes", spec(Hunt6Surface::Sphere, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6), {}}},
                     kUnevenly);
@@ -418,18 +419,22 @@ TEST_F(MultiPatchHunt6, PlanarSpiralsStayOnTheirPlane)
     expectEveryCase({spirals}, kUnevenly);
 }
 
-// Far out the helices' bands leave their cylinder, reported as success: at 1e3 sizes out the
-// bands below are their patches at the origin moved to 1e-12, but at 1e5 sizes out (at size 1 or
-// 1e-4) they stand off the cylinder by 2.9e-4 to 3.8e-4 of its radius (4e-8 to 7e-8 at the
-// origin), their normals 2.7e-3 to 3.4e-3 rad off, 2.9e-4 from the origin's patches, and the
-// closed band of cut cells folds at 5 to 6 of its grid's triangles. With the helices' sweep round
-// their axis taken out, the same places leave 2.3e-5, 2.3e-6 and 1.1e-5 (the barber pole's as at
-// the origin) and the same folds: so the sweep far out makes them ten to a hundred times worse
-// than no sweep, and the folds are older. Drawn unevenly at the origin the barber pole stands
-// off by the same 3.2e-4; not measured further.
-TEST_F(MultiPatchHunt6, DISABLED_HelicesFarOutAreTheHelicesAtTheOriginMoved)
+// Far out, at 1e5 sizes from the origin at size 1 and 1e-4, the helices' bands are their patches
+// at the origin moved: on the cylinder within 1e-6 of its radius, normals within 1e-5 rad. The
+// rulings' ends read curvatures across that round apart there, which placed an apex on them and
+// took their faces' patches from the strips' normals to the blend of their points, 2.9e-4 to
+// 3.8e-4 of the radius off the cylinder and 2.7e-3 rad.
+TEST_F(MultiPatchHunt6, HelicesFarOutAreTheHelicesAtTheOriginMoved)
 {
-    expectEveryCase({kBarberPole, kCutCells, kOneTurnInFour}, kFar);
+    expectEveryCase({kBarberPole, kOneTurnInFour}, kFar);
+}
+
+// Far out the closed band of cut cells is on the cylinder and the origin's moved, but 5 to 6 of
+// its grid's triangles fold (none at the origin), with or without the helices' sweep round their
+// axis; not measured further.
+TEST_F(MultiPatchHunt6, DISABLED_CellsCutByHelicesFarOutDoNotFold)
+{
+    expectEveryCase({kCutCells}, kFar);
 }
 
 // One helix of a full turn each side, its end normals the same: made at the origin, 2.8e-7 of
