@@ -500,8 +500,8 @@ namespace {
 constexpr std::array<int, 4> kNetCounts = {8, 16, 32, 64};
 constexpr int kFrameSamples = 64; // per curve, for the plate's plane and rectangle
 // The slope between two constraints beyond which a plate meets both only as a cliff: a wall
-// within 3 degrees of standing upright. Two that lie within their tolerances of one place but
-// at a height no steeper from each other than that (a point beside an edge, on the slope the
+// within 3 degrees of standing upright. Two that lie within a span of the finest net of one place
+// but at a height no steeper from each other than that (a point beside an edge, on the slope the
 // plate leaves the edge by) are a height field's to meet, and the net is judged on them.
 constexpr double kCliffSlope = 20.0;
 
@@ -826,8 +826,8 @@ Place placeOn(const SampledConstraint& c, double parameter)
     return {e.point.asVector(), e.derivatives[0].asVector(), t};
 }
 
-// Two places of constraints that lie over one place of a plane, within their tolerances, at heights
-// further apart than that.
+// Two places of constraints that lie over one place of a plane, as the finest net sees it, at
+// heights further apart than their tolerances.
 struct Overlap {
     Vec first, second;
 
@@ -841,11 +841,15 @@ struct Overlap {
 
 // Of the overlaps of constraint `k` with another over the plane of normal n that climb as a cliff
 // between the places the plane of normal `m` parts, the one that plane parts least; none when it
-// lies over no place another constraint holds so. Polyline spans near enough in the plane are
+// lies over no place another constraint holds so. Places parted across by less than `reach`, the
+// span of the finest net, are one place to every net the plate builds: a rise between them past
+// their tolerances is a step no net takes but by swinging over whole spans beside it, however few
+// tolerances apart they lie (a point 1e-3 above a frame 3 tolerances inside its side stands the
+// unit square's plate 26 off its frame). Polyline spans near enough in the plane are
 // candidates, and their nearest places are then found on the curves themselves (Gauss–Newton in
 // the curves' parameters), so that a polyline's cut corner is not read as a height.
 std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constraints, std::size_t k, const Vec& n,
-                                   const Vec& m)
+                                   const Vec& m, double reach)
 {
     const Vec a = n.unitOrthogonal(), b = n.cross(a);
     const auto flat = [&](const Vec& p) { return Eigen::Vector2d(p.dot(a), p.dot(b)); };
@@ -869,12 +873,13 @@ std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constra
         const SampledConstraint& other = constraints[j];
         const std::vector<Vec> otherFlat = flatVertices(other);
         const double tolerance = mine.tolerance + other.tolerance;
+        const double across = std::max(tolerance, reach);
         for (std::size_t i = 0; i < spans(mine); ++i)
             for (std::size_t l = 0; l < spans(other); ++l) {
                 const CurveUtils::SegmentContact near = CurveUtils::closestOnSegments(
                     mineFlat[i], mineFlat[vertex(mine, i + 1)], otherFlat[l], otherFlat[vertex(other, l + 1)]);
                 const double stray = (mine.curve ? mine.spanStray[i] : 0.0) + (other.curve ? other.spanStray[l] : 0.0);
-                if (near.distance > tolerance + 2.0 * stray)
+                if (near.distance > across + 2.0 * stray)
                     continue;
                 Place p = placeOn(mine, parameterAt(mine, i, near.s));
                 Place q = placeOn(other, parameterAt(other, l, near.u));
@@ -890,7 +895,7 @@ std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constra
                 const double gap = (flat(p.point) - flat(q.point)).norm();
                 const double rise = std::abs((p.point - q.point).dot(n));
                 const Overlap found{p.point, q.point};
-                if (gap <= tolerance && rise > tolerance && rise > kCliffSlope * found.partedIn(m) &&
+                if (gap <= across && rise > tolerance && rise > kCliffSlope * found.partedIn(m) &&
                     (!least || found.partedIn(m) < least->partedIn(m)))
                     least = found;
             }
@@ -929,7 +934,7 @@ std::optional<std::string> contradiction(const std::vector<SampledConstraint>& s
         }
         planes.emplace_back(n, "the plate's plane");
         for (const auto& [over, name] : planes) {
-            const auto overlap = overlapOver(sampled, k, over, n);
+            const auto overlap = overlapOver(sampled, k, over, n, finestSpan);
             if (!overlap || overlap->partedIn(n) >= finestSpan)
                 continue;
             std::ostringstream text;

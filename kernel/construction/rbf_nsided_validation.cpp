@@ -84,7 +84,7 @@ bool RBFNSidedPatch::detectCurveIntersections() const
     std::vector<std::vector<Eigen::Vector3d>> sides;
     for (std::size_t i = 0; i < curves.size(); ++i)
         sides.push_back(curvePolyline(*curves[i], i >= along.size() || along[i]));
-    return loopSelfContact(sides, 0.1 * getTolerance()).has_value();
+    return loopSelfContact(sides, getTolerance()).has_value();
 }
 
 bool RBFNSidedPatch::validateBoundaryLoop() const

@@ -320,8 +320,9 @@ std::vector<Eigen::Vector2d> twoSquares(double opening)
 }
 
 // The two squares' loop touching itself (opening 0), within the tolerance of 2e-6 (3e-7) or open
-// by 1.5 to 5e4 tolerances: the loop check and the fills' centre call it meeting itself exactly up
-// to the tolerance, the RBF check where it touches; a fill made above keeps to the plane and the
+// by 1.5 to 5e4 tolerances: both loop checks and the fills' centre call it meeting itself exactly
+// up to the tolerance (the RBF check reading a touch at its own tolerance, as the loop check does,
+// not only where the loop touches exactly); a fill made above keeps to the plane and the
 // outline, faces the loop's way in every cell and covers the area once (the fans about the neck
 // do; the corner quads there span no area, or turn back at the reflex corner, and are refused
 // saying so).
@@ -338,11 +339,9 @@ TEST_F(FillHunt3, ALoopPassingItsOwnCornerIsRefusedOrTiledOnce)
         double max_gap = -1.0;
         ASSERT_EQ(validate_nsided_boundary_loop(curves.data(), 8, tolerance, &valid, &max_gap), 0);
         EXPECT_EQ(valid, touches ? 0 : 1) << "validate_nsided_boundary_loop";
-        if (opening == 0.0 || !touches) {
-            const RbfCheck checked = rbfChecked(curves, tolerance);
-            EXPECT_EQ(checked.intersections, touches ? 1 : 0) << checked.issues;
-            EXPECT_EQ(checked.valid, touches ? 0 : 1) << checked.issues;
-        }
+        const RbfCheck checked = rbfChecked(curves, tolerance);
+        EXPECT_EQ(checked.intersections, touches ? 1 : 0) << "validate_nsided_boundary_rbf: " << checked.issues;
+        EXPECT_EQ(checked.valid, touches ? 0 : 1) << "validate_nsided_boundary_rbf: " << checked.issues;
         for (const bool quads : {false, true}) {
             SCOPED_TRACE(quads ? "quads" : "fans");
             const FillOutcome outcome = filled(curves, place, outsideOf(polygon), quads, 60);
@@ -400,19 +399,6 @@ TEST_F(FillHunt3, ALoopWhoseSidesRunAFewTolerancesApartIsRefusedOrTiledOnce)
             EXPECT_NEAR(m.area, shoelace(polygon), 1e-6) << "the fill overlaps or leaves gaps";
         }
     }
-}
-
-// The RBF loop check judges gaps at its tolerance but meeting itself only where the loop touches
-// exactly: the two squares' loop passing 3e-7 from its own corner is called valid, with no
-// intersection, at the tolerance 2e-6 at which validate_nsided_boundary_loop and the fills' centre
-// call it meeting itself (curve 1 meets curve 5 at (1, 1, 0)). Kept disabled until the check reads
-// a touch at its own tolerance.
-TEST_F(FillHunt3, DISABLED_TheRbfLoopCheckFindsATouchWithinItsTolerance)
-{
-    const double tolerance = 1e-6 * 2.0;
-    const RbfCheck checked = rbfChecked(polygonLines(twoSquares(3e-7), Placement{}), tolerance);
-    EXPECT_EQ(checked.intersections, 1) << checked.issues;
-    EXPECT_EQ(checked.valid, 0) << checked.issues;
 }
 
 // Loops closing in a cusp of 0 degrees: the region between y = a x² and y = b x² over [0, 1]
@@ -636,10 +622,11 @@ TEST_F(FillHunt3, PlatesThroughAThousandPointsMeetThemOrAreRefused)
 // met within 7.9e-7, but as a cliff: the plate stands 0.20 off the plane (for data 3e-6 off it)
 // and its normal leans 1.48 rad from the plane's beside that point. Over the plate's own plane,
 // tilted 0.18 rad from z, the two points lie 5.4e-7 apart across and 2.95e-6 in height, far less
-// than a span of the finest net (2 / 64) apart, which is the cliff the plate's contradiction check
-// is meant to refuse; it names a pair only while the plate's plane parts them by about a
-// tolerance (see the lifted plate point below). (On the sheet the same point is refused, as missed
-// by 2e-6.) Kept disabled until a pair that close over the plate's plane is named as contradicting.
+// than a span of the finest net (2 / 64) apart, so the contradiction check now weighs the pair, but
+// their slope, 5.5, is under the check's cliff slope of 20, which lets a point beside an edge on
+// the edge's own steep slope be made: the pair alone does not tell the two apart, the flat slope
+// the other points hold about them does. (On the sheet the same point is refused, as missed by
+// 2e-6.) Kept disabled until the check weighs a pair's slope against the one its neighbours hold.
 TEST_F(FillHunt3, DISABLED_APlateThroughAPointJustAboveAnotherIsRefusedNotMadeAsACliff)
 {
     for (const double far : {0.0, 1e4}) {
@@ -829,8 +816,10 @@ double offFlat(const orn::geometry::plate::GeomPlateSurface& plate)
 }
 
 // That plate with the point 0.5, 3 and 5 tolerances inside the side y = 0: in the frame's plane
-// the plate is the plane over every cell; 1e-3 above it and half a tolerance in (the point rising
-// 2,000 times its distance from the side held at 0), it is refused, naming the contradiction.
+// the plate is the plane over every cell; 1e-3 above it (the point rising 200 to 2,000 times its
+// distance from the side held at 0, far less than a span of the finest net, 0.0164, from it: a
+// step no net takes but as a cliff standing tens off the frame's plane), it is refused, naming
+// the contradiction.
 TEST_F(FillHunt3, APlatePointAFewTolerancesFromItsFrameIsMetFlatOrRefused)
 {
     for (const double share : {0.5, 3.0, 5.0}) {
@@ -839,28 +828,13 @@ TEST_F(FillHunt3, APlatePointAFewTolerancesFromItsFrameIsMetFlatOrRefused)
         ASSERT_TRUE(flat->isBuilt()) << flat->getError();
         EXPECT_LE(offFlat(*flat), 1e-9) << "the plate through its own plane's point leaves the plane";
     }
-    const auto lifted = squarePlateWithAPoint(0.5e-6, 1e-3);
-    EXPECT_FALSE(lifted->isBuilt());
-    EXPECT_NE(lifted->getError().find("contradict"), std::string::npos) << lifted->getError();
-}
-
-// WRONG SUCCESS. The same plate with the point 1e-3 above the plane 3 and 5 tolerances (3e-6, 5e-6)
-// inside the side y = 0 is made and reports the point met within 1.7e-10 and 6.3e-11, but as a
-// cliff: the unit square's plate stands 26.1 and 15.7 off its frame's plane. The contradiction
-// check names the pair (the point and the side) only while the plate's plane parts them by about
-// a tolerance (5e-7 is refused, as above), not by anything under the span of its finest net
-// (0.0164), as its message says it should. The same cause makes the cliff of the disabled plate
-// through a thousand points above. Kept disabled until every pair parted by less than that span is
-// refused.
-TEST_F(FillHunt3, DISABLED_APlatePointLiftedAFewTolerancesFromItsFrameIsRefusedNotMadeAsACliff)
-{
-    for (const double share : {3.0, 5.0}) {
-        SCOPED_TRACE(std::to_string(share) + " tolerances in");
-        const auto plate = squarePlateWithAPoint(share * 1e-6, 1e-3);
-        if (plate->isBuilt()) {
-            ADD_FAILURE() << "made as a cliff standing " << offFlat(*plate) << " off the frame's plane";
+    for (const double share : {0.5, 3.0, 5.0}) {
+        SCOPED_TRACE(std::to_string(share) + " tolerances in, lifted");
+        const auto lifted = squarePlateWithAPoint(share * 1e-6, 1e-3);
+        if (lifted->isBuilt()) {
+            ADD_FAILURE() << "made as a cliff standing " << offFlat(*lifted) << " off the frame's plane";
         } else {
-            EXPECT_NE(plate->getError().find("contradict"), std::string::npos) << plate->getError();
+            EXPECT_NE(lifted->getError().find("contradict"), std::string::npos) << lifted->getError();
         }
     }
 }
