@@ -81,7 +81,11 @@ std::vector<double> dealtPositions(const std::array<int, 4>& on_side)
 // a long side on a short span beside a short side on a long one shears the square's cells so far
 // across the face that its coarse mesh turns over. The first dealing (to the top, the bottom,
 // the right and the left in turn, corner 0 at (0, 0)) is kept unless another is clearly better.
-std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners)
+// A triangle's side that bends into its face (`bends_in`) is given the span of two only where
+// every side bends in: the square's corner (0, 1) lands in that span's middle, where the map has
+// no area, and a mesh's triangle at that corner joins three points of the side's curve, which
+// turn over where it bends in.
+std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners, const std::vector<bool>& bends_in)
 {
     const auto n = static_cast<int>(corners.size());
     std::vector<std::vector<double>> layouts;
@@ -133,6 +137,18 @@ std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners)
     if (!(best < kClearlyBetter * spread(layouts[0], 0))) {
         best_layout = 0;
         best_turn = 0;
+    }
+    if (n == 3 && bends_in[static_cast<std::size_t>((5 - best_turn) % 3)]) {
+        // The turns after it in order, the second only where clearly better (an isosceles
+        // triangle's two turns tie, and rounding must not choose).
+        std::optional<int> flatter;
+        for (int next = 1; next < 3; ++next) {
+            const int turned = (best_turn + next) % 3;
+            if (!bends_in[static_cast<std::size_t>((5 - turned) % 3)] &&
+                (!flatter || spread(layouts[0], turned) < kClearlyBetter * spread(layouts[0], *flatter)))
+                flatter = turned;
+        }
+        best_turn = flatter.value_or(best_turn);
     }
     std::vector<double> positions;
     for (int k = 0; k < n; ++k)
@@ -321,7 +337,15 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
     rounding_ = relativeRounding(ribbons_);
     lifted_ = std::all_of(ribbons_.begin(), ribbons_.end(), [](const Ribbon& r) { return r.carries_section_normals(); }) &&
               !std::all_of(ribbons_.begin(), ribbons_.end(), [](const Ribbon& r) { return r.flat(); });
-    square_positions_ = squarePositions(corners_);
+    // Whether each side of a triangle bends into the face (its tangent turns away from the face
+    // across the side's middle tenth; a side of a convex face turns towards it).
+    constexpr double kMiddle = 0.05;
+    constexpr double kStraightTurn = 1e-6;
+    std::vector<bool> bends_in;
+    for (const Ribbon& r : n == 3 ? ribbons_ : std::vector<Ribbon>{})
+        bends_in.push_back((r.frame(0.5 + kMiddle).tangent - r.frame(0.5 - kMiddle).tangent).dot(r.frame(0.5).cross_tangent) <
+                           -kStraightTurn);
+    square_positions_ = squarePositions(corners_, bends_in);
     reference_ = referenceCorners(square_positions_);
     // Three points about the centre, well inside the domain, for the normal's one-sided steps.
     double inradius = std::numeric_limits<double>::infinity();

@@ -456,13 +456,14 @@ TEST_F(MultiPatchHunt6, DISABLED_BandsOfOneTurnAndMoreLieOnTheCylinder)
 }
 
 // Closed bands of diamonds between rails drawn both ways, closed by rims, on surfaces round an
-// axis whose rails keep no distance from it: every one is made and reported as success, but
-// round an elliptic cylinder (b = 0.7) they stand 0.025 off it, normals 0.167 rad off; round a
-// cone (slope 0.3) 2.7e-3 off, 6.9e-3 drawn the other way, normals 0.03 to 0.07 rad off, and 3 of
-// their grid's triangles fold; of loxodromes on a sphere, 2.8e-4 off but 9 triangles fold (the
-// faces split into 12 patches), and placed 1e3 sizes out at 1e-4 their patches differ from the
-// origin's by 3e-5, placed at 1e-4 alone by 1.3e-8. The rails are no helices, so the helix's
-// sweep does not apply; the rims' sweep and the blended ribbons across the rails leave this.
+// axis whose rails keep no distance from it: every one is made with no triangle of its grid
+// turned over, but round an elliptic cylinder (b = 0.7) they stand 0.025 off it, normals 0.167
+// rad off; round a cone (slope 0.3) 2.7e-3 off, 6.9e-3 drawn the other way, normals 0.03 to
+// 0.07 rad off; all three, loxodromes on a sphere among them (their faces split into 12
+// patches), cover 0.4 to 0.6 % more than the band. Placed far out (the cone) or mirrored (the
+// loxodromes), some three-sided patches lay their square's span of two on another side, so their
+// grids differ from the origin's by 0.47 to 0.61 though the domain they map is the same. The rails are no helices, so the helix's sweep does not apply; the rims' sweep and
+// the blended ribbons across the rails leave this.
 TEST_F(MultiPatchHunt6, DISABLED_DiamondsOfNearlyHelicalRailsLieOnTheirSurface)
 {
     expectEveryCase({{"diamonds on an elliptic cylinder",
@@ -493,10 +494,11 @@ TEST_F(MultiPatchHunt6, DISABLED_ScrewSurfacesTouchingTheirCylinderAlongHelicesA
     expectEveryCase({{"a screw surface", spec(Hunt6Surface::Screw, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6, 0.05), {}}}, kNear);
 }
 
-// Flat cells between arcs round a point and radial lines, cut by logarithmic spirals: made on
-// their plane (to 4e-16) but 3 of their grid's triangles (2 drawn the other way) face against
-// the rest of their patch, reported as success; not measured further.
-TEST_F(MultiPatchHunt6, DISABLED_FlatCellsCutBySpiralsDoNotFold)
+// Flat cells between arcs round a point and radial lines, cut by logarithmic spirals: three-sided
+// pieces, some with a side bending into them, made on their plane and with no triangle of their
+// grid turned over, though a triangle's square has a corner where its map has no area (a grid
+// triangle there joins three points of one side, and turns over where that side bends in).
+TEST_F(MultiPatchHunt6, FlatCellsCutBySpiralsDoNotFold)
 {
     expectEveryCase({{"arcs and lines cut by spirals", spec(Hunt6Surface::PlaneSpiral, Hunt6Layout::Triangles, 3, 1, 0.5, 0.4, 0.0),
                       {1e-9, 1e-6, 1e-6}}},
