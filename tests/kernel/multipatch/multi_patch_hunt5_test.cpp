@@ -402,8 +402,9 @@ TEST_F(MultiPatchHunt5, DISABLED_ASphereZoneCIsItsFacesOnly)
 // of its base radius off it (normals 0.014 rad off), against the 1e-3 the README gives; the
 // torus's inner side four round, 3.9e-3 of the tube's radius (0.021 rad); and a cone three round
 // narrowing from 1 to 0.2 (seed 50004), halved along its narrow rim and cut into eight patches,
-// 0.14 off, its normals up to 1.44 rad off and a patch folding, all reported as success. Six and
-// nine faces round keep within 1.2e-4. Not measured further.
+// 0.14 off, its normals up to 1.44 rad off and a patch folding, all reported as success: the
+// three four-sided pieces over the wide rim's thirds stand 0.09 to 0.14 off (one of them folding),
+// the five three-sided ones 2.5e-3 to 7.2e-3. Six and nine faces round keep within 1.2e-4.
 TEST_F(MultiPatchHunt5, DISABLED_BandsOfThreeOrFourFacesRoundLieOnTheirSurface)
 {
     expectBandsOnTheirSurface(Hunt5BandShape::Cone, Hunt5Leaving::None, {50001u, 50004u}, kBand);
