@@ -24,8 +24,10 @@
 #include <iostream>
 #include <limits>
 #include <numbers>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -79,6 +81,7 @@ struct Judged {
     int folded = 0;          // grid triangles facing against the rest of their patch
     double gap = 0.0;        // the widest gap from a patch's edge, off the boundary, to the patches beside it
     double seam_turn = 0.0;  // the widest turn of the normal across such an edge
+    int unpaired = 0;        // patch sides off the boundary whose seam the build does not measure
 };
 
 // A patch's edge k (u = 0, u = 1, v = 0, v = 1) at t.
@@ -128,6 +131,20 @@ Judged judge(const Hunt5Network& drawn, const HuntNetwork& network, int surface)
             }
         m.folded += std::min(out, in);
     }
+    // The build measures the seams it pairs: every patch side off the boundary must be one of them.
+    std::set<std::pair<int, int>> paired;
+    for (const auto& b : s->find_patch_boundaries()) {
+        paired.emplace(b.face_a, b.side_a);
+        paired.emplace(b.face_b, b.side_b);
+    }
+    for (int p = 0; p < s->num_patches(); ++p)
+        for (int k = 0; k < s->patch(p).num_sides(); ++k) {
+            const Eigen::Vector3d middle = network.local(s->patch(p).ribbon(k).position(0.5));
+            const bool on_boundary = std::any_of(drawn.boundary.begin(), drawn.boundary.end(), [&](const HuntCurve& curve) {
+                return distanceFromCurve(curve, middle) < 1e-7;
+            });
+            m.unpaired += !on_boundary && paired.count({p, k}) == 0 ? 1 : 0;
+        }
     // Every patch edge's samples, collapsed edges left out.
     struct Edge {
         int patch;
@@ -155,28 +172,51 @@ Judged judge(const Hunt5Network& drawn, const HuntNetwork& network, int surface)
                 on_boundary = on_boundary || distanceFromCurve(curve, q) < 1e-7;
             if (on_boundary)
                 continue;
-            const Edge* nearest = nullptr;
-            int sample = 0;
+            // Near a corner where several patches meet, the edge with the nearest sample need not
+            // hold the nearest point: every edge whose nearest sample lies within one of its sample
+            // steps of the nearest is searched between its samples.
+            struct Near {
+                const Edge* edge;
+                int sample;
+                double distance;
+            };
+            std::vector<Near> near;
             double best = std::numeric_limits<double>::infinity();
             for (const Edge& other : edges) {
                 if (other.patch == e.patch)
                     continue;
+                Near n{&other, 0, std::numeric_limits<double>::infinity()};
                 for (int k = 0; k <= kEdge; ++k) {
                     const double d = (other.points[static_cast<std::size_t>(k)] - q).norm();
-                    if (d < best) {
-                        best = d;
-                        nearest = &other;
-                        sample = k;
-                    }
+                    if (d < n.distance)
+                        n = {&other, k, d};
                 }
+                best = std::min(best, n.distance);
+                near.push_back(n);
             }
-            if (nearest == nullptr) {
+            if (near.empty()) {
                 m.gap = std::numeric_limits<double>::infinity();
                 continue;
             }
-            const auto f = [&](double x) { return (point(nearest->patch, onEdge(nearest->side, x)) - q).norm(); };
-            const double x = golden(f, std::max(0.0, (sample - 1.0) / kEdge), std::min(1.0, (sample + 1.0) / kEdge));
-            m.gap = std::max(m.gap, std::min(best, f(x)));
+            const Edge* nearest = nullptr;
+            double gap = std::numeric_limits<double>::infinity(), x = 0.0;
+            for (const Near& n : near) {
+                double step = 0.0;
+                for (int k = 0; k < kEdge; ++k)
+                    step = std::max(step, (n.edge->points[static_cast<std::size_t>(k + 1)] -
+                                           n.edge->points[static_cast<std::size_t>(k)]).norm());
+                if (n.distance > best + step)
+                    continue;
+                const auto f = [&](double y) { return (point(n.edge->patch, onEdge(n.edge->side, y)) - q).norm(); };
+                const double y = golden(f, std::max(0.0, (n.sample - 1.0) / kEdge), std::min(1.0, (n.sample + 1.0) / kEdge));
+                const double d = std::min(n.distance, f(y));
+                if (d < gap) {
+                    gap = d;
+                    nearest = n.edge;
+                    x = f(y) <= n.distance ? y : double(n.sample) / kEdge;
+                }
+            }
+            m.gap = std::max(m.gap, gap);
             const double c = std::abs(normal(e.patch, onEdge(e.side, double(t) / kEdge))
                                           .dot(normal(nearest->patch, onEdge(nearest->side, x))));
             m.seam_turn = std::max(m.seam_turn, std::acos(std::min(1.0, c)));
@@ -234,12 +274,13 @@ void expectOnItsSurface(const Hunt5Network& drawn, std::uint64_t seed, const Bou
         EXPECT_EQ(j.faces, network.faces) << "the faces made are not the faces drawn";
         EXPECT_LE(j.gap, 1e-7 + rounded) << "a seam gapes";
         EXPECT_LE(j.seam_turn, 1e-4 + 1e3 * rounded) << "a seam turns the normal";
+        EXPECT_EQ(j.unpaired, 0) << "a seam goes unmeasured";
         EXPECT_EQ(j.folded, 0) << "a patch folds";
         EXPECT_LE(j.off, bounds.off + rounded) << "a patch leaves the surface";
         EXPECT_LE(j.angle, bounds.angle) << "a patch's normal leaves the surface's";
         if (testing::Test::HasFailure())
             std::cout << "  figures: faces " << j.faces << " off " << j.off << " angle " << j.angle << " folded "
-                      << j.folded << " gap " << j.gap << " seam turn " << j.seam_turn << "\n";
+                      << j.folded << " gap " << j.gap << " seam turn " << j.seam_turn << " unpaired " << j.unpaired << "\n";
         EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
     }
 }
@@ -356,19 +397,39 @@ TEST_F(MultiPatchHunt5, DISABLED_ASphereZoneCIsItsFacesOnly)
 }
 
 // Bands of one row three and four faces round are made with the faces drawn, traced as drawn,
-// but a cone four round widening from 1 to 2.57 stands 3.5e-3 of its base radius off it (normals
-// 0.014 rad off), against the 1e-3 the README gives; the torus's inner side four round, 3.9e-3
-// of the tube's radius (0.021 rad); and a cone three round narrowing from 1 to 0.2 (seed 50004)
-// 0.14 off, its normals up to 1.44 rad off, a patch folding, and patch sides beside each other
-// 0.03 of the size apart, 0.04 to 0.18 of it from the rim (turning the normal by 0.11 rad across),
-// all reported as success. The build's seam check pairs the sides of patches by the curve they
-// lie on, and in that surface eight of the halves and cuts it made lie on the side of one patch
-// only, so those seams go unmeasured. Six and nine faces round keep within 1.2e-4. Not measured
-// further.
+// every seam closed (within 1.5e-10 of the size, normals within 5e-5 rad, each side off the rim
+// paired with the patch across it), but a cone four round widening from 1 to 2.57 stands 3.5e-3
+// of its base radius off it (normals 0.014 rad off), against the 1e-3 the README gives; the
+// torus's inner side four round, 3.9e-3 of the tube's radius (0.021 rad); and a cone three round
+// narrowing from 1 to 0.2 (seed 50004), halved along its narrow rim and cut into eight patches,
+// 0.14 off, its normals up to 1.44 rad off and a patch folding, all reported as success: the
+// three four-sided pieces over the wide rim's thirds stand 0.09 to 0.14 off (one of them folding),
+// the five three-sided ones 2.5e-3 to 7.2e-3. Six and nine faces round keep within 1.2e-4.
 TEST_F(MultiPatchHunt5, DISABLED_BandsOfThreeOrFourFacesRoundLieOnTheirSurface)
 {
     expectBandsOnTheirSurface(Hunt5BandShape::Cone, Hunt5Leaving::None, {50001u, 50004u}, kBand);
     expectBandsOnTheirSurface(Hunt5BandShape::TorusSection, Hunt5Leaving::None, {50001u}, kTorusBand);
+}
+
+// The seams of that cone three round narrowing to 0.2, which the build halves along its narrow
+// rim and cuts into eight patches: every side off the rim is paired with the patch across it, and
+// each seam is closed and keeps the normal, drawn as given and the other way.
+TEST_F(MultiPatchHunt5, TheSeamsOfACutConeBandAreMeasuredAndClosed)
+{
+    HardInputRandom random(50004u);
+    const Hunt5Network drawn = tolvane::test_support::hunt5Band(random, Hunt5BandShape::Cone, Hunt5Leaving::None);
+    for (const bool other_way : {false, true}) {
+        SCOPED_TRACE(other_way ? "drawn the other way" : "as given");
+        HardInputRandom draw(50004u);
+        const tolvane_test::Made m = tolvane_test::made(
+            tolvane::test_support::drawHuntNetwork(drawn.network, draw, HuntDrawing{false, false, other_way}));
+        ASSERT_EQ(m.code, 0) << m.reason;
+        const Judged j = judge(drawn, drawn.network, m.surface);
+        EXPECT_EQ(j.unpaired, 0) << "a seam goes unmeasured";
+        EXPECT_LE(j.gap, 1e-7) << "a seam gapes";
+        EXPECT_LE(j.seam_turn, 1e-4) << "a seam turns the normal";
+        EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+    }
 }
 
 // --- surfaces touching tangentially ------------------------------------------------------------
