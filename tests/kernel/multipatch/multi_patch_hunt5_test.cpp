@@ -403,8 +403,15 @@ TEST_F(MultiPatchHunt5, DISABLED_ASphereZoneCIsItsFacesOnly)
 // torus's inner side four round, 3.9e-3 of the tube's radius (0.021 rad); and a cone three round
 // narrowing from 1 to 0.2 (seed 50004), halved along its narrow rim and cut into eight patches,
 // 0.14 off, its normals up to 1.44 rad off and a patch folding, all reported as success: the
-// three four-sided pieces over the wide rim's thirds stand 0.09 to 0.14 off (one of them folding),
-// the five three-sided ones 2.5e-3 to 7.2e-3. Six and nine faces round keep within 1.2e-4.
+// three four-sided pieces over the wide rim's thirds stand 0.09 to 0.14 off, the five
+// three-sided ones 2.5e-3 to 7.2e-3. The fold is in the fourth patch (the one 0.14 off), a pleat
+// along a line of its square from (0.44, 0.30) to (0.56, 0.69), running from its domain's corner
+// of 160°: across it the points swing 0.017 of the radius and back, the derivatives rise to 17
+// times those beside it, and the normal turns over across a strip 2e-3 of the square wide. The
+// build's check reads the map at points 1/24 of the square apart and splits a cell only where
+// those points bound its facing badly; they lie off the strip and turn smoothly (the normal
+// nearly a right angle off the cone beside it, yet within one of a side's), so no cell is split
+// and no sample folds. Six and nine faces round keep within 1.2e-4.
 TEST_F(MultiPatchHunt5, DISABLED_BandsOfThreeOrFourFacesRoundLieOnTheirSurface)
 {
     expectBandsOnTheirSurface(Hunt5BandShape::Cone, Hunt5Leaving::None, {50001u, 50004u}, kBand);
