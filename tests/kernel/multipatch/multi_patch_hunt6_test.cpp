@@ -32,7 +32,7 @@ namespace {
 
 using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::Hunt6Layout;
-using tolvane::test_support::Hunt6Spec;
+using tolvane::test_support::Hunt6Net;
 using tolvane::test_support::Hunt6Surface;
 using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntNetwork;
@@ -236,7 +236,7 @@ struct Bounds {
 
 struct Case {
     std::string what;
-    Hunt6Spec spec;
+    Hunt6Net net;
     Bounds bounds;
     bool may_refuse = false;
     // A patch of a full turn read on kGrid chords falls short of its area by 0.6 %.
@@ -265,13 +265,13 @@ const std::vector<Placing> kFar{{"as given", 1.0, false, 0.0, kAsGiven},
                                 {"1e5 sizes out", 1.0, false, 1e5, kAsGiven},
                                 {"at 1e-4 mirrored, 1e5 sizes out", 1e-4, true, 1e5, kAsGiven}};
 
-HuntNetwork placed(const Hunt6Spec& spec, const Placing& placing)
+HuntNetwork placed(const Hunt6Net& net, const Placing& placing)
 {
     Eigen::Matrix3d turn = Eigen::AngleAxisd(0.7, Eigen::Vector3d(1, 2, 3).normalized()).toRotationMatrix();
     if (placing.mirrored)
         turn.col(1) *= -1;
     const Eigen::Vector3d origin = placing.scale * placing.sizes_out * Eigen::Vector3d(0.6, -0.48, 0.64);
-    return tolvane::test_support::placedHunt6Network(spec, placing.scale, turn, origin);
+    return tolvane::test_support::placedHunt6Network(net, placing.scale, turn, origin);
 }
 
 // Every case in every placing: made (or, where it may be, refused naming the multi-patch surface,
@@ -284,7 +284,7 @@ void expectEveryCase(const std::vector<Case>& cases, const std::vector<Placing>&
         std::vector<int> verdicts;
         Measure reference;
         for (const Placing& placing : placings) {
-            const HuntNetwork network = placed(c.spec, placing);
+            const HuntNetwork network = placed(c.net, placing);
             SCOPED_TRACE(c.what + ", " + placing.what + ": " + network.name);
             HardInputRandom random(60600);
             const tolvane_test::Made made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, placing.drawing));
@@ -317,10 +317,10 @@ void expectEveryCase(const std::vector<Case>& cases, const std::vector<Placing>&
     }
 }
 
-Hunt6Spec spec(Hunt6Surface surface, Hunt6Layout layout, int columns, int rows, double step, double height, double lean,
+Hunt6Net drawnNet(Hunt6Surface surface, Hunt6Layout layout, int columns, int rows, double step, double height, double lean,
                double shape = 0.0)
 {
-    Hunt6Spec s;
+    Hunt6Net s;
     s.surface = surface;
     s.layout = layout;
     s.columns = columns;
@@ -339,11 +339,11 @@ Hunt6Spec spec(Hunt6Surface surface, Hunt6Layout layout, int columns, int rows, 
 constexpr Bounds kSwept{1e-6, 1e-5, 1e-5};
 
 const Case kBarberPole{"a barber-pole band of helices and rulings",
-                       spec(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6), kSwept};
+                       drawnNet(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6), kSwept};
 const Case kCutCells{"cells round a cylinder cut by helices",
-                     spec(Hunt6Surface::Cylinder, Hunt6Layout::Triangles, 6, 1, kPi / 3, 0.7, 0.0), kSwept};
+                     drawnNet(Hunt6Surface::Cylinder, Hunt6Layout::Triangles, 6, 1, kPi / 3, 0.7, 0.0), kSwept};
 const Case kOneTurnInFour{"a band of one turn in four helices",
-                          spec(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 4, 1, kPi / 2, 0.5, 0.2), kSwept};
+                          drawnNet(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 4, 1, kPi / 2, 0.5, 0.2), kSwept};
 
 // Rails that lean to the axis but are no helices: conical spirals (lean kept, distance not),
 // helices whose pitch grows along them, loxodromes on a sphere (their end normals' lines meet at
@@ -354,15 +354,15 @@ const Case kOneTurnInFour{"a band of one turn in four helices",
 TEST_F(MultiPatchHunt6, NearlyHelicalRailsLieOnTheirSurface)
 {
     expectEveryCase({kBarberPole,
-                     {"conical spirals", spec(Hunt6Surface::Cone, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6, 0.3), {}},
-                     {"helices of growing pitch", spec(Hunt6Surface::VaryingPitch, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6, 0.2), {}}},
+                     {"conical spirals", drawnNet(Hunt6Surface::Cone, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6, 0.3), {}},
+                     {"helices of growing pitch", drawnNet(Hunt6Surface::VaryingPitch, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6, 0.2), {}}},
                     kNear);
 }
 
 TEST_F(MultiPatchHunt6, LoxodromesAndHelicesNearlyCirclesLieOnTheirSurface)
 {
-    expectEveryCase({{"loxodromes", spec(Hunt6Surface::Sphere, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6), {}},
-                     {"helices nearly circles", spec(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 1e-3), kSwept}},
+    expectEveryCase({{"loxodromes", drawnNet(Hunt6Surface::Sphere, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6), {}},
+                     {"helices nearly circles", drawnNet(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 1e-3), kSwept}},
                     kNear);
 }
 
@@ -371,9 +371,9 @@ TEST_F(MultiPatchHunt6, LoxodromesAndHelicesNearlyCirclesLieOnTheirSurface)
 // apart, placed an apex on them; see HelicesFarOutAreTheHelicesAtTheOriginMoved).
 TEST_F(MultiPatchHunt6, UnevenlyDrawnNearlyHelicalRailsLieOnTheirSurface)
 {
-    expectEveryCase({{kBarberPole.what, kBarberPole.spec, kSwept},
-                     {"conical spirals", spec(Hunt6Surface::Cone, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6, 0.3), {}},
-                     {"loxodromes", spec(Hunt6Surface::Sphere, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6), {}}},
+    expectEveryCase({{kBarberPole.what, kBarberPole.net, kSwept},
+                     {"conical spirals", drawnNet(Hunt6Surface::Cone, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6, 0.3), {}},
+                     {"loxodromes", drawnNet(Hunt6Surface::Sphere, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6), {}}},
                     kUnevenly);
 }
 
@@ -381,7 +381,7 @@ TEST_F(MultiPatchHunt6, UnevenlyDrawnNearlyHelicalRailsLieOnTheirSurface)
 // cylinder, the same moved.
 TEST_F(MultiPatchHunt6, HelicesNearlyLinesLieOnTheCylinder)
 {
-    expectEveryCase({{"helices nearly lines", spec(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 2, 1, 0.1, 0.3, 10.0), {}}},
+    expectEveryCase({{"helices nearly lines", drawnNet(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 2, 1, 0.1, 0.3, 10.0), {}}},
                     kNear);
 }
 
@@ -390,8 +390,8 @@ TEST_F(MultiPatchHunt6, HelicesNearlyLinesLieOnTheCylinder)
 // narrow): made, on the cylinder, the same moved.
 TEST_F(MultiPatchHunt6, HelicesBarelyTurningLieOnTheCylinder)
 {
-    expectEveryCase({{"helices turning 1.2e-3", spec(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 2, 1, 1.2e-3, 2e-3, 1.0), {}},
-                     {"helices turning 8e-4", spec(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 2, 1, 0.8e-3, 2e-3, 1.0), {}}},
+    expectEveryCase({{"helices turning 1.2e-3", drawnNet(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 2, 1, 1.2e-3, 2e-3, 1.0), {}},
+                     {"helices turning 8e-4", drawnNet(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 2, 1, 0.8e-3, 2e-3, 1.0), {}}},
                     kNear);
 }
 
@@ -413,7 +413,7 @@ TEST_F(MultiPatchHunt6, CellsCutByHelicesLieOnTheCylinder)
 // normal the plane's, no axis for a sweep, and the faces stay on their plane.
 TEST_F(MultiPatchHunt6, PlanarSpiralsStayOnTheirPlane)
 {
-    const Case spirals{"logarithmic spirals", spec(Hunt6Surface::PlaneSpiral, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.3),
+    const Case spirals{"logarithmic spirals", drawnNet(Hunt6Surface::PlaneSpiral, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.3),
                        {1e-9, 1e-6, 1e-6}};
     expectEveryCase({spirals}, kNear);
     expectEveryCase({spirals}, kUnevenly);
@@ -445,10 +445,10 @@ TEST_F(MultiPatchHunt6, DISABLED_CellsCutByHelicesFarOutDoNotFold)
 // trace" has its four curves, though the strip is a disc on the cylinder.
 TEST_F(MultiPatchHunt6, DISABLED_BandsOfOneTurnAndMoreLieOnTheCylinder)
 {
-    const Case one{"one helix of a turn each side", spec(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 1, 1, 2 * kPi, 0.5, 0.2),
+    const Case one{"one helix of a turn each side", drawnNet(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 1, 1, 2 * kPi, 0.5, 0.2),
                    {}, false, 1e-2};
     const Case more{"a helix of a turn and a quarter each side",
-                    spec(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 1, 1, 2.5 * kPi, 0.5, 0.2), {}, false, 1e-2};
+                    drawnNet(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 1, 1, 2.5 * kPi, 0.5, 0.2), {}, false, 1e-2};
     std::vector<Placing> placings = kNear;
     placings.insert(placings.end(), kUnevenly.begin() + 1, kUnevenly.end());
     placings.insert(placings.end(), kFar.begin() + 1, kFar.end());
@@ -467,9 +467,9 @@ TEST_F(MultiPatchHunt6, DISABLED_BandsOfOneTurnAndMoreLieOnTheCylinder)
 TEST_F(MultiPatchHunt6, DISABLED_DiamondsOfNearlyHelicalRailsLieOnTheirSurface)
 {
     expectEveryCase({{"diamonds on an elliptic cylinder",
-                      spec(Hunt6Surface::EllipticCylinder, Hunt6Layout::Diamonds, 6, 2, kPi / 3, 0.6, 0.0, 0.7), {}},
-                     {"diamonds on a cone", spec(Hunt6Surface::Cone, Hunt6Layout::Diamonds, 6, 2, kPi / 3, 0.5, 0.0, 0.3), {}},
-                     {"diamonds of loxodromes", spec(Hunt6Surface::Sphere, Hunt6Layout::Diamonds, 6, 2, kPi / 3, 0.4, 0.0), {}}},
+                      drawnNet(Hunt6Surface::EllipticCylinder, Hunt6Layout::Diamonds, 6, 2, kPi / 3, 0.6, 0.0, 0.7), {}},
+                     {"diamonds on a cone", drawnNet(Hunt6Surface::Cone, Hunt6Layout::Diamonds, 6, 2, kPi / 3, 0.5, 0.0, 0.3), {}},
+                     {"diamonds of loxodromes", drawnNet(Hunt6Surface::Sphere, Hunt6Layout::Diamonds, 6, 2, kPi / 3, 0.4, 0.0), {}}},
                     kNear);
 }
 
@@ -479,8 +479,8 @@ TEST_F(MultiPatchHunt6, DISABLED_DiamondsOfNearlyHelicalRailsLieOnTheirSurface)
 TEST_F(MultiPatchHunt6, DISABLED_UnevenlyDrawnHelicesOfChangingDistanceOrPitchLieOnTheirSurface)
 {
     expectEveryCase({{"helices round an elliptic cylinder",
-                      spec(Hunt6Surface::EllipticCylinder, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6, 0.7), {}},
-                     {"helices of growing pitch", spec(Hunt6Surface::VaryingPitch, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6, 0.2), {}}},
+                      drawnNet(Hunt6Surface::EllipticCylinder, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6, 0.7), {}},
+                     {"helices of growing pitch", drawnNet(Hunt6Surface::VaryingPitch, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6, 0.2), {}}},
                     kUnevenly);
 }
 
@@ -491,7 +491,7 @@ TEST_F(MultiPatchHunt6, DISABLED_UnevenlyDrawnHelicesOfChangingDistanceOrPitchLi
 // cylinder that leaves it; not measured further.
 TEST_F(MultiPatchHunt6, DISABLED_ScrewSurfacesTouchingTheirCylinderAlongHelicesAreMade)
 {
-    expectEveryCase({{"a screw surface", spec(Hunt6Surface::Screw, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6, 0.05), {}}}, kNear);
+    expectEveryCase({{"a screw surface", drawnNet(Hunt6Surface::Screw, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6, 0.05), {}}}, kNear);
 }
 
 // Flat cells between arcs round a point and radial lines, cut by logarithmic spirals: three-sided
@@ -500,7 +500,7 @@ TEST_F(MultiPatchHunt6, DISABLED_ScrewSurfacesTouchingTheirCylinderAlongHelicesA
 // triangle there joins three points of one side, and turns over where that side bends in).
 TEST_F(MultiPatchHunt6, FlatCellsCutBySpiralsDoNotFold)
 {
-    expectEveryCase({{"arcs and lines cut by spirals", spec(Hunt6Surface::PlaneSpiral, Hunt6Layout::Triangles, 3, 1, 0.5, 0.4, 0.0),
+    expectEveryCase({{"arcs and lines cut by spirals", drawnNet(Hunt6Surface::PlaneSpiral, Hunt6Layout::Triangles, 3, 1, 0.5, 0.4, 0.0),
                       {1e-9, 1e-6, 1e-6}}},
                     kNear);
 }

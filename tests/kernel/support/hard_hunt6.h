@@ -35,7 +35,7 @@ enum class Hunt6Layout {
   Diamonds    // diagonals both ways round a closed band (n a = 2π, n even), rails at its rims
 };
 
-struct Hunt6Spec {
+struct Hunt6Net {
   Hunt6Surface surface = Hunt6Surface::Cylinder;
   Hunt6Layout layout = Hunt6Layout::Grid;
   int columns = 4;  // n
@@ -47,12 +47,12 @@ struct Hunt6Spec {
   double shape = 0.0;   // b, k, μ or c of the surface
 };
 
-// The network of the spec in its own coordinates (scale 1 at the origin), named.
-HuntNetwork hunt6Network(const Hunt6Spec& spec);
+// The net's network in its own coordinates (scale 1 at the origin), named.
+HuntNetwork hunt6Network(const Hunt6Net& net);
 
 // The same network placed at `scale`, turned by `turn` (its columns the shape's x, y and z; a
 // mirror where its determinant is -1) and shifted to `origin`.
-HuntNetwork placedHunt6Network(const Hunt6Spec& spec, double scale, const Eigen::Matrix3d& turn,
+HuntNetwork placedHunt6Network(const Hunt6Net& net, double scale, const Eigen::Matrix3d& turn,
                                const Eigen::Vector3d& origin);
 
 }  // namespace tolvane::test_support
