@@ -342,9 +342,11 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
     constexpr double kMiddle = 0.05;
     constexpr double kStraightTurn = 1e-6;
     std::vector<bool> bends_in;
-    for (const Ribbon& r : n == 3 ? ribbons_ : std::vector<Ribbon>{})
-        bends_in.push_back((r.frame(0.5 + kMiddle).tangent - r.frame(0.5 - kMiddle).tangent).dot(r.frame(0.5).cross_tangent) <
-                           -kStraightTurn);
+    if (n == 3)
+        for (const Ribbon& r : ribbons_)
+            bends_in.push_back(
+                (r.frame(0.5 + kMiddle).tangent - r.frame(0.5 - kMiddle).tangent).dot(r.frame(0.5).cross_tangent) <
+                -kStraightTurn);
     square_positions_ = squarePositions(corners_, bends_in);
     reference_ = referenceCorners(square_positions_);
     // Three points about the centre, well inside the domain, for the normal's one-sided steps.
