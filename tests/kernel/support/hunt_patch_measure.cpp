@@ -1,0 +1,248 @@
+#include "support/hunt_patch_measure.h"
+
+#include "interface/multipatch/multipatch_registry.h"
+#include "multipatch/multi_patch_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace tolvane::test_support {
+
+namespace {
+
+using Patch = tolvane::g2_system::gregory_patch::GregoryPatch;
+
+struct Side {
+    const Patch* patch;
+    int patch_index;
+    int side;  // 0 v = 0, 1 u = 1, 2 v = 1, 3 u = 0
+    Eigen::Vector2d uv(double t) const
+    {
+        switch (side) {
+        case 0: return {t, 0.0};
+        case 1: return {1.0, t};
+        case 2: return {t, 1.0};
+        default: return {0.0, t};
+        }
+    }
+    Eigen::Vector2d along() const { return side % 2 == 0 ? Eigen::Vector2d(1, 0) : Eigen::Vector2d(0, 1); }
+    Eigen::Vector2d inward() const
+    {
+        switch (side) {
+        case 0: return {0, 1};
+        case 1: return {-1, 0};
+        case 2: return {0, -1};
+        default: return {1, 0};
+        }
+    }
+};
+
+// The surface at a side's point, in the network's units: the point, the first derivatives along
+// the side and inward and the second ones, by differences of step 2e-3 of the domain (one-sided,
+// second-order ones inward), and the unit normal of the first ones.
+struct Jet {
+    Eigen::Vector3d p, ps, pi, pss, psi, pii, n;
+    bool degenerate = false;
+};
+
+Jet jetAt(const HuntNetwork& network, const Side& side, double t)
+{
+    const auto point = [&](const Eigen::Vector2d& w) { return network.local(side.patch->evaluate(w.x(), w.y())); };
+    constexpr double h = 2e-3;
+    const Eigen::Vector2d w = side.uv(t), s = h * side.along(), in = h * side.inward();
+    // Inward at 0, 1, 2, 3 steps, each at −1, 0, +1 steps along.
+    Eigen::Vector3d q[4][3];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j)
+            q[i][j] = point(w + i * in + (j - 1) * s);
+    const auto inwardFirst = [&](int j) { return Eigen::Vector3d((-3 * q[0][j] + 4 * q[1][j] - q[2][j]) / (2 * h)); };
+    Jet jet;
+    jet.p = q[0][1];
+    jet.ps = (q[0][2] - q[0][0]) / (2 * h);
+    jet.pi = inwardFirst(1);
+    jet.pss = (q[0][2] - 2 * q[0][1] + q[0][0]) / (h * h);
+    jet.psi = (inwardFirst(2) - inwardFirst(0)) / (2 * h);
+    jet.pii = (2 * q[0][1] - 5 * q[1][1] + 4 * q[2][1] - q[3][1]) / (h * h);
+    const Eigen::Vector3d cross = jet.ps.cross(jet.pi);
+    jet.degenerate = !(cross.norm() > 1e-3 * jet.ps.norm() * jet.pi.norm());
+    jet.n = cross.normalized();
+    return jet;
+}
+
+// The second fundamental form about the normal facing `facing`, in the orthonormal basis t,
+// facing × t of the tangent plane.
+Eigen::Matrix2d secondForm(const Jet& j, const Eigen::Vector3d& t, const Eigen::Vector3d& facing)
+{
+    const Eigen::Vector3d n = j.n.dot(facing) < 0 ? Eigen::Vector3d(-j.n) : j.n;
+    const Eigen::Vector3d u = t, v = facing.cross(t).normalized();
+    Eigen::Matrix2d jacobian, form;
+    jacobian << j.ps.dot(u), j.pi.dot(u), j.ps.dot(v), j.pi.dot(v);
+    form << j.pss.dot(n), j.psi.dot(n), j.psi.dot(n), j.pii.dot(n);
+    const Eigen::Matrix2d inverse = jacobian.inverse();
+    return inverse.transpose() * form * inverse;
+}
+
+}  // namespace
+
+HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid, bool seams)
+{
+    HuntMeasure m;
+    const auto s = orn_internal::findMultiPatchSurface(surface);
+    EXPECT_NE(s, nullptr);
+    if (s == nullptr)
+        return m;
+    m.faces = s->num_faces();
+    const auto toLocal = [&](const Eigen::Vector3d& v) {
+        return Eigen::Vector3d(v.dot(network.e1), v.dot(network.e2), v.dot(network.axis));
+    };
+    std::vector<Side> sides;
+    Eigen::Vector3d low = Eigen::Vector3d::Constant(1e300), high = -low;
+    // The network's extent, from its curves' ends in its own units.
+    Eigen::Vector3d from = low, to = high;
+    for (const auto& curve : network.curves)
+        for (const double t : {0.0, 0.5, 1.0}) {
+            from = from.cwiseMin(curve.at(t));
+            to = to.cwiseMax(curve.at(t));
+        }
+    const double extent = (to - from).norm();
+    for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
+        const auto& p = s->patch(patch_id);
+        for (int side = 0; side < 4; ++side)
+            sides.push_back({&p, patch_id, side});
+        std::vector<Eigen::Vector3d> points;
+        for (int i = 0; i <= grid; ++i)
+            for (int j = 0; j <= grid; ++j) {
+                const double u = double(i) / grid, v = double(j) / grid;
+                const Eigen::Vector3d a = network.local(p.evaluate(u, v));
+                points.push_back(a);
+                low = low.cwiseMin(a);
+                high = high.cwiseMax(a);
+                m.off = std::max(m.off, network.off_surface(a));
+                if (network.outside)
+                    m.beyond = std::max(m.beyond, network.outside(a));
+                if (i > 0 && i < grid && j > 0 && j < grid) {
+                    const double c = std::abs(toLocal(p.evaluate_normal(u, v).normalized()).dot(network.outward(a)));
+
+                    m.normal_angle = std::max(m.normal_angle, std::acos(std::min(1.0, c)));
+                }
+            }
+        const auto at = [&](int i, int j) { return points[static_cast<std::size_t>(i * (grid + 1) + j)]; };
+        int out = 0, in = 0, small_out = 0, small_in = 0;
+        for (int i = 0; i < grid; ++i)
+            for (int j = 0; j < grid; ++j) {
+                const Eigen::Vector3d a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+                for (const auto& [x, y, z] : {std::tuple{a, b, c}, std::tuple{a, c, d}}) {
+                    const Eigen::Vector3d twice = (y - x).cross(z - x);
+                    const double longest = std::max({(y - x).norm(), (z - y).norm(), (x - z).norm()});
+                    if (twice.norm() < 1e-6 * longest * longest)
+                        continue;  // slivers along a collapsed side carry no direction
+                    const bool small = longest < 1e-3 * extent;
+                    const double facing = twice.dot(network.outward((x + y + z) / 3));
+                    // Turned by more than 120° from the sheet's normal: rounding on a sliver does not.
+                    if (facing > 0.5 * twice.norm())
+                        ++(small ? small_out : out);
+                    else if (facing < -0.5 * twice.norm())
+                        ++(small ? small_in : in);
+
+                }
+            }
+        m.folded += std::min(out, in);
+        m.folded_small += out >= in ? small_in : small_out;
+        m.points.insert(m.points.end(), points.begin(), points.end());
+    }
+    m.size = (high - low).norm();
+    if (!seams)
+        return m;
+
+
+    // Each side's samples; the nearest point of every other patch's side, found on a fine row and
+    // refined by ternary search, within 1e-6 of the size is the seam's other side.
+    constexpr int kSamples = 24, kFine = 4 * kSamples;
+    std::vector<std::vector<Eigen::Vector3d>> sampled;
+    std::vector<double> spacing;
+    for (const Side& side : sides) {
+        std::vector<Eigen::Vector3d> row;
+        double most = 0.0;
+        for (int k = 0; k <= kFine; ++k) {
+            const Eigen::Vector2d w = side.uv(double(k) / kFine);
+            row.push_back(network.local(side.patch->evaluate(w.x(), w.y())));
+            if (k > 0)
+                most = std::max(most, (row[static_cast<std::size_t>(k)] - row[static_cast<std::size_t>(k - 1)]).norm());
+        }
+        sampled.push_back(row);
+        spacing.push_back(most);
+    }
+    for (std::size_t a = 0; a < sides.size(); ++a) {
+        if (spacing[a] < 1e-9 * m.size)
+            continue;  // a collapsed side
+        for (int k = 1; k < kSamples; ++k) {
+            const double t = double(k) / kSamples;
+            const Eigen::Vector3d p = sampled[a][static_cast<std::size_t>(4 * k)];
+            double nearest = 1e-6 * m.size;
+            std::size_t best = sides.size();
+            double best_foot = 0.0;
+            for (std::size_t b = 0; b < sides.size(); ++b) {
+                if (sides[b].patch_index == sides[a].patch_index || spacing[b] < 1e-9 * m.size)
+                    continue;
+                std::size_t closest = 0;
+                for (std::size_t j = 1; j < sampled[b].size(); ++j)
+                    if ((sampled[b][j] - p).norm() < (sampled[b][closest] - p).norm())
+                        closest = j;
+                if ((sampled[b][closest] - p).norm() > 2 * spacing[b])
+                    continue;
+                const auto distance = [&](double x) {
+                    const Eigen::Vector2d w = sides[b].uv(x);
+                    return (network.local(sides[b].patch->evaluate(w.x(), w.y())) - p).norm();
+                };
+                double lo = std::max(0.0, (closest - 1.0) / kFine), hi = std::min(1.0, (closest + 1.0) / kFine);
+                for (int step = 0; step < 60; ++step) {
+                    const double l = lo + (hi - lo) / 3, h = hi - (hi - lo) / 3;
+                    if (distance(l) < distance(h))
+                        hi = h;
+                    else
+                        lo = l;
+                }
+                const double foot = (lo + hi) / 2;
+                if (distance(foot) < nearest) {
+                    nearest = distance(foot);
+                    best = b;
+                    best_foot = foot;
+                }
+            }
+            if (best == sides.size())
+                continue;
+            const Jet ja = jetAt(network, sides[a], t), jb = jetAt(network, sides[best], best_foot);
+            // Beside a collapsed side the differences read the rounding.
+            const auto thin = [&](const Jet& j) {
+                return j.degenerate || std::min(j.ps.norm(), j.pi.norm()) < 2e-2 * m.size;
+            };
+            if (thin(ja) || thin(jb))
+                continue;
+            // A patch's corner, where its twists are rational, is read from a tenth of its sides in.
+            const bool cornered = std::min({t, 1 - t, best_foot, 1 - best_foot}) < 0.1;
+            ++m.seam_samples;
+            m.seam_gap = std::max(m.seam_gap, nearest);
+            const double c = std::abs(ja.n.dot(jb.n));
+            m.seam_angle = std::max(m.seam_angle, std::acos(std::min(1.0, c)));
+            // The patches' own normals there, as a check on the differences.
+            const auto own = [&](const Side& side, double x) {
+                const Eigen::Vector2d w = side.uv(x);
+                const Eigen::Vector3d n = side.patch->evaluate_normal(w.x(), w.y()).normalized();
+                return Eigen::Vector3d(n.dot(network.e1), n.dot(network.e2), n.dot(network.axis));
+            };
+            m.own_seam_angle = std::max(m.own_seam_angle, std::acos(std::min(1.0, std::abs(own(sides[a], t).dot(own(sides[best], best_foot))))));
+            const Eigen::Vector3d tangent = ja.ps.normalized();
+            const Eigen::Matrix2d jump = secondForm(ja, tangent, ja.n) - secondForm(jb, tangent, ja.n);
+            if (!cornered)
+                m.seam_jump = std::max(m.seam_jump, jump.cwiseAbs().maxCoeff() * m.size);
+        }
+    }
+    return m;
+}
+
+}  // namespace tolvane::test_support

@@ -1,0 +1,43 @@
+// What the patches of a G2 multi-patch surface made over a hunt network do, measured from outside
+// against the network's own truth (the closed form its curves lie on), over every cell of every
+// patch and across every seam between patches: shared by the hunts, so that each judges its
+// inputs with the same figures.
+#pragma once
+
+#include "support/hard_hunt_networks.h"
+
+#include <Eigen/Core>
+
+#include <vector>
+
+namespace tolvane::test_support {
+
+// What the patches do over grid × grid cells each, in the network's own units: how far they stand
+// off the sheet, the most their normal leaves its normal (either way), how many cells' triangles
+// face against the rest of their patch; across the seams (a sample of a patch's side within 1e-6
+// of the size of another patch's side; left out unless `seams`) the largest gap, the angle of the
+// patches' own normals at the seam and of their points' normals a step in, and the jump of the
+// second fundamental form there (times the network's size); and that size. Where the network says
+// where its boundary lies, how far the patches reach beyond it.
+struct HuntMeasure {
+    int faces = 0;
+    double off = 0.0;
+    double beyond = 0.0;
+    double normal_angle = 0.0;
+    int folded = 0;
+    int folded_small = 0;  // of those below 1e-3 of the size, turned against the patch
+    int seam_samples = 0;
+    double seam_gap = 0.0;
+    double seam_angle = 0.0;
+    double own_seam_angle = 0.0;  // between the patches' own normals
+    double seam_jump = 0.0;
+    double size = 0.0;
+    std::vector<Eigen::Vector3d> points;  // every patch's grid points
+};
+
+
+// The surface `surface` names (it fails the calling test if there is none), sampled over grid ×
+// grid cells of every patch.
+HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid, bool seams);
+
+}  // namespace tolvane::test_support
