@@ -26,6 +26,7 @@ namespace {
 
 using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::Hunt10Shape;
+using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntMeasure;
 using tolvane::test_support::HuntNetwork;
 
@@ -40,13 +41,14 @@ struct Draw {
 };
 
 // Draw k of a shape comes from seed 106000 + k whatever the shape, so that a fan and the same fan
-// with its rims split are drawn alike and placed alike.
-Draw draw(Hunt10Shape shape, int k)
+// with its rims split are drawn alike and placed alike, and a network drawn another way is the
+// one drawn plainly.
+Draw draw(Hunt10Shape shape, int k, const HuntDrawing& drawing)
 {
     HardInputRandom random(106000 + static_cast<std::uint64_t>(k));
     Draw d;
     d.network = tolvane::test_support::hardHunt10Network(random, shape);
-    d.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(d.network, random, {}));
+    d.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(d.network, random, drawing));
     if (d.made.code == 0) {
         d.measure = tolvane::test_support::measureHuntSurface(d.network, d.made.surface, kGrid, true);
         EXPECT_EQ(delete_g2_multi_patch_surface(d.made.surface), 0);
@@ -62,34 +64,35 @@ double rounding(const HuntNetwork& network)
 
 struct Figures {
     int made = 0, refused = 0, folded = 0;
-    double off = 0.0, normal = 0.0, beyond = 0.0, gap = 0.0, own = 0.0, angle = 0.0, jump = 0.0;
-    std::string reasons;
+    double off = 0.0, normal = 0.0, side_normal = 0.0, beyond = 0.0, gap = 0.0, own = 0.0, angle = 0.0, jump = 0.0;
     std::string report() const
     {
         std::ostringstream out;
         out << made << " made, " << refused << " refused; most off " << off << " of the size, normal " << normal
-            << " rad off, beyond the boundary " << beyond << ", seam gap " << gap << ", seam angle " << own << " rad ("
-            << angle << " two thousandths in), form jump " << jump << ", cells turned " << folded;
+            << " rad off (" << side_normal << " along the patches' sides), beyond the boundary " << beyond
+            << ", seam gap " << gap << ", seam angle " << own << " rad (" << angle << " two thousandths in), form jump "
+            << jump << ", cells turned " << folded;
         return out.str();
     }
 };
 
-Figures drawAll(Hunt10Shape shape, int draws, const std::function<void(const Draw&)>& check)
+Figures drawAll(Hunt10Shape shape, int draws, const std::function<void(const Draw&)>& check,
+                const HuntDrawing& drawing = {})
 {
     Figures f;
     for (int k = 0; k < draws; ++k) {
-        const Draw d = draw(shape, k);
+        const Draw d = draw(shape, k, drawing);
         SCOPED_TRACE("draw " + std::to_string(k) + ": " + d.network.name);
         check(d);
         if (d.made.code != 0) {
             ++f.refused;
-            f.reasons += d.made.reason;
             continue;
         }
         const HuntMeasure& x = d.measure;
         ++f.made;
         f.off = std::max(f.off, x.off / x.size);
         f.normal = std::max(f.normal, x.normal_angle);
+        f.side_normal = std::max(f.side_normal, x.side_normal_angle);
         f.beyond = std::max(f.beyond, x.beyond / x.size);
         f.gap = std::max(f.gap, x.seam_gap / x.size);
         f.own = std::max(f.own, x.own_seam_angle);
@@ -120,9 +123,9 @@ void expectTheSurface(const Draw& d)
     EXPECT_LE(x.seam_jump, 2e-2) << "the form jumps across a seam, times the size";
 }
 
-void expectEveryDrawTheSurface(Hunt10Shape shape, int draws)
+void expectEveryDrawTheSurface(Hunt10Shape shape, int draws, const HuntDrawing& drawing = {})
 {
-    std::printf("%s\n", drawAll(shape, draws, expectTheSurface).report().c_str());
+    std::printf("%s\n", drawAll(shape, draws, expectTheSurface, drawing).report().c_str());
 }
 
 // Refused naming the reason, or made and the surface.
@@ -139,7 +142,7 @@ void expectEveryDrawTheSurfaceOrRefused(Hunt10Shape shape, int draws)
 
 // Grids of 2 × 2 to 3 × 3 faces, each 0.3 to 0.9 rad round the axis and 0.5 to 1 rad round the
 // tube, reaching across the torus's inner equator (radii 1.5 to 4 and 1) at every size and
-// place: measured within 2.6e-4 of the size and 6.3e-3 rad of the torus's normal, the seams'
+// place: measured within 2.5e-4 of the size and 6.2e-3 rad of the torus's normal, the seams'
 // form within 1e-3 over the size.
 TEST_F(MultiPatchHunt10, TorusGridsAcrossTheInnerEquatorLieOnTheTorus)
 {
@@ -147,33 +150,79 @@ TEST_F(MultiPatchHunt10, TorusGridsAcrossTheInnerEquatorLieOnTheTorus)
 }
 
 // Open bands of 2 to 4 × 1 to 2 faces, 0.4 to 1 rad of the sections' angle each, on elliptic
-// cones of aspect 1.25 to 2: measured within 2.3e-4 of the size and 9.2e-3 rad of the cone's
-// normal, the seams' form within 2e-3 over the size.
+// cones of aspect 1.25 to 2: measured within 3.9e-4 of the size and 9.5e-3 rad of the cone's
+// normal, the seams' form within 1.1e-3 over the size.
 TEST_F(MultiPatchHunt10, OpenEllipticConeBandsLieOnTheCone)
 {
     expectEveryDrawTheSurface(Hunt10Shape::EllipticConeBand, 6);
 }
 
-// Caps with a notch or a tab of sides 1e-3 to 1e-2 of their rim, lenses of two faces sharing both
-// meridians (one face turning back at the pole, a node of valence 2), and caps bounded by two arcs
-// are all refused now, each naming why: "turns back at node … and no curve from there to another
-// of its corners stays inside it", and "Face 0 has 2 sides; a patch takes 3 to 11". Whatever is
-// made must be the sphere.
-TEST_F(MultiPatchHunt10, NotchedCapsLensesAndTwoSidedCapsAreTheSphereOrRefusedNamingWhy)
+// Grids on the torus and open bands on the elliptic cone drawn the other way (every curve
+// reversed, the nodes renumbered, the curves listed in another order), and the grids drawn
+// unevenly (each curve reparametrised to run 1:9 to 1:100 along itself, raised to degree 3 to 7
+// and given as up to 12 spans over another domain), are their surface as the networks drawn
+// plainly are, to the same figures.
+TEST_F(MultiPatchHunt10, TorusGridsAndConeBandsDrawnAnotherWayLieOnTheirSurface)
 {
-    for (const Hunt10Shape shape : {Hunt10Shape::NotchedCap, Hunt10Shape::SphereLens, Hunt10Shape::TwoSidedCap})
+    for (const Hunt10Shape shape : {Hunt10Shape::InnerTorusGrid, Hunt10Shape::EllipticConeBand})
+        expectEveryDrawTheSurface(shape, 3, {.other_way = true});
+    expectEveryDrawTheSurface(Hunt10Shape::InnerTorusGrid, 4, {.uneven_speed = true, .uneven_spans = true});
+}
+
+// The open cone bands drawn unevenly are made and leave the cone's normal farther than drawn
+// plainly: 0.025 rad inside a patch of draw 1 (aspect 1.95, 2 × 2 faces) where the plain drawing
+// keeps within 9.5e-3 and its other way as well. Along the patches' sides the normal stays the
+// cone's (2e-7 rad), as it does drawn plainly, so the ribbons follow the curves' images and the
+// patches' insides follow their parameters.
+TEST_F(MultiPatchHunt10, DISABLED_ConeBandsDrawnUnevenlyLieOnTheCone)
+{
+    expectEveryDrawTheSurface(Hunt10Shape::EllipticConeBand, 6, {.uneven_speed = true, .uneven_spans = true});
+}
+
+// Caps with a notch or a tab of sides 1e-3 to 1e-2 of their rim and lenses of two faces sharing
+// both meridians (one face turning back at the pole, a node of valence 2) are refused now, each
+// naming why: "turns back at node … and no curve from there to another of its corners stays
+// inside it". Whatever is made must be the sphere, whose tangent plane the curves fix at every
+// corner.
+TEST_F(MultiPatchHunt10, NotchedCapsAndLensesAreTheSphereOrRefusedNamingWhy)
+{
+    for (const Hunt10Shape shape : {Hunt10Shape::NotchedCap, Hunt10Shape::SphereLens})
         expectEveryDrawTheSurfaceOrRefused(shape, 8);
+}
+
+// A cap bounded by two arcs of its rim has no corner, so its curves fix no tangent plane and the
+// sphere is no truth for it: it is refused naming the count ("Face 0 has 2 sides; a patch takes 3
+// to 11"), or made as one face whose cells keep one way and keep within the rim.
+TEST_F(MultiPatchHunt10, CapsOfTwoArcsAreOneUnfoldedFaceOrRefusedNamingWhy)
+{
+    const Figures f = drawAll(Hunt10Shape::TwoSidedCap, 8, [](const Draw& d) {
+        if (d.made.code != 0) {
+            EXPECT_FALSE(d.made.reason.empty()) << "refused without a reason";
+            return;
+        }
+        EXPECT_EQ(d.measure.faces, 1);
+        EXPECT_EQ(d.measure.folded + d.measure.folded_small, 0) << "cells turned over";
+        EXPECT_LE(d.measure.beyond, 1e-3 * d.measure.size + rounding(d.network)) << "the face spills beyond its rim";
+    });
+    std::printf("%s\n", f.report().c_str());
 }
 
 // Fans of 3 to 8 triangles round a node off the saddle point of z = c (x² − y²), |c| 0.3 to 1.5,
 // their spokes and rims the saddle's lifts of segments (quadratics, exact): all 12 draws are
-// made, and none is the saddle. The seams are closed (gap 7e-14 of the size, normals 2e-6 rad
-// apart at the seam) and every patch keeps to its curves (1.5e-14 beyond the boundary), so the
-// fault lies inside the triangles' patches: they stand up to 1.9e-2 of the size off the saddle
-// (draw 3, 5 triangles, c = −1.27; every draw 2.8e-3 or more), their normals up to 0.54 rad off
-// its normal (draw 4, 3 triangles), and two thousandths in from the seams the normals part by
-// 7.6e-4 rad and the second form jumps by up to 0.17 times the size (draw 6, 7 triangles), above
-// the 0.02 the engine's own seam check holds it to.
+// made, and none is the saddle. The network fixes the saddle's tangent plane at every node (three
+// or more curves meet there), the seams are closed (gap 7e-14 of the size, normals 2e-6 rad
+// apart at the seam) and every patch keeps to its curves (1.5e-14 beyond the boundary); but
+// along the curves the patches' normal, the ribbons', leaves the saddle's by up to 0.30 rad, and
+// inside by up to 0.54 rad (draw 4, 3 triangles), the patches standing up to 1.9e-2 of the size
+// off the saddle (draw 3, 5 triangles, c = −1.27; every draw 2.8e-3 or more). Two thousandths in
+// from the seams the normals part by 7.6e-4 rad and the second form jumps by up to 0.17 times the
+// size (draw 6, 7 triangles), above the 0.02 the engine's own seam check holds it to. The lifts
+// are neither lines of curvature nor asymptotic lines, so the saddle's normal twists about them
+// as they run (their geodesic torsion), which the ribbons, right at the nodes, do not follow: on
+// the torus and the cone, whose curves are lines of curvature or rulings, the ribbons keep the
+// normal to 4e-8 rad. Four triangles round the saddle point with spokes along its axes (lines of
+// curvature) keep to it (9.6e-6 of the size at c = 0.1), and the triangle (0.3, 0.2), (1, 0),
+// (0, 1) alone at c = 1 has its sides' normal 0.27 rad off.
 TEST_F(MultiPatchHunt10, DISABLED_SaddleFansLieOnTheSaddle)
 {
     expectEveryDrawTheSurface(Hunt10Shape::SaddleFan, 12);
@@ -182,22 +231,24 @@ TEST_F(MultiPatchHunt10, DISABLED_SaddleFansLieOnTheSaddle)
 // The same 12 fans at the same places with every rim split by a node of valence 2 (the same
 // network and the same saddle) are made, and lie farther off it than the fans drawn whole: up to
 // 4.9e-2 of the size off (every draw 1.2e-2 or more, two to ten times the whole fan's), normals
-// up to 1.55 rad off the saddle's (draw 10), one cell turned over in draws 1 and 10, and the form
-// across a seam jumping by up to 0.84 times the size (draw 4). Splitting a rim turns each triangle
-// into a four-sided face with a straight corner, so the patches are of another kind.
+// up to 1.55 rad off the saddle's (draw 10; 0.84 along the patches' sides), one cell turned over
+// in draws 1 and 10, and the form across a seam jumping by up to 0.84 times the size (draw 4).
+// Splitting a rim turns each triangle into a four-sided face with a straight corner, where the
+// split node's frame has only the rim's two halves, in line, to read the tangent plane from.
 TEST_F(MultiPatchHunt10, DISABLED_SaddleFansWithSplitRimsLieOnTheSaddle)
 {
     expectEveryDrawTheSurface(Hunt10Shape::SplitRimSaddleFan, 12);
 }
 
-// Sphere caps to polar angles 0.5 to 1.3 bounded by three arcs of their rim, two of nearly half a
-// turn (middle weights 1e-3 to 3e-2) and one 1:50 to 1:1000 as long. Whole, a face of three
-// sides with no corner, it is made and is not the sphere: 13 % to 18 % of the size off it,
-// normals up to 0.95 rad off, 3 cells turned over (draws 3, 7 and 9). Cut by meridians from the
-// pole into three faces, 4 of 7 draws are refused as "not G2": "normal curvatures … 0.17 (to 200,
-// draw 5, weights 1.7e-3 and 1.1e-3) apart along curve … at 0.0625 of its length", for curves on
-// the sphere, which is G2; the lower the weights the larger the figure, so the seam check reads
-// curvature off the rim's uneven speed near its ends. The 3 made lie within 3.4e-4 of the size.
+// Sphere caps cut by meridians from the pole into three faces, their rim two arcs of nearly half a
+// turn (middle weights 1e-3 to 3e-2) and one 1:50 to 1:1000 as long, so that two of the pole's
+// corners lie within 2° of straight and the third is a sliver: 6 of 10 are refused as "not G2",
+// "the patches of face 0 … and face 1 … meet with normal curvatures (times the network's size)
+// 0.03 to 200 apart along curve … (at 0.0625 of its length)", the shared meridian, next to the
+// pole. The curves lie on the sphere, so a G2 surface through them exists; the figure grows as the
+// corners near 180° (200 at weights 1.7e-3 and 1.1e-3, a sliver of 0.32°): the patches beside a
+// nearly straight corner are what is not G2, not the network. The 4 made lie within 3.4e-4 of the
+// size and 7.3e-3 rad of the sphere's normal, their form across the seams within 0.0195.
 TEST_F(MultiPatchHunt10, DISABLED_CapsOfNearlyHalfTurnsLieOnTheSphere)
 {
     expectEveryDrawTheSurface(Hunt10Shape::NearHalfArcCap, 10);
@@ -208,8 +259,9 @@ TEST_F(MultiPatchHunt10, DISABLED_CapsOfNearlyHalfTurnsLieOnTheSphere)
 // is high or the faces wide: closed in 3 faces at aspect 3.1, 5e-3 of the size off, normals 0.34
 // rad off and the form across a seam jumping 0.2 times the size (closed draw 1); closed in 3 faces
 // at aspect 1.65, 1.35e-3 off and 0.04 rad (closed draw 5); open 2 × 2 at aspect 3.1, 1.7e-3 off
-// and 0.062 rad (open draw 1). Open bands up to aspect 2 hold (above); the seams stay closed
-// throughout (6e-14 of the size, 2e-6 rad), so the fault lies inside the patches over wide
+// and 0.062 rad (open draw 1). Open bands up to aspect 2 hold (above). The seams stay closed
+// throughout (6e-14 of the size, 2e-6 rad) and along the patches' sides the normal is the cone's
+// (to 4.5e-6 rad), so the fault lies inside the patches, between right ribbons, over wide
 // sections of a slender ellipse.
 TEST_F(MultiPatchHunt10, DISABLED_SlenderAndClosedEllipticConeBandsLieOnTheCone)
 {
@@ -217,14 +269,14 @@ TEST_F(MultiPatchHunt10, DISABLED_SlenderAndClosedEllipticConeBandsLieOnTheCone)
     expectEveryDrawTheSurface(Hunt10Shape::ClosedEllipticConeBand, 8);
 }
 
-// Every draw of these has the sphere through its curves, and every one is refused (8 of 8 each):
-// the notched and tabbed caps and the lenses because a face turns back at a node and the engine
-// tries cuts only to the face's other corners (a lens face has two, both beside the pole; a cut
-// across to the rim's middle would stay inside), the two-sided caps because a patch takes 3 to 11
-// sides.
-TEST_F(MultiPatchHunt10, DISABLED_NotchedCapsLensesAndTwoSidedCapsAreTheSphere)
+// Every draw of these has the sphere through its curves, which fix its tangent plane at every
+// corner, and every one is refused (8 of 8 each): a face turns back at a node (the notch's or
+// tab's corners of 270°, the lens's pole corner of more than 180°) and the engine tries cuts only
+// to the face's other corners, none of which a cut reaches inside the face (a lens face has two,
+// both beside the pole; a cut across to the middle of its rim would stay inside).
+TEST_F(MultiPatchHunt10, DISABLED_NotchedCapsAndLensesAreTheSphere)
 {
-    for (const Hunt10Shape shape : {Hunt10Shape::NotchedCap, Hunt10Shape::SphereLens, Hunt10Shape::TwoSidedCap})
+    for (const Hunt10Shape shape : {Hunt10Shape::NotchedCap, Hunt10Shape::SphereLens})
         expectEveryDrawTheSurface(shape, 8);
 }
 

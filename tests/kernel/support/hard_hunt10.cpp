@@ -158,29 +158,31 @@ void saddleFan(HardInputRandom& random, HuntNetwork& network, std::ostringstream
     for (std::size_t i = 0; i < ends.size(); ++i) {
       const Eigen::Vector2d a = ends[i] - centre, b = ends[(i + 1) % ends.size()] - centre;
       if (cross(a, q) < 0 || cross(q, b) < 0) continue;
-      const Eigen::Vector2d rim = b - a;
-      return std::max(0.0, cross(rim, q - a) < 0 ? std::abs(cross(rim, q - a)) / rim.norm() : 0.0);
+      const Eigen::Vector2d rim = b - a;  // the centre on its left
+      return std::max(0.0, -cross(rim, q - a) / rim.norm());
     }
     return 0.0;
   };
 }
 
+// The rim's three arcs and the meridians from the pole to their ends: three faces, each with a
+// corner at the pole and two of 90° on the rim, so that the network fixes the sphere's tangent
+// plane at every node.
 void nearHalfArcCap(HardInputRandom& random, HuntNetwork& network, std::ostringstream& name) {
   const double polar = random.uniform(0.5, 1.3);
   const double w1 = random.logUniform(1e-3, 3e-2), w2 = random.logUniform(1e-3, 3e-2);
   const double first = 2 * std::acos(w1), second = 2 * std::acos(w2);
   const double longitude = random.uniform(0.0, 2 * kPi);
-  const bool meridians = random.chance(0.5);
   name << "cap to polar angle " << polar << " of arcs with middle weights " << w1 << " and " << w2 << " and one of "
-       << 2 * kPi - first - second << " rad" << (meridians ? ", cut by meridians from the pole" : "");
+       << 2 * kPi - first - second << " rad, cut by meridians from the pole";
   const std::array<double, 4> at = {longitude, longitude + first, longitude + first + second, longitude + 2 * kPi};
   for (int i = 0; i < 3; ++i) {
-    network.curves.push_back(latitudeArc(polar, at[static_cast<std::size_t>(i)],
-                                         at[static_cast<std::size_t>(i + 1)] - at[static_cast<std::size_t>(i)], i + 1,
-                                         (i + 1) % 3 + 1));
-    if (meridians) network.curves.push_back(meridian(0.0, polar, at[static_cast<std::size_t>(i)], 4, i + 1));
+    const double from = at[static_cast<std::size_t>(i)];
+    const double turn = at[static_cast<std::size_t>(i + 1)] - from;
+    network.curves.push_back(latitudeArc(polar, from, turn, i + 1, (i + 1) % 3 + 1));
+    network.curves.push_back(meridian(0.0, polar, from, 4, i + 1));
   }
-  network.faces = meridians ? 3 : 1;
+  network.faces = 3;
   onUnitSphere(network, [polar](double) { return polar; });
 }
 
@@ -260,7 +262,8 @@ void ellipticConeBand(HardInputRandom& random, HuntNetwork& network, std::ostrin
                                   },
                                   2, node(i, j), node(i + 1, j), {}});
       }
-      if (j < rows && (i < columns || !closed)) network.curves.push_back(huntLine(at(i, j), at(i, j + 1), node(i, j), node(i, j + 1)));
+      if (j < rows && (i < columns || !closed))
+        network.curves.push_back(huntLine(at(i, j), at(i, j + 1), node(i, j), node(i, j + 1)));
     }
   network.faces = columns * rows;
   network.off_surface = [b](const Eigen::Vector3d& p) {

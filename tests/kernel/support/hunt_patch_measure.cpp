@@ -125,11 +125,13 @@ HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid
                 m.off = std::max(m.off, network.off_surface(a));
                 if (network.outside)
                     m.beyond = std::max(m.beyond, network.outside(a));
-                if (i > 0 && i < grid && j > 0 && j < grid) {
-                    const double c = std::abs(toLocal(p.evaluate_normal(u, v).normalized()).dot(network.outward(a)));
-
-                    m.normal_angle = std::max(m.normal_angle, std::acos(std::min(1.0, c)));
-                }
+                const bool inside = i > 0 && i < grid && j > 0 && j < grid;
+                const bool corner = (i == 0 || i == grid) && (j == 0 || j == grid);
+                if (corner)
+                    continue;  // where a side may collapse, the patch's normal is not defined
+                const double c = std::abs(toLocal(p.evaluate_normal(u, v).normalized()).dot(network.outward(a)));
+                double& angle = inside ? m.normal_angle : m.side_normal_angle;
+                angle = std::max(angle, std::acos(std::min(1.0, c)));
             }
         const auto at = [&](int i, int j) { return points[static_cast<std::size_t>(i * (grid + 1) + j)]; };
         int out = 0, in = 0, small_out = 0, small_in = 0;

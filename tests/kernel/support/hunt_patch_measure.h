@@ -13,8 +13,9 @@
 namespace tolvane::test_support {
 
 // What the patches do over grid × grid cells each, in the network's own units: how far they stand
-// off the sheet, the most their normal leaves its normal (either way), how many cells' triangles
-// face against the rest of their patch; across the seams (a sample of a patch's side within 1e-6
+// off the sheet, the most their normal leaves its normal (either way) inside them and along their
+// sides (where the curves' ribbons and the cuts' lie), how many cells' triangles face against the
+// rest of their patch; across the seams (a sample of a patch's side within 1e-6
 // of the size of another patch's side; left out unless `seams`) the largest gap, the angle of the
 // patches' own normals at the seam and of their points' normals a step in, and the jump of the
 // second fundamental form there (times the network's size); and that size. Where the network says
@@ -24,6 +25,7 @@ struct HuntMeasure {
     double off = 0.0;
     double beyond = 0.0;
     double normal_angle = 0.0;
+    double side_normal_angle = 0.0;
     int folded = 0;
     int folded_small = 0;  // of those below 1e-3 of the size, turned against the patch
     int seam_samples = 0;
