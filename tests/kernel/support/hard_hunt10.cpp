@@ -64,7 +64,10 @@ void onUnitSphere(HuntNetwork& network, const std::function<double(double)>& rim
   };
 }
 
-void innerTorusGrid(HardInputRandom& random, HuntNetwork& network, std::ostringstream& name) {
+// Rows of faces round the torus, at half steps h of du: every row's rulings at even h, or, laid as
+// bricks, the odd rows' at odd h and at both ends, so that each inner rim runs on through a T
+// where the next row's ruling ends. Every rim is split at the rulings of both rows beside it.
+void innerTorusGrid(HardInputRandom& random, HuntNetwork& network, std::ostringstream& name, bool bricks) {
   const double big = random.uniform(1.5, 4.0);
   const int columns = random.integer(2, 3);
   const int rows = random.integer(2, 3);
@@ -73,24 +76,39 @@ void innerTorusGrid(HardInputRandom& random, HuntNetwork& network, std::ostrings
   const double v0 = kPi - random.uniform(0.2, 0.8) * rows * dv;
   const double u0 = random.uniform(0.0, 2 * kPi);
   name << "torus of radii " << big << " and 1, " << columns << " × " << rows << " faces of " << du << " × " << dv
-       << " rad from tube angle " << v0;
-  const auto at = [&](int i, int j) {
-    const double u = u0 + i * du, v = v0 + j * dv;
+       << " rad from tube angle " << v0 << (bricks ? ", laid as bricks" : "");
+  const int halves = 2 * columns;
+  const auto rulings = [&](int row) {
+    std::vector<int> at;
+    for (int h = 0; h <= halves; ++h)
+      if (h % 2 == 0 ? !bricks || row % 2 == 0 || h == 0 || h == halves : bricks && row % 2 == 1) at.push_back(h);
+    return at;
+  };
+  const auto at = [&](int h, int j) {
+    const double u = u0 + h * du / 2, v = v0 + j * dv;
     return Eigen::Vector3d((big + std::cos(v)) * std::cos(u), (big + std::cos(v)) * std::sin(u), std::sin(v));
   };
-  const auto node = [&](int i, int j) { return j * (columns + 1) + i + 1; };
-  for (int j = 0; j <= rows; ++j)
-    for (int i = 0; i <= columns; ++i) {
-      if (i < columns)
-        network.curves.push_back(
-            huntArc(Eigen::Vector3d(0, 0, std::sin(v0 + j * dv)), at(i, j), at(i + 1, j), node(i, j), node(i + 1, j)));
-      if (j < rows) {
-        const double u = u0 + i * du;
-        network.curves.push_back(huntArc(Eigen::Vector3d(big * std::cos(u), big * std::sin(u), 0), at(i, j),
-                                         at(i, j + 1), node(i, j), node(i, j + 1)));
-      }
+  const auto node = [&](int h, int j) { return j * (halves + 1) + h + 1; };
+  network.faces = 0;
+  for (int j = 0; j <= rows; ++j) {
+    std::vector<int> rim;
+    for (const int row : {j - 1, j})
+      if (row >= 0 && row < rows)
+        for (const int h : rulings(row)) rim.push_back(h);
+    std::sort(rim.begin(), rim.end());
+    rim.erase(std::unique(rim.begin(), rim.end()), rim.end());
+    for (std::size_t k = 0; k + 1 < rim.size(); ++k)
+      network.curves.push_back(huntArc(Eigen::Vector3d(0, 0, std::sin(v0 + j * dv)), at(rim[k], j), at(rim[k + 1], j),
+                                       node(rim[k], j), node(rim[k + 1], j)));
+    if (j == rows) continue;
+    const std::vector<int> row = rulings(j);
+    network.faces += static_cast<int>(row.size()) - 1;
+    for (const int h : row) {
+      const double u = u0 + h * du / 2;
+      network.curves.push_back(huntArc(Eigen::Vector3d(big * std::cos(u), big * std::sin(u), 0), at(h, j),
+                                       at(h, j + 1), node(h, j), node(h, j + 1)));
     }
-  network.faces = columns * rows;
+  }
   network.off_surface = [big](const Eigen::Vector3d& p) {
     return std::abs(std::hypot(std::hypot(p.x(), p.y()) - big, p.z()) - 1);
   };
@@ -288,7 +306,8 @@ HuntNetwork hardHunt10Network(HardInputRandom& random, Hunt10Shape shape) {
   HuntNetwork network;
   std::ostringstream name;
   switch (shape) {
-    case Hunt10Shape::InnerTorusGrid: innerTorusGrid(random, network, name); break;
+    case Hunt10Shape::InnerTorusGrid: innerTorusGrid(random, network, name, false); break;
+    case Hunt10Shape::InnerTorusBricks: innerTorusGrid(random, network, name, true); break;
     case Hunt10Shape::SaddleFan: saddleFan(random, network, name, false); break;
     case Hunt10Shape::SplitRimSaddleFan: saddleFan(random, network, name, true); break;
     case Hunt10Shape::NearHalfArcCap: nearHalfArcCap(random, network, name); break;
