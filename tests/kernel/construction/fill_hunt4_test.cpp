@@ -170,14 +170,16 @@ TEST_F(FillHunt4, DISABLED_ASideReversedTwiceIsTheSameSideToEveryFill)
 
 // REFUSED WRONGLY. Convex polygons of three to six straight sides whose speed runs 1:1e3 to 1:1e4
 // along them (every other side fast at its start) are refused by the corner quads, of seeds 41200
-// on: 5 of 8 loops, "the corner quad at the start of curve 1 folds over itself: the hole turns
-// back about this centre", and for a quad "the Coons patch of the four curves folds over itself:
-// the loop bends inward too far for one patch across it". The loops are convex and do not bend
+// on: 6 of 8 loops, 3 of the 5 drawn counter-clockwise with "the corner quad at the start of curve
+// 1 folds over itself: the hole turns back about this centre" or, for a quad, "the Coons patch of
+// the four curves folds over itself: the loop bends inward too far for one patch across it". The loops are convex and do not bend
 // inward. The corner quads split each side at its parameter's middle, which on such a side lies
 // within a thousandth of its slow end, and the Coons patch blends opposite sides point by point
 // in their own parameters: sides whose speed runs the other way make its rulings cross, so the
-// patch does fold, for a reason in the sides' speeds that the message does not name. (With the
-// loops drawn clockwise the fans are refused too, for the cause in the test above.)
+// patch does fold, for a reason in the sides' speeds that the message does not name. The 3 loops
+// drawn clockwise are refused by the fans too, for the cause in the test above. The fills that are
+// made hold: they face one way in every cell, keep to the plane within 7.4e-15 and to the outline,
+// and cover the area to 4.7e-5 (the midpoint rule's error over 200 cells a patch).
 TEST_F(FillHunt4, DISABLED_ConvexLoopsOfUnevenSpeedAreMadeByEveryFill)
 {
     expectFillsTileOnce({Fill4Shape::UnevenSpeed, 41200u, true, 200, 1e-4});
