@@ -22,11 +22,14 @@
 #include <memory>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace {
 
+using orn::foundation::Point3D;
 using tolvane::test_support::Fill4Loop;
 using tolvane::test_support::Fill4Shape;
 using tolvane::test_support::FillMeasure;
@@ -228,6 +231,20 @@ bool wellInside(const Fill4Loop& loop, const Eigen::Vector3d& p, double margin)
     return nearest >= margin;
 }
 
+// The largest of a surface's distances from the loop's curves, each at `steps` even steps of its
+// parameter.
+double largestMiss(const Fill4Loop& loop, int steps, const std::function<double(const Point3D&)>& distance)
+{
+    double miss = 0.0;
+    for (const int id : loop.curve_ids) {
+        const auto* curve = orn_internal::getCurveAs<orn::geometry::Curve>(id);
+        const auto range = curve->getParameterInterval();
+        for (int k = 0; k <= steps; ++k)
+            miss = std::max(miss, distance(curve->evaluate(range.start + range.length() * k / steps)));
+    }
+    return miss;
+}
+
 // Plates through every class's curves (a plate takes any number of them): made, or refused naming
 // why with nothing built. A plate made meets its curves within their tolerance and, over every
 // point of a 201 x 201 grid whose foot lies inside the outline, stays within the loop's lift of
@@ -249,16 +266,10 @@ TEST_F(FillHunt4, PlatesThroughEveryClassKeepToThePlaneInsideTheLoop)
                 EXPECT_FALSE(plate.getError().empty());
                 continue;
             }
-            double miss = 0.0;
-            for (const int id : loop.curve_ids) {
-                const auto* curve = orn_internal::getCurveAs<orn::geometry::Curve>(id);
-                const auto range = curve->getParameterInterval();
-                for (int k = 0; k <= 200; ++k) {
-                    const auto p = curve->evaluate(range.start + range.length() * k / 200.0);
-                    const auto [u, v] = plate.parameterOf(p);
-                    miss = std::max(miss, plate.pointAt(u, v).distanceTo(p));
-                }
-            }
+            const double miss = largestMiss(loop, 200, [&](const Point3D& p) {
+                const auto [u, v] = plate.parameterOf(p);
+                return plate.pointAt(u, v).distanceTo(p);
+            });
             EXPECT_LE(miss, 1e-6 * loop.place.scale * (1 + 1e-9) + loop.rounding() * loop.place.scale)
                 << "the plate misses its curves";
             double off = 0.0;
@@ -313,16 +324,10 @@ TEST_F(FillHunt4, RbfPatchesOverEveryClassKeepToThePlaneInsideTheLoop)
                         off = std::max(off, std::abs(loop.place.height(p)));
                 }
             EXPECT_LE(off, loop.lift + 1e-6 + loop.rounding()) << "the patch leaves the plane inside its loop";
-            double miss = 0.0;
-            for (const int id : loop.curve_ids) {
-                const auto* curve = orn_internal::getCurveAs<orn::geometry::Curve>(id);
-                const auto range = curve->getParameterInterval();
-                for (int k = 0; k <= 40; ++k) {
-                    const auto q = curve->evaluate(range.start + range.length() * k / 40.0);
-                    const auto [cu, cv] = s->getClosestParameter(q);
-                    miss = std::max(miss, s->evaluate(cu, cv).distanceTo(q));
-                }
-            }
+            const double miss = largestMiss(loop, 40, [&](const Point3D& q) {
+                const auto [cu, cv] = s->getClosestParameter(q);
+                return s->evaluate(cu, cv).distanceTo(q);
+            });
             EXPECT_LE(miss, 1e-4 * size) << "the patch misses its loop";
         }
 }
