@@ -1,8 +1,9 @@
 // N-sided fills, their loop checks, RBF patches and plates over planar loops the other generators
 // do not draw (support/hard_hunt_fill4.h): a corner lifted a hair off the plane, spikes of 0.1 to
 // 1 degree, straight sides running 1:1e3 to 1:1e4 in speed, loops of size 1e-4 a billion of their
-// sizes out, and lenses of two arcs. Each is judged by its own outline: the plane, the area once,
-// the outline kept and one way of facing over every cell.
+// sizes out, and lenses of two or four arcs. Each is judged by its own outline: the plane, the
+// area once, the outline kept and one way of facing over every cell. And RBF patches over a loop
+// far from planar, started at another curve or drawn the other way, against each other.
 
 #include "construction/plate_patch.h"
 #include "curves/curve.h"
@@ -287,6 +288,42 @@ TEST_F(FillHunt4, PlatesThroughEveryClassKeepToThePlaneInsideTheLoop)
         }
 }
 
+// The RBF patch over a loop's curves (every curve along it, G0, tolerances in the loop's size), or
+// null when refused, which names why and stores nothing.
+const orn::geometry::Surface* rbfPatch(const Fill4Loop& loop, const std::vector<int>& curves)
+{
+    const int sides = static_cast<int>(curves.size());
+    const std::vector<double> handles(curves.begin(), curves.end());
+    const std::vector<int> g0(static_cast<std::size_t>(sides), 0);
+    const double size = loop.place.scale;
+    int handle = -1;
+    NSidedQualityMetrics metrics{};
+    char error[512] = {};
+    const int before = get_surfaces_count();
+    const int code = create_nsided_patch_rbf(handles.data(), sides, nullptr, g0.data(), nullptr, 8, 8, 0.5, 50, 1e-6, 0,
+                                             1e-4 * size, 0.5, 0.1, 1e-6 * size + 10 * loop.rounding() * size, &handle,
+                                             &metrics, error, sizeof error);
+    if (code != 0) {
+        EXPECT_NE(error[0], '\0');
+        EXPECT_EQ(get_surfaces_count(), before);
+        return nullptr;
+    }
+    const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(handle);
+    EXPECT_NE(s, nullptr);
+    return s;
+}
+
+// A surface's points at an n x n grid over its parameter domain.
+std::vector<Point3D> gridOver(const orn::geometry::Surface& s, int n)
+{
+    const auto d = s.getParameterDomain();
+    std::vector<Point3D> points;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j)
+            points.push_back(s.evaluate(d.uMin + d.uLength() * i / n, d.vMin + d.vLength() * j / n));
+    return points;
+}
+
 // RBF patches over every class's loops (every curve along it, G0, tolerances in the loop's size):
 // made, or refused naming why with nothing stored. A patch made meets its loop within the
 // position tolerance and, inside the outline, keeps within the loop's lift of its plane.
@@ -295,41 +332,56 @@ TEST_F(FillHunt4, RbfPatchesOverEveryClassKeepToThePlaneInsideTheLoop)
     for (const Fill4Shape shape : kEveryShape)
         for (const Fill4Loop& loop : loopsOf(shape, 41700u, 4)) {
             SCOPED_TRACE(loop.name);
-            const int sides = static_cast<int>(loop.curve_ids.size());
-            const std::vector<double> handles(loop.curve_ids.begin(), loop.curve_ids.end());
-            const std::vector<int> g0(static_cast<std::size_t>(sides), 0);
-            const double size = loop.place.scale;
-            int handle = -1;
-            NSidedQualityMetrics metrics{};
-            char error[512] = {};
-            const int before = get_surfaces_count();
-            const int code = create_nsided_patch_rbf(handles.data(), sides, nullptr, g0.data(), nullptr, 8, 8, 0.5, 50,
-                                                     1e-6, 0, 1e-4 * size, 0.5, 0.1,
-                                                     1e-6 * size + 10 * loop.rounding() * size, &handle, &metrics,
-                                                     error, sizeof error);
-            if (code != 0) {
-                EXPECT_NE(error[0], '\0');
-                EXPECT_EQ(get_surfaces_count(), before);
+            const auto* s = rbfPatch(loop, loop.curve_ids);
+            if (s == nullptr)
                 continue;
-            }
-            const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(handle);
-            ASSERT_NE(s, nullptr);
-            const auto d = s->getParameterDomain();
             double off = 0.0;
-            for (int i = 0; i <= 80; ++i)
-                for (int j = 0; j <= 80; ++j) {
-                    const Eigen::Vector3d p =
-                        s->evaluate(d.uMin + d.uLength() * i / 80, d.vMin + d.vLength() * j / 80).asVector();
-                    if (wellInside(loop, p, 1e-6))
-                        off = std::max(off, std::abs(loop.place.height(p)));
-                }
+            for (const Point3D& p : gridOver(*s, 80))
+                if (wellInside(loop, p.asVector(), 1e-6))
+                    off = std::max(off, std::abs(loop.place.height(p.asVector())));
             EXPECT_LE(off, loop.lift + 1e-6 + loop.rounding()) << "the patch leaves the plane inside its loop";
             const double miss = largestMiss(loop, 40, [&](const Point3D& q) {
                 const auto [cu, cv] = s->getClosestParameter(q);
                 return s->evaluate(cu, cv).distanceTo(q);
             });
-            EXPECT_LE(miss, 1e-4 * size) << "the patch misses its loop";
+            EXPECT_LE(miss, 1e-4 * loop.place.scale) << "the patch misses its loop";
         }
+}
+
+// The RBF patch over a convex polygon with a corner lifted by 0.3 of its size (a loop far from
+// planar), its curves started at another one, or listed the other way round each reversed: the
+// same curves, so the same patch, every point of one within the rounding of its coordinates of
+// the other (by brute force over a 21 x 21 grid of each).
+TEST_F(FillHunt4, RbfPatchesAreOneSurfaceWhereverTheLoopStartsAndWhicheverWayItRuns)
+{
+    for (Fill4Loop loop : loopsOf(Fill4Shape::LiftedCorner, 41800u, 4)) {
+        loop.curve_ids = tolvane::test_support::polygonCurves(loop.outline, loop.place, 0, 0.3);
+        const auto* drawn = rbfPatch(loop, loop.curve_ids);
+        ASSERT_NE(drawn, nullptr);
+        const std::vector<Point3D> ours = gridOver(*drawn, 20);
+        std::vector<int> started = loop.curve_ids;
+        std::rotate(started.begin(), started.begin() + 1, started.end());
+        std::vector<int> reversed;
+        for (auto it = loop.curve_ids.rbegin(); it != loop.curve_ids.rend(); ++it)
+            reversed.push_back(reverse_curve(*it));
+        for (const auto& [name, curves] : {std::pair{"started at curve 1", started}, std::pair{"reversed", reversed}}) {
+            SCOPED_TRACE(loop.name + ", " + name);
+            const auto* other = rbfPatch(loop, curves);
+            ASSERT_NE(other, nullptr);
+            const std::vector<Point3D> theirs = gridOver(*other, 20);
+            const auto farthest = [](const std::vector<Point3D>& points, const orn::geometry::Surface& s) {
+                double worst = 0.0;
+                for (const Point3D& p : points) {
+                    const auto [u, v] = s.getClosestParameter(p);
+                    worst = std::max(worst, s.evaluate(u, v).distanceTo(p));
+                }
+                return worst;
+            };
+            const double apart = std::max(farthest(ours, *other), farthest(theirs, *drawn));
+            EXPECT_LE(apart, 1e-9 * loop.place.scale + loop.rounding() * loop.place.scale)
+                << "the same curves give another patch";
+        }
+    }
 }
 
 } // namespace

@@ -64,7 +64,17 @@ int arc(const Eigen::Vector3d& c, const Eigen::Vector3d& a, const Eigen::Vector3
                                         normal.y(), normal.z());
 }
 
-// The polygon's lines, corner `lifted` raised by `lift` off the plane (none when negative).
+// Drawn the other way round: the curves listed backwards, each reversed.
+std::vector<int> reversedLoop(const std::vector<int>& curves)
+{
+    std::vector<int> reversed;
+    for (auto it = curves.rbegin(); it != curves.rend(); ++it)
+        reversed.push_back(reverse_curve(*it));
+    return reversed;
+}
+
+}  // namespace
+
 std::vector<int> polygonCurves(const std::vector<Eigen::Vector2d>& polygon, const Placement& place, int lifted,
                                double lift)
 {
@@ -77,17 +87,6 @@ std::vector<int> polygonCurves(const std::vector<Eigen::Vector2d>& polygon, cons
         curves.push_back(line(corners[k], corners[(k + 1) % corners.size()]));
     return curves;
 }
-
-// Drawn the other way round: the curves listed backwards, each reversed.
-std::vector<int> reversedLoop(const std::vector<int>& curves)
-{
-    std::vector<int> reversed;
-    for (auto it = curves.rbegin(); it != curves.rend(); ++it)
-        reversed.push_back(reverse_curve(*it));
-    return reversed;
-}
-
-}  // namespace
 
 double Fill4Loop::area() const { return shoelace(outline); }
 

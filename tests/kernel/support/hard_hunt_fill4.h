@@ -43,6 +43,10 @@ struct Fill4Loop {
 };
 
 Fill4Loop hardFill4Loop(HardInputRandom& random, Fill4Shape shape);
+// The lines of a polygon of the loop's own coordinates placed in the world, corner `lifted` raised
+// off the plane by `lift` of the loop's units (none when `lifted` is negative).
+std::vector<int> polygonCurves(const std::vector<Eigen::Vector2d>& polygon, const Placement& place, int lifted,
+                               double lift);
 std::string fill4ShapeName(Fill4Shape shape);
 
 }  // namespace tolvane::test_support
