@@ -10,6 +10,7 @@
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "support/fill_measures.h"
 #include "support/hard_input_random.h"
 #include "surfaces/surface.h"
 
@@ -29,182 +30,20 @@
 
 namespace {
 
+using tolvane::test_support::anyTurn;
+using tolvane::test_support::FillMeasure;
+using tolvane::test_support::FillOutcome;
+using tolvane::test_support::filled;
 using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::Outside;
+using tolvane::test_support::outsideOf;
+using tolvane::test_support::Placement;
+using tolvane::test_support::polygonLines;
+using tolvane::test_support::RbfCheck;
+using tolvane::test_support::rbfChecked;
+using tolvane::test_support::shoelace;
 
 class FillHunt3 : public tolvane_test::RegistryTest {};
-
-// Where a loop drawn in its own plane coordinates is placed: world = origin + scale R (x, ±y, 0),
-// the y axis flipped when mirrored (which turns the loop the other way round in the world).
-struct Placement {
-    Eigen::Vector3d origin = Eigen::Vector3d::Zero();
-    Eigen::Matrix3d turn = Eigen::Matrix3d::Identity();
-    double scale = 1.0;
-    bool mirrored = false;
-
-    Eigen::Vector3d world(const Eigen::Vector2d& p) const
-    {
-        return origin + scale * (turn * Eigen::Vector3d(p.x(), mirrored ? -p.y() : p.y(), 0.0));
-    }
-    Eigen::Vector2d local(const Eigen::Vector3d& w) const
-    {
-        const Eigen::Vector3d q = turn.transpose() * (w - origin) / scale;
-        return {q.x(), mirrored ? -q.y() : q.y()};
-    }
-    double height(const Eigen::Vector3d& w) const { return (turn.transpose() * (w - origin)).z() / scale; }
-    // The normal about which the loop, as drawn counter-clockwise in its own coordinates, turns.
-    Eigen::Vector3d normal() const { return (mirrored ? -1.0 : 1.0) * turn.col(2); }
-};
-
-double shoelace(const std::vector<Eigen::Vector2d>& polygon)
-{
-    double twice = 0.0;
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const Eigen::Vector2d& a = polygon[i];
-        const Eigen::Vector2d& b = polygon[(i + 1) % polygon.size()];
-        twice += a.x() * b.y() - a.y() * b.x();
-    }
-    return 0.5 * twice;
-}
-
-double segmentDistance(const Eigen::Vector2d& p, const Eigen::Vector2d& a, const Eigen::Vector2d& b)
-{
-    const Eigen::Vector2d ab = b - a;
-    const double t = std::clamp((p - a).dot(ab) / ab.squaredNorm(), 0.0, 1.0);
-    return (a + t * ab - p).norm();
-}
-
-// How far a point lies outside the polygon (0 inside), by the crossing rule and the distance to
-// the nearest side.
-double outsidePolygon(const std::vector<Eigen::Vector2d>& polygon, const Eigen::Vector2d& p)
-{
-    bool inside = false;
-    double nearest = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-        const Eigen::Vector2d& a = polygon[i];
-        const Eigen::Vector2d& b = polygon[j];
-        if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
-            inside = !inside;
-        nearest = std::min(nearest, segmentDistance(p, a, b));
-    }
-    return inside ? 0.0 : nearest;
-}
-
-// What a fill's patches do over a grid of cells each (midpoint rule, in the loop's own units):
-// their area, the least and most facing of du x dv against the loop's normal (relative to its
-// length), how far they leave the loop's plane and its outline.
-struct FillMeasure {
-    double area = 0.0;
-    double least_facing = 1.0;
-    double most_facing = -1.0;
-    double off = 0.0;
-    double outside = 0.0;
-};
-
-using Outside = std::function<double(const Eigen::Vector2d&)>;
-
-FillMeasure measureFill(const Placement& place, const Outside& outside, const std::vector<int>& patches, int cells)
-{
-    FillMeasure m;
-    for (const int handle : patches) {
-        const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(handle);
-        EXPECT_NE(s, nullptr);
-        if (s == nullptr)
-            continue;
-        const auto d = s->getParameterDomain();
-        for (int i = 0; i < cells; ++i)
-            for (int j = 0; j < cells; ++j) {
-                const auto e = s->evaluateDerivatives(d.uMin + d.uLength() * (i + 0.5) / cells,
-                                                      d.vMin + d.vLength() * (j + 0.5) / cells, 1);
-                const Eigen::Vector3d p = e.point.asVector();
-                const Eigen::Vector3d n = e.du.asVector().cross(e.dv.asVector());
-                m.area += n.norm() * d.uLength() * d.vLength() / (cells * cells) / (place.scale * place.scale);
-                const double facing = n.dot(place.normal()) / n.norm();
-                m.least_facing = std::min(m.least_facing, facing);
-                m.most_facing = std::max(m.most_facing, facing);
-                m.off = std::max(m.off, std::abs(place.height(p)));
-                m.outside = std::max(m.outside, outside(place.local(p)));
-            }
-    }
-    return m;
-}
-
-struct FillOutcome {
-    int code = 0;
-    std::string reason;
-    FillMeasure measure;
-};
-
-// The fill (fans or corner quads) about the kernel's centre, measured, or its refusal, which
-// stores nothing.
-FillOutcome filled(std::vector<int> curves, const Placement& place, const Outside& outside, bool quads, int cells)
-{
-    const int n = static_cast<int>(curves.size());
-    FillOutcome outcome;
-    double centre[3] = {};
-    outcome.code = calculate_nsided_centroid(curves.data(), n, centre);
-    if (outcome.code != 0) {
-        outcome.reason = "centre: " + tolvane_test::lastError();
-        return outcome;
-    }
-    std::vector<int> patches(static_cast<std::size_t>(n), 0);
-    int count = -7;
-    const int before = get_surfaces_count();
-    outcome.code = quads ? create_nsided_quad_dominant_patches(curves.data(), n, centre, 0, patches.data(), &count)
-                         : create_nsided_triangular_patches(curves.data(), n, centre, 0, patches.data(), &count);
-    if (outcome.code != 0) {
-        outcome.reason = tolvane_test::lastError();
-        EXPECT_EQ(get_surfaces_count(), before);
-        return outcome;
-    }
-    patches.resize(static_cast<std::size_t>(count));
-    outcome.measure = measureFill(place, outside, patches, cells);
-    return outcome;
-}
-
-Outside outsideOf(const std::vector<Eigen::Vector2d>& polygon)
-{
-    return [polygon](const Eigen::Vector2d& p) { return outsidePolygon(polygon, p); };
-}
-
-// What validate_nsided_boundary_rbf says of a loop (every curve along it) at a tolerance.
-struct RbfCheck {
-    int valid = -1;
-    int closed = -1;
-    int intersections = -1;
-    double gap = -1.0;
-    std::string issues;
-};
-
-RbfCheck rbfChecked(const std::vector<int>& curves, double tolerance)
-{
-    const std::vector<double> handles(curves.begin(), curves.end());
-    NSidedValidationResult checked{};
-    char issues[512] = {};
-    validate_nsided_boundary_rbf(handles.data(), static_cast<int>(handles.size()), nullptr, tolerance, &checked,
-                                 nullptr, nullptr, issues, sizeof issues);
-    const RbfCheck check{checked.is_valid, checked.is_closed, checked.has_intersections, checked.max_gap, issues};
-    free_nsided_validation_results(&checked);
-    return check;
-}
-
-// The lines of a polygon placed in the world, in loop order.
-std::vector<int> polygonLines(const std::vector<Eigen::Vector2d>& polygon, const Placement& place)
-{
-    std::vector<int> lines;
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const Eigen::Vector3d a = place.world(polygon[i]);
-        const Eigen::Vector3d b = place.world(polygon[(i + 1) % polygon.size()]);
-        lines.push_back(create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z()));
-    }
-    return lines;
-}
-
-Eigen::Matrix3d anyTurn(HardInputRandom& random)
-{
-    const Eigen::Vector3d axis = Eigen::Vector3d(random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1))
-                                     .normalized();
-    return Eigen::AngleAxisd(random.uniform(0, 2 * std::numbers::pi), axis).toRotationMatrix();
-}
 
 // Convex polygons of 12, 18 and 30 sides (corners on the unit circle at uneven angles), each filled
 // as drawn, clockwise, started at another curve mirrored and scaled by 1e-3, and placed 1e5 out: every

@@ -8,6 +8,7 @@
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "support/fill_measures.h"
 #include "support/hard_hunt_loops.h"
 #include "surfaces/surface.h"
 
@@ -23,6 +24,7 @@
 
 namespace {
 
+using tolvane::test_support::FillMeasure;
 using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::HuntLoop;
 using tolvane::test_support::HuntLoopShape;
@@ -32,14 +34,6 @@ class NSidedHunt : public tolvane_test::RegistryTest {};
 // What a fill's patches do over a fine grid of cells each (midpoint rule, in the loop's own
 // units): their area, the least and most facing of du × dv against the normal of the area the
 // loop spans (relative to its length), how far they stand off the loop's surface and outside its outline.
-struct FillMeasure {
-    double area = 0.0;
-    double least_facing = 1.0;
-    double most_facing = -1.0;
-    double off = 0.0;
-    double outside = 0.0;
-};
-
 FillMeasure measureFill(const HuntLoop& loop, const std::vector<int>& patches)
 {
     constexpr int kCells = 160;

@@ -1,0 +1,156 @@
+#include "support/fill_measures.h"
+
+#include "interface/registry.h"
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "surfaces/surface.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Geometry>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace tolvane::test_support {
+
+Eigen::Vector3d Placement::world(const Eigen::Vector2d& p) const
+{
+    return origin + scale * (turn * Eigen::Vector3d(p.x(), mirrored ? -p.y() : p.y(), 0.0));
+}
+
+Eigen::Vector2d Placement::local(const Eigen::Vector3d& w) const
+{
+    const Eigen::Vector3d q = turn.transpose() * (w - origin) / scale;
+    return {q.x(), mirrored ? -q.y() : q.y()};
+}
+
+double Placement::height(const Eigen::Vector3d& w) const { return (turn.transpose() * (w - origin)).z() / scale; }
+
+Eigen::Vector3d Placement::normal() const { return (mirrored ? -1.0 : 1.0) * turn.col(2); }
+
+Eigen::Matrix3d anyTurn(HardInputRandom& random)
+{
+    const Eigen::Vector3d axis = Eigen::Vector3d(random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1))
+                                     .normalized();
+    return Eigen::AngleAxisd(random.uniform(0, 2 * std::numbers::pi), axis).toRotationMatrix();
+}
+
+double shoelace(const std::vector<Eigen::Vector2d>& polygon)
+{
+    double twice = 0.0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Eigen::Vector2d& a = polygon[i];
+        const Eigen::Vector2d& b = polygon[(i + 1) % polygon.size()];
+        twice += a.x() * b.y() - a.y() * b.x();
+    }
+    return 0.5 * twice;
+}
+
+namespace {
+
+double segmentDistance(const Eigen::Vector2d& p, const Eigen::Vector2d& a, const Eigen::Vector2d& b)
+{
+    const Eigen::Vector2d ab = b - a;
+    const double t = std::clamp((p - a).dot(ab) / ab.squaredNorm(), 0.0, 1.0);
+    return (a + t * ab - p).norm();
+}
+
+}  // namespace
+
+double outsidePolygon(const std::vector<Eigen::Vector2d>& polygon, const Eigen::Vector2d& p)
+{
+    bool inside = false;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const Eigen::Vector2d& a = polygon[i];
+        const Eigen::Vector2d& b = polygon[j];
+        if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
+            inside = !inside;
+        nearest = std::min(nearest, segmentDistance(p, a, b));
+    }
+    return inside ? 0.0 : nearest;
+}
+
+Outside outsideOf(const std::vector<Eigen::Vector2d>& polygon)
+{
+    return [polygon](const Eigen::Vector2d& p) { return outsidePolygon(polygon, p); };
+}
+
+FillMeasure measureFill(const Placement& place, const Outside& outside, const std::vector<int>& patches, int cells)
+{
+    FillMeasure m;
+    for (const int handle : patches) {
+        const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(handle);
+        EXPECT_NE(s, nullptr);
+        if (s == nullptr)
+            continue;
+        const auto d = s->getParameterDomain();
+        for (int i = 0; i < cells; ++i)
+            for (int j = 0; j < cells; ++j) {
+                const auto e = s->evaluateDerivatives(d.uMin + d.uLength() * (i + 0.5) / cells,
+                                                      d.vMin + d.vLength() * (j + 0.5) / cells, 1);
+                const Eigen::Vector3d p = e.point.asVector();
+                const Eigen::Vector3d n = e.du.asVector().cross(e.dv.asVector());
+                m.area += n.norm() * d.uLength() * d.vLength() / (cells * cells) / (place.scale * place.scale);
+                const double facing = n.dot(place.normal()) / n.norm();
+                m.least_facing = std::min(m.least_facing, facing);
+                m.most_facing = std::max(m.most_facing, facing);
+                m.off = std::max(m.off, std::abs(place.height(p)));
+                m.outside = std::max(m.outside, outside(place.local(p)));
+            }
+    }
+    return m;
+}
+
+FillOutcome filled(std::vector<int> curves, const Placement& place, const Outside& outside, bool quads, int cells)
+{
+    const int n = static_cast<int>(curves.size());
+    FillOutcome outcome;
+    double centre[3] = {};
+    outcome.code = calculate_nsided_centroid(curves.data(), n, centre);
+    if (outcome.code != 0) {
+        outcome.reason = "centre: " + tolvane_test::lastError();
+        return outcome;
+    }
+    std::vector<int> patches(static_cast<std::size_t>(n), 0);
+    int count = -7;
+    const int before = get_surfaces_count();
+    outcome.code = quads ? create_nsided_quad_dominant_patches(curves.data(), n, centre, 0, patches.data(), &count)
+                         : create_nsided_triangular_patches(curves.data(), n, centre, 0, patches.data(), &count);
+    if (outcome.code != 0) {
+        outcome.reason = tolvane_test::lastError();
+        EXPECT_EQ(get_surfaces_count(), before);
+        return outcome;
+    }
+    patches.resize(static_cast<std::size_t>(count));
+    outcome.measure = measureFill(place, outside, patches, cells);
+    return outcome;
+}
+
+RbfCheck rbfChecked(const std::vector<int>& curves, double tolerance)
+{
+    const std::vector<double> handles(curves.begin(), curves.end());
+    NSidedValidationResult checked{};
+    char issues[512] = {};
+    validate_nsided_boundary_rbf(handles.data(), static_cast<int>(handles.size()), nullptr, tolerance, &checked,
+                                 nullptr, nullptr, issues, sizeof issues);
+    const RbfCheck check{checked.is_valid, checked.is_closed, checked.has_intersections, checked.max_gap, issues};
+    free_nsided_validation_results(&checked);
+    return check;
+}
+
+std::vector<int> polygonLines(const std::vector<Eigen::Vector2d>& polygon, const Placement& place)
+{
+    std::vector<int> lines;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Eigen::Vector3d a = place.world(polygon[i]);
+        const Eigen::Vector3d b = place.world(polygon[(i + 1) % polygon.size()]);
+        lines.push_back(create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z()));
+    }
+    return lines;
+}
+
+}  // namespace tolvane::test_support

@@ -1,0 +1,77 @@
+// Measures that judge an N-sided fill of a planar loop by its own truth: where the loop lies (a
+// placement of its plane coordinates in the world), its outline's area and how far a point lies
+// outside it, and, over a grid of cells of every patch, the area the patches cover, which way
+// they face and how far they leave the plane and the outline. Also the loop checks' verdicts as
+// the flat interface gives them.
+#pragma once
+
+#include "support/hard_input_random.h"
+
+#include <Eigen/Core>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tolvane::test_support {
+
+// Where a loop drawn in its own plane coordinates is placed: world = origin + scale R (x, ±y, 0),
+// the y axis flipped when mirrored (which turns the loop the other way round in the world).
+struct Placement {
+  Eigen::Vector3d origin = Eigen::Vector3d::Zero();
+  Eigen::Matrix3d turn = Eigen::Matrix3d::Identity();
+  double scale = 1.0;
+  bool mirrored = false;
+
+  Eigen::Vector3d world(const Eigen::Vector2d& p) const;
+  Eigen::Vector2d local(const Eigen::Vector3d& w) const;
+  double height(const Eigen::Vector3d& w) const;
+  // The normal about which the loop, as drawn counter-clockwise in its own coordinates, turns.
+  Eigen::Vector3d normal() const;
+};
+
+Eigen::Matrix3d anyTurn(HardInputRandom& random);
+
+double shoelace(const std::vector<Eigen::Vector2d>& polygon);
+// How far a point lies outside the polygon (0 inside), by the crossing rule and the distance to
+// the nearest side.
+double outsidePolygon(const std::vector<Eigen::Vector2d>& polygon, const Eigen::Vector2d& p);
+
+using Outside = std::function<double(const Eigen::Vector2d&)>;
+Outside outsideOf(const std::vector<Eigen::Vector2d>& polygon);
+
+// What a fill's patches do over a grid of cells each (midpoint rule, in the loop's own units):
+// their area, the least and most facing of du x dv against the loop's normal (relative to its
+// length), how far they leave the loop's plane and its outline.
+struct FillMeasure {
+  double area = 0.0;
+  double least_facing = 1.0;
+  double most_facing = -1.0;
+  double off = 0.0;
+  double outside = 0.0;
+};
+FillMeasure measureFill(const Placement& place, const Outside& outside, const std::vector<int>& patches, int cells);
+
+struct FillOutcome {
+  int code = 0;
+  std::string reason;
+  FillMeasure measure;
+};
+// The fill (fans or corner quads) about the kernel's centre, measured, or its refusal, which
+// stores nothing.
+FillOutcome filled(std::vector<int> curves, const Placement& place, const Outside& outside, bool quads, int cells);
+
+// What validate_nsided_boundary_rbf says of a loop (every curve along it) at a tolerance.
+struct RbfCheck {
+  int valid = -1;
+  int closed = -1;
+  int intersections = -1;
+  double gap = -1.0;
+  std::string issues;
+};
+RbfCheck rbfChecked(const std::vector<int>& curves, double tolerance);
+
+// The lines of a polygon placed in the world, in loop order.
+std::vector<int> polygonLines(const std::vector<Eigen::Vector2d>& polygon, const Placement& place);
+
+}  // namespace tolvane::test_support

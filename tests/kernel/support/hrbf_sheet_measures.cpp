@@ -1,0 +1,77 @@
+#include "support/hrbf_sheet_measures.h"
+
+#include "interface/tolvane.h"
+#include "support/surface_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvane::test_support {
+
+using orn::foundation::Point3D;
+
+namespace {
+
+// The parameters of the surface over its points' box along one direction of its net.
+std::vector<double> overTheBox(const std::vector<double>& knots, double at0, double at1, double low, double high)
+{
+    const auto parameter = [&](double c) {
+        return std::clamp(knots.front() + (c - at0) / (at1 - at0) * (knots.back() - knots.front()), knots.front(),
+                          knots.back());
+    };
+    const double p0 = std::min(parameter(low), parameter(high)), p1 = std::max(parameter(low), parameter(high));
+    std::vector<double> at;
+    for (const double t : cellParameters(knots))
+        if (t >= p0 && t <= p1)
+            at.push_back(t);
+    for (int k = 0; k <= 40; ++k)
+        at.push_back(p0 + (p1 - p0) * k / 40.0);
+    return at;
+}
+
+}  // namespace
+
+double heightErrorOverEveryCell(const orn::geometry::BSplineSurface& surface, const HrbfSheet& sheet)
+{
+    const auto u = surface.getUKnotVector(), v = surface.getVKnotVector();
+    const Point3D corner = surface.evaluate(u.front(), v.front());
+    const Point3D alongU = surface.evaluate(u.back(), v.front()), alongV = surface.evaluate(u.front(), v.back());
+    // Which of u and v runs along x.
+    const bool uAlongX = std::abs(alongU.x() - corner.x()) > std::abs(alongU.y() - corner.y());
+    const auto us = uAlongX ? overTheBox(u, corner.x(), alongU.x(), sheet.box[0], sheet.box[1])
+                            : overTheBox(u, corner.y(), alongU.y(), sheet.box[2], sheet.box[3]);
+    const auto vs = uAlongX ? overTheBox(v, corner.y(), alongV.y(), sheet.box[2], sheet.box[3])
+                            : overTheBox(v, corner.x(), alongV.x(), sheet.box[0], sheet.box[1]);
+    double worst = 0.0;
+    for (const double a : us)
+        for (const double b : vs) {
+            const Point3D p = surface.evaluate(a, b);
+            worst = std::max(worst, std::abs(p.z() - sheet.height(p.x(), p.y())));
+        }
+    return worst;
+}
+
+double farthestCoordinate(const HrbfSheet& sheet)
+{
+    double far = 0.0;
+    for (const double c : sheet.points)
+        far = std::max(far, std::abs(c));
+    return far;
+}
+
+int createHrbf(const HrbfSheet& sheet)
+{
+    return create_hrbf_surface_from_points_and_normals(sheet.points.data(), sheet.count(), sheet.constraint.data(),
+                                                       sheet.constraints(), 1);
+}
+
+HrbfSheet gridSheet(std::uint64_t seed, int n, double size, const Point& shift)
+{
+    for (;; ++seed) {
+        HrbfSheet sheet = hrbfSheet(seed, n, size, shift);
+        if (sheet.layout == CloudLayout::grid)
+            return sheet;
+    }
+}
+
+}  // namespace tolvane::test_support

@@ -1,0 +1,25 @@
+// Measures that judge an HRBF height surface by the closed-form sheet its cloud was drawn from:
+// the largest height error over every cell of its net across the points' box, and the cloud's
+// farthest coordinate (for allowances far from the origin); and the flat interface's call that
+// makes the surface from a sheet's points and normal constraints.
+#pragma once
+
+#include "support/hard_fitting.h"
+#include "surfaces/bspline_surface.h"
+
+#include <cstdint>
+
+namespace tolvane::test_support {
+
+// The largest height error against the sheet over the points' box, at five points across every
+// knot span of the net that the box reaches into and at 41 evenly across the box besides (a thin
+// strip lies in a few of its cells): the surface is a height sheet whose x and y run affinely with
+// u and v.
+double heightErrorOverEveryCell(const orn::geometry::BSplineSurface& surface, const HrbfSheet& sheet);
+double farthestCoordinate(const HrbfSheet& sheet);
+// create_hrbf_surface_from_points_and_normals over the sheet's points and constraints, method 1.
+int createHrbf(const HrbfSheet& sheet);
+// The first sheet from the seed on that lies on a grid, for clouds whose own layout is drawn here.
+HrbfSheet gridSheet(std::uint64_t seed, int n, double size, const Point& shift);
+
+}  // namespace tolvane::test_support
