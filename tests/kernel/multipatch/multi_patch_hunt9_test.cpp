@@ -205,11 +205,17 @@ class MultiPatchHunt9FoldingSheets : public tolvane_test::RegistryTest,
 
 // Holes cut across an elliptic cylinder of aspect 5, a cone near its apex and a saddle are made
 // with closed seams or refused. Disabled: of 3 draws each, the first on the elliptic cylinder
-// (hole 0.17 at angle 1.08 from the major axis, 1 made of 3) is made and reported sound with 5
-// triangles of cells wider than 1e-3 of the size turned over, the first on the cone (half angle
-// 1.02, 0.2 of the slant from the apex) with 1, the second on the saddle z = 0.52 (x² − y²) with
-// 1, its normal 1.52 rad off the saddle's and a patch 1.2e-2 of the size off it: wrong successes.
-// Their seams, read at the seam, hold (within 6.4e-5 rad).
+// (hole 0.17 at angle 1.08 from the major axis, 1 made of 3) is made with 5 triangles of cells
+// wider than 1e-3 of the size turned over, all in one patch (the fifth, of face 4), while its map
+// does not fold: the Jacobian faces the sheet's normal to within 0.999 at 400 × 400 points, and its
+// display mesh has no triangle turned (below). The map shears the cells until they are not convex,
+// and the measure's fixed diagonal turns over, along a ridge where the sine between the (u, v)
+// derivatives falls to 0.21 (0.51 in the domain): there the strip of the hole's arc, its foot
+// past the arc's end (up to 1.85 of its length) and read across most of the face, sweeps round
+// the hole's tight end three times as fast as the patch moves, at a blend weight of 0.1 to 0.14.
+// The cone's and the saddle's draws now measure no cell turned (the saddle's first draw stands
+// 1.52 rad off the sheet: see the next test). Their seams, read at the seam, hold (within 6.4e-5
+// rad).
 TEST_P(MultiPatchHunt9FoldingSheets, DISABLED_HoledSheetsAreMadeWithClosedSeamsOrRefused)
 {
     expectClosedSeamsOrRefused(GetParam(), 3);
@@ -218,10 +224,60 @@ TEST_P(MultiPatchHunt9FoldingSheets, DISABLED_HoledSheetsAreMadeWithClosedSeamsO
 // The same draws are their sheet. Disabled: measured over 6 draws (as above):
 //   elliptic cylinder, aspect 5:    3 / 3, off 1.3e-2, normal 1.34, angle 1.9e-2, jump 0.31;
 //   cone near its apex:             1 / 5, off 8.2e-4, normal 0.22, angle 6.9e-4, jump 6.8e-2;
-//   saddle:                         4 / 2, off 1.2e-2, normal 1.52, angle 1.2e-3, jump 0.40.
+//   saddle:                         4 / 2, off 1.2e-2, normal 1.52, angle 1.2e-3, jump 0.65.
+// The saddle's 1.52 rad is a pleat in the fifth patch (of face 2) of its first draw: along a band
+// the patch stands within 0.18 of square to the sheet, its Jacobian's facing against the sheet's
+// normal turning over (by up to 0.064, at 318 of 400 × 400 points about (0.53, 0.36)) and back.
+// The patch check passes it: the normal turns smoothly from sample to sample, by less than the
+// 120° the measure counts, and standing square to every side's ribbon it faces within a right
+// angle of some side's.
 TEST_P(MultiPatchHunt9FoldingSheets, DISABLED_HoledSheetsAreTheirSheet)
 {
     expectTheSheet(GetParam(), 6);
+}
+
+// What a viewer is shown of the same draws: each patch's display mesh (17 × 17 points) against
+// the sheet's own normal, by the triangles facing more than 120° from it against the rest of their
+// patch. The grids of the measure above split every cell along one diagonal, and where a patch's
+// map shears its cells until they are no longer convex (as round the tight end of an elliptic
+// hole) they turn over while the map does not; the display mesh takes each cell's better
+// diagonal and flips the edges of any triangle left turned.
+TEST_P(MultiPatchHunt9FoldingSheets, HoledSheetsAreShownFacingTheSheet)
+{
+    HardInputRandom random(91000 + 17 * static_cast<std::uint64_t>(GetParam()));
+    int shown = 0;
+    for (int k = 0; k < 3; ++k) {
+        const Hunt9Net net = tolvane::test_support::hardHunt9Net(random, GetParam());
+        const HuntNetwork& network = net.network;
+        SCOPED_TRACE("draw " + std::to_string(k) + ": " + network.name);
+        HardInputRandom drawing(7 + static_cast<std::uint64_t>(k));
+        const tolvane_test::Made made =
+            tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, drawing, {}));
+        if (made.code != 0)
+            continue;
+        ++shown;
+        const auto surface = orn_internal::findMultiPatchSurface(made.surface);
+        ASSERT_NE(surface, nullptr);
+        const tolvane::g2_system::MultiPatchTessellation mesh = surface->tessellate(17);
+        std::vector<int> out(static_cast<std::size_t>(surface->num_faces())), in(out.size());
+        for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+            const auto corner = [&](std::size_t c) {
+                return network.local(mesh.vertices[static_cast<std::size_t>(mesh.triangles[t][c])]);
+            };
+            const Eigen::Vector3d twice = (corner(1) - corner(0)).cross(corner(2) - corner(0));
+            const double facing = twice.dot(network.outward((corner(0) + corner(1) + corner(2)) / 3));
+            const auto face = static_cast<std::size_t>(mesh.triangle_faces[t]);
+            if (facing > 0.5 * twice.norm())
+                ++out[face];
+            else if (facing < -0.5 * twice.norm())
+                ++in[face];
+        }
+        for (std::size_t face = 0; face < out.size(); ++face)
+            EXPECT_EQ(std::min(out[face], in[face]), 0)
+                << "face " << face << ": " << out[face] << " out, " << in[face] << " in";
+        EXPECT_EQ(delete_g2_multi_patch_surface(made.surface), 0);
+    }
+    EXPECT_GT(shown, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Holes, MultiPatchHunt9FoldingSheets,
