@@ -83,6 +83,13 @@ Eigen::Vector3d normalInside(const Patch& patch, Eigen::Vector2d uv)
     return patch.evaluate_normal(uv.x(), uv.y()).normalized();
 }
 
+// What rounding leaves in a point placed in the network's units, where its coordinates are the
+// origin's and its size's.
+double rounding(const HuntNetwork& network)
+{
+    return 64 * kEpsilon * (network.origin.norm() / network.scale + 3);
+}
+
 Measure measure(const HuntNetwork& network, int surface)
 {
     Measure m;
@@ -117,13 +124,17 @@ Measure measure(const HuntNetwork& network, int surface)
                     const Eigen::Vector3d twice = (y - x).cross(z - x);
                     m.area += 0.5 * twice.norm();
                     const double longest = std::max({(y - x).norm(), (z - y).norm(), (x - z).norm()});
-                    // Slivers along a collapsed side carry no direction.
+                    // Slivers along a collapsed side carry no direction, nor does a triangle of
+                    // three points of one curve across the surface (where a curve spans two sides
+                    // of the square), which stands on it: which way it faces is only what its
+                    // points' rounding leaves.
                     if (twice.norm() < 1e-6 * longest * longest)
                         continue;
                     const double facing = twice.dot(network.outward((x + y + z) / 3));
-                    if (facing > 1e-9 * twice.norm())
+                    const double blur = 1e-9 * twice.norm() + rounding(network) * longest;
+                    if (facing > blur)
                         ++out;
-                    else if (facing < -1e-9 * twice.norm())
+                    else if (facing < -blur)
                         ++in;
                 }
         m.folded += std::min(out, in);
@@ -296,7 +307,7 @@ void expectEveryCase(const std::vector<Case>& cases, const std::vector<Placing>&
             }
             const Measure m = measure(network, made.surface);
             EXPECT_EQ(delete_g2_multi_patch_surface(made.surface), 0);
-            const double rounded = 64 * kEpsilon * (network.origin.norm() / network.scale + 3);
+            const double rounded = rounding(network);
             EXPECT_EQ(m.faces, network.faces);
             EXPECT_LE(m.outside, 1e-9 + rounded) << "a patch leaves the band";
             EXPECT_LE(m.off, c.bounds.off + rounded) << "a patch leaves the surface";
@@ -429,10 +440,12 @@ TEST_F(MultiPatchHunt6, HelicesFarOutAreTheHelicesAtTheOriginMoved)
     expectEveryCase({kBarberPole, kOneTurnInFour}, kFar);
 }
 
-// Far out the closed band of cut cells is on the cylinder and the origin's moved, but 5 to 6 of
-// its grid's triangles fold (none at the origin), with or without the helices' sweep round their
-// axis; not measured further.
-TEST_F(MultiPatchHunt6, DISABLED_CellsCutByHelicesFarOutDoNotFold)
+// Far out the closed band of cut cells is on the cylinder and the origin's moved, and no patch
+// folds: its map faces the cylinder's way at every point of a fine grid. Where a face's rim spans
+// two sides of its square the grid's corner triangle joins three points of the rim, in the rim's
+// plane and so square to the cylinder; 1e5 sizes out its points' rounding tilted it 1e-9 to 1e-8
+// either way, which read as 5 to 6 folds.
+TEST_F(MultiPatchHunt6, CellsCutByHelicesFarOutDoNotFold)
 {
     expectEveryCase({kCutCells}, kFar);
 }
