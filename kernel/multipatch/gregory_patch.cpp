@@ -256,6 +256,14 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
             flat = flat && frame.normal.cross(normal).norm() < kFlatTo &&
                    std::abs(frame.cross_curvature) * r.length() < kFlatTo;
         }
+    // A side that doubles back onto the one before, seen along the mean normal (a face winding a
+    // whole turn round a cylinder, its corners on one of its lines), turns by π either way as its
+    // rounding falls: its polygon tells no domain, and the one rounding chose stood the patch of
+    // such a face off the cylinder by up to 0.22 of its radius far out. The regular polygon holds
+    // it in every placing.
+    for (const double turn : raw_turns)
+        if (std::abs(std::numbers::pi - std::abs(turn)) < kStraightOn)
+            return {regularCorners(n), none};
     if (flat || std::count(straight.begin(), straight.end(), false) < 3)
         straight = none;
     const auto bent = static_cast<int>(std::count(straight.begin(), straight.end(), false));

@@ -83,6 +83,13 @@ Eigen::Vector3d normalInside(const Patch& patch, Eigen::Vector2d uv)
     return patch.evaluate_normal(uv.x(), uv.y()).normalized();
 }
 
+// What rounding leaves in a point placed in the network's units, where its coordinates are the
+// origin's and its size's.
+double rounding(const HuntNetwork& network)
+{
+    return 64 * kEpsilon * (network.origin.norm() / network.scale + 3);
+}
+
 Measure measure(const HuntNetwork& network, int surface)
 {
     Measure m;
@@ -117,13 +124,17 @@ Measure measure(const HuntNetwork& network, int surface)
                     const Eigen::Vector3d twice = (y - x).cross(z - x);
                     m.area += 0.5 * twice.norm();
                     const double longest = std::max({(y - x).norm(), (z - y).norm(), (x - z).norm()});
-                    // Slivers along a collapsed side carry no direction.
+                    // Slivers along a collapsed side carry no direction, nor does a triangle of
+                    // three points of one curve across the surface (where a curve spans two sides
+                    // of the square), which stands on it: which way it faces is only what its
+                    // points' rounding leaves.
                     if (twice.norm() < 1e-6 * longest * longest)
                         continue;
                     const double facing = twice.dot(network.outward((x + y + z) / 3));
-                    if (facing > 1e-9 * twice.norm())
+                    const double blur = 1e-9 * twice.norm() + rounding(network) * longest;
+                    if (facing > blur)
                         ++out;
-                    else if (facing < -1e-9 * twice.norm())
+                    else if (facing < -blur)
                         ++in;
                 }
         m.folded += std::min(out, in);
@@ -296,7 +307,7 @@ void expectEveryCase(const std::vector<Case>& cases, const std::vector<Placing>&
             }
             const Measure m = measure(network, made.surface);
             EXPECT_EQ(delete_g2_multi_patch_surface(made.surface), 0);
-            const double rounded = 64 * kEpsilon * (network.origin.norm() / network.scale + 3);
+            const double rounded = rounding(network);
             EXPECT_EQ(m.faces, network.faces);
             EXPECT_LE(m.outside, 1e-9 + rounded) << "a patch leaves the band";
             EXPECT_LE(m.off, c.bounds.off + rounded) << "a patch leaves the surface";
@@ -429,30 +440,47 @@ TEST_F(MultiPatchHunt6, HelicesFarOutAreTheHelicesAtTheOriginMoved)
     expectEveryCase({kBarberPole, kOneTurnInFour}, kFar);
 }
 
-// Far out the closed band of cut cells is on the cylinder and the origin's moved, but 5 to 6 of
-// its grid's triangles fold (none at the origin), with or without the helices' sweep round their
-// axis; not measured further.
-TEST_F(MultiPatchHunt6, DISABLED_CellsCutByHelicesFarOutDoNotFold)
+// Far out the closed band of cut cells is on the cylinder and the origin's moved, and no patch
+// folds: its map faces the cylinder's way at every point of a fine grid. Where a face's rim spans
+// two sides of its square the grid's corner triangle joins three points of the rim, in the rim's
+// plane and so square to the cylinder; 1e5 sizes out its points' rounding tilted it 1e-9 to 1e-8
+// either way, which read as 5 to 6 folds.
+TEST_F(MultiPatchHunt6, CellsCutByHelicesFarOutDoNotFold)
 {
     expectEveryCase({kCutCells}, kFar);
 }
 
-// One helix of a full turn each side, its end normals the same: made at the origin, 2.8e-7 of
-// the radius off the cylinder, but drawn unevenly 5.2e-3 off and 0.083 rad; at size 1e5, 1e3
-// sizes out, 6.6e-3 off and 0.1 rad, its patch 0.35 of the radius from the origin's; at 1e5 sizes
-// out (size 1 or 1e-4) 0.09 to 0.22 off and 1.1 rad, all reported as success. Of a turn and a
-// quarter (end normals apart again) it is refused in every placing, "no face the node normals
-// trace" has its four curves, though the strip is a disc on the cylinder.
+// One helix of a full turn each side, its end normals the same, its first and last rulings on one
+// line of the cylinder: made, on the cylinder, the same moved, at size 1e-4 1e5 sizes out too. Seen
+// along its mean normal its corners lie on that line, where rounding chose which way round its
+// domain turned: 6.6e-3 of the radius off the cylinder at 1e5, 1e3 sizes out, and 0.09 to 0.22
+// and 1.1 rad 1e5 sizes out. Its end normals tell no axis to sweep its helices round, but the
+// rulings crossing them, swept along, keep their strips on the cylinder to rounding.
+const Case kOneTurnInOne{"one helix of a turn each side",
+                         drawnNet(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 1, 1, 2 * kPi, 0.5, 0.2), kSwept, false, 1e-2};
+
+TEST_F(MultiPatchHunt6, BandsOfOneTurnInOneHelixLieOnTheCylinder)
+{
+    expectEveryCase({kOneTurnInOne}, kNear);
+    expectEveryCase({kOneTurnInOne}, {kFar.front(), kFar.back()});
+}
+
+// The same band drawn unevenly stands 5.2e-3 of the radius off the cylinder, normals 0.083 rad
+// off; 1e5 sizes out at size 1 it keeps to it (1.25e-6 off, normals 1.5e-5 rad) but its patch
+// lies 0.019 from the origin's, all reported as success. Its rulings' ribbons read the face's
+// width across them off the circles of their curvature, nearest the rest of the boundary within
+// half a turn either way, while the face runs a whole turn round: 6.09 at the origin, 5.50 and
+// 2.36 unevenly, 6.09 and 5.89 far out. Of a turn and a quarter (end normals apart again) it is refused in every placing,
+// "no face the node normals trace" has its four curves, though the strip is a disc on the
+// cylinder.
 TEST_F(MultiPatchHunt6, DISABLED_BandsOfOneTurnAndMoreLieOnTheCylinder)
 {
-    const Case one{"one helix of a turn each side", drawnNet(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 1, 1, 2 * kPi, 0.5, 0.2),
-                   {}, false, 1e-2};
     const Case more{"a helix of a turn and a quarter each side",
                     drawnNet(Hunt6Surface::Cylinder, Hunt6Layout::Grid, 1, 1, 2.5 * kPi, 0.5, 0.2), {}, false, 1e-2};
     std::vector<Placing> placings = kNear;
     placings.insert(placings.end(), kUnevenly.begin() + 1, kUnevenly.end());
     placings.insert(placings.end(), kFar.begin() + 1, kFar.end());
-    expectEveryCase({one, more}, placings);
+    expectEveryCase({kOneTurnInOne, more}, placings);
 }
 
 // Closed bands of diamonds between rails drawn both ways, closed by rims, on surfaces round an
