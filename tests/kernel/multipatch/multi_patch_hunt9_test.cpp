@@ -7,9 +7,11 @@
 // differences of each patch's points and normals, not read off the engine); and the same network
 // drawn the other way, scaled, turned, mirrored and moved, which must be the same surface moved.
 
+#include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "multipatch/multi_patch_surface.h"
 #include "multipatch/network_fixtures.h"
 #include "support/hard_hunt9.h"
 #include "support/hunt_patch_measure.h"
