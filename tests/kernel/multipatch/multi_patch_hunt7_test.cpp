@@ -346,14 +346,15 @@ TEST_F(MultiPatchHunt7, ASkewQuadWithASideBentBelowWhatLinesHoldIsTheSaddle)
     expectSlightlyBent({1e-11});
 }
 
-// With sagittas of 1e-7 to 1e-4 the quad stands 6.5e-3 to 2.3e-2 of its size off the saddle,
-// normals 0.040 to 0.089 rad off, in every drawing, reported as success, where the curves keep
-// to it within the sagitta: an arc is no line, so the quad is no quad of lines for its lines to
-// read their twist from (each falls back to the plain blend's, off by the factor √(1 + h²)), and
-// no ruling is crossed at both ends by lines, as before the quad's lines were read as its saddle.
-TEST_F(MultiPatchHunt7, DISABLED_ASkewQuadWithASlightlyBentSideLiesNearTheSaddle)
+// With sagittas of 1e-7 to 1e-2 the quad keeps to its saddle as its lines do, in every drawing:
+// its lines read their twist from the surface the quad's four curves span, of which the bilinear
+// patch of its lines is the case with no bend, and their sections and the arc's run along the
+// curves crossing them, bent as those are (read as a quad of lines only where every side was a
+// line, the quad stood 6.5e-3 to 2.3e-2 of its size off the saddle at sagittas of 1e-7 to 1e-4,
+// normals 0.040 to 0.089 rad).
+TEST_F(MultiPatchHunt7, ASkewQuadWithASlightlyBentSideLiesNearTheSaddle)
 {
-    expectSlightlyBent({1e-7, 1e-6, 1e-5, 1e-4});
+    expectSlightlyBent({1e-7, 1e-6, 1e-5, 1e-4, 2e-3, 5e-3, 1e-2});
 }
 
 // --- strips of lines on a hyperboloid of one sheet ------------------------------------------------
