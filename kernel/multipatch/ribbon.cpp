@@ -305,6 +305,13 @@ constexpr int kRuledFootSteps = 3;
 // read off their rounding bent the patches beside them off the plane by 0.05 of its size.
 constexpr double kLeastRulingSine = 1e-9;
 constexpr double kLeastRulingRoundings = 1024;
+// The turn (radians) of its tangent along it within which a curve about which the normals turn
+// is read as a ruling its drawing bends, the normal blended along it as along a line (an arc of
+// sagitta up to an eightieth of its length): a skew quad one side of which was an arc of sagitta
+// 1e-5 to 2e-3 of its length, its normal carried along the arc by the least turns of its tangent,
+// stood off its saddle by up to 1.8e-2 of its size. Curves that turn further (a helix, a circle
+// round a hole) carry the normal's turn along them (see set_form_turn).
+constexpr double kMostRulingBend = 1e-1;
 // The turn (radians) over a curve's length of the excess of its ends' twists over a swept
 // surface's below which that is the node forms' rounding (a cylinder's).
 constexpr double kLeastTwistExcessTurn = 1e-6;
@@ -380,6 +387,17 @@ double splineAt(const std::vector<double>& values, const std::vector<double>& cu
     const double g = 1.0 - f;
     return g * values[at] + f * values[at + 1] +
            ((g * g * g - g) * curvatures[at] + (f * f * f - f) * curvatures[at + 1]) / 6;
+}
+
+// The normal curvature towards the unit `across` where a curve runs along the unit `along`, from
+// the curvature square across the curve, the twist along it and its own normal curvature `own`
+// (a line's is none).
+double crossingCurvature(const Eigen::Vector3d& along, const Eigen::Vector3d& across, double kappa, double twist,
+                         double own)
+{
+    const double lean = along.dot(across);
+    const double sine = along.cross(across).norm();
+    return sine * sine * kappa + 2.0 * twist * sine * lean + lean * lean * own;
 }
 
 } // namespace
@@ -632,6 +650,7 @@ void Ribbon::set_transports()
             turning += std::atan2(previous.cross(tangents.back()).norm(), previous.dot(tangents.back()));
         }
     }
+    bending_ = turning;
     if (turning <= kLeastTurning) {
         normal_start_carried_ = ends_.normal_start;
         normal_end_carried_ = ends_.normal_end;
@@ -774,30 +793,27 @@ void Ribbon::set_crossing_turn()
     // the line (a hyperbolic paraboloid's or a hyperboloid's lines), the crossing directions turned
     // evenly would turn the normal at the mean rate, off the surface between the ends (by 0.07 rad
     // over a unit stretch of z = x y from its centre); blended linearly, each weighted as its
-    // normal, they give the blended normal crossed with the tangent.
+    // normal, they give the blended normal crossed with the tangent. A curve that its drawing
+    // bends slightly (within kMostRulingBend) is such a line, its end normals carried along it.
     // That only where the node forms say the surface twists along the line the way its normals
     // turn: a cut across a face from a point of a side whose form is not known keeps the crossing
     // directions' even turn.
-    const double turn_sine = ends_.normal_start.cross(ends_.normal_end).dot(tangent_start);
+    const double turn_sine = normal_start_carried_.cross(normal_end_carried_).dot(tangent_start);
     const double rounded_turn = kLeastRulingRoundings * std::numeric_limits<double>::epsilon() *
                                 point_and_velocity(0.0).first.norm() / length_;
-    if (!transports_.empty() || !(std::abs(turn_sine) > std::max(kLeastRulingSine, rounded_turn)) || !(ends_.twist_start * turn_sine > 0.0) ||
-        !(ends_.twist_end * turn_sine > 0.0))
+    if (bending_ > kMostRulingBend || !(std::abs(turn_sine) > std::max(kLeastRulingSine, rounded_turn)) ||
+        !(ends_.twist_start * turn_sine > 0.0) || !(ends_.twist_end * turn_sine > 0.0))
         return;
     ruling_ = true;
     end_normal_weight_ = std::sqrt(ends_.twist_start / ends_.twist_end);
     ruling_crossing_start_ = crossing_start_ / tangent_start.cross(crossing_start_).norm();
     ruling_crossing_end_ = end_normal_weight_ * crossing_end / tangent_end.cross(crossing_end).norm();
     // Each crossing direction's normal curvature, from the curvature across and the blend's own
-    // twist at its end (which the curvature across then meets there): the line's own is none.
-    const auto crossingKappa = [](const Eigen::Vector3d& along, const Eigen::Vector3d& across, double kappa,
-                                  double twist) {
-        const double lean = along.dot(across);
-        const double sine = along.cross(across).norm();
-        return sine * sine * kappa + 2.0 * twist * sine * lean;
-    };
-    crossing_kappa_start_ = crossingKappa(tangent_start, crossing_start_, ends_.kappa_start, ruling_twist(0.0, tangent_start));
-    crossing_kappa_end_ = crossingKappa(tangent_end, crossing_end, ends_.kappa_end, ruling_twist(1.0, tangent_end));
+    // twist at its end (which the curvature across then meets there).
+    crossing_kappa_start_ = crossingCurvature(tangent_start, crossing_start_, ends_.kappa_start,
+                                              ruling_twist(0.0, tangent_start), ruling_own_curvature(0.0, ends_.normal_start));
+    crossing_kappa_end_ = crossingCurvature(tangent_end, crossing_end, ends_.kappa_end, ruling_twist(1.0, tangent_end),
+                                            ruling_own_curvature(1.0, ends_.normal_end));
 }
 
 // Inlined into set_crossing_and_normal, in the patches' hottest call.
@@ -853,28 +869,61 @@ bool Ribbon::set_crossed_ruling_sweep()
     // z = h x y that sweep is the saddle itself, the bilinear patch between the line and two of
     // the other family's, so its sections across the line run along them. Where the crossing
     // lines leave aslant, the circle of the curvature across left a single skew quad's saddle by
-    // up to 0.18 of its size halfway across it.
-    // A crossing curve whose circle turns by less than kLeastLinesTurn over the line's length is a
-    // line to what its drawing resolves: a line drawn as a spline of many spans reads its rounding
-    // as a turn.
-    const auto straight = [&](const std::optional<CrossingCircle>& circle, double end) {
-        return !circle || length_ <= kLeastLinesTurn * (circle->centre - position(end)).norm();
-    };
-    if (!straight(ends_.circle_start, 0.0) || !straight(ends_.circle_end, 1.0))
+    // up to 0.18 of its size halfway across it. Crossing curves that bend bend the sweep, their
+    // curvature vectors blended as their directions are, so that a quad one side of which is
+    // slightly bent keeps nearly to its lines' sweep: swept only along lines, such a quad, a side
+    // an arc of sagitta 1e-6 to 1e-4 of its length, took the circles of the curvature across and
+    // stood off its saddle by up to 1.2e-2 of its size. Circles round one axis at both ends
+    // (a hyperboloid's rims) sweep it round the axis instead (see set_ruled_sweep).
+    if (crossing_circles_axis())
         return false;
+    // A crossing curve whose circle turns by less than kLeastLinesTurn over the line's length is
+    // a line to what its drawing resolves: a line drawn as a spline of many spans reads its
+    // rounding as a turn.
+    const auto bend = [&](const std::optional<CrossingCircle>& circle, double end) -> Eigen::Vector3d {
+        if (!circle)
+            return Eigen::Vector3d::Zero();
+        const Eigen::Vector3d inward = circle->centre - position(end);
+        return length_ <= kLeastLinesTurn * inward.norm() ? Eigen::Vector3d::Zero() : Eigen::Vector3d(inward / inward.squaredNorm());
+    };
+    const Eigen::Vector3d bend_start = bend(ends_.circle_start, 0.0);
+    const Eigen::Vector3d bend_end = bend(ends_.circle_end, 1.0);
     const Eigen::Vector3d tangent_start = point_and_velocity(0.0).second.normalized();
     const Eigen::Vector3d tangent_end = point_and_velocity(1.0).second.normalized();
+    // The node forms bend the surface along the crossing directions as the crossing curves do.
+    const double bend_off =
+        std::max(std::abs(crossingCurvature(tangent_start, crossing_start_, ends_.kappa_start, ends_.twist_start,
+                                            ruling_own_curvature(0.0, ends_.normal_start)) -
+                          bend_start.dot(ends_.normal_start)),
+                 std::abs(crossingCurvature(tangent_end, ruling_crossing_end_.normalized(), ends_.kappa_end, ends_.twist_end,
+                                            ruling_own_curvature(1.0, ends_.normal_end)) -
+                          bend_end.dot(ends_.normal_end)));
     if (!(crossing_weight_ > 1.0 - kRuledWeightShortfall) ||
         !(tangent_start.cross(ruling_crossing_start_).norm() > kLeastRuledSine * ruling_crossing_start_.norm()) ||
         !(tangent_end.cross(ruling_crossing_end_).norm() > kLeastRuledSine * ruling_crossing_end_.norm()) ||
-        !(std::max(std::abs(crossing_kappa_start_), std::abs(crossing_kappa_end_)) * length_ <= kRuledTwistTolerance))
+        !(bend_off * length_ <= kRuledTwistTolerance))
         return true;
     // The line runs on straight past its ends: what its drawing bends there is the rounding of
-    // its points, read amplified off a short end span.
+    // its points, read amplified off a short end span (a ruling bent slightly leaves its straight
+    // run-on by a share of its sagitta).
     sweep_ = Sweep::Lines;
     ruled_ends_ = {RuledEnd{position(0.0), tangent_start, Eigen::Vector3d::Zero()},
                    RuledEnd{position(1.0), tangent_end, Eigen::Vector3d::Zero()}};
+    ruling_bend_start_ = bend_start;
+    ruling_bend_end_ = bend_end;
     return true;
+}
+
+std::optional<RevolutionAxis> Ribbon::crossing_circles_axis() const
+{
+    if (!ends_.circle_start || !ends_.circle_end)
+        return std::nullopt;
+    const RevolutionAxis axis{ends_.circle_start->centre, ends_.circle_start->axis};
+    const double rho = axis.radial(position(0.0)).norm();
+    if (!(rho > 0.0) || !(axis.direction.cross(ends_.circle_end->axis).norm() <= kAxisTolerance) ||
+        !(axis.radial(ends_.circle_end->centre).norm() <= kAxisTolerance * rho))
+        return std::nullopt;
+    return axis;
 }
 
 void Ribbon::set_sweep()
@@ -946,13 +995,11 @@ void Ribbon::set_ruled_sweep()
     // lies on the surface of revolution it sweeps about that axis: its section across the line
     // runs round the circles, where the circle of the curvature across left a hyperboloid by up to
     // 0.45 of its size across a band's face.
-    if (!ruling_)
+    const std::optional<RevolutionAxis> shared = crossing_circles_axis();
+    if (!ruling_ || !shared)
         return;
-    const RevolutionAxis axis{ends_.circle_start->centre, ends_.circle_start->axis};
+    const RevolutionAxis axis = *shared;
     const double rho = axis.radial(position(0.0)).norm();
-    if (!(rho > 0.0) || !(axis.direction.cross(ends_.circle_end->axis).norm() <= kAxisTolerance) ||
-        !(axis.radial(ends_.circle_end->centre).norm() <= kAxisTolerance * rho))
-        return;
     for (int k = 0; k <= kAxisSamples; ++k)
         if (!(axis.radial(position(static_cast<double>(k) / kAxisSamples)).norm() >= kLeastAxisDistance * rho))
             return;
@@ -1018,14 +1065,21 @@ double Ribbon::ruling_twist(double run_on, const Eigen::Vector3d& tangent) const
     return blend.cross(slope).dot(tangent) / blend.squaredNorm() / length_;
 }
 
-double Ribbon::ruling_cross_curvature(double run_on, const Eigen::Vector3d& tangent, const Eigen::Vector3d& crossing) const
+double Ribbon::ruling_cross_curvature(double run_on, const Eigen::Vector3d& tangent, const Eigen::Vector3d& crossing,
+                                      double own) const
 {
-    // The crossing direction c = cos α t + sin α (n × t) bends by sin² α κ + 2 sin α cos α τ, the
-    // line by none: its bend blended linearly between the ends' gives κ, the curvature across.
+    // The crossing direction c = cos α t + sin α (n × t) bends by sin² α κ + 2 sin α cos α τ +
+    // cos² α k, k the ruling's own normal curvature: its bend blended linearly between the ends'
+    // gives κ, the curvature across.
     const double lean = tangent.dot(crossing);
     const double sine = tangent.cross(crossing).norm();
     const double bend = (1.0 - run_on) * crossing_kappa_start_ + run_on * crossing_kappa_end_;
-    return (bend - 2.0 * ruling_twist(run_on, tangent) * sine * lean) / (sine * sine);
+    return (bend - 2.0 * ruling_twist(run_on, tangent) * sine * lean - lean * lean * own) / (sine * sine);
+}
+
+double Ribbon::ruling_own_curvature(double s, const Eigen::Vector3d& normal) const
+{
+    return transports_.empty() ? 0.0 : curve_normal_curvature(s, normal);
 }
 
 RibbonFrame Ribbon::frame(double s) const
@@ -1036,7 +1090,7 @@ RibbonFrame Ribbon::frame(double s) const
     // Where the crossing directions carry the normal, the curve's normal curvature may give the
     // curvature across (below): its second derivative is read with the point.
     orn::geometry::CurveEvaluation evaluation;
-    const auto [position, velocity] = point_and_velocity(s, *curve_, crossing_weight_ > 0.0 ? 2 : 1, evaluation);
+    const auto [position, velocity] = point_and_velocity(s, *curve_, crossing_weight_ > 0.0 || ruling_ ? 2 : 1, evaluation);
     if (!(velocity.norm() > 0.0))
         throw noTangent(curve_parameter(s), length_);
     RibbonFrame result;
@@ -1048,7 +1102,8 @@ RibbonFrame Ribbon::frame(double s) const
     if (ruling_) {
         // Not swept along its crossing lines: the normal turns along the line.
         result.twist = ruling_twist(run_on, result.tangent);
-        result.cross_curvature = ruling_cross_curvature(run_on, result.tangent, result.crossing);
+        result.cross_curvature = ruling_cross_curvature(
+            run_on, result.tangent, result.crossing, transports_.empty() ? 0.0 : normalCurvature(evaluation, result.normal));
         return result;
     }
     if (form_turn_) {
@@ -1625,7 +1680,10 @@ Ribbon::SweptPoint Ribbon::swept_point(double s, double amount, const Eigen::Vec
         const Eigen::Vector3d slope = ruling_crossing_end_ - ruling_crossing_start_;
         const Eigen::Vector3d line = blend.normalized();
         const Eigen::Vector3d turn = (slope - slope.dot(line) * line) / blend.norm();
-        return {point + amount * line, length_ * velocity.normalized() + amount * turn, line};
+        const Eigen::Vector3d bend = (1.0 - s) * ruling_bend_start_ + s * ruling_bend_end_;
+        const Eigen::Vector3d bend_slope = ruling_bend_end_ - ruling_bend_start_;
+        return {point + amount * line + 0.5 * amount * amount * bend,
+                length_ * velocity.normalized() + amount * turn + 0.5 * amount * amount * bend_slope, line + amount * bend};
     }
     const Eigen::Vector3d line = turned_crossing(s);
     return {point + amount * line, velocity + amount * crossing_turn_.cross(line), line};

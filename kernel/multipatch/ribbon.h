@@ -311,8 +311,11 @@ private:
     // `tangent`, per unit of its length, at the settled s `run_on`.
     double ruling_twist(double run_on, const Eigen::Vector3d& tangent) const;
     // Along a ruling, the curvature across at the settled s `run_on` whose crossing direction is
-    // `crossing`.
-    double ruling_cross_curvature(double run_on, const Eigen::Vector3d& tangent, const Eigen::Vector3d& crossing) const;
+    // `crossing`, the ruling bending by `own` towards the normal.
+    double ruling_cross_curvature(double run_on, const Eigen::Vector3d& tangent, const Eigen::Vector3d& crossing,
+                                  double own) const;
+    // A ruling's own normal curvature towards the unit `normal` at s: none along a line.
+    double ruling_own_curvature(double s, const Eigen::Vector3d& normal) const;
     // The frames carried along the curve and the end normals carried back to the span's lower end.
     void set_transports();
     // The curve's normal curvature towards the unit `normal` at s.
@@ -376,13 +379,16 @@ private:
     // The sweep along the crossing lines, or round the circles about the axis the crossing curves
     // share at a ruling's ends, where either holds.
     void set_ruled_sweep();
+    // The axis the circles the crossing curves osculate at both ends share, where they share one.
+    std::optional<RevolutionAxis> crossing_circles_axis() const;
     // The axis that the end normals' lines meet square to both, where the curve keeps one
     // distance from it (see ribbon.cpp); and whether the circles round an axis cross the curve at
     // both ends with the normals the ends have.
     std::optional<RevolutionAxis> kept_distance_axis() const;
     bool sweeps_round(const RevolutionAxis& axis) const;
-    // Along a ruling crossed by lines at both ends, whether the sections run along them (see
-    // ribbon.cpp); returns whether it is so crossed.
+    // Along a ruling crossed at both ends by lines, or by curves that are no circles round one
+    // axis, whether the sections run along them (see ribbon.cpp); returns whether it is so
+    // crossed.
     bool set_crossed_ruling_sweep();
     // The cross direction a cross-section at arc length h across leaves by, from the frame at s.
     Eigen::Vector3d averaged_cross_tangent(const RibbonFrame& at, double s, double h) const;
@@ -400,6 +406,7 @@ private:
     std::shared_ptr<const ArcTable> speed_table_; // theirs where it has speed breaks; none elsewhere
     double length_ = 0.0; // of the curve between the ribbon's ends
     double turning_ = 0.0; // of the curve's tangent about the normal, radians along the ribbon
+    double bending_ = 0.0; // of the curve's tangent, radians along it (see set_transports)
     CurveRibbon ends_;
     // Along a curve that turns, the frame carried from the lower end of the curve's span by the
     // least turns of its tangent from entry to entry of some of the arc-length table's entries,
@@ -454,6 +461,10 @@ private:
     Eigen::Vector3d ruling_crossing_end_ = Eigen::Vector3d::Zero();
     double crossing_kappa_start_ = 0.0;
     double crossing_kappa_end_ = 0.0;
+    // Along a ruling swept along the curves crossing its ends, their curvature vectors there,
+    // blended along it as their directions are (none for a crossing line).
+    Eigen::Vector3d ruling_bend_start_ = Eigen::Vector3d::Zero();
+    Eigen::Vector3d ruling_bend_end_ = Eigen::Vector3d::Zero();
     // How far the ends' twists exceed what a surface swept along the crossing lines would have
     // (see frame in ribbon.cpp); 0 where that is rounding or the twists are not known.
     double twist_excess_start_ = 0.0;

@@ -479,10 +479,9 @@ std::optional<std::pair<int, double>> lineOnwards(const CurveNetwork& network, c
 // either end (on z = x y, 1 at the saddle's centre and 0.785 over the unit stretch from there).
 // With A along the node's normal, the normals at two more nodes on the line, turned from it by
 // φ1 and φ2 at arc lengths s1 and s2, give B and so the rate, sin φ1 sin φ2 (s2 − s1) /
-// (s1 s2 sin(φ2 − φ1)). Where the line's far node is the only other and the line bounds no skew
-// quad of lines (see spannedNormals), the rate is the one the plain blend of its two
-// end normals gives, sin φ1 / s1, true where the striction point lies halfway (a band of lines
-// between two equal circles, twisted about their axis).
+// (s1 s2 sin(φ2 − φ1)). Where the line's far node is the only other and the line bounds no quad
+// (see spannedNormals), the rate is the one the plain blend of its two end normals gives,
+// sin φ1 / s1, true where the striction point lies halfway.
 double rulingTwist(double turn, double length, const std::optional<std::pair<double, double>>& another)
 {
     if (!another)
@@ -494,59 +493,99 @@ double rulingTwist(double turn, double length, const std::optional<std::pair<dou
     return std::sin(turn) * std::sin(turn_2) * (length_2 - length) / (length * length_2 * crossing);
 }
 
-// The least sine of the angle between a crossing line and the line it crosses for the quad they
+// The least sine of the angle between a crossing curve and the line it crosses for the quad they
 // span to be read (see spannedNormals).
 constexpr double kLeastQuadSine = 1e-6;
+// Bisection steps for the point halfway along a curve's length: to the last bits of its parameter.
+constexpr int kHalfwaySteps = 60;
 
-// Where a line's far node is the only other on it, a face it bounds as one side of a skew quad of
-// lines (the lines crossing its ends, and the face's far side joining their far ends) is the
-// bilinear patch between the four, the hyperbolic paraboloid that holds every quad of a grid of
-// its lines: along the line its normal is t × ((1 − s) e0 + s e1), e0 and e1 the crossing lines
-// from the ends to the far side. Its normal halfway along, on the side of the ends' normals,
-// stands in for a third node: read as the plain blend's rate instead, whose striction point lies
+// The point halfway along the curve's length, whichever way it runs.
+Eigen::Vector3d halfwayAlong(const orn::geometry::Curve& curve)
+{
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const double half = 0.5 * curve.getTotalLength();
+    double low = interval.start;
+    double high = interval.end;
+    for (int step = 0; step < kHalfwaySteps; ++step) {
+        const double middle = 0.5 * (low + high);
+        (curve.getArcLength(interval.start, middle) < half ? low : high) = middle;
+    }
+    return curve.evaluate(0.5 * (low + high)).asVector();
+}
+
+// Where a line's far node is the only other on it, a face it bounds as one side of a quad (the
+// curves crossing its ends, and the face's far side joining their far ends) is read as the
+// surface the four curves span, the bilinearly blended patch between them. Along the line its
+// derivative across is, halfway, the crossing curves' derivatives at the line's ends (their
+// tangents times their lengths) averaged, plus how far the far side's halfway point stands off
+// the mean of its ends; its normal there, on the side of the ends' normals, stands in for a third
+// node. Between lines this is the bilinear patch, the hyperbolic paraboloid that holds every quad
+// of a grid of its lines; read as the plain blend's rate instead, whose striction point lies
 // halfway, the twist at a corner of a single quad of z = h x y was off by the factor √(1 + h²),
-// and the quad stood off the saddle by up to 4.8e-2 of its size. Only the line's own quads count:
-// a line of another face meeting the crossing lines, taken as the far side, spans no face of this
-// line's surface (beside a square whose side met them, a quad stood off its saddle by up to 7.2e-2).
-// One normal for each quad, on either side of the line; none where the line bounds no such quad.
+// and the quad stood off the saddle by up to 4.8e-2 of its size. Curves of any shape count, so
+// that a side bent slightly gives nearly the lines' twist: read only between lines, a quad one
+// side of which was an arc of sagitta 1e-7 to 1e-4 of its length stood off its saddle by 6.5e-3 to
+// 2.3e-2 of its size. Only the line's own quads count: a curve of another face meeting the
+// crossing curves, taken as the far side, spans no face of this line's surface (beside a square
+// whose side met them, a quad stood off its saddle by up to 7.2e-2). One normal for each quad, on
+// either side of the line; none where the line bounds no such quad.
 std::vector<Eigen::Vector3d> spannedNormals(const CurveNetwork& network, const CurveMap& curves, int node_id,
                                             int far_id, double straight)
 {
     const CurveNetworkNode& here = network.get_node(node_id);
     const CurveNetworkNode& there = network.get_node(far_id);
     const Eigen::Vector3d along = (there.position - here.position).normalized();
-    // The far nodes of the lines leaving a node across the line.
-    const auto lines_leaving = [&](int id) {
-        std::vector<int> far_nodes;
+    // The far nodes of the curves leaving a node across the line, and their derivatives there in
+    // the parameter running over [0, 1] in proportion to their length (a line's is its chord).
+    const auto curves_leaving = [&](int id) {
+        std::vector<std::pair<int, Eigen::Vector3d>> legs;
         const CurveNetworkNode& node = network.get_node(id);
         for (int curve_id : node.incident_curves) {
             const auto [start, end] = network.get_curve_endpoints(curve_id);
             const int other = start == id ? end : start;
+            const orn::geometry::Curve& curve = *curves.at(curve_id);
             const Eigen::Vector3d chord = network.get_node(other).position - node.position;
-            if (start != end && other != node_id && other != far_id && chord.norm() > 0.0 &&
-                chord.normalized().cross(along).norm() > kLeastQuadSine && runsStraight(*curves.at(curve_id), chord, straight))
-                far_nodes.push_back(other);
+            if (start == end || other == node_id || other == far_id || !(chord.norm() > 0.0))
+                continue;
+            const Eigen::Vector3d leg = runsStraight(curve, chord, straight)
+                                            ? chord
+                                            : Eigen::Vector3d(curve.getTotalLength() * curve_end_geometry(curve, start == id).direction);
+            if (leg.normalized().cross(along).norm() > kLeastQuadSine)
+                legs.emplace_back(other, leg);
         }
-        return far_nodes;
+        return legs;
     };
-    const std::vector<int> from_there = lines_leaving(far_id);
+    const auto from_there = curves_leaving(far_id);
     std::vector<Eigen::Vector3d> normals;
     if (from_there.empty())
         return normals;
-    for (int corner_here : lines_leaving(node_id)) {
+    const auto leg_there = [&](int reached) -> std::optional<Eigen::Vector3d> {
+        for (const auto& [far_end, leg] : from_there)
+            if (far_end == reached)
+                return leg;
+        return std::nullopt;
+    };
+    for (const auto& [corner_here, leg_here] : curves_leaving(node_id)) {
         const CurveNetworkNode& corner = network.get_node(corner_here);
         for (int curve_id : corner.incident_curves) {
             const auto [start, end] = network.get_curve_endpoints(curve_id);
             const int next = start == corner_here ? end : start;
             const Eigen::Vector3d chord = network.get_node(next).position - corner.position;
-            if (start == end || next == node_id || next == far_id || !(chord.norm() > 0.0) ||
-                !runsStraight(*curves.at(curve_id), chord, straight))
+            if (start == end || next == node_id || next == far_id || !(chord.norm() > 0.0))
                 continue;
-            // The far side runs straight on through the nodes splitting it (T nodes of lines
-            // ending on it) to a crossing line's far end.
-            const Eigen::Vector3d side = chord.normalized();
+            // A far side of lines runs straight on through the nodes splitting it (T nodes of
+            // lines ending on it) to a crossing curve's far end, and stands off the mean of its
+            // ends nowhere; a bent one joins the far ends itself.
             int reached = next;
-            for (unsigned steps = 0; std::find(from_there.begin(), from_there.end(), reached) == from_there.end(); ++steps) {
+            Eigen::Vector3d bulge = Eigen::Vector3d::Zero();
+            const orn::geometry::Curve& side_curve = *curves.at(curve_id);
+            if (!runsStraight(side_curve, chord, straight)) {
+                if (!leg_there(reached))
+                    continue;
+                bulge = halfwayAlong(side_curve) - 0.5 * (corner.position + network.get_node(reached).position);
+            }
+            const Eigen::Vector3d side = chord.normalized();
+            for (unsigned steps = 0; !leg_there(reached); ++steps) {
                 const auto onwards = lineOnwards(network, curves, reached, side, straight);
                 if (!onwards || steps > network.node_count()) {
                     reached = -1;
@@ -556,8 +595,7 @@ std::vector<Eigen::Vector3d> spannedNormals(const CurveNetwork& network, const C
             }
             if (reached < 0)
                 continue;
-            const Eigen::Vector3d halfway =
-                along.cross(corner.position - here.position + network.get_node(reached).position - there.position);
+            const Eigen::Vector3d halfway = along.cross(leg_here + *leg_there(reached) + 2.0 * bulge);
             if (halfway.norm() > kLeastQuadSine * (there.position - here.position).norm())
                 normals.push_back((halfway.dot(here.normal + there.normal) < 0.0 ? -1.0 : 1.0) * halfway.normalized());
         }

@@ -235,10 +235,13 @@ TEST_F(MultiPatchHunt7, SkewQuadsOfEveryTwistSizeAndPlaceLieOnTheSaddle)
 }
 
 // A quad of z = 10 x y stands 6.9e-3 of its size off the saddle, its normals 0.033 rad off, in
-// every drawing; drawn unevenly 1e7 of its sizes out, a quad of h = −1.1 stands 2.1e-2 off,
-// normals 0.10 rad off (drawn as given there, within the bounds; 1e6 out, h = 1.7, one uneven
-// drawing keeps within them and another stood 1.0e-2 off), all reported as success. Not measured
-// further: far out, unevenly drawn networks are a known fault of their own.
+// every drawing, reported as success: its patch keeps to the saddle along its sides (to 1e-15)
+// and leaves it inside, most near (0.75, 0.25) of its parameters, where it blends sides of
+// lengths 1 and 10. Drawn unevenly 1e7 of its sizes out, a quad of h = −1.1 stands 7.2e-3 off,
+// normals within the bound (2.1e-2 and 0.11 rad while lines read their twist only from quads of
+// lines, and rulings were swept only along crossing lines; drawn as given there, within the
+// bounds; 1e6 out, h = 1.7, one uneven drawing keeps within them and another stood 1.0e-2 off).
+// Not measured further: far out, unevenly drawn networks are a known fault of their own.
 TEST_F(MultiPatchHunt7, DISABLED_VerySkewQuadsAndUnevenlyDrawnQuadsFarOutLieOnTheSaddle)
 {
     expectSkewQuads({{10.0, 1.0, 0.0}, {-1.1, 3.0, 1e7}}, {kAsGiven, kOtherWay, kUneven});
@@ -346,14 +349,15 @@ TEST_F(MultiPatchHunt7, ASkewQuadWithASideBentBelowWhatLinesHoldIsTheSaddle)
     expectSlightlyBent({1e-11});
 }
 
-// With sagittas of 1e-7 to 1e-4 the quad stands 6.5e-3 to 2.3e-2 of its size off the saddle,
-// normals 0.040 to 0.089 rad off, in every drawing, reported as success, where the curves keep
-// to it within the sagitta: an arc is no line, so the quad is no quad of lines for its lines to
-// read their twist from (each falls back to the plain blend's, off by the factor √(1 + h²)), and
-// no ruling is crossed at both ends by lines, as before the quad's lines were read as its saddle.
-TEST_F(MultiPatchHunt7, DISABLED_ASkewQuadWithASlightlyBentSideLiesNearTheSaddle)
+// With sagittas of 1e-7 to 1e-2 the quad keeps to its saddle as its lines do, in every drawing:
+// its lines read their twist from the surface the quad's four curves span, of which the bilinear
+// patch of its lines is the case with no bend, and their sections and the arc's run along the
+// curves crossing them, bent as those are (read as a quad of lines only where every side was a
+// line, the quad stood 6.5e-3 to 2.3e-2 of its size off the saddle at sagittas of 1e-7 to 1e-4,
+// normals 0.040 to 0.089 rad).
+TEST_F(MultiPatchHunt7, ASkewQuadWithASlightlyBentSideLiesNearTheSaddle)
 {
-    expectSlightlyBent({1e-7, 1e-6, 1e-5, 1e-4});
+    expectSlightlyBent({1e-7, 1e-6, 1e-5, 1e-4, 2e-3, 5e-3, 1e-2});
 }
 
 // --- strips of lines on a hyperboloid of one sheet ------------------------------------------------
