@@ -856,7 +856,7 @@ std::optional<HeldSlope> slopeHeldAbout(const std::vector<SampledConstraint>& co
                                         const Vec& at, const Vec& m, double radius, double margin)
 {
     const Vec a = m.unitOrthogonal(), b = m.cross(a);
-    std::vector<Eigen::Vector3d> near; // across, across, height
+    std::vector<Eigen::Vector3d> near; // in the plane, then the height
     for (std::size_t c = 0; c < constraints.size(); ++c)
         if (c != k && c != j)
             for (const Vec& p : constraints[c].vertices) {
@@ -889,7 +889,7 @@ std::optional<HeldSlope> slopeHeldAbout(const std::vector<SampledConstraint>& co
 // a sheet climbs the sheet's slope, which the plane of samples within four spans of it holds to
 // within a twentieth of what they spread off it. None where the pair is no steeper so.
 std::optional<double> slopeClimbedPast(const std::vector<SampledConstraint>& constraints, std::size_t k, std::size_t j,
-                     const Overlap& pair, const Vec& m, double reach, double tolerance)
+                                       const Overlap& pair, const Vec& m, double reach, double tolerance)
 {
     const auto held = slopeHeldAbout(constraints, k, j, 0.5 * (pair.first + pair.second), m, 4.0 * reach, reach);
     if (!held)
@@ -904,14 +904,14 @@ std::optional<double> slopeClimbedPast(const std::vector<SampledConstraint>& con
 
 // Of the overlaps of constraint `k` with another over the plane of normal n that climb as a cliff
 // between the places the plane of normal `m` parts (standing upright, or far steeper than the
-// constraints about them hold), the one that plane parts least; none when it
-// lies over no place another constraint holds so. Places parted across by less than `reach`, the
-// span of the finest net, are one place to every net the plate builds: a rise between them past
-// their tolerances is a step no net takes but by swinging over whole spans beside it, however few
-// tolerances apart they lie (a point 1e-3 above a frame 3 tolerances inside its side stands the
-// unit square's plate 26 off its frame). Polyline spans near enough in the plane are
-// candidates, and their nearest places are then found on the curves themselves (Gauss–Newton in
-// the curves' parameters), so that a polyline's cut corner is not read as a height.
+// constraints about them hold), the one that plane parts least; none when it lies over no place
+// another constraint holds so. Places parted across by less than `reach`, the span of the finest
+// net, are one place to every net the plate builds: a rise between them past their tolerances is
+// a step no net takes but by swinging over whole spans beside it, however few tolerances apart
+// they lie (a point 1e-3 above a frame 3 tolerances inside its side stands the unit square's
+// plate 26 off its frame). Polyline spans near enough in the plane are candidates, and their
+// nearest places are then found on the curves themselves (Gauss–Newton in the curves'
+// parameters), so that a polyline's cut corner is not read as a height.
 std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constraints, std::size_t k, const Vec& n,
                                    const Vec& m, double reach)
 {
