@@ -830,6 +830,9 @@ Place placeOn(const SampledConstraint& c, double parameter)
 // heights further apart than their tolerances.
 struct Overlap {
     Vec first, second;
+    // The slope the other constraints hold about the two, where the pair is judged a cliff against
+    // it rather than standing upright.
+    std::optional<double> heldSlope;
 
     // How far apart the two lie in the plane of normal n.
     double partedIn(const Vec& n) const
@@ -839,15 +842,76 @@ struct Overlap {
     }
 };
 
+// The plane the constraints other than `k` and `j` hold about the place `at`, over the plane of
+// normal m: their samples within `radius` of it there, fitted by least squares, as the slope of
+// that plane and how far the samples spread off it. None where they do not hold the place on every
+// side by at least `margin`: samples along a line beside it (an edge beside a point near it) leave
+// the slope across them free.
+struct HeldSlope {
+    Eigen::Vector2d gradient;
+    double spread;
+};
+
+std::optional<HeldSlope> slopeHeldAbout(const std::vector<SampledConstraint>& constraints, std::size_t k, std::size_t j,
+                                        const Vec& at, const Vec& m, double radius, double margin)
+{
+    const Vec a = m.unitOrthogonal(), b = m.cross(a);
+    std::vector<Eigen::Vector3d> near; // in the plane, then the height
+    for (std::size_t c = 0; c < constraints.size(); ++c)
+        if (c != k && c != j)
+            for (const Vec& p : constraints[c].vertices) {
+                const Vec d = p - at;
+                const Eigen::Vector3d flat(d.dot(a), d.dot(b), d.dot(m));
+                if (flat.head<2>().norm() <= radius)
+                    near.push_back(flat);
+            }
+    constexpr int kDirections = 8;
+    for (int d = 0; d < kDirections; ++d) {
+        const double turn = 2.0 * std::numbers::pi * d / kDirections;
+        const Eigen::Vector2d towards(std::cos(turn), std::sin(turn));
+        if (std::none_of(near.begin(), near.end(), [&](const Eigen::Vector3d& p) { return p.head<2>().dot(towards) >= margin; }))
+            return std::nullopt;
+    }
+    Eigen::MatrixXd design(static_cast<Eigen::Index>(near.size()), 3);
+    Eigen::VectorXd heights(static_cast<Eigen::Index>(near.size()));
+    for (std::size_t i = 0; i < near.size(); ++i) {
+        design.row(static_cast<Eigen::Index>(i)) << 1.0, near[i].x(), near[i].y();
+        heights[static_cast<Eigen::Index>(i)] = near[i].z();
+    }
+    const Eigen::Vector3d plane = design.colPivHouseholderQr().solve(heights);
+    return HeldSlope{plane.tail<2>(), (design * plane - heights).lpNorm<Eigen::Infinity>()};
+}
+
+// The slope the constraints other than `k` and `j` hold about a pair of their places, where the
+// plate climbing between the two would stand off the plane they hold by far more than they spread
+// off it: over a span of its finest net (`reach`) it climbs the pair's slope in excess of theirs,
+// and that height against ten times their spread and the pair's tolerance is a cliff. A pair on
+// a sheet climbs the sheet's slope, which the plane of samples within four spans of it holds to
+// within a twentieth of what they spread off it. None where the pair is no steeper so.
+std::optional<double> slopeClimbedPast(const std::vector<SampledConstraint>& constraints, std::size_t k, std::size_t j,
+                                       const Overlap& pair, const Vec& m, double reach, double tolerance)
+{
+    const auto held = slopeHeldAbout(constraints, k, j, 0.5 * (pair.first + pair.second), m, 4.0 * reach, reach);
+    if (!held)
+        return std::nullopt;
+    const Vec a = m.unitOrthogonal(), b = m.cross(a);
+    const Vec apart = pair.first - pair.second;
+    const double excess = std::abs(apart.dot(m) - held->gradient.dot(Eigen::Vector2d(apart.dot(a), apart.dot(b)))) - tolerance;
+    if (!(excess * reach > 10.0 * (held->spread + tolerance) * pair.partedIn(m)))
+        return std::nullopt;
+    return held->gradient.norm();
+}
+
 // Of the overlaps of constraint `k` with another over the plane of normal n that climb as a cliff
-// between the places the plane of normal `m` parts, the one that plane parts least; none when it
-// lies over no place another constraint holds so. Places parted across by less than `reach`, the
-// span of the finest net, are one place to every net the plate builds: a rise between them past
-// their tolerances is a step no net takes but by swinging over whole spans beside it, however few
-// tolerances apart they lie (a point 1e-3 above a frame 3 tolerances inside its side stands the
-// unit square's plate 26 off its frame). Polyline spans near enough in the plane are
-// candidates, and their nearest places are then found on the curves themselves (Gauss–Newton in
-// the curves' parameters), so that a polyline's cut corner is not read as a height.
+// between the places the plane of normal `m` parts (standing upright, or far steeper than the
+// constraints about them hold), the one that plane parts least; none when it lies over no place
+// another constraint holds so. Places parted across by less than `reach`, the span of the finest
+// net, are one place to every net the plate builds: a rise between them past their tolerances is
+// a step no net takes but by swinging over whole spans beside it, however few tolerances apart
+// they lie (a point 1e-3 above a frame 3 tolerances inside its side stands the unit square's
+// plate 26 off its frame). Polyline spans near enough in the plane are candidates, and their
+// nearest places are then found on the curves themselves (Gauss–Newton in the curves'
+// parameters), so that a polyline's cut corner is not read as a height.
 std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constraints, std::size_t k, const Vec& n,
                                    const Vec& m, double reach)
 {
@@ -894,9 +958,12 @@ std::optional<Overlap> overlapOver(const std::vector<SampledConstraint>& constra
                 }
                 const double gap = (flat(p.point) - flat(q.point)).norm();
                 const double rise = std::abs((p.point - q.point).dot(n));
-                const Overlap found{p.point, q.point};
-                if (gap <= across && rise > tolerance && rise > kCliffSlope * found.partedIn(m) &&
-                    (!least || found.partedIn(m) < least->partedIn(m)))
+                Overlap found{p.point, q.point, std::nullopt};
+                if (gap > across || rise <= tolerance || (least && found.partedIn(m) >= least->partedIn(m)))
+                    continue;
+                if (rise <= kCliffSlope * found.partedIn(m))
+                    found.heldSlope = slopeClimbedPast(constraints, k, j, found, m, reach, tolerance);
+                if (rise > kCliffSlope * found.partedIn(m) || found.heldSlope)
                     least = found;
             }
     }
@@ -942,7 +1009,10 @@ std::optional<std::string> contradiction(const std::vector<SampledConstraint>& s
             text << "The constraints contradict: two of them lie " << std::abs((overlap->first - overlap->second).dot(over))
                  << " apart in height over one place of " << name << ", and the plate's plane parts them by only "
                  << overlap->partedIn(n) << ", less than the span " << finestSpan
-                 << " of its finest net: no plate meets both but as a cliff";
+                 << " of its finest net";
+            if (overlap->heldSlope)
+                text << ", where the constraints about them hold a slope of " << *overlap->heldSlope;
+            text << ": no plate meets both but as a cliff";
             return text.str();
         }
     }

@@ -163,7 +163,7 @@ void RBFThinPlateSpline::SetUsePolynomialTerms(bool on)
     fitted = false;
 }
 
-bool RBFThinPlateSpline::fit(double regularization, bool usePolynomialTerms, bool capCondition)
+bool RBFThinPlateSpline::fit(double regularization, bool usePolynomialTerms, bool storedNumbers)
 {
     fitted = false;
     if (!ValidateConstraintSystem()) {
@@ -197,6 +197,14 @@ bool RBFThinPlateSpline::fit(double regularization, bool usePolynomialTerms, boo
             owners.push_back(&c);
         }
     }
+    // The radial columns in units of the spread: φ(r / s) = φ(r) / s² − (r / s)² ln s, whose
+    // second term the radial weights, blind to quadratics, never see. So the stored regularisation
+    // and condition cap weigh the same against the data at every size: added to φ(r) itself, the
+    // stored 1e-12 held a cloud of size 1e-4 off its points by a ten-thousandth of its size, one of
+    // size 1 by rounding. A caller's regularisation is a stiffness in model units (an N-sided fill's
+    // is held against the tolerance a designer asks in them), added to φ(r) as given.
+    const double radialUnit = 1.0 / (polynomialFrame[2] * polynomialFrame[2]);
+    const double diagonal = storedNumbers ? regularization : regularization * radialUnit;
     const int m = static_cast<int>(rows.size());
     const int p = usePolynomialTerms ? 6 : 0;
     Eigen::MatrixXd a = Eigen::MatrixXd::Zero(m + p, n + p);
@@ -205,7 +213,8 @@ bool RBFThinPlateSpline::fit(double regularization, bool usePolynomialTerms, boo
         const RBFConstraint& c = *owners[i];
         const double w = c.weight;
         for (int j = 0; j < n; ++j) {
-            a(i, j) = w * combine(rows[i].first, radial(c.position.x() - centers[j].x(), c.position.y() - centers[j].y()));
+            a(i, j) = w * radialUnit *
+                      combine(rows[i].first, radial(c.position.x() - centers[j].x(), c.position.y() - centers[j].y()));
         }
         const auto mono = monomials(c.position.x(), c.position.y(), polynomialFrame);
         for (int k = 0; k < p; ++k) {
@@ -221,9 +230,9 @@ bool RBFThinPlateSpline::fit(double regularization, bool usePolynomialTerms, boo
         }
     }
     for (int j = 0; j < n; ++j) {
-        a(centreRows[j], j) += regularization;
+        a(centreRows[j], j) += diagonal;
     }
-    if (capCondition) {
+    if (storedNumbers) {
         const Eigen::VectorXd singular = Eigen::BDCSVD<Eigen::MatrixXd>(a).singularValues();
         const double condition = singular[singular.size() - 1] > 1e-15
                                      ? singular[0] / singular[singular.size() - 1]
@@ -238,7 +247,9 @@ bool RBFThinPlateSpline::fit(double regularization, bool usePolynomialTerms, boo
     if (!x.allFinite()) {
         return false;
     }
-    weights.assign(x.data(), x.data() + n);
+    weights.clear();
+    for (int j = 0; j < n; ++j)
+        weights.push_back(x[j] * radialUnit);
     polynomial.fill(0.0);
     for (int k = 0; k < p; ++k) {
         polynomial[k] = x[n + k];

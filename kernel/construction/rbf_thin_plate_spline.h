@@ -61,14 +61,17 @@ public:
     // At least 3 position constraints.
     bool ValidateConstraintSystem() const;
 
-    // Least squares by a rank-revealing factorisation, regularisation added on the radial diagonal.
+    // Least squares by a rank-revealing factorisation, regularisation added on the radial diagonal
+    // as given, in model units.
     // False without 3 position constraints or for a failed solve. The domain becomes the
     // constraints' x-y box widened by 10 % each way. Without the polynomial terms the field is
     // radial functions alone: it no longer reproduces quadratic (not even affine) data exactly.
     bool Fit(double regularization, bool usePolynomialTerms);
-    // Fit with the stored numbers below. When the system's condition number (its largest over its
-    // smallest singular value) exceeds the stored cap, the stored regularisation grows tenfold, for
-    // this fit and later ones, and is added to the radial diagonal once more before the solve.
+    // Fit with the stored numbers below, which weigh with the radial functions in units of the
+    // centres' spread, so that a cloud is fitted alike at every size. When the system's condition
+    // number (its largest over its smallest singular value) exceeds the stored cap, the stored
+    // regularisation grows tenfold, for this fit and later ones, and is added to the radial
+    // diagonal once more before the solve.
     bool Fit();
     // What Fit() uses: the regularisation (1e-12 unless set) and the condition cap (1e12 unless set);
     // storing them leaves the field as fitted.
@@ -106,7 +109,7 @@ public:
     bool FillNSidedBoundary(const BoundaryInfo& info, int numSides, const std::vector<RBFConstraint>& extra);
 
 private:
-    bool fit(double regularization, bool usePolynomialTerms, bool capCondition);
+    bool fit(double regularization, bool usePolynomialTerms, bool storedNumbers);
 
     std::vector<RBFConstraint> constraints;
     std::vector<foundation::Point3D> centers;

@@ -375,10 +375,10 @@ TEST_F(FillHunt3, CoonsNeighboursFacingEitherWayGiveOnePatch)
 }
 
 // 1,000 scattered points of a tilted plane or of the sheet z = 0.1 sin(1.5 x) cos(1.2 y) + 0.05 x y
-// over [-1, 1]², every 50th with a second a tolerance (1e-6) from it along the sheet, placed at
-// the origin or 1e4 out; when asked, one more point 3 tolerances above the 500th over one place
-// along z.
-std::vector<orn::foundation::Point3D> thousandPoints(bool plane, const Eigen::Vector3d& shift, bool contradict)
+// over [-1, 1]², every 50th with a second `pairedAt` from it along the sheet, placed at the origin
+// or 1e4 out; when asked, one more point 3 tolerances above the 500th over one place along z.
+std::vector<orn::foundation::Point3D> thousandPoints(bool plane, const Eigen::Vector3d& shift, bool contradict,
+                                                    double pairedAt = 1e-6)
 {
     const auto height = [plane](double x, double y) {
         return plane ? 0.15 * x - 0.1 * y : 0.1 * std::sin(1.5 * x) * std::cos(1.2 * y) + 0.05 * x * y;
@@ -389,7 +389,7 @@ std::vector<orn::foundation::Point3D> thousandPoints(bool plane, const Eigen::Ve
         const double x = random.uniform(-1, 1), y = random.uniform(-1, 1);
         held.emplace_back(Eigen::Vector3d(x, y, height(x, y)) + shift);
         if (held.size() % 50 == 0)
-            held.emplace_back(Eigen::Vector3d(x + 1e-6, y, height(x + 1e-6, y)) + shift);
+            held.emplace_back(Eigen::Vector3d(x + pairedAt, y, height(x + pairedAt, y)) + shift);
     }
     if (contradict)
         held.emplace_back(held[500].x(), held[500].y(), held[500].z() + 3e-6);
@@ -421,62 +421,49 @@ double offTiltedPlane(const orn::geometry::plate::GeomPlateSurface& plate, const
 }
 
 // Plates through 1,000 points alone (no frame), of the plane and of the sheet, at the origin and
-// 1e4 out: every point lies on the plate within its tolerance (measured here, at its foot), and
-// the plate through the plane's points is the plane over every cell. On the sheet, the point 3
-// tolerances above another over one place (no graph of slope under 0.2 comes within a tolerance
-// of both) is refused, naming the miss.
+// 1e4 out, their pairs a tolerance apart or 1e-3 apart (climbing the sheet past the tolerances
+// between them, as the points about them do): every point lies on the plate within its tolerance
+// (measured here, at its foot), and the plate through the plane's points is the plane over every
+// cell. The point 3 tolerances above another over one place is refused as contradicting, naming
+// its height: on the plane the pair's slope over the plate's plane (5.5) is no wall's, but the
+// points about them hold the plane's, and a plate meeting both stood 0.20 off the plane, its normal
+// leaning 1.48 rad from the plane's beside them.
 TEST_F(FillHunt3, PlatesThroughAThousandPointsMeetThemOrAreRefused)
 {
     for (const bool plane : {true, false})
         for (const double far : {0.0, 1e4})
-            for (const bool contradict : {false, true}) {
-                if (plane && contradict)
-                    continue; // made as a cliff: see the disabled test below
-                SCOPED_TRACE(std::string(plane ? "plane" : "sheet") + (far > 0 ? ", far out" : "") +
-                             (contradict ? ", contradicting" : ""));
-                const Eigen::Vector3d shift(far, -0.5 * far, 0.25 * far);
-                const auto held = thousandPoints(plane, shift, contradict);
-                const auto plate = plateThrough(held);
-                const bool built = plate->buildSurface();
-                if (contradict) {
-                    EXPECT_FALSE(built) << "two points 3 tolerances apart over one place are both met";
-                    EXPECT_FALSE(plate->getError().empty());
-                    continue;
+            for (const double pairedAt : {1e-6, 1e-3})
+                for (const bool contradict : {false, true}) {
+                    SCOPED_TRACE(std::string(plane ? "plane" : "sheet") + (far > 0 ? ", far out" : "") + ", paired at " +
+                                 std::to_string(pairedAt) + (contradict ? ", contradicting" : ""));
+                    const Eigen::Vector3d shift(far, -0.5 * far, 0.25 * far);
+                    const auto held = thousandPoints(plane, shift, contradict, pairedAt);
+                    const auto plate = plateThrough(held);
+                    const bool built = plate->buildSurface();
+                    if (contradict) {
+                        if (built) {
+                            ADD_FAILURE() << "made, standing " << (plane ? offTiltedPlane(*plate, shift) : 0.0)
+                                          << " off the plane";
+                            continue;
+                        }
+                        const std::string& error = plate->getError();
+                        const auto at = error.find("The constraints contradict: two of them lie ");
+                        ASSERT_NE(at, std::string::npos) << error;
+                        EXPECT_NEAR(std::stod(error.substr(at + 44)), 3e-6, 1e-7) << error;
+                        continue;
+                    }
+                    ASSERT_TRUE(built) << plate->getError();
+                    double worst = 0.0;
+                    for (const auto& p : held) {
+                        const auto [u, v] = plate->parameterOf(p);
+                        worst = std::max(worst, (plate->pointAt(u, v).asVector() - p.asVector()).norm());
+                    }
+                    EXPECT_LE(worst, 1e-6 + 1e-15 * far) << "a point is missed";
+                    if (plane) {
+                        EXPECT_LE(offTiltedPlane(*plate, shift), 1e-8 + 1e-15 * far)
+                            << "the plate through a plane's points leaves the plane";
+                    }
                 }
-                ASSERT_TRUE(built) << plate->getError();
-                double worst = 0.0;
-                for (const auto& p : held) {
-                    const auto [u, v] = plate->parameterOf(p);
-                    worst = std::max(worst, (plate->pointAt(u, v).asVector() - p.asVector()).norm());
-                }
-                EXPECT_LE(worst, 1e-6 + 1e-15 * far) << "a point is missed";
-                if (plane) {
-                    EXPECT_LE(offTiltedPlane(*plate, shift), 1e-8 + 1e-15 * far)
-                        << "the plate through a plane's points leaves the plane";
-                }
-            }
-}
-
-// WRONG SUCCESS. The plane's 1,000 points with one more 3e-6 above the 500th along z are made, all
-// met within 7.9e-7, but as a cliff: the plate stands 0.20 off the plane (for data 3e-6 off it)
-// and its normal leans 1.48 rad from the plane's beside that point. Over the plate's own plane,
-// tilted 0.18 rad from z, the two points lie 5.4e-7 apart across and 2.95e-6 in height, far less
-// than a span of the finest net (2 / 64) apart, so the contradiction check now weighs the pair, but
-// their slope, 5.5, is under the check's cliff slope of 20, which lets a point beside an edge on
-// the edge's own steep slope be made: the pair alone does not tell the two apart, the flat slope
-// the other points hold about them does. (On the sheet the same point is refused, as missed by
-// 2e-6.) Kept disabled until the check weighs a pair's slope against the one its neighbours hold.
-TEST_F(FillHunt3, DISABLED_APlateThroughAPointJustAboveAnotherIsRefusedNotMadeAsACliff)
-{
-    for (const double far : {0.0, 1e4}) {
-        const Eigen::Vector3d shift(far, -0.5 * far, 0.25 * far);
-        const auto plate = plateThrough(thousandPoints(true, shift, true));
-        if (plate->buildSurface()) {
-            ADD_FAILURE() << "made, standing " << offTiltedPlane(*plate, shift) << " off the plane";
-        } else {
-            EXPECT_NE(plate->getError().find("contradict"), std::string::npos) << plate->getError();
-        }
-    }
 }
 
 // The RBF patch over a planar loop of 5, 12 and 20 lines (a convex polygon on a tilted plane):

@@ -347,12 +347,10 @@ TEST(RbfThinPlateSpline, StoredNumbersAndThePolynomialSwitchRuleTheStoredFit)
 // Clouds of 200 and 700 points of the wave, quadric and plane sheets, scattered or on a grid, at
 // sizes 1e-4, 1 and 1e5, at the origin or a thousand sizes out: the fit meets every point to
 // rounding, and between them its height error over a 61 × 61 lattice of the points' box, relative
-// to the size, is the same at every size. Disabled: the regularisation is the caller's, added to
-// φ in model units, so a cloud of size 1e-4 misses its points by 1e-4 of its size and one of size
-// 1e5 stands 1.6 times further off its sheet. Weighing it in units of the centres' spread makes
-// every size alike, but an N-sided fill of arcs of radius 3 then misses its sides by 7.2e-4 where
-// it met the 7e-4 a designer asks by default: the setting's meaning would change with the size.
-TEST(RbfThinPlateSpline, DISABLED_DenseCloudsAreFittedAlikeAtEverySizeAndPlace)
+// to the size, is the same at every size, with the stored numbers. Regularised in model units of
+// φ, a cloud of size 1e-4 missed its points by 1e-4 of its size and one of size 1e5 stood 1.6
+// times further off its sheet.
+TEST(RbfThinPlateSpline, DenseCloudsAreFittedAlikeAtEverySizeAndPlace)
 {
     for (const auto& [seed, n] : {std::pair{6701u, 200}, std::pair{6702u, 700}}) {
         double atUnit = -1.0;

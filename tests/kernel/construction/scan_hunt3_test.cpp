@@ -92,7 +92,9 @@ TiltedPatch tiltedPatch(HardInputRandom& random, bool sphere)
     const Eigen::Vector3d first = patch.up.cross(any).normalized(), second = patch.up.cross(first);
     patch.along = std::cos(spin) * first + std::sin(spin) * second;
     patch.side = patch.along.cross(patch.up);
-    patch.centre = patch.size * Eigen::Vector3d(random.uniform(-5, 5), random.uniform(-5, 5), random.uniform(-5, 5));
+    // Braces draw the coordinates in the order written whatever the compiler (the arguments of a
+    // call in parentheses are drawn in the compiler's own order, giving each its own cloud).
+    patch.centre = patch.size * Eigen::Vector3d{random.uniform(-5, 5), random.uniform(-5, 5), random.uniform(-5, 5)};
     return patch;
 }
 
@@ -116,10 +118,10 @@ Cloud cloudOn(const TiltedPatch& patch, HardInputRandom& random, int n, double n
         cloud.hole = {random.uniform(-0.4, 0.4), random.uniform(-0.4, 0.4)};
         cloud.hole_radius = random.uniform(0.2, 0.4);
     }
-    const Eigen::Vector2d cluster(random.uniform(-0.6, 0.6), random.uniform(-0.6, 0.6));
+    const Eigen::Vector2d cluster{random.uniform(-0.6, 0.6), random.uniform(-0.6, 0.6)};
     const int distinct = sampling == Sampling::GivenTwice || sampling == Sampling::ATolerancePart ? n / 2 : n;
     while (static_cast<int>(cloud.where.size()) < distinct) {
-        Eigen::Vector2d ab(random.uniform(-1, 1), random.uniform(-1, 1));
+        Eigen::Vector2d ab{random.uniform(-1, 1), random.uniform(-1, 1)};
         if (sampling == Sampling::Clustered && cloud.where.size() % 2 == 0)
             ab = (cluster + 0.1 * ab).cwiseMax(-1).cwiseMin(1);
         if ((ab - cloud.hole).norm() < cloud.hole_radius)
@@ -224,14 +226,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ScanCase{"SphereATolerancePart", true, 500, 1e-4, Sampling::ATolerancePart, {60000u, 60001u}}),
     [](const testing::TestParamInfo<ScanCase>& drawn) { return std::string(drawn.param.name); });
 
-// 400 points scattered over a cylinder's patch of radius 87 (seed 60001, its middle normal 17° off
-// z): built by clang the surface stands 1.09e-2 of the radius off the cylinder at patch
-// coordinates (−0.79, −0.24), 0.59 of the points' spacing from the nearest, against the 8.8e-3
-// (5e-3 of the points' extent) and the noise it is held to, and is reported as success; built by
-// gcc it keeps within 2.9e-3 there. The sheet bulges between fit points by an amount the
-// compiler's rounding changes fourfold, as far as measured: the dense Hermite system over 400
-// points solved to different interpolants; not measured further.
-TEST_F(ScanHunt3, DISABLED_ACylinderCloudKeepsToItWhateverTheCompiler)
+// WRONG SUCCESS. 400 points scattered over a cylinder's patch of radius 87 (seed 60001, its middle
+// normal 17° off z): the surface stands 1.09e-2 of the radius off the cylinder at patch coordinates
+// (−0.79, −0.24), 0.59 of the points' spacing from the nearest, against the 9.6e-3 (5e-3 of the
+// points' extent and three times the noise) it is held to, and is reported as success, built by
+// gcc or clang alike. (Each compiler once drew its own cloud: the coordinates of a vector drawn in
+// parentheses come in the compiler's order; gcc's cloud kept within 2.9e-3.) The Hermite solve is
+// not the cause: its relative residual is 1e-13 and its condition 3.6e8 under both. The height
+// fit is: it strays 0.945 from the implicit surface between the points, 3.9e-3 of the sample
+// box's diagonal, which the 5e-3 of it the surface may stray admits, leaving no room for the
+// implicit surface's own miss of the cylinder.
+TEST_F(ScanHunt3, DISABLED_ACylinderCloudKeepsToItBetweenItsPoints)
 {
     expectOnThePatch({"CylinderScattered", false, 400, 1e-4, Sampling::Scattered, {60001u}});
 }
@@ -258,11 +263,11 @@ TEST_F(ScanHunt3, CloudsPastTheLimitAreRefusedNamingIt)
 std::vector<int> squareLoopWithAGap(std::uint64_t seed, double size, double gap, double* extent)
 {
     HardInputRandom random(seed);
-    const Eigen::Matrix3d turn = Eigen::Quaterniond(random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1),
-                                                    random.uniform(-1, 1))
+    const Eigen::Matrix3d turn = Eigen::Quaterniond{random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1),
+                                                    random.uniform(-1, 1)}
                                      .normalized()
                                      .toRotationMatrix();
-    const Eigen::Vector3d shift = size * Eigen::Vector3d(random.uniform(-10, 10), random.uniform(-10, 10), random.uniform(-10, 10));
+    const Eigen::Vector3d shift = size * Eigen::Vector3d{random.uniform(-10, 10), random.uniform(-10, 10), random.uniform(-10, 10)};
     const auto at = [&](double x, double y, double z) { return Eigen::Vector3d(turn * (size * Eigen::Vector3d(x, y, z)) + shift); };
     const std::vector<std::pair<Eigen::Vector3d, Eigen::Vector3d>> sides{{at(0, 0, 0), at(1, 0, 0)},
                                                                         {at(1, 0, 0), at(1, 1, 0)},
