@@ -256,9 +256,10 @@ constexpr double kCrossingFadeSine = 0.05;
 constexpr double kSquareLean = 1e-24;
 constexpr double kSquareLeanRoundings = 16;
 // The sections across a curve are squashed (see section_shape) as far as the surface is swept
-// along the crossing lines and the cross tangent leans off square to them, the lean counting in
-// full from about kSquashLean: a curve square to the lines to rounding (a cylinder's rim cut
-// square) keeps its circles, which are the lines themselves. Below kLeastSweptSquash the
+// along the crossing lines and the cross tangent, or the direction the section leaves along,
+// leans off square to them, the lean counting in full from about kSquashLean: a curve square to
+// the lines to rounding (a cylinder's rim cut square) keeps its circles along them, which are the
+// lines themselves. Below kLeastSweptSquash the
 // sections keep their circles (a sphere's crossing curves carry its normal by a share of about
 // 1e-7). A squashed section along the lines themselves has its ratio held at kLeastSquashRatio.
 constexpr double kSquashLean = 1e-6;
@@ -1124,22 +1125,27 @@ RibbonFrame Ribbon::frame(double s) const
     const double sine_squared = result.tangent.cross(result.crossing).squaredNorm();
     const double rounded_lean =
         kSquareLeanRoundings * std::numeric_limits<double>::epsilon() * result.position.norm() / length_;
-    if (swept_weight > 0.0 && lean * lean > std::max(kSquareLean, rounded_lean * rounded_lean) * sine_squared) {
-        const double along = normalCurvature(evaluation, result.normal);
+    if (!(swept_weight > 0.0))
+        return result;
+    const double along = normalCurvature(evaluation, result.normal);
+    const double excess = (1.0 - run_on) * twist_excess_start_ + run_on * twist_excess_end_;
+    if (lean * lean > std::max(kSquareLean, rounded_lean * rounded_lean) * sine_squared) {
         double swept = along * lean * lean / sine_squared;
-        const double excess = (1.0 - run_on) * twist_excess_start_ + run_on * twist_excess_end_;
         if (excess != 0.0)
             swept -= 2.0 * lean * excess / std::sqrt(sine_squared);
         result.cross_curvature = swept_weight * swept + (1.0 - swept_weight) * result.cross_curvature;
-        // Its section across the curve is the section square to the lines stretched by 1 / |lean|
-        // (see ribbon.h), squashed as far as the surface is swept; one that twists otherwise along
-        // the curve is not swept, and its sections keep their circles, as do those bent towards
-        // the crossing curves.
-        if (excess == 0.0 && swept_weight > kLeastSweptSquash && std::abs(along) * length_ > kLeastSquashTurn &&
-            !bends_sections(1.0) && !bends_sections(-1.0)) {
-            result.section_squash = swept_weight;
-            result.square_curvature = along / sine_squared;
-        }
+    }
+    // Its section across the curve is the section square to the lines stretched by 1 / |lean|
+    // (see ribbon.h), squashed as far as the surface is swept; one that twists otherwise along
+    // the curve is not swept, and its sections keep their circles, as do those bent towards the
+    // crossing curves. Where the lines cross the curve square, the section along them is the
+    // line itself, which section_shape reads off its lean; a section leaning off them (along a
+    // cross direction averaged over a long reach) is squashed as where they cross aslant: held
+    // to its circle there, it jumped as the lean passed the rounding and creased the patch.
+    if (excess == 0.0 && swept_weight > kLeastSweptSquash && std::abs(along) * length_ > kLeastSquashTurn &&
+        !bends_sections(1.0) && !bends_sections(-1.0)) {
+        result.section_squash = swept_weight;
+        result.square_curvature = along / sine_squared;
     }
     return result;
 }
@@ -1610,13 +1616,13 @@ std::pair<double, double> Ribbon::section_shape(const RibbonFrame& at, const Eig
         return {at.cross_curvature, 1.0};
     const Eigen::Vector3d square = at.normal.cross(at.crossing);
     const double own_lean = at.cross_tangent.dot(square);
-    const double lean_fourth = std::pow(own_lean / kSquashLean, 4);
+    const double lean = leaving.dot(square);
+    const double lean_fourth = std::pow(std::max(std::abs(own_lean), std::abs(lean)) / kSquashLean, 4);
     const double squash = at.section_squash * lean_fourth / (1.0 + lean_fourth);
     if (!(squash > kLeastSweptSquash))
         return {at.cross_curvature, 1.0};
     // A section along the lines themselves is one of them: its ratio is held off zero, where its
     // curvature is the rounding of the curvature across.
-    const double lean = leaving.dot(square);
     return {at.cross_curvature + squash * at.square_curvature * (lean * lean - own_lean * own_lean),
             std::max(kLeastSquashRatio, 1.0 - squash * (1.0 - std::abs(lean)))};
 }

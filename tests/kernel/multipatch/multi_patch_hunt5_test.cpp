@@ -398,30 +398,26 @@ TEST_F(MultiPatchHunt5, DISABLED_ASphereZoneCIsItsFacesOnly)
 
 // Bands of one row three and four faces round are made with the faces drawn, traced as drawn,
 // every seam closed (within 1.5e-10 of the size, normals within 5e-5 rad, each side off the rim
-// paired with the patch across it), but a cone four round widening from 1 to 2.57 stands 3.5e-3
-// of its base radius off it (normals 0.014 rad off), against the 1e-3 the README gives; the
-// torus's inner side four round, 3.9e-3 of the tube's radius (0.021 rad); and a cone three round
-// narrowing from 1 to 0.2 (seed 50004), halved along its narrow rim and cut into eight patches,
-// 0.14 off, its normals up to 1.44 rad off and a patch folding, all reported as success: the
-// three four-sided pieces over the wide rim's thirds stand 0.09 to 0.14 off, the five
-// three-sided ones 2.5e-3 to 7.2e-3. The fold is in the fourth patch (the one 0.14 off), a pleat
-// along a line of its square from (0.44, 0.30) to (0.56, 0.69), running from its domain's corner
-// of 160°: across it the points swing 0.017 of the radius and back, the derivatives rise to 17
-// times those beside it, and the normal turns over across a strip 2e-3 of the square wide. The
-// build's check reads the map at points 1/24 of the square apart and splits a cell only where
-// those points bound its facing badly; they lie off the strip and turn smoothly (the normal
-// nearly a right angle off the cone beside it, yet within one of a side's), so no cell is split
-// and no sample folds. Six and nine faces round keep within 1.2e-4.
+// paired with the patch across it) and no patch folding, but a cone four round widening from 1 to
+// 2.57 stands 3.5e-3 of its base radius off it (normals 6.5e-3 rad off), against the 1e-3 the
+// README gives; the torus's inner side four round, 3.9e-3 of the tube's radius (0.021 rad); and a
+// cone three round narrowing from 1 to 0.2 (seed 50004), its three faces uncut, 0.0158 off
+// (normals 0.125 rad off), the four-sided patches over the wide rim reaching across a short side's
+// strip at four times its length. Six and nine faces round keep within 1.2e-4.
 TEST_F(MultiPatchHunt5, DISABLED_BandsOfThreeOrFourFacesRoundLieOnTheirSurface)
 {
     expectBandsOnTheirSurface(Hunt5BandShape::Cone, Hunt5Leaving::None, {50001u, 50004u}, kBand);
     expectBandsOnTheirSurface(Hunt5BandShape::TorusSection, Hunt5Leaving::None, {50001u}, kTorusBand);
 }
 
-// The seams of that cone three round narrowing to 0.2, which the build halves along its narrow
-// rim and cuts into eight patches: every side off the rim is paired with the patch across it, and
-// each seam is closed and keeps the normal, drawn as given and the other way.
-TEST_F(MultiPatchHunt5, TheSeamsOfACutConeBandAreMeasuredAndClosed)
+// That cone three round narrowing to 0.2 (seed 50004), drawn as given and the other way: made
+// with its three faces uncut, every side off the rim paired with the patch across it, each seam
+// closed and keeping the normal, no patch folding, and within 0.02 of the radius of the cone and
+// 0.2 rad of its normals (as measured, 0.0158 and 0.125). A short side's strip, read across at four
+// times its length, once switched its sections between the lines' circles and their squashed
+// shape as the lean of its cross direction passed a millionth: a pleat 2e-3 of the square wide
+// where the normal turned over, which the patch check read past, its pieces 0.14 off and 1.44 rad.
+TEST_F(MultiPatchHunt5, TheNarrowConeBandIsMadeWithClosedSeamsAndNoFold)
 {
     HardInputRandom random(50004u);
     const Hunt5Network drawn = tolvane::test_support::hunt5Band(random, Hunt5BandShape::Cone, Hunt5Leaving::None);
@@ -432,9 +428,13 @@ TEST_F(MultiPatchHunt5, TheSeamsOfACutConeBandAreMeasuredAndClosed)
             tolvane::test_support::drawHuntNetwork(drawn.network, draw, HuntDrawing{false, false, other_way}));
         ASSERT_EQ(m.code, 0) << m.reason;
         const Judged j = judge(drawn, drawn.network, m.surface);
+        EXPECT_EQ(j.faces, 3);
         EXPECT_EQ(j.unpaired, 0) << "a seam goes unmeasured";
         EXPECT_LE(j.gap, 1e-7) << "a seam gapes";
         EXPECT_LE(j.seam_turn, 1e-4) << "a seam turns the normal";
+        EXPECT_EQ(j.folded, 0) << "a patch folds";
+        EXPECT_LE(j.off, 2e-2) << "a patch leaves the cone";
+        EXPECT_LE(j.angle, 0.2) << "a patch's normal leaves the cone's";
         EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
     }
 }
@@ -638,3 +638,4 @@ TEST_F(MultiPatchHunt5, ALineEndingAFewTolerancesFromACurveIsRefusedNamingItsEnd
 }
 
 } // namespace
+
