@@ -642,6 +642,20 @@ std::vector<std::optional<EndTwist>> endTwists(const CurveNetwork& network, cons
 // form in one direction.
 constexpr double kLeastLineSpread = 1e-4;
 
+// The row of Euler's formula for a direction at θ from the reference: the form's (a, b, c) weights.
+Eigen::RowVector3d eulerRow(double theta)
+{
+    const double c = std::cos(theta);
+    const double s = std::sin(theta);
+    return {c * c, 2 * c * s, s * s};
+}
+
+// The angle of a tangent direction from `reference` towards `second` in the node's plane.
+double angleIn(const Eigen::Vector3d& direction, const Eigen::Vector3d& reference, const Eigen::Vector3d& second)
+{
+    return std::atan2(direction.dot(second), direction.dot(reference));
+}
+
 // `twists` gives the ends' mean twists, read only where the node's curves leave the twist open.
 void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometry>& ends,
                        const std::function<std::vector<std::optional<EndTwist>>()>& twists_of)
@@ -660,10 +674,10 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
     Eigen::VectorXd samples(count);
     for (Eigen::Index k = 0; k < count; ++k) {
         const CurveEndGeometry& end = ends[static_cast<std::size_t>(k)];
-        const double theta = std::atan2(end.direction.dot(second), end.direction.dot(node.reference_direction));
+        const double theta = angleIn(end.direction, node.reference_direction, second);
         const double c = std::cos(theta);
         const double s = std::sin(theta);
-        rows.row(k) << c * c, 2 * c * s, s * s;
+        rows.row(k) = eulerRow(theta);
         twist_rows.row(k) << -c * s, c * c - s * s, c * s;
         samples(k) = end.curvature_vector.dot(n);
     }
@@ -794,6 +808,50 @@ double endLegRounding(const orn::geometry::Curve& curve, bool at_start, double p
     return leg > 0.0 ? kLegRoundingReach * std::numeric_limits<double>::epsilon() * place / (leg * leg) : 0.0;
 }
 
+// Where more than three curve ends leave a node along at least three lines, their bending across
+// the node's normal over-determines the one second form a C² surface has there: the end the form
+// fitted by least squares misses the most, by how much (times the network's size), and what the
+// curves' rounding and the node's tangent plane (its tangents leaving it by the sine `tilt`) leave
+// open there (over the size). Empty where the ends measure the form at most once in each part.
+struct FormMiss {
+    std::size_t end = 0;
+    double figure = 0.0;
+    double slack = 0.0;
+};
+
+std::optional<FormMiss> formMiss(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n, double tilt,
+                                 double size)
+{
+    if (ends.size() <= 3)
+        return std::nullopt;
+    const Eigen::Vector3d reference = (ends.front().direction - ends.front().direction.dot(n) * n).normalized();
+    const Eigen::Vector3d second = n.cross(reference);
+    const auto count = static_cast<Eigen::Index>(ends.size());
+    Eigen::MatrixXd rows(count, 3);
+    Eigen::VectorXd samples(count);
+    for (Eigen::Index k = 0; k < count; ++k) {
+        const CurveEndGeometry& end = ends[static_cast<std::size_t>(k)];
+        rows.row(k) = eulerRow(angleIn(end.direction, reference, second));
+        samples(k) = end.curvature_vector.dot(n);
+    }
+    Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> fit(rows.rows(), rows.cols());
+    fit.setThreshold(kLeastLineSpread);
+    fit.compute(rows);
+    if (fit.rank() < 3)
+        return std::nullopt;
+    const Eigen::VectorXd misses = samples - rows * fit.solve(samples);
+    FormMiss miss;
+    for (Eigen::Index k = 0; k < count; ++k) {
+        const CurveEndGeometry& end = ends[static_cast<std::size_t>(k)];
+        miss.slack = std::max(miss.slack, end.curvature_rounding + end.curvature_vector.norm() * tilt);
+        if (std::abs(misses(k)) * size > miss.figure) {
+            miss.figure = std::abs(misses(k)) * size;
+            miss.end = static_cast<std::size_t>(k);
+        }
+    }
+    return miss;
+}
+
 } // namespace
 
 CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_start)
@@ -865,7 +923,8 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         double beyond = 0.0; // times the network's size, past what is allowed
         double figure = 0.0; // times the network's size
         int node = -1;
-        std::pair<int, int> curves;
+        int curve = -1;
+        std::optional<int> along_with; // the curve leaving along one line with it, or none for the form's miss
         bool running_on = false;
     };
     std::optional<Jump> worst;
@@ -900,18 +959,28 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
                                                      (tilt + sine));
                 const double figure = std::abs((one.curvature_vector - other.curvature_vector).dot(n)) * size;
                 if (figure > allowed && (!worst || figure - allowed > worst->beyond))
-                    worst = Jump{figure - allowed, figure, id, {ends[a].first, ends[b].first},
+                    worst = Jump{figure - allowed, figure, id, ends[a].first, ends[b].first,
                                  one.direction.dot(other.direction) < 0.0};
             }
+        if (const auto miss = formMiss(geometry, n, tilt, size)) {
+            const double allowed = relative_tolerance + size * miss->slack;
+            if (miss->figure > allowed && (!worst || miss->figure - allowed > worst->beyond))
+                worst = Jump{miss->figure - allowed, miss->figure, id, ends[miss->end].first, std::nullopt, false};
+        }
     }
     if (!worst)
         return;
     std::ostringstream text;
     text.precision(3);
-    text << "No G2 surface passes node " << worst->node << ": the normal curvature along curves " << worst->curves.first
-         << " and " << worst->curves.second << ", which " << (worst->running_on ? "run on through" : "leave along one line from")
-         << " it, jumps by " << worst->figure << " times the network's size there, more than the seams' tolerance of "
-         << relative_tolerance;
+    text << "No G2 surface passes node " << worst->node << ": ";
+    if (!worst->along_with)
+        text << "the normal curvatures of its curves fit no one second form, curve " << worst->curve
+             << " missing the nearest by " << worst->figure;
+    else
+        text << "the normal curvature along curves " << worst->curve << " and " << *worst->along_with
+             << ", which " << (worst->running_on ? "run on through" : "leave along one line from") << " it, jumps by "
+             << worst->figure;
+    text << " times the network's size there, more than the seams' tolerance of " << relative_tolerance;
     throw std::runtime_error(text.str());
 }
 

@@ -24,6 +24,7 @@
 #include <numbers>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -333,6 +334,65 @@ TEST_F(MultiPatchGeometry, RoundedCubeIsRefusedNamingTheCurvatureItsFacesJumpBy)
         const std::size_t jump = m.reason.find("jumps by ");
         ASSERT_NE(jump, std::string::npos) << m.reason;
         EXPECT_NEAR(std::stod(m.reason.substr(jump + 9)), 2 * std::sqrt(3.0) / r, 5e-3 * 2 * std::sqrt(3.0) / r);
+    }
+}
+
+// A fan of three triangles round the origin, its curves leaving it at 0°, 45°, 90° and 135° along
+// the plane z = 0 to points of the sphere of radius ρ touching the plane there, closed by
+// great-circle arcs between their far ends. Drawn as great-circle arcs, it is that sphere's cap and
+// made on it. With the curves at 0° and 90° cubics that leave the origin straight (their first
+// three control points on one line) and reach their far ends along the sphere, the four bend
+// across the normal by 0, 1 / ρ, 0 and 1 / ρ, which no second form fits (Euler's formula gives
+// κ(0) + κ(90°) = κ(45°) + κ(135°)): refused, naming the node at the origin.
+TEST_F(MultiPatchGeometry, AFanWhoseCurvesFitNoOneSecondFormIsRefused)
+{
+    constexpr double rho = 2.0;
+    constexpr double reach = 0.5; // the arcs' angle at the sphere's centre
+    const Eigen::Vector3d centre(0, 0, rho);
+    for (const bool on_sphere : {true, false}) {
+        SCOPED_TRACE(on_sphere ? "on the sphere" : "two curves straight at the origin");
+        NetworkArrays network;
+        std::vector<Eigen::Vector3d> tips;
+        const auto arc = [&](const Eigen::Vector3d& a, const Eigen::Vector3d& b, int from, int to) {
+            const Eigen::Vector3d normal = (a - centre).cross(b - centre);
+            network.add(create_curve_arc_from_points(centre.x(), centre.y(), centre.z(), a.x(), a.y(), a.z(), b.x(),
+                                                     b.y(), b.z(), normal.x(), normal.y(), normal.z()),
+                        a, b, from, to);
+        };
+        for (int k = 0; k < 4; ++k) {
+            const double bearing = k * std::numbers::pi / 4;
+            const Eigen::Vector3d d(std::cos(bearing), std::sin(bearing), 0);
+            const Eigen::Vector3d tip = rho * std::sin(reach) * d + rho * (1 - std::cos(reach)) * Eigen::Vector3d::UnitZ();
+            tips.push_back(tip);
+            if (on_sphere || k % 2 != 0) {
+                arc(Eigen::Vector3d::Zero(), tip, 1, k + 2);
+                continue;
+            }
+            // Where the great circle's tangent at the tip meets the plane.
+            const Eigen::Vector3d meets = rho * (std::sin(reach) - std::tan(reach / 2) * std::cos(reach)) * d;
+            const std::array<Eigen::Vector3d, 4> control{Eigen::Vector3d::Zero(), 0.5 * meets, meets, tip};
+            std::vector<double> points;
+            for (const Eigen::Vector3d& p : control)
+                points.insert(points.end(), {p.x(), p.y(), p.z()});
+            network.add(create_curve_bezier(points.data(), 4), Eigen::Vector3d::Zero(), tip, 1, k + 2);
+        }
+        for (int k = 0; k < 3; ++k)
+            arc(tips[static_cast<std::size_t>(k)], tips[static_cast<std::size_t>(k) + 1], k + 2, k + 3);
+        const tolvane_test::Made m = tolvane_test::made(network);
+        if (on_sphere) {
+            ASSERT_EQ(m.code, 0) << m.reason;
+            const MultiPatchSurface& s = surface(m.surface);
+            for (int face = 0; face < s.num_faces(); ++face)
+                for (int i = 0; i <= 8; ++i)
+                    for (int j = 0; j <= 8; ++j)
+                        EXPECT_LT(std::abs((s.evaluate(face, i / 8.0, j / 8.0) - centre).norm() - rho), 1e-3 * rho);
+            EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+        } else {
+            EXPECT_NE(m.code, 0) << "made, though no G2 surface passes through its curves";
+            EXPECT_NE(m.reason.find("No G2 surface passes node 1: the normal curvatures of its curves fit no one second form"),
+                      std::string::npos)
+                << m.reason;
+        }
     }
 }
 
