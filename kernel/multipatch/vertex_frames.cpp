@@ -951,8 +951,8 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
                 const double sine = one.direction.cross(other.direction).norm();
                 if (!(sine < kLeastLineSpread))
                     continue;
-                // Along directions `sine` apart the form differs by up to twice that of its largest
-                // value, which neither curve's bending exceeds by much where the surface is G2.
+                // Along directions `sine` apart the form's values differ by up to about twice `sine`
+                // times its largest, which the curves' own bending bounds where the surface is G2.
                 const double allowed =
                     relative_tolerance + size * (one.curvature_rounding + other.curvature_rounding +
                                                  (one.curvature_vector.norm() + other.curvature_vector.norm()) *

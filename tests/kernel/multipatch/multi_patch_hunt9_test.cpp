@@ -489,7 +489,7 @@ TEST_F(MultiPatchHunt9, CurvesLeavingTheTangentPlaneAreRefused)
 
 // A plane turning into a cylinder along a line of the network: the curves crossing that line
 // have no curvature on one side and 1 / r on the other, so no G2 surface passes through them, and
-// every draw is refused naming a node on that line and the jump.
+// every draw is refused naming the node and the jump.
 TEST_F(MultiPatchHunt9, CurvesWithoutAG2SurfaceAreRefused)
 {
     const Figures f = drawAll(Hunt9Shape::PlaneIntoCylinder, 6, [](const Hunt9Net&, const Made& m) {
