@@ -193,6 +193,15 @@ constexpr int kSeamSamples = 8;
 constexpr double kSeamTurn = 1e-4;
 constexpr double kSeamCurvatureJump = 2e-2;
 
+// The diagonal of the curves' box, the network's size its seams' curvatures are judged by.
+double networkSize(const CurveMap& curves)
+{
+    orn::foundation::BoundingBox box;
+    for (const auto& entry : curves)
+        box.addBoundingBox(entry.second->getBoundingBox());
+    return box.diagonal().magnitude();
+}
+
 // Why the patch is not its face (it spills over its boundary or folds: the figure), or none;
 // std::runtime_error naming the face when the patch cannot be evaluated.
 std::optional<std::string> patchFault(const gregory_patch::GregoryPatch& patch, const std::string& face)
@@ -324,6 +333,7 @@ MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curve
 {
     try {
         estimate_node_frames(network_, curves_);
+        require_one_curvature_along_each_tangent(network_, curves_, networkSize(curves_), kSeamCurvatureJump);
         build(nodeRibbons(network_, curves_));
     } catch (const std::exception& error) {
         error_message_ = error.what();
@@ -344,6 +354,7 @@ MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curve
     try {
         // The node frames still order the curves round each node when the faces are found.
         estimate_node_frames(network_, curves_);
+        require_one_curvature_along_each_tangent(network_, curves_, networkSize(curves_), kSeamCurvatureJump);
         build(ribbonsFacingTheNetwork(network_, ribbons));
     } catch (const std::exception& error) {
         error_message_ = error.what();
@@ -522,10 +533,7 @@ void MultiPatchSurface::checkSeams() const
     for (const auto& entry : curves_)
         geometry.push_back(entry.second.get());
     const double gap_tolerance = network_topology::joint_tolerance(geometry);
-    orn::foundation::BoundingBox box;
-    for (const orn::geometry::Curve* curve : geometry)
-        box.addBoundingBox(curve->getBoundingBox());
-    const double size = box.diagonal().magnitude();
+    const double size = networkSize(curves_);
     for (const PatchBoundary& seam : find_patch_boundaries()) {
         const BoundaryMeasure m = measure_boundary(seam, kSeamSamples);
         const auto missed = [&](const std::string& what, double figure, double tolerance, double at) {

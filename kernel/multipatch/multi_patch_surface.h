@@ -63,7 +63,10 @@ public:
     // node frames give. A surface that cannot be built is not valid, with the reason in
     // error_message: the network closes no face, a face has fewer than three or more than eleven
     // sides, the geometry cannot carry a frame, no tangent plane holds the curves at some nodes
-    // (named: no G1 surface exists there), a face cannot be traced, a non-convex face has no
+    // (named: no G1 surface exists there), two curves running on through a node bend apart across
+    // its normal, or a node's curves bend in ways no one second form fits (the node, the curves
+    // and the figure named: no G2 surface exists there; see
+    // require_one_curvature_along_each_tangent), a face cannot be traced, a non-convex face has no
     // interior curve from a reflex corner that stays inside it (named), or a patch spills over its
     // boundary, folds or cannot be evaluated (its face named, with the figure, and with a notch's
     // tip standing within a thousandth of its size of a side across, named), or two patches meet

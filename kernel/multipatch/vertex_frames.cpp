@@ -30,20 +30,27 @@ namespace {
 // surface sampled or fitted by a designer hold their node's plane to far better than this.
 constexpr double kTangentPlaneTolerance = 1e-3;
 
-std::vector<CurveEndGeometry> endsAtNode(const CurveNetwork& network, const CurveMap& curves, int node_id)
+// Calls `visit(curve_id, at_start)` for every curve end at the node, in the order of its incident
+// curves, a closed curve's start before its end.
+void forEachEndAtNode(const CurveNetwork& network, int node_id, const std::function<void(int, bool)>& visit)
 {
-    std::vector<CurveEndGeometry> ends;
     std::set<int> seen;
     for (int curve_id : network.get_node(node_id).incident_curves) {
         if (!seen.insert(curve_id).second)
             continue; // a closed curve is listed twice; both of its ends are taken below
         const auto [start, end] = network.get_curve_endpoints(curve_id);
-        const orn::geometry::Curve& curve = *curves.at(curve_id);
         if (start == node_id)
-            ends.push_back(curve_end_geometry(curve, true));
+            visit(curve_id, true);
         if (end == node_id)
-            ends.push_back(curve_end_geometry(curve, false));
+            visit(curve_id, false);
     }
+}
+
+std::vector<CurveEndGeometry> endsAtNode(const CurveNetwork& network, const CurveMap& curves, int node_id)
+{
+    std::vector<CurveEndGeometry> ends;
+    forEachEndAtNode(network, node_id,
+                     [&](int curve_id, bool at_start) { ends.push_back(curve_end_geometry(*curves.at(curve_id), at_start)); });
     return ends;
 }
 
@@ -664,14 +671,27 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
 std::vector<std::optional<EndTwist>> endTwists(const CurveNetwork& network, const CurveMap& curves, int node_id)
 {
     std::vector<std::optional<EndTwist>> twists;
-    std::set<int> seen;
-    for (int curve_id : network.get_node(node_id).incident_curves)
-        if (seen.insert(curve_id).second) {
-            const auto [start, end] = network.get_curve_endpoints(curve_id);
-            for (int k = (start == node_id) + (end == node_id); k > 0; --k)
-                twists.push_back(endTwist(network, curves, node_id, curve_id));
-        }
+    forEachEndAtNode(network, node_id,
+                     [&](int curve_id, bool) { twists.push_back(endTwist(network, curves, node_id, curve_id)); });
     return twists;
+}
+
+// The sine of the angle within which curve ends leave a node along one line, measuring the node's
+// form in one direction.
+constexpr double kLeastLineSpread = 1e-4;
+
+// The row of Euler's formula for a direction at θ from the reference: the form's (a, b, c) weights.
+Eigen::RowVector3d eulerRow(double theta)
+{
+    const double c = std::cos(theta);
+    const double s = std::sin(theta);
+    return {c * c, 2 * c * s, s * s};
+}
+
+// The angle of a tangent direction from `reference` towards `second` in the node's plane.
+double angleIn(const Eigen::Vector3d& direction, const Eigen::Vector3d& reference, const Eigen::Vector3d& second)
+{
+    return std::atan2(direction.dot(second), direction.dot(reference));
 }
 
 // `twists` gives the ends' mean twists, read only where the node's curves leave the twist open.
@@ -692,10 +712,10 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
     Eigen::VectorXd samples(count);
     for (Eigen::Index k = 0; k < count; ++k) {
         const CurveEndGeometry& end = ends[static_cast<std::size_t>(k)];
-        const double theta = std::atan2(end.direction.dot(second), end.direction.dot(node.reference_direction));
+        const double theta = angleIn(end.direction, node.reference_direction, second);
         const double c = std::cos(theta);
         const double s = std::sin(theta);
-        rows.row(k) << c * c, 2 * c * s, s * s;
+        rows.row(k) = eulerRow(theta);
         twist_rows.row(k) << -c * s, c * c - s * s, c * s;
         samples(k) = end.curvature_vector.dot(n);
     }
@@ -703,8 +723,7 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
     // without other curves beside it) measure the form in one direction only: their rows differ
     // by about the angle between them, and solving for the form's other parts would divide the
     // samples' rounding by it, a twist of the size of the sides' own curvature where a plane has
-    // none. As for the normal, directions within 1e-4 rad of one line count as that line.
-    constexpr double kLeastLineSpread = 1e-4;
+    // none. As for the normal, directions within kLeastLineSpread of one line count as that line.
     const double mean = samples.mean();
     Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> fit(rows.rows(), rows.cols());
     fit.setThreshold(kLeastLineSpread);
@@ -807,6 +826,70 @@ bool straightToRounding(const orn::geometry::Curve& curve, const orn::geometry::
     return true;
 }
 
+// A control-point curve's second derivative at an end is a difference of its first control points
+// over the square of its end leg (from the end to the next control point), so their rounding,
+// eps |p| each, reads as a curvature of up to a few times eps |p| / leg²: far out, over an end span
+// a ten-thousandth of a curve drawn in many uneven spans, the ends of one wavy sheet's grid line
+// read curvatures 4 % apart, where the reach of its whole interval (see curve_end_geometry)
+// allowed 1e-3 of that.
+constexpr double kLegRoundingReach = 4.0;
+
+double endLegRounding(const orn::geometry::Curve& curve, bool at_start, double place)
+{
+    const auto* drawn = dynamic_cast<const orn::geometry::ParametricCurve*>(&curve);
+    if (drawn == nullptr || drawn->getControlPointCount() < 3)
+        return 0.0;
+    const int last = drawn->getControlPointCount() - 1;
+    const double leg = (drawn->getControlPoint(at_start ? 1 : last - 1).asVector() -
+                        drawn->getControlPoint(at_start ? 0 : last).asVector())
+                           .norm();
+    return leg > 0.0 ? kLegRoundingReach * std::numeric_limits<double>::epsilon() * place / (leg * leg) : 0.0;
+}
+
+// Where more than three curve ends leave a node along at least three lines, their bending across
+// the node's normal over-determines the one second form a C² surface has there: the end the form
+// fitted by least squares misses the most, by how much (times the network's size), and what the
+// curves' rounding and the node's tangent plane (its tangents leaving it by the sine `tilt`) leave
+// open there (over the size). Empty where the ends measure the form at most once in each part.
+struct FormMiss {
+    std::size_t end = 0;
+    double figure = 0.0;
+    double slack = 0.0;
+};
+
+std::optional<FormMiss> formMiss(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n, double tilt,
+                                 double size)
+{
+    if (ends.size() <= 3)
+        return std::nullopt;
+    const Eigen::Vector3d reference = (ends.front().direction - ends.front().direction.dot(n) * n).normalized();
+    const Eigen::Vector3d second = n.cross(reference);
+    const auto count = static_cast<Eigen::Index>(ends.size());
+    Eigen::MatrixXd rows(count, 3);
+    Eigen::VectorXd samples(count);
+    for (Eigen::Index k = 0; k < count; ++k) {
+        const CurveEndGeometry& end = ends[static_cast<std::size_t>(k)];
+        rows.row(k) = eulerRow(angleIn(end.direction, reference, second));
+        samples(k) = end.curvature_vector.dot(n);
+    }
+    Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> fit(rows.rows(), rows.cols());
+    fit.setThreshold(kLeastLineSpread);
+    fit.compute(rows);
+    if (fit.rank() < 3)
+        return std::nullopt;
+    const Eigen::VectorXd misses = samples - rows * fit.solve(samples);
+    FormMiss miss;
+    for (Eigen::Index k = 0; k < count; ++k) {
+        const CurveEndGeometry& end = ends[static_cast<std::size_t>(k)];
+        miss.slack = std::max(miss.slack, end.curvature_rounding + end.curvature_vector.norm() * tilt);
+        if (std::abs(misses(k)) * size > miss.figure) {
+            miss.figure = std::abs(misses(k)) * size;
+            miss.end = static_cast<std::size_t>(k);
+        }
+    }
+    return miss;
+}
+
 } // namespace
 
 CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_start)
@@ -830,6 +913,7 @@ CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_s
     const double span = interval.end - interval.start;
     const double readable = kBendReadable * std::numeric_limits<double>::epsilon() *
                             evaluation.point.asVector().norm() / (span * span * first.squaredNorm());
+    result.curvature_rounding = std::max(readable, endLegRounding(curve, at_start, evaluation.point.asVector().norm()));
     if (result.curvature_vector.norm() <= readable ||
         straightToRounding(curve, interval,
                            kBendReadable * std::numeric_limits<double>::epsilon() * evaluation.point.asVector().norm()))
@@ -868,6 +952,74 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
     for (int id : in_line)
         if (ends[id].size() >= 2)
             readCurvatureAcross(network, curves, in_line, id);
+}
+
+void require_one_curvature_along_each_tangent(const CurveNetwork& network, const CurveMap& curves, double size,
+                                              double relative_tolerance)
+{
+    struct Jump {
+        double beyond = 0.0; // times the network's size, past what is allowed
+        double figure = 0.0; // times the network's size
+        int node = -1;
+        int curve = -1;
+        std::optional<int> along_with; // the curve leaving along one line with it, or none for the form's miss
+        bool running_on = false;
+    };
+    std::optional<Jump> worst;
+    for (int id : network.get_node_ids()) {
+        std::vector<std::pair<int, CurveEndGeometry>> ends;
+        forEachEndAtNode(network, id, [&](int curve_id, bool at_start) {
+            ends.emplace_back(curve_id, curve_end_geometry(*curves.at(curve_id), at_start));
+        });
+        std::vector<CurveEndGeometry> geometry;
+        for (const auto& end : ends)
+            geometry.push_back(end.second);
+        if (!estimateNormal(geometry))
+            continue;
+        const Eigen::Vector3d& n = network.get_node(id).normal;
+        // How far the node's tangents leave its plane: the surface's normal may stand off the
+        // node's by as much, reading each curve's bending across it by that share of its curvature.
+        double tilt = 0.0;
+        for (const CurveEndGeometry& end : geometry)
+            tilt = std::max(tilt, std::abs(end.direction.dot(n)));
+        for (std::size_t a = 0; a < ends.size(); ++a)
+            for (std::size_t b = a + 1; b < ends.size(); ++b) {
+                const CurveEndGeometry& one = ends[a].second;
+                const CurveEndGeometry& other = ends[b].second;
+                const double sine = one.direction.cross(other.direction).norm();
+                if (!(sine < kLeastLineSpread))
+                    continue;
+                // Along directions `sine` apart the form's values differ by up to about twice `sine`
+                // times its largest, which the curves' own bending bounds where the surface is G2.
+                const double allowed =
+                    relative_tolerance + size * (one.curvature_rounding + other.curvature_rounding +
+                                                 (one.curvature_vector.norm() + other.curvature_vector.norm()) *
+                                                     (tilt + sine));
+                const double figure = std::abs((one.curvature_vector - other.curvature_vector).dot(n)) * size;
+                if (figure > allowed && (!worst || figure - allowed > worst->beyond))
+                    worst = Jump{figure - allowed, figure, id, ends[a].first, ends[b].first,
+                                 one.direction.dot(other.direction) < 0.0};
+            }
+        if (const auto miss = formMiss(geometry, n, tilt, size)) {
+            const double allowed = relative_tolerance + size * miss->slack;
+            if (miss->figure > allowed && (!worst || miss->figure - allowed > worst->beyond))
+                worst = Jump{miss->figure - allowed, miss->figure, id, ends[miss->end].first, std::nullopt, false};
+        }
+    }
+    if (!worst)
+        return;
+    std::ostringstream text;
+    text.precision(3);
+    text << "No G2 surface passes node " << worst->node << ": ";
+    if (!worst->along_with)
+        text << "the normal curvatures of its curves fit no one second form, curve " << worst->curve
+             << " missing the nearest by " << worst->figure;
+    else
+        text << "the normal curvature along curves " << worst->curve << " and " << *worst->along_with
+             << ", which " << (worst->running_on ? "run on through" : "leave along one line from") << " it, jumps by "
+             << worst->figure;
+    text << " times the network's size there, more than the seams' tolerance of " << relative_tolerance;
+    throw std::runtime_error(text.str());
 }
 
 } // namespace tolvane::g2_system

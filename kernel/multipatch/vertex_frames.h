@@ -36,6 +36,9 @@ using CurveMap = std::map<int, std::shared_ptr<const orn::geometry::Curve>>;
 struct CurveEndGeometry {
     Eigen::Vector3d direction;       // unit tangent leaving the node along the curve
     Eigen::Vector3d curvature_vector; // second derivative by arc length
+    // The curvature the rounding of the curve's points can read at the end: a smaller one is read
+    // as none, a larger one is its own to about this.
+    double curvature_rounding = 0.0;
 };
 
 // The end at the start of the curve's interval when `at_start`, else at its end.
@@ -52,5 +55,18 @@ CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_s
 // over, where the network has no two sides (a band with a half twist traces more faces with its
 // sides joined crosswise there than with its nodes oriented any way).
 void estimate_node_frames(CurveNetwork& network, const CurveMap& curves);
+
+// On a C² surface the normal curvature II(t, t) is one value along one tangent, so two curve ends
+// leaving a node along one line (a curve running on into another, or on through a T node) bend
+// alike across the node's normal wherever a G2 surface passes through them. std::runtime_error
+// naming the node, the two curves and the jump, where it exceeds `relative_tolerance` over the
+// network's `size` beyond what the curves' rounding and the node's tangent plane leave open (a
+// plane turning into a cylinder along a curve of the network); and likewise where more than three
+// ends along at least three lines bend in ways no one second form fits, naming the curve the
+// least-squares form misses the most (Euler's formula holds along every tangent). Needs the normals of
+// estimate_node_frames; nodes whose curves all run along one line, whose normal their neighbours
+// gave, are not judged: any normal square to the difference of their curvatures has them bend alike.
+void require_one_curvature_along_each_tangent(const CurveNetwork& network, const CurveMap& curves, double size,
+                                              double relative_tolerance);
 
 } // namespace tolvane::g2_system

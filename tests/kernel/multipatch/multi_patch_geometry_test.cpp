@@ -23,6 +23,8 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -312,30 +314,132 @@ TEST_F(MultiPatchGeometry, SaddleGridMeetsG2)
     expectSeamsMeet(s, 4, 12, 1e-7, 1e-5);
 }
 
-// The rounded cube: three- and four-sided faces side by side. Every patch keeps its curves, and
-// across every shared curve the two patches meet with one normal and one curvature.
-TEST_F(MultiPatchGeometry, RoundedCubeKeepsItsCurvesAndMeetsG2)
+// The rounded cube: its flat faces' lines run on into the corners' quarter arcs at every node, the
+// lines bending by nothing across the cube's normal and the arcs by 1 / r, so no G2 surface passes
+// through its curves (on one, the normal curvature along a tangent is one value). It is refused
+// naming a node and the jump, 1 / r times the cube's diagonal 2√3.
+TEST_F(MultiPatchGeometry, RoundedCubeIsRefusedNamingTheCurvatureItsFacesJumpBy)
 {
-    constexpr double r = 0.3;
-    const tolvane_test::RoundedCube cube = tolvane_test::roundedCube(r);
-    ASSERT_EQ(cube.network.curve_ids.size(), 48U);
-    const int handle = make(cube.network);
-    const MultiPatchSurface& s = surface(handle);
-    ASSERT_EQ(s.num_faces(), 26);
-    int triangles = 0;
-    for (int face = 0; face < s.num_faces(); ++face) {
-        triangles += s.face(face).num_sides() == 3 ? 1 : 0;
-        for (int i = 0; i <= 12; ++i) {
-            const double t = i / 12.0;
-            for (const Eigen::Vector2d& uv : {Eigen::Vector2d(t, 0), Eigen::Vector2d(1, t), Eigen::Vector2d(1 - t, 1),
-                                              Eigen::Vector2d(0, 1 - t)})
-                EXPECT_LT(cube.distanceFromCurves(s.evaluate(face, uv.x(), uv.y())), 1e-9);
-        }
-        // The middle of a patch is off its curves.
-        EXPECT_GT(cube.distanceFromCurves(s.evaluate(face, 0.5, 0.5)), 0.05);
+    for (const double r : {0.1, 0.3, 0.6}) {
+        SCOPED_TRACE("radius " + std::to_string(r));
+        const tolvane_test::RoundedCube cube = tolvane_test::roundedCube(r);
+        const tolvane_test::Made m = tolvane_test::made(cube.network);
+        ASSERT_NE(m.code, 0) << "made, though no G2 surface passes through its curves";
+        const std::string named = "No G2 surface passes node ";
+        const std::size_t at = m.reason.find(named);
+        ASSERT_NE(at, std::string::npos) << m.reason;
+        const int node = std::stoi(m.reason.substr(at + named.size()));
+        EXPECT_GE(node, 1);
+        EXPECT_LE(node, 24);
+        const std::size_t jump = m.reason.find("jumps by ");
+        ASSERT_NE(jump, std::string::npos) << m.reason;
+        EXPECT_NEAR(std::stod(m.reason.substr(jump + 9)), 2 * std::sqrt(3.0) / r, 5e-3 * 2 * std::sqrt(3.0) / r);
     }
-    EXPECT_EQ(triangles, 8);
-    expectSeamsMeet(s, 48, 12, 1e-6, 1e-5 / r);
+}
+
+// A fan of three triangles round the origin, its curves leaving it at 0°, 45°, 90° and 135° along
+// the plane z = 0 to points of the sphere of radius ρ touching the plane there, closed by
+// great-circle arcs between their far ends. Drawn as great-circle arcs, it is that sphere's cap and
+// made on it. With the curves at 0° and 90° cubics that leave the origin straight (their first
+// three control points on one line) and reach their far ends along the sphere, the four bend
+// across the normal by 0, 1 / ρ, 0 and 1 / ρ, which no second form fits (Euler's formula gives
+// κ(0) + κ(90°) = κ(45°) + κ(135°)): refused, naming the node at the origin.
+TEST_F(MultiPatchGeometry, AFanWhoseCurvesFitNoOneSecondFormIsRefused)
+{
+    constexpr double rho = 2.0;
+    constexpr double reach = 0.5; // the arcs' angle at the sphere's centre
+    const Eigen::Vector3d centre(0, 0, rho);
+    for (const bool on_sphere : {true, false}) {
+        SCOPED_TRACE(on_sphere ? "on the sphere" : "two curves straight at the origin");
+        NetworkArrays network;
+        std::vector<Eigen::Vector3d> tips;
+        const auto arc = [&](const Eigen::Vector3d& a, const Eigen::Vector3d& b, int from, int to) {
+            const Eigen::Vector3d normal = (a - centre).cross(b - centre);
+            network.add(create_curve_arc_from_points(centre.x(), centre.y(), centre.z(), a.x(), a.y(), a.z(), b.x(),
+                                                     b.y(), b.z(), normal.x(), normal.y(), normal.z()),
+                        a, b, from, to);
+        };
+        for (int k = 0; k < 4; ++k) {
+            const double bearing = k * std::numbers::pi / 4;
+            const Eigen::Vector3d d(std::cos(bearing), std::sin(bearing), 0);
+            const Eigen::Vector3d tip = rho * std::sin(reach) * d + rho * (1 - std::cos(reach)) * Eigen::Vector3d::UnitZ();
+            tips.push_back(tip);
+            if (on_sphere || k % 2 != 0) {
+                arc(Eigen::Vector3d::Zero(), tip, 1, k + 2);
+                continue;
+            }
+            // Where the great circle's tangent at the tip meets the plane.
+            const Eigen::Vector3d meets = rho * (std::sin(reach) - std::tan(reach / 2) * std::cos(reach)) * d;
+            const std::array<Eigen::Vector3d, 4> control{Eigen::Vector3d::Zero(), 0.5 * meets, meets, tip};
+            std::vector<double> points;
+            for (const Eigen::Vector3d& p : control)
+                points.insert(points.end(), {p.x(), p.y(), p.z()});
+            network.add(create_curve_bezier(points.data(), 4), Eigen::Vector3d::Zero(), tip, 1, k + 2);
+        }
+        for (int k = 0; k < 3; ++k)
+            arc(tips[static_cast<std::size_t>(k)], tips[static_cast<std::size_t>(k) + 1], k + 2, k + 3);
+        const tolvane_test::Made m = tolvane_test::made(network);
+        if (on_sphere) {
+            ASSERT_EQ(m.code, 0) << m.reason;
+            const MultiPatchSurface& s = surface(m.surface);
+            for (int face = 0; face < s.num_faces(); ++face)
+                for (int i = 0; i <= 8; ++i)
+                    for (int j = 0; j <= 8; ++j)
+                        EXPECT_LT(std::abs((s.evaluate(face, i / 8.0, j / 8.0) - centre).norm() - rho), 1e-3 * rho);
+            EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+        } else {
+            EXPECT_NE(m.code, 0) << "made, though no G2 surface passes through its curves";
+            EXPECT_NE(m.reason.find("No G2 surface passes node 1: the normal curvatures of its curves fit no one second form"),
+                      std::string::npos)
+                << m.reason;
+        }
+    }
+}
+
+// Two flat quads side by side whose lower sides are arcs of radii r1 and r2 meeting tangentially
+// at the middle node: the curvature jumps there, but within the plane, so both bend by nothing
+// across its normal and the plane is a G2 surface through them. Made, and the plane.
+TEST_F(MultiPatchGeometry, ArcsOfTwoRadiiRunningOnInOnePlaneAreMade)
+{
+    for (const auto& [r1, r2] : {std::pair{1.0, 3.0}, std::pair{0.7, 0.7}, std::pair{5.0, 0.8}}) {
+        SCOPED_TRACE("radii " + std::to_string(r1) + " and " + std::to_string(r2));
+        // Each arc leaves the middle node (the origin) along x on a circle above it.
+        const auto onCircle = [](double r, double side) {
+            const double angle = 0.6 / r;
+            return Eigen::Vector3d(side * r * std::sin(angle), r - r * std::cos(angle), 0);
+        };
+        const Eigen::Vector3d middle = Eigen::Vector3d::Zero();
+        const Eigen::Vector3d left = onCircle(r1, -1);
+        const Eigen::Vector3d right = onCircle(r2, 1);
+        const Eigen::Vector3d up(0, 1, 0);
+        NetworkArrays network;
+        const auto arc = [&](double r, const Eigen::Vector3d& a, const Eigen::Vector3d& b, int from, int to) {
+            const Eigen::Vector3d centre(0, r, 0);
+            const Eigen::Vector3d normal = (a - centre).cross(b - centre);
+            network.add(create_curve_arc_from_points(centre.x(), centre.y(), centre.z(), a.x(), a.y(), a.z(), b.x(),
+                                                     b.y(), b.z(), normal.x(), normal.y(), normal.z()),
+                        a, b, from, to);
+        };
+        const auto line = [&](const Eigen::Vector3d& a, const Eigen::Vector3d& b, int from, int to) {
+            network.add(create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z()), a, b, from, to);
+        };
+        arc(r1, left, middle, 1, 2);
+        arc(r2, middle, right, 2, 3);
+        const std::array<Eigen::Vector3d, 3> bottom{left, middle, right};
+        for (int k = 0; k < 3; ++k)
+            line(bottom[static_cast<std::size_t>(k)], Eigen::Vector3d(bottom[static_cast<std::size_t>(k)].x(), 1, 0),
+                 k + 1, k + 4);
+        line(Eigen::Vector3d(left.x(), 1, 0), up, 4, 5);
+        line(up, Eigen::Vector3d(right.x(), 1, 0), 5, 6);
+        const MultiPatchSurface* s = madeOrReported(network);
+        if (s == nullptr)
+            continue;
+        ASSERT_EQ(s->num_faces(), 2);
+        for (int face = 0; face < 2; ++face)
+            for (int i = 0; i <= 10; ++i)
+                for (int j = 0; j <= 10; ++j)
+                    EXPECT_LT(std::abs(s->evaluate(face, i / 10.0, j / 10.0).z()), 1e-12);
+    }
 }
 
 // The patch parameters of a five-sided face: the square's boundary lands on the pentagon's, its

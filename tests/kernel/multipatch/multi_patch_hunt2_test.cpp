@@ -213,25 +213,25 @@ TEST_F(MultiPatchHunt2, PartsAFewTolerancesApartStayApart)
 }
 
 // A band round a box with rounded corners, flat sides meeting quarter cylinders tangentially in
-// 1 or 2 rows: a G1 surface with no G2 one. It is made G2, as promised, through every curve and
-// facing one way within its rims; the patches then cannot be the box (below).
-TEST_F(MultiPatchHunt2, BandsRoundARoundedBoxAreMadeThroughTheirCurves)
+// 1 or 2 rows: a G1 surface with no G2 one, since along every rim a flat side's line, bending by
+// nothing across the band, runs on into a quarter arc bending by 1 / ρ. Every draw, as given and
+// drawn either way, is refused naming a node on a rim where the curvature jumps. (Made, the
+// patches stood off the box by 0.021 to 0.117 of its size, the jump hidden at the nodes.)
+TEST_F(MultiPatchHunt2, BandsRoundARoundedBoxAreRefusedWhereTheirCurvatureJumps)
 {
-    constexpr double kAnything = std::numeric_limits<double>::infinity();
-    expectEveryNetOnItsSurface(NetShape::RoundedBoxBand, {kAnything, kAnything, kAnything});
-}
-
-// The same bands stand off the box by 0.021 to 0.036 of its size in two rows and 0.088 to 0.117
-// in one, their normals 0.2 to 0.25 and 0.32 to 0.39 rad off the box's inside the faces, area 1 to
-// 2.5 % over, alike as given and drawn either way: exact on the curves, and with the box's normal along
-// them (to 1.2e-4 rad 1e-4 in from a side), but 0.03 to 0.06 rad off it 0.05 in from a ruling and
-// 0.01 to 0.02 in from a rim, and the flat sides bulge as much as the quarter cylinders. What the
-// patches on the two sides of a ruling meet is one ribbon, whose curvature across it must serve
-// the plane (0) and the quarter cylinder (1 / ρ) at once; the node frames at the rulings' ends
-// carry one curvature too (vertex_frames.cpp), so both faces bend away from their surfaces.
-TEST_F(MultiPatchHunt2, DISABLED_BandsRoundARoundedBoxLieOnTheBox)
-{
-    expectEveryNetOnItsSurface(NetShape::RoundedBoxBand, {1e-3, 1e-2});
+    for (const std::uint64_t seed : {11700u, 11701u, 11702u}) {
+        HardInputRandom random(seed + 100 * static_cast<std::uint64_t>(NetShape::RoundedBoxBand));
+        const HuntNet net = tolvane::test_support::hardHuntNet(random, NetShape::RoundedBoxBand);
+        for (const HuntDrawing& drawing : {kAsGiven, kOtherWay}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ": " + net.network.name);
+            const tolvane_test::Made m =
+                tolvane_test::made(tolvane::test_support::drawHuntNetwork(net.network, random, drawing));
+            EXPECT_NE(m.code, 0) << "made, though no G2 surface passes through its curves";
+            EXPECT_NE(m.reason.find("No G2 surface passes node"), std::string::npos) << m.reason;
+            if (m.code == 0)
+                EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+        }
+    }
 }
 
 // Drawn from the seed, placed as the generator places it or moved to the origin.

@@ -454,19 +454,17 @@ TEST_F(MultiPatchHunt5, ACylinderOnAPlaneWithThePlaneOnBothSidesIsRefused)
 }
 
 // A zone of a sphere standing on a band of the cylinder round it (a capsule), and a cylinder lying
-// on a plane with the plane's faces on one side: G1 surfaces through every curve, made G2 across
-// the curve they touch along, with the faces drawn, seams closed and no fold; but a capsule stands
-// off its sphere and cylinder by 9.3e-3 to 2.5e-2 of the radius (normals 0.063 to 0.098 rad off)
-// and the cylinder on the plane by 5e-3 to 5.7e-2 (0.039 to 0.14 rad), reported as success: across
-// the touching curve one ribbon carries one curvature across, which cannot be both surfaces' (as
-// the README says of a box with rounded edges). Kept to the 1e-3 of the size a G1 surface's bands
-// keep to elsewhere.
-TEST_F(MultiPatchHunt5, DISABLED_SurfacesTouchingAlongACurveAreFollowedOnBothSides)
+// on a plane with the plane's faces on one side: G1 surfaces through every curve with no G2 one,
+// since across the curve they touch along a line bending by nothing runs on into an arc bending by
+// 1 / r. Refused with a reason, every drawing. (Made, a capsule stood off its sphere and cylinder
+// by 9.3e-3 to 2.5e-2 of the radius and the cylinder on the plane by 5e-3 to 5.7e-2, the jump
+// hidden at the nodes.)
+TEST_F(MultiPatchHunt5, SurfacesTouchingAlongACurveWithCurvesRunningAcrossAreRefused)
 {
     for (const auto shape : {Hunt5TangentShape::Capsule, Hunt5TangentShape::CylinderOnPlane})
         for (const std::uint64_t seed : {51000u, 51001u, 51002u}) {
             HardInputRandom random(seed);
-            expectOnItsSurface(tolvane::test_support::hunt5Tangent(random, shape), seed, kBand);
+            expectOnItsSurface(tolvane::test_support::hunt5Tangent(random, shape), seed, {0, 0});
         }
 }
 

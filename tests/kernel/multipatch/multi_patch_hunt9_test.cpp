@@ -298,15 +298,15 @@ TEST_F(MultiPatchHunt9, CurvesLeavingTheTangentPlaneAreRefused)
 }
 
 // A plane turning into a cylinder along a line of the network: the curves crossing that line
-// have no curvature on one side and 1 / r on the other, so no G2 surface passes through them.
-// Disabled: all 6 draws are made and reported sound, standing off the sheet by up to 6.2e-3 of
-// the size, their seams' form jumping by 5e-4 over the size a tenth of a side from its corners:
-// the jump the curves carry is left inside the corners, where no seam is measured.
-TEST_F(MultiPatchHunt9, DISABLED_CurvesWithoutAG2SurfaceAreRefused)
+// have no curvature on one side and 1 / r on the other, so no G2 surface passes through them, and
+// every draw is refused naming the node and the jump.
+TEST_F(MultiPatchHunt9, CurvesWithoutAG2SurfaceAreRefused)
 {
-    drawAll(Hunt9Shape::PlaneIntoCylinder, 6, [](const Hunt9Net&, const Made& m) {
+    const Figures f = drawAll(Hunt9Shape::PlaneIntoCylinder, 6, [](const Hunt9Net&, const Made& m) {
         EXPECT_NE(m.made.code, 0) << "made, though no G2 surface passes through its curves";
+        EXPECT_NE(m.made.reason.find("No G2 surface passes node"), std::string::npos) << m.made.reason;
     });
+    std::printf("%s\n", f.reasons.c_str());
 }
 
 // The largest distance from a point of one surface's grids to the nearest of the other's, in the

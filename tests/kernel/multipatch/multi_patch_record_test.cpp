@@ -109,7 +109,7 @@ TEST_F(MultiPatchRecord, ReadingTheRecordBuildsTheSameSurface)
         {"cube", tolvane_test::sphericalPolyhedron(tolvane_test::cubeVertices(), 1.5)},
         {"octahedron", tolvane_test::sphericalPolyhedron(tolvane_test::octahedronVertices(), 2.0)},
         {"dodecahedron", tolvane_test::sphericalPolyhedron(tolvane_test::dodecahedronVertices(), 1.0)},
-        {"rounded cube", tolvane_test::roundedCube(0.3).network},
+        {"saddle grid", tolvane_test::saddleGrid(0.3)},
     };
     for (const auto& [name, network] : networks) {
         SCOPED_TRACE(name);

@@ -200,6 +200,8 @@ Hunt5Network hunt5Tangent(HardInputRandom& random, Hunt5TangentShape shape) {
       }
     network.faces = around * rows;
     drawn.loops = 2;
+    // The cylinder's lines run on into the sphere's meridians at its equator.
+    drawn.must_refuse = true;
     network.off_surface = [](const Eigen::Vector3d& p) {
       return p.z() >= 0 ? std::abs(p.norm() - 1) : std::abs(std::hypot(p.x(), p.y()) - 1);
     };
@@ -246,7 +248,8 @@ Hunt5Network hunt5Tangent(HardInputRandom& random, Hunt5TangentShape shape) {
       }
     network.faces = (columns - 1) * rows;
     drawn.loops = 1;
-    drawn.must_refuse = both;
+    // The plane's lines run on into the cylinder's arcs along the line they touch along.
+    drawn.must_refuse = true;
     network.off_surface = [both](const Eigen::Vector3d& p) {
       const double cylinder = std::abs(std::hypot(p.x(), p.z() - 1) - 1), plane = std::abs(p.z());
       return p.x() <= 0 ? plane : both ? std::min(plane, cylinder) : cylinder;

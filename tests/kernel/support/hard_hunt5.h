@@ -32,7 +32,8 @@ struct Hunt5Network {
   // The curves on the network's boundary loops (those of one face), in the shape's own coordinates.
   std::vector<HuntCurve> boundary;
   int loops = 0;  // boundary loops
-  // No surface without a seam carries it (three faces at one curve): it must be refused.
+  // No surface without a seam carries it (three faces at one curve), or no G2 surface does (a
+  // curve running on into another that bends otherwise across the surface): it must be refused.
   bool must_refuse = false;
 };
 
