@@ -286,7 +286,9 @@ std::optional<std::string> HoleLoop::fanFault(const Eigen::Vector3d& centre) con
         for (std::size_t i = 0; i + 1 < side.size(); ++i) {
             const Eigen::Vector2d a = side[i] - c;
             const Eigen::Vector2d b = side[i + 1] - c;
-            if (cross2(a, b) > 1e-12 * a.norm() * b.norm())
+            // A step that stays in place (a curve at rest over a stretch of its parameter) carries
+            // no turn either way.
+            if (a == b || cross2(a, b) > 1e-12 * a.norm() * b.norm())
                 continue;
             // Seen from the centre the loop turns back here: name the reflex corner nearest
             // along the loop, or the curve itself where it bends inward between convex corners.

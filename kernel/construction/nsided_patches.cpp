@@ -4,6 +4,7 @@
 #include "construction/nsided_loop.h"
 #include "construction/unit_parameter_curve.h"
 #include "curves/curve_factory.h"
+#include "curves/curve_utilities.h"
 #include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"
 #include "surfaces/control_net.h"
@@ -60,6 +61,8 @@ namespace {
 // Even steps of the patch's parameters at which its normal is read, each way; the steps along
 // which its sides follow their geometry are read besides.
 constexpr int kFoldSteps = 100;
+// How near, as a share of a side's parameter interval, its middle by length is found.
+constexpr double kMiddleRounding = 1e-12;
 
 // Fractions of u and of v at which the Coons patch of the loop (as loopCoonsPatch lays it out) is
 // read: even steps, and those at which each side follows its geometry (curve 0 along v = 0, curve
@@ -107,15 +110,6 @@ bool withoutFold(const Surface& patch, const std::array<const Curve*, 4>& loop)
 
 } // namespace
 
-std::shared_ptr<Surface> unfoldedCoonsPatch(const std::array<const Curve*, 4>& loop, double tolerance)
-{
-    std::shared_ptr<Surface> patch = loopCoonsPatch(loop, tolerance);
-    if (!withoutFold(*patch, loop))
-        throw std::invalid_argument("The Coons patch of the four curves folds over itself: the loop bends "
-                                    "inward too far for one patch across it");
-    return patch;
-}
-
 std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const Curve*>& loop, const Point3D& centre,
                                                         double tolerance)
 {
@@ -125,8 +119,12 @@ std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const 
     std::vector<std::unique_ptr<Curve>> secondHalves;
     std::vector<Point3D> middles;
     for (const Curve* c : loop) {
+        // The side's middle by its length, not by its parameter: a side drawn fast at one end and
+        // slow at the other has its parameter's middle near the slow end, and the quads on
+        // either side of it would be a sliver and the rest.
         const ParameterInterval interval = c->getParameterInterval();
-        const double middle = interval.start + 0.5 * interval.length();
+        const double middle = CurveUtils::parameterByArcLength(
+            *c, 0.5 * c->getArcLength(interval.start, interval.end), kMiddleRounding * interval.length());
         firstHalves.push_back(c->trim(interval.start, middle));
         secondHalves.push_back(c->trim(middle, interval.end));
         if (!firstHalves.back() || !secondHalves.back()) {
@@ -162,6 +160,23 @@ std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const 
     if (const std::optional<std::string> fault = hole.fanFault(centre.asVector()))
         throw std::invalid_argument("The corner quads would not tile the hole once: " + *fault);
     return quads;
+}
+
+std::vector<std::shared_ptr<Surface>> quadDominantPatches(const std::vector<const Curve*>& loop,
+                                                          const Point3D& centre, double tolerance)
+{
+    if (loop.size() == 4) {
+        // A loop meeting itself is no hole for the Coons patch either.
+        const HoleLoop hole(loop, tolerance);
+        const std::array<const Curve*, 4> sides{loop[0], loop[1], loop[2], loop[3]};
+        std::shared_ptr<Surface> patch = loopCoonsPatch(sides, tolerance);
+        if (withoutFold(*patch, sides))
+            return {patch};
+        // The Coons patch blends opposite sides point by point in their own parameters, so
+        // sides of unlike speeds fold it over a hole it would span were they drawn evenly. The
+        // corner quads split the sides by length, and name the loop's own fault where it has one.
+    }
+    return cornerQuadPatches(loop, centre, tolerance);
 }
 
 } // namespace orn::geometry

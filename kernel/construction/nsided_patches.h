@@ -22,14 +22,10 @@ std::shared_ptr<Surface> fanPatch(const Curve& boundary, const Point3D& centre);
 // run back along v = 1 and u = 0. Throws std::invalid_argument when the sides do not meet.
 std::shared_ptr<Surface> loopCoonsPatch(const std::array<const Curve*, 4>& loop, double tolerance);
 
-// The same patch as a fill of the hole the four curves close: also throws std::invalid_argument
-// where its normal turns back somewhere (a crescent's patch laps over its inner side).
-std::shared_ptr<Surface> unfoldedCoonsPatch(const std::array<const Curve*, 4>& loop, double tolerance);
-
 // The hole of a closed loop of curves (each curve's end meeting the next one's start within
 // tolerance) tiled by one Coons quad per corner: the corner where curve i − 1 ends and curve i
 // starts, the second half of curve i − 1 and the first half of curve i (split at the middle of
-// their parameter intervals), and straight lines from those two midpoints to the centre. The quads
+// their lengths), and straight lines from those two midpoints to the centre. The quads
 // share their edges, so they cover the hole without gaps; each is quad k at the start of curve k,
 // its edge v = 0 the first half of curve k. Throws std::invalid_argument when the loop does not
 // close (naming the gap) or a quad folds over itself (its normal turning back somewhere), naming
@@ -38,5 +34,11 @@ std::shared_ptr<Surface> unfoldedCoonsPatch(const std::array<const Curve*, 4>& l
 // unfolded, would still lie over one another, the centre not seeing the whole loop turn one way.
 std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const Curve*>& loop, const Point3D& centre,
                                                         double tolerance);
+
+// The quad-dominant fill of the hole: the Coons patch of a loop of four curves where its normal
+// keeps one side throughout, else the corner quads about the centre (which throw naming why they
+// cannot tile the hole). Throws std::invalid_argument as well when the loop meets itself.
+std::vector<std::shared_ptr<Surface>> quadDominantPatches(const std::vector<const Curve*>& loop,
+                                                          const Point3D& centre, double tolerance);
 
 } // namespace orn::geometry

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -12,6 +13,9 @@ namespace {
 // How often a step is halved at most where it runs long: a step of 2^-24 of the parameter is
 // below what a turn of any curve a designer draws needs.
 constexpr int kDeepestHalving = 24;
+// Fractions (of at most 1) this close are one fraction read twice: a knot reached by arithmetic
+// that rounds differently (a knot vector reversed twice, 1 - (1 - k) for k) lands a few ulps off.
+constexpr double kFractionRounding = 16.0 * std::numeric_limits<double>::epsilon();
 
 } // namespace
 
@@ -42,7 +46,9 @@ std::vector<double> unitedFractions(std::vector<double> first, const std::vector
 {
     first.insert(first.end(), second.begin(), second.end());
     std::sort(first.begin(), first.end());
-    first.erase(std::unique(first.begin(), first.end()), first.end());
+    first.erase(std::unique(first.begin(), first.end(),
+                            [](double a, double b) { return b - a <= kFractionRounding; }),
+                first.end());
     return first;
 }
 

@@ -23,7 +23,8 @@ std::array<Eigen::Vector3d, 3> curveAtUnitParameter(const Curve& curve, double s
 // pull of a heavy weight) lies among them, where even steps of the parameter pass it by.
 std::vector<double> followingFractions(const Curve& curve, int steps);
 
-// Both lists of fractions together, increasing, each value once.
+// Both lists of fractions together, increasing, each value once (values within rounding of each
+// other count as one).
 std::vector<double> unitedFractions(std::vector<double> first, const std::vector<double>& second);
 
 } // namespace orn::geometry

@@ -216,14 +216,8 @@ TOLVANE_API int create_nsided_quad_dominant_patches(int* boundary_curve_handles,
         PatchStore store;
         const double tolerance = loopTolerance(curves);
         try {
-            if (num_curves == 4) {
-                // The Coons patch needs no centre, but a loop that meets itself is no hole for it either.
-                const orn::geometry::HoleLoop hole(curves, tolerance);
-                store.add(orn::geometry::unfoldedCoonsPatch({curves[0], curves[1], curves[2], curves[3]}, tolerance));
-            } else {
-                for (auto& quad : orn::geometry::cornerQuadPatches(curves, centre, tolerance))
-                    store.add(std::move(quad));
-            }
+            for (auto& quad : orn::geometry::quadDominantPatches(curves, centre, tolerance))
+                store.add(std::move(quad));
         } catch (const std::invalid_argument& e) {
             return fail(TOLVANE_ERROR_OPERATION_FAILED, e.what());
         }

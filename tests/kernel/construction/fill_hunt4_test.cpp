@@ -107,13 +107,6 @@ TEST_F(FillHunt4, SpikesOfUnderADegreeAreRefusedOrTiledOnce)
     expectFillsTileOnce({Fill4Shape::SharpTip, 41100u, false, 40, 1e-6});
 }
 
-// A convex polygon whose straight sides run 1:1e3 to 1:1e4 in speed: each fill is refused naming
-// why (see the disabled test below) or covers the polygon once.
-TEST_F(FillHunt4, SidesOfVeryUnevenSpeedAreRefusedOrTiledOnce)
-{
-    expectFillsTileOnce({Fill4Shape::UnevenSpeed, 41200u, false, 200, 1e-4});
-}
-
 // A convex polygon of size 1e-4 placed 1e5 out: both fills are made and cover it once, to the
 // rounding of its coordinates.
 TEST_F(FillHunt4, LoopsABillionOfTheirSizesOutTileOnce)
@@ -143,18 +136,11 @@ int straightSpline(bool forward)
     return create_curve_bspline_clamped(points.data(), 6, 3);
 }
 
-// REFUSED WRONGLY. The unit square whose bottom is a straight cubic spline of six even control
-// points is filled as drawn and with that side reversed once or three times, but with it reversed
-// twice (the same curve again) the fans are refused: "the fan of curve 0 turns over: seen from
-// the centre the loop turns back along curve 0, which bends inward". Measured from outside:
-// curvePolyline of the twice-reversed spline holds 70 points, two of them at one place (a step of
-// 0), where the spline as drawn gives 69 with the least step 3.9e-3. Reversing the knots twice
-// leaves 1 - (1 - 1/3) a rounding off 1/3, so a span's middle falls an ulp beside the even
-// fraction 0.5; followingFractions unites the two as different fractions, and the fan check
-// (HoleLoop::fanFault), which asks every step of the polyline to turn by more than 1e-12 seen
-// from the centre, reads the empty step as the loop turning back. Loops drawn clockwise in the
-// generator reverse sides already reversed, so the uneven-speed class meets this often.
-TEST_F(FillHunt4, DISABLED_ASideReversedTwiceIsTheSameSideToEveryFill)
+// The unit square whose bottom is a straight cubic spline of six even control points, as drawn and
+// reversed once to three times: every fill is made and covers the square once. Reversed twice,
+// its knots come back a rounding off theirs, so a span's middle falls an ulp beside the even
+// fraction 0.5: the polyline must read it once, and a step of 0 carries no turn.
+TEST_F(FillHunt4, ASideReversedTwiceIsTheSameSideToEveryFill)
 {
     for (int times = 0; times < 4; ++times) {
         int bottom = straightSpline(times % 2 == 0);
@@ -172,19 +158,12 @@ TEST_F(FillHunt4, DISABLED_ASideReversedTwiceIsTheSameSideToEveryFill)
     }
 }
 
-// REFUSED WRONGLY. Convex polygons of three to six straight sides whose speed runs 1:1e3 to 1:1e4
-// along them (every other side fast at its start) are refused by the corner quads, of seeds 41200
-// on: 6 of 8 loops, 3 of the 5 drawn counter-clockwise with "the corner quad at the start of curve
-// 1 folds over itself: the hole turns back about this centre" or, for a quad, "the Coons patch of
-// the four curves folds over itself: the loop bends inward too far for one patch across it". The loops are convex and do not bend
-// inward. The corner quads split each side at its parameter's middle, which on such a side lies
-// within a thousandth of its slow end, and the Coons patch blends opposite sides point by point
-// in their own parameters: sides whose speed runs the other way make its rulings cross, so the
-// patch does fold, for a reason in the sides' speeds that the message does not name. The 3 loops
-// drawn clockwise are refused by the fans too, for the cause in the test above. The fills that are
-// made hold: they face one way in every cell, keep to the plane within 7.4e-15 and to the outline,
-// and cover the area to 4.7e-5 (the midpoint rule's error over 200 cells a patch).
-TEST_F(FillHunt4, DISABLED_ConvexLoopsOfUnevenSpeedAreMadeByEveryFill)
+// Convex polygons of three to six straight sides whose speed runs 1:1e3 to 1:1e4 along them (every
+// other side fast at its start) are made by every fill and tiled once: the corner quads split the
+// sides at the middle of their length (their parameter's lies within a thousandth of the slow
+// end), and where a four-sided loop's one Coons patch, blending opposite sides whose speeds run
+// opposite ways, folds, the corner quads take its place.
+TEST_F(FillHunt4, ConvexLoopsOfUnevenSpeedAreMadeByEveryFill)
 {
     expectFillsTileOnce({Fill4Shape::UnevenSpeed, 41200u, true, 200, 1e-4});
 }

@@ -88,8 +88,17 @@ TEST_F(ScanHunt4, ACloudWithOnePointTenTimesItsNoiseOffKeepsWithinThatPoint)
 // wave, about half their gap, while the surfaces stand 1.36e-2, 3.0e-3 and 1.55e-3 off. So the
 // error enters in the height fit (fitHrbfHeightSurface) between the samples it fits, and the
 // check that refuses a surface straying from the zero set by more than 5e-3 of the box's extent
-// does not see it there (the quadric's surface strays by 6.8e-3). A fit bounded by its data stays
-// within about a gap of both sheets (3 half gaps beyond the clean fit are allowed here).
+// does not see it there (the quadric's surface strays by 6.8e-3). Measured inside: the check reads
+// the stray right (every cell of these fits holds samples, and the height to the nearest zero along
+// z at 8 steps a cell agrees with its |f| / |grad f| to 3 %): 0.063 for the stepped plane of size
+// 22.8, 0.034 for the quadric, 6.5e-3 for the interleaved plane, but its bound, 5e-3 of the sample
+// box's diagonal, is 0.40, 0.042 and 1.6 there. The zero set is one sheet over those places and the
+// solve is exact (the normal equations' residual 4e-16 of their right side), yet the least-squares
+// net misses its own zero-set samples there by 0.057, 0.054 (the stepped plane of size 14.1) and
+// 0.029: through the points, weighed 1e5 above the samples (1e3 gives the same figures), the
+// bicubic net of 34 cells, 2.2 cells between points, swings between the two sheets. A fit bounded
+// by its data stays within about a gap of both sheets (3 half gaps beyond the clean fit are
+// allowed here).
 TEST_F(ScanHunt4, DISABLED_CloudsOnTwoSheetsAFewTolerancesApartStayWithinAGapOfThem)
 {
     expectWithinTheirSpread(Scan4Cloud::stepped, 10, 3.0);
