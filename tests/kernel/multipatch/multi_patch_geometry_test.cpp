@@ -434,7 +434,7 @@ TEST_F(MultiPatchGeometry, ARibbonTakesAnArcTableOfItsOwnCurveAndSpanOnly)
 // nor a ruling), given the saddle's normals, curvatures across and twists at its ends, a ribbon's
 // normal is the saddle's at every point, either way along it: the saddle's normal turns about the
 // lift at a twist that changes as it runs, here from 0.81 to 0.14 per unit of length, and the
-// even turn between the end normals left it by 0.05 to 0.15 rad.
+// even turn between the end normals left it by 0.097 and 0.157 rad along two of the sides.
 TEST_F(MultiPatchGeometry, ARibbonAlongALiftOntoASaddleKeepsToTheSaddlesNormal)
 {
     const auto lift = [](const Eigen::Vector2d& a) { return Eigen::Vector3d(a.x(), a.y(), a.x() * a.x() - a.y() * a.y()); };

@@ -235,7 +235,7 @@ TEST_F(MultiPatchHunt10, CapsOfTwoArcsAreOneUnfoldedFaceOrRefusedNamingWhy)
 // saddle's normal twists about them as they run at a rate that changes along them; the ribbons
 // turn it at the nodes' twists at their ends, on the cubic between, which given the saddle's own
 // twists keeps within 9e-3 rad of its normal along the sides of the triangle (0.3, 0.2), (1, 0),
-// (0, 1) at c = 1 (0.15 with an even turn), but off by 0.11 to 0.48 rad along lifts 2 to 3.9 long
+// (0, 1) at c = 1 (0.16 with an even turn), but off by 0.11 to 0.48 rad along lifts 2 to 3.9 long
 // at c = 1 that pass by the saddle point, whose twist peaks between the nodes, where neither end
 // shows it (the even turn between the end normals, before, left the normal by 0.30 rad along the
 // sides and the form across a seam jumped by 0.17). On the torus and the cone, whose curves are lines of curvature or rulings, the
