@@ -37,6 +37,9 @@ struct CurveNetworkNode {
     std::vector<int> incident_curves;
     int valence = 0;
     VertexCurvatureData curvature;
+    // Whether the node's curves leave along three directions or more, which measure its whole
+    // form; elsewhere its twist is taken from the curves' mean turns.
+    bool form_measured = false;
 
     // Normal curvature of the surface at the node in the tangent direction `direction`.
     double normal_curvature_towards(const Eigen::Vector3d& direction) const;

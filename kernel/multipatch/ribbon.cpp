@@ -433,6 +433,7 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     set_transports();
     set_crossing_turn();
     set_form_turn();
+    set_twist_turn();
     // How nearly straight the curve runs: its middle's distance off the chord, relative to its
     // length, against kStraightSag, smoothly.
     const Eigen::Vector3d sag = position(0.5) - 0.5 * (position(0.0) + position(1.0));
@@ -1111,7 +1112,8 @@ RibbonFrame Ribbon::frame(double s) const
         result.twist = form_turned(1, run_on);
         result.cross_curvature = form_turned(2, run_on);
     } else {
-        result.twist = (1.0 - run_on) * ends_.twist_start + run_on * ends_.twist_end;
+        result.twist = twist_turn_ ? twist_turned(run_on).second
+                                   : (1.0 - run_on) * ends_.twist_start + run_on * ends_.twist_end;
         result.cross_curvature = axis_ ? revolution_curvature(result, s, run_on) : cross_curvature(run_on);
     }
     // A surface swept along straight lines bends only square to them: its form is k r rᵀ, r the
@@ -1171,8 +1173,9 @@ RibbonFrame Ribbon::frame(double s) const
     // smoothly; in a plane both give its normal.
     const Eigen::Vector3d carried = (1.0 - run_on) * normal_start_carried_ + run_on * end_normal_weight_ * normal_end_carried_;
     const Eigen::Vector3d blended =
-        form_turn_ ? form_turned_normal(tangent, run_on)
-                   : squareTo(transports_.empty() ? carried : Eigen::Vector3d(transport(s, tangent) * carried), tangent);
+        form_turn_    ? form_turned_normal(tangent, run_on)
+        : twist_turn_ ? twist_turned_normal(s, tangent, run_on)
+                      : squareTo(transports_.empty() ? carried : Eigen::Vector3d(transport(s, tangent) * carried), tangent);
     const Eigen::Vector3d square = tangent.cross(at.crossing);
     const double sine_squared = square.squaredNorm();
     const double cosine_squared = std::max(0.0, 1.0 - sine_squared);
@@ -1393,6 +1396,53 @@ Eigen::Vector3d Ribbon::form_turned_normal(const Eigen::Vector3d& tangent, doubl
                  along);
     const double angle = form_turned(0, run_on);
     return std::cos(angle) * frame + std::sin(angle) * along.cross(frame);
+}
+
+void Ribbon::set_twist_turn()
+{
+    // Along a curve on a surface the normal turns about the tangent at the surface's twist along
+    // it, II(t, n × t), in the frame carried without turning about it (see set_form_turn). The end
+    // normals blended linearly in that frame turn it evenly, at the mean rate, which is the
+    // surface's only where its twist keeps along the curve: along a line of curvature (none) or a
+    // helix round a cylinder. A curve that is neither a line of curvature nor a ruling runs across
+    // the principal directions as they turn, and its twist changes as it runs: along a lift of a
+    // chord onto a saddle z = x² − y² it runs from end to end by as much as the saddle's
+    // curvature, and the even turn left the saddle's normal by 0.27 rad between the nodes. The
+    // angle follows the Hermite cubic that starts and ends at the end normals and turns at the
+    // ends' twists, which is the even turn where they are the mean rate; given the saddle's own,
+    // it keeps to its normal within 9e-3 rad there. Only where both ends' twists are measured:
+    // where they are the mean turns of the nodes' curves, each end's is other curves' mean, and
+    // followed, the normal wavered off a wavy sheet and off a sphere.
+    if (transports_.empty() || !(length_ > 0.0) || ruling_ || form_turn_ || !ends_.twists_measured ||
+        !std::isfinite(ends_.twist_start) || !std::isfinite(ends_.twist_end))
+        return;
+    const Eigen::Vector3d axis =
+        t_end_ >= t_start_ ? transports_.front().tangent : Eigen::Vector3d(-transports_.front().tangent);
+    const Eigen::Vector3d normal = squareTo(normal_start_carried_, axis);
+    const Eigen::Vector3d end = squareTo(normal_end_carried_, axis);
+    twist_turn_ = TwistTurn{axis, normal, std::atan2(axis.dot(normal.cross(end)), normal.dot(end))};
+}
+
+std::pair<double, double> Ribbon::twist_turned(double run_on) const
+{
+    // The Hermite cubic in s of the angle, its slopes in s the twists times the length.
+    const double u = run_on;
+    const double start_slope = ends_.twist_start * length_;
+    const double end_slope = ends_.twist_end * length_;
+    const double end_angle = twist_turn_->end_angle;
+    const double angle =
+        (u * u * u - 2 * u * u + u) * start_slope + (3 * u * u - 2 * u * u * u) * end_angle + (u * u * u - u * u) * end_slope;
+    const double rate =
+        (3 * u * u - 4 * u + 1) * start_slope + (6 * u - 6 * u * u) * end_angle + (3 * u * u - 2 * u) * end_slope;
+    return {angle, rate / length_};
+}
+
+Eigen::Vector3d Ribbon::twist_turned_normal(double s, const Eigen::Vector3d& tangent, double run_on) const
+{
+    const double angle = twist_turned(run_on).first;
+    const Eigen::Vector3d turned =
+        std::cos(angle) * twist_turn_->normal + std::sin(angle) * twist_turn_->axis.cross(twist_turn_->normal);
+    return squareTo(transport(s, tangent) * turned, tangent);
 }
 
 void Ribbon::set_revolution_axis()
@@ -1953,7 +2003,8 @@ CurveRibbon CurveRibbon::reversed() const
             circle_start,
             twist_end,
             twist_start,
-            arc_table};
+            arc_table,
+            twists_measured};
 }
 
 SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool from_start,

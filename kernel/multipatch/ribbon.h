@@ -178,6 +178,9 @@ struct CurveRibbon {
     // The curve's arc-length table over its whole span, where it has been read: a ribbon of the
     // curve over that span takes it rather than reading its own.
     std::shared_ptr<const ArcTable> arc_table{};
+    // Whether both ends' twists are the surface's, read off forms that their nodes' curves measure
+    // whole (see CurveNetworkNode::form_measured), rather than the curves' mean turns.
+    bool twists_measured = false;
 
     // The same ribbon for the curve run the other way.
     CurveRibbon reversed() const;
@@ -506,6 +509,21 @@ private:
     double form_turned(std::size_t field, double run_on) const;
     Eigen::Vector3d form_turned_normal(const Eigen::Vector3d& tangent, double run_on) const;
     std::shared_ptr<const FormTurn> form_turn_;
+    // Elsewhere along a curve that turns, where both ends' twists are measured, the normal's turn
+    // about the curve in the frame carried along it without turning about it (see set_twist_turn
+    // in ribbon.cpp): at the span's lower end, the ribbon's tangent carried there and the start's
+    // normal, square to it, and the end's normal's angle from it about the tangent. None elsewhere.
+    struct TwistTurn {
+        Eigen::Vector3d axis;
+        Eigen::Vector3d normal;
+        double end_angle;
+    };
+    void set_twist_turn();
+    // At the settled s `run_on`, the normal's angle from the start's and its turn per unit of arc
+    // length, and the normal at s, where the ribbon's unit tangent is `tangent`.
+    std::pair<double, double> twist_turned(double run_on) const;
+    Eigen::Vector3d twist_turned_normal(double s, const Eigen::Vector3d& tangent, double run_on) const;
+    std::optional<TwistTurn> twist_turn_;
     // Along a meridian of a surface of revolution, its axis, and how far the ends' curvatures
     // across exceed what the axis gives there.
     std::optional<RevolutionAxis> axis_;

@@ -765,6 +765,7 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
     node.curvature.kappa1 = principal.eigenvalues()(1);
     node.curvature.kappa2 = principal.eigenvalues()(0);
     node.curvature.lambda = std::atan2(principal.eigenvectors()(1, 1), principal.eigenvectors()(0, 1));
+    node.form_measured = fit.rank() == 3;
 }
 
 // A node whose curves all run along one line (a node splitting a side) measures its form along

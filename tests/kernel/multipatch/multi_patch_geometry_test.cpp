@@ -534,6 +534,61 @@ TEST_F(MultiPatchGeometry, ARibbonTakesAnArcTableOfItsOwnCurveAndSpanOnly)
     }
 }
 
+// Along the lift of a chord onto the saddle z = x² − y² (a parabola, neither a line of curvature
+// nor a ruling), given the saddle's normals, curvatures across and twists at its ends, a ribbon's
+// normal is the saddle's at every point, either way along it: the saddle's normal turns about the
+// lift at a twist that changes as it runs, here from 0.81 to 0.14 per unit of length, and the
+// even turn between the end normals left it by 0.097 and 0.157 rad along two of the sides.
+TEST_F(MultiPatchGeometry, ARibbonAlongALiftOntoASaddleKeepsToTheSaddlesNormal)
+{
+    const auto lift = [](const Eigen::Vector2d& a) { return Eigen::Vector3d(a.x(), a.y(), a.x() * a.x() - a.y() * a.y()); };
+    const auto normal = [](const Eigen::Vector3d& p) { return Eigen::Vector3d(-2 * p.x(), 2 * p.y(), 1.0).normalized(); };
+    // The saddle's second form on tangent vectors u and v at p.
+    const auto form = [](const Eigen::Vector3d& p, const Eigen::Vector3d& u, const Eigen::Vector3d& v) {
+        return 2 * (u.x() * v.x() - u.y() * v.y()) / std::sqrt(1 + 4 * p.head<2>().squaredNorm());
+    };
+    const std::array<Eigen::Vector2d, 3> corners{Eigen::Vector2d(0.3, 0.2), Eigen::Vector2d(1, 0), Eigen::Vector2d(0, 1)};
+    for (std::size_t side = 0; side < corners.size(); ++side) {
+        SCOPED_TRACE(::testing::Message() << "side " << side);
+        const Eigen::Vector2d& a = corners[side];
+        const Eigen::Vector2d& b = corners[(side + 1) % corners.size()];
+        // Quadratic in the chord's parameter, the lift's middle control point lies over the chord's
+        // middle at height a.x b.x − a.y b.y.
+        const Eigen::Vector2d middle = 0.5 * (a + b);
+        const std::vector<orn::foundation::Point3D> controls{{lift(a).x(), lift(a).y(), lift(a).z()},
+                                                             {middle.x(), middle.y(), a.x() * b.x() - a.y() * b.y()},
+                                                             {lift(b).x(), lift(b).y(), lift(b).z()}};
+        const auto curve =
+            std::make_shared<const orn::geometry::BSplineCurve>(orn::geometry::BSplineCurve::createClamped(controls, 2));
+        const auto interval = curve->getParameterInterval();
+        tolvane::g2_system::CurveRibbon ends;
+        const auto set_end = [&](const Eigen::Vector2d& at, Eigen::Vector3d& n, double& kappa, double& twist) {
+            const Eigen::Vector2d chord = b - a;
+            const Eigen::Vector3d p = lift(at);
+            const Eigen::Vector3d tangent =
+                Eigen::Vector3d(chord.x(), chord.y(), 2 * (at.x() * chord.x() - at.y() * chord.y())).normalized();
+            n = normal(p);
+            const Eigen::Vector3d across = n.cross(tangent);
+            kappa = form(p, across, across);
+            twist = form(p, tangent, across);
+        };
+        set_end(a, ends.normal_start, ends.kappa_start, ends.twist_start);
+        set_end(b, ends.normal_end, ends.kappa_end, ends.twist_end);
+        ends.twists_measured = true;
+        for (const bool forward : {true, false}) {
+            const tolvane::g2_system::Ribbon ribbon =
+                forward ? tolvane::g2_system::Ribbon(curve, interval.start, interval.end, ends)
+                        : tolvane::g2_system::Ribbon(curve, interval.end, interval.start, ends.reversed());
+            double most = 0.0;
+            for (int k = 0; k <= 200; ++k) {
+                const auto frame = ribbon.frame(k / 200.0);
+                most = std::max(most, std::acos(std::min(1.0, frame.normal.dot(normal(frame.position)))));
+            }
+            EXPECT_LE(most, 1.5e-2) << (forward ? "forward" : "backward");
+        }
+    }
+}
+
 // A ribbon along a side that bends into the face keeps the strip P + h c to second order at the
 // curve (its error falls at least as h³, so the patch keeps the ribbon's tangent plane and normal
 // curvature), and the strip stays one to one across the face's whole width: every cell of a fine

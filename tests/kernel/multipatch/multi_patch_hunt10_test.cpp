@@ -224,20 +224,23 @@ TEST_F(MultiPatchHunt10, CapsOfTwoArcsAreOneUnfoldedFaceOrRefusedNamingWhy)
 
 // Fans of 3 to 8 triangles round a node off the saddle point of z = c (x² − y²), |c| 0.3 to 1.5,
 // their spokes and rims the saddle's lifts of segments (quadratics, exact): all 12 draws are
-// made, and none is the saddle. The network fixes the saddle's tangent plane at every node (three
-// or more curves meet there), the seams are closed (gap 7e-14 of the size, normals 2e-6 rad
-// apart at the seam) and every patch keeps to its curves (1.5e-14 beyond the boundary); but
-// along the curves the patches' normal, the ribbons', leaves the saddle's by up to 0.30 rad, and
-// inside by up to 0.54 rad (draw 4, 3 triangles), the patches standing up to 1.9e-2 of the size
-// off the saddle (draw 3, 5 triangles, c = −1.27; every draw 2.8e-3 or more). Two thousandths in
-// from the seams the normals part by 7.6e-4 rad and the second form jumps by up to 0.17 times the
-// size (draw 6, 7 triangles), above the 0.02 the engine's own seam check holds it to. The lifts
-// are neither lines of curvature nor asymptotic lines, so the saddle's normal twists about them
-// as they run (their geodesic torsion), which the ribbons, right at the nodes, do not follow: on
-// the torus and the cone, whose curves are lines of curvature or rulings, the ribbons keep the
-// normal to 4e-8 rad. Four triangles round the saddle point with spokes along its axes (lines of
-// curvature) keep to it (9.6e-6 of the size at c = 0.1), and the triangle (0.3, 0.2), (1, 0),
-// (0, 1) alone at c = 1 has its sides' normal 0.27 rad off.
+// made, and 11 are not the saddle. The network fixes the saddle's tangent plane and form at every
+// node (three or more curves meet there), the seams are closed (gap 7e-14 of the size, normals
+// 2.3e-7 rad apart at the seam and 3.1e-5 two thousandths in), the form across them keeps within
+// 0.019 times the size (draw 6, 7 triangles) and every patch keeps to its curves (1.5e-14 beyond
+// the boundary); but along the curves the patches' normal, the ribbons', leaves the saddle's by
+// up to 0.16 rad (draw 3, 5 triangles, c = −1.27), and inside by up to 0.32 rad (draw 4, 3
+// triangles), the patches standing up to 1.1e-2 of the size off the saddle (draw 3; every draw
+// but one 9.5e-4 or more). The lifts are neither lines of curvature nor asymptotic lines, so the
+// saddle's normal twists about them as they run at a rate that changes along them; the ribbons
+// turn it at the nodes' twists at their ends, on the cubic between, which given the saddle's own
+// twists keeps within 9e-3 rad of its normal along the sides of the triangle (0.3, 0.2), (1, 0),
+// (0, 1) at c = 1 (0.16 with an even turn), but off by 0.11 to 0.48 rad along lifts 2 to 3.9 long
+// at c = 1 that pass by the saddle point, whose twist peaks between the nodes, where neither end
+// shows it (the even turn between the end normals, before, left the normal by 0.30 rad along the
+// sides and the form across a seam jumped by 0.17). On the torus and the cone, whose curves are lines of curvature or rulings, the
+// ribbons keep the normal to 4e-8 rad. Four triangles round the saddle point with spokes along
+// its axes (lines of curvature) keep to it (9.6e-6 of the size at c = 0.1).
 TEST_F(MultiPatchHunt10, DISABLED_SaddleFansLieOnTheSaddle)
 {
     expectEveryDrawTheSurface(Hunt10Shape::SaddleFan, 12);
@@ -246,10 +249,12 @@ TEST_F(MultiPatchHunt10, DISABLED_SaddleFansLieOnTheSaddle)
 // The same 12 fans at the same places with every rim split by a node of valence 2 (the same
 // network and the same saddle) are made, and lie farther off it than the fans drawn whole: up to
 // 4.9e-2 of the size off (every draw 1.2e-2 or more, two to ten times the whole fan's), normals
-// up to 1.55 rad off the saddle's (draw 10; 0.84 along the patches' sides), one cell turned over
-// in draws 1 and 10, and the form across a seam jumping by up to 0.84 times the size (draw 4).
-// Splitting a rim turns each triangle into a four-sided face with a straight corner, where the
-// split node's frame has only the rim's two halves, in line, to read the tangent plane from.
+// up to 1.57 rad off the saddle's (draw 10; 0.84 along the patches' sides), one cell turned over
+// in draws 1 and 10, and the form across a seam jumping by up to 0.29 times the size (0.84 before
+// the ribbons turned at the nodes' twists). Splitting a rim turns each triangle into a four-sided
+// face with a straight corner, where the split node's frame has only the rim's two halves, in
+// line, to read the tangent plane from, and its form in one direction only: the rim's halves
+// turn evenly between their ends, as before.
 TEST_F(MultiPatchHunt10, DISABLED_SaddleFansWithSplitRimsLieOnTheSaddle)
 {
     expectEveryDrawTheSurface(Hunt10Shape::SplitRimSaddleFan, 12);
