@@ -1,0 +1,110 @@
+#include "support/hard_hunt_plate5.h"
+
+#include "support/hard_input_random.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvane::test_support {
+
+namespace {
+
+double gentle(double x, double y) { return 0.1 * std::sin(1.5 * x) * std::cos(1.2 * y) + 0.05 * x * y; }
+
+}  // namespace
+
+std::vector<orn::foundation::Point3D> PlateCloud::worldPoints() const
+{
+  std::vector<orn::foundation::Point3D> points;
+  for (const Eigen::Vector3d& p : own)
+    points.emplace_back(world(p));
+  return points;
+}
+
+PlateCloud plateCloud(PlateSheet sheet, std::uint64_t seed, int count, double feature)
+{
+  HardInputRandom random(seed);
+  PlateCloud cloud;
+  const double w = feature * kPlateFinestSpan;
+  switch (sheet) {
+  case PlateSheet::Gentle:
+  case PlateSheet::Clustered:
+  case PlateSheet::Noisy:
+    cloud.name = sheet == PlateSheet::Gentle ? "gentle" : sheet == PlateSheet::Clustered ? "clustered" : "noisy";
+    cloud.height = gentle;
+    break;
+  case PlateSheet::Bump:
+    cloud.name = "bump";
+    cloud.height = [w](double x, double y) { return 0.1 * std::exp(-((x - 0.1) * (x - 0.1) + (y + 0.2) * (y + 0.2)) / (2 * w * w)); };
+    break;
+  case PlateSheet::Ridge:
+    cloud.name = "ridge";
+    cloud.height = [w](double x, double y) {
+      const double across = (x - 0.3 * y - 0.1) / std::sqrt(1.09);
+      return 0.1 * std::exp(-across * across / (2 * w * w));
+    };
+    break;
+  case PlateSheet::Step:
+    cloud.name = "step";
+    cloud.height = [w](double x, double y) { return 0.1 * std::tanh((x - 0.15 + 0.2 * y) / w); };
+    break;
+  case PlateSheet::Bowl:
+    cloud.name = "bowl";
+    cloud.height = [](double x, double y) { return 0.8 * (x * x + 0.6 * y * y) + 0.05 * x * y; };
+    break;
+  case PlateSheet::Tilted:
+    cloud.name = "tilted";
+    cloud.height = [feature](double x, double y) { return feature * (0.8 * x + 0.6 * y) + gentle(x, y); };
+    break;
+  }
+  cloud.name += " " + std::to_string(feature);
+  while (static_cast<int>(cloud.own.size()) < count) {
+    const double x = random.uniform(-1, 1), y = random.uniform(-1, 1);
+    if (sheet == PlateSheet::Clustered && cloud.own.size() % 40 == 0) {
+      // A cluster of ten within 1e-6 of each other, each on the sheet.
+      for (int k = 0; k < 10; ++k) {
+        const double cx = std::clamp(x + random.uniform(-5e-7, 5e-7), -1.0, 1.0);
+        const double cy = std::clamp(y + random.uniform(-5e-7, 5e-7), -1.0, 1.0);
+        cloud.own.emplace_back(cx, cy, cloud.height(cx, cy));
+      }
+      continue;
+    }
+    const double noise = sheet == PlateSheet::Noisy ? random.uniform(-0.9, 0.9) * cloud.tolerance : 0.0;
+    cloud.own.emplace_back(x, y, cloud.height(x, y) + noise);
+  }
+  return cloud;
+}
+
+void stackOver(PlateCloud& cloud, std::size_t base, const std::vector<double>& gaps, double parted)
+{
+  const Eigen::Vector3d at = cloud.own[base];
+  for (const double gap : gaps)
+    cloud.own.emplace_back(at.x() + parted, at.y(), at.z() + gap * cloud.tolerance);
+}
+
+std::size_t nearestTo(const PlateCloud& cloud, double x, double y)
+{
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < cloud.own.size(); ++k)
+    if (std::hypot(cloud.own[k].x() - x, cloud.own[k].y() - y) <
+        std::hypot(cloud.own[best].x() - x, cloud.own[best].y() - y))
+      best = k;
+  return best;
+}
+
+double offSheet(const PlateCloud& cloud, const std::function<orn::foundation::Point3D(double, double)>& plateAt,
+                double margin, int grid)
+{
+  double off = 0.0;
+  for (int i = 0; i <= grid; ++i)
+    for (int j = 0; j <= grid; ++j) {
+      const Eigen::Vector3d p = (plateAt(static_cast<double>(i) / grid, static_cast<double>(j) / grid).asVector() -
+                                 cloud.shift) / cloud.size;
+      if (std::abs(p.x()) > 1.0 - margin || std::abs(p.y()) > 1.0 - margin)
+        continue;
+      off = std::max(off, std::abs(p.z() - cloud.height(p.x(), p.y())));
+    }
+  return off;
+}
+
+}  // namespace tolvane::test_support
