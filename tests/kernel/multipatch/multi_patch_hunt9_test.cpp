@@ -238,6 +238,34 @@ TEST_P(MultiPatchHunt9FoldingSheets, DISABLED_HoledSheetsAreTheirSheet)
     expectTheSheet(GetParam(), 6);
 }
 
+using tolvane::g2_system::MultiPatchSurface;
+
+// Makes the first `draws` draws of the shape, as the tests above do, and hands each made one's
+// surface to `check`; how many were made.
+int eachMadeDraw(Hunt9Shape shape, int draws,
+                 const std::function<void(const HuntNetwork&, const MultiPatchSurface*)>& check)
+{
+    HardInputRandom random(91000 + 17 * static_cast<std::uint64_t>(shape));
+    int made_draws = 0;
+    for (int k = 0; k < draws; ++k) {
+        const Hunt9Net net = tolvane::test_support::hardHunt9Net(random, shape);
+        const HuntNetwork& network = net.network;
+        SCOPED_TRACE("draw " + std::to_string(k) + ": " + network.name);
+        HardInputRandom drawing(7 + static_cast<std::uint64_t>(k));
+        const tolvane_test::Made made =
+            tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, drawing, {}));
+        if (made.code != 0)
+            continue;
+        ++made_draws;
+        const auto surface = orn_internal::findMultiPatchSurface(made.surface);
+        EXPECT_NE(surface, nullptr);
+        if (surface != nullptr)
+            check(network, surface.get());
+        EXPECT_EQ(delete_g2_multi_patch_surface(made.surface), 0);
+    }
+    return made_draws;
+}
+
 // What a viewer is shown of the same draws: each patch's display mesh (17 × 17 points) against
 // the sheet's own normal, by the triangles facing more than 120° from it against the rest of their
 // patch. The grids of the measure above split every cell along one diagonal, and where a patch's
@@ -246,20 +274,7 @@ TEST_P(MultiPatchHunt9FoldingSheets, DISABLED_HoledSheetsAreTheirSheet)
 // diagonal and flips the edges of any triangle left turned.
 TEST_P(MultiPatchHunt9FoldingSheets, HoledSheetsAreShownFacingTheSheet)
 {
-    HardInputRandom random(91000 + 17 * static_cast<std::uint64_t>(GetParam()));
-    int shown = 0;
-    for (int k = 0; k < 3; ++k) {
-        const Hunt9Net net = tolvane::test_support::hardHunt9Net(random, GetParam());
-        const HuntNetwork& network = net.network;
-        SCOPED_TRACE("draw " + std::to_string(k) + ": " + network.name);
-        HardInputRandom drawing(7 + static_cast<std::uint64_t>(k));
-        const tolvane_test::Made made =
-            tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, drawing, {}));
-        if (made.code != 0)
-            continue;
-        ++shown;
-        const auto surface = orn_internal::findMultiPatchSurface(made.surface);
-        ASSERT_NE(surface, nullptr);
+    const int shown = eachMadeDraw(GetParam(), 3, [](const HuntNetwork& network, const MultiPatchSurface* surface) {
         const tolvane::g2_system::MultiPatchTessellation mesh = surface->tessellate(17);
         std::vector<int> out(static_cast<std::size_t>(surface->num_faces())), in(out.size());
         for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
@@ -277,13 +292,46 @@ TEST_P(MultiPatchHunt9FoldingSheets, HoledSheetsAreShownFacingTheSheet)
         for (std::size_t face = 0; face < out.size(); ++face)
             EXPECT_EQ(std::min(out[face], in[face]), 0)
                 << "face " << face << ": " << out[face] << " out, " << in[face] << " in";
-        EXPECT_EQ(delete_g2_multi_patch_surface(made.surface), 0);
-    }
+    });
     EXPECT_GT(shown, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Holes, MultiPatchHunt9FoldingSheets,
                          testing::Values(Hunt9Shape::FlatEllipticCylinder, Hunt9Shape::ConeNearApex, Hunt9Shape::Saddle));
+
+// Each patch made over a holed saddle faces the saddle one way: its normal's facing against the
+// sheet's normal, at 99 x 99 points inside it, keeps the sign it has at the patch's middle (a
+// patch that stands past square to its sheet and back has an overhang the sheet has not).
+// Disabled: the first draw's fifth patch (of face 2) turns past square at 19 of 99 x 99 points
+// (318 of 399 x 399), by up to 0.064, over a patch of the square some 0.045 across about (0.53,
+// 0.36), and is reported sound. No fold of the map shows there: its normal turns smoothly (over
+// 1/2000 of the square the facing changes by 2e-3), so no bound on the cells' facing, nor a point's
+// swing off what its neighbours' derivatives predict (tried: Simpson's rule along the cells'
+// lines), sees it; and it faces within a right angle of its nearest side's ribbon too. The patch
+// check has no normal of the sheet between the sides to hold it to; the cause is in how the
+// patch is built over that face, not measured further.
+TEST_F(MultiPatchHunt9, DISABLED_HoledSaddlePatchesFaceTheSheetOneWay)
+{
+    eachMadeDraw(Hunt9Shape::Saddle, 3, [](const HuntNetwork& network, const MultiPatchSurface* surface) {
+        const auto toLocal = [&](const Eigen::Vector3d& v) {
+            return Eigen::Vector3d(v.dot(network.e1), v.dot(network.e2), v.dot(network.axis));
+        };
+        constexpr int kPoints = 100;
+        for (int id = 0; id < surface->num_patches(); ++id) {
+            const auto& patch = surface->patch(id);
+            const auto facing = [&](double u, double v) {
+                return toLocal(patch.evaluate_normal(u, v).normalized())
+                    .dot(network.outward(network.local(patch.evaluate(u, v))));
+            };
+            const double way = facing(0.5, 0.5) > 0.0 ? 1.0 : -1.0;
+            int turned = 0;
+            for (int i = 1; i < kPoints; ++i)
+                for (int j = 1; j < kPoints; ++j)
+                    turned += way * facing(double(i) / kPoints, double(j) / kPoints) < 0.0 ? 1 : 0;
+            EXPECT_EQ(turned, 0) << "patch " << id << " turns past square to the sheet";
+        }
+    });
+}
 
 // A holed cylinder with one cut from the hole bowed off it, its end tangents leaving the tangent
 // plane by 1e-3 to 3e-2 rad: no G1 surface passes through its curves, and every draw is refused
