@@ -377,6 +377,12 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // Sides halved so far, each with the id of its first half: a face made later takes the
     // halves of every side it shares with a face made before it.
     std::map<int, int> halved_sides;
+    // How many sides of faces each network curve is, and each half of one: a curve of two or more
+    // lies between faces.
+    std::map<int, int> sides_along;
+    for (const network_topology::Face& face : faces_)
+        for (int id : face.curve_ids)
+            ++sides_along[id];
     // Per face, the cuts made across its pieces and the first figure one of them missed.
     std::vector<int> cuts(faces_.size(), 0);
     std::vector<std::optional<std::string>> first_faults(faces_.size());
@@ -416,6 +422,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         // folds (a quad whose side on a hole bends in, halved by its neighbour's cut).
         const auto madeTakeHalves = [&](int halved, int first_half, int face_id) {
             halved_sides.emplace(halved, first_half);
+            sides_along[first_half] = sides_along[first_half + 1] = sides_along[halved];
             for (std::size_t k = pieces_.size(); k-- > 0;) {
                 if (!with_halves(pieces_[k], halved, first_half))
                     continue;
@@ -432,8 +439,16 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 patches_.erase(patches_.begin() + static_cast<long>(k));
             }
         };
-        for (const HalvedSide& halving : split_halvings)
+        // A cut from a reflex corner ending inside a curve between faces leaves the face across it
+        // a corner running straight on: a lens ringed by a band was made so, its patches leaving
+        // the sphere's normal by up to 0.89 rad, which no check here noticed.
+        for (const HalvedSide& halving : split_halvings) {
+            if (sides_along[halving.curve_id] > 1)
+                throw refusal(face, describe(face) + " turns back at a node, and the cut from there that stays inside "
+                                                     "it ends inside curve " +
+                                        std::to_string(halving.curve_id) + ", which it shares with another face");
             madeTakeHalves(halving.curve_id, halving.first_half, face.face_id);
+        }
         while (!pending.empty()) {
             network_topology::Face piece = std::move(pending.back());
             pending.pop_back();

@@ -293,6 +293,26 @@ TEST_F(MultiPatchHunt10, LensesSharingBothMeridiansAreTheSphere)
     expectEveryDrawTheSurface(Hunt10Shape::SphereLens, 8);
 }
 
+// The same lenses ringed by a band of two faces beyond the rim, 0.2 to 0.5 rad wide, so that the
+// rim's arc the turning-back face would be cut to is a side of a band face too: refused, naming
+// the shared curve the cut would end inside.
+TEST_F(MultiPatchHunt10, RingedLensesAreTheSphereOrRefusedNamingWhy)
+{
+    expectEveryDrawTheSurfaceOrRefused(Hunt10Shape::RingedSphereLens, 8);
+}
+
+// Made with the cut to the shared rim (the band face across it taking the cut's end as a corner
+// running straight on), 6 of the 8 ringed lenses were wrong: up to 2.2e-2 of the size off the
+// sphere and 0.89 rad off its normal (draw 2), the normals parting by 1.03 rad two thousandths in
+// from a seam and the form across it jumping by 2.3 times the size, while at the seams themselves
+// the normals kept within 4e-6 rad and no check of the engine's noticed; the other 2 were refused
+// by the seam check along the cut (form 0.04 to 0.06 apart). Which patch leaves the sphere is not
+// yet measured; the lenses alone, cut to a rim no other face shares, hold (above).
+TEST_F(MultiPatchHunt10, DISABLED_RingedLensesAreTheSphere)
+{
+    expectEveryDrawTheSurface(Hunt10Shape::RingedSphereLens, 8);
+}
+
 // Every draw of these has the sphere through its curves, which fix its tangent plane at every
 // corner, and every one is refused (8 of 8). A tab's corners of 270° stand on the rim, whose one
 // side (the rest of the rim) is a side of each: a cut from there to any point of a side other
