@@ -196,11 +196,14 @@ TEST_F(MultiPatchHunt10, DISABLED_ConeBandsDrawnUnevenlyLieOnTheCone)
 
 // Caps with a notch or a tab of sides 1e-3 to 1e-2 of their rim are refused now, each naming why,
 // and lenses of two faces sharing both meridians (one face turning back at the pole, a node of
-// valence 2) are made. Whatever is made must be the sphere, whose tangent plane the curves fix at
-// every corner.
+// valence 2) are made; ringed by a band of two faces beyond the rim (0.2 to 0.5 rad wide), so that
+// the rim's arc the turning-back face would be cut to is a side of a band face too, they are
+// refused naming the shared curve the cut would end inside. Whatever is made must be the sphere,
+// whose tangent plane the curves fix at every corner.
 TEST_F(MultiPatchHunt10, NotchedCapsAndLensesAreTheSphereOrRefusedNamingWhy)
 {
-    for (const Hunt10Shape shape : {Hunt10Shape::NotchedCap, Hunt10Shape::SphereLens})
+    for (const Hunt10Shape shape :
+         {Hunt10Shape::NotchedCap, Hunt10Shape::SphereLens, Hunt10Shape::RingedSphereLens})
         expectEveryDrawTheSurfaceOrRefused(shape, 8);
 }
 
@@ -293,16 +296,8 @@ TEST_F(MultiPatchHunt10, LensesSharingBothMeridiansAreTheSphere)
     expectEveryDrawTheSurface(Hunt10Shape::SphereLens, 8);
 }
 
-// The same lenses ringed by a band of two faces beyond the rim, 0.2 to 0.5 rad wide, so that the
-// rim's arc the turning-back face would be cut to is a side of a band face too: refused, naming
-// the shared curve the cut would end inside.
-TEST_F(MultiPatchHunt10, RingedLensesAreTheSphereOrRefusedNamingWhy)
-{
-    expectEveryDrawTheSurfaceOrRefused(Hunt10Shape::RingedSphereLens, 8);
-}
-
-// Made with the cut to the shared rim (the band face across it taking the cut's end as a corner
-// running straight on), 6 of the 8 ringed lenses were wrong: up to 2.2e-2 of the size off the
+// Ringed lenses made with the cut to the shared rim (the band face across it taking the cut's end
+// as a corner running straight on): 6 of the 8 were wrong: up to 2.2e-2 of the size off the
 // sphere and 0.89 rad off its normal (draw 2), the normals parting by 1.03 rad two thousandths in
 // from a seam and the form across it jumping by 2.3 times the size, while at the seams themselves
 // the normals kept within 4e-6 rad and no check of the engine's noticed; the other 2 were refused
@@ -317,9 +312,10 @@ TEST_F(MultiPatchHunt10, DISABLED_RingedLensesAreTheSphere)
 // corner, and every one is refused (8 of 8). A tab's corners of 270° stand on the rim, whose one
 // side (the rest of the rim) is a side of each: a cut from there to any point of a side other
 // than the corner's own stays inside the tab, and one across the cap to the rim closes a piece of
-// two sides with it; halving that piece's rim too, the 5 tabs were made as a triangle with a
-// straight corner, and spilled 9e-3 to 1.3e-2 of the size beyond the rim, normals 0.012 to 0.017
-// rad off the sphere's, unnoticed by the patch check. A notch's corners of 270° stand inside the
+// two sides with it; halving that piece's rim too, to make it a triangle with a straight corner,
+// 3 of the 5 tabs were made and spilled 9e-3 to 1.3e-2 of the size beyond the rim, normals 0.012
+// to 0.017 rad off the sphere's, unnoticed by the patch check (the other 2 were refused: a
+// ribbon's normal ran along its curve). A notch's corners of 270° stand inside the
 // cap, and each is cut across to a point of the rim: the 3 notches are refused by the seam check
 // along the cut, its patches' normal curvatures 0.041 to 6.5 (times the size) apart or their
 // normals 1.7e-4 rad apart, at 0.06 to 0.19 of its length from the notch, where a piece has the
