@@ -584,6 +584,64 @@ std::optional<std::pair<Face, Face>> cutFrom(const Face& face, const Face& piece
     return apply(*split, face, piece, corners, network, curves, ribbons);
 }
 
+// A cut from a reflex corner to a point of a side other than the two at the corner (with
+// either, the cut and the side would close a piece of two sides): the corner, the side and the
+// part of its length where the point lies.
+struct SideTarget {
+    int from = -1;
+    int side = -1;
+    double along = 0.0;
+};
+
+// The corners a cut to a point of a side runs between, once the piece's side is halved there
+// (halve_side) and the piece takes the halves, listed in `halved`. None where the side cannot be
+// halved there.
+std::optional<std::pair<int, int>> halvedForCut(Face& piece, const SideTarget& target, CurveMap& curves,
+                                                CurveRibbons& ribbons, std::vector<HalvedSide>& halved)
+{
+    const int id = piece.curve_ids[static_cast<std::size_t>(target.side)];
+    const Ribbon ribbon = side_ribbon(curves, ribbons, piece, target.side);
+    if (!halve_side(piece, target.side, onGrid(*curves.at(id), ribbon, target.along), curves, ribbons))
+        return std::nullopt;
+    halved.push_back({id, curves.rbegin()->first - 1});
+    const int to = *with_halves(piece, id, halved.back().first_half);
+    return std::pair{target.from >= to ? target.from + 1 : target.from, to};
+}
+
+// Points along each side, by arc length, that a cut from a reflex corner may be tried to.
+constexpr int kSidePoints = 16;
+
+// Where a cut from a reflex corner reaches no other corner inside the piece, or none leaving its
+// corners clean (a notch's corner of 270°, a lens's pole, whose other corners stand beside it),
+// the point of a side that a cut from such a corner best reaches: of the points along each side,
+// each tried on copies with the side halved there, the one whose cut from the corner to it
+// leaves the best corners, and that cut's score.
+std::optional<std::pair<SideTarget, double>> bestSideTarget(const Face& piece, const std::vector<int>& reflex,
+                                                            const CurveNetwork& network, const CurveMap& curves,
+                                                            const CurveRibbons& ribbons)
+{
+    std::optional<std::pair<SideTarget, double>> best;
+    const int n = piece.num_sides();
+    for (const int from : reflex)
+        for (int side = 0; side < n; ++side)
+            for (int k = 1; k < kSidePoints && side != from && side != (from + n - 1) % n; ++k) {
+                const SideTarget target{from, side, static_cast<double>(k) / kSidePoints};
+                CurveMap trial_curves = curves;
+                CurveRibbons trial_ribbons = ribbons;
+                Face trial = piece;
+                std::vector<HalvedSide> halved;
+                const auto ends = halvedForCut(trial, target, trial_curves, trial_ribbons, halved);
+                if (!ends)
+                    continue;
+                std::vector<Corner> corners = cornersOf(trial, side_ribbons(trial_curves, trial_ribbons, trial));
+                takeNodeForms(corners, network);
+                const auto split = bestSplit(trial, corners, trial_curves, ends->first);
+                if (split && split->to == ends->second && (!best || split->score > best->second))
+                    best = std::pair{target, split->score};
+            }
+    return best;
+}
+
 } // namespace
 
 Ribbon side_ribbon(const CurveMap& curves, const CurveRibbons& ribbons, const Face& face, int side)
@@ -619,7 +677,7 @@ std::vector<int> reflex_corners(const std::vector<Ribbon>& sides)
 }
 
 std::vector<Face> convex_split(const Face& face, const CurveNetwork& network, CurveMap& curves,
-                                CurveRibbons& ribbons)
+                                CurveRibbons& ribbons, std::vector<HalvedSide>& halved)
 {
     std::vector<Face> pieces;
     std::vector<Face> pending{face};
@@ -644,11 +702,38 @@ std::vector<Face> convex_split(const Face& face, const CurveNetwork& network, Cu
         } catch (const std::exception& error) {
             throw std::runtime_error(describe(face) + " cannot be evaluated: " + error.what());
         }
+        // Without a cut to another corner, or where the best leaves a corner sharper than a clean
+        // cut (from a notch's inner corner to the rim, a sliver between the cut and the notch's
+        // other corner), a cut to a point of a side that does better, the side halved there: it
+        // ends at a T, which every piece along it takes.
+        if (!split || split->score < kCleanCut) {
+            std::optional<std::pair<SideTarget, double>> target;
+            std::optional<std::pair<int, int>> ends;
+            std::vector<HalvedSide> halvings;
+            try {
+                target = bestSideTarget(piece, reflex, network, curves, ribbons);
+                if (target && (!split || target->second > split->score))
+                    ends = halvedForCut(piece, target->first, curves, ribbons, halvings);
+                if (ends) {
+                    corners = cornersOf(piece, side_ribbons(curves, ribbons, piece));
+                    takeNodeForms(corners, network);
+                    split = bestSplit(piece, corners, curves, ends->first);
+                }
+            } catch (const std::exception& error) {
+                throw std::runtime_error(describe(face) + " cannot be evaluated: " + error.what());
+            }
+            for (const HalvedSide& halving : halvings) {
+                halved.push_back(halving);
+                for (std::vector<Face>* others : {&pending, &pieces})
+                    for (Face& other : *others)
+                        with_halves(other, halving.curve_id, halving.first_half);
+            }
+        }
         if (!split)
             throw std::runtime_error(describe(face) + " turns back at node " +
                                      std::to_string(corners[static_cast<std::size_t>(reflex.front())].node) +
                                      " (a non-convex face), and no curve from there to another of its corners "
-                                     "stays inside it");
+                                     "or to a point of a side stays inside it");
         auto [leaving, arriving] = apply(*split, face, piece, corners, network, curves, ribbons);
         pending.push_back(std::move(arriving));
         pending.push_back(std::move(leaving));

@@ -44,12 +44,23 @@ std::vector<Ribbon> side_ribbons(const CurveMap& curves, const CurveRibbons& rib
 // continuation.
 std::vector<int> reflex_corners(const std::vector<Ribbon>& sides);
 
+// A side halved at a point by a cut: the curve's id and that of its first half (the second's is
+// the next).
+struct HalvedSide {
+    int curve_id = -1;
+    int first_half = -1;
+};
+
 // The face itself when it turns one way at every corner, else its convex pieces (their face_id
 // the face's); each interior curve and its ribbon are added to `curves` and `ribbons` under a new
-// id above every id there. std::runtime_error naming the face and the node where no interior curve
-// from a reflex corner stays inside the face.
+// id above every id there. Where no interior curve from a reflex corner to another corner stays
+// inside, the cut runs to a point of another side, which is halved there (as halve_side halves
+// it) and listed in `halved`: every piece along that curve, of this face or across it, must take
+// the halves (with_halves). std::runtime_error naming the face and the node where no such curve
+// stays inside the face.
 std::vector<network_topology::Face> convex_split(const network_topology::Face& face, const CurveNetwork& network,
-                                                  CurveMap& curves, CurveRibbons& ribbons);
+                                                  CurveMap& curves, CurveRibbons& ribbons,
+                                                  std::vector<HalvedSide>& halved);
 
 // A piece of the face cut in two by the interior curve between any two of its corners that are
 // not neighbours that stays inside it and leaves the best corners (as above), the curve and its

@@ -378,6 +378,12 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // Sides halved so far, each with the id of its first half: a face made later takes the
     // halves of every side it shares with a face made before it.
     std::map<int, int> halved_sides;
+    // How many sides of faces each network curve is, and each half of one: a curve of two or more
+    // lies between faces.
+    std::map<int, int> sides_along;
+    for (const network_topology::Face& face : faces_)
+        for (int id : face.curve_ids)
+            ++sides_along[id];
     // Per face, the cuts made across its pieces and the first figure one of them missed.
     std::vector<int> cuts(faces_.size(), 0);
     std::vector<std::optional<std::string>> first_faults(faces_.size());
@@ -404,12 +410,46 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         // first figure its face missed is the reason. A piece of a face made before joins them
         // when a cut here halves a side of it and its patch then folds.
         std::vector<network_topology::Face> pending;
+        std::vector<HalvedSide> split_halvings;
         try {
-            pending = convex_split(with_shared_halves, network_, curves, all_ribbons);
+            pending = convex_split(with_shared_halves, network_, curves, all_ribbons, split_halvings);
         } catch (const std::runtime_error& error) {
             throw refusal(face, error.what());
         }
         std::reverse(pending.begin(), pending.end());
+        // Made pieces along a halved curve take its halves: those of the face being made go back
+        // to be made again; those of another face, across a shared side, are made again in place,
+        // the new corner running straight on, or go back to be cut too where their patch then
+        // folds (a quad whose side on a hole bends in, halved by its neighbour's cut).
+        const auto madeTakeHalves = [&](int halved, int first_half, int face_id) {
+            halved_sides.emplace(halved, first_half);
+            sides_along[first_half] = sides_along[first_half + 1] = sides_along[halved];
+            for (std::size_t k = pieces_.size(); k-- > 0;) {
+                if (!with_halves(pieces_[k], halved, first_half))
+                    continue;
+                if (pieces_[k].face_id != face_id) {
+                    gregory_patch::GregoryPatch remade(side_ribbons(curves, all_ribbons, pieces_[k]));
+                    const network_topology::Face& neighbour = faces_.at(static_cast<std::size_t>(pieces_[k].face_id));
+                    if (!patchFault(remade, describe(neighbour))) {
+                        patches_[k] = std::move(remade);
+                        continue;
+                    }
+                }
+                pending.insert(pending.begin(), std::move(pieces_[k]));
+                pieces_.erase(pieces_.begin() + static_cast<long>(k));
+                patches_.erase(patches_.begin() + static_cast<long>(k));
+            }
+        };
+        // A cut from a reflex corner ending inside a curve between faces leaves the face across it
+        // a corner running straight on: a lens ringed by a band was made so, its patches leaving
+        // the sphere's normal by up to 0.89 rad, which no check here noticed.
+        for (const HalvedSide& halving : split_halvings) {
+            if (sides_along[halving.curve_id] > 1)
+                throw refusal(face, describe(face) + " turns back at a node, and the cut from there that stays inside "
+                                                     "it ends inside curve " +
+                                        std::to_string(halving.curve_id) + ", which it shares with another face");
+            madeTakeHalves(halving.curve_id, halving.first_half, face.face_id);
+        }
         while (!pending.empty()) {
             network_topology::Face piece = std::move(pending.back());
             pending.pop_back();
@@ -436,30 +476,10 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             // the piece's new corner between them.
             const auto takeHalves = [&](int halved) {
                 const int first_half = curves.rbegin()->first - 1;
-                halved_sides.emplace(halved, first_half);
                 const auto corner = with_halves(piece, halved, first_half);
                 for (network_topology::Face& other : pending)
                     with_halves(other, halved, first_half);
-                // Made pieces of the piece's face along the halved curve go back to be made again;
-                // those of another face, across a shared side, are made again in place, the new
-                // corner running straight on, or go back to be cut too where their patch then
-                // folds (a quad whose side on a hole bends in, halved by its neighbour's cut).
-                for (std::size_t k = pieces_.size(); k-- > 0;) {
-                    if (!with_halves(pieces_[k], halved, first_half))
-                        continue;
-                    if (pieces_[k].face_id != owner.face_id) {
-                        gregory_patch::GregoryPatch remade(side_ribbons(curves, all_ribbons, pieces_[k]));
-                        const network_topology::Face& neighbour =
-                            faces_.at(static_cast<std::size_t>(pieces_[k].face_id));
-                        if (!patchFault(remade, describe(neighbour))) {
-                            patches_[k] = std::move(remade);
-                            continue;
-                        }
-                    }
-                    pending.insert(pending.begin(), std::move(pieces_[k]));
-                    pieces_.erase(pieces_.begin() + static_cast<long>(k));
-                    patches_.erase(patches_.begin() + static_cast<long>(k));
-                }
+                madeTakeHalves(halved, first_half, owner.face_id);
                 return *corner;
             };
             // A cut whose own sides have no ribbon cannot mend the piece: the face is refused with

@@ -194,14 +194,16 @@ TEST_F(MultiPatchHunt10, DISABLED_ConeBandsDrawnUnevenlyLieOnTheCone)
     expectEveryDrawTheSurface(Hunt10Shape::EllipticConeBand, 6, {.uneven_speed = true, .uneven_spans = true});
 }
 
-// Caps with a notch or a tab of sides 1e-3 to 1e-2 of their rim and lenses of two faces sharing
-// both meridians (one face turning back at the pole, a node of valence 2) are refused now, each
-// naming why: "turns back at node … and no curve from there to another of its corners stays
-// inside it". Whatever is made must be the sphere, whose tangent plane the curves fix at every
-// corner.
+// Caps with a notch or a tab of sides 1e-3 to 1e-2 of their rim are refused now, each naming why,
+// and lenses of two faces sharing both meridians (one face turning back at the pole, a node of
+// valence 2) are made; ringed by a band of two faces beyond the rim (0.2 to 0.5 rad wide), so that
+// the rim's arc the turning-back face would be cut to is a side of a band face too, they are
+// refused naming the shared curve the cut would end inside. Whatever is made must be the sphere,
+// whose tangent plane the curves fix at every corner.
 TEST_F(MultiPatchHunt10, NotchedCapsAndLensesAreTheSphereOrRefusedNamingWhy)
 {
-    for (const Hunt10Shape shape : {Hunt10Shape::NotchedCap, Hunt10Shape::SphereLens})
+    for (const Hunt10Shape shape :
+         {Hunt10Shape::NotchedCap, Hunt10Shape::SphereLens, Hunt10Shape::RingedSphereLens})
         expectEveryDrawTheSurfaceOrRefused(shape, 8);
 }
 
@@ -289,15 +291,43 @@ TEST_F(MultiPatchHunt10, DISABLED_SlenderAndClosedEllipticConeBandsLieOnTheCone)
     expectEveryDrawTheSurface(Hunt10Shape::ClosedEllipticConeBand, 8);
 }
 
-// Every draw of these has the sphere through its curves, which fix its tangent plane at every
-// corner, and every one is refused (8 of 8 each): a face turns back at a node (the notch's or
-// tab's corners of 270°, the lens's pole corner of more than 180°) and the engine tries cuts only
-// to the face's other corners, none of which a cut reaches inside the face (a lens face has two,
-// both beside the pole; a cut across to the middle of its rim would stay inside).
-TEST_F(MultiPatchHunt10, DISABLED_NotchedCapsAndLensesAreTheSphere)
+// Lenses of two faces sharing both meridians, 0.3 to 6 rad apart, to polar angles 0.5 to 1.3: the
+// face turning back at the pole (a corner of more than 180°) has its other corners both beside
+// the pole, so it is cut from the pole across to a point of its rim, which is split there. All 8
+// are made, within 2.3e-4 of the size and 5.2e-3 rad of the sphere's normal, the form across the
+// seams within 5.2e-3 over the size.
+TEST_F(MultiPatchHunt10, LensesSharingBothMeridiansAreTheSphere)
 {
-    for (const Hunt10Shape shape : {Hunt10Shape::NotchedCap, Hunt10Shape::SphereLens})
-        expectEveryDrawTheSurface(shape, 8);
+    expectEveryDrawTheSurface(Hunt10Shape::SphereLens, 8);
+}
+
+// Ringed lenses made with the cut to the shared rim (the band face across it taking the cut's end
+// as a corner running straight on): 6 of the 8 were wrong: up to 2.2e-2 of the size off the
+// sphere and 0.89 rad off its normal (draw 2), the normals parting by 1.03 rad two thousandths in
+// from a seam and the form across it jumping by 2.3 times the size, while at the seams themselves
+// the normals kept within 4e-6 rad and no check of the engine's noticed; the other 2 were refused
+// by the seam check along the cut (form 0.04 to 0.06 apart). Which patch leaves the sphere is not
+// yet measured; the lenses alone, cut to a rim no other face shares, hold (above).
+TEST_F(MultiPatchHunt10, DISABLED_RingedLensesAreTheSphere)
+{
+    expectEveryDrawTheSurface(Hunt10Shape::RingedSphereLens, 8);
+}
+
+// Every draw of these has the sphere through its curves, which fix its tangent plane at every
+// corner, and every one is refused (8 of 8). A tab's corners of 270° stand on the rim, whose one
+// side (the rest of the rim) is a side of each: a cut from there to any point of a side other
+// than the corner's own stays inside the tab, and one across the cap to the rim closes a piece of
+// two sides with it; halving that piece's rim too, to make it a triangle with a straight corner,
+// 3 of the 5 tabs were made and spilled 9e-3 to 1.3e-2 of the size beyond the rim, normals 0.012
+// to 0.017 rad off the sphere's, unnoticed by the patch check (the other 2 were refused: a
+// ribbon's normal ran along its curve). A notch's corners of 270° stand inside the
+// cap, and each is cut across to a point of the rim: the 3 notches are refused by the seam check
+// along the cut, its patches' normal curvatures 0.041 to 6.5 (times the size) apart or their
+// normals 1.7e-4 rad apart, at 0.06 to 0.19 of its length from the notch, where a piece has the
+// notch's side of 1e-3 to 4e-3 of the rim between two corners of 90°.
+TEST_F(MultiPatchHunt10, DISABLED_NotchedCapsAreTheSphere)
+{
+    expectEveryDrawTheSurface(Hunt10Shape::NotchedCap, 8);
 }
 
 } // namespace

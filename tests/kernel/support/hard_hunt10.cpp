@@ -222,7 +222,7 @@ void notchedCap(HardInputRandom& random, HuntNetwork& network, std::ostringstrea
   onUnitSphere(network, [=](double at) { return std::abs(wrapped(at - longitude)) < width / 2 ? inner : polar; });
 }
 
-void sphereLens(HardInputRandom& random, HuntNetwork& network, std::ostringstream& name) {
+void sphereLens(HardInputRandom& random, HuntNetwork& network, std::ostringstream& name, bool ringed) {
   const double polar = random.uniform(0.5, 1.3);
   double turn = random.uniform(0.3, 2 * kPi - 0.3);
   if (std::abs(turn - kPi) < 0.05) turn += 0.1;
@@ -233,7 +233,19 @@ void sphereLens(HardInputRandom& random, HuntNetwork& network, std::ostringstrea
   network.curves.push_back(latitudeArc(polar, longitude, turn, 2, 3));
   network.curves.push_back(latitudeArc(polar, longitude + turn, 2 * kPi - turn, 3, 2));
   network.faces = 2;
-  onUnitSphere(network, [polar](double) { return polar; });
+  double rim = polar;
+  if (ringed) {
+    // A band of two faces beyond the rim, its rulings the meridians run on, shares each arc of
+    // the rim with a face of the lens.
+    rim = polar + random.uniform(0.2, 0.5);
+    name << ", ringed to polar angle " << rim;
+    network.curves.push_back(meridian(polar, rim, longitude, 2, 4));
+    network.curves.push_back(meridian(polar, rim, longitude + turn, 3, 5));
+    network.curves.push_back(latitudeArc(rim, longitude, turn, 4, 5));
+    network.curves.push_back(latitudeArc(rim, longitude + turn, 2 * kPi - turn, 5, 4));
+    network.faces = 4;
+  }
+  onUnitSphere(network, [rim](double) { return rim; });
 }
 
 void twoSidedCap(HardInputRandom& random, HuntNetwork& network, std::ostringstream& name) {
@@ -312,7 +324,8 @@ HuntNetwork hardHunt10Network(HardInputRandom& random, Hunt10Shape shape) {
     case Hunt10Shape::SplitRimSaddleFan: saddleFan(random, network, name, true); break;
     case Hunt10Shape::NearHalfArcCap: nearHalfArcCap(random, network, name); break;
     case Hunt10Shape::NotchedCap: notchedCap(random, network, name); break;
-    case Hunt10Shape::SphereLens: sphereLens(random, network, name); break;
+    case Hunt10Shape::SphereLens: sphereLens(random, network, name, false); break;
+    case Hunt10Shape::RingedSphereLens: sphereLens(random, network, name, true); break;
     case Hunt10Shape::TwoSidedCap: twoSidedCap(random, network, name); break;
     case Hunt10Shape::EllipticConeBand: ellipticConeBand(random, network, name, false, 0.5); break;
     case Hunt10Shape::SlenderEllipticConeBand: ellipticConeBand(random, network, name, false, 0.3); break;

@@ -26,6 +26,7 @@ enum class Hunt10Shape {
   NearHalfArcCap,
   NotchedCap,
   SphereLens,
+  RingedSphereLens,  // the SphereLens of the same draw with a band of two faces beyond its rim
   TwoSidedCap,
   EllipticConeBand,         // open, of aspect 1.25 to 2
   SlenderEllipticConeBand,  // open, of aspect 1.25 to 3.3
