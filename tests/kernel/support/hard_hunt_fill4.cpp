@@ -90,7 +90,7 @@ std::vector<int> polygonCurves(const std::vector<Eigen::Vector2d>& polygon, cons
 
 double Fill4Loop::area() const { return shoelace(outline); }
 
-double Fill4Loop::rounding() const { return 1e-15 * (1.0 + place.origin.norm() / place.scale); }
+double Fill4Loop::rounding() const { return 4e-15 * (1.0 + place.origin.norm() / place.scale); }
 
 std::string fill4ShapeName(Fill4Shape shape)
 {

@@ -36,8 +36,9 @@ struct Fill4Loop {
   // The loop's sharpest corner, in degrees.
   double sharpest = 0.0;
 
-  // The outline's area, and how far a rounding of the world's coordinates moves a point of the
-  // loop, in its own units.
+  // The outline's area, and how far the roundings of the world's coordinates move a point of a
+  // fill over the loop, in its own units: a fill's point sums a handful of curve points, each
+  // rounded, so it may sit several ulps of its place off (up to 6.4 seen 1e9 sizes out).
   double area() const;
   double rounding() const;
 };
