@@ -179,6 +179,14 @@ TEST_F(MultiPatchHunt11, DISABLED_FansMadeLieOnTheirSurface)
     drawEvery(kG2Fans, expectTheSurface);
 }
 
+// At a T the spoke leaving alone bends across the surface 0.05 to 0.1 over the size more than the
+// surface does: three ends along three lines fit one second form whatever they bend by, so a G2
+// surface passes and the network is made, its seams closed.
+TEST_F(MultiPatchHunt11, ATWhoseLoneSpokeBendsMoreIsMade)
+{
+    drawEvery({{Hunt11Shape::LoneJumpAtT, "lone spoke jumping at a T"}}, expectClosedSeams);
+}
+
 // One spoke bends across the surface 0.05 to 0.1 over the size more than the spoke it runs on
 // from: no surface has one second form there, and the network is refused naming the node.
 TEST_F(MultiPatchHunt11, FansWithASpokeBendingMoreThanTheOneItRunsOnFromAreRefused)

@@ -111,7 +111,7 @@ Hunt11Net hardHunt11Net(HardInputRandom& random, Hunt11Shape shape, Hunt11Surfac
   const bool small = shape == Hunt11Shape::SmallJump || shape == Hunt11Shape::SmallAslantJump;
   const bool aslant =
       shape == Hunt11Shape::Aslant || shape == Hunt11Shape::AslantJump || shape == Hunt11Shape::SmallAslantJump;
-  const bool at_t = shape == Hunt11Shape::JumpAtT;
+  const bool at_t = shape == Hunt11Shape::JumpAtT || shape == Hunt11Shape::LoneJumpAtT;
   const int lines = at_t ? 2 : random.integer(aslant ? 4 : 2, 4);
   const double turn = random.uniform(0.0, 2 * kPi);
   std::vector<Spoke> spokes;
@@ -128,7 +128,10 @@ Hunt11Net hardHunt11Net(HardInputRandom& random, Hunt11Shape shape, Hunt11Surfac
     spokes.erase(spokes.begin() + 2 * random.integer(1, lines - 1) + 1);
   if (aslant) spokes[0].angle += random.chance(0.5) ? kAslant : -kAslant;
   const bool jumps = shape != Hunt11Shape::RunningOn && shape != Hunt11Shape::OpenRunningOn && shape != Hunt11Shape::Aslant;
-  if (jumps) spokes[random.chance(0.5) || aslant ? 0 : 1].jumps = true;
+  if (shape == Hunt11Shape::LoneJumpAtT)
+    spokes[2].jumps = true;
+  else if (jumps)
+    spokes[random.chance(0.5) || aslant ? 0 : 1].jumps = true;
   std::sort(spokes.begin(), spokes.end(), [](const Spoke& a, const Spoke& b) {
     return std::remainder(a.angle, 2 * kPi) < std::remainder(b.angle, 2 * kPi);
   });
@@ -168,7 +171,7 @@ Hunt11Net hardHunt11Net(HardInputRandom& random, Hunt11Shape shape, Hunt11Surfac
   std::vector<double> lift(spokes.size(), 0.0);
   for (std::size_t i = 0; i < spokes.size(); ++i) {
     if (!spokes[i].jumps) continue;
-    net.g2 = false;
+    net.g2 = shape == Hunt11Shape::LoneJumpAtT;
     net.jump = small ? random.uniform(0.005, 0.04) : random.uniform(0.05, 0.1);
     constexpr double h = 1e-6;
     const Eigen::Vector3d speed =

@@ -15,7 +15,9 @@
 // normal (s its parameter), which bends it across the surface by a known figure more than the
 // spoke it runs on from, 0.05 to 0.1 over the network's size (or 0.005 to 0.04, either side of
 // the seams' tolerance); or the same, with that spoke turned 1e-3 rad off the line of the one it
-// ran on from, among spokes along at least three other lines which over-determine the form. Each is placed as the hunt networks are and drawn with
+// ran on from, among spokes along at least three other lines which over-determine the form. At a
+// T whose lone spoke bends so, the three ends along three lines still fit one second form, and a
+// G2 surface passes. Each is placed as the hunt networks are and drawn with
 // drawHuntNetwork.
 #pragma once
 
@@ -32,6 +34,7 @@ enum class Hunt11Shape {
   Jump,           // one spoke bending across the surface more than the one it runs on from
   JumpAtT,        // the same at a T: a line run on through the node and one spoke, open beyond the line
   AslantJump,     // the aslant spoke jumps, among spokes along three other lines
+  LoneJumpAtT,    // at a T, the spoke leaving alone bending more than the surface: still G2
   SmallJump,      // as Jump, by 0.005 to 0.04 over the size, either side of the seams' 0.02
   SmallAslantJump,  // as AslantJump, by as little
 };
