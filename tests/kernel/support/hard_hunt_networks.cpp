@@ -425,7 +425,9 @@ DrawnNetwork drawHuntNetwork(const HuntNetwork& network, HardInputRandom& random
     std::vector<double> knots;
     if (drawing.uneven_speed) {
       // t = s / (s + c (1 − s)) runs 1 / c as fast as s at one end and c times at the other.
-      const double c = std::pow(random.logUniform(3.0, 10.0), random.chance(0.5) ? 1 : -1);
+      // One draw a statement, so that every compiler draws them in one order.
+      const int towards = random.chance(0.5) ? 1 : -1;
+      const double c = std::pow(random.logUniform(3.0, 10.0), towards);
       const auto even = curve.homogeneous;
       const int d = curve.degree;
       curve.homogeneous = [even, c, d](double s) {
