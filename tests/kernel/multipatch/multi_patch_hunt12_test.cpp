@@ -200,12 +200,15 @@ TEST_F(MultiPatchHunt12, ConeBandsOfShortRulingsLieOnTheCone)
 // drawn plainly they lie on the cone to 5e-16: "the patches of face 0 … meet with normal
 // curvatures (times the network's size) 0.27 to 4.62 apart", and on the cone ρ = 3 z at 1e-5 "the
 // patch of face 0 … leaves its boundary by 3.52e+03 and folds" (at scale 8.3e4) drawn any way but
-// plainly. A G1 surface, the cone, passes through every curve.
+// plainly. On the cone ρ = z the bands of rulings 1e-4 long, either way, placed 6.3e6 out at scale
+// 1.9e4 (placement 3) and drawn the other way, are refused as "meet with normal curvatures 0.0208
+// (0.0221) apart along a cut across face 0 (face 2)", where drawn plainly there they are made. A
+// G1 surface, the cone, passes through every curve.
 TEST_F(MultiPatchHunt12, DISABLED_ConeBandsOfShortRulingsDrawnUnevenlyLieOnTheCone)
 {
     Figures f;
-    for (const double height : {1e-5, 1e-4})
-        for (const double slope : {0.3, 3.0})
+    for (const double height : {1e-5, 1e-4, -1e-4})
+        for (const double slope : {0.3, 1.0, 3.0})
             for (int k = 0; k < kPlacements; ++k)
                 for (const HuntDrawing drawing : {HuntDrawing{}, HuntDrawing{.uneven_speed = true, .uneven_spans = true},
                                                   HuntDrawing{.other_way = true}}) {
