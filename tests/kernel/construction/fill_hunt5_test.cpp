@@ -210,10 +210,11 @@ TEST_F(FillHunt5, StacksOnSteepSheetsAreRefusedOrMetWithoutACliff)
 // FAULT: contradicting stacks on the bowl and inside the cloud of the sheet tilted to slope 3 are
 // made as cliffs, meeting both points: on the bowl 2.5 and 5 tolerances up and a tolerance (1e-6)
 // aside, the plate stands 0.0778 and 0.139 off the sheet; tilted, 5 tolerances straight up and
-// 1e-7 aside, 0.137 and 0.130 (1.5 and 2.5 up there are met without one). On the bowl the neighbours
-// within four spans spread about 1e-3 off their plane, so the rule's ten spreads swallow the pair's
-// excess slope; on the tilted sheet the vertical stack is parted in the plate's leaning plane by
-// 0.95 of its height, a slope of 1/3 where the plane the neighbours hold leans far less.
+// 1e-7 aside, 0.137 and 0.130 (1.5 and 2.5 up there are met without one). On the bowl the
+// neighbours within four spans stand 2e-3 to 1.2e-2 off the plane the others fit without each, so
+// the rule's ten spreads swallow the pair's excess slope; on the tilted sheet the vertical stack is
+// parted in the plate's leaning plane by 0.95 of its height, a slope of 1/3 where the plane the
+// neighbours hold leans far less.
 TEST_F(FillHunt5, DISABLED_ContradictionsOnCurvedAndSteepSheetsAreRefused)
 {
     expectRefusedOrNoCliff({Stack{PlateSheet::Bowl, 0, 0.5, -0.4, {2.5}, 1e-6}, Stack{PlateSheet::Bowl, 0, 0.5, -0.4, {5.0}, 1e-6},
