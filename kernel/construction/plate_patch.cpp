@@ -846,7 +846,11 @@ struct Overlap {
 // normal m: their samples within `radius` of it there, fitted by least squares, as the slope of
 // that plane and how far the samples spread off it. None where they do not hold the place on every
 // side by at least `margin`: samples along a line beside it (an edge beside a point near it) leave
-// the slope across them free.
+// the slope across them free. The spread is how far each sample stands off the plane the others
+// fit without it, so that it measures how well the plane foretells a height it was not fitted to,
+// as the pair's are not: three samples of a bending sheet fit their plane exactly, and their own
+// residuals (nil) would read the sheet's bending between them as the pair's cliff. None where a
+// sample is needed to fix the plane at all, which then foretells nothing.
 struct HeldSlope {
     Eigen::Vector2d gradient;
     double spread;
@@ -879,7 +883,18 @@ std::optional<HeldSlope> slopeHeldAbout(const std::vector<SampledConstraint>& co
         heights[static_cast<Eigen::Index>(i)] = near[i].z();
     }
     const Eigen::Vector3d plane = design.colPivHouseholderQr().solve(heights);
-    return HeldSlope{plane.tail<2>(), (design * plane - heights).lpNorm<Eigen::Infinity>()};
+    const Eigen::LDLT<Eigen::Matrix3d> normal((design.transpose() * design).eval());
+    const Eigen::VectorXd residuals = design * plane - heights;
+    double spread = 0.0;
+    for (Eigen::Index i = 0; i < design.rows(); ++i) {
+        const Eigen::Vector3d row = design.row(i).transpose();
+        // The sample's own pull on the plane fitted through it: one where it alone fixes the plane.
+        const double pull = row.dot(normal.solve(row));
+        if (!(pull < 1.0 - 1e-9))
+            return std::nullopt;
+        spread = std::max(spread, std::abs(residuals[i]) / (1.0 - pull));
+    }
+    return HeldSlope{plane.tail<2>(), spread};
 }
 
 // The slope the constraints other than `k` and `j` hold about a pair of their places, where the

@@ -210,10 +210,11 @@ TEST_F(FillHunt5, StacksOnSteepSheetsAreRefusedOrMetWithoutACliff)
 // FAULT: contradicting stacks on the bowl and inside the cloud of the sheet tilted to slope 3 are
 // made as cliffs, meeting both points: on the bowl 2.5 and 5 tolerances up and a tolerance (1e-6)
 // aside, the plate stands 0.0778 and 0.139 off the sheet; tilted, 5 tolerances straight up and
-// 1e-7 aside, 0.137 and 0.130 (1.5 and 2.5 up there are met without one). On the bowl the neighbours
-// within four spans spread about 1e-3 off their plane, so the rule's ten spreads swallow the pair's
-// excess slope; on the tilted sheet the vertical stack is parted in the plate's leaning plane by
-// 0.95 of its height, a slope of 1/3 where the plane the neighbours hold leans far less.
+// 1e-7 aside, 0.137 and 0.130 (1.5 and 2.5 up there are met without one). On the bowl the
+// neighbours within four spans stand 2e-3 to 1.2e-2 off the plane the others fit without each, so
+// the rule's ten spreads swallow the pair's excess slope; on the tilted sheet the vertical stack is
+// parted in the plate's leaning plane by 0.95 of its height, a slope of 1/3 where the plane the
+// neighbours hold leans far less.
 TEST_F(FillHunt5, DISABLED_ContradictionsOnCurvedAndSteepSheetsAreRefused)
 {
     expectRefusedOrNoCliff({Stack{PlateSheet::Bowl, 0, 0.5, -0.4, {2.5}, 1e-6}, Stack{PlateSheet::Bowl, 0, 0.5, -0.4, {5.0}, 1e-6},
@@ -221,15 +222,13 @@ TEST_F(FillHunt5, DISABLED_ContradictionsOnCurvedAndSteepSheetsAreRefused)
                             Stack{PlateSheet::Tilted, 3, -0.2, 0.1, {5.0}, 1e-7}});
 }
 
-// FAULT: plates through 1,000 and 1,500 scattered points of the gentle sheet tilted to slopes 3, 5
-// and 10 (seeds 52007, 51007, 53007) are refused in 7 of 18 clouds as contradicting, naming two
-// points of the sheet 2.4e-5 to 8.2e-4 apart in height and parted by 0.014 to 0.036 (0.35 to 0.9 of
-// the finest span) where the neighbours hold slopes of 0.0034 to 0.029: every cloud is a height
-// field of a smooth sheet over that plane (those made keep within 1e-3 of it). The pairs rise by
-// the sheet's own bending across most of a span, which the rule reads as their excess slope over
-// the neighbours' plane; which of its figures (the neighbours' spread, or the slope they hold over
-// the plate's steeply leaning plane) lets that pass for a cliff is not yet measured.
-TEST_F(FillHunt5, DISABLED_SteepSmoothSheetsOfScatteredPointsAreMade)
+// Plates through 1,000 and 1,500 scattered points of the gentle sheet tilted to slopes 3, 5 and 10
+// (seeds 52007, 51007, 53007) are made, within 1e-3 of the sheet. Over the plate's steeply leaning
+// plane such a cloud is sparse: two points 0.35 to 0.9 of the finest span apart, rising 2.4e-5 to
+// 8.2e-4 by the sheet's bending, may have only three others within four spans, which fit their
+// plane exactly; read against that plane's own (nil) residuals, 7 of the 18 clouds were refused as
+// contradicting.
+TEST_F(FillHunt5, SteepSmoothSheetsOfScatteredPointsAreMade)
 {
     for (const double slope : {3.0, 5.0, 10.0})
         for (const unsigned seed : {52007u, 51007u, 53007u})
