@@ -81,29 +81,34 @@ struct SheetCase {
 // close pair with the plane its neighbours hold is judged everywhere. Each is made, meets every
 // point within its tolerance, and keeps to the sheet over the cloud's box as the same plate at
 // every size and place (the under-sampled 2-span step stands 7.6e-3 off between its points).
-TEST_F(FillHunt5, DenseSheetsWithSharpFeaturesAreMadeAtEverySizeAndPlace)
+class FillHunt5Sheets : public ::testing::TestWithParam<SheetCase> {};
+
+TEST_P(FillHunt5Sheets, DenseSheetsWithSharpFeaturesAreMadeAtEverySizeAndPlace)
 {
-    for (const SheetCase& c : {SheetCase{PlateSheet::Gentle, 0, 1e-3}, SheetCase{PlateSheet::Bump, 2, 1e-2},
-                               SheetCase{PlateSheet::Bump, 5, 1e-3}, SheetCase{PlateSheet::Ridge, 3, 1e-2},
-                               SheetCase{PlateSheet::Step, 2, 1e-2}, SheetCase{PlateSheet::Step, 5, 1e-3},
-                               SheetCase{PlateSheet::Bowl, 0, 1e-6}, SheetCase{PlateSheet::Clustered, 0, 1e-3},
-                               SheetCase{PlateSheet::Noisy, 0, 1e-3}}) {
-        double atUnit = -1.0;
-        for (const Placed& at : kPlaces) {
-            PlateCloud cloud = plateCloud(c.sheet, 51000u + static_cast<unsigned>(c.sheet), 1500, c.feature);
-            place(cloud, at);
-            SCOPED_TRACE(cloud.name + ", " + at.name);
-            const auto plate = plateThrough(cloud);
-            ASSERT_TRUE(plate->buildSurface()) << plate->getError();
-            EXPECT_LE(missedPoint(cloud, *plate), cloud.tolerance);
-            const double off = plateOffSheet(cloud, *plate);
-            EXPECT_LE(off, c.bound);
-            if (atUnit < 0.0)
-                atUnit = off;
-            EXPECT_NEAR(off, atUnit, 0.01 * atUnit + 1e-9);
-        }
+    const SheetCase& c = GetParam();
+    double atUnit = -1.0;
+    for (const Placed& at : kPlaces) {
+        PlateCloud cloud = plateCloud(c.sheet, 51000u + static_cast<unsigned>(c.sheet), 1500, c.feature);
+        place(cloud, at);
+        SCOPED_TRACE(cloud.name + ", " + at.name);
+        const auto plate = plateThrough(cloud);
+        ASSERT_TRUE(plate->buildSurface()) << plate->getError();
+        EXPECT_LE(missedPoint(cloud, *plate), cloud.tolerance);
+        const double off = plateOffSheet(cloud, *plate);
+        EXPECT_LE(off, c.bound);
+        if (atUnit < 0.0)
+            atUnit = off;
+        EXPECT_NEAR(off, atUnit, 0.01 * atUnit + 1e-9);
     }
 }
+
+// One sheet a case, so the cases run side by side.
+INSTANTIATE_TEST_SUITE_P(Sheets, FillHunt5Sheets,
+                         testing::Values(SheetCase{PlateSheet::Gentle, 0, 1e-3}, SheetCase{PlateSheet::Bump, 2, 1e-2},
+                                         SheetCase{PlateSheet::Bump, 5, 1e-3}, SheetCase{PlateSheet::Ridge, 3, 1e-2},
+                                         SheetCase{PlateSheet::Step, 2, 1e-2}, SheetCase{PlateSheet::Step, 5, 1e-3},
+                                         SheetCase{PlateSheet::Bowl, 0, 1e-6}, SheetCase{PlateSheet::Clustered, 0, 1e-3},
+                                         SheetCase{PlateSheet::Noisy, 0, 1e-3}));
 
 struct Stack {
     PlateSheet sheet;
