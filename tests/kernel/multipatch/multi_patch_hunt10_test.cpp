@@ -234,7 +234,10 @@ TEST_F(MultiPatchHunt10, CapsOfTwoArcsAreOneUnfoldedFaceOrRefusedNamingWhy)
 // the torus and the cone, whose curves are lines of curvature or rulings, the ribbons keep the
 // normal to 4e-8 rad. Four triangles round the saddle point with spokes along its axes (lines of
 // curvature) keep to it (9.6e-6 of the size at c = 0.1), and the triangle (0.3, 0.2), (1, 0),
-// (0, 1) alone at c = 1 has its sides' normal 0.27 rad off.
+// (0, 1) alone at c = 1 has its sides' normal 0.27 rad off. The jump rises linearly from the seam
+// (draw 1: 9.4e-3 a ten-thousandth of the domain in, 0.11 a thousandth in) beside a corner of 16°,
+// where the neighbouring side's line lies 0.028 of the domain off and the blend, of cubed
+// distances, lets that side's ribbon in as (d / 0.028)³.
 TEST_F(MultiPatchHunt10, DISABLED_SaddleFansLieOnTheSaddle)
 {
     expectEveryDrawTheSurface(Hunt10Shape::SaddleFan, 12);
@@ -274,7 +277,9 @@ TEST_F(MultiPatchHunt10, DISABLED_CapsOfNearlyHalfTurnsLieOnTheSphere)
 // and 0.062 rad (open draw 1). Open bands up to aspect 2 hold (above). The seams stay closed
 // throughout (6e-14 of the size, 2e-6 rad) and along the patches' sides the normal is the cone's
 // (to 4.5e-6 rad), so the fault lies inside the patches, between right ribbons, over wide
-// sections of a slender ellipse.
+// sections of a slender ellipse. The jump rises linearly from the seam (closed draw 1: 0.025 a
+// ten-thousandth of the domain in, 0.26 a thousandth in) beside a corner of 32°, where the
+// neighbouring side's line lies 0.04 of the domain off.
 TEST_F(MultiPatchHunt10, DISABLED_SlenderAndClosedEllipticConeBandsLieOnTheCone)
 {
     expectEveryDrawTheSurface(Hunt10Shape::SlenderEllipticConeBand, 8);
