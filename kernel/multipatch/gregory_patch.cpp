@@ -197,6 +197,10 @@ constexpr double kFlatTo = 1e-9;
 struct DomainPolygon {
     std::vector<Eigen::Vector2d> corners;
     std::vector<bool> straight;
+    // Whether the curves run on smoothly through corner k (their tangents in line) where the
+    // face's side does not turn outwards by the domain's least turn, which the domain's corner
+    // there is held to.
+    std::vector<bool> smooth;
 };
 
 // The domain polygon: the face itself seen along its mean normal, so that a side's parameter and
@@ -211,7 +215,10 @@ struct DomainPolygon {
 // that bends within the face through the node (a hole's rim cut in two) keeps its corner: blended
 // as one there, the pieces round a band's hole, refused before as overhanging, were made standing
 // off the cylinder by 4.7e-2 of its radius. A flat face, whose patch keeps to its plane over any
-// domain, and a face with fewer than three other corners have none straight.
+// domain, and a face with fewer than three other corners have none straight. A corner where the
+// curves run on smoothly but the face's side does not turn by the least turn (the domain's corner
+// there held to it) is smooth: beyond it the side's ribbon hands over to the next side's (see
+// evaluate_domain_from_origin); a flat face has none.
 DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
 {
     const auto n = static_cast<int>(ribbons.size());
@@ -224,7 +231,7 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
     }
     const std::vector<bool> none(static_cast<std::size_t>(n), false);
     if (!(normal.norm() > 1e-9))
-        return {regularCorners(n), none};
+        return {regularCorners(n), none, none};
     normal.normalize();
     const Eigen::Vector3d e1 = normal.unitOrthogonal();
     const Eigen::Vector3d e2 = normal.cross(e1);
@@ -239,15 +246,16 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
     // straight corner, none; the rest scaled to 2π.
     std::vector<double> raw_turns;
     std::vector<bool> straight(static_cast<std::size_t>(n));
+    std::vector<bool> smooth(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         raw_turns.push_back(std::remainder(
             headings[static_cast<std::size_t>((k + 1) % n)] - headings[static_cast<std::size_t>(k)], 2 * std::numbers::pi));
         const int corner = (k + 1) % n;
         const Eigen::Vector3d arriving = ribbons[static_cast<std::size_t>(k)].frame(1.0).tangent;
         const Eigen::Vector3d leaving = ribbons[static_cast<std::size_t>(corner)].frame(0.0).tangent;
-        straight[static_cast<std::size_t>(corner)] = std::abs(raw_turns.back()) < kStraightOn &&
-                                                     arriving.cross(leaving).norm() < kStraightOn &&
-                                                     arriving.dot(leaving) > 0.0;
+        const bool in_line = arriving.cross(leaving).norm() < kStraightOn && arriving.dot(leaving) > 0.0;
+        straight[static_cast<std::size_t>(corner)] = std::abs(raw_turns.back()) < kStraightOn && in_line;
+        smooth[static_cast<std::size_t>(corner)] = in_line && raw_turns.back() < kLeastDomainTurn;
     }
     bool flat = true;
     for (const Ribbon& r : ribbons)
@@ -263,7 +271,9 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
     // it in every placing.
     for (const double turn : raw_turns)
         if (std::abs(std::numbers::pi - std::abs(turn)) < kStraightOn)
-            return {regularCorners(n), none};
+            return {regularCorners(n), none, none};
+    if (flat)
+        smooth = none;
     if (flat || std::count(straight.begin(), straight.end(), false) < 3)
         straight = none;
     const auto bent = static_cast<int>(std::count(straight.begin(), straight.end(), false));
@@ -276,7 +286,7 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
     }
     const double wanted = 2 * std::numbers::pi - bent * kLeastDomainTurn;
     if (!(spare > 0.0) || !(wanted > 0.0))
-        return {regularCorners(n), none};
+        return {regularCorners(n), none, none};
     Eigen::MatrixXd directions(2, n);
     double heading = headings[0];
     for (int k = 0; k < n; ++k) {
@@ -288,7 +298,7 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
     const Eigen::VectorXd closed =
         lengths - weights * directions.transpose() * (directions * weights * directions.transpose()).ldlt().solve(gap);
     if (!(closed.minCoeff() > 1e-3 * lengths.maxCoeff()))
-        return {regularCorners(n), none};
+        return {regularCorners(n), none, none};
     std::vector<Eigen::Vector2d> corners{Eigen::Vector2d::Zero()};
     for (int k = 0; k + 1 < n; ++k)
         corners.push_back(corners.back() + closed[k] * directions.col(k));
@@ -301,7 +311,9 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
     }
     for (Eigen::Vector2d& c : corners)
         c = kCentre + (c - middle) / diameter;
-    return {corners, straight};
+    for (int k = 0; k < n; ++k)
+        smooth[static_cast<std::size_t>(k)] = smooth[static_cast<std::size_t>(k)] && !straight[static_cast<std::size_t>(k)];
+    return {corners, straight, smooth};
 }
 
 double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
@@ -309,7 +321,24 @@ double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
     return a.x() * b.y() - a.y() * b.x();
 }
 
+// How far past its end (as a fraction of its length) a side's ribbon hands over to the next
+// side's beyond a smooth corner.
+constexpr double kSmoothHandover = 0.1;
+
 } // namespace
+
+// The strip `kept` running on `past` beyond its end, shared with `next` by a step that rises from
+// 0 to 1 with no slope nor bend at either end, so that the patch keeps its second derivatives.
+std::vector<GregoryPatch::Strip> GregoryPatch::handedOver(Strip kept, Strip next, double past)
+{
+    const double x = std::min(1.0, past / kSmoothHandover);
+    const double handed = x * x * x * (10 - 15 * x + 6 * x * x);
+    if (handed == 0.0)
+        return {kept};
+    kept.share = 1 - handed;
+    next.share = handed;
+    return {kept, next};
+}
 
 Eigen::Vector3d PatchJet::normal() const
 {
@@ -336,6 +365,7 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
     DomainPolygon polygon = domainPolygon(ribbons_);
     corners_ = std::move(polygon.corners);
     straight_ = std::move(polygon.straight);
+    smooth_ = std::move(polygon.smooth);
     for (int i = 0; i < n; ++i)
         if (!straight_[static_cast<std::size_t>(i)])
             runs_.push_back(i);
@@ -611,18 +641,37 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
                ribbon_origins_[static_cast<std::size_t>(nearest)];
     }
 
-    // Where run g's strip carries the point: the side of the run that holds the foot of the point
-    // (before the run its first side, beyond it its last), the foot as a fraction along that side
-    // (beyond a corner wider than a right angle it overruns the side, and the ribbon runs on
-    // smoothly there), moved along and across by the side's reach.
-    const auto strip_at = [&](int g) -> std::pair<int, std::pair<double, double>> {
-        for (int i = runs_[static_cast<std::size_t>(g)];; i = (i + 1) % n) {
-            const Eigen::Vector2d along = domain_corner((i + 1) % n) - domain_corner(i);
-            const double s = (point - domain_corner(i)).dot(along) / along.squaredNorm();
-            if (s > 1.0 && straight_[static_cast<std::size_t>((i + 1) % n)])
+    // Where a side carries the point: the foot of the point as a fraction along the side (beyond
+    // a corner wider than a right angle it overruns the side, and the ribbon runs on smoothly
+    // there), moved along and across by the side's reach.
+    const auto side_strip = [&](int i) -> Strip {
+        const Eigen::Vector2d along = domain_corner((i + 1) % n) - domain_corner(i);
+        const double s = (point - domain_corner(i)).dot(along) / along.squaredNorm();
+        const CornerReach reach = reach_at(i, s, at(i));
+        return {i, s + at(i) * reach.along / ribbons_[static_cast<std::size_t>(i)].length(), at(i) * reach.across};
+    };
+    // Where run g's strips carry the point: the side of the run that holds the foot of the point
+    // (before the run its first side, beyond it its last). Past a smooth corner the curve runs on
+    // as the next side's, and the run's ribbon, run on beyond its curve's end, parts from it: the
+    // run hands over to the next side's ribbon within kSmoothHandover of its length. Beside a
+    // side whose neighbour's line the domain's corner leaves only its least turn away, that
+    // neighbour's run weighs (d / d')³ at d from the side and d' from the neighbour's line, and
+    // its ribbon run on moved the second form across the side by 6 d / d'³ times how far the two
+    // parted: by 3.3 times the size a thousandth of the domain in from a seam beside a T of a
+    // torus, rising linearly from the seam, where the two patches agreed to 0.02.
+    const auto strips_at = [&](int g) -> std::vector<Strip> {
+        const int first = runs_[static_cast<std::size_t>(g)];
+        const Strip before = side_strip(first);
+        if (before.s < 0.0 && smooth_[static_cast<std::size_t>(first)])
+            return handedOver(before, side_strip((first + n - 1) % n), -before.s);
+        for (int i = first;; i = (i + 1) % n) {
+            const Strip strip = side_strip(i);
+            const int next = (i + 1) % n;
+            if (strip.s > 1.0 && straight_[static_cast<std::size_t>(next)])
                 continue;
-            const CornerReach reach = reach_at(i, s, at(i));
-            return {i, {s + at(i) * reach.along / ribbons_[static_cast<std::size_t>(i)].length(), at(i) * reach.across}};
+            if (strip.s > 1.0 && smooth_[static_cast<std::size_t>(next)])
+                return handedOver(strip, side_strip(next), strip.s - 1.0);
+            return {strip};
         }
     };
     if (!lifted_) {
@@ -631,9 +680,10 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
             const double weight = weights[static_cast<std::size_t>(g)] / total;
             if (weight == 0.0)
                 continue;
-            const auto [i, strip] = strip_at(g);
-            result += weight * (ribbons_[static_cast<std::size_t>(i)].evaluate_from_origin(strip.first, strip.second) +
-                                ribbon_origins_[static_cast<std::size_t>(i)]);
+            for (const Strip& strip : strips_at(g))
+                result += weight * strip.share *
+                          (ribbons_[static_cast<std::size_t>(strip.side)].evaluate_from_origin(strip.s, strip.t) +
+                           ribbon_origins_[static_cast<std::size_t>(strip.side)]);
         }
         return result;
     }
@@ -645,20 +695,22 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
     Eigen::Vector3d normal = Eigen::Vector3d::Zero();
     double height = 0.0;
     for (int g = 0; g < m; ++g) {
-        const double weight = weights[static_cast<std::size_t>(g)] / total;
-        if (weight == 0.0)
+        const double run_weight = weights[static_cast<std::size_t>(g)] / total;
+        if (run_weight == 0.0)
             continue;
-        const auto [i, at_strip] = strip_at(g);
-        StripPoint strip =
-            ribbons_[static_cast<std::size_t>(i)].evaluate_with_normal_from_origin(at_strip.first, at_strip.second);
-        strip.position += ribbon_origins_[static_cast<std::size_t>(i)];
-        if (!first)
-            first = strip.position;
-        const Eigen::Vector3d from_first = strip.position - *first;
-        mean += weight * strip.position;
-        offset += weight * from_first;
-        normal += weight * strip.normal;
-        height += weight * from_first.dot(strip.normal);
+        for (const Strip& at_strip : strips_at(g)) {
+            const double weight = run_weight * at_strip.share;
+            StripPoint strip =
+                ribbons_[static_cast<std::size_t>(at_strip.side)].evaluate_with_normal_from_origin(at_strip.s, at_strip.t);
+            strip.position += ribbon_origins_[static_cast<std::size_t>(at_strip.side)];
+            if (!first)
+                first = strip.position;
+            const Eigen::Vector3d from_first = strip.position - *first;
+            mean += weight * strip.position;
+            offset += weight * from_first;
+            normal += weight * strip.normal;
+            height += weight * from_first.dot(strip.normal);
+        }
     }
     // The mean cuts the chords between the strips' points: lifted by half their heights over it
     // along their own normals (see gregory_patch.h).

@@ -145,6 +145,17 @@ private:
     // on one line of the domain, at one distance from a point.
     std::vector<bool> straight_;
     std::vector<int> runs_;
+    // Whether the curves run on smoothly through corner k where the domain's corner is only its
+    // least turn (see domainPolygon).
+    std::vector<bool> smooth_;
+    // A ribbon's share of a run's strip at parameter s along it and t across it.
+    struct Strip {
+        int side = 0;
+        double s = 0.0;
+        double t = 0.0;
+        double share = 1.0;
+    };
+    static std::vector<Strip> handedOver(Strip kept, Strip next, double past);
     // Perimeter positions (anticlockwise from (0, 0), one a side of the square) of the corners on
     // the square's boundary, corner k's the k-th, and the polygon the square is first mapped onto.
     std::vector<double> square_positions_;

@@ -151,14 +151,11 @@ TEST_F(MultiPatchHunt10, TorusGridsAcrossTheInnerEquatorLieOnTheTorus)
 
 // The same grids laid as bricks, each odd row's rulings half a face round from the others', so
 // that every node of an inner rim is a T (the rim runs on through it, a ruling ends there), are
-// made, all 6, and are not G2: two thousandths of the domain in from the seams the second form
-// jumps by 0.39 to 3.7 times the size (draw 1, radii 1.6 and 1, faces of 0.82 × 0.59 rad) where
-// the engine's seam check holds it to 0.02 and the plain grids keep it within 1e-3, and the
-// normals part by 9e-4 to 1.8e-3 rad there (4.3e-5 at the seam itself). Inside, the patches leave
-// the torus's normal by 0.036 to 0.076 rad and stand up to 2.3e-3 of the size off it, while along
-// their sides the normal keeps within 2.4e-5 rad. Bands laid as bricks round a cylinder, whose
-// rims keep one curvature, hold; here the curvature across a rim changes along it, so what the
-// faces beside a T take from the rim running through it is what parts.
+// made, all 6, within 2.4e-4 of the size and 8e-3 rad of the torus's normal, no cell turned over,
+// the form across the seams within 4.1e-3 over the size two thousandths of the domain in (it was
+// 3.7 while the ribbon of a rim beyond the T ran on past its curve into its neighbour's face).
+// They are not yet G2 to the hunt's figure: two thousandths in from the seams the normals part
+// by 1.5e-3 rad, where at the seam itself they agree to 8.5e-7.
 TEST_F(MultiPatchHunt10, DISABLED_TorusBricksAcrossTheInnerEquatorLieOnTheTorus)
 {
     expectEveryDrawTheSurface(Hunt10Shape::InnerTorusBricks, 6);
@@ -284,7 +281,9 @@ TEST_F(MultiPatchHunt10, DISABLED_CapsOfNearlyHalfTurnsLieOnTheSphere)
 // and 0.062 rad (open draw 1). Open bands up to aspect 2 hold (above). The seams stay closed
 // throughout (6e-14 of the size, 2e-6 rad) and along the patches' sides the normal is the cone's
 // (to 4.5e-6 rad), so the fault lies inside the patches, between right ribbons, over wide
-// sections of a slender ellipse.
+// sections of a slender ellipse. The jump rises linearly from the seam (closed draw 1: 0.025 a
+// ten-thousandth of the domain in, 0.26 a thousandth in) beside a corner of 32°, where the
+// neighbouring side's line lies 0.04 of the domain off.
 TEST_F(MultiPatchHunt10, DISABLED_SlenderAndClosedEllipticConeBandsLieOnTheCone)
 {
     expectEveryDrawTheSurface(Hunt10Shape::SlenderEllipticConeBand, 8);
