@@ -645,17 +645,12 @@ TEST_F(MultiPatchHunt4, ConeBandsLieOnTheirCone)
     expectOnTheCone({46000u, 46001u, 46003u, 46005u}, {kAsGiven, HuntDrawing{false, false, true}});
 }
 
-// Drawn unevenly, bands of 6 rulings in one row narrowing to 0.37 and 0.29 of their base (seeds
-// 46000 and 46005) keep their points within 1e-4 of the cone, but their normals turn 0.034 and
-// 0.15 rad off its, against 8.8e-3 drawn as given; reported as success. It is the arcs
-// drawn unevenly (a hundred times as fast at one end as at the other) that do it, not the lines.
-// The normal leaves the cone along lines across the patches' insides, not at their sides, and
-// the ribbons' end data (normals, curvatures and twists across, crossing directions, apexes, bends'
-// extents) are those drawn as given to six figures; the sections' bends read at even steps of
-// arc length rather than of the parameter change nothing. What differs is the arc-length table:
-// the speed it gives such an arc ripples by 2e-4 (1e-8 drawn as given), and a table four times as
-// fine (a ripple of 4e-6) leaves 0.10 rad, so the ripple is part of the cause, not the whole.
-TEST_F(MultiPatchHunt4, DISABLED_UnevenlyDrawnConeBandsLieOnTheirCone)
+// Drawn unevenly (their arcs a hundred times as fast at one end as at the other), bands of 6
+// rulings in one row narrowing to 0.37 and 0.29 of their base (seeds 46000 and 46005) are the cone
+// as drawn as given. Their normals turned 0.034 and 0.15 rad off it across the patches' insides
+// while a face's strip past a smooth corner was read from its own ribbon run on past its curve's
+// end; it is now handed over to the next side's ribbon there.
+TEST_F(MultiPatchHunt4, UnevenlyDrawnConeBandsLieOnTheirCone)
 {
     expectOnTheCone({46000u, 46005u}, {kUneven});
 }
