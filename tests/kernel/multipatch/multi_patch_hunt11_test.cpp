@@ -157,10 +157,15 @@ void drawEvery(const std::vector<Case>& cases, const std::function<void(const Dr
 // alike, so the surface itself is G2 through them: every fan is made, closed or open, with a
 // spoke 1e-3 rad off its line among three other lines, at valences 4 to 8, from 1e-4 to 1e5 in
 // size and up to 1e5 sizes out, drawn plainly, unevenly or the other way; no node is refused.
-TEST_F(MultiPatchHunt11, FansWhoseSpokesBendAcrossTheirSurfaceAlikeAreMade)
+// One kind of fan a case, so the kinds run side by side.
+class MultiPatchHunt11G2Fans : public MultiPatchHunt11, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(MultiPatchHunt11G2Fans, FansWhoseSpokesBendAcrossTheirSurfaceAlikeAreMade)
 {
-    drawEvery(kG2Fans, expectClosedSeams);
+    drawEvery({kG2Fans[GetParam()]}, expectClosedSeams);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MultiPatchHunt11G2Fans, testing::Values(0u, 1u, 2u));
 
 // The same 162 fans, made, do not all lie on their surface. On the sheets every group stands off
 // by 1.6e-2 of the size, its normal up to 1.51 rad off the sheet's and the form jumping across a
