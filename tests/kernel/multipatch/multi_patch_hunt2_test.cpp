@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -257,12 +258,26 @@ void expectTheDenseGridOnItsSurface(const HuntNet& net, const Bounds& bounds)
 // Grids of 30 × 30 faces on a sphere (polar angle 0.3–0.5 to 1.1–1.4, 1.5 to 3 rad round; here 230
 // sizes from the origin) and, near the origin, on a torus (radii 1 and 0.3–0.5, 1 to 2.5 rad
 // round, 2.5 rad of the tube, across its top parallel where the curvature changes sign): every
-// cell on the surface, its normal the surface's, and facing one way.
-TEST_F(MultiPatchHunt2, DenseGridsLieOnTheSphereAndTheTorus)
+// cell on the surface, its normal the surface's, and facing one way. One grid a case, so they run
+// side by side.
+struct DenseGrid {
+    NetShape shape;
+    bool far;
+    Bounds bounds;
+};
+
+constexpr std::array<DenseGrid, 2> kDenseGrids = {DenseGrid{NetShape::SphereGrid, true, {1e-8, 1e-6, 1e-4}},
+                                                  DenseGrid{NetShape::TorusGrid, false, {1e-6, 1e-4, 1e-4}}};
+
+class MultiPatchHunt2DenseGrids : public MultiPatchHunt2, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(MultiPatchHunt2DenseGrids, DenseGridsLieOnTheSphereAndTheTorus)
 {
-    expectTheDenseGridOnItsSurface(denseGrid(NetShape::SphereGrid, true), {1e-8, 1e-6, 1e-4});
-    expectTheDenseGridOnItsSurface(denseGrid(NetShape::TorusGrid, false), {1e-6, 1e-4, 1e-4});
+    const DenseGrid& grid = kDenseGrids[GetParam()];
+    expectTheDenseGridOnItsSurface(denseGrid(grid.shape, grid.far), grid.bounds);
 }
+
+INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchHunt2DenseGrids, testing::Values(0u, 1u));
 
 // The same torus grid 400 sizes from the origin (at 5e5, scale 1.3e3) holds as near it. The
 // crossing meridians leave its parallels square, their cotangent there the rounding of

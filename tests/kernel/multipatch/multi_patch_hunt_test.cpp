@@ -231,25 +231,33 @@ double standsOff(const HuntNetwork& network, int from, int to)
     return worst;
 }
 
-// Networks of the shape from several seeds, drawn as asked: each is made with its own faces,
+constexpr std::array<std::uint64_t, 3> kSeeds = {10600u, 10601u, 10602u};
+
+// The networks of the shape from one seed, drawn as asked: each is made with its own faces,
 // within its boundary, facing one way, on its surface to `off_share` of its size and covering its
 // area to `area_share` of it.
+void expectEveryNetworkOfTheSeedIsTheSurface(HuntShape shape, const HuntDrawing& drawing, std::uint64_t seed,
+                                             double off_share, double area_share = 2e-3)
+{
+    HardInputRandom random(seed + 100 * static_cast<std::uint64_t>(shape));
+    for (int k = 0; k < 3; ++k) {
+        const HuntNetwork network = tolvane::test_support::hardHuntNetwork(random, shape);
+        SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ": " + network.name);
+        const DrawnNetwork drawn = tolvane::test_support::drawHuntNetwork(network, random, drawing);
+        const int surface = madeSurface(drawn);
+        if (surface == 0)
+            continue;
+        expectTheSurfaceItself(network, drawn, surface, off_share, area_share);
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
+// The same, from every seed.
 void expectEveryNetworkIsTheSurface(HuntShape shape, const HuntDrawing& drawing, double off_share,
                                     double area_share = 2e-3)
 {
-    for (const std::uint64_t seed : {10600u, 10601u, 10602u}) {
-        HardInputRandom random(seed + 100 * static_cast<std::uint64_t>(shape));
-        for (int k = 0; k < 3; ++k) {
-            const HuntNetwork network = tolvane::test_support::hardHuntNetwork(random, shape);
-            SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ": " + network.name);
-            const DrawnNetwork drawn = tolvane::test_support::drawHuntNetwork(network, random, drawing);
-            const int surface = madeSurface(drawn);
-            if (surface == 0)
-                continue;
-            expectTheSurfaceItself(network, drawn, surface, off_share, area_share);
-            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
-        }
-    }
+    for (const std::uint64_t seed : kSeeds)
+        expectEveryNetworkOfTheSeedIsTheSurface(shape, drawing, seed, off_share, area_share);
 }
 
 constexpr HuntDrawing kAsGiven{false, false, false};
@@ -257,29 +265,37 @@ constexpr HuntDrawing kUneven{true, true, false};
 constexpr HuntDrawing kOtherWay{false, false, true};
 constexpr HuntDrawing kOtherSpeed{true, false, false};
 
-// The networks of the shape drawn again as asked are the same surface as drawn first, to
-// `share` of their size.
-void expectTheSameSurfaceDrawnAgain(HuntShape shape, const HuntDrawing& again, double share)
+constexpr std::array<std::uint64_t, 2> kSeedsDrawnAgain = {10610u, 10611u};
+
+// The networks of the shape from one seed drawn again as asked are the same surface as drawn
+// first, to `share` of their size.
+void expectTheSameSurfaceOfTheSeedDrawnAgain(HuntShape shape, const HuntDrawing& again, std::uint64_t seed,
+                                             double share)
 {
-    for (const std::uint64_t seed : {10610u, 10611u}) {
-        HardInputRandom random(seed + 100 * static_cast<std::uint64_t>(shape));
-        for (int k = 0; k < 2; ++k) {
-            const HuntNetwork network = tolvane::test_support::hardHuntNetwork(random, shape);
-            SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ": " + network.name);
-            const int first = madeSurface(tolvane::test_support::drawHuntNetwork(network, random, kAsGiven));
-            const int second = madeSurface(tolvane::test_support::drawHuntNetwork(network, random, again));
-            if (first != 0 && second != 0) {
-                EXPECT_LE(std::max(standsOff(network, first, second), standsOff(network, second, first)),
-                          share + rounding(network))
-                    << "the network drawn again is another surface";
-            }
-            for (const int surface : {first, second}) {
-                if (surface != 0) {
-                    EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
-                }
+    HardInputRandom random(seed + 100 * static_cast<std::uint64_t>(shape));
+    for (int k = 0; k < 2; ++k) {
+        const HuntNetwork network = tolvane::test_support::hardHuntNetwork(random, shape);
+        SCOPED_TRACE("seed " + std::to_string(seed) + " case " + std::to_string(k) + ": " + network.name);
+        const int first = madeSurface(tolvane::test_support::drawHuntNetwork(network, random, kAsGiven));
+        const int second = madeSurface(tolvane::test_support::drawHuntNetwork(network, random, again));
+        if (first != 0 && second != 0) {
+            EXPECT_LE(std::max(standsOff(network, first, second), standsOff(network, second, first)),
+                      share + rounding(network))
+                << "the network drawn again is another surface";
+        }
+        for (const int surface : {first, second}) {
+            if (surface != 0) {
+                EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
             }
         }
     }
+}
+
+// The same, from every seed.
+void expectTheSameSurfaceDrawnAgain(HuntShape shape, const HuntDrawing& again, double share)
+{
+    for (const std::uint64_t seed : kSeedsDrawnAgain)
+        expectTheSameSurfaceOfTheSeedDrawnAgain(shape, again, seed, share);
 }
 
 // Caps of a sphere cut by 5 to 8 meridians that meet at the pole, as given and drawn unevenly:
@@ -393,12 +409,18 @@ TEST_F(MultiPatchHunt, BandsWithRimsSplitMidFaceLieOnTheCylinder)
 // faces still balance their turning against the curvature they enclose: the corner cell
 // turns by 8.5 rad and encloses −2.3 (the closed form's), which turning alone, nearer 2π the wrong
 // way (4.4), would not tell. The patches stand off the sheet by up to 0.046 of its size, where its
-// waves are 0.04 to 0.2 high, and cover its area to 2.8e-3.
-TEST_F(MultiPatchHunt, WavySheetsAreMadeOnTheSheet)
+// waves are 0.04 to 0.2 high, and cover its area to 2.8e-3. One drawing and seed a case, so they
+// run side by side.
+class MultiPatchHuntWavySheets : public MultiPatchHunt,
+                                 public testing::WithParamInterface<std::tuple<bool, std::uint64_t>> {};
+
+TEST_P(MultiPatchHuntWavySheets, WavySheetsAreMadeOnTheSheet)
 {
-    for (const HuntDrawing& drawing : {kAsGiven, kUneven})
-        expectEveryNetworkIsTheSurface(HuntShape::WavySheet, drawing, 5e-2, 3e-3);
+    const auto [uneven, seed] = GetParam();
+    expectEveryNetworkOfTheSeedIsTheSurface(HuntShape::WavySheet, uneven ? kUneven : kAsGiven, seed, 5e-2, 3e-3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Draws, MultiPatchHuntWavySheets, testing::Combine(testing::Bool(), testing::ValuesIn(kSeeds)));
 
 // Bands round a vase whose cubic profile changes the sign of its curvature, drawn as given (so
 // that no arc runs over another domain), are made facing one way within their rims, but stand off
@@ -414,13 +436,22 @@ TEST_F(MultiPatchHunt, DISABLED_VaseBandsLieOnTheVase)
 }
 
 // Every shape drawn the other way (every curve reversed, the nodes renumbered, the curves listed
-// in another order) is the same surface to rounding.
-TEST_F(MultiPatchHunt, NetworksDrawnTheOtherWayAreTheSameSurface)
+// in another order) is the same surface to rounding. One shape and seed a case, so they run side
+// by side.
+class MultiPatchHuntDrawnTheOtherWay : public MultiPatchHunt,
+                                       public testing::WithParamInterface<std::tuple<HuntShape, std::uint64_t>> {};
+
+TEST_P(MultiPatchHuntDrawnTheOtherWay, NetworksDrawnTheOtherWayAreTheSameSurface)
 {
-    for (const HuntShape shape : {HuntShape::PoleCap, HuntShape::FlatFan, HuntShape::BrickBand, HuntShape::SplitRimBand,
-                                  HuntShape::PlainBand, HuntShape::VaseBand})
-        expectTheSameSurfaceDrawnAgain(shape, kOtherWay, 1e-9);
+    const auto [shape, seed] = GetParam();
+    expectTheSameSurfaceOfTheSeedDrawnAgain(shape, kOtherWay, seed, 1e-9);
 }
+
+INSTANTIATE_TEST_SUITE_P(Draws, MultiPatchHuntDrawnTheOtherWay,
+                         testing::Combine(testing::Values(HuntShape::PoleCap, HuntShape::FlatFan, HuntShape::BrickBand,
+                                                          HuntShape::SplitRimBand, HuntShape::PlainBand,
+                                                          HuntShape::VaseBand),
+                                          testing::ValuesIn(kSeedsDrawnAgain)));
 
 // The same curves at another speed (a Möbius reparametrisation, speed 1:9 to 1:100 along each,
 // still over [0, 1]) give the same fans and plain bands, but caps that differ by up to 9e-7 of
