@@ -915,12 +915,18 @@ TEST_F(MultiPatchProperties, FacesFoldedBackOntoEachOtherAreRefusedNamingTheSide
 // Beside the tip the face is a channel as narrow as the gap, so that every cut from the tip to a
 // corner leaves a corner as sharp as the gap over the base, and the cuts across such a sliver,
 // each half as long as the last, once ran down to the rounding of their place and were refused
-// as a curve with no tangent, naming no figure.
-TEST_F(MultiPatchProperties, NearlyTouchingNotchesAreMadeOrRefusedNamingTheFigure)
+// as a curve with no tangent, naming no figure. Two of the twelve draws a case, from the first
+// given, so that they run side by side.
+class MultiPatchNearlyTouchingNotches : public MultiPatchProperties, public testing::WithParamInterface<int> {};
+
+TEST_P(MultiPatchNearlyTouchingNotches, NearlyTouchingNotchesAreMadeOrRefusedNamingTheFigure)
 {
+    const int first = GetParam();
     HardInputRandom random(515);
-    for (int k = 0; k < 12; ++k) {
+    for (int k = 0; k < first + 2; ++k) {
         const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::NearlyTouching);
+        if (k < first)
+            continue;
         SCOPED_TRACE("case " + std::to_string(k) + ":" + network.name);
         const std::optional<std::string> refused = refusalUnlessMadeWhole(network);
         if (!refused)
@@ -947,6 +953,8 @@ TEST_F(MultiPatchProperties, NearlyTouchingNotchesAreMadeOrRefusedNamingTheFigur
             << reason;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Draws, MultiPatchNearlyTouchingNotches, testing::Range(0, 12, 2));
 
 // On a sphere every triangle of the mesh faces out, at the square corners of three- and
 // five-sided patches too, where a fixed diagonal gives triangles turned in or without area.
@@ -999,12 +1007,19 @@ TEST_F(MultiPatchProperties, LopsidedCrescentsThatAreMadeLieOnTheirPlane)
 // side's middle to that corner, nearly in line with it, would leave a corner sharper than the tip
 // (1.6 degrees beside a tip of 7.6), which no later cut divides, and each three-sided piece then
 // folds as a lone sliver does. No cut may leave a corner sharper than the piece's own sharpest:
-// the horn is cut instead from a corner square onto the side across from it.
-TEST_F(MultiPatchProperties, LopsidedCrescentsAreTheFaceItself)
+// the horn is cut instead from a corner square onto the side across from it. A seed and ten of
+// its draws a case, so that they run side by side.
+class MultiPatchLopsidedCrescents : public MultiPatchProperties,
+                                    public testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(MultiPatchLopsidedCrescents, LopsidedCrescentsAreTheFaceItself)
 {
-    for (const int seed : {9101, 9102})
-        expectNetworksMade("lopsided_crescent", NetworkShape::LopsidedCrescent, seed, 0, 40);
+    const auto [seed, first] = GetParam();
+    expectNetworksMade("lopsided_crescent", NetworkShape::LopsidedCrescent, seed, first, first + 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Draws, MultiPatchLopsidedCrescents,
+                         testing::Combine(testing::Values(9101, 9102), testing::Range(0, 40, 10)));
 
 // Lopsided crescents with tips of 2 degrees from further seeds, each a flat face whose G1 surface
 // is its plane, are the face itself. Each cut across a horn leaves a thinner piece by its tip,
@@ -1225,12 +1240,18 @@ TEST_F(MultiPatchProperties, PlatesWithHolesFarOutLieOnTheirPlane)
 // two lines and a side of the cell), are the face itself: each quad turns one way at its four
 // corners while its side on the hole bends into it, and the cuts for a folding piece divide it.
 // Once 13 of these 16 were refused, the patch of a quad leaving its boundary by up to 7 % of the
-// plate's size.
-TEST_F(MultiPatchProperties, PlatesWithHolesAreTheFaceItself)
+// plate's size. A few draws a case, so that they run side by side.
+class MultiPatchHoledPlates : public MultiPatchProperties, public testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(MultiPatchHoledPlates, PlatesWithHolesAreTheFaceItself)
 {
-    for (const auto& [first, end] : {std::pair{0, 8}, std::pair{9, 11}, std::pair{12, 16}})
-        expectNetworksMade("holed_plate", NetworkShape::HoledPlate, 7835, first, end);
+    const auto [first, end] = GetParam();
+    expectNetworksMade("holed_plate", NetworkShape::HoledPlate, 7835, first, end);
 }
+
+INSTANTIATE_TEST_SUITE_P(Draws, MultiPatchHoledPlates,
+                         testing::Values(std::pair{0, 2}, std::pair{2, 4}, std::pair{4, 6}, std::pair{6, 8},
+                                         std::pair{9, 11}, std::pair{12, 14}, std::pair{14, 16}));
 
 // Of those 16, cases 8 and 11 were refused, a quad folding at 12 of 625 samples, and one a
 // million sizes out leaving its boundary by 0.0181 and folding at 83. Each turns one way at its
@@ -1252,13 +1273,19 @@ TEST_F(MultiPatchProperties, PlatesWithHolesWhoseQuadsFoldUncutAreTheFaceItself)
 // quad made before it, that quad was made again with the new node as a corner running straight
 // on, and its patch, whose side on the hole bends into it, then folded, which refused the whole
 // network, as the earlier quad was never cut again. Now it is cut as the later face's pieces are.
-TEST_F(MultiPatchProperties, PlatesWithHolesFromOtherSeedsAreTheFaceItself)
+// One draw a case, so that they run side by side.
+class MultiPatchHoledPlatesFromOtherSeeds : public MultiPatchProperties,
+                                            public testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(MultiPatchHoledPlatesFromOtherSeeds, PlatesWithHolesFromOtherSeedsAreTheFaceItself)
 {
-    for (const auto& [seed, case_number] :
-         {std::pair{424242, 4}, std::pair{2, 3}, std::pair{2, 7}, std::pair{4, 3}, std::pair{7, 3}, std::pair{12, 6},
-          std::pair{51, 0}})
-        expectNetworksMade("holed_plate", NetworkShape::HoledPlate, seed, case_number, case_number + 1);
+    const auto [seed, case_number] = GetParam();
+    expectNetworksMade("holed_plate", NetworkShape::HoledPlate, seed, case_number, case_number + 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Draws, MultiPatchHoledPlatesFromOtherSeeds,
+                         testing::Values(std::pair{424242, 4}, std::pair{2, 3}, std::pair{2, 7}, std::pair{4, 3},
+                                         std::pair{7, 3}, std::pair{12, 6}, std::pair{51, 0}));
 
 namespace {
 
@@ -1302,28 +1329,35 @@ const struct {
 // left the sharp corners at their ends together in one piece whose sides all bent in, and the
 // horns at that piece's corners took more cuts than a face was given (a hexagon with three sides
 // in a row bent in by 0.26 to 0.34, a pentagon with four bent in by a quarter, refused as folding).
-// One test a place, so that the three sweeps run side by side.
-void expectBentInOnAPlaneMade(std::size_t place)
+// One test a place and a case a share of its 40 draws, from the first draw given, so that the
+// sweeps run side by side.
+constexpr int kBentInShare = 5;
+
+void expectBentInOnAPlaneMade(std::size_t place, int first)
 {
     const auto& where = kBentInPlaces[place];
-    expectNetworksMade(where.name, NetworkShape::BentIn, where.seed, 0, 40,
+    expectNetworksMade(where.name, NetworkShape::BentIn, where.seed, first, first + kBentInShare,
                        [](const NetworkCase& network) { return !network.on_sphere; }, {7, 21}, where.placement);
 }
 
-TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyAreTheFaceItself)
+class MultiPatchBentInOnAPlane : public MultiPatchProperties, public testing::WithParamInterface<int> {};
+
+TEST_P(MultiPatchBentInOnAPlane, PolygonsWithSidesBentInDeeplyAreTheFaceItself)
 {
-    expectBentInOnAPlaneMade(0);
+    expectBentInOnAPlaneMade(0, GetParam());
 }
 
-TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyAreTheFaceItselfATenThousandthAcross)
+TEST_P(MultiPatchBentInOnAPlane, PolygonsWithSidesBentInDeeplyAreTheFaceItselfATenThousandthAcross)
 {
-    expectBentInOnAPlaneMade(1);
+    expectBentInOnAPlaneMade(1, GetParam());
 }
 
-TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyAreTheFaceItselfFarOut)
+TEST_P(MultiPatchBentInOnAPlane, PolygonsWithSidesBentInDeeplyAreTheFaceItselfFarOut)
 {
-    expectBentInOnAPlaneMade(2);
+    expectBentInOnAPlaneMade(2, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Draws, MultiPatchBentInOnAPlane, testing::Range(0, 40, kBentInShare));
 
 // On a sphere each is made folding nowhere, inside its outline and facing out of the sphere in
 // every cell and triangle, or refused naming what its patch does or the seam its pieces miss G2
