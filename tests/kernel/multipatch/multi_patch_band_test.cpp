@@ -1187,25 +1187,53 @@ TEST_F(MultiPatchBands, BandsWithAHalfTwistAreRefusedAsOneSided)
 using tolvane::test_support::RuledNetwork;
 using tolvane::test_support::RuledShape;
 
-// Twelve draws of each ruled network, each that `held` keeps (all without it) made and handed
-// to the check with its surface.
+constexpr int kRuledDraws = 12;
+
+// The draws of one ruled network from `first` to the one before `end`.
+struct RuledDraws {
+    RuledShape shape;
+    int first = 0;
+    int end = kRuledDraws;
+};
+
+// A few draws a case, so that the sweeps run side by side.
+constexpr int kRuledShare = 3;
+
+class MultiPatchRuledDraws : public MultiPatchBands,
+                             public testing::WithParamInterface<std::tuple<RuledShape, int>> {
+protected:
+    static RuledDraws draws()
+    {
+        const auto [shape, first] = GetParam();
+        return {shape, first, first + kRuledShare};
+    }
+};
+
+// The draws, each that `held` keeps (all without it), made and handed to the check with its
+// surface.
+void forRuledNetworks(const RuledDraws& draws, const std::function<bool(const RuledNetwork&)>& held,
+                      const std::function<void(const RuledNetwork&, int surface)>& check)
+{
+    HardInputRandom random(8500 + static_cast<std::uint64_t>(draws.shape));
+    for (int k = 0; k < draws.end; ++k) {
+        const RuledNetwork network = tolvane::test_support::hardRuledNetwork(random, draws.shape);
+        if (k < draws.first || (held && !held(network)))
+            continue;
+        SCOPED_TRACE("case " + std::to_string(k) + ": " + network.name);
+        const int surface = madeSurface(network);
+        if (surface == 0)
+            continue;
+        check(network, surface);
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    }
+}
+
+// Every draw of each ruled network, as above.
 void forEveryRuledNetwork(const std::function<bool(const RuledNetwork&)>& held,
                           const std::function<void(const RuledNetwork&, int surface)>& check)
 {
-    for (const RuledShape shape : {RuledShape::SaddleGrid, RuledShape::TwistedBand}) {
-        HardInputRandom random(8500 + static_cast<std::uint64_t>(shape));
-        for (int k = 0; k < 12; ++k) {
-            const RuledNetwork network = tolvane::test_support::hardRuledNetwork(random, shape);
-            if (held && !held(network))
-                continue;
-            SCOPED_TRACE("case " + std::to_string(k) + ": " + network.name);
-            const int surface = madeSurface(network);
-            if (surface == 0)
-                continue;
-            check(network, surface);
-            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
-        }
-    }
+    for (const RuledShape shape : {RuledShape::SaddleGrid, RuledShape::TwistedBand})
+        forRuledNetworks({shape}, held, check);
 }
 
 // Grids of lines on a saddle, with cells of random widths, and bands whose rulings twist round a
@@ -1214,10 +1242,10 @@ void forEveryRuledNetwork(const std::function<bool(const RuledNetwork&)>& held,
 // grid or rims, every triangle of their tessellation facing one way. Carried along a line, a
 // node's normal arrives across its neighbour's, and the bands turning most were refused as faces
 // of 16 or 44 sides: the normals of their far rim were flipped by the comparison along the rulings.
-TEST_F(MultiPatchBands, RuledGridsAndTwistedBandsAreMadeWithTheirOwnFacesFacingOneWay)
+TEST_P(MultiPatchRuledDraws, RuledGridsAndTwistedBandsAreMadeWithTheirOwnFacesFacingOneWay)
 {
-    forEveryRuledNetwork(
-        [](const RuledNetwork& network) { return !network.thin_cell; },
+    forRuledNetworks(
+        draws(), [](const RuledNetwork& network) { return !network.thin_cell; },
         [](const RuledNetwork& network, int surface) {
             expectItsOwnFacesFacingOneWay(network, measureTessellation(network, surface));
         });
@@ -1305,27 +1333,28 @@ void expectTheRuledSurfacesFormsAndNormals(const RuledNetwork& network, int surf
 // seam along which its patches miss G2 (beside the thin cell their curvatures stood 0.03 to 3
 // over the network's size apart, and the pieces of a cut across a face beside it met creased by
 // 0.04 rad, and were made all the same).
-void forEveryRuledNetworkMadeOrFolding(const std::function<void(const RuledNetwork&, int surface)>& check)
+void forRuledNetworksMadeOrFolding(const RuledDraws& draws,
+                                   const std::function<void(const RuledNetwork&, int surface)>& check)
 {
-    for (const RuledShape shape : {RuledShape::SaddleGrid, RuledShape::TwistedBand}) {
-        HardInputRandom random(8500 + static_cast<std::uint64_t>(shape));
-        for (int k = 0; k < 12; ++k) {
-            const RuledNetwork network = tolvane::test_support::hardRuledNetwork(random, shape);
-            SCOPED_TRACE("case " + std::to_string(k) + ": " + network.name);
-            int surface = 0;
-            testing::internal::CaptureStderr();
-            const int code = network.create(&surface);
-            const std::string reason = testing::internal::GetCapturedStderr();
-            if (code != 0) {
-                EXPECT_TRUE(network.thin_cell) << reason;
-                EXPECT_TRUE(reason.find("folds (its normal turns over) at") != std::string::npos ||
-                            reason.find("more than the seams' tolerance") != std::string::npos)
-                    << reason;
-                continue;
-            }
-            check(network, surface);
-            EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
+    HardInputRandom random(8500 + static_cast<std::uint64_t>(draws.shape));
+    for (int k = 0; k < draws.end; ++k) {
+        const RuledNetwork network = tolvane::test_support::hardRuledNetwork(random, draws.shape);
+        if (k < draws.first)
+            continue;
+        SCOPED_TRACE("case " + std::to_string(k) + ": " + network.name);
+        int surface = 0;
+        testing::internal::CaptureStderr();
+        const int code = network.create(&surface);
+        const std::string reason = testing::internal::GetCapturedStderr();
+        if (code != 0) {
+            EXPECT_TRUE(network.thin_cell) << reason;
+            EXPECT_TRUE(reason.find("folds (its normal turns over) at") != std::string::npos ||
+                        reason.find("more than the seams' tolerance") != std::string::npos)
+                << reason;
+            continue;
         }
+        check(network, surface);
+        EXPECT_EQ(delete_g2_multi_patch_surface(surface), 0);
     }
 }
 
@@ -1335,9 +1364,9 @@ void forEveryRuledNetworkMadeOrFolding(const std::function<void(const RuledNetwo
 // forms were off by up to the whole twist (a saddle's node took a form of zero), read as the
 // normals' mean turn along each line; the ribbons along the lines turned their crossing
 // directions, and with them the normal, evenly between the ends.
-TEST_F(MultiPatchBands, RuledGridsAndTwistedBandsHaveTheirSurfacesFormsAndNormals)
+TEST_P(MultiPatchRuledDraws, RuledGridsAndTwistedBandsHaveTheirSurfacesFormsAndNormals)
 {
-    forEveryRuledNetworkMadeOrFolding(expectTheRuledSurfacesFormsAndNormals);
+    forRuledNetworksMadeOrFolding(draws(), expectTheRuledSurfacesFormsAndNormals);
 }
 
 // Saddle grids without a cell a thousandth wide lie on the saddle within 5e-3 of its size, most
@@ -1358,12 +1387,16 @@ TEST_F(MultiPatchBands, SaddleGridsLieOnTheSaddle)
 // Every such draw made lies within 5e-2 of its size of its saddle or hyperboloid, the most that
 // grids with a thin cell still stand off (see below); with the rims' ribbons bending across as a
 // surface swept along the rulings would, the bands stood off by up to 7.9e-2.
-TEST_F(MultiPatchBands, RuledGridsAndTwistedBandsLieNearTheirSurface)
+TEST_P(MultiPatchRuledDraws, RuledGridsAndTwistedBandsLieNearTheirSurface)
 {
-    forEveryRuledNetworkMadeOrFolding([](const RuledNetwork& network, int surface) {
+    forRuledNetworksMadeOrFolding(draws(), [](const RuledNetwork& network, int surface) {
         EXPECT_LE(measureTessellation(network, surface).off, 5e-2 * network.scale) << "a patch leaves the surface";
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Draws, MultiPatchRuledDraws,
+                         testing::Combine(testing::Values(RuledShape::SaddleGrid, RuledShape::TwistedBand),
+                                          testing::Range(0, kRuledDraws, kRuledShare)));
 
 // Every strip point of a twisted band's ribbons over its face, from either side's corner run on
 // past it by a quarter of the side, and its normal, are the hyperboloid's to rounding: across a
