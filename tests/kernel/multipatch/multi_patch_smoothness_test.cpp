@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -173,24 +174,31 @@ void expectNoJumpInside(int surface, const std::string& what)
 }
 
 // Zones of spheres and bands round tori, whose blends are lifted along their strips' normals: the
-// lift is as smooth as the strips.
-TEST_F(MultiPatchSmoothness, FourSidedPatchesOfZonesOfSpheresAndToriHaveNoCreaseInside)
+// lift is as smooth as the strips. One shape and draw a case, so that they run side by side.
+class MultiPatchSmoothRevolutionBands
+    : public MultiPatchSmoothness,
+      public testing::WithParamInterface<std::tuple<tolvane::test_support::RevolutionBandShape, int>> {};
+
+TEST_P(MultiPatchSmoothRevolutionBands, FourSidedPatchesOfZonesOfSpheresAndToriHaveNoCreaseInside)
 {
-    for (const auto shape : {tolvane::test_support::RevolutionBandShape::SphereZone,
-                             tolvane::test_support::RevolutionBandShape::TorusBand}) {
-        HardInputRandom random(9500u + static_cast<std::uint64_t>(shape));
-        for (int k = 0; k < 4; ++k) {
-            const tolvane::test_support::RevolutionBand band = tolvane::test_support::hardRevolutionBand(random, shape);
-            int surface = 0;
-            testing::internal::CaptureStderr();
-            const int code = band.create(&surface);
-            const std::string reason = testing::internal::GetCapturedStderr();
-            ASSERT_EQ(code, 0) << band.name << ": " << reason;
-            expectSmoothInside(surface, band.name);
-            expectNoJumpInside(surface, band.name);
-        }
-    }
+    const auto [shape, draw] = GetParam();
+    HardInputRandom random(9500u + static_cast<std::uint64_t>(shape));
+    for (int k = 0; k < draw; ++k)
+        tolvane::test_support::hardRevolutionBand(random, shape);
+    const tolvane::test_support::RevolutionBand band = tolvane::test_support::hardRevolutionBand(random, shape);
+    int surface = 0;
+    testing::internal::CaptureStderr();
+    const int code = band.create(&surface);
+    const std::string reason = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(code, 0) << band.name << ": " << reason;
+    expectSmoothInside(surface, band.name);
+    expectNoJumpInside(surface, band.name);
 }
+
+INSTANTIATE_TEST_SUITE_P(Draws, MultiPatchSmoothRevolutionBands,
+                         testing::Combine(testing::Values(tolvane::test_support::RevolutionBandShape::SphereZone,
+                                                          tolvane::test_support::RevolutionBandShape::TorusBand),
+                                          testing::Range(0, 4)));
 
 // Convex panels of 3 and 5 to 11 curved sides, sharp and obtuse corners, and of 4 to 11 straight
 // sides with a corner of 10 or 179 degrees or a side a hundredth of the rest, at every size and place.
@@ -206,6 +214,9 @@ std::vector<NetworkCase> curvedPolygons()
             panels.push_back(tolvane::test_support::hardLopsidedPolygon(random, sides));
     return panels;
 }
+
+// How many panels those are: three of each curved polygon and six of each lopsided one.
+constexpr std::size_t kCurvedPolygons = 8 * 3 + 8 * 6;
 
 // The surface over the network (none, told why, where it is refused).
 int madeSurface(const NetworkCase& network)
@@ -228,12 +239,16 @@ std::vector<double> pieceEnds(const std::vector<double>& bends)
     return ends;
 }
 
-// Calls `check` with every patch of every curved polygon's surface and the ends of the rectangles
-// between its square's bends along u and along v.
+// Calls `check` with every patch of the curved polygons' surfaces from panel `first` to the one
+// before `end` (all without them) and the ends of the rectangles between its square's bends along
+// u and along v.
 template <class Check>
-void forEachPatchOfCurvedPolygons(const Check& check)
+void forEachPatchOfCurvedPolygons(const Check& check, std::size_t first = 0,
+                                  std::size_t end = std::numeric_limits<std::size_t>::max())
 {
-    for (const NetworkCase& network : curvedPolygons()) {
+    const std::vector<NetworkCase> panels = curvedPolygons();
+    for (std::size_t k = first; k < std::min(end, panels.size()); ++k) {
+        const NetworkCase& network = panels[k];
         const int surface = madeSurface(network);
         const auto s = orn_internal::findMultiPatchSurface(surface);
         ASSERT_NE(s, nullptr);
@@ -341,8 +356,13 @@ TEST_F(MultiPatchSmoothness, ManySidedPatchSquaresGoOntoTheirDomainsOneToOne)
 // square, where S_u × S_v stood against the cell centre's by up to 0.24 of its length and 55 of
 // 9216 triangles of a 96 x 96 grid turned against the plane, while the cell's bound from its
 // 3 x 3 points held at 0.065: the fold lay between the points, and the bound, the quadratic
-// through them less half their second differences, did not see it.
-TEST_F(MultiPatchSmoothness, PatchesThatFoldAreFoundToFold)
+// through them less half their second differences, did not see it. A share of the panels a case,
+// so that they run side by side.
+constexpr std::size_t kFoldShare = 9;
+
+class MultiPatchFoldsFound : public MultiPatchSmoothness, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(MultiPatchFoldsFound, PatchesThatFoldAreFoundToFold)
 {
     constexpr int kDense = 120;
     constexpr double kStep = 1e-6;
@@ -372,7 +392,9 @@ TEST_F(MultiPatchSmoothness, PatchesThatFoldAreFoundToFold)
         EXPECT_GT(check.folded_samples + check.folded_cells, 0)
             << network.name << ", patch " << id << " of " << patch.num_sides() << " sides: a fold between " << turned
             << " pairs of points unfound";
-    });
+    }, GetParam(), GetParam() + kFoldShare);
 }
+
+INSTANTIATE_TEST_SUITE_P(Panels, MultiPatchFoldsFound, testing::Range<std::size_t>(0, kCurvedPolygons, kFoldShare));
 
 } // namespace
