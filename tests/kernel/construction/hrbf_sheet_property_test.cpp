@@ -266,13 +266,15 @@ using tolvane::test_support::HrbfCloud;
 struct HardCloud {
     const char* name;
     HrbfCloud kind;
-    int cases;
+    int cases; // the draws before this one are judged, from `first` on
     bool may_refuse; // noise may bend the implicit surface between points beyond the bound
     // Of the points' extent, across the sheet. A cap or saddle smooth to its rims is held closer
     // than the stated bound: its rim points' normals, estimated from neighbours on one side of
     // them as planes, tilted by up to 0.39 rad on a cylinder's cap and bent the implicit surface
     // off the shape by 7e-3 of the extent while the surface followed it within its bound.
     double bound = 5e-3;
+    // A long sweep is judged a share a row, so that its shares run side by side.
+    int first = 0;
 };
 
 void PrintTo(const HardCloud& cloud, std::ostream* out) { *out << cloud.name; }
@@ -305,6 +307,8 @@ TEST_P(HardHrbfClouds, AreMadeWithinTheirBoundOfTheSheetOrRefusedNamingTheFigure
     HardInputRandom random(7000 + static_cast<std::uint64_t>(GetParam().kind));
     for (int k = 0; k < GetParam().cases; ++k) {
         const HrbfSheet sheet = tolvane::test_support::hrbfCloud(random, GetParam().kind);
+        if (k < GetParam().first)
+            continue;
         SCOPED_TRACE(testing::Message() << "case " << k << ": " << sheet.family);
         const int before = get_surfaces_count();
         const int surface = create_hrbf_surface_from_points_and_normals(sheet.points.data(), sheet.count(),
@@ -338,7 +342,10 @@ INSTANTIATE_TEST_SUITE_P(
                     HardCloud{"PointsGivenTwiceAFewTolerancesApart", HrbfCloud::nearlyDuplicated, 3, false},
                     HardCloud{"VeryNoisy", HrbfCloud::veryNoisy, 3, true},
                     HardCloud{"HalfInACorner", HrbfCloud::crowdedCorner, 3, false},
-                    HardCloud{"ThinStrip", HrbfCloud::thinStrip, 12, false},
+                    HardCloud{"ThinStrip", HrbfCloud::thinStrip, 3, false},
+                    HardCloud{"ThinStripFrom3", HrbfCloud::thinStrip, 6, false, 5e-3, 3},
+                    HardCloud{"ThinStripFrom6", HrbfCloud::thinStrip, 9, false, 5e-3, 6},
+                    HardCloud{"ThinStripFrom9", HrbfCloud::thinStrip, 12, false, 5e-3, 9},
                     HardCloud{"DenseLines", HrbfCloud::denseLines, 3, false},
                     HardCloud{"CylinderCap", HrbfCloud::cylinderCap, 6, false, 3e-3},
                     HardCloud{"SphereCap", HrbfCloud::sphereCap, 6, false, 3e-3},
