@@ -13,6 +13,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -201,16 +203,25 @@ TEST_F(FillHunt5, DISABLED_PointsStackedWithinTheirTolerancesAreMetWithoutACliff
 }
 
 // Stacks 1.5 to 5 tolerances up, straight or 1e-7 and 1e-6 aside, on the sheet tilted to slope 10
-// in the cloud and on its edge, and to slope 3 on its edge: refused, or met without a cliff.
-TEST_F(FillHunt5, StacksOnSteepSheetsAreRefusedOrMetWithoutACliff)
+// in the cloud and on its edge, and to slope 3 on its edge: refused, or met without a cliff. One
+// sheet and height a case, so that they run side by side.
+class FillHunt5SteepStacks : public FillHunt5,
+                             public testing::WithParamInterface<std::tuple<std::pair<double, double>, double>> {};
+
+TEST_P(FillHunt5SteepStacks, StacksOnSteepSheetsAreRefusedOrMetWithoutACliff)
 {
+    const auto [sheet, gap] = GetParam();
+    const auto [slope, x] = sheet;
     std::vector<Stack> stacks;
-    for (const auto& [slope, x] : {std::pair{10.0, -0.2}, std::pair{10.0, -1.0}, std::pair{3.0, -1.0}})
-            for (const double gap : {1.5, 2.5, 5.0})
-                for (const double parted : {0.0, 1e-7, 1e-6})
-                    stacks.push_back(Stack{PlateSheet::Tilted, slope, x, 0.1, {gap}, parted});
+    for (const double parted : {0.0, 1e-7, 1e-6})
+        stacks.push_back(Stack{PlateSheet::Tilted, slope, x, 0.1, {gap}, parted});
     expectRefusedOrNoCliff(stacks);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stacks, FillHunt5SteepStacks,
+                         testing::Combine(testing::Values(std::pair{10.0, -0.2}, std::pair{10.0, -1.0},
+                                                          std::pair{3.0, -1.0}),
+                                          testing::Values(1.5, 2.5, 5.0)));
 
 // FAULT: contradicting stacks on the bowl and inside the cloud of the sheet tilted to slope 3 are
 // made as cliffs, meeting both points: on the bowl 2.5 and 5 tolerances up and a tolerance (1e-6)
