@@ -23,6 +23,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -225,32 +226,38 @@ TEST_F(MultiPatchHunt11, FansWithAnAslantSpokeBendingMoreAreRefused)
 // than 0.01 made (the kernel's size, the box of the curves' control points, is at least the box
 // of their points this figure is over); made, the fan on the sphere, where the patches keep to
 // the surface, has the form across its seams within the 0.02 its own seam check holds, aslant or
-// not.
-TEST_F(MultiPatchHunt11, JumpsNearTheSeamsToleranceAreRefusedAboveIt)
+// not. One kind of jump and surface a case, so they run side by side.
+constexpr Case kSmallJumps[] = {{Hunt11Shape::SmallJump, "small jump"}, {Hunt11Shape::SmallAslantJump, "small jump aslant"}};
+
+class MultiPatchHunt11SmallJumps : public MultiPatchHunt11,
+                                   public testing::WithParamInterface<std::tuple<std::size_t, Hunt11Surface>> {};
+
+TEST_P(MultiPatchHunt11SmallJumps, JumpsNearTheSeamsToleranceAreRefusedAboveIt)
 {
-    const Case cases[] = {{Hunt11Shape::SmallJump, "small jump"}, {Hunt11Shape::SmallAslantJump, "small jump aslant"}};
-    for (const Case& c : cases)
-        for (const Hunt11Surface surface : kSurfaces) {
-            Figures f;
-            for (int k = 0; k < 12; ++k) {
-                const Draw d = draw(c.shape, surface, k, {});
-                SCOPED_TRACE(std::string(c.name) + ", draw " + std::to_string(k) + ": " + d.net.network.name);
-                const bool aslant = c.shape == Hunt11Shape::SmallAslantJump;
-                if (!aslant && d.net.jump > 0.025)
-                    EXPECT_NE(d.made.code, 0) << "made, though its normal curvature jumps by " << d.net.jump;
-                if (d.net.jump < 0.01)
-                    EXPECT_EQ(d.made.code, 0) << d.made.reason;
-                if (d.made.code != 0)
-                    EXPECT_NE(d.made.reason.find("No G2 surface passes node"), std::string::npos) << d.made.reason;
-                else if (surface == Hunt11Surface::Sphere)
-                    EXPECT_LE(d.measure.seam_jump, 2e-2) << "made, the form jumping across a seam";
-                f.add(d);
-                std::printf("  %s %d: jump %.4f, %s, seam form jump %.4f\n", c.name, k, d.net.jump,
-                            d.made.code == 0 ? "made" : "refused", d.measure.seam_jump);
-            }
-            std::printf("%s (surface %d): %s", c.name, static_cast<int>(surface), f.report().c_str());
-        }
+    const auto [kind, surface] = GetParam();
+    const Case& c = kSmallJumps[kind];
+    Figures f;
+    for (int k = 0; k < 12; ++k) {
+        const Draw d = draw(c.shape, surface, k, {});
+        SCOPED_TRACE(std::string(c.name) + ", draw " + std::to_string(k) + ": " + d.net.network.name);
+        const bool aslant = c.shape == Hunt11Shape::SmallAslantJump;
+        if (!aslant && d.net.jump > 0.025)
+            EXPECT_NE(d.made.code, 0) << "made, though its normal curvature jumps by " << d.net.jump;
+        if (d.net.jump < 0.01)
+            EXPECT_EQ(d.made.code, 0) << d.made.reason;
+        if (d.made.code != 0)
+            EXPECT_NE(d.made.reason.find("No G2 surface passes node"), std::string::npos) << d.made.reason;
+        else if (surface == Hunt11Surface::Sphere)
+            EXPECT_LE(d.measure.seam_jump, 2e-2) << "made, the form jumping across a seam";
+        f.add(d);
+        std::printf("  %s %d: jump %.4f, %s, seam form jump %.4f\n", c.name, k, d.net.jump,
+                    d.made.code == 0 ? "made" : "refused", d.measure.seam_jump);
+    }
+    std::printf("%s (surface %d): %s", c.name, static_cast<int>(surface), f.report().c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MultiPatchHunt11SmallJumps,
+                         testing::Combine(testing::Values(0u, 1u), testing::ValuesIn(kSurfaces)));
 
 // The same jumps with the jumping spoke turned 1e-3 rad off its partner's line, among spokes along
 // three other lines: the two spokes still leave along what no surface can tell from one line
