@@ -20,6 +20,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -180,24 +181,24 @@ TEST_F(MultiPatchHunt12, DISABLED_QuadsOfASteepSaddleLieOnTheSaddle)
 // Bands of 3 faces of 0.5 rad round cones ρ = 0.3 z and 3 z whose rulings are 1e-4 to 0.1 of the
 // rims' height (narrowing one way or the other), drawn plainly and the other way, near the origin
 // and far out: measured within 6e-8 of the size and 3.5e-6 rad of the cone's normal. One height
-// a case, so the cases run side by side.
-class MultiPatchHunt12ConeBands : public tolvane_test::RegistryTest, public testing::WithParamInterface<double> {};
+// a case, and each cone, place and way, so the cases run side by side.
+class MultiPatchHunt12ConeBands : public tolvane_test::RegistryTest,
+                                  public testing::WithParamInterface<std::tuple<double, double, int, bool>> {};
 
 TEST_P(MultiPatchHunt12ConeBands, ConeBandsOfShortRulingsLieOnTheCone)
 {
+    const auto [height, slope, k, other_way] = GetParam();
+    const HuntNetwork n = tolvane::test_support::coneBand(slope, height, 3, 0.5, placement(k));
+    const Made m = make(n, {.other_way = other_way});
     Figures f;
-    for (const double slope : {0.3, 3.0})
-        for (const int k : {0, 3})
-            for (const bool other_way : {false, true}) {
-                const HuntNetwork n = tolvane::test_support::coneBand(slope, GetParam(), 3, 0.5, placement(k));
-                const Made m = make(n, {.other_way = other_way});
-                f.add(m);
-                expectTheSurface(n, m);
-            }
+    f.add(m);
+    expectTheSurface(n, m);
     f.print();
 }
 
-INSTANTIATE_TEST_SUITE_P(RulingHeights, MultiPatchHunt12ConeBands, testing::Values(1e-4, 1e-3, 1e-2, 1e-1, -1e-4, -1e-2));
+INSTANTIATE_TEST_SUITE_P(RulingHeights, MultiPatchHunt12ConeBands,
+                         testing::Combine(testing::Values(1e-4, 1e-3, 1e-2, 1e-1, -1e-4, -1e-2), testing::Values(0.3, 3.0),
+                                          testing::Values(0, 3), testing::Bool()));
 
 // The bands of rulings 1e-5 and 1e-4 of the rims' height drawn unevenly (each curve reparametrised
 // to run 1:9 to 1:100 along itself, raised in degree and given as many spans) are refused where
