@@ -853,15 +853,10 @@ double endLegRounding(const orn::geometry::Curve& curve, bool at_start, double p
 }
 
 // Where more than three curve ends leave a node along at least three lines, their bending across
-// the node's normal over-determines the one second form a C² surface has there: the form fitted by
-// least squares, how far it misses each end (over the size) and how far its principal curvatures
-// part. Empty where the ends measure the form at most once in each part.
-struct FittedForm {
-    Eigen::VectorXd misses;
-    double spread = 0.0;
-};
-
-std::optional<FittedForm> fittedForm(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n)
+// the node's normal over-determines the one second form a C² surface has there: how far the form
+// fitted by least squares misses each end (a curvature). Empty where the ends measure the form at
+// most once in each part.
+std::optional<Eigen::VectorXd> formMisses(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n)
 {
     if (ends.size() <= 3)
         return std::nullopt;
@@ -880,8 +875,7 @@ std::optional<FittedForm> fittedForm(const std::vector<CurveEndGeometry>& ends, 
     fit.compute(rows);
     if (fit.rank() < 3)
         return std::nullopt;
-    const Eigen::Vector3d form = fit.solve(samples);
-    return FittedForm{samples - rows * form, std::hypot(form(0) - form(2), 2 * form(1))};
+    return Eigen::VectorXd(samples - rows * fit.solve(samples));
 }
 
 } // namespace
@@ -984,7 +978,7 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         double tilt = 0.0;
         for (const CurveEndGeometry& end : geometry)
             tilt = std::max(tilt, std::abs(end.direction.dot(n)));
-        const std::optional<FittedForm> form = fittedForm(geometry, n);
+        const std::optional<Eigen::VectorXd> misses = formMisses(geometry, n);
         for (std::size_t a = 0; a < ends.size(); ++a)
             for (std::size_t b = a + 1; b < ends.size(); ++b) {
                 const CurveEndGeometry& one = ends[a].second;
@@ -1000,27 +994,26 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
                     // surface is G2.
                     judge(std::abs((one.curvature_vector - other.curvature_vector).dot(n)) * size,
                           open + size * bending * sine, jump);
-                } else if (form && sine < kBesideLineSpread && form->spread * sine * size <= relative_tolerance) {
-                    // Two directions `sine` apart the form parts by at most its principal spread
-                    // times `sine`: where that is within the seams' tolerance, the two ends measure
-                    // nearly one value, and the least-squares form shares a jump between them,
+                } else if (misses && sine < kBesideLineSpread) {
+                    // The least-squares form shares a jump between two ends beside one line,
                     // missing each by about half of it (a spoke run on 1e-3 rad aslant, jumping by
                     // twice the tolerance, was missed by the tolerance). Their misses' difference is
-                    // the jump beyond what the form parts them by, as one line's ends' difference is.
+                    // their difference beyond what the form parts their directions by, however fast
+                    // it turns there (beside a saddle's asymptotic line), and is held to what one
+                    // line's ends' difference is.
                     Jump aslant = jump;
-                    aslant.apart = std::asin(std::min(sine, 1.0));
-                    judge(std::abs(form->misses(static_cast<Eigen::Index>(a)) -
-                                   form->misses(static_cast<Eigen::Index>(b))) *
+                    aslant.apart = std::asin(sine);
+                    judge(std::abs((*misses)(static_cast<Eigen::Index>(a)) - (*misses)(static_cast<Eigen::Index>(b))) *
                               size,
                           open, aslant);
                 }
             }
-        if (form) {
+        if (misses) {
             double slack = 0.0;
             for (const CurveEndGeometry& end : geometry)
                 slack = std::max(slack, end.curvature_rounding + end.curvature_vector.norm() * tilt);
             Eigen::Index missed = 0;
-            const double figure = form->misses.cwiseAbs().maxCoeff(&missed) * size;
+            const double figure = misses->cwiseAbs().maxCoeff(&missed) * size;
             judge(figure, relative_tolerance + size * slack,
                   Jump{0.0, 0.0, id, ends[static_cast<std::size_t>(missed)].first, std::nullopt, false});
         }

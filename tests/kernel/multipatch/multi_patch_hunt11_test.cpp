@@ -274,9 +274,9 @@ TEST_P(MultiPatchHunt11OnEach, AnAslantSpokeJumpingMoreThanTheSeamsToleranceIsRe
 // The aslant spoke 1e-4 to 0.1 rad off its partner's line, jumping by nothing (a G2 surface, the
 // one drawn on, passes) or by up to 0.05 over the size; on the sheet a saddle, the pair leaving
 // along an asymptotic line, where the form's value turns fastest (by its principal spread times
-// the angle). Without a jump, or jumping by less than 0.01, it is made with closed seams, however
-// far the form parts the two; jumping by more than 0.022 where the form parts them by less than
-// 0.01, it is refused naming the node.
+// the angle, up to 0.39 over the size here). Without a jump, or jumping by less than 0.01, it is
+// made with closed seams, however far the form parts the two; jumping by more than 0.022 within
+// 0.09 rad of the line, it is refused naming the node, as along the line itself.
 TEST_P(MultiPatchHunt11OnEach, SpokesBesideALineAreJudgedByWhatTheFormPartsThemBy)
 {
     Figures f;
@@ -286,7 +286,7 @@ TEST_P(MultiPatchHunt11OnEach, SpokesBesideALineAreJudgedByWhatTheFormPartsThemB
         const double parted = d.net.spread * std::sin(d.net.apart);
         if (d.net.jump < 0.01)
             expectClosedSeams(d);
-        if (d.net.jump > 0.022 && parted < 0.01) {
+        if (d.net.jump > 0.022 && d.net.apart < 0.09) {
             EXPECT_NE(d.made.code, 0) << "made, though its normal curvature jumps by " << d.net.jump;
             EXPECT_NE(d.made.reason.find("No G2 surface passes node"), std::string::npos) << d.made.reason;
         }
