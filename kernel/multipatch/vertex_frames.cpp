@@ -680,6 +680,11 @@ std::vector<std::optional<EndTwist>> endTwists(const CurveNetwork& network, cons
 // form in one direction.
 constexpr double kLeastLineSpread = 1e-4;
 
+// The sine of the angle within which two curve ends leave a node beside one line: to part their
+// values by a jump, the least-squares form would twist by about the jump over the angle, missing
+// the node's other ends by far more, and so shares the jump between the two instead.
+constexpr double kBesideLineSpread = 0.1;
+
 // The row of Euler's formula for a direction at θ from the reference: the form's (a, b, c) weights.
 Eigen::RowVector3d eulerRow(double theta)
 {
@@ -848,18 +853,10 @@ double endLegRounding(const orn::geometry::Curve& curve, bool at_start, double p
 }
 
 // Where more than three curve ends leave a node along at least three lines, their bending across
-// the node's normal over-determines the one second form a C² surface has there: the end the form
-// fitted by least squares misses the most, by how much (times the network's size), and what the
-// curves' rounding and the node's tangent plane (its tangents leaving it by the sine `tilt`) leave
-// open there (over the size). Empty where the ends measure the form at most once in each part.
-struct FormMiss {
-    std::size_t end = 0;
-    double figure = 0.0;
-    double slack = 0.0;
-};
-
-std::optional<FormMiss> formMiss(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n, double tilt,
-                                 double size)
+// the node's normal over-determines the one second form a C² surface has there: how far the form
+// fitted by least squares misses each end (a curvature). Empty where the ends measure the form at
+// most once in each part.
+std::optional<Eigen::VectorXd> formMisses(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n)
 {
     if (ends.size() <= 3)
         return std::nullopt;
@@ -878,17 +875,7 @@ std::optional<FormMiss> formMiss(const std::vector<CurveEndGeometry>& ends, cons
     fit.compute(rows);
     if (fit.rank() < 3)
         return std::nullopt;
-    const Eigen::VectorXd misses = samples - rows * fit.solve(samples);
-    FormMiss miss;
-    for (Eigen::Index k = 0; k < count; ++k) {
-        const CurveEndGeometry& end = ends[static_cast<std::size_t>(k)];
-        miss.slack = std::max(miss.slack, end.curvature_rounding + end.curvature_vector.norm() * tilt);
-        if (std::abs(misses(k)) * size > miss.figure) {
-            miss.figure = std::abs(misses(k)) * size;
-            miss.end = static_cast<std::size_t>(k);
-        }
-    }
-    return miss;
+    return Eigen::VectorXd(samples - rows * fit.solve(samples));
 }
 
 } // namespace
@@ -963,10 +950,18 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         double figure = 0.0; // times the network's size
         int node = -1;
         int curve = -1;
-        std::optional<int> along_with; // the curve leaving along one line with it, or none for the form's miss
+        std::optional<int> along_with; // the curve leaving beside it, or none for the form's miss
         bool running_on = false;
+        double apart = 0.0; // the angle between the two, where they count as two lines
     };
     std::optional<Jump> worst;
+    const auto judge = [&](double figure, double allowed, const Jump& jump) {
+        if (figure > allowed && (!worst || figure - allowed > worst->beyond)) {
+            worst = jump;
+            worst->beyond = figure - allowed;
+            worst->figure = figure;
+        }
+    };
     for (int id : network.get_node_ids()) {
         std::vector<std::pair<int, CurveEndGeometry>> ends;
         forEachEndAtNode(network, id, [&](int curve_id, bool at_start) {
@@ -983,28 +978,44 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         double tilt = 0.0;
         for (const CurveEndGeometry& end : geometry)
             tilt = std::max(tilt, std::abs(end.direction.dot(n)));
+        const std::optional<Eigen::VectorXd> misses = formMisses(geometry, n);
         for (std::size_t a = 0; a < ends.size(); ++a)
             for (std::size_t b = a + 1; b < ends.size(); ++b) {
                 const CurveEndGeometry& one = ends[a].second;
                 const CurveEndGeometry& other = ends[b].second;
                 const double sine = one.direction.cross(other.direction).norm();
-                if (!(sine < kLeastLineSpread))
-                    continue;
-                // Along directions `sine` apart the form's values differ by up to about twice `sine`
-                // times its largest, which the curves' own bending bounds where the surface is G2.
-                const double allowed =
-                    relative_tolerance + size * (one.curvature_rounding + other.curvature_rounding +
-                                                 (one.curvature_vector.norm() + other.curvature_vector.norm()) *
-                                                     (tilt + sine));
-                const double figure = std::abs((one.curvature_vector - other.curvature_vector).dot(n)) * size;
-                if (figure > allowed && (!worst || figure - allowed > worst->beyond))
-                    worst = Jump{figure - allowed, figure, id, ends[a].first, ends[b].first,
-                                 one.direction.dot(other.direction) < 0.0};
+                const double bending = one.curvature_vector.norm() + other.curvature_vector.norm();
+                const double open =
+                    relative_tolerance + size * (one.curvature_rounding + other.curvature_rounding + bending * tilt);
+                const Jump jump{0.0, 0.0, id, ends[a].first, ends[b].first, one.direction.dot(other.direction) < 0.0};
+                if (sine < kLeastLineSpread) {
+                    // Along directions `sine` apart the form's values differ by up to about twice
+                    // `sine` times its largest, which the curves' own bending bounds where the
+                    // surface is G2.
+                    judge(std::abs((one.curvature_vector - other.curvature_vector).dot(n)) * size,
+                          open + size * bending * sine, jump);
+                } else if (misses && sine < kBesideLineSpread) {
+                    // The least-squares form shares a jump between two ends beside one line,
+                    // missing each by about half of it (a spoke run on 1e-3 rad aslant, jumping by
+                    // twice the tolerance, was missed by the tolerance). Their misses' difference is
+                    // their difference beyond what the form parts their directions by, however fast
+                    // it turns there (beside a saddle's asymptotic line), and is held to what one
+                    // line's ends' difference is.
+                    Jump aslant = jump;
+                    aslant.apart = std::asin(sine);
+                    judge(std::abs((*misses)(static_cast<Eigen::Index>(a)) - (*misses)(static_cast<Eigen::Index>(b))) *
+                              size,
+                          open, aslant);
+                }
             }
-        if (const auto miss = formMiss(geometry, n, tilt, size)) {
-            const double allowed = relative_tolerance + size * miss->slack;
-            if (miss->figure > allowed && (!worst || miss->figure - allowed > worst->beyond))
-                worst = Jump{miss->figure - allowed, miss->figure, id, ends[miss->end].first, std::nullopt, false};
+        if (misses) {
+            double slack = 0.0;
+            for (const CurveEndGeometry& end : geometry)
+                slack = std::max(slack, end.curvature_rounding + end.curvature_vector.norm() * tilt);
+            Eigen::Index missed = 0;
+            const double figure = misses->cwiseAbs().maxCoeff(&missed) * size;
+            judge(figure, relative_tolerance + size * slack,
+                  Jump{0.0, 0.0, id, ends[static_cast<std::size_t>(missed)].first, std::nullopt, false});
         }
     }
     if (!worst)
@@ -1012,13 +1023,19 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
     std::ostringstream text;
     text.precision(3);
     text << "No G2 surface passes node " << worst->node << ": ";
-    if (!worst->along_with)
+    if (!worst->along_with) {
         text << "the normal curvatures of its curves fit no one second form, curve " << worst->curve
              << " missing the nearest by " << worst->figure;
-    else
-        text << "the normal curvature along curves " << worst->curve << " and " << *worst->along_with
-             << ", which " << (worst->running_on ? "run on through" : "leave along one line from") << " it, jumps by "
-             << worst->figure;
+    } else {
+        text << "the normal curvature along curves " << worst->curve << " and " << *worst->along_with << ", which ";
+        if (worst->apart == 0.0)
+            text << (worst->running_on ? "run on through" : "leave along one line from") << " it, jumps by ";
+        else
+            text << (worst->running_on ? "run on through it " : "leave it ") << worst->apart
+                 << (worst->running_on ? " rad aslant" : " rad apart")
+                 << ", jumps beyond what its second form parts them by, by ";
+        text << worst->figure;
+    }
     text << " times the network's size there, more than the seams' tolerance of " << relative_tolerance;
     throw std::runtime_error(text.str());
 }

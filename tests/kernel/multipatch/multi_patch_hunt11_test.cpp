@@ -6,7 +6,8 @@
 // the surface more than the spoke it runs on from (by 0.05 to 0.1 over the network's size), at a
 // node inside the network, at a T on its boundary, or turned 1e-3 rad off that spoke's line among
 // three other lines, have no G2 surface and are refused, naming the node, as are jumps just above
-// the seams' tolerance along one line.
+// the seams' tolerance along one line or beside it; spokes beside a line, on a saddle along its
+// asymptotic line, are judged by what the surface's form parts them by.
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
@@ -260,23 +261,55 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MultiPatchHunt11SmallJumps,
                          testing::Combine(testing::Values(0u, 1u), testing::ValuesIn(kSurfaces)));
 
 // The same jumps with the jumping spoke turned 1e-3 rad off its partner's line, among spokes along
-// three other lines: the two spokes still leave along what no surface can tell from one line
-// (a form meeting both needs a twist of the jump over 2e-3, which no other spoke bends by), but
-// they no longer count as one, so the node is judged by the form fitted to all its ends, which
-// shares the jump between the two spokes and misses each by about half of it. Made though
-// jumping by more than 0.022 over the size: on the cylinder draws 4, 6 and 7 (0.028, 0.035,
-// 0.036; their seams' form within 1.2e-2), on the sheet draws 0, 1 and 10 (0.025, 0.025, 0.024),
-// on the sphere draws 8, 9 and 11 (0.024, 0.023, 0.024), where the same jump along one line is
-// refused from 0.02 on. The form's miss allows about twice the jump the pair's difference does.
-TEST_F(MultiPatchHunt11, DISABLED_AnAslantSpokeJumpingMoreThanTheSeamsToleranceIsRefused)
+// three other lines: the two spokes still leave along what no surface can tell from one line (a
+// form meeting both needs a twist of the jump over 2e-3, which no other spoke bends by), and are
+// refused as one line's are, from 0.022 over the size on (the form fitted to all the ends, which
+// shares the jump between the two spokes and misses each by half of it, once made jumps of up to
+// 0.036). One surface a case, so they run side by side.
+class MultiPatchHunt11OnEach : public MultiPatchHunt11, public testing::WithParamInterface<Hunt11Surface> {};
+
+TEST_P(MultiPatchHunt11OnEach, AnAslantSpokeJumpingMoreThanTheSeamsToleranceIsRefused)
 {
-    for (const Hunt11Surface surface : kSurfaces)
-        for (int k = 0; k < 12; ++k) {
-            const Draw d = draw(Hunt11Shape::SmallAslantJump, surface, k, {});
-            SCOPED_TRACE("draw " + std::to_string(k) + ": " + d.net.network.name);
-            if (d.net.jump > 0.022)
-                EXPECT_NE(d.made.code, 0) << "made, though its normal curvature jumps by " << d.net.jump;
-        }
+    for (int k = 0; k < 12; ++k) {
+        const Draw d = draw(Hunt11Shape::SmallAslantJump, GetParam(), k, {});
+        SCOPED_TRACE("draw " + std::to_string(k) + ": " + d.net.network.name);
+        if (d.net.jump > 0.022)
+            EXPECT_NE(d.made.code, 0) << "made, though its normal curvature jumps by " << d.net.jump;
+    }
 }
+
+// The aslant spoke 1e-4 to 0.1 rad off its partner's line, jumping by nothing (a G2 surface, the
+// one drawn on, passes) or by up to 0.05 over the size; on the sheet a saddle, the pair leaving
+// along an asymptotic line, where the form's value turns fastest (by its principal spread times
+// the angle, up to 0.39 over the size here). Without a jump, or jumping by less than 0.01, it is
+// made with closed seams, however far the form parts the two; jumping by more than 0.022 within
+// 0.09 rad of the line, it is refused naming the node, as along the line itself.
+TEST_P(MultiPatchHunt11OnEach, SpokesBesideALineAreJudgedByWhatTheFormPartsThemBy)
+{
+    Figures f;
+    for (int k = 0; k < 12; ++k) {
+        const Draw d = draw(Hunt11Shape::AslantPair, GetParam(), k, {});
+        SCOPED_TRACE("draw " + std::to_string(k) + ": " + d.net.network.name);
+        const double parted = d.net.spread * std::sin(d.net.apart);
+        if (d.net.jump < 0.01)
+            expectClosedSeams(d);
+        if (d.net.jump > 0.022 && d.net.apart < 0.09) {
+            EXPECT_NE(d.made.code, 0) << "made, though its normal curvature jumps by " << d.net.jump;
+            EXPECT_NE(d.made.reason.find("No G2 surface passes node"), std::string::npos) << d.made.reason;
+        }
+        f.add(d);
+        std::printf("  %d: %.2g rad apart, parted by %.3g, jump %.4f, %s\n", k, d.net.apart, parted, d.net.jump,
+                    d.made.code == 0 ? "made" : "refused");
+    }
+    std::printf("%s", f.report().c_str());
+}
+
+std::string surfaceName(const testing::TestParamInfo<Hunt11Surface>& info)
+{
+    const char* const names[] = {"Sheet", "Sphere", "Cylinder"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, MultiPatchHunt11OnEach, testing::ValuesIn(kSurfaces), surfaceName);
 
 }  // namespace

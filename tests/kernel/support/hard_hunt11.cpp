@@ -1,5 +1,7 @@
 #include "support/hard_hunt11.h"
 
+#include <Eigen/LU>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -25,13 +27,19 @@ struct Drawn {
   double reach = 1.0;
   std::function<double(const Eigen::Vector3d&)> off;
   std::function<Eigen::Vector3d(const Eigen::Vector3d&)> outward;
+  // The difference of the principal curvatures at a point of the plane of parameters, and (on a
+  // saddle sheet) the angle there of one of its asymptotic lines.
+  std::function<double(const Eigen::Vector2d&)> spread;
+  double asymptote = 0.0;
 };
 
-Drawn drawnSurface(HardInputRandom& random, Hunt11Surface surface, std::ostringstream& name) {
+Drawn drawnSurface(HardInputRandom& random, Hunt11Surface surface, bool saddle, std::ostringstream& name) {
   Drawn d;
   switch (surface) {
     case Hunt11Surface::Sheet: {
-      const double a = random.uniform(-1.5, 1.5), b = random.uniform(-1.0, 1.0), c = random.uniform(-1.5, 1.5);
+      const double a = saddle ? random.uniform(0.5, 1.5) : random.uniform(-1.5, 1.5);
+      const double b = random.uniform(-1.0, 1.0);
+      const double c = saddle ? -random.uniform(0.5, 1.5) : random.uniform(-1.5, 1.5);
       name << "sheet z = " << a << " x² + 2 (" << b << ") xy + " << c << " y²";
       d.lift = [=](const Eigen::Vector2d& q) {
         return Eigen::Vector4d(q.x(), q.y(), a * q.x() * q.x() + 2 * b * q.x() * q.y() + c * q.y() * q.y(), 1.0);
@@ -44,6 +52,17 @@ Drawn drawnSurface(HardInputRandom& random, Hunt11Surface surface, std::ostrings
       d.outward = [=](const Eigen::Vector3d& p) {
         return Eigen::Vector3d(-2 * a * p.x() - 2 * b * p.y(), -2 * b * p.x() - 2 * c * p.y(), 1).normalized().eval();
       };
+      // The shape operator of the graph, its first form's inverse times its second.
+      d.spread = [=](const Eigen::Vector2d& q) {
+        const double fx = 2 * a * q.x() + 2 * b * q.y(), fy = 2 * b * q.x() + 2 * c * q.y();
+        Eigen::Matrix2d first, second;
+        first << 1 + fx * fx, fx * fy, fx * fy, 1 + fy * fy;
+        second << 2 * a, 2 * b, 2 * b, 2 * c;
+        const Eigen::Matrix2d shape = first.inverse() * second / std::sqrt(1 + fx * fx + fy * fy);
+        return std::sqrt(std::max(0.0, shape.trace() * shape.trace() - 4 * shape.determinant()));
+      };
+      // Where a x² + 2b xy + c y² vanishes along (1, t): the graph's second form does there.
+      if (saddle) d.asymptote = std::atan((-b + std::sqrt(b * b - a * c)) / c);
       break;
     }
     case Hunt11Surface::Sphere:
@@ -56,6 +75,7 @@ Drawn drawnSurface(HardInputRandom& random, Hunt11Surface surface, std::ostrings
       d.reach = 0.6;
       d.off = [](const Eigen::Vector3d& p) { return std::abs(p.norm() - 1.0); };
       d.outward = [](const Eigen::Vector3d& p) { return p.normalized().eval(); };
+      d.spread = [](const Eigen::Vector2d&) { return 0.0; };
       break;
     case Hunt11Surface::Cylinder:
       name << "unit cylinder";
@@ -68,6 +88,7 @@ Drawn drawnSurface(HardInputRandom& random, Hunt11Surface surface, std::ostrings
       d.reach = 0.6;
       d.off = [](const Eigen::Vector3d& p) { return std::abs(std::hypot(p.x(), p.y()) - 1.0); };
       d.outward = [](const Eigen::Vector3d& p) { return Eigen::Vector3d(p.x(), p.y(), 0).normalized().eval(); };
+      d.spread = [](const Eigen::Vector2d&) { return 1.0; };
       break;
   }
   return d;
@@ -106,11 +127,12 @@ Hunt11Net hardHunt11Net(HardInputRandom& random, Hunt11Shape shape, Hunt11Surfac
   Hunt11Net net;
   HuntNetwork& network = net.network;
   std::ostringstream name;
-  const Drawn drawn = drawnSurface(random, surface, name);
+  const bool pair = shape == Hunt11Shape::AslantPair;
+  const Drawn drawn = drawnSurface(random, surface, pair && surface == Hunt11Surface::Sheet, name);
   const Eigen::Vector2d centre(random.uniform(-drawn.centre, drawn.centre), random.uniform(-drawn.centre, drawn.centre));
   const bool small = shape == Hunt11Shape::SmallJump || shape == Hunt11Shape::SmallAslantJump;
-  const bool aslant =
-      shape == Hunt11Shape::Aslant || shape == Hunt11Shape::AslantJump || shape == Hunt11Shape::SmallAslantJump;
+  const bool aslant = shape == Hunt11Shape::Aslant || shape == Hunt11Shape::AslantJump ||
+                      shape == Hunt11Shape::SmallAslantJump || pair;
   const bool at_t = shape == Hunt11Shape::JumpAtT || shape == Hunt11Shape::LoneJumpAtT;
   const int lines = at_t ? 2 : random.integer(aslant ? 4 : 2, 4);
   const double turn = random.uniform(0.0, 2 * kPi);
@@ -126,7 +148,23 @@ Hunt11Net hardHunt11Net(HardInputRandom& random, Hunt11Shape shape, Hunt11Surfac
     spokes.pop_back();
   else if (!aslant && lines >= 3 && random.chance(0.4))
     spokes.erase(spokes.begin() + 2 * random.integer(1, lines - 1) + 1);
-  if (aslant) spokes[0].angle += random.chance(0.5) ? kAslant : -kAslant;
+  // On the saddle the whole fan turns to bring its first line onto the asymptotic line.
+  if (pair && surface == Hunt11Surface::Sheet) {
+    const double onto = drawn.asymptote - spokes[0].angle;
+    for (Spoke& spoke : spokes) spoke.angle += onto;
+  }
+  const double off = pair ? random.logUniform(1e-4, 0.1) : kAslant;
+  if (aslant) spokes[0].angle += random.chance(0.5) ? off : -off;
+  // A spoke's derivative on the surface at the node; the aslant spoke's angle to its partner's,
+  // running on the other way.
+  const auto speed = [&](const Spoke& spoke) {
+    constexpr double h = 1e-6;
+    return ((cartesian(drawn.lift(spoke.at(centre, h))) - cartesian(drawn.lift(spoke.at(centre, -h)))) / (2 * h)).eval();
+  };
+  if (aslant) {
+    const Eigen::Vector3d aslant_way = speed(spokes[0]), partner_way = -speed(spokes[1]);
+    net.apart = std::atan2(aslant_way.cross(partner_way).norm(), aslant_way.dot(partner_way));
+  }
   const bool jumps = shape != Hunt11Shape::RunningOn && shape != Hunt11Shape::OpenRunningOn && shape != Hunt11Shape::Aslant;
   if (shape == Hunt11Shape::LoneJumpAtT)
     spokes[2].jumps = true;
@@ -151,7 +189,11 @@ Hunt11Net hardHunt11Net(HardInputRandom& random, Hunt11Shape shape, Hunt11Surfac
     open = random.integer(0, count - 1);
   }
   name << ", fan of " << count << " spokes along " << lines << " lines round (" << centre.transpose() << ")"
-       << (open >= 0 ? ", open across one sector" : "") << (aslant ? ", one spoke 1e-3 rad aslant" : "");
+       << (open >= 0 ? ", open across one sector" : "");
+  if (pair)
+    name << ", one spoke " << off << " rad aslant";
+  else if (aslant)
+    name << ", one spoke 1e-3 rad aslant";
 
   // The network's size in the surface's units, before any spoke jumps: the box of its points.
   Eigen::Vector3d low = Eigen::Vector3d::Constant(1e300), high = -low;
@@ -163,6 +205,7 @@ Hunt11Net hardHunt11Net(HardInputRandom& random, Hunt11Shape shape, Hunt11Surfac
   for (const Spoke& spoke : spokes)
     for (int k = 0; k <= 32; ++k) widen(spoke.at(centre, k / 32.0));
   const double size = (high - low).norm();
+  net.spread = drawn.spread(centre) * size;
   const Eigen::Vector3d node = cartesian(drawn.lift(centre));
   const Eigen::Vector3d normal = drawn.outward(node);
 
@@ -171,12 +214,15 @@ Hunt11Net hardHunt11Net(HardInputRandom& random, Hunt11Shape shape, Hunt11Surfac
   std::vector<double> lift(spokes.size(), 0.0);
   for (std::size_t i = 0; i < spokes.size(); ++i) {
     if (!spokes[i].jumps) continue;
-    net.g2 = shape == Hunt11Shape::LoneJumpAtT;
-    net.jump = small ? random.uniform(0.005, 0.04) : random.uniform(0.05, 0.1);
-    constexpr double h = 1e-6;
-    const Eigen::Vector3d speed =
-        (cartesian(drawn.lift(spokes[i].at(centre, h))) - cartesian(drawn.lift(spokes[i].at(centre, -h)))) / (2 * h);
-    lift[i] = net.jump / size * speed.squaredNorm() / 2;
+    if (pair) {
+      // A third of the pairs do not jump: the surface they are drawn on is G2 through them.
+      const bool none = random.chance(1.0 / 3);
+      if (!none) net.jump = random.uniform(0.0, 0.05);
+    } else {
+      net.jump = small ? random.uniform(0.005, 0.04) : random.uniform(0.05, 0.1);
+    }
+    net.g2 = shape == Hunt11Shape::LoneJumpAtT || net.jump == 0.0;
+    lift[i] = net.jump / size * speed(spokes[i]).squaredNorm() / 2;
     name << ", spoke " << i << " bending across the surface " << net.jump << " over the size more";
   }
   if (aslant && net.g2) name << " (a G2 surface: the sheet)";

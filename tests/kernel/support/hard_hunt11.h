@@ -15,7 +15,8 @@
 // normal (s its parameter), which bends it across the surface by a known figure more than the
 // spoke it runs on from, 0.05 to 0.1 over the network's size (or 0.005 to 0.04, either side of
 // the seams' tolerance); or the same, with that spoke turned 1e-3 rad off the line of the one it
-// ran on from, among spokes along at least three other lines which over-determine the form. At a
+// ran on from, among spokes along at least three other lines which over-determine the form (or
+// turned 1e-4 to 0.1 rad, jumping by 0 to 0.05, on a saddle along an asymptotic line). At a
 // T whose lone spoke bends so, the three ends along three lines still fit one second form, and a
 // G2 surface passes. Each is placed as the hunt networks are and drawn with
 // drawHuntNetwork.
@@ -37,6 +38,8 @@ enum class Hunt11Shape {
   LoneJumpAtT,    // at a T, the spoke leaving alone bending more than the surface: still G2
   SmallJump,      // as Jump, by 0.005 to 0.04 over the size, either side of the seams' 0.02
   SmallAslantJump,  // as AslantJump, by as little
+  AslantPair,     // the aslant spoke 1e-4 to 0.1 rad off, jumping by 0 to 0.05; on the sheet a saddle, the
+                  // two leaving along one of its asymptotic lines, where the form parts them the most
 };
 
 struct Hunt11Net {
@@ -44,6 +47,8 @@ struct Hunt11Net {
   bool g2 = true;      // whether a G2 surface passes through every curve
   double jump = 0.0;   // the normal curvature the jumping spoke gains, times the network's size
   int valence = 0;     // the curve ends at the fan's node
+  double apart = 0.0;  // the angle on the surface between the aslant spoke and its partner's line
+  double spread = 0.0; // the surface's principal curvatures' difference at the node, times the size
 };
 
 Hunt11Net hardHunt11Net(HardInputRandom& random, Hunt11Shape shape, Hunt11Surface surface, double most_sizes);
