@@ -203,11 +203,22 @@ struct DomainPolygon {
     std::vector<bool> smooth;
 };
 
-// The domain polygon: the face itself seen along its mean normal, so that a side's parameter and
-// distance point each ribbon at the place in the face where the others point too (a regular
-// polygon does that only for a regular face). Its turns are held to at least kLeastDomainTurn, the
-// side lengths then changed as little as closes it (least squares relative to each length); a
-// face whose polygon cannot be closed so takes the regular polygon. Scaled to unit size about the
+// The face's angle at a node, from the arriving side's tangent turned back to the leaving one's,
+// in the node's tangent plane: in [−π/2, 3π/2), so that a corner that runs straight on and turns
+// outwards by a rounding reads just over π, not just over −π.
+double modelAngle(const RibbonFrame& arriving, const RibbonFrame& leaving)
+{
+    const Eigen::Vector3d back = -arriving.tangent;
+    const double angle = std::atan2(back.dot(leaving.cross_tangent), back.dot(leaving.tangent));
+    return angle < -std::numbers::pi / 2 ? angle + 2 * std::numbers::pi : angle;
+}
+
+// The domain polygon: the face itself seen along its mean normal, or developed where it wraps too
+// far round for that, so that a side's parameter and distance point each ribbon at the place in
+// the face where the others point too (a regular polygon does that only for a regular face). Its
+// turns are held to at least kLeastDomainTurn, the side lengths then changed as little as closes
+// it (least squares relative to each length); a face whose polygon cannot be closed so takes the
+// regular polygon. Scaled to unit size about the
 // centre. A corner where the face's side runs straight on (its curves' tangents and its polygon's
 // sides in line) is straight: the domain runs straight on through it and the two sides blend as
 // one (see evaluate_domain). Held to the least turn, the domain's corner there made the patch
@@ -230,14 +241,32 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
         ends.push_back(start.position);
     }
     const std::vector<bool> none(static_cast<std::size_t>(n), false);
-    if (!(normal.norm() > 1e-9))
-        return {regularCorners(n), none, none};
-    normal.normalize();
-    const Eigen::Vector3d e1 = normal.unitOrthogonal();
+    // A face whose normal at some node turns more than a right angle from its mean (more than
+    // half round a cylinder) folds over seen along it: its corners' polygon there is narrower than
+    // the face, and past 2/3 of a turn turns the other way or closes onto a line. Such a face
+    // develops: its sides, as long as its curves, turning at each corner by the face's own angle
+    // there, which a face on a cylinder or a cone with straight or geodesic sides unrolls onto
+    // exactly. Seen along the mean normal the face of 1.4 half turns round a cylinder took the
+    // regular polygon and stood off the cylinder by 9.8e-3 of its size, that of 1.3 half turns
+    // with rims of three arcs squeezed its middle arcs to a fifth and stood off by 1.1e-3.
+    bool wraps = !(normal.norm() > 1e-9);
+    if (!wraps)
+        normal.normalize();
+    for (const Ribbon& r : ribbons)
+        wraps = wraps || r.frame(0.0).normal.dot(normal) < 0.0;
+    const Eigen::Vector3d e1 = wraps ? Eigen::Vector3d::UnitX() : normal.unitOrthogonal();
     const Eigen::Vector3d e2 = normal.cross(e1);
     Eigen::VectorXd lengths(n);
     std::vector<double> headings;
+    double developed = 0.0;
     for (int k = 0; k < n; ++k) {
+        if (wraps) {
+            lengths[k] = ribbons[static_cast<std::size_t>(k)].length();
+            headings.push_back(developed);
+            const Ribbon& next = ribbons[static_cast<std::size_t>((k + 1) % n)];
+            developed += std::numbers::pi - modelAngle(ribbons[static_cast<std::size_t>(k)].frame(1.0), next.frame(0.0));
+            continue;
+        }
         const Eigen::Vector3d side = ends[static_cast<std::size_t>((k + 1) % n)] - ends[static_cast<std::size_t>(k)];
         lengths[k] = std::hypot(side.dot(e1), side.dot(e2));
         headings.push_back(std::atan2(side.dot(e2), side.dot(e1)));
@@ -257,7 +286,7 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
         straight[static_cast<std::size_t>(corner)] = std::abs(raw_turns.back()) < kStraightOn && in_line;
         smooth[static_cast<std::size_t>(corner)] = in_line && raw_turns.back() < kLeastDomainTurn;
     }
-    bool flat = true;
+    bool flat = !wraps;
     for (const Ribbon& r : ribbons)
         for (const double s : {0.0, 1.0}) {
             const RibbonFrame frame = r.frame(s);
@@ -449,13 +478,9 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
         Eigen::Matrix2d sides;
         sides << domain_corner((k + 1) % n) - domain_corner(k), domain_corner(previous) - domain_corner(k);
         const double domain_angle = std::atan2(cross2(sides.col(0), sides.col(1)), sides.col(0).dot(sides.col(1)));
-        // A corner that runs straight on may turn outwards by a rounding: its angle is then just
-        // over π, which the arc tangent gives as just over −π. One closing to a cusp, sharper than
-        // both the least turn and the domain's corner, takes the domain's angle.
-        const Eigen::Vector3d back = -arriving.tangent;
-        double model_angle = std::atan2(back.dot(leaving.cross_tangent), back.dot(leaving.tangent));
-        if (model_angle < -std::numbers::pi / 2)
-            model_angle += 2 * std::numbers::pi;
+        // A corner closing to a cusp, sharper than both the least turn and the domain's corner,
+        // takes the domain's angle.
+        const double model_angle = modelAngle(arriving, leaving);
         const double held_angle =
             std::clamp(model_angle, std::min(domain_angle, kLeastDomainTurn), std::numbers::pi - kLeastDomainTurn);
         const Eigen::Vector3d back_image =

@@ -2,7 +2,8 @@
 
 // One face of a curve network filled by a Gregory-type transfinite patch built from the face's N
 // ribbons. The patch lives over a convex polygon in the plane, the face itself seen along its mean
-// normal (its turns held to a least turn where the face bends a little at a node; where its side
+// normal, or developed where its normals turn more than a right angle from their mean (its turns
+// held to a least turn where the face bends a little at a node; where its side
 // runs straight on, the corner is straight, its two sides on one line): side i runs from corner i
 // to corner i + 1 and carries ribbon i. A domain point p has, for every side, its distance d_i to
 // the side and the side parameter s_i, the fraction along the side of p's foot on it. The patch is

@@ -777,24 +777,47 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
 // that line only, and the fit leaves it the same across, a sphere's where the surface may bend
 // otherwise: in mid-rim of a band round a cylinder the rim's curvature was read across it too, and
 // the patches either side stood off the cylinder by up to a quarter of its radius. The curvature
-// across is read instead where the node's curves end at nodes that measure it, as the mean of
-// theirs across those curves (a rim split between two rulings takes the rulings' ends'). A node
-// whose curves lead to no such node keeps the fit's.
+// across is read instead where the side, followed through the nodes that split it, ends at nodes
+// that measure it, as the mean of theirs across the side's curves there (a rim split between two
+// rulings takes the rulings' ends', however many nodes split it: read only from the next node, the
+// middle node of a rim split in four took the circle's curvature across, and the face round a
+// cylinder stood off it by 4.5e-3 to 6.4e-2 of its size). A node whose side runs on to no such node
+// keeps the fit's.
 void readCurvatureAcross(CurveNetwork& network, const CurveMap& curves, const std::set<int>& in_line, int id)
 {
     CurveNetworkNode& node = network.get_node(id);
     double across = 0.0;
     int read = 0;
     std::set<int> seen;
-    for (int curve_id : node.incident_curves) {
-        if (!seen.insert(curve_id).second)
+    for (int first_curve : node.incident_curves) {
+        if (!seen.insert(first_curve).second)
+            continue;
+        // Along the side through the nodes that split it, each of them left by its other curve.
+        int curve_id = first_curve;
+        int from = id;
+        std::optional<int> far;
+        for (std::size_t step = 0; step < network.get_node_ids().size(); ++step) {
+            const auto [start, end] = network.get_curve_endpoints(curve_id);
+            const int next = start == from ? end : start;
+            if (next == id)
+                break;
+            if (in_line.count(next) == 0) {
+                far = next;
+                break;
+            }
+            const std::vector<int>& onward = network.get_node(next).incident_curves;
+            std::set<int> others(onward.begin(), onward.end());
+            others.erase(curve_id);
+            if (others.size() != 1)
+                break;
+            from = next;
+            curve_id = *others.begin();
+        }
+        if (!far)
             continue;
         const auto [start, end] = network.get_curve_endpoints(curve_id);
-        const int far = start == id ? end : start;
-        if (far == id || in_line.count(far) != 0)
-            continue;
-        const CurveNetworkNode& other = network.get_node(far);
-        const Eigen::Vector3d leaving = curve_end_geometry(*curves.at(curve_id), far == start).direction;
+        const CurveNetworkNode& other = network.get_node(*far);
+        const Eigen::Vector3d leaving = curve_end_geometry(*curves.at(curve_id), *far == start).direction;
         across += other.normal_curvature_towards(other.normal.cross(leaving));
         ++read;
     }

@@ -243,7 +243,7 @@ void expectWrapsTheCylinder(int pieces, const std::vector<double>& spans)
 // A face round the cylinder over 0.2 to 1.3 half turns with rims of two arcs, and up to 1.2 with
 // rims of three, among them faces of half a turn and within 1e-7 to 1e-5 of it, either side (where
 // the ends of its rims, seen along its mean normal, turn back onto the line of its sides): within
-// 6.5e-5 of the size and 8.4e-4 rad of the cylinder's normal.
+// 3e-6 of the size and 4.5e-5 rad of the cylinder's normal.
 TEST_F(MultiPatchHunt12, FacesUpToWellPastHalfRoundACylinderLieOnIt)
 {
     const std::vector<double> near_half{0.2, 0.5, 0.8, 1 - 1e-5, 1 - 1e-7, 1.0, 1 + 1e-7, 1 + 1e-5, 1.1, 1.2};
@@ -252,25 +252,27 @@ TEST_F(MultiPatchHunt12, FacesUpToWellPastHalfRoundACylinderLieOnIt)
     expectWrapsTheCylinder(3, near_half);
 }
 
-// Past that the face leaves the cylinder, and not steadily with its span: rims of two arcs keep
-// within 3.4e-6 of the size to 1.3 half turns and stand 9.8e-3 off (0.16 rad) at 1.4, 0.015 (0.33
-// rad) at 1.99; rims of three arcs stand 1.1e-3 off (0.012 rad) at 1.3, keep to 2e-16 at 1.4, and
-// stand 0.018 off (0.63 rad) at 1.5 and 0.048 (0.92 rad) at 1.99. Along the face's sides the
-// normal stays the cylinder's (7e-8 rad), so it is the patch's inside, its domain, that moves.
-TEST_F(MultiPatchHunt12, DISABLED_FacesOfMoreThanTwoThirdsOfATurnLieOnTheCylinder)
+// Faces of 1.3 to 1.99 half turns, whose normals at the corners turn more than a right angle from
+// their mean, so that seen along it they fold over, with rims of two, three and four arcs (the
+// rims' middle nodes straight corners): within 8.4e-7 of the size and 1.6e-5 rad of the
+// cylinder's normal. One count of arcs a case, so the cases run side by side.
+class MultiPatchHunt12Wraps : public tolvane_test::RegistryTest, public testing::WithParamInterface<int> {};
+
+TEST_P(MultiPatchHunt12Wraps, FacesOfMoreThanTwoThirdsOfATurnLieOnTheCylinder)
 {
-    expectWrapsTheCylinder(2, {1.4, 1.5, 1.9, 1.99});
-    expectWrapsTheCylinder(3, {1.3, 1.5, 1.9, 1.99});
+    expectWrapsTheCylinder(GetParam(), {1.3, 1.4, 1.5, 1.9, 1.99});
 }
 
-// The same faces with rims of four arcs (ten sides, six of their corners straight) leave the
-// cylinder at every span: 4.5e-3 of the size and 0.08 rad off at 0.1 half turn (a face 0.31 wide
-// and 1 high), 0.02 and 0.2 rad at 0.2, 0.053 and 0.35 rad at 0.5, 0.064 and 0.65 rad at 0.8;
-// at half a turn they jump with the span's last digits: 0.0107 of the size off at 1 and 1 + 1e-7
-// half turns, 0.0466 at 1 − 1e-7. Rims of two and three arcs over the same spans keep to 1e-6.
-TEST_F(MultiPatchHunt12, DISABLED_FacesWithRimsOfFourArcsLieOnTheCylinder)
+INSTANTIATE_TEST_SUITE_P(ArcsARim, MultiPatchHunt12Wraps, testing::Values(2, 3, 4));
+
+// The same faces below that with rims of four arcs (ten sides, six of their corners straight, the
+// middle node of each rim between two that split it too), from a face 0.31 wide and 1 high at 0.1
+// half turn to half a turn and a hair either side: within 5.7e-5 of the size and 6.2e-4 rad of
+// the cylinder's normal, the most at half a turn, where the corners' normals stand square to the
+// mean.
+TEST_F(MultiPatchHunt12, FacesWithRimsOfFourArcsLieOnTheCylinder)
 {
-    expectWrapsTheCylinder(4, {0.1, 0.2, 0.5, 0.8, 1 - 1e-7, 1.0, 1 + 1e-7, 1.5});
+    expectWrapsTheCylinder(4, {0.1, 0.2, 0.5, 0.8, 1 - 1e-7, 1.0, 1 + 1e-7});
 }
 
 } // namespace
