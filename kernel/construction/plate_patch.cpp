@@ -1043,19 +1043,21 @@ std::optional<std::string> contradiction(const std::vector<SampledConstraint>& s
 // a few percent off.
 constexpr double kOnePlaceShare = 1e-3;
 
-// The gradient, over the plane of the flat coordinates, of the sheet that the samples not of the
-// cluster hold about `at`: a quadric fitted to those within `radius`, as a bowl or a bending sheet
-// leans differently on each side of a place; a plane where they fix no quadric; level where they fix
-// no plane either.
-Eigen::Vector2d gradientHeldAt(const std::vector<std::pair<Eigen::Vector3d, std::size_t>>& samples,
-                               const std::vector<std::size_t>& cluster, const Eigen::Vector2d& at, double radius)
+// The gradient, over the plane of the flat coordinates, of the sheet that the samples of
+// constraints not in `chain` hold about `at`: a quadric fitted to those within `radius`, as a bowl
+// or a bending sheet leans differently on each side of a place, or a plane where they fix no
+// quadric, each fitted only to twice the samples it needs, so that one sample does not set it.
+// None where they fix no plane either.
+std::optional<Eigen::Vector2d> gradientHeldAt(const std::vector<std::pair<Eigen::Vector3d, std::size_t>>& samples,
+                                              const std::vector<std::size_t>& chain, const Eigen::Vector2d& at,
+                                              double radius)
 {
     std::vector<Eigen::Vector3d> near; // relative to `at`, in units of the radius
     for (const auto& [p, owner] : samples)
-        if (std::find(cluster.begin(), cluster.end(), owner) == cluster.end() && (p.head<2>() - at).norm() <= radius)
+        if (std::find(chain.begin(), chain.end(), owner) == chain.end() && (p.head<2>() - at).norm() <= radius)
             near.emplace_back((p.x() - at.x()) / radius, (p.y() - at.y()) / radius, p.z());
     for (const int terms : {6, 3}) {
-        if (near.size() < static_cast<std::size_t>(terms))
+        if (near.size() < 2 * static_cast<std::size_t>(terms))
             continue;
         Eigen::MatrixXd design(static_cast<Eigen::Index>(near.size()), terms);
         Eigen::VectorXd heights(static_cast<Eigen::Index>(near.size()));
@@ -1069,17 +1071,17 @@ Eigen::Vector2d gradientHeldAt(const std::vector<std::pair<Eigen::Vector3d, std:
         }
         const auto qr = design.colPivHouseholderQr();
         if (qr.rank() == terms)
-            return qr.solve(heights).segment<2>(1) / radius;
+            return Eigen::Vector2d(qr.solve(heights).segment<2>(1) / radius);
     }
-    return Eigen::Vector2d::Zero();
+    return std::nullopt;
 }
 
 // The heights over the plate's plane (axes e1, e2, normal e3, about `centre`) at which the plate
 // meets its point constraints: their own, but for points one place to the net (within
 // kOnePlaceShare of a span of each other, in chains), which it meets on one plane of the slope the
-// samples about them hold, at the height of that plane nearest the middle of what every one of
-// them allows within its tolerance. The reason, naming the two that allow no common plane and their
-// tolerances, where there is none.
+// samples about them hold (where they hold one), at the height of that plane in the middle of what
+// every one of them allows within its tolerance. The reason, naming the two that allow no common
+// plane, their climb past the slope and their tolerances, where there is none.
 std::optional<std::string> heightsOnePlaceApart(const std::vector<PointConstraint>& points,
                                                 const std::vector<SampledConstraint>& sampled, const Vec& centre,
                                                 const Vec& e1, const Vec& e2, const Vec& e3, double span,
@@ -1100,8 +1102,10 @@ std::optional<std::string> heightsOnePlaceApart(const std::vector<PointConstrain
         order[i] = root[i] = i;
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return own[a].x() < own[b].x(); });
     const auto rootOf = [&](std::size_t i) {
-        while (root[i] != i)
-            i = root[i] = root[root[i]];
+        while (root[i] != i) {
+            root[i] = root[root[i]];
+            i = root[i];
+        }
         return i;
     };
     for (std::size_t a = 0; a < order.size(); ++a)
@@ -1127,7 +1131,10 @@ std::optional<std::string> heightsOnePlaceApart(const std::vector<PointConstrain
         for (const std::size_t i : chain)
             middle += own[i].head<2>();
         middle /= static_cast<double>(chain.size());
-        const Eigen::Vector2d slope = gradientHeldAt(samples, chain, middle, 4.0 * span);
+        const auto held = gradientHeldAt(samples, chain, middle, 4.0 * span);
+        if (!held)
+            continue;
+        const Eigen::Vector2d slope = *held;
         // The heights of the plane at the middle that each point allows, a hundredth of its
         // tolerance kept for the net's own miss.
         const auto lowest = [&](std::size_t i) { return own[i].z() - 0.99 * points[i].tolerance - slope.dot(own[i].head<2>() - middle); };
