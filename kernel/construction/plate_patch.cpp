@@ -1034,6 +1034,131 @@ std::optional<std::string> contradiction(const std::vector<SampledConstraint>& s
     return std::nullopt;
 }
 
+// Point constraints closer across the plate's plane than this share of a span of its finest net
+// are one place to every net: the net meets both exactly only by climbing what the pair rises past
+// the sheet's slope over the hair between them, a cliff standing that excess times the span over
+// their parting off the sheet (a point 1.5 tolerances over another, 1e-6 aside, stood the plate
+// 0.044 off the sheet it keeps to within 8.6e-5 without it). Over so short a parting, the slope the
+// samples about them hold moves the height by far less than a tolerance, even where it is read
+// a few percent off.
+constexpr double kOnePlaceShare = 1e-3;
+
+// The gradient, over the plane of the flat coordinates, of the sheet that the samples of
+// constraints not in `chain` hold about `at`: a quadric fitted to those within `radius`, as a bowl
+// or a bending sheet leans differently on each side of a place, or a plane where they fix no
+// quadric, each fitted only to twice the samples it needs, so that one sample does not set it.
+// None where they fix no plane either.
+std::optional<Eigen::Vector2d> gradientHeldAt(const std::vector<std::pair<Eigen::Vector3d, std::size_t>>& samples,
+                                              const std::vector<std::size_t>& chain, const Eigen::Vector2d& at,
+                                              double radius)
+{
+    std::vector<Eigen::Vector3d> near; // relative to `at`, in units of the radius
+    for (const auto& [p, owner] : samples)
+        if (std::find(chain.begin(), chain.end(), owner) == chain.end() && (p.head<2>() - at).norm() <= radius)
+            near.emplace_back((p.x() - at.x()) / radius, (p.y() - at.y()) / radius, p.z());
+    for (const int terms : {6, 3}) {
+        if (near.size() < 2 * static_cast<std::size_t>(terms))
+            continue;
+        Eigen::MatrixXd design(static_cast<Eigen::Index>(near.size()), terms);
+        Eigen::VectorXd heights(static_cast<Eigen::Index>(near.size()));
+        for (std::size_t i = 0; i < near.size(); ++i) {
+            const double x = near[i].x(), y = near[i].y();
+            if (terms == 6)
+                design.row(static_cast<Eigen::Index>(i)) << 1.0, x, y, x * x, x * y, y * y;
+            else
+                design.row(static_cast<Eigen::Index>(i)) << 1.0, x, y;
+            heights[static_cast<Eigen::Index>(i)] = near[i].z();
+        }
+        const auto qr = design.colPivHouseholderQr();
+        if (qr.rank() == terms)
+            return Eigen::Vector2d(qr.solve(heights).segment<2>(1) / radius);
+    }
+    return std::nullopt;
+}
+
+// The heights over the plate's plane (axes e1, e2, normal e3, about `centre`) at which the plate
+// meets its point constraints: their own, but for points one place to the net (within
+// kOnePlaceShare of a span of each other, in chains), which it meets on one plane of the slope the
+// samples about them hold (where they hold one), at the height of that plane in the middle of what
+// every one of them allows within its tolerance. The reason, naming the two that allow no common
+// plane, their climb past the slope and their tolerances, where there is none.
+std::optional<std::string> heightsOnePlaceApart(const std::vector<PointConstraint>& points,
+                                                const std::vector<SampledConstraint>& sampled, const Vec& centre,
+                                                const Vec& e1, const Vec& e2, const Vec& e3, double span,
+                                                std::vector<double>& heights)
+{
+    const auto flat = [&](const Vec& p) { return Eigen::Vector3d((p - centre).dot(e1), (p - centre).dot(e2), (p - centre).dot(e3)); };
+    std::vector<Eigen::Vector3d> own;
+    for (const PointConstraint& c : points)
+        own.push_back(flat(c.position.asVector()));
+    heights.clear();
+    for (const Eigen::Vector3d& p : own)
+        heights.push_back(p.z());
+
+    // Chains of points within the share of a span, swept along e1.
+    const double close = kOnePlaceShare * span;
+    std::vector<std::size_t> order(points.size()), root(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        order[i] = root[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return own[a].x() < own[b].x(); });
+    const auto rootOf = [&](std::size_t i) {
+        while (root[i] != i) {
+            root[i] = root[root[i]];
+            i = root[i];
+        }
+        return i;
+    };
+    for (std::size_t a = 0; a < order.size(); ++a)
+        for (std::size_t b = a + 1; b < order.size() && own[order[b]].x() - own[order[a]].x() <= close; ++b)
+            if ((own[order[b]].head<2>() - own[order[a]].head<2>()).norm() <= close)
+                root[rootOf(order[b])] = rootOf(order[a]);
+    std::map<std::size_t, std::vector<std::size_t>> chains;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        chains[rootOf(i)].push_back(i);
+
+    // Every constraint's samples, flat, with the index of their constraint among the points (past
+    // the points' own for a curve).
+    std::vector<std::pair<Eigen::Vector3d, std::size_t>> samples;
+    const std::size_t curves = sampled.size() - points.size();
+    for (std::size_t c = 0; c < sampled.size(); ++c)
+        for (const Vec& p : sampled[c].vertices)
+            samples.emplace_back(flat(p), c < curves ? points.size() + c : c - curves);
+
+    for (const auto& [first, chain] : chains) {
+        if (chain.size() < 2)
+            continue;
+        Eigen::Vector2d middle = Eigen::Vector2d::Zero();
+        for (const std::size_t i : chain)
+            middle += own[i].head<2>();
+        middle /= static_cast<double>(chain.size());
+        const auto held = gradientHeldAt(samples, chain, middle, 4.0 * span);
+        if (!held)
+            continue;
+        const Eigen::Vector2d slope = *held;
+        // The heights of the plane at the middle that each point allows, a hundredth of its
+        // tolerance kept for the net's own miss.
+        const auto lowest = [&](std::size_t i) { return own[i].z() - 0.99 * points[i].tolerance - slope.dot(own[i].head<2>() - middle); };
+        const auto highest = [&](std::size_t i) { return lowest(i) + 1.98 * points[i].tolerance; };
+        const std::size_t low = *std::max_element(chain.begin(), chain.end(), [&](std::size_t a, std::size_t b) { return lowest(a) < lowest(b); });
+        const std::size_t high = *std::min_element(chain.begin(), chain.end(), [&](std::size_t a, std::size_t b) { return highest(a) < highest(b); });
+        if (lowest(low) > highest(high)) {
+            const Eigen::Vector3d apart = own[low] - own[high];
+            std::ostringstream text;
+            text.precision(3);
+            text << "The constraints contradict: two of them lie " << std::abs(apart.z()) << " apart in height and "
+                 << apart.head<2>().norm() << " apart over the plate's plane, where the constraints about them hold a slope of "
+                 << slope.norm() << ": they climb " << std::abs(apart.z() - slope.dot(apart.head<2>()))
+                 << " past that slope, more than their tolerances " << points[low].tolerance << " and "
+                 << points[high].tolerance << " allow, and no plate meets both but as a cliff";
+            return text.str();
+        }
+        const double level = 0.5 * (lowest(low) + highest(high));
+        for (const std::size_t i : chain)
+            heights[i] = level + slope.dot(own[i].head<2>() - middle);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 CurveConstraint::CurveConstraint(std::shared_ptr<Curve> curve_, ContinuityOrder continuity_)
@@ -1165,7 +1290,11 @@ bool GeomPlateSurface::buildSurface()
         if (!(smallestTolerance > 0.0))
             return refuse("Constraint tolerances must be positive");
 
-        if (const auto why = contradiction(sampled, e3, std::min(lx, ly) / (kNetCounts.back() - 3), lineWidth))
+        const double finestSpan = std::min(lx, ly) / (kNetCounts.back() - 3);
+        if (const auto why = contradiction(sampled, e3, finestSpan, lineWidth))
+            return refuse(*why);
+        std::vector<double> pointHeights;
+        if (const auto why = heightsOnePlaceApart(point_constraints, sampled, centre, e1, e2, e3, finestSpan, pointHeights))
             return refuse(*why);
 
         double missed = std::numeric_limits<double>::infinity();
@@ -1180,9 +1309,10 @@ bool GeomPlateSurface::buildSurface()
                     const auto [u, v] = parameterOf(p);
                     rows.push_back({basisProducts(space, u, v, 0, 0), heightOf(p)});
                 }
-            for (const auto& c : point_constraints) {
+            for (std::size_t i = 0; i < point_constraints.size(); ++i) {
+                const PointConstraint& c = point_constraints[i];
                 const auto [u, v] = parameterOf(c.position);
-                rows.push_back({basisProducts(space, u, v, 0, 0), heightOf(c.position)});
+                rows.push_back({basisProducts(space, u, v, 0, 0), pointHeights[i]});
                 if (c.has_normal) {
                     const Vec m = c.normal.asVector().normalized();
                     for (int d = 0; d < 2; ++d) {

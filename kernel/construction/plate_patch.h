@@ -118,7 +118,10 @@ struct PointConstraint {
 // (curves checked at twice their sampling density). A plate is a graph: constraints that give two
 // heights over one place in the plane cannot all be met. Nor are those that give two heights over
 // one place of the plane all but one of them fix, when that one tilts the plate's plane off the
-// place by less than a span of the finest net: the plate would meet both only as a cliff.
+// place by less than a span of the finest net: the plate would meet both only as a cliff. Points
+// within a thousandth of a span of each other, one place to every net, are met within their
+// tolerances on one plane of the slope the samples about them hold, not exactly, so that a hair
+// between them is not climbed.
 class GeomPlateSurface {
 public:
     // Each change leaves the plate unbuilt.
@@ -132,8 +135,9 @@ public:
     // constraints leave the plate's tilt free (samples on one line and no normal), a normal lies in
     // the plate's plane, the iteration cap is below 1, two constraints lie one above the other over
     // the plane of the others or over the plate's own (the error names their height gap and how far
-    // the plate's plane parts them), or the finest net misses a constraint by more than its
-    // tolerance (the error names the figure).
+    // the plate's plane parts them, or, for points within a thousandth of a span, how far they climb
+    // past the slope the samples about them hold, over their tolerances), or the finest net misses a
+    // constraint by more than its tolerance (the error names the figure).
     bool buildSurface();
     bool isBuilt() const { return built; }
     const std::string& getError() const { return error; }

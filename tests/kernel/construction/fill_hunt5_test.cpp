@@ -190,13 +190,11 @@ void expectRefusedOrNoCliff(const std::vector<Stack>& stacks)
         }
 }
 
-// FAULT: a point 1.5 tolerances above another of the gentle sheet (both met by a plate between
-// them) is met by a cliff: the plate passes through both to 1e-9 and stands 0.244 off the sheet
-// (straight up), 0.864 (1e-7 aside) and 0.0438 (1e-6 aside), where without the stack it keeps within
-// 8.6e-5. The pair rises by less than its summed
-// tolerances, so the contradiction rule never looks at it, and the fit meets each point exactly:
-// the plate's plane, leaning off the vertical, parts the two by a hair, which the net climbs.
-TEST_F(FillHunt5, DISABLED_PointsStackedWithinTheirTolerancesAreMetWithoutACliff)
+// A point 1.5 tolerances above another of the gentle sheet, straight up, 1e-7 and 1e-6 aside: a
+// plate meets both within their tolerances between them, and is made so, keeping within 9.5e-5 of
+// the sheet as it does without the stack. Met exactly, the two stood it 0.244, 0.864 and 0.0438 off:
+// the net climbed the hair between them.
+TEST_F(FillHunt5, PointsStackedWithinTheirTolerancesAreMetWithoutACliff)
 {
     expectRefusedOrNoCliff({Stack{PlateSheet::Gentle, 0, 0.1, 0.2, {1.5}, 0.0}, Stack{PlateSheet::Gentle, 0, 0.1, 0.2, {1.5}, 1e-7},
                             Stack{PlateSheet::Gentle, 0, 0.1, 0.2, {1.5}, 1e-6}});
@@ -223,19 +221,37 @@ INSTANTIATE_TEST_SUITE_P(Stacks, FillHunt5SteepStacks,
                                                           std::pair{3.0, -1.0}),
                                           testing::Values(1.5, 2.5, 5.0)));
 
-// FAULT: contradicting stacks on the bowl and inside the cloud of the sheet tilted to slope 3 are
-// made as cliffs, meeting both points: on the bowl 2.5 and 5 tolerances up and a tolerance (1e-6)
-// aside, the plate stands 0.0778 and 0.139 off the sheet; tilted, 5 tolerances straight up and
-// 1e-7 aside, 0.137 and 0.130 (1.5 and 2.5 up there are met without one). On the bowl the
-// neighbours within four spans stand 2e-3 to 1.2e-2 off the plane the others fit without each, so
-// the rule's ten spreads swallow the pair's excess slope; on the tilted sheet the vertical stack is
-// parted in the plate's leaning plane by 0.95 of its height, a slope of 1/3 where the plane the
-// neighbours hold leans far less.
-TEST_F(FillHunt5, DISABLED_ContradictionsOnCurvedAndSteepSheetsAreRefused)
+// Stacks on the bowl 1.5, 2.5 and 5 tolerances up and a tolerance (1e-6) aside, downhill: the
+// stacked point stands its gap plus the sheet's fall over that tolerance (0.78 of one) over the
+// sheet, past what the two tolerances allow a plate leaning as the sheet does there, and each is
+// refused naming that climb past the slope the points about them hold. Met exactly, the 2.5 and
+// 5 stacks stood the plate 0.078 and 0.139 off: the neighbours' plane spread so far off them that
+// the pair's excess slope was swallowed.
+TEST_F(FillHunt5, ContradictionsOnCurvedSheetsAreRefusedNamingTheClimbPastTheSheetsSlope)
 {
-    expectRefusedOrNoCliff({Stack{PlateSheet::Bowl, 0, 0.5, -0.4, {2.5}, 1e-6}, Stack{PlateSheet::Bowl, 0, 0.5, -0.4, {5.0}, 1e-6},
-                            Stack{PlateSheet::Tilted, 3, -0.2, 0.1, {5.0}, 0.0},
-                            Stack{PlateSheet::Tilted, 3, -0.2, 0.1, {5.0}, 1e-7}});
+    for (const double gap : {1.5, 2.5, 5.0})
+        for (const Placed& at : {kPlaces[0], kPlaces[3]}) {
+            const Stack s{PlateSheet::Bowl, 0, 0.5, -0.4, {gap}, 1e-6};
+            const PlateCloud cloud = stacked(s, at);
+            SCOPED_TRACE(named(cloud, s, at));
+            const auto plate = plateThrough(cloud);
+            ASSERT_FALSE(plate->buildSurface()) << "made, standing " << plateOffSheet(cloud, *plate) << " off the sheet";
+            const std::string& error = plate->getError();
+            const auto from = error.find("they climb ");
+            ASSERT_NE(from, std::string::npos) << error;
+            const Eigen::Vector3d& top = cloud.own.back();
+            const double overSheet = top.z() - cloud.height(top.x(), top.y());
+            EXPECT_NEAR(std::stod(error.substr(from + 11)), overSheet * cloud.size, 0.02 * overSheet * cloud.size) << error;
+        }
+}
+
+// Stacks inside the cloud of the sheet tilted to slope 3, 5 tolerances straight up and 1e-7
+// aside: the plate's own plane leans with the sheet, and over it the two rise 1.6 tolerances
+// apart, which a plate meets within both; each is made so, 4.5e-4 off the sheet (the plate
+// through this cloud on the finest net), where met exactly they stood it 0.137 and 0.130 off.
+TEST_F(FillHunt5, StacksOnASteepSheetWithinTheirTolerancesAcrossItAreMetWithoutACliff)
+{
+    expectRefusedOrNoCliff({Stack{PlateSheet::Tilted, 3, -0.2, 0.1, {5.0}, 0.0}, Stack{PlateSheet::Tilted, 3, -0.2, 0.1, {5.0}, 1e-7}});
 }
 
 // Plates through 1,000 and 1,500 scattered points of the gentle sheet tilted to slopes 3, 5 and 10
