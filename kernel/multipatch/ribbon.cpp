@@ -377,6 +377,44 @@ constexpr double kMostFormChange = 1e-2;
 // Passes that carry the principal directions along the normals the pass before gives.
 constexpr int kFormPasses = 2;
 constexpr double kMostFormMissShare = 0.1;
+// The least cosine between the normals along a curve and the plane's over which its surface is
+// read as a height (see set_height_turn).
+constexpr double kLeastHeightLean = 0.2;
+// Gauss-Newton steps and the tilt's difference step finding that plane, and the most its ends'
+// Hessians (times the length) and the gradient's closing may miss by for it to be read so.
+constexpr int kHeightPlaneSteps = 30;
+constexpr double kHeightTiltStep = 1e-6;
+constexpr double kHeightTiltSettled = 1e-14;
+constexpr double kMostHeightMiss = 1e-6;
+constexpr double kHeightDamping = 1e-3;
+
+// A surface seen as a height over the plane square to `up`: its gradient and Hessian in the
+// plane's axes `first` and `second`, where its unit normal is `normal` and its form (a tensor of
+// model space) `form`.
+struct HeightPlane {
+    Eigen::Vector3d up;
+    Eigen::Vector3d first;
+    Eigen::Vector3d second;
+
+    explicit HeightPlane(const Eigen::Vector3d& unit_up) : HeightPlane(unit_up, unit_up.unitOrthogonal()) {}
+    // With `first` along `towards` squared to `up`: the plane's axes turn smoothly with it.
+    HeightPlane(const Eigen::Vector3d& unit_up, const Eigen::Vector3d& towards)
+        : up(unit_up), first((towards - towards.dot(unit_up) * unit_up).normalized()), second(unit_up.cross(first))
+    {
+    }
+    Eigen::Vector2d in_plane(const Eigen::Vector3d& v) const { return {v.dot(first), v.dot(second)}; }
+    Eigen::Vector2d gradient(const Eigen::Vector3d& normal) const { return -in_plane(normal) / normal.dot(up); }
+    // The form on the lifts of the plane's axes, over the normal's lean.
+    Eigen::Matrix2d hessian(const Eigen::Vector3d& normal, const Eigen::Matrix3d& form) const
+    {
+        const Eigen::Vector2d g = gradient(normal);
+        const Eigen::Vector3d dx = first + g.x() * up;
+        const Eigen::Vector3d dy = second + g.y() * up;
+        Eigen::Matrix2d h;
+        h << dx.dot(form * dx), dx.dot(form * dy), dy.dot(form * dx), dy.dot(form * dy);
+        return h / normal.dot(up);
+    }
+};
 
 // The cubic spline through evenly spaced values whose second differences are `curvatures` (see
 // splineCurvatures), at x steps from the first value, run on as its end cubics beyond them.
@@ -433,6 +471,7 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     set_transports();
     set_crossing_turn();
     set_form_turn();
+    set_height_turn();
     set_twist_turn();
     // How nearly straight the curve runs: its middle's distance off the chord, relative to its
     // length, against kStraightSag, smoothly.
@@ -1189,6 +1228,196 @@ RibbonFrame Ribbon::frame(double s) const
     return blend_weight;
 }
 
+bool Ribbon::read_tangents(FormTurn& turn) const
+{
+    for (const double t : arc_parameters_) {
+        const orn::geometry::CurveEvaluation evaluation = curve_->evaluateDerivatives(t, 1);
+        if (!evaluation.valid)
+            throw std::runtime_error("a ribbon's curve cannot be evaluated");
+        const Eigen::Vector3d velocity = evaluation.derivatives[0].asVector();
+        if (!(velocity.norm() > 0.0))
+            return false;
+        turn.tangents.push_back(velocity.normalized());
+    }
+    return true;
+}
+
+std::pair<Ribbon::EndForm, Ribbon::EndForm> Ribbon::end_forms(FormTurn& turn) const
+{
+    const bool forward = t_end_ >= t_start_;
+    const std::size_t last = turn.tangents.size() - 1;
+    // Each end's form, as a tensor of model space, in the span's direction.
+    const auto form = [&](const Eigen::Vector3d& normal, double twist, double kappa, std::size_t entry) {
+        const Eigen::Vector3d& tangent = turn.tangents[entry];
+        const Eigen::Vector3d unit = squareTo(normal, tangent);
+        const orn::geometry::CurveEvaluation evaluation = curve_->evaluateDerivatives(arc_parameters_[entry], 2);
+        const Eigen::Vector3d velocity = evaluation.derivatives[0].asVector();
+        const double along = evaluation.derivatives[1].asVector().dot(unit) / velocity.squaredNorm();
+        const Eigen::Vector3d across = unit.cross(tangent);
+        const Eigen::Matrix3d result = along * tangent * tangent.transpose() +
+                                       twist * (tangent * across.transpose() + across * tangent.transpose()) +
+                                       kappa * across * across.transpose();
+        return EndForm{unit, result};
+    };
+    const EndForm low = forward ? form(ends_.normal_start, ends_.twist_start, ends_.kappa_start, 0)
+                                : form(ends_.normal_end, ends_.twist_end, ends_.kappa_end, 0);
+    const EndForm high = forward ? form(ends_.normal_end, ends_.twist_end, ends_.kappa_end, last)
+                                 : form(ends_.normal_start, ends_.twist_start, ends_.kappa_start, last);
+    turn.frames.push_back(low.first);
+    for (std::size_t k = 1; k <= last; ++k)
+        turn.frames.push_back(squareTo(
+            Eigen::Quaterniond::FromTwoVectors(turn.tangents[k - 1], turn.tangents[k]) * turn.frames[k - 1],
+            turn.tangents[k]));
+    return {low, high};
+}
+
+void Ribbon::set_height_turn()
+{
+    // Seen as a height over a plane, a quadric sheet (a saddle, any z = a x² + 2b xy + c y²) has
+    // one Hessian everywhere, and the height's gradient changes along a curve on it by that
+    // Hessian times the curve's step in the plane: the normal follows from the ends' forms alone,
+    // however the twist runs between them. Along a lift of a chord onto a saddle that passes by
+    // its saddle point the twist peaks between the nodes, and the cubic turn between the ends'
+    // twists left the saddle's normal by up to 0.5 rad. Over a plane each end's form gives the
+    // height's Hessian there; over the plane square to a quadric sheet's axis both ends' agree and
+    // carry the gradient from one end's to the other's along the curve. Only where both ends'
+    // forms are measured and a plane does so to kMostHeightMiss, the normals keeping within
+    // kLeastHeightLean of its own, is the curve read so (elsewhere the cubic turn between the
+    // ends' twists stays): the Hessians blended linearly along it, the gradient integrated from
+    // either end and the two blended, its part along the curve the curve's own climb.
+    if (form_turn_ || transports_.empty() || !(length_ > 0.0) || ruling_ || !ends_.twists_measured ||
+        !std::isfinite(ends_.twist_start) || !std::isfinite(ends_.twist_end))
+        return;
+    FormTurn turn;
+    if (!read_tangents(turn))
+        return;
+    const std::size_t last = turn.tangents.size() - 1;
+    const auto [low, high] = end_forms(turn);
+    const Eigen::Vector3d mean = low.first + high.first;
+    if (!(mean.norm() > 0.0))
+        return;
+    // The curve's points from the low end's and its steps weighted by how far along they lie: the
+    // gradient changes from end to end, under the Hessians blended linearly, by the low end's
+    // times the plane's view of `front` and the high end's times its view of `back`.
+    std::vector<Eigen::Vector3d> points;
+    const Eigen::Vector3d from = curve_->evaluate(arc_parameters_.front()).asVector();
+    Eigen::Vector3d front = Eigen::Vector3d::Zero();
+    Eigen::Vector3d back = Eigen::Vector3d::Zero();
+    const double entries = static_cast<double>(last);
+    for (std::size_t k = 0; k <= last; ++k) {
+        points.push_back(curve_->evaluate(arc_parameters_[k]).asVector() - from);
+        if (k == 0)
+            continue;
+        const double u = (static_cast<double>(k) - 0.5) / entries;
+        front += (1.0 - u) * (points[k] - points[k - 1]);
+        back += u * (points[k] - points[k - 1]);
+    }
+    // How far the ends' Hessians differ over a plane, times the length, and how far their blend
+    // misses the high end's gradient from the low end's.
+    const auto misses = [&](const HeightPlane& plane) {
+        const Eigen::Matrix2d low_hessian = plane.hessian(low.first, low.second);
+        const Eigen::Matrix2d high_hessian = plane.hessian(high.first, high.second);
+        const Eigen::Matrix2d change = (high_hessian - low_hessian) * length_;
+        const Eigen::Vector2d closing = plane.gradient(high.first) - plane.gradient(low.first) -
+                                        low_hessian * plane.in_plane(front) - high_hessian * plane.in_plane(back);
+        Eigen::Matrix<double, 5, 1> result;
+        result << change(0, 0), change(0, 1), change(1, 1), closing.x(), closing.y();
+        return result;
+    };
+    // The plane square to a quadric sheet's axis is the one whose Hessians agree and close the
+    // gradient: damped Gauss-Newton steps on the plane's tilt from the end normals' mean and from
+    // each end normal (from the mean alone, a few of a saddle fan's lifts strayed off), the plane
+    // that misses least kept.
+    const auto lean_held = [&](const HeightPlane& plane) {
+        return low.first.dot(plane.up) >= kLeastHeightLean && high.first.dot(plane.up) >= kLeastHeightLean;
+    };
+    const auto miss_of = [&](const HeightPlane& plane) { return misses(plane).squaredNorm(); };
+    std::optional<HeightPlane> plane;
+    for (const Eigen::Vector3d& start : {Eigen::Vector3d(mean.normalized()), low.first, high.first}) {
+        const HeightPlane tilts(start);
+        const auto plane_at = [&](const Eigen::Vector2d& tilt) {
+            return HeightPlane((start + tilt.x() * tilts.first + tilt.y() * tilts.second).normalized(), tilts.first);
+        };
+        Eigen::Vector2d tilt = Eigen::Vector2d::Zero();
+        double damping = kHeightDamping;
+        for (int step = 0; step < kHeightPlaneSteps; ++step) {
+            const Eigen::Matrix<double, 5, 1> miss = misses(plane_at(tilt));
+            Eigen::Matrix<double, 5, 2> jacobian;
+            for (int k = 0; k < 2; ++k)
+                jacobian.col(k) = (misses(plane_at(tilt + kHeightTiltStep * Eigen::Vector2d::Unit(k))) -
+                                   misses(plane_at(tilt - kHeightTiltStep * Eigen::Vector2d::Unit(k)))) /
+                                  (2.0 * kHeightTiltStep);
+            const Eigen::Matrix2d normal_matrix = jacobian.transpose() * jacobian;
+            const Eigen::Vector2d change =
+                (normal_matrix + damping * Eigen::Matrix2d(normal_matrix.diagonal().asDiagonal()))
+                    .ldlt()
+                    .solve(-jacobian.transpose() * miss);
+            if (!change.allFinite())
+                break;
+            if (miss_of(plane_at(tilt + change)) < miss.squaredNorm()) {
+                tilt += change;
+                damping /= 3.0;
+            } else {
+                damping *= 4.0;
+            }
+            if (change.norm() <= kHeightTiltSettled)
+                break;
+        }
+        const HeightPlane found = plane_at(tilt);
+        if (lean_held(found) && (!plane || miss_of(found) < miss_of(*plane)))
+            plane = found;
+    }
+    if (!plane || !(misses(*plane).lpNorm<Eigen::Infinity>() <= kMostHeightMiss))
+        return;
+    const Eigen::Vector3d& up = plane->up;
+    const Eigen::Vector3d& first = plane->first;
+    const Eigen::Vector3d& second = plane->second;
+    const auto in_plane = [&](const Eigen::Vector3d& v) { return plane->in_plane(v); };
+    const Eigen::Matrix2d low_hessian = plane->hessian(low.first, low.second);
+    const Eigen::Matrix2d high_hessian = plane->hessian(high.first, high.second);
+    const auto hessian = [&](double u) { return Eigen::Matrix2d((1.0 - u) * low_hessian + u * high_hessian); };
+    std::vector<Eigen::Vector2d> steps;
+    for (const Eigen::Vector3d& point : points)
+        steps.push_back(in_plane(point));
+    // The gradient's part along the tangent is the curve's climb over its step in the plane.
+    const auto climbing = [&](Eigen::Vector2d g, std::size_t k) {
+        const Eigen::Vector2d along = in_plane(turn.tangents[k]);
+        return Eigen::Vector2d(g + (turn.tangents[k].dot(up) - g.dot(along)) / along.squaredNorm() * along);
+    };
+    std::vector<Eigen::Vector2d> forward(last + 1), backward(last + 1);
+    forward[0] = plane->gradient(low.first);
+    backward[last] = plane->gradient(high.first);
+    for (std::size_t k = 1; k <= last; ++k) {
+        const std::size_t j = last - k;
+        forward[k] = climbing(
+            forward[k - 1] + hessian((static_cast<double>(k) - 0.5) / entries) * (steps[k] - steps[k - 1]), k);
+        backward[j] = climbing(
+            backward[j + 1] + hessian((static_cast<double>(j) + 0.5) / entries) * (steps[j] - steps[j + 1]), j);
+    }
+    std::vector<double> angles;
+    for (std::size_t k = 0; k <= last; ++k) {
+        const double u = static_cast<double>(k) / entries;
+        const Eigen::Vector2d g = climbing((1.0 - u) * forward[k] + u * backward[k], k);
+        const Eigen::Vector3d normal = (up - g.x() * first - g.y() * second).normalized();
+        const double lean = normal.dot(up);
+        if (!(lean >= kLeastHeightLean))
+            return;
+        const Eigen::Vector3d& tangent = turn.tangents[k];
+        const Eigen::Vector3d& frame = turn.frames[k];
+        const double angle = std::atan2(normal.dot(tangent.cross(frame)), normal.dot(frame));
+        angles.push_back(k == 0 ? angle : angles.back() + std::remainder(angle - angles.back(), 2 * std::numbers::pi));
+        const Eigen::Vector2d along = in_plane(tangent);
+        const Eigen::Vector2d across = in_plane(normal.cross(tangent));
+        const Eigen::Matrix2d h = hessian(u) * lean;
+        turn.values[1].push_back(along.dot(h * across));
+        turn.values[2].push_back(across.dot(h * across));
+    }
+    turn.values[0] = std::move(angles);
+    for (std::size_t field = 0; field < 3; ++field)
+        turn.curvatures[field] = splineCurvatures(turn.values[field]);
+    form_turn_ = std::make_shared<const FormTurn>(std::move(turn));
+}
+
 void Ribbon::set_form_turn()
 {
     // Along a curve on a surface the normal turns about the tangent at the surface's twist along
@@ -1206,42 +1435,14 @@ void Ribbon::set_form_turn()
         return;
     const bool forward = t_end_ >= t_start_;
     FormTurn turn;
-    for (const double t : arc_parameters_) {
-        const orn::geometry::CurveEvaluation evaluation = curve_->evaluateDerivatives(t, 1);
-        if (!evaluation.valid)
-            throw std::runtime_error("a ribbon's curve cannot be evaluated");
-        const Eigen::Vector3d velocity = evaluation.derivatives[0].asVector();
-        if (!(velocity.norm() > 0.0))
-            return;
-        turn.tangents.push_back(velocity.normalized());
-    }
+    if (!read_tangents(turn))
+        return;
     const std::size_t last = turn.tangents.size() - 1;
-    // Each end's form, as a tensor of model space, in the span's direction.
-    const auto form = [&](const Eigen::Vector3d& normal, double twist, double kappa, std::size_t entry) {
-        const Eigen::Vector3d& tangent = turn.tangents[entry];
-        const Eigen::Vector3d unit = squareTo(normal, tangent);
-        const orn::geometry::CurveEvaluation evaluation = curve_->evaluateDerivatives(arc_parameters_[entry], 2);
-        const Eigen::Vector3d velocity = evaluation.derivatives[0].asVector();
-        const double along = evaluation.derivatives[1].asVector().dot(unit) / velocity.squaredNorm();
-        const Eigen::Vector3d across = unit.cross(tangent);
-        const Eigen::Matrix3d result = along * tangent * tangent.transpose() +
-                                       twist * (tangent * across.transpose() + across * tangent.transpose()) +
-                                       kappa * across * across.transpose();
-        return std::pair{unit, result};
-    };
-    const auto low_end = forward ? form(ends_.normal_start, ends_.twist_start, ends_.kappa_start, 0)
-                                 : form(ends_.normal_end, ends_.twist_end, ends_.kappa_end, 0);
-    const auto high_end = forward ? form(ends_.normal_end, ends_.twist_end, ends_.kappa_end, last)
-                                  : form(ends_.normal_start, ends_.twist_start, ends_.kappa_start, last);
+    const auto [low_end, high_end] = end_forms(turn);
     const Eigen::Vector3d& low_normal = low_end.first;
     const Eigen::Matrix3d& low_form = low_end.second;
     const Eigen::Vector3d& high_normal = high_end.first;
     const Eigen::Matrix3d& high_form = high_end.second;
-    turn.frames.push_back(low_normal);
-    for (std::size_t k = 1; k <= last; ++k)
-        turn.frames.push_back(squareTo(
-            Eigen::Quaterniond::FromTwoVectors(turn.tangents[k - 1], turn.tangents[k]) * turn.frames[k - 1],
-            turn.tangents[k]));
     // A form's mean curvature, half the difference of its principal curvatures and twice the angle
     // of its first principal direction from the unit `direction`, about `normal`.
     const auto principal = [](const Eigen::Matrix3d& tensor, const Eigen::Vector3d& normal,

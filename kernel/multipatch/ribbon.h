@@ -496,7 +496,9 @@ private:
     // form carried along it (see set_form_turn in ribbon.cpp): at the arc-length table's entries,
     // in the span's direction, the unit tangent, the frame carried along the curve without turning
     // about it, and the cubic splines (values and second differences) of the normal's angle from
-    // that frame about the tangent, of the twist and of the curvature across. None elsewhere.
+    // that frame about the tangent, of the twist and of the curvature across; or the same read off
+    // the ends' forms as one Hessian of the surface seen as a height over a plane (a quadric
+    // sheet's, see set_height_turn in ribbon.cpp). None elsewhere.
     struct FormTurn {
         std::vector<Eigen::Vector3d> tangents;
         std::vector<Eigen::Vector3d> frames;
@@ -504,6 +506,14 @@ private:
         std::array<std::vector<double>, 3> curvatures;
     };
     void set_form_turn();
+    // The unit tangents at the arc-length table's entries, false where the curve stops at one.
+    bool read_tangents(FormTurn& turn) const;
+    // The ends' unit normals, squared to the tangents, and forms as tensors of model space, the
+    // span's lower end first; carries the lower end's normal along the curve into turn's frames.
+    using EndForm = std::pair<Eigen::Vector3d, Eigen::Matrix3d>;
+    std::pair<EndForm, EndForm> end_forms(FormTurn& turn) const;
+    // The same turn read off the surface seen as a height over a plane (see ribbon.cpp).
+    void set_height_turn();
     // At the settled s `run_on`, the spline `field` of the form's turn (0 the normal's angle, 1 the
     // twist, 2 the curvature across), and the normal, where the ribbon's unit tangent is `tangent`.
     double form_turned(std::size_t field, double run_on) const;

@@ -536,9 +536,13 @@ TEST_F(MultiPatchGeometry, ARibbonTakesAnArcTableOfItsOwnCurveAndSpanOnly)
 
 // Along the lift of a chord onto the saddle z = x² − y² (a parabola, neither a line of curvature
 // nor a ruling), given the saddle's normals, curvatures across and twists at its ends, a ribbon's
-// normal is the saddle's at every point, either way along it: the saddle's normal turns about the
-// lift at a twist that changes as it runs, here from 0.81 to 0.14 per unit of length, and the
-// even turn between the end normals left it by 0.097 and 0.157 rad along two of the sides.
+// normal is the saddle's at every point, either way along it, to rounding: the saddle's normal
+// turns about the lift at a twist that changes as it runs, here from 0.81 to 0.14 per unit of
+// length along the sides of a triangle, and peaks between the ends along the long lifts that pass
+// by the saddle point. The even turn between the end normals left it by 0.097 and 0.157 rad along
+// two of the triangle's sides, the cubic turn at the ends' twists by 9e-3 there and by 0.31 and
+// 0.21 rad along the long lifts (5.6 and 6.5 long); the ends' forms, read as the saddle's one
+// Hessian over the plane square to its axis, give its normal everywhere.
 TEST_F(MultiPatchGeometry, ARibbonAlongALiftOntoASaddleKeepsToTheSaddlesNormal)
 {
     const auto lift = [](const Eigen::Vector2d& a) { return Eigen::Vector3d(a.x(), a.y(), a.x() * a.x() - a.y() * a.y()); };
@@ -547,11 +551,12 @@ TEST_F(MultiPatchGeometry, ARibbonAlongALiftOntoASaddleKeepsToTheSaddlesNormal)
     const auto form = [](const Eigen::Vector3d& p, const Eigen::Vector3d& u, const Eigen::Vector3d& v) {
         return 2 * (u.x() * v.x() - u.y() * v.y()) / std::sqrt(1 + 4 * p.head<2>().squaredNorm());
     };
-    const std::array<Eigen::Vector2d, 3> corners{Eigen::Vector2d(0.3, 0.2), Eigen::Vector2d(1, 0), Eigen::Vector2d(0, 1)};
-    for (std::size_t side = 0; side < corners.size(); ++side) {
-        SCOPED_TRACE(::testing::Message() << "side " << side);
-        const Eigen::Vector2d& a = corners[side];
-        const Eigen::Vector2d& b = corners[(side + 1) % corners.size()];
+    const std::array<std::pair<Eigen::Vector2d, Eigen::Vector2d>, 5> chords{
+        {{{0.3, 0.2}, {1, 0}}, {{1, 0}, {0, 1}}, {{0, 1}, {0.3, 0.2}}, {{-1.5, 0.4}, {1.5, 0.2}}, {{-0.4, -1.6}, {0.2, 1.7}}}};
+    for (std::size_t side = 0; side < chords.size(); ++side) {
+        SCOPED_TRACE(::testing::Message() << "chord " << side);
+        const Eigen::Vector2d& a = chords[side].first;
+        const Eigen::Vector2d& b = chords[side].second;
         // Quadratic in the chord's parameter, the lift's middle control point lies over the chord's
         // middle at height a.x b.x − a.y b.y.
         const Eigen::Vector2d middle = 0.5 * (a + b);
@@ -584,7 +589,7 @@ TEST_F(MultiPatchGeometry, ARibbonAlongALiftOntoASaddleKeepsToTheSaddlesNormal)
                 const auto frame = ribbon.frame(k / 200.0);
                 most = std::max(most, std::acos(std::min(1.0, frame.normal.dot(normal(frame.position)))));
             }
-            EXPECT_LE(most, 1.5e-2) << (forward ? "forward" : "backward");
+            EXPECT_LE(most, 1e-6) << (forward ? "forward" : "backward");
         }
     }
 }

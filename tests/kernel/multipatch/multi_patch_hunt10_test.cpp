@@ -223,37 +223,36 @@ TEST_F(MultiPatchHunt10, CapsOfTwoArcsAreOneUnfoldedFaceOrRefusedNamingWhy)
 
 // Fans of 3 to 8 triangles round a node off the saddle point of z = c (x² − y²), |c| 0.3 to 1.5,
 // their spokes and rims the saddle's lifts of segments (quadratics, exact): all 12 draws are
-// made, and 11 are not the saddle. The network fixes the saddle's tangent plane and form at every
-// node (three or more curves meet there), the seams are closed (gap 7e-14 of the size, normals
-// 2.3e-7 rad apart at the seam and 3.1e-5 two thousandths in), the form across them keeps within
-// 0.019 times the size (draw 6, 7 triangles) and every patch keeps to its curves (1.5e-14 beyond
-// the boundary); but along the curves the patches' normal, the ribbons', leaves the saddle's by
-// up to 0.16 rad (draw 3, 5 triangles, c = −1.27), and inside by up to 0.32 rad (draw 4, 3
-// triangles), the patches standing up to 1.1e-2 of the size off the saddle (draw 3; every draw
-// but one 9.5e-4 or more). The lifts are neither lines of curvature nor asymptotic lines, so the
-// saddle's normal twists about them as they run at a rate that changes along them; the ribbons
-// turn it at the nodes' twists at their ends, on the cubic between, which given the saddle's own
-// twists keeps within 9e-3 rad of its normal along the sides of the triangle (0.3, 0.2), (1, 0),
-// (0, 1) at c = 1 (0.16 with an even turn), but off by 0.11 to 0.48 rad along lifts 2 to 3.9 long
-// at c = 1 that pass by the saddle point, whose twist peaks between the nodes, where neither end
-// shows it (the even turn between the end normals, before, left the normal by 0.30 rad along the
-// sides and the form across a seam jumped by 0.17). On the torus and the cone, whose curves are lines of curvature or rulings, the
-// ribbons keep the normal to 4e-8 rad. Four triangles round the saddle point with spokes along
-// its axes (lines of curvature) keep to it (9.6e-6 of the size at c = 0.1).
+// made, and 10 are not the saddle. The network fixes the saddle's tangent plane and form at every
+// node (three or more curves meet there), the seams are closed (gap 7.3e-14 of the size, normals
+// 1.4e-7 rad apart at the seam and 3.2e-5 two thousandths in), the form across them keeps within
+// 0.0124 times the size (draw 6, 7 triangles; 0.019 before) and every patch keeps to its curves
+// (1.5e-14 beyond the boundary). The lifts are neither lines of curvature nor asymptotic lines,
+// so the saddle's normal twists about them at a rate that peaks between the nodes; the ribbons
+// now read the ends' forms as the saddle's one Hessian over the plane square to its axis, and
+// along the curves the patches' normal keeps within 1.9e-4 rad of the saddle's in 11 draws (0.16
+// before, on the cubic turn between the ends' twists), and 0.037 in draw 6 (not located; the lifts
+// that bend little, nearly along the saddle's lines, are read as lines). What is left is inside
+// the patches:
+// their normals up to 0.076 rad off the saddle's (draw 10, 0.32 before), standing up to 2.8e-3 of
+// the size off (1.1e-2 before; 7 draws within 1e-3) between ribbons that are the saddle's. Four
+// triangles round the saddle point with spokes along its axes (lines of curvature) keep to it
+// (9.6e-6 of the size at c = 0.1).
 TEST_F(MultiPatchHunt10, DISABLED_SaddleFansLieOnTheSaddle)
 {
     expectEveryDrawTheSurface(Hunt10Shape::SaddleFan, 12);
 }
 
 // The same 12 fans at the same places with every rim split by a node of valence 2 (the same
-// network and the same saddle) are made, and lie farther off it than the fans drawn whole: up to
-// 4.9e-2 of the size off (every draw 1.2e-2 or more, two to ten times the whole fan's), normals
-// up to 1.57 rad off the saddle's (draw 10; 0.84 along the patches' sides), one cell turned over
-// in draws 1 and 10, and the form across a seam jumping by up to 0.29 times the size (0.84 before
-// the ribbons turned at the nodes' twists). Splitting a rim turns each triangle into a four-sided
-// face with a straight corner, where the split node's frame has only the rim's two halves, in
-// line, to read the tangent plane from, and its form in one direction only: the rim's halves
-// turn evenly between their ends, as before.
+// network and the same saddle): 6 are refused naming the patch that folds or the cut across
+// which the form jumps (all 12 were made before the ribbons read the saddle's Hessian), and the
+// 6 made lie farther off it than the fans drawn whole: up to 4.8e-2 of the size off, normals up
+// to 0.94 rad off the saddle's (0.84 along the patches' sides), one cell turned over, and the
+// form across a seam jumping by up to 0.29 times the size. Splitting a rim turns each triangle
+// into a four-sided face with a straight corner, where the split node's frame has only the rim's
+// two halves, in line, to read the tangent plane from, and its form in one direction only, so
+// that no end of a half-rim gives the saddle's whole form: the halves turn on the cubic between
+// the ends' twists, as before.
 TEST_F(MultiPatchHunt10, DISABLED_SaddleFansWithSplitRimsLieOnTheSaddle)
 {
     expectEveryDrawTheSurface(Hunt10Shape::SplitRimSaddleFan, 12);

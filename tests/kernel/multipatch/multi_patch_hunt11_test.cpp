@@ -170,17 +170,20 @@ TEST_P(MultiPatchHunt11G2Fans, FansWhoseSpokesBendAcrossTheirSurfaceAlikeAreMade
 INSTANTIATE_TEST_SUITE_P(Kinds, MultiPatchHunt11G2Fans, testing::Values(0u, 1u, 2u));
 
 // The same 162 fans, made, do not all lie on their surface. On the sheets every group stands off
-// by 1.6e-2 of the size, its normal up to 1.51 rad off the sheet's and the form jumping across a
-// seam by up to 0.41 times the size (twenty times the engine's own 0.02); on the cylinder up to
-// 2.9e-3 off, 0.097 rad, a jump of 0.037 (open fans drawn the other way); on the sphere the
-// patches keep to it (1.4e-4 of the size, 3.8e-3 rad, jumps 1.5e-3) but one cell turns over in
-// two of its nine groups (running on drawn the other way, open drawn unevenly), as on the
-// cylinder in two (aslant, drawn plainly and unevenly). Measured from outside, the running on does not cause it: the sheets' fans
-// drawn with straight spokes stand 1.9e-2 off, and with every second spoke 0.2 rad off its line
-// (no spoke running on) still 1.9e-2 off and 0.32 rad, as the saddle fans of the tenth hunt do.
-// The spokes on the sheet and the cylinder are neither lines of curvature nor asymptotic lines,
-// so the surface's normal twists about them as they run, which the ribbons do not follow; on the
-// sphere every curve is a line of curvature. The turned cells are not located.
+// by 1.4e-2 to 1.5e-2 of the size (one spoke aslant, 4.7e-3), its normal up to 1.51 rad off the
+// sheet's and the form jumping across a seam by up to 0.047 times the size (0.41 before the
+// ribbons read a quadric sheet's ends' forms as its one Hessian; the engine's own bound is 0.02),
+// one cell turned over in the groups running on and aslant; on the cylinder up to 2.9e-3 off,
+// 0.097 rad, a jump of 0.037 (open fans drawn the other way); on the sphere the patches keep to
+// it (1.4e-4 of the size, 3.8e-3 rad, jumps 1.5e-3) but one cell turns over in two of its nine
+// groups (running on drawn the other way, open drawn unevenly), as on the cylinder in two
+// (aslant, drawn plainly and unevenly). Measured from outside, the running on does not cause it:
+// the sheets' fans drawn with straight spokes stood 1.9e-2 off, and with every second spoke 0.2
+// rad off its line (no spoke running on) still 1.9e-2 off and 0.32 rad, as the saddle fans of the
+// tenth hunt did. The spokes on the sheet and the cylinder are neither lines of curvature nor
+// asymptotic lines, so the surface's normal twists about them as they run; on the sphere every
+// curve is a line of curvature. The turned cells and where the sheets' normals leave are not
+// located.
 TEST_F(MultiPatchHunt11, DISABLED_FansMadeLieOnTheirSurface)
 {
     drawEvery(kG2Fans, expectTheSurface);

@@ -538,8 +538,9 @@ HuntNetwork helicoidFan(HardInputRandom& random)
 }
 
 // On the helicoid within a saddle grid's 4e-3 of its size, normals within 3e-2 rad. Disabled: every
-// fan drawn stands 8.3e-3 to 2.7e-2 of its size off (worst halfway out from the axis), normals
-// 0.16 to 0.59 rad off the helicoid's, in every drawing, reported as success. As measured on the
+// fan drawn stands 6.0e-3 to 1.1e-2 of its size off (8.3e-3 to 2.7e-2 before the ribbons read a
+// quadric's ends' forms as its one Hessian), normals 0.031 to 0.049 rad off the helicoid's (0.16
+// to 0.59 before), in every drawing, reported as success. As measured on the
 // ribbons, the axis's normal keeps within 0.06 of the helicoid's and its strip a twentieth across
 // within 3e-3, while along the lines out from it the normal leaves the helicoid's by up to 0.16: a
 // line out meets lines at its axis end only and a helix at its rim, so no skew quad is read and
