@@ -281,8 +281,20 @@ TEST_F(MultiPatchHunt10, DISABLED_CapsOfNearlyHalfTurnsLieOnTheSphere)
 // throughout (6e-14 of the size, 2e-6 rad) and along the patches' sides the normal is the cone's
 // (to 4.5e-6 rad), so the fault lies inside the patches, between right ribbons, over wide
 // sections of a slender ellipse. The jump rises linearly from the seam (closed draw 1: 0.025 a
-// ten-thousandth of the domain in, 0.26 a thousandth in) beside a corner of 32°, where the
-// neighbouring side's line lies 0.04 of the domain off.
+// ten-thousandth of the domain in, 0.26 a thousandth in). Its largest (0.20, an eighth along the
+// seam) lies beside a domain corner of 137°, the neighbouring side's line 0.031 of the domain
+// off: that side's strip weighs (d / d')³ there (2.3e-6 at d = 4e-4, 2.3e-3 at 4e-3) and runs
+// past its curve's start (s = −0.03), yet its point keeps to the cone (2.4e-6 to 1.4e-4 of the
+// size off), 3.8e-3 of the size from the own strip's. The blend is not lifted here (sections
+// scaled about the apex), so it cuts the chord between the two points, below a cone whose slender
+// sections bend by up to 57 over the size: the sag grows as d³ and the form with d. Handing that
+// strip over to the own side's by a C² step in the angle about the corner, from the neighbour's
+// inward normal to the own side, brought the jump to 0.054 (every draw's down 1.1 to 8.5 times,
+// normals within 40% of these), but seams along cuts then jumped: a band with a steeply cut rim
+// refused at 0.056, pieces beside a cut 6.9e-3 and cut sphere polygons 1.8e-2 against the
+// property sweep's 2e-3; stepping from the corner's bisector (acute corners too) brought it to
+// 0.031 and broke ten other tests. The 0.054 left lies beside an acute corner of 32°, where the
+// neighbour's strip (d' = 0.023) runs past its curve only by the corner's reach along (s = −0.011).
 TEST_F(MultiPatchHunt10, DISABLED_SlenderAndClosedEllipticConeBandsLieOnTheCone)
 {
     expectEveryDrawTheSurface(Hunt10Shape::SlenderEllipticConeBand, 8);
