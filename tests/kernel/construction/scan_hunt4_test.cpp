@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Clouds, ScanHunt4TwoSheets,
 // 2.7e-5 of it apart, are made 3.04 half gaps beyond the clean fit off the sheet between (3
 // allowed). The surface strays 2.5e-3 (2.6 half gaps) from the implicit surface there, 4.3 from the
 // normal constraint, which stands 3.5 (half a cell) from a grid point on the other sheet. The net
-// stays even (34 x 34 cells): the swing the pair is judged to cause, 3.9e-3, is 1.1e-5 of the box,
+// stays even (34 x 34 cells): the swing the pair asks, about 3.9e-3, is 1.1e-5 of the box,
 // below the 1e-4 past which the net is refined. Refining past 1e-6 of the box makes this cloud keep
 // within the gap, but doubles the time of the dense and scattered fits.
 TEST_F(ScanHunt4, DISABLED_InterleavedCloudsOfTheNextSeedsStayWithinAGapOfThem)
