@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <iterator>
 #include <optional>
+#include <tuple>
 
 namespace orn::geometry {
 
@@ -22,6 +24,15 @@ constexpr int kDegree = 3;
 constexpr double kConditionWeight = 1e5;
 // A light second-difference smoothing keeps control points without samples nearby determined.
 constexpr double kSmoothing = 1e-6;
+// The most knot spans along an axis that close pairs of constraints may refine the net to.
+constexpr int kMaxSpans = 120;
+// Constraints nearer than this fraction of the box are one place given twice: no sheet the net
+// makes bends between them, and the net is not refined to them (what they ask is then missed at
+// the points or the normals, or strays from the zero set, and named).
+constexpr double kSamePlace = 1e-5;
+// How far, relative to the box, a net of even cells may swing about a close pair of constraints
+// before it is refined between them.
+constexpr double kBendSwing = 1e-4;
 
 struct Basis {
     int span;
@@ -56,7 +67,7 @@ public:
 
     std::optional<Eigen::VectorXd> solve()
     {
-        Eigen::SparseMatrix<double> m(n * n, n * n);
+        Eigen::SparseMatrix<double> m(n, n);
         m.setFromTriplets(triplets.begin(), triplets.end());
         Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt(m);
         if (ldlt.info() != Eigen::Success)
@@ -68,56 +79,77 @@ public:
     }
 
     int n;
-    Eigen::VectorXd b = Eigen::VectorXd::Zero(n * n);
+    Eigen::VectorXd b = Eigen::VectorXd::Zero(n);
     std::vector<Eigen::Triplet<double>> triplets;
 };
 
-// Row of Σ B_i^(du)(u) B_j^(dv)(v) z_ij.
-std::vector<std::pair<int, double>> tensorRow(const Basis& bu, int du, const Basis& bv, int dv, int n)
+// Row of Σ B_i^(du)(u) B_j^(dv)(v) z_ij, z_ij at i · nv + j.
+std::vector<std::pair<int, double>> tensorRow(const Basis& bu, int du, const Basis& bv, int dv, int nv)
 {
     std::vector<std::pair<int, double>> row;
     for (int a = 0; a <= kDegree; ++a)
         for (int c = 0; c <= kDegree; ++c)
-            row.emplace_back((bu.span - kDegree + a) * n + (bv.span - kDegree + c),
+            row.emplace_back((bu.span - kDegree + a) * nv + (bv.span - kDegree + c),
                              bu.values[du][a] * bv.values[dv][c]);
     return row;
 }
 
-// Adds four samples to every cell of the cells × cells grid over the box: the zero set where lines
-// along z through the cell's quarter points meet it, each found from the height of the sample
-// before. A cubic's mode that alternates from one control point to the next vanishes at the
-// middle of every cell, so one sample there, or a sampler's grid coarser than the net, leaves it
-// free to bend between samples; at the quarter points it shows in both directions. Which cells
-// hold samples then, cell (i, j) at i · cells + j.
+// The spans of a knot vector of parameters 0 to 1: its distinct knots, from 0 to 1.
+std::vector<double> breaks(const std::vector<double>& knots)
+{
+    std::vector<double> at(knots.begin() + kDegree, knots.end() - kDegree);
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    return at;
+}
+
+// The index of the span of `at` that holds t, if t lies in [0, 1].
+std::optional<std::size_t> spanOf(const std::vector<double>& at, double t)
+{
+    if (!(t >= 0.0 && t <= 1.0))
+        return std::nullopt;
+    const auto next = std::upper_bound(at.begin(), at.end(), t);
+    return static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(next - at.begin() - 1, 0, static_cast<std::ptrdiff_t>(at.size()) - 2));
+}
+
+// Adds four samples to every cell of the net over the box (its knot spans in u and v): the zero
+// set where lines along z through the cell's quarter points meet it, each found from the height of
+// the sample before. A cubic's mode that alternates from one control point to the next vanishes at
+// the middle of every cell, so one sample there, or a sampler's grid coarser than the net, leaves
+// it free to bend between samples; at the quarter points it shows in both directions. Which cells
+// hold samples then, cell (i, j) at i · (v spans) + j.
 std::vector<bool> sampleEveryCell(const HRBFInterpolator& hrbf,
                                   const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
-                                  const SampleBox& box, int cells, double startHeight,
-                                  std::vector<SphericalSample>& samples)
+                                  const SampleBox& box, const std::vector<double>& uAt, const std::vector<double>& vAt,
+                                  double startHeight, std::vector<SphericalSample>& samples)
 {
     const double x0 = box.minCorner.x(), y0 = box.minCorner.y();
-    const double cx = (box.maxCorner.x() - x0) / cells, cy = (box.maxCorner.y() - y0) / cells;
-    std::vector<int> held(static_cast<std::size_t>(cells * cells), 0);
+    const double lx = box.maxCorner.x() - x0, ly = box.maxCorner.y() - y0;
+    const std::size_t uCells = uAt.size() - 1, vCells = vAt.size() - 1;
+    std::vector<int> held(uCells * vCells, 0);
     const auto cellOf = [&](const Point3D& p) -> std::optional<std::size_t> {
-        const double i = std::floor((p.x() - x0) / cx), j = std::floor((p.y() - y0) / cy);
-        if (!(i >= 0 && i < cells && j >= 0 && j < cells))
+        const auto i = spanOf(uAt, (p.x() - x0) / lx), j = spanOf(vAt, (p.y() - y0) / ly);
+        if (!i || !j)
             return std::nullopt;
-        return static_cast<std::size_t>(i * cells + j);
+        return *i * vCells + *j;
     };
     for (const SphericalSample& s : samples)
         if (const auto cell = cellOf(s.position))
             ++held[*cell];
     const SampleBox rays = hrbfRayBox(constraints);
     double nearZ = startHeight;
-    for (int i = 0; i < cells; ++i)
-        for (int j = 0; j < cells; ++j)
+    for (std::size_t i = 0; i < uCells; ++i)
+        for (std::size_t j = 0; j < vCells; ++j)
             for (const double a : {0.25, 0.75})
-                for (const double b : {0.25, 0.75})
-                    if (auto sample = sampleHRBF_AlongZNear(hrbf, rays, x0 + (i + a) * cx, y0 + (j + b) * cy, nearZ)) {
+                for (const double b : {0.25, 0.75}) {
+                    const double x = x0 + lx * (uAt[i] + a * (uAt[i + 1] - uAt[i]));
+                    const double y = y0 + ly * (vAt[j] + b * (vAt[j + 1] - vAt[j]));
+                    if (auto sample = sampleHRBF_AlongZNear(hrbf, rays, x, y, nearZ)) {
                         nearZ = sample->position.z();
                         samples.push_back(*sample);
                         if (const auto cell = cellOf(sample->position))
                             ++held[*cell];
                     }
+                }
     std::vector<bool> sampled(held.size());
     std::transform(held.begin(), held.end(), sampled.begin(), [](int count) { return count > 0; });
     return sampled;
@@ -127,18 +159,27 @@ std::vector<bool> sampleEveryCell(const HRBFInterpolator& hrbf,
 // and centres of its cells over the constraints' own x-y box (beyond it the zero set bends away
 // as it likes) that hold samples of the zero set (elsewhere it has none to follow).
 double zeroSetDistance(const HRBFInterpolator& hrbf, const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
-                       const BSplineSurface& surface, int cells, const std::vector<bool>& sampled)
+                       const BSplineSurface& surface, const std::vector<double>& uAt, const std::vector<double>& vAt,
+                       const std::vector<bool>& sampled)
 {
     Eigen::AlignedBox2d data;
     for (const auto& c : constraints)
         data.extend(Eigen::Vector2d(c.position.x(), c.position.y()));
+    const std::size_t uCells = uAt.size() - 1, vCells = vAt.size() - 1;
+    // The cell's corners, side middles and centre: halfway steps, each cell's own, and the far
+    // sides' ends.
+    const auto halfway = [](const std::vector<double>& at, std::size_t k) {
+        const std::size_t cell = std::min(k / 2, at.size() - 2);
+        return std::pair{cell, k / 2 == at.size() - 1 ? at.back() : k % 2 == 0 ? at[cell] : 0.5 * (at[cell] + at[cell + 1])};
+    };
     double worst = 0.0;
-    for (int i = 0; i <= 2 * cells; ++i)
-        for (int j = 0; j <= 2 * cells; ++j) {
-            const auto cell = static_cast<std::size_t>(std::min(i / 2, cells - 1) * cells + std::min(j / 2, cells - 1));
-            if (!sampled[cell])
+    for (std::size_t i = 0; i <= 2 * uCells; ++i)
+        for (std::size_t j = 0; j <= 2 * vCells; ++j) {
+            const auto [ci, u] = halfway(uAt, i);
+            const auto [cj, v] = halfway(vAt, j);
+            if (!sampled[ci * vCells + cj])
                 continue;
-            const Point3D p = surface.evaluate(static_cast<double>(i) / (2 * cells), static_cast<double>(j) / (2 * cells));
+            const Point3D p = surface.evaluate(u, v);
             if (!data.contains(Eigen::Vector2d(p.x(), p.y())))
                 continue;
             const auto e = hrbf.Evaluate(p);
@@ -146,6 +187,125 @@ double zeroSetDistance(const HRBFInterpolator& hrbf, const std::vector<HRBFInter
             worst = std::max(worst, slope > 0.0 ? std::abs(e.value) / slope : std::numeric_limits<double>::infinity());
         }
     return worst;
+}
+
+// The knots along one axis of the net, parameters 0 to 1: `cells` even spans, and about every close
+// pair of constraints (its middle along the axis and its distance, as fractions of the box) spans
+// graded down to the pair's distance, doubling from one to the next until they reach the size of
+// the even ones, which they replace there. Two constraints closer than a cell that ask the sheet to
+// bend between them (by their heights, or a normal given at one) make an even net swing from cell
+// to cell, since it cannot bend within one; spans the size of their distance bend between them.
+// Pairs come nearest first, and are refined while the spans stay within `maxSpans`.
+std::vector<double> axisKnots(int cells, const std::vector<std::pair<double, double>>& closePairs, int maxSpans)
+{
+    const double even = 1.0 / cells;
+    std::vector<double> graded;
+    std::vector<std::pair<double, double>> replaced; // where the graded spans stand instead of even ones
+    std::vector<double> at;
+    for (const auto& [middle, distance] : closePairs) {
+        std::vector<double> more{middle};
+        double reach = 0.5 * distance;
+        for (double span = distance; span < even; span *= 2.0) {
+            more.push_back(middle - reach);
+            more.push_back(middle + reach);
+            reach += span;
+        }
+        // Even knots give way up to half an even span past the last graded one.
+        reach -= 0.5 * even;
+        std::vector<double> candidate = graded;
+        candidate.insert(candidate.end(), more.begin(), more.end());
+        auto within = replaced;
+        within.emplace_back(middle - reach, middle + reach);
+        std::vector<double> knots{0.0, 1.0};
+        for (int k = 1; k < cells; ++k) {
+            const double t = static_cast<double>(k) / cells;
+            if (std::none_of(within.begin(), within.end(), [t](const auto& r) { return t > r.first && t < r.second; }))
+                knots.push_back(t);
+        }
+        // Knots nearer than a quarter of the least pair distance are one: no span is shorter.
+        const double apart = 0.25 * kSamePlace;
+        std::copy_if(candidate.begin(), candidate.end(), std::back_inserter(knots),
+                     [apart](double t) { return t >= apart && t <= 1.0 - apart; });
+        std::sort(knots.begin(), knots.end());
+        knots.erase(std::unique(knots.begin(), knots.end(), [apart](double a, double b) { return b - a < apart; }),
+                    knots.end());
+        if (static_cast<int>(knots.size()) - 1 > maxSpans)
+            break;
+        graded = std::move(candidate);
+        replaced = std::move(within);
+        at = std::move(knots);
+    }
+    if (at.empty())
+        for (int k = 0; k <= cells; ++k)
+            at.push_back(static_cast<double>(k) / cells);
+    std::vector<double> knots(kDegree, 0.0);
+    knots.insert(knots.end(), at.begin(), at.end());
+    knots.insert(knots.end(), kDegree, 1.0);
+    return knots;
+}
+
+// Whether the chord between two constraints climbs more or less steeply than the zero set does
+// across a cell of the net (`cell` long) about their middle, by enough that a net of such cells,
+// made to pass both, swings by more than kBendSwing of the box's size (`size`) about them: the
+// swing is about the slopes' difference times the cell. Along a smooth sheet the two slopes agree
+// but for the sheet's third derivative; noise, a step or two sheets between the two points part
+// them by the height between over the distance.
+bool asksABend(const HRBFInterpolator& hrbf, const SampleBox& rays, const HRBFInterpolator::ConstraintPoint& a,
+               const HRBFInterpolator::ConstraintPoint& b, double cell, double size)
+{
+    const Eigen::Vector2d chord(b.position.x() - a.position.x(), b.position.y() - a.position.y());
+    const Eigen::Vector2d along = chord.normalized();
+    const Eigen::Vector2d middle = 0.5 * Eigen::Vector2d(a.position.x() + b.position.x(), a.position.y() + b.position.y());
+    const double z = 0.5 * (a.position.z() + b.position.z());
+    const Eigen::Vector2d p0 = middle - 0.5 * cell * along, p1 = middle + 0.5 * cell * along;
+    const auto z0 = sampleHRBF_AlongZNear(hrbf, rays, p0.x(), p0.y(), z);
+    const auto z1 = sampleHRBF_AlongZNear(hrbf, rays, p1.x(), p1.y(), z);
+    if (!z0 || !z1)
+        return false;
+    const double climb = (b.position.z() - a.position.z()) / chord.norm();
+    const double sheet = (z1->position.z() - z0->position.z()) / cell;
+    return std::abs(climb - sheet) * cell > kBendSwing * size;
+}
+
+// The pairs of constraints, each with its nearest in the x-y plane, that stand closer than a cell
+// of `cells` even spans over the box yet not within kSamePlace of each other, nearest first (ties
+// by place, so that the order the points come in does not matter): their middles and distances
+// along x and along y as fractions of the box.
+std::pair<std::vector<std::pair<double, double>>, std::vector<std::pair<double, double>>>
+closePairs(const HRBFInterpolator& hrbf, const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
+           const SampleBox& box, int cells)
+{
+    const SampleBox rays = hrbfRayBox(constraints);
+    const double x0 = box.minCorner.x(), y0 = box.minCorner.y();
+    const double lx = box.maxCorner.x() - x0, ly = box.maxCorner.y() - y0;
+    const double cell = std::max(lx, ly) / cells, size = std::hypot(lx, ly);
+    std::vector<Eigen::Vector2d> at;
+    for (const auto& c : constraints)
+        at.emplace_back((c.position.x() - x0) / lx, (c.position.y() - y0) / ly);
+    std::vector<std::tuple<double, double, double>> pairs; // distance, middle in x, middle in y
+    for (std::size_t a = 0; a < at.size(); ++a) {
+        double nearest = std::numeric_limits<double>::infinity();
+        std::size_t with = a;
+        for (std::size_t b = 0; b < at.size(); ++b) {
+            const double d = (at[a] - at[b]).lpNorm<Eigen::Infinity>();
+            if (b != a && d < nearest) {
+                nearest = d;
+                with = b;
+            }
+        }
+        if (nearest < 1.0 / cells && nearest >= kSamePlace && asksABend(hrbf, rays, constraints[a], constraints[with], cell, size)) {
+            const Eigen::Vector2d middle = 0.5 * (at[a] + at[with]);
+            pairs.emplace_back(nearest, middle.x(), middle.y());
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    std::pair<std::vector<std::pair<double, double>>, std::vector<std::pair<double, double>>> along;
+    for (const auto& [d, x, y] : pairs) {
+        along.first.emplace_back(x, d);
+        along.second.emplace_back(y, d);
+    }
+    return along;
 }
 
 } // namespace
@@ -159,9 +319,12 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
     const double lx = box.maxCorner.x() - x0, ly = box.maxCorner.y() - y0;
     if (!(lx > 0.0 && ly > 0.0) || constraints.size() != normalGiven.size())
         return std::nullopt;
-    const int n = std::max(controlCount, kDegree + 1);
-    const int cells = n - kDegree;
-    const std::vector<double> knots = spline::clampedUniformKnots(kDegree, n);
+    const int cells = std::max(controlCount, kDegree + 1) - kDegree;
+    const auto [alongX, alongY] = closePairs(hrbf, constraints, box, cells);
+    const std::vector<double> uKnots = axisKnots(cells, alongX, kMaxSpans);
+    const std::vector<double> vKnots = axisKnots(cells, alongY, kMaxSpans);
+    const std::vector<double> uAt = breaks(uKnots), vAt = breaks(vKnots);
+    const int nu = static_cast<int>(uKnots.size()) - kDegree - 1, nv = static_cast<int>(vKnots.size()) - kDegree - 1;
     const auto parameter = [](double value, double start, double length) {
         return std::clamp((value - start) / length, 0.0, 1.0);
     };
@@ -170,66 +333,68 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
     double reference = 0.0;
     for (const auto& c : constraints)
         reference += c.position.z() / static_cast<double>(constraints.size());
-    const std::vector<bool> sampled = sampleEveryCell(hrbf, constraints, box, cells, reference, samples);
+    const std::vector<bool> sampled = sampleEveryCell(hrbf, constraints, box, uAt, vAt, reference, samples);
 
-    NormalEquations equations(n);
+    NormalEquations equations(nu * nv);
     for (const auto& s : samples) {
         // Samples beyond the box (rays from the origin reach far) would pile up on its edges.
         const double sx = (s.position.x() - x0) / lx, sy = (s.position.y() - y0) / ly;
         if (!(sx >= 0.0 && sx <= 1.0 && sy >= 0.0 && sy <= 1.0))
             continue;
-        const Basis bu = basisAt(parameter(s.position.x(), x0, lx), knots);
-        const Basis bv = basisAt(parameter(s.position.y(), y0, ly), knots);
-        equations.addRow(tensorRow(bu, 0, bv, 0, n), s.position.z() - reference, 1.0);
+        const Basis bu = basisAt(parameter(s.position.x(), x0, lx), uKnots);
+        const Basis bv = basisAt(parameter(s.position.y(), y0, ly), vKnots);
+        equations.addRow(tensorRow(bu, 0, bv, 0, nv), s.position.z() - reference, 1.0);
     }
     // The derivative of h along u is lx · ∂h/∂x; the tangent plane normal to (nx, ny, nz) has
     // ∂h/∂x = -nx / nz, so h_u = -lx nx / nz (and likewise along v). A basis derivative grows
-    // with the cells per unit parameter, so the tangency rows are weighed down by that many to
-    // keep them at the point rows' weight: at full weight they left the normal equations so
-    // ill-conditioned that the net bent away from the sheet around a normal given near a corner.
+    // with the inverse of its span's length in the parameter, so the tangency rows are weighed
+    // down by that length to keep them at the point rows' weight: at full weight they left the
+    // normal equations so ill-conditioned that the net bent away from the sheet around a normal
+    // given near a corner.
     for (std::size_t k = 0; k < constraints.size(); ++k) {
         const auto& c = constraints[k];
-        const Basis bu = basisAt(parameter(c.position.x(), x0, lx), knots);
-        const Basis bv = basisAt(parameter(c.position.y(), y0, ly), knots);
-        equations.addRow(tensorRow(bu, 0, bv, 0, n), c.position.z() - reference, kConditionWeight);
+        const double u = parameter(c.position.x(), x0, lx), v = parameter(c.position.y(), y0, ly);
+        const Basis bu = basisAt(u, uKnots);
+        const Basis bv = basisAt(v, vKnots);
+        equations.addRow(tensorRow(bu, 0, bv, 0, nv), c.position.z() - reference, kConditionWeight);
         const Vector3D nrm = c.normal;
         if (normalGiven[k] && std::abs(nrm.z()) > 1e-12) {
-            equations.addRow(tensorRow(bu, 1, bv, 0, n), -lx * nrm.x() / nrm.z(), kConditionWeight / cells);
-            equations.addRow(tensorRow(bu, 0, bv, 1, n), -ly * nrm.y() / nrm.z(), kConditionWeight / cells);
+            const double uSpan = uKnots[bu.span + 1] - uKnots[bu.span], vSpan = vKnots[bv.span + 1] - vKnots[bv.span];
+            equations.addRow(tensorRow(bu, 1, bv, 0, nv), -lx * nrm.x() / nrm.z(), kConditionWeight * uSpan);
+            equations.addRow(tensorRow(bu, 0, bv, 1, nv), -ly * nrm.y() / nrm.z(), kConditionWeight * vSpan);
         }
     }
-    const double smoothing = kSmoothing * std::max<double>(1.0, static_cast<double>(samples.size()) / (n * n));
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j + 2 < n; ++j) {
-            equations.addRow({{i * n + j, 1.0}, {i * n + j + 1, -2.0}, {i * n + j + 2, 1.0}}, 0.0, smoothing);
-            equations.addRow({{j * n + i, 1.0}, {(j + 1) * n + i, -2.0}, {(j + 2) * n + i, 1.0}}, 0.0, smoothing);
-        }
-    }
+    const double smoothing = kSmoothing * std::max<double>(1.0, static_cast<double>(samples.size()) / (nu * nv));
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j + 2 < nv; ++j)
+            equations.addRow({{i * nv + j, 1.0}, {i * nv + j + 1, -2.0}, {i * nv + j + 2, 1.0}}, 0.0, smoothing);
+    for (int j = 0; j < nv; ++j)
+        for (int i = 0; i + 2 < nu; ++i)
+            equations.addRow({{i * nv + j, 1.0}, {(i + 1) * nv + j, -2.0}, {(i + 2) * nv + j, 1.0}}, 0.0, smoothing);
     const auto heights = equations.solve();
     if (!heights)
         return std::nullopt;
 
     // x and y are linear in u and v: control points at the Greville abscissae reproduce them.
-    std::vector<std::vector<Point3D>> net(n, std::vector<Point3D>(n));
-    for (int i = 0; i < n; ++i) {
-        const double gu = (knots[i + 1] + knots[i + 2] + knots[i + 3]) / 3.0;
-        for (int j = 0; j < n; ++j) {
-            const double gv = (knots[j + 1] + knots[j + 2] + knots[j + 3]) / 3.0;
-            net[i][j] = Point3D(x0 + lx * gu, y0 + ly * gv, reference + (*heights)(i * n + j));
-        }
-    }
-    HrbfSurfaceFit fit{BSplineSurface(net, knots, knots, kDegree, kDegree), 0.0, 0.0, 0.0};
-    fit.maxZeroSetDistance = zeroSetDistance(hrbf, constraints, fit.surface, cells, sampled);
+    const auto greville = [](const std::vector<double>& knots, int i) {
+        return (knots[i + 1] + knots[i + 2] + knots[i + 3]) / 3.0;
+    };
+    std::vector<std::vector<Point3D>> net(nu, std::vector<Point3D>(nv));
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j)
+            net[i][j] = Point3D(x0 + lx * greville(uKnots, i), y0 + ly * greville(vKnots, j), reference + (*heights)(i * nv + j));
+    HrbfSurfaceFit fit{BSplineSurface(net, uKnots, vKnots, kDegree, kDegree), 0.0, 0.0, 0.0};
+    fit.maxZeroSetDistance = zeroSetDistance(hrbf, constraints, fit.surface, uAt, vAt, sampled);
     for (std::size_t k = 0; k < constraints.size(); ++k) {
         const auto& c = constraints[k];
         const double u = parameter(c.position.x(), x0, lx), v = parameter(c.position.y(), y0, ly);
-        const Basis bu = basisAt(u, knots), bv = basisAt(v, knots);
+        const Basis bu = basisAt(u, uKnots), bv = basisAt(v, vKnots);
         double h = reference, hu = 0.0, hv = 0.0;
-        for (const auto& [index, coefficient] : tensorRow(bu, 0, bv, 0, n))
+        for (const auto& [index, coefficient] : tensorRow(bu, 0, bv, 0, nv))
             h += coefficient * (*heights)(index);
-        for (const auto& [index, coefficient] : tensorRow(bu, 1, bv, 0, n))
+        for (const auto& [index, coefficient] : tensorRow(bu, 1, bv, 0, nv))
             hu += coefficient * (*heights)(index);
-        for (const auto& [index, coefficient] : tensorRow(bu, 0, bv, 1, n))
+        for (const auto& [index, coefficient] : tensorRow(bu, 0, bv, 1, nv))
             hv += coefficient * (*heights)(index);
         const Eigen::Vector3d onSurface(x0 + lx * u, y0 + ly * v, h);
         fit.maxPointDistance = std::max(fit.maxPointDistance, (onSurface - c.position.asVector()).norm());

@@ -6,6 +6,9 @@
 // tangent conditions carry a weight far above the samples', so they hold to the solver's accuracy
 // whenever the net can meet them; the deviations left are measured and returned.
 //
+// The net's cells are even but about two constraints closer than a cell whose chord climbs other
+// than the zero set across a cell there (noise, a step, two sheets): made to pass both, an even
+// net would swing from cell to cell about them, so its spans there grade down to their distance.
 // Between the points only the samples hold the net to the zero set, so every cell of the net gets
 // samples of its own, at its four quarter points, however fine the net and however coarse the
 // sampler's own grid. How far the surface strays from the zero set is measured over every cell within
@@ -29,7 +32,8 @@ struct HrbfSurfaceFit {
 };
 
 // normalGiven[i] tells whether constraints[i].normal is a user's normal (tangency imposed) or an
-// estimate (point met only). Empty without a usable box or with a singular system.
+// estimate (point met only); controlCount is the even net's control points along each axis.
+// Empty without a usable box or with a singular system.
 std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
                                                    std::vector<SphericalSample> samples,
                                                    const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,

@@ -226,17 +226,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ScanCase{"SphereATolerancePart", true, 500, 1e-4, Sampling::ATolerancePart, {60000u, 60001u}}),
     [](const testing::TestParamInfo<ScanCase>& drawn) { return std::string(drawn.param.name); });
 
-// WRONG SUCCESS. 400 points scattered over a cylinder's patch of radius 87 (seed 60001, its middle
-// normal 17° off z): the surface stands 1.09e-2 of the radius off the cylinder at patch coordinates
-// (−0.79, −0.24), 0.59 of the points' spacing from the nearest, against the 9.6e-3 (5e-3 of the
-// points' extent and three times the noise) it is held to, and is reported as success, built by
-// gcc or clang alike. (Each compiler once drew its own cloud: the coordinates of a vector drawn in
-// parentheses come in the compiler's order; gcc's cloud kept within 2.9e-3.) The Hermite solve is
-// not the cause: its relative residual is 1e-13 and its condition 3.6e8 under both. The height
-// fit is: it strays 0.945 from the implicit surface between the points, 3.9e-3 of the sample
-// box's diagonal, which the 5e-3 of it the surface may stray admits, leaving no room for the
-// implicit surface's own miss of the cylinder.
-TEST_F(ScanHunt3, DISABLED_ACylinderCloudKeepsToItBetweenItsPoints)
+// 400 points scattered over a cylinder's patch of radius 87 (seed 60001, its middle normal 17° off
+// z) keep to it within 5e-3 of the points' extent and three times the noise. The surface once stood
+// 1.09e-2 of the radius off (9.6e-3 allowed), straying 0.945 from the implicit surface at 0.59 of
+// the points' spacing from the nearest: two points 0.03 apart, where the net's cells are 3.7 wide,
+// differ in height by the noise, and the even net, made to pass both, swung about them.
+TEST_F(ScanHunt3, ACylinderCloudKeepsToItBetweenItsPoints)
 {
     expectOnThePatch({"CylinderScattered", false, 400, 1e-4, Sampling::Scattered, {60001u}});
 }
