@@ -1292,7 +1292,11 @@ void Ribbon::set_height_turn()
     if (!read_tangents(turn))
         return;
     const std::size_t last = turn.tangents.size() - 1;
-    const auto [low, high] = end_forms(turn);
+    // Named apart rather than bound as a pair: the lambdas below read them, and a structured
+    // binding cannot be captured before C++20's later compilers.
+    const std::pair<EndForm, EndForm> forms = end_forms(turn);
+    const EndForm& low = forms.first;
+    const EndForm& high = forms.second;
     const Eigen::Vector3d mean = low.first + high.first;
     if (!(mean.norm() > 0.0))
         return;

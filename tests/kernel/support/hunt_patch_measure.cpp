@@ -154,7 +154,9 @@ HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid
                 }
             }
         m.folded += std::min(out, in);
-        m.folded_small += out >= in ? small_in : small_out;
+        // The small ones are judged against the facing of all the patch's triangles: a patch
+        // below 1e-3 of the size has none larger, so those alone do not say which way it faces.
+        m.folded_small += out + small_out >= in + small_in ? small_in : small_out;
         m.points.insert(m.points.end(), points.begin(), points.end());
     }
     m.size = (high - low).norm();
