@@ -282,7 +282,10 @@ INSTANTIATE_TEST_SUITE_P(
 // stands off, and passes since the zero set's allowance is 5e-3 of the box's diagonal. The worst
 // spots lie 0.04 to 0.06 (a third of a grid spacing) from the nearest point, mostly in even cells,
 // once in a strip 0.0009 wide that the refinement about a pair made across the whole net; the net
-// has 120 to 124 knots a direction against 35 for the clean grid.
+// has 120 to 124 knots a direction against 35 for the clean grid. Before the knots closed in round
+// close pairs, three of these four were refused (the first two straying 0.0399 and 1.94e-6 from the
+// implicit surface past their allowance, the fourth missing its points) and the steep one was made
+// 331 noises off; the refined cases above were made 97 to 178 noises off.
 // WRONG REFUSAL. Pairs that far apart at the box's four corners and two edge middles, noise 1e-4
 // (seed 51111, quadric of size 1), are refused: "points by 2.36e-05 (at most 3.4e-07)". The four
 // corner pairs alone are refused the same; four pairs at edge middles and inside of the same draw
