@@ -249,7 +249,7 @@ TEST_F(MultiPatchHunt15Faults, DISABLED_HalvedQuadricGridsLieOnTheSheet)
 
 // Two cells of 4 × 1 on the bowl, each halved, are refused: "the patches of face 0 … and face 2 …
 // meet with normal curvatures (times the network's size) 0.0465 apart along a cut across face 0
-// (at 0.938 of its length), more than the seams' tolerance of 0.02" (0.0434 at placement 2), where
+// (at 0.938 of its length), more than the seams' tolerance of 0.02" (0.0425 at placement 1), where
 // the bowl is a G2 surface through every curve.
 TEST_F(MultiPatchHunt15Faults, DISABLED_LongHalvedCellsOfABowlAreMade)
 {
