@@ -1,0 +1,177 @@
+// Whether a node of high valence (5 to 8 ends along 3 or 4 lines) with two ends beside one line
+// has a G2 surface, judged by the closed-form surface its curves were drawn on: fans on a torus, a
+// cone, a helicoid and an ellipsoid about an umbilic, their first line along an asymptotic or
+// principal direction half the time, with a spoke 0.01 to 0.15 rad off the line it would run on
+// along, at sizes 1e-4 to 1e5 and up to 1e5 sizes out, drawn plainly, unevenly or the other way,
+// are made with closed seams; the same with that spoke bending across the surface by up to 0.05
+// over the size more have no G2 surface (the other ends, along three lines or more, fix the form)
+// and are refused naming the node above the seams' tolerance, made below it. Fans with a very
+// short spoke, and jumps 0.11 to 0.2 rad off, do not hold yet.
+
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "multipatch/network_fixtures.h"
+#include "support/hard_hunt14.h"
+#include "support/hunt_patch_measure.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <tuple>
+
+namespace {
+
+using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::Hunt14Fan;
+using tolvane::test_support::Hunt14Net;
+using tolvane::test_support::Hunt14Surface;
+using tolvane::test_support::HuntDrawing;
+using tolvane::test_support::HuntMeasure;
+
+constexpr int kGrid = 10;
+// Draws a case: each kind of fan on each surface is drawn eight times, in two cases.
+constexpr int kDraws = 4;
+constexpr double kMostSizes = 1e5;
+
+constexpr Hunt14Surface kSurfaces[] = {Hunt14Surface::Torus, Hunt14Surface::Cone, Hunt14Surface::Helicoid,
+                                       Hunt14Surface::Ellipsoid};
+
+// Plainly, unevenly (a speed of 1:9 to 1:100, many uneven spans) and the other way.
+const HuntDrawing kDrawings[] = {{}, {true, true, false}, {false, false, true}};
+
+struct Draw {
+    Hunt14Net net;
+    tolvane_test::Made made;
+    HuntMeasure measure;
+};
+
+Draw draw(Hunt14Surface surface, Hunt14Fan fan, int k)
+{
+    HardInputRandom random(141000 + 1000 * static_cast<std::uint64_t>(fan) + 100 * static_cast<std::uint64_t>(surface) +
+                           static_cast<std::uint64_t>(k));
+    Draw d;
+    d.net = tolvane::test_support::hardHunt14Net(random, surface, fan, kMostSizes);
+    d.made = tolvane_test::made(
+        tolvane::test_support::drawHuntNetwork(d.net.network, random, kDrawings[static_cast<std::size_t>(k % 3)]));
+    if (d.made.code == 0) {
+        d.measure = tolvane::test_support::measureHuntSurface(d.net.network, d.made.surface, kGrid, true);
+        EXPECT_EQ(delete_g2_multi_patch_surface(d.made.surface), 0);
+    }
+    return d;
+}
+
+// What a far-out place leaves of a point's coordinates, in units of the network's size.
+double rounding(const Draw& d)
+{
+    return 64 * std::numeric_limits<double>::epsilon() * d.net.network.origin.norm() / d.net.network.scale;
+}
+
+void print(const char* kind, int k, const Draw& d)
+{
+    const HuntMeasure& x = d.measure;
+    std::printf("  %s %d: %.3g rad apart, jump %.4f, %s; off %.2g of the size, normal %.2g rad, seam gap %.2g, "
+                "seam angle %.2g, form jump %.3g, turned %d\n    %s\n    %s\n",
+                kind, k, d.net.apart, d.net.jump, d.made.code == 0 ? "made" : "refused", x.size > 0 ? x.off / x.size : 0.0,
+                x.normal_angle, x.size > 0 ? x.seam_gap / x.size : 0.0, x.own_seam_angle, x.seam_jump,
+                x.folded + x.folded_small, d.net.network.name.c_str(), d.made.reason.substr(0, 300).c_str());
+}
+
+// Made, with its own faces, its seams closed to 1e-7 of the size and the patches' normals within
+// 1e-4 rad there.
+void expectMade(const Draw& d)
+{
+    ASSERT_EQ(d.made.code, 0) << d.made.reason;
+    EXPECT_EQ(d.measure.faces, d.net.network.faces);
+    EXPECT_LE(d.measure.seam_gap, (1e-7 + rounding(d)) * d.measure.size) << "a seam is open";
+    EXPECT_LE(d.measure.own_seam_angle, 1e-4) << "a seam's normals part";
+}
+
+// The aslant spoke bends across the surface by `jump` over the size more than the surface does,
+// while the ends along the other lines fix the form: every form meeting those misses the pair by
+// the jump between them, as two ends along one line. Above 0.025 it is refused naming the node;
+// below 0.01 it is made.
+void expectJudgedByTheJump(const Draw& d)
+{
+    if (d.net.jump > 0.025) {
+        EXPECT_NE(d.made.code, 0) << "made, though its normal curvature jumps by " << d.net.jump;
+        EXPECT_NE(d.made.reason.find("No G2 surface passes node"), std::string::npos) << d.made.reason;
+    }
+    if (d.net.jump < 0.01) {
+        EXPECT_EQ(d.made.code, 0) << d.made.reason;
+    }
+}
+
+void drawEach(std::tuple<Hunt14Surface, int> surface_and_part, Hunt14Fan fan, void (*check)(const Draw&))
+{
+    const auto [surface, part] = surface_and_part;
+    for (int k = part * kDraws; k < (part + 1) * kDraws; ++k) {
+        const Draw d = draw(surface, fan, k);
+        SCOPED_TRACE("draw " + std::to_string(k) + ": " + d.net.network.name);
+        print(fan == Hunt14Fan::JumpBeside || fan == Hunt14Fan::JumpFurther ? "jump" : "G2", k, d);
+        check(d);
+    }
+}
+
+class MultiPatchHunt14 : public tolvane_test::RegistryTest,
+                         public testing::WithParamInterface<std::tuple<Hunt14Surface, int>> {};
+
+// The surface drawn on passes through every curve with one second form at the node, so the fan is
+// made, however fast the form turns between the two ends beside one line (along an asymptotic
+// line of the torus's inner side or the helicoid, by the umbilic of the ellipsoid).
+TEST_P(MultiPatchHunt14, AFanWithASpokeBesideALineOnItsSurfaceIsMade)
+{
+    drawEach(GetParam(), Hunt14Fan::Beside, expectMade);
+}
+
+// The same fans with another spoke 2 % to 10 % as long as the rest (every spoke straight in the
+// plane of parameters) still have the surface drawn on through them, but 8 of the 32 draws are
+// refused by the seam check after the node passes: "the patches of face 3 and face 4 meet with
+// normal curvatures 0.813 apart along a cut across face 3" (torus, draw 0), 0.0465 and 0.138
+// (torus, draws 1 and 2, along a spoke at 0.0625 and 0.938 of its length), 0.0256 and 0.214
+// (torus, draws 4 and 5), 0.0336 (cone, draw 2), 0.103 (ellipsoid, draw 2): always on a seam of the
+// two thin faces beside the short spoke, near a node. Made, their seams close (gap 3e-12 of the
+// size, normals 3e-6 rad), but the form measured across a seam jumps by up to 0.58 times the size
+// (helicoid, draw 7), 0.44 (ellipsoid, draw 3), 0.14, 0.11, 0.105, 0.104 elsewhere, against the
+// 0.02 the engine's own seam check holds; with the short spoke 15 % to 30 % as long, 2 of 32 were
+// refused. The cause is not located: the ribbons along the thin faces' long sides and the cuts
+// across them (where the refusals name) are where to look.
+TEST_P(MultiPatchHunt14, DISABLED_AFanWithAVeryShortSpokeIsMade)
+{
+    drawEach(GetParam(), Hunt14Fan::ShortSpoke, expectMade);
+}
+
+// The aslant spoke 0.05 to 0.095 rad off its partner's line, where the two ends are judged as
+// beside one line: refused from a jump of 0.0215 on, made to 0.019.
+TEST_P(MultiPatchHunt14, AnAslantSpokeJumpingIsRefusedAboveTheSeamsTolerance)
+{
+    drawEach(GetParam(), Hunt14Fan::JumpBeside, expectJudgedByTheJump);
+}
+
+// The same 0.11 to 0.2 rad off: nothing about the surface changes at 0.1 rad (the other ends fix
+// the form all the same), but 5 of 32 draws jumping by more than 0.025 are made: 0.0396 at 0.121
+// rad (torus, draw 3), 0.0363 at 0.158 (cone, draw 2), 0.0277 at 0.111, 0.0267 at 0.128 (torus,
+// draws 6 and 7), 0.0259 at 0.148 (helicoid, draw 7), and more at 0.0225 to 0.0249; those refused
+// (0.0355 to 0.0485) are refused by the form's largest miss, 0.021 to 0.037, about 0.6 of the jump.
+// Cause: beyond a sine of 0.1 (kBesideLineSpread) the pair is not judged by its misses'
+// difference, and the least-squares form shares the jump between the jumping end and the rest,
+// missing it by about 0.6 of the jump, which is held to the whole seams' tolerance: jumps up to
+// about 0.02 / 0.6 pass, where 0.02 is refused 0.095 rad off.
+TEST_P(MultiPatchHunt14, DISABLED_AnAslantSpokeJumpingFurtherOffIsRefusedAboveTheSeamsTolerance)
+{
+    drawEach(GetParam(), Hunt14Fan::JumpFurther, expectJudgedByTheJump);
+}
+
+std::string caseName(const testing::TestParamInfo<std::tuple<Hunt14Surface, int>>& info)
+{
+    const char* const names[] = {"Torus", "Cone", "Helicoid", "Ellipsoid"};
+    return names[static_cast<int>(std::get<0>(info.param))] + std::to_string(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, MultiPatchHunt14, testing::Combine(testing::ValuesIn(kSurfaces), testing::Values(0, 1)),
+                         caseName);
+
+}  // namespace
