@@ -152,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                     OnePlaceCase{"up 2.5, size 1e5 out", {{1e-6, 0, 2.5, 1}}, false, 1e5, 1e5},
                     OnePlaceCase{"up 12 of ten", {{0, 0, 12, 10}}, false},
                     OnePlaceCase{"up 1.2 of a tenth", {{1e-7, 0, 1.2, 0.1}}, false}),
-    [](const testing::TestParamInfo<OnePlaceCase>& info) {
-        std::string name = info.param.name;
+    [](const testing::TestParamInfo<OnePlaceCase>& param) {
+        std::string name = param.param.name;
         std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
         return name;
     });
