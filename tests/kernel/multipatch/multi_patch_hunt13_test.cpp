@@ -1,0 +1,245 @@
+// G2 multi-patch surfaces over one face wrapped round surfaces other than the round cylinder:
+// cones, sphere zones, the outside and the inside of a torus and elliptic cylinders (the round
+// one as a control), over 1.2 to 1.99 half turns and 0.06 either side of half a turn (where on
+// the cylinder the corners' normals stand square to the face's mean normal), their rims split
+// into two to six arcs unevenly and their ends split by nodes at uneven places, at sizes 1e-4 to
+// 1e5 and drawn either way. Each is judged by the closed form its curves lie on, over every cell.
+
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "multipatch/network_fixtures.h"
+#include "support/hard_hunt13.h"
+#include "support/hunt_patch_measure.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::HuntDrawing;
+using tolvane::test_support::HuntMeasure;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::HuntPlacement;
+using tolvane::test_support::WrapFace;
+using tolvane::test_support::WrapSurface;
+
+constexpr int kGrid = 16;
+
+struct Made {
+    tolvane_test::Made made;
+    HuntMeasure measure;
+};
+
+Made make(const HuntNetwork& network, const HuntDrawing& drawing)
+{
+    HardInputRandom random(113999);
+    Made m;
+    m.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
+    if (m.made.code == 0) {
+        m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, kGrid, true);
+        EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
+    }
+    return m;
+}
+
+// Placement k: seed 113000 + k, within a thousand sizes of the origin; then one at 1e5 and one at
+// 1e-4, each far out.
+HuntPlacement placement(int k)
+{
+    HardInputRandom random(113000 + static_cast<std::uint64_t>(k));
+    HuntPlacement placed = tolvane::test_support::huntPlacement(random, 1e3);
+    if (k == 4 || k == 5) {
+        placed.scale = k == 4 ? 1e5 : 1e-4;
+        placed.origin = placed.turn * Eigen::Vector3d(300, -200, 700) * placed.scale;
+    }
+    return placed;
+}
+
+double rounding(const HuntNetwork& network)
+{
+    return 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+}
+
+struct Figures {
+    int made = 0, refused = 0, folded = 0;
+    double off = 0.0, normal = 0.0, beyond = 0.0, gap = 0.0, angle = 0.0;
+    void add(const Made& m)
+    {
+        if (m.made.code != 0) {
+            ++refused;
+            return;
+        }
+        const HuntMeasure& x = m.measure;
+        ++made;
+        off = std::max(off, x.off / x.size);
+        normal = std::max(normal, x.normal_angle);
+        beyond = std::max(beyond, x.beyond / x.size);
+        gap = std::max(gap, x.seam_gap / x.size);
+        angle = std::max(angle, x.seam_angle);
+        folded = std::max(folded, x.folded + x.folded_small);
+    }
+    void print() const
+    {
+        std::printf("%d made, %d refused; most off %g of the size, normal %g rad off, beyond the boundary %g, "
+                    "seam gap %g, seam angle %g rad, cells turned %d\n",
+                    made, refused, off, normal, beyond, gap, angle, folded);
+    }
+};
+
+// Made with its one face, within 1e-3 of the size and 1e-2 rad of the surface's normal, no cell
+// turned over nor beyond the boundary by 1e-3; where the engine splits the face, its seams closed
+// to 1e-7 of the size and their normals within 1e-4 rad a step in.
+void expectTheSurface(const HuntNetwork& network, const Made& m)
+{
+    SCOPED_TRACE(network.name);
+    ASSERT_EQ(m.made.code, 0) << m.made.reason;
+    const HuntMeasure& x = m.measure;
+    const double rounded = rounding(network);
+    EXPECT_EQ(x.faces, network.faces);
+    EXPECT_LE(x.off, 1e-3 * x.size + rounded) << "a patch leaves the surface";
+    EXPECT_LE(x.normal_angle, 1e-2) << "a patch's normal leaves the surface's";
+    EXPECT_EQ(x.folded + x.folded_small, 0) << "cells turned over";
+    EXPECT_LE(x.beyond, 1e-3 * x.size + rounded) << "a patch spills beyond the boundary";
+    EXPECT_LE(x.seam_gap, 1e-7 * x.size + rounded) << "a seam is open";
+    EXPECT_LE(x.seam_angle, 1e-4) << "the normals part a step in from a seam";
+}
+
+struct Splits {
+    const char* name;
+    std::vector<double> low_rim, high_rim, ends;
+};
+
+// Rims of two even arcs; of three and three uneven ones, an end split once; of three and four
+// uneven ones, an end split once (eleven sides, the most a patch takes); of five and six uneven
+// ones, the ends split twice (seventeen sides).
+const std::vector<Splits>& splitTable()
+{
+    static const std::vector<Splits> table{
+        {"EvenRims", {0.5}, {0.5}, {}},
+        {"UnevenRimsOneSplitEnd", {0.3, 0.75}, {0.2, 0.55}, {0.35}},
+        {"ElevenSides", {0.2, 0.55}, {0.15, 0.5, 0.8}, {0.6}},
+        {"SeventeenSides", {0.1, 0.35, 0.6, 0.8}, {0.15, 0.3, 0.5, 0.65, 0.9}, {0.2, 0.7}},
+    };
+    return table;
+}
+
+struct Surface {
+    const char* name;
+    WrapSurface surface;
+    double shape;
+};
+
+const std::vector<Surface>& surfaceTable()
+{
+    static const std::vector<Surface> table{
+        {"RoundCylinder", WrapSurface::EllipticCylinder, 1.0}, {"SteepCone", WrapSurface::Cone, 0.4},
+        {"FlatCone", WrapSurface::Cone, 2.5},          {"SphereZone", WrapSurface::SphereZone, 1.0},
+        {"TorusOutside", WrapSurface::TorusOuter, 1.0},  {"TorusInside", WrapSurface::TorusInner, 1.0},
+        {"EllipseOf2To1", WrapSurface::EllipticCylinder, 0.5}, {"EllipseOf1To3", WrapSurface::EllipticCylinder, 3.0},
+    };
+    return table;
+}
+
+const std::vector<double> kTurns{0.94, 1.0, 1.06, 1.2, 1.5, 1.9, 1.99};
+
+// The face at every placement, drawn plainly and the other way.
+Figures expectWraps(const Surface& surface, const Splits& splits, double turn)
+{
+    Figures f;
+    for (const int k : {0, 1, 4, 5})
+        for (const HuntDrawing drawing : {HuntDrawing{}, HuntDrawing{.other_way = true}}) {
+            const WrapFace face{surface.surface, turn, splits.low_rim, splits.high_rim, splits.ends, surface.shape};
+            const HuntNetwork n = tolvane::test_support::wrapFace(face, placement(k));
+            const Made m = make(n, drawing);
+            f.add(m);
+            expectTheSurface(n, m);
+        }
+    f.print();
+    return f;
+}
+
+using WrapCase = std::tuple<int, int, int>;  // surface, splits, turn
+
+class MultiPatchHunt13 : public tolvane_test::RegistryTest, public testing::WithParamInterface<WrapCase> {};
+
+TEST_P(MultiPatchHunt13, FacesRoundTheSurfaceLieOnIt)
+{
+    const auto [surface, splits, turn] = GetParam();
+    expectWraps(surfaceTable()[surface], splitTable()[splits], kTurns[turn]);
+}
+
+std::string caseName(const testing::TestParamInfo<WrapCase>& info)
+{
+    const auto [surface, splits, turn] = info.param;
+    std::string name = std::string(surfaceTable()[surface].name) + "_" + splitTable()[splits].name + "_";
+    for (const char c : std::to_string(kTurns[turn]).substr(0, 4)) name += c == '.' ? 'p' : c;
+    return name;
+}
+
+// The cases that hold: on the round cylinder every face of up to nine sides (within 1.1e-5 of the
+// size and 1.8e-4 rad of its normal at 1.99 half turns, its rims uneven and an end split), and of
+// eleven up to 1.2 half turns; the even faces round the ellipse of 1 : 3 (5.4e-5, 1.8e-3 rad), round the ellipse of 2 : 1 from
+// half a turn up (5.9e-4, 5.1e-3 rad), and round the flat cone within 0.06 of half a turn
+// (4.2e-4, 9.1e-3 rad).
+bool holds(const WrapCase& c)
+{
+    const auto [surface, splits, turn] = c;
+    const std::string name = surfaceTable()[surface].name, split = splitTable()[splits].name;
+    const bool even = split == "EvenRims";
+    if (name == "RoundCylinder") return split != "SeventeenSides" && (split != "ElevenSides" || kTurns[turn] <= 1.2);
+    if (name == "EllipseOf1To3") return even;
+    if (name == "EllipseOf2To1") return even && kTurns[turn] >= 1.0;
+    if (name == "FlatCone") return even && kTurns[turn] <= 1.06;
+    return false;
+}
+
+std::vector<WrapCase> cases(bool holding)
+{
+    std::vector<WrapCase> chosen;
+    for (int surface = 0; surface < static_cast<int>(surfaceTable().size()); ++surface)
+        for (int splits = 0; splits < static_cast<int>(splitTable().size()); ++splits)
+            for (int turn = 0; turn < static_cast<int>(kTurns.size()); ++turn)
+                if (holds({surface, splits, turn}) == holding) chosen.emplace_back(surface, splits, turn);
+    return chosen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Holding, MultiPatchHunt13, testing::ValuesIn(cases(true)), caseName);
+
+// The rest are made wrong or refused, at every placement and either drawing unless said:
+// - Off the surface and its normal, with no seam to blame, on either side of the switch to the
+//   face's development (so not the development alone; on a cone, whose development is an
+//   annulus' sector with rims of differing length, a domain of straight sides and square corners
+//   cannot close, which may add to it above the switch; the cause is not traced further):
+//   Steep cone (ρ = 0.4 z, z in [1, 2]): 1.4e-2 of the size and 0.12 rad off with even rims at
+//   0.94 to 1.2 half turns, 3.4e-2 and 0.44 rad with uneven rims, 8.4e-2 and 1.03 rad at eleven
+//   sides; flat cone (ρ = 2.5 z) past 1.2 half turns 1.3e-3 and 4.4e-2 rad (even rims), uneven
+//   rims 6.4e-3 and 0.92 rad at 1.2. Sphere zone (latitudes −0.5 to 0.9 rad) 1.6e-3 and 9.2e-3 rad
+//   at half a turn, 7.9e-3 and 0.15 rad with uneven rims; torus inside 5.6e-3 and 8.6e-2 rad
+//   (even), 1.5e-1 and 1.57 rad with 11 cells turned over at 1.99 half turns (uneven); ellipse
+//   2 : 1 even at 0.94 half turns 5.8e-3 and 4.7e-2 rad (made on the old domain, below the
+//   switch; from half a turn on, on the development, 5.9e-4), uneven rims 5.9e-3 and 0.10 rad;
+//   ellipse 1 : 3 uneven rims 4.2e-3 and 0.16 rad, with seams whose normals part by 2.7e-2 rad.
+// - Torus outside (φ in [−1, 1], R = 2, r = 0.7) at 1.5 half turns: made 0.17 of the size off
+//   the torus, its normal 1.50 rad off and 0.29 of the size beyond the boundary, and reported as
+//   success; at every other turn refused ("no face the node normals trace has curves …" below a
+//   half turn and up to 1.2, "a ribbon's normal runs along its curve" at 1.9 and 1.99).
+// - Sphere zone past 1.06 half turns refused: "no face the node normals trace …" (1.2, 1.5) and
+//   "the patches … meet with normal curvatures … apart along a cut" (1.9, 1.99, 30 to 50 s a
+//   case).
+// - The round cylinder with eleven sides (rims of three and four uneven arcs, an end split) from
+//   1.5 half turns: the engine cuts the face and its patches' normals part by 3.2e-3 rad a step in
+//   from the cut (at scale 20.5 and at 1e-4), though within 5.5e-4 of the size of the cylinder.
+// - Seventeen sides (rims of five and six arcs, both ends split twice) on every surface: refused
+//   as "Face 0 has 17 sides; a patch takes 3 to 11", though all but four of its corners are nodes
+//   where the boundary runs straight on and the surface itself, G1, passes through every curve.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Failing, MultiPatchHunt13, testing::ValuesIn(cases(false)), caseName);
+
+} // namespace
