@@ -875,14 +875,11 @@ double endLegRounding(const orn::geometry::Curve& curve, bool at_start, double p
     return leg > 0.0 ? kLegRoundingReach * std::numeric_limits<double>::epsilon() * place / (leg * leg) : 0.0;
 }
 
-// Where more than three curve ends leave a node along at least three lines, their bending across
-// the node's normal over-determines the one second form a C² surface has there: how far the form
-// fitted by least squares misses each end (a curvature). Empty where the ends measure the form at
-// most once in each part.
-std::optional<Eigen::VectorXd> formMisses(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n)
+// The rows of Euler's formula for the ends' directions at the node and their bending across its
+// normal, the form's samples.
+std::pair<Eigen::MatrixXd, Eigen::VectorXd> formSamples(const std::vector<CurveEndGeometry>& ends,
+                                                        const Eigen::Vector3d& n)
 {
-    if (ends.size() <= 3)
-        return std::nullopt;
     const Eigen::Vector3d reference = (ends.front().direction - ends.front().direction.dot(n) * n).normalized();
     const Eigen::Vector3d second = n.cross(reference);
     const auto count = static_cast<Eigen::Index>(ends.size());
@@ -893,12 +890,68 @@ std::optional<Eigen::VectorXd> formMisses(const std::vector<CurveEndGeometry>& e
         rows.row(k) = eulerRow(angleIn(end.direction, reference, second));
         samples(k) = end.curvature_vector.dot(n);
     }
+    return {rows, samples};
+}
+
+// Where more than three curve ends leave a node along at least three lines, their bending across
+// the node's normal over-determines the one second form a C² surface has there: how far the form
+// fitted by least squares misses each end (a curvature). Empty where the ends measure the form at
+// most once in each part.
+std::optional<Eigen::VectorXd> formMisses(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n)
+{
+    if (ends.size() <= 3)
+        return std::nullopt;
+    const auto [rows, samples] = formSamples(ends, n);
     Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> fit(rows.rows(), rows.cols());
     fit.setThreshold(kLeastLineSpread);
     fit.compute(rows);
     if (fit.rank() < 3)
         return std::nullopt;
     return Eigen::VectorXd(samples - rows * fit.solve(samples));
+}
+
+// The most that the form the other ends at a node fix may carry of their errors into its value
+// along one end (the sum of its weights on their samples), for it to judge that end: fixed by
+// ends along three lines well apart, the fans' ends carried 1.1 to 3.2 times; leaning on two ends
+// 0.05 rad apart, whose difference the form then reads as a twist, 7 to 170 times, and a jump of
+// 5e-3 there read as a miss of 0.12 elsewhere.
+constexpr double kMostCarried = 4.0;
+
+// How far each end misses the form its node's other ends fix, where they fix it well (along at
+// least three lines, carrying at most kMostCarried of their errors), and how much of their error
+// the prediction carries.
+struct LeftOutMiss {
+    double miss = 0.0;
+    double carried = 0.0;
+};
+
+std::vector<std::optional<LeftOutMiss>> leftOutMisses(const std::vector<CurveEndGeometry>& ends,
+                                                      const Eigen::Vector3d& n)
+{
+    std::vector<std::optional<LeftOutMiss>> misses(ends.size());
+    if (ends.size() <= 3)
+        return misses;
+    const auto [rows, samples] = formSamples(ends, n);
+    const auto count = static_cast<Eigen::Index>(ends.size());
+    for (Eigen::Index k = 0; k < count; ++k) {
+        Eigen::MatrixXd others(count - 1, 3);
+        Eigen::VectorXd their(count - 1);
+        for (Eigen::Index j = 0, row = 0; j < count; ++j)
+            if (j != k) {
+                others.row(row) = rows.row(j);
+                their(row++) = samples(j);
+            }
+        Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> fit(others.rows(), others.cols());
+        fit.setThreshold(kLeastLineSpread);
+        fit.compute(others);
+        if (fit.rank() < 3)
+            continue;
+        const Eigen::RowVectorXd weights = rows.row(k) * fit.pseudoInverse();
+        const double carried = weights.cwiseAbs().sum();
+        if (carried <= kMostCarried)
+            misses[static_cast<std::size_t>(k)] = LeftOutMiss{samples(k) - weights.dot(their), carried};
+    }
+    return misses;
 }
 
 } // namespace
@@ -976,6 +1029,7 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         std::optional<int> along_with; // the curve leaving beside it, or none for the form's miss
         bool running_on = false;
         double apart = 0.0; // the angle between the two, where they count as two lines
+        bool left_out = false; // the form's miss: by the one the other curves fix, else by their fit
     };
     std::optional<Jump> worst;
     const auto judge = [&](double figure, double allowed, const Jump& jump) {
@@ -1031,15 +1085,28 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
                           open, aslant);
                 }
             }
+        const auto slack_of = [&](const CurveEndGeometry& end) {
+            return end.curvature_rounding + end.curvature_vector.norm() * tilt;
+        };
+        double slack = 0.0;
+        for (const CurveEndGeometry& end : geometry)
+            slack = std::max(slack, slack_of(end));
         if (misses) {
-            double slack = 0.0;
-            for (const CurveEndGeometry& end : geometry)
-                slack = std::max(slack, end.curvature_rounding + end.curvature_vector.norm() * tilt);
             Eigen::Index missed = 0;
             const double figure = misses->cwiseAbs().maxCoeff(&missed) * size;
             judge(figure, relative_tolerance + size * slack,
                   Jump{0.0, 0.0, id, ends[static_cast<std::size_t>(missed)].first, std::nullopt, false});
         }
+        // The least-squares form shares one end's jump with the rest, missing it by a part of the
+        // jump only (0.6 of it for a spoke 0.11 to 0.2 rad beside another's line, whose jumps to
+        // 0.035 would pass): where the other ends fix the form, the end is held to it, allowed its own
+        // error and the others' as far as the prediction carries it.
+        const std::vector<std::optional<LeftOutMiss>> left_out = leftOutMisses(geometry, n);
+        for (std::size_t k = 0; k < ends.size(); ++k)
+            if (left_out[k])
+                judge(std::abs(left_out[k]->miss) * size,
+                      relative_tolerance + size * (slack_of(geometry[k]) + left_out[k]->carried * slack),
+                      Jump{0.0, 0.0, id, ends[k].first, std::nullopt, false, 0.0, true});
     }
     if (!worst)
         return;
@@ -1048,7 +1115,8 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
     text << "No G2 surface passes node " << worst->node << ": ";
     if (!worst->along_with) {
         text << "the normal curvatures of its curves fit no one second form, curve " << worst->curve
-             << " missing the nearest by " << worst->figure;
+             << (worst->left_out ? " missing the one its other curves fix by " : " missing the nearest by ")
+             << worst->figure;
     } else {
         text << "the normal curvature along curves " << worst->curve << " and " << *worst->along_with << ", which ";
         if (worst->apart == 0.0)

@@ -5,8 +5,9 @@
 // along, at sizes 1e-4 to 1e5 and up to 1e5 sizes out, drawn plainly, unevenly or the other way,
 // are made with closed seams; the same with that spoke bending across the surface by up to 0.05
 // over the size more have no G2 surface (the other ends, along three lines or more, fix the form)
-// and are refused naming the node above the seams' tolerance, made below it. Fans with a very
-// short spoke, and jumps 0.11 to 0.2 rad off, do not hold yet.
+// and are refused naming the node above the seams' tolerance, made below it, whether the spoke is
+// within 0.1 rad of the line or 0.11 to 0.2 rad off it. Fans with a very short spoke do not hold
+// yet.
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
@@ -152,15 +153,9 @@ TEST_P(MultiPatchHunt14, AnAslantSpokeJumpingIsRefusedAboveTheSeamsTolerance)
 }
 
 // The same 0.11 to 0.2 rad off: nothing about the surface changes at 0.1 rad (the other ends fix
-// the form all the same), but 5 of 32 draws jumping by more than 0.025 are made: 0.0396 at 0.121
-// rad (torus, draw 3), 0.0363 at 0.158 (cone, draw 2), 0.0277 at 0.111, 0.0267 at 0.128 (torus,
-// draws 6 and 7), 0.0259 at 0.148 (helicoid, draw 7), and more at 0.0225 to 0.0249; those refused
-// (0.0355 to 0.0485) are refused by the form's largest miss, 0.021 to 0.037, about 0.6 of the jump.
-// Cause: beyond a sine of 0.1 (kBesideLineSpread) the pair is not judged by its misses'
-// difference, and the least-squares form shares the jump between the jumping end and the rest,
-// missing it by about 0.6 of the jump, which is held to the whole seams' tolerance: jumps up to
-// about 0.02 / 0.6 pass, where 0.02 is refused 0.095 rad off.
-TEST_P(MultiPatchHunt14, DISABLED_AnAslantSpokeJumpingFurtherOffIsRefusedAboveTheSeamsTolerance)
+// the form all the same), so neither does the verdict, though the least-squares form shares the
+// jump with the rest and misses the spoke by about 0.6 of it only (jumps to 0.04 would pass).
+TEST_P(MultiPatchHunt14, AnAslantSpokeJumpingFurtherOffIsRefusedAboveTheSeamsTolerance)
 {
     drawEach(GetParam(), Hunt14Fan::JumpFurther, expectJudgedByTheJump);
 }
