@@ -24,10 +24,21 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${line_
   -DQUORLIN_BUILD_APP=OFF -DQUORLIN_BUILD_BENCH=OFF >/dev/null
 cmake --build build/sanitize -j "$jobs"
 
-# The kernel tests end in a few long tests on a few cores: the fuzzers and the application build
-# take the rest of the machine meanwhile, and the tests' report follows them.
+# After the sanitized build the machine is shared out: a third of the cores build the application
+# and then run its tests, the rest run the kernel's tests. Both halves take about as long, so the
+# run ends when the longer of them does. A kernel test process peaks near 0.6 GB and an application
+# compiler near 1 GB, which caps the kernel's share where memory is short.
+app_jobs=$(( $(nproc) / 3 ))
+[ "$app_jobs" -ge 1 ] || app_jobs=1
+kernel_jobs=$(( $(nproc) - app_jobs ))
+memory_kernel_jobs=$(awk -v app="$app_jobs" '/MemTotal/ { print int(($2 - app * 1048576) / 629146) }' /proc/meminfo)
+if [ "$memory_kernel_jobs" -lt "$kernel_jobs" ]; then
+  kernel_jobs=$memory_kernel_jobs
+fi
+[ "$kernel_jobs" -ge 1 ] || kernel_jobs=1
+
 kernel_log=build/sanitize/kernel-tests.log
-ctest --test-dir build/sanitize -L kernel --output-on-failure -j "$jobs" --no-tests=error >"$kernel_log" 2>&1 &
+ctest --test-dir build/sanitize -L kernel --output-on-failure -j "$kernel_jobs" --no-tests=error >"$kernel_log" 2>&1 &
 kernel_tests=$!
 trap 'kill "$kernel_tests" 2>/dev/null || true' EXIT
 
@@ -49,7 +60,12 @@ done
 
 echo "== application build"
 bash scripts/configure-release.sh
-cmake --build build/release -j "$jobs"
+cmake --build build/release -j "$app_jobs"
+
+echo "== application tests"
+app_status=0
+xvfb-run -a -s "-screen 0 1600x1000x24" \
+  ctest --test-dir build/release -L app --output-on-failure -j "$app_jobs" --no-tests=error || app_status=$?
 
 echo "== kernel tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 kernel_status=0
@@ -60,7 +76,7 @@ if [ "$kernel_status" -ne 0 ]; then
   echo "kernel tests failed"
   exit "$kernel_status"
 fi
-
-echo "== application tests"
-xvfb-run -a -s "-screen 0 1600x1000x24" \
-  ctest --test-dir build/release -L app --output-on-failure -j "$jobs" --no-tests=error
+if [ "$app_status" -ne 0 ]; then
+  echo "application tests failed"
+  exit "$app_status"
+fi
