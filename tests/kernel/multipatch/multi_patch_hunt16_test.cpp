@@ -128,15 +128,20 @@ void expectMade(const Draw& d)
     EXPECT_LE(d.measure.own_seam_angle, 1e-4) << "a seam's normals part";
 }
 
+// Refused, naming the node no G2 surface passes; `though` says why making it is wrong.
+void expectRefusedNamingTheNode(const Draw& d, const std::string& though)
+{
+    EXPECT_NE(d.made.code, 0) << "made, though " << though;
+    EXPECT_NE(d.made.reason.find("No G2 surface passes node"), std::string::npos) << d.made.reason;
+}
+
 // Where no one second form misses every end by less than 0.02 over the size, the seams'
 // tolerance, the fan is refused naming the node; where the surface drawn on misses the bending
 // spoke by less than 0.008 (and the rest not at all), it is made.
 void expectJudgedByTheLeastMiss(const Draw& d)
 {
-    if (leastMiss(d.net) > 0.02) {
-        EXPECT_NE(d.made.code, 0) << "made, though no form misses the ends by less than " << leastMiss(d.net);
-        EXPECT_NE(d.made.reason.find("No G2 surface passes node"), std::string::npos) << d.made.reason;
-    }
+    if (leastMiss(d.net) > 0.02)
+        expectRefusedNamingTheNode(d, "no form misses the ends by less than " + std::to_string(leastMiss(d.net)));
     if (d.net.jump < 0.008)
         expectMade(d);
 }
@@ -145,10 +150,8 @@ void expectJudgedByTheLeastMiss(const Draw& d)
 // refused naming the node.
 void expectRefusedAboveTheTolerance(const Draw& d)
 {
-    if (d.net.jump > 0.025) {
-        EXPECT_NE(d.made.code, 0) << "made, though its normal curvature jumps by " << d.net.jump;
-        EXPECT_NE(d.made.reason.find("No G2 surface passes node"), std::string::npos) << d.made.reason;
-    }
+    if (d.net.jump > 0.025)
+        expectRefusedNamingTheNode(d, "its normal curvature jumps by " + std::to_string(d.net.jump));
 }
 
 // Below 0.016, four fifths of the seams' tolerance, made.
