@@ -265,7 +265,9 @@ TEST_P(MultiPatchHunt16, DISABLED_ASpokeBendingWithinTheToleranceIsMade)
 // helicoid), 0.92 and 0.53 on the torus (draws 5 and 7, faces of 0.062 and 0.051 rad), 0.65 on
 // the helicoid (draw 10); 8 of 87 along the asymptotic lines, up to 0.114 (cubic draw 8, faces of
 // 0.043 rad); 2 of 90 in pairs along near lines, 0.059 and 0.112. The largest are beside the
-// thinnest or the widest faces; where along the seams they lie is not measured here.
+// thinnest or the widest faces. Where along the seams they lie is not measured here, nor has the
+// measure's jet (differences of 2e-3 of the patch's square domain, whose one side collapses at
+// the node) been checked against the patches' own on faces this thin.
 TEST_P(MultiPatchHunt16, DISABLED_TheFormAcrossAMadeFansSeamsHoldsTheTolerance)
 {
     for (const Hunt16Spread spread : {Hunt16Spread::Clustered, Hunt16Spread::Asymptotic, Hunt16Spread::NearLines})
