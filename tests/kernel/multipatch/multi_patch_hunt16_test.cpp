@@ -265,9 +265,14 @@ TEST_P(MultiPatchHunt16, DISABLED_ASpokeBendingWithinTheToleranceIsMade)
 // helicoid), 0.92 and 0.53 on the torus (draws 5 and 7, faces of 0.062 and 0.051 rad), 0.65 on
 // the helicoid (draw 10); 8 of 87 along the asymptotic lines, up to 0.114 (cubic draw 8, faces of
 // 0.043 rad); 2 of 90 in pairs along near lines, 0.059 and 0.112. The largest are beside the
-// thinnest or the widest faces. Where along the seams they lie is not measured here, nor has the
-// measure's jet (differences of 2e-3 of the patch's square domain, whose one side collapses at
-// the node) been checked against the patches' own on faces this thin.
+// thinnest or the widest faces, and next to the nodes: read by the engine's own seam measure
+// along the curves (MultiPatchSurface::measure_boundary), the helicoid draw 8's seams jump by
+// 1.6e-5 to 4.7e-4 over the size at its 8 samples (from 1/16 to 15/16 of each curve, all the seam
+// check reads), 0.05 to 0.34 at 64 (at 1/128 of a curve from its end) and 0.46 to 1.94 at 512 (at
+// 1/1000 to 3/1000); the torus draw 5's 1.5e-4 at 8 and up to 6.4 at 512, the trough draw 3's
+// 0.71 at 64, where a fan of 8 well-parted spokes on a bowl keeps within 1e-4 at 512. The
+// jump sits within a hundredth of a curve's length of its ends, nearer than the seam check's
+// first sample; why the patches' corners of thin and wide faces part so is not located.
 TEST_P(MultiPatchHunt16, DISABLED_TheFormAcrossAMadeFansSeamsHoldsTheTolerance)
 {
     for (const Hunt16Spread spread : {Hunt16Spread::Clustered, Hunt16Spread::Asymptotic, Hunt16Spread::NearLines})
