@@ -271,13 +271,21 @@ INSTANTIATE_TEST_SUITE_P(Pairs, FillHunt6JustApart,
 // each is made, as near the saddle as without them (1.56e-3); 4.5 up (2.3 across) is refused.
 // Taking a tolerance as a height over the plate's plane, the 1.98 stack was refused ("they climb
 // 2.21e-06 past that slope, more than their tolerances 1e-06 and 1e-06 allow").
-TEST(FillHunt6, StacksWithinTheirTolerancesAcrossASteepSaddleAreMade)
+class FillHunt6SteepSaddle : public testing::TestWithParam<double> {};
+
+TEST_P(FillHunt6SteepSaddle, StacksWithinTheirTolerancesAcrossASteepSaddleAreMade)
 {
-    for (const double aside : {0.0, 1e-6, 2e-5})
-        for (const double up : {1.98, 2.5, 3.5}) {
-            SCOPED_TRACE(testing::Message() << up << " up, " << aside << " aside");
-            expectMadeWithinTolerances(plateWith(Sheet::Saddle, -1.0, 1.0, {{aside, 0.0, up, 1}}), 2e-3);
-        }
+    const double aside = GetParam();
+    for (const double up : {1.98, 2.5, 3.5}) {
+        SCOPED_TRACE(testing::Message() << up << " up");
+        expectMadeWithinTolerances(plateWith(Sheet::Saddle, -1.0, 1.0, {{aside, 0.0, up, 1}}), 2e-3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Aside, FillHunt6SteepSaddle, testing::Values(0.0, 1e-6, 2e-5));
+
+TEST(FillHunt6, StacksPastTheirTolerancesAcrossASteepSaddleAreRefused)
+{
     expectRefusedAsContradicting(plateWith(Sheet::Saddle, -1.0, 1.0, {{0.0, 0.0, 4.5, 1}}));
 }
 
