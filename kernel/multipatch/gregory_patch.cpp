@@ -229,7 +229,8 @@ double turnWithin(const Ribbon& side)
     for (int k = 1; k <= kSteps; ++k) {
         const RibbonFrame current = side.frame(double(k) / kSteps);
         const Eigen::Vector3d normal = (previous.normal + current.normal).normalized();
-        turn += std::atan2(previous.tangent.cross(current.tangent).dot(normal), previous.tangent.dot(current.tangent));
+        turn += std::atan2(previous.tangent.cross(current.tangent).dot(normal),
+                           previous.tangent.dot(current.tangent));
         previous = current;
     }
     return turn;
@@ -277,13 +278,14 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
     for (const Ribbon& r : ribbons)
         wraps = wraps || r.frame(0.0).normal.dot(normal) < 0.0;
     // Developed, each side is laid straight, which a side turning within the surface is not: on
-    // a sphere's zone or round a torus (rims of latitude, 1.3 to 2.0 rad along each), and on a
-    // steep cone (its rims of differing length), the patches of faces so wrapped stood off the
-    // surface by 1.7e-3 to 2.4e-2 of their size, their normals up to 0.29 rad off. A cylinder's
-    // lines and its sections square to them turn by a rounding.
+    // a sphere's zone or round a torus (rims of latitude, turning by 1.3 to 2.0 rad) and on a
+    // steep cone (rims of differing length, turning by 0.8 to 1.2 rad), the patches of faces so
+    // wrapped stood off the surface by 1.7e-3 to 2.4e-2 of their size, their normals up to 0.29
+    // rad off. A cylinder's lines and its sections square to them turn by a rounding (7e-13).
     if (wraps)
         for (int k = 0; k < n; ++k)
-            if (const double turn = turnWithin(ribbons[static_cast<std::size_t>(k)]); !(std::abs(turn) <= kDevelopedSideTurn)) {
+            if (const double turn = turnWithin(ribbons[static_cast<std::size_t>(k)]);
+                !(std::abs(turn) <= kDevelopedSideTurn)) {
                 std::ostringstream text;
                 text.precision(3);
                 text << "wraps round more than a right angle from its mean normal, and its side " << k

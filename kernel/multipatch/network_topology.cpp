@@ -45,6 +45,7 @@ bool turnsAsFace(double turning, double corners, bool alone)
         return corners > 0.0 && turning > -kCornersTell;
     return turning > kLeastFaceTurning;
 }
+
 // A corner within this of a straight angle (radians) runs straight on.
 constexpr double kStraightOn = 1e-3;
 
@@ -362,7 +363,8 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         }
         // A loop of more sides than a patch takes that runs on past other curves is a hole the faces
         // round it leave open (a band with a row of faces left out), not a face to refuse.
-        if (!turnsAsFace(turning, corner_turning, alone) || (runs_on && !tangent_join && corner_turning <= kLeastFaceTurning) ||
+        if (!turnsAsFace(turning, corner_turning, alone) ||
+            (runs_on && !tangent_join && corner_turning <= kLeastFaceTurning) ||
             (runs_on && walk.size() > static_cast<std::size_t>(kMaximumSides)))
             continue;
         face.face_id = static_cast<int>(faces.size());
