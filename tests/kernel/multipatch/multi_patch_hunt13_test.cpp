@@ -300,7 +300,9 @@ INSTANTIATE_TEST_SUITE_P(Wrapped, MultiPatchHunt13Refused,
 //   1.5 half turns 5.0e-3 and 0.13 rad, with seams whose normals part by 1.3e-2 rad.
 // - Torus outside at 1.9 and 1.99 half turns (its eleven sides and uneven rims at 1.99): refused,
 //   "no face the node normals trace has curves …": the face encloses 5.3 rad of curvature each
-//   half turn, and neither way round is its loop read as a face (not traced further).
+//   half turn, and its loop, its corners turning it round by 2π, turns by −5.1 and −5.7 rad read
+//   against normals blended between its nodes' (−3.8 and −4.2 on the torus), below the −3π/2 a
+//   lone loop read by its corners may turn by.
 // - The round cylinder with eleven sides (rims of three and four uneven arcs, an end split) from
 //   1.5 half turns: the engine cuts the face and its patches' normals part by 3.2e-3 rad a step in
 //   from the cut (at scale 20.5 and at 1e-4), though within 5.5e-4 of the size of the cylinder.
