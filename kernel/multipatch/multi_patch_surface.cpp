@@ -461,7 +461,13 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             } catch (const std::runtime_error& error) {
                 throw refusal(owner, "a piece of " + describe(owner) + " cannot be evaluated: " + error.what());
             }
-            gregory_patch::GregoryPatch patch(std::move(sides));
+            std::optional<gregory_patch::GregoryPatch> made;
+            try {
+                made.emplace(std::move(sides));
+            } catch (const std::runtime_error& error) {
+                throw refusal(owner, "the patch of " + describe(owner) + " cannot be made: it " + error.what());
+            }
+            gregory_patch::GregoryPatch& patch = *made;
             const auto fault = patchFault(patch, describe(owner));
             if (!fault) {
                 patches_.push_back(std::move(patch));
