@@ -313,6 +313,9 @@ constexpr double kLeastRulingRoundings = 1024;
 // stood off its saddle by up to 1.8e-2 of its size. Curves that turn further (a helix, a circle
 // round a hole) carry the normal's turn along them (see set_form_turn).
 constexpr double kMostRulingBend = 1e-1;
+// The share of the node form's size (its root sum of squares over an orthonormal basis) up to
+// which the surface's curvature along a curve at its ends leaves it a line of a ruled surface.
+constexpr double kMostRulingFormShare = 0.25;
 // The turn (radians) over a curve's length of the excess of its ends' twists over a swept
 // surface's below which that is the node forms' rounding (a cylinder's).
 constexpr double kLeastTwistExcessTurn = 1e-6;
@@ -838,12 +841,22 @@ void Ribbon::set_crossing_turn()
     // bends slightly (within kMostRulingBend) is such a line, its end normals carried along it.
     // That only where the node forms say the surface twists along the line the way its normals
     // turn: a cut across a face from a point of a side whose form is not known keeps the crossing
-    // directions' even turn.
+    // directions' even turn. And only where the surface hardly bends along the curve, as along a
+    // line it holds: a short curve turns little whatever it runs along, and one 2 % of its
+    // fan's size across a helicoid, bending along it as much as across, read as a line, took the
+    // bend of crossing directions that turned by 64° between its ends' crossing curves as linear,
+    // and its curvature across fell from the node forms' 3.1 at both ends to 0.88 between them.
+    const auto alongALine = [&](double s, const Eigen::Vector3d& normal, double kappa, double twist) {
+        const double along = curve_normal_curvature(s, normal);
+        return std::abs(along) <= kMostRulingFormShare * std::sqrt(along * along + 2 * twist * twist + kappa * kappa);
+    };
     const double turn_sine = normal_start_carried_.cross(normal_end_carried_).dot(tangent_start);
     const double rounded_turn = kLeastRulingRoundings * std::numeric_limits<double>::epsilon() *
                                 point_and_velocity(0.0).first.norm() / length_;
     if (bending_ > kMostRulingBend || !(std::abs(turn_sine) > std::max(kLeastRulingSine, rounded_turn)) ||
-        !(ends_.twist_start * turn_sine > 0.0) || !(ends_.twist_end * turn_sine > 0.0))
+        !(ends_.twist_start * turn_sine > 0.0) || !(ends_.twist_end * turn_sine > 0.0) ||
+        !alongALine(0.0, ends_.normal_start, ends_.kappa_start, ends_.twist_start) ||
+        !alongALine(1.0, ends_.normal_end, ends_.kappa_end, ends_.twist_end))
         return;
     ruling_ = true;
     end_normal_weight_ = std::sqrt(ends_.twist_start / ends_.twist_end);
