@@ -209,14 +209,12 @@ TEST_F(MultiPatchHunt15Faults, DISABLED_WideQuadricFansLieOnTheSheet)
                         fan(nearlySaddle(0.0), 0.0, 0.0, 1.0, 6)});
 }
 
-// A cubic term of 1e-6 (the height moved by under 3e-6 over a fan of radius 1, whose nodes' forms
-// then agree with one quadric to about that) turns the ribbons of the saddle fan 0.0293 rad off
-// the sheet, where without it (or with 1e-8) they lie within 1.27e-4: the patches' normal goes
-// from 0.0161 to 0.0283 rad off. With 1e-4 and 1e-2 the same 0.0293 and 0.0299: the ribbons leave
-// the quadric height fit for the older twist turn once the nodes' forms miss one quadric by about
-// 1e-6, and the turn changes 230-fold at that switch. At radius 0.5 the same fan with 1e-6 stands
-// 0.0079 rad off at placement 0 and 0.0214 at placement 1.
-TEST_F(MultiPatchHunt15Faults, DISABLED_ANearlyQuadricSheetKeepsTheQuadricsRibbons)
+// A cubic term of 1e-8 to 1e-4 (the height moved by under 3e-4 over a fan of radius 1, whose
+// nodes' forms then agree with one quadric to about that) keeps the saddle fan's ribbons as near
+// the sheet as the quadric's own (1.27e-4 rad; 1.32e-4 with 1e-4) and its patches' normal (0.0161
+// rad). Held to the ends' Hessians agreeing to 1e-6, the ribbons left the height fit for the
+// older twist turn from a cubic of 1e-6 on, 0.0293 rad off, 230 times as far.
+TEST_F(MultiPatchHunt15Faults, ANearlyQuadricSheetKeepsTheQuadricsRibbons)
 {
     const HuntNetwork quadric = fan(nearlySaddle(0.0), 0.0, 0.0, 1.0, 6)(placement(0));
     const Made plain = make(quadric, false);
