@@ -144,7 +144,10 @@ struct Case {
 // saddle); the patches inside stand off it by up to 1.1e-3 of the size, their normals by
 // 9e-3 rad on a bowl fan of radius 0.5, 1.2e-3 at 0.25 (and 0.021 on the saddle fan of radius 1).
 // Fans round points whose normal leans 63° and 79° (the round bowl at x = 2 and 5), 72° and 83°
-// (tilted sheets), a fan on a quadric of curvature 2e-6, grids of a trough and of steep sheets.
+// (tilted sheets), a fan on a quadric of curvature 2e-6, grids of a trough and of steep sheets,
+// and grids cut into triangles, whose ribbons lie on the sheet to 1e-7 rad, those from the two
+// corners met by two curves too, while the patches inside stand off it by 0.019 rad on the bowl
+// over [−1, 1]² and 0.010 on the saddle.
 const std::vector<Case>& holding()
 {
     static const std::vector<Case> table{
@@ -163,7 +166,9 @@ const std::vector<Case>& holding()
         {grid(kSteep, -0.5, -0.5, 1.0, 1.0, 2, 2, false), {1e-6, 1e-4, 3e-5}},
         {grid(kSteep, -0.5, -0.5, 1.0, 1.0, 3, 3, true), {2e-7, 2e-5, 1e-5}},
         {grid(kLeaning, -0.5, -0.5, 1.0, 1.0, 2, 2, false), {4e-4, 1.2e-2, 3.2e-3}},
-        {grid(kBowl, -0.5, -0.5, 1.0, 1.0, 3, 3, true), {2.7e-4, 1.3e-2, 1.1e-2}},
+        {grid(kBowl, -0.5, -0.5, 1.0, 1.0, 3, 3, true), {1.5e-4, 4.8e-3, 1e-6}},
+        {grid(kBowl, -1.0, -1.0, 2.0, 2.0, 3, 3, true), {7.6e-4, 2.9e-2, 1e-6}},
+        {grid(kSaddle, -1.0, -1.0, 2.0, 2.0, 3, 3, true), {4.2e-4, 1.6e-2, 1e-6}},
     };
     return table;
 }
@@ -180,7 +185,7 @@ TEST_P(MultiPatchHunt15, QuadricFansAndGridsLieOnTheSheet)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt15,
-                         testing::Combine(testing::Range(0, 16), testing::Values(0, 1, 2), testing::Bool()));
+                         testing::Combine(testing::Range(0, 18), testing::Values(0, 1, 2), testing::Bool()));
 
 class MultiPatchHunt15Faults : public tolvane_test::RegistryTest {};
 
@@ -209,14 +214,12 @@ TEST_F(MultiPatchHunt15Faults, DISABLED_WideQuadricFansLieOnTheSheet)
                         fan(nearlySaddle(0.0), 0.0, 0.0, 1.0, 6)});
 }
 
-// A cubic term of 1e-6 (the height moved by under 3e-6 over a fan of radius 1, whose nodes' forms
-// then agree with one quadric to about that) turns the ribbons of the saddle fan 0.0293 rad off
-// the sheet, where without it (or with 1e-8) they lie within 1.27e-4: the patches' normal goes
-// from 0.0161 to 0.0283 rad off. With 1e-4 and 1e-2 the same 0.0293 and 0.0299: the ribbons leave
-// the quadric height fit for the older twist turn once the nodes' forms miss one quadric by about
-// 1e-6, and the turn changes 230-fold at that switch. At radius 0.5 the same fan with 1e-6 stands
-// 0.0079 rad off at placement 0 and 0.0214 at placement 1.
-TEST_F(MultiPatchHunt15Faults, DISABLED_ANearlyQuadricSheetKeepsTheQuadricsRibbons)
+// A cubic term of 1e-8 to 1e-4 (the height moved by under 3e-4 over a fan of radius 1, whose
+// nodes' forms then agree with one quadric to about that) keeps the saddle fan's ribbons as near
+// the sheet as the quadric's own (1.27e-4 rad; 1.32e-4 with 1e-4) and its patches' normal (0.0161
+// rad). Held to the ends' Hessians agreeing to 1e-6, the ribbons left the height fit for the
+// older twist turn from a cubic of 1e-6 on, 0.0293 rad off, 230 times as far.
+TEST_F(MultiPatchHunt15Faults, ANearlyQuadricSheetKeepsTheQuadricsRibbons)
 {
     const HuntNetwork quadric = fan(nearlySaddle(0.0), 0.0, 0.0, 1.0, 6)(placement(0));
     const Made plain = make(quadric, false);
@@ -233,12 +236,12 @@ TEST_F(MultiPatchHunt15Faults, DISABLED_ANearlyQuadricSheetKeepsTheQuadricsRibbo
 }
 
 // Grids of the bowl and the saddle cut into triangles by their rising diagonals, so that every
-// node but one corner meets three directions, are made while 0.043 (bowl, 3 × 3 over [−1, 1]²)
-// and 0.052 rad (saddle) off the sheet along the patches' sides and 0.053 and 0.050 inside; with
-// a cubic of 1e-3 0.056 and a sheet flat at its middle (z = 0.3 cubic) 0.030. Over 2 × 2 cells
-// of the bowl 0.068 rad off along the sides with 2 cells turned over; one cell halved, 0.136 rad.
-// The side figure takes in the cuts inside each triangle as well as the curves' ribbons; which of
-// them leaves the sheet is not measured here.
+// node but two corners meets three directions, are made while their patches stand off the sheet
+// inside: 0.019 rad (bowl, 3 × 3 over [−1, 1]²) and 0.010 (saddle, and with a cubic of 1e-3),
+// where every ribbon lies on it to 1e-7 rad (with the cubic 8.7e-4); the sheet flat at its middle
+// (z = 0.3 cubic) 0.030 inside and 0.017 along the ribbons, whose nodes' forms miss one quadric.
+// Over 2 × 2 cells of the bowl 0.052 rad with 2 cells turned over; one cell halved, 0.048 rad,
+// its two patches blending exact ribbons into an interior that is not the bowl.
 TEST_F(MultiPatchHunt15Faults, DISABLED_HalvedQuadricGridsLieOnTheSheet)
 {
     expectEachTheSheet({grid(kBowl, -1.0, -1.0, 2.0, 2.0, 3, 3, true), grid(kSaddle, -1.0, -1.0, 2.0, 2.0, 3, 3, true),
@@ -257,7 +260,8 @@ TEST_F(MultiPatchHunt15Faults, DISABLED_LongHalvedCellsOfABowlAreMade)
 }
 
 // Quad grids, whose nodes meet only two directions (so no node measures its whole second form and
-// the ribbons turn by the older twist), are made while far off: the bowl's 3 × 3 over [−1, 1]²
+// the ribbons turn by the older twist: fitting one Hessian to what two such ends measure leaves a
+// single equation to spare, too few to tell a quadric), are made while far off: the bowl's 3 × 3 over [−1, 1]²
 // 0.085 rad (0.071 along the sides), the saddle's 3 × 2 0.071, the saddle with a cubic of 1e-6 to
 // 1e-2 over 2 × 2 cells 0.174 rad and 7.8e-3 of the size off, the steep side of the round bowl
 // (x from 1 to 3) 0.0148, the sheet z = 0.3 cubic, flat at its middle node, 0.093 (its fan of 6
