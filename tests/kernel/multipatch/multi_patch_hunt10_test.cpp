@@ -295,6 +295,20 @@ TEST_F(MultiPatchHunt10, DISABLED_CapsOfNearlyHalfTurnsLieOnTheSphere)
 // property sweep's 2e-3; stepping from the corner's bisector (acute corners too) brought it to
 // 0.031 and broke ten other tests. The 0.054 left lies beside an acute corner of 32°, where the
 // neighbour's strip (d' = 0.023) runs past its curve only by the corner's reach along (s = −0.011).
+// The strips themselves are not all the cone's. Sampled a third of the face's widest side either
+// way across and along their whole curves, those of the rulings keep to it (3e-8 of the size, their
+// normals, leant square to the line from the apex, within 1e-6 rad), but those of the rims stand
+// 0.035 to 0.37 of the size off it (closed draw 1), their normals 0.47 to 1.4 rad off: a rim's
+// crossing lines meet at the apex and so its sections keep the circles of the curvature across,
+// while on an elliptic cone they leave the rim aslant. Lifting the blend along those strips'
+// normals made closed draw 1 worse (9.5e-3 off, 0.48 rad) while the open bands came nearer (1.6e-4,
+// 4.7e-3 rad); sweeping the rims' sections along the lines to the apex (where the node forms
+// neither bend the cone along them nor twist it otherwise) brought the open bands to 1.5e-5 and
+// 8.1e-4 rad and closed draw 1 to 1.3e-3 and 0.14 rad, but left a slender open band 0.46 rad off
+// (0.41 along the patches' sides) and refused the narrow cone band of MultiPatchHunt5 along a cut
+// (form 4.07 apart at 0.0625 of it): in that slender band (open draw 1) the strips of some sides
+// pass through their curves (1e-13 of the size) with normals 0.40 rad off the cone's there, not
+// yet located.
 TEST_F(MultiPatchHunt10, DISABLED_SlenderAndClosedEllipticConeBandsLieOnTheCone)
 {
     expectEveryDrawTheSurface(Hunt10Shape::SlenderEllipticConeBand, 8);
