@@ -148,7 +148,8 @@ double slopeFor(double half_turns, double turn) { return std::tan(turn / 2) / st
 
 Loop cylinderFace(const char* name, double half_turns, double turn)
 {
-    return {name, [=](const HuntPlacement& p) { return tiltedCylinderFace(half_turns, slopeFor(half_turns, turn), p); }};
+    const double slope = slopeFor(half_turns, turn);
+    return {name, [=](const HuntPlacement& p) { return tiltedCylinderFace(half_turns, slope, p); }};
 }
 
 Loop star(const char* name, int tips, double inner)
@@ -176,8 +177,8 @@ Loop saddle(const char* name, double a, double b)
 // teeth, every patch on the plane to 1e-13 of the size and covering the star's area; great-circle
 // caps round either pole of up to a fifth of the sphere's area (the loop read the same either way,
 // the small cap taken, never the other), the patch within 3.2e-4 of the size and 6.1e-3 rad of the
-// sphere; rectangles of the saddle's rulings up to 1 × 1 (enclosing 1.5 rad of negative curvature,
-// its corners turning by 2π + 1.5), within 2.4e-5 and 4.7e-4 rad; faces round the cylinder with a
+// sphere; rectangles of the saddle's rulings up to 1 × 1 (enclosing 2.1 rad of negative curvature,
+// its corners turning by 2π + 2.1), within 2.4e-5 and 4.7e-4 rad; faces round the cylinder with a
 // rim tilted a little, below the developed domain (0.94 half turns, rim turning 1.1e-3 rad) and on
 // it (1.06 half turns up to 3e-3 rad, 1.5 half turns at 5e-4 rad), within 2.0e-4 of the size and
 // 1.9e-3 rad, their area within 1.2 %.
@@ -212,20 +213,20 @@ const std::vector<Loop>& holdingTable()
 //   6.4e-2 rad off its normal (0.4π), and 8.1e-4 off and 1.6e-2 rad with the patches covering 1.633
 //   for a cap of 1.349, 21 % over, with no cell turned over (0.25π, six corners): the patches'
 //   grids overlap or bulge where the fold measure (triangles turned past 120°) does not see.
-// - The saddle rectangle 2 × 2 (enclosing 2.9 rad of negative curvature): made, 4.8e-2 of the size
-//   off z = x y and 1.16 rad off its normal, drawn plainly at scales 0.06 and 2.1 (2.2e-2 and
-//   0.59 rad drawn the other way, and at 1e5 and 1e-4); a wrong surface reported as made.
-// - The saddle rectangle 3 × 0.5: refused, "no face the node normals trace has curves …", though
-//   its corners turn it by more than 2π like the 1 × 1 one's.
+// - The saddle rectangle 2 × 2 (enclosing 3.7 rad of negative curvature): made, 4.8e-2 of the size
+//   off z = x y and 1.16 rad off its normal at scale 0.06 either way and at 2.1 drawn plainly,
+//   2.2e-2 and 0.59 rad otherwise (at 1e5 and 1e-4 too); a wrong surface reported as made.
+// - The saddle rectangle 3 × 0.5 (enclosing 1.75 rad, less than the 1 × 1 one that is made):
+//   refused, "no face the node normals trace has curves …", at every placement.
 // - The cylinder's face below the developed domain (0.94 half turns) with its rim tilted to turn
 //   0.1 rad: made 4.0e-3 of the size off the cylinder and 4.4e-2 rad off its normal.
 // - On the developed domain the turn the refusal names is not the side's turn within the cylinder
 //   (its tangent's in the unrolled plane, atan(slope sin u) from the rim's end to its middle): at
 //   1.06 half turns a side turning 0.050 rad is named as turning 0.00795, and at 1.5 half turns
 //   sides turning 5.5e-4 and 0.050 rad as 1.33e-3 and 0.12. So at 1.5 half turns a face whose rim
-//   turns within the cylinder by less than the 1e-3 allowed is refused, while at 1.06 a rim turning
-//   1.5e-3 is made (soundly, 2.0e-4 of the size off). Every one of these faces lies on the
-//   cylinder, which a rim's section of a tilted plane does not stop.
+//   halves turn within the cylinder by less than the 1e-3 allowed is refused, while at 1.06 one
+//   whose halves turn by 1.5e-3 is made (soundly, 2.0e-4 of the size off). Every one of these faces
+//   lies on the cylinder, which a rim cut by a tilted plane does not change.
 const std::vector<Loop>& failingTable()
 {
     static const std::vector<Loop> table{
