@@ -1,0 +1,274 @@
+// G2 multi-patch surfaces over lone loops (one boundary no other curve leaves), whose corners and
+// enclosed curvature decide which side of the loop is the face: star and comb outlines on a flat
+// sheet, great-circle polygons round a sphere's pole from a small cap to most of the sphere, and
+// rectangles of a saddle's rulings; and faces round a cylinder whose lower rim, a tilted plane's
+// section, turns within the cylinder by 5e-4 to 0.1 rad, either side of the half turn where the
+// face's domain is developed. At sizes 1e-4 to 1e5, far out, drawn either way; each judged by its
+// closed form over every cell and by its area against the face's own (so a patch capping the side
+// nobody drew shows).
+
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "multipatch/network_fixtures.h"
+#include "support/hard_hunt17.h"
+#include "support/hunt_patch_measure.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <numbers>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::HuntDrawing;
+using tolvane::test_support::HuntMeasure;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::HuntPlacement;
+
+constexpr int kGrid = 16;
+// A face's area from a grid of 16 × 16 cells is up to 10 % over on a skewed patch round a cylinder
+// (each triangle's normal leaving the surface's); at 64 within 0.5 %.
+constexpr std::size_t kAreaGrid = 64;
+constexpr double kPi = std::numbers::pi;
+
+struct Made {
+    tolvane_test::Made made;
+    HuntMeasure measure;
+    double area = 0.0;  // of the made patches, in the network's units
+};
+
+// The area of every patch's grid of triangles.
+double madeArea(const HuntMeasure& x, std::size_t grid)
+{
+    const std::size_t side = grid + 1, each = side * side;
+    double area = 0.0;
+    for (std::size_t patch = 0; patch + each <= x.points.size(); patch += each) {
+        const auto at = [&](std::size_t i, std::size_t j) { return x.points[patch + i * side + j]; };
+        for (std::size_t i = 0; i < grid; ++i)
+            for (std::size_t j = 0; j < grid; ++j)
+                area += 0.5 * ((at(i + 1, j) - at(i, j)).cross(at(i + 1, j + 1) - at(i, j)).norm() +
+                               (at(i + 1, j + 1) - at(i, j)).cross(at(i, j + 1) - at(i, j)).norm());
+    }
+    return area;
+}
+
+Made make(const HuntNetwork& network, const HuntDrawing& drawing)
+{
+    HardInputRandom random(117999);
+    Made m;
+    m.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
+    if (m.made.code == 0) {
+        m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, kGrid, true);
+        m.area = madeArea(tolvane::test_support::measureHuntSurface(network, m.made.surface, kAreaGrid, false),
+                          kAreaGrid);
+        EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
+    }
+    return m;
+}
+
+// Placement k: seed 117000 + k, within a thousand sizes of the origin; then one at 1e5 and one at
+// 1e-4, each far out.
+HuntPlacement placement(int k)
+{
+    HardInputRandom random(117000 + static_cast<std::uint64_t>(k));
+    HuntPlacement placed = tolvane::test_support::huntPlacement(random, 1e3);
+    if (k == 4 || k == 5) {
+        placed.scale = k == 4 ? 1e5 : 1e-4;
+        placed.origin = placed.turn * Eigen::Vector3d(300, -200, 700) * placed.scale;
+    }
+    return placed;
+}
+
+double rounding(const HuntNetwork& network)
+{
+    return 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+}
+
+struct Loop {
+    const char* name;
+    std::function<HuntNetwork(const HuntPlacement&)> network;
+    bool either_cap = false;  // a lone loop on the sphere bounds two caps: either is the face
+};
+
+// Made, within 1e-3 of the size and 1e-2 rad of the surface's normal, no cell turned over nor
+// beyond the boundary by 1e-3, seams closed to 1e-7 of the size with normals within 1e-4 rad a step
+// in, and covering the face's own area to 2 % (on the sphere, one of the two caps').
+void expectTheFace(const Loop& loop, const HuntNetwork& network, const Made& m)
+{
+    SCOPED_TRACE(network.name);
+    ASSERT_EQ(m.made.code, 0) << m.made.reason;
+    const HuntMeasure& x = m.measure;
+    const double rounded = rounding(network);
+    EXPECT_EQ(x.faces, network.faces);
+    EXPECT_LE(x.off, 1e-3 * x.size + rounded) << "a patch leaves the surface";
+    EXPECT_LE(x.normal_angle, 1e-2) << "a patch's normal leaves the surface's";
+    EXPECT_EQ(x.folded + x.folded_small, 0) << "cells turned over";
+    EXPECT_LE(x.beyond, 1e-3 * x.size + rounded) << "a patch spills beyond the boundary";
+    EXPECT_LE(x.seam_gap, 1e-7 * x.size + rounded) << "a seam is open";
+    EXPECT_LE(x.seam_angle, 1e-4) << "the normals part a step in from a seam";
+    const double other = 4 * kPi - network.area;
+    const double nearest =
+        loop.either_cap && std::abs(m.area - other) < std::abs(m.area - network.area) ? other : network.area;
+    EXPECT_NEAR(m.area, nearest, 2e-2 * nearest) << "the patches cover another area than the face's";
+}
+
+// The loop at placement k, drawn plainly and the other way.
+void expectTheFaceEitherWay(const Loop& loop, int k)
+{
+    for (const HuntDrawing drawing : {HuntDrawing{}, HuntDrawing{.other_way = true}}) {
+        const HuntNetwork n = loop.network(placement(k));
+        const Made m = make(n, drawing);
+        if (m.made.code == 0)
+            std::printf("%s: area %g of %g, off %g of the size, normal %g rad off\n", n.name.c_str(), m.area, n.area,
+                        m.measure.off / m.measure.size, m.measure.normal_angle);
+        expectTheFace(loop, n, m);
+    }
+}
+
+using tolvane::test_support::flatComb;
+using tolvane::test_support::flatStar;
+using tolvane::test_support::saddleRectangle;
+using tolvane::test_support::sphereCap;
+using tolvane::test_support::tiltedCylinderFace;
+
+// The slope of the cylinder's lower rim that turns it within the cylinder by `turn` rad over
+// `half_turns`.
+double slopeFor(double half_turns, double turn) { return std::tan(turn / 2) / std::sin(kPi / 2 * half_turns); }
+
+Loop cylinderFace(const char* name, double half_turns, double turn)
+{
+    const double slope = slopeFor(half_turns, turn);
+    return {name, [=](const HuntPlacement& p) { return tiltedCylinderFace(half_turns, slope, p); }};
+}
+
+Loop star(const char* name, int tips, double inner)
+{
+    return {name, [=](const HuntPlacement& p) { return flatStar(tips, inner, p); }};
+}
+
+Loop comb(const char* name, int teeth, double depth)
+{
+    return {name, [=](const HuntPlacement& p) { return flatComb(teeth, depth, p); }};
+}
+
+Loop cap(const char* name, int corners, double polar)
+{
+    return {name, [=](const HuntPlacement& p) { return sphereCap(corners, polar, p); }, true};
+}
+
+Loop saddle(const char* name, double a, double b)
+{
+    return {name, [=](const HuntPlacement& p) { return saddleRectangle(a, b, p); }};
+}
+
+// The cases that hold, at every placement and either drawing: stars of five tips (their corners
+// turning by 2π with five reflex ones; inner corners at 0.4 and 0.15 of the tips), a comb of two
+// teeth, every patch on the plane to 1e-13 of the size and covering the star's area; great-circle
+// caps round either pole of up to a fifth of the sphere's area (the loop read the same either way,
+// the small cap taken, never the other), the patch within 3.2e-4 of the size and 6.1e-3 rad of the
+// sphere; rectangles of the saddle's rulings up to 1 × 1 (enclosing 2.1 rad of negative curvature,
+// its corners turning by 2π + 2.1), within 2.4e-5 and 4.7e-4 rad; faces round the cylinder with a
+// rim tilted a little, below the developed domain (0.94 half turns, rim turning 1.1e-3 rad) and on
+// it (1.06 half turns up to 3e-3 rad, 1.5 half turns at 5e-4 rad), within 2.0e-4 of the size and
+// 1.9e-3 rad, their area within 1.2 %.
+const std::vector<Loop>& holdingTable()
+{
+    static const std::vector<Loop> table{
+        star("FiveTipStar", 5, 0.4),
+        star("SharpFiveTipStar", 5, 0.15),
+        comb("TwoTeethComb", 2, 0.8),
+        cap("SmallCapRoundTheNorthPole", 6, 0.15 * kPi),
+        cap("SmallCapRoundTheSouthPole", 5, 0.85 * kPi),
+        cap("MostOfTheSphere", 8, 0.9 * kPi),
+        saddle("ShallowSaddle", 0.3, 0.3),
+        saddle("Saddle", 1, 1),
+        cylinderFace("CylinderBelowSquareRimTurning5em4", 0.94, 5e-4),
+        cylinderFace("CylinderBelowSquareRimTurning1p1em3", 0.94, 1.1e-3),
+        cylinderFace("CylinderPastSquareRimTurning5em4", 1.06, 5e-4),
+        cylinderFace("CylinderPastSquareRimTurning9em4", 1.06, 9e-4),
+        cylinderFace("CylinderPastSquareRimTurning1p1em3", 1.06, 1.1e-3),
+        cylinderFace("CylinderPastSquareRimTurning3em3", 1.06, 3e-3),
+        cylinderFace("CylinderWrappedRimTurning5em4", 1.5, 5e-4),
+    };
+    return table;
+}
+
+// Made wrong or refused, at every placement and either drawing unless said:
+// - Stars of seven and nine tips and combs of four and eight teeth, flat: refused as "Face 0 has
+//   14 (18, 16, 32) sides; a patch takes 3 to 11", though the plane is there and the engine splits
+//   faces at their reflex corners (it counts the sides before it splits).
+// - Great-circle caps of 5 corners 0.4π from a pole and of 6 corners 0.25π from one (the small cap
+//   taken, rightly, whichever way the loop is read): made 2.6e-3 of the size off the sphere and
+//   6.4e-2 rad off its normal (0.4π), and 8.1e-4 off and 1.6e-2 rad with the patches covering 1.633
+//   for a cap of 1.349, 21 % over, with no cell turned over (0.25π, six corners): the patches'
+//   grids overlap or bulge where the fold measure (triangles turned past 120°) does not see.
+// - The saddle rectangle 2 × 2 (enclosing 3.7 rad of negative curvature): made, 4.8e-2 of the size
+//   off z = x y and 1.16 rad off its normal at scale 0.06 either way and at 2.1 drawn plainly,
+//   2.2e-2 and 0.59 rad otherwise (at 1e5 and 1e-4 too); a wrong surface reported as made.
+// - The saddle rectangle 3 × 0.5 (enclosing 1.75 rad, less than the 1 × 1 one that is made):
+//   refused, "no face the node normals trace has curves …", at every placement.
+// - The cylinder's face below the developed domain (0.94 half turns) with its rim tilted to turn
+//   0.1 rad: made 4.0e-3 of the size off the cylinder and 4.4e-2 rad off its normal.
+// - On the developed domain the turn the refusal names is not the side's turn within the cylinder
+//   (its tangent's in the unrolled plane, atan(slope sin u) from the rim's end to its middle): at
+//   1.06 half turns a side turning 0.050 rad is named as turning 0.00795, and at 1.5 half turns
+//   sides turning 5.5e-4 and 0.050 rad as 1.33e-3 and 0.12. So at 1.5 half turns a face whose rim
+//   halves turn within the cylinder by less than the 1e-3 allowed is refused, while at 1.06 one
+//   whose halves turn by 1.5e-3 is made (soundly, 2.0e-4 of the size off). Every one of these faces
+//   lies on the cylinder, which a rim cut by a tilted plane does not change.
+const std::vector<Loop>& failingTable()
+{
+    static const std::vector<Loop> table{
+        star("NineSharpTips", 9, 0.2),
+        star("SevenBluntTips", 7, 0.7),
+        comb("FourTeethComb", 4, 0.6),
+        comb("EightTeethComb", 8, 1.0),
+        cap("FiveCornersFromTheNorthPole", 5, 0.4 * kPi),
+        cap("FiveCornersPastHalf", 5, 0.6 * kPi),
+        cap("ThreeQuarterSphere", 6, 0.75 * kPi),
+        saddle("DeepSaddle", 2, 2),
+        saddle("LongSaddle", 3, 0.5),
+        cylinderFace("CylinderBelowSquareRimTurning0p1", 0.94, 0.1),
+        cylinderFace("CylinderPastSquareRimTurning0p1", 1.06, 0.1),
+        cylinderFace("CylinderWrappedRimTurning1p1em3", 1.5, 1.1e-3),
+        cylinderFace("CylinderWrappedRimTurning0p1", 1.5, 0.1),
+    };
+    return table;
+}
+
+using LoopCase = std::tuple<Loop, int>;  // the loop, its placement
+
+void PrintTo(const Loop& loop, std::ostream* os) { *os << loop.name; }
+
+class MultiPatchHunt17 : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoopCase> {};
+
+TEST_P(MultiPatchHunt17, LoneLoopsMakeTheFaceDrawn)
+{
+    const auto& [loop, k] = GetParam();
+    expectTheFaceEitherWay(loop, k);
+}
+
+std::string caseName(const testing::TestParamInfo<LoopCase>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_placement" + std::to_string(std::get<1>(info.param));
+}
+
+const auto kPlacements = testing::Values(0, 1, 4, 5);
+
+INSTANTIATE_TEST_SUITE_P(Holding, MultiPatchHunt17, testing::Combine(testing::ValuesIn(holdingTable()), kPlacements),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Failing, MultiPatchHunt17,
+                         testing::Combine(testing::ValuesIn(failingTable()), kPlacements), caseName);
+
+} // namespace
