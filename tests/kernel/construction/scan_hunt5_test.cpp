@@ -287,9 +287,15 @@ INSTANTIATE_TEST_SUITE_P(
 // WRONG SUCCESS. Eight close pairs 2e-3 to 2e-2 of the spacing apart on a 12 x 12 grid of a
 // quadric of slope 8, noise 1e-4 of the size (seed 51106), are made 47 noises off the sheet beyond
 // the clean fit (3 allowed): 9.7e-3 against 5.0e-3 for the clean grid, both at the data box's edge
-// (-0.94, -1), 0.06 from the nearest point, where the clean fit already stands 50 noises off. All
-// eight pairs are refined; the height fit swings about the zero set by some 1e-3 from cell to cell
-// over the whole net of the clean grid too, so the cause is the steep sheet, not the pairs.
+// (-0.94, -1), 0.06 from the nearest point. All eight pairs are refined, and the height fit keeps
+// within 2.1e-3 of the zero set, which itself stands 9.1e-3 off the sheet there: the implicit
+// surface is bent by the normals estimated at the points, which miss the sheet's by up to 1.0e-2
+// rad at the box's corners and edges (median 1.4e-3). On a sheet this steep a point's nearest
+// neighbours line up in one column; the normal is then the plane of the wider set's rows, which
+// tilts from the point's tangent plane by the sheet's bend, and at the corners the quadratic
+// through the neighbours is turned down by its singular-value guard (5e-4 of the largest against
+// 1e-3). A quadratic through the rows, with the guard at 1e-4, brings the miss to 3.0e-3 rad and
+// the cloud to 6.3 noises, but breaks HrbfSheets.ScanLinesGiveTheSheetTheyCross.
 // WRONG REFUSAL. Pairs that far apart at the box's four corners and two edge middles, noise 1e-4
 // (seed 51111, quadric of size 1), are refused: "points by 2.36e-05 (at most 3.4e-07)". Met within
 // half the height between points given at one place, the same cloud is made 0.78 noises off and
