@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <iterator>
 #include <optional>
 #include <tuple>
 
@@ -195,56 +194,54 @@ double zeroSetDistance(const HRBFInterpolator& hrbf, const std::vector<HRBFInter
     return worst;
 }
 
-// The knots along one axis of the net, parameters 0 to 1: `cells` even spans, and about every close
-// pair of constraints (its middle along the axis and its distance, as fractions of the box) spans
-// graded down to the pair's distance, kGrading times longer from one to the next until they
-// reach the size of the even ones, which they replace there. Two constraints closer than a cell
-// that ask the sheet to bend between them (by their heights, or a normal given at one) make an
-// even net swing from cell to cell, since it cannot bend within one; spans the size of their
-// distance bend between them.
-// Pairs come nearest first, and are refined while the spans stay within `maxSpans`.
+// The breaks along one axis of the net, parameters 0 to 1, for the close pairs given (each its
+// middle along the axis and its distance, as fractions of the box): spans no longer than the
+// even ones of `cells`, nor, about each pair, than its distance and kGrading - 1 times the way
+// from its middle, so that they shrink kGrading-fold from one to the next towards the pair, down
+// to its distance, and grow so past it. Two constraints closer than a cell that ask the sheet to
+// bend between them (by their heights, or a normal given at one) make an even net swing from cell
+// to cell, since it cannot bend within one; spans the size of their distance bend between them.
+// The spans follow the least length any pair asks where they stand, so pairs in one band of rows
+// or columns share one graded run instead of each laying its own beside the others'. Where no
+// pair asks for less, they end on the even ones' knots. The march stops once past `maxSpans`.
+std::vector<double> gradedBreaks(int cells, const std::vector<std::pair<double, double>>& closePairs, int maxSpans)
+{
+    // Knots nearer than a quarter of the least pair distance are one: no span is shorter.
+    const double apart = 0.25 * kSamePlace;
+    std::vector<double> at{0.0};
+    while (at.back() < 1.0 && static_cast<int>(at.size()) - 1 <= maxSpans) {
+        const double t = at.back();
+        double step = 1.0 / cells;
+        for (const auto& [middle, distance] : closePairs) {
+            // Ahead, the step may not outgrow the length asked at its own end, unless it reaches
+            // over the pair's middle at the pair's distance.
+            const double ahead = middle - t;
+            const double asked = ahead > distance ? (distance + (kGrading - 1.0) * ahead) / kGrading
+                                                  : distance + (kGrading - 1.0) * std::max(0.0, -ahead);
+            step = std::min(step, asked);
+        }
+        const double nextEven = std::floor(t * cells + apart * cells) + 1.0;
+        const double even = nextEven >= cells ? 1.0 : nextEven / cells;
+        at.push_back(even - (t + step) < apart ? even : t + step);
+    }
+    return at;
+}
+
+// The knots along one axis of the net: graded about as many of the close pairs, nearest first, as
+// keep the spans within `maxSpans`.
 std::vector<double> axisKnots(int cells, const std::vector<std::pair<double, double>>& closePairs, int maxSpans)
 {
-    const double even = 1.0 / cells;
-    std::vector<double> graded;
-    std::vector<std::pair<double, double>> replaced; // where the graded spans stand instead of even ones
-    std::vector<double> at;
-    for (const auto& [middle, distance] : closePairs) {
-        std::vector<double> more{middle};
-        double reach = 0.5 * distance;
-        for (double span = distance; span < even; span *= kGrading) {
-            more.push_back(middle - reach);
-            more.push_back(middle + reach);
-            reach += span;
-        }
-        // Even knots give way up to half an even span past the last graded one.
-        reach -= 0.5 * even;
-        std::vector<double> candidate = graded;
-        candidate.insert(candidate.end(), more.begin(), more.end());
-        auto within = replaced;
-        within.emplace_back(middle - reach, middle + reach);
-        std::vector<double> knots{0.0, 1.0};
-        for (int k = 1; k < cells; ++k) {
-            const double t = static_cast<double>(k) / cells;
-            if (std::none_of(within.begin(), within.end(), [t](const auto& r) { return t > r.first && t < r.second; }))
-                knots.push_back(t);
-        }
-        // Knots nearer than a quarter of the least pair distance are one: no span is shorter.
-        const double apart = 0.25 * kSamePlace;
-        std::copy_if(candidate.begin(), candidate.end(), std::back_inserter(knots),
-                     [apart](double t) { return t >= apart && t <= 1.0 - apart; });
-        std::sort(knots.begin(), knots.end());
-        knots.erase(std::unique(knots.begin(), knots.end(), [apart](double a, double b) { return b - a < apart; }),
-                    knots.end());
-        if (static_cast<int>(knots.size()) - 1 > maxSpans)
-            break;
-        graded = std::move(candidate);
-        replaced = std::move(within);
-        at = std::move(knots);
+    const auto spansFor = [&](std::size_t count) {
+        return gradedBreaks(cells, {closePairs.begin(), closePairs.begin() + static_cast<std::ptrdiff_t>(count)},
+                            maxSpans);
+    };
+    // More pairs never ask for longer spans: the most that fit is found by halving.
+    std::size_t fit = 0, over = closePairs.size() + 1;
+    while (over - fit > 1) {
+        const std::size_t count = (fit + over) / 2;
+        (static_cast<int>(spansFor(count).size()) - 1 <= maxSpans ? fit : over) = count;
     }
-    if (at.empty())
-        for (int k = 0; k <= cells; ++k)
-            at.push_back(static_cast<double>(k) / cells);
+    const std::vector<double> at = spansFor(fit);
     std::vector<double> knots(kDegree, 0.0);
     knots.insert(knots.end(), at.begin(), at.end());
     knots.insert(knots.end(), kDegree, 1.0);

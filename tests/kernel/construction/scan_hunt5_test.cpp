@@ -249,15 +249,18 @@ std::string caseName(const testing::TestParamInfo<PairCase>& drawn)
     return drawn.param.name;
 }
 
-// A few close pairs, each 2e-3 to 2e-2 of the grid's spacing apart (well above the distance at
-// which two points are one place) with their own noise of 1e-4 of the size, at sizes 1e-4 to 1e5
-// and a thousand sizes out, on a sheet of slope 4 with the sheet's normal given at one of them and
-// on a plane with it moved to a pair's point; a cluster of fifty points in one cell; pairs at the
-// box's corners and edges on a sheet of slope 6 with noise of 1e-3: the net is refined about each,
-// every cloud is made, and it keeps within three noises of the sheet over every cell (measured: at
-// most 2.1 noises beyond the clean fit). Eight pairs once stood 10 to 41 noises off: grading
-// the spans about a pair by doubling, the net ran out of spans after six, and the even cells about
-// the last two swung about them.
+// A few close pairs (eight, twelve or sixteen), each 2e-3 to 2e-2 of the grid's spacing apart (well
+// above the distance at which two points are one place) with their own noise of 1e-4 of the size,
+// at sizes 1e-4 to 1e5 and a thousand sizes out, on a sheet of slope 4 with the sheet's normal
+// given at one of them and on a plane with it moved to a pair's point; a cluster of fifty points
+// in one cell; pairs at the box's corners and edges on a sheet of slope 6 with noise of 1e-3: the
+// net is refined about each, every cloud is made, and it keeps within three noises of the sheet
+// over every cell (measured: at most 2.1 noises beyond the clean fit; twelve and sixteen pairs 1.4
+// and -0.1). Eight pairs once stood 10 to 41 noises off: grading the spans about a pair by
+// doubling, the net ran out of spans after six, and the even cells about the last two swung about
+// them. Twelve and sixteen once stood 15.8 and 20.4 noises off: each pair laid its own graded run
+// beside its neighbours' in the same band of rows, so that three or four were left on spans up to
+// 66 times their distance; sharing the runs, all fit within 110 spans.
 class ScanHunt5Refined : public ScanHunt5 {};
 
 TEST_P(ScanHunt5Refined, IsMadeWithinTheNoiseOfTheSheet)
@@ -269,6 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
     Clouds, ScanHunt5Refined,
     testing::Values(PairCase{"FewPairs", Pairing::doubled, 12, 8, 2e-3, 2e-2, 1e-4, 1.0, false, 0.0, 51101},
                     PairCase{"FewPairsQuadric", Pairing::doubled, 12, 8, 2e-3, 2e-2, 1e-4, 1.0, false, 0.0, 51207},
+                    PairCase{"TwelvePairs", Pairing::doubled, 12, 12, 2e-3, 2e-2, 1e-4, 1.0, false, 0.0, 51204},
+                    PairCase{"SixteenPairs", Pairing::doubled, 12, 16, 2e-3, 2e-2, 1e-4, 1.0, false, 0.0, 51205},
                     PairCase{"FewPairsSmall", Pairing::doubled, 12, 8, 2e-3, 2e-2, 1e-4, 1e-4, false, 0.0, 51103},
                     PairCase{"FewPairsLarge", Pairing::doubled, 12, 8, 2e-3, 2e-2, 1e-4, 1e5, false, 0.0, 51104},
                     PairCase{"FewPairsFarOut", Pairing::doubled, 12, 8, 2e-3, 2e-2, 1e-4, 1.0, true, 0.0, 51105},
@@ -279,19 +284,18 @@ INSTANTIATE_TEST_SUITE_P(
                     PairCase{"AtTheCornerSteep", Pairing::atTheCorner, 12, 0, 2e-3, 2e-2, 1e-3, 1.0, false, 6.0, 51112}),
     caseName);
 
-// WRONG SUCCESS. Twelve or sixteen such pairs are more than the net's 120 spans a side can be
-// graded about: three (seed 51204, plane, twelve pairs) and four (51205, quadric, sixteen) are
-// left on spans up to 66 times their distance, which swing about them, and the clouds are made
-// 15.8 and 20.4 noises off the sheet beyond the clean fit. The swing such a pair asks of an even
-// net (1.1e-3 and 1.4e-3 of the box) is as large for draws of ten pairs with one left so that are
-// made within a noise (1.0e-3, 1.2e-3), and refusing whenever a pair is left so refuses clouds of
-// close rows that are made within their bound: neither separates these from the sound fits.
 // WRONG SUCCESS. Eight close pairs 2e-3 to 2e-2 of the spacing apart on a 12 x 12 grid of a
 // quadric of slope 8, noise 1e-4 of the size (seed 51106), are made 47 noises off the sheet beyond
 // the clean fit (3 allowed): 9.7e-3 against 5.0e-3 for the clean grid, both at the data box's edge
-// (-0.94, -1), 0.06 from the nearest point, where the clean fit already stands 50 noises off. All
-// eight pairs are refined; the height fit swings about the zero set by some 1e-3 from cell to cell
-// over the whole net of the clean grid too, so the cause is the steep sheet, not the pairs.
+// (-0.94, -1), 0.06 from the nearest point. All eight pairs are refined, and the height fit keeps
+// within 2.1e-3 of the zero set, which itself stands 9.1e-3 off the sheet there: the implicit
+// surface is bent by the normals estimated at the points, which miss the sheet's by up to 1.0e-2
+// rad at the box's corners and edges (median 1.4e-3). On a sheet this steep a point's nearest
+// neighbours line up in one column; the normal is then the plane of the wider set's rows, which
+// tilts from the point's tangent plane by the sheet's bend, and at the corners the quadratic
+// through the neighbours is turned down by its singular-value guard (5e-4 of the largest against
+// 1e-3). A quadratic through the rows, with the guard at 1e-4, brings the miss to 3.0e-3 rad and
+// the cloud to 6.3 noises, but breaks HrbfSheets.ScanLinesGiveTheSheetTheyCross.
 // WRONG REFUSAL. Pairs that far apart at the box's four corners and two edge middles, noise 1e-4
 // (seed 51111, quadric of size 1), are refused: "points by 2.36e-05 (at most 3.4e-07)". Met within
 // half the height between points given at one place, the same cloud is made 0.78 noises off and
@@ -307,9 +311,7 @@ TEST_P(ScanHunt5Strays, DISABLED_IsMadeWithinTheNoiseOfTheSheet)
 
 INSTANTIATE_TEST_SUITE_P(
     Clouds, ScanHunt5Strays,
-    testing::Values(PairCase{"TwelvePairs", Pairing::doubled, 12, 12, 2e-3, 2e-2, 1e-4, 1.0, false, 0.0, 51204},
-                    PairCase{"SixteenPairs", Pairing::doubled, 12, 16, 2e-3, 2e-2, 1e-4, 1.0, false, 0.0, 51205},
-                    PairCase{"FewPairsSteep", Pairing::doubled, 12, 8, 2e-3, 2e-2, 1e-4, 1.0, false, 8.0, 51106},
+    testing::Values(PairCase{"FewPairsSteep", Pairing::doubled, 12, 8, 2e-3, 2e-2, 1e-4, 1.0, false, 8.0, 51106},
                     PairCase{"AtTheCorner", Pairing::atTheCorner, 12, 0, 2e-3, 2e-2, 1e-4, 1.0, false, 0.0, 51111}),
     caseName);
 
