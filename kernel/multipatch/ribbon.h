@@ -353,6 +353,11 @@ private:
     // The cross-section's point at arc length h across, from the frame at s, and the cross
     // direction it leaves by.
     std::pair<Eigen::Vector3d, Eigen::Vector3d> section_point(const RibbonFrame& at, double s, double h) const;
+    // Where the form turn is read off a height sheet, the offset along the frame's normal at which
+    // the section leaving along the unit `cross` meets the sheet `along` across, and the sheet's
+    // unit normal there; none elsewhere, or where the section's plane leaves the sheet first.
+    std::optional<std::pair<double, Eigen::Vector3d>> sheet_section(const RibbonFrame& at, double s,
+                                                                     const Eigen::Vector3d& cross, double along) const;
     // The crossing direction at the settled s `run_on`, turned evenly from the start's onto the
     // end's (see set_crossing_turn).
     Eigen::Vector3d turned_crossing(double run_on) const;
@@ -504,6 +509,17 @@ private:
         std::vector<Eigen::Vector3d> frames;
         std::array<std::vector<double>, 3> values;
         std::array<std::vector<double>, 3> curvatures;
+        // Read off a height sheet: the plane it is a height over (unit, `first` and `second` its
+        // axes) and the height's Hessians at the span's lower and upper ends, blended linearly
+        // along it; the sections across follow that sheet (see sheet_section in ribbon.cpp).
+        struct HeightSheet {
+            Eigen::Vector3d up;
+            Eigen::Vector3d first;
+            Eigen::Vector3d second;
+            Eigen::Matrix2d low;
+            Eigen::Matrix2d high;
+        };
+        std::optional<HeightSheet> sheet;
     };
     void set_form_turn();
     // The unit tangents at the arc-length table's entries, false where the curve stops at one.
