@@ -9,7 +9,10 @@
 //     R(s, h) = P(s) + sin(κh)/κ · c(s) + (1 − cos(κh))/κ · n(s)   (P + h c when κ = 0),
 // h being the arc length across the curve in model units. To second order in h it is the
 // parabola P + h c + ½ h² κ n, so it carries the same tangent plane and normal curvature; beyond
-// that it follows a sphere or cylinder round instead of leaving it. Where the surface is swept
+// that it follows a sphere or cylinder round instead of leaving it. Where the ribbon reads the
+// surface as a height over a plane (a quadric sheet's, see set_height_turn in ribbon.cpp), the
+// section keeps the circle's offset along c and takes its offset along n, and its normal, from
+// that height, so that it lies on the sheet. Where the surface is swept
 // along straight lines that cross the curve aslant, at |t · crossing| = e (a cylinder's rim cut
 // steeply, crossed by the lines along its axis), its section across the curve is the section
 // square to the lines stretched across them by 1 / e, an ellipse whose vertex is the curve point:
