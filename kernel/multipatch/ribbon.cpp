@@ -470,8 +470,8 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     length_ = table->length;
     set_transports();
     set_crossing_turn();
-    set_form_turn();
     set_height_turn();
+    set_form_turn();
     set_twist_turn();
     // How nearly straight the curve runs: its middle's distance off the chord, relative to its
     // length, against kStraightSag, smoothly.
@@ -1285,7 +1285,7 @@ void Ribbon::set_height_turn()
     // kLeastHeightLean of its own, is the curve read so (elsewhere the cubic turn between the
     // ends' twists stays): the Hessians blended linearly along it, the gradient integrated from
     // either end and the two blended, its part along the curve the curve's own climb.
-    if (form_turn_ || transports_.empty() || !(length_ > 0.0) || ruling_ || !ends_.twists_measured ||
+    if (transports_.empty() || !(length_ > 0.0) || ruling_ || !ends_.twists_measured ||
         !std::isfinite(ends_.twist_start) || !std::isfinite(ends_.twist_end))
         return;
     FormTurn turn;
@@ -1436,7 +1436,10 @@ void Ribbon::set_form_turn()
     // the normal there, so that a cylinder's, turned about its axis as its normal is, is its own
     // anywhere, and blended linearly; the normal's turn is integrated off their twist from the
     // table's lower end, and the little it misses the other end's normal by is spread evenly.
-    if (transports_.empty() || ruling_ || !std::isfinite(ends_.twist_start) || !std::isfinite(ends_.twist_end))
+    // A curve read off a height sheet keeps that reading (see set_height_turn), whose sections
+    // follow the sheet: round the umbilic of z = (x² + y²)/2 the forms carried along one side of
+    // each triangle left a fan of radius 1 standing 1.0e-3 of its size off, the height 7.3e-9.
+    if (form_turn_ || transports_.empty() || ruling_ || !std::isfinite(ends_.twist_start) || !std::isfinite(ends_.twist_end))
         return;
     const bool forward = t_end_ >= t_start_;
     FormTurn turn;

@@ -143,8 +143,10 @@ struct Case {
 // node of a fan meets three directions or more, the ribbons lie on the quadric to 3e-8 rad (bowl,
 // saddle), and their sections across follow its height: the patches of a bowl fan stand off it
 // by 7.1e-9 of the size at radius 0.5, their normals by 2e-7 rad (1.3e-6 of the size and 3.1e-5
-// rad at radius 1, where the sections' circles stood 2.6e-3 and 0.059 rad off), and on the saddle
-// fan of radius 1 by 2.8e-8 and 1.9e-6 rad (1.1e-3 and 0.021 rad on the circles).
+// rad at radius 1, where the sections' circles stood 2.6e-3 and 0.059 rad off), round the round
+// bowl's umbilic by 7.3e-9 and 3.5e-7 rad (1.0e-3 and 0.016 rad where the form's turn was read
+// before the height), and on the saddle fan of radius 1 by 2.8e-8 and 1.9e-6 rad (1.1e-3 and 0.021
+// rad on the circles).
 // Fans round points whose normal leans 63° and 79° (the round bowl at x = 2 and 5), 72° and 83°
 // (tilted sheets), a fan on a quadric of curvature 2e-6, grids of a trough and of steep sheets.
 const std::vector<Case>& holding()
@@ -157,6 +159,7 @@ const std::vector<Case>& holding()
         {fan(kBowl, 0.0, 0.0, 0.5, 4), {5.5e-4, 1.1e-2, 5e-3}},  // its centre meets two directions
         {fan(kSaddle, 0.3, -0.2, 1.0, 7), {4.3e-8, 2.9e-6, 1e-6}},
         {fan(kTrough, 0.2, 0.1, 0.5, 6), {6e-4, 1.1e-2, 3e-5}},
+        {fan(kRound, 0.0, 0.0, 1.0, 5), {1.1e-8, 5.3e-7, 1e-6}},
         {fan(kRound, 2.0, 0.0, 0.5, 6), {1e-4, 2.7e-3, 1.3e-5}},
         {fan(kRound, 5.0, 0.0, 0.5, 6), {5e-5, 3.1e-3, 2e-4}},
         {fan(kLeaning, 0.0, 0.0, 0.5, 6), {6e-4, 2e-2, 3.4e-4}},
@@ -183,7 +186,7 @@ TEST_P(MultiPatchHunt15, QuadricFansAndGridsLieOnTheSheet)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt15,
-                         testing::Combine(testing::Range(0, 17), testing::Values(0, 1, 2), testing::Bool()));
+                         testing::Combine(testing::Range(0, 18), testing::Values(0, 1, 2), testing::Bool()));
 
 class MultiPatchHunt15Faults : public tolvane_test::RegistryTest {};
 
@@ -198,20 +201,20 @@ void expectEachTheSheet(const std::vector<Build>& networks)
 }
 
 // Fans of radius 1 on quadrics are made while they leave the sheet where some ribbon is not read
-// off the sheet's height (a bowl's, all of them read so, keeps within 1.3e-6 of the size): on the
-// trough z = x², whose ribbons none read the height, 1.8e-3 of the size off and 0.039 rad off its
-// normal; round the umbilic of z = (x² + y²)/2, where one ribbon of each triangle reads the
-// form's turn instead, 1.0e-3 and 0.016 rad; on the saddle 0.6 x² + 0.8 x y − 0.3 y² round the
-// origin 4.6e-4 and 0.00995 rad, the two triangles whose rims run along the saddle's lines (read
-// as lines, with no height) 1.8e-3 off in the saddle's own units and the rest within 3e-8.
+// off the sheet's height (a bowl's, all of them read so, keeps within 1.3e-6 of the size, and
+// round the umbilic of z = (x² + y²)/2 within 7.3e-9): on the trough z = x², whose ribbons none
+// read the height (12 of its 18 sides are read as lines about which the normal turns, which have
+// none, and over no plane do the other sides' ends' forms agree within 5.8e-4), 1.8e-3 of the
+// size off and 0.039 rad off its normal; on the saddle 0.6 x² + 0.8 x y − 0.3 y² round the origin
+// 4.6e-4 and 0.00995 rad, the two triangles whose rims run along the saddle's lines (read as
+// lines, with no height) 1.8e-3 off in the saddle's own units and the rest within 3e-8.
 // Inside each the strips' circles stand off the sheet by the third order of their reach across:
 // blending the sheet's own points at the same feet, the trough fan keeps within 1.3e-5 in its own
 // units. On the trough the ribbons themselves also move with the placement: 1.3e-4 rad off at
 // placements 0 and 2, 0.0145 at placement 1, the same network turned and moved.
 TEST_F(MultiPatchHunt15Faults, DISABLED_WideQuadricFansLieOnTheSheet)
 {
-    expectEachTheSheet(
-        {fan(kTrough, 0.2, 0.1, 1.0, 6), fan(kRound, 0.0, 0.0, 1.0, 5), fan(nearlySaddle(0.0), 0.0, 0.0, 1.0, 6)});
+    expectEachTheSheet({fan(kTrough, 0.2, 0.1, 1.0, 6), fan(nearlySaddle(0.0), 0.0, 0.0, 1.0, 6)});
 }
 
 // A cubic term of 1e-6 (the height moved by under 3e-6 over a fan of radius 1, whose nodes' forms
