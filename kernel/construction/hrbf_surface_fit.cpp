@@ -33,6 +33,12 @@ constexpr double kSamePlace = 1e-5;
 // How far, relative to the box, a net of even cells may swing about a close pair of constraints
 // before it is refined between them.
 constexpr double kBendSwing = 1e-4;
+// How much longer each graded span about a close pair is than the one before. Doubling spent some
+// fifteen spans a pair along each axis, so that of eight pairs in a 28-cell net two were left on
+// even cells, which swung by ten to forty noises about them; threefold grading refines all eight
+// within kMaxSpans and keeps as close to the zero set about each (fourfold strays from it on
+// clustered clouds).
+constexpr double kGrading = 3.0;
 
 struct Basis {
     int span;
@@ -191,10 +197,11 @@ double zeroSetDistance(const HRBFInterpolator& hrbf, const std::vector<HRBFInter
 
 // The knots along one axis of the net, parameters 0 to 1: `cells` even spans, and about every close
 // pair of constraints (its middle along the axis and its distance, as fractions of the box) spans
-// graded down to the pair's distance, doubling from one to the next until they reach the size of
-// the even ones, which they replace there. Two constraints closer than a cell that ask the sheet to
-// bend between them (by their heights, or a normal given at one) make an even net swing from cell
-// to cell, since it cannot bend within one; spans the size of their distance bend between them.
+// graded down to the pair's distance, kGrading times longer from one to the next until they
+// reach the size of the even ones, which they replace there. Two constraints closer than a cell
+// that ask the sheet to bend between them (by their heights, or a normal given at one) make an
+// even net swing from cell to cell, since it cannot bend within one; spans the size of their
+// distance bend between them.
 // Pairs come nearest first, and are refined while the spans stay within `maxSpans`.
 std::vector<double> axisKnots(int cells, const std::vector<std::pair<double, double>>& closePairs, int maxSpans)
 {
@@ -205,7 +212,7 @@ std::vector<double> axisKnots(int cells, const std::vector<std::pair<double, dou
     for (const auto& [middle, distance] : closePairs) {
         std::vector<double> more{middle};
         double reach = 0.5 * distance;
-        for (double span = distance; span < even; span *= 2.0) {
+        for (double span = distance; span < even; span *= kGrading) {
             more.push_back(middle - reach);
             more.push_back(middle + reach);
             reach += span;

@@ -1034,58 +1034,149 @@ std::optional<std::string> contradiction(const std::vector<SampledConstraint>& s
     return std::nullopt;
 }
 
-// Point constraints closer across the plate's plane than this share of a span of its finest net
-// are one place to every net: the net meets both exactly only by climbing what the pair rises past
-// the sheet's slope over the hair between them, a cliff standing that excess times the span over
-// their parting off the sheet (a point 1.5 tolerances over another, 1e-6 aside, stood the plate
-// 0.044 off the sheet it keeps to within 8.6e-5 without it). Over so short a parting, the slope the
-// samples about them hold moves the height by far less than a tolerance, even where it is read
-// a few percent off.
-constexpr double kOnePlaceShare = 1e-3;
-
-// The gradient, over the plane of the flat coordinates, of the sheet that the samples of
-// constraints not in `chain` hold about `at`: a quadric fitted to those within `radius`, as a bowl
-// or a bending sheet leans differently on each side of a place, or a plane where they fix no
-// quadric, each fitted only to twice the samples it needs, so that one sample does not set it.
-// None where they fix no plane either.
-std::optional<Eigen::Vector2d> gradientHeldAt(const std::vector<std::pair<Eigen::Vector3d, std::size_t>>& samples,
-                                              const std::vector<std::size_t>& chain, const Eigen::Vector2d& at,
-                                              double radius)
+// How far a point lies from the plate: from the nearest of the plate's points that Gauss–Newton
+// steps reach from (u, v), the point's foot in the plate's plane. A tolerance is a distance from
+// the point, which on a slope is shorter than the height over its foot; the figure is a distance
+// to a point of the plate, so never below the true one.
+double distanceFrom(const BSplineSurface& plate, const Vec& p, double u, double v)
 {
-    std::vector<Eigen::Vector3d> near; // relative to `at`, in units of the radius
-    for (const auto& [p, owner] : samples)
-        if (std::find(chain.begin(), chain.end(), owner) == chain.end() && (p.head<2>() - at).norm() <= radius)
-            near.emplace_back((p.x() - at.x()) / radius, (p.y() - at.y()) / radius, p.z());
-    for (const int terms : {6, 3}) {
-        if (near.size() < 2 * static_cast<std::size_t>(terms))
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int step = 0; step < 4; ++step) {
+        const SurfaceEvaluation e = plate.evaluateDerivatives(std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0), 1);
+        const Vec off = p - e.point.asVector();
+        nearest = std::min(nearest, off.norm());
+        Eigen::Matrix<double, 3, 2> frame;
+        frame << e.du.asVector(), e.dv.asVector();
+        const Eigen::Vector2d delta = frame.colPivHouseholderQr().solve(off);
+        if (!delta.allFinite())
+            break;
+        u = std::clamp(u, 0.0, 1.0) + delta.x();
+        v = std::clamp(v, 0.0, 1.0) + delta.y();
+    }
+    return nearest;
+}
+
+// Point constraints closer across the plate's plane than a span of its finest net are met by every
+// net only through what it climbs between them: met exactly, a pair rising past the sheet's slope
+// over a hair stands the plate about that excess times the span over their parting off the sheet
+// (a point 1.5 tolerances over another, 1e-6 aside, stood the plate 0.044 off the sheet it keeps
+// to within 8.6e-5 without it; 1.1e-3 of a span aside, 8.7e-4; a hundredth of a span aside,
+// 1.5e-4). So each such pair is met within its tolerances as the sheet the samples about it holds
+// climbs between them, as nearly as their tolerances allow, a rule that fades with the parting.
+
+// The sheet the samples about a place hold, in the flat coordinates: a quadric fitted to those
+// within `radius`, as a bowl or a bending sheet leans differently on each side of a place, or a
+// plane where they fix no quadric, each fitted only to twice the samples it needs, so that one
+// sample does not set it. Its slope doubt is the standard error of its slope at `at`, the
+// residuals' spread through the fit's leverage there: mostly the sheet's bending past a quadric
+// over the radius, by which the held slope may be read off.
+struct HeldSheet {
+    Eigen::Vector2d at;
+    double radius = 0.0;
+    Eigen::VectorXd coefficients; // of 1, x, y (and x², xy, y²) in units of the radius about `at`
+    double slopeDoubt = 0.0;
+
+    double height(const Eigen::Vector2d& p) const
+    {
+        const Eigen::Vector2d d = (p - at) / radius;
+        double h = coefficients[0] + coefficients[1] * d.x() + coefficients[2] * d.y();
+        if (coefficients.size() == 6)
+            h += coefficients[3] * d.x() * d.x() + coefficients[4] * d.x() * d.y() + coefficients[5] * d.y() * d.y();
+        return h;
+    }
+
+    Eigen::Vector2d gradient(const Eigen::Vector2d& p) const
+    {
+        const Eigen::Vector2d d = (p - at) / radius;
+        Eigen::Vector2d g(coefficients[1], coefficients[2]);
+        if (coefficients.size() == 6)
+            g += Eigen::Vector2d(2.0 * coefficients[3] * d.x() + coefficients[4] * d.y(),
+                                 coefficients[4] * d.x() + 2.0 * coefficients[5] * d.y());
+        return g / radius;
+    }
+};
+
+// A constraint's sample in the flat coordinates, and the index of its constraint among the points
+// (past the points' own for a curve).
+struct FlatSample {
+    Eigen::Vector3d point;
+    std::size_t owner;
+};
+
+// The sheet held about `at` by the samples within `radius` of it (`samples` sorted by x), but for
+// those of the points in `members` (sorted) and of points within `near` of it, whose heights are the
+// ones in question: a quadric, or one over twice the radius where too few samples lie within it
+// (a plane fitted over a bowl leans as the bowl does at the samples' centroid, not at `at`), or
+// else a plane. None where the others fix no plane.
+std::optional<HeldSheet> sheetHeldAbout(const std::vector<FlatSample>& samples, std::size_t pointCount,
+                                        const std::vector<std::size_t>& members, const Eigen::Vector2d& at,
+                                        double radius, double near)
+{
+    for (const auto& [terms, reach] : {std::pair{6, radius}, std::pair{6, 2.0 * radius}, std::pair{3, radius}}) {
+        std::vector<Eigen::Vector3d> around; // relative to `at`, in units of the reach
+        const auto first = std::lower_bound(samples.begin(), samples.end(), at.x() - reach,
+                                            [](const FlatSample& s, double x) { return s.point.x() < x; });
+        for (auto s = first; s != samples.end() && s->point.x() <= at.x() + reach; ++s) {
+            const double from = (s->point.head<2>() - at).norm();
+            const bool inQuestion = s->owner < pointCount &&
+                                    (from < near || std::binary_search(members.begin(), members.end(), s->owner));
+            if (from <= reach && !inQuestion)
+                around.emplace_back((s->point.x() - at.x()) / reach, (s->point.y() - at.y()) / reach, s->point.z());
+        }
+        if (around.size() < 2 * static_cast<std::size_t>(terms))
             continue;
-        Eigen::MatrixXd design(static_cast<Eigen::Index>(near.size()), terms);
-        Eigen::VectorXd heights(static_cast<Eigen::Index>(near.size()));
-        for (std::size_t i = 0; i < near.size(); ++i) {
-            const double x = near[i].x(), y = near[i].y();
+        Eigen::MatrixXd design(static_cast<Eigen::Index>(around.size()), terms);
+        Eigen::VectorXd heights(static_cast<Eigen::Index>(around.size()));
+        for (std::size_t i = 0; i < around.size(); ++i) {
+            const double x = around[i].x(), y = around[i].y();
             if (terms == 6)
                 design.row(static_cast<Eigen::Index>(i)) << 1.0, x, y, x * x, x * y, y * y;
             else
                 design.row(static_cast<Eigen::Index>(i)) << 1.0, x, y;
-            heights[static_cast<Eigen::Index>(i)] = near[i].z();
+            heights[static_cast<Eigen::Index>(i)] = around[i].z();
         }
         const auto qr = design.colPivHouseholderQr();
-        if (qr.rank() == terms)
-            return Eigen::Vector2d(qr.solve(heights).segment<2>(1) / radius);
+        if (qr.rank() < terms)
+            continue;
+        HeldSheet sheet{at, reach, qr.solve(heights), 0.0};
+        const Eigen::MatrixXd inverse = (design.transpose() * design).inverse();
+        const double residual = std::sqrt((design * sheet.coefficients - heights).squaredNorm() /
+                                          static_cast<double>(design.rows() - terms));
+        sheet.slopeDoubt = residual * std::sqrt(std::max(inverse(1, 1), inverse(2, 2))) / reach;
+        return sheet;
     }
     return std::nullopt;
 }
 
+// How far the slope of a held sheet may be read off, in standard errors of its fitted slope (the
+// residuals' spread through the fit's own leverage): the sheet's bending past a quadric, not noise,
+// leaves most of what the residuals show, and over the gentle and saddle clouds the sheet's rise
+// between two of their own points within a span was read up to 25 standard errors off theirs.
+constexpr double kSlopeDoubtPerStandardError = 30.0;
+
+// Two point constraints within a span of the finest net, with what the sheet held about them
+// climbs from the first to the second, the slope it holds and how far that slope may be read off.
+struct ClosePair {
+    std::size_t first, second;
+    double parted;
+    double sheetRise;
+    double slope;
+    double slopeDoubt;
+};
+
 // The heights over the plate's plane (axes e1, e2, normal e3, about `centre`) at which the plate
-// meets its point constraints: their own, but for points one place to the net (within
-// kOnePlaceShare of a span of each other, in chains), which it meets on one plane of the slope the
-// samples about them hold (where they hold one), at the height of that plane in the middle of what
-// every one of them allows within its tolerance. The reason, naming the two that allow no common
-// plane, their climb past the slope and their tolerances, where there is none.
-std::optional<std::string> heightsOnePlaceApart(const std::vector<PointConstraint>& points,
-                                                const std::vector<SampledConstraint>& sampled, const Vec& centre,
-                                                const Vec& e1, const Vec& e2, const Vec& e3, double span,
-                                                std::vector<double>& heights)
+// meets its point constraints: their own, but for points within a span of the finest net of one
+// another (where the samples about them hold a sheet), which it meets within their tolerances at
+// heights that climb between each such pair as nearly as the sheet does, the climbs past it
+// weighed by the inverse square of the pair's parting. A tolerance is a distance from the point:
+// over a sheet of slope s it allows heights within t √(1 + s²) of the point's own. The reason,
+// naming a pair, its climb past the sheet's slope and their tolerances, where that climb past
+// what the tolerances allow would stand the plate off the sheet by more than ten times their
+// tolerances and the sheet's own doubt: a cliff.
+std::optional<std::string> heightsNearOneAnother(const std::vector<PointConstraint>& points,
+                                                 const std::vector<SampledConstraint>& sampled, const Vec& centre,
+                                                 const Vec& e1, const Vec& e2, const Vec& e3, double span,
+                                                 std::vector<double>& heights)
 {
     const auto flat = [&](const Vec& p) { return Eigen::Vector3d((p - centre).dot(e1), (p - centre).dot(e2), (p - centre).dot(e3)); };
     std::vector<Eigen::Vector3d> own;
@@ -1095,12 +1186,49 @@ std::optional<std::string> heightsOnePlaceApart(const std::vector<PointConstrain
     for (const Eigen::Vector3d& p : own)
         heights.push_back(p.z());
 
-    // Chains of points within the share of a span, swept along e1.
-    const double close = kOnePlaceShare * span;
-    std::vector<std::size_t> order(points.size()), root(points.size());
+    std::vector<FlatSample> samples;
+    const std::size_t curves = sampled.size() - points.size();
+    for (std::size_t c = 0; c < sampled.size(); ++c)
+        for (const Vec& p : sampled[c].vertices)
+            samples.push_back({flat(p), c < curves ? points.size() + c : c - curves});
+    std::sort(samples.begin(), samples.end(), [](const FlatSample& a, const FlatSample& b) { return a.point.x() < b.point.x(); });
+
+    // Pairs within a span, swept along e1, each with the sheet held about its middle.
+    std::vector<std::size_t> order(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
-        order[i] = root[i] = i;
+        order[i] = i;
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return own[a].x() < own[b].x(); });
+    const auto held = [&](const std::vector<std::size_t>& members, const Eigen::Vector2d& at) {
+        auto sheet = sheetHeldAbout(samples, points.size(), members, at, 4.0 * span, span);
+        if (sheet)
+            sheet->slopeDoubt *= kSlopeDoubtPerStandardError;
+        return sheet;
+    };
+    const auto climbPast = [&](const ClosePair& p) { return own[p.second].z() - own[p.first].z() - p.sheetRise; };
+    std::vector<ClosePair> pairs;
+    for (std::size_t a = 0; a < order.size(); ++a)
+        for (std::size_t b = a + 1; b < order.size() && own[order[b]].x() - own[order[a]].x() < span; ++b) {
+            const std::size_t i = order[a], j = order[b];
+            const double parted = (own[j].head<2>() - own[i].head<2>()).norm();
+            if (!(parted < span))
+                continue;
+            const Eigen::Vector2d middle = 0.5 * (own[i].head<2>() + own[j].head<2>());
+            if (const auto sheet = held({}, middle)) {
+                const ClosePair pair{i, j, parted, sheet->height(own[j].head<2>()) - sheet->height(own[i].head<2>()),
+                                     sheet->gradient(middle).norm(), sheet->slopeDoubt};
+                // A pair whose rise parts from the sheet's by no steeper a slope than the held slope's
+                // doubt may be the sheet itself, and is met as its heights are.
+                if (std::abs(climbPast(pair)) > parted * pair.slopeDoubt)
+                    pairs.push_back(pair);
+            }
+        }
+
+    // The points the pairs join, each group met on one sheet held about it, so that the heights
+    // within a group climb as one quadric does, which every net meets; a group about which the
+    // samples fix no sheet keeps its pairs' own.
+    std::vector<std::size_t> root(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        root[i] = i;
     const auto rootOf = [&](std::size_t i) {
         while (root[i] != i) {
             root[i] = root[root[i]];
@@ -1108,53 +1236,89 @@ std::optional<std::string> heightsOnePlaceApart(const std::vector<PointConstrain
         }
         return i;
     };
-    for (std::size_t a = 0; a < order.size(); ++a)
-        for (std::size_t b = a + 1; b < order.size() && own[order[b]].x() - own[order[a]].x() <= close; ++b)
-            if ((own[order[b]].head<2>() - own[order[a]].head<2>()).norm() <= close)
-                root[rootOf(order[b])] = rootOf(order[a]);
-    std::map<std::size_t, std::vector<std::size_t>> chains;
-    for (std::size_t i = 0; i < points.size(); ++i)
-        chains[rootOf(i)].push_back(i);
-
-    // Every constraint's samples, flat, with the index of their constraint among the points (past
-    // the points' own for a curve).
-    std::vector<std::pair<Eigen::Vector3d, std::size_t>> samples;
-    const std::size_t curves = sampled.size() - points.size();
-    for (std::size_t c = 0; c < sampled.size(); ++c)
-        for (const Vec& p : sampled[c].vertices)
-            samples.emplace_back(flat(p), c < curves ? points.size() + c : c - curves);
-
-    for (const auto& [first, chain] : chains) {
-        if (chain.size() < 2)
-            continue;
+    for (const ClosePair& p : pairs)
+        root[rootOf(p.second)] = rootOf(p.first);
+    std::map<std::size_t, std::vector<std::size_t>> groups;
+    for (const ClosePair& p : pairs)
+        for (const std::size_t i : {p.first, p.second})
+            groups[rootOf(i)].push_back(i);
+    std::map<std::size_t, HeldSheet> sheets;
+    for (auto& [first, members] : groups) {
+        std::sort(members.begin(), members.end());
+        members.erase(std::unique(members.begin(), members.end()), members.end());
         Eigen::Vector2d middle = Eigen::Vector2d::Zero();
-        for (const std::size_t i : chain)
+        for (const std::size_t i : members)
             middle += own[i].head<2>();
-        middle /= static_cast<double>(chain.size());
-        const auto held = gradientHeldAt(samples, chain, middle, 4.0 * span);
-        if (!held)
-            continue;
-        const Eigen::Vector2d slope = *held;
-        // The heights of the plane at the middle that each point allows, a hundredth of its
-        // tolerance kept for the net's own miss.
-        const auto lowest = [&](std::size_t i) { return own[i].z() - 0.99 * points[i].tolerance - slope.dot(own[i].head<2>() - middle); };
-        const auto highest = [&](std::size_t i) { return lowest(i) + 1.98 * points[i].tolerance; };
-        const std::size_t low = *std::max_element(chain.begin(), chain.end(), [&](std::size_t a, std::size_t b) { return lowest(a) < lowest(b); });
-        const std::size_t high = *std::min_element(chain.begin(), chain.end(), [&](std::size_t a, std::size_t b) { return highest(a) < highest(b); });
-        if (lowest(low) > highest(high)) {
-            const Eigen::Vector3d apart = own[low] - own[high];
+        if (const auto sheet = held(members, middle / static_cast<double>(members.size())))
+            sheets.emplace(first, *sheet);
+    }
+    std::vector<double> room(points.size(), 0.0);
+    std::vector<double> leastSlope(points.size(), std::numeric_limits<double>::infinity());
+    std::vector<std::vector<std::size_t>> pairsOf(points.size());
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        ClosePair& p = pairs[k];
+        if (const auto sheet = sheets.find(rootOf(p.first)); sheet != sheets.end()) {
+            const HeldSheet& q = sheet->second;
+            p.sheetRise = q.height(own[p.second].head<2>()) - q.height(own[p.first].head<2>());
+            p.slope = q.gradient(0.5 * (own[p.first].head<2>() + own[p.second].head<2>())).norm();
+            p.slopeDoubt = q.slopeDoubt;
+        }
+        // How far each point's height may move: its tolerance across the least steep sheet of its
+        // pairs (a slope read off by its doubt taken at its least), a hundredth kept for the net's
+        // own miss.
+        for (const std::size_t i : {p.first, p.second}) {
+            pairsOf[i].push_back(k);
+            leastSlope[i] = std::min(leastSlope[i], std::max(0.0, p.slope - p.slopeDoubt));
+        }
+    }
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (!pairsOf[i].empty())
+            room[i] = 0.99 * points[i].tolerance * std::sqrt(1.0 + leastSlope[i] * leastSlope[i]);
+
+    // A pair no heights within the room bring to the sheet's climb: refused where that climb would
+    // be a cliff.
+    for (const ClosePair& p : pairs) {
+        const double rise = own[p.second].z() - own[p.first].z();
+        const double past = std::abs(rise - p.sheetRise) - room[p.first] - room[p.second] - p.parted * p.slopeDoubt;
+        const double tolerances = points[p.first].tolerance + points[p.second].tolerance;
+        if (past > std::max(1e-2 * tolerances, 10.0 * tolerances * p.parted / span)) {
             std::ostringstream text;
             text.precision(3);
-            text << "The constraints contradict: two of them lie " << std::abs(apart.z()) << " apart in height and "
-                 << apart.head<2>().norm() << " apart over the plate's plane, where the constraints about them hold a slope of "
-                 << slope.norm() << ": they climb " << std::abs(apart.z() - slope.dot(apart.head<2>()))
-                 << " past that slope, more than their tolerances " << points[low].tolerance << " and "
-                 << points[high].tolerance << " allow, and no plate meets both but as a cliff";
+            text << "The constraints contradict: two of them lie " << std::abs(rise) << " apart in height and " << p.parted
+                 << " apart over the plate's plane, where the constraints about them hold a slope of " << p.slope
+                 << ": they climb " << std::abs(rise - p.sheetRise) << " past that slope, more than their tolerances "
+                 << points[p.first].tolerance << " and " << points[p.second].tolerance
+                 << " allow, and no plate meets both but as a cliff";
             return text.str();
         }
-        const double level = 0.5 * (lowest(low) + highest(high));
-        for (const std::size_t i : chain)
-            heights[i] = level + slope.dot(own[i].head<2>() - middle);
+    }
+
+    // The heights of least weighed climb past the sheet within each point's room, by projected
+    // Gauss–Seidel sweeps; a parting below a hundredth of a span weighs as that hundredth, so that
+    // the sweeps settle a cluster as one.
+    const auto weight = [&](const ClosePair& p) { return 1.0 / std::pow(std::max(p.parted, 1e-2 * span), 2); };
+    double smallestTolerance = std::numeric_limits<double>::infinity();
+    for (const PointConstraint& c : points)
+        smallestTolerance = std::min(smallestTolerance, c.tolerance);
+    constexpr int kSweeps = 500;
+    for (int sweep = 0; sweep < kSweeps; ++sweep) {
+        double moved = 0.0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (pairsOf[i].empty())
+                continue;
+            double sum = 0.0, weights = 0.0;
+            for (const std::size_t k : pairsOf[i]) {
+                const ClosePair& p = pairs[k];
+                const double wanted = i == p.first ? heights[p.second] - p.sheetRise : heights[p.first] + p.sheetRise;
+                sum += weight(p) * wanted;
+                weights += weight(p);
+            }
+            const double next = std::clamp(sum / weights, own[i].z() - room[i], own[i].z() + room[i]);
+            moved = std::max(moved, std::abs(next - heights[i]));
+            heights[i] = next;
+        }
+        if (moved <= 1e-6 * smallestTolerance)
+            break;
     }
     return std::nullopt;
 }
@@ -1294,7 +1458,7 @@ bool GeomPlateSurface::buildSurface()
         if (const auto why = contradiction(sampled, e3, finestSpan, lineWidth))
             return refuse(*why);
         std::vector<double> pointHeights;
-        if (const auto why = heightsOnePlaceApart(point_constraints, sampled, centre, e1, e2, e3, finestSpan, pointHeights))
+        if (const auto why = heightsNearOneAnother(point_constraints, sampled, centre, e1, e2, e3, finestSpan, pointHeights))
             return refuse(*why);
 
         double missed = std::numeric_limits<double>::infinity();
@@ -1427,7 +1591,7 @@ bool GeomPlateSurface::buildSurface()
             }
             for (const auto& c : point_constraints) {
                 const auto [u, v] = parameterOf(c.position);
-                check(candidate->evaluate(u, v).distanceTo(c.position), c.tolerance);
+                check(distanceFrom(*candidate, c.position.asVector(), u, v), c.tolerance);
                 if (c.has_normal) {
                     const SurfaceEvaluation e = candidate->evaluateDerivatives(u, v, 1);
                     const Vec n = e.du.asVector().cross(e.dv.asVector()).normalized();

@@ -94,7 +94,8 @@ struct CurveConstraint {
     bool has_curvatures = false;
 };
 
-// A point the plate passes through within `tolerance`, and, with `has_normal`, whose plate normal
+// A point the plate passes within `tolerance` of (a distance from the point, which on a slope s
+// allows heights over its foot within tolerance √(1 + s²)), and, with `has_normal`, whose plate normal
 // is `normal` (either way round) within `tolerance` radians.
 struct PointConstraint {
     explicit PointConstraint(const foundation::Point3D& position);
@@ -119,9 +120,10 @@ struct PointConstraint {
 // heights over one place in the plane cannot all be met. Nor are those that give two heights over
 // one place of the plane all but one of them fix, when that one tilts the plate's plane off the
 // place by less than a span of the finest net: the plate would meet both only as a cliff. Points
-// within a thousandth of a span of each other, one place to every net, are met within their
-// tolerances on one plane of the slope the samples about them hold, not exactly, so that a hair
-// between them is not climbed.
+// within a span of the finest net of each other whose heights part from the sheet the samples
+// about them hold more steeply than that sheet's slope may be read off are met within their
+// tolerances as that sheet climbs between them, not exactly, so that a hair between them is not
+// climbed; how far the net climbs past the sheet fades with their parting.
 class GeomPlateSurface {
 public:
     // Each change leaves the plate unbuilt.
@@ -135,9 +137,10 @@ public:
     // constraints leave the plate's tilt free (samples on one line and no normal), a normal lies in
     // the plate's plane, the iteration cap is below 1, two constraints lie one above the other over
     // the plane of the others or over the plate's own (the error names their height gap and how far
-    // the plate's plane parts them, or, for points within a thousandth of a span, how far they climb
-    // past the slope the samples about them hold, over their tolerances), or the finest net misses a
-    // constraint by more than its tolerance (the error names the figure).
+    // the plate's plane parts them, or, for points within a span, how far they climb past the slope
+    // the samples about them hold, where that climb past their tolerances would stand the plate ten
+    // times their tolerances off over a span), or the finest net misses a constraint by more than its
+    // tolerance (the error names the figure).
     bool buildSurface();
     bool isBuilt() const { return built; }
     const std::string& getError() const { return error; }

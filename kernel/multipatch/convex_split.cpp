@@ -805,14 +805,16 @@ std::optional<int> halve_side(const Face& piece, int side, double parameter, Cur
                          ribbon.crossing_start, crossing, ribbon.bend_start, bends};
     ribbons[first_id].twist_start = ribbon.twist_start;
     ribbons[first_id].twist_end = at.twist;
-    ribbons[first_id].twists_measured = ribbon.twists_measured;
+    ribbons[first_id].form_measured_start = ribbon.form_measured_start;
+    ribbons[first_id].form_measured_end = ribbon.twists_measured();
     ribbons[first_id].arc_table = ArcTable::whole(first);
     curves.emplace(first_id + 1, second);
     ribbons[first_id + 1] = {at.normal, ribbon.normal_end, kappa, ribbon.kappa_end,
                              crossing, ribbon.crossing_end, bends, ribbon.bend_end};
     ribbons[first_id + 1].twist_start = at.twist;
     ribbons[first_id + 1].twist_end = ribbon.twist_end;
-    ribbons[first_id + 1].twists_measured = ribbon.twists_measured;
+    ribbons[first_id + 1].form_measured_start = ribbon.twists_measured();
+    ribbons[first_id + 1].form_measured_end = ribbon.form_measured_end;
     ribbons[first_id + 1].arc_table = ArcTable::whole(second);
     return id;
 }

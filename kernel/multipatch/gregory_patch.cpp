@@ -9,7 +9,9 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace tolvane::g2_system::gregory_patch {
@@ -224,6 +226,27 @@ double modelAngle(const RibbonFrame& arriving, const RibbonFrame& leaving)
     return angle < -std::numbers::pi / 2 ? angle + 2 * std::numbers::pi : angle;
 }
 
+// How far a side of a face developed for wrapping round (see domainPolygon) may turn within the
+// surface (radians).
+constexpr double kDevelopedSideTurn = 1e-3;
+
+// How far a side's tangent turns within the surface along it (radians, towards its cross
+// tangent positive): read about the ribbon's normal between frames a short step apart.
+double turnWithin(const Ribbon& side)
+{
+    constexpr int kSteps = 64;
+    double turn = 0.0;
+    RibbonFrame previous = side.frame(0.0);
+    for (int k = 1; k <= kSteps; ++k) {
+        const RibbonFrame current = side.frame(double(k) / kSteps);
+        const Eigen::Vector3d normal = (previous.normal + current.normal).normalized();
+        turn += std::atan2(previous.tangent.cross(current.tangent).dot(normal),
+                           previous.tangent.dot(current.tangent));
+        previous = current;
+    }
+    return turn;
+}
+
 // The domain polygon: the face itself seen along its mean normal, or developed where it wraps too
 // far round for that, so that a side's parameter and distance point each ribbon at the place in
 // the face where the others point too (a regular polygon does that only for a regular face). Its
@@ -265,6 +288,22 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
         normal.normalize();
     for (const Ribbon& r : ribbons)
         wraps = wraps || r.frame(0.0).normal.dot(normal) < 0.0;
+    // Developed, each side is laid straight, which a side turning within the surface is not: on
+    // a sphere's zone or round a torus (rims of latitude, turning by 1.3 to 2.0 rad) and on a
+    // steep cone (rims of differing length, turning by 0.8 to 1.2 rad), the patches of faces so
+    // wrapped stood off the surface by 1.7e-3 to 2.4e-2 of their size, their normals up to 0.29
+    // rad off. A cylinder's lines and its sections square to them turn by a rounding (7e-13).
+    if (wraps)
+        for (int k = 0; k < n; ++k)
+            if (const double turn = turnWithin(ribbons[static_cast<std::size_t>(k)]);
+                !(std::abs(turn) <= kDevelopedSideTurn)) {
+                std::ostringstream text;
+                text.precision(3);
+                text << "wraps round more than a right angle from its mean normal, and its side " << k
+                     << " turns within the surface by " << turn << " rad, more than the " << kDevelopedSideTurn
+                     << " its development (each side laid straight) allows";
+                throw std::runtime_error(text.str());
+            }
     const Eigen::Vector3d e1 = wraps ? Eigen::Vector3d::UnitX() : normal.unitOrthogonal();
     const Eigen::Vector3d e2 = normal.cross(e1);
     Eigen::VectorXd lengths(n);

@@ -91,7 +91,9 @@ struct SquareBends {
 class GregoryPatch {
 public:
     // Ribbon i runs from corner i to corner i + 1 (indices modulo N) with its cross direction
-    // pointing into the face. std::invalid_argument for fewer than three ribbons.
+    // pointing into the face. std::invalid_argument for fewer than three ribbons; std::runtime_error
+    // naming the turn where the face wraps round too far to be seen along its mean normal and a
+    // side turns within the surface, so that no development of straight sides holds it.
     explicit GregoryPatch(std::vector<Ribbon> ribbons);
 
     int num_sides() const { return static_cast<int>(ribbons_.size()); }

@@ -159,7 +159,8 @@ CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
         ribbon.kappa_end = end.normal_curvature_towards(end.normal.cross(leaving_end));
         ribbon.twist_start = start.twist_towards(leaving_start);
         ribbon.twist_end = end.twist_towards(leaving_end);
-        ribbon.twists_measured = start.form_measured && end.form_measured;
+        ribbon.form_measured_start = start.form_measured;
+        ribbon.form_measured_end = end.form_measured;
         const std::optional<Eigen::Vector3d> apex = lineApex(*curve, ribbon.kappa_start, ribbon.kappa_end);
         setCrossings(network, curves, id, true, apex, ribbon.crossing_start, ribbon.bend_start, ribbon.circle_start);
         setCrossings(network, curves, id, false, apex, ribbon.crossing_end, ribbon.bend_end, ribbon.circle_end);
@@ -461,7 +462,13 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             } catch (const std::runtime_error& error) {
                 throw refusal(owner, "a piece of " + describe(owner) + " cannot be evaluated: " + error.what());
             }
-            gregory_patch::GregoryPatch patch(std::move(sides));
+            std::optional<gregory_patch::GregoryPatch> made;
+            try {
+                made.emplace(std::move(sides));
+            } catch (const std::runtime_error& error) {
+                throw refusal(owner, "the patch of " + describe(owner) + " cannot be made: it " + error.what());
+            }
+            gregory_patch::GregoryPatch& patch = *made;
             const auto fault = patchFault(patch, describe(owner));
             if (!fault) {
                 patches_.push_back(std::move(patch));

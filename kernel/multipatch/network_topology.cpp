@@ -22,6 +22,30 @@ namespace {
 // A loop turning by at most this is no face: a face turns by 2π less the curvature it encloses,
 // which leaves it more than a quarter turn unless it covers more than three eighths of a sphere.
 constexpr double kLeastFaceTurning = std::numbers::pi / 2;
+// Corners turning a loop by at least this either way (radians) tell on their own which way round
+// the face of a lone loop lies: a face's corners turn it round by about a full turn, its
+// outline's back by as much.
+constexpr double kCornersTell = 3 * std::numbers::pi / 2;
+
+// Whether a loop turning by `turning` in all, `corners` of it at its corners, bounds a face on its
+// left; `alone` where no other curve leaves it, so that the loop is a face one way round and that
+// face's outline the other. A face wrapped far round a torus's outside or a sphere's zone
+// encloses more curvature than 3π/2, so that its sides turn it back by more than its corners turn
+// it round, and its outline, each corner turning back, turns by more than a quarter turn: read by
+// the turning alone, the outline of a face 1.5 half turns round a torus was taken for the face,
+// and its patches capped the gap between the face's ends, 0.15 of its size off the torus; those
+// of 0.94 to 1.2 half turns, turning by less than a quarter turn either way, left no face. A lone
+// loop whose corners turn it round or back by three quarters of a turn is read by its corners
+// (its sides turning it back by less than that again, as a flat face's outline turns by a full
+// turn). Where other curves leave a loop its corners there tell little: the outline of a sheet of
+// wavy faces, its curves meeting at their nodes aslant, turns round by 9.6 rad at its corners.
+bool turnsAsFace(double turning, double corners, bool alone)
+{
+    if (alone && std::abs(corners) >= kCornersTell)
+        return corners > 0.0 && turning > -kCornersTell;
+    return turning > kLeastFaceTurning;
+}
+
 // A corner within this of a straight angle (radians) runs straight on.
 constexpr double kStraightOn = 1e-3;
 
@@ -316,6 +340,7 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         double corner_turning = 0.0;
         bool runs_on = false;
         bool tangent_join = false;
+        bool alone = true;
         std::size_t arrived = first;
         for (std::size_t k = first; !used[k]; arrived = k, k = next(k)) {
             used[k] = true;
@@ -330,6 +355,7 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
             corner_turning += std::numbers::pi - inside;
             const bool straight = std::abs(inside - std::numbers::pi) <= kStraightOn;
             const bool crossed = network.get_node(half_edges[k].from).valence > 2;
+            alone = alone && !crossed;
             runs_on = runs_on || (straight && crossed);
             tangent_join = tangent_join || (straight && !crossed);
             if (next(k) == first)
@@ -337,7 +363,8 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         }
         // A loop of more sides than a patch takes that runs on past other curves is a hole the faces
         // round it leave open (a band with a row of faces left out), not a face to refuse.
-        if (turning <= kLeastFaceTurning || (runs_on && !tangent_join && corner_turning <= kLeastFaceTurning) ||
+        if (!turnsAsFace(turning, corner_turning, alone) ||
+            (runs_on && !tangent_join && corner_turning <= kLeastFaceTurning) ||
             (runs_on && walk.size() > static_cast<std::size_t>(kMaximumSides)))
             continue;
         face.face_id = static_cast<int>(faces.size());
@@ -437,14 +464,18 @@ FaceTurning::Balance FaceTurning::operator()(const std::set<int>& turned) const
             walk.push_back(k);
         }
         double turning = 0.0;
+        double corner_turning = 0.0;
+        bool alone = true;
         int back = 0;
         for (std::size_t i = 0; i < walk.size(); ++i) {
             const std::size_t k = walk[i];
             const double inside = insideAngle(angle_, walk[(i + walk.size() - 1) % walk.size()], k, over(from_[k]));
             turning += std::numbers::pi - inside + along(k);
+            corner_turning += std::numbers::pi - inside;
+            alone = alone && around_.at(from_[k]).size() == 2;
             back += inside > std::numbers::pi + kStraightOn ? 1 : 0;
         }
-        if (!(turning > kLeastFaceTurning))
+        if (!turnsAsFace(turning, corner_turning, alone))
             continue;
         // The curvature the loop encloses: the signed area its node normals span on the unit
         // sphere, each side's normals running along the great arc between its ends' as their blend

@@ -95,7 +95,8 @@ public:
     // std::runtime_error as LoopCount's.
     FaceTurning(const CurveNetwork& network, const CurveMap& curves);
 
-    // Of the loops turning by more than a quarter turn (those find_faces takes for faces).
+    // Of the loops find_faces takes for faces (those turning by more than a quarter turn, or alone
+    // and turning round at their corners).
     struct Balance {
         double unbalanced = 0.0; // the sum of how far each misses the balance (radians)
         int turning_back = 0;    // the corners turning back

@@ -313,6 +313,9 @@ constexpr double kLeastRulingRoundings = 1024;
 // stood off its saddle by up to 1.8e-2 of its size. Curves that turn further (a helix, a circle
 // round a hole) carry the normal's turn along them (see set_form_turn).
 constexpr double kMostRulingBend = 1e-1;
+// The share of the node form's size (its root sum of squares over an orthonormal basis) up to
+// which the surface's curvature along a curve at its ends leaves it a line of a ruled surface.
+constexpr double kMostRulingFormShare = 0.25;
 // The turn (radians) over a curve's length of the excess of its ends' twists over a swept
 // surface's below which that is the node forms' rounding (a cylinder's).
 constexpr double kLeastTwistExcessTurn = 1e-6;
@@ -380,12 +383,19 @@ constexpr double kMostFormMissShare = 0.1;
 // The least cosine between the normals along a curve and the plane's over which its surface is
 // read as a height (see set_height_turn).
 constexpr double kLeastHeightLean = 0.2;
-// Gauss-Newton steps and the tilt's difference step finding that plane, and the most its ends'
-// Hessians (times the length) and the gradient's closing may miss by for it to be read so.
+// Gauss-Newton steps and the tilt's difference step finding that plane, and the miss of the
+// gradient's closing below which the height turn is kept half however near the older turn.
 constexpr int kHeightPlaneSteps = 30;
 constexpr double kHeightTiltStep = 1e-6;
 constexpr double kHeightTiltSettled = 1e-14;
 constexpr double kMostHeightMiss = 1e-6;
+// The share of how far the height turn parts from the older turn that its closing may reach for
+// it to be kept half, and the least weight at which it is blended in at all.
+constexpr double kHeightClosingShare = 0.1;
+constexpr double kLeastHeightWeight = 1e-3;
+// The least sine between a curve and its crossing curve at an end whose node measures its form
+// along the two only, for the normal curvature along the crossing curve to fit the Hessian by.
+constexpr double kLeastHeightCrossingSine = 0.2;
 constexpr double kHeightDamping = 1e-3;
 
 // A surface seen as a height over the plane square to `up`: its gradient and Hessian in the
@@ -469,10 +479,6 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
         speed_table_ = table;
     length_ = table->length;
     set_transports();
-    set_crossing_turn();
-    set_height_turn();
-    set_form_turn();
-    set_twist_turn();
     // How nearly straight the curve runs: its middle's distance off the chord, relative to its
     // length, against kStraightSag, smoothly.
     const Eigen::Vector3d sag = position(0.5) - 0.5 * (position(0.0) + position(1.0));
@@ -482,6 +488,10 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     const double rounder = std::max(std::abs(ends_.kappa_start), std::abs(ends_.kappa_end));
     const double share = rounder > 0.0 ? std::min(1.0, flatter / rounder / kLeastRadiusBlendRatio) : 0.0;
     radius_weight_ = straightness_ * share * share * (3.0 - 2.0 * share);
+    set_crossing_turn();
+    set_form_turn();
+    set_height_turn();
+    set_twist_turn();
     apex_distance_ = apex_distance(ends_.kappa_start, ends_.kappa_end, length_).value_or(0.0);
     // Which sides' sections the crossing curves bend off their circles by more than rounding, and
     // how fast at most the ends' bends, scaled about the apex anywhere along the curve, turn them.
@@ -838,12 +848,22 @@ void Ribbon::set_crossing_turn()
     // bends slightly (within kMostRulingBend) is such a line, its end normals carried along it.
     // That only where the node forms say the surface twists along the line the way its normals
     // turn: a cut across a face from a point of a side whose form is not known keeps the crossing
-    // directions' even turn.
+    // directions' even turn. And only where the surface hardly bends along the curve, as along a
+    // line it holds: a short curve turns little whatever it runs along, and one 2 % of its
+    // fan's size across a helicoid, bending along it as much as across, read as a line, took the
+    // bend of crossing directions that turned by 64° between its ends' crossing curves as linear,
+    // and its curvature across fell from the node forms' 3.1 at both ends to 0.88 between them.
+    const auto alongALine = [&](double s, const Eigen::Vector3d& normal, double kappa, double twist) {
+        const double along = curve_normal_curvature(s, normal);
+        return std::abs(along) <= kMostRulingFormShare * std::sqrt(along * along + 2 * twist * twist + kappa * kappa);
+    };
     const double turn_sine = normal_start_carried_.cross(normal_end_carried_).dot(tangent_start);
     const double rounded_turn = kLeastRulingRoundings * std::numeric_limits<double>::epsilon() *
                                 point_and_velocity(0.0).first.norm() / length_;
     if (bending_ > kMostRulingBend || !(std::abs(turn_sine) > std::max(kLeastRulingSine, rounded_turn)) ||
-        !(ends_.twist_start * turn_sine > 0.0) || !(ends_.twist_end * turn_sine > 0.0))
+        !(ends_.twist_start * turn_sine > 0.0) || !(ends_.twist_end * turn_sine > 0.0) ||
+        !alongALine(0.0, ends_.normal_start, ends_.kappa_start, ends_.twist_start) ||
+        !alongALine(1.0, ends_.normal_end, ends_.kappa_end, ends_.twist_end))
         return;
     ruling_ = true;
     end_normal_weight_ = std::sqrt(ends_.twist_start / ends_.twist_end);
@@ -1210,11 +1230,7 @@ RibbonFrame Ribbon::frame(double s) const
     // side of that blend. Where the crossing direction nears the tangent (a curve in a plane
     // turning unevenly against the even turn of its crossing direction), the blend takes over,
     // smoothly; in a plane both give its normal.
-    const Eigen::Vector3d carried = (1.0 - run_on) * normal_start_carried_ + run_on * end_normal_weight_ * normal_end_carried_;
-    const Eigen::Vector3d blended =
-        form_turn_    ? form_turned_normal(tangent, run_on)
-        : twist_turn_ ? twist_turned_normal(s, tangent, run_on)
-                      : squareTo(transports_.empty() ? carried : Eigen::Vector3d(transport(s, tangent) * carried), tangent);
+    const Eigen::Vector3d blended = form_turn_ ? form_turned_normal(tangent, run_on) : older_normal(s, tangent, run_on);
     const Eigen::Vector3d square = tangent.cross(at.crossing);
     const double sine_squared = square.squaredNorm();
     const double cosine_squared = std::max(0.0, 1.0 - sine_squared);
@@ -1226,6 +1242,14 @@ RibbonFrame Ribbon::frame(double s) const
     // ends; elsewhere the end normals blended linearly do.
     at.normal = squareTo(crossing_weight_ * crossed + (1.0 - crossing_weight_) * blended, tangent);
     return blend_weight;
+}
+
+Eigen::Vector3d Ribbon::older_normal(double s, const Eigen::Vector3d& tangent, double run_on) const
+{
+    if (twist_turn_)
+        return twist_turned_normal(s, tangent, run_on);
+    const Eigen::Vector3d carried = (1.0 - run_on) * normal_start_carried_ + run_on * end_normal_weight_ * normal_end_carried_;
+    return squareTo(transports_.empty() ? carried : Eigen::Vector3d(transport(s, tangent) * carried), tangent);
 }
 
 bool Ribbon::read_tangents(FormTurn& turn) const
@@ -1280,18 +1304,43 @@ void Ribbon::set_height_turn()
     // its saddle point the twist peaks between the nodes, and the cubic turn between the ends'
     // twists left the saddle's normal by up to 0.5 rad. Over a plane each end's form gives the
     // height's Hessian there; over the plane square to a quadric sheet's axis both ends' agree and
-    // carry the gradient from one end's to the other's along the curve. Only where both ends'
-    // forms are measured and a plane does so to kMostHeightMiss, the normals keeping within
-    // kLeastHeightLean of its own, is the curve read so (elsewhere the cubic turn between the
-    // ends' twists stays): the Hessians blended linearly along it, the gradient integrated from
-    // either end and the two blended, its part along the curve the curve's own climb.
-    if (transports_.empty() || !(length_ > 0.0) || ruling_ || !ends_.twists_measured ||
-        !std::isfinite(ends_.twist_start) || !std::isfinite(ends_.twist_end))
+    // carry the gradient from one end's to the other's along the curve. Where both ends' forms
+    // are measured, the plane that does so best is found, the normals keeping within
+    // kLeastHeightLean of its own: the Hessians blended linearly along the curve, the gradient
+    // integrated from either end and the two blended, its part along the curve the curve's own
+    // climb. How far that misses decides how far the turn is kept (see fade_height_turn).
+    // Where one end's node measures its form along two directions only (a corner met by two
+    // curves), its twist is the curves' mean turn and its Hessian is not the surface's: a
+    // quadric's one Hessian is fitted instead to the other end's, to the normal curvatures along
+    // the curve and along the crossing curve at this end and to the gradient's closing. Along a
+    // grid cut into triangles, the ribbons of the curves from its corners of two curves left the
+    // bowl's normal by up to 0.137 rad where every other lay on it to 1e-7. Where neither end's
+    // form is measured whole the fit has a single equation to spare, and an L-shaped face of six
+    // curves on a sphere was refused, a ribbon's normal turned onto its curve.
+    if (form_turn_ || transports_.empty() || !(length_ > 0.0) || ruling_ || !std::isfinite(ends_.twist_start) ||
+        !std::isfinite(ends_.twist_end))
         return;
     FormTurn turn;
     if (!read_tangents(turn))
         return;
     const std::size_t last = turn.tangents.size() - 1;
+    const bool runs_up = t_end_ >= t_start_;
+    // Whether the low and high ends' forms are measured whole, and at an end whose is not, the
+    // crossing curve's unit direction in the tangent plane, where it keeps off the curve.
+    const std::array<bool, 2> measured = runs_up ? std::array<bool, 2>{ends_.form_measured_start, ends_.form_measured_end}
+                                                 : std::array<bool, 2>{ends_.form_measured_end, ends_.form_measured_start};
+    if (!measured[0] && !measured[1])
+        return;
+    std::array<Eigen::Vector3d, 2> crossings;
+    for (const bool at_low : {true, false})
+        if (!measured[at_low ? 0 : 1]) {
+            const Eigen::Vector3d& tangent = turn.tangents[at_low ? 0 : last];
+            const Eigen::Vector3d& normal = at_low == runs_up ? ends_.normal_start : ends_.normal_end;
+            const Eigen::Vector3d crossing = squareTo(at_low == runs_up ? ends_.crossing_start : ends_.crossing_end, normal);
+            if (!(crossing.norm() > 0.0) || !(crossing.normalized().cross(tangent).norm() >= kLeastHeightCrossingSine))
+                return;
+            crossings[at_low ? 0 : 1] = crossing.normalized();
+        }
     // Named apart rather than bound as a pair: the lambdas below read them, and a structured
     // binding cannot be captured before C++20's later compilers.
     const std::pair<EndForm, EndForm> forms = end_forms(turn);
@@ -1316,15 +1365,51 @@ void Ribbon::set_height_turn()
         front += (1.0 - u) * (points[k] - points[k - 1]);
         back += u * (points[k] - points[k - 1]);
     }
+    // Over a plane, the one Hessian that fits the measured end's, the other end's normal
+    // curvatures along the curve and the crossing curve (each times the length) and closes the
+    // gradient, least squares, and how far it misses them.
+    const auto fitted = [&](const HeightPlane& plane) {
+        Eigen::Matrix<double, 7, 3> rows = Eigen::Matrix<double, 7, 3>::Zero();
+        Eigen::Matrix<double, 7, 1> values;
+        const Eigen::Vector2d step = plane.in_plane(front + back);
+        rows.row(0) << step.x(), step.y(), 0.0;
+        rows.row(1) << 0.0, step.x(), step.y();
+        values.head<2>() = plane.gradient(high.first) - plane.gradient(low.first);
+        Eigen::Index row = 2;
+        for (std::size_t end = 0; end < 2; ++end) {
+            const EndForm& form = end == 0 ? low : high;
+            if (measured[end]) {
+                const Eigen::Matrix2d h = plane.hessian(form.first, form.second) * length_;
+                for (int k = 0; k < 3; ++k)
+                    rows(row + k, k) = length_;
+                values.segment<3>(row) << h(0, 0), h(0, 1), h(1, 1);
+                row += 3;
+                continue;
+            }
+            for (const Eigen::Vector3d& direction : {turn.tangents[end == 0 ? 0 : last], crossings[end]}) {
+                const Eigen::Vector2d d = plane.in_plane(direction);
+                rows.row(row) << d.x() * d.x() * length_, 2.0 * d.x() * d.y() * length_, d.y() * d.y() * length_;
+                values(row) = direction.dot(form.second * direction) / form.first.dot(plane.up) * length_;
+                ++row;
+            }
+        }
+        const Eigen::Vector3d h = rows.colPivHouseholderQr().solve(values);
+        Eigen::Matrix2d hessian;
+        hessian << h.x(), h.y(), h.y(), h.z();
+        return std::pair<Eigen::Matrix2d, Eigen::VectorXd>{hessian, rows * h - values};
+    };
     // How far the ends' Hessians differ over a plane, times the length, and how far their blend
-    // misses the high end's gradient from the low end's.
+    // misses the high end's gradient from the low end's; where an end's form is not measured
+    // whole, how far the one Hessian fitted misses.
     const auto misses = [&](const HeightPlane& plane) {
+        if (!ends_.twists_measured())
+            return fitted(plane).second;
         const Eigen::Matrix2d low_hessian = plane.hessian(low.first, low.second);
         const Eigen::Matrix2d high_hessian = plane.hessian(high.first, high.second);
         const Eigen::Matrix2d change = (high_hessian - low_hessian) * length_;
         const Eigen::Vector2d closing = plane.gradient(high.first) - plane.gradient(low.first) -
                                         low_hessian * plane.in_plane(front) - high_hessian * plane.in_plane(back);
-        Eigen::Matrix<double, 5, 1> result;
+        Eigen::VectorXd result(5);
         result << change(0, 0), change(0, 1), change(1, 1), closing.x(), closing.y();
         return result;
     };
@@ -1345,8 +1430,8 @@ void Ribbon::set_height_turn()
         Eigen::Vector2d tilt = Eigen::Vector2d::Zero();
         double damping = kHeightDamping;
         for (int step = 0; step < kHeightPlaneSteps; ++step) {
-            const Eigen::Matrix<double, 5, 1> miss = misses(plane_at(tilt));
-            Eigen::Matrix<double, 5, 2> jacobian;
+            const Eigen::VectorXd miss = misses(plane_at(tilt));
+            Eigen::MatrixXd jacobian(miss.size(), 2);
             for (int k = 0; k < 2; ++k)
                 jacobian.col(k) = (misses(plane_at(tilt + kHeightTiltStep * Eigen::Vector2d::Unit(k))) -
                                    misses(plane_at(tilt - kHeightTiltStep * Eigen::Vector2d::Unit(k)))) /
@@ -1371,14 +1456,15 @@ void Ribbon::set_height_turn()
         if (lean_held(found) && (!plane || miss_of(found) < miss_of(*plane)))
             plane = found;
     }
-    if (!plane || !(misses(*plane).lpNorm<Eigen::Infinity>() <= kMostHeightMiss))
+    if (!plane)
         return;
     const Eigen::Vector3d& up = plane->up;
     const Eigen::Vector3d& first = plane->first;
     const Eigen::Vector3d& second = plane->second;
     const auto in_plane = [&](const Eigen::Vector3d& v) { return plane->in_plane(v); };
-    const Eigen::Matrix2d low_hessian = plane->hessian(low.first, low.second);
-    const Eigen::Matrix2d high_hessian = plane->hessian(high.first, high.second);
+    const Eigen::Matrix2d one_hessian = ends_.twists_measured() ? Eigen::Matrix2d::Zero() : fitted(*plane).first;
+    const Eigen::Matrix2d low_hessian = ends_.twists_measured() ? plane->hessian(low.first, low.second) : one_hessian;
+    const Eigen::Matrix2d high_hessian = ends_.twists_measured() ? plane->hessian(high.first, high.second) : one_hessian;
     const auto hessian = [&](double u) { return Eigen::Matrix2d((1.0 - u) * low_hessian + u * high_hessian); };
     std::vector<Eigen::Vector2d> steps;
     for (const Eigen::Vector3d& point : points)
@@ -1417,10 +1503,51 @@ void Ribbon::set_height_turn()
         turn.values[2].push_back(across.dot(h * across));
     }
     turn.values[0] = std::move(angles);
+    turn.sheet = FormTurn::HeightSheet{up, first, second, low_hessian, high_hessian};
+    const Eigen::VectorXd miss = misses(*plane);
+    if (!fade_height_turn(turn, (ends_.twists_measured() ? miss.tail<2>() : miss).lpNorm<Eigen::Infinity>()))
+        return;
     for (std::size_t field = 0; field < 3; ++field)
         turn.curvatures[field] = splineCurvatures(turn.values[field]);
-    turn.sheet = FormTurn::HeightSheet{up, first, second, low_hessian, high_hessian};
     form_turn_ = std::make_shared<const FormTurn>(std::move(turn));
+}
+
+bool Ribbon::fade_height_turn(FormTurn& turn, double closing)
+{
+    // The gradient's closing is, to first order, how far the height turn leaves the surface: the
+    // Hessians blended linearly miss the surface's along the curve by a bump that vanishes at the
+    // ends, whose integral it is. A sheet 1e-6 off a quadric (a cubic term, whose Hessian changes
+    // along the curve) closes to 4e-9 and keeps its turn, where the older twist turn left a saddle
+    // fan's normal by 0.029 rad: held to the Hessians agreeing to 1e-6, its ribbons changed
+    // 230-fold as the cubic passed 1e-6. Where the height turn closes within a share of how far it
+    // parts from the older turn (the twist turn, or the end normals blended) it is kept; beyond,
+    // the fields fade smoothly into the older turn's.
+    set_twist_turn();
+    const bool forward = t_end_ >= t_start_;
+    const std::size_t last = turn.tangents.size() - 1;
+    std::array<std::vector<double>, 3> older;
+    double parting = 0.0;
+    for (std::size_t k = 0; k <= last; ++k) {
+        const double along_span = static_cast<double>(k) / static_cast<double>(last);
+        const double s = forward ? along_span : 1.0 - along_span;
+        const Eigen::Vector3d& tangent = turn.tangents[k];
+        const Eigen::Vector3d& frame = turn.frames[k];
+        const Eigen::Vector3d normal = older_normal(s, forward ? tangent : Eigen::Vector3d(-tangent), s);
+        const double angle = std::atan2(normal.dot(tangent.cross(frame)), normal.dot(frame));
+        const double height_angle = turn.values[0][k];
+        older[0].push_back(height_angle + std::remainder(angle - height_angle, 2 * std::numbers::pi));
+        older[1].push_back(twist_turn_ ? twist_turned(s).second : (1.0 - s) * ends_.twist_start + s * ends_.twist_end);
+        older[2].push_back(cross_curvature(s));
+        parting = std::max(parting, std::abs(older[0].back() - height_angle));
+    }
+    const double ratio = closing / (kHeightClosingShare * parting + kMostHeightMiss);
+    const double weight = 1.0 / (1.0 + ratio * ratio * ratio * ratio);
+    if (!(weight >= kLeastHeightWeight))
+        return false;
+    for (std::size_t field = 0; field < 3; ++field)
+        for (std::size_t k = 0; k <= last; ++k)
+            turn.values[field][k] = weight * turn.values[field][k] + (1.0 - weight) * older[field][k];
+    return true;
 }
 
 void Ribbon::set_form_turn()
@@ -1436,10 +1563,7 @@ void Ribbon::set_form_turn()
     // the normal there, so that a cylinder's, turned about its axis as its normal is, is its own
     // anywhere, and blended linearly; the normal's turn is integrated off their twist from the
     // table's lower end, and the little it misses the other end's normal by is spread evenly.
-    // A curve read off a height sheet keeps that reading (see set_height_turn), whose sections
-    // follow the sheet: round the umbilic of z = (x² + y²)/2 the forms carried along one side of
-    // each triangle left a fan of radius 1 standing 1.0e-3 of its size off, the height 7.3e-9.
-    if (form_turn_ || transports_.empty() || ruling_ || !std::isfinite(ends_.twist_start) || !std::isfinite(ends_.twist_end))
+    if (transports_.empty() || ruling_ || !std::isfinite(ends_.twist_start) || !std::isfinite(ends_.twist_end))
         return;
     const bool forward = t_end_ >= t_start_;
     FormTurn turn;
@@ -1622,7 +1746,7 @@ void Ribbon::set_twist_turn()
     // it keeps to its normal within 9e-3 rad there. Only where both ends' twists are measured:
     // where they are the mean turns of the nodes' curves, each end's is other curves' mean, and
     // followed, the normal wavered off a wavy sheet and off a sphere.
-    if (transports_.empty() || !(length_ > 0.0) || ruling_ || form_turn_ || !ends_.twists_measured ||
+    if (transports_.empty() || !(length_ > 0.0) || ruling_ || form_turn_ || !ends_.twists_measured() ||
         !std::isfinite(ends_.twist_start) || !std::isfinite(ends_.twist_end))
         return;
     const Eigen::Vector3d axis =
@@ -2020,6 +2144,9 @@ std::optional<std::pair<double, Eigen::Vector3d>> Ribbon::sheet_section(const Ri
     // sheet where a (c_u − g·c_p) + b (n_u − g·n_p) = ½ (a c_p + b n_p)ᵀ H (a c_p + b n_p), c_u
     // and c_p the parts of c along `up` and in the plane: a quadratic in b whose root nearest the
     // curve is the offset, exact on a quadric sheet and of the circle's second order anywhere.
+    // Where the height turn is faded into an older one (see fade_height_turn) the frame's curvature
+    // across is not quite the sheet's: H takes the difference along the cross tangent's part in
+    // the plane, so that the sections keep the ribbon's curvature across as the circles do.
     if (!form_turn_ || !form_turn_->sheet)
         return std::nullopt;
     const FormTurn::HeightSheet& sheet = *form_turn_->sheet;
@@ -2029,9 +2156,15 @@ std::optional<std::pair<double, Eigen::Vector3d>> Ribbon::sheet_section(const Ri
         return std::nullopt;
     const double run_on = settled(s);
     const double u = t_end_ >= t_start_ ? run_on : 1.0 - run_on;
-    const Eigen::Matrix2d hessian = (1.0 - u) * sheet.low + u * sheet.high;
     const Eigen::Vector2d gradient = -in_plane(at.normal) / lean;
     const Eigen::Vector2d c = in_plane(cross);
+    const Eigen::Matrix2d blended = (1.0 - u) * sheet.low + u * sheet.high;
+    const Eigen::Vector2d square = in_plane(at.cross_tangent);
+    const double reach = square.squaredNorm();
+    if (!(reach > 0.0))
+        return std::nullopt;
+    const Eigen::Matrix2d hessian = blended + (at.cross_curvature / lean - square.dot(blended * square)) /
+                                                  (reach * reach) * Eigen::Matrix2d(square * square.transpose());
     const Eigen::Vector2d n = in_plane(at.normal);
     const double rise = cross.dot(sheet.up) - gradient.dot(c);
     const double climb = lean - gradient.dot(n);
@@ -2255,7 +2388,8 @@ CurveRibbon CurveRibbon::reversed() const
             twist_end,
             twist_start,
             arc_table,
-            twists_measured};
+            form_measured_end,
+            form_measured_start};
 }
 
 SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool from_start,

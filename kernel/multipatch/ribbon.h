@@ -181,9 +181,11 @@ struct CurveRibbon {
     // The curve's arc-length table over its whole span, where it has been read: a ribbon of the
     // curve over that span takes it rather than reading its own.
     std::shared_ptr<const ArcTable> arc_table{};
-    // Whether both ends' twists are the surface's, read off forms that their nodes' curves measure
+    // Whether each end's twist is the surface's, read off a form that its node's curves measure
     // whole (see CurveNetworkNode::form_measured), rather than the curves' mean turns.
-    bool twists_measured = false;
+    bool form_measured_start = false;
+    bool form_measured_end = false;
+    bool twists_measured() const { return form_measured_start && form_measured_end; }
 
     // The same ribbon for the curve run the other way.
     CurveRibbon reversed() const;
@@ -527,12 +529,18 @@ private:
     void set_form_turn();
     // The unit tangents at the arc-length table's entries, false where the curve stops at one.
     bool read_tangents(FormTurn& turn) const;
+    // The normal at s (settled `run_on`) where no form turn is read: the twist turn's, or the end
+    // normals blended in the frame carried along the curve.
+    Eigen::Vector3d older_normal(double s, const Eigen::Vector3d& tangent, double run_on) const;
     // The ends' unit normals, squared to the tangents, and forms as tensors of model space, the
     // span's lower end first; carries the lower end's normal along the curve into turn's frames.
     using EndForm = std::pair<Eigen::Vector3d, Eigen::Matrix3d>;
     std::pair<EndForm, EndForm> end_forms(FormTurn& turn) const;
     // The same turn read off the surface seen as a height over a plane (see ribbon.cpp).
     void set_height_turn();
+    // Blends the height turn's fields into the older turn's as its miss `closing` grows against
+    // how far the two part; false where the older turn is kept whole.
+    bool fade_height_turn(FormTurn& turn, double closing);
     // At the settled s `run_on`, the spline `field` of the form's turn (0 the normal's angle, 1 the
     // twist, 2 the curvature across), and the normal, where the ribbon's unit tangent is `tangent`.
     double form_turned(std::size_t field, double run_on) const;

@@ -51,14 +51,12 @@ std::unique_ptr<orn::geometry::plate::GeomPlateSurface> plateThrough(const Plate
     return plate;
 }
 
-// The farthest point from the plate, at its foot, in own units.
+// The farthest point from the plate, in own units.
 double missedPoint(const PlateCloud& cloud, const orn::geometry::plate::GeomPlateSurface& plate)
 {
     double worst = 0.0;
-    for (const auto& p : cloud.worldPoints()) {
-        const auto [u, v] = plate.parameterOf(p);
-        worst = std::max(worst, plate.pointAt(u, v).distanceTo(p) / cloud.size);
-    }
+    for (const auto& p : cloud.worldPoints())
+        worst = std::max(worst, tolvane::test_support::distanceFromPlate(plate, p) / cloud.size);
     return worst;
 }
 
@@ -221,12 +219,15 @@ INSTANTIATE_TEST_SUITE_P(Stacks, FillHunt5SteepStacks,
                                                           std::pair{3.0, -1.0}),
                                           testing::Values(1.5, 2.5, 5.0)));
 
-// Stacks on the bowl 1.5, 2.5 and 5 tolerances up and a tolerance (1e-6) aside, downhill: the
-// stacked point stands its gap plus the sheet's fall over that tolerance (0.78 of one) over the
-// sheet, past what the two tolerances allow a plate leaning as the sheet does there, and each is
-// refused naming that climb past the slope the points about them hold. Met exactly, the 2.5 and
-// 5 stacks stood the plate 0.078 and 0.139 off: the neighbours' plane spread so far off them that
-// the pair's excess slope was swallowed.
+// Stacks on the bowl 2.5 and 5 tolerances up and a tolerance (1e-6) aside, downhill: the stacked
+// point stands its gap plus the sheet's fall over that tolerance (0.78 of one) over the sheet,
+// 2.48 and 4.38 tolerances across it (slope 0.86), past what the two tolerances allow, and each is
+// refused naming that climb past the slope the points about them hold. Met exactly, the two
+// stood the plate 0.078 and 0.139 off: the neighbours' plane spread so far off them that the
+// pair's excess slope was swallowed. The stack 1.5 up stands 2.28 tolerances over the sheet but
+// 1.73 across it, which a plate leaning as the sheet does meets within both: made so, 1.66e-3 off
+// the bowl between the cloud's points, as the finest net that the stack calls for stands through
+// this cloud (a net of 8 meets the cloud alone within 3e-7 of the bowl).
 TEST_F(FillHunt5, ContradictionsOnCurvedSheetsAreRefusedNamingTheClimbPastTheSheetsSlope)
 {
     for (const double gap : {1.5, 2.5, 5.0})
@@ -235,6 +236,12 @@ TEST_F(FillHunt5, ContradictionsOnCurvedSheetsAreRefusedNamingTheClimbPastTheShe
             const PlateCloud cloud = stacked(s, at);
             SCOPED_TRACE(named(cloud, s, at));
             const auto plate = plateThrough(cloud);
+            if (gap < 2.0) {
+                ASSERT_TRUE(plate->buildSurface()) << plate->getError();
+                EXPECT_LE(missedPoint(cloud, *plate), cloud.tolerance);
+                EXPECT_LE(plateOffSheet(cloud, *plate), 2e-3) << "made as a cliff";
+                continue;
+            }
             ASSERT_FALSE(plate->buildSurface()) << "made, standing " << plateOffSheet(cloud, *plate) << " off the sheet";
             const std::string& error = plate->getError();
             const auto from = error.find("they climb ");

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cmath>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -20,6 +21,7 @@
 
 namespace {
 
+using tolvane::test_support::distanceFromPlate;
 using tolvane::test_support::kPlateFinestSpan;
 using tolvane::test_support::nearestTo;
 using tolvane::test_support::offSheet;
@@ -86,10 +88,8 @@ Outcome plateWith(Sheet sheet, double x, double y, const std::vector<Added>& add
     o.error = plate.getError();
     if (!o.made)
         return o;
-    for (std::size_t i = 0; i < world.size(); ++i) {
-        const auto [u, v] = plate.parameterOf(world[i]);
-        o.missed = std::max(o.missed, plate.pointAt(u, v).distanceTo(world[i]) / (tolerances[i] * size));
-    }
+    for (std::size_t i = 0; i < world.size(); ++i)
+        o.missed = std::max(o.missed, distanceFromPlate(plate, world[i]) / (tolerances[i] * size));
     o.off = offSheet(cloud, [&](double u, double v) { return plate.pointAt(u, v); }, 0.05, 300);
     return o;
 }
@@ -203,53 +203,90 @@ TEST(FillHunt6, ChainsAlongALineOnTheGentleSheetAreMade)
     }
 }
 
-// Chains of 10 and 100 points lying on the bowl (curving 1.6 along x), strung along x at (0.5,
-// -0.4): points on a smooth sheet, which a plate meets, are refused as contradicting: "they climb
-// 4.83e-06 past that slope" (10 points, 2.8e-4 long, the samples about the chain's middle holding
-// slope 0.744) and 6.03e-05 (100 points, 3.0e-3 long). Cause: chaining is transitive, so a string
-// of points each within the share of the next is one chain met on one plane of the slope read at
-// its middle; along 2.8e-4 the bowl's own rise leaves that plane by 4.8 tolerances, so the held
-// slope reads the bowl's slope along the chain about 0.017 off, and over 3e-3 no plane holds the
-// bowl to a tolerance at all (it curves 0.8 (1.5e-3)² = 1.8e-6 off its chord).
-TEST(FillHunt6, DISABLED_ChainsAlongALineOnTheBowlAreMade)
+// The bowl cloud's plate stands 1.97e-3 off its sheet between its points without any chain (the
+// finest net through a cloud sparse for the bowl's bending).
+constexpr double kBowlOff = 2.1e-3;
+
+// Chains of 10 and 100 points on the bowl (curving 1.6 along x), strung along x at (0.5, -0.4), and
+// the chain of 10 with its last point 0.5 and 1.5 tolerances up: made, every point met, the plate
+// as near the bowl as without them (1.95e-3 and 1.63e-3). Chained onto one plane of the slope read
+// at the chain's middle, they were refused ("they climb 4.83e-06 past that slope", 6.03e-5 for
+// 100): the plane was fitted to too few samples for a quadric within four spans, and leaned as
+// the bowl does at their centroid, 0.017 off its slope along the chain.
+TEST(FillHunt6, ChainsAlongALineOnTheBowlAreMade)
 {
-    for (const int count : {10, 100}) {
-        SCOPED_TRACE(count);
-        expectMadeWithinTolerances(plateWith(Sheet::Bowl, 0.5, -0.4, chainAlongX(count)), 1e-3);
+    for (const auto& [count, up] : {std::pair{10, 0.0}, std::pair{100, 0.0}, std::pair{10, 0.5}, std::pair{10, 1.5}}) {
+        SCOPED_TRACE(testing::Message() << count << " points, the last " << up << " up");
+        std::vector<Added> chain = chainAlongX(count);
+        chain.back().offset = up;
+        expectMadeWithinTolerances(plateWith(Sheet::Bowl, 0.5, -0.4, chain), kBowlOff);
     }
 }
 
-// A pair just past the share (1.1e-3 and 3e-3 of a span apart, 3.6e-5 and 9.8e-5 in own units)
-// rising 1.5 and 1.9 tolerances over the gentle sheet: a plate within a tolerance of the sheet
-// meets both, yet the plate is made standing 8.68e-4 and 1.10e-3 off the sheet at 1.1e-3 of a span,
-// 3.19e-4 and 4.04e-4 at 3e-3 (1.53e-4 at 1e-2, against 1.28e-4 without the pair); each point is
-// met to 7e-4 of its tolerance. Cause: the pair is not one chain, so it is met exactly, and the
-// contradiction rule looks only at pairs rising more than their summed tolerances: the net climbs
-// the 1.5e-6 over 3.6e-5, a slope 0.04 past the sheet's, bending over the spans beside it.
-class FillHunt6JustApart : public testing::TestWithParam<std::tuple<double, double>> {};
+struct PairCase {
+    double spans; // apart, in finest spans
+    double up;    // the second point's height over the sheet, in tolerances
+    bool made;
+};
 
-TEST_P(FillHunt6JustApart, DISABLED_PairsJustPastOnePlaceRisingWithinTheirTolerancesKeepToTheSheet)
+// A pair past a thousandth of a span apart (1.1e-3 to 0.9 of a span) on the gentle sheet, the
+// second point up to 10 tolerances over it: each is made keeping to the sheet as without it
+// (1.53e-4 on the finest net), or, where meeting both climbs past their tolerances so steeply that
+// the net would stand ten times their tolerances off over a span, refused as contradicting (2.5 up
+// at 1.1e-3 and 3e-3 of a span, 4 at 1e-2, 10 at 3e-2); 2.1 up at 1.1e-3 and 10 up at a tenth of
+// a span are made, the net climbing what the tolerances do not take. Met exactly, a pair 1.5 and
+// 1.9 up stood the plate 8.68e-4 and 1.10e-3 off the sheet at 1.1e-3 of a span, and 3.19e-4 and
+// 4.04e-4 at 3e-3: only points within a thousandth of a span were met on the sheet's slope, and
+// a pair just past that was met exactly, climbing its rise within the tolerances as a step.
+class FillHunt6JustApart : public testing::TestWithParam<PairCase> {};
+
+TEST_P(FillHunt6JustApart, PairsPastOnePlaceAreMetWithoutACliffOrRefusedNamingTheClimb)
 {
-    const auto [spans, up] = GetParam();
-    expectMadeWithinTolerances(plateWith(Sheet::Gentle, 0.1, 0.2, {{spans * kPlateFinestSpan, 0.0, up, 1}}), kGentleOff);
+    const PairCase& c = GetParam();
+    const Outcome o = plateWith(Sheet::Gentle, 0.1, 0.2, {{c.spans * kPlateFinestSpan, 0.0, c.up, 1}});
+    if (c.made)
+        expectMadeWithinTolerances(o, kGentleOff);
+    else
+        expectRefusedAsContradicting(o);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, FillHunt6JustApart, testing::Combine(testing::Values(1.1e-3, 3e-3), testing::Values(1.5, 1.9)));
+INSTANTIATE_TEST_SUITE_P(Pairs, FillHunt6JustApart,
+                         testing::Values(PairCase{1.1e-3, 1.5, true}, PairCase{1.1e-3, 1.9, true}, PairCase{1.1e-3, 2.1, true},
+                                         PairCase{1.1e-3, 2.5, false}, PairCase{3e-3, 1.5, true}, PairCase{3e-3, 1.9, true},
+                                         PairCase{3e-3, 2.5, false}, PairCase{1e-2, 1.9, true}, PairCase{1e-2, 4.0, false},
+                                         PairCase{3e-2, 1.9, true}, PairCase{3e-2, 10.0, false}, PairCase{0.1, 10.0, true},
+                                         PairCase{0.9, 4.0, true}),
+                         [](const testing::TestParamInfo<PairCase>& param) {
+                             std::ostringstream name;
+                             name << param.param.spans << "_spans_" << param.param.up << "_up";
+                             std::string text = name.str();
+                             std::replace_if(text.begin(), text.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+                             return text;
+                         });
 
-// A point 1.98 tolerances straight over another at the saddle's corner (-1, 1), where the sheet
-// climbs at slope 1.69 over the plate's plane: the two lie 1.98 / sqrt(1 + 1.69²) = 1.0 tolerance
-// apart across the sheet, so a plate meets both, and the same stack in the saddle's middle is
-// made. It is refused: "they climb 2.21e-06 past that slope, more than their tolerances 1e-06 and
-// 1e-06 allow" (straight up; 2.18e-6 a tolerance aside). Cause: a chain's room is the band of
-// heights over the plate's plane that each tolerance allows, taken as the tolerance itself,
-// where over a sheet of slope s a point's distance tolerance t allows heights within
-// t sqrt(1 + s²) (1.96 t here).
-TEST(FillHunt6, DISABLED_StacksWithinTheirTolerancesAcrossASteepSaddleAreMade)
+// Points 1.98, 2.5 and 3.5 tolerances straight over another at the saddle's corner (-1, 1), where
+// the sheet climbs at slope 1.69 over the plate's plane, straight up, a tolerance aside and 6e-4 of
+// a span aside: over the plate's plane they climb up to 3.9 tolerances past the sheet's slope but
+// lie within 2 across the sheet, where each tolerance is measured, so a plate meets both, and
+// each is made, as near the saddle as without them (1.56e-3); 4.5 up (2.3 across) is refused.
+// Taking a tolerance as a height over the plate's plane, the 1.98 stack was refused ("they climb
+// 2.21e-06 past that slope, more than their tolerances 1e-06 and 1e-06 allow").
+class FillHunt6SteepSaddle : public testing::TestWithParam<double> {};
+
+TEST_P(FillHunt6SteepSaddle, StacksWithinTheirTolerancesAcrossASteepSaddleAreMade)
 {
-    for (const double aside : {0.0, 1e-6}) {
-        SCOPED_TRACE(aside);
-        expectMadeWithinTolerances(plateWith(Sheet::Saddle, -1.0, 1.0, {{aside, 0.0, 1.98, 1}}), 2e-3);
+    const double aside = GetParam();
+    for (const double up : {1.98, 2.5, 3.5}) {
+        SCOPED_TRACE(testing::Message() << up << " up");
+        expectMadeWithinTolerances(plateWith(Sheet::Saddle, -1.0, 1.0, {{aside, 0.0, up, 1}}), 2e-3);
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Aside, FillHunt6SteepSaddle, testing::Values(0.0, 1e-6, 2e-5));
+
+TEST(FillHunt6, StacksPastTheirTolerancesAcrossASteepSaddleAreRefused)
+{
+    expectRefusedAsContradicting(plateWith(Sheet::Saddle, -1.0, 1.0, {{0.0, 0.0, 4.5, 1}}));
 }
 
 // The same stacks in the saddle's middle and at (0.6, -0.5) (slope 0.04 and 0.91), 1.5 tolerances

@@ -250,11 +250,14 @@ std::string caseName(const testing::TestParamInfo<PairCase>& drawn)
 }
 
 // A few close pairs, each 2e-3 to 2e-2 of the grid's spacing apart (well above the distance at
-// which two points are one place) with their own noise of 1e-4 of the size, at 1e5 and a thousand
-// sizes out, on a sheet of slope 4 with the sheet's normal given at one of them; a cluster of fifty
-// points in one cell; pairs at the box's corners and edges on a sheet of slope 6 with noise of
-// 1e-3: the net is refined about each, every cloud is made, and it keeps within three noises of
-// the sheet over every cell (measured: 0.04 to 1.1 noises beyond the clean fit).
+// which two points are one place) with their own noise of 1e-4 of the size, at sizes 1e-4 to 1e5
+// and a thousand sizes out, on a sheet of slope 4 with the sheet's normal given at one of them and
+// on a plane with it moved to a pair's point; a cluster of fifty points in one cell; pairs at the
+// box's corners and edges on a sheet of slope 6 with noise of 1e-3: the net is refined about each,
+// every cloud is made, and it keeps within three noises of the sheet over every cell (measured: at
+// most 2.1 noises beyond the clean fit). Eight pairs once stood 10 to 41 noises off: grading
+// the spans about a pair by doubling, the net ran out of spans after six, and the even cells about
+// the last two swung about them.
 class ScanHunt5Refined : public ScanHunt5 {};
 
 TEST_P(ScanHunt5Refined, IsMadeWithinTheNoiseOfTheSheet)
@@ -264,32 +267,37 @@ TEST_P(ScanHunt5Refined, IsMadeWithinTheNoiseOfTheSheet)
 
 INSTANTIATE_TEST_SUITE_P(
     Clouds, ScanHunt5Refined,
-    testing::Values(PairCase{"FewPairsLarge", Pairing::doubled, 12, 8, 2e-3, 2e-2, 1e-4, 1e5, false, 0.0, 51104},
+    testing::Values(PairCase{"FewPairs", Pairing::doubled, 12, 8, 2e-3, 2e-2, 1e-4, 1.0, false, 0.0, 51101},
+                    PairCase{"FewPairsQuadric", Pairing::doubled, 12, 8, 2e-3, 2e-2, 1e-4, 1.0, false, 0.0, 51207},
+                    PairCase{"FewPairsSmall", Pairing::doubled, 12, 8, 2e-3, 2e-2, 1e-4, 1e-4, false, 0.0, 51103},
+                    PairCase{"FewPairsLarge", Pairing::doubled, 12, 8, 2e-3, 2e-2, 1e-4, 1e5, false, 0.0, 51104},
                     PairCase{"FewPairsFarOut", Pairing::doubled, 12, 8, 2e-3, 2e-2, 1e-4, 1.0, true, 0.0, 51105},
+                    PairCase{"FewPairsWithNormal", Pairing::withNormal, 12, 8, 2e-3, 2e-2, 1e-4, 1.0, false, 0.0, 51107},
                     PairCase{"WithNormalSteep", Pairing::withNormal, 12, 8, 2e-3, 2e-2, 1e-4, 100.0, false, 4.0, 51108},
                     PairCase{"Cluster", Pairing::cluster, 12, 0, 0, 0, 1e-4, 1.0, false, 0.0, 51109},
                     PairCase{"ClusterSteep", Pairing::cluster, 12, 0, 0, 0, 1e-3, 10.0, false, 5.0, 51110},
                     PairCase{"AtTheCornerSteep", Pairing::atTheCorner, 12, 0, 2e-3, 2e-2, 1e-3, 1.0, false, 6.0, 51112}),
     caseName);
 
-// WRONG SUCCESS. Eight close pairs 2e-3 to 2e-2 of the spacing apart on a 12 x 12 grid sheet,
-// noise 1e-4 of the size, are made 10 to 45 noises off the sheet beyond the clean fit (3 allowed):
-// seed 51101 (wave, size 1) 2.19e-3 off against 2.6e-4 for the clean grid (19.3 noises); 51103
-// (plane, size 1e-4) 4.1e-7, 40.8 noises; 51106 (quadric of slope 8) 9.5e-3 against 5.0e-3, 45
-// noises; 51107 (plane, the normal moved to a pair's point) 1.0e-3, 10.2 noises. The fit meets
-// every point to 1e-11 and strays from the implicit surface by about its error (the zero set 2.06e-3
-// off for 51101, 3.97e-7 for 51103, 9.5e-4 for 51107): the height fit, not the implicit surface,
-// stands off, and passes since the zero set's allowance is 5e-3 of the box's diagonal. The worst
-// spots lie 0.04 to 0.06 (a third of a grid spacing) from the nearest point, mostly in even cells,
-// once in a strip 0.0009 wide that the refinement about a pair made across the whole net; the net
-// has 120 to 124 knots a direction against 35 for the clean grid. Before the knots closed in round
-// close pairs, three of these four were refused (the first two straying 0.0399 and 1.94e-6 from the
-// implicit surface past their allowance, the fourth missing its points) and the steep one was made
-// 331 noises off; the refined cases above were made 97 to 178 noises off.
+// WRONG SUCCESS. Twelve or sixteen such pairs are more than the net's 120 spans a side can be
+// graded about: three (seed 51204, plane, twelve pairs) and four (51205, quadric, sixteen) are
+// left on spans up to 66 times their distance, which swing about them, and the clouds are made
+// 15.8 and 20.4 noises off the sheet beyond the clean fit. The swing such a pair asks of an even
+// net (1.1e-3 and 1.4e-3 of the box) is as large for draws of ten pairs with one left so that are
+// made within a noise (1.0e-3, 1.2e-3), and refusing whenever a pair is left so refuses clouds of
+// close rows that are made within their bound: neither separates these from the sound fits.
+// WRONG SUCCESS. Eight close pairs 2e-3 to 2e-2 of the spacing apart on a 12 x 12 grid of a
+// quadric of slope 8, noise 1e-4 of the size (seed 51106), are made 47 noises off the sheet beyond
+// the clean fit (3 allowed): 9.7e-3 against 5.0e-3 for the clean grid, both at the data box's edge
+// (-0.94, -1), 0.06 from the nearest point, where the clean fit already stands 50 noises off. All
+// eight pairs are refined; the height fit swings about the zero set by some 1e-3 from cell to cell
+// over the whole net of the clean grid too, so the cause is the steep sheet, not the pairs.
 // WRONG REFUSAL. Pairs that far apart at the box's four corners and two edge middles, noise 1e-4
-// (seed 51111, quadric of size 1), are refused: "points by 2.36e-05 (at most 3.4e-07)". The four
-// corner pairs alone are refused the same; four pairs at edge middles and inside of the same draw
-// are made, 0.36 noises beyond the clean fit. Not measured why the corners' pairs are missed.
+// (seed 51111, quadric of size 1), are refused: "points by 2.36e-05 (at most 3.4e-07)". Met within
+// half the height between points given at one place, the same cloud is made 0.78 noises off and
+// misses a point by 2.36e-5, which is half such a height: a corner's pair drawn outward is clamped
+// onto the corner itself, two heights over one place, which no height sheet meets (and which a
+// cloud with one point given twice is rightly refused for).
 class ScanHunt5Strays : public ScanHunt5 {};
 
 TEST_P(ScanHunt5Strays, DISABLED_IsMadeWithinTheNoiseOfTheSheet)
@@ -299,10 +307,9 @@ TEST_P(ScanHunt5Strays, DISABLED_IsMadeWithinTheNoiseOfTheSheet)
 
 INSTANTIATE_TEST_SUITE_P(
     Clouds, ScanHunt5Strays,
-    testing::Values(PairCase{"FewPairs", Pairing::doubled, 12, 8, 2e-3, 2e-2, 1e-4, 1.0, false, 0.0, 51101},
-                    PairCase{"FewPairsSmall", Pairing::doubled, 12, 8, 2e-3, 2e-2, 1e-4, 1e-4, false, 0.0, 51103},
+    testing::Values(PairCase{"TwelvePairs", Pairing::doubled, 12, 12, 2e-3, 2e-2, 1e-4, 1.0, false, 0.0, 51204},
+                    PairCase{"SixteenPairs", Pairing::doubled, 12, 16, 2e-3, 2e-2, 1e-4, 1.0, false, 0.0, 51205},
                     PairCase{"FewPairsSteep", Pairing::doubled, 12, 8, 2e-3, 2e-2, 1e-4, 1.0, false, 8.0, 51106},
-                    PairCase{"FewPairsWithNormal", Pairing::withNormal, 12, 8, 2e-3, 2e-2, 1e-4, 1.0, false, 0.0, 51107},
                     PairCase{"AtTheCorner", Pairing::atTheCorner, 12, 0, 2e-3, 2e-2, 1e-4, 1.0, false, 0.0, 51111}),
     caseName);
 
@@ -310,10 +317,10 @@ INSTANTIATE_TEST_SUITE_P(
 // sizes 1e-4 to 1e5, on a sheet of slope 8), eight pairs 2e-3 to 2e-2 apart with noise of 1e-2,
 // and pairs just above and just below the distance at which two points are one place: more pairs,
 // nearer or steeper, than the net can be refined to. Each cloud is made within three noises of the
-// sheet, or refused naming the figure. As drawn, the pairs just above one place are made within
-// the noise; the others are refused, points missed by 1.7 to 1.8e4 times their tolerance (5.9e-11
-// against 3.4e-11 at size 1e-4, 6.1e-3 against 3.4e-7 for noise 1e-2 at size 1), or the eight
-// noisier pairs' zero set strayed from by 0.205 (0.017 allowed).
+// sheet, or refused naming the figure. As drawn, the pairs just above one place and the eight
+// noisier pairs are made within the noise (0.27 and 0.98 noises); the others are refused, points
+// missed by 1.7 to 1.8e4 times their tolerance (5.9e-11 against 3.4e-11 at size 1e-4, 6.1e-3
+// against 3.4e-7 for noise 1e-2 at size 1).
 class ScanHunt5Crowded : public ScanHunt5 {};
 
 TEST_P(ScanHunt5Crowded, IsMadeWithinTheNoiseOrRefusedNamingTheFigure)

@@ -579,7 +579,7 @@ TEST_F(MultiPatchGeometry, ARibbonAlongALiftOntoASaddleKeepsToTheSaddlesNormal)
         };
         set_end(a, ends.normal_start, ends.kappa_start, ends.twist_start);
         set_end(b, ends.normal_end, ends.kappa_end, ends.twist_end);
-        ends.twists_measured = true;
+        ends.form_measured_start = ends.form_measured_end = true;
         for (const bool forward : {true, false}) {
             const tolvane::g2_system::Ribbon ribbon =
                 forward ? tolvane::g2_system::Ribbon(curve, interval.start, interval.end, ends)

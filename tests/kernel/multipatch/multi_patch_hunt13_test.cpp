@@ -150,8 +150,9 @@ const std::vector<Surface>& surfaceTable()
 
 const std::vector<double> kTurns{0.94, 1.0, 1.06, 1.2, 1.5, 1.9, 1.99};
 
-// The face at every placement, drawn plainly and the other way.
-Figures expectWraps(const Surface& surface, const Splits& splits, double turn)
+// The face at every placement, drawn plainly and the other way, each judged by `expect`.
+template <typename Expect>
+Figures expectWraps(const Surface& surface, const Splits& splits, double turn, const Expect& expect)
 {
     Figures f;
     for (const int k : {0, 1, 4, 5})
@@ -160,10 +161,19 @@ Figures expectWraps(const Surface& surface, const Splits& splits, double turn)
             const HuntNetwork n = tolvane::test_support::wrapFace(face, placement(k));
             const Made m = make(n, drawing);
             f.add(m);
-            expectTheSurface(n, m);
+            expect(n, m);
         }
     f.print();
     return f;
+}
+
+// Refused, naming how far a side turns within the surface: the face's development lays each side
+// straight, which only a cylinder's lines and its sections square to them are.
+void expectRefusedForTheSideTurn(const HuntNetwork& network, const Made& m)
+{
+    SCOPED_TRACE(network.name);
+    EXPECT_NE(m.made.code, 0) << "made " << m.measure.off / m.measure.size << " of the size off the surface";
+    EXPECT_NE(m.made.reason.find("turns within the surface by"), std::string::npos) << m.made.reason;
 }
 
 using WrapCase = std::tuple<int, int, int>;  // surface, splits, turn
@@ -173,7 +183,16 @@ class MultiPatchHunt13 : public tolvane_test::RegistryTest, public testing::With
 TEST_P(MultiPatchHunt13, FacesRoundTheSurfaceLieOnIt)
 {
     const auto [surface, splits, turn] = GetParam();
-    expectWraps(surfaceTable()[surface], splitTable()[splits], kTurns[turn]);
+    expectWraps(surfaceTable()[surface], splitTable()[splits], kTurns[turn], expectTheSurface);
+}
+
+class MultiPatchHunt13Refused : public tolvane_test::RegistryTest,
+                                public testing::WithParamInterface<WrapCase> {};
+
+TEST_P(MultiPatchHunt13Refused, FacesWrappedRoundACurvedSurfaceAreRefusedNamingTheSideTurn)
+{
+    const auto [surface, splits, turn] = GetParam();
+    expectWraps(surfaceTable()[surface], splitTable()[splits], kTurns[turn], expectRefusedForTheSideTurn);
 }
 
 std::string caseName(const testing::TestParamInfo<WrapCase>& info)
@@ -184,62 +203,113 @@ std::string caseName(const testing::TestParamInfo<WrapCase>& info)
     return name;
 }
 
+enum class Outcome { Holds, RefusedForTheSideTurn, Fails };
+
+// The faces of one surface and one split from `least` to `most` half turns, and what becomes of
+// them.
+struct Range {
+    const char* surface;
+    const char* splits;
+    double least, most;
+    Outcome outcome;
+};
+
 // The cases that hold: on the round cylinder every face of up to nine sides (within 1.1e-5 of the
 // size and 1.8e-4 rad of its normal at 1.99 half turns, its rims uneven and an end split), and of
-// eleven up to 1.2 half turns; the even faces round the ellipse of 1 : 3 (5.4e-5, 1.8e-3 rad), round the ellipse of 2 : 1 from
-// half a turn up (5.9e-4, 5.1e-3 rad), and round the flat cone within 0.06 of half a turn
-// (4.2e-4, 9.1e-3 rad).
-bool holds(const WrapCase& c)
+// eleven up to 1.2 half turns; the even faces round the ellipse of 1 : 3 (5.4e-5, 1.8e-3 rad), and
+// its faces of eleven sides from 1.9 half turns and of uneven rims at 1.9 (2.0e-4, 8.0e-3 rad);
+// the even faces round the ellipse of 2 : 1 from half a turn up (5.9e-4, 5.1e-3 rad), and round
+// the flat cone within 0.06 of half a turn (4.2e-4, 9.1e-3 rad).
+// Refused at every placement and drawing, naming the turn of a side within the surface, where the
+// face wraps round more than a right angle from its mean normal on a surface that no development
+// of straight sides unrolls: round a sphere's zone and the inside of a torus, where the rims of
+// latitude turn within the surface by 1.3 to 2.0 rad (made before 1.7e-3 to 7.9e-3 of the size
+// off the sphere, 5.6e-3 to 0.15 off the torus with 11 cells turned over); round the torus's
+// outside (before, at 1.5 half turns, its outline taken for the face and made 0.17 of the size
+// off; elsewhere no face traced); round the steep cone, whose rims differ in length, from 1.2 to
+// 1.9 half turns as it is split (2.4e-2 of the size off before); and round the ellipse of 1 : 3
+// where the engine cuts the face and a piece that still wraps takes the cut, a section that turns
+// within the cylinder (2.5e-3 off before).
+const std::vector<Range>& rangeTable()
+{
+    static const std::vector<Range> table{
+        {"RoundCylinder", "EvenRims", 0.0, 2.0, Outcome::Holds},
+        {"RoundCylinder", "UnevenRimsOneSplitEnd", 0.0, 2.0, Outcome::Holds},
+        {"RoundCylinder", "ElevenSides", 0.0, 1.2, Outcome::Holds},
+        {"EllipseOf1To3", "EvenRims", 0.0, 2.0, Outcome::Holds},
+        {"EllipseOf1To3", "ElevenSides", 1.9, 2.0, Outcome::Holds},
+        {"EllipseOf1To3", "UnevenRimsOneSplitEnd", 1.9, 1.9, Outcome::Holds},
+        {"EllipseOf2To1", "EvenRims", 1.0, 2.0, Outcome::Holds},
+        {"FlatCone", "EvenRims", 0.0, 1.06, Outcome::Holds},
+        {"SphereZone", "EvenRims", 0.0, 2.0, Outcome::RefusedForTheSideTurn},
+        {"SphereZone", "UnevenRimsOneSplitEnd", 0.0, 2.0, Outcome::RefusedForTheSideTurn},
+        {"SphereZone", "ElevenSides", 0.0, 2.0, Outcome::RefusedForTheSideTurn},
+        {"TorusInside", "EvenRims", 1.0, 2.0, Outcome::RefusedForTheSideTurn},
+        {"TorusInside", "UnevenRimsOneSplitEnd", 0.0, 2.0, Outcome::RefusedForTheSideTurn},
+        {"TorusInside", "ElevenSides", 0.0, 2.0, Outcome::RefusedForTheSideTurn},
+        {"TorusOutside", "EvenRims", 1.0, 1.5, Outcome::RefusedForTheSideTurn},
+        {"TorusOutside", "UnevenRimsOneSplitEnd", 0.0, 1.9, Outcome::RefusedForTheSideTurn},
+        {"TorusOutside", "ElevenSides", 0.0, 1.9, Outcome::RefusedForTheSideTurn},
+        {"SteepCone", "EvenRims", 1.9, 2.0, Outcome::RefusedForTheSideTurn},
+        {"SteepCone", "UnevenRimsOneSplitEnd", 1.5, 2.0, Outcome::RefusedForTheSideTurn},
+        {"SteepCone", "ElevenSides", 1.2, 2.0, Outcome::RefusedForTheSideTurn},
+        {"EllipseOf1To3", "ElevenSides", 1.5, 1.5, Outcome::RefusedForTheSideTurn},
+        {"EllipseOf1To3", "UnevenRimsOneSplitEnd", 1.99, 1.99, Outcome::RefusedForTheSideTurn},
+    };
+    return table;
+}
+
+Outcome outcome(const WrapCase& c)
 {
     const auto [surface, splits, turn] = c;
     const std::string name = surfaceTable()[surface].name, split = splitTable()[splits].name;
-    const bool even = split == "EvenRims";
-    if (name == "RoundCylinder") return split != "SeventeenSides" && (split != "ElevenSides" || kTurns[turn] <= 1.2);
-    if (name == "EllipseOf1To3") return even;
-    if (name == "EllipseOf2To1") return even && kTurns[turn] >= 1.0;
-    if (name == "FlatCone") return even && kTurns[turn] <= 1.06;
-    return false;
+    for (const Range& r : rangeTable())
+        if (name == r.surface && split == r.splits && kTurns[turn] >= r.least && kTurns[turn] <= r.most)
+            return r.outcome;
+    return Outcome::Fails;
 }
 
-std::vector<WrapCase> cases(bool holding)
+std::vector<WrapCase> cases(Outcome wanted)
 {
     std::vector<WrapCase> chosen;
     for (int surface = 0; surface < static_cast<int>(surfaceTable().size()); ++surface)
         for (int splits = 0; splits < static_cast<int>(splitTable().size()); ++splits)
             for (int turn = 0; turn < static_cast<int>(kTurns.size()); ++turn)
-                if (holds({surface, splits, turn}) == holding) chosen.emplace_back(surface, splits, turn);
+                if (outcome({surface, splits, turn}) == wanted) chosen.emplace_back(surface, splits, turn);
     return chosen;
 }
 
-INSTANTIATE_TEST_SUITE_P(Holding, MultiPatchHunt13, testing::ValuesIn(cases(true)), caseName);
+INSTANTIATE_TEST_SUITE_P(Holding, MultiPatchHunt13, testing::ValuesIn(cases(Outcome::Holds)), caseName);
+INSTANTIATE_TEST_SUITE_P(Wrapped, MultiPatchHunt13Refused,
+                         testing::ValuesIn(cases(Outcome::RefusedForTheSideTurn)), caseName);
 
 // The rest are made wrong or refused, at every placement and either drawing unless said:
-// - Off the surface and its normal, with no seam to blame, on either side of the switch to the
-//   face's development (so not the development alone; on a cone, whose development is an
-//   annulus' sector with rims of differing length, a domain of straight sides and square corners
-//   cannot close, which may add to it above the switch; the cause is not traced further):
-//   Steep cone (ρ = 0.4 z, z in [1, 2]): 1.4e-2 of the size and 0.12 rad off with even rims at
-//   0.94 to 1.2 half turns, 3.4e-2 and 0.44 rad with uneven rims, 8.4e-2 and 1.03 rad at eleven
-//   sides; flat cone (ρ = 2.5 z) past 1.2 half turns 1.3e-3 and 4.4e-2 rad (even rims), uneven
-//   rims 6.4e-3 and 0.92 rad at 1.2. Sphere zone (latitudes −0.5 to 0.9 rad) 1.6e-3 and 9.2e-3 rad
-//   at half a turn, 7.9e-3 and 0.15 rad with uneven rims; torus inside 5.6e-3 and 8.6e-2 rad
-//   (even), 1.5e-1 and 1.57 rad with 11 cells turned over at 1.99 half turns (uneven); ellipse
-//   2 : 1 even at 0.94 half turns 5.8e-3 and 4.7e-2 rad (made on the old domain, below the
-//   switch; from half a turn on, on the development, 5.9e-4), uneven rims 5.9e-3 and 0.10 rad;
-//   ellipse 1 : 3 uneven rims 4.2e-3 and 0.16 rad, with seams whose normals part by 2.7e-2 rad.
-// - Torus outside (φ in [−1, 1], R = 2, r = 0.7) at 1.5 half turns: made 0.17 of the size off
-//   the torus, its normal 1.50 rad off and 0.29 of the size beyond the boundary, and reported as
-//   success; at every other turn refused ("no face the node normals trace has curves …" below a
-//   half turn and up to 1.2, "a ribbon's normal runs along its curve" at 1.9 and 1.99).
-// - Sphere zone past 1.06 half turns refused: "no face the node normals trace …" (1.2, 1.5) and
-//   "the patches … meet with normal curvatures … apart along a cut" (1.9, 1.99, 30 to 50 s a
-//   case).
+// - Off the surface and its normal, with no seam to blame, short of wrapping round (so not the
+//   development: faces of the same surfaces a fifth of a half turn round stand off them too, by
+//   1.1e-3 of the size on the steep cone, 2.5e-3 round the torus's outside, 3.6e-3 inside it and
+//   1.4e-2 on the sphere's zone with uneven rims; the cause is not traced further). Steep cone
+//   (ρ = 0.4 z, z in [1, 2]): 1.4e-2 of the size and 0.12 rad off with even rims at 0.94 to 1.2
+//   half turns, 1.1e-3 and 1.3e-2 rad at 1.5, 3.4e-2 and 0.44 rad with uneven rims, 8.4e-2 and
+//   1.03 rad at eleven sides. Flat cone (ρ = 2.5 z), whose faces never wrap past square: past 1.06
+//   half turns 1.3e-3 and 4.4e-2 rad (even rims), uneven rims 6.4e-3 and 0.92 rad at 1.2, eleven
+//   sides 5.2e-3 and 0.88 rad (at 1.2 refused along a cut). Torus outside, even rims at 0.94 half
+//   turns, 2.4e-3 and 3.6e-2 rad; torus inside, even rims at 0.94, 5.6e-3 and 8.0e-2 rad. Ellipse
+//   2 : 1 even at 0.94 half turns 5.8e-3 and 4.7e-2 rad (made on the old domain, below the switch;
+//   from half a turn on, on the development, 5.9e-4), uneven rims 5.9e-3 and 0.10 rad, eleven
+//   sides 1.6e-2 and 0.12 rad. Ellipse 1 : 3 uneven rims 2.1e-3 and 8.7e-2 rad; eleven sides below
+//   1.5 half turns 5.0e-3 and 0.13 rad, with seams whose normals part by 1.3e-2 rad.
+// - Torus outside at 1.9 and 1.99 half turns (its eleven sides and uneven rims at 1.99): refused,
+//   "no face the node normals trace has curves …": the face encloses 5.3 rad of curvature each
+//   half turn, and its loop, its corners turning it round by 2π, turns by −5.1 and −5.7 rad read
+//   against normals blended between its nodes' (−3.8 and −4.2 on the torus), below the −3π/2 a
+//   lone loop read by its corners may turn by.
 // - The round cylinder with eleven sides (rims of three and four uneven arcs, an end split) from
 //   1.5 half turns: the engine cuts the face and its patches' normals part by 3.2e-3 rad a step in
 //   from the cut (at scale 20.5 and at 1e-4), though within 5.5e-4 of the size of the cylinder.
 // - Seventeen sides (rims of five and six arcs, both ends split twice) on every surface: refused
 //   as "Face 0 has 17 sides; a patch takes 3 to 11", though all but four of its corners are nodes
 //   where the boundary runs straight on and the surface itself, G1, passes through every curve.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Failing, MultiPatchHunt13, testing::ValuesIn(cases(false)), caseName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Failing, MultiPatchHunt13, testing::ValuesIn(cases(Outcome::Fails)),
+                         caseName);
 
 } // namespace

@@ -6,11 +6,13 @@
 // are made with closed seams; the same with that spoke bending across the surface by up to 0.05
 // over the size more have no G2 surface (the other ends, along three lines or more, fix the form)
 // and are refused naming the node above the seams' tolerance, made below it, whether the spoke is
-// within 0.1 rad of the line or 0.11 to 0.2 rad off it. Fans with a very short spoke do not hold
-// yet.
+// within 0.1 rad of the line or 0.11 to 0.2 rad off it. Fans with a very short spoke carry the
+// surface's curvature across it on the helicoid and the ellipsoid, but are not all made yet.
 
+#include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "multipatch/multi_patch_surface.h"
 #include "multipatch/network_fixtures.h"
 #include "support/hard_hunt14.h"
 #include "support/hunt_patch_measure.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -32,6 +35,7 @@ using tolvane::test_support::Hunt14Net;
 using tolvane::test_support::Hunt14Surface;
 using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntMeasure;
+using tolvane::test_support::HuntNetwork;
 
 constexpr int kGrid = 10;
 // Draws a case: each kind of fan on each surface is drawn eight times, in two cases.
@@ -48,7 +52,45 @@ struct Draw {
     Hunt14Net net;
     tolvane_test::Made made;
     HuntMeasure measure;
+    double short_spoke_miss = 0.0;
 };
+
+// A curve shorter than this share of the network's size is a short spoke.
+constexpr double kShortSpoke = 0.15;
+
+// The most, times the size, by which the curvature across a short spoke that the patches beside
+// it osculate (their ribbons') leaves the curvature of the surface drawn on across it, from the
+// turn of its normal, at a tenth to nine tenths of the spoke's length.
+double shortSpokeMiss(const HuntNetwork& network, int surface, double size)
+{
+    const auto s = orn_internal::findMultiPatchSurface(surface);
+    EXPECT_NE(s, nullptr);
+    if (s == nullptr)
+        return 0.0;
+    double miss = 0.0;
+    for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
+        const auto& patch = s->patch(patch_id);
+        for (int side = 0; side < patch.num_sides(); ++side) {
+            const auto& ribbon = patch.ribbon(side);
+            if ((network.local(ribbon.position(1.0)) - network.local(ribbon.position(0.0))).norm() > kShortSpoke * size)
+                continue;
+            for (int k = 1; k < 10; ++k) {
+                const double t = k / 10.0, h = 1e-4 * size * network.scale;
+                const auto at = [&](double across) { return network.local(ribbon.evaluate(t, across)); };
+                const Eigen::Vector3d p = at(0.0), rate = (at(h) - at(-h)) / (2 * h);
+                const Eigen::Vector3d along = (network.local(ribbon.position(t + 1e-4)) - network.local(ribbon.position(t - 1e-4)));
+                const Eigen::Vector3d normal = along.cross(rate).normalized();
+                const double own = (at(h) - 2 * p + at(-h)).dot(normal) / (h * h) / rate.squaredNorm();
+                const Eigen::Vector3d across = rate.normalized();
+                // The sheet's normal turns along `across` by its curvature that way.
+                const double e = 1e-6 * size, sign = network.outward(p).dot(normal) < 0 ? -1.0 : 1.0;
+                const double sheet = -sign * across.dot(network.outward(p + e * across) - network.outward(p - e * across)) / (2 * e);
+                miss = std::max(miss, std::abs(own - sheet) * size);
+            }
+        }
+    }
+    return miss;
+}
 
 Draw draw(Hunt14Surface surface, Hunt14Fan fan, int k)
 {
@@ -60,6 +102,7 @@ Draw draw(Hunt14Surface surface, Hunt14Fan fan, int k)
         tolvane::test_support::drawHuntNetwork(d.net.network, random, kDrawings[static_cast<std::size_t>(k % 3)]));
     if (d.made.code == 0) {
         d.measure = tolvane::test_support::measureHuntSurface(d.net.network, d.made.surface, kGrid, true);
+        d.short_spoke_miss = shortSpokeMiss(d.net.network, d.made.surface, d.measure.size);
         EXPECT_EQ(delete_g2_multi_patch_surface(d.made.surface), 0);
     }
     return d;
@@ -75,10 +118,10 @@ void print(const char* kind, int k, const Draw& d)
 {
     const HuntMeasure& x = d.measure;
     std::printf("  %s %d: %.3g rad apart, jump %.4f, %s; off %.2g of the size, normal %.2g rad, seam gap %.2g, "
-                "seam angle %.2g, form jump %.3g, turned %d\n    %s\n    %s\n",
+                "seam angle %.2g, form jump %.3g, turned %d, short spoke's curvature across off by %.3g\n    %s\n    %s\n",
                 kind, k, d.net.apart, d.net.jump, d.made.code == 0 ? "made" : "refused", x.size > 0 ? x.off / x.size : 0.0,
                 x.normal_angle, x.size > 0 ? x.seam_gap / x.size : 0.0, x.own_seam_angle, x.seam_jump,
-                x.folded + x.folded_small, d.net.network.name.c_str(), d.made.reason.substr(0, 300).c_str());
+                x.folded + x.folded_small, d.short_spoke_miss, d.net.network.name.c_str(), d.made.reason.substr(0, 300).c_str());
 }
 
 // Made, with its own faces, its seams closed to 1e-7 of the size and the patches' normals within
@@ -134,15 +177,39 @@ TEST_P(MultiPatchHunt14, AFanWithASpokeBesideALineOnItsSurfaceIsMade)
 // normal curvatures 0.813 apart along a cut across face 3" (torus, draw 0), 0.0465 and 0.138
 // (torus, draws 1 and 2, along a spoke at 0.0625 and 0.938 of its length), 0.0256 and 0.214
 // (torus, draws 4 and 5), 0.0336 (cone, draw 2), 0.103 (ellipsoid, draw 2): always on a seam of the
-// two thin faces beside the short spoke, near a node. Made, their seams close (gap 3e-12 of the
-// size, normals 3e-6 rad), but the form measured across a seam jumps by up to 0.58 times the size
-// (helicoid, draw 7), 0.44 (ellipsoid, draw 3), 0.14, 0.11, 0.105, 0.104 elsewhere, against the
-// 0.02 the engine's own seam check holds; with the short spoke 15 % to 30 % as long, 2 of 32 were
-// refused. The cause is not located: the ribbons along the thin faces' long sides and the cuts
-// across them (where the refusals name) are where to look.
+// two thin faces beside the short spoke, at the sample nearest a node, where the seam check's
+// differences reach a tenth of the way to the corner. Made, their seams close (gap 3e-12 of the
+// size, normals 3e-6 rad). The form measured across a seam jumped by up to 0.58 times the size
+// (helicoid, draw 7) where the short spoke was read as a line of a ruled surface and carried a
+// curvature across 0.92 times the size off the helicoid's, on both sides alike, so that the seam
+// check, reading at the seam, saw the patches agree, and the hunt's differences, reaching 6e-3 of
+// the patch in, saw one patch leave it for the helicoid's within half the spoke's length of the
+// node; no longer read as a line, it carries the helicoid's to 2.3e-4 and measures 0.038. Still
+// 0.44 (ellipsoid, draw 3, at 0.17 of a side of a triangle's patch by the corner of its square,
+// where the patches, read in their own domains a hundredth in, keep to the ellipsoid's form to
+// 0.015), 0.146, 0.111, 0.105 elsewhere. With the short spoke 15 % to 30 % as long, 2 of 32 were
+// refused.
 TEST_P(MultiPatchHunt14, DISABLED_AFanWithAVeryShortSpokeIsMade)
 {
     drawEach(GetParam(), Hunt14Fan::ShortSpoke, expectMade);
+}
+
+class MultiPatchHunt14ShortSpokes : public MultiPatchHunt14 {};
+
+// Made, a very short spoke carries the surface drawn on's curvature across it, as the patches
+// beside it meet it, to the seams' tolerance (0.02 times the size): a spoke that turns little
+// because it is short is no line of a ruled surface, whose crossing directions' bend could be
+// blended linearly (across the helicoid and the cone that missed by up to 0.92 and 0.12). Not yet
+// on the torus and the cone (their instances are disabled): 0.204 (torus, draw 7, the spoke's
+// twist turned along it) and 0.047 (cone, draw 1, a spoke within 0.013 of the cone's line along
+// it, read as a line, its crossing directions turning between its ends).
+TEST_P(MultiPatchHunt14ShortSpokes, AVeryShortSpokeCarriesItsSurfacesCurvatureAcrossIt)
+{
+    drawEach(GetParam(), Hunt14Fan::ShortSpoke, [](const Draw& d) {
+        if (d.made.code == 0) {
+            EXPECT_LE(d.short_spoke_miss, 2e-2) << "the curvature across the short spoke is not the surface's";
+        }
+    });
 }
 
 // The aslant spoke 0.05 to 0.095 rad off its partner's line, where the two ends are judged as
@@ -167,6 +234,14 @@ std::string caseName(const testing::TestParamInfo<std::tuple<Hunt14Surface, int>
 }
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, MultiPatchHunt14, testing::Combine(testing::ValuesIn(kSurfaces), testing::Values(0, 1)),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(Surfaces, MultiPatchHunt14ShortSpokes,
+                         testing::Combine(testing::Values(Hunt14Surface::Helicoid, Hunt14Surface::Ellipsoid),
+                                          testing::Values(0, 1)),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Surfaces, MultiPatchHunt14ShortSpokes,
+                         testing::Combine(testing::Values(Hunt14Surface::Torus, Hunt14Surface::Cone),
+                                          testing::Values(0, 1)),
                          caseName);
 
 }  // namespace

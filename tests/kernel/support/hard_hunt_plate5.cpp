@@ -107,4 +107,23 @@ double offSheet(const PlateCloud& cloud, const std::function<orn::foundation::Po
   return off;
 }
 
+double distanceFromPlate(const orn::geometry::plate::GeomPlateSurface& plate, const orn::foundation::Point3D& point)
+{
+  auto [u, v] = plate.parameterOf(point);
+  const Eigen::Vector3d p = point.asVector();
+  double nearest = plate.pointAt(u, v).distanceTo(point);
+  for (int step = 0; step < 5; ++step) {
+    const auto e = plate.evaluateAt(u, v);
+    const Eigen::Vector3d off = e.point.asVector() - p, su = e.du.asVector(), sv = e.dv.asVector();
+    const double cross = su.dot(sv) + off.dot(e.duv.asVector());
+    Eigen::Matrix2d hessian;
+    hessian << su.dot(su) + off.dot(e.duu.asVector()), cross, cross, sv.dot(sv) + off.dot(e.dvv.asVector());
+    const Eigen::Vector2d delta = hessian.ldlt().solve(Eigen::Vector2d(off.dot(su), off.dot(sv)));
+    u = std::clamp(u - delta.x(), 0.0, 1.0);
+    v = std::clamp(v - delta.y(), 0.0, 1.0);
+    nearest = std::min(nearest, plate.pointAt(u, v).distanceTo(point));
+  }
+  return nearest;
+}
+
 }  // namespace tolvane::test_support

@@ -9,6 +9,7 @@
 // at any size and shift.
 #pragma once
 
+#include "construction/plate_patch.h"
 #include "foundation/point.h"
 
 #include <Eigen/Core>
@@ -51,5 +52,10 @@ std::size_t nearestTo(const PlateCloud& cloud, double x, double y);
 // side: heights at `grid` × `grid` points of the plate's parameters whose foot lies there.
 double offSheet(const PlateCloud& cloud, const std::function<orn::foundation::Point3D(double, double)>& plateAt,
                 double margin, int grid);
+
+// How far a point lies from the plate (a tolerance is a distance from the point, shorter on a
+// slope than the height over its foot): to the plate's point nearest it that Newton steps on
+// (S - p) . Su = (S - p) . Sv = 0 reach from the foot, each a point of the plate.
+double distanceFromPlate(const orn::geometry::plate::GeomPlateSurface& plate, const orn::foundation::Point3D& point);
 
 }  // namespace tolvane::test_support
