@@ -83,11 +83,13 @@ std::vector<double> dealtPositions(const std::array<int, 4>& on_side)
 // a long side on a short span beside a short side on a long one shears the square's cells so far
 // across the face that its coarse mesh turns over. The first dealing (to the top, the bottom,
 // the right and the left in turn, corner 0 at (0, 0)) is kept unless another is clearly better.
-// A triangle's side that bends into its face (`bends_in`) is given the span of two only where
-// every side bends in: the square's corner (0, 1) lands in that span's middle, where the map has
-// no area, and a mesh's triangle at that corner joins three points of the side's curve, which
-// turn over where it bends in.
-std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners, const std::vector<bool>& bends_in)
+// A triangle's side that bends into its face (`inward`, the share of its turn that does, above
+// zero) is given the span of two only where every side bends in, and then the side of least
+// share: the square's corner (0, 1) lands in that span's middle, where the map has no area, and a
+// mesh's triangle at that corner joins three points of the side's curve, which turns from the
+// face by that share of a right angle. Over a fan of a bowl of radius 1 whose triangles' sides
+// all bend in, the span of the side of share 0.6 turned that triangle over by 127°.
+std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners, const std::vector<double>& inward)
 {
     const auto n = static_cast<int>(corners.size());
     std::vector<std::vector<double>> layouts;
@@ -140,14 +142,23 @@ std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners,
         best_layout = 0;
         best_turn = 0;
     }
-    if (n == 3 && bends_in[static_cast<std::size_t>((5 - best_turn) % 3)]) {
+    const auto spanned = [&](int turned) { return inward[static_cast<std::size_t>((5 - turned) % 3)]; };
+    if (n == 3 && spanned(best_turn) > 0.0) {
         // The turns after it in order, the second only where clearly better (an isosceles
         // triangle's two turns tie, and rounding must not choose).
         std::optional<int> flatter;
         for (int next = 1; next < 3; ++next) {
             const int turned = (best_turn + next) % 3;
-            if (!bends_in[static_cast<std::size_t>((5 - turned) % 3)] &&
+            if (!(spanned(turned) > 0.0) &&
                 (!flatter || spread(layouts[0], turned) < kClearlyBetter * spread(layouts[0], *flatter)))
+                flatter = turned;
+        }
+        // Every side bending in, one that clearly bends in less, the second only where clearly
+        // less again.
+        const bool every = !flatter;
+        for (int next = 1; next < 3 && every; ++next) {
+            const int turned = (best_turn + next) % 3;
+            if (spanned(turned) < kClearlyBetter * spanned(flatter.value_or(best_turn)))
                 flatter = turned;
         }
         best_turn = flatter.value_or(best_turn);
@@ -443,17 +454,19 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
     rounding_ = relativeRounding(ribbons_);
     lifted_ = std::all_of(ribbons_.begin(), ribbons_.end(), [](const Ribbon& r) { return r.carries_section_normals(); }) &&
               !std::all_of(ribbons_.begin(), ribbons_.end(), [](const Ribbon& r) { return r.flat(); });
-    // Whether each side of a triangle bends into the face (its tangent turns away from the face
-    // across the side's middle tenth; a side of a convex face turns towards it).
+    // How far each side of a triangle bends into the face: of its tangent's turn across the
+    // side's middle tenth, the share away from the face (a side of a convex face turns towards
+    // it, and has none).
     constexpr double kMiddle = 0.05;
     constexpr double kStraightTurn = 1e-6;
-    std::vector<bool> bends_in;
+    std::vector<double> inward;
     if (n == 3)
-        for (const Ribbon& r : ribbons_)
-            bends_in.push_back(
-                (r.frame(0.5 + kMiddle).tangent - r.frame(0.5 - kMiddle).tangent).dot(r.frame(0.5).cross_tangent) <
-                -kStraightTurn);
-    square_positions_ = squarePositions(corners_, bends_in);
+        for (const Ribbon& r : ribbons_) {
+            const Eigen::Vector3d turn = r.frame(0.5 + kMiddle).tangent - r.frame(0.5 - kMiddle).tangent;
+            const double away = -turn.dot(r.frame(0.5).cross_tangent);
+            inward.push_back(away > kStraightTurn ? away / turn.norm() : 0.0);
+        }
+    square_positions_ = squarePositions(corners_, inward);
     reference_ = referenceCorners(square_positions_);
     // Three points about the centre, well inside the domain, for the normal's one-sided steps.
     double inradius = std::numeric_limits<double>::infinity();

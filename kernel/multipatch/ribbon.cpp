@@ -1503,6 +1503,7 @@ void Ribbon::set_height_turn()
         turn.values[2].push_back(across.dot(h * across));
     }
     turn.values[0] = std::move(angles);
+    turn.sheet = FormTurn::HeightSheet{up, first, second, low_hessian, high_hessian};
     const Eigen::VectorXd miss = misses(*plane);
     if (!fade_height_turn(turn, (ends_.twists_measured() ? miss.tail<2>() : miss).lpNorm<Eigen::Infinity>()))
         return;
@@ -1967,6 +1968,9 @@ StripPoint Ribbon::strip_point(const RibbonFrame& f, double s, double h) const
     if (sweep_ != Sweep::None)
         return swept_strip_point(f, s, h, Eigen::Vector3d::Zero());
     const auto [position, cross] = section_point(f, s, h);
+    if (const std::optional<std::pair<double, Eigen::Vector3d>> on_sheet =
+            sheet_section(f, s, cross, (position - f.position).dot(cross)))
+        return {position, on_sheet->second};
     // The circle of the curvature across runs at h along cos κh · cross + sin κh · normal; the
     // section squashed by e along cos ωh · cross + e sin ωh · normal, ω = κ / e.
     if (f.section_squash == 0.0) {
@@ -2125,7 +2129,55 @@ std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::section_point(const RibbonFr
     const Eigen::Vector3d cross = averaged_cross_tangent(at, s, h);
     const auto [kappa, ratio] = section_shape(at, cross);
     const auto [along, towards] = cross_section(kappa, ratio, h, settled(s));
-    return {at.position + along * cross + towards * at.normal, cross};
+    const std::optional<std::pair<double, Eigen::Vector3d>> on_sheet = sheet_section(at, s, cross, along);
+    return {at.position + along * cross + (on_sheet ? on_sheet->first : towards) * at.normal, cross};
+}
+
+std::optional<std::pair<double, Eigen::Vector3d>> Ribbon::sheet_section(const RibbonFrame& at, double s,
+                                                                        const Eigen::Vector3d& cross, double along) const
+{
+    // The circle of the curvature across agrees with the surface's section to second order only:
+    // across a bowl's lift of a chord, a third of a radius over, it stood 2.3e-2 off the bowl,
+    // its normal 0.12 rad off, and the patches blending such strips 8.9e-3 off (1.5e-5 blending
+    // the bowl's own points at the same feet). On a height sheet z(x) over the plane, with gradient
+    // g at the curve point and Hessian H, the step a c + b n (n the frame's normal) lands on the
+    // sheet where a (c_u − g·c_p) + b (n_u − g·n_p) = ½ (a c_p + b n_p)ᵀ H (a c_p + b n_p), c_u
+    // and c_p the parts of c along `up` and in the plane: a quadratic in b whose root nearest the
+    // curve is the offset, exact on a quadric sheet and of the circle's second order anywhere.
+    // Where the height turn is faded into an older one (see fade_height_turn) the frame's curvature
+    // across is not quite the sheet's: H takes the difference along the cross tangent's part in
+    // the plane, so that the sections keep the ribbon's curvature across as the circles do.
+    if (!form_turn_ || !form_turn_->sheet)
+        return std::nullopt;
+    const FormTurn::HeightSheet& sheet = *form_turn_->sheet;
+    const auto in_plane = [&](const Eigen::Vector3d& v) { return Eigen::Vector2d(v.dot(sheet.first), v.dot(sheet.second)); };
+    const double lean = at.normal.dot(sheet.up);
+    if (!(lean > 0.0))
+        return std::nullopt;
+    const double run_on = settled(s);
+    const double u = t_end_ >= t_start_ ? run_on : 1.0 - run_on;
+    const Eigen::Vector2d gradient = -in_plane(at.normal) / lean;
+    const Eigen::Vector2d c = in_plane(cross);
+    const Eigen::Matrix2d blended = (1.0 - u) * sheet.low + u * sheet.high;
+    const Eigen::Vector2d square = in_plane(at.cross_tangent);
+    const double reach = square.squaredNorm();
+    if (!(reach > 0.0))
+        return std::nullopt;
+    const Eigen::Matrix2d hessian = blended + (at.cross_curvature / lean - square.dot(blended * square)) /
+                                                  (reach * reach) * Eigen::Matrix2d(square * square.transpose());
+    const Eigen::Vector2d n = in_plane(at.normal);
+    const double rise = cross.dot(sheet.up) - gradient.dot(c);
+    const double climb = lean - gradient.dot(n);
+    // ½ C b² − q b + r = 0, its root nearest zero taken in the form that keeps its digits.
+    const double q = climb - along * c.dot(hessian * n);
+    const double r = 0.5 * along * along * c.dot(hessian * c) - along * rise;
+    const double curvature = n.dot(hessian * n);
+    const double discriminant = q * q - 2.0 * curvature * r;
+    if (!(q > 0.0) || !(discriminant >= 0.0))
+        return std::nullopt;
+    const double offset = 2.0 * r / (q + std::sqrt(discriminant));
+    const Eigen::Vector2d slope = gradient + hessian * (along * c + offset * n);
+    return std::pair{offset, Eigen::Vector3d((sheet.up - slope.x() * sheet.first - slope.y() * sheet.second).normalized())};
 }
 
 Eigen::Vector3d Ribbon::averaged_cross_tangent(const RibbonFrame& at, double s, double h) const

@@ -9,7 +9,10 @@
 //     R(s, h) = P(s) + sin(κh)/κ · c(s) + (1 − cos(κh))/κ · n(s)   (P + h c when κ = 0),
 // h being the arc length across the curve in model units. To second order in h it is the
 // parabola P + h c + ½ h² κ n, so it carries the same tangent plane and normal curvature; beyond
-// that it follows a sphere or cylinder round instead of leaving it. Where the surface is swept
+// that it follows a sphere or cylinder round instead of leaving it. Where the ribbon reads the
+// surface as a height over a plane (a quadric sheet's, see set_height_turn in ribbon.cpp), the
+// section keeps the circle's offset along c and takes its offset along n, and its normal, from
+// that height, so that it lies on the sheet. Where the surface is swept
 // along straight lines that cross the curve aslant, at |t · crossing| = e (a cylinder's rim cut
 // steeply, crossed by the lines along its axis), its section across the curve is the section
 // square to the lines stretched across them by 1 / e, an ellipse whose vertex is the curve point:
@@ -355,6 +358,11 @@ private:
     // The cross-section's point at arc length h across, from the frame at s, and the cross
     // direction it leaves by.
     std::pair<Eigen::Vector3d, Eigen::Vector3d> section_point(const RibbonFrame& at, double s, double h) const;
+    // Where the form turn is read off a height sheet, the offset along the frame's normal at which
+    // the section leaving along the unit `cross` meets the sheet `along` across, and the sheet's
+    // unit normal there; none elsewhere, or where the section's plane leaves the sheet first.
+    std::optional<std::pair<double, Eigen::Vector3d>> sheet_section(const RibbonFrame& at, double s,
+                                                                     const Eigen::Vector3d& cross, double along) const;
     // The crossing direction at the settled s `run_on`, turned evenly from the start's onto the
     // end's (see set_crossing_turn).
     Eigen::Vector3d turned_crossing(double run_on) const;
@@ -506,6 +514,17 @@ private:
         std::vector<Eigen::Vector3d> frames;
         std::array<std::vector<double>, 3> values;
         std::array<std::vector<double>, 3> curvatures;
+        // Read off a height sheet: the plane it is a height over (unit, `first` and `second` its
+        // axes) and the height's Hessians at the span's lower and upper ends, blended linearly
+        // along it; the sections across follow that sheet (see sheet_section in ribbon.cpp).
+        struct HeightSheet {
+            Eigen::Vector3d up;
+            Eigen::Vector3d first;
+            Eigen::Vector3d second;
+            Eigen::Matrix2d low;
+            Eigen::Matrix2d high;
+        };
+        std::optional<HeightSheet> sheet;
     };
     void set_form_turn();
     // The unit tangents at the arc-length table's entries, false where the curve stops at one.

@@ -233,9 +233,10 @@ TEST_F(MultiPatchHunt10, CapsOfTwoArcsAreOneUnfoldedFaceOrRefusedNamingWhy)
 // along the curves the patches' normal keeps within 1.9e-4 rad of the saddle's in 11 draws (0.16
 // before, on the cubic turn between the ends' twists), and 0.037 in draw 6 (not located; the lifts
 // that bend little, nearly along the saddle's lines, are read as lines). What is left is inside
-// the patches:
-// their normals up to 0.076 rad off the saddle's (draw 10, 0.32 before), standing up to 2.8e-3 of
-// the size off (1.1e-2 before; 7 draws within 1e-3) between ribbons that are the saddle's. Four
+// the patches: their normals up to 0.053 rad off the saddle's (0.076 while every strip's section
+// was its circle, 0.32 before), standing up to 1.9e-3 of the size off (2.8e-3 on the circles,
+// 1.1e-2 before; 7 draws within 1e-3) between ribbons that are the saddle's; a curve read as a
+// line has no height for its sections to follow, which keep their circles (not located here). Four
 // triangles round the saddle point with spokes along its axes (lines of curvature) keep to it
 // (9.6e-6 of the size at c = 0.1).
 TEST_F(MultiPatchHunt10, DISABLED_SaddleFansLieOnTheSaddle)

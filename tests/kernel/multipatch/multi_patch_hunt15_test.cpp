@@ -141,8 +141,10 @@ struct Case {
 
 // Each within half as far again as measured over placements 0 to 2 and either way. Where every
 // node of a fan meets three directions or more, the ribbons lie on the quadric to 3e-8 rad (bowl,
-// saddle); the patches inside stand off it by up to 1.1e-3 of the size, their normals by
-// 9e-3 rad on a bowl fan of radius 0.5, 1.2e-3 at 0.25 (and 0.021 on the saddle fan of radius 1).
+// saddle), and their sections across follow its height: the patches of a bowl fan stand off it
+// by 7.1e-9 of the size at radius 0.5, their normals by 2e-7 rad (1.3e-6 of the size and 3.1e-5
+// rad at radius 1, where the sections' circles stood 2.6e-3 and 0.059 rad off), and on the saddle
+// fan of radius 1 by 2.8e-8 and 1.9e-6 rad (1.1e-3 and 0.021 rad on the circles).
 // Fans round points whose normal leans 63° and 79° (the round bowl at x = 2 and 5), 72° and 83°
 // (tilted sheets), a fan on a quadric of curvature 2e-6, grids of a trough and of steep sheets,
 // and grids cut into triangles, whose ribbons lie on the sheet to 1e-7 rad, those from the two
@@ -151,11 +153,12 @@ struct Case {
 const std::vector<Case>& holding()
 {
     static const std::vector<Case> table{
-        {fan(kBowl, 0.0, 0.0, 0.5, 6), {7e-4, 1.4e-2, 1e-6}},
-        {fan(kBowl, 0.0, 0.0, 0.25, 6), {1e-4, 2e-3, 1e-6}},
-        {fan(kBowl, 0.0, 0.0, 0.5, 9), {3.5e-4, 8e-3, 1e-6}},
+        {fan(kBowl, 0.0, 0.0, 1.0, 6), {1.9e-6, 4.7e-5, 1e-6}},
+        {fan(kBowl, 0.0, 0.0, 0.5, 6), {1.1e-8, 3e-7, 1e-6}},
+        {fan(kBowl, 0.0, 0.0, 0.25, 6), {7e-12, 1e-7, 1e-6}},
+        {fan(kBowl, 0.0, 0.0, 0.5, 9), {1e-8, 3.4e-7, 1e-6}},
         {fan(kBowl, 0.0, 0.0, 0.5, 4), {5.5e-4, 1.1e-2, 5e-3}},  // its centre meets two directions
-        {fan(kSaddle, 0.3, -0.2, 1.0, 7), {1.3e-3, 3.2e-2, 1e-6}},
+        {fan(kSaddle, 0.3, -0.2, 1.0, 7), {4.3e-8, 2.9e-6, 1e-6}},
         {fan(kTrough, 0.2, 0.1, 0.5, 6), {6e-4, 1.1e-2, 3e-5}},
         {fan(kRound, 2.0, 0.0, 0.5, 6), {1e-4, 2.7e-3, 1.3e-5}},
         {fan(kRound, 5.0, 0.0, 0.5, 6), {5e-5, 3.1e-3, 2e-4}},
@@ -185,7 +188,7 @@ TEST_P(MultiPatchHunt15, QuadricFansAndGridsLieOnTheSheet)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt15,
-                         testing::Combine(testing::Range(0, 18), testing::Values(0, 1, 2), testing::Bool()));
+                         testing::Combine(testing::Range(0, 19), testing::Values(0, 1, 2), testing::Bool()));
 
 class MultiPatchHunt15Faults : public tolvane_test::RegistryTest {};
 
@@ -199,18 +202,20 @@ void expectEachTheSheet(const std::vector<Build>& networks)
         }
 }
 
-// Fans of radius 1 on quadrics are made while they leave the sheet: on the bowl z = x² + 0.4 x y +
-// 0.5 y² (6 triangles) 2.6e-3 of the size off and 0.059 rad off its normal, with 1 or 2 cells
-// turned over by more than 120° (either way, every placement); on the trough z = x² 2.1e-3 and
-// 0.048 rad; round its umbilic on z = (x² + y²)/2 0.0137 rad; on the saddle 0.6 x² + 0.8 x y −
-// 0.3 y² round the origin 0.016 rad. On the bowl the ribbons lie on the sheet to 5e-8 rad, and
-// the normal's miss inside grows as the square of the radius (1.2e-3, 9e-3, 0.059 rad at radius
-// 0.25, 0.5, 1): the patches blend exact ribbons into an interior that is not the quadric. On the
-// trough the ribbons themselves move with the placement: 1.3e-4 rad off at placements 0 and 2,
-// 0.0145 at placement 1, the same network turned and moved.
+// Fans of radius 1 on quadrics are made while they leave the sheet where some of their ribbons are
+// not read off the sheet's height, whose sections keep their circles (a bowl's, all of them read
+// so, keeps within 1.3e-6 of the size): on the trough z = x² 1.8e-3 of the size off and 0.039 rad
+// off its normal; round the umbilic of z = (x² + y²)/2, where one side of each triangle reads the
+// form carried along it instead, 1.0e-3 and 0.016 rad (read off the height first, 7.3e-9, but then
+// a steep grid's ribbons left its sheet by 8e-5 rad); on the saddle 0.6 x² + 0.8 x y − 0.3 y²
+// round the origin 4.6e-4 and 0.010 rad. The circles stand off the sheet by
+// the third order of their reach across: blending the sheet's own points at the same feet, the
+// trough fan kept within 1.3e-5 in its own units. On the trough the ribbons themselves also move
+// with the placement: 1.3e-4 rad off at placements 0 and 2, 0.0145 at placement 1, the same
+// network turned and moved.
 TEST_F(MultiPatchHunt15Faults, DISABLED_WideQuadricFansLieOnTheSheet)
 {
-    expectEachTheSheet({fan(kBowl, 0.0, 0.0, 1.0, 6), fan(kTrough, 0.2, 0.1, 1.0, 6), fan(kRound, 0.0, 0.0, 1.0, 5),
+    expectEachTheSheet({fan(kTrough, 0.2, 0.1, 1.0, 6), fan(kRound, 0.0, 0.0, 1.0, 5),
                         fan(nearlySaddle(0.0), 0.0, 0.0, 1.0, 6)});
 }
 
