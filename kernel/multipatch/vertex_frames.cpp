@@ -917,18 +917,21 @@ std::optional<Eigen::VectorXd> formMisses(const std::vector<CurveEndGeometry>& e
 // reads as a twist, 7 to 170 times, and a jump of 5e-3 there read as a miss of 0.12 elsewhere.
 constexpr double kMostCarried = 4.0;
 
-// The share of the seams' tolerance within which a node's other ends agree on one form, for the
-// one end left out to carry the whole of their disagreement: beside one spoke bending more, the
-// rest of a fan drawn on a surface agree to 1e-10 of the size near the origin and to 4e-5 far out.
-constexpr double kAgreeing = 1e-2;
+// The share of the seams' tolerance within which a node's other ends agree on one form, beyond
+// what their own errors part them by, for the one end left out to carry the whole of their
+// disagreement: beside one spoke bending more, the rest of a fan drawn on a surface agree to 1e-10
+// of the size near the origin and 4.1e-5 far out; leaning on a close pair, the others with the
+// bending spoke among them agreed to 1.1e-4 where it jumped by 0.054.
+constexpr double kAgreeing = 2.5e-3;
 
 // How far each end misses the form its node's other ends fix, where they fix it (along at least
-// three lines), how much of their errors the prediction carries, and how far the least-squares
-// form of the others misses them in turn.
+// three lines), how much of their errors the prediction carries, how far the least-squares form
+// of the others misses them in turn, and how much of their errors that miss may carry.
 struct LeftOutMiss {
     double miss = 0.0;
     double carried = 0.0;
     double others_miss = 0.0;
+    double others_carried = 0.0;
 };
 
 std::vector<std::optional<LeftOutMiss>> leftOutMisses(const std::vector<CurveEndGeometry>& ends,
@@ -953,9 +956,11 @@ std::vector<std::optional<LeftOutMiss>> leftOutMisses(const std::vector<CurveEnd
         if (fit.rank() < 3)
             continue;
         const Eigen::Vector3d form = fit.solve(their);
-        const double carried = (rows.row(k) * fit.pseudoInverse()).cwiseAbs().sum();
-        misses[static_cast<std::size_t>(k)] = LeftOutMiss{samples(k) - rows.row(k).dot(form), carried,
-                                                          (their - others * form).cwiseAbs().maxCoeff()};
+        const Eigen::MatrixXd inverse = fit.pseudoInverse();
+        const Eigen::MatrixXd kept = Eigen::MatrixXd::Identity(count - 1, count - 1) - others * inverse;
+        misses[static_cast<std::size_t>(k)] =
+            LeftOutMiss{samples(k) - rows.row(k).dot(form), (rows.row(k) * inverse).cwiseAbs().sum(),
+                        (their - others * form).cwiseAbs().maxCoeff(), kept.cwiseAbs().rowwise().sum().maxCoeff()};
     }
     return misses;
 }
@@ -1132,7 +1137,8 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         std::optional<std::size_t> least;
         for (std::size_t k = 0; k < ends.size(); ++k)
             if (left_out[k] && ends.size() > 4 &&
-                left_out[k]->others_miss * size <= kAgreeing * relative_tolerance + size * slack &&
+                left_out[k]->others_miss * size <=
+                    kAgreeing * relative_tolerance + size * left_out[k]->others_carried * slack &&
                 (!least || std::abs(left_out[k]->miss) - agreed_allowed(k) / size <
                                std::abs(left_out[*least]->miss) - agreed_allowed(*least) / size))
                 least = k;

@@ -8,10 +8,9 @@
 // nearest neighbour (two other spokes nearly along one line half the time), are refused naming
 // the node wherever no one second form misses every end by less than the seams' tolerance (the
 // least miss, found by brute force over every four ends), and made where the jump is within the
-// tolerance. Not yet: a jump above the tolerance is made at four spokes (or five leaning on a
-// close pair) where the least miss is far below it; some fans on their surfaces are refused by
-// their seams, and made ones' seams measure a form jumping far beyond the tolerance beside thin
-// or wide faces.
+// tolerance. Not yet: a jump above the tolerance is made at four spokes where the least miss is
+// far below it; some fans on their surfaces are refused by their seams, and made ones' seams
+// measure a form jumping far beyond the tolerance beside thin or wide faces.
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
@@ -232,15 +231,15 @@ TEST_P(MultiPatchHunt16, ASpokeBendingMoreIsJudgedByTheLeastMiss)
     drawEach(GetParam(), Hunt16Spread::Jump, expectJudgedByTheLeastMiss);
 }
 
-// 3 of the 148 draws whose spoke jumps by more than 0.025 are made: jumps of 0.0299 (Bowl draw
-// 35, 4 spokes), 0.0431 (Cubic 28, 4 spokes) and 0.0539 (Cubic 36, 5 spokes), with the least miss
-// 0.0031, 0.0054 and 0.0046, far within the tolerance. At four spokes the three others fix a
-// form exactly whichever end is left out, so the node's curves cannot tell the bending spoke from
-// another: at Bowl draw 35 the form through three ends misses the fourth, not the bending one, by
-// 0.0066, as a draw bending that spoke by 0.0066 would, which must be made; the ends held to the form
-// the others fix well (carrying at most kMostCarried = 4 of their errors) miss it by less than the
-// tolerance, and the bending spoke's prediction, carrying 8.5 times, goes unjudged. Made, their
-// seams measure a form jump of 0.0018 to 0.057 a tenth of a side or more from the node.
+// 2 of the 148 draws whose spoke jumps by more than 0.025 are made: jumps of 0.0299 (Bowl draw
+// 35) and 0.0431 (Cubic 28), both of 4 spokes, with the least miss 0.0031 and 0.0054, far within
+// the tolerance. At four spokes the three others fix a form exactly whichever end is left out,
+// so the node's curves cannot tell the bending spoke from another: at Bowl draw 35 the form
+// through three ends misses the fourth, not the bending one, by 0.0066, as a draw bending that
+// spoke by 0.0066 would, which must be made; the ends held to the form the others fix well
+// (carrying at most kMostCarried = 4 of their errors) miss it by less than the tolerance, and the
+// bending spoke's prediction, carrying 8.5 times, goes unjudged. Made, their seams measure a form
+// jump of 0.0023 and 0.057 a tenth of a side or more from the node.
 TEST_P(MultiPatchHunt16, DISABLED_ASpokeBendingMoreIsRefusedWhereTheOthersLeanOnAPair)
 {
     drawEach(GetParam(), Hunt16Spread::Jump, expectRefusedAboveTheTolerance);
