@@ -911,18 +911,27 @@ std::optional<Eigen::VectorXd> formMisses(const std::vector<CurveEndGeometry>& e
 }
 
 // The most that the form the other ends at a node fix may carry of their errors into its value
-// along one end (the sum of its weights on their samples), for it to judge that end: fixed by
-// ends along three lines well apart, the fans' ends carried 1.1 to 3.2 times; leaning on two ends
-// 0.05 rad apart, whose difference the form then reads as a twist, 7 to 170 times, and a jump of
-// 5e-3 there read as a miss of 0.12 elsewhere.
+// along one end (the sum of its weights on their samples), for it to judge that end where the
+// others disagree among themselves: fixed by ends along three lines well apart, the fans' ends
+// carried 1.1 to 3.2 times; leaning on two ends 0.05 rad apart, whose difference the form then
+// reads as a twist, 7 to 170 times, and a jump of 5e-3 there read as a miss of 0.12 elsewhere.
 constexpr double kMostCarried = 4.0;
 
-// How far each end misses the form its node's other ends fix, where they fix it well (along at
-// least three lines, carrying at most kMostCarried of their errors), and how much of their error
-// the prediction carries.
+// The share of the seams' tolerance within which a node's other ends agree on one form, beyond
+// what their own errors part them by, for the one end left out to carry the whole of their
+// disagreement: beside one spoke bending more, the rest of a fan drawn on a surface agree to 1e-10
+// of the size near the origin and 4.1e-5 far out; leaning on a close pair, the others with the
+// bending spoke among them agreed to 1.1e-4 where it jumped by 0.054.
+constexpr double kAgreeing = 2.5e-3;
+
+// How far each end misses the form its node's other ends fix, where they fix it (along at least
+// three lines), how much of their errors the prediction carries, how far the least-squares form
+// of the others misses them in turn, and how much of their errors that miss may carry.
 struct LeftOutMiss {
     double miss = 0.0;
     double carried = 0.0;
+    double others_miss = 0.0;
+    double others_carried = 0.0;
 };
 
 std::vector<std::optional<LeftOutMiss>> leftOutMisses(const std::vector<CurveEndGeometry>& ends,
@@ -946,10 +955,12 @@ std::vector<std::optional<LeftOutMiss>> leftOutMisses(const std::vector<CurveEnd
         fit.compute(others);
         if (fit.rank() < 3)
             continue;
-        const Eigen::RowVectorXd weights = rows.row(k) * fit.pseudoInverse();
-        const double carried = weights.cwiseAbs().sum();
-        if (carried <= kMostCarried)
-            misses[static_cast<std::size_t>(k)] = LeftOutMiss{samples(k) - weights.dot(their), carried};
+        const Eigen::Vector3d form = fit.solve(their);
+        const Eigen::MatrixXd inverse = fit.pseudoInverse();
+        const Eigen::MatrixXd kept = Eigen::MatrixXd::Identity(count - 1, count - 1) - others * inverse;
+        misses[static_cast<std::size_t>(k)] =
+            LeftOutMiss{samples(k) - rows.row(k).dot(form), (rows.row(k) * inverse).cwiseAbs().sum(),
+                        (their - others * form).cwiseAbs().maxCoeff(), kept.cwiseAbs().rowwise().sum().maxCoeff()};
     }
     return misses;
 }
@@ -1030,6 +1041,7 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         bool running_on = false;
         double apart = 0.0; // the angle between the two, where they count as two lines
         bool left_out = false; // the form's miss: by the one the other curves fix, else by their fit
+        double others_miss = 0.0; // times the network's size: how far the other curves miss their own
     };
     std::optional<Jump> worst;
     const auto judge = [&](double figure, double allowed, const Jump& jump) {
@@ -1099,14 +1111,43 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         }
         // The least-squares form shares one end's jump with the rest, missing it by a part of the
         // jump only (0.6 of it for a spoke 0.11 to 0.2 rad beside another's line, whose jumps to
-        // 0.035 would pass): where the other ends fix the form, the end is held to it, allowed its own
-        // error and the others' as far as the prediction carries it.
+        // 0.035 would pass), so each end is held to the form its other ends fix, allowed its own
+        // error and the others' as far as the prediction carries it. That form takes in a jump
+        // among the others at up to some times its size (twice a spoke's 0.0118 at another end on
+        // a helicoid, refused for it). Where the others agree on their form, though, the end left
+        // out carries the whole disagreement, however much of their errors the prediction
+        // carries (leaning on two close ends, 16 times, left a spoke jumping by 0.05 unjudged): the
+        // node is held to the least such end's miss, a surface passing the rest and bending off
+        // that end by it, allowed the others' disagreement as far as the prediction carries it.
+        // Three other ends agree on the form they fix whatever they are, so that holds where four
+        // or more are left; elsewhere, or where no end leaves the others agreeing, each end is
+        // judged against the form the others fix well.
         const std::vector<std::optional<LeftOutMiss>> left_out = leftOutMisses(geometry, n);
+        const auto judged = [&](std::size_t k) {
+            Jump jump{0.0, 0.0, id, ends[k].first, std::nullopt, false, 0.0, true};
+            jump.others_miss = left_out[k]->others_miss * size;
+            return jump;
+        };
+        const auto allowed = [&](std::size_t k) {
+            return relative_tolerance + size * (slack_of(geometry[k]) + left_out[k]->carried * slack);
+        };
+        const auto agreed_allowed = [&](std::size_t k) {
+            return allowed(k) + size * left_out[k]->carried * left_out[k]->others_miss;
+        };
+        std::optional<std::size_t> least;
         for (std::size_t k = 0; k < ends.size(); ++k)
-            if (left_out[k])
-                judge(std::abs(left_out[k]->miss) * size,
-                      relative_tolerance + size * (slack_of(geometry[k]) + left_out[k]->carried * slack),
-                      Jump{0.0, 0.0, id, ends[k].first, std::nullopt, false, 0.0, true});
+            if (left_out[k] && ends.size() > 4 &&
+                left_out[k]->others_miss * size <=
+                    kAgreeing * relative_tolerance + size * left_out[k]->others_carried * slack &&
+                (!least || std::abs(left_out[k]->miss) - agreed_allowed(k) / size <
+                               std::abs(left_out[*least]->miss) - agreed_allowed(*least) / size))
+                least = k;
+        if (least)
+            judge(std::abs(left_out[*least]->miss) * size, agreed_allowed(*least), judged(*least));
+        else
+            for (std::size_t k = 0; k < ends.size(); ++k)
+                if (left_out[k] && left_out[k]->carried <= kMostCarried)
+                    judge(std::abs(left_out[k]->miss) * size, allowed(k), judged(k));
     }
     if (!worst)
         return;
@@ -1117,6 +1158,8 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         text << "the normal curvatures of its curves fit no one second form, curve " << worst->curve
              << (worst->left_out ? " missing the one its other curves fix by " : " missing the nearest by ")
              << worst->figure;
+        if (worst->left_out)
+            text << " (the others missing their own by up to " << worst->others_miss << ")";
     } else {
         text << "the normal curvature along curves " << worst->curve << " and " << *worst->along_with << ", which ";
         if (worst->apart == 0.0)

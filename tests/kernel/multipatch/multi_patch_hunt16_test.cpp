@@ -7,11 +7,10 @@
 // spoke bending across the surface by 0.002 to 0.06 over the size more, 0.05 to 0.6 rad from its
 // nearest neighbour (two other spokes nearly along one line half the time), are refused naming
 // the node wherever no one second form misses every end by less than the seams' tolerance (the
-// least miss, found by brute force over every four ends), and made where the jump is small. Not
-// yet: a jump above the tolerance is made where the other ends fix the form only leaning on a
-// close pair; a jump within it is refused where another end's prediction carries it twice over;
-// some fans on their surfaces are refused by their seams, and made ones' seams measure a form
-// jumping far beyond the tolerance beside thin or wide faces.
+// least miss, found by brute force over every four ends), and made where the jump is within the
+// tolerance. Not yet: a jump above the tolerance is made at four spokes where the least miss is
+// far below it; some fans on their surfaces are refused by their seams, and made ones' seams
+// measure a form jumping far beyond the tolerance beside thin or wide faces.
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
@@ -179,7 +178,7 @@ struct DrawCase {
 const std::vector<DrawCase> kRefusedOrCreased{
     {Hunt16Spread::Clustered, Hunt16Surface::Helicoid, 6},   {Hunt16Spread::Clustered, Hunt16Surface::Helicoid, 13},
     {Hunt16Spread::Asymptotic, Hunt16Surface::Torus, 11},    {Hunt16Spread::Asymptotic, Hunt16Surface::Torus, 13},
-    {Hunt16Spread::Asymptotic, Hunt16Surface::Helicoid, 11},
+    {Hunt16Spread::Asymptotic, Hunt16Surface::Helicoid, 11}, {Hunt16Spread::Jump, Hunt16Surface::Cubic, 2},
 };
 
 bool refusedOrCreased(Hunt16Spread spread, Hunt16Surface surface, int k)
@@ -232,28 +231,25 @@ TEST_P(MultiPatchHunt16, ASpokeBendingMoreIsJudgedByTheLeastMiss)
     drawEach(GetParam(), Hunt16Spread::Jump, expectJudgedByTheLeastMiss);
 }
 
-// 7 of the 148 draws whose spoke jumps by more than 0.025 are made: jumps of 0.0293 to 0.0539
-// (Bowl draw 35, Saddle 26 and 35, Cubic 28, 34 and 36, Torus 25), every one with the least miss
-// 0.0027 to 0.0102 and the form the other ends fix carrying 4.3 to 16.2 of their errors into the
-// bending spoke's direction, above kMostCarried = 4, so that the spoke is not held to it; the
-// least-squares form shares the jump with the rest, and the misses it sets on the other ends
-// (each within the limit) stay under 0.0192. Two of the other spokes nearly along one line (or
-// three close together) make that prediction lean on a close pair, as the limit was set to
-// avoid; the ends are exact here (their rounding reads below 1e-9), so the allowance the carried
-// errors earn would not have refused them. Made, their seams measure a form jump of 0.0018 to
-// 0.057 a tenth of a side or more from the node: the jump stays at the node.
+// 2 of the 148 draws whose spoke jumps by more than 0.025 are made: jumps of 0.0299 (Bowl draw
+// 35) and 0.0431 (Cubic 28), both of 4 spokes, with the least miss 0.0031 and 0.0054, far within
+// the tolerance. At four spokes the three others fix a form exactly whichever end is left out,
+// so the node's curves cannot tell the bending spoke from another: at Bowl draw 35 the form
+// through three ends misses the fourth, not the bending one, by 0.0066, as a draw bending that
+// spoke by 0.0066 would, which must be made; the ends held to the form the others fix well
+// (carrying at most kMostCarried = 4 of their errors) miss it by less than the tolerance, and the
+// bending spoke's prediction, carrying 8.5 times, goes unjudged. Made, their seams measure a form
+// jump of 0.0023 and 0.057 a tenth of a side or more from the node.
 TEST_P(MultiPatchHunt16, DISABLED_ASpokeBendingMoreIsRefusedWhereTheOthersLeanOnAPair)
 {
     drawEach(GetParam(), Hunt16Spread::Jump, expectRefusedAboveTheTolerance);
 }
 
-// Two of the draws whose spoke jumps by less than 0.016 are refused. Helicoid draw 9, a jump of
-// 0.0118 (5 spokes), "curve … missing the one its other curves fix by 0.0235": another end,
-// whose prediction carries 3.87 of the others' errors and the bending spoke's at 2.0, is held to
-// twice the jump the surface drawn on misses by. Cubic draw 2 (6 spokes, the bending one 0.051
-// rad beside its neighbour), a jump of 0.0139, passes the node and is refused by the seams,
-// "normal curvatures 0.0545 apart along curve … at 0.0625 of its length".
-TEST_P(MultiPatchHunt16, DISABLED_ASpokeBendingWithinTheToleranceIsMade)
+// Below the tolerance the node passes, wherever the other ends' form would take in the jump more
+// than once: at helicoid draw 9 (5 spokes, a jump of 0.0118) another end's prediction carried 3.87
+// of the others' errors and the bending spoke's jump at twice its size, and was refused "missing
+// the one its other curves fix by 0.0235"; left out, the bending spoke leaves the rest agreeing.
+TEST_P(MultiPatchHunt16, ASpokeBendingWithinTheToleranceIsMade)
 {
     drawEach(GetParam(), Hunt16Spread::Jump, expectMadeWithinTheTolerance);
 }
@@ -281,14 +277,17 @@ TEST_P(MultiPatchHunt16, DISABLED_TheFormAcrossAMadeFansSeamsHoldsTheTolerance)
 
 class MultiPatchHunt16Faults : public tolvane_test::RegistryTest {};
 
-// Five draws on their surfaces are refused by the seams after the node passes, or made creased.
+// Six draws on their surfaces are refused by the seams after the node passes, or made creased.
 // Three close spokes on a helicoid: draw 6 (6 spokes, scale 2.3e-4, 3.5e4 sizes out) made with
 // the patches' normals 1.1e-3 rad apart at a seam (the engine holds 1e-4 at its samples), 0.069
 // rad off the helicoid and the form jumping 0.44 across a seam; draw 13 (4 spokes, corners of
 // 3.02 and 3.04 rad) refused: "normals 0.00159 apart along a cut across face 3 (at 0.938 of its
 // length)". Along the asymptotic lines: torus draw 11 (inner side, 5 spokes) "normal curvatures
 // 0.0527 apart along curve … (at 0.0625 of its length)"; torus draw 13 (outer side, 9 spokes)
-// 0.0207 at 0.938; helicoid draw 11 (9 spokes) 0.0293 along a cut across face 3 at 0.0625.
+// 0.0207 at 0.938; helicoid draw 11 (9 spokes) 0.0293 along a cut across face 3 at 0.0625. One
+// spoke bending within the tolerance: cubic draw 2 (6 spokes, the bending one 0.051 rad beside its
+// neighbour), a jump of 0.0139, passes the node and is refused by the seams, "normal curvatures
+// 0.0545 apart along curve … at 0.0625 of its length".
 TEST_F(MultiPatchHunt16Faults, DISABLED_FansRefusedOrCreasedOnTheirSurfacesAreMade)
 {
     for (const DrawCase& c : kRefusedOrCreased) {
