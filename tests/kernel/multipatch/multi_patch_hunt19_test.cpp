@@ -141,7 +141,9 @@ class MultiPatchHunt19 : public tolvane_test::RegistryTest, public testing::With
 // Every draw is sound; and up to a cubic of 1e-3, where the nodes' forms agree with one quadric
 // to about that, the ribbons stay within 1.5 ε rad of the quadric's own (measured: 8.6e-4 rad on
 // the 2 × 2 grid at 1e-3, 7.7e-5 on the long cells at 1e-4) and the patches as near the sheet
-// as the quadric's: the fade passes from the height turn without a step.
+// as the quadric's but for a share of the cubic that grows with it: their sections follow the
+// quadric, so a cubic ε turns their normals by up to 1.4 ε rad (the 2 × 2 grid at 1e-3, where the
+// quadric's own stand 1e-5 rad off): the fade passes from the height turn without a step.
 TEST_P(MultiPatchHunt19, CubicSheetsAreMadeSoundAndNearTheQuadricsSurface)
 {
     const auto [shape, index] = GetParam();
@@ -156,7 +158,7 @@ TEST_P(MultiPatchHunt19, CubicSheetsAreMadeSoundAndNearTheQuadricsSurface)
     const Made plain = make(network(shape, 0.0, 1.0));
     ASSERT_EQ(plain.made.code, 0) << plain.made.reason;
     EXPECT_LE(m.measure.side_normal_angle, 2 * plain.measure.side_normal_angle + 1.5 * epsilon + 1e-7) << n.name;
-    EXPECT_LE(m.measure.normal_angle, 1.2 * plain.measure.normal_angle + epsilon) << n.name;
+    EXPECT_LE(m.measure.normal_angle, 1.2 * plain.measure.normal_angle + 2 * epsilon) << n.name;
     EXPECT_LE(m.measure.off, 1.2 * plain.measure.off + 0.1 * epsilon * m.measure.size) << n.name;
 }
 
