@@ -316,6 +316,9 @@ constexpr double kMostRulingBend = 1e-1;
 // The share of the node form's size (its root sum of squares over an orthonormal basis) up to
 // which the surface's curvature along a curve at its ends leaves it a line of a ruled surface.
 constexpr double kMostRulingFormShare = 0.25;
+// The share of the end normals' turn about a line by which the turn its ends' twists give may
+// miss it for the line to be read as one of a twisted ruled surface's (see set_crossing_turn).
+constexpr double kRulingTurnShare = 0.1;
 // The turn (radians) over a curve's length of the excess of its ends' twists over a swept
 // surface's below which that is the node forms' rounding (a cylinder's).
 constexpr double kLeastTwistExcessTurn = 1e-6;
@@ -867,14 +870,17 @@ void Ribbon::set_crossing_turn()
         return;
     ruling_ = true;
     end_normal_weight_ = std::sqrt(ends_.twist_start / ends_.twist_end);
+    // Along a line of a twisted ruled surface the twists give the normal's turn between the ends:
+    // blended as above, sin θ = L √(τ₀ τ₁). Where they do not (a curve off the lines read as one,
+    // or a cone's line, whose twists are the node forms' rounding), they tell nothing of where the
+    // line's central point lies, and the curvature across runs as the end normals' plain blend
+    // says (see ruling_cross_curvature): weighted by the twists' ratio, a cylinder's fan left
+    // its normal by 0.02 rad, and a cone's missed its curvature across a line by 0.1 of the size.
+    const double twists_turn = length_ * std::sqrt(ends_.twist_start * ends_.twist_end);
+    ruling_curvature_weight_ =
+        std::abs(twists_turn - std::abs(turn_sine)) <= kRulingTurnShare * std::abs(turn_sine) ? end_normal_weight_ : 1.0;
     ruling_crossing_start_ = crossing_start_ / tangent_start.cross(crossing_start_).norm();
     ruling_crossing_end_ = end_normal_weight_ * crossing_end / tangent_end.cross(crossing_end).norm();
-    // Each crossing direction's normal curvature, from the curvature across and the blend's own
-    // twist at its end (which the curvature across then meets there).
-    crossing_kappa_start_ = crossingCurvature(tangent_start, crossing_start_, ends_.kappa_start,
-                                              ruling_twist(0.0, tangent_start), ruling_own_curvature(0.0, ends_.normal_start));
-    crossing_kappa_end_ = crossingCurvature(tangent_end, crossing_end, ends_.kappa_end, ruling_twist(1.0, tangent_end),
-                                            ruling_own_curvature(1.0, ends_.normal_end));
 }
 
 // Inlined into set_crossing_and_normal, in the patches' hottest call.
@@ -1126,16 +1132,21 @@ double Ribbon::ruling_twist(double run_on, const Eigen::Vector3d& tangent) const
     return blend.cross(slope).dot(tangent) / blend.squaredNorm() / length_;
 }
 
-double Ribbon::ruling_cross_curvature(double run_on, const Eigen::Vector3d& tangent, const Eigen::Vector3d& crossing,
-                                      double own) const
+double Ribbon::ruling_cross_curvature(double run_on) const
 {
-    // The crossing direction c = cos α t + sin α (n × t) bends by sin² α κ + 2 sin α cos α τ +
-    // cos² α k, k the ruling's own normal curvature: its bend blended linearly between the ends'
-    // gives κ, the curvature across.
-    const double lean = tangent.dot(crossing);
-    const double sine = tangent.cross(crossing).norm();
-    const double bend = (1.0 - run_on) * crossing_kappa_start_ + run_on * crossing_kappa_end_;
-    return (bend - 2.0 * ruling_twist(run_on, tangent) * sine * lean - lean * lean * own) / (sine * sine);
+    // On a ruled surface x(u, v) = a(v) + u r(v), |r| = 1, the normal runs along D = r × x_v,
+    // linear in u along the line (the blended normal, see set_crossing_turn), and II(r, r) = 0.
+    // II(x_v, x_v) |D| = (a'' + u r'') · D is quadratic in u, its u² part r'' · (r × r') none
+    // where the lines' directions turn in a plane (a hyperbolic paraboloid's, a helicoid's); with
+    // x_v = D × r + μ r, μ linear in u, II(x_v, x_v) = |D|² κ + 2 μ |D| τ, and |D|² τ is constant.
+    // So κ |D|³ runs linearly between the ends' (and nearly so on a hyperboloid). Blending instead
+    // the normal curvatures of the crossing directions, which lean along the line as the twist
+    // falls away from its central point, missed z = a x y's curvature across its lines by up to
+    // 0.16 of the size and a hyperboloid's by up to 0.5.
+    const double weight = ruling_curvature_weight_;
+    const Eigen::Vector3d blend = (1.0 - run_on) * normal_start_carried_ + run_on * weight * normal_end_carried_;
+    const double end_cube = weight * weight * weight;
+    return ((1.0 - run_on) * ends_.kappa_start + run_on * end_cube * ends_.kappa_end) / std::pow(blend.norm(), 3);
 }
 
 double Ribbon::ruling_own_curvature(double s, const Eigen::Vector3d& normal) const
@@ -1163,8 +1174,7 @@ RibbonFrame Ribbon::frame(double s) const
     if (ruling_) {
         // Not swept along its crossing lines: the normal turns along the line.
         result.twist = ruling_twist(run_on, result.tangent);
-        result.cross_curvature = ruling_cross_curvature(
-            run_on, result.tangent, result.crossing, transports_.empty() ? 0.0 : normalCurvature(evaluation, result.normal));
+        result.cross_curvature = ruling_cross_curvature(run_on);
         return result;
     }
     if (form_turn_) {

@@ -318,10 +318,8 @@ private:
     // Along a ruling (ruling_), the blended normal's turn about the line, whose unit tangent is
     // `tangent`, per unit of its length, at the settled s `run_on`.
     double ruling_twist(double run_on, const Eigen::Vector3d& tangent) const;
-    // Along a ruling, the curvature across at the settled s `run_on` whose crossing direction is
-    // `crossing`, the ruling bending by `own` towards the normal.
-    double ruling_cross_curvature(double run_on, const Eigen::Vector3d& tangent, const Eigen::Vector3d& crossing,
-                                  double own) const;
+    // Along a ruling, the curvature across (square to the line) at the settled s `run_on`.
+    double ruling_cross_curvature(double run_on) const;
     // A ruling's own normal curvature towards the unit `normal` at s: none along a line.
     double ruling_own_curvature(double s, const Eigen::Vector3d& normal) const;
     // The frames carried along the curve and the end normals carried back to the span's lower end.
@@ -467,13 +465,13 @@ private:
     // Along a line about which the end normals turn (a ruling of a doubly ruled surface, see
     // set_crossing_turn in ribbon.cpp), the weight of the end's normal against the start's in their
     // blend (1 elsewhere), the ends' crossing directions scaled so that their blend crosses the
-    // tangent into that blend, and the crossing directions' normal curvatures at the ends.
+    // tangent into that blend, and the end's weight in the blend that the curvature across
+    // follows (see ruling_cross_curvature).
     bool ruling_ = false;
     double end_normal_weight_ = 1.0;
+    double ruling_curvature_weight_ = 1.0;
     Eigen::Vector3d ruling_crossing_start_ = Eigen::Vector3d::Zero();
     Eigen::Vector3d ruling_crossing_end_ = Eigen::Vector3d::Zero();
-    double crossing_kappa_start_ = 0.0;
-    double crossing_kappa_end_ = 0.0;
     // Along a ruling swept along the curves crossing its ends, their curvature vectors there,
     // blended along it as their directions are (none for a crossing line).
     Eigen::Vector3d ruling_bend_start_ = Eigen::Vector3d::Zero();

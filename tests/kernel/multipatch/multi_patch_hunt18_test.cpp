@@ -5,9 +5,9 @@
 // form's size of 0.03 to 0.45 along it, unlike at its two ends), or along and off an asymptotic
 // way of a torus's inner side, reaching as far as the other spokes or 2 % to 10 % of that, at sizes
 // 1e-4 to 1e5 and far out: made on the surface, with closed seams, and carrying the surface's
-// curvature across spoke 0. Along and beside the lines of cones and cylinders, and about a torus's
-// asymptotic way, it holds; along the lines of twisted ruled surfaces, and with short spokes,
-// not yet (those cases are disabled).
+// curvature across spoke 0. Along and beside the lines of cones, cylinders, hyperbolic paraboloids
+// and helicoids, and about a torus's asymptotic way, it holds; along a hyperboloid's lines, and
+// with most short spokes, not yet (those cases are disabled).
 
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
@@ -166,61 +166,57 @@ std::string caseName(const testing::TestParamInfo<Case>& info)
 using S = Hunt18Surface;
 using K = Hunt18Spoke;
 
-// Made on the surface: a cone's rulings, long (the curvature across within 6.5e-4 of the size of
+// Made on the surface: a cone's rulings, long (the curvature across within 1.7e-3 of the size of
 // the cone's) and short, and long spokes 0.09 to 0.24 rad off them (share 0.01 to 0.08, within
-// 4.5e-3); a cylinder's rulings (within 1e-5); a long spoke 0.07 to 0.17 rad off a hyperbolic
-// paraboloid's ruling (share 0.09 to 0.26, within 0.014, two of three to 1e-8); a torus's inner
-// side along its asymptotic way (within 0.012) and 0.06 to 0.29 rad off it (share 0.08 to 0.39,
-// within 8e-3), long, and short off it (within 2.2e-3).
+// 0.014); a cylinder's rulings (within 1e-5), long spokes off them (within 3.6e-3) and short ones
+// (within 6.1e-3); a hyperbolic paraboloid's and a helicoid's rulings, long (within 4.6e-3 and
+// 6.3e-6) and short (within 2.8e-3 and 6.3e-5 where made), the curvature across following the
+// normal's turn along the line, and long spokes 0.07 to 0.17 rad off a hyperbolic paraboloid's
+// ruling (within 0.013) and three of a helicoid's (within 0.018); a torus's inner side along its
+// asymptotic way (within 0.012) and 0.06 to 0.29 rad off it (share 0.08 to 0.39, within 8e-3),
+// long, and short off it (within 2.2e-3).
 INSTANTIATE_TEST_SUITE_P(Fans, MultiPatchHunt18,
                          testing::Values(Case{S::Cone, K::Ruling, 0}, Case{S::Cone, K::Ruling, 1},
                                          Case{S::Cone, K::OffRuling, 0}, Case{S::Cone, K::OffRuling, 1},
                                          Case{S::Cone, K::ShortRuling, 0}, Case{S::Cylinder, K::Ruling, 0},
-                                         Case{S::Cylinder, K::Ruling, 1}, Case{S::HyperbolicParaboloid, K::OffRuling, 1},
-                                         Case{S::Torus, K::Ruling, 1}, Case{S::Torus, K::OffRuling, 1},
-                                         Case{S::Torus, K::ShortOff, 0}),
+                                         Case{S::Cylinder, K::Ruling, 1}, Case{S::Cylinder, K::OffRuling, 0},
+                                         Case{S::Cylinder, K::OffRuling, 1}, Case{S::Cylinder, K::ShortOff, 0},
+                                         Case{S::Cylinder, K::ShortOff, 1}, Case{S::HyperbolicParaboloid, K::Ruling, 0},
+                                         Case{S::HyperbolicParaboloid, K::Ruling, 1},
+                                         Case{S::HyperbolicParaboloid, K::OffRuling, 0},
+                                         Case{S::HyperbolicParaboloid, K::OffRuling, 1},
+                                         Case{S::HyperbolicParaboloid, K::ShortRuling, 0},
+                                         Case{S::HyperbolicParaboloid, K::ShortRuling, 1},
+                                         Case{S::Helicoid, K::Ruling, 0}, Case{S::Helicoid, K::Ruling, 1},
+                                         Case{S::Helicoid, K::OffRuling, 1}, Case{S::Torus, K::Ruling, 1},
+                                         Case{S::Torus, K::OffRuling, 1}, Case{S::Torus, K::ShortOff, 0}),
                          caseName);
 
-// Not yet: along a line of a twisted ruled surface (a hyperbolic paraboloid's, a hyperboloid's, a
-// helicoid's; the surface's curvature along it none, so read as a line) the curvature across the
-// spoke leaves the surface's along the ribbon's own crossing direction from the ends on (0.03 to
-// 0.28 times the size a tenth of the way in) and most at the middle: 0.155 (hyperbolic
-// paraboloid z = a x y, draw 5: −0.67 against −0.33 at mid-spoke), 0.0995 and 0.0856 (draws 3
-// and 1); 0.504 (hyperboloid, draw 0), 0.266, 0.16, 0.126 (draws 3, 1, 4); 0.375 and 0.212
-// (helicoid, draws 1 and 5), every helicoid case failing, its normal 0.014 rad off. Short
-// (2 % to 9 % of the rest), up to 1.12 (helicoid, draw 4), 0.345 (hyperboloid, draw 0), 0.214
-// (hyperbolic paraboloid, draw 2), 0.887 (cylinder, draw 2, shortened to 0.021: a developable
-// line that is exact when long), 0.068 (cone, draw 5), 0.292 (torus, draw 0), and 1 to 3 of 6
-// draws refused by the seam check ("meet with normal curvatures 0.0203 to 0.393 apart along
-// curve … at 0.0625 of its length", hyperboloid 4 of 6), though the surface drawn on passes. Off
-// the line, on both sides of a quarter of the form's size: a helicoid's spoke 0.092 rad off
-// (share 0.13 and 0.20 at its ends, so still read as a line) is made 3.4e-3 of the size off the
-// helicoid and its normal 0.12 rad off (draw 2), another 0.059 rad off (share 0.08) misses the
-// curvature across by 0.2 (draw 0), one 0.157 rad off and short (share 0.22) by 1.68 with the
-// normal 0.049 rad off (draw 1); a hyperboloid's 0.059 rad off (share 0.06) by 0.319 (draw 1);
-// a hyperbolic paraboloid's 0.126 rad off (share 0.18) by 0.139 (draw 0), while its spokes
-// 0.115 to 0.149 rad off (share 0.16 to 0.21) are exact to 1e-8; a torus's 0.3 rad off (share 0.40
-// and 0.43, so not read as a line) by 0.038 (draw 0); a cylinder's 0.085 rad off (share 0.01) by
-// 0.037 (draw 0; draw 4 at 0.0198), short 0.115 rad off by 0.241 (draw 3). Refused though a G2
-// surface passes: a short spoke 0.189 rad off a hyperbolic paraboloid's ruling (share 0.26, draw
-// 4), "No G2 surface passes node 1 … missing the one its other curves fix by 0.0389".
+// Not yet: along a hyperboloid's line the curvature across it times the cube of the normal's
+// length in the blend runs linearly only where the lines' directions turn in a plane, which round
+// a hyperboloid they do not (they sweep a cone of directions): it misses the hyperboloid's by 0.045
+// to 0.131 of the size (was 0.126 to 0.504 blending the crossing directions' curvatures), and by
+// up to 0.156 off the line (draw 5); the forms at the line's two ends do not fix that part.
+// Short spokes (2 % to 9 % of the rest): the seam check refuses 1 to 3 of 6 draws of the
+// hyperboloid's, the helicoid's, the cone's and the torus's ("meet with normal curvatures 0.03 to 0.2 apart along curve …", the
+// surface drawn on passing), one hyperbolic paraboloid's short spoke off its line ("No G2 surface
+// passes node 1 …"), and the made ones miss by up to 0.041 (hyperboloid, short off), 0.068 (cone,
+// draw 5, with 22 cells turned), 0.887 (cylinder, draw 2, form jump 15.8: a developable line that
+// is exact when long) and 0.068 (torus, draw 1). Off the line: a helicoid's spoke 0.059 rad off
+// (share 0.08) misses by 0.027 (draw 1); a torus's long spoke along and 0.3 rad off its
+// asymptotic way by 0.038 (draw 0).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Fans, MultiPatchHunt18,
-    testing::Values(Case{S::HyperbolicParaboloid, K::Ruling, 0}, Case{S::HyperbolicParaboloid, K::Ruling, 1},
-                    Case{S::HyperbolicParaboloid, K::OffRuling, 0}, Case{S::HyperbolicParaboloid, K::ShortRuling, 0},
-                    Case{S::HyperbolicParaboloid, K::ShortRuling, 1}, Case{S::HyperbolicParaboloid, K::ShortOff, 0},
-                    Case{S::HyperbolicParaboloid, K::ShortOff, 1}, Case{S::Hyperboloid, K::Ruling, 0},
-                    Case{S::Hyperboloid, K::Ruling, 1}, Case{S::Hyperboloid, K::OffRuling, 0},
-                    Case{S::Hyperboloid, K::OffRuling, 1}, Case{S::Hyperboloid, K::ShortRuling, 0},
-                    Case{S::Hyperboloid, K::ShortRuling, 1}, Case{S::Hyperboloid, K::ShortOff, 0},
-                    Case{S::Hyperboloid, K::ShortOff, 1}, Case{S::Helicoid, K::Ruling, 0}, Case{S::Helicoid, K::Ruling, 1},
-                    Case{S::Helicoid, K::OffRuling, 0}, Case{S::Helicoid, K::OffRuling, 1},
-                    Case{S::Helicoid, K::ShortRuling, 0}, Case{S::Helicoid, K::ShortRuling, 1},
-                    Case{S::Helicoid, K::ShortOff, 0}, Case{S::Helicoid, K::ShortOff, 1}, Case{S::Cone, K::ShortRuling, 1},
-                    Case{S::Cone, K::ShortOff, 0}, Case{S::Cone, K::ShortOff, 1}, Case{S::Cylinder, K::OffRuling, 0},
-                    Case{S::Cylinder, K::OffRuling, 1}, Case{S::Cylinder, K::ShortRuling, 0},
-                    Case{S::Cylinder, K::ShortRuling, 1}, Case{S::Cylinder, K::ShortOff, 0},
-                    Case{S::Cylinder, K::ShortOff, 1}, Case{S::Torus, K::Ruling, 0}, Case{S::Torus, K::OffRuling, 0},
+    testing::Values(Case{S::HyperbolicParaboloid, K::ShortOff, 0}, Case{S::HyperbolicParaboloid, K::ShortOff, 1},
+                    Case{S::Hyperboloid, K::Ruling, 0}, Case{S::Hyperboloid, K::Ruling, 1},
+                    Case{S::Hyperboloid, K::OffRuling, 0}, Case{S::Hyperboloid, K::OffRuling, 1},
+                    Case{S::Hyperboloid, K::ShortRuling, 0}, Case{S::Hyperboloid, K::ShortRuling, 1},
+                    Case{S::Hyperboloid, K::ShortOff, 0}, Case{S::Hyperboloid, K::ShortOff, 1},
+                    Case{S::Helicoid, K::OffRuling, 0}, Case{S::Helicoid, K::ShortRuling, 0},
+                    Case{S::Helicoid, K::ShortRuling, 1}, Case{S::Helicoid, K::ShortOff, 0},
+                    Case{S::Helicoid, K::ShortOff, 1}, Case{S::Cone, K::ShortRuling, 1}, Case{S::Cone, K::ShortOff, 0},
+                    Case{S::Cone, K::ShortOff, 1}, Case{S::Cylinder, K::ShortRuling, 0},
+                    Case{S::Cylinder, K::ShortRuling, 1}, Case{S::Torus, K::Ruling, 0}, Case{S::Torus, K::OffRuling, 0},
                     Case{S::Torus, K::ShortRuling, 0}, Case{S::Torus, K::ShortRuling, 1}, Case{S::Torus, K::ShortOff, 1}),
     caseName);
 
