@@ -226,7 +226,12 @@ const std::vector<Loop>& holdingTable()
 //   sides turning 5.5e-4 and 0.050 rad as 1.33e-3 and 0.12. So at 1.5 half turns a face whose rim
 //   halves turn within the cylinder by less than the 1e-3 allowed is refused, while at 1.06 one
 //   whose halves turn by 1.5e-3 is made (soundly, 2.0e-4 of the size off). Every one of these faces
-//   lies on the cylinder, which a rim cut by a tilted plane does not change.
+//   lies on the cylinder, which a rim cut by a tilted plane does not change. The turn is read right
+//   about the normal it is given: about the cylinder's (axis × tangent) the same steps give each
+//   half 0.0500 and 5.50e-4, the closed form. It is the ribbon's normal, the node normals blended
+//   along the rim, that rolls off the cylinder's between the nodes, by up to 1.35e-3 rad (slope
+//   7.8e-4, 1.5 half turns), 5.5e-2 (1.06, 0.1) and 0.123 (1.5, 0.1); at the nodes it is right, the
+//   face's angles there summing to 2π less the rim's whole turn (0.0011, 0.1) to rounding.
 const std::vector<Loop>& failingTable()
 {
     static const std::vector<Loop> table{
