@@ -322,10 +322,11 @@ TEST(FillHunt7, CliffsInANoisyCloudAreRefused)
 
 // A sparse cloud (100 points of the gentle sheet, where the held sheet widens or falls back to a
 // plane) with a pair a twentieth of a span apart 30 and 100 tolerances up, a cliff refused in the
-// dense and noisy clouds: made, standing 1.68e-3 and 5.60e-3 off the sheet within three spans of
-// the pair, against 1.27e-5 without it (56 times the pair's climb): met exactly, a cliff. No sheet
-// is held about the pair at all (fewer than twelve samples within eight spans for a quadric, fewer
-// than six within four for a plane), so the pair is never weighed, whatever the slope doubt.
+// dense and noisy clouds: 100 up is no longer made, but 30 up is, standing 1.68e-3 off the sheet
+// within three spans of the pair, against 1.27e-5 without it (56 times the pair's climb): met
+// exactly, a cliff. Too few samples lie about the pair for a quadric over eight spans or a plane
+// over four, so its sheet is a plane over sixteen, whose slope doubt over the bending it spans
+// excuses the climb of 30 tolerances.
 TEST(FillHunt7, DISABLED_CliffsInASparseCloudAreRefused)
 {
     const PlateCloud sparse = plateCloud(PlateSheet::Gentle, 61040u, 100);
