@@ -1107,12 +1107,13 @@ struct FlatSample {
 // those of the points in `members` (sorted) and of points within `near` of it, whose heights are the
 // ones in question: a quadric, or one over twice the radius where too few samples lie within it
 // (a plane fitted over a bowl leans as the bowl does at the samples' centroid, not at `at`), or
-// else a plane. None where the others fix no plane.
+// else a plane, over four times the radius where too few lie within it (else a pair in a sparse
+// cloud holds no sheet and is met however steeply it climbs). None where the others fix no plane.
 std::optional<HeldSheet> sheetHeldAbout(const std::vector<FlatSample>& samples, std::size_t pointCount,
                                         const std::vector<std::size_t>& members, const Eigen::Vector2d& at,
                                         double radius, double near)
 {
-    for (const auto& [terms, reach] : {std::pair{6, radius}, std::pair{6, 2.0 * radius}, std::pair{3, radius}}) {
+    for (const auto& [terms, reach] : {std::pair{6, radius}, std::pair{6, 2.0 * radius}, std::pair{3, radius}, std::pair{3, 4.0 * radius}}) {
         std::vector<Eigen::Vector3d> around; // relative to `at`, in units of the reach
         const auto first = std::lower_bound(samples.begin(), samples.end(), at.x() - reach,
                                             [](const FlatSample& s, double x) { return s.point.x() < x; });

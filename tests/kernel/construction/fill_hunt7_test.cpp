@@ -273,10 +273,15 @@ TEST(FillHunt7, DISABLED_ChainsNineTenthsOfTheirToleranceOffTheSheetAreMade)
 // is made standing 1.95e-5 off the sheet within three spans of the pair (against 1.34e-6 without
 // it), and 2.58e-5 and 5.14e-5 in the noisy cloud (against 1.87e-6): 13, 17 and 34 times the
 // pair's climb, each point met to a thousandth of its tolerance, so met exactly. The pair's climb
-// past the held sheet (9e-4 in slope for 1.5 up) lies within its parting times the slope doubt
-// (30 standard errors of the held slope), so it is taken for the sheet itself and met exactly,
-// and the net climbing it over a twentieth of a span stands about that climb times the span over
-// the parting off the sheet.
+// past the held sheet lies within its parting times the slope doubt (30 standard errors of the
+// held slope), so it is taken for the sheet itself and met exactly, and the net climbing it over a
+// twentieth of a span stands about that climb times the span over the parting off the sheet. On
+// the gentle sheet the pair (1.66e-3 apart) climbs 6.3e-6 past the held quadric against a doubt of
+// 9.3e-6: the quadric over four spans reads the slope there 2.9e-3 off the true sheet's, so even
+// the pair's own climb past it is mostly the held sheet's misread, not the 1.5 tolerances added.
+// Taking such pairs in whenever their climb would stand the net ten tolerances off over a span
+// meets the gentle pair, but pulls the noisy cloud's own pairs to their tolerances' edge, where the
+// net misses them by 1.008e-6 and 1.032e-6 (and the crossing chains by 1.69e-6): refused.
 TEST(FillHunt7, DISABLED_ClosePairsWithinTheirTolerancesKeepToTheSheet)
 {
     for (const auto& [cloud, up] : {std::pair{gentleCloud(), 1.5}, std::pair{plateCloud(PlateSheet::Noisy, 61030u, 1000), 1.5},
@@ -317,10 +322,11 @@ TEST(FillHunt7, CliffsInANoisyCloudAreRefused)
 
 // A sparse cloud (100 points of the gentle sheet, where the held sheet widens or falls back to a
 // plane) with a pair a twentieth of a span apart 30 and 100 tolerances up, a cliff refused in the
-// dense and noisy clouds: made, standing 1.68e-3 and 5.60e-3 off the sheet within three spans of
-// the pair, against 1.27e-5 without it (56 times the pair's climb): met exactly, a cliff. The held
-// sheet over few samples has a large slope doubt (30 standard errors), so the pair parts from its
-// slope by less than the doubt and is taken for the sheet itself.
+// dense and noisy clouds: 100 up is no longer made, but 30 up is, standing 1.68e-3 off the sheet
+// within three spans of the pair, against 1.27e-5 without it (56 times the pair's climb): met
+// exactly, a cliff. Too few samples lie about the pair for a quadric over eight spans or a plane
+// over four, so its sheet is a plane over sixteen, whose slope doubt over the bending it spans
+// excuses the climb of 30 tolerances.
 TEST(FillHunt7, DISABLED_CliffsInASparseCloudAreRefused)
 {
     const PlateCloud sparse = plateCloud(PlateSheet::Gentle, 61040u, 100);
