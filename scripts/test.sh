@@ -24,11 +24,12 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${line_
   -DQUORLIN_BUILD_APP=OFF -DQUORLIN_BUILD_BENCH=OFF >/dev/null
 cmake --build build/sanitize -j "$jobs"
 
-# After the sanitized build the machine is shared out: a third of the cores build the application
-# and then run its tests, the rest run the kernel's tests. Both halves take about as long, so the
-# run ends when the longer of them does. A kernel test process peaks near 0.6 GB and an application
-# compiler near 1 GB, which caps the kernel's share where memory is short.
-app_jobs=$(( $(nproc) / 3 ))
+# After the sanitized build the machine is shared out: a quarter of the cores build the application
+# and then run its tests, the rest run the kernel's tests. Both shares take about as long (on 32
+# cores, about 29 and 33 minutes), so the run ends when the longer of them does. A kernel test
+# process peaks near 0.6 GB and an application compiler near 1 GB, which caps the kernel's share
+# where memory is short.
+app_jobs=$(( $(nproc) / 4 ))
 [ "$app_jobs" -ge 1 ] || app_jobs=1
 kernel_jobs=$(( $(nproc) - app_jobs ))
 memory_kernel_jobs=$(awk -v app="$app_jobs" '/MemTotal/ { print int(($2 - app * 1048576) / 629146) }' /proc/meminfo)

@@ -80,6 +80,8 @@ Draw draw(Hunt16Surface surface, Hunt16Spread spread, int k)
 // w that make their four rows vanish.
 double leastMiss(const Hunt16Net& net)
 {
+    if (net.jumping < 0)
+        return 0.0;
     const auto count = static_cast<int>(net.angles.size());
     const auto row = [&](int i) {
         const double a = net.angles[static_cast<std::size_t>(i)];
