@@ -1,0 +1,295 @@
+// Plates through scattered clouds with points added within a span of the plate's finest net of one
+// another, against the rule that meets such pairs on the sheet the samples about them hold (a
+// quadric over four spans, widened to eight, a plane over four and then sixteen in sparse clouds,
+// its slope doubted by 30 standard errors): pairs and triples a twentieth to a third of a span
+// apart, from within their tolerances of the sheet to thirty tolerances off it, in clouds of 30 to
+// 300 points of the gentle sheet and of a bowl (where a plane over sixteen spans is not the
+// sheet), by the plate's rim and corners, with tolerances that differ from point to point, on
+// sheets tilted to slopes 2 to 20, and in a cloud with no points over a quarter of the plate, at
+// sizes 1e-4 and 1e5 far out. Each added point stands along the sheet's normal, so that its offset
+// is a distance as its tolerance is. A plate made must meet every point within its own tolerance
+// and keep as near the closed-form sheet as the plate through the cloud alone does, but for two
+// and a half times the farthest any point stands off the sheet; one refused must be one no plate
+// near the sheet meets, and name the figure.
+
+#include "construction/plate_patch.h"
+#include "support/hard_hunt_plate5.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::kPlateFinestSpan;
+using tolvane::test_support::PlateCloud;
+using tolvane::test_support::PlateSheet;
+
+// A point added `dx`, `dy` finest spans off the place the additions are made about, `up` cloud
+// tolerances off the sheet along its normal, with `tolerance` cloud tolerances of its own.
+struct Added {
+    double dx, dy, up, tolerance = 1.0;
+};
+
+struct PlateCase {
+    const char* name;
+    PlateSheet sheet;
+    int count;            // the cloud's own points
+    double slope;         // the tilted plane's
+    double x, y;          // the place the additions are made about, in own units
+    std::vector<Added> added;
+    bool mayRefuse;       // whether no plate near the sheet meets every point within its tolerance
+    bool hole = false;    // none of the cloud's own points over x > 0, y > 0
+    bool ownTolerances = false; // the cloud's points of tolerances 0.1 to 10 times the cloud's, each
+                                // height off the sheet by up to 0.9 of its own
+    double size = 1.0;
+    double sizesOut = 0.0;
+};
+
+struct Outcome {
+    bool made = false;
+    std::string error;
+    double missed = 0.0;  // the farthest point from the plate over its own tolerance
+    double off = 0.0;     // how far the plate stands off the sheet over the plate, own units
+    double offNear = 0.0; // so within three spans of the place the additions are made about
+};
+
+// The cloud the case draws, with each point's tolerance in own units.
+PlateCloud drawnCloud(const PlateCase& c, std::vector<double>& tolerances)
+{
+    PlateCloud cloud = tolvane::test_support::plateCloud(c.sheet, 68000u + static_cast<unsigned>(c.count), c.count, c.slope);
+    if (c.hole)
+        cloud.own.erase(std::remove_if(cloud.own.begin(), cloud.own.end(),
+                                       [](const Eigen::Vector3d& p) { return p.x() > 0.0 && p.y() > 0.0; }),
+                        cloud.own.end());
+    tolerances.assign(cloud.own.size(), cloud.tolerance);
+    if (c.ownTolerances)
+        for (std::size_t k = 0; k < cloud.own.size(); ++k) {
+            // Spread evenly over two decades, each point's height within 0.9 of its own.
+            tolerances[k] = cloud.tolerance * std::pow(10.0, 2.0 * std::fmod(0.618034 * static_cast<double>(k), 1.0) - 1.0);
+            cloud.own[k].z() += 0.9 * tolerances[k] * std::sin(3.7 * static_cast<double>(k));
+        }
+    return cloud;
+}
+
+// The point `up` tolerances off the sheet along its normal over (x, y).
+Eigen::Vector3d alongTheNormal(const PlateCloud& cloud, double x, double y, double up)
+{
+    constexpr double h = 1e-6;
+    const double zx = (cloud.height(x + h, y) - cloud.height(x - h, y)) / (2 * h);
+    const double zy = (cloud.height(x, y + h) - cloud.height(x, y - h)) / (2 * h);
+    return Eigen::Vector3d(x, y, cloud.height(x, y)) + up * Eigen::Vector3d(-zx, -zy, 1.0).normalized();
+}
+
+// The plate through the case's cloud, with its additions when `withAdded`.
+Outcome plateOf(const PlateCase& c, bool withAdded)
+{
+    std::vector<double> tolerances;
+    PlateCloud cloud = drawnCloud(c, tolerances);
+    if (withAdded)
+        for (const Added& a : c.added) {
+            const double x = std::clamp(c.x + a.dx * kPlateFinestSpan, -1.0, 1.0);
+            const double y = std::clamp(c.y + a.dy * kPlateFinestSpan, -1.0, 1.0);
+            cloud.own.push_back(alongTheNormal(cloud, x, y, a.up * cloud.tolerance));
+            tolerances.push_back(a.tolerance * cloud.tolerance);
+        }
+    cloud.size = c.size;
+    cloud.shift = c.sizesOut * c.size * Eigen::Vector3d(-0.5, 1.0, 0.75);
+    orn::geometry::plate::GeomPlateSurface plate;
+    const auto world = cloud.worldPoints();
+    for (std::size_t k = 0; k < world.size(); ++k) {
+        orn::geometry::plate::PointConstraint constraint(world[k]);
+        constraint.tolerance = tolerances[k] * c.size;
+        plate.addPointConstraint(constraint);
+    }
+    Outcome o;
+    o.made = plate.buildSurface();
+    o.error = plate.getError();
+    if (!o.made)
+        return o;
+    for (std::size_t k = 0; k < world.size(); ++k)
+        o.missed = std::max(o.missed, tolvane::test_support::distanceFromPlate(plate, world[k]) / (tolerances[k] * c.size));
+    const auto at = [&](double u, double v) { return plate.pointAt(u, v); };
+    o.off = tolvane::test_support::offSheet(cloud, at, 0.05, 300);
+    constexpr int kGrid = 400;
+    for (int i = 0; i <= kGrid; ++i)
+        for (int j = 0; j <= kGrid; ++j) {
+            const Eigen::Vector3d p = (at(double(i) / kGrid, double(j) / kGrid).asVector() - cloud.shift) / c.size;
+            if (std::hypot(p.x() - c.x, p.y() - c.y) < 3.0 * kPlateFinestSpan)
+                o.offNear = std::max(o.offNear, std::abs(p.z() - cloud.height(p.x(), p.y())));
+        }
+    return o;
+}
+
+std::string describe(const Outcome& o)
+{
+    std::ostringstream text;
+    if (o.made)
+        text << "made, " << o.missed << " tolerances off a point, " << o.off << " off the sheet, " << o.offNear
+             << " near the additions";
+    else
+        text << "refused: " << o.error;
+    return text.str();
+}
+
+// Whether a refusal names the figure it missed: a number follows its words.
+bool namesAFigure(const std::string& reason)
+{
+    return std::any_of(reason.begin(), reason.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void expectAsCase(const PlateCase& c)
+{
+    const Outcome alone = plateOf(c, false);
+    ASSERT_TRUE(alone.made) << "the cloud alone is refused: " << alone.error;
+    const Outcome o = plateOf(c, true);
+    if (!o.made) {
+        EXPECT_TRUE(c.mayRefuse) << describe(o) << "; alone " << describe(alone);
+        EXPECT_TRUE(namesAFigure(o.error)) << o.error;
+        return;
+    }
+    EXPECT_LE(o.missed, 1.0) << describe(o);
+    double highest = 0.0;
+    for (const Added& a : c.added)
+        highest = std::max(highest, std::abs(a.up));
+    const double allowed = 2.5 * highest * 1e-6 + 2e-6;
+    EXPECT_LE(o.offNear, alone.offNear + allowed) << describe(o) << "; alone " << describe(alone);
+    EXPECT_LE(o.off, 1.5 * alone.off + allowed) << describe(o) << "; alone " << describe(alone);
+}
+
+class FillHunt8 : public testing::TestWithParam<PlateCase> {};
+
+std::string caseName(const testing::TestParamInfo<PlateCase>& c)
+{
+    return c.param.name;
+}
+
+constexpr PlateSheet gentle = PlateSheet::Gentle, bowl = PlateSheet::Bowl, tilted = PlateSheet::Tilted;
+
+// Pairs and triples 0.9 of their tolerances off the bowl in clouds of 30 to 300 points (where the
+// held sheet widens to eight spans or falls back to a plane over sixteen), and ten up in 60; pairs
+// a third of a span apart by the plate's corners and rim, 0.9 and 10 up; a second point of a
+// hundred times the tolerance 90 up; a cloud of tolerances from a tenth to ten times the cloud's,
+// each height off the sheet by up to 0.9 of its own; a pair by the edge of a quarter with no
+// points: each made, every point met, the plate near the sheet by the additions (measured: within
+// what the plate through the cloud alone stands off it there). A pair a twentieth of a span apart
+// 30 up in a cloud of 300 is refused as a cliff, naming its climb.
+class FillHunt8Holds : public FillHunt8 {};
+
+TEST_P(FillHunt8Holds, IsMadeNearTheSheetOrRefusedNamingTheFigure)
+{
+    expectAsCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clouds, FillHunt8Holds,
+    testing::Values(
+        PlateCase{"Bowl30Within", bowl, 30, 0, 0.4, -0.3, {{0, 0, 0}, {0.05, 0, 0.9}}, false},
+        PlateCase{"Bowl60Within", bowl, 60, 0, 0.6, 0.5, {{0, 0, 0}, {0.3, 0.2, -0.9}}, false},
+        PlateCase{"Bowl60Ten", bowl, 60, 0, 0.6, 0.5, {{0, 0, 0}, {0.05, 0, 10}}, true},
+        PlateCase{"Bowl300Within", bowl, 300, 0, 0.7, 0.7, {{0, 0, 0}, {0.05, 0.05, 0.9}}, false},
+        PlateCase{"TripleBowlSparse", bowl, 60, 0, 0.3, 0.3, {{0, 0, 0}, {0.1, 0.1, 0.8}, {0.2, 0, -0.8}}, false},
+        PlateCase{"CornerWithin", gentle, 100, 0, 1.0, 1.0, {{0, 0, 0}, {-0.3, -0.3, 0.9}}, false},
+        PlateCase{"CornerTen", gentle, 100, 0, -1.0, 1.0, {{0, 0, 0}, {0.3, -0.3, 10}}, true},
+        PlateCase{"RimWithin", bowl, 100, 0, 1.0, 0.0, {{0, 0, 0}, {-0.2, 0, 0.9}}, false},
+        PlateCase{"RimBowlCorner", bowl, 300, 0, -1.0, -1.0, {{0, 0, 0}, {0.3, 0, 0.9}, {0, 0.3, -0.9}}, false},
+        PlateCase{"LooseSecondTolerance", gentle, 300, 0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 90, 100}}, false},
+        PlateCase{"OwnTolerances", gentle, 300, 0, 0.1, 0.2, {}, false, false, true},
+        PlateCase{"HoleWithin", gentle, 300, 0, 0.05, -0.1, {{0, 0, 0}, {0.05, 0, 0.9}}, false, true},
+        PlateCase{"Dense300Thirty", gentle, 300, 0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 30}}, true}),
+    caseName);
+
+// WRONG SUCCESS. Pairs and triples whose points all lie within their tolerances of the sheet (the
+// second 0.9 of its tolerance up, a twentieth of a span aside), in clouds of 30 to 300 points of
+// the gentle sheet, with tolerances of their own, on planes tilted to slopes 2 and 5, and of the
+// bowl at size 1e-4 far out: each is made, every point met, yet standing off the sheet by the
+// additions 3.3e-5 (300 points, against 2.2e-7 for the cloud alone), 9.4e-5 (100, against
+// 1.8e-5), 1.4e-4 (30, against 5.7e-5), 3.5e-5 (a triple 0.8 up and down), 1.65e-5 (the first of
+// a hundredth of the tolerance, the second 0.9 up a tenth of a span aside), 3.4e-5 (tolerances of
+// their own, against 3.1e-6), 7.9e-5 and 1.6e-4 (slopes 2 and 5, against 2.4e-6 and 4.2e-6) and
+// 3.0e-4 (the small bowl, against 2.4e-4): 15 to 150 tolerances, where the sheet itself meets
+// every point. Such a pair's climb past the held sheet lies within its parting times the slope
+// doubt (30 standard errors of the held slope, which in a cloud of 300 or fewer points, the sheet
+// held over eight spans or more, reads to several hundredths), so `heightsNearOneAnother` takes
+// it for the sheet and meets its heights as given: the net of the finest span climbs the whole
+// 0.9 tolerance over a twentieth of a span and stands about that times the span over the parting
+// off the sheet. (So too, in 1000 points at 1.5 up, FillHunt7.ClosePairsWithinTheirTolerances.)
+class FillHunt8WithinTolerances : public FillHunt8 {};
+
+TEST_P(FillHunt8WithinTolerances, DISABLED_IsMadeNearTheSheet)
+{
+    expectAsCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clouds, FillHunt8WithinTolerances,
+    testing::Values(
+        PlateCase{"Dense300Within", gentle, 300, 0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 0.9}}, false},
+        PlateCase{"Sparse100Within", gentle, 100, 0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 0.9}}, false},
+        PlateCase{"Sparse30Within", gentle, 30, 0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 0.9}}, false},
+        PlateCase{"TripleWithin", gentle, 300, 0, -0.2, 0.3, {{0, 0, 0}, {0.2, 0, 0.8}, {0.1, 0.2, -0.8}}, false},
+        PlateCase{"TightFirstTolerance", gentle, 300, 0, 0.1, 0.2, {{0, 0, 0, 0.01}, {0.1, 0, 0.9}}, false},
+        PlateCase{"OwnTolerancesPair", gentle, 300, 0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 0.9}}, false, false, true},
+        PlateCase{"Tilted2", tilted, 300, 2.0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 0.9}}, false},
+        PlateCase{"Tilted5", tilted, 300, 5.0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 0.9}}, false},
+        PlateCase{"SmallFarOut", bowl, 100, 0, 0.4, -0.3, {{0, 0, 0}, {0.05, 0, 0.9}}, false, false, false, 1e-4, 1e5}),
+    caseName);
+
+// WRONG SUCCESS. Pairs and triples climbing 3 to 30 tolerances past the sheet a twentieth to a
+// third of a span apart, which no plate meets but by climbing them (refused, or made as near the
+// sheet as their tolerances let it be): each is made, met exactly, standing off the sheet by the
+// additions 1.1e-4 and 3.7e-4 (3 and 10 up in 300 points, against 2.2e-7 alone), 5.8e-5 (10 up a
+// third of a span apart), 2.1e-4 (a triple 5 and 10 up), 1.06e-3 (10 up in 100 points, against
+// 1.8e-5; alike at size 1e5 far out), 3.4e-3 (30 up in 30 points, against 5.7e-5, and 0.082 over
+// the whole plate against 0.0135), 3.7e-3 (30 up in 100 of the bowl, against 2.0e-3), 1.06e-3
+// (10 up in the bowl with a quarter empty, against 7.6e-4) and 3.8e-3 (10 up on a plane of slope
+// 10, against 2.8e-6). The climb lies within the pair's parting times the slope doubt, thirty
+// standard errors of a slope held over eight spans or a plane over sixteen, so the pair is taken
+// for the sheet itself (30 up a twentieth of a span apart in 300 points is past it, and refused).
+class FillHunt8Cliffs : public FillHunt8 {};
+
+TEST_P(FillHunt8Cliffs, DISABLED_IsMadeNearTheSheetOrRefusedNamingTheFigure)
+{
+    expectAsCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clouds, FillHunt8Cliffs,
+    testing::Values(
+        PlateCase{"Dense300Three", gentle, 300, 0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 3}}, true},
+        PlateCase{"Dense300Ten", gentle, 300, 0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 10}}, true},
+        PlateCase{"Dense300ThirdOfASpan", gentle, 300, 0, 0.1, 0.2, {{0, 0, 0}, {0.3, 0, 10}}, true},
+        PlateCase{"TripleClimbing", gentle, 300, 0, -0.2, 0.3, {{0, 0, 0}, {0.1, 0, 5}, {0.2, 0, 10}}, true},
+        PlateCase{"Sparse100Ten", gentle, 100, 0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 10}}, true},
+        PlateCase{"LargeFarOut", gentle, 100, 0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 10}}, true, false, false, 1e5, 1e5},
+        PlateCase{"Sparse30Thirty", gentle, 30, 0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 30}}, true},
+        PlateCase{"Bowl100Thirty", bowl, 100, 0, -0.5, 0.4, {{0, 0, 0}, {0.05, 0, 30}}, true},
+        PlateCase{"HoleBowlTen", bowl, 300, 0, -0.05, 0.1, {{0, 0, 0}, {0.05, 0, 10}}, true, true},
+        PlateCase{"Tilted10Ten", tilted, 300, 10.0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 10}}, true}),
+    caseName);
+
+// WRONG SUCCESS. Planes tilted to slopes 10 and 20 (300 points over the gentle sheet), with a pair
+// a twentieth of a span apart, the second 0.9 of its tolerance off the sheet along its normal:
+// made, every point met, but standing 9.8e-3 and 1.2e-2 off the sheet in height over the whole
+// plate, against 1.5e-3 and 2.1e-3 for the cloud alone (3.4e-4 and 7.0e-4 by the pair, against
+// 2.8e-6 and 1.7e-6): one pair within its tolerances moves the plate six times farther off the
+// sheet everywhere. Cause not located; the clouds alone meet their points at 0.94 and 0.47 of
+// their tolerance, at the edge of what the finest net meets.
+class FillHunt8Steep : public FillHunt8 {};
+
+TEST_P(FillHunt8Steep, DISABLED_IsMadeNearTheSheet)
+{
+    expectAsCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clouds, FillHunt8Steep,
+    testing::Values(PlateCase{"Tilted10", tilted, 300, 10.0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 0.9}}, false},
+                    PlateCase{"Tilted20", tilted, 300, 20.0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 0.9}}, false}),
+    caseName);
+
+} // namespace
