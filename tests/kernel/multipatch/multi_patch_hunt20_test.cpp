@@ -1,15 +1,15 @@
 // G2 multi-patch surfaces over curves carried onto closed-form surfaces, where the ribbons read the
 // quadric height of a sheet, where a node holds one end to what its other ends agree on, and where
-// a curve is read as a line of a ruled surface. Fans of 5 to 8 triangles, thin triangles, lone
-// faces of 3 to 8 sides and halved grids on bowls, saddles and hyperbolic paraboloids whose
+// a curve is read as a line of a ruled surface. Fans of 3 to 8 triangles, thin triangles, faces
+// of 5 and 8 sides in rings of triangles, lone faces of 3 to 8 sides and halved grids on bowls, saddles and hyperbolic paraboloids whose
 // radius of curvature is 0.3 to 3 of the face, with cubic and quartic terms, leant by slopes of 3
 // and 10 and placed at 1e-4 and 1e5; fans of 5 to 9 spokes two of which bend across the surface
 // more than it does, by less or more than the seams' tolerance allows, the others spread or in
 // pairs nearly along one line; and fans on Plücker's conoid, the right conoid z = c y / x, the
 // hyperbolic paraboloid, a cylinder and a cone whose spoke 0 runs along a ruling, 0.2 to 0.3 of
 // the form's size off one, or along one sampled at a low degree with a sway. Judged by the
-// closed-form surface over every cell and across every seam; every refusal by whether the curves
-// have a G2 surface.
+// closed-form surface over every cell and across every seam; every refusal by whether one second
+// form at the node misses every curve by less than the seams' tolerance (found by brute force).
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
