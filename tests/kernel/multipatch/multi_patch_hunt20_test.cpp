@@ -1,0 +1,633 @@
+// G2 multi-patch surfaces over curves carried onto closed-form surfaces, where the ribbons read the
+// quadric height of a sheet, where a node holds one end to what its other ends agree on, and where
+// a curve is read as a line of a ruled surface. Fans of 3 to 8 triangles, thin triangles, faces
+// of 5 and 8 sides in rings of triangles, lone faces of 3 to 8 sides and halved grids on bowls, saddles and hyperbolic paraboloids whose
+// radius of curvature is 0.3 to 3 of the face, with cubic and quartic terms, leant by slopes of 3
+// and 10 and placed at 1e-4 and 1e5; fans of 5 to 9 spokes two of which bend across the surface
+// more than it does, by less or more than the seams' tolerance allows, the others spread or in
+// pairs nearly along one line; and fans on Plücker's conoid, the right conoid z = c y / x, the
+// hyperbolic paraboloid, a cylinder and a cone whose spoke 0 runs along a ruling, 0.2 to 0.3 of
+// the form's size off one, or along one sampled at a low degree with a sway. Judged by the
+// closed-form surface over every cell and across every seam; every refusal by whether one second
+// form at the node misses every curve by less than the seams' tolerance (found by brute force).
+
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "multipatch/network_fixtures.h"
+#include "support/hard_hunt15.h"
+#include "support/hard_hunt20.h"
+#include "support/hunt_patch_measure.h"
+
+#include <Eigen/Dense>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <numbers>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::CarriedSurface;
+using tolvane::test_support::FanSpoke;
+using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::HuntDrawing;
+using tolvane::test_support::HuntMeasure;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::HuntPlacement;
+using tolvane::test_support::QuarticSheet;
+
+constexpr double kPi = std::numbers::pi;
+constexpr int kGrid = 12;
+
+// Turned as placement 0 of seed 120000 draws, at `scale`, and 1e3 sizes out where `far`.
+HuntPlacement placement(double scale, bool far)
+{
+    HardInputRandom random(120000);
+    HuntPlacement p = tolvane::test_support::huntPlacement(random, 1e3);
+    p.origin = far ? Eigen::Vector3d(Eigen::Vector3d(0.3, -0.5, 0.8) * 1e3 * scale) : Eigen::Vector3d::Zero();
+    p.scale = scale;
+    return p;
+}
+
+struct Made {
+    tolvane_test::Made made;
+    HuntMeasure measure;
+};
+
+Made make(const HuntNetwork& network, const HuntDrawing& drawing = {})
+{
+    HardInputRandom random(120999);
+    Made m;
+    m.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
+    if (m.made.code == 0) {
+        m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, kGrid, true);
+        EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
+    }
+    return m;
+}
+
+void print(const HuntNetwork& network, const Made& m)
+{
+    if (m.made.code != 0) {
+        std::printf("%s: refused: %s\n", network.name.c_str(), m.made.reason.substr(0, 400).c_str());
+        return;
+    }
+    const HuntMeasure& x = m.measure;
+    std::printf("%s: %.3g of the size off, normal %.3g rad off (%.3g along the sides), %d cells turned, seam gap %.3g, "
+                "angle %.3g (own %.3g), form jump %.3g\n",
+                network.name.c_str(), x.off / x.size, x.normal_angle, x.side_normal_angle, x.folded + x.folded_small,
+                x.seam_gap / x.size, x.seam_angle, x.own_seam_angle, x.seam_jump);
+}
+
+// What a far-out place leaves of a point's coordinates, in units of the network's size.
+double rounding(const HuntNetwork& network)
+{
+    return 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+}
+
+// Made with its own faces, no cell turned over, within `off` of the size of the surface and
+// `normal` rad of its normal; its seams closed to 1e-9 of the size, the patches' normals there
+// within 1e-4 rad, and the form across them within 5e-2 over the size.
+void expectOnTheSurface(const HuntNetwork& network, const Made& m, double off, double normal)
+{
+    ASSERT_EQ(m.made.code, 0) << m.made.reason;
+    const HuntMeasure& x = m.measure;
+    EXPECT_EQ(x.faces, network.faces);
+    EXPECT_LE(x.off, (off + rounding(network)) * x.size) << "a patch leaves the surface";
+    EXPECT_LE(x.normal_angle, normal) << "a patch's normal leaves the surface's";
+    EXPECT_EQ(x.folded + x.folded_small, 0) << "cells turned over";
+    EXPECT_LE(x.seam_gap, (1e-9 + rounding(network)) * x.size) << "a seam is open";
+    EXPECT_LE(x.own_seam_angle, 1e-4) << "a seam's normals part";
+    EXPECT_LE(x.seam_jump, 5e-2) << "the form jumps across a seam, times the size";
+}
+
+template <class Case>
+std::string caseName(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+// ---- Height sheets of strong curvature
+
+enum class Shape { Fan3, Fan5, Fan8, ThinFan, Wheel5, Wheel8, Grid, Triangle, Pentagon, Octagon, ThinQuad };
+
+std::vector<FanSpoke> evenSpokes(int count)
+{
+    std::vector<FanSpoke> spokes;
+    for (int i = 0; i < count; ++i)
+        spokes.push_back({0.3 + 2 * kPi * i / count, 1.0});
+    return spokes;
+}
+
+std::vector<Eigen::Vector2d> polygon(int sides, double squash)
+{
+    std::vector<Eigen::Vector2d> corners;
+    for (int i = 0; i < sides; ++i) {
+        const double u = 0.2 + 2 * kPi * i / sides + 0.15 * std::sin(3.0 * i);
+        corners.emplace_back(std::cos(u), squash * std::sin(u));
+    }
+    return corners;
+}
+
+HuntNetwork sheetNetwork(const QuarticSheet& sheet, Shape shape, const HuntPlacement& placed)
+{
+    using tolvane::test_support::carriedFace;
+    using tolvane::test_support::carriedFan;
+    const CarriedSurface surface = tolvane::test_support::quarticSheet(sheet);
+    switch (shape) {
+    case Shape::Fan3:
+        return carriedFan(surface, {0.0, 0.0}, evenSpokes(3), 2.0, placed);
+    case Shape::Fan5:
+        return carriedFan(surface, {0.0, 0.0}, evenSpokes(5), 2.0, placed);
+    case Shape::Fan8:
+        return carriedFan(surface, {0.0, 0.0}, evenSpokes(8), 2.0, placed);
+    case Shape::ThinFan: {
+        std::vector<FanSpoke> spokes;
+        for (const double u : {0.0, 0.12, 1.4, 2.6, 3.8, 5.0})
+            spokes.push_back({u, 1.0});
+        return carriedFan(surface, {0.0, 0.0}, spokes, 2.0, placed);
+    }
+    case Shape::Wheel5:
+        return tolvane::test_support::carriedWheel(surface, {0.0, 0.0}, 5, 0.5, 1.0, placed);
+    case Shape::Wheel8:
+        return tolvane::test_support::carriedWheel(surface, {0.0, 0.0}, 8, 0.6, 1.0, placed);
+    case Shape::Triangle:
+        return carriedFace(surface, polygon(3, 1.0), placed);
+    case Shape::Pentagon:
+        return carriedFace(surface, polygon(5, 1.0), placed);
+    case Shape::Octagon:
+        return carriedFace(surface, polygon(8, 1.0), placed);
+    case Shape::ThinQuad:
+        return carriedFace(surface, {{-1.0, -0.08}, {1.0, -0.08}, {1.0, 0.08}, {-1.0, 0.08}}, placed);
+    case Shape::Grid:
+        break;
+    }
+    const tolvane::test_support::CubicSheet cubic{
+        .p = sheet.p, .q = sheet.q, .a = sheet.a, .b = sheet.b, .c = sheet.c, .epsilon = sheet.cubic};
+    return tolvane::test_support::sheetGrid(cubic, {-0.5, -0.5}, {1.0, 1.0}, 2, 2, true, placed);
+}
+
+struct SheetCase {
+    const char* name;
+    QuarticSheet sheet;
+    Shape shape;
+    double scale = 1.0;
+    bool far = false;
+};
+
+// Bowls, saddles and a hyperbolic paraboloid of radius of curvature 3, 1 and 0.3 over faces of
+// size 1, an elliptic sheet, small cubic and quartic terms, slopes of 3 and 10, and the same at
+// 1e-4 and 1e5, far out.
+const QuarticSheet kBowl3{.a = 1.0 / 6, .c = 1.0 / 6};
+const QuarticSheet kBowl1{.a = 0.5, .c = 0.5};
+const QuarticSheet kBowlTight{.a = 1.6, .c = 1.6};
+const QuarticSheet kSaddle1{.a = 0.5, .c = -0.5};
+const QuarticSheet kSaddleTight{.a = 1.6, .c = -1.6};
+const QuarticSheet kHyperbolic{.b = 0.5};
+const QuarticSheet kElliptic{.a = 1.0, .b = 0.2, .c = 0.3};
+const QuarticSheet kBowlCubic{.a = 0.5, .c = 0.5, .cubic = 0.01};
+const QuarticSheet kBowlQuartic{.a = 0.5, .c = 0.5, .quartic = 0.01};
+const QuarticSheet kSaddleQuartic{.a = 0.5, .c = -0.5, .quartic = 0.1};
+const QuarticSheet kSteepBowl{.p = 3.0, .q = 1.0, .a = 0.5, .c = 0.5};
+const QuarticSheet kSteeperSaddle{.p = 10.0, .a = 0.5, .c = -0.5};
+
+const SheetCase kSheetCases[] = {
+    {"Bowl3Fan5", kBowl3, Shape::Fan5},
+    {"Bowl1Fan8", kBowl1, Shape::Fan8},
+    {"Bowl3Fan3", kBowl3, Shape::Fan3},
+    {"Bowl1Fan3", kBowl1, Shape::Fan3},
+    {"SteepBowlFan3", kSteepBowl, Shape::Fan3},
+    {"Bowl3Wheel5", kBowl3, Shape::Wheel5},
+    {"Bowl3Wheel8", kBowl3, Shape::Wheel8},
+    {"Saddle1Wheel5", kSaddle1, Shape::Wheel5},
+    {"HyperbolicWheel8", kHyperbolic, Shape::Wheel8},
+    {"BowlTightFan5", kBowlTight, Shape::Fan5},
+    {"BowlTightFan8", kBowlTight, Shape::Fan8},
+    {"Saddle1Fan5", kSaddle1, Shape::Fan5},
+    {"SaddleTightFan3", kSaddleTight, Shape::Fan3},
+    {"SaddleTightFan8", kSaddleTight, Shape::Fan8},
+    {"HyperbolicFan5", kHyperbolic, Shape::Fan5},
+    {"HyperbolicFan8", kHyperbolic, Shape::Fan8},
+    {"EllipticFan8", kElliptic, Shape::Fan8},
+    {"EllipticWheel8", kElliptic, Shape::Wheel8},
+    {"SaddleTightGrid", kSaddleTight, Shape::Grid},
+    {"BowlCubicFan8", kBowlCubic, Shape::Fan8},
+    {"BowlQuarticFan8", kBowlQuartic, Shape::Fan8},
+    {"SaddleQuarticFan5", kSaddleQuartic, Shape::Fan5},
+    {"SteepBowlFan5", kSteepBowl, Shape::Fan5},
+    {"SteepBowlWheel5", kSteepBowl, Shape::Wheel5},
+    {"SteeperSaddleFan8", kSteeperSaddle, Shape::Fan8},
+    {"SteeperSaddleGrid", kSteeperSaddle, Shape::Grid},
+    {"BowlTightFan8Far1e5", kBowlTight, Shape::Fan8, 1e5, true},
+    {"BowlTightFan8Tiny", kBowlTight, Shape::Fan8, 1e-4, true},
+    {"Saddle1Wheel5Far1e5", kSaddle1, Shape::Wheel5, 1e5, true},
+    {"Bowl3Wheel5Tiny", kBowl3, Shape::Wheel5, 1e-4, true},
+    {"SteepBowlFan5Far1e5", kSteepBowl, Shape::Fan5, 1e5, true},
+};
+
+void PrintTo(const SheetCase& c, std::ostream* out) { *out << c.name; }
+
+class MultiPatchHunt20Sheets : public tolvane_test::RegistryTest, public testing::WithParamInterface<SheetCase> {};
+
+bool lone(Shape shape)
+{
+    return shape == Shape::Triangle || shape == Shape::Pentagon || shape == Shape::Octagon || shape == Shape::ThinQuad;
+}
+
+// Every curve lies on the sheet, a G2 surface through them: made within 3e-3 of the size and 0.08
+// rad of the sheet's normal, with closed seams. A lone face's corners meet two curves each, so its
+// curves fix the surface's normal only at the corners and no second form anywhere, and the sheet
+// is one surface of many through them: it is judged by its folds alone, made as one patch with no
+// cell turned over.
+TEST_P(MultiPatchHunt20Sheets, AreMadeOnTheSheet)
+{
+    const SheetCase& c = GetParam();
+    const HuntNetwork n = sheetNetwork(c.sheet, c.shape, placement(c.scale, c.far));
+    SCOPED_TRACE(n.name);
+    const Made m = make(n);
+    print(n, m);
+    if (!lone(c.shape)) {
+        expectOnTheSurface(n, m, 3e-3, 0.08);
+        return;
+    }
+    ASSERT_EQ(m.made.code, 0) << m.made.reason;
+    EXPECT_EQ(m.measure.faces, 1);
+    EXPECT_EQ(m.measure.folded + m.measure.folded_small, 0) << "cells turned over";
+}
+
+// Made on the sheet: fans of 3 to 8 triangles on bowls and saddles of radius of curvature 3 to
+// 0.31 of the face (but three triangles on the bowl of 0.31), faces of 5 and 8 sides in rings of
+// triangles on the gentler sheets, halved grids of the saddle, a hyperbolic paraboloid with
+// spokes nearly along its lines and 0.3 rad off them, cubic and quartic terms, slopes of 3 and 10,
+// at 1e-4 and 1e5 far out as at 1.
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20Sheets, testing::ValuesIn(kSheetCases), caseName<SheetCase>);
+
+// Not yet, each a G2 surface through its curves made as if sound:
+// - A fan of six triangles one of which is 0.12 rad wide at the node: the form across a seam
+//   jumps by 0.063 over the size on the bowl of radius 1, 0.215 on the bowl of radius 0.31 and
+//   0.28 on the saddle of radius 0.31 (the same at 1e-4 and 1e5), the normals 4e-4 rad apart a
+//   step in, where the seams' tolerance is 0.02. The jump grows as the narrow triangle closes, on
+//   the saddle 0.0117, 0.0327, 0.1, 0.28 and 1.13 at 0.6, 0.35, 0.2, 0.12 and 0.06 rad, while its
+//   ribbons keep the sheet's normal (3.7e-5 rad along the sides): the patches beside the narrow
+//   corner part from the curvature across their shared side.
+// - Three triangles of 120° round a node of the bowl of radius 0.31 (the same fan of radius 3 and 1
+//   within 6e-4 and 0.045 rad): 3 cells turned over, a patch's normal 1.44 rad off the sheet and
+//   0.51 along the sides, 0.013 of the size off, the form jumping 0.129 across a seam. Every node
+//   meets three curves and measures its whole form, yet the miss is already in the ribbons (the
+//   patches' normal along their sides); not located further.
+// - A face of 5 or 8 sides in a ring of triangles: on the bowl of radius 1 the five-sided face's
+//   patch stands 5.8e-3 of the size off the sheet at its middle, where its triangles keep within
+//   2.5e-4 and the ribbons within 1.4e-3 rad (5.1e-3 with a quartic of 0.01); on the bowl of
+//   radius 0.31 the eight-sided face 0.048 of the size and 0.229 rad off (its ribbons 6e-3 rad);
+//   on the saddle of radius 0.31 the five-sided face's normal 0.109 rad off and the form across a
+//   seam jumping 0.173 (0.1 far out at 1e5 and 1e-4). The same faces on the bowl of radius 3, the
+//   saddle of radius 1, the hyperbolic paraboloid and the elliptic sheet hold: the N-sided patch
+//   keeps its boundary's ribbons but not the sheet they share inside.
+// - 2 × 2 halved cells of the bowl of radius 0.31 over the unit square stand 5.4e-3 of the size
+//   and 0.13 rad off the sheet, 0.118 rad along the sides, so in the ribbons (the saddle of the
+//   same radius: 1.3e-6 rad); the grid's corners (1, 0) and (0, 1) meet two curves only and
+//   measure no whole second form. Not located further.
+const SheetCase kSheetFaults[] = {
+    {"Bowl1ThinFan", kBowl1, Shape::ThinFan},
+    {"BowlTightThinFan", kBowlTight, Shape::ThinFan},
+    {"SaddleTightThinFan", kSaddleTight, Shape::ThinFan},
+    {"SaddleTightThinFanFar1e5", kSaddleTight, Shape::ThinFan, 1e5, true},
+    {"SaddleTightThinFanTiny", kSaddleTight, Shape::ThinFan, 1e-4, true},
+    {"BowlTightGrid", kBowlTight, Shape::Grid},
+    {"BowlTightFan3", kBowlTight, Shape::Fan3},
+    {"Bowl1Wheel5", kBowl1, Shape::Wheel5},
+    {"BowlQuarticWheel5", kBowlQuartic, Shape::Wheel5},
+    {"BowlTightWheel8", kBowlTight, Shape::Wheel8},
+    {"SaddleTightWheel5", kSaddleTight, Shape::Wheel5},
+    {"SaddleTightWheel5Far1e5", kSaddleTight, Shape::Wheel5, 1e5, true},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt20Sheets, testing::ValuesIn(kSheetFaults), caseName<SheetCase>);
+
+// Lone faces of 3 to 8 sides and a thin quad.
+const SheetCase kLoneFaces[] = {
+    {"Bowl1Triangle", kBowl1, Shape::Triangle},
+    {"Saddle1Triangle", kSaddle1, Shape::Triangle},
+    {"BowlQuarticTriangle", kBowlQuartic, Shape::Triangle},
+    {"SteepBowlTriangle", kSteepBowl, Shape::Triangle},
+    {"Bowl1Pentagon", kBowl1, Shape::Pentagon},
+    {"SaddleTightPentagon", kSaddleTight, Shape::Pentagon},
+    {"Bowl1Octagon", kBowl1, Shape::Octagon},
+    {"EllipticOctagon", kElliptic, Shape::Octagon},
+    {"Bowl1ThinQuad", kBowl1, Shape::ThinQuad},
+    {"Saddle1ThinQuad", kSaddle1, Shape::ThinQuad},
+};
+
+INSTANTIATE_TEST_SUITE_P(LoneFaces, MultiPatchHunt20Sheets, testing::ValuesIn(kLoneFaces), caseName<SheetCase>);
+
+// Not yet: the lone triangle of lifted chords on the bowl of radius 0.31 (corners 1 from its
+// axis) is made with 4 cells turned over, at 1 and at 1e-4, its patch 0.07 of the size and 0.5
+// rad off the sheet.
+const SheetCase kLoneFaults[] = {
+    {"BowlTightTriangle", kBowlTight, Shape::Triangle},
+    {"BowlTightTriangleTiny", kBowlTight, Shape::Triangle, 1e-4, true},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_LoneFaults, MultiPatchHunt20Sheets, testing::ValuesIn(kLoneFaults), caseName<SheetCase>);
+
+// ---- Nodes where two spokes bend off the surface
+
+// The diagonal of the box of the network's curves' points, in its own units.
+double boxDiagonal(const HuntNetwork& network)
+{
+    Eigen::Vector3d low = Eigen::Vector3d::Constant(std::numeric_limits<double>::max());
+    Eigen::Vector3d high = -low;
+    for (const auto& curve : network.curves)
+        for (int k = 0; k <= 20; ++k) {
+            const Eigen::Vector3d p = curve.at(k / 20.0);
+            low = low.cwiseMin(p);
+            high = high.cwiseMax(p);
+        }
+    return (high - low).norm();
+}
+
+// The least, over every second form at the node, of the most it misses the ends by, where the
+// ends at `angles` (on the surface) bend `jumps` more than the surface does: the rows of Euler's
+// formula are a Chebyshev system over the lines through the node, so it is the largest over every
+// four ends of |Σ w_k jump_k| / |w|₁ for the weights w that make their four rows vanish.
+double leastMiss(const std::vector<double>& angles, const std::vector<double>& jumps)
+{
+    const auto count = static_cast<int>(angles.size());
+    const auto row = [&](int i) {
+        const double a = angles[static_cast<std::size_t>(i)];
+        return Eigen::Vector3d(std::cos(a) * std::cos(a), 2 * std::cos(a) * std::sin(a), std::sin(a) * std::sin(a));
+    };
+    double most = 0.0;
+    for (int a = 0; a < count; ++a)
+        for (int b = a + 1; b < count; ++b)
+            for (int c = b + 1; c < count; ++c)
+                for (int d = c + 1; d < count; ++d) {
+                    const int four[] = {a, b, c, d};
+                    Eigen::Matrix<double, 3, 4> rows;
+                    for (int k = 0; k < 4; ++k)
+                        rows.col(k) = row(four[k]);
+                    const Eigen::JacobiSVD<Eigen::Matrix<double, 3, 4>> svd(rows, Eigen::ComputeFullV);
+                    const Eigen::Vector4d w = svd.matrixV().col(3);
+                    double sum = 0.0;
+                    for (int k = 0; k < 4; ++k)
+                        sum += w(k) * jumps[static_cast<std::size_t>(four[k])];
+                    most = std::max(most, std::abs(sum) / w.cwiseAbs().sum());
+                }
+    return most;
+}
+
+enum class Spread { Even, NearLines };
+
+struct TwoBendCase {
+    const char* name;
+    int surface;  // 0 the bowl, 1 the saddle, 2 Plücker's conoid
+    int spokes;
+    Spread spread;
+    double first, second;  // the two bends, times the size
+};
+
+void PrintTo(const TwoBendCase& c, std::ostream* out) { *out << c.name; }
+
+CarriedSurface bendSurface(int surface, Eigen::Vector2d& centre, double& reach)
+{
+    reach = surface == 2 ? 0.4 : 1.0;
+    centre = surface == 2 ? Eigen::Vector2d(0.5, 1.5) : Eigen::Vector2d(0.1, -0.1);
+    if (surface == 0)
+        return tolvane::test_support::quarticSheet({.a = 0.5, .c = 0.4});
+    if (surface == 1)
+        return tolvane::test_support::quarticSheet({.a = 0.5, .b = 0.1, .c = -0.4});
+    return tolvane::test_support::plueckerConoid(0.5);
+}
+
+// The spokes' angles in the parameters: spread evenly (uneven by up to a tenth of their spacing),
+// or the ends that do not bend in pairs within 0.03 rad of one line each; spokes 1 and 3 (in
+// order round the node) bend.
+std::vector<double> spokeAngles(int count, Spread spread)
+{
+    std::vector<double> a;
+    if (spread == Spread::Even) {
+        for (int i = 0; i < count; ++i)
+            a.push_back(0.2 + 2 * kPi * i / count + 0.1 * (2 * kPi / count) * std::sin(5.0 * i));
+        return a;
+    }
+    // Pairs at u and u + π + 0.03, with the bending spokes between them.
+    const int pairs = (count - 2) / 2;
+    std::vector<double> agreeing;
+    for (int k = 0; k < pairs; ++k) {
+        const double u = 0.1 + kPi * k / pairs;
+        agreeing.push_back(u);
+        agreeing.push_back(u + kPi + 0.03);
+    }
+    if ((count - 2) % 2 == 1)
+        agreeing.push_back(0.1 + kPi / 2 / pairs);
+    std::sort(agreeing.begin(), agreeing.end());
+    a = agreeing;
+    a.insert(a.begin() + 1, (agreeing[0] + agreeing[1]) / 2);
+    a.insert(a.begin() + 3, (a[2] + a[3]) / 2);
+    return a;
+}
+
+struct TwoBendFan {
+    HuntNetwork network;
+    double least_miss = 0.0;
+};
+
+TwoBendFan twoBendFan(const TwoBendCase& c)
+{
+    Eigen::Vector2d centre;
+    double reach = 0.0;
+    const CarriedSurface surface = bendSurface(c.surface, centre, reach);
+    const std::vector<double> angles = spokeAngles(c.spokes, c.spread);
+    std::vector<FanSpoke> spokes;
+    for (const double u : angles)
+        spokes.push_back({u, reach * (0.75 + 0.25 * std::cos(3 * u))});
+    const double size = boxDiagonal(tolvane::test_support::carriedFan(surface, centre, spokes, 1.0, {}));
+    spokes[1].bend = c.first;
+    spokes[3].bend = c.second;
+    std::vector<double> jumps(angles.size(), 0.0);
+    jumps[1] = c.first;
+    jumps[3] = c.second;
+    TwoBendFan fan;
+    fan.network = tolvane::test_support::carriedFan(surface, centre, spokes, size, placement(1.0, false));
+    fan.least_miss = leastMiss(tolvane::test_support::tangentAngles(surface, centre, angles), jumps);
+    return fan;
+}
+
+const TwoBendCase kTwoBendCases[] = {
+    {"BowlFiveSmall", 0, 5, Spread::Even, 0.004, -0.005},
+    {"BowlSevenSmall", 0, 7, Spread::Even, 0.006, 0.006},
+    {"SaddleNineSmall", 1, 9, Spread::Even, -0.007, 0.005},
+    {"ConoidSixSmall", 2, 6, Spread::Even, 0.005, 0.006},
+    {"BowlSixWithin", 0, 6, Spread::Even, 0.014, -0.014},
+    {"SaddleEightWithin", 1, 8, Spread::Even, 0.015, 0.012},
+    {"BowlSixJustAbove", 0, 6, Spread::Even, 0.042, -0.042},
+    {"SaddleEightJustAbove", 1, 8, Spread::Even, 0.0455, 0.039},
+    {"SaddleSevenLarge", 1, 7, Spread::Even, -0.06, 0.06},
+    {"ConoidNineLarge", 2, 9, Spread::Even, 0.05, -0.06},
+    {"BowlSixOnLinesSmall", 0, 6, Spread::NearLines, 0.005, 0.005},
+    {"SaddleEightOnLinesSmall", 1, 8, Spread::NearLines, -0.006, 0.004},
+    {"BowlSixOnLinesLarge", 0, 6, Spread::NearLines, 0.05, 0.05},
+    {"SaddleNineOnLinesLarge", 1, 9, Spread::NearLines, 0.05, -0.06},
+    {"ConoidEightOnLinesLarge", 2, 8, Spread::NearLines, 0.06, 0.05},
+};
+
+class MultiPatchHunt20TwoBends : public tolvane_test::RegistryTest, public testing::WithParamInterface<TwoBendCase> {};
+
+// Where no second form misses every end by less than 0.02 over the size (the seams' tolerance) the
+// node is refused, naming it; where one misses them all by less than 0.018 it is made, its seams
+// closed, their normals together and the form across them within 5e-2.
+TEST_P(MultiPatchHunt20TwoBends, AreJudgedByTheLeastMiss)
+{
+    const TwoBendCase& c = GetParam();
+    const TwoBendFan fan = twoBendFan(c);
+    SCOPED_TRACE(fan.network.name);
+    const Made m = make(fan.network);
+    std::printf("least miss %.4f\n", fan.least_miss);
+    print(fan.network, m);
+    if (fan.least_miss > 0.02) {
+        EXPECT_NE(m.made.code, 0) << "made, though no form misses the ends by less than " << fan.least_miss;
+        EXPECT_NE(m.made.reason.find("No G2 surface passes node"), std::string::npos) << m.made.reason;
+    }
+    if (fan.least_miss < 0.018) {
+        ASSERT_EQ(m.made.code, 0) << "refused, though a form misses every end by " << fan.least_miss << ": "
+                                  << m.made.reason;
+        const HuntMeasure& x = m.measure;
+        EXPECT_LE(x.seam_gap, 1e-9 * x.size) << "a seam is open";
+        EXPECT_LE(x.own_seam_angle, 1e-4) << "a seam's normals part";
+        EXPECT_LE(x.seam_jump, 5e-2) << "the form jumps across a seam, times the size";
+    }
+}
+
+// Refused, each naming the node, from a least miss of 0.021 (the bowl's six spokes bending by
+// ±0.042) up; made with both spokes bending by up to 0.015 (a least miss of 0.0074), the form
+// across every seam within 3.4e-3, and with the ends that do not bend in pairs nearly along lines.
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20TwoBends, testing::ValuesIn(kTwoBendCases), caseName<TwoBendCase>);
+
+// Not yet: refused though one form misses every end by less than the tolerance. Two spokes of
+// five on the bowl bending by 0.06 and 0.05 leave a least miss of 0.0085, and "curve … missing the
+// one its other curves fix by 0.0265" is named; six with ±0.03 (least miss 0.0159) name 0.0349,
+// eight on the saddle with 0.035 and 0.03 (0.0174) name 0.0431. With two ends bending no end
+// leaves the others agreeing, so each is held to the form its other ends fix, and that form has
+// taken in the other bend.
+const TwoBendCase kTwoBendFaults[] = {
+    {"BowlFiveLarge", 0, 5, Spread::Even, 0.06, 0.05},
+    {"BowlSixBelowTheLeast", 0, 6, Spread::Even, 0.03, -0.03},
+    {"SaddleEightBelowTheLeast", 1, 8, Spread::Even, 0.035, 0.03},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt20TwoBends, testing::ValuesIn(kTwoBendFaults),
+                         caseName<TwoBendCase>);
+
+// ---- Rulings
+
+enum class RuledSurface { Pluecker, RightConoid, Hyperbolic, Cylinder, Cone };
+
+struct RulingCase {
+    const char* name;
+    RuledSurface surface;
+    double share = 0.0;  // spoke 0's curvature along at the node, as a share of the form's size
+    double sway = 0.0;   // spoke 0 and the spoke opposite swaying, drawn at degree 3 over uneven spans
+};
+
+void PrintTo(const RulingCase& c, std::ostream* out) { *out << c.name; }
+
+CarriedSurface ruledSurface(RuledSurface s, Eigen::Vector2d& centre, double& reach)
+{
+    reach = 0.4;
+    centre = Eigen::Vector2d(0.5, 1.5);
+    switch (s) {
+    case RuledSurface::Pluecker:
+        return tolvane::test_support::plueckerConoid(0.6);
+    case RuledSurface::RightConoid:
+        return tolvane::test_support::rightConoid(0.5);
+    case RuledSurface::Hyperbolic:
+        centre = Eigen::Vector2d(0.2, -0.3);
+        reach = 0.6;
+        return tolvane::test_support::quarticSheet({.b = 0.6});
+    case RuledSurface::Cylinder:
+        centre = Eigen::Vector2d(0.3, 0.0);
+        return tolvane::test_support::unitCylinder();
+    case RuledSurface::Cone:
+        return tolvane::test_support::cone(0.8);
+    }
+    return {};
+}
+
+// Spoke 0's way in the parameters: along the ruling (0, 1), turned until the surface's curvature
+// along it at the node is `share` of the form's size (by bisection; it grows with the turn there).
+double spokeWay(const CarriedSurface& surface, const Eigen::Vector2d& centre, double share)
+{
+    double low = 0.0, high = 1.0;
+    for (int i = 0; i < 60 && share > 0.0; ++i) {
+        const double mid = (low + high) / 2;
+        const double at = tolvane::test_support::alongShare(surface, centre, {std::cos(kPi / 2 + mid), std::sin(kPi / 2 + mid)});
+        (at < share ? low : high) = mid;
+    }
+    return kPi / 2 + low;
+}
+
+HuntNetwork rulingFan(const RulingCase& c)
+{
+    Eigen::Vector2d centre;
+    double reach = 0.0;
+    const CarriedSurface surface = ruledSurface(c.surface, centre, reach);
+    const double way = spokeWay(surface, centre, c.share);
+    std::vector<FanSpoke> spokes;
+    for (int i = 0; i < 6; ++i)
+        spokes.push_back({way + 2 * kPi * i / 6 + (i == 0 ? 0.0 : 0.12 * std::sin(2.0 * i)), reach * (0.8 + 0.2 * std::cos(1.0 * i))});
+    for (const int i : {0, 3}) {
+        spokes[static_cast<std::size_t>(i)].sway = c.sway;
+        spokes[static_cast<std::size_t>(i)].degree = c.sway > 0.0 ? 3 : 11;
+    }
+    return tolvane::test_support::carriedFan(surface, centre, spokes, 1.0, placement(1.0, false));
+}
+
+const RulingCase kRulingCases[] = {
+    {"PlueckerAlong", RuledSurface::Pluecker},
+    {"RightConoidAlong", RuledSurface::RightConoid},
+    {"PlueckerShare20", RuledSurface::Pluecker, 0.2},
+    {"PlueckerShare24", RuledSurface::Pluecker, 0.24},
+    {"PlueckerShare26", RuledSurface::Pluecker, 0.26},
+    {"PlueckerShare30", RuledSurface::Pluecker, 0.3},
+    {"RightConoidShare24", RuledSurface::RightConoid, 0.24},
+    {"RightConoidShare26", RuledSurface::RightConoid, 0.26},
+    {"HyperbolicShare20", RuledSurface::Hyperbolic, 0.2},
+    {"HyperbolicShare24", RuledSurface::Hyperbolic, 0.24},
+    {"HyperbolicShare26", RuledSurface::Hyperbolic, 0.26},
+    {"HyperbolicShare30", RuledSurface::Hyperbolic, 0.3},
+    {"CylinderSampled", RuledSurface::Cylinder, 0.0, 1e-9},
+    {"CylinderSwaying", RuledSurface::Cylinder, 0.0, 1e-4},
+    {"CylinderSwayingMore", RuledSurface::Cylinder, 0.0, 3e-3},
+    {"ConeSampled", RuledSurface::Cone, 0.0, 1e-9},
+    {"ConeSwaying", RuledSurface::Cone, 0.0, 1e-4},
+    {"ConeSwayingMore", RuledSurface::Cone, 0.0, 3e-3},
+    {"PlueckerSwaying", RuledSurface::Pluecker, 0.0, 1e-4},
+};
+
+class MultiPatchHunt20Rulings : public tolvane_test::RegistryTest, public testing::WithParamInterface<RulingCase> {};
+
+// Every curve lies on the surface: made within 1e-3 of the size and 2e-2 rad of its normal (the
+// bound the ruled fans hold), with closed seams and the form kept across them.
+TEST_P(MultiPatchHunt20Rulings, AreMadeOnTheSurface)
+{
+    const RulingCase& c = GetParam();
+    const HuntNetwork n = rulingFan(c);
+    SCOPED_TRACE(n.name);
+    const Made m = make(n, {false, c.sway > 0.0, false});
+    print(n, m);
+    expectOnTheSurface(n, m, 1e-3, 2e-2);
+}
+
+// Every case holds: along the conoids' rulings, 0.2 to 0.3 of the form's size off them on either
+// side of the quarter that counts a curve as a ruling (Plücker's conoid, the right conoid, the
+// hyperbolic paraboloid), and along cylinders', cones' and Plücker's rulings drawn at degree 3 to
+// 7 over uneven spans, swaying by up to 3e-3 of their length: within 2.8e-4 of the size and 4.8e-3
+// rad of the surface, every seam's form within 1.2e-3 over the size.
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20Rulings, testing::ValuesIn(kRulingCases),
+                         caseName<RulingCase>);
+
+}  // namespace
