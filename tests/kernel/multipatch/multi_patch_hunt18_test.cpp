@@ -188,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Fans, MultiPatchHunt18,
                                          Case{S::HyperbolicParaboloid, K::ShortRuling, 0},
                                          Case{S::HyperbolicParaboloid, K::ShortRuling, 1},
                                          Case{S::Helicoid, K::Ruling, 0}, Case{S::Helicoid, K::Ruling, 1},
-                                         Case{S::Helicoid, K::OffRuling, 1}, Case{S::Torus, K::Ruling, 1},
+                                         Case{S::Helicoid, K::OffRuling, 1}, Case{S::Hyperboloid, K::Ruling, 0},
+                                         Case{S::Hyperboloid, K::Ruling, 1}, Case{S::Torus, K::Ruling, 1},
                                          Case{S::Torus, K::OffRuling, 1}, Case{S::Torus, K::ShortOff, 0}),
                          caseName);
 
@@ -208,7 +209,6 @@ INSTANTIATE_TEST_SUITE_P(Fans, MultiPatchHunt18,
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Fans, MultiPatchHunt18,
     testing::Values(Case{S::HyperbolicParaboloid, K::ShortOff, 0}, Case{S::HyperbolicParaboloid, K::ShortOff, 1},
-                    Case{S::Hyperboloid, K::Ruling, 0}, Case{S::Hyperboloid, K::Ruling, 1},
                     Case{S::Hyperboloid, K::OffRuling, 0}, Case{S::Hyperboloid, K::OffRuling, 1},
                     Case{S::Hyperboloid, K::ShortRuling, 0}, Case{S::Hyperboloid, K::ShortRuling, 1},
                     Case{S::Hyperboloid, K::ShortOff, 0}, Case{S::Hyperboloid, K::ShortOff, 1},
