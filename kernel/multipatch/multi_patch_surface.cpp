@@ -161,6 +161,11 @@ CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
         ribbon.twist_end = end.twist_towards(leaving_end);
         ribbon.form_measured_start = start.form_measured;
         ribbon.form_measured_end = end.form_measured;
+        if (const std::optional<int> onwards = node_on_line_onwards(network, curves, id)) {
+            const CurveNetworkNode& node = network.get_node(*onwards);
+            ribbon.line_onwards = LineNode{node.position, node.normal,
+                                           node.normal_curvature_towards(node.normal.cross(leaving_start))};
+        }
         const std::optional<Eigen::Vector3d> apex = lineApex(*curve, ribbon.kappa_start, ribbon.kappa_end);
         setCrossings(network, curves, id, true, apex, ribbon.crossing_start, ribbon.bend_start, ribbon.circle_start);
         setCrossings(network, curves, id, false, apex, ribbon.crossing_end, ribbon.bend_end, ribbon.circle_end);

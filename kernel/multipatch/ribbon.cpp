@@ -319,6 +319,9 @@ constexpr double kMostRulingFormShare = 0.25;
 // The share of the end normals' turn about a line by which the turn its ends' twists give may
 // miss it for the line to be read as one of a twisted ruled surface's (see set_crossing_turn).
 constexpr double kRulingTurnShare = 0.1;
+// The sine within which the end normals' blend along a ruling, run on to a third node on its line,
+// points along that node's normal for the node to lie on the ruled surface of the line's ends.
+constexpr double kRulingNodeSine = 1e-3;
 // The turn (radians) over a curve's length of the excess of its ends' twists over a swept
 // surface's below which that is the node forms' rounding (a cylinder's).
 constexpr double kLeastTwistExcessTurn = 1e-6;
@@ -881,6 +884,29 @@ void Ribbon::set_crossing_turn()
         std::abs(twists_turn - std::abs(turn_sine)) <= kRulingTurnShare * std::abs(turn_sine) ? end_normal_weight_ : 1.0;
     ruling_crossing_start_ = crossing_start_ / tangent_start.cross(crossing_start_).norm();
     ruling_crossing_end_ = end_normal_weight_ * crossing_end / tangent_end.cross(crossing_end).norm();
+    set_ruling_bow();
+}
+
+void Ribbon::set_ruling_bow()
+{
+    // The ends fix two of the three parts of κ |D|³ along the line (see ruling_cross_curvature);
+    // its part in s (s − 1), r'' · (r × r'), is none only where the lines' directions turn in a
+    // plane: round a hyperboloid they sweep a cone, and the curvature across its lines missed the
+    // hyperboloid's by up to 0.13 of the size without it. A third node on the line fixes it, where
+    // the normals' blend, run on to it, points along its normal, so that the line's ends and that
+    // node lie on one ruled surface; only where the twists give the blend's weights.
+    if (!ends_.line_onwards || ruling_curvature_weight_ != end_normal_weight_)
+        return;
+    const LineNode& node = *ends_.line_onwards;
+    const Eigen::Vector3d start = position(0.0);
+    const double s = (node.position - start).dot((position(1.0) - start).normalized()) / length_;
+    const double weight = end_normal_weight_;
+    const Eigen::Vector3d blend = (1.0 - s) * normal_start_carried_ + s * weight * normal_end_carried_;
+    if ((s >= 0.0 && s <= 1.0) || !(blend.dot(node.normal) > 0.0) ||
+        !(blend.normalized().cross(node.normal).norm() <= kRulingNodeSine))
+        return;
+    const double linear = (1.0 - s) * ends_.kappa_start + s * weight * weight * weight * ends_.kappa_end;
+    ruling_curvature_bow_ = (node.kappa * std::pow(blend.norm(), 3) - linear) / (s * (s - 1.0));
 }
 
 // Inlined into set_crossing_and_normal, in the patches' hottest call.
@@ -1138,15 +1164,18 @@ double Ribbon::ruling_cross_curvature(double run_on) const
     // linear in u along the line (the blended normal, see set_crossing_turn), and II(r, r) = 0.
     // II(x_v, x_v) |D| = (a'' + u r'') · D is quadratic in u, its u² part r'' · (r × r') none
     // where the lines' directions turn in a plane (a hyperbolic paraboloid's, a helicoid's); with
-    // x_v = D × r + μ r, μ linear in u, II(x_v, x_v) = |D|² κ + 2 μ |D| τ, and |D|² τ is constant.
-    // So κ |D|³ runs linearly between the ends' (and nearly so on a hyperboloid). Blending instead
-    // the normal curvatures of the crossing directions, which lean along the line as the twist
-    // falls away from its central point, missed z = a x y's curvature across its lines by up to
-    // 0.16 of the size and a hyperboloid's by up to 0.5.
+    // x_v = D × r + μ r, μ = a' · r along the line, II(x_v, x_v) = |D|² κ + 2 μ |D| τ, and |D|² τ
+    // is constant. So κ |D|³ runs linearly between the ends' but for that u² part, which a third
+    // node on the line fixes (see set_ruling_bow). Blending instead the normal curvatures of the
+    // crossing directions, which lean along the line as the twist falls away from its central
+    // point, missed z = a x y's curvature across its lines by up to 0.16 of the size and a
+    // hyperboloid's by up to 0.5.
     const double weight = ruling_curvature_weight_;
     const Eigen::Vector3d blend = (1.0 - run_on) * normal_start_carried_ + run_on * weight * normal_end_carried_;
     const double end_cube = weight * weight * weight;
-    return ((1.0 - run_on) * ends_.kappa_start + run_on * end_cube * ends_.kappa_end) / std::pow(blend.norm(), 3);
+    return ((1.0 - run_on) * ends_.kappa_start + run_on * end_cube * ends_.kappa_end +
+            ruling_curvature_bow_ * run_on * (run_on - 1.0)) /
+           std::pow(blend.norm(), 3);
 }
 
 double Ribbon::ruling_own_curvature(double s, const Eigen::Vector3d& normal) const
@@ -2399,7 +2428,8 @@ CurveRibbon CurveRibbon::reversed() const
             twist_start,
             arc_table,
             form_measured_end,
-            form_measured_start};
+            form_measured_start,
+            line_onwards};
 }
 
 SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool from_start,

@@ -157,6 +157,13 @@ struct ArcTable {
     }
 };
 
+// A node further along a line than its curve's ends.
+struct LineNode {
+    Eigen::Vector3d position;
+    Eigen::Vector3d normal;
+    double kappa = 0.0;
+};
+
 // The ribbon of one curve in the curve's own running direction: the surface normals and the
 // normal curvatures across the curve at its start and end (see Ribbon). From a network, also
 // the crossing curves' directions at the ends (in the tangent plane, on the side of normal ×
@@ -186,6 +193,10 @@ struct CurveRibbon {
     bool form_measured_start = false;
     bool form_measured_end = false;
     bool twists_measured() const { return form_measured_start && form_measured_end; }
+    // Where the curve is a line that runs on through the network, the node it reaches behind its
+    // start or beyond its end: its position, normal, and the surface's normal curvature there
+    // square to the line (see Ribbon::ruling_cross_curvature).
+    std::optional<LineNode> line_onwards{};
 
     // The same ribbon for the curve run the other way.
     CurveRibbon reversed() const;
@@ -315,6 +326,8 @@ private:
     // Where the crossing lines at the ends meet as a cone's lines do, the points of each nearest
     // the other (see ribbon.cpp), the end's crossing direction given.
     void set_crossing_apex(const Eigen::Vector3d& crossing_end);
+    // Along a ruling whose line runs on to a third node, ruling_curvature_bow_.
+    void set_ruling_bow();
     // Along a ruling (ruling_), the blended normal's turn about the line, whose unit tangent is
     // `tangent`, per unit of its length, at the settled s `run_on`.
     double ruling_twist(double run_on, const Eigen::Vector3d& tangent) const;
@@ -470,6 +483,9 @@ private:
     bool ruling_ = false;
     double end_normal_weight_ = 1.0;
     double ruling_curvature_weight_ = 1.0;
+    // Along a ruling whose line runs on to a third node, the share of κ |D|³ (see
+    // ruling_cross_curvature) that runs as s (s − 1), which the third node's curvature across fixes.
+    double ruling_curvature_bow_ = 0.0;
     Eigen::Vector3d ruling_crossing_start_ = Eigen::Vector3d::Zero();
     Eigen::Vector3d ruling_crossing_end_ = Eigen::Vector3d::Zero();
     // Along a ruling swept along the curves crossing its ends, their curvature vectors there,

@@ -431,6 +431,9 @@ void requireTangentPlanes(const CurveNetwork& network, const std::map<int, std::
 constexpr double kTurnReadable = 1024.0;
 // The sine of the angle to its chord below which a curve's end directions count as a line's.
 constexpr double kStraightSine = 1e-9;
+// The sine up to which a curve's end directions may leave its chord where its points keep to the
+// chord as a line's (see runsStraight).
+constexpr double kRoundedStraightSine = 1e-6;
 
 // The turn (radians) within the surface over its length below which a curve keeps its bearing
 // to the surface's principal directions: the twist along a curve at the bearing φ to them is
@@ -451,13 +454,44 @@ struct EndTwist {
     bool steady = false;
 };
 
+// A short curve's second derivative over a short end span of a long domain reads its points'
+// rounding amplified by the degree and the span, beyond any bound the whole interval sets (a line
+// 1e-4 long as a quintic over [0, 1e5] with an end span of 2.5 % read a curvature of 3e-3, which
+// bent a flat grid's patches 5e-6 of its size off its plane): a curve every point of which lies on
+// its chord to the rounding of its place is straight, whatever its parameter does.
+constexpr int kStraightSamples = 16;
+
+bool straightToRounding(const orn::geometry::Curve& curve, const orn::geometry::ParameterInterval& interval,
+                        double rounding)
+{
+    const Eigen::Vector3d a = curve.evaluate(interval.start).asVector();
+    const Eigen::Vector3d chord = curve.evaluate(interval.end).asVector() - a;
+    if (chord.norm() <= 0.0)
+        return false;
+    const Eigen::Vector3d along = chord.normalized();
+    for (int k = 1; k < kStraightSamples; ++k) {
+        const Eigen::Vector3d q =
+            curve.evaluate(interval.start + (interval.end - interval.start) * k / kStraightSamples).asVector() - a;
+        if ((q - q.dot(along) * along).norm() > rounding)
+            return false;
+    }
+    return true;
+}
+
 // Whether the curve is a line along `chord`: both its end directions along it to the sine
-// `straight`.
+// `straight`, or, where its drawing rounds them further (a line raised in degree over many uneven
+// spans leaves its chord at an end by up to 2.3e-7), to kRoundedStraightSine with its points on
+// the chord to `straight` times its length. Held to its end directions alone, a hyperboloid's line
+// so drawn took the mean turn for its twists, and the curvature across it missed the
+// hyperboloid's by 0.057 of the size; a side bent 1e-7 of its length out keeps its bend.
 bool runsStraight(const orn::geometry::Curve& curve, const Eigen::Vector3d& chord, double straight)
 {
     const Eigen::Vector3d along = chord.normalized();
-    return curve_end_geometry(curve, true).direction.cross(along).norm() < straight &&
-           curve_end_geometry(curve, false).direction.cross(along).norm() < straight;
+    const double leaving = std::max(curve_end_geometry(curve, true).direction.cross(along).norm(),
+                                    curve_end_geometry(curve, false).direction.cross(along).norm());
+    if (leaving < straight)
+        return true;
+    return leaving < kRoundedStraightSine && straightToRounding(curve, curve.getParameterInterval(), straight * chord.norm());
 }
 
 // The node and the distance at which a line leaving the node along the unit `direction` ends, if
@@ -610,6 +644,19 @@ std::vector<Eigen::Vector3d> spannedNormals(const CurveNetwork& network, const C
     return normals;
 }
 
+// The turn the rounding of the normals of two nodes `length` apart can account for.
+double readableTurn(const CurveNetworkNode& here, const CurveNetworkNode& there, double length)
+{
+    return kTurnReadable * std::numeric_limits<double>::epsilon() * std::max(here.position.norm(), there.position.norm()) /
+           length;
+}
+
+// Far from the origin a line's end directions hold its chord's only to what its points resolve.
+double lineSine(double readable_turn)
+{
+    return std::max(kStraightSine, readable_turn);
+}
+
 std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& curves, int node_id, int curve_id)
 {
     const auto [start, end] = network.get_curve_endpoints(curve_id);
@@ -626,10 +673,8 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
     const double length = chord.norm();
     if (!(length > 0.0))
         return std::nullopt;
-    const double readable = kTurnReadable * std::numeric_limits<double>::epsilon() *
-                            std::max(here.position.norm(), there.position.norm()) / length;
-    // Far from the origin a line's end directions hold its chord's only to what its points resolve.
-    const double straight = std::max(kStraightSine, readable);
+    const double readable = readableTurn(here, there, length);
+    const double straight = lineSine(readable);
     EndTwist result;
     result.line = runsStraight(curve, chord, straight);
     const double arc = curve.getTotalLength();
@@ -829,30 +874,6 @@ void readCurvatureAcross(CurveNetwork& network, const CurveMap& curves, const st
     node.curvature.kappa1 = std::max(along, across);
     node.curvature.kappa2 = std::min(along, across);
     node.curvature.lambda = along >= across ? 0.0 : std::numbers::pi / 2;
-}
-
-// A short curve's second derivative over a short end span of a long domain reads its points'
-// rounding amplified by the degree and the span, beyond any bound the whole interval sets (a line
-// 1e-4 long as a quintic over [0, 1e5] with an end span of 2.5 % read a curvature of 3e-3, which
-// bent a flat grid's patches 5e-6 of its size off its plane): a curve every point of which lies on
-// its chord to the rounding of its place is straight, whatever its parameter does.
-constexpr int kStraightSamples = 16;
-
-bool straightToRounding(const orn::geometry::Curve& curve, const orn::geometry::ParameterInterval& interval,
-                        double rounding)
-{
-    const Eigen::Vector3d a = curve.evaluate(interval.start).asVector();
-    const Eigen::Vector3d chord = curve.evaluate(interval.end).asVector() - a;
-    if (chord.norm() <= 0.0)
-        return false;
-    const Eigen::Vector3d along = chord.normalized();
-    for (int k = 1; k < kStraightSamples; ++k) {
-        const Eigen::Vector3d q =
-            curve.evaluate(interval.start + (interval.end - interval.start) * k / kStraightSamples).asVector() - a;
-        if ((q - q.dot(along) * along).norm() > rounding)
-            return false;
-    }
-    return true;
 }
 
 // A control-point curve's second derivative at an end is a difference of its first control points
@@ -1172,6 +1193,26 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
     }
     text << " times the network's size there, more than the seams' tolerance of " << relative_tolerance;
     throw std::runtime_error(text.str());
+}
+
+std::optional<int> node_on_line_onwards(const CurveNetwork& network, const CurveMap& curves, int curve_id)
+{
+    const auto [start, end] = network.get_curve_endpoints(curve_id);
+    const CurveNetworkNode& here = network.get_node(start);
+    const CurveNetworkNode& there = network.get_node(end);
+    const Eigen::Vector3d chord = there.position - here.position;
+    const double length = chord.norm();
+    if (start == end || !(length > 0.0))
+        return std::nullopt;
+    const double straight = lineSine(readableTurn(here, there, length));
+    if (!runsStraight(*curves.at(curve_id), chord, straight))
+        return std::nullopt;
+    const Eigen::Vector3d along = chord / length;
+    if (const auto behind = lineOnwards(network, curves, start, -along, straight))
+        return behind->first;
+    if (const auto beyond = lineOnwards(network, curves, end, along, straight))
+        return beyond->first;
+    return std::nullopt;
 }
 
 } // namespace tolvane::g2_system

@@ -24,6 +24,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace orn::geometry {
 class Curve;
@@ -70,5 +71,10 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves);
 // gave, are not judged: any normal square to the difference of their curvatures has them bend alike.
 void require_one_curvature_along_each_tangent(const CurveNetwork& network, const CurveMap& curves, double size,
                                               double relative_tolerance);
+
+// The node a line running on from the line `curve_id` ends at behind its start, else beyond its
+// end: a third node on one line of a ruled surface. None where the curve is no line or no line
+// runs on from it.
+std::optional<int> node_on_line_onwards(const CurveNetwork& network, const CurveMap& curves, int curve_id);
 
 } // namespace tolvane::g2_system

@@ -6,8 +6,8 @@
 // way of a torus's inner side, reaching as far as the other spokes or 2 % to 10 % of that, at sizes
 // 1e-4 to 1e5 and far out: made on the surface, with closed seams, and carrying the surface's
 // curvature across spoke 0. Along and beside the lines of cones, cylinders, hyperbolic paraboloids
-// and helicoids, and about a torus's asymptotic way, it holds; along a hyperboloid's lines, and
-// with most short spokes, not yet (those cases are disabled).
+// and helicoids, along a hyperboloid's lines, and about a torus's asymptotic way, it holds; beside
+// a hyperboloid's lines, and with most short spokes, not yet (those cases are disabled).
 
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
@@ -53,7 +53,9 @@ struct Draw {
 
 // The most, times the size, by which the curvature across spoke 0 that the patches beside it
 // osculate (their ribbons') leaves the curvature of the surface drawn on across it, from the turn
-// of its normal, at a tenth to nine tenths of the spoke's length.
+// of its normal, at a tenth to nine tenths of the spoke's length. Read over steps of a hundredth
+// of the spoke's length: over a ten-thousandth, a short spoke's points 7e4 sizes out differ by few
+// of their roundings, and a cylinder's whose ribbon holds the cylinder to 2e-4 read 0.887.
 double spokeMiss(const Hunt18Net& net, int surface, double size)
 {
     const auto s = orn_internal::findMultiPatchSurface(surface);
@@ -73,7 +75,7 @@ double spokeMiss(const Hunt18Net& net, int surface, double size)
             if (!spoke)
                 continue;
             for (int k = 1; k < 10; ++k) {
-                const double t = k / 10.0, h = 1e-4 * (b - a).norm() * network.scale;
+                const double t = k / 10.0, h = 1e-2 * (b - a).norm() * network.scale;
                 const auto at = [&](double across) { return network.local(ribbon.evaluate(t, across)); };
                 const Eigen::Vector3d p = at(0.0), rate = (at(h) - at(-h)) / (2 * h);
                 const Eigen::Vector3d along = network.local(ribbon.position(t + 1e-4)) - network.local(ribbon.position(t - 1e-4));
@@ -168,18 +170,21 @@ using K = Hunt18Spoke;
 
 // Made on the surface: a cone's rulings, long (the curvature across within 1.7e-3 of the size of
 // the cone's) and short, and long spokes 0.09 to 0.24 rad off them (share 0.01 to 0.08, within
-// 0.014); a cylinder's rulings (within 1e-5), long spokes off them (within 3.6e-3) and short ones
-// (within 6.1e-3); a hyperbolic paraboloid's and a helicoid's rulings, long (within 4.6e-3 and
-// 6.3e-6) and short (within 2.8e-3 and 6.3e-5 where made), the curvature across following the
-// normal's turn along the line, and long spokes 0.07 to 0.17 rad off a hyperbolic paraboloid's
-// ruling (within 0.013) and three of a helicoid's (within 0.018); a torus's inner side along its
-// asymptotic way (within 0.012) and 0.06 to 0.29 rad off it (share 0.08 to 0.39, within 8e-3),
-// long, and short off it (within 2.2e-3).
+// 0.014); a cylinder's rulings, long (within 1e-5) and short (within 1.5e-3), and spokes off them,
+// long (within 3.6e-3) and short (within 6.1e-3); a hyperbolic paraboloid's and a helicoid's
+// rulings, long (within 4.6e-3 and 6.3e-6) and short (within 2.8e-3 and 6.3e-5 where made), the
+// curvature across following the normal's turn along the line, and long spokes 0.07 to 0.17 rad
+// off a hyperbolic paraboloid's ruling (within 0.013) and three of a helicoid's (within 0.018); a
+// hyperboloid's long rulings, the third node on the line fixing what the ends leave open (within
+// 4.1e-4, was 0.045 to 0.131); a torus's inner side along its asymptotic way (within 0.012), long
+// and short (within 3.2e-3), and 0.06 to 0.29 rad off it (share 0.08 to 0.39, within 8e-3), long,
+// and short off it (within 2.2e-3).
 INSTANTIATE_TEST_SUITE_P(Fans, MultiPatchHunt18,
                          testing::Values(Case{S::Cone, K::Ruling, 0}, Case{S::Cone, K::Ruling, 1},
                                          Case{S::Cone, K::OffRuling, 0}, Case{S::Cone, K::OffRuling, 1},
                                          Case{S::Cone, K::ShortRuling, 0}, Case{S::Cylinder, K::Ruling, 0},
                                          Case{S::Cylinder, K::Ruling, 1}, Case{S::Cylinder, K::OffRuling, 0},
+                                         Case{S::Cylinder, K::ShortRuling, 0}, Case{S::Cylinder, K::ShortRuling, 1},
                                          Case{S::Cylinder, K::OffRuling, 1}, Case{S::Cylinder, K::ShortOff, 0},
                                          Case{S::Cylinder, K::ShortOff, 1}, Case{S::HyperbolicParaboloid, K::Ruling, 0},
                                          Case{S::HyperbolicParaboloid, K::Ruling, 1},
@@ -188,36 +193,32 @@ INSTANTIATE_TEST_SUITE_P(Fans, MultiPatchHunt18,
                                          Case{S::HyperbolicParaboloid, K::ShortRuling, 0},
                                          Case{S::HyperbolicParaboloid, K::ShortRuling, 1},
                                          Case{S::Helicoid, K::Ruling, 0}, Case{S::Helicoid, K::Ruling, 1},
-                                         Case{S::Helicoid, K::OffRuling, 1}, Case{S::Torus, K::Ruling, 1},
-                                         Case{S::Torus, K::OffRuling, 1}, Case{S::Torus, K::ShortOff, 0}),
+                                         Case{S::Helicoid, K::OffRuling, 1}, Case{S::Hyperboloid, K::Ruling, 0},
+                                         Case{S::Hyperboloid, K::Ruling, 1}, Case{S::Torus, K::Ruling, 1},
+                                         Case{S::Torus, K::OffRuling, 1}, Case{S::Torus, K::ShortRuling, 0},
+                                         Case{S::Torus, K::ShortOff, 0}),
                          caseName);
 
-// Not yet: along a hyperboloid's line the curvature across it times the cube of the normal's
-// length in the blend runs linearly only where the lines' directions turn in a plane, which round
-// a hyperboloid they do not (they sweep a cone of directions): it misses the hyperboloid's by 0.045
-// to 0.131 of the size (was 0.126 to 0.504 blending the crossing directions' curvatures), and by
-// up to 0.156 off the line (draw 5); the forms at the line's two ends do not fix that part.
-// Short spokes (2 % to 9 % of the rest): the seam check refuses 1 to 3 of 6 draws of the
-// hyperboloid's, the helicoid's, the cone's and the torus's ("meet with normal curvatures 0.03 to 0.2 apart along curve …", the
-// surface drawn on passing), one hyperbolic paraboloid's short spoke off its line ("No G2 surface
-// passes node 1 …"), and the made ones miss by up to 0.041 (hyperboloid, short off), 0.068 (cone,
-// draw 5, with 22 cells turned), 0.887 (cylinder, draw 2, form jump 15.8: a developable line that
-// is exact when long) and 0.068 (torus, draw 1). Off the line: a helicoid's spoke 0.059 rad off
-// (share 0.08) misses by 0.027 (draw 1); a torus's long spoke along and 0.3 rad off its
-// asymptotic way by 0.038 (draw 0).
+// Not yet: a hyperboloid's spoke 0.05 to 0.3 rad off its line, no line itself, misses the
+// hyperboloid's curvature across by up to 0.156 of the size (0.0999, 0.0924, 0.122, 0.156 in draws
+// 0, 1, 4, 5). Short spokes (2 % to 9 % of the rest), made on the surface where made (within
+// 3.6e-3 of the size), are refused in 1 to 3 of 6 draws of every surface but the cylinder, the
+// surface drawn on passing: the seam check finds patches meeting beyond its tolerance of 0.02
+// beside them, and one hyperbolic paraboloid's short spoke off its line finds no G2 surface through
+// node 1 (0.0389); the cone's short ruling in draw 5 turns 22 cells over. Off the line: a helicoid's
+// spoke 0.059 rad off (share 0.08) misses by 0.024 (draw 1); a torus's long spoke along and 0.3 rad
+// off its asymptotic way by 0.038 (draw 0, both).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Fans, MultiPatchHunt18,
     testing::Values(Case{S::HyperbolicParaboloid, K::ShortOff, 0}, Case{S::HyperbolicParaboloid, K::ShortOff, 1},
-                    Case{S::Hyperboloid, K::Ruling, 0}, Case{S::Hyperboloid, K::Ruling, 1},
                     Case{S::Hyperboloid, K::OffRuling, 0}, Case{S::Hyperboloid, K::OffRuling, 1},
                     Case{S::Hyperboloid, K::ShortRuling, 0}, Case{S::Hyperboloid, K::ShortRuling, 1},
                     Case{S::Hyperboloid, K::ShortOff, 0}, Case{S::Hyperboloid, K::ShortOff, 1},
                     Case{S::Helicoid, K::OffRuling, 0}, Case{S::Helicoid, K::ShortRuling, 0},
                     Case{S::Helicoid, K::ShortRuling, 1}, Case{S::Helicoid, K::ShortOff, 0},
                     Case{S::Helicoid, K::ShortOff, 1}, Case{S::Cone, K::ShortRuling, 1}, Case{S::Cone, K::ShortOff, 0},
-                    Case{S::Cone, K::ShortOff, 1}, Case{S::Cylinder, K::ShortRuling, 0},
-                    Case{S::Cylinder, K::ShortRuling, 1}, Case{S::Torus, K::Ruling, 0}, Case{S::Torus, K::OffRuling, 0},
-                    Case{S::Torus, K::ShortRuling, 0}, Case{S::Torus, K::ShortRuling, 1}, Case{S::Torus, K::ShortOff, 1}),
+                    Case{S::Cone, K::ShortOff, 1}, Case{S::Torus, K::Ruling, 0}, Case{S::Torus, K::OffRuling, 0},
+                    Case{S::Torus, K::ShortRuling, 1}, Case{S::Torus, K::ShortOff, 1}),
     caseName);
 
 }  // namespace
