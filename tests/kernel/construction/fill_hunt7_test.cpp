@@ -281,7 +281,11 @@ TEST(FillHunt7, DISABLED_ChainsNineTenthsOfTheirToleranceOffTheSheetAreMade)
 // the pair's own climb past it is mostly the held sheet's misread, not the 1.5 tolerances added.
 // Taking such pairs in whenever their climb would stand the net ten tolerances off over a span
 // meets the gentle pair, but pulls the noisy cloud's own pairs to their tolerances' edge, where the
-// net misses them by 1.008e-6 and 1.032e-6 (and the crossing chains by 1.69e-6): refused.
+// net misses them by 1.008e-6 and 1.032e-6 (and the crossing chains by 1.69e-6): refused. Nor
+// does the plate through the rest of the data (each pair under a quarter of a span apart met as
+// one point at its middle) read the climb well enough to pull the heights to: over a clean pair of
+// the gentle cloud 3e-3 apart it climbs 3.84e-6 off the pair's own, a slope 1.3e-3 off the
+// sheet's, so heights held to it refuse the clean gentle cloud itself.
 TEST(FillHunt7, DISABLED_ClosePairsWithinTheirTolerancesKeepToTheSheet)
 {
     for (const auto& [cloud, up] : {std::pair{gentleCloud(), 1.5}, std::pair{plateCloud(PlateSheet::Noisy, 61030u, 1000), 1.5},
@@ -326,7 +330,11 @@ TEST(FillHunt7, CliffsInANoisyCloudAreRefused)
 // within three spans of the pair, against 1.27e-5 without it (56 times the pair's climb): met
 // exactly, a cliff. Too few samples lie about the pair for a quadric over eight spans or a plane
 // over four, so its sheet is a plane over sixteen, whose slope doubt over the bending it spans
-// excuses the climb of 30 tolerances.
+// excuses the climb of 30 tolerances. The climb past the sheet is a slope of 1.8e-2; refusing
+// pairs that climb past both the held quadric and the plate through the rest of the data (the
+// pair met as one point) refuses this one, but also clean pairs of the steep smooth sheets and
+// the bowl: on the bowl one 5.86e-3 apart climbs 5.55e-5 past that plate and 2e-5 past the
+// quadric, a slope 9.5e-3 past both, the two reads erring alike where the sheet bends.
 TEST(FillHunt7, DISABLED_CliffsInASparseCloudAreRefused)
 {
     const PlateCloud sparse = plateCloud(PlateSheet::Gentle, 61040u, 100);
