@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <queue>
 #include <utility>
 
@@ -62,6 +63,33 @@ double spreadAcross(const std::vector<Point3D>& points, const std::vector<std::s
     return left.squaredNorm() / static_cast<double>(count) / spread.eigenvalues()(2);
 }
 
+// A direction over the plane and the length its offsets are counted in.
+struct Axis {
+    Eigen::Vector3d direction;
+    double unit;
+};
+
+// The rows (1, s, t, s², st, t²) of the quadratic height over the plane through p of the given
+// normal at the neighbours and at p itself (last), s and t their offsets along the two axes in
+// the axes' units, and their heights over the plane.
+std::pair<Eigen::MatrixXd, Eigen::VectorXd> quadraticRows(const Point3D& p, const std::vector<Point3D>& points,
+                                                          const std::vector<std::size_t>& neighbours, const Axis& first,
+                                                          const Axis& second, const Eigen::Vector3d& normal)
+{
+    const auto count = static_cast<Eigen::Index>(neighbours.size()) + 1;
+    Eigen::MatrixXd rows(count, 6);
+    Eigen::VectorXd heights(count);
+    for (Eigen::Index k = 0; k < count; ++k) {
+        const Eigen::Vector3d d = k + 1 < count
+                                      ? Eigen::Vector3d(points[neighbours[static_cast<std::size_t>(k)]].asVector() - p.asVector())
+                                      : Eigen::Vector3d::Zero();
+        const double s = d.dot(first.direction) / first.unit, t = d.dot(second.direction) / second.unit;
+        rows.row(k) << 1.0, s, t, s * s, s * t, t * t;
+        heights(k) = d.dot(normal);
+    }
+    return {rows, heights};
+}
+
 // The normal at p of the quadratic height over the neighbours' plane of least spread that passes
 // nearest them and p: that plane is the surface's tangent plane at the neighbours' mean, not at p,
 // and tilts from p's by the surface's curvature times their offset from p, which on one side of a
@@ -69,9 +97,9 @@ double spreadAcross(const std::vector<Point3D>& points, const std::vector<std::s
 // where the neighbours fix no quadratic, as those of two scan lines do (with two offsets across,
 // the square across is a line of them): the quadratic's columns, each axis in units of the
 // neighbours' spread along it, must keep a thousandth of their largest singular value.
-Eigen::Vector3d quadraticNormal(const Point3D& p, const std::vector<Point3D>& points,
-                                const std::vector<std::size_t>& neighbours,
-                                const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>& spread)
+Eigen::Vector3d neighboursQuadraticNormal(const Point3D& p, const std::vector<Point3D>& points,
+                                          const std::vector<std::size_t>& neighbours,
+                                          const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>& spread)
 {
     constexpr double kLeastSingularShare = 1e-3;
     const Eigen::Vector3d normal = spread.eigenvectors().col(0);
@@ -81,22 +109,118 @@ Eigen::Vector3d quadraticNormal(const Point3D& p, const std::vector<Point3D>& po
     const auto count = static_cast<Eigen::Index>(neighbours.size()) + 1;
     if (count < 6 || !(acrossUnit > 0.0))
         return normal;
-    Eigen::MatrixXd rows(count, 6);
-    Eigen::VectorXd heights(count);
-    for (Eigen::Index k = 0; k < count; ++k) {
-        const Eigen::Vector3d d = k + 1 < count
-                                      ? Eigen::Vector3d(points[neighbours[static_cast<std::size_t>(k)]].asVector() - p.asVector())
-                                      : Eigen::Vector3d::Zero();
-        const double s = d.dot(along) / alongUnit, t = d.dot(across) / acrossUnit;
-        rows.row(k) << 1.0, s, t, s * s, s * t, t * t;
-        heights(k) = d.dot(normal);
-    }
+    auto [rows, heights] = quadraticRows(p, points, neighbours, {along, alongUnit}, {across, acrossUnit}, normal);
     const Eigen::JacobiSVD<Eigen::MatrixXd> svd(rows, Eigen::ComputeThinU | Eigen::ComputeThinV);
     const Eigen::VectorXd& singular = svd.singularValues();
     if (!(singular(5) > kLeastSingularShare * singular(0)))
         return normal;
     const Eigen::VectorXd c = svd.solve(heights);
     return (normal - c(1) / alongUnit * along - c(2) / acrossUnit * across).normalized();
+}
+
+// The points about p spread every way over the plane through p of the given normal: the 2k nearest
+// to p across that plane, and in each of eight equal sectors about p (the first centred on the
+// nearest point) the nearest and the nearest beyond 1.8 times its distance. On a steep sheet, or
+// one scanned along a few lines, the nearest points are of p's own column or line, which bends
+// with the sheet; the sectors reach the columns beside it, and at the cloud's edge the column
+// past the one beside it too, which the square across needs. A point that stands off the plane
+// further than it lies across it is of another part of the cloud (the far side of a closed
+// surface), not of p's.
+std::vector<std::size_t> spreadStencil(const Point3D& p, const std::vector<Point3D>& points,
+                                       const Eigen::Vector3d& normal, int k)
+{
+    constexpr int kSectors = 8;
+    constexpr double kBeyond = 1.8;
+    const Eigen::Vector3d first = normal.unitOrthogonal(), second = normal.cross(first);
+    struct Across {
+        double distance;
+        double angle;
+        std::size_t index;
+    };
+    std::vector<Across> nearby;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Eigen::Vector3d d = points[i].asVector() - p.asVector();
+        const double s = d.dot(first), t = d.dot(second), distance = std::hypot(s, t);
+        if (d.norm() > 1e-10 && std::abs(d.dot(normal)) <= distance)
+            nearby.push_back({distance, std::atan2(t, s), i});
+    }
+    std::sort(nearby.begin(), nearby.end(), [](const Across& a, const Across& b) {
+        return a.distance < b.distance || (a.distance == b.distance && a.index < b.index);
+    });
+    std::vector<std::size_t> stencil;
+    std::vector<double> nearest(kSectors, 0.0); // each sector's nearest distance, 0 before one is met
+    std::vector<bool> reachedBeyond(kSectors, false);
+    for (std::size_t j = 0; j < nearby.size(); ++j) {
+        const double turn = nearby[j].angle - nearby.front().angle + std::numbers::pi / kSectors;
+        const double share = std::fmod(turn + 4.0 * std::numbers::pi, 2.0 * std::numbers::pi) / (2.0 * std::numbers::pi);
+        const auto sector = static_cast<std::size_t>(std::min(kSectors - 1, static_cast<int>(share * kSectors)));
+        bool taken = static_cast<int>(j) < 2 * k;
+        if (nearest[sector] == 0.0) {
+            nearest[sector] = nearby[j].distance;
+            taken = true;
+        } else if (!reachedBeyond[sector] && nearby[j].distance >= kBeyond * nearest[sector]) {
+            reachedBeyond[sector] = true;
+            taken = true;
+        }
+        if (taken)
+            stencil.push_back(nearby[j].index);
+    }
+    return stencil;
+}
+
+// The normal at p of the quadratic height over the plane through p of the given normal that passes
+// nearest p and its stencil, each axis in units of the stencil's spread along it. Over p's own
+// tangent plane the quadratic meets the neighbours whatever the sheet's slope, where a plane
+// fitted through them tilts from p's by the sheet's bend times their offset from p. Each of the
+// quadratic's columns must keep a hundredth of its length beside the others: a second-order one
+// that they all but make (the square across, where the stencil has points at two offsets across
+// only, as on the outer of a few scan lines) is left out, so that the rest still fix the slopes;
+// where a slope is not fixed so, the given normal is kept.
+Eigen::Vector3d quadraticNormal(const Point3D& p, const std::vector<Point3D>& points,
+                                const std::vector<std::size_t>& stencil, const Eigen::Vector3d& normal)
+{
+    constexpr double kLeastColumnShare = 1e-2;
+    const auto count = static_cast<Eigen::Index>(stencil.size()) + 1;
+    if (count < 6)
+        return normal;
+    const Eigen::Vector3d first = normal.unitOrthogonal(), second = normal.cross(first);
+    Eigen::Matrix2d spread = Eigen::Matrix2d::Zero();
+    for (const std::size_t i : stencil) {
+        const Eigen::Vector3d d = points[i].asVector() - p.asVector();
+        const Eigen::Vector2d q(d.dot(first), d.dot(second));
+        spread += q * q.transpose();
+    }
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix2d> axes(spread / static_cast<double>(stencil.size()));
+    const double alongUnit = std::sqrt(std::max(axes.eigenvalues()(1), 0.0));
+    const double acrossUnit = std::sqrt(std::max(axes.eigenvalues()(0), 0.0));
+    if (!(acrossUnit > 0.0))
+        return normal;
+    const Eigen::Vector3d along = axes.eigenvectors()(0, 1) * first + axes.eigenvectors()(1, 1) * second;
+    const Eigen::Vector3d across = axes.eigenvectors()(0, 0) * first + axes.eigenvectors()(1, 0) * second;
+    auto [rows, heights] = quadraticRows(p, points, stencil, {along, alongUnit}, {across, acrossUnit}, normal);
+    for (Eigen::Index columns = 6;; --columns) {
+        const auto fitted = rows.leftCols(columns);
+        const Eigen::JacobiSVD<Eigen::MatrixXd> svd(fitted, Eigen::ComputeThinU | Eigen::ComputeThinV);
+        const Eigen::VectorXd& singular = svd.singularValues();
+        if (!(singular(columns - 1) > 0.0))
+            return normal;
+        const Eigen::MatrixXd inverse =
+            svd.matrixV() * singular.cwiseInverse().cwiseAbs2().asDiagonal() * svd.matrixV().transpose();
+        // Each column's share of its own length that the others leave.
+        Eigen::VectorXd shares(columns);
+        for (Eigen::Index j = 0; j < columns; ++j)
+            shares(j) = 1.0 / std::sqrt(inverse(j, j) * fitted.col(j).squaredNorm());
+        if (shares.minCoeff() > kLeastColumnShare) {
+            const Eigen::VectorXd c = svd.solve(heights);
+            return (normal - c(1) / alongUnit * along - c(2) / acrossUnit * across).normalized();
+        }
+        if (columns == 3)
+            return normal;
+        Eigen::Index weakest = 0;
+        shares.tail(columns - 3).minCoeff(&weakest);
+        weakest += 3;
+        rows.col(weakest).swap(rows.col(columns - 1));
+    }
 }
 
 } // namespace
@@ -109,6 +233,14 @@ Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vec
     // taken until they spread across one. Where none do, as across a strip a few points wide
     // whose points line up here and there, the neighbours that spread across it most give the
     // plane: all the cloud's, which the last round takes, bend along the strip and stand across it.
+    // The plane of neighbours spread across the sheet tilts from p's tangent plane by the sheet's
+    // bend over them, the more the further they reach: the quadratic over it, and again over the
+    // plane of that quadratic's normal, gives p's own.
+    const auto refined = [&](const Vector3D& plane) {
+        const Eigen::Vector3d first =
+            quadraticNormal(p, points, spreadStencil(p, points, plane.asVector(), k), plane.asVector());
+        return Vector3D(quadraticNormal(p, points, spreadStencil(p, points, first, k), first));
+    };
     Vector3D widest(0, 0, 1);
     double widestShare = -1.0;
     for (int count = k;; count *= 2) {
@@ -133,11 +265,11 @@ Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vec
         const double share = spreadAcross(points, neighbours, mean, solver);
         const Vector3D plane(Eigen::Vector3d(solver.eigenvectors().col(0).normalized()));
         if (share >= kLeastSpread) {
-            // Only the nearest spread across the surface alike every way: more taken past a row
-            // reach its neighbour rows alone, whose few offsets across fix no quadratic.
+            // Only the nearest spread across the surface alike every way, and their quadratic
+            // holds; more taken past a row reach its neighbour rows alone.
             if (count > k)
-                return plane;
-            return Vector3D(quadraticNormal(p, points, FindKNearestNeighbors(p, points, 2 * count), solver));
+                return refined(plane);
+            return Vector3D(neighboursQuadraticNormal(p, points, FindKNearestNeighbors(p, points, 2 * count), solver));
         }
         if (share > widestShare) {
             widestShare = share;

@@ -2,8 +2,10 @@
 
 // Normals of a bare point cloud: each point's normal is that of the quadratic height that passes
 // nearest the point and its 2k nearest neighbours over the plane of least spread of its k nearest
-// (principal component analysis), or of that plane itself where the neighbours fix no quadratic;
-// the signs are then made consistent by a walk over the 6-nearest-neighbour graph from the point
+// (principal component analysis). Where the k nearest line up (one column of a steep sheet, one
+// scan line), more are taken until they spread across, and the normal is that of the quadratic
+// over their plane through the point and the points spread about it over that plane, refitted
+// over the plane of its own normal; the plane's where the points fix no quadratic. The signs are then made consistent by a walk over the 6-nearest-neighbour graph from the point
 // nearest a reference point, whose normal is turned towards a reference direction, along the most
 // nearly parallel pairs first.
 
