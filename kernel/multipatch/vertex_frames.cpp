@@ -921,21 +921,23 @@ Eigen::Vector3d twistCarriedAlong(const orn::geometry::Curve& curve, bool from_s
     return normal;
 }
 
-// Whether the form of `one` turned by the least turn of its normal onto the normal of `other` is
-// the form there, to kMostCarriedFormChange of its largest curvature: a cylinder's, turned about
-// its axis, or a sphere's or a plane's anywhere. Along a cone's circle the least turn of the
-// normal is not the turn about the cone's axis, and carried so the form twisted along the circle,
-// which has none, and the patches round a flat cone stood off it by 9e-2 of its size.
+// Whether the forms of `one` and `other`, each turned by the least turn of its normal onto
+// `normal`, agree there to kMostCarriedFormChange of their largest curvature: a cylinder's, turned
+// about its axis, or a sphere's or a plane's anywhere. Along a cone's circle the least turn of the
+// normal is not the turn about the cone's axis, and the forms so carried from either side twist
+// the opposite ways (where the ends stand half a turn apart, their forms carried onto each other
+// agree); taken, the patches round a flat cone stood off it by 9e-2 of its size.
 constexpr double kMostCarriedFormChange = 1e-2;
 
-bool carriesItsForm(const CurveNetworkNode& one, const CurveNetworkNode& other)
+bool formsAgreeAt(const CurveNetworkNode& one, const CurveNetworkNode& other, const Eigen::Vector3d& normal)
 {
-    const Eigen::Matrix3d turn = Eigen::Quaterniond::FromTwoVectors(one.normal, other.normal).toRotationMatrix();
-    const Eigen::Matrix3d carried = turn * formTensor(one) * turn.transpose();
-    const Eigen::Matrix3d there = formTensor(other);
+    const auto carried = [&](const CurveNetworkNode& node) {
+        const Eigen::Matrix3d turn = Eigen::Quaterniond::FromTwoVectors(node.normal, normal).toRotationMatrix();
+        return Eigen::Matrix3d(turn * formTensor(node) * turn.transpose());
+    };
     const double largest = std::max({std::abs(one.curvature.kappa1), std::abs(one.curvature.kappa2),
                                      std::abs(other.curvature.kappa1), std::abs(other.curvature.kappa2)});
-    return (carried - there).norm() <= kMostCarriedFormChange * largest;
+    return (carried(one) - carried(other)).norm() <= kMostCarriedFormChange * largest;
 }
 
 // Whether any node's normal turned.
@@ -965,7 +967,7 @@ bool turnInLineNormals(CurveNetwork& network, const CurveMap& curves, const std:
             carried.emplace_back(normal, travelled);
             sources.push_back(*run.far);
         }
-        if (sources.size() != 2 || !carriesItsForm(network.get_node(sources[0]), network.get_node(sources[1])))
+        if (sources.size() != 2)
             continue;
         double total = 0.0;
         for (const auto& [normal, travelled] : carried)
@@ -974,7 +976,8 @@ bool turnInLineNormals(CurveNetwork& network, const CurveMap& curves, const std:
             blend += (total > 0.0 ? total - travelled : 1.0) *
                      (normal.dot(network.get_node(id).normal) < 0.0 ? -normal : normal);
         const Eigen::Vector3d& untwisted = network.get_node(id).normal;
-        if (blend.norm() > 0.0 && blend.normalized().cross(untwisted).norm() > kLeastInLineTurn)
+        if (blend.norm() > 0.0 && blend.normalized().cross(untwisted).norm() > kLeastInLineTurn &&
+            formsAgreeAt(network.get_node(sources[0]), network.get_node(sources[1]), blend.normalized()))
             turned[id] = blend.normalized();
     }
     for (const auto& [id, normal] : turned)
