@@ -860,7 +860,8 @@ void readCurvatureAcross(CurveNetwork& network, const CurveMap& curves, const st
 // turning about the side at the twist of the far node's form carried along by the least turn of
 // its normal onto the normal there (a cylinder's own form, turned about its axis, anywhere on it;
 // a sphere's or a plane's has no twist, as before), by Heun's steps; the two blended by
-// their distances along the side, the nearer the more.
+// their distances along the side, the nearer the more, and taken where the two ends' forms so
+// carried agree at the node (see formsAgreeAt).
 // A normal turned so by less than kLeastInLineTurn (radians) keeps the untwisted one: far out the
 // forms read their points' rounding as a twist, which turned the nodes splitting a cylinder's
 // horizontal rims 2e2 sizes out by 7e-6 rad, where the cylinder does not twist at all.
