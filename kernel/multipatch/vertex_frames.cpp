@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <queue>
@@ -818,6 +819,40 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
     node.form_measured = fit.rank() == 3;
 }
 
+// The side through the in-line node `id` leaving it along `first_curve`, followed through the
+// nodes that split it: each curve with its node nearer `id`, and the first node that does not split
+// it, where the side runs on to one.
+struct SideRun {
+    std::vector<std::pair<int, int>> curves;
+    std::optional<int> far;
+};
+
+SideRun sideRun(const CurveNetwork& network, const std::set<int>& in_line, int id, int first_curve)
+{
+    SideRun run;
+    int curve_id = first_curve;
+    int from = id;
+    for (std::size_t step = 0; step < network.get_node_ids().size(); ++step) {
+        const auto [start, end] = network.get_curve_endpoints(curve_id);
+        const int next = start == from ? end : start;
+        if (next == id)
+            break;
+        run.curves.emplace_back(curve_id, from);
+        if (in_line.count(next) == 0) {
+            run.far = next;
+            break;
+        }
+        const std::vector<int>& onward = network.get_node(next).incident_curves;
+        std::set<int> others(onward.begin(), onward.end());
+        others.erase(curve_id);
+        if (others.size() != 1)
+            break;
+        from = next;
+        curve_id = *others.begin();
+    }
+    return run;
+}
+
 // A node whose curves all run along one line (a node splitting a side) measures its form along
 // that line only, and the fit leaves it the same across, a sphere's where the surface may bend
 // otherwise: in mid-rim of a band round a cylinder the rim's curvature was read across it too, and
@@ -838,28 +873,11 @@ void readCurvatureAcross(CurveNetwork& network, const CurveMap& curves, const st
         if (!seen.insert(first_curve).second)
             continue;
         // Along the side through the nodes that split it, each of them left by its other curve.
-        int curve_id = first_curve;
-        int from = id;
-        std::optional<int> far;
-        for (std::size_t step = 0; step < network.get_node_ids().size(); ++step) {
-            const auto [start, end] = network.get_curve_endpoints(curve_id);
-            const int next = start == from ? end : start;
-            if (next == id)
-                break;
-            if (in_line.count(next) == 0) {
-                far = next;
-                break;
-            }
-            const std::vector<int>& onward = network.get_node(next).incident_curves;
-            std::set<int> others(onward.begin(), onward.end());
-            others.erase(curve_id);
-            if (others.size() != 1)
-                break;
-            from = next;
-            curve_id = *others.begin();
-        }
-        if (!far)
+        const SideRun run = sideRun(network, in_line, id, first_curve);
+        if (!run.far)
             continue;
+        const std::optional<int>& far = run.far;
+        const int curve_id = run.curves.back().first;
         const auto [start, end] = network.get_curve_endpoints(curve_id);
         const CurveNetworkNode& other = network.get_node(*far);
         const Eigen::Vector3d leaving = curve_end_geometry(*curves.at(curve_id), *far == start).direction;
@@ -874,6 +892,143 @@ void readCurvatureAcross(CurveNetwork& network, const CurveMap& curves, const st
     node.curvature.kappa1 = std::max(along, across);
     node.curvature.kappa2 = std::min(along, across);
     node.curvature.lambda = along >= across ? 0.0 : std::numbers::pi / 2;
+}
+
+// A node whose curves all run along one line takes its normal carried along the side from a
+// neighbour (see carryNormalsToUndecidedNodes), by a frame that does not turn about the side: the
+// surface's normal where it does not twist along the side (a line of curvature), but off it by
+// the twist's integral elsewhere. Round a cylinder whose rim a tilted plane cuts, the rim runs
+// aslant its lines and the cylinder twists along it by the tilt, so the node splitting the rim
+// took a normal 0.12 rad off the cylinder's, which the ribbons either side carried between the
+// nodes. Once the nodes that measure their tangent planes have their forms, each such node's
+// normal is carried along the side again, from the nodes that end the side on either side of it,
+// turning about the side at the twist of the far node's form carried along by the least turn of
+// its normal onto the normal there (a cylinder's own form, turned about its axis, anywhere on it;
+// a sphere's or a plane's has no twist, as before), by Heun's steps; the two blended by
+// their distances along the side, the nearer the more, and taken where the two ends' forms so
+// carried agree at the node (see formsAgreeAt).
+// A normal turned so by less than kLeastInLineTurn (radians) keeps the untwisted one: far out the
+// forms read their points' rounding as a twist, which turned the nodes splitting a cylinder's
+// horizontal rims 2e2 sizes out by 7e-6 rad, where the cylinder does not twist at all.
+constexpr int kTwistCarrySteps = 256;
+constexpr double kLeastInLineTurn = 1e-4;
+
+// The form of `node` as a tensor of model space.
+Eigen::Matrix3d formTensor(const CurveNetworkNode& node)
+{
+    const Eigen::Vector3d second = node.normal.cross(node.reference_direction);
+    const Eigen::Vector3d first =
+        std::cos(node.curvature.lambda) * node.reference_direction + std::sin(node.curvature.lambda) * second;
+    const Eigen::Vector3d other = node.normal.cross(first);
+    return node.curvature.kappa1 * first * first.transpose() + node.curvature.kappa2 * other * other.transpose();
+}
+
+// The normal `normal` carried along the curve from its start (or end) to its other end, turning
+// about the curve at the twist of `form` (the normal `form_normal`'s) carried by the least turn of
+// that normal onto the normal there; adds the curve's length to `travelled`.
+Eigen::Vector3d twistCarriedAlong(const orn::geometry::Curve& curve, bool from_start, Eigen::Vector3d normal,
+                                  const Eigen::Vector3d& form_normal, const Eigen::Matrix3d& form, double& travelled)
+{
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const auto at = [&](int k) {
+        const double fraction = static_cast<double>(k) / kTwistCarrySteps;
+        const double t = from_start ? interval.start + fraction * (interval.end - interval.start)
+                                    : interval.end - fraction * (interval.end - interval.start);
+        const orn::geometry::CurveEvaluation evaluation = curve.evaluateDerivatives(t, 1);
+        const Eigen::Vector3d velocity = (from_start ? 1.0 : -1.0) * evaluation.derivatives[0].asVector();
+        return std::pair{evaluation.point.asVector(),
+                         Eigen::Vector3d(evaluation.valid && velocity.norm() > 0.0 ? Eigen::Vector3d(velocity.normalized())
+                                                                                   : Eigen::Vector3d::Zero())};
+    };
+    const auto twist = [&](const Eigen::Vector3d& n, const Eigen::Vector3d& tangent) {
+        const Eigen::Matrix3d turn = Eigen::Quaterniond::FromTwoVectors(form_normal, n).toRotationMatrix();
+        return tangent.dot(turn * form * turn.transpose() * n.cross(tangent));
+    };
+    // Turned with the tangent from `from` onto `tangent` by the least turn, then about it by `angle`.
+    const auto onto = [](const Eigen::Vector3d& n, const Eigen::Vector3d& from, const Eigen::Vector3d& tangent,
+                         double angle) {
+        const Eigen::Vector3d least = Eigen::Quaterniond::FromTwoVectors(from, tangent) * n;
+        const Eigen::Vector3d square = (least - least.dot(tangent) * tangent).normalized();
+        return Eigen::Vector3d(std::cos(angle) * square + std::sin(angle) * tangent.cross(square));
+    };
+    auto [point, tangent] = at(0);
+    for (int k = 1; k <= kTwistCarrySteps; ++k) {
+        const auto [next_point, next_tangent] = at(k);
+        const double step = (next_point - point).norm();
+        travelled += step;
+        if (tangent.norm() > 0.0 && next_tangent.norm() > 0.0) {
+            const double slope = twist(normal, tangent);
+            const double next_slope = twist(onto(normal, tangent, next_tangent, step * slope), next_tangent);
+            normal = onto(normal, tangent, next_tangent, 0.5 * step * (slope + next_slope));
+        }
+        point = next_point;
+        tangent = next_tangent;
+    }
+    return normal;
+}
+
+// Whether the forms of `one` and `other`, each turned by the least turn of its normal onto
+// `normal`, agree there to kMostCarriedFormChange of their largest curvature: a cylinder's, turned
+// about its axis, or a sphere's or a plane's anywhere. Along a cone's circle the least turn of the
+// normal is not the turn about the cone's axis, and the forms so carried from either side twist
+// the opposite ways (where the ends stand half a turn apart, their forms carried onto each other
+// agree); taken, the patches round a flat cone stood off it by 9e-2 of its size.
+constexpr double kMostCarriedFormChange = 1e-2;
+
+bool formsAgreeAt(const CurveNetworkNode& one, const CurveNetworkNode& other, const Eigen::Vector3d& normal)
+{
+    const auto carried = [&](const CurveNetworkNode& node) {
+        const Eigen::Matrix3d turn = Eigen::Quaterniond::FromTwoVectors(node.normal, normal).toRotationMatrix();
+        return Eigen::Matrix3d(turn * formTensor(node) * turn.transpose());
+    };
+    const double largest = std::max({std::abs(one.curvature.kappa1), std::abs(one.curvature.kappa2),
+                                     std::abs(other.curvature.kappa1), std::abs(other.curvature.kappa2)});
+    return (carried(one) - carried(other)).norm() <= kMostCarriedFormChange * largest;
+}
+
+// Whether any node's normal turned.
+bool turnInLineNormals(CurveNetwork& network, const CurveMap& curves, const std::set<int>& in_line)
+{
+    std::map<int, Eigen::Vector3d> turned;
+    for (const int id : in_line) {
+        Eigen::Vector3d blend = Eigen::Vector3d::Zero();
+        std::vector<std::pair<Eigen::Vector3d, double>> carried;
+        std::vector<int> sources;
+        std::set<int> seen;
+        for (const int first_curve : network.get_node(id).incident_curves) {
+            if (!seen.insert(first_curve).second)
+                continue;
+            const SideRun run = sideRun(network, in_line, id, first_curve);
+            if (!run.far)
+                continue;
+            const CurveNetworkNode& source = network.get_node(*run.far);
+            const Eigen::Matrix3d form = formTensor(source);
+            Eigen::Vector3d normal = source.normal;
+            double travelled = 0.0;
+            for (auto it = run.curves.rbegin(); it != run.curves.rend(); ++it) {
+                const auto [start, end] = network.get_curve_endpoints(it->first);
+                normal = twistCarriedAlong(*curves.at(it->first), start != it->second, normal, source.normal, form,
+                                           travelled);
+            }
+            carried.emplace_back(normal, travelled);
+            sources.push_back(*run.far);
+        }
+        if (sources.size() != 2)
+            continue;
+        double total = 0.0;
+        for (const auto& [normal, travelled] : carried)
+            total += travelled;
+        for (const auto& [normal, travelled] : carried)
+            blend += (total > 0.0 ? total - travelled : 1.0) *
+                     (normal.dot(network.get_node(id).normal) < 0.0 ? -normal : normal);
+        const Eigen::Vector3d& untwisted = network.get_node(id).normal;
+        if (blend.norm() > 0.0 && blend.normalized().cross(untwisted).norm() > kLeastInLineTurn &&
+            formsAgreeAt(network.get_node(sources[0]), network.get_node(sources[1]), blend.normalized()))
+            turned[id] = blend.normalized();
+    }
+    for (const auto& [id, normal] : turned)
+        network.get_node(id).normal = normal;
+    return !turned.empty();
 }
 
 // A control-point curve's second derivative at an end is a difference of its first control points
@@ -1043,8 +1198,13 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
     requireTangentPlanes(network, ends);
     carryNormalsToUndecidedNodes(network, curves, std::move(undecided));
     orientNormals(network, curves);
-    for (int id : network.get_node_ids())
-        estimateCurvature(network.get_node(id), ends[id], [&] { return endTwists(network, curves, id); });
+    const auto estimateForms = [&] {
+        for (int id : network.get_node_ids())
+            estimateCurvature(network.get_node(id), ends[id], [&] { return endTwists(network, curves, id); });
+    };
+    estimateForms();
+    if (in_line.size() < network.get_node_ids().size() && turnInLineNormals(network, curves, in_line))
+        estimateForms();
     for (int id : in_line)
         if (ends[id].size() >= 2)
             readCurvatureAcross(network, curves, in_line, id);

@@ -179,9 +179,12 @@ Loop saddle(const char* name, double a, double b)
 // the small cap taken, never the other), the patch within 3.2e-4 of the size and 6.1e-3 rad of the
 // sphere; rectangles of the saddle's rulings up to 1 × 1 (enclosing 2.1 rad of negative curvature,
 // its corners turning by 2π + 2.1), within 2.4e-5 and 4.7e-4 rad; faces round the cylinder with a
-// rim tilted a little, below the developed domain (0.94 half turns, rim turning 1.1e-3 rad) and on
-// it (1.06 half turns up to 3e-3 rad, 1.5 half turns at 5e-4 rad), within 2.0e-4 of the size and
-// 1.9e-3 rad, their area within 1.2 %.
+// tilted rim, below the developed domain (0.94 half turns, rim turning up to 0.1 rad) and on it
+// where each half of the rim turns within the cylinder by less than the 1e-3 its development
+// allows (1.06 half turns up to 1.1e-3 rad, 1.5 half turns up to 1.1e-3), within 2.2e-4 of the
+// size and 7.1e-3 rad where the rim turns by 0.1 below the developed domain (4.0e-3 and 4.4e-2 rad
+// while the node splitting the rim took its normal off the cylinder's, see turnInLineNormals in
+// vertex_frames.cpp), within 3.7e-6 and 3.1e-4 rad elsewhere, their area within 1.2 %.
 const std::vector<Loop>& holdingTable()
 {
     static const std::vector<Loop> table{
@@ -195,11 +198,12 @@ const std::vector<Loop>& holdingTable()
         saddle("Saddle", 1, 1),
         cylinderFace("CylinderBelowSquareRimTurning5em4", 0.94, 5e-4),
         cylinderFace("CylinderBelowSquareRimTurning1p1em3", 0.94, 1.1e-3),
+        cylinderFace("CylinderBelowSquareRimTurning0p1", 0.94, 0.1),
         cylinderFace("CylinderPastSquareRimTurning5em4", 1.06, 5e-4),
         cylinderFace("CylinderPastSquareRimTurning9em4", 1.06, 9e-4),
         cylinderFace("CylinderPastSquareRimTurning1p1em3", 1.06, 1.1e-3),
-        cylinderFace("CylinderPastSquareRimTurning3em3", 1.06, 3e-3),
         cylinderFace("CylinderWrappedRimTurning5em4", 1.5, 5e-4),
+        cylinderFace("CylinderWrappedRimTurning1p1em3", 1.5, 1.1e-3),
     };
     return table;
 }
@@ -218,20 +222,6 @@ const std::vector<Loop>& holdingTable()
 //   2.2e-2 and 0.59 rad otherwise (at 1e5 and 1e-4 too); a wrong surface reported as made.
 // - The saddle rectangle 3 × 0.5 (enclosing 1.75 rad, less than the 1 × 1 one that is made):
 //   refused, "no face the node normals trace has curves …", at every placement.
-// - The cylinder's face below the developed domain (0.94 half turns) with its rim tilted to turn
-//   0.1 rad: made 4.0e-3 of the size off the cylinder and 4.4e-2 rad off its normal.
-// - On the developed domain the turn the refusal names is not the side's turn within the cylinder
-//   (its tangent's in the unrolled plane, atan(slope sin u) from the rim's end to its middle): at
-//   1.06 half turns a side turning 0.050 rad is named as turning 0.00795, and at 1.5 half turns
-//   sides turning 5.5e-4 and 0.050 rad as 1.33e-3 and 0.12. So at 1.5 half turns a face whose rim
-//   halves turn within the cylinder by less than the 1e-3 allowed is refused, while at 1.06 one
-//   whose halves turn by 1.5e-3 is made (soundly, 2.0e-4 of the size off). Every one of these faces
-//   lies on the cylinder, which a rim cut by a tilted plane does not change. The turn is read right
-//   about the normal it is given: about the cylinder's (axis × tangent) the same steps give each
-//   half 0.0500 and 5.50e-4, the closed form. It is the ribbon's normal, the node normals blended
-//   along the rim, that rolls off the cylinder's between the nodes, by up to 1.35e-3 rad (slope
-//   7.8e-4, 1.5 half turns), 5.5e-2 (1.06, 0.1) and 0.123 (1.5, 0.1); at the nodes it is right, the
-//   face's angles there summing to 2π less the rim's whole turn (0.0011, 0.1) to rounding.
 const std::vector<Loop>& failingTable()
 {
     static const std::vector<Loop> table{
@@ -244,12 +234,33 @@ const std::vector<Loop>& failingTable()
         cap("ThreeQuarterSphere", 6, 0.75 * kPi),
         saddle("DeepSaddle", 2, 2),
         saddle("LongSaddle", 3, 0.5),
-        cylinderFace("CylinderBelowSquareRimTurning0p1", 0.94, 0.1),
+    };
+    return table;
+}
+
+// Refused, at every placement and either drawing, naming each half of the tilted rim as turning
+// within the cylinder by its closed form, atan(slope sin h) (half the rim's turn), beyond the
+// 1e-3 the face's development allows: on the developed domain (1.06 and 1.5 half turns) with the
+// rim turning 3e-3 and 0.1 rad. The cylinder is there, and the development, laying each side
+// straight, would make it soundly (2.3e-7 of the size off at 3e-3, 7.9e-5 at 0.1 over 1.5 half
+// turns, as far as an allowance raised to 0.1 shows); but raised to 2e-3 it made a wrapped piece
+// round an elliptic cylinder, cut by the engine across the face, 4.2e-3 of the size off
+// (MultiPatchHunt13Refused), so the development keeps to 1e-3.
+const std::vector<Loop>& developedTurnTable()
+{
+    static const std::vector<Loop> table{
+        cylinderFace("CylinderPastSquareRimTurning3em3", 1.06, 3e-3),
         cylinderFace("CylinderPastSquareRimTurning0p1", 1.06, 0.1),
-        cylinderFace("CylinderWrappedRimTurning1p1em3", 1.5, 1.1e-3),
         cylinderFace("CylinderWrappedRimTurning0p1", 1.5, 0.1),
     };
     return table;
+}
+
+// The rim's turn a cylinder face of the developed-turn table was drawn with.
+double rimTurn(const Loop& loop)
+{
+    const std::string name = loop.name;
+    return name.ends_with("3em3") ? 3e-3 : 0.1;
 }
 
 using LoopCase = std::tuple<Loop, int>;  // the loop, its placement
@@ -264,6 +275,24 @@ TEST_P(MultiPatchHunt17, LoneLoopsMakeTheFaceDrawn)
     expectTheFaceEitherWay(loop, k);
 }
 
+class MultiPatchHunt17Refused : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoopCase> {};
+
+TEST_P(MultiPatchHunt17Refused, CylinderRimsTurningPastTheDevelopmentAreRefusedNamingTheirTurn)
+{
+    const auto& [loop, k] = GetParam();
+    for (const HuntDrawing drawing : {HuntDrawing{}, HuntDrawing{.other_way = true}}) {
+        const HuntNetwork n = loop.network(placement(k));
+        SCOPED_TRACE(n.name);
+        const Made m = make(n, drawing);
+        ASSERT_NE(m.made.code, 0) << "made " << m.measure.off / m.measure.size << " of the size off";
+        const std::string said = "turns within the surface by ";
+        const std::size_t at = m.made.reason.find(said);
+        ASSERT_NE(at, std::string::npos) << m.made.reason;
+        EXPECT_NEAR(std::abs(std::stod(m.made.reason.substr(at + said.size()))), rimTurn(loop) / 2, 1e-2 * rimTurn(loop))
+            << m.made.reason;
+    }
+}
+
 std::string caseName(const testing::TestParamInfo<LoopCase>& info)
 {
     return std::string(std::get<0>(info.param).name) + "_placement" + std::to_string(std::get<1>(info.param));
@@ -273,6 +302,8 @@ const auto kPlacements = testing::Values(0, 1, 4, 5);
 
 INSTANTIATE_TEST_SUITE_P(Holding, MultiPatchHunt17, testing::Combine(testing::ValuesIn(holdingTable()), kPlacements),
                          caseName);
+INSTANTIATE_TEST_SUITE_P(DevelopedTurn, MultiPatchHunt17Refused,
+                         testing::Combine(testing::ValuesIn(developedTurnTable()), kPlacements), caseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_Failing, MultiPatchHunt17,
                          testing::Combine(testing::ValuesIn(failingTable()), kPlacements), caseName);
 
