@@ -215,7 +215,11 @@ const std::vector<Loop>& holdingTable()
 //   faces at their reflex corners (it counts the sides before it splits).
 // - The saddle rectangle 2 × 2 (enclosing 3.7 rad of negative curvature): made, 4.8e-2 of the size
 //   off z = x y and 1.16 rad off its normal at scale 0.06 either way and at 2.1 drawn plainly,
-//   2.2e-2 and 0.59 rad otherwise (at 1e5 and 1e-4 too); a wrong surface reported as made.
+//   2.2e-2 and 0.59 rad otherwise (at 1e5 and 1e-4 too); a wrong surface reported as made. It is
+//   cut into up to 25 pieces for folding; the pieces kept leave the mean of their strips' section
+//   normals by up to 0.79 rad, but so do sound faces elsewhere (0.83 rad behind an L's wide corner,
+//   0.43 over triangles of cubics on a bicubic), so that turn cannot tell it, and the patch check
+//   knows no surface to hold a saddle's pieces to as it holds a sphere's.
 // - The saddle rectangle 3 × 0.5 (enclosing 1.75 rad, less than the 1 × 1 one that is made):
 //   refused, "no face the node normals trace has curves …", at every placement.
 // - The cylinder's face below the developed domain (0.94 half turns) with its rim tilted to turn
