@@ -209,13 +209,15 @@ double networkSize(const CurveMap& curves)
     return box.diagonal().magnitude();
 }
 
-// Why the patch is not its face (it spills over its boundary or folds: the figure), or none;
+// Why the patch is not its face (it spills over its boundary, folds or, where the face lies on
+// `sphere`, leaves it: the figure), or none;
 // std::runtime_error naming the face when the patch cannot be evaluated.
-std::optional<std::string> patchFault(const gregory_patch::GregoryPatch& patch, const std::string& face)
+std::optional<std::string> patchFault(const gregory_patch::GregoryPatch& patch, const std::string& face,
+                                      const std::optional<gregory_patch::Sphere>& sphere)
 {
     gregory_patch::PatchCheck check;
     try {
-        check = gregory_patch::check_patch(patch, kPatchCheckGrid);
+        check = gregory_patch::check_patch(patch, kPatchCheckGrid, sphere);
     } catch (const std::exception& error) {
         throw std::runtime_error(face + " cannot be evaluated: " + error.what());
     }
@@ -393,6 +395,8 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // Per face, the cuts made across its pieces and the first figure one of them missed.
     std::vector<int> cuts(faces_.size(), 0);
     std::vector<std::optional<std::string>> first_faults(faces_.size());
+    // Per face, the sphere its sides lie on, where they lie on one, which its pieces are held to.
+    std::vector<std::optional<gregory_patch::Sphere>> spheres(faces_.size());
     for (const network_topology::Face& face : faces_) {
         if (face.num_sides() < network_topology::kMinimumSides || face.num_sides() > network_topology::kMaximumSides)
             throw std::runtime_error("Face " + std::to_string(face.face_id) + " has " +
@@ -405,6 +409,16 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         network_topology::Face with_shared_halves = face;
         for (const auto& [id, first_half] : halved_sides)
             with_halves(with_shared_halves, id, first_half);
+        // A face that turns one way throughout and lies on a sphere is held to it; one cut at its
+        // reflex corners first is left to its pieces' own checks, which cuts meant for a sphere's
+        // bulge led astray round a notch.
+        try {
+            const std::vector<Ribbon> sides = side_ribbons(curves, all_ribbons, with_shared_halves);
+            if (reflex_corners(sides).empty())
+                spheres[static_cast<std::size_t>(face.face_id)] = gregory_patch::boundary_sphere(sides);
+        } catch (const std::runtime_error&) {
+            // A side without a ribbon is refused naming it below.
+        }
         // A face pinched to a neck narrower than its pieces can hold is refused naming the neck too.
         const auto refusal = [&](const network_topology::Face& of, const std::string& reason) {
             return std::runtime_error(reason + narrow_neck_note(of, curves_, ribbons));
@@ -436,7 +450,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 if (pieces_[k].face_id != face_id) {
                     gregory_patch::GregoryPatch remade(side_ribbons(curves, all_ribbons, pieces_[k]));
                     const network_topology::Face& neighbour = faces_.at(static_cast<std::size_t>(pieces_[k].face_id));
-                    if (!patchFault(remade, describe(neighbour))) {
+                    if (!patchFault(remade, describe(neighbour), spheres[static_cast<std::size_t>(neighbour.face_id)])) {
                         patches_[k] = std::move(remade);
                         continue;
                     }
@@ -474,7 +488,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 throw refusal(owner, "the patch of " + describe(owner) + " cannot be made: it " + error.what());
             }
             gregory_patch::GregoryPatch& patch = *made;
-            const auto fault = patchFault(patch, describe(owner));
+            const auto fault = patchFault(patch, describe(owner), spheres[f]);
             if (!fault) {
                 patches_.push_back(std::move(patch));
                 pieces_.push_back(std::move(piece));

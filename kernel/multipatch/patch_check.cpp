@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <utility>
@@ -130,6 +131,13 @@ bool facesSomeSide(const std::vector<BoundarySegment>& segments, const Eigen::Ve
     }
     return false;
 }
+
+// Points of each side the sphere is fitted to, how near each must lie, relative to the sides'
+// box, and how near its cross curvature times the radius must be to −1: great and small circles of
+// one sphere whose ribbons are the sphere's fit it to rounding (1e-12 of a cap's size).
+constexpr int kSphereSamples = 8;
+constexpr double kSphereFit = 1e-9;
+constexpr double kSphereBend = 1e-6;
 
 // The cell bound: the grid's cells, each split in four where its bound does not hold, down to
 // kCellDepth halvings, or kCornerDepth beside a point where the patch's map is singular by
@@ -444,7 +452,51 @@ private:
 
 } // namespace
 
-PatchCheck check_patch(const GregoryPatch& patch, int grid)
+std::optional<Sphere> boundary_sphere(const std::vector<Ribbon>& sides)
+{
+    Eigen::AlignedBox3d box;
+    std::vector<Eigen::Vector3d> points;
+    std::vector<Eigen::Vector3d> normals;
+    std::vector<double> curvatures;
+    for (const Ribbon& side : sides)
+        for (int k = 0; k < kSphereSamples; ++k) {
+            const RibbonFrame frame = side.frame(static_cast<double>(k) / kSphereSamples);
+            box.extend(frame.position);
+            points.push_back(frame.position - sides.front().origin());
+            normals.push_back(frame.normal);
+            curvatures.push_back(frame.cross_curvature);
+        }
+    const auto count = static_cast<double>(points.size());
+    Eigen::Vector3d mean_point = Eigen::Vector3d::Zero();
+    Eigen::Vector3d mean_normal = Eigen::Vector3d::Zero();
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        mean_point += points[k] / count;
+        mean_normal += normals[k] / count;
+    }
+    double along = 0.0;
+    double spread = 0.0;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        along += (points[k] - mean_point).dot(normals[k] - mean_normal);
+        spread += (normals[k] - mean_normal).squaredNorm();
+    }
+    // Normals that hardly turn (a plane, a gently bent face) fit no sphere worth the name.
+    if (!(spread > 1e-6 * count))
+        return std::nullopt;
+    Sphere sphere{Eigen::Vector3d::Zero(), along / spread};
+    sphere.centre = mean_point - sphere.radius * mean_normal;
+    for (std::size_t k = 0; k < points.size(); ++k)
+        if (!((points[k] - sphere.radius * normals[k] - sphere.centre).norm() <= kSphereFit * box.diagonal().norm()))
+            return std::nullopt;
+    // The ribbons must bend across as the sphere does too (normal curvature −1 / radius about the
+    // normal): a caller's may bend them otherwise, and the face with them.
+    for (const double curvature : curvatures)
+        if (!(std::abs(curvature * sphere.radius + 1.0) <= kSphereBend))
+            return std::nullopt;
+    sphere.centre += sides.front().origin();
+    return sphere;
+}
+
+PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<Sphere>& sphere)
 {
     const std::vector<BoundarySegment> segments = boundarySegments(patch);
     const std::vector<Eigen::AlignedBox3d> boxes = sideBoxes(segments);
@@ -472,6 +524,13 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid)
             points.push_back(p.position);
             normals.push_back(corner ? Eigen::Vector3d::Zero() : Eigen::Vector3d(p.normal.normalized()));
         }
+    if (sphere)
+        for (std::size_t k = 0; k < points.size(); ++k)
+            if (!normals[k].isZero()) {
+                const Eigen::Vector3d own = (points[k] - sphere->centre) / sphere->radius;
+                check.largest_sphere_turn =
+                    std::max(check.largest_sphere_turn, std::atan2(own.cross(normals[k]).norm(), own.dot(normals[k])));
+            }
     std::vector<bool> folded(points.size(), false);
     std::vector<bool> faces_side(points.size(), false);
     for (int j = 0; j < samples; ++j)
@@ -550,6 +609,10 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid)
     return check;
 }
 
+// The most a sample's normal may leave the sphere its face's sides lie on (rad): caps a sixth of a
+// sphere and less keep within 6e-3 as one patch; a wider one's patch is cut into pieces that do.
+constexpr double kMostSphereTurn = 1e-2;
+
 std::optional<std::string> patch_fault(const PatchCheck& check, double tolerance)
 {
     std::ostringstream text;
@@ -562,6 +625,9 @@ std::optional<std::string> patch_fault(const PatchCheck& check, double tolerance
     else if (check.folded_cells > 0)
         text << (text.tellp() > 0 ? " and " : "") << "folds (its normal turns over) in " << check.folded_cells
              << " of " << check.cells << " cells";
+    if (check.largest_sphere_turn > kMostSphereTurn)
+        text << (text.tellp() > 0 ? " and " : "") << "turns its normal " << check.largest_sphere_turn
+             << " rad from the sphere its sides lie on, more than " << kMostSphereTurn;
     if (check.overhung_points > 0)
         text << (text.tellp() > 0 ? " and " : "") << "turns its normal more than a right angle from every side's at "
              << check.overhung_points << " of " << check.points << " points";

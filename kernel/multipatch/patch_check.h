@@ -20,7 +20,9 @@
 // whatever their bound says (those beside a corner to a quarter of a cell), and every point
 // looked at must face within a right angle of the ribbon normal of some side, read at that side's
 // nearest point: a patch that rises into a smooth overhang folds against none of its own samples,
-// but faces away from every side it spans.
+// but faces away from every side it spans. Where the sides' points and normals are those of one
+// sphere, the samples' normals must also be the sphere's: a blend over a wide cap can bulge off it
+// (by 6.4e-2 rad over a pentagon 0.4π round a pole) without spilling or folding.
 
 #include "multipatch/gregory_patch.h"
 
@@ -39,15 +41,31 @@ struct PatchCheck {
     int overhung_points = 0;    // normal turned more than a right angle from every side's ribbon
     double largest_spill = 0.0; // model units outside the boundary
     double boundary_size = 0.0; // diagonal of the boundary's bounding box
+    // Where every side runs on one sphere with its normal (as great and small circles of a sphere
+    // do), the most a sample's normal leaves that sphere's: the face is then that sphere.
+    double largest_sphere_turn = 0.0;
 };
+
+// The sphere a face's sides lie on with their normals and cross curvatures, each point a radius
+// (signed, along the normal) from the centre, as great and small circles of a sphere do: fitted by
+// least squares to points of every side and held to 1e-9 of their box's size; none where the
+// normals hardly turn, the sides lie on no one sphere or their ribbons bend across otherwise.
+struct Sphere {
+    Eigen::Vector3d centre;
+    double radius = 0.0;
+};
+std::optional<Sphere> boundary_sphere(const std::vector<Ribbon>& sides);
 
 // Bounds the patch over (grid − 1)/2 × (grid − 1)/2 cells of its square, whose corners and
 // middles, grid × grid points at u = i / (grid − 1), v = j / (grid − 1), are the samples.
-PatchCheck check_patch(const GregoryPatch& patch, int grid);
+// Where the patch's face lies on `sphere` (its own, or that of the face it is a piece of), every
+// sample's normal is also measured against the sphere's.
+PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<Sphere>& sphere = std::nullopt);
 
 // The reason a patch is not its face ("leaves its boundary by ...", "folds (its normal turns
 // over) at N of M samples" or "in N of M cells", "turns its normal more than a right angle from
-// every side's at N of M points"), or none; spills up to `tolerance` are allowed.
+// every side's at N of M points", "turns its normal ... rad from the sphere its sides lie on"), or
+// none; spills up to `tolerance` are allowed.
 std::optional<std::string> patch_fault(const PatchCheck& check, double tolerance);
 
 } // namespace tolvane::g2_system::gregory_patch

@@ -175,9 +175,11 @@ Loop saddle(const char* name, double a, double b)
 // The cases that hold, at every placement and either drawing: stars of five tips (their corners
 // turning by 2π with five reflex ones; inner corners at 0.4 and 0.15 of the tips), a comb of two
 // teeth, every patch on the plane to 1e-13 of the size and covering the star's area; great-circle
-// caps round either pole of up to a fifth of the sphere's area (the loop read the same either way,
-// the small cap taken, never the other), the patch within 3.2e-4 of the size and 6.1e-3 rad of the
-// sphere; rectangles of the saddle's rulings up to 1 × 1 (enclosing 2.1 rad of negative curvature,
+// caps round either pole of up to a third of the sphere's area (the loop read the same either way,
+// the small cap taken, never the other), the patches within 3.4e-4 of the size and 6.1e-3 rad of
+// the sphere (a cap of five corners 0.4π from the pole, whose one patch bulged 6.4e-2 rad off the
+// sphere's normal, is cut into pieces that keep to 9.3e-4 rad; six corners 0.25π from one, 1.6e-2
+// rad as one patch, to 6.0e-3); rectangles of the saddle's rulings up to 1 × 1 (enclosing 2.1 rad of negative curvature,
 // its corners turning by 2π + 2.1), within 2.4e-5 and 4.7e-4 rad; faces round the cylinder with a
 // tilted rim, below the developed domain (0.94 half turns, rim turning up to 0.1 rad) and on it
 // where each half of the rim turns within the cylinder by less than the 1e-3 its development
@@ -194,6 +196,9 @@ const std::vector<Loop>& holdingTable()
         cap("SmallCapRoundTheNorthPole", 6, 0.15 * kPi),
         cap("SmallCapRoundTheSouthPole", 5, 0.85 * kPi),
         cap("MostOfTheSphere", 8, 0.9 * kPi),
+        cap("FiveCornersFromTheNorthPole", 5, 0.4 * kPi),
+        cap("FiveCornersPastHalf", 5, 0.6 * kPi),
+        cap("ThreeQuarterSphere", 6, 0.75 * kPi),
         saddle("ShallowSaddle", 0.3, 0.3),
         saddle("Saddle", 1, 1),
         cylinderFace("CylinderBelowSquareRimTurning5em4", 0.94, 5e-4),
@@ -212,14 +217,13 @@ const std::vector<Loop>& holdingTable()
 // - Stars of seven and nine tips and combs of four and eight teeth, flat: refused as "Face 0 has
 //   14 (18, 16, 32) sides; a patch takes 3 to 11", though the plane is there and the engine splits
 //   faces at their reflex corners (it counts the sides before it splits).
-// - Great-circle caps of 5 corners 0.4π from a pole and of 6 corners 0.25π from one (the small cap
-//   taken, rightly, whichever way the loop is read): made 2.6e-3 of the size off the sphere and
-//   6.4e-2 rad off its normal (0.4π), and 8.1e-4 off and 1.6e-2 rad with the patches covering 1.633
-//   for a cap of 1.349, 21 % over, with no cell turned over (0.25π, six corners): the patches'
-//   grids overlap or bulge where the fold measure (triangles turned past 120°) does not see.
 // - The saddle rectangle 2 × 2 (enclosing 3.7 rad of negative curvature): made, 4.8e-2 of the size
 //   off z = x y and 1.16 rad off its normal at scale 0.06 either way and at 2.1 drawn plainly,
-//   2.2e-2 and 0.59 rad otherwise (at 1e5 and 1e-4 too); a wrong surface reported as made.
+//   2.2e-2 and 0.59 rad otherwise (at 1e5 and 1e-4 too); a wrong surface reported as made. It is
+//   cut into up to 25 pieces for folding; the pieces kept leave the mean of their strips' section
+//   normals by up to 0.79 rad, but so do sound faces elsewhere (0.83 rad behind an L's wide corner,
+//   0.43 over triangles of cubics on a bicubic), so that turn cannot tell it, and the patch check
+//   knows no surface to hold a saddle's pieces to as it holds a sphere's.
 // - The saddle rectangle 3 × 0.5 (enclosing 1.75 rad, less than the 1 × 1 one that is made):
 //   refused, "no face the node normals trace has curves …", at every placement.
 const std::vector<Loop>& failingTable()
@@ -229,9 +233,6 @@ const std::vector<Loop>& failingTable()
         star("SevenBluntTips", 7, 0.7),
         comb("FourTeethComb", 4, 0.6),
         comb("EightTeethComb", 8, 1.0),
-        cap("FiveCornersFromTheNorthPole", 5, 0.4 * kPi),
-        cap("FiveCornersPastHalf", 5, 0.6 * kPi),
-        cap("ThreeQuarterSphere", 6, 0.75 * kPi),
         saddle("DeepSaddle", 2, 2),
         saddle("LongSaddle", 3, 0.5),
     };
