@@ -68,7 +68,10 @@ Draw draw(Hunt16Surface surface, Hunt16Spread spread, int k)
     d.made = tolvane_test::made(
         tolvane::test_support::drawHuntNetwork(d.net.network, random, kDrawings[static_cast<std::size_t>(k % 3)]));
     if (d.made.code == 0) {
-        d.measure = tolvane::test_support::measureHuntSurface(d.net.network, d.made.surface, kGrid, true);
+        // Read from the patches' origins and extrapolated: the fans' faces are thin, and up to 1e5
+        // sizes out.
+        d.measure = tolvane::test_support::measureHuntSurface(d.net.network, d.made.surface, kGrid, true,
+                                                              tolvane::test_support::SeamDifferences::Extrapolated);
         EXPECT_EQ(delete_g2_multi_patch_surface(d.made.surface), 0);
     }
     return d;
