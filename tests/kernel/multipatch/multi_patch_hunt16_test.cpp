@@ -8,9 +8,10 @@
 // nearest neighbour (two other spokes nearly along one line half the time), are refused naming
 // the node wherever no one second form misses every end by less than the seams' tolerance (the
 // least miss, found by brute force over every four ends), and made where the jump is within the
-// tolerance. Not yet: a jump above the tolerance is made at four spokes where the least miss is
-// far below it; some fans on their surfaces are refused by their seams, and made ones' seams
-// measure a form jumping far beyond the tolerance beside thin or wide faces.
+// tolerance (at four spokes, where any three ends fix a form, made with the form held across the
+// seams). Made fans hold the form across their seams within 0.05 of the size. Not yet: some fans
+// on their surfaces are refused by their seams, or made creased, and one's form parts across a
+// seam beside a face of 0.028 rad.
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
@@ -67,7 +68,10 @@ Draw draw(Hunt16Surface surface, Hunt16Spread spread, int k)
     d.made = tolvane_test::made(
         tolvane::test_support::drawHuntNetwork(d.net.network, random, kDrawings[static_cast<std::size_t>(k % 3)]));
     if (d.made.code == 0) {
-        d.measure = tolvane::test_support::measureHuntSurface(d.net.network, d.made.surface, kGrid, true);
+        // Read from the patches' origins and extrapolated: the fans' faces are thin, and up to 1e5
+        // sizes out.
+        d.measure = tolvane::test_support::measureHuntSurface(d.net.network, d.made.surface, kGrid, true,
+                                                              tolvane::test_support::SeamDifferences::Extrapolated);
         EXPECT_EQ(delete_g2_multi_patch_surface(d.made.surface), 0);
     }
     return d;
@@ -147,11 +151,24 @@ void expectJudgedByTheLeastMiss(const Draw& d)
         expectMade(d);
 }
 
+// Made, with every seam's form jumping by at most 0.05 over the size, the bound the quadric fans
+// hold (see multi_patch_hunt15_test.cpp).
+void expectMadeKeepingTheForm(const Draw& d)
+{
+    expectMade(d);
+    EXPECT_LE(d.measure.seam_jump, 5e-2) << "the form jumps across a seam, times the size";
+}
+
 // The bending spoke misses the form the others lie on, the surface's, by the jump: above 0.025
-// refused naming the node.
+// refused naming the node, but at four spokes, where some form misses every end by less than the
+// tolerance, refused naming the node or made keeping the form across the seams.
 void expectRefusedAboveTheTolerance(const Draw& d)
 {
-    if (d.net.jump > 0.025)
+    if (d.net.jump <= 0.025)
+        return;
+    if (d.net.angles.size() == 4 && leastMiss(d.net) <= 0.02 && d.made.code == 0)
+        expectMadeKeepingTheForm(d);
+    else
         expectRefusedNamingTheNode(d, "its normal curvature jumps by " + std::to_string(d.net.jump));
 }
 
@@ -162,16 +179,8 @@ void expectMadeWithinTheTolerance(const Draw& d)
         expectMade(d);
 }
 
-// Made, with every seam's form jumping by at most 0.05 over the size, the bound the quadric fans
-// hold (see multi_patch_hunt15_test.cpp).
-void expectTheFormKeptAcrossTheSeams(const Draw& d)
-{
-    ASSERT_EQ(d.made.code, 0) << d.made.reason;
-    EXPECT_LE(d.measure.seam_jump, 5e-2) << "the form jumps across a seam, times the size";
-}
-
-// Draws on their surface that are refused, or made with a seam's normals parting, left to
-// DISABLED_FansRefusedOrCreasedOnTheirSurfacesAreMade.
+// Draws on their surface that are refused, made with a seam's normals parting, or made with the
+// form parting across a seam, left to DISABLED_FansRefusedOrCreasedOnTheirSurfacesAreMade.
 struct DrawCase {
     Hunt16Spread spread;
     Hunt16Surface surface;
@@ -181,6 +190,7 @@ const std::vector<DrawCase> kRefusedOrCreased{
     {Hunt16Spread::Clustered, Hunt16Surface::Helicoid, 6},   {Hunt16Spread::Clustered, Hunt16Surface::Helicoid, 13},
     {Hunt16Spread::Asymptotic, Hunt16Surface::Torus, 11},    {Hunt16Spread::Asymptotic, Hunt16Surface::Torus, 13},
     {Hunt16Spread::Asymptotic, Hunt16Surface::Helicoid, 11}, {Hunt16Spread::Jump, Hunt16Surface::Cubic, 2},
+    {Hunt16Spread::Asymptotic, Hunt16Surface::Trough, 4},
 };
 
 bool refusedOrCreased(Hunt16Spread spread, Hunt16Surface surface, int k)
@@ -209,20 +219,28 @@ class MultiPatchHunt16 : public tolvane_test::RegistryTest,
 // The surface drawn on passes through every curve with one second form at the node, so the fan
 // is made, with three spokes within 0.3 rad (faces of 0.04 to 0.15 rad at the node) and the rest
 // wide (up to 3.05 rad), along or beside the asymptotic lines, or in pairs nearly along one line:
-// none of the 285 draws is refused by the node's check.
+// none of the 285 draws is refused by the node's check. Each keeps the form across its seams
+// within 0.05 of the size, 0.047 at most (bowl draw 13 of the close spokes, faces of 0.045 and
+// 0.072 rad), read a tenth of a side or more from the corners. Beside the thinnest faces the form
+// moves by up to one over the size within a few thousandths of the domain in from a seam, while
+// it is one on the seam: read at falling steps, the engine's own jets (see measure_boundary) on
+// either side of helicoid draw 8's seams close on one form at every sample from 1/1000 of a curve
+// from its end to the middle (jumps of 0.3 to 1.9 at its step of 1e-4 near the ends, below 0.06
+// at 1e-5), and a single difference of 2e-3, reading the form up to three steps in, took helicoid
+// draw 10's for a jump of 0.65.
 TEST_P(MultiPatchHunt16, AFanWithThreeSpokesCloseIsMade)
 {
-    drawEach(GetParam(), Hunt16Spread::Clustered, expectMade);
+    drawEach(GetParam(), Hunt16Spread::Clustered, expectMadeKeepingTheForm);
 }
 
 TEST_P(MultiPatchHunt16, AFanAlongTheAsymptoticLinesIsMade)
 {
-    drawEach(GetParam(), Hunt16Spread::Asymptotic, expectMade);
+    drawEach(GetParam(), Hunt16Spread::Asymptotic, expectMadeKeepingTheForm);
 }
 
 TEST_P(MultiPatchHunt16, AFanOfNearLinesIsMade)
 {
-    drawEach(GetParam(), Hunt16Spread::NearLines, expectMade);
+    drawEach(GetParam(), Hunt16Spread::NearLines, expectMadeKeepingTheForm);
 }
 
 // One spoke bending more beside a neighbour 0.05 to 0.6 rad off (the least miss reaches 0.028
@@ -233,16 +251,15 @@ TEST_P(MultiPatchHunt16, ASpokeBendingMoreIsJudgedByTheLeastMiss)
     drawEach(GetParam(), Hunt16Spread::Jump, expectJudgedByTheLeastMiss);
 }
 
-// 2 of the 148 draws whose spoke jumps by more than 0.025 are made: jumps of 0.0299 (Bowl draw
-// 35) and 0.0431 (Cubic 28), both of 4 spokes, with the least miss 0.0031 and 0.0054, far within
-// the tolerance. At four spokes the three others fix a form exactly whichever end is left out,
-// so the node's curves cannot tell the bending spoke from another: at Bowl draw 35 the form
+// Of the 148 draws whose spoke jumps by more than 0.025, 2 pass the node: jumps of 0.0299 (Bowl
+// draw 35) and 0.0431 (Cubic 28), both of 4 spokes, with the least miss 0.0031 and 0.0054, far
+// within the tolerance. At four spokes the three others fix a form exactly whichever end is left
+// out, so the node's curves cannot tell the bending spoke from another: at Bowl draw 35 the form
 // through three ends misses the fourth, not the bending one, by 0.0066, as a draw bending that
-// spoke by 0.0066 would, which must be made; the ends held to the form the others fix well
-// (carrying at most kMostCarried = 4 of their errors) miss it by less than the tolerance, and the
-// bending spoke's prediction, carrying 8.5 times, goes unjudged. Made, their seams measure a form
-// jump of 0.0023 and 0.057 a tenth of a side or more from the node.
-TEST_P(MultiPatchHunt16, DISABLED_ASpokeBendingMoreIsRefusedWhereTheOthersLeanOnAPair)
+// spoke by 0.0066 would, which must be made. A form missing every end by less than the tolerance
+// exists, and the surfaces made hold it across their seams: their forms jump by 1.2e-5 and 1.7e-4
+// of the size.
+TEST_P(MultiPatchHunt16, ASpokeBendingMoreIsRefusedWhereTheOthersLeanOnAPair)
 {
     drawEach(GetParam(), Hunt16Spread::Jump, expectRefusedAboveTheTolerance);
 }
@@ -256,47 +273,31 @@ TEST_P(MultiPatchHunt16, ASpokeBendingWithinTheToleranceIsMade)
     drawEach(GetParam(), Hunt16Spread::Jump, expectMadeWithinTheTolerance);
 }
 
-// Made fans on their surfaces whose seams measure a form jumping by more than 0.05 over the size
-// (a tenth of a side or more from any corner), against the 0.02 the engine's own seam check
-// holds at its 8 samples: 28 of the 88 made with three close spokes, up to 1.17 (helicoid draw 8:
-// 4 spokes, faces of 0.1 rad and corners of 3.035 rad, the patches' normals 0.09 rad off the
-// helicoid), 0.92 and 0.53 on the torus (draws 5 and 7, faces of 0.062 and 0.051 rad), 0.65 on
-// the helicoid (draw 10); 8 of 87 along the asymptotic lines, up to 0.114 (cubic draw 8, faces of
-// 0.043 rad); 2 of 90 in pairs along near lines, 0.059 and 0.112. The largest are beside the
-// thinnest or the widest faces, and next to the nodes: read by the engine's own seam measure
-// along the curves (MultiPatchSurface::measure_boundary), the helicoid draw 8's seams jump by
-// 1.6e-5 to 4.7e-4 over the size at its 8 samples (from 1/16 to 15/16 of each curve, all the seam
-// check reads), 0.05 to 0.34 at 64 (at 1/128 of a curve from its end) and 0.46 to 1.94 at 512 (at
-// 1/1000 to 3/1000); the torus draw 5's 1.5e-4 at 8 and up to 6.4 at 512, the trough draw 3's
-// 0.71 at 64, where a fan of 8 well-parted spokes on a bowl keeps within 1e-4 at 512. The
-// jump sits within a hundredth of a curve's length of its ends, nearer than the seam check's
-// first sample; why the patches' corners of thin and wide faces part so is not located.
-TEST_P(MultiPatchHunt16, DISABLED_TheFormAcrossAMadeFansSeamsHoldsTheTolerance)
-{
-    for (const Hunt16Spread spread : {Hunt16Spread::Clustered, Hunt16Spread::Asymptotic, Hunt16Spread::NearLines})
-        drawEach(GetParam(), spread, expectTheFormKeptAcrossTheSeams);
-}
-
 class MultiPatchHunt16Faults : public tolvane_test::RegistryTest {};
 
 // Six draws on their surfaces are refused by the seams after the node passes, or made creased.
 // Three close spokes on a helicoid: draw 6 (6 spokes, scale 2.3e-4, 3.5e4 sizes out) made with
-// the patches' normals 1.1e-3 rad apart at a seam (the engine holds 1e-4 at its samples), 0.069
-// rad off the helicoid and the form jumping 0.44 across a seam; draw 13 (4 spokes, corners of
+// the patches' normals 9.1e-4 rad apart at a seam (the engine holds 1e-4 at its samples), 0.064
+// rad off the helicoid, its form held across the seams to 0.007; draw 13 (4 spokes, corners of
 // 3.02 and 3.04 rad) refused: "normals 0.00159 apart along a cut across face 3 (at 0.938 of its
 // length)". Along the asymptotic lines: torus draw 11 (inner side, 5 spokes) "normal curvatures
 // 0.0527 apart along curve … (at 0.0625 of its length)"; torus draw 13 (outer side, 9 spokes)
 // 0.0207 at 0.938; helicoid draw 11 (9 spokes) 0.0293 along a cut across face 3 at 0.0625. One
 // spoke bending within the tolerance: cubic draw 2 (6 spokes, the bending one 0.051 rad beside its
 // neighbour), a jump of 0.0139, passes the node and is refused by the seams, "normal curvatures
-// 0.0545 apart along curve … at 0.0625 of its length".
+// 0.0545 apart along curve … at 0.0625 of its length". Read at the engine's own step those
+// refusals are real partings of the form at the sample, not a reading near the corner. And one is
+// made with the form parting: the trough draw 4 along its principal lines (9 spokes, two 0.028
+// rad apart, scale 4.2e-4) measures a form jump of 0.107 of the size at steps of 1e-3, rising to
+// 0.3 at 5e-4 and 1.8 at 1.25e-4 where the others fall, beside the thinnest face; the engine's
+// seam check, between its samples, does not see it.
 TEST_F(MultiPatchHunt16Faults, DISABLED_FansRefusedOrCreasedOnTheirSurfacesAreMade)
 {
     for (const DrawCase& c : kRefusedOrCreased) {
         const Draw d = draw(c.surface, c.spread, c.k);
         SCOPED_TRACE("draw " + std::to_string(c.k) + ": " + d.net.network.name);
         print(c.k, d);
-        expectMade(d);
+        expectMadeKeepingTheForm(d);
     }
 }
 

@@ -43,17 +43,16 @@ struct Side {
 };
 
 // The surface at a side's point, in the network's units: the point, the first derivatives along
-// the side and inward and the second ones, by differences of step 2e-3 of the domain (one-sided,
-// second-order ones inward), and the unit normal of the first ones.
+// the side and inward and the second ones, by differences of step h of the domain (one-sided,
+// second-order ones inward) of the points `point` reads, and the unit normal of the first ones.
 struct Jet {
     Eigen::Vector3d p, ps, pi, pss, psi, pii, n;
     bool degenerate = false;
 };
 
-Jet jetAt(const HuntNetwork& network, const Side& side, double t)
+template <typename Point>
+Jet differencesAt(const Side& side, double t, double h, const Point& point)
 {
-    const auto point = [&](const Eigen::Vector2d& w) { return network.local(side.patch->evaluate(w.x(), w.y())); };
-    constexpr double h = 2e-3;
     const Eigen::Vector2d w = side.uv(t), s = h * side.along(), in = h * side.inward();
     // Inward at 0, 1, 2, 3 steps, each at −1, 0, +1 steps along.
     Eigen::Vector3d q[4][3];
@@ -68,6 +67,44 @@ Jet jetAt(const HuntNetwork& network, const Side& side, double t)
     jet.pss = (q[0][2] - 2 * q[0][1] + q[0][0]) / (h * h);
     jet.psi = (inwardFirst(2) - inwardFirst(0)) / (2 * h);
     jet.pii = (2 * q[0][1] - 5 * q[1][1] + 4 * q[2][1] - q[3][1]) / (h * h);
+    return jet;
+}
+
+// SeamDifferences::Single: at a step of 2e-3 of the points themselves. Extrapolated: at steps of
+// 1e-3 and 5e-4 of the points less the patch's origin, extrapolated to step zero. The points' own
+// coordinates, up to 1e5 sizes out, round by some 1e-11 of the size, which second differences at
+// 2e-3 read as a jump of the form of up to 0.97 of the size (torus draw 5 of the fans with three
+// close spokes in multi_patch_hunt16_test.cpp, growing 16-fold at a quarter of the step); and a
+// difference reads the form up to three steps in, which beside a face of 0.03 to 0.1 rad a tenth
+// of a side from its corner is most of the way across it, where the form moves fast: helicoid
+// draw 10's seams read a jump of 0.078 at 2e-3 and 1e-3 extrapolated, 0.024 at 1e-3 and 5e-4,
+// 0.003 at 5e-4 and 2.5e-4. Near the origin the smaller steps read more of the points' rounding
+// where a patch is thin (a holed plane's seams, flat, jump by up to 0.05 extrapolated).
+Jet jetAt(const HuntNetwork& network, const Side& side, double t, SeamDifferences differences)
+{
+    const auto point = [&](const Eigen::Vector2d& w) { return network.local(side.patch->evaluate(w.x(), w.y())); };
+    if (differences == SeamDifferences::Single) {
+        Jet jet = differencesAt(side, t, 2e-3, point);
+        const Eigen::Vector3d cross = jet.ps.cross(jet.pi);
+        jet.degenerate = !(cross.norm() > 1e-3 * jet.ps.norm() * jet.pi.norm());
+        jet.n = cross.normalized();
+        return jet;
+    }
+    const auto fromOrigin = [&](const Eigen::Vector2d& w) {
+        const Eigen::Vector3d q = side.patch->evaluate_from_origin(w.x(), w.y()) / network.scale;
+        return Eigen::Vector3d(q.dot(network.e1), q.dot(network.e2), q.dot(network.axis));
+    };
+    constexpr double h = 1e-3;
+    const Jet coarse = differencesAt(side, t, h, fromOrigin), fine = differencesAt(side, t, h / 2, fromOrigin);
+    // Every difference misses by a multiple of the step squared.
+    const auto extrapolate = [](const Eigen::Vector3d& c, const Eigen::Vector3d& f) { return Eigen::Vector3d((4 * f - c) / 3); };
+    Jet jet;
+    jet.p = point(side.uv(t));
+    jet.ps = extrapolate(coarse.ps, fine.ps);
+    jet.pi = extrapolate(coarse.pi, fine.pi);
+    jet.pss = extrapolate(coarse.pss, fine.pss);
+    jet.psi = extrapolate(coarse.psi, fine.psi);
+    jet.pii = extrapolate(coarse.pii, fine.pii);
     const Eigen::Vector3d cross = jet.ps.cross(jet.pi);
     jet.degenerate = !(cross.norm() > 1e-3 * jet.ps.norm() * jet.pi.norm());
     jet.n = cross.normalized();
@@ -89,7 +126,8 @@ Eigen::Matrix2d secondForm(const Jet& j, const Eigen::Vector3d& t, const Eigen::
 
 }  // namespace
 
-HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid, bool seams)
+HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid, bool seams,
+                               SeamDifferences differences)
 {
     HuntMeasure m;
     const auto s = orn_internal::findMultiPatchSurface(surface);
@@ -220,7 +258,7 @@ HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid
             }
             if (best == sides.size())
                 continue;
-            const Jet ja = jetAt(network, sides[a], t), jb = jetAt(network, sides[best], best_foot);
+            const Jet ja = jetAt(network, sides[a], t, differences), jb = jetAt(network, sides[best], best_foot, differences);
             // Beside a collapsed side the differences read the rounding.
             const auto thin = [&](const Jet& j) {
                 return j.degenerate || std::min(j.ps.norm(), j.pi.norm()) < 2e-2 * m.size;

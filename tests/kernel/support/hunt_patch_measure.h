@@ -38,8 +38,13 @@ struct HuntMeasure {
 };
 
 
+// How the seams' jets are read (see hunt_patch_measure.cpp): by one difference of the points, or
+// extrapolated from two smaller steps of the points less the patch's origin.
+enum class SeamDifferences { Single, Extrapolated };
+
 // The surface `surface` names (it fails the calling test if there is none), sampled over grid ×
 // grid cells of every patch.
-HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid, bool seams);
+HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid, bool seams,
+                               SeamDifferences differences = SeamDifferences::Single);
 
 }  // namespace tolvane::test_support
