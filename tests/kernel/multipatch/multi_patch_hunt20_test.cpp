@@ -311,6 +311,38 @@ const SheetCase kSheetFaults[] = {
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt20Sheets, testing::ValuesIn(kSheetFaults), caseName<SheetCase>);
 
+class MultiPatchHunt20BowlRibbons : public tolvane_test::RegistryTest, public testing::WithParamInterface<SheetCase> {};
+
+// Along every side the patches keep the bowl's normal to 1e-6 rad, whatever they do inside: every
+// node of a fan meets three curves and measures the bowl's whole form, and a grid's corners of two
+// curves take it from the quadric their other ends fix. The rims of three or eight triangles,
+// chords lifted between spoke ends at one height, and the grid's diagonals between nodes at one
+// height leave it nowhere, where the form carried from their like ends stood the sides of three,
+// five and eight triangles 0.51, 0.0235 and 6e-3 rad off (0.047 rad on the bowl of radius 1) and
+// the grid's 0.118 rad.
+TEST_P(MultiPatchHunt20BowlRibbons, KeepTheBowlsNormalAlongTheSides)
+{
+    const SheetCase& c = GetParam();
+    const HuntNetwork n = sheetNetwork(c.sheet, c.shape, placement(c.scale, c.far));
+    SCOPED_TRACE(n.name);
+    const Made m = make(n);
+    print(n, m);
+    ASSERT_EQ(m.made.code, 0) << m.made.reason;
+    EXPECT_LE(m.measure.side_normal_angle, 1e-6);
+}
+
+const SheetCase kBowlRibbonCases[] = {
+    {"Bowl3Fan3", kBowl3, Shape::Fan3},
+    {"Bowl1Fan3", kBowl1, Shape::Fan3},
+    {"BowlTightFan3", kBowlTight, Shape::Fan3},
+    {"BowlTightFan5", kBowlTight, Shape::Fan5},
+    {"BowlTightFan8", kBowlTight, Shape::Fan8},
+    {"BowlTightGrid", kBowlTight, Shape::Grid},
+    {"BowlTightFan8Far1e5", kBowlTight, Shape::Fan8, 1e5, true},
+    {"BowlTightFan8Tiny", kBowlTight, Shape::Fan8, 1e-4, true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20BowlRibbons, testing::ValuesIn(kBowlRibbonCases), caseName<SheetCase>);
+
 // Lone faces of 3 to 8 sides and a thin quad.
 const SheetCase kLoneFaces[] = {
     {"Bowl1Triangle", kBowl1, Shape::Triangle},
