@@ -3,6 +3,7 @@
 #include "curves/curve.h"
 #include "foundation/transform3d.h"
 
+#include <Eigen/Eigenvalues>
 #include <Eigen/Geometry>
 
 #include <algorithm>
@@ -403,6 +404,60 @@ constexpr double kLeastHeightWeight = 1e-3;
 // along the two only, for the normal curvature along the crossing curve to fit the Hessian by.
 constexpr double kLeastHeightCrossingSine = 0.2;
 constexpr double kHeightDamping = 1e-3;
+
+// Where the surface is a quadric F(p) = ½ pᵀ A p + b · p + c = 0, its gradient A p + b is affine
+// in p and its form is −A over the gradient's length on the tangent plane: the gradient is the end
+// normal at `low` and λ times the other's at `high`, whose point lies `chord` from low's, and A
+// follows linearly from the two ends' forms and the chord (9 equations in A and λ, least
+// squares, the forms' times the curve's `length`). Seen as a height over a plane, the sheet's A
+// vanishes along that plane's normal: the direction A shrinks most, on the side of the end
+// normals, is where a height plane is sought from; none where A is not read.
+std::optional<Eigen::Vector3d> quadricAxis(const std::pair<Eigen::Vector3d, Eigen::Matrix3d>& low,
+                                           const std::pair<Eigen::Vector3d, Eigen::Matrix3d>& high,
+                                           const Eigen::Vector3d& chord, double length)
+{
+    // Unknowns A00, A01, A02, A11, A12, A22 and λ; v · A w in them.
+    const auto row_of = [](const Eigen::Vector3d& v, const Eigen::Vector3d& w) {
+        Eigen::Matrix<double, 1, 7> row;
+        row << v.x() * w.x(), v.x() * w.y() + v.y() * w.x(), v.x() * w.z() + v.z() * w.x(), v.y() * w.y(),
+            v.y() * w.z() + v.z() * w.y(), v.z() * w.z(), 0.0;
+        return row;
+    };
+    Eigen::Matrix<double, 9, 7> rows = Eigen::Matrix<double, 9, 7>::Zero();
+    Eigen::Matrix<double, 9, 1> values = Eigen::Matrix<double, 9, 1>::Zero();
+    for (int k = 0; k < 3; ++k) {
+        rows.row(k) = row_of(Eigen::Vector3d::Unit(k), chord);
+        rows(k, 6) = -high.first(k);
+        values(k) = -low.first(k);
+    }
+    Eigen::Index row = 3;
+    for (const bool at_low : {true, false}) {
+        const auto& [normal, form] = at_low ? low : high;
+        const Eigen::Vector3d first = normal.unitOrthogonal();
+        const Eigen::Vector3d second = normal.cross(first);
+        // Each a curvature times the length, the twist's twice over: the fit is the same at any
+        // scale and any turn of the tangent plane's axes.
+        for (const auto& [v, w, weight] : {std::tuple{first, first, length}, std::tuple{first, second, std::sqrt(2.0) * length},
+                                           std::tuple{second, second, length}}) {
+            rows.row(row) = weight * row_of(v, w);
+            if (at_low)
+                values(row) = -weight * v.dot(form * w);
+            else
+                rows(row, 6) = weight * v.dot(form * w);
+            ++row;
+        }
+    }
+    const Eigen::Matrix<double, 7, 1> x = rows.colPivHouseholderQr().solve(values);
+    if (!x.allFinite())
+        return std::nullopt;
+    Eigen::Matrix3d a;
+    a << x(0), x(1), x(2), x(1), x(3), x(4), x(2), x(4), x(5);
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> eigen(a);
+    Eigen::Index least = 0;
+    eigen.eigenvalues().cwiseAbs().minCoeff(&least);
+    const Eigen::Vector3d axis = eigen.eigenvectors().col(least);
+    return axis.dot(low.first + high.first) < 0.0 ? Eigen::Vector3d(-axis) : axis;
+}
 
 // A surface seen as a height over the plane square to `up`: its gradient and Hessian in the
 // plane's axes `first` and `second`, where its unit normal is `normal` and its form (a tensor of
@@ -1453,15 +1508,22 @@ void Ribbon::set_height_turn()
         return result;
     };
     // The plane square to a quadric sheet's axis is the one whose Hessians agree and close the
-    // gradient: damped Gauss-Newton steps on the plane's tilt from the end normals' mean and from
-    // each end normal (from the mean alone, a few of a saddle fan's lifts strayed off), the plane
-    // that misses least kept.
+    // gradient: damped Gauss-Newton steps on the plane's tilt from the end normals' mean, from
+    // each end normal (from the mean alone, a few of a saddle fan's lifts strayed off) and from
+    // the axis of the quadric through both ends' forms (see quadricAxis), the plane that misses
+    // least kept. Where the normals lean far off the axis (a bowl's rim, by 1.27 rad) its well is
+    // a few hundredths of a radian wide beside planes the normals nearly lie in: the steps from the
+    // normals settled on a plane aslant that missed by a twentieth of the length, the turn was
+    // faded out, and the rims' normals stood 0.07 rad off the bowl's.
     const auto lean_held = [&](const HeightPlane& plane) {
         return low.first.dot(plane.up) >= kLeastHeightLean && high.first.dot(plane.up) >= kLeastHeightLean;
     };
     const auto miss_of = [&](const HeightPlane& plane) { return misses(plane).squaredNorm(); };
+    std::vector<Eigen::Vector3d> starts{mean.normalized(), low.first, high.first};
+    if (const std::optional<Eigen::Vector3d> axis = quadricAxis(low, high, points.back(), length_))
+        starts.push_back(*axis);
     std::optional<HeightPlane> plane;
-    for (const Eigen::Vector3d& start : {Eigen::Vector3d(mean.normalized()), low.first, high.first}) {
+    for (const Eigen::Vector3d& start : starts) {
         const HeightPlane tilts(start);
         const auto plane_at = [&](const Eigen::Vector2d& tilt) {
             return HeightPlane((start + tilt.x() * tilts.first + tilt.y() * tilts.second).normalized(), tilts.first);
@@ -1679,7 +1741,10 @@ void Ribbon::set_form_turn()
     double miss = integrate(carried_read);
     std::vector<Eigen::Vector3d> directions;
     double principal_turn = 0.0;
-    const auto principal_read = [&](std::size_t k, double angle) {
+    // The blended form at entry k, where the normal is turned by `angle`, on the model directions
+    // `first` and `second` of the tangent plane.
+    const auto principal_form = [&](std::size_t k, double angle, const Eigen::Vector3d& first,
+                                    const Eigen::Vector3d& second) {
         const Eigen::Vector3d normal = normal_at(k, angle);
         const Eigen::Vector3d direction = squareTo(directions[k], normal);
         const Eigen::Vector3d other = normal.cross(direction);
@@ -1690,12 +1755,14 @@ void Ribbon::set_form_turn()
         const double a = mean + half * std::cos(twice);
         const double b = half * std::sin(twice);
         const double c = mean - half * std::cos(twice);
+        const Eigen::Vector2d x(first.dot(direction), first.dot(other));
+        const Eigen::Vector2d y(second.dot(direction), second.dot(other));
+        return x.dot(Eigen::Vector2d(a * y.x() + b * y.y(), b * y.x() + c * y.y()));
+    };
+    const auto principal_read = [&](std::size_t k, double angle) {
         const Eigen::Vector3d& tangent = turn.tangents[k];
-        const Eigen::Vector3d across = normal.cross(tangent);
-        const Eigen::Vector2d t(tangent.dot(direction), tangent.dot(other));
-        const Eigen::Vector2d x(across.dot(direction), across.dot(other));
-        const Eigen::Vector2d form_x(a * x.x() + b * x.y(), b * x.x() + c * x.y());
-        return std::pair{t.dot(form_x), x.dot(form_x)};
+        const Eigen::Vector3d across = normal_at(k, angle).cross(tangent);
+        return std::pair{principal_form(k, angle, tangent, across), principal_form(k, angle, across, across)};
     };
     for (int pass = 0; pass < kFormPasses; ++pass) {
         directions.assign(1, turn.tangents[0]);
@@ -1740,6 +1807,18 @@ void Ribbon::set_form_turn()
         static_cast<double>(last) / static_cast<double>(near);
     if (!(departure > kLeastFormTurn) || !(std::abs(miss) <= kMostFormMissShare * departure))
         return;
+    // Ends alike say nothing of the form between them: a chord lifted onto a bowl between two
+    // nodes at one height dips to where the bowl bends more, and the form carried between
+    // its ends, agreeing with both and closing on the end normal by symmetry, left the bowl's
+    // normal by 0.53 rad at its middle. The curve's own normal curvature along it tells the form
+    // there: the form carried along must bend the curve as the curve bends itself.
+    for (std::size_t k = 1; k < last; ++k) {
+        const orn::geometry::CurveEvaluation evaluation = curve_->evaluateDerivatives(arc_parameters_[k], 2);
+        const double own = normalCurvature(evaluation, normal_at(k, angles[k]));
+        if (!(std::abs(principal_form(k, angles[k], turn.tangents[k], turn.tangents[k]) - own) <=
+              kMostFormChange * roundest))
+            return;
+    }
     for (std::size_t k = 0; k <= last; ++k) {
         const auto [twist, kappa] = principal_read(k, angles[k]);
         turn.values[1].push_back(twist + miss / length_);

@@ -206,6 +206,7 @@ const SheetCase kSheetCases[] = {
     {"SteepBowlFan3", kSteepBowl, Shape::Fan3},
     {"Bowl3Wheel5", kBowl3, Shape::Wheel5},
     {"Bowl3Wheel8", kBowl3, Shape::Wheel8},
+    {"Bowl1Wheel5", kBowl1, Shape::Wheel5},
     {"Saddle1Wheel5", kSaddle1, Shape::Wheel5},
     {"HyperbolicWheel8", kHyperbolic, Shape::Wheel8},
     {"BowlTightFan5", kBowlTight, Shape::Fan5},
@@ -218,6 +219,7 @@ const SheetCase kSheetCases[] = {
     {"EllipticFan8", kElliptic, Shape::Fan8},
     {"EllipticWheel8", kElliptic, Shape::Wheel8},
     {"SaddleTightGrid", kSaddleTight, Shape::Grid},
+    {"BowlTightGrid", kBowlTight, Shape::Grid},
     {"BowlCubicFan8", kBowlCubic, Shape::Fan8},
     {"BowlQuarticFan8", kBowlQuartic, Shape::Fan8},
     {"SaddleQuarticFan5", kSaddleQuartic, Shape::Fan5},
@@ -264,7 +266,10 @@ TEST_P(MultiPatchHunt20Sheets, AreMadeOnTheSheet)
 
 // Made on the sheet: fans of 3 to 8 triangles on bowls and saddles of radius of curvature 3 to
 // 0.31 of the face (but three triangles on the bowl of 0.31), faces of 5 and 8 sides in rings of
-// triangles on the gentler sheets, halved grids of the saddle, a hyperbolic paraboloid with
+// triangles on the gentler sheets (the five-sided face on the bowl of radius 1 within 7.6e-6 of
+// the size), halved grids of the saddle and the bowl (the bowl's within 5.7e-6 of the size and
+// 1.8e-4 rad, its ribbons 2.1e-8 rad along the sides, from the grid's corners of two curves and
+// along the diagonals between nodes at one height alike), a hyperbolic paraboloid with
 // spokes nearly along its lines and 0.3 rad off them, cubic and quartic terms, slopes of 3 and 10,
 // at 1e-4 and 1e5 far out as at 1.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20Sheets, testing::ValuesIn(kSheetCases), caseName<SheetCase>);
@@ -278,37 +283,65 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20Sheets, testing::ValuesIn(kSheet
 //   ribbons keep the sheet's normal (3.7e-5 rad along the sides): the patches beside the narrow
 //   corner part from the curvature across their shared side.
 // - Three triangles of 120° round a node of the bowl of radius 0.31 (the same fan of radius 3 and 1
-//   within 6e-4 and 0.045 rad): 3 cells turned over, a patch's normal 1.44 rad off the sheet and
-//   0.51 along the sides, 0.013 of the size off, the form jumping 0.129 across a seam. Every node
-//   meets three curves and measures its whole form, yet the miss is already in the ribbons (the
-//   patches' normal along their sides); not located further.
-// - A face of 5 or 8 sides in a ring of triangles: on the bowl of radius 1 the five-sided face's
-//   patch stands 5.8e-3 of the size off the sheet at its middle, where its triangles keep within
-//   2.5e-4 and the ribbons within 1.4e-3 rad (5.1e-3 with a quartic of 0.01); on the bowl of
-//   radius 0.31 the eight-sided face 0.048 of the size and 0.229 rad off (its ribbons 6e-3 rad);
-//   on the saddle of radius 0.31 the five-sided face's normal 0.109 rad off and the form across a
-//   seam jumping 0.173 (0.1 far out at 1e5 and 1e-4). The same faces on the bowl of radius 3, the
-//   saddle of radius 1, the hyperbolic paraboloid and the elliptic sheet hold: the N-sided patch
-//   keeps its boundary's ribbons but not the sheet they share inside.
-// - 2 × 2 halved cells of the bowl of radius 0.31 over the unit square stand 5.4e-3 of the size
-//   and 0.13 rad off the sheet, 0.118 rad along the sides, so in the ribbons (the saddle of the
-//   same radius: 1.3e-6 rad); the grid's corners (1, 0) and (0, 1) meet two curves only and
-//   measure no whole second form. Not located further.
+//   within 2.2e-4 and 1.2e-3 rad): the patches' normal 0.097 rad off the sheet inside the halves of
+//   each triangle, 7.8e-4 of the size off, where their ribbons keep to the sheet's normal within
+//   1.4e-7 rad along every side and the form across the seams within 6.8e-4. The rims, chords
+//   lifted between spoke ends at one height, dip halfway to the axis, where the bowl bends far
+//   more than at their ends: the patches over their halves part from the sheet between sides that
+//   hold it.
+// - A face of 5 or 8 sides in a ring of triangles: on the bowl of radius 1 with a quartic of 0.01
+//   the five-sided face's patch stands 3.0e-3 of the size and 0.035 rad off the sheet, its ribbons
+//   0.017 rad along the sides; on the saddle of radius 0.31 the five-sided face's normal 0.109 rad
+//   off and the form across a seam jumping 0.167 (0.136 far out at 1e5). The eight-sided face on
+//   the bowl of radius 0.31 is refused: its normals at the corners, 1.09 rad off the bowl's axis,
+//   wrap it round more than a right angle from its mean normal, and a side turns within the
+//   surface by 0.54 rad, more than its development allows. The same faces on the bowl of radius 3
+//   and 1, the saddle of radius 1, the hyperbolic paraboloid and the elliptic sheet hold.
 const SheetCase kSheetFaults[] = {
     {"Bowl1ThinFan", kBowl1, Shape::ThinFan},
     {"BowlTightThinFan", kBowlTight, Shape::ThinFan},
     {"SaddleTightThinFan", kSaddleTight, Shape::ThinFan},
     {"SaddleTightThinFanFar1e5", kSaddleTight, Shape::ThinFan, 1e5, true},
     {"SaddleTightThinFanTiny", kSaddleTight, Shape::ThinFan, 1e-4, true},
-    {"BowlTightGrid", kBowlTight, Shape::Grid},
     {"BowlTightFan3", kBowlTight, Shape::Fan3},
-    {"Bowl1Wheel5", kBowl1, Shape::Wheel5},
     {"BowlQuarticWheel5", kBowlQuartic, Shape::Wheel5},
     {"BowlTightWheel8", kBowlTight, Shape::Wheel8},
     {"SaddleTightWheel5", kSaddleTight, Shape::Wheel5},
     {"SaddleTightWheel5Far1e5", kSaddleTight, Shape::Wheel5, 1e5, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt20Sheets, testing::ValuesIn(kSheetFaults), caseName<SheetCase>);
+
+class MultiPatchHunt20BowlRibbons : public tolvane_test::RegistryTest, public testing::WithParamInterface<SheetCase> {};
+
+// Along every side the patches keep the bowl's normal to 1e-6 rad, whatever they do inside: every
+// node of a fan meets three curves and measures the bowl's whole form, and a grid's corners of two
+// curves take it from the quadric their other ends fix. The rims of three or eight triangles,
+// chords lifted between spoke ends at one height, and the grid's diagonals between nodes at one
+// height leave it nowhere, where the form carried from their like ends stood the sides of three,
+// five and eight triangles 0.51, 0.0235 and 6e-3 rad off (0.047 rad on the bowl of radius 1) and
+// the grid's 0.118 rad.
+TEST_P(MultiPatchHunt20BowlRibbons, KeepTheBowlsNormalAlongTheSides)
+{
+    const SheetCase& c = GetParam();
+    const HuntNetwork n = sheetNetwork(c.sheet, c.shape, placement(c.scale, c.far));
+    SCOPED_TRACE(n.name);
+    const Made m = make(n);
+    print(n, m);
+    ASSERT_EQ(m.made.code, 0) << m.made.reason;
+    EXPECT_LE(m.measure.side_normal_angle, 1e-6);
+}
+
+const SheetCase kBowlRibbonCases[] = {
+    {"Bowl3Fan3", kBowl3, Shape::Fan3},
+    {"Bowl1Fan3", kBowl1, Shape::Fan3},
+    {"BowlTightFan3", kBowlTight, Shape::Fan3},
+    {"BowlTightFan5", kBowlTight, Shape::Fan5},
+    {"BowlTightFan8", kBowlTight, Shape::Fan8},
+    {"BowlTightGrid", kBowlTight, Shape::Grid},
+    {"BowlTightFan8Far1e5", kBowlTight, Shape::Fan8, 1e5, true},
+    {"BowlTightFan8Tiny", kBowlTight, Shape::Fan8, 1e-4, true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20BowlRibbons, testing::ValuesIn(kBowlRibbonCases), caseName<SheetCase>);
 
 // Lone faces of 3 to 8 sides and a thin quad.
 const SheetCase kLoneFaces[] = {
@@ -327,8 +360,15 @@ const SheetCase kLoneFaces[] = {
 INSTANTIATE_TEST_SUITE_P(LoneFaces, MultiPatchHunt20Sheets, testing::ValuesIn(kLoneFaces), caseName<SheetCase>);
 
 // Not yet: the lone triangle of lifted chords on the bowl of radius 0.31 (corners 1 from its
-// axis) is made with 4 cells turned over, at 1 and at 1e-4, its patch 0.07 of the size and 0.5
-// rad off the sheet.
+// axis) is made, at 1 and at 1e-4, its patch 0.07 of the size and 0.5 rad off the sheet (one
+// surface of many through its curves), with 4 of the measure's cells turned over: all within
+// 2 of the 12 cells of the square's corner (0, 1), which the triangle's side runs round (the
+// square's right angle opened onto a straight side), and 8, 8 and 10 of them over 24, 48 and 96
+// cells a side, each within 4 cells of that corner. The patch itself does not fold there: over
+// 10,000 points of that corner's quarter its normal, from its (u, v) derivatives and from its
+// domain alike, faces with the sheet's, and the map from the square onto the domain keeps its
+// sign; the flat triangles between its points beside that corner, where the map opens a right
+// angle flat, turn with the bending of the side.
 const SheetCase kLoneFaults[] = {
     {"BowlTightTriangle", kBowlTight, Shape::Triangle},
     {"BowlTightTriangleTiny", kBowlTight, Shape::Triangle, 1e-4, true},
