@@ -3,9 +3,9 @@
 // and spirals on a cylinder and a cone, parallels and the equator of a sphere and aslant it,
 // circles of a torus and aslant them, rows of a saddle and a hyperbolic paraboloid turned off
 // their principal and ruling ways, a row whose twist changes sign), at 1e-4 and 1e5 far out; faces
-// whose sides lie on a sphere (caps of 3 to 8 arcs inside rings of quads and alone, beyond a
-// hemisphere, on spheroids 1:1.01, 1:1.001 and 1:1.000001, thin lunes and a long thin spherical
-// triangle); and lines of ruled surfaces running on through 1 to 4 rows of faces (a hyperboloid of
+// whose sides lie on a sphere (caps of 3 to 8 arcs of a parallel or of small circles bulging in
+// or out, inside rings of quads and alone, beyond a hemisphere, on spheroids 1:0.99 to
+// 1:1.00000001, thin lunes and a long thin spherical triangle); and lines of ruled surfaces running on through 1 to 4 rows of faces (a hyperboloid of
 // one sheet, a helicoid, Plücker's conoid), continued by a curve 1e-3 to 1e-2 aslant, raised in
 // degree over uneven spans and bowing 1e-7 to 1e-5 off their chords. Judged by the closed-form
 // surface over every cell and across every seam.
@@ -24,7 +24,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,7 +38,6 @@ using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
 using tolvane::test_support::Patchwork;
 
-constexpr double kPi = std::numbers::pi;
 constexpr int kGrid = 12;
 
 // Turned as placement 0 of seed 121000 draws, at `scale`, and 1e3 sizes out where `far`.
@@ -134,6 +132,7 @@ struct SplitCase {
     int only_row = -1;  // the one row split, where one is
     double scale = 1.0;
     bool far = false;
+    double slope = 0.8;  // the cone's
 };
 
 void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
@@ -166,7 +165,7 @@ HuntNetwork splitNetwork(const SplitCase& c)
         break;
     }
     case SplitSurface::ConeSpiral:
-        surface = tolvane::test_support::cone(0.8);
+        surface = tolvane::test_support::cone(c.slope);
         w.map = [](double s, double t) { return Eigen::Vector2d(1.4 * s, 0.6 + 0.5 * t + 0.3 * s); };
         w.ny = 1;
         break;
@@ -249,12 +248,16 @@ const SplitCase kSplitCases[] = {
     {"CylinderHelixGentle3", SplitSurface::CylinderHelixGentle, kThirds},
     {"CylinderHelixGentler3", SplitSurface::CylinderHelixGentler, kThirds},
     {"SphereAslant2", SplitSurface::SphereAslant, kHalves},
+    {"FlatConeSpiralWhole", SplitSurface::ConeSpiral, kWhole, -1, 1.0, false, 0.02},
+    {"FlatConeSpiral2", SplitSurface::ConeSpiral, kHalves, -1, 1.0, false, 0.02},
+    {"ConeSpiral2Slope01", SplitSurface::ConeSpiral, kHalves, -1, 1.0, false, 0.1},
 };
 
 // Made on the surface, as the same networks are with their rows whole: helices on a cylinder
 // leaning by 0.5, 3e-4 and 8e-5 (whose twist turns the split nodes' normals by more and by less
 // than the least turn taken) split into 2 to 5 curves, within 4.3e-4 of the size and 0.0135 rad,
-// a parallel of the sphere aslant split in two.
+// a parallel of the sphere aslant split in two, spirals of cones z = 0.02 ρ and 0.1 ρ split in two
+// within 7.3e-4 and 0.012 rad.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitSides, testing::ValuesIn(kSplitCases), caseName<SplitCase>);
 
 // Not yet, each made as if sound (or refused naming a jump the surface does not have), where the
@@ -265,7 +268,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitSides, testing::ValuesIn(kS
 //   and 2e-3 of the size and 0.0215, 0.035, 0.074 and 0.061 rad off, the ribbons along the split
 //   rims already 0.0096 to 0.0045 rad off the cylinder's normal; the same at 1e5 and 1e-4;
 // - the cone's spirals split in 2 and 4: 5.3e-3 and 5.9e-3 of the size, 0.092 and 0.112 rad off,
-//   0.086 and 0.102 along the sides;
+//   0.086 and 0.102 along the sides; split in 2, the normal's miss grows with the cone's slope,
+//   2.4e-3, 0.012, 0.035, 0.092 and 0.38 rad for slopes 0.02, 0.1, 0.3, 0.8 and 3, nearly all of
+//   it along the sides already: a cone's forms carried by the least turn of the normal twist
+//   apart (formsAgreeAt), so the split node keeps the normal carried without the twist, off by
+//   the twist's integral. The steep cone z = 3 ρ's spirals stand 3.8e-3 of the size and 0.114
+//   rad off whole too (its ribbons within 2.1e-8 rad: the patches' interiors; not located);
 // - the sphere's equator and parallels at ±0.4 split in 3 (0.2, 0.7): the form jumps 0.456 across
 //   a seam (the normals within 5.8e-3 rad); the equator alone split in 5: 0.93; the parallels
 //   aslant split in 4: 1.7e-3 of the size and 0.042 rad off, a cell turned over, a jump of 29;
@@ -291,6 +299,9 @@ const SplitCase kSplitFaults[] = {
     {"CylinderAslant4Tiny", SplitSurface::CylinderAslant, kFourths, -1, 1e-4, true},
     {"ConeSpiral2", SplitSurface::ConeSpiral, kHalves},
     {"ConeSpiral4", SplitSurface::ConeSpiral, kFourths},
+    {"ConeSpiral2Slope03", SplitSurface::ConeSpiral, kHalves, -1, 1.0, false, 0.3},
+    {"ConeSpiral2Slope3", SplitSurface::ConeSpiral, kHalves, -1, 1.0, false, 3.0},
+    {"ConeSpiralWholeSlope3", SplitSurface::ConeSpiral, kWhole, -1, 1.0, false, 3.0},
     {"SphereEquator3", SplitSurface::SphereEquator, kThirds},
     {"SphereEquator5", SplitSurface::SphereEquator, kFifths, 1},
     {"SphereAslant4", SplitSurface::SphereAslant, kFourths},
