@@ -37,9 +37,11 @@ Forms formsAt(const CarriedSurface& s, const Eigen::Vector2d& q) {
   return f;
 }
 
+}  // namespace
+
 // The curve carried onto the surface from the parameters' path `plane`, moved `lift` t² (1 − t)²
 // along the surface's normal.
-HuntCurve carried(const CarriedSurface& s, const std::function<Eigen::Vector2d(double)>& plane, double lift, int degree,
+HuntCurve carriedCurve(const CarriedSurface& s, const std::function<Eigen::Vector2d(double)>& plane, double lift, int degree,
                   int start, int end) {
   const auto point = s.point;
   return {[=](double t) {
@@ -56,7 +58,7 @@ HuntCurve carried(const CarriedSurface& s, const std::function<Eigen::Vector2d(d
           degree, start, end, {}};
 }
 
-void setTruth(HuntNetwork& network, const CarriedSurface& s) {
+void setCarriedTruth(HuntNetwork& network, const CarriedSurface& s) {
   const auto f = s.implicit;
   const auto g = s.gradient;
   network.off_surface = [f, g](const Eigen::Vector3d& p) { return std::abs(f(p)) / g(p).norm(); };
@@ -64,7 +66,6 @@ void setTruth(HuntNetwork& network, const CarriedSurface& s) {
   network.outside = [](const Eigen::Vector3d&) { return 0.0; };
 }
 
-}  // namespace
 
 CarriedSurface quarticSheet(const QuarticSheet& s) {
   std::ostringstream name;
@@ -177,13 +178,13 @@ HuntNetwork carriedFan(const CarriedSurface& surface, const Eigen::Vector2d& cen
     // δ t² (1 − t)² bends the spoke across the surface at its ends by 2δ / |r'|² more.
     const double speed_start = (surface.point(path(1e-6)) - surface.point(path(-1e-6))).norm() / 2e-6;
     const double lift = s.bend / size * speed_start * speed_start / 2;
-    network.curves.push_back(carried(surface, path, lift, s.degree, 1, i + 2));
+    network.curves.push_back(carriedCurve(surface, path, lift, s.degree, 1, i + 2));
     const Eigen::Vector2d a = end(s), b = end(spokes[static_cast<std::size_t>((i + 1) % count)]);
     network.curves.push_back(
-        carried(surface, [=](double t) { return Eigen::Vector2d(a + t * (b - a)); }, 0.0, 11, i + 2, (i + 1) % count + 2));
+        carriedCurve(surface, [=](double t) { return Eigen::Vector2d(a + t * (b - a)); }, 0.0, 11, i + 2, (i + 1) % count + 2));
   }
   network.faces = count;
-  setTruth(network, surface);
+  setCarriedTruth(network, surface);
   placeHuntNetwork(network, placed, name);
   return network;
 }
@@ -200,7 +201,7 @@ HuntNetwork carriedWheel(const CarriedSurface& surface, const Eigen::Vector2d& c
   };
   const auto side = [&](const Eigen::Vector2d& a, const Eigen::Vector2d& b, int start, int end) {
     network.curves.push_back(
-        carried(surface, [=](double t) { return Eigen::Vector2d(a + t * (b - a)); }, 0.0, 11, start, end));
+        carriedCurve(surface, [=](double t) { return Eigen::Vector2d(a + t * (b - a)); }, 0.0, 11, start, end));
   };
   for (int i = 0; i < sides; ++i) {
     const int next = (i + 1) % sides;
@@ -210,7 +211,7 @@ HuntNetwork carriedWheel(const CarriedSurface& surface, const Eigen::Vector2d& c
     side(corner(inner, next), corner(outer, i + 0.5), next + 1, sides + i + 1);
   }
   network.faces = 2 * sides + 1;
-  setTruth(network, surface);
+  setCarriedTruth(network, surface);
   placeHuntNetwork(network, placed, name);
   return network;
 }
@@ -226,10 +227,10 @@ HuntNetwork carriedFace(const CarriedSurface& surface, const std::vector<Eigen::
     const Eigen::Vector2d b = corners[static_cast<std::size_t>((i + 1) % count)];
     name << " (" << a.transpose() << ")";
     network.curves.push_back(
-        carried(surface, [=](double t) { return Eigen::Vector2d(a + t * (b - a)); }, 0.0, 11, i + 1, (i + 1) % count + 1));
+        carriedCurve(surface, [=](double t) { return Eigen::Vector2d(a + t * (b - a)); }, 0.0, 11, i + 1, (i + 1) % count + 1));
   }
   network.faces = 1;
-  setTruth(network, surface);
+  setCarriedTruth(network, surface);
   placeHuntNetwork(network, placed, name);
   return network;
 }

@@ -43,6 +43,13 @@ CarriedSurface unitCylinder();
 // Over (u, v): (v cos u, v sin u, k v), ruled along v.
 CarriedSurface cone(double k);
 
+// The curve carried onto the surface from the parameters' path `plane` (t over [0, 1]), moved
+// `lift` t² (1 − t)² along the surface's normal, drawn at `degree` from node `start` to `end`.
+HuntCurve carriedCurve(const CarriedSurface& s, const std::function<Eigen::Vector2d(double)>& plane, double lift,
+                       int degree, int start, int end);
+// The network judged by the surface's closed form: its distance and normal, nothing beyond.
+void setCarriedTruth(HuntNetwork& network, const CarriedSurface& s);
+
 // The share of the form's size (the root sum of squares of the principal curvatures) that the
 // surface's normal curvature along the way `way` of its parameters is, at q.
 double alongShare(const CarriedSurface& surface, const Eigen::Vector2d& q, const Eigen::Vector2d& way);
