@@ -6,6 +6,7 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -1086,12 +1087,58 @@ std::optional<Eigen::VectorXd> formMisses(const std::vector<CurveEndGeometry>& e
     return Eigen::VectorXd(samples - rows * fit.solve(samples));
 }
 
-// The most that the form the other ends at a node fix may carry of their errors into its value
-// along one end (the sum of its weights on their samples), for it to judge that end where the
-// others disagree among themselves: fixed by ends along three lines well apart, the fans' ends
-// carried 1.1 to 3.2 times; leaning on two ends 0.05 rad apart, whose difference the form then
-// reads as a twist, 7 to 170 times, and a jump of 5e-3 there read as a miss of 0.12 elsewhere.
-constexpr double kMostCarried = 4.0;
+// How far the form nearest the ends, the one whose largest miss is least, misses each, where
+// formMisses measures the least-squares form's. That form shares a jump among the ends by their
+// spread, so where two ends bend off it misses the nearer ones by more than another form would.
+// The rows of Euler's formula span {1, cos 2θ, sin 2θ}, so a form misses four ends by one level,
+// alternating as the weights that make their rows vanish, and the nearest form is one of those
+// levelled through some four ends: each is tried and the one whose largest miss over every end is
+// least kept (n⁴ / 24 fours of n ends, 126 of nine).
+std::optional<Eigen::VectorXd> nearestFormMisses(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n)
+{
+    std::optional<Eigen::VectorXd> best = formMisses(ends, n);
+    if (!best)
+        return best;
+    const std::pair<Eigen::MatrixXd, Eigen::VectorXd> sampled = formSamples(ends, n);
+    const Eigen::MatrixXd& rows = sampled.first;
+    const Eigen::VectorXd& samples = sampled.second;
+    const auto count = static_cast<int>(ends.size());
+    double least = best->cwiseAbs().maxCoeff();
+    const auto levelled = [&](const std::array<int, 4>& four) {
+        Eigen::Matrix<double, 4, 3> picked;
+        Eigen::Vector4d values;
+        for (int j = 0; j < 4; ++j) {
+            picked.row(j) = rows.row(four[static_cast<std::size_t>(j)]);
+            values(j) = samples(four[static_cast<std::size_t>(j)]);
+        }
+        // The weights that make the four rows vanish, the signed 3 × 3 minors of the rows.
+        Eigen::Vector4d weights;
+        for (int j = 0; j < 4; ++j) {
+            Eigen::Matrix3d minor;
+            for (int i = 0, row = 0; i < 4; ++i)
+                if (i != j)
+                    minor.row(row++) = picked.row(i);
+            weights(j) = (j % 2 == 0 ? 1.0 : -1.0) * minor.determinant();
+        }
+        const double total = weights.cwiseAbs().sum();
+        if (!(total > std::numeric_limits<double>::epsilon()))
+            return;
+        const double level = weights.dot(values) / total;
+        const Eigen::Vector4d target = values - level * weights.cwiseSign();
+        const Eigen::VectorXd misses = samples - rows * picked.colPivHouseholderQr().solve(target);
+        const double most = misses.cwiseAbs().maxCoeff();
+        if (most < least) {
+            least = most;
+            best = misses;
+        }
+    };
+    for (int a = 0; a < count; ++a)
+        for (int b = a + 1; b < count; ++b)
+            for (int c = b + 1; c < count; ++c)
+                for (int d = c + 1; d < count; ++d)
+                    levelled({a, b, c, d});
+    return best;
+}
 
 // The share of the seams' tolerance within which a node's other ends agree on one form, beyond
 // what their own errors part them by, for the one end left out to carry the whole of their
@@ -1099,6 +1146,13 @@ constexpr double kMostCarried = 4.0;
 // of the size near the origin and 4.1e-5 far out; leaning on a close pair, the others with the
 // bending spoke among them agreed to 1.1e-4 where it jumped by 0.054.
 constexpr double kAgreeing = 2.5e-3;
+
+// The share of how well a node's other ends agree leaving out any other end within which they
+// agree leaving out one, for that one to stand out as the end that bends off the rest: of the
+// fans with one spoke bending by more than the tolerance whose others did not agree to kAgreeing,
+// leaving it out left them agreeing to 3.6e-3 to 0.11 of that; with two spokes bending, leaving
+// out either left them agreeing to 0.5 to 1 of what leaving out the other did.
+constexpr double kStandingOut = 0.25;
 
 // How far each end misses the form its node's other ends fix, where they fix it (along at least
 // three lines), how much of their errors the prediction carries, how far the least-squares form
@@ -1284,51 +1338,58 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         double slack = 0.0;
         for (const CurveEndGeometry& end : geometry)
             slack = std::max(slack, slack_of(end));
-        if (misses) {
+        // Held to the form nearest every end: where two ends bend off, no end leaves the others
+        // agreeing, and the form the others fix takes in the other bend, missing each by two to
+        // three times what the nearest form does (two spokes of five on a bowl bending by 0.06 and
+        // 0.05 missed theirs by 0.0265, the nearest form every end by 0.0085).
+        if (const std::optional<Eigen::VectorXd> nearest = nearestFormMisses(geometry, n)) {
             Eigen::Index missed = 0;
-            const double figure = misses->cwiseAbs().maxCoeff(&missed) * size;
+            const double figure = nearest->cwiseAbs().maxCoeff(&missed) * size;
             judge(figure, relative_tolerance + size * slack,
                   Jump{0.0, 0.0, id, ends[static_cast<std::size_t>(missed)].first, std::nullopt, false});
         }
-        // The least-squares form shares one end's jump with the rest, missing it by a part of the
-        // jump only (0.6 of it for a spoke 0.11 to 0.2 rad beside another's line, whose jumps to
-        // 0.035 would pass), so each end is held to the form its other ends fix, allowed its own
-        // error and the others' as far as the prediction carries it. That form takes in a jump
-        // among the others at up to some times its size (twice a spoke's 0.0118 at another end on
-        // a helicoid, refused for it). Where the others agree on their form, though, the end left
-        // out carries the whole disagreement, however much of their errors the prediction
-        // carries (leaning on two close ends, 16 times, left a spoke jumping by 0.05 unjudged): the
-        // node is held to the least such end's miss, a surface passing the rest and bending off
-        // that end by it, allowed the others' disagreement as far as the prediction carries it.
+        // The nearest form shares one end's jump with the rest, missing it by a part of the jump
+        // only (a lone spoke of seven on a torus jumping by 0.05 was missed by 0.0169), where the
+        // surface the other ends lie on bends off it by the whole jump. Where the others agree on
+        // their form, the end left out carries that whole disagreement, however much of their
+        // errors the prediction carries (leaning on two close ends, 16 times): the node is held
+        // to the least such end's miss, a surface passing the rest and bending off that end by
+        // it, allowed the others' errors and disagreement as far as the prediction carries them.
         // Three other ends agree on the form they fix whatever they are, so that holds where four
-        // or more are left; elsewhere, or where no end leaves the others agreeing, each end is
-        // judged against the form the others fix well.
+        // or more are left. They agree to kAgreeing of the tolerance beyond their errors, or to
+        // kStandingOut of how well they agree leaving out any other end: 5.5e4 sizes out, a
+        // torus's six other spokes agreed to 2.1e-4, and leaving out any other end to 0.023 or
+        // more. With two ends bending, leaving out either leaves the other's bend among the rest,
+        // no end stands out, and the node is held to the nearest form alone.
         const std::vector<std::optional<LeftOutMiss>> left_out = leftOutMisses(geometry, n);
         const auto judged = [&](std::size_t k) {
             Jump jump{0.0, 0.0, id, ends[k].first, std::nullopt, false, 0.0, true};
             jump.others_miss = left_out[k]->others_miss * size;
             return jump;
         };
-        const auto allowed = [&](std::size_t k) {
-            return relative_tolerance + size * (slack_of(geometry[k]) + left_out[k]->carried * slack);
-        };
         const auto agreed_allowed = [&](std::size_t k) {
-            return allowed(k) + size * left_out[k]->carried * left_out[k]->others_miss;
+            return relative_tolerance +
+                   size * (slack_of(geometry[k]) + left_out[k]->carried * (slack + left_out[k]->others_miss));
+        };
+        const auto stands_out = [&](std::size_t k) {
+            for (std::size_t j = 0; j < ends.size(); ++j)
+                if (j != k && left_out[j] && left_out[k]->others_miss > kStandingOut * left_out[j]->others_miss)
+                    return false;
+            return true;
+        };
+        const auto agreeing = [&](std::size_t k) {
+            return left_out[k]->others_miss * size <=
+                       kAgreeing * relative_tolerance + size * left_out[k]->others_carried * slack ||
+                   stands_out(k);
         };
         std::optional<std::size_t> least;
         for (std::size_t k = 0; k < ends.size(); ++k)
-            if (left_out[k] && ends.size() > 4 &&
-                left_out[k]->others_miss * size <=
-                    kAgreeing * relative_tolerance + size * left_out[k]->others_carried * slack &&
+            if (left_out[k] && ends.size() > 4 && agreeing(k) &&
                 (!least || std::abs(left_out[k]->miss) - agreed_allowed(k) / size <
                                std::abs(left_out[*least]->miss) - agreed_allowed(*least) / size))
                 least = k;
         if (least)
             judge(std::abs(left_out[*least]->miss) * size, agreed_allowed(*least), judged(*least));
-        else
-            for (std::size_t k = 0; k < ends.size(); ++k)
-                if (left_out[k] && left_out[k]->carried <= kMostCarried)
-                    judge(std::abs(left_out[k]->miss) * size, allowed(k), judged(k));
     }
     if (!worst)
         return;

@@ -514,6 +514,13 @@ const TwoBendCase kTwoBendCases[] = {
     {"BowlSixOnLinesLarge", 0, 6, Spread::NearLines, 0.05, 0.05},
     {"SaddleNineOnLinesLarge", 1, 9, Spread::NearLines, 0.05, -0.06},
     {"ConoidEightOnLinesLarge", 2, 8, Spread::NearLines, 0.06, 0.05},
+    {"BowlFiveLarge", 0, 5, Spread::Even, 0.06, 0.05},
+    {"ConoidFiveLarge", 2, 5, Spread::Even, 0.05, 0.04},
+    {"SaddleFiveLarge", 1, 5, Spread::Even, -0.05, 0.06},
+    {"BowlSevenBelowTheLeast", 0, 7, Spread::Even, 0.035, -0.03},
+    {"SaddleSevenBelowTheLeast", 1, 7, Spread::Even, 0.03, 0.035},
+    {"SaddleNineBelowTheLeast", 1, 9, Spread::Even, 0.035, -0.03},
+    {"BowlSevenJustAbove", 0, 7, Spread::Even, 0.045, 0.04},
 };
 
 class MultiPatchHunt20TwoBends : public tolvane_test::RegistryTest, public testing::WithParamInterface<TwoBendCase> {};
@@ -546,16 +553,20 @@ TEST_P(MultiPatchHunt20TwoBends, AreJudgedByTheLeastMiss)
 // Refused, each naming the node, from a least miss of 0.021 (the bowl's six spokes bending by
 // ±0.042) up; made with both spokes bending by up to 0.015 (a least miss of 0.0074), the form
 // across every seam within 3.4e-3, and with the ends that do not bend in pairs nearly along lines.
+// Where neither bending spoke leaves the others agreeing, by the form nearest every end: five on
+// the bowl bending by 0.06 and 0.05 (a least miss of 0.0085) and seven to nine on the bowl and
+// the saddle by 0.03 to 0.035 (0.0147 to 0.0169) made, the form across every seam within 3e-3;
+// seven on the bowl by 0.045 and 0.04 (0.0221) refused naming 0.0212.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20TwoBends, testing::ValuesIn(kTwoBendCases), caseName<TwoBendCase>);
 
-// Not yet: refused though one form misses every end by less than the tolerance. Two spokes of
-// five on the bowl bending by 0.06 and 0.05 leave a least miss of 0.0085, and "curve … missing the
-// one its other curves fix by 0.0265" is named; six with ±0.03 (least miss 0.0159) name 0.0349,
-// eight on the saddle with 0.035 and 0.03 (0.0174) name 0.0431. With two ends bending no end
-// leaves the others agreeing, so each is held to the form its other ends fix, and that form has
-// taken in the other bend.
+// Not yet: refused though one form misses every end by less than the tolerance. Six spokes on the
+// bowl bending by ±0.03 (least miss 0.0159) and eight on the saddle by 0.035 and 0.03 (0.0174)
+// pass the form's check, but the bending spoke 3 leaves 0.068 (0.064) rad off spoke 0's line, and
+// the two, which do not bend alike, are held as two ends beside one line are: their difference
+// beyond what the node's form parts them by, 0.0316 (0.0371), to the seams' tolerance, as a lone
+// spoke jumping beside another's line is refused above it (multi_patch_hunt14_test.cpp). The form
+// nearest every end misses each of the two by less than the tolerance, the two opposite ways.
 const TwoBendCase kTwoBendFaults[] = {
-    {"BowlFiveLarge", 0, 5, Spread::Even, 0.06, 0.05},
     {"BowlSixBelowTheLeast", 0, 6, Spread::Even, 0.03, -0.03},
     {"SaddleEightBelowTheLeast", 1, 8, Spread::Even, 0.035, 0.03},
 };
