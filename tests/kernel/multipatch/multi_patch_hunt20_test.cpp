@@ -230,6 +230,9 @@ const SheetCase kSheetCases[] = {
     {"Saddle1Wheel5Far1e5", kSaddle1, Shape::Wheel5, 1e5, true},
     {"Bowl3Wheel5Tiny", kBowl3, Shape::Wheel5, 1e-4, true},
     {"SteepBowlFan5Far1e5", kSteepBowl, Shape::Fan5, 1e5, true},
+    {"Bowl1Wheel5", kBowl1, Shape::Wheel5},
+    {"BowlQuarticWheel5", kBowlQuartic, Shape::Wheel5},
+    {"BowlTightWheel8", kBowlTight, Shape::Wheel8},
 };
 
 void PrintTo(const SheetCase& c, std::ostream* out) { *out << c.name; }
@@ -264,7 +267,8 @@ TEST_P(MultiPatchHunt20Sheets, AreMadeOnTheSheet)
 
 // Made on the sheet: fans of 3 to 8 triangles on bowls and saddles of radius of curvature 3 to
 // 0.31 of the face (but three triangles on the bowl of 0.31), faces of 5 and 8 sides in rings of
-// triangles on the gentler sheets, halved grids of the saddle, a hyperbolic paraboloid with
+// triangles on bowls of radius 3 to 0.31 and the gentler saddles (the eight-sided face of the
+// bowl of radius 0.31 within 2.4e-3 of the size and 0.052 rad), halved grids of the saddle, a hyperbolic paraboloid with
 // spokes nearly along its lines and 0.3 rad off them, cubic and quartic terms, slopes of 3 and 10,
 // at 1e-4 and 1e5 far out as at 1.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20Sheets, testing::ValuesIn(kSheetCases), caseName<SheetCase>);
@@ -282,14 +286,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20Sheets, testing::ValuesIn(kSheet
 //   0.51 along the sides, 0.013 of the size off, the form jumping 0.129 across a seam. Every node
 //   meets three curves and measures its whole form, yet the miss is already in the ribbons (the
 //   patches' normal along their sides); not located further.
-// - A face of 5 or 8 sides in a ring of triangles: on the bowl of radius 1 the five-sided face's
-//   patch stands 5.8e-3 of the size off the sheet at its middle, where its triangles keep within
-//   2.5e-4 and the ribbons within 1.4e-3 rad (5.1e-3 with a quartic of 0.01); on the bowl of
-//   radius 0.31 the eight-sided face 0.048 of the size and 0.229 rad off (its ribbons 6e-3 rad);
-//   on the saddle of radius 0.31 the five-sided face's normal 0.109 rad off and the form across a
-//   seam jumping 0.173 (0.1 far out at 1e5 and 1e-4). The same faces on the bowl of radius 3, the
-//   saddle of radius 1, the hyperbolic paraboloid and the elliptic sheet hold: the N-sided patch
-//   keeps its boundary's ribbons but not the sheet they share inside.
+// - A face of 5 sides in a ring of triangles on the saddle of radius 0.31: the face is cut into
+//   three- and four-sided pieces, whose patches' normals stand 0.109 rad off the sheet (0.0355
+//   along their sides, so in the ribbons of the cuts) and the form across a seam jumps 0.173 (0.14
+//   far out at 1e5). Not carried onto the sheet the face's ribbons agree on, which holds only the
+//   patches of five sides or more.
 // - 2 × 2 halved cells of the bowl of radius 0.31 over the unit square stand 5.4e-3 of the size
 //   and 0.13 rad off the sheet, 0.118 rad along the sides, so in the ribbons (the saddle of the
 //   same radius: 1.3e-6 rad); the grid's corners (1, 0) and (0, 1) meet two curves only and
@@ -302,9 +303,6 @@ const SheetCase kSheetFaults[] = {
     {"SaddleTightThinFanTiny", kSaddleTight, Shape::ThinFan, 1e-4, true},
     {"BowlTightGrid", kBowlTight, Shape::Grid},
     {"BowlTightFan3", kBowlTight, Shape::Fan3},
-    {"Bowl1Wheel5", kBowl1, Shape::Wheel5},
-    {"BowlQuarticWheel5", kBowlQuartic, Shape::Wheel5},
-    {"BowlTightWheel8", kBowlTight, Shape::Wheel8},
     {"SaddleTightWheel5", kSaddleTight, Shape::Wheel5},
     {"SaddleTightWheel5Far1e5", kSaddleTight, Shape::Wheel5, 1e5, true},
 };
