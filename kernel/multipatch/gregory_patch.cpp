@@ -1,5 +1,7 @@
 #include "multipatch/gregory_patch.h"
 
+#include "multipatch/patch_check.h"
+
 #include <Eigen/Dense>
 #include <Eigen/Geometry>
 
@@ -563,6 +565,12 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
         reach.fanning =
             std::max(0.0, reach.ends[0].along - reach.ends[1].along) / ribbons_[static_cast<std::size_t>(i)].length();
     }
+    // A face of five sides or more is blended across the sheet its ribbons agree on, where they
+    // agree on one (see evaluate_domain_from_origin); but not on a sphere, where the lifted blend
+    // keeps to it and a quartic height only nears it: a dodecahedron's faces so blended left its
+    // sphere's normal by more than the patch check allows, and were cut.
+    if (n >= 5 && !boundary_sphere(ribbons_))
+        sheet_ = RibbonSheet::fit(ribbons_, ribbon_origins_);
 }
 
 GregoryPatch::CornerReach GregoryPatch::reach_at(int side, double s, double distance) const
@@ -751,6 +759,34 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
             return {strip};
         }
     };
+    if (sheet_) {
+        // The strips' points blended across the ribbons' sheet: their mean put onto the sheet, and
+        // lifted off it by the mean of their heights over it, each faded out with no slope nor bend
+        // from its side to the face's centre. A strip leaves the sheet as it runs across the face
+        // from its curve, and the plain blend (lifted or not) took in how far: by 5.8e-3 of the
+        // size at the middle of a five-sided face of a bowl of radius 1, 4.8e-2 of an eight-sided
+        // face of a bowl of radius 0.31, where the ribbons kept its normal to 1.4e-3 and 6e-3 rad.
+        // Beside side i every weight but its own vanishes to third order and its own height is
+        // whole, so the patch keeps its ribbon to second order there as the plain blend does.
+        Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+        Eigen::Vector3d steps = Eigen::Vector3d::Zero();
+        for (int g = 0; g < m; ++g) {
+            const double weight = weights[static_cast<std::size_t>(g)] / total;
+            if (weight == 0.0)
+                continue;
+            const int side = runs_[static_cast<std::size_t>(g)];
+            const double x = std::min(1.0, at(side) / distance_to_side(kCentre, side));
+            const double kept = 1 - x * x * x * (10 - 15 * x + 6 * x * x);
+            for (const Strip& strip : strips_at(g)) {
+                const Eigen::Vector3d p =
+                    ribbons_[static_cast<std::size_t>(strip.side)].evaluate_from_origin(strip.s, strip.t) +
+                    ribbon_origins_[static_cast<std::size_t>(strip.side)];
+                mean += weight * strip.share * p;
+                steps += weight * strip.share * kept * sheet_->step_onto(p);
+            }
+        }
+        return mean + sheet_->step_onto(mean) - steps;
+    }
     if (!lifted_) {
         Eigen::Vector3d result = Eigen::Vector3d::Zero();
         for (int g = 0; g < m; ++g) {

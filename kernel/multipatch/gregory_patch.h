@@ -45,7 +45,11 @@
 // radian), and lifted along normals read off steps of the strips, the patch of a quad of bulging
 // sides came no nearer the exporter's bicubic fit than 9.3e-5 at 411 × 411 control points. On a plane with
 // straight sides every ribbon maps a domain point to the same model point, and the patch is its
-// domain. At the corners the blend is singular and the patch takes the corner point.
+// domain. At the corners the blend is singular and the patch takes the corner point. A face of
+// five sides or more whose ribbons agree on one height sheet (see RibbonSheet), and that lies on
+// no sphere, is blended across that sheet instead: S = M + σ(M) − Σ_i B_i k_i σ(P_i), σ the step
+// along the sheet's normal onto it and k_i falling from 1 at side i, with no slope nor bend, to 0
+// at the face's centre, so that each strip's height off the sheet counts only near its own side.
 //
 // Patch parameters (u, v) ∈ [0, 1]²: a four-sided patch maps the unit square bilinearly onto its
 // quadrilateral. Any other N puts the polygon's corners on the square's boundary, at the square's
@@ -58,10 +62,12 @@
 // lands on the polygon's boundary, each of its pieces linearly onto a side.
 
 #include "multipatch/ribbon.h"
+#include "multipatch/ribbon_sheet.h"
 
 #include <Eigen/Core>
 
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -187,6 +193,9 @@ private:
     // Whether the blend is lifted along the strips' normals: where every ribbon carries its
     // sections' normals, and not every strip is flat.
     bool lifted_ = false;
+    // The sheet a face of five sides or more has its ribbons agree on (see RibbonSheet), across
+    // which its strips are blended.
+    std::optional<RibbonSheet> sheet_;
 };
 
 } // namespace tolvane::g2_system::gregory_patch

@@ -232,6 +232,7 @@ const SheetCase kSheetCases[] = {
     {"Saddle1Wheel5Far1e5", kSaddle1, Shape::Wheel5, 1e5, true},
     {"Bowl3Wheel5Tiny", kBowl3, Shape::Wheel5, 1e-4, true},
     {"SteepBowlFan5Far1e5", kSteepBowl, Shape::Fan5, 1e5, true},
+    {"BowlQuarticWheel5", kBowlQuartic, Shape::Wheel5},
 };
 
 void PrintTo(const SheetCase& c, std::ostream* out) { *out << c.name; }
@@ -266,10 +267,11 @@ TEST_P(MultiPatchHunt20Sheets, AreMadeOnTheSheet)
 
 // Made on the sheet: fans of 3 to 8 triangles on bowls and saddles of radius of curvature 3 to
 // 0.31 of the face (but three triangles on the bowl of 0.31), faces of 5 and 8 sides in rings of
-// triangles on the gentler sheets (the five-sided face on the bowl of radius 1 within 7.6e-6 of
-// the size), halved grids of the saddle and the bowl (the bowl's within 5.7e-6 of the size and
-// 1.8e-4 rad, its ribbons 2.1e-8 rad along the sides, from the grid's corners of two curves and
-// along the diagonals between nodes at one height alike), a hyperbolic paraboloid with
+// triangles on the bowls of radius 3 and 1 and the gentler saddles (the five-sided face on the
+// bowl of radius 1 within 7.6e-6 of the size, with a quartic of 0.01 within 6.2e-4 and 0.019 rad),
+// halved grids of the saddle and the bowl (the bowl's within 5.7e-6 of the size and 1.8e-4 rad,
+// its ribbons 2.1e-8 rad along the sides, from the grid's corners of two curves and along the
+// diagonals between nodes at one height alike), a hyperbolic paraboloid with
 // spokes nearly along its lines and 0.3 rad off them, cubic and quartic terms, slopes of 3 and 10,
 // at 1e-4 and 1e5 far out as at 1.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20Sheets, testing::ValuesIn(kSheetCases), caseName<SheetCase>);
@@ -289,14 +291,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20Sheets, testing::ValuesIn(kSheet
 //   lifted between spoke ends at one height, dip halfway to the axis, where the bowl bends far
 //   more than at their ends: the patches over their halves part from the sheet between sides that
 //   hold it.
-// - A face of 5 or 8 sides in a ring of triangles: on the bowl of radius 1 with a quartic of 0.01
-//   the five-sided face's patch stands 3.0e-3 of the size and 0.035 rad off the sheet, its ribbons
-//   0.017 rad along the sides; on the saddle of radius 0.31 the five-sided face's normal 0.109 rad
-//   off and the form across a seam jumping 0.167 (0.136 far out at 1e5). The eight-sided face on
-//   the bowl of radius 0.31 is refused: its normals at the corners, 1.09 rad off the bowl's axis,
-//   wrap it round more than a right angle from its mean normal, and a side turns within the
-//   surface by 0.54 rad, more than its development allows. The same faces on the bowl of radius 3
-//   and 1, the saddle of radius 1, the hyperbolic paraboloid and the elliptic sheet hold.
+// - A face of 5 sides in a ring of triangles on the saddle of radius 0.31: the face is cut into
+//   three- and four-sided pieces, whose patches' normals stand 0.109 rad off the sheet (0.0355
+//   along their sides, so in the ribbons of the cuts) and the form across a seam jumps 0.167
+//   (0.136 far out at 1e5). Not carried onto the sheet the face's ribbons agree on, which holds
+//   only the patches of five sides or more.
+// - Wrongly refused: the eight-sided face in a ring of triangles on the bowl of radius 0.31. Its
+//   normals at the corners, 1.09 rad off the bowl's axis, wrap it round more than a right angle
+//   from its mean normal, and a side turns within the surface by 0.54 rad, more than its
+//   development allows, so it is refused, though the bowl passes through every curve (while its
+//   ribbons stood 6e-3 rad off it was made, 2.4e-3 of the size and 0.052 rad off).
 const SheetCase kSheetFaults[] = {
     {"Bowl1ThinFan", kBowl1, Shape::ThinFan},
     {"BowlTightThinFan", kBowlTight, Shape::ThinFan},
@@ -304,7 +308,6 @@ const SheetCase kSheetFaults[] = {
     {"SaddleTightThinFanFar1e5", kSaddleTight, Shape::ThinFan, 1e5, true},
     {"SaddleTightThinFanTiny", kSaddleTight, Shape::ThinFan, 1e-4, true},
     {"BowlTightFan3", kBowlTight, Shape::Fan3},
-    {"BowlQuarticWheel5", kBowlQuartic, Shape::Wheel5},
     {"BowlTightWheel8", kBowlTight, Shape::Wheel8},
     {"SaddleTightWheel5", kSaddleTight, Shape::Wheel5},
     {"SaddleTightWheel5Far1e5", kSaddleTight, Shape::Wheel5, 1e5, true},

@@ -1,0 +1,39 @@
+#pragma once
+
+// The sheet a face's ribbons agree on, where they agree on one: a quartic height over the plane
+// square to the face's mean normal, fitted by least squares to the ribbons' points, normals and
+// curvatures across their curves round the whole boundary. The 2-jet of a height along a closed
+// convex loop fixes every quartic (none but zero vanishes to second order along it), so the fit
+// is the interior those second-order data imply. A face that turns too steep for a height over
+// its mean plane, or whose ribbons the fitted sheet misses by more than a small share of their
+// own data, has none.
+
+#include "multipatch/ribbon.h"
+
+#include <Eigen/Core>
+
+#include <optional>
+#include <vector>
+
+namespace tolvane::g2_system {
+
+class RibbonSheet {
+public:
+    // From the ribbons in order round the face and their origins (see Ribbon::origin) less a
+    // common point, all points read less that point.
+    static std::optional<RibbonSheet> fit(const std::vector<Ribbon>& ribbons,
+                                          const std::vector<Eigen::Vector3d>& ribbon_origins);
+
+    // The step along the sheet's plane normal from `point` (less the common point) onto the sheet.
+    Eigen::Vector3d step_onto(const Eigen::Vector3d& point) const;
+
+private:
+    Eigen::Vector3d centre_;
+    Eigen::Vector3d e1_;
+    Eigen::Vector3d e2_;
+    Eigen::Vector3d normal_;
+    double size_ = 1.0;
+    Eigen::VectorXd coefficients_;
+};
+
+} // namespace tolvane::g2_system
