@@ -358,7 +358,8 @@ double boxDiagonal(const HuntNetwork& network)
 }
 
 
-class MultiPatchHunt20ThinFanSeams : public tolvane_test::RegistryTest, public testing::WithParamInterface<SheetCase> {};
+class MultiPatchHunt20ThinFanSeams : public tolvane_test::RegistryTest,
+                                     public testing::WithParamInterface<SheetCase> {};
 
 // The sheet's normal curvature at `point` along the model direction `direction` (both in the
 // network's units): of z = a x² + c y², over the tangent's part in its tangent plane.
@@ -392,7 +393,8 @@ TEST_P(MultiPatchHunt20ThinFanSeams, KeepTheSheetsFormUpToTheNode)
     double most = 0.0;
     int read = 0;
     for (const auto& seam : surface->find_patch_boundaries())
-        for (const auto& [patch_id, side] : {std::pair{seam.face_a, seam.side_a}, std::pair{seam.face_b, seam.side_b}}) {
+        for (const auto& [patch_id, side] :
+             {std::pair{seam.face_a, seam.side_a}, std::pair{seam.face_b, seam.side_b}}) {
             const auto& patch = surface->patch(patch_id);
             const Eigen::Vector2d along =
                 (patch.domain_corner((side + 1) % patch.num_sides()) - patch.domain_corner(side)).normalized();
@@ -401,7 +403,8 @@ TEST_P(MultiPatchHunt20ThinFanSeams, KeepTheSheetsFormUpToTheNode)
                                     n.local(patch.evaluate_domain(patch.side_point(side, 1.0))).norm();
             for (const double from_node : {1e-3, 1.0 / 64, 1.0 / 16, 0.25, 0.5}) {
                 const double s = node_first ? from_node : 1 - from_node;
-                const auto jet = patch.jet(patch.side_point(side, s), along, patch.inward_normal(side), 1e-4 * from_node);
+                const auto jet =
+                    patch.jet(patch.side_point(side, s), along, patch.inward_normal(side), 1e-4 * from_node);
                 const Eigen::Vector3d point = n.local(jet.position);
                 const Eigen::Vector3d across = jet.normal().cross(jet.along_a.normalized());
                 const Eigen::Vector3d up(-2 * c.sheet.a * point.x(), -2 * c.sheet.c * point.y(), 1);
