@@ -11,8 +11,10 @@
 // closed-form surface over every cell and across every seam; every refusal by whether one second
 // form at the node misses every curve by less than the seams' tolerance (found by brute force).
 
+#include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "multipatch/multi_patch_surface.h"
 #include "multipatch/network_fixtures.h"
 #include "support/hard_hunt15.h"
 #include "support/hard_hunt20.h"
@@ -67,7 +69,12 @@ Made make(const HuntNetwork& network, const HuntDrawing& drawing = {})
     Made m;
     m.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
     if (m.made.code == 0) {
-        m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, kGrid, true);
+        // Read from the patches' origins and extrapolated, as the fans' seams beside thin faces
+        // must be: beside the triangle of 0.12 rad a single difference of 2e-3, reaching three
+        // steps in where the form moves over the triangle's width, read a jump of 0.28 that
+        // falls as the step squared (0.07 at 1e-3, 4.4e-3 at 2.5e-4) onto the 2.2e-4 read so.
+        m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, kGrid, true,
+                                                              tolvane::test_support::SeamDifferences::Extrapolated);
         EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
     }
     return m;
@@ -136,7 +143,8 @@ std::vector<Eigen::Vector2d> polygon(int sides, double squash)
     return corners;
 }
 
-HuntNetwork sheetNetwork(const QuarticSheet& sheet, Shape shape, const HuntPlacement& placed)
+// A thin fan's narrow triangle is `narrow` rad wide at the node.
+HuntNetwork sheetNetwork(const QuarticSheet& sheet, Shape shape, const HuntPlacement& placed, double narrow)
 {
     using tolvane::test_support::carriedFace;
     using tolvane::test_support::carriedFan;
@@ -150,7 +158,7 @@ HuntNetwork sheetNetwork(const QuarticSheet& sheet, Shape shape, const HuntPlace
         return carriedFan(surface, {0.0, 0.0}, evenSpokes(8), 2.0, placed);
     case Shape::ThinFan: {
         std::vector<FanSpoke> spokes;
-        for (const double u : {0.0, 0.12, 1.4, 2.6, 3.8, 5.0})
+        for (const double u : {0.0, narrow, 1.4, 2.6, 3.8, 5.0})
             spokes.push_back({u, 1.0});
         return carriedFan(surface, {0.0, 0.0}, spokes, 2.0, placed);
     }
@@ -180,6 +188,7 @@ struct SheetCase {
     Shape shape;
     double scale = 1.0;
     bool far = false;
+    double narrow = 0.12;
 };
 
 // Bowls, saddles and a hyperbolic paraboloid of radius of curvature 3, 1 and 0.3 over faces of
@@ -233,6 +242,13 @@ const SheetCase kSheetCases[] = {
     {"Bowl3Wheel5Tiny", kBowl3, Shape::Wheel5, 1e-4, true},
     {"SteepBowlFan5Far1e5", kSteepBowl, Shape::Fan5, 1e5, true},
     {"BowlQuarticWheel5", kBowlQuartic, Shape::Wheel5},
+    {"Bowl1ThinFan", kBowl1, Shape::ThinFan},
+    {"BowlTightThinFan", kBowlTight, Shape::ThinFan},
+    {"SaddleTightThinFan", kSaddleTight, Shape::ThinFan},
+    {"SaddleTightThinFanFar1e5", kSaddleTight, Shape::ThinFan, 1e5, true},
+    {"SaddleTightThinFanTiny", kSaddleTight, Shape::ThinFan, 1e-4, true},
+    {"BowlTightNeedleFan", kBowlTight, Shape::ThinFan, 1.0, false, 0.06},
+    {"SaddleTightNeedleFan", kSaddleTight, Shape::ThinFan, 1.0, false, 0.06},
 };
 
 void PrintTo(const SheetCase& c, std::ostream* out) { *out << c.name; }
@@ -252,7 +268,7 @@ bool lone(Shape shape)
 TEST_P(MultiPatchHunt20Sheets, AreMadeOnTheSheet)
 {
     const SheetCase& c = GetParam();
-    const HuntNetwork n = sheetNetwork(c.sheet, c.shape, placement(c.scale, c.far));
+    const HuntNetwork n = sheetNetwork(c.sheet, c.shape, placement(c.scale, c.far), c.narrow);
     SCOPED_TRACE(n.name);
     const Made m = make(n);
     print(n, m);
@@ -273,40 +289,29 @@ TEST_P(MultiPatchHunt20Sheets, AreMadeOnTheSheet)
 // its ribbons 2.1e-8 rad along the sides, from the grid's corners of two curves and along the
 // diagonals between nodes at one height alike), a hyperbolic paraboloid with
 // spokes nearly along its lines and 0.3 rad off them, cubic and quartic terms, slopes of 3 and 10,
-// at 1e-4 and 1e5 far out as at 1.
+// at 1e-4 and 1e5 far out as at 1; and fans of six triangles one of which is 0.12 or 0.06 rad wide
+// at the node.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20Sheets, testing::ValuesIn(kSheetCases), caseName<SheetCase>);
 
 // Not yet, each a G2 surface through its curves made as if sound:
-// - A fan of six triangles one of which is 0.12 rad wide at the node: the form across a seam
-//   jumps by 0.063 over the size on the bowl of radius 1, 0.215 on the bowl of radius 0.31 and
-//   0.28 on the saddle of radius 0.31 (the same at 1e-4 and 1e5), the normals 4e-4 rad apart a
-//   step in, where the seams' tolerance is 0.02. The jump grows as the narrow triangle closes, on
-//   the saddle 0.0117, 0.0327, 0.1, 0.28 and 1.13 at 0.6, 0.35, 0.2, 0.12 and 0.06 rad, while its
-//   ribbons keep the sheet's normal (3.7e-5 rad along the sides): the patches beside the narrow
-//   corner part from the curvature across their shared side.
 // - Three triangles of 120° round a node of the bowl of radius 0.31 (the same fan of radius 3 and 1
 //   within 2.2e-4 and 1.2e-3 rad): the patches' normal 0.097 rad off the sheet inside the halves of
 //   each triangle, 7.8e-4 of the size off, where their ribbons keep to the sheet's normal within
-//   1.4e-7 rad along every side and the form across the seams within 6.8e-4. The rims, chords
-//   lifted between spoke ends at one height, dip halfway to the axis, where the bowl bends far
-//   more than at their ends: the patches over their halves part from the sheet between sides that
-//   hold it.
+//   1.4e-7 rad along every side and the form across the seams within 2e-5 (read extrapolated).
+//   The rims, chords lifted between spoke ends at one height, dip halfway to the axis, where the
+//   bowl bends far more than at their ends: the patches over their halves part from the sheet
+//   between sides that hold it.
 // - A face of 5 sides in a ring of triangles on the saddle of radius 0.31: the face is cut into
 //   three- and four-sided pieces, whose patches' normals stand 0.109 rad off the sheet (0.0355
-//   along their sides, so in the ribbons of the cuts) and the form across a seam jumps 0.167
-//   (0.136 far out at 1e5). Not carried onto the sheet the face's ribbons agree on, which holds
-//   only the patches of five sides or more.
+//   along their sides, so in the ribbons of the cuts; the form across its seams read extrapolated
+//   within 2e-3, where a single difference read 0.167). Not carried onto the sheet the face's
+//   ribbons agree on, which holds only the patches of five sides or more.
 // - Wrongly refused: the eight-sided face in a ring of triangles on the bowl of radius 0.31. Its
 //   normals at the corners, 1.09 rad off the bowl's axis, wrap it round more than a right angle
 //   from its mean normal, and a side turns within the surface by 0.54 rad, more than its
 //   development allows, so it is refused, though the bowl passes through every curve (while its
 //   ribbons stood 6e-3 rad off it was made, 2.4e-3 of the size and 0.052 rad off).
 const SheetCase kSheetFaults[] = {
-    {"Bowl1ThinFan", kBowl1, Shape::ThinFan},
-    {"BowlTightThinFan", kBowlTight, Shape::ThinFan},
-    {"SaddleTightThinFan", kSaddleTight, Shape::ThinFan},
-    {"SaddleTightThinFanFar1e5", kSaddleTight, Shape::ThinFan, 1e5, true},
-    {"SaddleTightThinFanTiny", kSaddleTight, Shape::ThinFan, 1e-4, true},
     {"BowlTightFan3", kBowlTight, Shape::Fan3},
     {"BowlTightWheel8", kBowlTight, Shape::Wheel8},
     {"SaddleTightWheel5", kSaddleTight, Shape::Wheel5},
@@ -326,7 +331,7 @@ class MultiPatchHunt20BowlRibbons : public tolvane_test::RegistryTest, public te
 TEST_P(MultiPatchHunt20BowlRibbons, KeepTheBowlsNormalAlongTheSides)
 {
     const SheetCase& c = GetParam();
-    const HuntNetwork n = sheetNetwork(c.sheet, c.shape, placement(c.scale, c.far));
+    const HuntNetwork n = sheetNetwork(c.sheet, c.shape, placement(c.scale, c.far), c.narrow);
     SCOPED_TRACE(n.name);
     const Made m = make(n);
     print(n, m);
@@ -378,7 +383,7 @@ const SheetCase kLoneFaults[] = {
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_LoneFaults, MultiPatchHunt20Sheets, testing::ValuesIn(kLoneFaults), caseName<SheetCase>);
 
-// ---- Nodes where two spokes bend off the surface
+// ---- The form across a thin fan's seams up to its node
 
 // The diagonal of the box of the network's curves' points, in its own units.
 double boxDiagonal(const HuntNetwork& network)
@@ -393,6 +398,96 @@ double boxDiagonal(const HuntNetwork& network)
         }
     return (high - low).norm();
 }
+
+
+class MultiPatchHunt20ThinFanSeams : public tolvane_test::RegistryTest,
+                                     public testing::WithParamInterface<SheetCase> {};
+
+// The sheet's normal curvature at `point` along the model direction `direction` (both in the
+// network's units): of z = a x² + c y², over the tangent's part in its tangent plane.
+double sheetCurvature(const QuarticSheet& sheet, const Eigen::Vector3d& point, const Eigen::Vector3d& direction)
+{
+    const double fx = 2 * sheet.a * point.x(), fy = 2 * sheet.c * point.y();
+    const Eigen::Vector3d normal = Eigen::Vector3d(-fx, -fy, 1).normalized();
+    const Eigen::Vector3d t = (direction - direction.dot(normal) * normal).normalized();
+    return (2 * sheet.a * t.x() * t.x() + 2 * sheet.c * t.y() * t.y()) / std::sqrt(1 + fx * fx + fy * fy);
+}
+
+// Each patch beside each seam has the sheet's normal curvature across the seam from a thousandth
+// of a spoke from the node to its middle: read by the patch's own jet at a step of 1e-4 of the
+// distance from the node (the narrow triangle is 0.06 or 0.12 rad times that wide there), each
+// within 5e-3 of the size: the form on the seam is the ribbon's on either side, however fast it
+// moves a short way in.
+TEST_P(MultiPatchHunt20ThinFanSeams, KeepTheSheetsFormUpToTheNode)
+{
+    const SheetCase& c = GetParam();
+    const HuntNetwork n = sheetNetwork(c.sheet, c.shape, placement(c.scale, c.far), c.narrow);
+    SCOPED_TRACE(n.name);
+    HardInputRandom random(120999);
+    const tolvane_test::Made made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(n, random, {}));
+    ASSERT_EQ(made.code, 0) << made.reason;
+    const auto surface = orn_internal::findMultiPatchSurface(made.surface);
+    ASSERT_NE(surface, nullptr);
+    const auto toLocal = [&](const Eigen::Vector3d& v) {
+        return Eigen::Vector3d(v.dot(n.e1), v.dot(n.e2), v.dot(n.axis));
+    };
+    const double size = boxDiagonal(n);
+    double most = 0.0;
+    int read = 0;
+    for (const auto& seam : surface->find_patch_boundaries())
+        for (const auto& [patch_id, side] :
+             {std::pair{seam.face_a, seam.side_a}, std::pair{seam.face_b, seam.side_b}}) {
+            const auto& patch = surface->patch(patch_id);
+            const Eigen::Vector2d along =
+                (patch.domain_corner((side + 1) % patch.num_sides()) - patch.domain_corner(side)).normalized();
+            // The node lies at the origin of the sheet.
+            const bool node_first = n.local(patch.evaluate_domain(patch.side_point(side, 0.0))).norm() <
+                                    n.local(patch.evaluate_domain(patch.side_point(side, 1.0))).norm();
+            for (const double from_node : {1e-3, 1.0 / 64, 1.0 / 16, 0.25, 0.5}) {
+                const double s = node_first ? from_node : 1 - from_node;
+                const auto jet =
+                    patch.jet(patch.side_point(side, s), along, patch.inward_normal(side), 1e-4 * from_node);
+                const Eigen::Vector3d point = n.local(jet.position);
+                const Eigen::Vector3d across = jet.normal().cross(jet.along_a.normalized());
+                const Eigen::Vector3d up(-2 * c.sheet.a * point.x(), -2 * c.sheet.c * point.y(), 1);
+                const double facing = toLocal(jet.normal()).dot(up) < 0 ? -1.0 : 1.0;
+                const double curvature = facing * jet.normal_curvature(across) * n.scale;
+                most = std::max(most, std::abs(curvature - sheetCurvature(c.sheet, point, toLocal(across))) * size);
+                ++read;
+            }
+        }
+    std::printf("%s: %d readings, the form across the seams within %.3g of the sheet's, times the size\n",
+                n.name.c_str(), read, most);
+    EXPECT_EQ(read, 6 * 2 * 5);
+    EXPECT_LE(most, 5e-3);
+    EXPECT_EQ(delete_g2_multi_patch_surface(made.surface), 0);
+}
+
+const SheetCase kThinFans[] = {
+    {"SaddleTightThinFan", kSaddleTight, Shape::ThinFan},
+    {"BowlTightNeedleFan", kBowlTight, Shape::ThinFan, 1.0, false, 0.06},
+    {"SaddleTightNeedleFan", kSaddleTight, Shape::ThinFan, 1.0, false, 0.06},
+};
+INSTANTIATE_TEST_SUITE_P(Fans, MultiPatchHunt20ThinFanSeams, testing::ValuesIn(kThinFans), caseName<SheetCase>);
+
+// Not yet: the same fans with a triangle of 0.03 rad are refused, for "normal curvatures 0.0886
+// apart along curve 20000 (at 0.0625 of its length)" on the saddle and 0.062 on the bowl, where
+// once made (by the finer step below) the patches beside every seam, read at falling steps, have
+// the sheet's curvature across it within 4e-4 of the size, at 0.03 and at 0.015 rad. The seam
+// check's jets step 1e-4 of the domain and reach three steps in, past a sixth of the triangle's
+// width a sixteenth of a spoke from the node, where the form moves over that width. Stepping at
+// a hundredth of the distance to the patch's other sides makes them, but also a notched cap of
+// multi_patch_hunt10 (draw 2, notch sides 1.7e-3 of its rim), whose patches stand 0.016 of the
+// size off the sphere and spill 0.0097 beyond the rim, and which only the coarse step's reading
+// refuses.
+const SheetCase kThinFanFaults[] = {
+    {"BowlTightNeedleFan", kBowlTight, Shape::ThinFan, 1.0, false, 0.03},
+    {"SaddleTightNeedleFan", kSaddleTight, Shape::ThinFan, 1.0, false, 0.03},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt20ThinFanSeams, testing::ValuesIn(kThinFanFaults),
+                         caseName<SheetCase>);
+
+// ---- Nodes where two spokes bend off the surface
 
 // The least, over every second form at the node, of the most it misses the ends by, where the
 // ends at `angles` (on the surface) bend `jumps` more than the surface does: the rows of Euler's
