@@ -248,8 +248,8 @@ std::vector<double> gradedBreaks(int cells, const std::vector<std::pair<double, 
 
 // The knots along one axis of the net: graded about as many of the close pairs, nearest first, as
 // keep the spans within `maxSpans`; and how many those are.
-std::pair<std::vector<double>, std::size_t> axisKnots(int cells, const std::vector<std::pair<double, double>>& closePairs,
-                                                     int maxSpans)
+std::pair<std::vector<double>, std::size_t>
+axisKnots(int cells, const std::vector<std::pair<double, double>>& closePairs, int maxSpans)
 {
     const auto spansFor = [&](std::size_t count) {
         return gradedBreaks(cells, {closePairs.begin(), closePairs.begin() + static_cast<std::ptrdiff_t>(count)},
@@ -277,14 +277,14 @@ struct ClosePair {
     double departure;
 };
 
-// How far apart the heights of two constraints stand from the zero set's climb across a cell of
-// the net (`cell` long) about their middle: the chord's slope less the sheet's, times their
-// distance. A net of such cells made to pass both swings by about the slopes' difference times the
-// cell. Along a smooth sheet the two slopes agree but for the sheet's third derivative; noise, a
-// step or two sheets between the two points part them by the height between over the distance.
-std::optional<double> departure(const HRBFInterpolator& hrbf, const SampleBox& rays,
-                                const HRBFInterpolator::ConstraintPoint& a, const HRBFInterpolator::ConstraintPoint& b,
-                                double cell)
+// How much more or less steeply the chord between two constraints climbs than the zero set does
+// across a cell of the net (`cell` long) about their middle. A net of such cells made to pass both
+// swings by about this difference times the cell. Along a smooth sheet the two slopes agree but
+// for the sheet's third derivative; noise, a step or two sheets between the two points part them
+// by the height between over the distance.
+std::optional<double> slopeGap(const HRBFInterpolator& hrbf, const SampleBox& rays,
+                               const HRBFInterpolator::ConstraintPoint& a, const HRBFInterpolator::ConstraintPoint& b,
+                               double cell)
 {
     const Eigen::Vector2d chord(b.position.x() - a.position.x(), b.position.y() - a.position.y());
     const Eigen::Vector2d along = chord.normalized();
@@ -297,7 +297,7 @@ std::optional<double> departure(const HRBFInterpolator& hrbf, const SampleBox& r
         return std::nullopt;
     const double climb = (b.position.z() - a.position.z()) / chord.norm();
     const double sheet = (z1->position.z() - z0->position.z()) / cell;
-    return std::abs(climb - sheet) * chord.norm();
+    return std::abs(climb - sheet);
 }
 
 // The pairs of constraints, each with its nearest in the x-y plane, that stand closer than a cell
@@ -328,13 +328,13 @@ std::vector<ClosePair> closePairs(const HRBFInterpolator& hrbf,
         }
         if (!(nearest < 1.0 / cells && nearest >= kSamePlace))
             continue;
-        const auto apart = departure(hrbf, rays, constraints[a], constraints[with], cell);
+        const auto gap = slopeGap(hrbf, rays, constraints[a], constraints[with], cell);
         const double chord = std::hypot(constraints[a].position.x() - constraints[with].position.x(),
                                         constraints[a].position.y() - constraints[with].position.y());
-        if (apart && *apart / chord * cell > kBendSwing * size)
-            pairs.push_back({nearest, 0.5 * (at[a] + at[with]), *apart});
+        if (gap && *gap * cell > kBendSwing * size)
+            pairs.push_back({nearest, 0.5 * (at[a] + at[with]), *gap * chord});
     }
-    // A pair is found from both its points: the departures, sampled from each end, may differ in
+    // A pair is found from both its points: the departures, sampled from either end, may differ in
     // their last digits.
     const auto place = [](const ClosePair& p) { return std::tuple(p.distance, p.middle.x(), p.middle.y()); };
     std::sort(pairs.begin(), pairs.end(), [&](const ClosePair& p, const ClosePair& q) { return place(p) < place(q); });
@@ -346,9 +346,10 @@ std::vector<ClosePair> closePairs(const HRBFInterpolator& hrbf,
 
 // How far the surface strays from the zero set beside the close pairs that `axisKnots` left on
 // even cells (those from `graded` on), where it swings through their two heights, over the even
-// cells on either side of each within the constraints' x-y box; and how far it may: kSwingNoises times the noise, or as far as a
-// pair may swing before it is graded at all (kBendSwing of the box's size, `size`), which a cloud
-// without noise, whose pairs part from the zero set by its third derivative only, keeps to.
+// cells on either side of each within the constraints' x-y box; and how far it may: kSwingNoises
+// times the noise, or as far as a pair may swing before it is graded at all (kBendSwing of the
+// box's size, `size`), which a cloud without noise, whose pairs part from the zero set by its
+// third derivative only, keeps to.
 std::pair<double, double> pairSwing(const HRBFInterpolator& hrbf,
                                     const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
                                     const BSplineSurface& surface, const std::vector<ClosePair>& pairs,
@@ -457,7 +458,8 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
             net[i][j] = Point3D(x0 + lx * greville(uKnots, i), y0 + ly * greville(vKnots, j), reference + (*heights)(i * nv + j));
     HrbfSurfaceFit fit{BSplineSurface(net, uKnots, vKnots, kDegree, kDegree), 0.0, 0.0, 0.0, 0.0, 0.0};
     fit.maxZeroSetDistance = zeroSetDistance(hrbf, constraints, fit.surface, uAt, vAt, sampled);
-    std::tie(fit.pairSwing, fit.pairSwingBound) = pairSwing(hrbf, constraints, fit.surface, pairs, std::min(uGraded, vGraded), cells, std::hypot(lx, ly));
+    std::tie(fit.pairSwing, fit.pairSwingBound) =
+        pairSwing(hrbf, constraints, fit.surface, pairs, std::min(uGraded, vGraded), cells, std::hypot(lx, ly));
     for (std::size_t k = 0; k < constraints.size(); ++k) {
         const auto& c = constraints[k];
         const double u = parameter(c.position.x(), x0, lx), v = parameter(c.position.y(), y0, ly);
