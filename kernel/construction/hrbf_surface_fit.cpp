@@ -38,6 +38,13 @@ constexpr double kBendSwing = 1e-4;
 // within kMaxSpans and keeps as close to the zero set about each (fourfold strays from it on
 // clustered clouds).
 constexpr double kGrading = 3.0;
+// Beside a close pair left on even cells the surface may stray from the zero set by this many times
+// the cloud's noise, the root mean square of the heights by which the close pairs part from the
+// zero set's climb. Clouds whose pairs are all graded stay within 8.3 of it there; pairs left on
+// cells of 0.03 to 0.04 of the size, 2e-3 apart, swing by 11.6 to 86 of it.
+constexpr double kSwingNoises = 10.0;
+// The steps a cell of the even net at which that is measured, over the cells on either side.
+constexpr int kSwingSteps = 4;
 
 struct Basis {
     int span;
@@ -160,6 +167,23 @@ std::vector<bool> sampleEveryCell(const HRBFInterpolator& hrbf,
     return sampled;
 }
 
+// The constraints' own x-y box: beyond it the zero set bends away as it likes.
+Eigen::AlignedBox2d planarBox(const std::vector<HRBFInterpolator::ConstraintPoint>& constraints)
+{
+    Eigen::AlignedBox2d data;
+    for (const auto& c : constraints)
+        data.extend(Eigen::Vector2d(c.position.x(), c.position.y()));
+    return data;
+}
+
+// How far the height surface strays from the zero set, to first order |f| / |∇f|, at p.
+double zeroSetDistanceAt(const HRBFInterpolator& hrbf, const Point3D& p)
+{
+    const auto e = hrbf.Evaluate(p);
+    const double slope = e.gradient.magnitude();
+    return slope > 0.0 ? std::abs(e.value) / slope : std::numeric_limits<double>::infinity();
+}
+
 // How far the height surface strays from the zero set: |f| / |∇f| at the corners, side middles
 // and centres of its cells over the constraints' own x-y box (beyond it the zero set bends away
 // as it likes) that hold samples of the zero set (elsewhere it has none to follow).
@@ -167,9 +191,7 @@ double zeroSetDistance(const HRBFInterpolator& hrbf, const std::vector<HRBFInter
                        const BSplineSurface& surface, const std::vector<double>& uAt, const std::vector<double>& vAt,
                        const std::vector<bool>& sampled)
 {
-    Eigen::AlignedBox2d data;
-    for (const auto& c : constraints)
-        data.extend(Eigen::Vector2d(c.position.x(), c.position.y()));
+    const Eigen::AlignedBox2d data = planarBox(constraints);
     const std::size_t uCells = uAt.size() - 1, vCells = vAt.size() - 1;
     // The cell's corners, side middles and centre: halfway steps, each cell's own, and the far
     // sides' ends.
@@ -185,11 +207,8 @@ double zeroSetDistance(const HRBFInterpolator& hrbf, const std::vector<HRBFInter
             if (!sampled[ci * vCells + cj])
                 continue;
             const Point3D p = surface.evaluate(u, v);
-            if (!data.contains(Eigen::Vector2d(p.x(), p.y())))
-                continue;
-            const auto e = hrbf.Evaluate(p);
-            const double slope = e.gradient.magnitude();
-            worst = std::max(worst, slope > 0.0 ? std::abs(e.value) / slope : std::numeric_limits<double>::infinity());
+            if (data.contains(Eigen::Vector2d(p.x(), p.y())))
+                worst = std::max(worst, zeroSetDistanceAt(hrbf, p));
         }
     return worst;
 }
@@ -228,8 +247,9 @@ std::vector<double> gradedBreaks(int cells, const std::vector<std::pair<double, 
 }
 
 // The knots along one axis of the net: graded about as many of the close pairs, nearest first, as
-// keep the spans within `maxSpans`.
-std::vector<double> axisKnots(int cells, const std::vector<std::pair<double, double>>& closePairs, int maxSpans)
+// keep the spans within `maxSpans`; and how many those are.
+std::pair<std::vector<double>, std::size_t>
+axisKnots(int cells, const std::vector<std::pair<double, double>>& closePairs, int maxSpans)
 {
     const auto spansFor = [&](std::size_t count) {
         return gradedBreaks(cells, {closePairs.begin(), closePairs.begin() + static_cast<std::ptrdiff_t>(count)},
@@ -245,17 +265,26 @@ std::vector<double> axisKnots(int cells, const std::vector<std::pair<double, dou
     std::vector<double> knots(kDegree, 0.0);
     knots.insert(knots.end(), at.begin(), at.end());
     knots.insert(knots.end(), kDegree, 1.0);
-    return knots;
+    return {knots, fit};
 }
 
-// Whether the chord between two constraints climbs more or less steeply than the zero set does
-// across a cell of the net (`cell` long) about their middle, by enough that a net of such cells,
-// made to pass both, swings by more than kBendSwing of the box's size (`size`) about them: the
-// swing is about the slopes' difference times the cell. Along a smooth sheet the two slopes agree
-// but for the sheet's third derivative; noise, a step or two sheets between the two points part
-// them by the height between over the distance.
-bool asksABend(const HRBFInterpolator& hrbf, const SampleBox& rays, const HRBFInterpolator::ConstraintPoint& a,
-               const HRBFInterpolator::ConstraintPoint& b, double cell, double size)
+// Two constraints closer than a cell that ask the net to bend between them: their middle and
+// distance as fractions of the box, and how far their heights part from the zero set's chord
+// across a cell there (the height between them the sheet does not explain: their noise).
+struct ClosePair {
+    double distance;
+    Eigen::Vector2d middle;
+    double departure;
+};
+
+// How much more or less steeply the chord between two constraints climbs than the zero set does
+// across a cell of the net (`cell` long) about their middle. A net of such cells made to pass both
+// swings by about this difference times the cell. Along a smooth sheet the two slopes agree but
+// for the sheet's third derivative; noise, a step or two sheets between the two points part them
+// by the height between over the distance.
+std::optional<double> slopeGap(const HRBFInterpolator& hrbf, const SampleBox& rays,
+                               const HRBFInterpolator::ConstraintPoint& a, const HRBFInterpolator::ConstraintPoint& b,
+                               double cell)
 {
     const Eigen::Vector2d chord(b.position.x() - a.position.x(), b.position.y() - a.position.y());
     const Eigen::Vector2d along = chord.normalized();
@@ -265,19 +294,19 @@ bool asksABend(const HRBFInterpolator& hrbf, const SampleBox& rays, const HRBFIn
     const auto z0 = sampleHRBF_AlongZNear(hrbf, rays, p0.x(), p0.y(), z);
     const auto z1 = sampleHRBF_AlongZNear(hrbf, rays, p1.x(), p1.y(), z);
     if (!z0 || !z1)
-        return false;
+        return std::nullopt;
     const double climb = (b.position.z() - a.position.z()) / chord.norm();
     const double sheet = (z1->position.z() - z0->position.z()) / cell;
-    return std::abs(climb - sheet) * cell > kBendSwing * size;
+    return std::abs(climb - sheet);
 }
 
 // The pairs of constraints, each with its nearest in the x-y plane, that stand closer than a cell
-// of `cells` even spans over the box yet not within kSamePlace of each other, nearest first (ties
-// by place, so that the order the points come in does not matter): their middles and distances
-// along x and along y as fractions of the box.
-std::pair<std::vector<std::pair<double, double>>, std::vector<std::pair<double, double>>>
-closePairs(const HRBFInterpolator& hrbf, const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
-           const SampleBox& box, int cells)
+// of `cells` even spans over the box yet not within kSamePlace of each other, and whose net of
+// even cells would swing by more than kBendSwing of the box's size about them, nearest first (ties
+// by place, so that the order the points come in does not matter).
+std::vector<ClosePair> closePairs(const HRBFInterpolator& hrbf,
+                                  const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
+                                  const SampleBox& box, int cells)
 {
     const SampleBox rays = hrbfRayBox(constraints);
     const double x0 = box.minCorner.x(), y0 = box.minCorner.y();
@@ -286,7 +315,7 @@ closePairs(const HRBFInterpolator& hrbf, const std::vector<HRBFInterpolator::Con
     std::vector<Eigen::Vector2d> at;
     for (const auto& c : constraints)
         at.emplace_back((c.position.x() - x0) / lx, (c.position.y() - y0) / ly);
-    std::vector<std::tuple<double, double, double>> pairs; // distance, middle in x, middle in y
+    std::vector<ClosePair> pairs;
     for (std::size_t a = 0; a < at.size(); ++a) {
         double nearest = std::numeric_limits<double>::infinity();
         std::size_t with = a;
@@ -297,19 +326,54 @@ closePairs(const HRBFInterpolator& hrbf, const std::vector<HRBFInterpolator::Con
                 with = b;
             }
         }
-        if (nearest < 1.0 / cells && nearest >= kSamePlace && asksABend(hrbf, rays, constraints[a], constraints[with], cell, size)) {
-            const Eigen::Vector2d middle = 0.5 * (at[a] + at[with]);
-            pairs.emplace_back(nearest, middle.x(), middle.y());
-        }
+        if (!(nearest < 1.0 / cells && nearest >= kSamePlace))
+            continue;
+        const auto gap = slopeGap(hrbf, rays, constraints[a], constraints[with], cell);
+        const double chord = std::hypot(constraints[a].position.x() - constraints[with].position.x(),
+                                        constraints[a].position.y() - constraints[with].position.y());
+        if (gap && *gap * cell > kBendSwing * size)
+            pairs.push_back({nearest, 0.5 * (at[a] + at[with]), *gap * chord});
     }
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    std::pair<std::vector<std::pair<double, double>>, std::vector<std::pair<double, double>>> along;
-    for (const auto& [d, x, y] : pairs) {
-        along.first.emplace_back(x, d);
-        along.second.emplace_back(y, d);
-    }
-    return along;
+    // A pair is found from both its points: the departures, sampled from either end, may differ in
+    // their last digits.
+    const auto place = [](const ClosePair& p) { return std::tuple(p.distance, p.middle.x(), p.middle.y()); };
+    std::sort(pairs.begin(), pairs.end(), [&](const ClosePair& p, const ClosePair& q) { return place(p) < place(q); });
+    pairs.erase(std::unique(pairs.begin(), pairs.end(),
+                            [&](const ClosePair& p, const ClosePair& q) { return place(p) == place(q); }),
+                pairs.end());
+    return pairs;
+}
+
+// How far the surface strays from the zero set beside the close pairs that `axisKnots` left on
+// even cells (those from `graded` on), where it swings through their two heights, over the even
+// cells on either side of each within the constraints' x-y box; and how far it may: kSwingNoises
+// times the noise, or as far as a pair may swing before it is graded at all (kBendSwing of the
+// box's size, `size`), which a cloud without noise, whose pairs part from the zero set by its
+// third derivative only, keeps to.
+std::pair<double, double> pairSwing(const HRBFInterpolator& hrbf,
+                                    const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
+                                    const BSplineSurface& surface, const std::vector<ClosePair>& pairs,
+                                    std::size_t graded, int cells, double size)
+{
+    const Eigen::AlignedBox2d data = planarBox(constraints);
+    double square = 0.0;
+    for (const ClosePair& pair : pairs)
+        square += pair.departure * pair.departure;
+    const double noise = std::sqrt(square / std::max<double>(1.0, static_cast<double>(pairs.size())));
+    const double bound = std::max(kSwingNoises * noise, kBendSwing * size);
+    double worst = 0.0;
+    for (std::size_t k = graded; k < pairs.size(); ++k)
+        for (int i = -kSwingSteps; i <= kSwingSteps; ++i)
+            for (int j = -kSwingSteps; j <= kSwingSteps; ++j) {
+                const double u = pairs[k].middle.x() + static_cast<double>(i) / (kSwingSteps * cells);
+                const double v = pairs[k].middle.y() + static_cast<double>(j) / (kSwingSteps * cells);
+                if (!(u >= 0.0 && u <= 1.0 && v >= 0.0 && v <= 1.0))
+                    continue;
+                const Point3D p = surface.evaluate(u, v);
+                if (data.contains(Eigen::Vector2d(p.x(), p.y())))
+                    worst = std::max(worst, zeroSetDistanceAt(hrbf, p));
+            }
+    return {worst, bound};
 }
 
 } // namespace
@@ -324,9 +388,14 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
     if (!(lx > 0.0 && ly > 0.0) || constraints.size() != normalGiven.size())
         return std::nullopt;
     const int cells = std::max(controlCount, kDegree + 1) - kDegree;
-    const auto [alongX, alongY] = closePairs(hrbf, constraints, box, cells);
-    const std::vector<double> uKnots = axisKnots(cells, alongX, kMaxSpans);
-    const std::vector<double> vKnots = axisKnots(cells, alongY, kMaxSpans);
+    const std::vector<ClosePair> pairs = closePairs(hrbf, constraints, box, cells);
+    std::vector<std::pair<double, double>> alongX, alongY;
+    for (const ClosePair& pair : pairs) {
+        alongX.emplace_back(pair.middle.x(), pair.distance);
+        alongY.emplace_back(pair.middle.y(), pair.distance);
+    }
+    const auto [uKnots, uGraded] = axisKnots(cells, alongX, kMaxSpans);
+    const auto [vKnots, vGraded] = axisKnots(cells, alongY, kMaxSpans);
     const std::vector<double> uAt = breaks(uKnots), vAt = breaks(vKnots);
     const int nu = static_cast<int>(uKnots.size()) - kDegree - 1, nv = static_cast<int>(vKnots.size()) - kDegree - 1;
     const auto parameter = [](double value, double start, double length) {
@@ -387,8 +456,10 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
     for (int i = 0; i < nu; ++i)
         for (int j = 0; j < nv; ++j)
             net[i][j] = Point3D(x0 + lx * greville(uKnots, i), y0 + ly * greville(vKnots, j), reference + (*heights)(i * nv + j));
-    HrbfSurfaceFit fit{BSplineSurface(net, uKnots, vKnots, kDegree, kDegree), 0.0, 0.0, 0.0};
+    HrbfSurfaceFit fit{BSplineSurface(net, uKnots, vKnots, kDegree, kDegree), 0.0, 0.0, 0.0, 0.0, 0.0};
     fit.maxZeroSetDistance = zeroSetDistance(hrbf, constraints, fit.surface, uAt, vAt, sampled);
+    std::tie(fit.pairSwing, fit.pairSwingBound) =
+        pairSwing(hrbf, constraints, fit.surface, pairs, std::min(uGraded, vGraded), cells, std::hypot(lx, ly));
     for (std::size_t k = 0; k < constraints.size(); ++k) {
         const auto& c = constraints[k];
         const double u = parameter(c.position.x(), x0, lx), v = parameter(c.position.y(), y0, ly);

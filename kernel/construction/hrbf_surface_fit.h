@@ -12,7 +12,10 @@
 // Between the points only the samples hold the net to the zero set, so every cell of the net gets
 // samples of its own, at its four quarter points, however fine the net and however coarse the
 // sampler's own grid. How far the surface strays from the zero set is measured over every cell within
-// the constraints' x-y box, at its corners, the middles of its sides and its centre.
+// the constraints' x-y box, at its corners, the middles of its sides and its centre. Where more
+// pairs stand in more rows and columns than the spans along an axis can grade, the pairs left on
+// even cells swing the net through their heights: beside them it is measured against ten times the
+// cloud's noise, the heights by which its close pairs part from the zero set.
 
 #include "construction/hrbf_sampling.h"
 #include "surfaces/bspline_surface.h"
@@ -29,6 +32,10 @@ struct HrbfSurfaceFit {
     // Largest distance of the surface from the zero set over the cells within the constraints' box
     // that hold samples of it, to first order |f| / |∇f|.
     double maxZeroSetDistance;
+    // Largest distance of the surface from the zero set beside the close pairs left on even cells,
+    // and how far the cloud's noise lets it stray there.
+    double pairSwing;
+    double pairSwingBound;
 };
 
 // normalGiven[i] tells whether constraints[i].normal is a user's normal (tangency imposed) or an

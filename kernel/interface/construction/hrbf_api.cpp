@@ -199,7 +199,8 @@ int fitSamples(const HRBFInterpolator& hrbf, std::vector<SphericalSample> sample
         std::max(kPointTolerance * extent, kRoundingUnits * std::numeric_limits<double>::epsilon() * farthest);
     orn::foundation::debugLog() << "HRBF surface " << netSize << " x " << netSize << ": points met to "
                                 << fit->maxPointDistance << ", normals to " << fit->maxNormalAngle
-                                << " rad, the zero set to " << fit->maxZeroSetDistance << "\n";
+                                << " rad, the zero set to " << fit->maxZeroSetDistance << " (beside close pairs "
+                                << fit->pairSwing << ")\n";
     // Figures to three digits whatever their size: fixed decimals say 0 below a millionth.
     std::ostringstream reason;
     reason << std::setprecision(3);
@@ -212,6 +213,12 @@ int fitSamples(const HRBFInterpolator& hrbf, std::vector<SphericalSample> sample
     if (!(fit->maxZeroSetDistance <= kZeroSetTolerance * extent)) {
         reason << "The HRBF surface strays " << fit->maxZeroSetDistance
                << " from the implicit surface between its points, more than " << kZeroSetTolerance * extent;
+        return fail(0, reason.str());
+    }
+    if (!(fit->pairSwing <= fit->pairSwingBound)) {
+        reason << "The HRBF surface swings " << fit->pairSwing
+               << " from the implicit surface beside close points it cannot bend between, more than "
+               << fit->pairSwingBound << " (ten times the noise of the close points' heights, or 1e-4 of the size)";
         return fail(0, reason.str());
     }
     return orn_internal::storeSurface(std::make_shared<orn::geometry::BSplineSurface>(fit->surface));

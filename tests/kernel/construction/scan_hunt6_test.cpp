@@ -126,26 +126,33 @@ INSTANTIATE_TEST_SUITE_P(
                     HuntCloudCase{"FarPartnerLarge", wave, 12, 0, PairLayout::farPartner, 1, 0, 1e-4, 1e5, true, 61014}),
     caseName);
 
-// WRONG SUCCESS. Pairs in more bands of rows or columns than the span budget grades: fourteen to
-// forty pairs along the diagonal (each its own row and column), forty one cell apart, sixty in
-// three shared rows (sixty columns), one in each of twenty rows, fifteen clusters of three to
-// five, noise 1e-4 of the size: each is made, standing off the sheet beyond its clean fit by
-// 28.9 (fourteen on the diagonal, quadric), 19.5 (twenty, wave), 24.3 (twenty, a thousand sizes
-// out), 42.3 (forty), 75.3 (forty a cell apart), 16.1 (sixty shared), 7.9 (every row of twenty)
-// and 52.0 noises (fifteen clusters). Each pair's graded run spends some seven or eight spans an
-// axis, so the budget of 120 holds about eleven distinct bands over the 30 to 40 even cells;
-// `axisKnots` grades the nearest pairs that fit and leaves the others on even cells (the net ends
-// at 115 to 123 spans, the worst place beside a pair whose cell was not split: (-0.48, -0.48) of
-// the fourteen, in a span of 0.08), where the cubic swings through the two noisy heights a few
-// thousandths apart. Nothing measures that swing: the zero-set check allows 5e-3 of the extent
-// (0.014 at size 1), forty times the noise. Thirty pairs two cells apart on the quadric stand 19.3
-// noises beyond (2.60e-3 against the clean fit's 6.7e-4), worst at (0.52, 0.25), 0.05 from a pair
-// 2e-3 apart whose noisy heights differ by 1.1e-4; the points' normals there are the same with and
-// without the noise (to 2e-5 rad), so the swing is the fit's through the pair. It held within the
-// noise only while the clean fit stood as far off (3.0e-3 at (0.44, 0.94)), by a normal of the
-// cloud's edge row 0.094 rad off, whose neighbours line up along that row.
+// Pairs in more bands of rows or columns than the span budget grades: fourteen to forty pairs
+// along the diagonal (each its own row and column), forty one cell apart, thirty two cells apart,
+// one in each of twenty rows, fifteen clusters of three to five, noise 1e-4 of the size. Each
+// pair's graded run spends some seven or eight spans an axis, so the budget of 120 holds about
+// eleven distinct bands over the 30 to 40 even cells; `axisKnots` grades the nearest pairs that
+// fit and leaves the others on even cells, where the cubic swings through the two noisy heights a
+// few thousandths apart. That swing is measured beside every pair left so, against ten times the
+// cloud's noise: each of these is refused, naming it (it swings 0.00085 against 0.00073 allowed,
+// every row of twenty, to 0.0080 against 0.00093, forty a cell apart), where it was made 7.9 to 75
+// noises off the sheet beyond its clean fit. Sixty pairs along the diagonal stay refused for
+// straying from the implicit surface by 0.0308.
 class ScanHunt6Unrefined : public ScanHunt6 {};
 
+TEST_P(ScanHunt6Unrefined, IsMadeWithinTheNoiseOrRefusedNamingTheFigure)
+{
+    const auto cloud = huntCloud(GetParam());
+    SCOPED_TRACE(cloud.name);
+    const double off = offTheSheet(cloud.sheet);
+    if (off < 0.0) {
+        EXPECT_TRUE(namesAFigure(tolvane_test::lastError())) << tolvane_test::lastError();
+        return;
+    }
+    expectWithinTheNoise(GetParam());
+}
+
+// Still missing: these are refused, not made. A net that grades every pair's cell needs some 300
+// spans an axis on the forty, beyond what a tensor-product solve bears in time.
 TEST_P(ScanHunt6Unrefined, DISABLED_IsMadeWithinTheNoiseOfTheSheet)
 {
     expectWithinTheNoise(GetParam());
@@ -157,19 +164,34 @@ INSTANTIATE_TEST_SUITE_P(
                     HuntCloudCase{"Diagonal20", wave, 12, 0, PairLayout::diagonal, 20, 0, 1e-4, 1.0, false, 61006},
                     HuntCloudCase{"DiagonalFarOut", wave, 12, 0, PairLayout::diagonal, 20, 0, 1e-4, 1.0, true, 61021},
                     HuntCloudCase{"Diagonal40", quadric, 12, 0, PairLayout::diagonal, 40, 0, 1e-4, 1.0, false, 61007},
+                    HuntCloudCase{"Diagonal60", wave, 12, 0, PairLayout::diagonal, 60, 0, 1e-4, 1.0, false, 61008},
                     HuntCloudCase{"BandsACellApart", wave, 12, 0, PairLayout::bandsApart, 40, 1.0, 1e-4, 1.0, false, 61005},
                     HuntCloudCase{"BandsTwoCellsApart", quadric, 12, 0, PairLayout::bandsApart, 30, 2.0, 1e-4, 1.0, false, 61004},
-                    HuntCloudCase{"SharedBands60", wave, 12, 0, PairLayout::sharedBands, 60, 0, 1e-4, 1.0, false, 61002},
                     HuntCloudCase{"EveryRow20", quadric, 20, 0, PairLayout::everyRow, 0, 0, 1e-4, 1.0, false, 61010},
                     HuntCloudCase{"Clusters15", quadric, 12, 0, PairLayout::clusters, 15, 0, 1e-4, 1.0, false, 61016}),
     caseName);
 
-// WRONG REFUSAL. Sixty pairs along the diagonal (noise 1e-4 of the size) are refused, "The HRBF
-// surface strays 0.0307 from the implicit surface between its points, more than 0.017": the same
-// unrefined pairs as above, swinging farther. And clouds of 3,000 and 10,000 points of a wave and
-// a quadric, which a sheet meets within the noise, are refused, "At most 1000 fit points and
-// normal constraints together": the interpolator's own limit (`kMaxHrbfPoints`), a dense solve of
-// one row per point and its gradient.
+// WRONG SUCCESS. Sixty pairs in three shared rows (sixty columns), noise 1e-4 of the size: made,
+// standing 17.4 noises off the sheet beyond its clean fit (2.0e-3 against 2.8e-4 of the size).
+// Eight of its 61 pairs are graded; beside the others the surface keeps within 5.2e-4 of the
+// implicit surface over the even cells on either side (1.8 of the 2.9e-4 the swing check allows),
+// so the figure between them is not the swing through a pair. Twenty and forty pairs in shared
+// bands are made within the noise.
+class ScanHunt6SharedUnrefined : public ScanHunt6 {};
+
+TEST_P(ScanHunt6SharedUnrefined, DISABLED_IsMadeWithinTheNoiseOfTheSheet)
+{
+    expectWithinTheNoise(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Clouds, ScanHunt6SharedUnrefined,
+                         testing::Values(HuntCloudCase{"SharedBands60", wave, 12, 0, PairLayout::sharedBands, 60, 0,
+                                                       1e-4, 1.0, false, 61002}),
+                         caseName);
+
+// WRONG REFUSAL. Clouds of 3,000 and 10,000 points of a wave and a quadric, which a sheet meets
+// within the noise, are refused, "At most 1000 fit points and normal constraints together": the
+// interpolator's own limit (`kMaxHrbfPoints`), a dense solve of one row per point and its gradient.
 class ScanHunt6Crowded : public ScanHunt6 {};
 
 TEST_P(ScanHunt6Crowded, DISABLED_IsMadeWithinTheNoiseOfTheSheet)
@@ -179,8 +201,7 @@ TEST_P(ScanHunt6Crowded, DISABLED_IsMadeWithinTheNoiseOfTheSheet)
 
 INSTANTIATE_TEST_SUITE_P(
     Clouds, ScanHunt6Crowded,
-    testing::Values(HuntCloudCase{"Diagonal60", wave, 12, 0, PairLayout::diagonal, 60, 0, 1e-4, 1.0, false, 61008},
-                    HuntCloudCase{"Scattered3000", wave, 0, 3000, PairLayout::none, 0, 0, 1e-4, 1.0, false, 61028},
+    testing::Values(HuntCloudCase{"Scattered3000", wave, 0, 3000, PairLayout::none, 0, 0, 1e-4, 1.0, false, 61028},
                     HuntCloudCase{"Scattered10000", quadric, 0, 10000, PairLayout::none, 0, 0, 1e-4, 1.0, false, 61029}),
     caseName);
 
