@@ -481,8 +481,8 @@ INSTANTIATE_TEST_SUITE_P(Fans, MultiPatchHunt20ThinFanSeams, testing::ValuesIn(k
 // size off the sphere and spill 0.0097 beyond the rim, and which only the coarse step's reading
 // refuses.
 const SheetCase kThinFanFaults[] = {
-    {"BowlTightNeedleFan", kBowlTight, Shape::ThinFan, 1.0, false, 0.03},
-    {"SaddleTightNeedleFan", kSaddleTight, Shape::ThinFan, 1.0, false, 0.03},
+    {"BowlTightSliverFan", kBowlTight, Shape::ThinFan, 1.0, false, 0.03},
+    {"SaddleTightSliverFan", kSaddleTight, Shape::ThinFan, 1.0, false, 0.03},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt20ThinFanSeams, testing::ValuesIn(kThinFanFaults),
                          caseName<SheetCase>);
