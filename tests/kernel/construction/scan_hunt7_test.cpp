@@ -50,6 +50,25 @@ constexpr Scan7Sheet plane = Scan7Sheet::plane, quadric = Scan7Sheet::quadric, w
                      ridge = Scan7Sheet::ridge;
 constexpr Scan7Layout grid = Scan7Layout::grid, lines = Scan7Layout::lines, crossing = Scan7Layout::crossing;
 
+// The worst angle between the normals estimated at the clean cloud's points and the sheet's.
+double worstNormalAngle(const Scan7Cloud& cloud)
+{
+    const HrbfSheet& sheet = cloud.clean;
+    std::vector<orn::foundation::Point3D> points;
+    for (int i = 0; i < sheet.count(); ++i)
+        points.emplace_back(sheet.points[3 * i], sheet.points[3 * i + 1], sheet.points[3 * i + 2]);
+    const auto normals = orn::geometry::NormalEstimator::EstimateNormals(points, 8);
+    EXPECT_EQ(normals.size(), points.size());
+    double worst = 0.0;
+    for (std::size_t i = 0; i < normals.size(); ++i) {
+        const auto [hx, hy] = cloud.slope(points[i].x(), points[i].y());
+        const Eigen::Vector3d truth = Eigen::Vector3d(-hx, -hy, 1.0).normalized();
+        const Eigen::Vector3d n = normals[i].asVector();
+        worst = std::max(worst, std::atan2(n.cross(truth).norm(), std::abs(n.dot(truth))));
+    }
+    return worst;
+}
+
 // A quadratic height reproduces a plane whatever frame it is fitted in and whichever points it is
 // fitted through: on steep planes every estimated normal is the plane's, to rounding, where the
 // nearest neighbours line up in one column or along one scan line as much as where they spread
@@ -60,20 +79,7 @@ TEST_P(ScanHunt7PlaneNormals, AreThePlanesNormal)
 {
     const Scan7Cloud cloud = scan7Cloud(GetParam());
     SCOPED_TRACE(cloud.name);
-    const HrbfSheet& sheet = cloud.clean;
-    std::vector<orn::foundation::Point3D> points;
-    for (int i = 0; i < sheet.count(); ++i)
-        points.emplace_back(sheet.points[3 * i], sheet.points[3 * i + 1], sheet.points[3 * i + 2]);
-    const auto normals = orn::geometry::NormalEstimator::EstimateNormals(points, 8);
-    ASSERT_EQ(normals.size(), points.size());
-    double worst = 0.0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const auto [hx, hy] = cloud.slope(points[i].x(), points[i].y());
-        const Eigen::Vector3d truth = Eigen::Vector3d(-hx, -hy, 1.0).normalized();
-        const Eigen::Vector3d n = normals[i].asVector();
-        worst = std::max(worst, std::atan2(n.cross(truth).norm(), std::abs(n.dot(truth))));
-    }
-    EXPECT_LE(worst, 1e-9);
+    EXPECT_LE(worstNormalAngle(cloud), 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,6 +95,33 @@ INSTANTIATE_TEST_SUITE_P(
                               71043},
                     Scan7Case{"LinesLargeFarOut", plane, 5, lines, 0.25, 20, 0, false, false, 0, 0, 1, 0, 1e5, true,
                               71044}),
+    caseName);
+
+// Where the nearest points lie in two rows at a rim, or along a point's own scan line with the
+// lines beside it within 20 degrees of it, the quadratic normal is taken only from a stencil that
+// fixes both slopes and every bend, so that no bend left out is taken up by the slopes: on curved
+// steep sheets every estimated normal keeps within 8e-3 rad of the sheet's (measured: 4.0e-4 on
+// lines of the quadric of slope 10, 7.0e-3 on the grid of the wave of slope 5, 2.0e-3 and 1.0e-3
+// on denser lines of the quadric, 3.9e-3 on lines 1:50 of the wave of slope 10, where 1.9e-2,
+// 4.2e-2, 2.4e-2, 2.1e-2 and 0.89 rad were reached at the rim with the nearest's quadratic kept
+// at a singular ratio of 1e-3 and a bend left out).
+class ScanHunt7RimNormals : public testing::TestWithParam<Scan7Case> {};
+
+TEST_P(ScanHunt7RimNormals, KeepToTheSheetsNormal)
+{
+    const Scan7Cloud cloud = scan7Cloud(GetParam());
+    SCOPED_TRACE(cloud.name);
+    EXPECT_LE(worstNormalAngle(cloud), 8e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clouds, ScanHunt7RimNormals,
+    testing::Values(
+        Scan7Case{"Lines10", quadric, 10, lines, 0.35, 10, 0, false, false, 0, 0, 1, 0, 1.0, false, 71051},
+        Scan7Case{"GridWave5", wave, 5, grid, 0.1, 1, 0, false, false, 0, 0, 1, 0, 1.0, false, 71004},
+        Scan7Case{"DenseLines10", quadric, 10, lines, 0.25, 10, 0, false, false, 0, 0, 1, 0, 1.0, false, 71016},
+        Scan7Case{"Lines10Of500", quadric, 10, lines, 0.28, 10, 0, false, false, 0, 0, 1, 0, 1.0, false, 71061},
+        Scan7Case{"Lines50Wave", wave, 10, lines, 0.5, 50, 0, false, false, 0, 0, 1, 0, 1.0, false, 71019}),
     caseName);
 
 // Made within 1e-3 of the size of the sheet without noise, and with it within three noises of
@@ -137,6 +170,17 @@ INSTANTIATE_TEST_SUITE_P(
         Scan7Case{"GivenAllTurned", wave, 8, grid, 0.1, 1, 0, false, false, 0, 1e-4, 3, 3, 1.0, false, 71029}),
     caseName);
 
+// At a rim where the 16 nearest lie in two rows and on the outer of scan lines 0.35 apart, the
+// normals now come from stencils that fix both slopes: the lines 1:10 of the quadric of slope 10
+// and the 21 x 21 grid of the wave of slope 5 are made within 1e-3 of the size without noise
+// (were 4.3e-3 and 1.5e-3 off) and within the noise of that with it.
+INSTANTIATE_TEST_SUITE_P(
+    Rims, ScanHunt7Held,
+    testing::Values(
+        Scan7Case{"Lines10", quadric, 10, lines, 0.35, 10, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71051},
+        Scan7Case{"GridWave5", wave, 5, grid, 0.1, 1, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71004}),
+    caseName);
+
 // WRONG SUCCESS. Clouds without noise made farther than 1e-3 of the size off the sheet: scan lines
 // of 221 to 390 points, 0.3 to 0.45 of the size apart (1:5 to 1:20), stand 2.7e-3 (wave of slope
 // 5), 4.3e-3 (quadric of slope 10), 1.3e-3 (wave of slope 3) and 1.7e-3 off (two families crossing
@@ -172,7 +216,6 @@ INSTANTIATE_TEST_SUITE_P(
     Rims, ScanHunt7Wrong,
     testing::Values(
         Scan7Case{"Lines5", wave, 5, lines, 0.3, 5, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71050},
-        Scan7Case{"Lines10", quadric, 10, lines, 0.35, 10, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71051},
         Scan7Case{"Lines20", wave, 3, lines, 0.45, 20, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71052},
         Scan7Case{"Crossing30", wave, 5, crossing, 0.4, 5, 0.52, false, false, 0, 1e-4, 1, 0, 1.0, false, 71053},
         Scan7Case{"DenseLines10", quadric, 10, lines, 0.25, 10, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71016},
@@ -184,8 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
         Scan7Case{"Lines5Of500", wave, 5, lines, 0.2, 5, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71060},
         Scan7Case{"Lines10Of500", quadric, 10, lines, 0.28, 10, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71061},
         Scan7Case{"Lines20SmallFarOut", wave, 8, lines, 0.4, 20, 0, false, false, 0, 1e-4, 1, 0, 1e-4, true, 71064},
-        Scan7Case{"Lines5LargeFarOut", quadric, 8, lines, 0.2, 5, 0, false, false, 0, 1e-4, 1, 0, 1e5, true, 71065},
-        Scan7Case{"GridWave5", wave, 5, grid, 0.1, 1, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71004}),
+        Scan7Case{"Lines5LargeFarOut", quadric, 8, lines, 0.2, 5, 0, false, false, 0, 1e-4, 1, 0, 1e5, true, 71065}),
     caseName);
 
 // WRONG RESULTS over a fold: ridges whose slope changes sign across a crest rounded over the size
