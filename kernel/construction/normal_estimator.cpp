@@ -110,13 +110,16 @@ Eigen::VectorXd columnShares(const Eigen::MatrixXd& rows, const Eigen::JacobiSVD
 // The normal at p of the quadratic height over the neighbours' plane of least spread that passes
 // nearest them and p: that plane is the surface's tangent plane at the neighbours' mean, not at p,
 // and tilts from p's by the surface's curvature times their offset from p, which on one side of a
-// point at a cloud's rim, on a cap curving steeply down, reached 0.4 rad. The plane's own normal
-// where the neighbours fix no quadratic, as those of two scan lines do (with two offsets across,
-// the square across is a line of them): the quadratic's columns, each axis in units of the
-// neighbours' spread along it, must keep a thousandth of their largest singular value.
+// point at a cloud's rim, on a cap curving steeply down, reached 0.4 rad. None where the
+// neighbours fix no quadratic, as those of two scan lines do (with two offsets across, the square
+// across is a line of them): the quadratic's columns, each axis in units of the neighbours' spread
+// along it, must keep a thousandth of their largest singular value, and the slopes' columns a
+// hundredth of their length beside the others; at a rim point whose 16 nearest lie in its own row
+// and the next, the ratio passed at 1.3e-3 with the slopes all but fixed by the bends, 4.2e-2 rad
+// off.
 std::optional<Eigen::Vector3d> neighboursQuadraticNormal(const Point3D& p, const std::vector<Point3D>& points,
-                                          const std::vector<std::size_t>& neighbours,
-                                          const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>& spread)
+                                                         const std::vector<std::size_t>& neighbours,
+                                                         const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>& spread)
 {
     constexpr double kLeastSingularShare = 1e-3;
     const Eigen::Vector3d normal = spread.eigenvectors().col(0);
@@ -192,8 +195,8 @@ std::vector<std::size_t> spreadStencil(const Point3D& p, const std::vector<Point
 // fitted through them tilts from p's by the sheet's bend times their offset from p. Each of the
 // quadratic's columns must keep a hundredth of its length beside the others: a second-order one
 // that they all but make (the square across, where the stencil has points at two offsets across
-// only, as on the outer of a few scan lines) is left out, so that the rest still fix the slopes;
-// where a slope is not fixed so, the given normal is kept.
+// only, as on the outer of a few scan lines) is left out, so that the rest still fix the slopes,
+// down to the given least number of columns; none where the slopes are not fixed so.
 std::optional<Eigen::Vector3d> quadraticNormal(const Point3D& p, const std::vector<Point3D>& points,
                                                const std::vector<std::size_t>& stencil, const Eigen::Vector3d& normal,
                                                Eigen::Index leastColumns)
@@ -241,8 +244,8 @@ std::optional<Eigen::Vector3d> quadraticNormal(const Point3D& p, const std::vect
 // the slopes (on the outer of a few scan lines, 2e-2 rad). Where no stencil fixes them all, the
 // nearest's with the weakest second-order columns left out, and where even that fixes no slope the
 // given normal.
-Eigen::Vector3d posedQuadraticNormal(const Point3D& p, const std::vector<Point3D>& points, const Eigen::Vector3d& normal,
-                                     int k)
+Eigen::Vector3d posedQuadraticNormal(const Point3D& p, const std::vector<Point3D>& points,
+                                     const Eigen::Vector3d& normal, int k)
 {
     constexpr int kWidest = 8;
     std::size_t taken = 0;
@@ -299,10 +302,12 @@ Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vec
         const Vector3D plane(Eigen::Vector3d(solver.eigenvectors().col(0).normalized()));
         if (share >= kLeastSpread) {
             // Only the nearest spread across the surface alike every way, and their quadratic
-            // holds; more taken past a row reach its neighbour rows alone.
+            // holds where it fixes the slopes; more taken past a row reach its neighbour rows
+            // alone.
             if (count > k)
                 return refined(plane);
-            if (const auto nearest = neighboursQuadraticNormal(p, points, FindKNearestNeighbors(p, points, 2 * count), solver))
+            const std::vector<std::size_t> nearer = FindKNearestNeighbors(p, points, 2 * count);
+            if (const auto nearest = neighboursQuadraticNormal(p, points, nearer, solver))
                 return Vector3D(*nearest);
             return refined(plane);
         }
