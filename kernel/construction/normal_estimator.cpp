@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <queue>
 #include <utility>
 
@@ -43,6 +44,10 @@ namespace {
 // along it (a straight row leaves none to begin with). Neighbours across a surface leave about as
 // much across as along.
 constexpr double kLeastSpread = 1e-2;
+
+// A quadratic's column is fixed by the points where it keeps this share of its length beside the
+// others.
+constexpr double kLeastColumnShare = 1e-2;
 
 // That share of the spread along.
 double spreadAcross(const std::vector<Point3D>& points, const std::vector<std::size_t>& neighbours,
@@ -90,16 +95,31 @@ std::pair<Eigen::MatrixXd, Eigen::VectorXd> quadraticRows(const Point3D& p, cons
     return {rows, heights};
 }
 
+// Each column's share of its own length that the others leave: the sine of its angle to their span.
+Eigen::VectorXd columnShares(const Eigen::MatrixXd& rows, const Eigen::JacobiSVD<Eigen::MatrixXd>& svd)
+{
+    const Eigen::VectorXd& singular = svd.singularValues();
+    const Eigen::MatrixXd inverse =
+        svd.matrixV() * singular.cwiseInverse().cwiseAbs2().asDiagonal() * svd.matrixV().transpose();
+    Eigen::VectorXd shares(rows.cols());
+    for (Eigen::Index j = 0; j < rows.cols(); ++j)
+        shares(j) = 1.0 / std::sqrt(inverse(j, j) * rows.col(j).squaredNorm());
+    return shares;
+}
+
 // The normal at p of the quadratic height over the neighbours' plane of least spread that passes
 // nearest them and p: that plane is the surface's tangent plane at the neighbours' mean, not at p,
 // and tilts from p's by the surface's curvature times their offset from p, which on one side of a
-// point at a cloud's rim, on a cap curving steeply down, reached 0.4 rad. The plane's own normal
-// where the neighbours fix no quadratic, as those of two scan lines do (with two offsets across,
-// the square across is a line of them): the quadratic's columns, each axis in units of the
-// neighbours' spread along it, must keep a thousandth of their largest singular value.
-Eigen::Vector3d neighboursQuadraticNormal(const Point3D& p, const std::vector<Point3D>& points,
-                                          const std::vector<std::size_t>& neighbours,
-                                          const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>& spread)
+// point at a cloud's rim, on a cap curving steeply down, reached 0.4 rad. None where the
+// neighbours fix no quadratic, as those of two scan lines do (with two offsets across, the square
+// across is a line of them): the quadratic's columns, each axis in units of the neighbours' spread
+// along it, must keep a thousandth of their largest singular value, and the slopes' columns a
+// hundredth of their length beside the others; at a rim point whose 16 nearest lie in its own row
+// and the next, the ratio passed at 1.3e-3 with the slopes all but fixed by the bends, 4.2e-2 rad
+// off.
+std::optional<Eigen::Vector3d> neighboursQuadraticNormal(const Point3D& p, const std::vector<Point3D>& points,
+                                                         const std::vector<std::size_t>& neighbours,
+                                                         const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>& spread)
 {
     constexpr double kLeastSingularShare = 1e-3;
     const Eigen::Vector3d normal = spread.eigenvectors().col(0);
@@ -108,12 +128,13 @@ Eigen::Vector3d neighboursQuadraticNormal(const Point3D& p, const std::vector<Po
     const double alongUnit = std::sqrt(spread.eigenvalues()(2)), acrossUnit = std::sqrt(spread.eigenvalues()(1));
     const auto count = static_cast<Eigen::Index>(neighbours.size()) + 1;
     if (count < 6 || !(acrossUnit > 0.0))
-        return normal;
+        return std::nullopt;
     auto [rows, heights] = quadraticRows(p, points, neighbours, {along, alongUnit}, {across, acrossUnit}, normal);
     const Eigen::JacobiSVD<Eigen::MatrixXd> svd(rows, Eigen::ComputeThinU | Eigen::ComputeThinV);
     const Eigen::VectorXd& singular = svd.singularValues();
-    if (!(singular(5) > kLeastSingularShare * singular(0)))
-        return normal;
+    if (!(singular(5) > kLeastSingularShare * singular(0)) ||
+        !(columnShares(rows, svd).segment(1, 2).minCoeff() > kLeastColumnShare))
+        return std::nullopt;
     const Eigen::VectorXd c = svd.solve(heights);
     return (normal - c(1) / alongUnit * along - c(2) / acrossUnit * across).normalized();
 }
@@ -174,15 +195,15 @@ std::vector<std::size_t> spreadStencil(const Point3D& p, const std::vector<Point
 // fitted through them tilts from p's by the sheet's bend times their offset from p. Each of the
 // quadratic's columns must keep a hundredth of its length beside the others: a second-order one
 // that they all but make (the square across, where the stencil has points at two offsets across
-// only, as on the outer of a few scan lines) is left out, so that the rest still fix the slopes;
-// where a slope is not fixed so, the given normal is kept.
-Eigen::Vector3d quadraticNormal(const Point3D& p, const std::vector<Point3D>& points,
-                                const std::vector<std::size_t>& stencil, const Eigen::Vector3d& normal)
+// only, as on the outer of a few scan lines) is left out, so that the rest still fix the slopes,
+// down to the given least number of columns; none where the slopes are not fixed so.
+std::optional<Eigen::Vector3d> quadraticNormal(const Point3D& p, const std::vector<Point3D>& points,
+                                               const std::vector<std::size_t>& stencil, const Eigen::Vector3d& normal,
+                                               Eigen::Index leastColumns)
 {
-    constexpr double kLeastColumnShare = 1e-2;
     const auto count = static_cast<Eigen::Index>(stencil.size()) + 1;
     if (count < 6)
-        return normal;
+        return std::nullopt;
     const Eigen::Vector3d first = normal.unitOrthogonal(), second = normal.cross(first);
     Eigen::Matrix2d spread = Eigen::Matrix2d::Zero();
     for (const std::size_t i : stencil) {
@@ -194,7 +215,7 @@ Eigen::Vector3d quadraticNormal(const Point3D& p, const std::vector<Point3D>& po
     const double alongUnit = std::sqrt(std::max(axes.eigenvalues()(1), 0.0));
     const double acrossUnit = std::sqrt(std::max(axes.eigenvalues()(0), 0.0));
     if (!(acrossUnit > 0.0))
-        return normal;
+        return std::nullopt;
     const Eigen::Vector3d along = axes.eigenvectors()(0, 1) * first + axes.eigenvectors()(1, 1) * second;
     const Eigen::Vector3d across = axes.eigenvectors()(0, 0) * first + axes.eigenvectors()(1, 0) * second;
     auto [rows, heights] = quadraticRows(p, points, stencil, {along, alongUnit}, {across, acrossUnit}, normal);
@@ -203,24 +224,40 @@ Eigen::Vector3d quadraticNormal(const Point3D& p, const std::vector<Point3D>& po
         const Eigen::JacobiSVD<Eigen::MatrixXd> svd(fitted, Eigen::ComputeThinU | Eigen::ComputeThinV);
         const Eigen::VectorXd& singular = svd.singularValues();
         if (!(singular(columns - 1) > 0.0))
-            return normal;
-        const Eigen::MatrixXd inverse =
-            svd.matrixV() * singular.cwiseInverse().cwiseAbs2().asDiagonal() * svd.matrixV().transpose();
-        // Each column's share of its own length that the others leave.
-        Eigen::VectorXd shares(columns);
-        for (Eigen::Index j = 0; j < columns; ++j)
-            shares(j) = 1.0 / std::sqrt(inverse(j, j) * fitted.col(j).squaredNorm());
+            return std::nullopt;
+        const Eigen::VectorXd shares = columnShares(fitted, svd);
         if (shares.minCoeff() > kLeastColumnShare) {
             const Eigen::VectorXd c = svd.solve(heights);
             return (normal - c(1) / alongUnit * along - c(2) / acrossUnit * across).normalized();
         }
-        if (columns == 3)
-            return normal;
+        if (columns == leastColumns)
+            return std::nullopt;
         Eigen::Index weakest = 0;
         shares.tail(columns - 3).minCoeff(&weakest);
         weakest += 3;
         rows.col(weakest).swap(rows.col(columns - 1));
     }
+}
+
+// The quadratic normal over the spread stencil that fixes all six columns, widened from k points
+// to eight times as many: a stencil whose quadratic leaves a bend out has that bend taken up by
+// the slopes (on the outer of a few scan lines, 2e-2 rad). Where no stencil fixes them all, the
+// nearest's with the weakest second-order columns left out, and where even that fixes no slope the
+// given normal.
+Eigen::Vector3d posedQuadraticNormal(const Point3D& p, const std::vector<Point3D>& points,
+                                     const Eigen::Vector3d& normal, int k)
+{
+    constexpr int kWidest = 8;
+    std::size_t taken = 0;
+    for (int wider = k; wider <= kWidest * k; wider *= 2) {
+        const std::vector<std::size_t> stencil = spreadStencil(p, points, normal, wider);
+        if (stencil.size() == taken)
+            break;
+        taken = stencil.size();
+        if (const auto full = quadraticNormal(p, points, stencil, normal, 6))
+            return *full;
+    }
+    return quadraticNormal(p, points, spreadStencil(p, points, normal, k), normal, 3).value_or(normal);
 }
 
 } // namespace
@@ -237,9 +274,8 @@ Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vec
     // bend over them, the more the further they reach: the quadratic over it, and again over the
     // plane of that quadratic's normal, gives p's own.
     const auto refined = [&](const Vector3D& plane) {
-        const Eigen::Vector3d first =
-            quadraticNormal(p, points, spreadStencil(p, points, plane.asVector(), k), plane.asVector());
-        return Vector3D(quadraticNormal(p, points, spreadStencil(p, points, first, k), first));
+        const Eigen::Vector3d first = posedQuadraticNormal(p, points, plane.asVector(), k);
+        return Vector3D(posedQuadraticNormal(p, points, first, k));
     };
     Vector3D widest(0, 0, 1);
     double widestShare = -1.0;
@@ -266,10 +302,14 @@ Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vec
         const Vector3D plane(Eigen::Vector3d(solver.eigenvectors().col(0).normalized()));
         if (share >= kLeastSpread) {
             // Only the nearest spread across the surface alike every way, and their quadratic
-            // holds; more taken past a row reach its neighbour rows alone.
+            // holds where it fixes the slopes; more taken past a row reach its neighbour rows
+            // alone.
             if (count > k)
                 return refined(plane);
-            return Vector3D(neighboursQuadraticNormal(p, points, FindKNearestNeighbors(p, points, 2 * count), solver));
+            const std::vector<std::size_t> nearer = FindKNearestNeighbors(p, points, 2 * count);
+            if (const auto nearest = neighboursQuadraticNormal(p, points, nearer, solver))
+                return Vector3D(*nearest);
+            return refined(plane);
         }
         if (share > widestShare) {
             widestShare = share;

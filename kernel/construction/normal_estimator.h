@@ -4,8 +4,10 @@
 // nearest the point and its 2k nearest neighbours over the plane of least spread of its k nearest
 // (principal component analysis). Where the k nearest line up (one column of a steep sheet, one
 // scan line), more are taken until they spread across, and the normal is that of the quadratic
-// over their plane through the point and the points spread about it over that plane, refitted
-// over the plane of its own normal; the plane's where the points fix no quadratic. The signs are then made consistent by a walk over the 6-nearest-neighbour graph from the point
+// over their plane through the point and the points spread about it over that plane (as many
+// more as fix all six of its columns), refitted over the plane of its own normal; the plane's where
+// the points fix no quadratic. So too where the nearest's quadratic leaves a slope unfixed. The
+// signs are then made consistent by a walk over the 6-nearest-neighbour graph from the point
 // nearest a reference point, whose normal is turned towards a reference direction, along the most
 // nearly parallel pairs first.
 

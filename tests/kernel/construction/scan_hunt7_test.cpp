@@ -50,15 +50,10 @@ constexpr Scan7Sheet plane = Scan7Sheet::plane, quadric = Scan7Sheet::quadric, w
                      ridge = Scan7Sheet::ridge;
 constexpr Scan7Layout grid = Scan7Layout::grid, lines = Scan7Layout::lines, crossing = Scan7Layout::crossing;
 
-// A quadratic height reproduces a plane whatever frame it is fitted in and whichever points it is
-// fitted through: on steep planes every estimated normal is the plane's, to rounding, where the
-// nearest neighbours line up in one column or along one scan line as much as where they spread
-// (measured: at most 8.3e-16 rad).
-class ScanHunt7PlaneNormals : public testing::TestWithParam<Scan7Case> {};
-
-TEST_P(ScanHunt7PlaneNormals, AreThePlanesNormal)
+// Every normal estimated at the clean cloud's points within the bound of the sheet's (in radians).
+void expectNormalsWithin(const Scan7Case& drawn, double bound)
 {
-    const Scan7Cloud cloud = scan7Cloud(GetParam());
+    const Scan7Cloud cloud = scan7Cloud(drawn);
     SCOPED_TRACE(cloud.name);
     const HrbfSheet& sheet = cloud.clean;
     std::vector<orn::foundation::Point3D> points;
@@ -73,7 +68,18 @@ TEST_P(ScanHunt7PlaneNormals, AreThePlanesNormal)
         const Eigen::Vector3d n = normals[i].asVector();
         worst = std::max(worst, std::atan2(n.cross(truth).norm(), std::abs(n.dot(truth))));
     }
-    EXPECT_LE(worst, 1e-9);
+    EXPECT_LE(worst, bound);
+}
+
+// A quadratic height reproduces a plane whatever frame it is fitted in and whichever points it is
+// fitted through: on steep planes every estimated normal is the plane's, to rounding, where the
+// nearest neighbours line up in one column or along one scan line as much as where they spread
+// (measured: at most 8.3e-16 rad).
+class ScanHunt7PlaneNormals : public testing::TestWithParam<Scan7Case> {};
+
+TEST_P(ScanHunt7PlaneNormals, AreThePlanesNormal)
+{
+    expectNormalsWithin(GetParam(), 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,6 +95,31 @@ INSTANTIATE_TEST_SUITE_P(
                               71043},
                     Scan7Case{"LinesLargeFarOut", plane, 5, lines, 0.25, 20, 0, false, false, 0, 0, 1, 0, 1e5, true,
                               71044}),
+    caseName);
+
+// Where the nearest points lie in two rows at a rim, or along a point's own scan line with the
+// lines beside it within 20 degrees of it, the quadratic normal is taken only from a stencil that
+// fixes both slopes and every bend, so that no bend left out is taken up by the slopes: on curved
+// steep sheets every estimated normal keeps within 8e-3 rad of the sheet's (measured: 4.0e-4 on
+// lines of the quadric of slope 10, 7.0e-3 on the grid of the wave of slope 5, 2.0e-3 and 1.0e-3
+// on denser lines of the quadric, 3.9e-3 on lines 1:50 of the wave of slope 10, where 1.9e-2,
+// 4.2e-2, 2.4e-2, 2.1e-2 and 0.89 rad were reached at the rim with the nearest's quadratic kept
+// at a singular ratio of 1e-3 and a bend left out).
+class ScanHunt7RimNormals : public testing::TestWithParam<Scan7Case> {};
+
+TEST_P(ScanHunt7RimNormals, KeepToTheSheetsNormal)
+{
+    expectNormalsWithin(GetParam(), 8e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clouds, ScanHunt7RimNormals,
+    testing::Values(
+        Scan7Case{"Lines10", quadric, 10, lines, 0.35, 10, 0, false, false, 0, 0, 1, 0, 1.0, false, 71051},
+        Scan7Case{"GridWave5", wave, 5, grid, 0.1, 1, 0, false, false, 0, 0, 1, 0, 1.0, false, 71004},
+        Scan7Case{"DenseLines10", quadric, 10, lines, 0.25, 10, 0, false, false, 0, 0, 1, 0, 1.0, false, 71016},
+        Scan7Case{"Lines10Of500", quadric, 10, lines, 0.28, 10, 0, false, false, 0, 0, 1, 0, 1.0, false, 71061},
+        Scan7Case{"Lines50Wave", wave, 10, lines, 0.5, 50, 0, false, false, 0, 0, 1, 0, 1.0, false, 71019}),
     caseName);
 
 // Made within 1e-3 of the size of the sheet without noise, and with it within three noises of
@@ -137,30 +168,36 @@ INSTANTIATE_TEST_SUITE_P(
         Scan7Case{"GivenAllTurned", wave, 8, grid, 0.1, 1, 0, false, false, 0, 1e-4, 3, 3, 1.0, false, 71029}),
     caseName);
 
+// At a rim where the 16 nearest lie in two rows and on the outer of scan lines 0.35 apart, the
+// normals now come from stencils that fix both slopes: the lines 1:10 of the quadric of slope 10
+// and the 21 x 21 grid of the wave of slope 5 are made within 1e-3 of the size without noise
+// (were 4.3e-3 and 1.5e-3 off) and within the noise of that with it.
+INSTANTIATE_TEST_SUITE_P(
+    Rims, ScanHunt7Held,
+    testing::Values(
+        Scan7Case{"Lines10", quadric, 10, lines, 0.35, 10, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71051},
+        Scan7Case{"GridWave5", wave, 5, grid, 0.1, 1, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71004}),
+    caseName);
+
 // WRONG SUCCESS. Clouds without noise made farther than 1e-3 of the size off the sheet: scan lines
-// of 221 to 390 points, 0.3 to 0.45 of the size apart (1:5 to 1:20), stand 2.7e-3 (wave of slope
-// 5), 4.3e-3 (quadric of slope 10), 1.3e-3 (wave of slope 3) and 1.7e-3 off (two families crossing
-// at 30 degrees); of 500 points 0.2 to 0.4 apart, 1.1e-3 (wave of slope 5), 3.5e-3 (quadric of
-// slope 10), 2.6e-3 (1:20 at size 1e-4 far out) and 3.0e-3 (1:5 at 1e5 far out); of 639 to 690
-// points, 1.9e-3 (quadric of slope 10), 2.7e-3 (the same with five close pairs), 1.5e-3 (wave of
-// slope 8 at size 1e-4 far out), 1.4e-3 (crossing at 60 degrees, ragged and holed) and 2.3e-3 (four
-// normals given); the 21 x 21 grid of the wave of slope 5, 1.5e-3; each worst at or near the rim.
-// The height fit keeps to the implicit surface (within its tolerance), which follows the normals
-// estimated at the points, and those miss the sheet's most at the rim and the outer line, where the
-// stencil lies to one side (medians 1e-4 to 1e-3 rad), by either of two rules. Where the 8 nearest
-// already spread, the quadratic through the 16 nearest is kept while its least singular value is
-// above 1e-3 of its largest: at a rim point whose 16 nearest lie in its own row and the next (two
-// offsets across, so that the square across is all but a line of them) it passes at 1.29e-3 and
-// 1.07e-3 and the normal is 4.2e-2 rad off (grid of slope 5, at (-0.7, -1)) and 2.6e-2 (crossing at
-// 30 degrees), where the neighbours' own plane is 1.3e-3 off; below the bound that plane's normal
-// is kept, tilted by the sheet's bend, 9.6e-3 (lines 1:5) and 1.0e-2 (lines with pairs). Where the
-// nearest line up, the quadratic over the spread stencil has all six columns below a hundredth of
-// their length beside the others (the slopes too, 1e-4 to 2e-3), and with the weakest second-order
-// one dropped the other five pass, the dropped bend taken up by the slopes: 1.9e-2 (lines of the
-// quadric of slope 10, at (0.866, 0.982)), 2.4e-2 (denser, at (0.859, 0.649)), 9.4e-3 (lines 1:20)
-// and 5.9e-3 rad (four normals). Denser lines hold: 891 points 1:5 (1.0e-4), and two families
-// crossing at right angles, of 898 points (6.4e-4) and of some 650 0.35 apart. With noise of 1e-4
-// each cloud here stands within the noise of its clean fit.
+// of 221 to 390 points, 0.3 to 0.45 of the size apart (1:5 to 1:20), stand 1.27e-3 (wave of slope
+// 5), 1.36e-3 (wave of slope 3) and 1.13e-3 off (two families crossing at 30 degrees); of 500
+// points 0.2 to 0.4 apart, 1.14e-3 (wave of slope 5), 2.40e-3 (quadric of slope 10), 1.15e-3 (1:20
+// at size 1e-4 far out) and 2.86e-3 (1:5 at 1e5 far out); of 639 to 690 points, 1.80e-3 (quadric
+// of slope 10), 1.26e-3 (the same with five close pairs), 1.49e-3 (wave of slope 8 at size 1e-4 far
+// out), 1.42e-3 (crossing at 60 degrees, ragged and holed) and 2.27e-3 (four normals given); each
+// worst at or near the rim. The normals estimated at the points no longer explain all of it: with
+// the quadratic taken only from stencils that fix both slopes and every bend, the worst normal is
+// off 7e-4 rad (close pairs), 1.8e-3 to 2.5e-3 (1e5 far out, 1e-4 far out 1:20, four normals),
+// 4.2e-3 to 8.3e-3 (the waves of slope 3 to 8, 1:5 to 1:20) and 1.3e-2 and 2.0e-2 rad (crossing at
+// 60 and 30 degrees, where the two families' points at the rim fix the bend across only loosely),
+// where before 2.4e-2 to 4.2e-2 rad were reached with a bend left out. The fits fell by up to half
+// (from 2.6e-3 to 4.3e-3), but those of four normals and 1e5 far out stand 2.27e-3 and 2.86e-3 off
+// with normals within 2.5e-3 and 1.8e-3 rad, so that the rest is in the implicit surface or the
+// height fit between the lines at the rim (not located further). Denser
+// lines hold: 891 points 1:5 (1.0e-4), and two families crossing at right angles, of 898 points
+// (6.4e-4) and of some 650 0.35 apart. With noise of 1e-4 each cloud here stands within the noise
+// of its clean fit.
 class ScanHunt7Wrong : public tolvane_test::RegistryTest, public testing::WithParamInterface<Scan7Case> {};
 
 TEST_P(ScanHunt7Wrong, DISABLED_IsMadeWithinTheNoiseOfTheSheet)
@@ -172,7 +209,6 @@ INSTANTIATE_TEST_SUITE_P(
     Rims, ScanHunt7Wrong,
     testing::Values(
         Scan7Case{"Lines5", wave, 5, lines, 0.3, 5, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71050},
-        Scan7Case{"Lines10", quadric, 10, lines, 0.35, 10, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71051},
         Scan7Case{"Lines20", wave, 3, lines, 0.45, 20, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71052},
         Scan7Case{"Crossing30", wave, 5, crossing, 0.4, 5, 0.52, false, false, 0, 1e-4, 1, 0, 1.0, false, 71053},
         Scan7Case{"DenseLines10", quadric, 10, lines, 0.25, 10, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71016},
@@ -184,15 +220,15 @@ INSTANTIATE_TEST_SUITE_P(
         Scan7Case{"Lines5Of500", wave, 5, lines, 0.2, 5, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71060},
         Scan7Case{"Lines10Of500", quadric, 10, lines, 0.28, 10, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71061},
         Scan7Case{"Lines20SmallFarOut", wave, 8, lines, 0.4, 20, 0, false, false, 0, 1e-4, 1, 0, 1e-4, true, 71064},
-        Scan7Case{"Lines5LargeFarOut", quadric, 8, lines, 0.2, 5, 0, false, false, 0, 1e-4, 1, 0, 1e5, true, 71065},
-        Scan7Case{"GridWave5", wave, 5, grid, 0.1, 1, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71004}),
+        Scan7Case{"Lines5LargeFarOut", quadric, 8, lines, 0.2, 5, 0, false, false, 0, 1e-4, 1, 0, 1e5, true, 71065}),
     caseName);
 
 // WRONG RESULTS over a fold: ridges whose slope changes sign across a crest rounded over the size
 // (flanks of slope 3 to 8, bend over the crest 3 to 8 over the size). A 21 x 21 grid of the ridge
 // of slope 3 is made 1.15e-3 of the size off; of slope 8 it is refused, "The HRBF surface strays
 // 0.721 from the implicit surface between its points, more than 0.0362"; scan lines 1:10 a quarter
-// of the size apart over the ridge of slope 5 are made 2.3e-2 off. The normals estimated about the
+// of the size apart over the ridge of slope 5 are made 3.8e-2 off (2.3e-2 with the bend left out
+// of the quadratic; neither stencil follows the crest). The normals estimated about the
 // crest miss the sheet's by up to 8.2e-2 rad (slope 3, median 1.0e-2), 0.37 rad (slope 8; a tenth
 // of the points beyond 0.16) and 0.78 rad (the lines, beyond 0.22 at a tenth), the worst at the
 // rim, on the grids from the quadratic through the 16 nearest (its least singular value 5e-2 of its
@@ -210,16 +246,15 @@ INSTANTIATE_TEST_SUITE_P(
     caseName);
 
 // WRONG REFUSALS and a swing in the noise, along lines dense along and sparse across. Five lines
-// 1:50 half the size apart over a wave of slope 10 (811 points) are refused, "the normal estimated
-// at fit point 87 from its neighbours lies in the x-y plane": at a point of the outer line by the
-// square's corner, (-0.753, 0.636), the normal is 0.89 rad off the sheet's (median 1.9e-3). Its 64
-// nearest give the right plane (to 1e-3), but over that plane the lines beside it lie within 20
-// degrees of its own line's direction (the sheet climbs steeply both along and across them), in the
-// sectors its own line fills: the spread stencil takes each sector's nearest and the nearest beyond
-// 1.8 times that from its own line alone, sixteen points on one curve. Their quadratic's slope
-// across and square along are then one column (shares 1.1e-5); with the square dropped the other
-// five pass, the slope across fixed only by the line's bend in the plane, and the normal is the
-// line's own plane's. The same lines over a plane of slope 20 are made without noise (2.8e-6 of the
+// 1:50 half the size apart over a wave of slope 10 (811 points): at a point of the outer line by
+// the square's corner, (-0.753, 0.636), the lines beside it lie within 20 degrees of its own line's
+// direction, in the sectors its own line fills, so that the spread stencil of the 8 nearest takes
+// sixteen points on one curve; the stencil is now widened until its quadratic fixes all six
+// columns, and the clean cloud's normals keep within 3.9e-3 rad of the sheet's (were 0.89 rad off,
+// with the square along dropped and the slope across fixed only by the line's bend). The clean
+// cloud is made 1.9e-3 of the size off (it was refused); with noise of 1e-4 it is still refused,
+// "the normal estimated at fit point 87 from its neighbours lies in the x-y plane" (not located
+// further). The same lines over a plane of slope 20 are made without noise (2.8e-6 of the
 // size), but with noise of 1e-4 refused, "misses its constraints: points by 5.18e-05 (at most
 // 4.56e-06)": points 0.01 apart along a line, 3.5 to a net cell, whose heights differ by the noise;
 // and lines 1:20 of a wave of slope 3 (896 points, 0.015 apart along), made 8.8e-4 off without
