@@ -1623,27 +1623,6 @@ bool GeomPlateSurface::buildSurface()
                 return factor.solve(transposed * nearest);
             };
             const Eigen::VectorXd plain = plateFor(target, 1e-3 * smallestTolerance);
-            Eigen::VectorXd shifted = plain;
-            if (!freedRows.empty()) {
-                // The plate is linear in its targets: its answer to each freed height alone, and how
-                // far each of those heights may move from the target it was met at.
-                const auto freed = static_cast<Eigen::Index>(freedRows.size());
-                Eigen::MatrixXd responses(unknowns, freed);
-                Eigen::VectorXd lower(freed), upper(freed);
-                const double widest = *std::max_element(freedRoom.begin(), freedRoom.end());
-                for (Eigen::Index k = 0; k < freed; ++k) {
-                    const auto row = static_cast<Eigen::Index>(freedRows[k]);
-                    responses.col(k) = plateFor(Eigen::VectorXd::Unit(target.size(), row), 1e-3 * smallestTolerance / widest);
-                    const std::size_t i = freedPoints[k];
-                    const double own = heightOf(point_constraints[i].position);
-                    lower[k] = own - freedRoom[i] - target[row];
-                    upper[k] = own + freedRoom[i] - target[row];
-                }
-                const Eigen::MatrixXd bent = bending * responses;
-                const Eigen::MatrixXd q = responses.transpose() * bent;
-                const Eigen::VectorXd pull = bent.transpose() * plain;
-                shifted += responses * leastBendingShift(q, pull, lower, upper);
-            }
 
             struct Judged {
                 std::shared_ptr<BSplineSurface> candidate;
@@ -1699,11 +1678,33 @@ bool GeomPlateSurface::buildSurface()
                 }
                 return out;
             };
-            // The plate of least bending within the freed points' rooms; where the net misses them
-            // (its own miss past the hundredth kept), the plate through the heights set above.
-            Judged best = judged(shifted);
-            if (!best.met && !freedRows.empty())
-                best = judged(plain);
+            // The net through the heights set above, and where it meets every constraint the net of
+            // least bending within the freed points' rooms, kept where it too meets them (its own
+            // miss past the hundredth kept can part it from them).
+            Judged best = judged(plain);
+            if (best.met && !freedRows.empty()) {
+                // The plate is linear in its targets: its answer to each freed height alone, and how
+                // far each of those heights may move from the target it was met at.
+                const auto freed = static_cast<Eigen::Index>(freedRows.size());
+                Eigen::MatrixXd responses(unknowns, freed);
+                Eigen::VectorXd lower(freed), upper(freed);
+                const double widest = *std::max_element(freedRoom.begin(), freedRoom.end());
+                for (Eigen::Index k = 0; k < freed; ++k) {
+                    const auto row = static_cast<Eigen::Index>(freedRows[k]);
+                    responses.col(k) = plateFor(Eigen::VectorXd::Unit(target.size(), row), 1e-3 * smallestTolerance / widest);
+                    const std::size_t i = freedPoints[k];
+                    const double own = heightOf(point_constraints[i].position);
+                    lower[k] = own - freedRoom[i] - target[row];
+                    upper[k] = own + freedRoom[i] - target[row];
+                }
+                const Eigen::MatrixXd bent = bending * responses;
+                const Eigen::MatrixXd q = responses.transpose() * bent;
+                const Eigen::VectorXd pull = bent.transpose() * plain;
+                const Eigen::VectorXd shifted = plain + responses * leastBendingShift(q, pull, lower, upper);
+                if (Judged least = judged(shifted); least.met)
+                    best = std::move(least);
+            }
+
             missed = best.worst;
             if (best.met) {
                 surface = std::move(best.candidate);
