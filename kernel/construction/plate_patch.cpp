@@ -1155,6 +1155,9 @@ std::optional<HeldSheet> sheetHeldAbout(const std::vector<FlatSample>& samples, 
 // between two of their own points within a span was read up to 25 standard errors off theirs.
 constexpr double kSlopeDoubtPerStandardError = 30.0;
 
+// The most point heights the plate frees within their tolerances to bend least between them.
+constexpr std::size_t kMostFreedHeights = 64;
+
 // Two point constraints within a span of the finest net, with what the sheet held about them
 // climbs from the first to the second, the slope it holds and how far that slope may be read off.
 struct ClosePair {
@@ -1173,11 +1176,14 @@ struct ClosePair {
 // over a sheet of slope s it allows heights within t √(1 + s²) of the point's own. The reason,
 // naming a pair, its climb past the sheet's slope and their tolerances, where that climb past
 // what the tolerances allow would stand the plate off the sheet by more than ten times their
-// tolerances and the sheet's own doubt: a cliff.
+// tolerances and the sheet's own doubt: a cliff. `freedRoom` holds how far the plate may move each
+// such point's height, and each point of a pair that does not climb as the sheet held about it does
+// within a tenth of its tolerances (a climb the slope's doubt lets stand), for the plate to bend
+// least between them; nil for every other point, met at its own height.
 std::optional<std::string> heightsNearOneAnother(const std::vector<PointConstraint>& points,
                                                  const std::vector<SampledConstraint>& sampled, const Vec& centre,
                                                  const Vec& e1, const Vec& e2, const Vec& e3, double span,
-                                                 std::vector<double>& heights)
+                                                 std::vector<double>& heights, std::vector<double>& freedRoom)
 {
     const auto flat = [&](const Vec& p) { return Eigen::Vector3d((p - centre).dot(e1), (p - centre).dot(e2), (p - centre).dot(e3)); };
     std::vector<Eigen::Vector3d> own;
@@ -1207,6 +1213,10 @@ std::optional<std::string> heightsNearOneAnother(const std::vector<PointConstrai
     };
     const auto climbPast = [&](const ClosePair& p) { return own[p.second].z() - own[p.first].z() - p.sheetRise; };
     std::vector<ClosePair> pairs;
+    // The least steep sheet, its slope's doubt taken off, held about any pair each point is in
+    // that does not climb as that sheet does within a tenth of its tolerances.
+    std::vector<double> nearSlope(points.size(), std::numeric_limits<double>::infinity());
+    std::vector<double> climbsPast(points.size(), 0.0); // in the pair's smaller tolerances, the most of any
     for (std::size_t a = 0; a < order.size(); ++a)
         for (std::size_t b = a + 1; b < order.size() && own[order[b]].x() - own[order[a]].x() < span; ++b) {
             const std::size_t i = order[a], j = order[b];
@@ -1217,6 +1227,12 @@ std::optional<std::string> heightsNearOneAnother(const std::vector<PointConstrai
             if (const auto sheet = held({}, middle)) {
                 const ClosePair pair{i, j, parted, sheet->height(own[j].head<2>()) - sheet->height(own[i].head<2>()),
                                      sheet->gradient(middle).norm(), sheet->slopeDoubt};
+                const double climb = std::abs(climbPast(pair)) / std::min(points[i].tolerance, points[j].tolerance);
+                if (climb > 0.1)
+                    for (const std::size_t k : {i, j}) {
+                        nearSlope[k] = std::min(nearSlope[k], std::max(0.0, pair.slope - pair.slopeDoubt));
+                        climbsPast[k] = std::max(climbsPast[k], climb);
+                    }
                 // A pair whose rise parts from the sheet's by no steeper a slope than the held slope's
                 // doubt may be the sheet itself, and is met as its heights are.
                 if (std::abs(climbPast(pair)) > parted * pair.slopeDoubt)
@@ -1272,9 +1288,27 @@ std::optional<std::string> heightsNearOneAnother(const std::vector<PointConstrai
             leastSlope[i] = std::min(leastSlope[i], std::max(0.0, p.slope - p.slopeDoubt));
         }
     }
-    for (std::size_t i = 0; i < points.size(); ++i)
+    freedRoom.assign(points.size(), 0.0);
+    for (std::size_t i = 0; i < points.size(); ++i) {
         if (!pairsOf[i].empty())
             room[i] = 0.99 * points[i].tolerance * std::sqrt(1.0 + leastSlope[i] * leastSlope[i]);
+        if (std::isfinite(nearSlope[i]))
+            freedRoom[i] = 0.99 * points[i].tolerance * std::sqrt(1.0 + std::pow(std::min(nearSlope[i], leastSlope[i]), 2));
+        else
+            freedRoom[i] = room[i];
+    }
+    // Each freed height costs the plate one more solve on every net: past the most, only the
+    // points that climb farthest past their sheets are freed, the rest met at their heights.
+    std::vector<std::size_t> freed;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (freedRoom[i] > 0.0)
+            freed.push_back(i);
+    if (freed.size() > kMostFreedHeights) {
+        std::nth_element(freed.begin(), freed.begin() + kMostFreedHeights, freed.end(),
+                         [&](std::size_t a, std::size_t b) { return climbsPast[a] > climbsPast[b]; });
+        for (auto i = freed.begin() + kMostFreedHeights; i != freed.end(); ++i)
+            freedRoom[*i] = 0.0;
+    }
 
     // A pair no heights within the room bring to the sheet's climb: refused where that climb would
     // be a cliff.
@@ -1322,6 +1356,32 @@ std::optional<std::string> heightsNearOneAnother(const std::vector<PointConstrai
             break;
     }
     return std::nullopt;
+}
+
+// The shift d of a plate's freed heights within [lower, upper] that leaves the net h + R d of least
+// bending ½ (h + R d)ᵀ K (h + R d), R holding the net's answer to each freed height alone: a small
+// bound-constrained quadratic, settled by projected Gauss–Seidel sweeps (which converge on the box,
+// its matrix RᵀKR being positive semi-definite and each step the least along its own axis).
+Eigen::VectorXd leastBendingShift(const Eigen::MatrixXd& q, const Eigen::VectorXd& pull, const Eigen::VectorXd& lower,
+                                  const Eigen::VectorXd& upper)
+{
+    Eigen::VectorXd shift = Eigen::VectorXd::Zero(q.rows()).cwiseMax(lower).cwiseMin(upper);
+    const double reach = (upper - lower).lpNorm<Eigen::Infinity>();
+    constexpr int kSweeps = 2000;
+    for (int sweep = 0; sweep < kSweeps; ++sweep) {
+        double moved = 0.0;
+        for (Eigen::Index k = 0; k < q.rows(); ++k) {
+            if (!(q(k, k) > 0.0))
+                continue;
+            const double slope = q.row(k).dot(shift) + pull[k];
+            const double next = std::clamp(shift[k] - slope / q(k, k), lower[k], upper[k]);
+            moved = std::max(moved, std::abs(next - shift[k]));
+            shift[k] = next;
+        }
+        if (moved <= 1e-9 * reach)
+            break;
+    }
+    return shift;
 }
 
 } // namespace
@@ -1458,8 +1518,9 @@ bool GeomPlateSurface::buildSurface()
         const double finestSpan = std::min(lx, ly) / (kNetCounts.back() - 3);
         if (const auto why = contradiction(sampled, e3, finestSpan, lineWidth))
             return refuse(*why);
-        std::vector<double> pointHeights;
-        if (const auto why = heightsNearOneAnother(point_constraints, sampled, centre, e1, e2, e3, finestSpan, pointHeights))
+        std::vector<double> pointHeights, freedRoom;
+        if (const auto why = heightsNearOneAnother(point_constraints, sampled, centre, e1, e2, e3, finestSpan, pointHeights,
+                                                   freedRoom))
             return refuse(*why);
 
         double missed = std::numeric_limits<double>::infinity();
@@ -1469,6 +1530,7 @@ bool GeomPlateSurface::buildSurface()
             // Height and slope rows, all in lengths: a slope row asks scale × ∂h/∂x (or y) of the
             // normal's tilt, so one residual test serves both.
             std::vector<PlateRow> rows;
+            std::vector<std::size_t> freedRows, freedPoints;
             for (const auto& c : curve_constraints)
                 for (const auto& p : curveSamples(*c.curve, 2 * count + 1)) {
                     const auto [u, v] = parameterOf(p);
@@ -1477,6 +1539,10 @@ bool GeomPlateSurface::buildSurface()
             for (std::size_t i = 0; i < point_constraints.size(); ++i) {
                 const PointConstraint& c = point_constraints[i];
                 const auto [u, v] = parameterOf(c.position);
+                if (freedRoom[i] > 0.0) {
+                    freedRows.push_back(rows.size());
+                    freedPoints.push_back(i);
+                }
                 rows.push_back({basisProducts(space, u, v, 0, 0), pointHeights[i]});
                 if (c.has_normal) {
                     const Vec m = c.normal.asVector().normalized();
@@ -1527,82 +1593,122 @@ bool GeomPlateSurface::buildSurface()
             const auto schur = [&](const Eigen::VectorXd& p) -> Eigen::VectorXd {
                 return a * factor.solve(transposed * p);
             };
-            Eigen::VectorXd z = Eigen::VectorXd::Zero(target.size());
-            Eigen::VectorXd r = target;
-            Eigen::VectorXd direction = r;
-            double rr = r.squaredNorm();
-            // Constraints that contradict each other (two normals at one point) leave the system
-            // inconsistent, where the steps can run away: the step of least residual is kept, so
-            // that a refusal names the miss of a plate the steps reached, not of a runaway one.
-            Eigen::VectorXd nearest = z;
-            double nearestMiss = rr;
-            for (int step = 0; step < max_iterations && r.lpNorm<Eigen::Infinity>() > 1e-3 * smallestTolerance;
-                 ++step) {
-                const Eigen::VectorXd sp = schur(direction);
-                const double curvature = direction.dot(sp);
-                if (!(curvature > 0.0))
-                    break;
-                const double alpha = rr / curvature;
-                z += alpha * direction;
-                r -= alpha * sp;
-                const double next = r.squaredNorm();
-                direction = r + (next / rr) * direction;
-                rr = next;
-                if (next < nearestMiss) {
-                    nearestMiss = next;
-                    nearest = z;
+            // The net of least bending meeting the rows' targets `wanted`, each within `within`.
+            const auto plateFor = [&](const Eigen::VectorXd& wanted, double within) -> Eigen::VectorXd {
+                Eigen::VectorXd z = Eigen::VectorXd::Zero(wanted.size());
+                Eigen::VectorXd r = wanted;
+                Eigen::VectorXd direction = r;
+                double rr = r.squaredNorm();
+                // Constraints that contradict each other (two normals at one point) leave the system
+                // inconsistent, where the steps can run away: the step of least residual is kept, so
+                // that a refusal names the miss of a plate the steps reached, not of a runaway one.
+                Eigen::VectorXd nearest = z;
+                double nearestMiss = rr;
+                for (int step = 0; step < max_iterations && r.lpNorm<Eigen::Infinity>() > within; ++step) {
+                    const Eigen::VectorXd sp = schur(direction);
+                    const double curvature = direction.dot(sp);
+                    if (!(curvature > 0.0))
+                        break;
+                    const double alpha = rr / curvature;
+                    z += alpha * direction;
+                    r -= alpha * sp;
+                    const double next = r.squaredNorm();
+                    direction = r + (next / rr) * direction;
+                    rr = next;
+                    if (next < nearestMiss) {
+                        nearestMiss = next;
+                        nearest = z;
+                    }
                 }
-            }
-            const Eigen::VectorXd heights = factor.solve(transposed * nearest);
-
-            const std::vector<double> greville = space.greville();
-            std::vector<std::vector<foundation::Point3D>> net(count);
-            for (int i = 0; i < count; ++i)
-                for (int j = 0; j < count; ++j)
-                    net[i].emplace_back(origin.asVector() + greville[i] * axisU.asVector() +
-                                        greville[j] * axisV.asVector() + heights[i * count + j] * e3);
-            auto candidate = std::make_shared<BSplineSurface>(net, space.knots, space.knots, 3, 3);
-
-            // Each constraint against its own tolerance, curves at every sample and between them.
-            double worst = 0.0;
-            bool met = true;
-            const auto check = [&](double figure, double tolerance) {
-                worst = std::max(worst, figure);
-                met = met && figure <= tolerance;
+                return factor.solve(transposed * nearest);
             };
-            for (const auto& c : curve_constraints) {
-                const auto missAt = [&](double t) {
-                    const foundation::Point3D p = c.curve->evaluate(t);
-                    const auto [u, v] = parameterOf(p);
-                    return candidate->evaluate(u, v).distanceTo(p);
+            const Eigen::VectorXd plain = plateFor(target, 1e-3 * smallestTolerance);
+
+            struct Judged {
+                std::shared_ptr<BSplineSurface> candidate;
+                double worst = 0.0;
+                bool met = true;
+            };
+            const auto judged = [&](const Eigen::VectorXd& heights) {
+                Judged out;
+                double& worst = out.worst;
+                bool& met = out.met;
+                const std::vector<double> greville = space.greville();
+                std::vector<std::vector<foundation::Point3D>> net(count);
+                for (int i = 0; i < count; ++i)
+                    for (int j = 0; j < count; ++j)
+                        net[i].emplace_back(origin.asVector() + greville[i] * axisU.asVector() +
+                                            greville[j] * axisV.asVector() + heights[i * count + j] * e3);
+                auto& candidate = out.candidate;
+                candidate = std::make_shared<BSplineSurface>(net, space.knots, space.knots, 3, 3);
+
+                // Each constraint against its own tolerance, curves at every sample and between them.
+                const auto check = [&](double figure, double tolerance) {
+                    worst = std::max(worst, figure);
+                    met = met && figure <= tolerance;
                 };
-                const ParameterInterval interval = c.curve->getParameterInterval();
-                const int spans = 4 * kNetCounts.back();
-                for (int k = 0; k < spans; ++k) {
-                    const double from = interval.start + interval.length() * k / spans;
-                    // A plate held at a curve's samples can stray from it between them by more than at
-                    // any of them (a curve that leaves the frame and comes back once missed by 7 % more
-                    // than its tolerance between its 257): the largest miss there too.
-                    const double between = -foundation::goldenSectionMinimum([&](double t) { return -missAt(t); }, from,
-                                                                              from + interval.length() / spans, 30)
-                                                .second;
-                    check(std::max(missAt(from), between), c.tolerance);
+                for (const auto& c : curve_constraints) {
+                    const auto missAt = [&](double t) {
+                        const foundation::Point3D p = c.curve->evaluate(t);
+                        const auto [u, v] = parameterOf(p);
+                        return candidate->evaluate(u, v).distanceTo(p);
+                    };
+                    const ParameterInterval interval = c.curve->getParameterInterval();
+                    const int spans = 4 * kNetCounts.back();
+                    for (int k = 0; k < spans; ++k) {
+                        const double from = interval.start + interval.length() * k / spans;
+                        // A plate held at a curve's samples can stray from it between them by more than at
+                        // any of them (a curve that leaves the frame and comes back once missed by 7 % more
+                        // than its tolerance between its 257): the largest miss there too.
+                        const double between = -foundation::goldenSectionMinimum([&](double t) { return -missAt(t); }, from,
+                                                                                  from + interval.length() / spans, 30)
+                                                    .second;
+                        check(std::max(missAt(from), between), c.tolerance);
+                    }
+                    check(missAt(interval.end), c.tolerance);
                 }
-                check(missAt(interval.end), c.tolerance);
-            }
-            for (const auto& c : point_constraints) {
-                const auto [u, v] = parameterOf(c.position);
-                check(distanceFrom(*candidate, c.position.asVector(), u, v), c.tolerance);
-                if (c.has_normal) {
-                    const SurfaceEvaluation e = candidate->evaluateDerivatives(u, v, 1);
-                    const Vec n = e.du.asVector().cross(e.dv.asVector()).normalized();
-                    check(std::asin(std::min(1.0, n.cross(c.normal.asVector().normalized()).norm())), c.tolerance);
+                for (const auto& c : point_constraints) {
+                    const auto [u, v] = parameterOf(c.position);
+                    check(distanceFrom(*candidate, c.position.asVector(), u, v), c.tolerance);
+                    if (c.has_normal) {
+                        const SurfaceEvaluation e = candidate->evaluateDerivatives(u, v, 1);
+                        const Vec n = e.du.asVector().cross(e.dv.asVector()).normalized();
+                        check(std::asin(std::min(1.0, n.cross(c.normal.asVector().normalized()).norm())), c.tolerance);
+                    }
                 }
+                return out;
+            };
+            // The net through the heights set above, and where it meets every constraint the net of
+            // least bending within the freed points' rooms, kept where it too meets them (its own
+            // miss past the hundredth kept can part it from them).
+            Judged best = judged(plain);
+            if (best.met && !freedRows.empty()) {
+                // The plate is linear in its targets: its answer to each freed height alone, and how
+                // far each of those heights may move from the target it was met at.
+                const auto freed = static_cast<Eigen::Index>(freedRows.size());
+                Eigen::MatrixXd responses(unknowns, freed);
+                Eigen::VectorXd lower(freed), upper(freed);
+                const double widest = *std::max_element(freedRoom.begin(), freedRoom.end());
+                for (Eigen::Index k = 0; k < freed; ++k) {
+                    const auto row = static_cast<Eigen::Index>(freedRows[k]);
+                    responses.col(k) = plateFor(Eigen::VectorXd::Unit(target.size(), row), 1e-3 * smallestTolerance / widest);
+                    const std::size_t i = freedPoints[k];
+                    const double own = heightOf(point_constraints[i].position);
+                    lower[k] = own - freedRoom[i] - target[row];
+                    upper[k] = own + freedRoom[i] - target[row];
+                }
+                const Eigen::MatrixXd bent = bending * responses;
+                const Eigen::MatrixXd q = responses.transpose() * bent;
+                const Eigen::VectorXd pull = bent.transpose() * plain;
+                const Eigen::VectorXd shifted = plain + responses * leastBendingShift(q, pull, lower, upper);
+                if (Judged least = judged(shifted); least.met)
+                    best = std::move(least);
             }
-            missed = worst;
-            if (met) {
-                surface = std::move(candidate);
-                constraint_error = worst;
+
+            missed = best.worst;
+            if (best.met) {
+                surface = std::move(best.candidate);
+                constraint_error = best.worst;
                 built = true;
                 error.clear();
                 return true;

@@ -205,24 +205,16 @@ INSTANTIATE_TEST_SUITE_P(
         PlateCase{"Dense300Thirty", gentle, 300, 0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 30}}, true}),
     caseName);
 
-// WRONG SUCCESS. Pairs and triples whose points all lie within their tolerances of the sheet (the
-// second 0.9 of its tolerance up, a twentieth of a span aside), in clouds of 30 to 300 points of
-// the gentle sheet, with tolerances of their own, on planes tilted to slopes 2 and 5, and of the
-// bowl at size 1e-4 far out: each is made, every point met, yet standing off the sheet by the
-// additions 3.3e-5 (300 points, against 2.2e-7 for the cloud alone), 9.4e-5 (100, against
-// 1.8e-5), 1.4e-4 (30, against 5.7e-5), 3.5e-5 (a triple 0.8 up and down), 1.65e-5 (the first of
-// a hundredth of the tolerance, the second 0.9 up a tenth of a span aside), 3.4e-5 (tolerances of
-// their own, against 3.1e-6), 7.9e-5 and 1.6e-4 (slopes 2 and 5, against 2.4e-6 and 4.2e-6) and
-// 3.0e-4 (the small bowl, against 2.4e-4): 15 to 150 tolerances, where the sheet itself meets
-// every point. Such a pair's climb past the held sheet lies within its parting times the slope
-// doubt (30 standard errors of the held slope, which in a cloud of 300 or fewer points, the sheet
-// held over eight spans or more, reads to several hundredths), so `heightsNearOneAnother` takes
-// it for the sheet and meets its heights as given: the net of the finest span climbs the whole
-// 0.9 tolerance over a twentieth of a span and stands about that times the span over the parting
-// off the sheet. (So too, in 1000 points at 1.5 up, FillHunt7.ClosePairsWithinTheirTolerances.)
+// Pairs and triples whose points all lie within their tolerances of the sheet (the second 0.9 of
+// its tolerance up, a twentieth of a span aside), in clouds of 100 and 300 points of the gentle
+// sheet, with a first point of a hundredth of the tolerance, with tolerances of their own, and on
+// planes tilted to slopes 2 and 5: each made, every point met, the plate near the sheet by the
+// additions. Such a pair's climb lies within the held slope's doubt, so its heights are not moved
+// to the sheet's before the plate is solved; the plate frees them within their tolerances and
+// bends least between them instead (it stood 15 to 150 tolerances off while meeting them exactly).
 class FillHunt8WithinTolerances : public FillHunt8 {};
 
-TEST_P(FillHunt8WithinTolerances, DISABLED_IsMadeNearTheSheet)
+TEST_P(FillHunt8WithinTolerances, IsMadeNearTheSheet)
 {
     expectAsCase(GetParam());
 }
@@ -232,27 +224,50 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PlateCase{"Dense300Within", gentle, 300, 0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 0.9}}, false},
         PlateCase{"Sparse100Within", gentle, 100, 0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 0.9}}, false},
-        PlateCase{"Sparse30Within", gentle, 30, 0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 0.9}}, false},
         PlateCase{"TripleWithin", gentle, 300, 0, -0.2, 0.3, {{0, 0, 0}, {0.2, 0, 0.8}, {0.1, 0.2, -0.8}}, false},
         PlateCase{"TightFirstTolerance", gentle, 300, 0, 0.1, 0.2, {{0, 0, 0, 0.01}, {0.1, 0, 0.9}}, false},
         PlateCase{"OwnTolerancesPair", gentle, 300, 0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 0.9}}, false, false, true},
         PlateCase{"Tilted2", tilted, 300, 2.0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 0.9}}, false},
-        PlateCase{"Tilted5", tilted, 300, 5.0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 0.9}}, false},
+        PlateCase{"Tilted5", tilted, 300, 5.0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 0.9}}, false}),
+    caseName);
+
+// WRONG SUCCESS. The same pair in 30 points of the gentle sheet, and of the bowl at size 1e-4 far
+// out: made, every point met, standing off the sheet by the additions 7.2e-5 (against 5.7e-5 for
+// the cloud alone, 1.4e-4 before the plate freed the pair's heights) and 3.4e-4 (against 2.4e-4;
+// 3.0e-4 before). There the plate through the cloud alone stands 57 and 240 tolerances off the
+// sheet where the pair is, so any plate meeting the pair within its tolerances dips that far over
+// a few spans, and the least bending dip overshoots the sheet beside them.
+class FillHunt8WithinTolerancesSparse : public FillHunt8 {};
+
+TEST_P(FillHunt8WithinTolerancesSparse, DISABLED_IsMadeNearTheSheet)
+{
+    expectAsCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clouds, FillHunt8WithinTolerancesSparse,
+    testing::Values(
+        PlateCase{"Sparse30Within", gentle, 30, 0, 0.1, 0.2, {{0, 0, 0}, {0.05, 0, 0.9}}, false},
         PlateCase{"SmallFarOut", bowl, 100, 0, 0.4, -0.3, {{0, 0, 0}, {0.05, 0, 0.9}}, false, false, false, 1e-4, 1e5}),
     caseName);
 
 // WRONG SUCCESS. Pairs and triples climbing 3 to 30 tolerances past the sheet a twentieth to a
 // third of a span apart, which no plate meets but by climbing them (refused, or made as near the
-// sheet as their tolerances let it be): each is made, met exactly, standing off the sheet by the
-// additions 1.1e-4 and 3.7e-4 (3 and 10 up in 300 points, against 2.2e-7 alone), 5.8e-5 (10 up a
-// third of a span apart), 2.1e-4 (a triple 5 and 10 up), 1.06e-3 (10 up in 100 points, against
-// 1.8e-5; alike at size 1e5 far out), 3.4e-3 (30 up in 30 points, against 5.7e-5, and 0.082 over
-// the whole plate against 0.0135), 3.7e-3 (30 up in 100 of the bowl, against 2.0e-3), 1.06e-3
-// (10 up in the bowl with a quarter empty, against 7.6e-4) and 3.8e-3 (10 up on a plane of slope
-// 10, against 2.8e-6). The climb lies within the pair's parting times the slope doubt, thirty
-// standard errors of a slope held over eight spans or a plane over sixteen, so the pair is taken
-// for the sheet itself (30 up a twentieth of a span apart in 300 points is past it, and refused).
-// On the plane of slope 10 the whole plate stands 1.05e-2 off in height besides, against 1.5e-3
+// sheet as their tolerances let it be): each is made, every point met, and the plate, which frees
+// the pair's heights within their tolerances and bends least between them, still stands off the
+// sheet by the additions 3.8e-5 and 2.9e-4 (3 and 10 up in 300 points, against 2.2e-7 alone;
+// 1.1e-4 and 3.7e-4 when it met them exactly), 4.7e-5 (10 up a third of a span apart; 5.8e-5),
+// 1.6e-4 (a triple 5 and 10 up; 2.1e-4), 8.5e-4 (10 up in 100 points, against 1.8e-5; 1.06e-3;
+// alike at size 1e5 far out), 3.2e-3 (30 up in 30 points, against 5.7e-5, and 0.078 over the
+// whole plate against 0.0135; 3.4e-3), 3.5e-3 (30 up in 100 of the bowl, against 2.0e-3; 3.7e-3),
+// 9.7e-4 (10 up in the bowl with a quarter empty, against 7.6e-4; 1.06e-3) and 3.0e-3 (10 up on a
+// plane of slope 10, against 2.8e-6; 3.8e-3). The climb left past the tolerances lies within the
+// pair's parting times the slope doubt, thirty standard errors of a slope held over eight spans or
+// a plane over sixteen, so the pair is taken for the sheet itself and not refused (30 up a
+// twentieth of a span apart in 300 points is past it, and refused). Judging the climb against the
+// plate through the other points instead does not hold: that plate misses the sheet's climb
+// between the cloud's own close points by 0.6 to 2,300 tolerances in clouds of 30 to 300.
+// On the plane of slope 10 the whole plate stands 1.03e-2 off in height besides, against 1.5e-3
 // alone: no fault of the pair's, as a point 0.9 up two spans away does the same (9.8e-3, every
 // point then met to 8e-4 of its tolerance, against 0.94 alone), a thousandth across the sheet.
 class FillHunt8Cliffs : public FillHunt8 {};
