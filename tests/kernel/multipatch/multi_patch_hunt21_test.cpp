@@ -554,8 +554,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21Lines, testing::ValuesIn(kLineCa
 // Not yet, each made as if sound where the same hyperboloid's grid with straight lines holds
 // within 2e-7 of the size and 5.6e-6 rad:
 // - the lines above the middle row turned 1e-4 to 1e-2 aslant in the parameters (curves of the
-//   hyperboloid, not its lines): 9.8e-4 to 1e-3 of the size and 0.0211 to 0.0218 rad off, the
-//   same for every turn, so the lines below, their third node now beyond no line, lose it;
+//   hyperboloid, not its lines): 4.8e-4, 2.3e-4, 9.9e-4 and 1e-3 of the size and 0.0207,
+//   0.0079, 0.0213 and 0.0218 rad off for turns of 1e-4, 1e-3, 3e-3 and 1e-2 (the one within
+//   bounds kept here while its neighbours are not: its hold is not located), where the lines
+//   below, their third node now beyond no line, lose the s (s − 1) part of the law; the ribbons
+//   keep the normal (2.6e-8 rad). Lines bowing 1e-5 (made, 8e-3 rad) and one row bowing 1e-6
+//   (7.7e-3 rad) read the same twists and law's parts as straight lines to 1e-4 of them, so what
+//   parts them from the straight grid's 5.6e-6 rad lies past the node frames, not located;
 // - one row of Plücker's conoid (every node meeting two or three curves): 0.0131 of the size and
 //   0.243 rad off, 0.051 along the sides.
 const LineCase kLineFaults[] = {
