@@ -496,10 +496,32 @@ bool runsStraight(const orn::geometry::Curve& curve, const Eigen::Vector3d& chor
     return leaving < kRoundedStraightSine && straightToRounding(curve, curve.getParameterInterval(), straight * chord.norm());
 }
 
+// The share of the turn of the normals between a curve's ends up to which its end directions may
+// leave its chord for the curve to count as a line of the ruled surface the normals turn about:
+// the ruled law (see rulingTwist and Ribbon::ruling_cross_curvature) moves with the curve's bow
+// by about the tangent's lean over the normal's turn, continuously, so a line drawn bowing 1e-7
+// to 1e-5 of its length off its chord keeps it. Held to the chord's rounding instead, the same
+// hyperboloid grid jumped from 5.6e-6 rad off to 0.031 at any bow.
+constexpr double kRulingBowShare = 1e-3;
+
+// The sine to which a curve between two nodes keeps to its chord for the law along a ruling.
+double rulingLineSine(const CurveNetworkNode& here, const CurveNetworkNode& there, double straight)
+{
+    return std::max(straight, kRulingBowShare * here.normal.cross(there.normal).norm());
+}
+
+// Whether the curve is a line along `chord` to the sine `straight`, its points as well as its ends.
+bool runsAlongRuling(const orn::geometry::Curve& curve, const Eigen::Vector3d& chord, double straight)
+{
+    return runsStraight(curve, chord, straight) &&
+           straightToRounding(curve, curve.getParameterInterval(), std::max(straight, kStraightSine) * chord.norm());
+}
+
 // The node and the distance at which a line leaving the node along the unit `direction` ends, if
-// one does.
+// one does; a line of the ruled surface the normals turn about (see rulingLineSine) where
+// `ruling`.
 std::optional<std::pair<int, double>> lineOnwards(const CurveNetwork& network, const CurveMap& curves, int node_id,
-                                                  const Eigen::Vector3d& direction, double straight)
+                                                  const Eigen::Vector3d& direction, double straight, bool ruling = false)
 {
     const CurveNetworkNode& node = network.get_node(node_id);
     for (int curve_id : node.incident_curves) {
@@ -508,8 +530,9 @@ std::optional<std::pair<int, double>> lineOnwards(const CurveNetwork& network, c
             continue;
         const int other = start == node_id ? end : start;
         const Eigen::Vector3d chord = network.get_node(other).position - node.position;
-        if (chord.norm() > 0.0 && chord.dot(direction) > 0.0 && chord.normalized().cross(direction).norm() < straight &&
-            runsStraight(*curves.at(curve_id), chord, straight))
+        const double sine = ruling ? rulingLineSine(node, network.get_node(other), straight) : straight;
+        if (chord.norm() > 0.0 && chord.dot(direction) > 0.0 && chord.normalized().cross(direction).norm() < sine &&
+            (ruling ? runsAlongRuling(*curves.at(curve_id), chord, sine) : runsStraight(*curves.at(curve_id), chord, sine)))
             return std::pair{other, chord.norm()};
     }
     return std::nullopt;
@@ -678,7 +701,7 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
     const double readable = readableTurn(here, there, length);
     const double straight = lineSine(readable);
     EndTwist result;
-    result.line = runsStraight(curve, chord, straight);
+    result.line = runsAlongRuling(curve, chord, rulingLineSine(here, there, straight));
     const double arc = curve.getTotalLength();
     result.steady = std::abs(leaving.curvature_vector.dot(here.normal.cross(leaving.direction))) * arc < kSteadyTurn;
     const auto turnTo = [&](const Eigen::Vector3d& normal) {
@@ -693,9 +716,9 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
         // the one running on beyond the far node.
         const Eigen::Vector3d along = chord / length;
         std::optional<std::pair<double, double>> another;
-        if (const auto behind = lineOnwards(network, curves, node_id, -along, straight))
+        if (const auto behind = lineOnwards(network, curves, node_id, -along, straight, true))
             another = std::pair{turnTo(network.get_node(behind->first).normal), -behind->second};
-        else if (const auto beyond = lineOnwards(network, curves, there.id, along, straight))
+        else if (const auto beyond = lineOnwards(network, curves, there.id, along, straight, true))
             another = std::pair{turnTo(network.get_node(beyond->first).normal), length + beyond->second};
         if (another) {
             result.twist = rulingTwist(turn, length, another);
@@ -1426,12 +1449,12 @@ std::optional<int> node_on_line_onwards(const CurveNetwork& network, const Curve
     if (start == end || !(length > 0.0))
         return std::nullopt;
     const double straight = lineSine(readableTurn(here, there, length));
-    if (!runsStraight(*curves.at(curve_id), chord, straight))
+    if (!runsAlongRuling(*curves.at(curve_id), chord, rulingLineSine(here, there, straight)))
         return std::nullopt;
     const Eigen::Vector3d along = chord / length;
-    if (const auto behind = lineOnwards(network, curves, start, -along, straight))
+    if (const auto behind = lineOnwards(network, curves, start, -along, straight, true))
         return behind->first;
-    if (const auto beyond = lineOnwards(network, curves, end, along, straight))
+    if (const auto beyond = lineOnwards(network, curves, end, along, straight, true))
         return beyond->first;
     return std::nullopt;
 }

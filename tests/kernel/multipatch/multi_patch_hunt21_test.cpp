@@ -528,6 +528,11 @@ const LineCase kLineCases[] = {
     {"HyperboloidFourRows", RuledSurface::Hyperboloid, 4},
     {"HyperboloidUnevenSpans", RuledSurface::Hyperboloid, 3, 0.0, 0.0, true},
     {"HyperboloidBow1e9", RuledSurface::Hyperboloid, 2, 0.0, 1e-9},
+    {"HyperboloidBow1e7", RuledSurface::Hyperboloid, 2, 0.0, 1e-7},
+    {"HyperboloidBow1e6", RuledSurface::Hyperboloid, 2, 0.0, 1e-6},
+    {"HyperboloidBow1e5", RuledSurface::Hyperboloid, 2, 0.0, 1e-5},
+    {"HyperboloidOneRowBow1e6", RuledSurface::Hyperboloid, 1, 0.0, 1e-6},
+    {"HyperboloidBow1e6UnevenSpans", RuledSurface::Hyperboloid, 2, 0.0, 1e-6, true},
     {"HelicoidOneRow", RuledSurface::Helicoid, 1},
     {"HelicoidTwoRows", RuledSurface::Helicoid, 2},
     {"HelicoidThreeRows", RuledSurface::Helicoid, 3},
@@ -539,29 +544,26 @@ const LineCase kLineCases[] = {
 
 // Made on the surface: a hyperboloid's lines through 1 to 4 rows of faces (so through 0 to 3
 // nodes each) within 3.1e-5 of the size and 1.1e-3 rad, raised in degree over uneven spans and
-// bowing 1e-9 of their length; a helicoid's within 1.1e-5 and 6.5e-4 rad, its lines continued
+// bowing 1e-9 to 1e-6 of their length off their chords (still on the hyperboloid: lines of it
+// to a share of the normal's turn, see rulingLineSine in vertex_frames.cpp) within 2e-7 and
+// 5.7e-6 rad as if straight, bowing 1e-5 within 2.3e-4 and 8e-3 rad, one row of them (no node
+// beyond a line's end) bowing 1e-6 within 1.7e-4 and 7.7e-3 rad; a helicoid's within 1.1e-5 and 6.5e-4 rad, its lines continued
 // 3e-3 aslant within 9.4e-3 rad; Plücker's conoid's through 2 and 3 rows within 2.1e-3 and 0.05.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21Lines, testing::ValuesIn(kLineCases), caseName<LineCase>);
 
 // Not yet, each made as if sound where the same hyperboloid's grid with straight lines holds
 // within 2e-7 of the size and 5.6e-6 rad:
-// - the lines bowing 1e-7, 1e-6 or 1e-5 of their length off their chords (still on the
-//   hyperboloid, no longer read as lines): 8.2e-4 of the size and 0.0314 rad off, one row of them
-//   (no node beyond a line's end) 1.2e-3 and 0.026 rad; the ribbons keep its normal (2.6e-8 rad),
-//   so the patches miss the curvature across a line that runsStraight (vertex_frames.cpp) no
-//   longer counts as one: the law κ |D|³ linear plus s (s − 1) is taken for lines alone, and a
-//   curve within 1e-7 of a line jumps to the blend of its ends;
 // - the lines above the middle row turned 1e-4 to 1e-2 aslant in the parameters (curves of the
-//   hyperboloid, not its lines): 9.8e-4 to 1e-3 of the size and 0.0211 to 0.0218 rad off, the
-//   same for every turn, so the lines below, their third node now beyond no line, lose it;
+//   hyperboloid, not its lines): 4.8e-4, 2.3e-4, 9.9e-4 and 1e-3 of the size and 0.0207,
+//   0.0079, 0.0213 and 0.0218 rad off for turns of 1e-4, 1e-3, 3e-3 and 1e-2 (the one within
+//   bounds kept here while its neighbours are not: its hold is not located), where the lines
+//   below, their third node now beyond no line, lose the s (s − 1) part of the law; the ribbons
+//   keep the normal (2.6e-8 rad). Lines bowing 1e-5 (made, 8e-3 rad) and one row bowing 1e-6
+//   (7.7e-3 rad) read the same twists and law's parts as straight lines to 1e-4 of them, so what
+//   parts them from the straight grid's 5.6e-6 rad lies past the node frames, not located;
 // - one row of Plücker's conoid (every node meeting two or three curves): 0.0131 of the size and
 //   0.243 rad off, 0.051 along the sides.
 const LineCase kLineFaults[] = {
-    {"HyperboloidBow1e7", RuledSurface::Hyperboloid, 2, 0.0, 1e-7},
-    {"HyperboloidBow1e6", RuledSurface::Hyperboloid, 2, 0.0, 1e-6},
-    {"HyperboloidBow1e5", RuledSurface::Hyperboloid, 2, 0.0, 1e-5},
-    {"HyperboloidOneRowBow1e6", RuledSurface::Hyperboloid, 1, 0.0, 1e-6},
-    {"HyperboloidBow1e6UnevenSpans", RuledSurface::Hyperboloid, 2, 0.0, 1e-6, true},
     {"HyperboloidKink1e4", RuledSurface::Hyperboloid, 2, 1e-4},
     {"HyperboloidKink1e3", RuledSurface::Hyperboloid, 2, 1e-3},
     {"HyperboloidKink3e3", RuledSurface::Hyperboloid, 2, 3e-3},
