@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitSides, testing::ValuesIn(kS
 // - the hyperbolic paraboloid's rows turned by 0.6 rad split in 2: 1.5e-3 of the size and 0.036
 //   rad off (0.027 along the sides), a jump of 0.23; split in 4 refused naming normal
 //   curvatures 0.035 apart across a seam (made 0.24 rad off before the split nodes turned); split in 3 at 1e-4: 0.049 rad off (0.033 along the sides); the
-//   saddle turned by 0.5 split in 3 refused naming 0.117;
+//   saddle turned by 0.5 split in 3 refused naming 0.0338 (0.117 before);
 // - the sheet whose twist along its rows changes sign (made whole within 1.7e-3 of the size and
 //   0.067 rad) split in 3: 2.7e-3 of the size and 0.21 rad off (0.047 along the sides), a jump of
 //   0.3; its middle row split in 5: 5.6e-3 and 0.157 rad off.
