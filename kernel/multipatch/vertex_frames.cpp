@@ -930,7 +930,8 @@ void readCurvatureAcross(CurveNetwork& network, const CurveMap& curves, const st
 // its normal onto the normal there (a cylinder's own form, turned about its axis, anywhere on it;
 // a sphere's or a plane's has no twist, as before), by Heun's steps; the two blended by
 // their distances along the side, the nearer the more, and taken where the two ends' forms so
-// carried agree at the node (see formsAgreeAt).
+// carried agree at the node (see formsAgreeAt), or else turning at the ends' own twists evened
+// along the side (see turnInLineNormals).
 // A normal turned so by less than kLeastInLineTurn (radians) keeps the untwisted one: far out the
 // forms read their points' rounding as a twist, which turned the nodes splitting a cylinder's
 // horizontal rims 2e2 sizes out by 7e-6 rad, where the cylinder does not twist at all.
@@ -947,11 +948,23 @@ Eigen::Matrix3d formTensor(const CurveNetworkNode& node)
     return node.curvature.kappa1 * first * first.transpose() + node.curvature.kappa2 * other * other.transpose();
 }
 
+// The surface's twist along a run, at a normal and the run's tangent there, `travelled` along it.
+using RunTwist = std::function<double(const Eigen::Vector3d&, const Eigen::Vector3d&, double)>;
+
+// The twist of `form` (the normal `form_normal`'s) carried by the least turn of that normal onto
+// the normal there.
+RunTwist carriedFormTwist(const Eigen::Vector3d& form_normal, const Eigen::Matrix3d& form)
+{
+    return [form_normal, form](const Eigen::Vector3d& n, const Eigen::Vector3d& tangent, double) {
+        const Eigen::Matrix3d turn = Eigen::Quaterniond::FromTwoVectors(form_normal, n).toRotationMatrix();
+        return tangent.dot(turn * form * turn.transpose() * n.cross(tangent));
+    };
+}
+
 // The normal `normal` carried along the curve from its start (or end) to its other end, turning
-// about the curve at the twist of `form` (the normal `form_normal`'s) carried by the least turn of
-// that normal onto the normal there; adds the curve's length to `travelled`.
+// about the curve at `twist`; adds the curve's length to `travelled`.
 Eigen::Vector3d twistCarriedAlong(const orn::geometry::Curve& curve, bool from_start, Eigen::Vector3d normal,
-                                  const Eigen::Vector3d& form_normal, const Eigen::Matrix3d& form, double& travelled)
+                                  const RunTwist& twist, double& travelled)
 {
     const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
     const auto at = [&](int k) {
@@ -964,10 +977,6 @@ Eigen::Vector3d twistCarriedAlong(const orn::geometry::Curve& curve, bool from_s
                          Eigen::Vector3d(evaluation.valid && velocity.norm() > 0.0 ? Eigen::Vector3d(velocity.normalized())
                                                                                    : Eigen::Vector3d::Zero())};
     };
-    const auto twist = [&](const Eigen::Vector3d& n, const Eigen::Vector3d& tangent) {
-        const Eigen::Matrix3d turn = Eigen::Quaterniond::FromTwoVectors(form_normal, n).toRotationMatrix();
-        return tangent.dot(turn * form * turn.transpose() * n.cross(tangent));
-    };
     // Turned with the tangent from `from` onto `tangent` by the least turn, then about it by `angle`.
     const auto onto = [](const Eigen::Vector3d& n, const Eigen::Vector3d& from, const Eigen::Vector3d& tangent,
                          double angle) {
@@ -979,12 +988,13 @@ Eigen::Vector3d twistCarriedAlong(const orn::geometry::Curve& curve, bool from_s
     for (int k = 1; k <= kTwistCarrySteps; ++k) {
         const auto [next_point, next_tangent] = at(k);
         const double step = (next_point - point).norm();
-        travelled += step;
         if (tangent.norm() > 0.0 && next_tangent.norm() > 0.0) {
-            const double slope = twist(normal, tangent);
-            const double next_slope = twist(onto(normal, tangent, next_tangent, step * slope), next_tangent);
+            const double slope = twist(normal, tangent, travelled);
+            const double next_slope =
+                twist(onto(normal, tangent, next_tangent, step * slope), next_tangent, travelled + step);
             normal = onto(normal, tangent, next_tangent, 0.5 * step * (slope + next_slope));
         }
+        travelled += step;
         point = next_point;
         tangent = next_tangent;
     }
@@ -1010,44 +1020,93 @@ bool formsAgreeAt(const CurveNetworkNode& one, const CurveNetworkNode& other, co
     return (carried(one) - carried(other)).norm() <= kMostCarriedFormChange * largest;
 }
 
+// A side's normal carried from the node `far` ending it to the in-line node, along `run`'s curves
+// from the far one in, turning at `twist`, and how far it travelled.
+std::pair<Eigen::Vector3d, double> carriedAlongRun(const CurveNetwork& network, const CurveMap& curves, const SideRun& run,
+                                                   const RunTwist& twist)
+{
+    Eigen::Vector3d normal = network.get_node(*run.far).normal;
+    double travelled = 0.0;
+    for (auto it = run.curves.rbegin(); it != run.curves.rend(); ++it) {
+        const auto [start, end] = network.get_curve_endpoints(it->first);
+        normal = twistCarriedAlong(*curves.at(it->first), start != it->second, normal, twist, travelled);
+    }
+    return {normal, travelled};
+}
+
+// The twist of the node's own form along the run's curve at its far node.
+double farTwist(const CurveNetwork& network, const CurveMap& curves, const SideRun& run)
+{
+    const CurveNetworkNode& far = network.get_node(*run.far);
+    const int curve_id = run.curves.back().first;
+    const Eigen::Vector3d tangent =
+        curve_end_geometry(*curves.at(curve_id), network.get_curve_endpoints(curve_id).first == *run.far).direction;
+    return carriedFormTwist(far.normal, formTensor(far))(far.normal, tangent, 0.0);
+}
+
+// The normals carried in from both ends blended by their distances along the side, the nearer
+// the more, each turned the way of the node's normal.
+Eigen::Vector3d blendedCarried(const std::vector<std::pair<Eigen::Vector3d, double>>& carried,
+                               const Eigen::Vector3d& untwisted)
+{
+    double total = 0.0;
+    for (const auto& [normal, travelled] : carried)
+        total += travelled;
+    Eigen::Vector3d blend = Eigen::Vector3d::Zero();
+    for (const auto& [normal, travelled] : carried)
+        blend += (total > 0.0 ? total - travelled : 1.0) * (normal.dot(untwisted) < 0.0 ? -normal : normal);
+    return blend;
+}
+
+// Where the ends' forms carried to the node do not agree (a cone's, see formsAgreeAt), the twist
+// along the side is taken instead as running evenly, by arc length, from the twist of one end's
+// own form along the side to the other's: a cone's spiral split in two took the normal carried
+// without any twist, 0.09 rad off the cone's at slope 0.8, the twist's integral. The ends' twists
+// bound no higher change of it, so this holds to the twist's second difference over the side.
+// Ends that twist along the side by less than kLeastInLineTurn over its length leave it untwisted
+// (a cone's circle, whose carried frame met the untwisted normal only to 9e-3 rad round a face
+// wrapped over more than a half turn, where that face's side turn is refused).
 // Whether any node's normal turned.
 bool turnInLineNormals(CurveNetwork& network, const CurveMap& curves, const std::set<int>& in_line)
 {
     std::map<int, Eigen::Vector3d> turned;
     for (const int id : in_line) {
-        Eigen::Vector3d blend = Eigen::Vector3d::Zero();
-        std::vector<std::pair<Eigen::Vector3d, double>> carried;
-        std::vector<int> sources;
+        std::vector<SideRun> runs;
         std::set<int> seen;
         for (const int first_curve : network.get_node(id).incident_curves) {
             if (!seen.insert(first_curve).second)
                 continue;
-            const SideRun run = sideRun(network, in_line, id, first_curve);
-            if (!run.far)
-                continue;
-            const CurveNetworkNode& source = network.get_node(*run.far);
-            const Eigen::Matrix3d form = formTensor(source);
-            Eigen::Vector3d normal = source.normal;
-            double travelled = 0.0;
-            for (auto it = run.curves.rbegin(); it != run.curves.rend(); ++it) {
-                const auto [start, end] = network.get_curve_endpoints(it->first);
-                normal = twistCarriedAlong(*curves.at(it->first), start != it->second, normal, source.normal, form,
-                                           travelled);
-            }
-            carried.emplace_back(normal, travelled);
-            sources.push_back(*run.far);
+            SideRun run = sideRun(network, in_line, id, first_curve);
+            if (run.far)
+                runs.push_back(std::move(run));
         }
-        if (sources.size() != 2)
+        if (runs.size() != 2)
             continue;
-        double total = 0.0;
-        for (const auto& [normal, travelled] : carried)
-            total += travelled;
-        for (const auto& [normal, travelled] : carried)
-            blend += (total > 0.0 ? total - travelled : 1.0) *
-                     (normal.dot(network.get_node(id).normal) < 0.0 ? -normal : normal);
+        std::vector<std::pair<Eigen::Vector3d, double>> carried;
+        for (const SideRun& run : runs) {
+            const CurveNetworkNode& source = network.get_node(*run.far);
+            carried.push_back(carriedAlongRun(network, curves, run, carriedFormTwist(source.normal, formTensor(source))));
+        }
         const Eigen::Vector3d& untwisted = network.get_node(id).normal;
-        if (blend.norm() > 0.0 && blend.normalized().cross(untwisted).norm() > kLeastInLineTurn &&
-            formsAgreeAt(network.get_node(sources[0]), network.get_node(sources[1]), blend.normalized()))
+        Eigen::Vector3d blend = blendedCarried(carried, untwisted);
+        if (blend.norm() == 0.0)
+            continue;
+        if (!formsAgreeAt(network.get_node(*runs[0].far), network.get_node(*runs[1].far), blend.normalized())) {
+            const double length = carried[0].second + carried[1].second;
+            const double ends[2] = {farTwist(network, curves, runs[0]), farTwist(network, curves, runs[1])};
+            if (std::max(std::abs(ends[0]), std::abs(ends[1])) * length <= kLeastInLineTurn)
+                continue;
+            for (int k = 0; k < 2; ++k) {
+                const double from = ends[k];
+                const double to = ends[1 - k];
+                const RunTwist even = [from, to, length](const Eigen::Vector3d&, const Eigen::Vector3d&, double at) {
+                    return length > 0.0 ? from + (to - from) * at / length : from;
+                };
+                carried[k] = carriedAlongRun(network, curves, runs[k], even);
+            }
+            blend = blendedCarried(carried, untwisted);
+        }
+        if (blend.norm() > 0.0 && blend.normalized().cross(untwisted).norm() > kLeastInLineTurn)
             turned[id] = blend.normalized();
     }
     for (const auto& [id, normal] : turned)

@@ -251,13 +251,15 @@ const SplitCase kSplitCases[] = {
     {"FlatConeSpiralWhole", SplitSurface::ConeSpiral, kWhole, -1, 1.0, false, 0.02},
     {"FlatConeSpiral2", SplitSurface::ConeSpiral, kHalves, -1, 1.0, false, 0.02},
     {"ConeSpiral2Slope01", SplitSurface::ConeSpiral, kHalves, -1, 1.0, false, 0.1},
+    {"ConeSpiral2Slope03", SplitSurface::ConeSpiral, kHalves, -1, 1.0, false, 0.3},
 };
 
 // Made on the surface, as the same networks are with their rows whole: helices on a cylinder
 // leaning by 0.5, 3e-4 and 8e-5 (whose twist turns the split nodes' normals by more and by less
 // than the least turn taken) split into 2 to 5 curves, within 4.3e-4 of the size and 0.0135 rad,
-// a parallel of the sphere aslant split in two, spirals of cones z = 0.02 ρ and 0.1 ρ split in two
-// within 7.3e-4 and 0.012 rad.
+// a parallel of the sphere aslant split in two, spirals of cones z = 0.02 ρ, 0.1 ρ and 0.3 ρ split
+// in two within 6.3e-4 of the size and 0.019 rad (the split node turning at the ends' twists
+// evened along the spiral).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitSides, testing::ValuesIn(kSplitCases), caseName<SplitCase>);
 
 // Not yet, each made as if sound (or refused naming a jump the surface does not have), where the
@@ -267,29 +269,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitSides, testing::ValuesIn(kS
 // - the cylinder's rims cut aslant by z = 0.4 x, split in 2, 3, 4 and 5: 9.2e-4, 1.2e-3, 3.6e-3
 //   and 2e-3 of the size and 0.0215, 0.035, 0.074 and 0.061 rad off, the ribbons along the split
 //   rims already 0.0096 to 0.0045 rad off the cylinder's normal; the same at 1e5 and 1e-4;
-// - the cone's spirals split in 2 and 4: 5.3e-3 and 5.9e-3 of the size, 0.092 and 0.112 rad off,
-//   0.086 and 0.102 along the sides; split in 2, the normal's miss grows with the cone's slope,
-//   2.4e-3, 0.012, 0.035, 0.092 and 0.38 rad for slopes 0.02, 0.1, 0.3, 0.8 and 3, nearly all of
-//   it along the sides already: a cone's forms carried by the least turn of the normal twist
-//   apart (formsAgreeAt), so the split node keeps the normal carried without the twist, off by
-//   the twist's integral. The steep cone z = 3 ρ's spirals stand 3.8e-3 of the size and 0.114
-//   rad off whole too (its ribbons within 2.1e-8 rad: the patches' interiors; not located);
+// - the cone's spirals split in 2 and 4: 1.6e-3 and 1.2e-3 of the size, 0.046 and 0.042 rad off,
+//   0.0017 and 0.0095 along the sides (the split nodes turning at the ends' twists evened along
+//   the spiral; carried without the twist, 0.086 and 0.102); split in 2 the miss grows with the
+//   cone's slope, 1.3e-3, 6.3e-3, 0.019, 0.046 and 0.070 rad for slopes 0.02, 0.1, 0.3, 0.8 and 3,
+//   now mostly inside the patches, not along the sides. The steep cone z = 3 ρ's spirals stand
+//   3.8e-3 of the size and 0.114 rad off whole too (its ribbons within 2.1e-8 rad: the patches'
+//   interiors; not located);
 // - the sphere's equator and parallels at ±0.4 split in 3 (0.2, 0.7): the form jumps 0.456 across
 //   a seam (the normals within 5.8e-3 rad); the equator alone split in 5: 0.93; the parallels
 //   aslant split in 4: 1.7e-3 of the size and 0.042 rad off, a cell turned over, a jump of 29;
-// - the torus's circles split in 3: 4 cells turned over, a jump of 1.19; aslant split in 2: 0.34
-//   rad off, 3 cells turned over (at 1e5 in 3: 0.44 rad); split in 5 refused naming normal
-//   curvatures 0.0514 apart across a seam;
-// - the hyperbolic paraboloid's rows turned by 0.6 rad split in 2 and 4: 6.4e-3 and 9.1e-3 of
-//   the size and 0.15 and 0.24 rad off (0.12 and 0.15 along the sides), jumps of 0.45 and 46.8;
-//   split in 3 at 1e-4 refused naming 0.0248 across a seam; the saddle turned by 0.5 split in 3
-//   refused naming 0.117;
+// - the torus's circles split in 3: 4 cells turned over, a jump of 1.19; aslant split in 2: 0.065
+//   rad off (6.8e-3 along the sides), 3 cells turned over, a jump of 2.96 (at 1e5 in 3: 0.029
+//   rad, 3 cells turned); split in 5: 0.039 rad off, a jump of 9.8;
+// - the hyperbolic paraboloid's rows turned by 0.6 rad split in 2: 1.5e-3 of the size and 0.036
+//   rad off (0.027 along the sides), a jump of 0.23; split in 4 refused naming normal
+//   curvatures 0.035 apart across a seam (made 0.24 rad off before the split nodes turned); split in 3 at 1e-4: 0.049 rad off (0.033 along the sides); the
+//   saddle turned by 0.5 split in 3 refused naming 0.0338 (0.117 before);
 // - the sheet whose twist along its rows changes sign (made whole within 1.7e-3 of the size and
-//   0.067 rad) split in 3: 9.9e-3 of the size and 0.66 rad off, a jump of 0.61; its middle row
-//   split in 5 refused naming the normal curvatures across a seam.
+//   0.067 rad) split in 3: 2.7e-3 of the size and 0.21 rad off (0.047 along the sides), a jump of
+//   0.3; its middle row split in 5: 5.6e-3 and 0.157 rad off.
 // Every rule that reads a node splitting a side (its normal carried from the side's ends, its
-// curvature across read there) lies in vertex_frames.cpp; the ribbons' normals along the split
-// sides are off already, so the split nodes' normals are; not located further.
+// curvature across read there) lies in vertex_frames.cpp. On the cylinder cut aslant the ends'
+// forms agree and the split nodes turn at the cylinder's own twist, yet the ribbons along the
+// split rims stand 0.0096 to 0.0045 rad off: not the split nodes' normals alone; the form across
+// a split node (readCurvatureAcross, the mean of the ends') is the likelier miss there and on the
+// sphere and torus, whose seams jump; not located further.
 const SplitCase kSplitFaults[] = {
     {"CylinderAslant2", SplitSurface::CylinderAslant, kHalves},
     {"CylinderAslant3", SplitSurface::CylinderAslant, kThirds},
@@ -299,7 +304,6 @@ const SplitCase kSplitFaults[] = {
     {"CylinderAslant4Tiny", SplitSurface::CylinderAslant, kFourths, -1, 1e-4, true},
     {"ConeSpiral2", SplitSurface::ConeSpiral, kHalves},
     {"ConeSpiral4", SplitSurface::ConeSpiral, kFourths},
-    {"ConeSpiral2Slope03", SplitSurface::ConeSpiral, kHalves, -1, 1.0, false, 0.3},
     {"ConeSpiral2Slope3", SplitSurface::ConeSpiral, kHalves, -1, 1.0, false, 3.0},
     {"ConeSpiralWholeSlope3", SplitSurface::ConeSpiral, kWhole, -1, 1.0, false, 3.0},
     {"SphereEquator3", SplitSurface::SphereEquator, kThirds},
