@@ -85,16 +85,20 @@ double rounding(const HuntNetwork& network)
     return 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
 }
 
-// Made with its own faces, no cell turned over, within `off` of the size of the surface and
-// `normal` rad of its normal; its seams closed to 1e-9 of the size, the patches' normals there
-// within 1e-4 rad, and the form across them (read extrapolated) within 5e-2 over the size.
-void expectOnTheSurface(const HuntNetwork& network, const Made& m, double off, double normal)
+// Every curve lies on the surface, a G2 surface through them: made with its own faces, no cell
+// turned over, within 3e-3 of the size of the surface and 0.08 rad of its normal (what the bowls'
+// fans hold); its seams closed to 1e-9 of the size, the patches' normals there within 1e-4 rad,
+// and the form across them (read extrapolated) within 5e-2 over the size.
+void expectMadeOnTheSurface(const HuntNetwork& network)
 {
+    SCOPED_TRACE(network.name);
+    const Made m = make(network);
+    print(network, m);
     ASSERT_EQ(m.made.code, 0) << m.made.reason;
     const HuntMeasure& x = m.measure;
     EXPECT_EQ(x.faces, network.faces);
-    EXPECT_LE(x.off, (off + rounding(network)) * x.size) << "a patch leaves the surface";
-    EXPECT_LE(x.normal_angle, normal) << "a patch's normal leaves the surface's";
+    EXPECT_LE(x.off, (3e-3 + rounding(network)) * x.size) << "a patch leaves the surface";
+    EXPECT_LE(x.normal_angle, 0.08) << "a patch's normal leaves the surface's";
     EXPECT_EQ(x.folded + x.folded_small, 0) << "cells turned over";
     EXPECT_LE(x.seam_gap, (1e-9 + rounding(network)) * x.size) << "a seam is open";
     EXPECT_LE(x.own_seam_angle, 1e-4) << "a seam's normals part";
@@ -135,7 +139,10 @@ HuntNetwork rimNetwork(const RimCase& c)
 {
     const int n = c.spokes;
     std::vector<Eigen::Vector2d> starts, ends;
-    const auto even = [&](int i) { return 0.3 + 2 * kPi * i / n + 0.1 * std::sin(3.0 * i); };
+    // Copied into the rims, which are drawn after this returns.
+    const auto even = [n](int i) { return 0.3 + 2 * kPi * i / n + 0.1 * std::sin(3.0 * i); };
+    // The way round from end i to the next, across 2π after the last.
+    const auto step = [=](int i) { return (i + 1 == n ? even(0) + 2 * kPi : even(i + 1)) - even(i); };
     const HuntPlacement placed = placement(c.scale, c.far);
     switch (c.fan) {
     case RimFan::SpheroidPole: {
@@ -144,11 +151,7 @@ HuntNetwork rimNetwork(const RimCase& c)
             starts.emplace_back(even(i), kPi / 2);
             ends.emplace_back(even(i), latitude);
         }
-        const auto rim = [=](int i, double t) {
-            const double from = even(i), to = even(i + 1) + (i + 1 == n ? -2 * kPi * 0 : 0.0);
-            const double step = i + 1 == n ? even(0) + 2 * kPi - from : to - from;
-            return Eigen::Vector2d(from + t * step, latitude);
-        };
+        const auto rim = [=](int i, double t) { return Eigen::Vector2d(even(i) + t * step(i), latitude); };
         return tolvane::test_support::carriedRimFan(tolvane::test_support::spheroid(c.shape), starts, ends, rim,
                                                     "along one parallel", placed);
     }
@@ -165,10 +168,7 @@ HuntNetwork rimNetwork(const RimCase& c)
             starts.emplace_back(0.0, 0.0);
             ends.push_back(at(even(i)));
         }
-        const auto rim = [=](int i, double t) {
-            const double from = even(i), step = (i + 1 == n ? even(0) + 2 * kPi : even(i + 1)) - from;
-            return at(from + t * step);
-        };
+        const auto rim = [=](int i, double t) { return at(even(i) + t * step(i)); };
         return tolvane::test_support::carriedRimFan(surface, starts, ends, rim,
                                                     elliptic ? "along an ellipse of one height" : "round the bottom",
                                                     placed);
@@ -225,18 +225,7 @@ HuntNetwork rimNetwork(const RimCase& c)
 
 class MultiPatchHunt22Rims : public tolvane_test::RegistryTest, public testing::WithParamInterface<RimCase> {};
 
-// Every curve lies on the surface, a G2 surface through them: made within 3e-3 of the size and
-// 0.08 rad of its normal (what the bowls' fans hold), its seams closed and the form kept across
-// them.
-TEST_P(MultiPatchHunt22Rims, AreMadeOnTheSurface)
-{
-    const RimCase& c = GetParam();
-    const HuntNetwork n = rimNetwork(c);
-    SCOPED_TRACE(n.name);
-    const Made m = make(n);
-    print(n, m);
-    expectOnTheSurface(n, m, 3e-3, 0.08);
-}
+TEST_P(MultiPatchHunt22Rims, AreMadeOnTheSurface) { expectMadeOnTheSurface(rimNetwork(GetParam())); }
 
 const RimCase kRimCases[] = {
     {"OblateFivePole", RimFan::SpheroidPole, 0.5, 5, 0.9},
@@ -342,17 +331,7 @@ HuntNetwork wheelNetwork(const WheelCase& c)
 
 class MultiPatchHunt22Wheels : public tolvane_test::RegistryTest, public testing::WithParamInterface<WheelCase> {};
 
-// Every curve lies on the surface: made within 3e-3 of the size and 0.08 rad of its normal, seams
-// closed, the form kept across them.
-TEST_P(MultiPatchHunt22Wheels, AreMadeOnTheSurface)
-{
-    const WheelCase& c = GetParam();
-    const HuntNetwork n = wheelNetwork(c);
-    SCOPED_TRACE(n.name);
-    const Made m = make(n);
-    print(n, m);
-    expectOnTheSurface(n, m, 3e-3, 0.08);
-}
+TEST_P(MultiPatchHunt22Wheels, AreMadeOnTheSurface) { expectMadeOnTheSurface(wheelNetwork(GetParam())); }
 
 const WheelCase kWheelCases[] = {
     {"TorusFive", WheelSurface::Torus, 5, 0.5, 0.9},
