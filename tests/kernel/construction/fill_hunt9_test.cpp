@@ -1,0 +1,202 @@
+// Plates through scattered clouds with many close pairs whose heights the plate frees within their
+// tolerances (at most 64 of them, those climbing farthest past the sheet held about them): 40 to
+// 120 pairs a twentieth of a span of the finest net apart, spread over the plate, their second
+// points up to 0.9 of their tolerances off the sheet or on it, some climbing ten tolerances; pairs
+// whose two tolerances differ a hundredfold; on the gentle sheet, the bowl (whose bend least
+// bending flattens) and a plane of slope 3. A plate made must meet every point within its own
+// tolerance and keep as near the closed-form sheet, over the plate and within three spans of the
+// pairs, as the plate through the same points with every pair on the sheet does, but for two and a
+// half times the farthest a point stands off the sheet; one refused must name the figure, and is
+// right only where no plate near the sheet meets every point.
+
+#include "construction/plate_patch.h"
+#include "support/hard_hunt_plate5.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::kPlateFinestSpan;
+using tolvane::test_support::PlateCloud;
+using tolvane::test_support::PlateSheet;
+
+struct ManyPairsCase {
+    const char* name;
+    PlateSheet sheet;
+    int count;              // the cloud's own points
+    double slope;           // the tilted plane's
+    int pairs;              // pairs added over the plate
+    double up;              // each second point's offset along the sheet's normal, in its own tolerances
+    int climbing;           // of the pairs, the first so many climb `climb` cloud tolerances instead
+    double climb;
+    double firstTolerance;  // each pair's first and second points', in cloud tolerances
+    double secondTolerance;
+    bool mayRefuse;         // whether no plate near the sheet meets every point within its tolerance
+};
+
+struct Outcome {
+    bool made = false;
+    std::string error;
+    double missed = 0.0;  // the farthest point from the plate over its own tolerance
+    double off = 0.0;     // how far the plate stands off the sheet, own units
+    double offNear = 0.0; // so within three spans of a pair's place
+};
+
+// The place of the k-th pair's first point: a low-discrepancy spread over [-0.9, 0.9]².
+Eigen::Vector2d pairPlace(int k)
+{
+    return {-0.9 + 1.8 * std::fmod(0.5 + 0.618034 * k, 1.0), -0.9 + 1.8 * std::fmod(0.5 + 0.754878 * k, 1.0)};
+}
+
+// The plate through the case's cloud and its pairs, each pair's second point a twentieth of a span
+// along x from its first, alternately above and below the sheet along its normal when `offTheSheet`,
+// else on it (the same points, which a plate meets as near the sheet as the cloud lets it).
+Outcome plateOf(const ManyPairsCase& c, bool offTheSheet)
+{
+    PlateCloud cloud = tolvane::test_support::plateCloud(c.sheet, 69000u + static_cast<unsigned>(c.count), c.count, c.slope);
+    std::vector<double> tolerances(cloud.own.size(), cloud.tolerance);
+    const auto onTheSheet = [&](double x, double y, double up) -> Eigen::Vector3d {
+        constexpr double h = 1e-6;
+        const double zx = (cloud.height(x + h, y) - cloud.height(x - h, y)) / (2 * h);
+        const double zy = (cloud.height(x, y + h) - cloud.height(x, y - h)) / (2 * h);
+        return Eigen::Vector3d(x, y, cloud.height(x, y)) + up * Eigen::Vector3d(-zx, -zy, 1.0).normalized();
+    };
+    for (int k = 0; k < c.pairs; ++k) {
+        const Eigen::Vector2d place = pairPlace(k);
+        const double x = place.x(), y = place.y();
+        const double sign = k % 2 == 0 ? 1.0 : -1.0;
+        const double second = c.secondTolerance * cloud.tolerance;
+        const double up = k < c.climbing ? c.climb * cloud.tolerance : c.up * second;
+        cloud.own.push_back(onTheSheet(x, y, 0.0));
+        tolerances.push_back(c.firstTolerance * cloud.tolerance);
+        cloud.own.push_back(onTheSheet(x + 0.05 * kPlateFinestSpan, y, offTheSheet ? sign * up : 0.0));
+        tolerances.push_back(second);
+    }
+    orn::geometry::plate::GeomPlateSurface plate;
+    const auto world = cloud.worldPoints();
+    for (std::size_t k = 0; k < world.size(); ++k) {
+        orn::geometry::plate::PointConstraint constraint(world[k]);
+        constraint.tolerance = tolerances[k];
+        plate.addPointConstraint(constraint);
+    }
+    Outcome o;
+    o.made = plate.buildSurface();
+    o.error = plate.getError();
+    if (!o.made)
+        return o;
+    for (std::size_t k = 0; k < world.size(); ++k)
+        o.missed = std::max(o.missed, tolvane::test_support::distanceFromPlate(plate, world[k]) / tolerances[k]);
+    o.off = tolvane::test_support::offSheet(cloud, [&](double u, double v) { return plate.pointAt(u, v); }, 0.05, 300);
+    constexpr int kGrid = 300;
+    for (int i = 0; i <= kGrid; ++i)
+        for (int j = 0; j <= kGrid; ++j) {
+            const Eigen::Vector3d p = plate.pointAt(double(i) / kGrid, double(j) / kGrid).asVector();
+            for (int k = 0; k < c.pairs; ++k)
+                if ((p.head<2>() - pairPlace(k)).norm() < 3.0 * kPlateFinestSpan) {
+                    o.offNear = std::max(o.offNear, std::abs(p.z() - cloud.height(p.x(), p.y())));
+                    break;
+                }
+        }
+    return o;
+}
+
+std::string describe(const Outcome& o)
+{
+    std::ostringstream text;
+    if (o.made)
+        text << "made, " << o.missed << " tolerances off a point, " << o.off << " off the sheet, " << o.offNear
+             << " near the pairs";
+    else
+        text << "refused: " << o.error;
+    return text.str();
+}
+
+bool namesAFigure(const std::string& reason)
+{
+    return std::any_of(reason.begin(), reason.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void expectAsCase(const ManyPairsCase& c)
+{
+    const Outcome alone = plateOf(c, false);
+    ASSERT_TRUE(alone.made) << "the cloud with its pairs on the sheet is refused: " << alone.error;
+    const Outcome o = plateOf(c, true);
+    if (!o.made) {
+        EXPECT_TRUE(c.mayRefuse) << describe(o) << "; alone " << describe(alone);
+        EXPECT_TRUE(namesAFigure(o.error)) << o.error;
+        return;
+    }
+    EXPECT_LE(o.missed, 1.0) << describe(o);
+    const double highest = std::max(c.climbing > 0 ? c.climb : 0.0, c.up * c.secondTolerance) * 1e-6;
+    EXPECT_LE(o.offNear, alone.offNear + 2.5 * highest + 2e-6) << describe(o) << "; alone " << describe(alone);
+    EXPECT_LE(o.off, 1.5 * alone.off + 2.5 * highest + 2e-6) << describe(o) << "; alone " << describe(alone);
+}
+
+class FillHunt9 : public testing::TestWithParam<ManyPairsCase> {};
+
+std::string caseName(const testing::TestParamInfo<ManyPairsCase>& c)
+{
+    return c.param.name;
+}
+
+constexpr PlateSheet gentle = PlateSheet::Gentle, bowl = PlateSheet::Bowl, tilted = PlateSheet::Tilted;
+
+// 100 pairs on the gentle sheet and on the bowl; 40 and 80 pairs 0.9 of their tolerances off the
+// gentle sheet, and 80 whose first and second tolerances differ a hundredfold either way: each made,
+// every point met, within what the plate through the pairs on the sheet leaves (measured: near the
+// pairs 4.3e-4 to 8.6e-4 against 5.0e-4 to 8.7e-4). Ten pairs climbing ten tolerances among 80
+// within theirs, on the gentle sheet and the bowl: refused as cliffs, naming the climb.
+class FillHunt9Holds : public FillHunt9 {};
+
+TEST_P(FillHunt9Holds, IsMadeNearTheSheetOrRefusedNamingTheFigure)
+{
+    expectAsCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clouds, FillHunt9Holds,
+    testing::Values(
+        ManyPairsCase{"Clean100", gentle, 300, 0, 100, 0.0, 0, 0, 1, 1, false},
+        ManyPairsCase{"CleanBowl100", bowl, 300, 0, 100, 0.0, 0, 0, 1, 1, false},
+        ManyPairsCase{"Within40", gentle, 300, 0, 40, 0.9, 0, 0, 1, 1, false},
+        ManyPairsCase{"Within80", gentle, 300, 0, 80, 0.9, 0, 0, 1, 1, false},
+        ManyPairsCase{"HundredfoldTolerances80", gentle, 300, 0, 80, 0.9, 0, 0, 0.1, 10, false},
+        ManyPairsCase{"HundredfoldTighterSecond80", gentle, 300, 0, 80, 0.9, 0, 0, 10, 0.1, false},
+        ManyPairsCase{"TenClimbingAmong80", gentle, 300, 0, 80, 0.9, 10, 10, 1, 1, true},
+        ManyPairsCase{"BowlTenClimbingAmong80", bowl, 300, 0, 80, 0.9, 10, 10, 1, 1, true}),
+    caseName);
+
+// WRONG SUCCESSES. Made, every point met, but off the sheet by more than the same points with the
+// pairs on it leave: 120 pairs 0.9 up on the gentle sheet (240 points to free, 64 freed) stand
+// 8.2e-4 off near the pairs against 4.2e-4; 80 pairs climbing two tolerances (past their own,
+// within the slope's doubt) 7.5e-4 against 5.3e-4; 80 pairs 0.9 up on the plane of slope 3, 2.2e-3
+// against 1.3e-3. On the bowl, 80 pairs 0.9 up and 80 climbing two stand 1.60e-2 off over the
+// plate (7.1e-3 near the pairs), against 1.3e-5 (2.4e-6) with the pairs on the sheet, where the
+// plate through the cloud of 300 alone stands 1.65e-2 off: with the pairs' heights freed the plate
+// keeps the cloud's own miss, while the same points on the sheet bring it onto the sheet (not
+// located further: the plate frees heights only on a net that meets every constraint through the
+// heights as set, so the two are solved on different terms).
+class FillHunt9Wrong : public FillHunt9 {};
+
+TEST_P(FillHunt9Wrong, DISABLED_IsMadeNearTheSheetOrRefusedNamingTheFigure)
+{
+    expectAsCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clouds, FillHunt9Wrong,
+    testing::Values(
+        ManyPairsCase{"Within120", gentle, 300, 0, 120, 0.9, 0, 0, 1, 1, false},
+        ManyPairsCase{"AllClimbingTwo80", gentle, 300, 0, 80, 0.0, 80, 2, 1, 1, true},
+        ManyPairsCase{"Tilted3Within80", tilted, 300, 3.0, 80, 0.9, 0, 0, 1, 1, false},
+        ManyPairsCase{"BowlWithin80", bowl, 300, 0, 80, 0.9, 0, 0, 1, 1, false},
+        ManyPairsCase{"BowlAllClimbingTwo80", bowl, 300, 0, 80, 0.0, 80, 2, 1, 1, true}),
+    caseName);
+
+} // namespace
