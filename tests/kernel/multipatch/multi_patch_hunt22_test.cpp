@@ -264,13 +264,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt22Rims, testing::ValuesIn(kRimCase
 //   0.6 y², the node at its bottom: five triangles with a = 1.6 stand 4.3e-3 of the size and
 //   0.0878 rad off it, 0.0878 rad along the sides; eight with a = 3, 0.0805 rad (0.0831 along the
 //   sides); six with a = 3 at 1e-4, 3.8e-3 of the size and 0.0816 rad (0.0966 along the sides).
-//   The normal leaves the paraboloid along the curves, so in their ribbons, though the paraboloid
-//   is a quadric height over the plane square to its axis and a ribbon carried by it would be
-//   exact; the same six triangles with a = 1.6 at 1e5 hold it within 0.057 rad along the sides.
+//   The spokes' ribbons lie on the paraboloid to 5e-5 rad (one Hessian fitted to the bottom
+//   node's measured form); the normal leaves it along the rims, most halfway between their nodes.
+//   Each rim node meets two directions, the ellipse running on through it and a spoke, so its
+//   twist is the curves' mean turn, and a rim's ribbon, neither end's form measured, blends its
+//   end normals evenly, where the paraboloid's normal leans off its axis by
+//   atan(2 √(a cos² u + 0.6 sin² u)) along the rim: 0.0883 rad off the even blend across the minor
+//   axis, what the patches show. The rim's ends do not fix the sheet: a quadric height fitted to
+//   their normals and two normal curvatures each closes to 1e-12 and lies on the paraboloid
+//   within 3e-8 rad along the sides, but closes as well along the spheroids' parallels and leaves
+//   them by 0.038 to 0.073 rad, where the even blend holds them within 3e-8; the Hermite turn at
+//   the mean turns' twists brings the rims to 0.049 to 0.07 rad but leaves wavy sheets, a
+//   sphere's polygons and hunt20's tight bowl fan (at the paraboloid's own twists it would still
+//   miss by 0.034 rad). What fixes the rim is its spokes: the form at its nodes read off the one
+//   Hessian the spoke's ribbon fits where that closes, along which the rim's height turn is exact.
+//   The same six triangles with a = 1.6 at 1e5 hold within 0.057 rad along the sides.
 // - Fans round the bottom of the bowl z = 1.6 (x² + y²) with a cubic term of 0.3 and 1 (rims
 //   carried from circles round the bottom): 0.0188 and 0.0126 of the size and 0.247 and 0.33 rad
-//   off the sheet, 0.164 and 0.154 rad along the sides, where neither the carried form nor a
-//   quadric height is the sheet's along a rim that the cubic tilts.
+//   off the sheet, 0.164 and 0.154 rad along the sides. Again the rims (the spokes within 0.012
+//   rad): their ribbons blend the end normals evenly, and a quadric height fitted to their ends
+//   misses them by 1e-3 to 2.8e-2 (curvatures times the length), the cubic tilting the Hessian
+//   along a rim.
 const RimCase kRimFaults[] = {
     {"EllipticFiveAtHeight", RimFan::EllipticAtHeight, 1.6, 5, 1.0},
     {"EllipticEightAtHeight", RimFan::EllipticAtHeight, 3.0, 8, 1.0},
