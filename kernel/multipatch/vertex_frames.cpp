@@ -750,11 +750,6 @@ std::vector<std::optional<EndTwist>> endTwists(const CurveNetwork& network, cons
 // form in one direction.
 constexpr double kLeastLineSpread = 1e-4;
 
-// The sine of the angle within which two curve ends leave a node beside one line: to part their
-// values by a jump, the least-squares form would twist by about the jump over the angle, missing
-// the node's other ends by far more, and so shares the jump between the two instead.
-constexpr double kBesideLineSpread = 0.1;
-
 // The row of Euler's formula for a direction at θ from the reference: the form's (a, b, c) weights.
 Eigen::RowVector3d eulerRow(double theta)
 {
@@ -1356,7 +1351,6 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         int curve = -1;
         std::optional<int> along_with; // the curve leaving beside it, or none for the form's miss
         bool running_on = false;
-        double apart = 0.0; // the angle between the two, where they count as two lines
         bool left_out = false; // the form's miss: by the one the other curves fix, else by their fit
         double others_miss = 0.0; // times the network's size: how far the other curves miss their own
     };
@@ -1384,35 +1378,28 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         double tilt = 0.0;
         for (const CurveEndGeometry& end : geometry)
             tilt = std::max(tilt, std::abs(end.direction.dot(n)));
-        const std::optional<Eigen::VectorXd> misses = formMisses(geometry, n);
+        // Two ends beside one line but not along it are left to the form's checks below: a form
+        // may part their values by what they jump, and the one nearest every end misses each by
+        // the part of the jump it does not part them by, the two opposite ways (two spokes of six
+        // on a bowl 0.068 rad apart, one bending by 0.03, the least-squares form's misses 0.0316
+        // apart, the nearest form's 0.0159 at most); a lone one jumping off a form the others
+        // agree on is held to its whole jump as the end they leave out.
         for (std::size_t a = 0; a < ends.size(); ++a)
             for (std::size_t b = a + 1; b < ends.size(); ++b) {
                 const CurveEndGeometry& one = ends[a].second;
                 const CurveEndGeometry& other = ends[b].second;
                 const double sine = one.direction.cross(other.direction).norm();
+                if (sine >= kLeastLineSpread)
+                    continue;
+                // Along directions `sine` apart the form's values differ by up to about twice
+                // `sine` times its largest, which the curves' own bending bounds where the surface
+                // is G2.
                 const double bending = one.curvature_vector.norm() + other.curvature_vector.norm();
                 const double open =
                     relative_tolerance + size * (one.curvature_rounding + other.curvature_rounding + bending * tilt);
-                const Jump jump{0.0, 0.0, id, ends[a].first, ends[b].first, one.direction.dot(other.direction) < 0.0};
-                if (sine < kLeastLineSpread) {
-                    // Along directions `sine` apart the form's values differ by up to about twice
-                    // `sine` times its largest, which the curves' own bending bounds where the
-                    // surface is G2.
-                    judge(std::abs((one.curvature_vector - other.curvature_vector).dot(n)) * size,
-                          open + size * bending * sine, jump);
-                } else if (misses && sine < kBesideLineSpread) {
-                    // The least-squares form shares a jump between two ends beside one line,
-                    // missing each by about half of it (a spoke run on 1e-3 rad aslant, jumping by
-                    // twice the tolerance, was missed by the tolerance). Their misses' difference is
-                    // their difference beyond what the form parts their directions by, however fast
-                    // it turns there (beside a saddle's asymptotic line), and is held to what one
-                    // line's ends' difference is.
-                    Jump aslant = jump;
-                    aslant.apart = std::asin(sine);
-                    judge(std::abs((*misses)(static_cast<Eigen::Index>(a)) - (*misses)(static_cast<Eigen::Index>(b))) *
-                              size,
-                          open, aslant);
-                }
+                judge(std::abs((one.curvature_vector - other.curvature_vector).dot(n)) * size,
+                      open + size * bending * sine,
+                      Jump{0.0, 0.0, id, ends[a].first, ends[b].first, one.direction.dot(other.direction) < 0.0});
             }
         const auto slack_of = [&](const CurveEndGeometry& end) {
             return end.curvature_rounding + end.curvature_vector.norm() * tilt;
@@ -1445,7 +1432,7 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         // no end stands out, and the node is held to the nearest form alone.
         const std::vector<std::optional<LeftOutMiss>> left_out = leftOutMisses(geometry, n);
         const auto judged = [&](std::size_t k) {
-            Jump jump{0.0, 0.0, id, ends[k].first, std::nullopt, false, 0.0, true};
+            Jump jump{0.0, 0.0, id, ends[k].first, std::nullopt, false, true};
             jump.others_miss = left_out[k]->others_miss * size;
             return jump;
         };
@@ -1486,13 +1473,8 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
             text << " (the others missing their own by up to " << worst->others_miss << ")";
     } else {
         text << "the normal curvature along curves " << worst->curve << " and " << *worst->along_with << ", which ";
-        if (worst->apart == 0.0)
-            text << (worst->running_on ? "run on through" : "leave along one line from") << " it, jumps by ";
-        else
-            text << (worst->running_on ? "run on through it " : "leave it ") << worst->apart
-                 << (worst->running_on ? " rad aslant" : " rad apart")
-                 << ", jumps beyond what its second form parts them by, by ";
-        text << worst->figure;
+        text << (worst->running_on ? "run on through" : "leave along one line from") << " it, jumps by "
+             << worst->figure;
     }
     text << " times the network's size there, more than the seams' tolerance of " << relative_tolerance;
     throw std::runtime_error(text.str());

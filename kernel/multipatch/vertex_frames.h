@@ -65,9 +65,7 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves);
 // plane turning into a cylinder along a curve of the network); and likewise where more than three
 // ends along at least three lines bend in ways no one second form fits, naming the curve the form
 // nearest every end misses the most (Euler's formula holds along every tangent), or the one end
-// that bends off a form the others agree on, or two ends beside one line whose difference the
-// least-squares form's own parting of their directions leaves unexplained, by more than the
-// tolerance, naming both and their angle. Needs the normals of
+// that bends off a form the others agree on, by more than the tolerance. Needs the normals of
 // estimate_node_frames; nodes whose curves all run along one line, whose normal their neighbours
 // gave, are not judged: any normal square to the difference of their curvatures has them bend alike.
 void require_one_curvature_along_each_tangent(const CurveNetwork& network, const CurveMap& curves, double size,

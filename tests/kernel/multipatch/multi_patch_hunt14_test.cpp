@@ -212,8 +212,9 @@ TEST_P(MultiPatchHunt14ShortSpokes, AVeryShortSpokeCarriesItsSurfacesCurvatureAc
     });
 }
 
-// The aslant spoke 0.05 to 0.095 rad off its partner's line, where the two ends are judged as
-// beside one line: refused from a jump of 0.0215 on, made to 0.019.
+// The aslant spoke 0.05 to 0.095 rad off its partner's line, close enough that the least-squares
+// form shares the jump between the two: held to its whole jump as the end the others leave out,
+// refused from a jump of 0.0215 on, made to 0.019.
 TEST_P(MultiPatchHunt14, AnAslantSpokeJumpingIsRefusedAboveTheSeamsTolerance)
 {
     drawEach(GetParam(), Hunt14Fan::JumpBeside, expectJudgedByTheJump);

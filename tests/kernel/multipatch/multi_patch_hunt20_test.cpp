@@ -618,6 +618,8 @@ const TwoBendCase kTwoBendCases[] = {
     {"BowlSevenBelowTheLeast", 0, 7, Spread::Even, 0.035, -0.03},
     {"SaddleSevenBelowTheLeast", 1, 7, Spread::Even, 0.03, 0.035},
     {"SaddleNineBelowTheLeast", 1, 9, Spread::Even, 0.035, -0.03},
+    {"BowlSixBelowTheLeast", 0, 6, Spread::Even, 0.03, -0.03},
+    {"SaddleEightBelowTheLeast", 1, 8, Spread::Even, 0.035, 0.03},
     {"BowlSevenJustAbove", 0, 7, Spread::Even, 0.045, 0.04},
 };
 
@@ -654,22 +656,12 @@ TEST_P(MultiPatchHunt20TwoBends, AreJudgedByTheLeastMiss)
 // Where neither bending spoke leaves the others agreeing, by the form nearest every end: five on
 // the bowl bending by 0.06 and 0.05 (a least miss of 0.0085) and seven to nine on the bowl and
 // the saddle by 0.03 to 0.035 (0.0147 to 0.0169) made, the form across every seam within 3e-3;
-// seven on the bowl by 0.045 and 0.04 (0.0221) refused naming 0.0212.
+// seven on the bowl by 0.045 and 0.04 (0.0221) refused naming 0.0212. Six on the bowl by ±0.03
+// (0.0159) and eight on the saddle by 0.035 and 0.03 (0.0174) are made though spoke 3, bending,
+// leaves 0.068 (0.064) rad off spoke 0's line, which does not bend: the least-squares form's
+// misses of the two are 0.0316 (0.0371) apart, but the form nearest every end misses each by
+// less than the tolerance, the two opposite ways; the form across every seam within 4e-6.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20TwoBends, testing::ValuesIn(kTwoBendCases), caseName<TwoBendCase>);
-
-// Not yet: refused though one form misses every end by less than the tolerance. Six spokes on the
-// bowl bending by ±0.03 (least miss 0.0159) and eight on the saddle by 0.035 and 0.03 (0.0174)
-// pass the form's check, but the bending spoke 3 leaves 0.068 (0.064) rad off spoke 0's line, and
-// the two, which do not bend alike, are held as two ends beside one line are: their difference
-// beyond what the node's form parts them by, 0.0316 (0.0371), to the seams' tolerance, as a lone
-// spoke jumping beside another's line is refused above it (multi_patch_hunt14_test.cpp). The form
-// nearest every end misses each of the two by less than the tolerance, the two opposite ways.
-const TwoBendCase kTwoBendFaults[] = {
-    {"BowlSixBelowTheLeast", 0, 6, Spread::Even, 0.03, -0.03},
-    {"SaddleEightBelowTheLeast", 1, 8, Spread::Even, 0.035, 0.03},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt20TwoBends, testing::ValuesIn(kTwoBendFaults),
-                         caseName<TwoBendCase>);
 
 // ---- Rulings
 

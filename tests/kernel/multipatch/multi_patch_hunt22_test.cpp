@@ -467,7 +467,8 @@ class MultiPatchHunt22Bends : public tolvane_test::RegistryTest, public testing:
 // node is refused, naming it; where one misses them all by less than 0.018 and more than one end
 // bends, it is made, its seams closed, their normals together and the form across them within
 // 5e-2. A lone bending end among others that agree is refused above the tolerance whatever the
-// least miss, the surface the others lie on bending off it by its whole bend.
+// least miss, the surface the others lie on bending off it by its whole bend; with more than one
+// bending, the refusal names the least miss (to the node's own reading of the ends' directions).
 TEST_P(MultiPatchHunt22Bends, AreJudgedByTheLeastMiss)
 {
     const BendCase& c = GetParam();
@@ -480,6 +481,11 @@ TEST_P(MultiPatchHunt22Bends, AreJudgedByTheLeastMiss)
     if (fan.least_miss > 0.02 || (lone && std::abs(c.bends.front().second) > 0.02)) {
         EXPECT_NE(m.made.code, 0) << "made, though no form misses the ends by less than " << fan.least_miss;
         EXPECT_NE(m.made.reason.find("No G2 surface passes node"), std::string::npos) << m.made.reason;
+        const std::size_t figure = m.made.reason.rfind(" by ", m.made.reason.find(" times the network's size"));
+        if (!lone && figure != std::string::npos) {
+            EXPECT_NEAR(std::stod(m.made.reason.substr(figure + 4)), fan.least_miss, 0.1 * fan.least_miss)
+                << m.made.reason;
+        }
         return;
     }
     if (fan.least_miss < 0.018 && (!lone || std::abs(c.bends.front().second) < 0.018)) {
@@ -520,16 +526,16 @@ const BendCase kBendCases[] = {
 // its whole bend (0.023, 0.0237, 0.0311) with least misses of 0.0075 to 0.0137, and made below it;
 // two and three bending ends with least misses up to 0.0176 are made, the form across the seams
 // within 5.5e-5. Nine spokes on the torus bending by ±0.02 (a least miss of 0.0181, within the
-// tolerance) are refused by the two of them that run on through the node 0.078 rad aslant,
-// jumping 0.0204 beyond what the form parts them by, as with hunt20's two bends.
+// tolerance) are made, the form across the seams within 5.4e-4, though two of them run on through
+// the node 0.078 rad aslant, the least-squares form's misses of the two 0.0204 apart; above the
+// tolerance each refusal names the least miss (0.0406 for 0.0408, 0.025 for 0.025).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt22Bends, testing::ValuesIn(kBendCases), caseName<BendCase>);
 
 // Not yet, wrongly refused though the surface passes within the tolerance:
 // - Seven spokes on the hyperbolic paraboloid in two bunches, three bending by ±0.03 (a least
-//   miss of 0.0133): refused by spoke 0, bending, and spoke 6, 0.05 rad from running on through
-//   the node and bending not: their difference beyond what the form parts them by, 0.0272, is
-//   held to the seams' tolerance as two ends of one line are, where the form nearest every end
-//   misses each by less than it (the fault of hunt20's six spokes bending by ±0.03).
+//   miss of 0.0133): the node passes, but the seam check refuses the patches of the triangle
+//   3.09 rad wide at the node and of its narrow neighbour, meeting with normal curvatures 0.111
+//   over the size apart at 0.938 of spoke 0, as the bowl's eight below.
 // - Eight spokes on the bowl in two bunches 0.35 rad wide nearly opposite each other, whether two
 //   bend by ±0.006 (0.0039), one by 0.01 (0.0048) or none does: refused by the seam check, the
 //   patches of the triangle 3.09 rad wide at the node and of its narrow neighbour (0.117 rad)
