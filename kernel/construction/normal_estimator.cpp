@@ -283,21 +283,21 @@ spreadOf(const std::vector<Point3D>& points, const std::vector<std::size_t>& nei
     return {mean, Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(spread / static_cast<double>(neighbours.size()))};
 }
 
+// The quadratic through p's own cluster is taken over the one reaching past the gap where the
+// latter's residuals, per spare row, stand this many times the former's (in root mean square): it
+// then misses the far cluster beyond the noise that the own cluster's residuals show (with only
+// two spare rows, noise leaves the own cluster's a tenth of the far fit's about one time in a
+// hundred), and its slopes take up the sheet's third order over the gap; on a clean cluster of
+// the wave of bend 3 the far fit's stood 11 times the own's, its normal 0.17 rad off. Where both
+// meet their points within the noise, the wider fit holds the slopes against the noise better.
+constexpr double kFarMisfit = 10.0;
+
 // The neighbours (nearest first) nearer p than the first gap among them, where one lies more
 // than twice as far as the one before, once seven are taken (with p two more than fix a quadratic,
-// so that their residuals show the noise).
-// On a grid or an even cloud the next neighbour lies at most about 1.4 times as far as the one
-// before; past a gap lies another cluster, over which the sheet's third order, taken up by the
-// slopes of a quadratic fitted through both, turned the normals of a cluster 0.03 across 0.25
-// rad from the sheet's.
-// The quadratic through p's own cluster is taken over the one reaching past the gap where the
-// latter's residuals, per spare row, stand this many times the former's: it then misses the far
-// cluster by more than any noise that the own cluster's residuals show (with only two spare rows,
-// noise leaves the own cluster's residuals a hundredth of the far fit's one time in ten thousand),
-// and the far fit's slopes take up the sheet's third order over the gap. Where both meet their
-// points within the noise, the wider fit holds the slopes against the noise better.
-constexpr double kFarMisfit = 100.0;
-
+// so that their residuals show the noise). On a grid or an even cloud the next neighbour lies at
+// most about 1.4 times as far as the one before; past a gap lies another cluster, over which the
+// sheet's third order, taken up by the slopes of a quadratic fitted through both, turned the
+// normals of a cluster 0.03 across 0.25 rad from the sheet's.
 std::vector<std::size_t> beforeTheGap(const Point3D& p, const std::vector<Point3D>& points,
                                       const std::vector<std::size_t>& nearestFirst)
 {
@@ -308,6 +308,21 @@ std::vector<std::size_t> beforeTheGap(const Point3D& p, const std::vector<Point3
             return {nearestFirst.begin(), nearestFirst.begin() + static_cast<std::ptrdiff_t>(j)};
     }
     return nearestFirst;
+}
+
+// Where the nearest reach past a gap, the normal of the quadratic through p's own cluster if the
+// one through them all misses them far beyond the noise the own cluster's residuals show.
+std::optional<Eigen::Vector3d> ownClusterNormal(const Point3D& p, const std::vector<Point3D>& points,
+                                                const std::vector<std::size_t>& nearestFirst)
+{
+    const std::vector<std::size_t> cluster = beforeTheGap(p, points, nearestFirst);
+    if (cluster.size() == nearestFirst.size())
+        return std::nullopt;
+    const auto own = neighboursQuadraticNormal(p, points, cluster, spreadOf(points, cluster).second);
+    const auto all = neighboursQuadraticNormal(p, points, nearestFirst, spreadOf(points, nearestFirst).second);
+    if (own && (!all || all->misfit > kFarMisfit * kFarMisfit * own->misfit))
+        return own->normal;
+    return std::nullopt;
 }
 
 } // namespace
@@ -327,6 +342,8 @@ Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vec
         const Eigen::Vector3d first = posedQuadraticNormal(p, points, plane.asVector(), k);
         return Vector3D(posedQuadraticNormal(p, points, first, k));
     };
+    if (const auto own = ownClusterNormal(p, points, FindKNearestNeighbors(p, points, 2 * k)))
+        return Vector3D(*own);
     Vector3D widest(0, 0, 1);
     double widestShare = -1.0;
     for (int count = k;; count *= 2) {
@@ -347,14 +364,7 @@ Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vec
             if (count > k)
                 return refined(plane);
             const std::vector<std::size_t> nearer = FindKNearestNeighbors(p, points, 2 * count);
-            const auto nearest = neighboursQuadraticNormal(p, points, nearer, solver);
-            const std::vector<std::size_t> cluster = beforeTheGap(p, points, nearer);
-            if (cluster.size() < nearer.size()) {
-                const auto own = neighboursQuadraticNormal(p, points, cluster, spreadOf(points, cluster).second);
-                if (own && (!nearest || nearest->misfit > kFarMisfit * kFarMisfit * own->misfit))
-                    return Vector3D(own->normal);
-            }
-            if (nearest)
+            if (const auto nearest = neighboursQuadraticNormal(p, points, nearer, solver))
                 return Vector3D(nearest->normal);
             return refined(plane);
         }
