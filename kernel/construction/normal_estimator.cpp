@@ -117,9 +117,14 @@ Eigen::VectorXd columnShares(const Eigen::MatrixXd& rows, const Eigen::JacobiSVD
 // hundredth of their length beside the others; at a rim point whose 16 nearest lie in its own row
 // and the next, the ratio passed at 1.3e-3 with the slopes all but fixed by the bends, 4.2e-2 rad
 // off.
-std::optional<Eigen::Vector3d> neighboursQuadraticNormal(const Point3D& p, const std::vector<Point3D>& points,
-                                                         const std::vector<std::size_t>& neighbours,
-                                                         const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>& spread)
+struct QuadraticFit {
+    Eigen::Vector3d normal;
+    double misfit; // the residuals' sum of squares per row beyond the six columns (infinite with none)
+};
+
+std::optional<QuadraticFit> neighboursQuadraticNormal(const Point3D& p, const std::vector<Point3D>& points,
+                                                      const std::vector<std::size_t>& neighbours,
+                                                      const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>& spread)
 {
     constexpr double kLeastSingularShare = 1e-3;
     const Eigen::Vector3d normal = spread.eigenvectors().col(0);
@@ -136,7 +141,9 @@ std::optional<Eigen::Vector3d> neighboursQuadraticNormal(const Point3D& p, const
         !(columnShares(rows, svd).segment(1, 2).minCoeff() > kLeastColumnShare))
         return std::nullopt;
     const Eigen::VectorXd c = svd.solve(heights);
-    return (normal - c(1) / alongUnit * along - c(2) / acrossUnit * across).normalized();
+    const double misfit = count > 6 ? (rows * c - heights).squaredNorm() / static_cast<double>(count - 6)
+                                    : std::numeric_limits<double>::infinity();
+    return QuadraticFit{(normal - c(1) / alongUnit * along - c(2) / acrossUnit * across).normalized(), misfit};
 }
 
 // The points about p spread every way over the plane through p of the given normal: the 2k nearest
@@ -260,6 +267,64 @@ Eigen::Vector3d posedQuadraticNormal(const Point3D& p, const std::vector<Point3D
     return quadraticNormal(p, points, spreadStencil(p, points, normal, k), normal, 3).value_or(normal);
 }
 
+// The mean of the neighbours and the eigen decomposition of their spread about it.
+std::pair<Eigen::Vector3d, Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>>
+spreadOf(const std::vector<Point3D>& points, const std::vector<std::size_t>& neighbours)
+{
+    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+    for (std::size_t i : neighbours)
+        mean += points[i].asVector();
+    mean /= static_cast<double>(neighbours.size());
+    Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
+    for (std::size_t i : neighbours) {
+        const Eigen::Vector3d d = points[i].asVector() - mean;
+        spread += d * d.transpose();
+    }
+    return {mean, Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(spread / static_cast<double>(neighbours.size()))};
+}
+
+// The quadratic through p's own cluster is taken over the one reaching past the gap where the
+// latter's residuals, per spare row, stand this many times the former's (in root mean square): it
+// then misses the far cluster beyond the noise that the own cluster's residuals show (with only
+// two spare rows, noise leaves the own cluster's a tenth of the far fit's about one time in a
+// hundred), and its slopes take up the sheet's third order over the gap; on a clean cluster of
+// the wave of bend 3 the far fit's stood 11 times the own's, its normal 0.17 rad off. Where both
+// meet their points within the noise, the wider fit holds the slopes against the noise better.
+constexpr double kFarMisfit = 10.0;
+
+// The neighbours (nearest first) nearer p than the first gap among them, where one lies more
+// than twice as far as the one before, once seven are taken (with p two more than fix a quadratic,
+// so that their residuals show the noise). On a grid or an even cloud the next neighbour lies at
+// most about 1.4 times as far as the one before; past a gap lies another cluster, over which the
+// sheet's third order, taken up by the slopes of a quadratic fitted through both, turned the
+// normals of a cluster 0.03 across 0.25 rad from the sheet's.
+std::vector<std::size_t> beforeTheGap(const Point3D& p, const std::vector<Point3D>& points,
+                                      const std::vector<std::size_t>& nearestFirst)
+{
+    constexpr std::size_t kLeastTaken = 7;
+    constexpr double kGap = 2.0;
+    for (std::size_t j = kLeastTaken; j < nearestFirst.size(); ++j) {
+        if (p.distanceTo(points[nearestFirst[j]]) > kGap * p.distanceTo(points[nearestFirst[j - 1]]))
+            return {nearestFirst.begin(), nearestFirst.begin() + static_cast<std::ptrdiff_t>(j)};
+    }
+    return nearestFirst;
+}
+
+// Where the nearest reach past a gap, the normal of the quadratic through p's own cluster if the
+// one through them all misses them far beyond the noise the own cluster's residuals show.
+std::optional<Eigen::Vector3d> ownClusterNormal(const Point3D& p, const std::vector<Point3D>& points,
+                                                const std::vector<std::size_t>& nearestFirst)
+{
+    const std::vector<std::size_t> cluster = beforeTheGap(p, points, nearestFirst);
+    if (cluster.size() == nearestFirst.size())
+        return std::nullopt;
+    const auto own = neighboursQuadraticNormal(p, points, cluster, spreadOf(points, cluster).second);
+    const auto all = neighboursQuadraticNormal(p, points, nearestFirst, spreadOf(points, nearestFirst).second);
+    if (own && (!all || all->misfit > kFarMisfit * kFarMisfit * own->misfit))
+        return own->normal;
+    return std::nullopt;
+}
+
 } // namespace
 
 Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vector<Point3D>& points, int k)
@@ -277,6 +342,8 @@ Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vec
         const Eigen::Vector3d first = posedQuadraticNormal(p, points, plane.asVector(), k);
         return Vector3D(posedQuadraticNormal(p, points, first, k));
     };
+    if (const auto own = ownClusterNormal(p, points, FindKNearestNeighbors(p, points, 2 * k)))
+        return Vector3D(*own);
     Vector3D widest(0, 0, 1);
     double widestShare = -1.0;
     for (int count = k;; count *= 2) {
@@ -284,17 +351,7 @@ Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vec
         if (neighbours.size() < 3) {
             return Vector3D(0, 0, 1);
         }
-        Eigen::Vector3d mean = Eigen::Vector3d::Zero();
-        for (std::size_t i : neighbours) {
-            mean += points[i].asVector();
-        }
-        mean /= static_cast<double>(neighbours.size());
-        Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
-        for (std::size_t i : neighbours) {
-            const Eigen::Vector3d d = points[i].asVector() - mean;
-            spread += d * d.transpose();
-        }
-        const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(spread / static_cast<double>(neighbours.size()));
+        const auto [mean, solver] = spreadOf(points, neighbours);
         if (solver.info() != Eigen::Success) {
             return Vector3D(0, 0, 1);
         }
@@ -308,7 +365,7 @@ Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vec
                 return refined(plane);
             const std::vector<std::size_t> nearer = FindKNearestNeighbors(p, points, 2 * count);
             if (const auto nearest = neighboursQuadraticNormal(p, points, nearer, solver))
-                return Vector3D(*nearest);
+                return Vector3D(nearest->normal);
             return refined(plane);
         }
         if (share > widestShare) {

@@ -268,14 +268,15 @@ INSTANTIATE_TEST_SUITE_P(
                     HuntCloudCase{"Rim20Large", wave, 12, 0, PairLayout::none, 20, 0, 0.0, 1e5, false, 81023}),
     huntName);
 
-// The largest angle between a normal estimated at the points and the sheet's own there.
+// The largest angle between a normal estimated at the points (from the first judged on) and the
+// sheet's own there.
 double worstNormal(const std::vector<orn::foundation::Point3D>& points,
-                   const std::function<std::array<double, 2>(double, double)>& slope)
+                   const std::function<std::array<double, 2>(double, double)>& slope, std::size_t firstJudged = 0)
 {
     const auto normals = orn::geometry::NormalEstimator::EstimateNormals(points, 8);
     EXPECT_EQ(normals.size(), points.size());
     double worst = 0.0;
-    for (std::size_t i = 0; i < std::min(points.size(), normals.size()); ++i) {
+    for (std::size_t i = firstJudged; i < std::min(points.size(), normals.size()); ++i) {
         const auto [hx, hy] = slope(points[i].x(), points[i].y());
         const Eigen::Vector3d truth = Eigen::Vector3d(-hx, -hy, 1.0).normalized();
         const Eigen::Vector3d n = normals[i].asVector();
@@ -402,31 +403,55 @@ std::function<std::array<double, 2>(double, double)> waveSlope(double w)
     };
 }
 
-// WRONG RESULTS. Clusters of 8 to 20 points 0.02 to 0.05 across, gaps of a third of the box
-// between, and the four lone corners, of the wave 0.1 sin(ωx) cos(ωy), clean: the normals
-// estimated inside the clusters stand 0.25 rad off the sheet's (ω = 1.5, clusters of 8), 0.076
-// (ω = 1.5, 20 within 0.02), 0.17 (ω = 3) and 0.081 (ω = 6); at the lone corners 0.11, 0.16, 0.41
-// and 0.70. On the gentle wave, whose slope is at most 0.2, 0.25 rad is past the vertical's miss.
-// The nearest 16 of a point in a cluster of 8 are its own cluster and half of the next, and their
-// quadratic passes both tests (least singular value, slopes' columns standing apart) and is kept:
-// fitted evenly over both, its miss of the far cluster, where the sheet's third order over a third
-// of the box reaches 1e-2, is taken up by the slopes, which the near cluster, 0.03 across, hardly
-// holds (read from the figures, the fit's residuals not probed).
-class ScanHunt8ClusteredNormals : public testing::TestWithParam<ClusterCase> {};
-
-TEST_P(ScanHunt8ClusteredNormals, DISABLED_KeepToTheSheetsNormal)
-{
-    const ClusterCase& c = GetParam();
-    EXPECT_LE(worstNormal(pointsOf(clusteredWave(c)), waveSlope(c.omega)), 8e-3);
-}
-
 std::string clusterName(const testing::TestParamInfo<ClusterCase>& c)
 {
     return c.param.name;
 }
 
+// The clustered cloud's points after the four lone corners.
+constexpr std::size_t kFirstClustered = 4;
+
+// Inside clusters of 8 within 0.03 to 0.04 of their centres, gaps of a third of the box between,
+// on the waves of bend 1.5 and 2: every normal estimated within 8e-3 rad of the sheet's (were 0.25
+// rad off, when the nearest 16 took half of the next cluster and their quadratic's slopes took up
+// its miss of the far one; p's own cluster's quadratic is now taken where the far fit misses its
+// points ten times beyond the own cluster's residuals).
+class ScanHunt8ClusteredNormals : public testing::TestWithParam<ClusterCase> {};
+
+TEST_P(ScanHunt8ClusteredNormals, KeepToTheSheetsNormalInsideTheClusters)
+{
+    const ClusterCase& c = GetParam();
+    EXPECT_LE(worstNormal(pointsOf(clusteredWave(c)), waveSlope(c.omega), kFirstClustered), 8e-3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Clouds, ScanHunt8ClusteredNormals,
                          testing::Values(ClusterCase{"Gentle8", 1.5, 12, 8, 0.03, 81041},
+                                         ClusterCase{"Gentle8B", 1.5, 12, 8, 0.03, 81045},
+                                         ClusterCase{"Gentle8C", 1.5, 12, 8, 0.03, 81046},
+                                         ClusterCase{"Gentle8Wide", 2.0, 12, 8, 0.04, 81048}),
+                         clusterName);
+
+// WRONG RESULTS. Clusters of 10 to 20 points 0.02 to 0.05 across, gaps of a third of the box
+// between, of the wave 0.1 sin(ωx) cos(ωy), clean: the normals estimated inside the clusters stand
+// 1.9e-2 rad off the sheet's (ω = 1.5, 10 within 0.03, not located further), 0.076 (ω = 1.5, 20
+// within 0.02, at a point by its cluster's rim whose 16 nearest are all of its own cluster and
+// whose 8 nearest spread across barely past the hundredth that calls them spread), 1.0e-2 (ω = 3,
+// clusters 0.1 across: the quadratic's own miss of the sheet's third order over its cluster) and
+// 8.1e-2 (ω = 6, where clusters overlap and no gap parts them). The lone corners, a third of the
+// box from the nearest cluster, stand 0.11 (ω = 1.5, clusters of 8), 0.16, 0.41 and 0.70 off: a
+// quadratic through a point and a cluster that far follows the sheet no better, and no normal so
+// estimated is refused.
+class ScanHunt8ClusteredNormalsWrong : public testing::TestWithParam<ClusterCase> {};
+
+TEST_P(ScanHunt8ClusteredNormalsWrong, DISABLED_KeepToTheSheetsNormal)
+{
+    const ClusterCase& c = GetParam();
+    EXPECT_LE(worstNormal(pointsOf(clusteredWave(c)), waveSlope(c.omega)), 8e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clouds, ScanHunt8ClusteredNormalsWrong,
+                         testing::Values(ClusterCase{"Gentle8", 1.5, 12, 8, 0.03, 81041},
+                                         ClusterCase{"Gentle10", 1.5, 10, 10, 0.03, 81047},
                                          ClusterCase{"Gentle20Tight", 1.5, 10, 20, 0.02, 81042},
                                          ClusterCase{"Bent3", 3.0, 12, 12, 0.05, 81043},
                                          ClusterCase{"Bent6", 6.0, 16, 16, 0.05, 81044}),
