@@ -236,8 +236,13 @@ INSTANTIATE_TEST_SUITE_P(Clouds, ScanHunt8RimPairs,
 // about eleven): of the quadric, the clean fit stands 1.09e-3 of the size off (past 1e-3); of the
 // wave at size 1e5, made 3.3 noises beyond its clean fit (5.97e-4 of the size off, 5.62e-4
 // allowed; the clean fit 2.62e-4, the grid alone 2.58e-4).
-// Beside a pair at the rim the swing is read over the cells inside the points' box only, half the
-// 9 x 9 grid about it.
+// Measured on a 201 x 201 grid of the net, the implicit surface's zero set and the fit apart: of
+// the quadric the zero set itself stands 9.9e-4 of the size off the sheet between the rim row and
+// the next (the grid alone's 6.7e-4), the fit within 1.7e-4 of it, so the miss is the implicit
+// surface's; of the wave the fit strays 3.5e-4 of the size (3.5 noises) from the zero set just
+// inside the rim, between the rim row and the partners, where the zero set keeps within 6e-5 of
+// the sheet: the height fit's swing beside a pair left on even cells, within the ten noises the
+// swing check allows.
 class ScanHunt8RimPairsWrong : public ScanHunt8RimPairs {};
 
 TEST_P(ScanHunt8RimPairsWrong, DISABLED_IsMadeWithinTheNoiseOrRefusedNamingTheFigure)
