@@ -43,6 +43,9 @@ constexpr double kGrading = 3.0;
 // zero set's climb. Clouds whose pairs are all graded stay within 8.3 of it there; pairs left on
 // cells of 0.03 to 0.04 of the size, 2e-3 apart, swing by 11.6 to 86 of it.
 constexpr double kSwingNoises = 10.0;
+// A close pair whose heights part from the zero set by more than this many times the median pair's
+// is loud: its noise is not the cloud's.
+constexpr double kLoudPair = 10.0;
 // The steps a cell of the even net at which that is measured, over the cells on either side.
 constexpr int kSwingSteps = 4;
 
@@ -302,8 +305,13 @@ std::optional<double> slopeGap(const HRBFInterpolator& hrbf, const SampleBox& ra
 
 // The pairs of constraints, each with its nearest in the x-y plane, that stand closer than a cell
 // of `cells` even spans over the box yet not within kSamePlace of each other, and whose net of
-// even cells would swing by more than kBendSwing of the box's size about them, nearest first (ties
-// by place, so that the order the points come in does not matter).
+// even cells would swing by more than kBendSwing of the box's size about them. The loud pairs come
+// first, for the knots to grade about them before the quiet ones: left on even cells, a loud pair
+// swings the net and the zero set about it by its own noise, which the cloud's (every pair's
+// root mean square) does not hold the swing check to, while a quiet one hardly swings them at all
+// (nearest first only, three loud pairs among 37 quiet ones in three shared rows were left
+// ungraded and made four of their noises off the sheet). Within each, nearest first (ties by
+// place, so that the order the points come in does not matter).
 std::vector<ClosePair> closePairs(const HRBFInterpolator& hrbf,
                                   const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
                                   const SampleBox& box, int cells)
@@ -341,6 +349,15 @@ std::vector<ClosePair> closePairs(const HRBFInterpolator& hrbf,
     pairs.erase(std::unique(pairs.begin(), pairs.end(),
                             [&](const ClosePair& p, const ClosePair& q) { return place(p) == place(q); }),
                 pairs.end());
+    if (pairs.empty())
+        return pairs;
+    std::vector<double> departures;
+    for (const ClosePair& pair : pairs)
+        departures.push_back(pair.departure);
+    const auto middle = departures.begin() + static_cast<std::ptrdiff_t>(departures.size() / 2);
+    std::nth_element(departures.begin(), middle, departures.end());
+    const double loud = kLoudPair * *middle;
+    std::stable_partition(pairs.begin(), pairs.end(), [loud](const ClosePair& p) { return p.departure > loud; });
     return pairs;
 }
 

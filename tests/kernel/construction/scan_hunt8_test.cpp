@@ -158,9 +158,11 @@ std::string mixedName(const testing::TestParamInfo<MixedNoiseCase>& mixed)
 
 // Two and four loud pairs (1e-3 of the size) among quiet ones (1e-5), in ten and twenty bands along
 // the diagonal; every pair loud but one; two loud pairs of 1e-4 among quiet ones of 1e-6 in bands
-// two cells apart: the loud pairs set the cloud's noise. Each is made within three noises of the
-// clean fit (measured) or refused naming how far it strays (every loud but one: "strays 0.0526
-// from the implicit surface between its points, more than 0.017").
+// two cells apart; three loud pairs among 37 quiet ones in three shared rows, more pairs than the
+// knots grade: the loud pairs set the cloud's noise. Each is made within three noises of the clean
+// fit (measured) or refused naming how far it strays (every loud but one: "strays 0.0526 from the
+// implicit surface between its points, more than 0.017"). In shared rows the knots grade about the
+// loud pairs first: left on even cells, they made the fit 4.1 loud noises beyond the clean fit.
 class ScanHunt8MixedNoise : public tolvane_test::RegistryTest, public testing::WithParamInterface<MixedNoiseCase> {};
 
 TEST_P(ScanHunt8MixedNoise, IsMadeWithinTheNoiseOrRefusedNamingTheFigure)
@@ -174,28 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
         MixedNoiseCase{{"Diagonal10TwoLoud", wave, 12, 0, PairLayout::diagonal, 10, 0, 0.0, 1.0, false, 81011}, 2, 1e-3, 1e-5},
         MixedNoiseCase{{"Diagonal20FourLoud", quadric, 12, 0, PairLayout::diagonal, 20, 0, 0.0, 1.0, false, 81012}, 4, 1e-3, 1e-5},
         MixedNoiseCase{{"Diagonal20AllLoudButOne", wave, 12, 0, PairLayout::diagonal, 20, 0, 0.0, 1.0, false, 81013}, 19, 1e-3, 1e-5},
-        MixedNoiseCase{{"BandsTwoApartTwoLoud", quadric, 12, 0, PairLayout::bandsApart, 30, 2.0, 0.0, 1.0, false, 81015}, 2, 1e-4, 1e-6}),
+        MixedNoiseCase{{"BandsTwoApartTwoLoud", quadric, 12, 0, PairLayout::bandsApart, 30, 2.0, 0.0, 1.0, false, 81015}, 2, 1e-4, 1e-6},
+        MixedNoiseCase{{"SharedBands40ThreeLoud", wave, 12, 0, PairLayout::sharedBands, 40, 0, 0.0, 1.0, false, 81014}, 3, 1e-3, 1e-5}),
     mixedName);
-
-// WRONG SUCCESS. Three loud pairs (1e-3 of the size) among 37 quiet ones (1e-5) in three shared
-// rows of a 12 x 12 grid of the wave: made 4.4e-3 of the size off the sheet, 4.1 loud noises beyond
-// the clean fit (2.5e-4), where a sheet within the noise exists. The swing check's noise is the
-// root mean square of every pair's departure, about 2e-3 · √(3/41) = 5.4e-4 here, so beside a loud
-// pair left on even cells the fit may swing ten times that, 5.4e-3: more than the three noises a
-// fit within the loud pairs' own noise leaves. Figures read off the made surface; the check's own
-// swing is not reported on success.
-class ScanHunt8MixedNoiseWrong : public ScanHunt8MixedNoise {};
-
-TEST_P(ScanHunt8MixedNoiseWrong, DISABLED_IsMadeWithinTheNoiseOrRefusedNamingTheFigure)
-{
-    expectMixedWithinTheNoise(GetParam(), true);
-}
-
-INSTANTIATE_TEST_SUITE_P(Clouds, ScanHunt8MixedNoiseWrong,
-                         testing::Values(MixedNoiseCase{{"SharedBands40ThreeLoud", wave, 12, 0, PairLayout::sharedBands,
-                                                         40, 0, 0.0, 1.0, false, 81014},
-                                                        3, 1e-3, 1e-5}),
-                         mixedName);
 
 // Pairs along the cloud's rim: `pairs` partners beside the points of the bottom row of a grid, at
 // columns spread over it, each ±`noise` of the size off the sheet, the grid on the sheet.
@@ -253,8 +236,13 @@ INSTANTIATE_TEST_SUITE_P(Clouds, ScanHunt8RimPairs,
 // about eleven): of the quadric, the clean fit stands 1.09e-3 of the size off (past 1e-3); of the
 // wave at size 1e5, made 3.3 noises beyond its clean fit (5.97e-4 of the size off, 5.62e-4
 // allowed; the clean fit 2.62e-4, the grid alone 2.58e-4).
-// Beside a pair at the rim the swing is read over the cells inside the points' box only, half the
-// 9 x 9 grid about it.
+// Measured on a 201 x 201 grid of the net, the implicit surface's zero set and the fit apart: of
+// the quadric the zero set itself stands 9.9e-4 of the size off the sheet between the rim row and
+// the next (the grid alone's 6.7e-4), the fit within 1.7e-4 of it, so the miss is the implicit
+// surface's; of the wave the fit strays 3.5e-4 of the size (3.5 noises) from the zero set just
+// inside the rim, between the rim row and the partners, where the zero set keeps within 6e-5 of
+// the sheet: the height fit's swing beside a pair left on even cells, within the ten noises the
+// swing check allows.
 class ScanHunt8RimPairsWrong : public ScanHunt8RimPairs {};
 
 TEST_P(ScanHunt8RimPairsWrong, DISABLED_IsMadeWithinTheNoiseOrRefusedNamingTheFigure)
