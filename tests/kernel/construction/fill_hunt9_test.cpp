@@ -179,9 +179,25 @@ INSTANTIATE_TEST_SUITE_P(
 // against 1.3e-3. On the bowl, 80 pairs 0.9 up and 80 climbing two stand 1.60e-2 off over the
 // plate (7.1e-3 near the pairs), against 1.3e-5 (2.4e-6) with the pairs on the sheet, where the
 // plate through the cloud of 300 alone stands 1.65e-2 off: with the pairs' heights freed the plate
-// keeps the cloud's own miss, while the same points on the sheet bring it onto the sheet (not
-// located further: the plate frees heights only on a net that meets every constraint through the
-// heights as set, so the two are solved on different terms).
+// keeps the cloud's own miss, while the same points on the sheet bring it onto the sheet.
+// Cause: the two are made on different nets. The plate frees heights only on a net that already
+// meets every constraint through the heights as set; with the pairs on the sheet a coarse net does
+// (the net of 8 over the bowl, a quadric the bicubic carries, to 0.70 of a tolerance; that of 32 on
+// the gentle sheet and the slope of 3, to 0.18 and 0.33), while the pairs' second points off the
+// sheet, met at their own heights, leave every coarse net past its tolerances (over the bowl 3.0,
+// 23 and 2.7 tolerances on the nets of 8, 16 and 32; on the gentle sheet 4.0 on 32), so the plate
+// is made on the finest net, whose least bending between the points leaves the sheet where the
+// cloud is thin. Freeing every such height (241 to 328, no cap of 64) does not help: the bowl
+// stays 1.60e-2 off, Within120 9.3e-4 near the pairs.
+// Measured with each coarse net that misses fitted to the points with the freed heights held
+// anywhere in their rooms (box-constrained least squares, a stiff fit alternated with the clamp):
+// Within120 is then made on the net of 32 at 4.5e-4 near the pairs (against 4.2e-4) and
+// Tilted3Within80 at 1.39e-3 (against 1.30e-3), but the bowl still falls to the net of 32 (the net
+// of 8 misses by 1.49 tolerances, of 16 by 1.15) and stands 1.55e-2 off; and cases held now then
+// fail the other way, the plate with the pairs off the sheet made on a coarser net than with them
+// on it (Within40 4.9e-4 near the pairs against 1.4e-4, HundredfoldTolerances80 7.2e-4 against
+// 6.3e-4, FillHunt8 HoleWithin 1.3e-5 against 4.9e-6). The first net that meets every point is not
+// the one nearest the sheet: the mend lies in the choice of net, not in the freed heights.
 class FillHunt9Wrong : public FillHunt9 {};
 
 TEST_P(FillHunt9Wrong, DISABLED_IsMadeNearTheSheetOrRefusedNamingTheFigure)
