@@ -5,22 +5,29 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace tolvane::g2_system {
 
 namespace {
 
-// The powers (a, b) of the quartic's monomials x^a y^b.
-constexpr int kDegree = 4;
-constexpr int kTerms = (kDegree + 1) * (kDegree + 2) / 2;
-
-std::array<std::array<int, 2>, kTerms> powers()
+// The height's degree over a face of `sides` sides: a quartic could not follow a torus across a
+// face of eleven sides nor a cubic sheet across one of nine (0.267 and 0.159 rad off its normal
+// inside; 0.083 and 0.033 as a sextic, which rang between its samples of degree eight, 0.08 rad
+// round the nine sides), while a sextic over a face of six sides a third of the way round a
+// cylinder, held by fewer data, kept its ribbons to 2.2e-4 of the size yet stood 1.2e-3 off inside.
+int degreeFor(std::size_t sides)
 {
-    std::array<std::array<int, 2>, kTerms> p{};
-    std::size_t k = 0;
-    for (int total = 0; total <= kDegree; ++total)
+    return sides >= 9 ? 6 : 4;
+}
+
+// The powers (a, b) of a height's monomials x^a y^b up to `degree`.
+std::vector<std::array<int, 2>> powers(int degree)
+{
+    std::vector<std::array<int, 2>> p;
+    for (int total = 0; total <= degree; ++total)
         for (int a = total; a >= 0; --a)
-            p[k++] = {a, total - a};
+            p.push_back({a, total - a});
     return p;
 }
 
@@ -82,9 +89,11 @@ std::optional<RibbonSheet> RibbonSheet::fit(const std::vector<Ribbon>& ribbons,
         return std::nullopt;
 
     // Rows per sample: the height, its two slopes and the curvature across, all in the face's size.
-    const auto terms = powers();
+    sheet.powers_ = powers(degreeFor(n));
+    const auto& terms = sheet.powers_;
+    const auto count = static_cast<Eigen::Index>(terms.size());
     const auto rows = static_cast<Eigen::Index>(4 * samples.size());
-    Eigen::MatrixXd a(rows, kTerms);
+    Eigen::MatrixXd a(rows, count);
     Eigen::VectorXd b(rows);
     Eigen::Index row = 0;
     for (const Sample& sample : samples) {
@@ -96,7 +105,7 @@ std::optional<RibbonSheet> RibbonSheet::fit(const std::vector<Ribbon>& ribbons,
         if (!(up > kLeastNormalCosine))
             return std::nullopt;
         const Eigen::Vector2d across(sample.frame.cross_tangent.dot(sheet.e1_), sample.frame.cross_tangent.dot(sheet.e2_));
-        for (int t = 0; t < kTerms; ++t) {
+        for (Eigen::Index t = 0; t < count; ++t) {
             const auto [i, j] = terms[static_cast<std::size_t>(t)];
             a(row, t) = power(x, i) * power(y, j);
             a(row + 1, t) = i * power(x, i - 1) * power(y, j);
@@ -119,7 +128,7 @@ std::optional<RibbonSheet> RibbonSheet::fit(const std::vector<Ribbon>& ribbons,
         row += 4;
     }
     const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(a);
-    if (qr.rank() < kTerms)
+    if (qr.rank() < count)
         return std::nullopt;
     sheet.coefficients_ = qr.solve(b);
     Eigen::VectorXd miss = a * sheet.coefficients_ - b;
@@ -138,11 +147,10 @@ Eigen::Vector3d RibbonSheet::step_onto(const Eigen::Vector3d& point) const
     const Eigen::Vector3d r = (point - centre_) / size_;
     const double x = r.dot(e1_);
     const double y = r.dot(e2_);
-    const auto terms = powers();
     double height = 0.0;
-    for (int t = 0; t < kTerms; ++t)
-        height += coefficients_(t) * power(x, terms[static_cast<std::size_t>(t)][0]) *
-                  power(y, terms[static_cast<std::size_t>(t)][1]);
+    for (Eigen::Index t = 0; t < coefficients_.size(); ++t)
+        height += coefficients_(t) * power(x, powers_[static_cast<std::size_t>(t)][0]) *
+                  power(y, powers_[static_cast<std::size_t>(t)][1]);
     return (height - r.dot(normal_)) * size_ * normal_;
 }
 

@@ -1,17 +1,18 @@
 #pragma once
 
 // The sheet a face's ribbons agree on, where they agree on one: a quartic height over the plane
-// square to the face's mean normal, fitted by least squares to the ribbons' points, normals and
-// curvatures across their curves round the whole boundary. The 2-jet of a height along a closed
-// convex loop fixes every quartic (none but zero vanishes to second order along it), so the fit
-// is the interior those second-order data imply. A face that turns too steep for a height over
-// its mean plane, or whose ribbons the fitted sheet misses by more than a small share of their
-// own data, has none.
+// square to the face's mean normal (a sextic over a face of nine sides or more), fitted by least
+// squares to the ribbons' points, normals and curvatures across their curves round the whole
+// boundary. The 2-jet of a height along a closed convex loop fixes every such polynomial (none but
+// zero vanishes to second order along it), so the fit is the interior those second-order data
+// imply. A face that turns too steep for a height over its mean plane, or whose ribbons the
+// fitted sheet misses by more than a small share of their own data, has none.
 
 #include "multipatch/ribbon.h"
 
 #include <Eigen/Core>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,8 @@ private:
     Eigen::Vector3d e2_;
     Eigen::Vector3d normal_;
     double size_ = 1.0;
+    // The powers (a, b) of the height's monomials x^a y^b, and their coefficients.
+    std::vector<std::array<int, 2>> powers_;
     Eigen::VectorXd coefficients_;
 };
 

@@ -304,8 +304,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20Sheets, testing::ValuesIn(kSheet
 // - A face of 5 sides in a ring of triangles on the saddle of radius 0.31: the face is cut into
 //   three- and four-sided pieces, whose patches' normals stand 0.109 rad off the sheet (0.0355
 //   along their sides, so in the ribbons of the cuts; the form across its seams read extrapolated
-//   within 2e-3, where a single difference read 0.167). Not carried onto the sheet the face's
-//   ribbons agree on, which holds only the patches of five sides or more.
+//   within 2e-3, where a single difference read 0.167), most inside a four-sided piece. Not
+//   carried onto the sheet the face's ribbons agree on, which holds only the patches of five
+//   sides or more; blended across that sheet the pieces still stood 0.0878 rad off beside the
+//   cuts, whose ribbons, carried between the nodes' normals at their ends, leave the sheet along
+//   their middles (and so blended, bent-in hexagons on a plane jumped in form across their cuts by
+//   2.9e-3 of the size).
 // - Wrongly refused: the eight-sided face in a ring of triangles on the bowl of radius 0.31. Its
 //   normals at the corners, 1.09 rad off the bowl's axis, wrap it round more than a right angle
 //   from its mean normal, and a side turns within the surface by 0.54 rad, more than its
