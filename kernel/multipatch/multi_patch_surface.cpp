@@ -187,6 +187,10 @@ constexpr double kSpillRoundingUlps = 64;
 // whose two tips are of 2 degrees took up to 15 cuts, most crescents 1 to 7; a pentagon whose sides
 // all bend in has a horn at every corner.
 constexpr int kMostCutsPerSide = 8;
+// The most a patch of a face cut at its reflex corners may leave the sphere its sides lie on
+// (rad), its pieces not cut for the sphere: L, T and U faces on a sphere keep within 0.027 so,
+// and a cap of five arcs bulging out past its corners left it by 0.145.
+constexpr double kMostUncutSphereTurn = 5e-2;
 
 // Every seam, a network curve or a cut across a face, is measured at this many points once the
 // patches are made, and held to G2: its points within the network's own joint tolerance, its
@@ -395,8 +399,10 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // Per face, the cuts made across its pieces and the first figure one of them missed.
     std::vector<int> cuts(faces_.size(), 0);
     std::vector<std::optional<std::string>> first_faults(faces_.size());
-    // Per face, the sphere its sides lie on, where they lie on one, which its pieces are held to.
+    // Per face, the sphere its sides lie on, where they lie on one, which its pieces are held to;
+    // or, for a face cut at its reflex corners first, which its pieces are measured against only.
     std::vector<std::optional<gregory_patch::Sphere>> spheres(faces_.size());
+    std::vector<std::optional<gregory_patch::Sphere>> measured_spheres(faces_.size());
     for (const network_topology::Face& face : faces_) {
         if (face.num_sides() < network_topology::kMinimumSides || face.num_sides() > network_topology::kMaximumSides)
             throw std::runtime_error("Face " + std::to_string(face.face_id) + " has " +
@@ -410,12 +416,14 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         for (const auto& [id, first_half] : halved_sides)
             with_halves(with_shared_halves, id, first_half);
         // A face that turns one way throughout and lies on a sphere is held to it; one cut at its
-        // reflex corners first is left to its pieces' own checks, which cuts meant for a sphere's
-        // bulge led astray round a notch.
+        // reflex corners first is not cut for the sphere, as cuts meant for a sphere's bulge led
+        // astray round a notch, but its pieces are measured against it (kMostUncutSphereTurn): a
+        // cap of five arcs bulging out past its corners was made 0.145 rad off the sphere's normal
+        // as if sound.
         try {
             const std::vector<Ribbon> sides = side_ribbons(curves, all_ribbons, with_shared_halves);
-            if (reflex_corners(sides).empty())
-                spheres[static_cast<std::size_t>(face.face_id)] = gregory_patch::boundary_sphere(sides);
+            (reflex_corners(sides).empty() ? spheres : measured_spheres)[static_cast<std::size_t>(face.face_id)] =
+                gregory_patch::boundary_sphere(sides);
         } catch (const std::runtime_error&) {
             // A side without a ribbon is refused naming it below.
         }
@@ -490,6 +498,17 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             gregory_patch::GregoryPatch& patch = *made;
             const auto fault = patchFault(patch, describe(owner), spheres[f]);
             if (!fault) {
+                const double turn =
+                    measured_spheres[f]
+                        ? gregory_patch::check_patch(patch, kPatchCheckGrid, measured_spheres[f]).largest_sphere_turn
+                        : 0.0;
+                if (turn > kMostUncutSphereTurn) {
+                    std::ostringstream text;
+                    text.precision(3);
+                    text << "the patch of " << describe(owner) << " turns its normal " << turn
+                         << " rad from the sphere its sides lie on, more than " << kMostUncutSphereTurn;
+                    throw refusal(owner, text.str());
+                }
                 patches_.push_back(std::move(patch));
                 pieces_.push_back(std::move(piece));
                 continue;

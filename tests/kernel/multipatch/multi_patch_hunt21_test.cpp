@@ -337,6 +337,7 @@ struct SphereCase {
     double scale = 1.0;
     bool far = false;
     int open = 0;  // loops left open: a cap's rim that the ring's curves leave as a band's rim
+    bool or_refused = false;  // or refused naming how far its patch's normal leaves the sphere
 };
 
 void PrintTo(const SphereCase& c, std::ostream* out) { *out << c.name; }
@@ -372,6 +373,10 @@ TEST_P(MultiPatchHunt21SphereFaces, AreMadeOnTheirSurface)
     SCOPED_TRACE(n.name);
     const Made m = make(n);
     print(n, m);
+    if (c.or_refused && m.made.code != 0) {
+        EXPECT_NE(m.made.reason.find("rad from the sphere its sides lie on"), std::string::npos) << m.made.reason;
+        return;
+    }
     if (c.shape != SphereShape::LoneCap) {
         HuntNetwork faces = n;
         faces.faces -= c.open;
@@ -412,6 +417,9 @@ const SphereCase kSphereCases[] = {
     {"LoneCap8", SphereShape::LoneCap, 1.0, 8},
     {"LoneCap6BeyondHemisphere", SphereShape::LoneCap, 1.0, 6, 2.0, 0.1},
     {"LoneSpheroid101Cap5", SphereShape::LoneCap, 1.01, 5},
+    {"Cap5BulgingOrRefused", SphereShape::Cap, 1.0, 5, 0.7, 0.1, 1.2, 1.0, false, 0, true},
+    {"Cap5BulgingMoreOrRefused", SphereShape::Cap, 1.0, 5, 0.7, 0.12, 1.2, 1.0, false, 0, true},
+    {"Cap5BulgingTinyOrRefused", SphereShape::Cap, 1.0, 5, 0.7, 0.1, 1.2, 1e-4, true, 0, true},
 };
 
 // Made on the sphere or spheroid: rings of quads round caps of 3 to 8 arcs of a parallel (left
@@ -419,16 +427,23 @@ const SphereCase kSphereCases[] = {
 // the axis, as a sphere's do, but whose ribbons bend across otherwise), within 5.4e-6 of the size
 // and 4e-4 rad; caps of small circles bulging in by 0.05 and out by up to 0.05 made with their
 // ring within 4.8e-5 and 3.1e-3 rad; two and three lunes 0.3 rad wide, one 0.05 wide, long thin
-// triangles (1.2 by 0.05); at 1e5 and 1e-4 as at 1.
+// triangles (1.2 by 0.05); at 1e5 and 1e-4 as at 1. Caps of five arcs bulging out by 0.1 and 0.12
+// (their corners reflex), whose patches are not yet kept to the sphere (see below), are refused
+// naming how far they leave it (0.145 and 0.148 rad), at 1 and at 1e-4, or made on it.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SphereFaces, testing::ValuesIn(kSphereCases), caseName<SphereCase>);
 
 // Not yet:
-// - a cap of five small-circle arcs bulging out by 0.1 inside a ring of quads on the sphere is
-//   made 6.1e-3 of the size and 0.145 rad off it, the form jumping 1.74 across a seam, while its
-//   ribbons keep the sphere's normal (1.5e-7 rad); the same on the spheroids 1:1.01 and 1:1.001,
-//   which no sphere holds, 0.143 and 0.145 rad; six bulging by 0.08 on the spheroid 1:1.01 0.0194
-//   rad, the form jumping 0.067. So not the sphere's hold: the five-sided patch's interior misses
-//   the surface its ribbons agree on once its corners sharpen (bulging 0.05 it holds to 6e-5 rad).
+// - a cap of five small-circle arcs bulging out by 0.1 inside a ring of quads on the sphere, its
+//   corners turned reflex by the bulge, was made 6.1e-3 of the size and 0.145 rad off it, the
+//   form jumping 1.74 across a seam, while its ribbons keep the sphere's normal (1.5e-7 rad): a
+//   face cut at its reflex corners was not measured against its sphere. It is now refused naming
+//   the 0.145 rad; its pieces held to the sphere and cut for it are made within 1.1e-3 rad, but
+//   the same hold cuts a notched cap's pieces (MultiPatchHunt10's) into one spilling 0.019 of the
+//   size over its boundary, which the patch check passes. On the spheroids 1:1.01 and 1:1.001,
+//   which no sphere holds, the cap is made 0.143 and 0.145 rad off; six bulging by 0.08 on the
+//   spheroid 1:1.01 0.0194 rad, the form jumping 0.067: the five-sided patch's interior misses
+//   the surface its ribbons agree on once its corners turn reflex (bulging 0.05 it holds to 6e-5
+//   rad).
 // - a cap of six small-circle arcs bulging in by 0.05 inside a ring of quads, held to the sphere
 //   within 4.8e-5 of the size and 3.05e-3 rad, stands 6e-4 of the size and 0.0201 rad off the
 //   spheroid 1:1.01, and 5.7e-4 to 3.6e-4 and 0.0217 to 0.0234 rad off the spheroids 1:1.001,
@@ -560,13 +575,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21Lines, testing::ValuesIn(kLineCa
 // - the lines above the middle row turned 1e-4 to 1e-2 aslant in the parameters (curves of the
 //   hyperboloid, not its lines): 4.8e-4, 2.3e-4, 9.9e-4 and 1e-3 of the size and 0.0207,
 //   0.0079, 0.0213 and 0.0218 rad off for turns of 1e-4, 1e-3, 3e-3 and 1e-2 (the one within
-//   bounds kept here while its neighbours are not: its hold is not located), where the lines
-//   below, their third node now beyond no line, lose the s (s − 1) part of the law; the ribbons
-//   keep the normal (2.6e-8 rad). Lines bowing 1e-5 (made, 8e-3 rad) and one row bowing 1e-6
+//   bounds kept here while its neighbours are not: its hold is not located); the ribbons keep the
+//   normal (2.6e-8 rad). Not the lines below losing the s (s − 1) part of the law with their third
+//   node: turned by 1e-3 and 1e-2 the two faces below hold to 5.6e-6 rad, as on the straight grid,
+//   and the two above, between the turned curves, stand 0.008 and 0.022 rad off in their
+//   interiors; turned by 1e-4 all four stand 0.0207 rad off, as if the turned curves, nearly
+//   lines, led the lines below astray at the middle nodes. Lines bowing 1e-5 (made, 8e-3 rad) and one row bowing 1e-6
 //   (7.7e-3 rad) read the same twists and law's parts as straight lines to 1e-4 of them, so what
 //   parts them from the straight grid's 5.6e-6 rad lies past the node frames, not located;
 // - one row of Plücker's conoid (every node meeting two or three curves): 0.0131 of the size and
-//   0.243 rad off, 0.051 along the sides.
+//   0.243 rad off, 0.051 along the sides (its two faces 0.243 and 0.121 rad off inside; two rows'
+//   four faces 0.018 to 0.040).
 const LineCase kLineFaults[] = {
     {"HyperboloidKink1e4", RuledSurface::Hyperboloid, 2, 1e-4},
     {"HyperboloidKink1e3", RuledSurface::Hyperboloid, 2, 1e-3},
