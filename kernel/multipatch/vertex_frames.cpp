@@ -764,6 +764,16 @@ double angleIn(const Eigen::Vector3d& direction, const Eigen::Vector3d& referenc
     return std::atan2(direction.dot(second), direction.dot(reference));
 }
 
+// The node's principal curvatures and their direction from `form`, its second form in the frame of
+// its reference direction and the normal's cross product with it.
+void setPrincipalForm(CurveNetworkNode& node, const Eigen::Matrix2d& form)
+{
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix2d> principal(form);
+    node.curvature.kappa1 = principal.eigenvalues()(1);
+    node.curvature.kappa2 = principal.eigenvalues()(0);
+    node.curvature.lambda = std::atan2(principal.eigenvectors()(1, 1), principal.eigenvectors()(0, 1));
+}
+
 // `twists` gives the ends' mean twists, read only where the node's curves leave the twist open.
 void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometry>& ends,
                        const std::function<std::vector<std::optional<EndTwist>>()>& twists_of)
@@ -831,10 +841,7 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
     }
     Eigen::Matrix2d form;
     form << mean + correction(0), correction(1), correction(1), mean + correction(2);
-    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix2d> principal(form);
-    node.curvature.kappa1 = principal.eigenvalues()(1);
-    node.curvature.kappa2 = principal.eigenvalues()(0);
-    node.curvature.lambda = std::atan2(principal.eigenvectors()(1, 1), principal.eigenvectors()(0, 1));
+    setPrincipalForm(node, form);
     node.form_measured = fit.rank() == 3;
 }
 
@@ -870,47 +877,6 @@ SideRun sideRun(const CurveNetwork& network, const std::set<int>& in_line, int i
         curve_id = *others.begin();
     }
     return run;
-}
-
-// A node whose curves all run along one line (a node splitting a side) measures its form along
-// that line only, and the fit leaves it the same across, a sphere's where the surface may bend
-// otherwise: in mid-rim of a band round a cylinder the rim's curvature was read across it too, and
-// the patches either side stood off the cylinder by up to a quarter of its radius. The curvature
-// across is read instead where the side, followed through the nodes that split it, ends at nodes
-// that measure it, as the mean of theirs across the side's curves there (a rim split between two
-// rulings takes the rulings' ends', however many nodes split it: read only from the next node, the
-// middle node of a rim split in four took the circle's curvature across, and the face round a
-// cylinder stood off it by 4.5e-3 to 6.4e-2 of its size). A node whose side runs on to no such node
-// keeps the fit's.
-void readCurvatureAcross(CurveNetwork& network, const CurveMap& curves, const std::set<int>& in_line, int id)
-{
-    CurveNetworkNode& node = network.get_node(id);
-    double across = 0.0;
-    int read = 0;
-    std::set<int> seen;
-    for (int first_curve : node.incident_curves) {
-        if (!seen.insert(first_curve).second)
-            continue;
-        // Along the side through the nodes that split it, each of them left by its other curve.
-        const SideRun run = sideRun(network, in_line, id, first_curve);
-        if (!run.far)
-            continue;
-        const std::optional<int>& far = run.far;
-        const int curve_id = run.curves.back().first;
-        const auto [start, end] = network.get_curve_endpoints(curve_id);
-        const CurveNetworkNode& other = network.get_node(*far);
-        const Eigen::Vector3d leaving = curve_end_geometry(*curves.at(curve_id), *far == start).direction;
-        across += other.normal_curvature_towards(other.normal.cross(leaving));
-        ++read;
-    }
-    if (read == 0)
-        return;
-    across /= read;
-    // The reference direction runs along the line, where the fit's form is the curves' own.
-    const double along = node.normal_curvature_towards(node.reference_direction);
-    node.curvature.kappa1 = std::max(along, across);
-    node.curvature.kappa2 = std::min(along, across);
-    node.curvature.lambda = along >= across ? 0.0 : std::numbers::pi / 2;
 }
 
 // A node whose curves all run along one line takes its normal carried along the side from a
@@ -1013,6 +979,80 @@ bool formsAgreeAt(const CurveNetworkNode& one, const CurveNetworkNode& other, co
     const double largest = std::max({std::abs(one.curvature.kappa1), std::abs(one.curvature.kappa2),
                                      std::abs(other.curvature.kappa1), std::abs(other.curvature.kappa2)});
     return (carried(one) - carried(other)).norm() <= kMostCarriedFormChange * largest;
+}
+
+// A node whose curves all run along one line (a node splitting a side) measures its form along
+// that line only, and the fit leaves it the same across, a sphere's where the surface may bend
+// otherwise: in mid-rim of a band round a cylinder the rim's curvature was read across it too, and
+// the patches either side stood off the cylinder by up to a quarter of its radius. The form's
+// other parts are read instead where the side, followed through the nodes that split it, ends at
+// nodes that measure them (a rim split between two rulings takes the rulings' ends', however many
+// nodes split it: read only from the next node, the middle node of a rim split in four took the
+// circle's curvature across, and the face round a cylinder stood off it by 4.5e-3 to 6.4e-2 of its
+// size): the ends' forms carried by the least turn of their normals onto the node's, blended by
+// their distances along the side, the nearer the more, where the two so carried agree at the node
+// (see formsAgreeAt: a cylinder's, turned about its axis, however the side runs aslant it, or a
+// sphere's), else the ends' curvatures across and twists along the side, each read in the frame
+// of the side's curve there, taken as running evenly along it (a cone's spiral). The curve's own
+// curvature along stays. Taken as the ends' mean curvature across and no twist, the nodes
+// splitting a cylinder's rim cut by z = 0.4 x took principal directions 0.02 rad off its axis,
+// and the patches' normals along the split rims stood 4.5e-3 to 9.6e-3 rad off the cylinder's.
+// A node whose side runs on to no such node keeps the fit's.
+void readCurvatureAcross(CurveNetwork& network, const CurveMap& curves, const std::set<int>& in_line, int id)
+{
+    CurveNetworkNode& node = network.get_node(id);
+    const Eigen::Vector3d& along = node.reference_direction;
+    const Eigen::Vector3d across = node.normal.cross(along);
+    struct EndRead {
+        int far;
+        Eigen::Matrix3d carried;
+        double across;
+        double twist;
+        double travelled;
+    };
+    std::vector<EndRead> reads;
+    std::set<int> seen;
+    for (int first_curve : node.incident_curves) {
+        if (!seen.insert(first_curve).second)
+            continue;
+        // Along the side through the nodes that split it, each of them left by its other curve.
+        const SideRun run = sideRun(network, in_line, id, first_curve);
+        if (!run.far)
+            continue;
+        double travelled = 0.0;
+        for (const auto& [curve_id, from] : run.curves) {
+            const orn::geometry::ParameterInterval interval = curves.at(curve_id)->getParameterInterval();
+            travelled += curves.at(curve_id)->getArcLength(interval.start, interval.end);
+        }
+        const int curve_id = run.curves.back().first;
+        const CurveNetworkNode& other = network.get_node(*run.far);
+        const Eigen::Vector3d leaving =
+            curve_end_geometry(*curves.at(curve_id), *run.far == network.get_curve_endpoints(curve_id).first).direction;
+        const Eigen::Matrix3d turn = Eigen::Quaterniond::FromTwoVectors(other.normal, node.normal).toRotationMatrix();
+        reads.push_back({*run.far, turn * formTensor(other) * turn.transpose(),
+                         other.normal_curvature_towards(other.normal.cross(leaving)), other.twist_towards(leaving),
+                         travelled});
+    }
+    if (reads.empty())
+        return;
+    const bool carried = reads.size() == 2 &&
+                         formsAgreeAt(network.get_node(reads[0].far), network.get_node(reads[1].far), node.normal);
+    double total = 0.0;
+    for (const EndRead& read : reads)
+        total += read.travelled;
+    double curvature_across = 0.0;
+    double twist = 0.0;
+    double weight = 0.0;
+    for (const EndRead& read : reads) {
+        const double share = reads.size() == 1 || total <= 0.0 ? 1.0 : total - read.travelled;
+        curvature_across += share * (carried ? across.dot(read.carried * across) : read.across);
+        twist += share * (carried ? along.dot(read.carried * across) : read.twist);
+        weight += share;
+    }
+    // The reference direction runs along the line, where the fit's form is the curves' own.
+    Eigen::Matrix2d form;
+    form << node.normal_curvature_towards(along), twist / weight, twist / weight, curvature_across / weight;
+    setPrincipalForm(node, form);
 }
 
 // A side's normal carried from the node `far` ending it to the in-line node, along `run`'s curves

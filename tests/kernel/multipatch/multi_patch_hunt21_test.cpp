@@ -252,6 +252,9 @@ const SplitCase kSplitCases[] = {
     {"FlatConeSpiral2", SplitSurface::ConeSpiral, kHalves, -1, 1.0, false, 0.02},
     {"ConeSpiral2Slope01", SplitSurface::ConeSpiral, kHalves, -1, 1.0, false, 0.1},
     {"ConeSpiral2Slope03", SplitSurface::ConeSpiral, kHalves, -1, 1.0, false, 0.3},
+    {"CylinderAslant2", SplitSurface::CylinderAslant, kHalves},
+    {"CylinderAslant3", SplitSurface::CylinderAslant, kThirds},
+    {"CylinderAslant5", SplitSurface::CylinderAslant, kFifths, 0},
 };
 
 // Made on the surface, as the same networks are with their rows whole: helices on a cylinder
@@ -259,47 +262,49 @@ const SplitCase kSplitCases[] = {
 // than the least turn taken) split into 2 to 5 curves, within 4.3e-4 of the size and 0.0135 rad,
 // a parallel of the sphere aslant split in two, spirals of cones z = 0.02 ρ, 0.1 ρ and 0.3 ρ split
 // in two within 6.3e-4 of the size and 0.019 rad (the split node turning at the ends' twists
-// evened along the spiral).
+// evened along the spiral), the cylinder's rims cut aslant by z = 0.4 x split in 2, 3 and 5 (one
+// rim) within 1.5e-4 of the size and 5.7e-3 rad (see KeepTheSurfaceAlongTheRims below).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitSides, testing::ValuesIn(kSplitCases), caseName<SplitCase>);
 
 // Not yet, each made as if sound (or refused naming a jump the surface does not have), where the
 // same network with its rows whole is made within 3.5e-6 of the size and 1.4e-4 rad of the
 // cylinder, 2.3e-4 and 3.4e-3 rad of the cone, 1.2e-6 and 5e-5 rad of the sphere, 3.4e-4 and
 // 7.7e-3 rad of the torus aslant and 1.1e-3 and 0.026 rad of the hyperbolic paraboloid turned:
-// - the cylinder's rims cut aslant by z = 0.4 x, split in 2, 3, 4 and 5: 9.2e-4, 1.2e-3, 3.6e-3
-//   and 2e-3 of the size and 0.0215, 0.035, 0.074 and 0.061 rad off, the ribbons along the split
-//   rims already 0.0096 to 0.0045 rad off the cylinder's normal; the same at 1e5 and 1e-4;
-// - the cone's spirals split in 2 and 4: 1.6e-3 and 1.2e-3 of the size, 0.046 and 0.042 rad off,
-//   0.0017 and 0.0095 along the sides (the split nodes turning at the ends' twists evened along
+// - the cylinder's rims cut aslant by z = 0.4 x, both split in 4: 7.7e-4 of the size and 0.022
+//   rad off, the patches' normals along the split rims within 3e-8 rad of the cylinder's (9.5e-7
+//   at 1e5 and 1e-4, 0.0225 rad off inside): the patches' interiors, not the split nodes, whose
+//   normals and forms are the cylinder's to 1e-3 and 1e-5;
+// - the cone's spirals split in 2 and 4: 9.4e-4 and 7.5e-4 of the size, 0.030 and 0.025 rad off,
+//   0.0017 and 7.8e-4 along the sides (the split nodes turning at the ends' twists evened along
 //   the spiral; carried without the twist, 0.086 and 0.102); split in 2 the miss grows with the
-//   cone's slope, 1.3e-3, 6.3e-3, 0.019, 0.046 and 0.070 rad for slopes 0.02, 0.1, 0.3, 0.8 and 3,
-//   now mostly inside the patches, not along the sides. The steep cone z = 3 ρ's spirals stand
+//   cone's slope, 7.5e-4, 3.8e-3, 0.011, 0.030 and 0.070 rad for slopes 0.02, 0.1, 0.3, 0.8 and 3,
+//   mostly inside the patches, not along the sides. The steep cone z = 3 ρ's spirals stand
 //   3.8e-3 of the size and 0.114 rad off whole too (its ribbons within 2.1e-8 rad: the patches'
 //   interiors; not located);
 // - the sphere's equator and parallels at ±0.4 split in 3 (0.2, 0.7): the form jumps 0.456 across
-//   a seam (the normals within 5.8e-3 rad); the equator alone split in 5: 0.93; the parallels
-//   aslant split in 4: 1.7e-3 of the size and 0.042 rad off, a cell turned over, a jump of 29;
-// - the torus's circles split in 3: 4 cells turned over, a jump of 1.19; aslant split in 2: 0.065
-//   rad off (6.8e-3 along the sides), 3 cells turned over, a jump of 2.96 (at 1e5 in 3: 0.029
+//   a seam (the normals within 1.2e-3 rad); the equator alone split in 5: 0.93; the parallels
+//   aslant split in 4: 1.8e-4 of the size and 5.5e-3 rad off, a cell turned over, a jump of 29;
+// - the torus's circles split in 3: 4 cells turned over, a jump of 1.17; aslant split in 2: 0.065
+//   rad off (6.8e-3 along the sides), 3 cells turned over, a jump of 2.96 (at 1e5 in 3: 0.026
 //   rad, 3 cells turned); split in 5: 0.039 rad off, a jump of 9.8;
-// - the hyperbolic paraboloid's rows turned by 0.6 rad split in 2: 1.5e-3 of the size and 0.036
-//   rad off (0.027 along the sides), a jump of 0.23; split in 4 refused naming normal
-//   curvatures 0.035 apart across a seam (made 0.24 rad off before the split nodes turned); split in 3 at 1e-4: 0.049 rad off (0.033 along the sides); the
-//   saddle turned by 0.5 split in 3 refused naming 0.0338 (0.117 before);
+// - the hyperbolic paraboloid's rows turned by 0.6 rad split in 2: 1.2e-3 of the size and 0.026
+//   rad off (0.027 along the sides), a jump of 0.22; split in 4 refused naming normal
+//   curvatures 0.059 apart across a seam; split in 3 at 1e-4: 0.050 rad off (0.033 along the
+//   sides), a jump of 1.41; the saddle turned by 0.5 split in 3 refused naming 0.0338;
 // - the sheet whose twist along its rows changes sign (made whole within 1.7e-3 of the size and
-//   0.067 rad) split in 3: 2.7e-3 of the size and 0.21 rad off (0.047 along the sides), a jump of
-//   0.3; its middle row split in 5: 5.6e-3 and 0.157 rad off.
+//   0.067 rad) split in 3: 2.8e-3 of the size and 0.20 rad off (0.047 along the sides), a jump of
+//   0.35; its middle row split in 5 refused naming normal curvatures 0.0205 apart (made 0.157 rad
+//   off, the form jumping 10, with the split nodes' forms read as the ends' mean across and no
+//   twist).
 // Every rule that reads a node splitting a side (its normal carried from the side's ends, its
-// curvature across read there) lies in vertex_frames.cpp. On the cylinder cut aslant the ends'
-// forms agree and the split nodes turn at the cylinder's own twist, yet the ribbons along the
-// split rims stand 0.0096 to 0.0045 rad off: not the split nodes' normals alone; the form across
-// a split node (readCurvatureAcross, the mean of the ends') is the likelier miss there and on the
-// sphere and torus, whose seams jump; not located further.
+// form read there) lies in vertex_frames.cpp. Measured against the closed forms: on the sphere's
+// equator split in 3 the split nodes' normals are the sphere's to 4e-5 rad and their forms to
+// 2e-5, so the seams' jumps there lie past the node frames, in the many-sided patches with their
+// straight corners (the torus's, whose seams jump as well, not measured). On the height sheets the split nodes' normals stand 0.01 to 0.05 rad off,
+// carried from grid corners that meet two curves and whose twists the curves leave open (read
+// 0.063 where the sheet's is 0.1): the network does not fix them there.
 const SplitCase kSplitFaults[] = {
-    {"CylinderAslant2", SplitSurface::CylinderAslant, kHalves},
-    {"CylinderAslant3", SplitSurface::CylinderAslant, kThirds},
     {"CylinderAslant4", SplitSurface::CylinderAslant, kFourths},
-    {"CylinderAslant5", SplitSurface::CylinderAslant, kFifths, 0},
     {"CylinderAslant4Far1e5", SplitSurface::CylinderAslant, kFourths, -1, 1e5, true},
     {"CylinderAslant4Tiny", SplitSurface::CylinderAslant, kFourths, -1, 1e-4, true},
     {"ConeSpiral2", SplitSurface::ConeSpiral, kHalves},
@@ -321,6 +326,33 @@ const SplitCase kSplitFaults[] = {
     {"TwistTurning5", SplitSurface::TwistTurning, kFifths, 1},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt21SplitSides, testing::ValuesIn(kSplitFaults), caseName<SplitCase>);
+
+class MultiPatchHunt21SplitRims : public MultiPatchHunt21SplitSides {};
+
+// The cylinder's rims cut aslant by z = 0.4 x, split in 2 and 4: the nodes splitting a rim take the
+// unsplit rim's form from its ends, a cylinder's along the rim however it runs aslant its axis, so
+// the patches' normals along the split rims keep the cylinder's within 1e-5 rad, as along the whole
+// rims (within 2.1e-8; taken as the ends' mean curvature across with no twist, 4.5e-3 to 9.6e-3).
+// Their interiors stand further off (see the faults above).
+TEST_P(MultiPatchHunt21SplitRims, KeepTheSurfaceAlongTheRims)
+{
+    const SplitCase& c = GetParam();
+    const HuntNetwork n = splitNetwork(c);
+    SCOPED_TRACE(n.name);
+    const Made m = make(n);
+    print(n, m);
+    ASSERT_EQ(m.made.code, 0) << m.made.reason;
+    EXPECT_EQ(m.measure.faces, n.faces);
+    EXPECT_LE(m.measure.side_normal_angle, 1e-5) << "a patch's normal along a rim leaves the cylinder's";
+    EXPECT_EQ(m.measure.folded + m.measure.folded_small, 0) << "cells turned over";
+}
+
+const SplitCase kSplitRimCases[] = {
+    {"CylinderAslant2", SplitSurface::CylinderAslant, kHalves},
+    {"CylinderAslant4", SplitSurface::CylinderAslant, kFourths},
+    {"CylinderAslant4Tiny", SplitSurface::CylinderAslant, kFourths, -1, 1e-4, true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitRims, testing::ValuesIn(kSplitRimCases), caseName<SplitCase>);
 
 // ---- Faces whose sides lie on a sphere
 
