@@ -314,8 +314,10 @@ INSTANTIATE_TEST_SUITE_P(
 // on even cells to ten times the root mean square noise of all the pairs, which the loud ones raise
 // from 3.4e-4 of the size to 8.3e-3 to 1.3e-2: the quiet pairs' own swing from the zero set (1.3e-3
 // in the corner case, 3.8e-3 in the rows, 7.5e-4 in the corner case without the loud pairs), left
-// to them now that the loud are graded first, is let through. A bound from the noise of the pairs
-// beside each swing, not the cloud's, would refuse them.
+// to them now that the loud are graded first, is let through. Graded nearest first whatever their
+// noise, every one but the rows case holds (refused or made within the noise near); the rows case
+// is made the same either way. A bound from the noise of the pairs beside each swing, not the
+// cloud's, would refuse them.
 class ScanHunt10LoudPairsWrong : public ScanHunt10LoudPairs {};
 
 TEST_P(ScanHunt10LoudPairsWrong, DISABLED_IsMadeWithinTheNoiseNearOrRefusedNamingTheFigure)
