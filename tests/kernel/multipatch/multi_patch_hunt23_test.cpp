@@ -1,0 +1,317 @@
+// G2 multi-patch surfaces over fans whose node has two ends nearly along one line, 1e-3 to 0.09
+// rad apart (an aslant spoke beside another, beside a ruling, or running on through the node past
+// the line of another as a crease drawn as two curves would): on bowls, hyperbolic paraboloids,
+// cylinders and tori, the pair or one of it bending across the surface more than it does, the
+// spokes jittered by the seed and the fan placed at 1e-4, 1 and 1e5. Judged by the closed-form
+// surface over every cell and across every seam, and every refusal by the least miss over every
+// second form at the node, found by brute force.
+
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "multipatch/network_fixtures.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt21.h"
+#include "support/hard_hunt22.h"
+#include "support/hunt_patch_measure.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <numbers>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::CarriedSurface;
+using tolvane::test_support::FanSpoke;
+using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::HuntMeasure;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::HuntPlacement;
+
+constexpr double kPi = std::numbers::pi;
+constexpr int kGrid = 12;
+
+// The seams' tolerance, times the network's size.
+constexpr double kTolerance = 0.02;
+
+enum class Sheet { Bowl, Hyperbolic, Cylinder, Torus };
+
+// Where the second end of the pair leaves the node: beside the first, or past the first's line
+// running on through the node.
+enum class Pair { Beside, RunningOn };
+
+struct LineCase {
+    const char* name;
+    Sheet sheet;
+    int spokes;         // the fan's spokes besides the pair's second
+    Pair pair;
+    double apart;       // the second end's angle off the first's line, in the parameters
+    double first_bend;  // spoke 0's bend, times the size
+    double second_bend;
+    std::uint64_t seed;  // the spokes' jitter and the fan's turn
+    double scale = 1.0;
+    bool far = false;  // placed 1e3 sizes out
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
+struct LineFan {
+    HuntNetwork network;
+    double least_miss = 0.0;
+    double sine = 0.0;  // of the pair's angle on the surface, off one line
+};
+
+// Spoke 0 runs along `first` in the parameters (a ruling of the cylinder and of z = x y), the
+// others spread evenly round it, each jittered by up to a tenth of a step, and the pair's second
+// end `apart` off spoke 0's line.
+LineFan lineFan(const LineCase& c)
+{
+    Eigen::Vector2d centre(0.1, -0.1);
+    double reach = 1.0;
+    double first = 0.2;
+    CarriedSurface surface;
+    switch (c.sheet) {
+    case Sheet::Bowl:
+        surface = tolvane::test_support::quarticSheet({.a = 0.5, .c = 0.4});
+        break;
+    case Sheet::Hyperbolic:
+        surface = tolvane::test_support::quarticSheet({.b = 0.5});
+        first = 0.0;
+        break;
+    case Sheet::Cylinder:
+        surface = tolvane::test_support::unitCylinder();
+        centre = {0.0, 0.0};
+        reach = 0.8;
+        first = kPi / 2;
+        break;
+    case Sheet::Torus:
+        surface = tolvane::test_support::torus(2.0, 0.7);
+        centre = {0.3, 0.6};
+        reach = 0.5;
+        break;
+    }
+    HardInputRandom random(c.seed);
+    std::vector<double> angles{first};
+    std::vector<double> jumps{c.first_bend};
+    const double step = 2 * kPi / c.spokes;
+    for (int i = 1; i < c.spokes; ++i) {
+        const double jitter = random.uniform(-0.1, 0.1);
+        angles.push_back(first + (i + jitter) * step);
+        jumps.push_back(0.0);
+    }
+    angles.push_back(first + c.apart + (c.pair == Pair::RunningOn ? kPi : 0.0));
+    jumps.push_back(c.second_bend);
+    // Listed in order round the node.
+    std::vector<std::size_t> order(angles.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return angles[a] < angles[b]; });
+    std::vector<FanSpoke> spokes;
+    for (const std::size_t i : order)
+        spokes.push_back({angles[i], reach * (0.75 + 0.25 * std::cos(3 * angles[i]))});
+    const double size =
+        tolvane::test_support::curvesDiagonal(tolvane::test_support::carriedFan(surface, centre, spokes, 1.0, {}));
+    for (std::size_t k = 0; k < order.size(); ++k)
+        spokes[k].bend = jumps[order[k]];
+    HuntPlacement placed = tolvane::test_support::huntPlacement(random, 1e3);
+    placed.scale = c.scale;
+    placed.origin = c.far ? Eigen::Vector3d(Eigen::Vector3d(0.6, 0.2, -0.7) * 1e3 * c.scale) : Eigen::Vector3d::Zero();
+    LineFan fan;
+    fan.network = tolvane::test_support::carriedFan(surface, centre, spokes, size, placed);
+    const std::vector<double> on_surface = tolvane::test_support::tangentAngles(surface, centre, angles);
+    fan.least_miss = tolvane::test_support::leastFormMiss(on_surface, jumps);
+    fan.sine = std::abs(std::sin(on_surface.back() - on_surface.front()));
+    return fan;
+}
+
+struct Made {
+    tolvane_test::Made made;
+    HuntMeasure measure;
+};
+
+Made make(const HuntNetwork& network)
+{
+    HardInputRandom random(123999);
+    Made m;
+    m.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, {}));
+    if (m.made.code == 0) {
+        m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, kGrid, true,
+                                                              tolvane::test_support::SeamDifferences::Extrapolated);
+        EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
+    }
+    return m;
+}
+
+void print(const LineFan& fan, const Made& m)
+{
+    std::printf("least miss %.4f, sine %.3g\n", fan.least_miss, fan.sine);
+    if (m.made.code != 0) {
+        std::printf("%s: refused: %s\n", fan.network.name.c_str(), m.made.reason.substr(0, 400).c_str());
+        return;
+    }
+    const HuntMeasure& x = m.measure;
+    std::printf("%s: %d faces, %.3g of the size off, normal %.3g rad off (%.3g along the sides), %d cells turned, "
+                "seam gap %.3g, angle %.3g (own %.3g), form jump %.3g\n",
+                fan.network.name.c_str(), x.faces, x.off / x.size, x.normal_angle, x.side_normal_angle,
+                x.folded + x.folded_small, x.seam_gap / x.size, x.seam_angle, x.own_seam_angle, x.seam_jump);
+}
+
+double rounding(const HuntNetwork& network)
+{
+    return 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+}
+
+class MultiPatchHunt23BesideOneLine : public tolvane_test::RegistryTest,
+                                      public testing::WithParamInterface<LineCase> {};
+
+// Where no second form misses every end by less than the seams' tolerance, or one end alone bends
+// off a form the others agree on by more, the node is refused, naming it and, with both ends of
+// the pair bending, a figure within 10% of the least miss (a lone end's, within 10% of its bend).
+// Where one misses them all by less than 0.9 of it, the fan is made: its seams closed, their
+// normals together and the form across them within the tolerance; with no end bending, also on
+// the surface over every cell (within 3e-3 of the size and 0.08 rad of its normal, what hunt22's
+// fans hold) and turned nowhere.
+TEST_P(MultiPatchHunt23BesideOneLine, AreJudgedByTheLeastMiss)
+{
+    const LineCase& c = GetParam();
+    const LineFan fan = lineFan(c);
+    SCOPED_TRACE(fan.network.name);
+    const Made m = make(fan.network);
+    print(fan, m);
+    const bool lone = c.first_bend == 0.0 || c.second_bend == 0.0;
+    const double lone_bend = std::max(std::abs(c.first_bend), std::abs(c.second_bend));
+    if (fan.least_miss > kTolerance || (lone && lone_bend > kTolerance)) {
+        ASSERT_NE(m.made.code, 0) << "made, though no form misses the ends by less than " << fan.least_miss;
+        EXPECT_NE(m.made.reason.find("No G2 surface passes node"), std::string::npos) << m.made.reason;
+        // The figure follows the end it names: "curve k missing ... by f".
+        const std::size_t figure = m.made.reason.find(" by ", m.made.reason.find(" missing "));
+        ASSERT_NE(figure, std::string::npos) << m.made.reason;
+        const double named = std::stod(m.made.reason.substr(figure + 4));
+        const double expected = lone ? lone_bend : fan.least_miss;
+        EXPECT_NEAR(named, expected, 0.1 * expected) << m.made.reason;
+        return;
+    }
+    ASSERT_LT(fan.least_miss, 0.9 * kTolerance) << "a case too near the tolerance to judge";
+    ASSERT_LT(lone_bend, 0.9 * kTolerance) << "a case too near the tolerance to judge";
+    ASSERT_EQ(m.made.code, 0) << "refused, though a form misses every end by " << fan.least_miss << ": "
+                              << m.made.reason;
+    const HuntMeasure& x = m.measure;
+    EXPECT_LE(x.seam_gap, (1e-9 + rounding(fan.network)) * x.size) << "a seam is open";
+    EXPECT_LE(x.own_seam_angle, 1e-4) << "a seam's normals part";
+    EXPECT_LE(x.seam_jump, kTolerance) << "the form jumps across a seam, times the size";
+    if (lone_bend == 0.0) {
+        EXPECT_LE(x.off, (3e-3 + rounding(fan.network)) * x.size) << "a patch leaves the surface";
+        EXPECT_LE(x.normal_angle, 0.08) << "a patch's normal leaves the surface's";
+        EXPECT_EQ(x.folded + x.folded_small, 0) << "cells turned over";
+    }
+}
+
+std::string caseName(const testing::TestParamInfo<LineCase>& info) { return info.param.name; }
+
+const LineCase kLineCases[] = {
+    // No end bending: the surface itself.
+    {"BowlSixBeside0p05", Sheet::Bowl, 6, Pair::Beside, 0.05, 0.0, 0.0, 2},
+    {"BowlSixBeside0p05Seed7", Sheet::Bowl, 6, Pair::Beside, 0.05, 0.0, 0.0, 7},
+    {"BowlSixBeside0p05Tiny", Sheet::Bowl, 6, Pair::Beside, 0.05, 0.0, 0.0, 2, 1e-4},
+    {"BowlSixBeside0p05Huge", Sheet::Bowl, 6, Pair::Beside, 0.05, 0.0, 0.0, 2, 1e5},
+    {"BowlSevenBeside0p01", Sheet::Bowl, 7, Pair::Beside, 0.01, 0.0, 0.0, 8},
+    {"BowlSevenBeside0p09", Sheet::Bowl, 7, Pair::Beside, 0.09, 0.0, 0.0, 9},
+    {"HyperbolicSevenBesideRuling0p01", Sheet::Hyperbolic, 7, Pair::Beside, 0.01, 0.0, 0.0, 3},
+    {"HyperbolicSevenRunningOn0p01", Sheet::Hyperbolic, 7, Pair::RunningOn, 0.01, 0.0, 0.0, 51},
+    {"CylinderSixBesideRuling0p03", Sheet::Cylinder, 6, Pair::Beside, 0.03, 0.0, 0.0, 4},
+    {"CylinderSixBesideRuling0p03Huge", Sheet::Cylinder, 6, Pair::Beside, 0.03, 0.0, 0.0, 4, 1e5},
+    {"TorusSevenRunningOn0p02", Sheet::Torus, 7, Pair::RunningOn, 0.02, 0.0, 0.0, 5},
+    // A lone end of the pair bending off the sheet.
+    {"BowlSixLoneBeside1em3Above", Sheet::Bowl, 6, Pair::Beside, 1e-3, 0.0, 0.03, 11},
+    {"BowlSevenLoneBeside0p01Above", Sheet::Bowl, 7, Pair::Beside, 0.01, 0.0, -0.025, 12},
+    {"BowlSixLoneBeside0p05AboveTiny", Sheet::Bowl, 6, Pair::Beside, 0.05, 0.0, 0.03, 13, 1e-4, true},
+    {"TorusSevenLoneBeside0p09AboveFar1e5", Sheet::Torus, 7, Pair::Beside, 0.09, 0.0, 0.03, 14, 1e5, true},
+    {"CylinderSixBesideRulingBends0p01", Sheet::Cylinder, 6, Pair::Beside, 0.01, 0.0, 0.03, 21},
+    {"CylinderSixRulingBendsBeside1em3", Sheet::Cylinder, 6, Pair::Beside, 1e-3, 0.03, 0.0, 22},
+    {"BowlSevenCreaseOneSide0p03Above", Sheet::Bowl, 7, Pair::RunningOn, 0.03, 0.0, 0.03, 46},
+    {"BowlSixLoneBeside0p05Below", Sheet::Bowl, 6, Pair::Beside, 0.05, 0.0, 0.012, 75},
+    {"BowlSevenLoneCrease0p01Below", Sheet::Bowl, 7, Pair::RunningOn, 0.01, 0.0, 0.012, 78},
+    // Both ends of the pair bending opposite ways, beside each other.
+    {"BowlSixPairOpposite1em3Above", Sheet::Bowl, 6, Pair::Beside, 1e-3, 0.03, -0.03, 31},
+    {"BowlSixPairOpposite1em3JustAbove", Sheet::Bowl, 6, Pair::Beside, 1e-3, 0.022, -0.022, 61},
+    {"BowlSixPairOpposite0p01JustAboveTiny", Sheet::Bowl, 6, Pair::Beside, 0.01, 0.022, -0.022, 62, 1e-4, true},
+    {"BowlSevenPairOpposite0p01AboveFar1e5", Sheet::Bowl, 7, Pair::Beside, 0.01, 0.03, -0.03, 32, 1e5, true},
+    {"BowlSixPairOpposite0p09Above", Sheet::Bowl, 6, Pair::Beside, 0.09, 0.03, -0.03, 63},
+    {"TorusSixPairOpposite0p05AboveTiny", Sheet::Torus, 6, Pair::Beside, 0.05, -0.035, 0.035, 33, 1e-4, true},
+    {"TorusSevenPairOpposite0p09Above", Sheet::Torus, 7, Pair::Beside, 0.09, 0.03, -0.03, 64},
+    {"CylinderSevenPairOpposite0p01Above", Sheet::Cylinder, 7, Pair::Beside, 0.01, 0.03, -0.03, 34},
+    {"HyperbolicSevenPairOpposite0p05Below", Sheet::Hyperbolic, 7, Pair::Beside, 0.05, 0.01, -0.01, 36},
+    // A crease drawn as two curves running on through the node nearly along one line.
+    {"BowlSevenCrease1em3Above", Sheet::Bowl, 7, Pair::RunningOn, 1e-3, 0.03, -0.03, 41},
+    {"BowlSevenCrease1em3JustAboveTiny", Sheet::Bowl, 7, Pair::RunningOn, 1e-3, 0.022, -0.022, 71, 1e-4, true},
+    {"BowlSevenCrease0p09Above", Sheet::Bowl, 7, Pair::RunningOn, 0.09, 0.03, -0.03, 74},
+    {"TorusSevenCrease0p02AboveFar1e5", Sheet::Torus, 7, Pair::RunningOn, 0.02, 0.03, -0.03, 42, 1e5, true},
+    {"CylinderSevenCrease0p05AboveTiny", Sheet::Cylinder, 7, Pair::RunningOn, 0.05, -0.03, 0.03, 43, 1e-4, true},
+    {"HyperbolicSevenCrease0p01Above", Sheet::Hyperbolic, 7, Pair::RunningOn, 0.01, 0.03, -0.03, 44},
+    {"BowlSevenCrease0p01Below", Sheet::Bowl, 7, Pair::RunningOn, 0.01, 0.012, -0.012, 45},
+    {"TorusSevenCrease0p05Below", Sheet::Torus, 7, Pair::RunningOn, 0.05, 0.01, -0.01, 72},
+    {"HyperbolicSevenCrease0p03BelowFar1e5", Sheet::Hyperbolic, 7, Pair::RunningOn, 0.03, -0.01, 0.01, 73, 1e5, true},
+};
+// Every pair 1e-3 to 0.09 rad apart (sines 1e-3 to 0.09 on the surface) whose least miss is above
+// the tolerance is refused naming its node and a figure within 9% of the least miss (0.0201 for
+// 0.022 to 0.0335 for 0.0344), at 1e-4 and 1e5 far out as at 1: no pair bending opposite ways
+// beside one line, beside a ruling or as a crease is made across its jump. A lone end bending by
+// 0.025 to 0.03 beside another is refused by its whole bend (0.0254 to 0.0307), though the least
+// miss is 0.0124 to 0.015. Made: the sheets with a spoke 0.01 to 0.09 rad beside another, beside
+// a ruling or running on 0.01 and 0.02 past another's line (the form across the seams within
+// 2.9e-3, the normal within 3.4e-3 rad), and pairs and lone ends bending within the tolerance
+// beside 0.05 rad or running on (least misses 0.006 to 0.0119, the form across the seams within
+// 3.6e-4).
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt23BesideOneLine, testing::ValuesIn(kLineCases), caseName);
+
+// Not yet:
+// - Sound fans refused by the seam check beside the node, the thin triangle's patch and its
+//   neighbour's parting at 0.0625 of a spoke: the bowl alone with spokes 1e-3 rad apart
+//   (normal curvatures 1.57 and 1.55 over the size apart along a cut across the thin face), the
+//   torus with spokes 0.01 rad apart in the parameters (sine 2.8e-3) at 1e-4 (14.4 apart); and
+//   within the tolerance, least misses 0.006 to 0.0119: a lone end bending by 0.012 1e-3 and 0.01
+//   rad beside another on the bowl (normals 1.59e-3 and 7.8e-4 rad apart) and 0.09 on the torus
+//   (normal curvatures 1.76 apart), 0.03 beside a ruling of z = x y (0.024 apart), pairs bending
+//   ±0.008 and ±0.012 1e-3 and 0.01 rad apart on the bowl (normals 2.09e-3 and 1.62e-3 rad apart),
+//   ±0.01 0.05 apart on the torus (1.04e-3 rad) and 0.03 apart on the cylinder at 1e5 (normal
+//   curvatures 0.3 apart), and a pair bending alike by 0.012 0.01 apart (0.0508 apart). The
+//   node passes each; the patch of the triangle a few hundredths of a radian wide at the node
+//   does not keep the form its sides carry there.
+// - Made, the form jumping across a seam by more than the tolerance: the cylinder with a spoke
+//   0.01 rad beside a ruling, by 0.0234 (0.03 beside: 2.8e-3). The same bowl with a spoke 0.05
+//   beside another that holds within 1.6e-4 at the origin, placed 1e3 sizes out, reads 0.0445 at
+//   1, 0.0234 at 1e5 and 0.0226 at 1e-4, and the cylinder 0.03 beside a ruling 0.02002 at 1e5
+//   (2.5e-3 near): rounding 1e3 sizes out, either of the thin triangle's patch or of the
+//   extrapolated reading across it; the kernel's own seam check passes them.
+// - A lone end bending by 0.03 0.03 rad beside a ruling of z = x y at 1e-4, refused naming 0.0267,
+//   11% under its bend (the others 0.028 to 0.0307).
+const LineCase kLineFaults[] = {
+    {"BowlSixBeside1em3", Sheet::Bowl, 6, Pair::Beside, 1e-3, 0.0, 0.0, 1},
+    {"BowlSevenBeside1em3Seed10", Sheet::Bowl, 7, Pair::Beside, 1e-3, 0.0, 0.0, 10},
+    {"TorusSixBeside0p01Tiny", Sheet::Torus, 6, Pair::Beside, 0.01, 0.0, 0.0, 52, 1e-4, true},
+    {"BowlSixLoneBeside1em3Below", Sheet::Bowl, 6, Pair::Beside, 1e-3, 0.0, 0.012, 76},
+    {"BowlSixLoneBeside0p01Below", Sheet::Bowl, 6, Pair::Beside, 0.01, 0.0, 0.012, 15},
+    {"TorusSevenLoneBeside0p09Below", Sheet::Torus, 7, Pair::Beside, 0.09, 0.0, -0.012, 77},
+    {"HyperbolicSevenBesideRulingBelow0p03", Sheet::Hyperbolic, 7, Pair::Beside, 0.03, 0.0, 0.012, 24},
+    {"BowlSixPairOpposite1em3Below", Sheet::Bowl, 6, Pair::Beside, 1e-3, 0.008, -0.008, 66},
+    {"BowlSixPairOpposite0p01Below", Sheet::Bowl, 6, Pair::Beside, 0.01, 0.012, -0.012, 35},
+    {"TorusSixPairOpposite0p05Below", Sheet::Torus, 6, Pair::Beside, 0.05, 0.01, -0.01, 67},
+    {"CylinderSevenPairOpposite0p03BelowFar1e5", Sheet::Cylinder, 7, Pair::Beside, 0.03, 0.01, -0.01, 68, 1e5, true},
+    {"BowlSixPairAlike0p01", Sheet::Bowl, 6, Pair::Beside, 0.01, 0.012, 0.012, 65},
+    {"CylinderSixBesideRuling0p01", Sheet::Cylinder, 6, Pair::Beside, 0.01, 0.0, 0.0, 6},
+    {"BowlSixBeside0p05FarAt1", Sheet::Bowl, 6, Pair::Beside, 0.05, 0.0, 0.0, 2, 1.0, true},
+    {"BowlSixBeside0p05Far1e5", Sheet::Bowl, 6, Pair::Beside, 0.05, 0.0, 0.0, 2, 1e5, true},
+    {"BowlSixBeside0p05FarTiny", Sheet::Bowl, 6, Pair::Beside, 0.05, 0.0, 0.0, 2, 1e-4, true},
+    {"CylinderSixBesideRuling0p03Far1e5", Sheet::Cylinder, 6, Pair::Beside, 0.03, 0.0, 0.0, 4, 1e5, true},
+    {"HyperbolicSevenBesideRulingBends0p03Tiny", Sheet::Hyperbolic, 7, Pair::Beside, 0.03, 0.0, -0.03, 23, 1e-4, true},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt23BesideOneLine, testing::ValuesIn(kLineFaults), caseName);
+
+}  // namespace
