@@ -260,7 +260,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // WRONG RESULTS, measured (the same before the own cluster's quadratic was taken unless said):
 // - the gentle wave's grid graded by 1.1 from column to column (spacing 0.06 to 0.2): normals
-//   3.0e-2 rad off, the surface within its bound;
+//   3.0e-2 rad off, the surface within its bound; at spacing 0.08 of the sheet of slope 3 at 1e5
+//   far out 1.18e-2 (0.06 holds), and the grid stepping from 0.1 to 0.19 at sizes 1 and 1e-4 far
+//   out 8.15e-3 and 8.31e-3 (0.08 to 0.152 holds): the quadratic's miss of the wave's third order
+//   over the coarse side's neighbours;
 // - scan lines 0.1 apart along, three spacings apart across: normals 0.16 rad off and the surface
 //   made 8.1e-3 of the size off (at 1e-4 far out 0.17 and 7.7e-3, with noise 1e-3 0.19 and
 //   9.0e-3, where 0.038 and 4e-3 are allowed); five spacings apart 4.7e-2 rad and 1.7e-3 (two
@@ -287,6 +290,9 @@ INSTANTIATE_TEST_SUITE_P(
     Clouds, ScanHunt9NormalsWrong,
     testing::Values(
         NormCase{"Graded11", wave, 0, graded, 0.06, 1.1, 0, 0, 0, 0, 1.0, false, 91007},
+        NormCase{"Step19Coarse", wave, 0, stepped, 0.1, 1.9, 0, 0, 0, 0, 1.0, false, 91001},
+        NormCase{"Step19CoarseSmall", wave, 0, stepped, 0.1, 1.9, 0, 0, 0, 0, 1e-4, true, 91004},
+        NormCase{"Graded11CoarseSteep", tilted, 3, graded, 0.08, 1.1, 0, 0, 0, 0, 1e5, true, 91008},
         NormCase{"Lines3", wave, 0, lines, 0.1, 3, 0, 0, 0, 0, 1.0, false, 91012},
         NormCase{"Lines5", wave, 0, lines, 0.1, 5, 0, 0, 0, 0, 1.0, false, 91013},
         NormCase{"Lines3Small", wave, 0, lines, 0.1, 3, 0, 0, 0, 0, 1e-4, true, 91015},
