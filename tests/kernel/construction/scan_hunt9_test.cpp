@@ -1,0 +1,310 @@
+// The normals estimated from points alone, where the nearest sixteen are cut at a gap and the own
+// cluster's quadratic is taken when the fit through all sixteen misses them ten times beyond it:
+// clouds whose spacing steps by near twice or grows gradually, scan lines two to five spacings
+// apart, noisy clusters of 8, clusters on steep sheets and over a rounded ridge, overlapping
+// clusters, grids with a few outliers, at sizes 1e-4, 1 and 1e5 and a thousand sizes out. Every
+// estimated normal is judged against the closed-form sheet's, and where the points cover the box
+// the HRBF surface built from them against the sheet over every cell.
+
+#include "construction/normal_estimator.h"
+#include "interface/registry.h"
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "support/hard_input_random.h"
+#include "support/hrbf_sheet_measures.h"
+#include "surfaces/bspline_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using orn::foundation::Point3D;
+using orn::geometry::BSplineSurface;
+using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::HrbfSheet;
+
+// The sheets in units of the size over [-1, 1]²: a gentle wave, that wave tilted to a slope along
+// a direction of 30°, and a rounded ridge r log cosh(u / r) across u (its slope turning from -a to
+// a over about r) on the wave.
+enum class Sheet { wave, tilted, ridge };
+
+// Where the points lie: a grid whose spacing along u steps by `factor` at u = 0 or grows by
+// `factor` from column to column, scan lines along u `factor` spacings apart, clusters of
+// `members` within `clump` of their centres (overlapping: in pairs whose centres lie `clump`
+// apart), each jittered by a twentieth of the spacing.
+enum class Layout { steppedGrid, gradedGrid, lines, clusters, overlapping };
+
+struct NormCase {
+    const char* name;
+    Sheet sheet;
+    double slope; // the tilt's, or the ridge's flanks'
+    Layout layout;
+    double spacing; // of the grid or along the lines; for clusters, the clump's radius
+    double factor;
+    int clusters, members;
+    double noise;   // of the size, on every height
+    int outliers;   // grid points lifted a twentieth of the size off the sheet (not judged)
+    double size;
+    bool farOut;    // shifted a thousand sizes out
+    std::uint64_t seed;
+};
+
+constexpr double kRidgeWidth = 0.15;
+constexpr double kTiltAngle = 0.5236;
+constexpr double kOutlierLift = 0.05;
+
+// The sheet's height and slopes over (u, v) in units of the size.
+struct UnitSheet {
+    Sheet sheet;
+    double slope;
+    double height(double u, double v) const
+    {
+        const double wave = 0.1 * std::sin(1.5 * u) * std::cos(1.2 * v) + 0.05 * u * v;
+        if (sheet == Sheet::tilted)
+            return wave + slope * (std::cos(kTiltAngle) * u + std::sin(kTiltAngle) * v);
+        if (sheet == Sheet::ridge)
+            return wave + slope * kRidgeWidth * std::log(std::cosh(u / kRidgeWidth));
+        return wave;
+    }
+    std::array<double, 2> slopes(double u, double v) const
+    {
+        double hu = 0.15 * std::cos(1.5 * u) * std::cos(1.2 * v) + 0.05 * v;
+        double hv = -0.12 * std::sin(1.5 * u) * std::sin(1.2 * v) + 0.05 * u;
+        if (sheet == Sheet::tilted) {
+            hu += slope * std::cos(kTiltAngle);
+            hv += slope * std::sin(kTiltAngle);
+        }
+        if (sheet == Sheet::ridge)
+            hu += slope * std::tanh(u / kRidgeWidth);
+        return {hu, hv};
+    }
+};
+
+// The (u, v) places of the layout.
+std::vector<std::array<double, 2>> places(const NormCase& c, HardInputRandom& random)
+{
+    std::vector<std::array<double, 2>> at;
+    const double h = c.spacing;
+    const auto jittered = [&](double u, double v) {
+        const double du = random.uniform(-0.05, 0.05) * h;
+        const double dv = random.uniform(-0.05, 0.05) * h;
+        at.push_back({u + du, v + dv});
+    };
+    if (c.layout == Layout::clusters || c.layout == Layout::overlapping) {
+        for (int k = 0; k < c.clusters; ++k) {
+            double cu = random.uniform(-0.85, 0.85);
+            double cv = random.uniform(-0.85, 0.85);
+            if (c.layout == Layout::overlapping && k % 2 == 1) {
+                const double turn = random.uniform(0.0, 6.2832);
+                cu = at.back()[0] + h * std::cos(turn);
+                cv = at.back()[1] + h * std::sin(turn);
+            }
+            for (int m = 0; m < c.members; ++m) {
+                const double du = random.uniform(-h, h);
+                const double dv = random.uniform(-h, h);
+                at.push_back({cu + du, cv + dv});
+            }
+        }
+        return at;
+    }
+    std::vector<double> columns = {-1.0};
+    for (double step = h; columns.back() + step <= 1.0 + 1e-9;) {
+        columns.push_back(columns.back() + step);
+        if (c.layout == Layout::gradedGrid)
+            step *= c.factor;
+        else if (c.layout == Layout::steppedGrid && columns.back() >= -1e-9)
+            step = h * c.factor;
+    }
+    const double across = c.layout == Layout::lines ? h * c.factor : h;
+    for (double v = -1.0; v <= 1.0 + 1e-9; v += across)
+        for (const double u : columns)
+            jittered(u, v);
+    return at;
+}
+
+struct NormCloud {
+    HrbfSheet sheet;
+    std::vector<Point3D> points;
+    std::vector<bool> judged;
+    UnitSheet unit;
+    double shift;
+};
+
+NormCloud normCloud(const NormCase& c)
+{
+    HardInputRandom random(c.seed);
+    NormCloud cloud{{}, {}, {}, {c.sheet, c.slope}, c.farOut ? 1e3 * c.size : 0.0};
+    const double s = c.size, o = cloud.shift;
+    const UnitSheet unit = cloud.unit;
+    cloud.sheet.height = [unit, s, o](double x, double y) { return o + s * unit.height((x - o) / s, (y - o) / s); };
+    cloud.sheet.size = s;
+    cloud.sheet.noise = c.noise * s;
+    const auto at = places(c, random);
+    double low[2] = {1e300, 1e300}, high[2] = {-1e300, -1e300};
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        const auto [u, v] = at[i];
+        const double off = random.uniform(-c.noise, c.noise);
+        const bool lifted = static_cast<int>(i % (at.size() / std::max(c.outliers, 1) + 1)) == 7 && c.outliers > 0;
+        const double z = unit.height(u, v) + off + (lifted ? kOutlierLift : 0.0);
+        cloud.points.emplace_back(o + s * u, o + s * v, o + s * z);
+        cloud.judged.push_back(!lifted);
+        cloud.sheet.points.insert(cloud.sheet.points.end(), {o + s * u, o + s * v, o + s * z});
+        for (int k = 0; k < 2; ++k) {
+            low[k] = std::min(low[k], at[i][k]);
+            high[k] = std::max(high[k], at[i][k]);
+        }
+    }
+    cloud.sheet.box = {o + s * low[0], o + s * high[0], o + s * low[1], o + s * high[1]};
+    const double u = 0.5 * (low[0] + high[0]), v = 0.5 * (low[1] + high[1]);
+    const auto [hu, hv] = unit.slopes(u, v);
+    const double length = std::sqrt(hu * hu + hv * hv + 1.0);
+    cloud.sheet.constraint = {o + s * u, o + s * v, o + s * unit.height(u, v), -hu / length, -hv / length,
+                              1.0 / length, 1.0};
+    return cloud;
+}
+
+// The largest angle between a normal estimated at a judged point and the sheet's own there.
+double worstNormal(const NormCloud& cloud, double size)
+{
+    const auto normals = orn::geometry::NormalEstimator::EstimateNormals(cloud.points, 8);
+    EXPECT_EQ(normals.size(), cloud.points.size());
+    double worst = 0.0;
+    for (std::size_t i = 0; i < std::min(normals.size(), cloud.points.size()); ++i) {
+        if (!cloud.judged[i])
+            continue;
+        const auto [hu, hv] = cloud.unit.slopes((cloud.points[i].x() - cloud.shift) / size,
+                                                (cloud.points[i].y() - cloud.shift) / size);
+        const Eigen::Vector3d truth = Eigen::Vector3d(-hu, -hv, 1.0).normalized();
+        const Eigen::Vector3d n = normals[i].asVector();
+        worst = std::max(worst, std::atan2(n.cross(truth).norm(), std::abs(n.dot(truth))));
+    }
+    return worst;
+}
+
+// Whether a refusal names the figure it missed: a number follows its words.
+bool namesAFigure(const std::string& reason)
+{
+    return std::any_of(reason.begin(), reason.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Every normal within 8e-3 rad of the sheet's and three noise-to-spacing ratios besides; where the
+// points cover the box, the surface made from them within 1e-3 of the size and three noises of the
+// sheet along its normal (its height error over the steepest slope's length), or refused naming
+// the figure.
+void expectOnTheSheet(const NormCase& c)
+{
+    const NormCloud cloud = normCloud(c);
+    const double allowed = 8e-3 + 3.0 * c.noise / c.spacing;
+    const double worst = worstNormal(cloud, c.size);
+    EXPECT_LE(worst, allowed) << "normals " << worst << " rad off";
+    if (c.layout == Layout::clusters || c.layout == Layout::overlapping)
+        return;
+    const int surface = tolvane::test_support::createHrbf(cloud.sheet);
+    const auto* spline = orn_internal::getSurfaceAs<BSplineSurface>(surface);
+    if (spline == nullptr) {
+        EXPECT_TRUE(namesAFigure(tolvane_test::lastError())) << tolvane_test::lastError();
+        return;
+    }
+    const double steepest = std::sqrt(1.0 + (std::abs(c.slope) + 0.2) * (std::abs(c.slope) + 0.2));
+    const double off = tolvane::test_support::heightErrorOverEveryCell(*spline, cloud.sheet) / steepest;
+    EXPECT_LE(off, 1e-3 * c.size + 3.0 * c.noise * c.size) << "made " << off / c.size << " of the size off";
+}
+
+std::string normName(const testing::TestParamInfo<NormCase>& drawn)
+{
+    return drawn.param.name;
+}
+
+constexpr Sheet wave = Sheet::wave, tilted = Sheet::tilted, ridge = Sheet::ridge;
+constexpr Layout stepped = Layout::steppedGrid, graded = Layout::gradedGrid, lines = Layout::lines,
+                 clusters = Layout::clusters, overlapping = Layout::overlapping;
+
+// Holding: grids whose spacing steps by 1.9 and 2.1 at u = 0 (clean at sizes 1, 1e-4 and 1e5 far
+// out, on the sheet tilted to slope 5, and with noise 1e-3 of the size), a grid graded by 1.1 from
+// column to column on the sheet of slope 3 at 1e5 far out, scan lines two spacings apart and 2.1
+// apart on the slope 5, clusters of 8 within 0.03 on the sheets of slope 3 and 10 (slope 3 stood
+// 2.0e-2 rad off before the own cluster's quadratic was taken), and noisy clusters and overlapping
+// pairs of them at noise 1e-3 (whose noise allows 0.11 rad): every normal within its bound, every
+// surface made within 1e-3 of the size and three noises.
+class ScanHunt9Normals : public tolvane_test::RegistryTest, public testing::WithParamInterface<NormCase> {};
+
+TEST_P(ScanHunt9Normals, KeepToTheSheet)
+{
+    expectOnTheSheet(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clouds, ScanHunt9Normals,
+    testing::Values(
+        NormCase{"Step19", wave, 0, stepped, 0.08, 1.9, 0, 0, 0, 0, 1.0, false, 91001},
+        NormCase{"Step21", wave, 0, stepped, 0.08, 2.1, 0, 0, 0, 0, 1.0, false, 91002},
+        NormCase{"Step21Steep", tilted, 5, stepped, 0.08, 2.1, 0, 0, 0, 0, 1.0, false, 91003},
+        NormCase{"Step19Small", wave, 0, stepped, 0.08, 1.9, 0, 0, 0, 0, 1e-4, true, 91004},
+        NormCase{"Step21Large", wave, 0, stepped, 0.08, 2.1, 0, 0, 0, 0, 1e5, true, 91005},
+        NormCase{"Step21Noisy", wave, 0, stepped, 0.08, 2.1, 0, 0, 1e-3, 0, 1.0, false, 91006},
+        NormCase{"Graded11Steep", tilted, 3, graded, 0.06, 1.1, 0, 0, 0, 0, 1e5, true, 91008},
+        NormCase{"Lines2", wave, 0, lines, 0.1, 2, 0, 0, 0, 0, 1.0, false, 91011},
+        NormCase{"Lines21Steep", tilted, 5, lines, 0.1, 2.1, 0, 0, 0, 0, 1.0, false, 91014},
+        NormCase{"Clusters8Noise3", wave, 0, clusters, 0.03, 0, 12, 8, 1e-3, 0, 1.0, false, 91022},
+        NormCase{"Clusters8Steep3", tilted, 3, clusters, 0.03, 0, 12, 8, 0, 0, 1.0, false, 91024},
+        NormCase{"Clusters8Steep10", tilted, 10, clusters, 0.03, 0, 12, 8, 0, 0, 1e5, true, 91025},
+        NormCase{"Overlapping8Noisy", wave, 0, overlapping, 0.03, 0, 12, 8, 1e-3, 0, 1.0, false, 91029}),
+    normName);
+
+// WRONG RESULTS, measured (the same before the own cluster's quadratic was taken unless said):
+// - the gentle wave's grid graded by 1.1 from column to column (spacing 0.06 to 0.2): normals
+//   3.0e-2 rad off, the surface within its bound; at spacing 0.08 of the sheet of slope 3 at 1e5
+//   far out 1.18e-2 (0.06 holds), and the grid stepping from 0.1 to 0.19 at sizes 1 and 1e-4 far
+//   out 8.15e-3 and 8.31e-3 (0.08 to 0.152 holds): the quadratic's miss of the wave's third order
+//   over the coarse side's neighbours;
+// - scan lines 0.1 apart along, three spacings apart across: normals 0.16 rad off and the surface
+//   made 8.1e-3 of the size off (at 1e-4 far out 0.17 and 7.7e-3, with noise 1e-3 0.19 and
+//   9.0e-3, where 0.038 and 4e-3 are allowed); five spacings apart 4.7e-2 rad and 1.7e-3 (two
+//   spacings apart hold): success reported each time; not located further;
+// - those lines over the ridge 0.15 log cosh(u / 0.15): normals 1.52 rad off, the surface refused
+//   naming its figure; the 0.08 grid over the ridge 0.21 rad off and made 2.1e-3 of the size off:
+//   the crest turns the normal by more over the neighbours than a quadratic through them follows;
+// - clean clusters of 8 within 0.03 on the gentle wave (seeds 91021, 91027 at 1 and 1e-4 alike):
+//   3.5e-2 and 3.3e-2 rad off (the latter 6.5e-2 before); with noise 1e-4 of the size 9.4e-2
+//   where 1.8e-2 is allowed, both before and after: the quadratic through a cluster of 7 to 8 with
+//   two spare rows takes the noise into its slopes about thirty times over the spacing's ratio;
+// - clusters of 8 over the ridge 0.25 rad off (0.45 before), overlapping pairs of clusters 4.2e-2
+//   (5.4e-2 before), where no gap parts the pair;
+// - three grid points lifted 0.05 of the size: the normals of the others 0.17 rad off and the
+//   surface made 5.0e-2 of the size off, reported as success: nothing sets an outlier aside.
+class ScanHunt9NormalsWrong : public ScanHunt9Normals {};
+
+TEST_P(ScanHunt9NormalsWrong, DISABLED_KeepToTheSheet)
+{
+    expectOnTheSheet(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clouds, ScanHunt9NormalsWrong,
+    testing::Values(
+        NormCase{"Graded11", wave, 0, graded, 0.06, 1.1, 0, 0, 0, 0, 1.0, false, 91007},
+        NormCase{"Step19Coarse", wave, 0, stepped, 0.1, 1.9, 0, 0, 0, 0, 1.0, false, 91001},
+        NormCase{"Step19CoarseSmall", wave, 0, stepped, 0.1, 1.9, 0, 0, 0, 0, 1e-4, true, 91004},
+        NormCase{"Graded11CoarseSteep", tilted, 3, graded, 0.08, 1.1, 0, 0, 0, 0, 1e5, true, 91008},
+        NormCase{"Lines3", wave, 0, lines, 0.1, 3, 0, 0, 0, 0, 1.0, false, 91012},
+        NormCase{"Lines5", wave, 0, lines, 0.1, 5, 0, 0, 0, 0, 1.0, false, 91013},
+        NormCase{"Lines3Small", wave, 0, lines, 0.1, 3, 0, 0, 0, 0, 1e-4, true, 91015},
+        NormCase{"Lines3Noisy", wave, 0, lines, 0.1, 3, 0, 0, 1e-3, 0, 1.0, false, 91016},
+        NormCase{"Lines3Ridge", ridge, 1, lines, 0.1, 3, 0, 0, 0, 0, 1.0, false, 91017},
+        NormCase{"GridRidge", ridge, 1, stepped, 0.08, 1, 0, 0, 0, 0, 1.0, false, 91032},
+        NormCase{"Clusters8Clean", wave, 0, clusters, 0.03, 0, 12, 8, 0, 0, 1.0, false, 91021},
+        NormCase{"Clusters8Small", wave, 0, clusters, 0.03, 0, 12, 8, 0, 0, 1e-4, true, 91027},
+        NormCase{"Clusters8Noise4", wave, 0, clusters, 0.03, 0, 12, 8, 1e-4, 0, 1.0, false, 91021},
+        NormCase{"Clusters8Ridge", ridge, 1, clusters, 0.03, 0, 16, 8, 0, 0, 1.0, false, 91026},
+        NormCase{"Overlapping8", wave, 0, overlapping, 0.03, 0, 12, 8, 0, 0, 1.0, false, 91028},
+        NormCase{"Outliers3", wave, 0, stepped, 0.1, 1, 0, 0, 0, 3, 1.0, false, 91031}),
+    normName);
+
+} // namespace
