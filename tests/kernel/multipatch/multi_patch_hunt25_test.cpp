@@ -1,0 +1,440 @@
+// G2 multi-patch surfaces over faces of eight to sixteen sides, whose patches are blended across a
+// sheet fitted to their ribbons (a sextic from nine sides on, a quartic below): rings of triangles
+// round one face on planes, spheres and spheroids, cylinders wrapped 30° to 150°, saddles, tori,
+// cubic and quartic height sheets and steep sheets (slope 2 to 5 at the face), at 1e-4 and 1e5 far
+// out as at 1; lone faces shaped as stars, with reflex corners, and with one side 1:20 of the
+// rest; and the same ring with eight and with nine sides, where the ninth should not do worse.
+// Judged by the closed-form surface over every cell and across every seam.
+
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "multipatch/network_fixtures.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt21.h"
+#include "support/hunt_patch_measure.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <numbers>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::CarriedSurface;
+using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::HuntMeasure;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::HuntPlacement;
+using tolvane::test_support::quarticSheet;
+
+constexpr double kPi = std::numbers::pi;
+constexpr int kGrid = 12;
+
+// Turned as placement 0 of seed 125000 draws, at `scale`, and 1e3 sizes out where `far`.
+HuntPlacement placement(double scale, bool far)
+{
+    HardInputRandom random(125000);
+    HuntPlacement p = tolvane::test_support::huntPlacement(random, 1e3);
+    p.origin = far ? Eigen::Vector3d(Eigen::Vector3d(-0.4, 0.7, 0.5) * 1e3 * scale) : Eigen::Vector3d::Zero();
+    p.scale = scale;
+    return p;
+}
+
+struct Made {
+    tolvane_test::Made made;
+    HuntMeasure measure;
+};
+
+Made make(const HuntNetwork& network)
+{
+    HardInputRandom random(125999);
+    Made m;
+    m.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, {}));
+    if (m.made.code == 0) {
+        m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, kGrid, true,
+                                                              tolvane::test_support::SeamDifferences::Extrapolated);
+        EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
+    }
+    return m;
+}
+
+void print(const HuntNetwork& network, const Made& m)
+{
+    if (m.made.code != 0) {
+        std::printf("%s: refused: %s\n", network.name.c_str(), m.made.reason.substr(0, 400).c_str());
+        return;
+    }
+    const HuntMeasure& x = m.measure;
+    std::printf("%s: %d faces, %.3g of the size off, normal %.3g rad off (%.3g along the sides), %d cells turned, "
+                "seam gap %.3g, angle %.3g (own %.3g), form jump %.3g\n",
+                network.name.c_str(), x.faces, x.off / x.size, x.normal_angle, x.side_normal_angle,
+                x.folded + x.folded_small, x.seam_gap / x.size, x.seam_angle, x.own_seam_angle, x.seam_jump);
+}
+
+double rounding(const HuntNetwork& network)
+{
+    return 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+}
+
+// What a made surface must keep to: how far off the sheet (over its size) and how far its normal
+// from the sheet's. A plane must be the plane to rounding.
+struct Bound {
+    double off;
+    double normal;
+};
+constexpr Bound kCurved{3e-3, 0.08};
+constexpr Bound kFlat{1e-9, 1e-7};
+
+// Made with its own faces, no cell turned over, within `bound` of the surface; its seams closed to
+// 1e-9 of the size, the patches' normals there within 1e-4 rad, and the form across them (read
+// extrapolated) within 5e-2 over the size.
+Made expectMadeOnTheSurface(const HuntNetwork& network, const Bound& bound)
+{
+    SCOPED_TRACE(network.name);
+    const Made m = make(network);
+    print(network, m);
+    EXPECT_EQ(m.made.code, 0) << m.made.reason;
+    if (m.made.code != 0)
+        return m;
+    const HuntMeasure& x = m.measure;
+    EXPECT_EQ(x.faces, network.faces);
+    EXPECT_LE(x.off, (bound.off + rounding(network)) * x.size) << "a patch leaves the surface";
+    EXPECT_LE(x.normal_angle, bound.normal + 1e3 * rounding(network)) << "a patch's normal leaves the surface's";
+    EXPECT_EQ(x.folded + x.folded_small, 0) << "cells turned over";
+    EXPECT_LE(x.seam_gap, (1e-9 + rounding(network)) * x.size) << "a seam is open";
+    EXPECT_LE(x.own_seam_angle, 1e-4) << "a seam's normals part";
+    EXPECT_LE(x.seam_jump, 5e-2) << "the form jumps across a seam, times the size";
+    return m;
+}
+
+template <class Case>
+std::string caseName(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+// ---- The surfaces
+
+enum class Sheet {
+    Plane,        // z = 0
+    TiltedPlane,  // z = 0.4 x − 0.3 y
+    Sphere,
+    Oblate,       // the spheroid 1:0.6
+    Cylinder,
+    Saddle,       // z = 0.8 (x² − y²)
+    Torus,        // radii 1.5 and 0.5, about its outer circle
+    Cubic,        // z = 0.4 x² + 0.2 y² + 0.4 cubic
+    Quartic,      // z = 0.3 x² − 0.2 y² + 0.6 quartic
+    Steep2,       // z = 2 x + 0.5 x² + 0.3 y²
+    Steep5,       // z = 4 x + 3 y + 0.4 x² − 0.2 y²
+};
+
+struct Carried {
+    CarriedSurface surface;
+    Eigen::Vector2d centre;
+};
+
+Carried carried(Sheet sheet)
+{
+    switch (sheet) {
+    case Sheet::Plane:
+        return {quarticSheet({}), {0.0, 0.0}};
+    case Sheet::TiltedPlane:
+        return {quarticSheet({.p = 0.4, .q = -0.3}), {0.1, 0.0}};
+    case Sheet::Sphere:
+        return {tolvane::test_support::spheroid(1.0), {0.3, 0.2}};
+    case Sheet::Oblate:
+        return {tolvane::test_support::spheroid(0.6), {0.3, 0.3}};
+    case Sheet::Cylinder:
+        return {tolvane::test_support::unitCylinder(), {0.0, 0.0}};
+    case Sheet::Saddle:
+        return {quarticSheet({.a = 0.8, .c = -0.8}), {0.0, 0.0}};
+    case Sheet::Torus:
+        return {tolvane::test_support::torus(1.5, 0.5), {0.2, 0.0}};
+    case Sheet::Cubic:
+        return {quarticSheet({.a = 0.4, .c = 0.2, .cubic = 0.4}), {0.0, 0.0}};
+    case Sheet::Quartic:
+        return {quarticSheet({.a = 0.3, .c = -0.2, .quartic = 0.6}), {0.0, 0.0}};
+    case Sheet::Steep2:
+        return {quarticSheet({.p = 2.0, .a = 0.5, .c = 0.3}), {0.0, 0.0}};
+    case Sheet::Steep5:
+        return {quarticSheet({.p = 4.0, .q = 3.0, .a = 0.4, .c = -0.2}), {0.0, 0.0}};
+    }
+    return {};
+}
+
+bool flat(Sheet sheet) { return sheet == Sheet::Plane || sheet == Sheet::TiltedPlane; }
+
+// ---- Rings of triangles round one face of many sides
+
+struct WheelCase {
+    const char* name;
+    Sheet sheet;
+    int sides;
+    double inner, outer;
+    double scale = 1.0;
+    bool far = false;
+};
+
+void PrintTo(const WheelCase& c, std::ostream* out) { *out << c.name; }
+
+HuntNetwork wheelNetwork(const WheelCase& c)
+{
+    const Carried s = carried(c.sheet);
+    return tolvane::test_support::carriedWheel(s.surface, s.centre, c.sides, c.inner, c.outer,
+                                               placement(c.scale, c.far));
+}
+
+class MultiPatchHunt25Wheels : public tolvane_test::RegistryTest, public testing::WithParamInterface<WheelCase> {};
+
+TEST_P(MultiPatchHunt25Wheels, AreMadeOnTheSurface)
+{
+    const WheelCase& c = GetParam();
+    expectMadeOnTheSurface(wheelNetwork(c), flat(c.sheet) ? kFlat : kCurved);
+}
+
+const WheelCase kWheelCases[] = {
+    {"OblateTen", Sheet::Oblate, 10, 0.4, 0.75},
+    {"CylinderNine30", Sheet::Cylinder, 9, 0.26, 0.5},
+    {"CylinderTen150", Sheet::Cylinder, 10, 1.31, 1.9},
+};
+// Made on the surface: ten sides on the spheroid 1:0.6 (4.6e-4 of the size, 0.0157 rad off it),
+// nine and ten sides wrapped 30° and 150° round a cylinder (0.0038 and 0.0143 rad, 6e-4 along the
+// sides); nine sides on the plane, the sphere and the cubic sheet are made in the degree switch
+// below. (Not run here, to keep the file short, also holding: ten sides on z = 2 x + 0.5 x² +
+// 0.3 y², 0.0036 rad.)
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt25Wheels, testing::ValuesIn(kWheelCases), caseName<WheelCase>);
+
+// Not yet, a G2 surface through its curves made as if sound, its seams closed:
+// - Nine sides on z = 0.3 x² − 0.2 y² + 0.6 quartic: 2.3e-3 of the size and 0.104 rad off it
+//   inside, 0.0317 along the sides (eight sides there 0.113 rad, so the sextic does not worsen
+//   it): the face's interior leaves the sheet, which the sextic height over its plane follows
+//   only so far.
+const WheelCase kWheelFaults[] = {
+    {"QuarticNine", Sheet::Quartic, 9, 0.6, 1.0},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt25Wheels, testing::ValuesIn(kWheelFaults), caseName<WheelCase>);
+
+// A face of more sides than a patch takes is refused, naming its count (where made, it is judged
+// on the surface as any other).
+template <class Network>
+void expectMadeOrRefusedNamingTheSides(const Network& network, int sides, const Bound& bound)
+{
+    const Made m = make(network);
+    print(network, m);
+    if (m.made.code == 0) {
+        expectMadeOnTheSurface(network, bound);
+        return;
+    }
+    EXPECT_NE(m.made.reason.find("has " + std::to_string(sides) + " sides"), std::string::npos) << m.made.reason;
+}
+
+class MultiPatchHunt25ManySidedWheels : public tolvane_test::RegistryTest,
+                                        public testing::WithParamInterface<WheelCase> {};
+
+TEST_P(MultiPatchHunt25ManySidedWheels, AreMadeOrRefusedNamingTheSides)
+{
+    const WheelCase& c = GetParam();
+    expectMadeOrRefusedNamingTheSides(wheelNetwork(c), c.sides, flat(c.sheet) ? kFlat : kCurved);
+}
+
+const WheelCase kManySidedWheelCases[] = {
+    {"PlaneTwelve", Sheet::Plane, 12, 0.5, 0.9},
+    {"PlaneSixteenTiny", Sheet::Plane, 16, 0.5, 0.9, 1e-4, true},
+    {"PlaneSixteenFar1e5", Sheet::Plane, 16, 0.5, 0.9, 1e5, true},
+    {"TiltedPlaneThirteen", Sheet::TiltedPlane, 13, 0.5, 0.9},
+    {"SphereSixteen", Sheet::Sphere, 16, 0.5, 0.9},
+    {"SphereTwelveFar1e5", Sheet::Sphere, 12, 0.5, 0.9, 1e5, true},
+    {"OblateFourteen", Sheet::Oblate, 14, 0.4, 0.75},
+    {"CylinderTwelve150Tiny", Sheet::Cylinder, 12, 1.31, 1.9, 1e-4, true},
+    {"SaddleSixteenFar1e5", Sheet::Saddle, 16, 0.5, 0.9, 1e5, true},
+    {"TorusTwelve", Sheet::Torus, 12, 0.45, 0.8},
+    {"CubicSixteenTiny", Sheet::Cubic, 16, 0.6, 1.0, 1e-4, true},
+    {"QuarticFourteen", Sheet::Quartic, 14, 0.6, 1.0},
+    {"SteepFiveTwelveFar1e5", Sheet::Steep5, 12, 0.5, 0.9, 1e5, true},
+};
+// Every face of 12 to 16 sides, on planes as on curved sheets, at 1e-4 and 1e5 far out as at 1,
+// is refused: "Face 0 has 12 sides; a patch takes 3 to 11". None is split into patches that take
+// it, so a plane of twelve sides is not made.
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt25ManySidedWheels, testing::ValuesIn(kManySidedWheelCases),
+                         caseName<WheelCase>);
+
+// ---- Lone faces: stars, reflex corners, one short side
+
+enum class Outline {
+    Star,     // points alternately `outer` and `inner` from the centre, so half the corners reflex
+    Notched,  // a regular polygon with every third corner pulled in to `inner`
+    Short,    // a regular polygon but for one side 1:20 of the rest
+};
+
+struct FaceCase {
+    const char* name;
+    Sheet sheet;
+    Outline outline;
+    int sides;
+    double inner, outer;
+    double scale = 1.0;
+    bool far = false;
+};
+
+void PrintTo(const FaceCase& c, std::ostream* out) { *out << c.name; }
+
+HuntNetwork faceNetwork(const FaceCase& c)
+{
+    const Carried s = carried(c.sheet);
+    std::vector<Eigen::Vector2d> corners;
+    const int n = c.sides;
+    // The short side spans a twentieth of the others' turn: n − 1 even steps and one short one.
+    const double step = 2 * kPi / (n - 1 + 0.05);
+    for (int i = 0; i < n; ++i) {
+        double angle = 0.2 + 2 * kPi * i / n;
+        double r = c.outer;
+        switch (c.outline) {
+        case Outline::Star:
+            r = i % 2 == 0 ? c.outer : c.inner;
+            break;
+        case Outline::Notched:
+            r = i % 3 == 2 ? c.inner : c.outer;
+            break;
+        case Outline::Short:
+            angle = 0.2 + step * i;
+            break;
+        }
+        corners.push_back(s.centre + r * Eigen::Vector2d(std::cos(angle), std::sin(angle)));
+    }
+    return tolvane::test_support::carriedFace(s.surface, corners, placement(c.scale, c.far));
+}
+
+class MultiPatchHunt25Faces : public tolvane_test::RegistryTest, public testing::WithParamInterface<FaceCase> {};
+
+TEST_P(MultiPatchHunt25Faces, AreMadeOnTheSurface)
+{
+    const FaceCase& c = GetParam();
+    expectMadeOnTheSurface(faceNetwork(c), flat(c.sheet) ? kFlat : kCurved);
+}
+
+const FaceCase kFaceCases[] = {
+    {"PlaneStarTen", Sheet::Plane, Outline::Star, 10, 0.4, 0.9},
+    {"PlaneShortNine", Sheet::Plane, Outline::Short, 9, 0.0, 0.9},
+    {"SphereStarTen", Sheet::Sphere, Outline::Star, 10, 0.4, 0.8},
+    {"SphereShortNine", Sheet::Sphere, Outline::Short, 9, 0.0, 0.8},
+    {"TorusShortNine", Sheet::Torus, Outline::Short, 9, 0.0, 0.45},
+    {"SteepFiveShortNine", Sheet::Steep5, Outline::Short, 9, 0.0, 0.5},
+    {"SteepTwoStarTenTiny", Sheet::Steep2, Outline::Star, 10, 0.3, 0.5, 1e-4, true},
+};
+// Made on the surface: a star of ten sides (five reflex corners, so cut pieces) and nine sides
+// with one 1:20 of the rest on the plane to rounding (5.8e-17 and 7.2e-16 of the size, 1.5e-8
+// rad); on the sphere (0.004 and 0.0236 rad), the torus (0.0203 rad), the steep sheet z = 4 x +
+// 3 y + 0.4 x² − 0.2 y² (0.0026 rad) and a star on z = 2 x + 0.5 x² + 0.3 y² at 1e-4 (0.0039 rad).
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt25Faces, testing::ValuesIn(kFaceCases), caseName<FaceCase>);
+
+// Not yet, a lone face made as if sound and well off its surface, no cell turned:
+// - Nine sides on the saddle z = 0.8 (x² − y²), one 1:20 of the rest: 0.054 of the size and
+//   0.55 rad off it, 0.205 rad along the sides. A lone face's ribbons have no crossing curves to
+//   read the saddle's normal from, so they leave it; the result should then be refused, naming
+//   the figure, not made.
+// - Ten sides wrapped about 115° round the unit cylinder, one 1:20 of the rest: 0.0157 of the
+//   size and 0.185 rad off it inside, though within 4.1e-5 rad along the sides: the sheet across
+//   the face (a sextic height over its plane) leaves the cylinder between the ribbons.
+// - A ten-sided star on z = 0.4 x² + 0.2 y² + 0.4 cubic: 7e-3 of the size, 0.099 rad (0.0962
+//   along the sides); nine sides, every third corner reflex, on z = 0.3 x² − 0.2 y² + 0.6
+//   quartic: 0.0106 of the size, 0.156 rad (0.116 along the sides). The ribbons already leave the
+//   sheet.
+const FaceCase kFaceFaults[] = {
+    {"SaddleShortNine", Sheet::Saddle, Outline::Short, 9, 0.0, 0.9},
+    {"CylinderShortTen", Sheet::Cylinder, Outline::Short, 10, 0.0, 1.0},
+    {"CubicStarTen", Sheet::Cubic, Outline::Star, 10, 0.5, 0.9},
+    {"QuarticNotchedNine", Sheet::Quartic, Outline::Notched, 9, 0.5, 0.9},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt25Faces, testing::ValuesIn(kFaceFaults), caseName<FaceCase>);
+
+class MultiPatchHunt25ManySidedFaces : public tolvane_test::RegistryTest,
+                                       public testing::WithParamInterface<FaceCase> {};
+
+TEST_P(MultiPatchHunt25ManySidedFaces, AreMadeOrRefusedNamingTheSides)
+{
+    const FaceCase& c = GetParam();
+    expectMadeOrRefusedNamingTheSides(faceNetwork(c), c.sides, flat(c.sheet) ? kFlat : kCurved);
+}
+
+const FaceCase kManySidedFaceCases[] = {
+    {"PlaneStarSixteen", Sheet::Plane, Outline::Star, 16, 0.5, 0.9},
+    {"PlaneNotchedTwelve", Sheet::Plane, Outline::Notched, 12, 0.45, 0.9},
+    {"PlaneShortTwelveTiny", Sheet::Plane, Outline::Short, 12, 0.0, 0.9, 1e-4, true},
+    {"PlaneStarTwelveFar1e5", Sheet::Plane, Outline::Star, 12, 0.5, 0.9, 1e5, true},
+    {"SphereShortThirteen", Sheet::Sphere, Outline::Short, 13, 0.0, 0.8},
+    {"CylinderNotchedTwelve", Sheet::Cylinder, Outline::Notched, 12, 0.5, 1.0},
+    {"SaddleStarTwelve", Sheet::Saddle, Outline::Star, 12, 0.5, 0.9},
+    {"CubicShortTwelve", Sheet::Cubic, Outline::Short, 12, 0.0, 0.9},
+};
+// Refused, naming the count, though a star of twelve or sixteen sides has reflex corners to cut
+// it at into pieces a patch takes: the count is judged before the face is cut.
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt25ManySidedFaces, testing::ValuesIn(kManySidedFaceCases),
+                         caseName<FaceCase>);
+
+// ---- Eight against nine sides of one ring
+
+struct SwitchCase {
+    const char* name;
+    Sheet sheet;
+    double inner, outer;
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* out) { *out << c.name; }
+
+class MultiPatchHunt25DegreeSwitch : public tolvane_test::RegistryTest,
+                                     public testing::WithParamInterface<SwitchCase> {};
+
+// The ninth side brings the face's corners closer to one circle and its sheet a higher degree, so
+// nine sides keep to the surface at least nearly as well as eight: within 1.25 times eight's
+// normal angle, and 5e-3 rad.
+TEST_P(MultiPatchHunt25DegreeSwitch, NineSidesDoNoWorseThanEight)
+{
+    const SwitchCase& c = GetParam();
+    const Bound bound = flat(c.sheet) ? kFlat : kCurved;
+    const Made eight = expectMadeOnTheSurface(wheelNetwork({c.name, c.sheet, 8, c.inner, c.outer}), bound);
+    const Made nine = expectMadeOnTheSurface(wheelNetwork({c.name, c.sheet, 9, c.inner, c.outer}), bound);
+    ASSERT_EQ(eight.made.code, 0);
+    ASSERT_EQ(nine.made.code, 0);
+    EXPECT_LE(nine.measure.normal_angle, 1.25 * eight.measure.normal_angle + 5e-3);
+    EXPECT_LE(nine.measure.off, 1.25 * eight.measure.off + 1e-3 * nine.measure.size);
+}
+
+const SwitchCase kSwitchCases[] = {
+    {"Plane", Sheet::Plane, 0.5, 0.9},
+    {"Sphere", Sheet::Sphere, 0.5, 0.9},
+    {"Cubic", Sheet::Cubic, 0.6, 1.0},
+};
+// Nine sides against eight: on the plane both to rounding (1.1e-16 of the size, 2.1e-8 rad); on
+// the sphere 0.0085 rad against 0.0038; on z = 0.4 x² + 0.2 y² + 0.4 cubic 0.0238 against 0.0325;
+// (not run here, also holding: z = 4 x + 3 y + 0.4 x² − 0.2 y², 0.0025 against 0.0017; the
+// spheroid 1:0.6, 0.0141 against 0.0159; z = 2 x + 0.5 x² + 0.3 y², 0.0027 against 0.0024).
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt25DegreeSwitch, testing::ValuesIn(kSwitchCases),
+                         caseName<SwitchCase>);
+
+// Not yet:
+// - On the saddle z = 0.8 (x² − y²) nine sides stand 0.0228 rad off it (5.4e-4 of the size, 8e-5
+//   rad along the sides) where eight keep to 0.0129 (2.2e-4, 2e-8 along the sides); on the torus
+//   of radii 1.5 and 0.5 nine sides 0.0307 rad (3.9e-4, form jump across the seams 0.0172) where
+//   eight keep to 0.0188 (2.2e-4, 9.8e-4): the sextic sheet rings between the ribbons where the
+//   quartic did not, inside the face (along the sides both hold to 8.4e-4).
+// - On z = 0.3 x² − 0.2 y² + 0.6 quartic both leave the sheet, eight by 0.113 rad and nine by
+//   0.104 (the quartic fault above); wrapped 120° round the cylinder eight sides stand 3.85e-3
+//   of the size and 0.0647 rad off it where nine keep to 5.1e-4 and 0.0146: the quartic below
+//   nine sides, not the sextic, misses.
+const SwitchCase kSwitchFaults[] = {
+    {"Saddle", Sheet::Saddle, 0.5, 0.9},
+    {"Torus", Sheet::Torus, 0.45, 0.8},
+    {"Quartic", Sheet::Quartic, 0.6, 1.0},
+    {"Cylinder120", Sheet::Cylinder, 1.05, 1.5},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt25DegreeSwitch, testing::ValuesIn(kSwitchFaults),
+                         caseName<SwitchCase>);
+
+}  // namespace
