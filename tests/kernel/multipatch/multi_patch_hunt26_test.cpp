@@ -1,0 +1,205 @@
+// G2 multi-patch surfaces over single faces with one to five reflex corners whose sides lie on a
+// sphere (L, T, U, staircase, cross and star faces and notched caps, a tenth to most of a
+// hemisphere across, their sides great circles or small circles bulging out or in), at 1e-4 to
+// 1e5 and far out; and the same faces on spheroids 1:1.001 to 1:1.1, which no sphere holds. The
+// sphere, a G2 surface through every curve, is the truth over every cell and across every seam
+// between the pieces the face is cut into; a refusal names how far a piece leaves the sphere.
+
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "multipatch/network_fixtures.h"
+#include "support/hard_hunt26.h"
+#include "support/hunt_patch_measure.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::HuntMeasure;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::HuntPlacement;
+using tolvane::test_support::ReflexOutline;
+
+constexpr int kGrid = 12;
+constexpr const char* kSphereTurnRefusal = " rad from the sphere its sides lie on";
+
+struct ReflexCase {
+  const char* name;
+  ReflexOutline outline;
+  double extent = 0.5;     // out in the gnomonic map: 0.15 a tenth of a hemisphere across, 2 most of it
+  double bulge = 0.0;      // of the sides, times their length
+  double alternate = 1.0;  // every other side's bulge, times `bulge`
+  double c = 1.0;          // the spheroid's stretch
+  double scale = 1.0;
+  bool far = false;
+};
+
+void PrintTo(const ReflexCase& c, std::ostream* out) { *out << c.name; }
+
+HuntNetwork reflexNetwork(const ReflexCase& c) {
+  HardInputRandom random(126000);
+  HuntPlacement placed = tolvane::test_support::huntPlacement(random, 1e3);
+  placed.origin = c.far ? Eigen::Vector3d(Eigen::Vector3d(0.6, -0.5, 0.7) * 1e3 * c.scale) : Eigen::Vector3d::Zero();
+  placed.scale = c.scale;
+  return tolvane::test_support::reflexSphereFace(c.outline, c.c, c.extent, c.bulge, c.alternate, placed);
+}
+
+struct Made {
+  tolvane_test::Made made;
+  HuntMeasure measure;
+};
+
+Made make(const HuntNetwork& network) {
+  HardInputRandom random(126999);
+  Made m;
+  m.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, {}));
+  if (m.made.code == 0) {
+    m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, kGrid, true,
+                                                          tolvane::test_support::SeamDifferences::Extrapolated);
+    EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
+  }
+  return m;
+}
+
+void print(const HuntNetwork& network, const Made& m) {
+  if (m.made.code != 0) {
+    std::printf("%s: refused: %s\n", network.name.c_str(), m.made.reason.substr(0, 400).c_str());
+    return;
+  }
+  const HuntMeasure& x = m.measure;
+  std::printf("%s: %.3g of the size off, normal %.3g rad off (%.3g along the sides), %d cells turned, "
+              "seam gap %.3g, angle %.3g (own %.3g), form jump %.3g\n",
+              network.name.c_str(), x.off / x.size, x.normal_angle, x.side_normal_angle, x.folded + x.folded_small,
+              x.seam_gap / x.size, x.seam_angle, x.own_seam_angle, x.seam_jump);
+}
+
+// What a far-out place leaves of a point's coordinates, in units of the network's size.
+double rounding(const HuntNetwork& network) {
+  return 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+}
+
+// The turn a refusal names, or a negative figure where it names none.
+double namedSphereTurn(const std::string& reason) {
+  const std::size_t at = reason.find(kSphereTurnRefusal);
+  if (at == std::string::npos) return -1.0;
+  const std::size_t from = reason.rfind(' ', at - 1);
+  return std::strtod(reason.c_str() + from + 1, nullptr);
+}
+
+class MultiPatchHunt26ReflexSphereFaces : public tolvane_test::RegistryTest,
+                                          public testing::WithParamInterface<ReflexCase> {};
+
+std::string caseName(const testing::TestParamInfo<ReflexCase>& info) { return info.param.name; }
+
+// Made within 1e-3 of the size and 2e-2 rad of the sphere's normal over every cell (the bound the
+// faces of MultiPatchHunt21 are held to), no cell turned over, the pieces' seams closed to 1e-9 of
+// the size, their own normals there within 1e-4 rad and the form across them within 5e-2 over the
+// size; or refused naming how far a piece leaves the sphere, more than the 5e-2 rad allowed.
+TEST_P(MultiPatchHunt26ReflexSphereFaces, AreTheSphereOrRefusedNamingTheTurn) {
+  const ReflexCase& c = GetParam();
+  const HuntNetwork n = reflexNetwork(c);
+  SCOPED_TRACE(n.name);
+  const Made m = make(n);
+  print(n, m);
+  if (m.made.code != 0) {
+    EXPECT_GT(namedSphereTurn(m.made.reason), 5e-2) << m.made.reason;
+    return;
+  }
+  const HuntMeasure& x = m.measure;
+  EXPECT_EQ(x.faces, 1);
+  EXPECT_LE(x.off, (1e-3 + rounding(n)) * x.size) << "a patch leaves the sphere";
+  EXPECT_LE(x.normal_angle, 2e-2) << "a patch's normal leaves the sphere's";
+  EXPECT_EQ(x.folded + x.folded_small, 0) << "cells turned over";
+  EXPECT_LE(x.seam_gap, (1e-9 + rounding(n)) * x.size) << "a seam is open";
+  EXPECT_LE(x.own_seam_angle, 1e-4) << "a seam's normals part";
+  EXPECT_LE(x.seam_jump, 5e-2) << "the form jumps across a seam, times the size";
+}
+
+const ReflexCase kReflexCases[] = {
+    {"L", ReflexOutline::L},
+    {"LSmall", ReflexOutline::L, 0.15},
+    {"LOut", ReflexOutline::L, 0.5, 0.06},
+    {"LIn", ReflexOutline::L, 0.5, -0.06},
+    {"LOut12", ReflexOutline::L, 0.5, 0.12},
+    {"LMixed", ReflexOutline::L, 0.5, 0.08, -1.0},
+    {"LTiny", ReflexOutline::L, 0.5, 0.0, 1.0, 1.0, 1e-4, true},
+    {"LHuge", ReflexOutline::L, 0.5, 0.0, 1.0, 1.0, 1e5, true},
+    {"T", ReflexOutline::T},
+    {"TOut", ReflexOutline::T, 0.5, 0.05},
+    {"TIn", ReflexOutline::T, 0.5, -0.05},
+    {"U", ReflexOutline::U},
+    {"ULarge", ReflexOutline::U, 1.5},
+    {"UOut", ReflexOutline::U, 0.5, 0.04},
+    {"UInTiny", ReflexOutline::U, 0.5, -0.04, 1.0, 1.0, 1e-4, true},
+    {"Staircase", ReflexOutline::Staircase},
+    {"StaircaseLarge", ReflexOutline::Staircase, 1.5},
+    {"StaircaseOut", ReflexOutline::Staircase, 0.5, 0.06},
+    {"Star", ReflexOutline::Star},
+    {"StarLarge", ReflexOutline::Star, 1.5},
+    {"StarIn", ReflexOutline::Star, 0.5, -0.03},
+    {"FourStar", ReflexOutline::FourStar},
+    {"FourStarSmall", ReflexOutline::FourStar, 0.15},
+    {"FourStarOut", ReflexOutline::FourStar, 0.5, 0.02},
+    {"FourStarInTiny", ReflexOutline::FourStar, 0.5, -0.05, 1.0, 1.0, 1e-4, true},
+    {"NotchedCap", ReflexOutline::NotchedCap},
+    {"NotchedCapHuge", ReflexOutline::NotchedCap, 0.5, 0.05, 1.0, 1.0, 1e5, true},
+    {"LSpheroid1001", ReflexOutline::L, 0.5, 0.0, 1.0, 1.001},
+    {"LSpheroid101", ReflexOutline::L, 0.5, 0.0, 1.0, 1.01},
+    {"LSpheroid11", ReflexOutline::L, 0.5, 0.0, 1.0, 1.1},
+    {"USpheroid101Out", ReflexOutline::U, 0.5, 0.05, 1.0, 1.01},
+    {"StaircaseSpheroid101In", ReflexOutline::Staircase, 0.5, -0.06, 1.0, 1.01},
+    {"StarSpheroid1001", ReflexOutline::Star, 0.5, 0.0, 1.0, 1.001},
+    {"FourStarSpheroid11", ReflexOutline::FourStar, 0.5, 0.0, 1.0, 1.1},
+    {"NotchedCapSpheroid1001", ReflexOutline::NotchedCap, 0.5, 0.05, 1.0, 1.001},
+};
+
+// Made on the sphere, their sides' ribbons keeping its normal within 2.6e-8 rad where the sides
+// are great circles (5e-4 to 2.3e-3 where they bulge; on the spheroids, which no sphere holds,
+// 7e-5, 7e-4 and 7.6e-3 for 1:1.001, 1:1.01 and 1:1.1) and their pieces' seams G2 (form within
+// 2.1e-3), but their interiors stand off it: L faces 1.4e-3 rad (a tenth of a hemisphere across)
+// to 4e-3 (0.5 out in the gnomonic map), 1e-2 to 1.4e-2 with sides bulging 0.06 to 0.12; T
+// 1.4e-3 to 1.8e-2; U 6.4e-3 to 8.5e-3; staircases 5.8e-3 to 8.9e-3; four-pointed stars 3.7e-3
+// to 1.22e-2; five-pointed 2.2e-3 to 1.14e-2; a notched cap 1.71e-2; 4e-5 to 6.7e-4 of the size
+// off, at 1e-4 and 1e5 far out as at 1. The same faces on the spheroids stand off them as far (a
+// five-pointed star on 1:1.001 only 3.3e-4 rad, against 9e-3 on the sphere). A large staircase
+// (1.5 out) is refused naming 0.14 rad. So these are held to the hunt's bound, not to the sphere:
+// the seams between their pieces keep 1e-4 rad, the interiors up to two hundred times that.
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt26ReflexSphereFaces, testing::ValuesIn(kReflexCases), caseName);
+
+// Not yet:
+// - an L face 2 out in the gnomonic map (most of a hemisphere) is made 2.6e-3 of the size and
+//   0.0179 rad off the sphere; a T face 1.5 out 3.2e-3 and 0.0339 rad; a four-pointed star 1.5
+//   out 1.01e-3 and 0.0242 rad; a notched cap bulging 0.08 0.024 rad, its form jumping 2.2e-3
+//   across a seam; a T face on the spheroid 1:1.1 0.0201 rad off it. The pieces' interiors miss the sphere their
+//   ribbons agree on (along the sides within 3.2e-3 rad) as the face grows or its sides bulge.
+// - a notched cap 1.5 out bulging 0.05 is made 6.6e-3 of the size and 0.0655 rad off the sphere,
+//   more than the 5e-2 a piece of a face cut at reflex corners may leave it, and reported sound:
+//   the kernel's measure of its pieces against the sphere does not see the turn (whether its
+//   sphere is not found for this face or its samples miss the turn is not located).
+// - a cross (12 sides, 4 reflex corners) is refused before it is cut, "Face 0 has 12 sides; a
+//   patch takes 3 to 11", at a tenth of a hemisphere to most of one and on the spheroid 1:1.1,
+//   though the sphere holds every curve and the face's pieces past its reflex corners would be
+//   of 4 to 6 sides: the count is held against the face, not its pieces.
+const ReflexCase kReflexFaults[] = {
+    {"LLarge", ReflexOutline::L, 2.0},
+    {"TLarge", ReflexOutline::T, 1.5},
+    {"FourStarLarge", ReflexOutline::FourStar, 1.5},
+    {"TSpheroid11", ReflexOutline::T, 0.5, 0.0, 1.0, 1.1},
+    {"NotchedCapOut", ReflexOutline::NotchedCap, 0.5, 0.08},
+    {"NotchedCapLarge", ReflexOutline::NotchedCap, 1.5, 0.05},
+    {"Cross", ReflexOutline::Cross},
+    {"CrossSmall", ReflexOutline::Cross, 0.15},
+    {"CrossLarge", ReflexOutline::Cross, 1.5},
+    {"CrossOut", ReflexOutline::Cross, 0.5, 0.05},
+    {"CrossSpheroid11", ReflexOutline::Cross, 0.5, 0.0, 1.0, 1.1},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt26ReflexSphereFaces, testing::ValuesIn(kReflexFaults), caseName);
+
+}  // namespace
