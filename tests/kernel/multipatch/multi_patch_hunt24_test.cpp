@@ -1,0 +1,301 @@
+// G2 multi-patch surfaces over networks whose sides are split by nodes where two curves meet in one
+// line, each judged beside the same network with its sides whole: sides split unevenly (pieces
+// 1:10 and 10:1) and into 6 and 12 pieces, one rim split beside a whole one, on cylinders of
+// elliptic section cut aslant and wound by helices, on spheroids whose form changes along a
+// meridian (and spheroids near a sphere, where the ends' carried forms only just agree or only
+// just disagree), on paraboloids of revolution and on cones of slope 0.3 to 3, at 1e-4 and 1e5
+// far out as at 1. Judged by the closed-form surface over every cell and across every seam.
+
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "multipatch/network_fixtures.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt21.h"
+#include "support/hunt_patch_measure.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::CarriedSurface;
+using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::HuntMeasure;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::HuntPlacement;
+using tolvane::test_support::Patchwork;
+
+constexpr int kGrid = 12;
+
+// Over (u, v): (cos u, b sin u, v).
+CarriedSurface ellipticCylinder(double b)
+{
+    std::ostringstream name;
+    name << "cylinder x² + (y / " << b << ")² = 1";
+    return {name.str(), [b](const Eigen::Vector2d& q) { return Eigen::Vector3d(std::cos(q.x()), b * std::sin(q.x()), q.y()); },
+            [b](const Eigen::Vector3d& p) { return p.x() * p.x() + p.y() * p.y() / (b * b) - 1; },
+            [b](const Eigen::Vector3d& p) { return Eigen::Vector3d(2 * p.x(), 2 * p.y() / (b * b), 0.0); }};
+}
+
+// Over (u, r): (r cos u, r sin u, k r²).
+CarriedSurface paraboloid(double k)
+{
+    std::ostringstream name;
+    name << "paraboloid z = " << k << " (x² + y²)";
+    return {name.str(),
+            [k](const Eigen::Vector2d& q) { return Eigen::Vector3d(q.y() * std::cos(q.x()), q.y() * std::sin(q.x()), k * q.y() * q.y()); },
+            [k](const Eigen::Vector3d& p) { return k * (p.x() * p.x() + p.y() * p.y()) - p.z(); },
+            [k](const Eigen::Vector3d& p) { return Eigen::Vector3d(2 * k * p.x(), 2 * k * p.y(), -1.0); }};
+}
+
+// Turned as placement 0 of seed 124000 draws, at `scale`, and 1e3 sizes out where `far`.
+HuntPlacement placement(double scale, bool far)
+{
+    HardInputRandom random(124000);
+    HuntPlacement p = tolvane::test_support::huntPlacement(random, 1e3);
+    p.origin = far ? Eigen::Vector3d(Eigen::Vector3d(0.5, -0.3, 0.8) * 1e3 * scale) : Eigen::Vector3d::Zero();
+    p.scale = scale;
+    return p;
+}
+
+struct Made {
+    tolvane_test::Made made;
+    HuntMeasure measure;
+};
+
+Made make(const HuntNetwork& network)
+{
+    HardInputRandom random(124999);
+    Made m;
+    m.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, {}));
+    if (m.made.code == 0) {
+        m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, kGrid, true,
+                                                              tolvane::test_support::SeamDifferences::Extrapolated);
+        EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
+    }
+    return m;
+}
+
+void print(const HuntNetwork& network, const Made& m)
+{
+    if (m.made.code != 0) {
+        std::printf("%s: refused: %s\n", network.name.c_str(), m.made.reason.substr(0, 400).c_str());
+        return;
+    }
+    const HuntMeasure& x = m.measure;
+    std::printf("%s: %d faces, %.3g of the size off, normal %.3g rad off (%.3g along the sides), %d cells turned, "
+                "seam gap %.3g, angle %.3g (own %.3g), form jump %.3g\n",
+                network.name.c_str(), x.faces, x.off / x.size, x.normal_angle, x.side_normal_angle,
+                x.folded + x.folded_small, x.seam_gap / x.size, x.seam_angle, x.own_seam_angle, x.seam_jump);
+}
+
+// What a far-out place leaves of a point's coordinates, in units of the network's size.
+double rounding(const HuntNetwork& network)
+{
+    return 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+}
+
+// Made with its own faces, no cell turned over, within `off` of the size of the surface and
+// `normal` rad of its normal; its seams closed to 1e-9 of the size, the patches' normals there
+// within 1e-4 rad, and the form across them within 5e-2 over the size.
+void expectOnTheSurface(const HuntNetwork& network, const Made& m, double off, double normal)
+{
+    ASSERT_EQ(m.made.code, 0) << m.made.reason;
+    const HuntMeasure& x = m.measure;
+    EXPECT_EQ(x.faces, network.faces);
+    EXPECT_LE(x.off, (off + rounding(network)) * x.size) << "a patch leaves the surface";
+    EXPECT_LE(x.normal_angle, normal) << "a patch's normal leaves the surface's";
+    EXPECT_EQ(x.folded + x.folded_small, 0) << "cells turned over";
+    EXPECT_LE(x.seam_gap, (1e-9 + rounding(network)) * x.size) << "a seam is open";
+    EXPECT_LE(x.own_seam_angle, 1e-4) << "a seam's normals part";
+    EXPECT_LE(x.seam_jump, 5e-2) << "the form jumps across a seam, times the size";
+}
+
+enum class Drawn {
+    EllipticAslant,   // the rims where the planes z = 0.4 x + 0.8 t cut the cylinder x² + (y / b)² = 1
+    EllipticHelix,    // helices leaning 0.5 round the cylinder x² + (y / b)² = 1
+    ConeSpiral,       // spirals of the cone z = k ρ
+    ParaboloidSpiral, // spirals of the paraboloid z = k ρ²
+    SpheroidAslant,   // parallels of the spheroid x² + y² + (z / k)² = 1 turned aslant, about its equator
+};
+
+struct SplitCase {
+    const char* name;
+    Drawn drawn;
+    double k;  // the section's b, the slope, the paraboloid's k or the spheroid's c
+    std::vector<double> splits;
+    int only_row = -1;
+    double scale = 1.0;
+    bool far = false;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
+
+std::string caseName(const testing::TestParamInfo<SplitCase>& info) { return info.param.name; }
+
+// The case's network, its rows split as it says, or whole.
+HuntNetwork network(const SplitCase& c, bool split)
+{
+    Patchwork w;
+    if (split) {
+        w.splits = c.splits;
+        if (c.only_row >= 0)
+            w.split_rows = {c.only_row};
+    }
+    CarriedSurface surface;
+    switch (c.drawn) {
+    case Drawn::EllipticAslant:
+        surface = ellipticCylinder(c.k);
+        w.map = [](double s, double t) { const double u = -0.9 + 1.8 * s; return Eigen::Vector2d(u, 0.8 * t + 0.4 * std::cos(u)); };
+        w.ny = 1;
+        break;
+    case Drawn::EllipticHelix:
+        surface = ellipticCylinder(c.k);
+        w.map = [](double s, double t) { return Eigen::Vector2d(-0.9 + 1.8 * s, 0.8 * t + 0.9 * s); };
+        w.ny = 1;
+        break;
+    case Drawn::ConeSpiral:
+        surface = tolvane::test_support::cone(c.k);
+        w.map = [](double s, double t) { return Eigen::Vector2d(1.4 * s, 0.6 + 0.5 * t + 0.3 * s); };
+        w.ny = 1;
+        break;
+    case Drawn::ParaboloidSpiral:
+        surface = paraboloid(c.k);
+        w.map = [](double s, double t) { return Eigen::Vector2d(1.4 * s, 0.6 + 0.5 * t + 0.3 * s); };
+        w.ny = 1;
+        break;
+    case Drawn::SpheroidAslant:
+        surface = tolvane::test_support::spheroid(c.k);
+        w.map = [](double s, double t) { return Eigen::Vector2d(1.2 * s, -0.4 + 0.8 * t + 0.3 * s); };
+        break;
+    }
+    return tolvane::test_support::carriedPatchwork(surface, w, placement(c.scale, c.far));
+}
+
+class MultiPatchHunt24SplitSides : public tolvane_test::RegistryTest, public testing::WithParamInterface<SplitCase> {};
+
+// Every curve lies on the surface, a G2 surface through them: the network whole and split are both
+// made within 1e-3 of the size and 2e-2 rad of its normal, with closed seams, and splitting its
+// sides turns the patches' normals off the surface by no more than 5e-3 rad beyond the whole's.
+TEST_P(MultiPatchHunt24SplitSides, AreMadeAsWhole)
+{
+    const SplitCase& c = GetParam();
+    const HuntNetwork whole = network(c, false);
+    const HuntNetwork split = network(c, true);
+    SCOPED_TRACE(split.name);
+    const Made w = make(whole);
+    print(whole, w);
+    const Made m = make(split);
+    print(split, m);
+    expectOnTheSurface(whole, w, 1e-3, 2e-2);
+    expectOnTheSurface(split, m, 1e-3, 2e-2);
+    if (w.made.code == 0 && m.made.code == 0) {
+        EXPECT_LE(m.measure.normal_angle, w.measure.normal_angle + 5e-3) << "splitting the sides turns the patches";
+    }
+}
+
+const std::vector<double> kHalves{0.5};
+const std::vector<double> kTenth{1.0 / 11};
+const std::vector<double> kTenTenths{10.0 / 11};
+const std::vector<double> kSix{0.1, 0.22, 0.41, 0.55, 0.8};
+const std::vector<double> kTwelve{0.05, 0.11, 0.2, 0.26, 0.35, 0.43, 0.5, 0.61, 0.7, 0.78, 0.9};
+
+const SplitCase kCases[] = {
+    {"CircleHelixTenth", Drawn::EllipticHelix, 1.0, kTenth},
+    {"CircleHelixTenTenths", Drawn::EllipticHelix, 1.0, kTenTenths},
+    {"CircleHelixSixTopRim", Drawn::EllipticHelix, 1.0, kSix, 1},
+    {"CircleAslantTenth", Drawn::EllipticAslant, 1.0, kTenth},
+    {"NearCircleHelix2", Drawn::EllipticHelix, 0.99, kHalves},
+    {"Spheroid1002Aslant2", Drawn::SpheroidAslant, 1.002, kHalves},
+    {"Spheroid1005Aslant2", Drawn::SpheroidAslant, 1.005, kHalves},
+    {"Spheroid101Aslant2", Drawn::SpheroidAslant, 1.01, kHalves},
+    {"Spheroid102Aslant2", Drawn::SpheroidAslant, 1.02, kHalves},
+    {"Spheroid105Aslant2", Drawn::SpheroidAslant, 1.05, kHalves},
+    {"Oblate06Aslant2", Drawn::SpheroidAslant, 0.6, kHalves},
+    {"Prolate16Aslant2", Drawn::SpheroidAslant, 1.6, kHalves},
+};
+
+// Made as whole: helices leaning 0.5 round the unit cylinder split 1:10 and 10:1 within 1.8e-7 of
+// the size and 2.7e-6 rad (whole 2.6e-7 and 3.7e-6), one rim split in 6 within 5.4e-6 and
+// 1.2e-4 rad (1.5e-8 along the sides); the rims cut aslant by z = 0.4 x split 1:10 within 1.1e-4
+// and 1.95e-3 rad (whole 3.5e-6 and 1.4e-4); helices round the cylinder of section 1:0.99
+// split in two within 1.7e-3 rad (whole 8.9e-4); parallels of spheroids 1:1.002 to 1:1.05 turned
+// aslant and split in two, where the ends' carried forms agree, within 8.2e-4 rad and the form
+// jumping 6.1e-3 (whole 5e-5 to 2.1e-3 and 5e-7); of the oblate 1:0.6 and the prolate 1:1.6,
+// whose forms change along their meridians, within 8.3e-3 and 5.4e-3 rad (whole 0.015 and 4.3e-3).
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt24SplitSides, testing::ValuesIn(kCases), caseName);
+
+// Not yet, each made as if sound (or refused) where the same network with its sides whole is made
+// within the bounds, unless said:
+// - the cylinder of section 1:0.6 (whole: helices 6.2e-4 of the size and 0.0239 rad off, itself
+//   past 2e-2; rims aslant 3.7e-5 and 6.6e-4 rad): helices split in two 3.3e-3 and 0.118 rad off
+//   (0.036 along the sides), split 1:10 7.3e-3 and 0.132 rad off, 0.104 along the sides, as at
+//   1e5 and 1e-4 far out; rims aslant split in two 2.1e-3 and 0.045 rad off (0.015 along the
+//   sides), split 1:10 0.021 and 0.286 rad off: the ends' carried forms disagree along an ellipse,
+//   and the node's curvature across and twist evened by arc length miss the cylinder's;
+// - the rims of the cylinder of section 1:0.99 cut aslant split in two: 5.8e-4 of the size and
+//   9.3e-3 rad off, 0.0101 along the sides (whole 1.5e-4): the forms only just disagree there;
+// - one rim of the unit cylinder cut aslant split in 6: 5.2e-3 rad (whole 1.4e-4), within 2.1e-8
+//   along the sides: the patches' interiors;
+// - spirals of the cone z = 0.3 ρ split 1:10: 8e-4 of the size and 0.0257 rad off (whole 9.2e-4
+//   rad); of z = ρ split in two 0.0359 rad (whole 5.3e-3); of z = 3 ρ split in two 0.070 rad,
+//   whole 0.114 (past the bound itself);
+// - spirals of the paraboloid z = 0.5 ρ² (whole 5.6e-4 of the size and 6.5e-3 rad) split in two
+//   1.4e-3 and 0.0376 rad off, split 1:10 3.9e-3 and 0.104 rad off (2.5e-3 along the sides);
+// - the unit sphere's parallels aslant split 1:10: within 5.6e-4 rad, but the form jumps 16 across
+//   a seam (whole 4.3e-7), as at 1e-4 far out;
+// - the prolate spheroid 1:1.6's parallels aslant split 1:10 refused naming normal curvatures
+//   0.0702 apart across a seam, where split in two it is made within 5.4e-3 rad.
+const SplitCase kFaults[] = {
+    {"EllipseHelix2", Drawn::EllipticHelix, 0.6, kHalves},
+    {"EllipseHelixTenth", Drawn::EllipticHelix, 0.6, kTenth},
+    {"EllipseHelixTenthFar1e5", Drawn::EllipticHelix, 0.6, kTenth, -1, 1e5, true},
+    {"EllipseHelixTenthTiny", Drawn::EllipticHelix, 0.6, kTenth, -1, 1e-4, true},
+    {"EllipseAslant2", Drawn::EllipticAslant, 0.6, kHalves},
+    {"EllipseAslantTenth", Drawn::EllipticAslant, 0.6, kTenth},
+    {"NearCircleAslant2", Drawn::EllipticAslant, 0.99, kHalves},
+    {"CircleAslantSixBottomRim", Drawn::EllipticAslant, 1.0, kSix, 0},
+    {"ConeSlope03Tenth", Drawn::ConeSpiral, 0.3, kTenth},
+    {"ConeSlope1Half", Drawn::ConeSpiral, 1.0, kHalves},
+    {"ConeSlope3Half", Drawn::ConeSpiral, 3.0, kHalves},
+    {"ParaboloidHalf", Drawn::ParaboloidSpiral, 0.5, kHalves},
+    {"ParaboloidTenth", Drawn::ParaboloidSpiral, 0.5, kTenth},
+    {"SphereAslantTenth", Drawn::SpheroidAslant, 1.0, kTenth},
+    {"SphereAslantTenthTiny", Drawn::SpheroidAslant, 1.0, kTenth, -1, 1e-4, true},
+    {"Prolate16AslantTenth", Drawn::SpheroidAslant, 1.6, kTenth},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt24SplitSides, testing::ValuesIn(kFaults), caseName);
+
+class MultiPatchHunt24ManySplits : public MultiPatchHunt24SplitSides {};
+
+// Both rims split into 6 or 12 curves give faces of 14 and 26 sides, past the most a patch takes:
+// made on the surface, or refused naming the sides.
+TEST_P(MultiPatchHunt24ManySplits, AreMadeOrRefusedNamingTheirSides)
+{
+    const HuntNetwork split = network(GetParam(), true);
+    SCOPED_TRACE(split.name);
+    const Made m = make(split);
+    print(split, m);
+    if (m.made.code != 0) {
+        EXPECT_NE(m.made.reason.find("sides; a patch takes"), std::string::npos) << m.made.reason;
+        return;
+    }
+    expectOnTheSurface(split, m, 1e-3, 2e-2);
+}
+
+const SplitCase kManySplits[] = {
+    {"CircleHelixSix", Drawn::EllipticHelix, 1.0, kSix},
+    {"CircleAslantTwelve", Drawn::EllipticAslant, 1.0, kTwelve},
+    {"ParaboloidSixFar1e5", Drawn::ParaboloidSpiral, 0.5, kSix, -1, 1e5, true},
+    {"SphereAslantSix", Drawn::SpheroidAslant, 1.0, kSix},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt24ManySplits, testing::ValuesIn(kManySplits), caseName);
+
+}  // namespace
