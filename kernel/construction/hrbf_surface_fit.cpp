@@ -39,7 +39,7 @@ constexpr double kBendSwing = 1e-4;
 // clustered clouds).
 constexpr double kGrading = 3.0;
 // Beside a close pair left on even cells the surface may stray from the zero set by this many times
-// the cloud's noise, the root mean square of the heights by which the close pairs part from the
+// the noise beside it, the root mean square of the heights by which the close pairs part from the
 // zero set's climb. Clouds whose pairs are all graded stay within 8.3 of it there; pairs left on
 // cells of 0.03 to 0.04 of the size, 2e-3 apart, swing by 11.6 to 86 of it.
 constexpr double kSwingNoises = 10.0;
@@ -48,6 +48,10 @@ constexpr double kSwingNoises = 10.0;
 constexpr double kLoudPair = 10.0;
 // The steps a cell of the even net at which that is measured, over the cells on either side.
 constexpr int kSwingSteps = 4;
+// The pairs left on even cells nearest a close pair whose noise is the noise beside it: enough
+// that one pair whose heights part from the zero set by little, by chance, does not set it alone
+// (six let a row of 19 pairs on even cells swing 12 of its nearest pairs' noise, 8 of the sheet's).
+constexpr std::size_t kNearPairs = 8;
 
 struct Basis {
     int span;
@@ -361,25 +365,41 @@ std::vector<ClosePair> closePairs(const HRBFInterpolator& hrbf,
     return pairs;
 }
 
+// The noise beside a close pair: the root mean square of the departures of the kNearPairs pairs
+// left on even cells (those from `graded` on) whose middles stand nearest its own (itself among
+// them, ties by place). The graded pairs are bent between in spans of their own and swing no even
+// cell; a loud one counted in the cloud's noise raised the bound beside quiet pairs far from it
+// thirtyfold, past their own swing of 30 to 115 of their noise.
+double noiseNear(const std::vector<ClosePair>& pairs, std::size_t graded, const ClosePair& pair)
+{
+    std::vector<std::pair<double, std::size_t>> near;
+    for (std::size_t k = graded; k < pairs.size(); ++k)
+        near.emplace_back((pairs[k].middle - pair.middle).lpNorm<Eigen::Infinity>(), k);
+    const std::size_t count = std::min(near.size(), kNearPairs);
+    std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(count), near.end());
+    double square = 0.0;
+    for (std::size_t k = 0; k < count; ++k)
+        square += pairs[near[k].second].departure * pairs[near[k].second].departure;
+    return std::sqrt(square / std::max<double>(1.0, static_cast<double>(count)));
+}
+
 // How far the surface strays from the zero set beside the close pairs that `axisKnots` left on
 // even cells (those from `graded` on), where it swings through their two heights, over the even
-// cells on either side of each within the constraints' x-y box; and how far it may: kSwingNoises
-// times the noise, or as far as a pair may swing before it is graded at all (kBendSwing of the
-// box's size, `size`), which a cloud without noise, whose pairs part from the zero set by its
-// third derivative only, keeps to.
+// cells on either side of each within the constraints' x-y box; and how far it may there:
+// kSwingNoises times the noise beside that pair, or as far as a pair may swing before it is graded
+// at all (kBendSwing of the box's size, `size`), which a cloud without noise, whose pairs part from
+// the zero set by its third derivative only, keeps to. The pair whose swing most passes its bound
+// gives both.
 std::pair<double, double> pairSwing(const HRBFInterpolator& hrbf,
                                     const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
                                     const BSplineSurface& surface, const std::vector<ClosePair>& pairs,
                                     std::size_t graded, int cells, double size)
 {
     const Eigen::AlignedBox2d data = planarBox(constraints);
-    double square = 0.0;
-    for (const ClosePair& pair : pairs)
-        square += pair.departure * pair.departure;
-    const double noise = std::sqrt(square / std::max<double>(1.0, static_cast<double>(pairs.size())));
-    const double bound = std::max(kSwingNoises * noise, kBendSwing * size);
-    double worst = 0.0;
-    for (std::size_t k = graded; k < pairs.size(); ++k)
+    std::pair<double, double> worst{0.0, kBendSwing * size};
+    for (std::size_t k = graded; k < pairs.size(); ++k) {
+        const double bound = std::max(kSwingNoises * noiseNear(pairs, graded, pairs[k]), kBendSwing * size);
+        double swing = 0.0;
         for (int i = -kSwingSteps; i <= kSwingSteps; ++i)
             for (int j = -kSwingSteps; j <= kSwingSteps; ++j) {
                 const double u = pairs[k].middle.x() + static_cast<double>(i) / (kSwingSteps * cells);
@@ -388,9 +408,12 @@ std::pair<double, double> pairSwing(const HRBFInterpolator& hrbf,
                     continue;
                 const Point3D p = surface.evaluate(u, v);
                 if (data.contains(Eigen::Vector2d(p.x(), p.y())))
-                    worst = std::max(worst, zeroSetDistanceAt(hrbf, p));
+                    swing = std::max(swing, zeroSetDistanceAt(hrbf, p));
             }
-    return {worst, bound};
+        if (swing * worst.second > worst.first * bound)
+            worst = {swing, bound};
+    }
+    return worst;
 }
 
 } // namespace

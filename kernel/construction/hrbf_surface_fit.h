@@ -33,7 +33,7 @@ struct HrbfSurfaceFit {
     // that hold samples of it, to first order |f| / |∇f|.
     double maxZeroSetDistance;
     // Largest distance of the surface from the zero set beside the close pairs left on even cells,
-    // and how far the cloud's noise lets it stray there.
+    // and how far the noise of the pairs near lets it stray there (at the pair it most passes).
     double pairSwing;
     double pairSwingBound;
 };

@@ -218,7 +218,7 @@ int fitSamples(const HRBFInterpolator& hrbf, std::vector<SphericalSample> sample
     if (!(fit->pairSwing <= fit->pairSwingBound)) {
         reason << "The HRBF surface swings " << fit->pairSwing
                << " from the implicit surface beside close points it cannot bend between, more than "
-               << fit->pairSwingBound << " (ten times the noise of the close points' heights, or 1e-4 of the size)";
+               << fit->pairSwingBound << " (ten times the noise of the close points' heights near them, or 1e-4 of the size)";
         return fail(0, reason.str());
     }
     return orn_internal::storeSurface(std::make_shared<orn::geometry::BSplineSurface>(fit->surface));

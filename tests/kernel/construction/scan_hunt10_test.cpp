@@ -273,7 +273,10 @@ constexpr Noise even = Noise::even, rising = Noise::rising;
 // successes below with the loud pairs as quiet as the rest (each refused by the swing check beside
 // the quiet pairs left on even cells, "swings 0.00075 ... more than 0.000339" in the corner case);
 // two loud pairs alone on the wave tilted to slope 3 (made 1.16 of their noises beyond the clean
-// fit). Every one but the last is refused, most as straying 0.028 to 0.087 of the size from the
+// fit); a few loud pairs in one place among quiet ones the knots leave on even cells, along the
+// bottom rim, in the top right corner (also at size 1e5 far out), in one cell, along the diagonal
+// of the wave tilted to slope 3, which the swing check, held to the noise of the pairs on even
+// cells nearest each, no longer lets through by the loud pairs' noise. Most are refused, most as straying 0.028 to 0.087 of the size from the
 // implicit surface between the points.
 class ScanHunt10LoudPairs : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoudCase> {};
 
@@ -300,24 +303,22 @@ INSTANTIATE_TEST_SUITE_P(
         LoudCase{"QuietCorner", 0.0, {corner, 4, even, 1e-5, 0}, {diagonal, 20, even, 1e-5, 0}, 1.0, false, 101007},
         LoudCase{"QuietInOneCell", 0.0, {oneCell, 5, even, 1e-5, 0}, {diagonal, 20, even, 1e-5, 0}, 1.0, false, 101008},
         LoudCase{"QuietSlope3", 3.0, {diagonal, 4, even, 1e-5, 0}, {scattered, 20, even, 1e-5, 0}, 1.0, false, 101012},
-        LoudCase{"LoneLoudSlope3", 3.0, {diagonal, 2, even, 1e-3, 0}, {scattered, 0, even, 1e-5, 0}, 1.0, false, 101014}),
+        LoudCase{"LoneLoudSlope3", 3.0, {diagonal, 2, even, 1e-3, 0}, {scattered, 0, even, 1e-5, 0}, 1.0, false, 101014},
+        LoudCase{"LoudRim", 0.0, {rim, 4, even, 1e-3, 0}, {diagonal, 20, even, 1e-5, 0}, 1.0, false, 101006},
+        LoudCase{"LoudCorner", 0.0, {corner, 4, even, 1e-3, 0}, {diagonal, 20, even, 1e-5, 0}, 1.0, false, 101007},
+        LoudCase{"LoudCornerLarge", 0.0, {corner, 4, even, 1e-3, 0}, {diagonal, 20, even, 1e-5, 0}, 1e5, true, 101007},
+        LoudCase{"LoudInOneCell", 0.0, {oneCell, 5, even, 1e-3, 0}, {diagonal, 20, even, 1e-5, 0}, 1.0, false, 101008},
+        LoudCase{"LoudSlope3", 3.0, {diagonal, 4, even, 1e-3, 0}, {scattered, 20, even, 1e-5, 0}, 1.0, false, 101012}),
     loudName);
 
-// WRONG SUCCESSES. A few loud pairs (1e-3 of the size) in one place among quiet ones (1e-5) that
-// the knots leave on even cells: the quiet pairs alone are refused (above), yet with the loud ones
-// beside them the cloud is made, standing off the sheet among the quiet pairs, far from any loud
-// one, by: 115 quiet noises (1.40e-3 of the size, 1.16 loud noises beyond the clean fit's 2.4e-4)
-// with 24 loud pairs in three shared rows; 29.7 (5.6e-4) with four loud pairs along the bottom rim;
-// 97.9 (1.25e-3, 0.98 loud) with four in the top right corner, the same at size 1e5 far out; 88.5
-// (1.19e-3, 0.88 loud) with five in one cell; 44 (1.25e-3, 0.44 loud beyond the clean fit's 8.0e-4)
-// with four along the diagonal of the wave tilted to slope 3. The swing check holds every pair left
-// on even cells to ten times the root mean square noise of all the pairs, which the loud ones raise
-// from 3.4e-4 of the size to 8.3e-3 to 1.3e-2: the quiet pairs' own swing from the zero set (1.3e-3
-// in the corner case, 3.8e-3 in the rows, 7.5e-4 in the corner case without the loud pairs), left
-// to them now that the loud are graded first, is let through. Graded nearest first whatever their
-// noise, every one but the rows case holds (refused or made within the noise near); the rows case
-// is made the same either way. A bound from the noise of the pairs beside each swing, not the
-// cloud's, would refuse them.
+// WRONG SUCCESS. 24 loud pairs (1e-3 of the size) in three shared rows among 30 quiet ones
+// (1e-5), more loud than the knots grade: the cloud is made standing 115 quiet noises (1.40e-3 of
+// the size, 1.16 loud noises beyond the clean fit's 2.4e-4) off the sheet among the quiet pairs.
+// The loud pairs left on even cells swing the net by their own noise (3.8e-3 beside them), and
+// the swing check, held beside each pair to the noise of the eight pairs on even cells nearest it,
+// counts the loud rows among the nearest of nearly every quiet pair (its bound 8e-3 to 1.5e-2);
+// graded nearest first whatever their noise the cloud is made the same. The loud rows' swing
+// reaches the quiet pairs between them, which no count of near pairs tells apart.
 class ScanHunt10LoudPairsWrong : public ScanHunt10LoudPairs {};
 
 TEST_P(ScanHunt10LoudPairsWrong, DISABLED_IsMadeWithinTheNoiseNearOrRefusedNamingTheFigure)
@@ -328,12 +329,7 @@ TEST_P(ScanHunt10LoudPairsWrong, DISABLED_IsMadeWithinTheNoiseNearOrRefusedNamin
 INSTANTIATE_TEST_SUITE_P(
     Clouds, ScanHunt10LoudPairsWrong,
     testing::Values(
-        LoudCase{"LoudRows", 0.0, {rows, 24, even, 1e-3, 0}, {scattered, 30, even, 1e-5, 0}, 1.0, false, 101002},
-        LoudCase{"LoudRim", 0.0, {rim, 4, even, 1e-3, 0}, {diagonal, 20, even, 1e-5, 0}, 1.0, false, 101006},
-        LoudCase{"LoudCorner", 0.0, {corner, 4, even, 1e-3, 0}, {diagonal, 20, even, 1e-5, 0}, 1.0, false, 101007},
-        LoudCase{"LoudCornerLarge", 0.0, {corner, 4, even, 1e-3, 0}, {diagonal, 20, even, 1e-5, 0}, 1e5, true, 101007},
-        LoudCase{"LoudInOneCell", 0.0, {oneCell, 5, even, 1e-3, 0}, {diagonal, 20, even, 1e-5, 0}, 1.0, false, 101008},
-        LoudCase{"LoudSlope3", 3.0, {diagonal, 4, even, 1e-3, 0}, {scattered, 20, even, 1e-5, 0}, 1.0, false, 101012}),
+        LoudCase{"LoudRows", 0.0, {rows, 24, even, 1e-3, 0}, {scattered, 30, even, 1e-5, 0}, 1.0, false, 101002}),
     loudName);
 
 } // namespace
