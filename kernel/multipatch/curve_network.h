@@ -38,7 +38,8 @@ struct CurveNetworkNode {
     int valence = 0;
     VertexCurvatureData curvature;
     // Whether the node's curves leave along three directions or more, which measure its whole
-    // form; elsewhere its twist is taken from the curves' mean turns.
+    // form, or along two and a neighbour's ribbon gave the entry they leave open (see
+    // complete_forms_along_spokes); elsewhere its twist is taken from the curves' mean turns.
     bool form_measured = false;
 
     // Normal curvature of the surface at the node in the tangent direction `direction`.

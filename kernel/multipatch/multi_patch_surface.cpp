@@ -347,7 +347,9 @@ MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curve
     try {
         estimate_node_frames(network_, curves_);
         require_one_curvature_along_each_tangent(network_, curves_, networkSize(curves_), kSeamCurvatureJump);
-        build(nodeRibbons(network_, curves_));
+        // The forms some nodes' curves leave open are read off their neighbours' ribbons.
+        const CurveRibbons ribbons = nodeRibbons(network_, curves_);
+        build(complete_forms_along_spokes(network_, curves_, ribbons) ? nodeRibbons(network_, curves_) : ribbons);
     } catch (const std::exception& error) {
         error_message_ = error.what();
     }

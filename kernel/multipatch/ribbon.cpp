@@ -1604,13 +1604,30 @@ void Ribbon::set_height_turn()
         turn.values[2].push_back(across.dot(h * across));
     }
     turn.values[0] = std::move(angles);
-    turn.sheet = FormTurn::HeightSheet{up, first, second, low_hessian, high_hessian};
     const Eigen::VectorXd miss = misses(*plane);
+    turn.sheet = FormTurn::HeightSheet{up, first, second, low_hessian, high_hessian,
+                                       ends_.twists_measured() ? std::nullopt
+                                                               : std::optional<double>(miss.lpNorm<Eigen::Infinity>())};
     if (!fade_height_turn(turn, (ends_.twists_measured() ? miss.tail<2>() : miss).lpNorm<Eigen::Infinity>()))
         return;
     for (std::size_t field = 0; field < 3; ++field)
         turn.curvatures[field] = splineCurvatures(turn.values[field]);
     form_turn_ = std::make_shared<const FormTurn>(std::move(turn));
+}
+
+std::optional<std::pair<Eigen::Matrix3d, double>> Ribbon::fitted_end_form(bool at_start) const
+{
+    if (!form_turn_ || !form_turn_->sheet || !form_turn_->sheet->fitted_closing)
+        return std::nullopt;
+    // On a height sheet II(x, y) = (n · up) x_pᵀ H y_p, x_p and y_p the tangents' parts in the plane.
+    const FormTurn::HeightSheet& sheet = *form_turn_->sheet;
+    const Eigen::Vector3d normal = (at_start ? ends_.normal_start : ends_.normal_end).normalized();
+    Eigen::Matrix<double, 2, 3> in_plane;
+    in_plane.row(0) = sheet.first.transpose();
+    in_plane.row(1) = sheet.second.transpose();
+    const Eigen::Matrix3d square = Eigen::Matrix3d::Identity() - normal * normal.transpose();
+    const Eigen::Matrix3d form = normal.dot(sheet.up) * in_plane.transpose() * sheet.low * in_plane;
+    return std::pair{Eigen::Matrix3d(square * form * square), *sheet.fitted_closing};
 }
 
 bool Ribbon::fade_height_turn(FormTurn& turn, double closing)

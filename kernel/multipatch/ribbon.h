@@ -271,6 +271,12 @@ public:
     // carried along the curve from its ends (see set_form_turn in ribbon.cpp), rather than the
     // ends' blended: they are then the surface's at every point of the curve.
     bool carries_form() const { return form_turn_ != nullptr; }
+    // Where the normal's turn is read off one Hessian of the surface seen as a height over a
+    // plane, fitted to one end's measured form because the other end's is not measured whole
+    // (see set_height_turn in ribbon.cpp), the second form that Hessian gives the surface at the
+    // start (`at_start`) or the end, as a tensor of model space in the tangent plane there, and
+    // how far the fit misses (each miss a curvature times the length); none elsewhere.
+    std::optional<std::pair<Eigen::Matrix3d, double>> fitted_end_form(bool at_start) const;
     // Whether the strip is the curve's tangent plane: no curvature across and one normal at both
     // ends.
     bool flat() const;
@@ -537,6 +543,9 @@ private:
             Eigen::Vector3d second;
             Eigen::Matrix2d low;
             Eigen::Matrix2d high;
+            // Where one end's form is not measured whole and the one Hessian is fitted to the
+            // other's (low and high alike), how far that fit misses (see set_height_turn).
+            std::optional<double> fitted_closing;
         };
         std::optional<HeightSheet> sheet;
     };

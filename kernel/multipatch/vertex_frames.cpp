@@ -774,6 +774,12 @@ void setPrincipalForm(CurveNetworkNode& node, const Eigen::Matrix2d& form)
     node.curvature.lambda = std::atan2(principal.eigenvectors()(1, 1), principal.eigenvectors()(0, 1));
 }
 
+// How far (each miss a curvature times the curve's length) the one Hessian a curve's ribbon fits
+// to its far node's measured form may miss for it to give a node of two lines its form's open
+// entry (see complete_forms_along_spokes). The spokes of a fan on an elliptic paraboloid close to
+// 2e-10; along a spheroid's meridians and round a bowl with a cubic term the fit is not kept.
+constexpr double kMostSpokeClosing = 1e-6;
+
 // `twists` gives the ends' mean twists, read only where the node's curves leave the twist open.
 void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometry>& ends,
                        const std::function<std::vector<std::optional<EndTwist>>()>& twists_of)
@@ -1379,6 +1385,61 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
     for (int id : in_line)
         if (ends[id].size() >= 2)
             readCurvatureAcross(network, curves, in_line, id);
+}
+
+bool complete_forms_along_spokes(CurveNetwork& network, const CurveMap& curves, const CurveRibbons& ribbons)
+{
+    std::map<int, Eigen::Matrix2d> completed;
+    for (int id : network.get_node_ids()) {
+        const CurveNetworkNode& node = network.get_node(id);
+        const std::vector<CurveEndGeometry> ends = endsAtNode(network, curves, id);
+        if (node.form_measured || ends.empty())
+            continue;
+        // The two lines the node's curves leave along, and the form's open part: the symmetric
+        // tensor that vanishes along both.
+        const Eigen::Vector3d& n = node.normal;
+        const Eigen::Vector3d one = ends.front().direction;
+        Eigen::Vector3d other = one;
+        for (const CurveEndGeometry& end : ends)
+            if (end.direction.cross(one).norm() > other.cross(one).norm())
+                other = end.direction;
+        if (!(other.cross(one).norm() >= kLeastLineSpread))
+            continue;
+        const Eigen::Vector3d u = n.cross(one);
+        const Eigen::Vector3d v = n.cross(other);
+        const Eigen::Matrix3d open = u * v.transpose() + v * u.transpose();
+        std::optional<std::pair<Eigen::Matrix3d, double>> closest;
+        forEachEndAtNode(network, id, [&](int curve_id, bool at_start) {
+            const auto [start, end] = network.get_curve_endpoints(curve_id);
+            if (start == end || !network.get_node(at_start ? end : start).form_measured)
+                return;
+            const std::shared_ptr<const orn::geometry::Curve>& curve = curves.at(curve_id);
+            const orn::geometry::ParameterInterval interval = curve->getParameterInterval();
+            const auto form = Ribbon(curve, interval.start, interval.end, ribbons.at(curve_id)).fitted_end_form(at_start);
+            if (form && form->second <= kMostSpokeClosing && (!closest || form->second < closest->second))
+                closest = form;
+        });
+        if (!closest)
+            continue;
+        const Eigen::Vector3d& reference = node.reference_direction;
+        const Eigen::Vector3d second = n.cross(reference);
+        const Eigen::Vector3d principal =
+            std::cos(node.curvature.lambda) * reference + std::sin(node.curvature.lambda) * second;
+        const Eigen::Vector3d minor = n.cross(principal);
+        const Eigen::Matrix3d form = node.curvature.kappa1 * principal * principal.transpose() +
+                                     node.curvature.kappa2 * minor * minor.transpose();
+        const Eigen::Matrix3d whole =
+            form + (closest->first - form).cwiseProduct(open).sum() / open.squaredNorm() * open;
+        Eigen::Matrix2d in_frame;
+        in_frame << reference.dot(whole * reference), reference.dot(whole * second), second.dot(whole * reference),
+            second.dot(whole * second);
+        completed.emplace(id, in_frame);
+    }
+    for (const auto& [id, form] : completed) {
+        setPrincipalForm(network.get_node(id), form);
+        network.get_node(id).form_measured = true;
+    }
+    return !completed.empty();
 }
 
 void require_one_curvature_along_each_tangent(const CurveNetwork& network, const CurveMap& curves, double size,

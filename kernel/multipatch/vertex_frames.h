@@ -21,6 +21,7 @@
 //    within 1e-4 rad of one line (a smooth side running through the node) count as one direction.
 
 #include "multipatch/curve_network.h"
+#include "multipatch/ribbon.h"
 
 #include <map>
 #include <memory>
@@ -56,6 +57,14 @@ CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_s
 // over, where the network has no two sides (a band with a half twist traces more faces with its
 // sides joined crosswise there than with its nodes oriented any way).
 void estimate_node_frames(CurveNetwork& network, const CurveMap& curves);
+
+// A node whose curves leave along two lines (a rim running on through it and a spoke) measures
+// its form in two directions and takes its twist from the curves' mean turns. Where a curve
+// from it runs to a node whose form is measured whole, and the one Hessian that the curve's
+// ribbon (of `ribbons`) fits to that node's form and to the curvatures at this end closes, that
+// Hessian gives the form's open entry. Fills it in, and marks the form measured, at every such
+// node; true where any node's form was so completed.
+bool complete_forms_along_spokes(CurveNetwork& network, const CurveMap& curves, const CurveRibbons& ribbons);
 
 // On a C² surface the normal curvature II(t, t) is one value along one tangent, so two curve ends
 // leaving a node along one line (a curve running on into another, or on through a T node) bend

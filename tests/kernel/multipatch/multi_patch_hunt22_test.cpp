@@ -233,6 +233,9 @@ const RimCase kRimCases[] = {
     {"SphereEightPole", RimFan::SpheroidPole, 1.0, 8, 1.0},
     {"OblateEightPoleFar1e5", RimFan::SpheroidPole, 0.5, 8, 0.9, 1e5, true},
     {"ProlateFivePoleTiny", RimFan::SpheroidPole, 2.0, 5, 0.7, 1e-4, true},
+    {"EllipticFiveAtHeight", RimFan::EllipticAtHeight, 1.6, 5, 1.0},
+    {"EllipticEightAtHeight", RimFan::EllipticAtHeight, 3.0, 8, 1.0},
+    {"EllipticSixAtHeightTiny", RimFan::EllipticAtHeight, 3.0, 6, 1.0, 1e-4, true},
     {"EllipticSixAtHeightFar1e5", RimFan::EllipticAtHeight, 1.6, 6, 1.0, 1e5, true},
     {"TorusOuterFour", RimFan::TorusSquare, 0.0, 4, 0.45},
     {"TorusOuterEight", RimFan::TorusSquare, 0.0, 8, 0.45},
@@ -253,42 +256,28 @@ const RimCase kRimCases[] = {
 // sides), of 4 and 8 triangles on a torus of radii 1.5 and 0.5 round its outer, top and inner
 // circles with rims along circles and meridians (within 3.2e-3 rad, 1.4e-3 along the sides), on a
 // cylinder with rims along circles and rulings and along two ellipses (within 3.4e-3 rad, 4e-5
-// along the sides) and on a cone (7.6e-3 rad); six triangles 1e5 sizes out with rims along an
-// ellipse of one height of z = 1.6 x² + 0.6 y² (0.055 rad, 0.057 along the sides); at 1e-4 and
-// 1e5 far out as at 1.
+// along the sides) and on a cone (7.6e-3 rad); at 1e-4 and 1e5 far out as at 1. Fans whose rims
+// run along one ellipse of one height of the elliptic paraboloid z = a x² + 0.6 y², the node at
+// its bottom: five and six (1e5 sizes out) triangles with a = 1.6, eight and six (at 1e-4) with
+// a = 3, within 2.9e-4 of the size and 0.0222 rad, 3.8e-7 rad along the sides. Each rim node
+// meets two directions, the ellipse running on through it and a spoke, and its form's open
+// entry, the twist, is read off the one Hessian its spoke's ribbon fits to the bottom node's
+// measured form, which closes to 2e-10: with the curves' mean turns for twists and the rims'
+// end normals blended evenly, the patches stood 0.08 to 0.097 rad off along the rims.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt22Rims, testing::ValuesIn(kRimCases), caseName<RimCase>);
 
 // Not yet, each a G2 surface through its curves made as if sound, its seams closed and the form
 // across them within 3.2e-4:
-// - Fans whose rims run along one ellipse of one height of the elliptic paraboloid z = a x² +
-//   0.6 y², the node at its bottom: five triangles with a = 1.6 stand 4.3e-3 of the size and
-//   0.0878 rad off it, 0.0878 rad along the sides; eight with a = 3, 0.0805 rad (0.0831 along the
-//   sides); six with a = 3 at 1e-4, 3.8e-3 of the size and 0.0816 rad (0.0966 along the sides).
-//   The spokes' ribbons lie on the paraboloid to 5e-5 rad (one Hessian fitted to the bottom
-//   node's measured form); the normal leaves it along the rims, most halfway between their nodes.
-//   Each rim node meets two directions, the ellipse running on through it and a spoke, so its
-//   twist is the curves' mean turn, and a rim's ribbon, neither end's form measured, blends its
-//   end normals evenly, where the paraboloid's normal leans off its axis by
-//   atan(2 √(a cos² u + 0.6 sin² u)) along the rim: 0.0883 rad off the even blend across the minor
-//   axis, what the patches show. The rim's ends do not fix the sheet: a quadric height fitted to
-//   their normals and two normal curvatures each closes to 1e-12 and lies on the paraboloid
-//   within 3e-8 rad along the sides, but closes as well along the spheroids' parallels and leaves
-//   them by 0.038 to 0.073 rad, where the even blend holds them within 3e-8; the Hermite turn at
-//   the mean turns' twists brings the rims to 0.049 to 0.07 rad but leaves wavy sheets, a
-//   sphere's polygons and hunt20's tight bowl fan (at the paraboloid's own twists it would still
-//   miss by 0.034 rad). What fixes the rim is its spokes: the form at its nodes read off the one
-//   Hessian the spoke's ribbon fits where that closes, along which the rim's height turn is exact.
-//   The same six triangles with a = 1.6 at 1e5 hold within 0.057 rad along the sides.
 // - Fans round the bottom of the bowl z = 1.6 (x² + y²) with a cubic term of 0.3 and 1 (rims
 //   carried from circles round the bottom): 0.0188 and 0.0126 of the size and 0.247 and 0.33 rad
 //   off the sheet, 0.164 and 0.154 rad along the sides. Again the rims (the spokes within 0.012
 //   rad): their ribbons blend the end normals evenly, and a quadric height fitted to their ends
 //   misses them by 1e-3 to 2.8e-2 (curvatures times the length), the cubic tilting the Hessian
-//   along a rim.
+//   along a rim. Nor do the spokes tell the rim nodes' twists here: the one Hessian a spoke's
+//   ribbon fits to the bottom node's form does not close (its height turn is not kept), so the
+//   rim nodes keep the curves' mean turns. The rim alone cannot tell this bowl's twist from a
+//   spheroid's parallel's, along which the even blend is right.
 const RimCase kRimFaults[] = {
-    {"EllipticFiveAtHeight", RimFan::EllipticAtHeight, 1.6, 5, 1.0},
-    {"EllipticEightAtHeight", RimFan::EllipticAtHeight, 3.0, 8, 1.0},
-    {"EllipticSixAtHeightTiny", RimFan::EllipticAtHeight, 3.0, 6, 1.0, 1e-4, true},
     {"CubicBowlFive", RimFan::CubicBowl, 0.3, 5, 1.6},
     {"CubicBowlEight", RimFan::CubicBowl, 1.0, 8, 1.6},
 };
@@ -378,7 +367,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt22Wheels, testing::ValuesIn(kWheel
 //   (6.8e-3 of the size, 0.121 rad, 0.117 along the sides, the same at 1e-4), six on z = 0.5 x² −
 //   0.3 y² + 0.2 cubic + 0.5 quartic (8.2e-3, 0.311 rad, 0.139 along the sides) and five on the
 //   steep saddle (0.0826 rad, 0.0903 along the sides): the ribbons already leave the sheet, the
-//   face following them.
+//   face following them. Every node meets four directions (two sides of its polygon and two
+//   spokes), so its form is measured whole: not a rim node's twist left open.
 const WheelCase kWheelFaults[] = {
     {"TorusEleven", WheelSurface::Torus, 11, 0.5, 0.9},
     {"RidgeTen", WheelSurface::Ridge, 10, 0.6, 1.0},
