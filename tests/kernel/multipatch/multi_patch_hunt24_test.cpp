@@ -253,6 +253,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt24SplitSides, testing::ValuesIn(kC
 //   a seam (whole 4.3e-7), as at 1e-4 far out;
 // - the prolate spheroid 1:1.6's parallels aslant split 1:10 refused naming normal curvatures
 //   0.0702 apart across a seam, where split in two it is made within 5.4e-3 rad.
+// The split nodes' own frames are not what is missed: the ribbon of the whole side (its curves
+// joined between the nodes ending it, with their crossings there) gives the node splitting the
+// ellipse's helices a normal within 4e-3 rad of the one it takes, the same twist and a curvature
+// across 4 % to 17 % off, and taken, the figures move by under 1e-3 rad. What the whole side has
+// and its pieces lack is, first, a crossing at the split end (the pieces' ribbons have none there,
+// so their normals blend where the whole one's follow the rulings): given the whole one's, the
+// normals along the split rims keep within 2e-8 rad (the ellipse's helices split 1:10 still
+// 0.082), but the patches' interiors stay off (0.081, 0.047 and 0.28 rad), and a face half round
+// the cylinder of section 1:0.5 with its rims split in two (MultiPatchHunt13) left it by 0.058
+// rad; and, second, the patch's domain, whose corner at the split node stays a corner wherever the
+// pieces' chords turn in the face's view (see domainPolygon in gregory_patch.cpp): run straight on
+// through every in-line corner, the cone of slope 1 and the paraboloid split in two and 1:10 hold
+// (2.6e-3, 2.9e-3 and 2.2e-3 rad), the rims of the ellipse aslant 1:10 fall to 0.021 rad and the
+// cone z = 0.3 ρ to 1.1e-3 with a cell turned, but a side that bends within its face through the
+// node (a hole's rim cut in two) keeps its corner there on purpose.
 const SplitCase kFaults[] = {
     {"EllipseHelix2", Drawn::EllipticHelix, 0.6, kHalves},
     {"EllipseHelixTenth", Drawn::EllipticHelix, 0.6, kTenth},
