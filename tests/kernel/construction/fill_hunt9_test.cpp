@@ -198,6 +198,24 @@ INSTANTIATE_TEST_SUITE_P(
 // on it (Within40 4.9e-4 near the pairs against 1.4e-4, HundredfoldTolerances80 7.2e-4 against
 // 6.3e-4, FillHunt8 HoleWithin 1.3e-5 against 4.9e-6). The first net that meets every point is not
 // the one nearest the sheet: the mend lies in the choice of net, not in the freed heights.
+// Measured with the coarse nets fitted exactly instead (the net of K + 1e8 ρ AᵀA factored, the
+// freed heights a box-constrained quadratic solved in full, not the multipliers' 50 steps): where
+// a net's plate through the heights as set misses, the fit within the rooms meets the pairs on the
+// sheet on a coarser net first (Within40 on the net of 16, every point met to 0.993 of its
+// tolerance, 3.8e-5 near the pairs), and the same pairs off the sheet miss that net by 1.11 and fall
+// to the net of 32 at 4.9e-4, so that Within40, Within80 and HundredfoldTolerances80 fail; freeing
+// every pair's height (150 to 330) as well, the bowl's net of 8 still misses by 1.49 (over the
+// plate's plane, tilted off the bowl's axis, the bowl is no bicubic: that net misses the pairs on
+// the sheet by 0.70), and its net of 16 meets every point to 0.99993 while standing 1.02e-2 off
+// over the plate (2.1e-3 near the pairs): the least bending through the freed heights leaves the
+// bowl where the cloud is thin on the net of 16 too. The same fit on every net holds Within120 and
+// AllClimbingTwo80 (each on the net of 32) and misses Tilted3Within80 by a hair (1.797e-3 near the
+// pairs against 1.780e-3), but breaks Within40 as above. Taking the fit only on nets whose plate
+// through the heights as set meets every other point never reaches these cases: the pairs'
+// heights off the sheet pull that plate off the cloud's points about them on the nets of 16 and
+// 32 too. Every rule tried moves the pairs on the sheet to a coarser net with those off it, so the
+// two part again at the next net down: what a plate of least bending does where the cloud is thin
+// must not hang on the net it is made on.
 class FillHunt9Wrong : public FillHunt9 {};
 
 TEST_P(FillHunt9Wrong, DISABLED_IsMadeNearTheSheetOrRefusedNamingTheFigure)
