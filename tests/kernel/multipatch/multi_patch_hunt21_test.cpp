@@ -23,8 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,9 +30,7 @@
 namespace {
 
 using tolvane::test_support::CarriedSurface;
-using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::HuntDrawing;
-using tolvane::test_support::HuntMeasure;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
 using tolvane::test_support::Patchwork;

@@ -22,7 +22,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -32,7 +31,6 @@ namespace {
 
 using tolvane::test_support::CarriedSurface;
 using tolvane::test_support::FanSpoke;
-using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::HuntMeasure;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;

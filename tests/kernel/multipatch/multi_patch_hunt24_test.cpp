@@ -17,8 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <limits>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -27,8 +25,6 @@
 namespace {
 
 using tolvane::test_support::CarriedSurface;
-using tolvane::test_support::HardInputRandom;
-using tolvane::test_support::HuntMeasure;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
 using tolvane::test_support::Patchwork;

@@ -18,8 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <limits>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -28,8 +26,6 @@
 namespace {
 
 using tolvane::test_support::CarriedSurface;
-using tolvane::test_support::HardInputRandom;
-using tolvane::test_support::HuntMeasure;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
 using tolvane::test_support::quarticSheet;

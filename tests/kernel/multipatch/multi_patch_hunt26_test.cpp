@@ -14,9 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <ostream>
 #include <string>
 
