@@ -768,6 +768,12 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
         // face of a bowl of radius 0.31, where the ribbons kept its normal to 1.4e-3 and 6e-3 rad.
         // Beside side i every weight but its own vanishes to third order and its own height is
         // whole, so the patch keeps its ribbon to second order there as the plain blend does.
+        // A strip's own height over the sheet grows as it runs on into the face (its ribbon leaves
+        // the surface to third order), so it is faded out by kSheetFade of the way to the centre:
+        // faded out only at the centre, it bent an eight-sided face of z = 0.8 (x² − y²) 0.0129
+        // rad off where the quartic sheet held the saddle to 1e-13, an eleven-sided face of a
+        // torus 0.0834 rad; by 0.3 of the way, 1.4e-4 and 0.0114.
+        constexpr double kSheetFade = 0.3;
         Eigen::Vector3d mean = Eigen::Vector3d::Zero();
         Eigen::Vector3d steps = Eigen::Vector3d::Zero();
         for (int g = 0; g < m; ++g) {
@@ -775,7 +781,7 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
             if (weight == 0.0)
                 continue;
             const int side = runs_[static_cast<std::size_t>(g)];
-            const double x = std::min(1.0, at(side) / distance_to_side(kCentre, side));
+            const double x = std::min(1.0, at(side) / (kSheetFade * distance_to_side(kCentre, side)));
             const double kept = 1 - x * x * x * (10 - 15 * x + 6 * x * x);
             for (const Strip& strip : strips_at(g)) {
                 const Eigen::Vector3d p =

@@ -49,7 +49,8 @@
 // five sides or more whose ribbons agree on one height sheet (see RibbonSheet), and that lies on
 // no sphere, is blended across that sheet instead: S = M + σ(M) − Σ_i B_i k_i σ(P_i), σ the step
 // along the sheet's normal onto it and k_i falling from 1 at side i, with no slope nor bend, to 0
-// at the face's centre, so that each strip's height off the sheet counts only near its own side.
+// three tenths of the way to the face's centre, so that each strip's height off the sheet counts
+// only near its own side.
 //
 // Patch parameters (u, v) ∈ [0, 1]²: a four-sided patch maps the unit square bilinearly onto its
 // quadrilateral. Any other N puts the polygon's corners on the square's boundary, at the square's

@@ -11,14 +11,26 @@ namespace tolvane::g2_system {
 
 namespace {
 
-// The height's degree over a face of `sides` sides: a quartic could not follow a torus across a
-// face of eleven sides nor a cubic sheet across one of nine (0.267 and 0.159 rad off its normal
-// inside; 0.083 and 0.033 as a sextic, which rang between its samples of degree eight, 0.08 rad
-// round the nine sides), while a sextic over a face of six sides a third of the way round a
-// cylinder, held by fewer data, kept its ribbons to 2.2e-4 of the size yet stood 1.2e-3 off inside.
-int degreeFor(std::size_t sides)
+// The height's least degree over a face of `sides` sides: a quartic could not follow a torus across
+// a face of eleven sides nor a cubic sheet across one of nine (0.267 and 0.159 rad off its normal
+// inside, though within its ribbons' data round the sides).
+int leastDegreeFor(std::size_t sides)
 {
     return sides >= 9 ? 6 : 4;
+}
+
+// The most: where the least degree misses the ribbons the next is tried. A face wrapped 120° round
+// a cylinder, steep over its mean plane at both ends, has its ribbons missed by a quartic over
+// eight sides and a sextic over nine (4.6e-3 and 1.3e-3 of the size) and kept by an octic
+// (3.3e-4); blended plainly its patch stood 0.0647 rad off the cylinder over eight sides, across
+// the octic 0.0123. A face of six sides or fewer is held by too few data for more than a quartic:
+// across a sextic, the faces of bands a third of the way round a cylinder stood 5.7e-3 of the size
+// off it, where blended plainly they are the cylinder. A height of degree ten kept the ribbons of
+// a lone face of ten sides wrapped 115° round a cylinder, but rang between them (0.27 rad off
+// inside).
+int mostDegreeFor(std::size_t sides)
+{
+    return sides >= 7 ? 8 : 4;
 }
 
 // The powers (a, b) of a height's monomials x^a y^b up to `degree`.
@@ -64,10 +76,6 @@ std::optional<RibbonSheet> RibbonSheet::fit(const std::vector<Ribbon>& ribbons,
     RibbonSheet sheet;
     sheet.centre_ = Eigen::Vector3d::Zero();
     const auto n = ribbons.size();
-    struct Sample {
-        Eigen::Vector3d position;
-        RibbonFrame frame;
-    };
     std::vector<Sample> samples;
     Eigen::Vector3d normal = Eigen::Vector3d::Zero();
     for (std::size_t i = 0; i < n; ++i)
@@ -87,24 +95,33 @@ std::optional<RibbonSheet> RibbonSheet::fit(const std::vector<Ribbon>& ribbons,
         sheet.size_ = std::max(sheet.size_, (sample.position - sheet.centre_).norm());
     if (!(sheet.size_ > 0.0))
         return std::nullopt;
+    for (const Sample& sample : samples)
+        if (!(sample.frame.normal.dot(sheet.normal_) > kLeastNormalCosine))
+            return std::nullopt;
 
+    for (int degree = leastDegreeFor(n); degree <= mostDegreeFor(n); degree += 2)
+        if (sheet.fit_height(samples, degree))
+            return sheet;
+    return std::nullopt;
+}
+
+bool RibbonSheet::fit_height(const std::vector<Sample>& samples, int degree)
+{
     // Rows per sample: the height, its two slopes and the curvature across, all in the face's size.
-    sheet.powers_ = powers(degreeFor(n));
-    const auto& terms = sheet.powers_;
+    powers_ = powers(degree);
+    const auto& terms = powers_;
     const auto count = static_cast<Eigen::Index>(terms.size());
     const auto rows = static_cast<Eigen::Index>(4 * samples.size());
     Eigen::MatrixXd a(rows, count);
     Eigen::VectorXd b(rows);
     Eigen::Index row = 0;
     for (const Sample& sample : samples) {
-        const Eigen::Vector3d r = (sample.position - sheet.centre_) / sheet.size_;
-        const double x = r.dot(sheet.e1_);
-        const double y = r.dot(sheet.e2_);
+        const Eigen::Vector3d r = (sample.position - centre_) / size_;
+        const double x = r.dot(e1_);
+        const double y = r.dot(e2_);
         const Eigen::Vector3d& m = sample.frame.normal;
-        const double up = m.dot(sheet.normal_);
-        if (!(up > kLeastNormalCosine))
-            return std::nullopt;
-        const Eigen::Vector2d across(sample.frame.cross_tangent.dot(sheet.e1_), sample.frame.cross_tangent.dot(sheet.e2_));
+        const double up = m.dot(normal_);
+        const Eigen::Vector2d across(sample.frame.cross_tangent.dot(e1_), sample.frame.cross_tangent.dot(e2_));
         for (Eigen::Index t = 0; t < count; ++t) {
             const auto [i, j] = terms[static_cast<std::size_t>(t)];
             a(row, t) = power(x, i) * power(y, j);
@@ -117,10 +134,10 @@ std::optional<RibbonSheet> RibbonSheet::fit(const std::vector<Ribbon>& ribbons,
                              across.y() * across.y() * j * (j - 1) * power(x, i) * power(y, j - 2)) *
                             up;
         }
-        b(row) = r.dot(sheet.normal_);
-        b(row + 1) = -m.dot(sheet.e1_) / up;
-        b(row + 2) = -m.dot(sheet.e2_) / up;
-        b(row + 3) = sample.frame.cross_curvature * sheet.size_;
+        b(row) = r.dot(normal_);
+        b(row + 1) = -m.dot(e1_) / up;
+        b(row + 2) = -m.dot(e2_) / up;
+        b(row + 3) = sample.frame.cross_curvature * size_;
         for (int k = 0; k < 4; ++k) {
             a.row(row + k) *= kWeights[static_cast<std::size_t>(k)];
             b(row + k) *= kWeights[static_cast<std::size_t>(k)];
@@ -129,17 +146,17 @@ std::optional<RibbonSheet> RibbonSheet::fit(const std::vector<Ribbon>& ribbons,
     }
     const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(a);
     if (qr.rank() < count)
-        return std::nullopt;
-    sheet.coefficients_ = qr.solve(b);
-    Eigen::VectorXd miss = a * sheet.coefficients_ - b;
+        return false;
+    coefficients_ = qr.solve(b);
+    Eigen::VectorXd miss = a * coefficients_ - b;
     for (Eigen::Index k = 0; k < rows; ++k)
         miss(k) /= kWeights[static_cast<std::size_t>(k % 4)];
     for (Eigen::Index k = 0; k < rows; k += 4) {
         const double slope_miss = std::hypot(miss(k + 1), miss(k + 2));
         if (!(std::abs(miss(k)) <= kPointsTo && slope_miss <= kSlopesTo && std::abs(miss(k + 3)) <= kCurvaturesTo))
-            return std::nullopt;
+            return false;
     }
-    return sheet;
+    return true;
 }
 
 Eigen::Vector3d RibbonSheet::step_onto(const Eigen::Vector3d& point) const

@@ -1,9 +1,9 @@
 #pragma once
 
 // The sheet a face's ribbons agree on, where they agree on one: a quartic height over the plane
-// square to the face's mean normal (a sextic over a face of nine sides or more), fitted by least
-// squares to the ribbons' points, normals and curvatures across their curves round the whole
-// boundary. The 2-jet of a height along a closed convex loop fixes every such polynomial (none but
+// square to the face's mean normal (a sextic over a face of nine sides or more, an octic where the
+// lower degree misses the ribbons), fitted by least squares to the ribbons' points, normals and
+// curvatures across their curves round the whole boundary. The 2-jet of a height along a closed convex loop fixes every such polynomial (none but
 // zero vanishes to second order along it), so the fit is the interior those second-order data
 // imply. A face that turns too steep for a height over its mean plane, or whose ribbons the
 // fitted sheet misses by more than a small share of their own data, has none.
@@ -29,6 +29,15 @@ public:
     Eigen::Vector3d step_onto(const Eigen::Vector3d& point) const;
 
 private:
+    struct Sample {
+        Eigen::Vector3d position;
+        RibbonFrame frame;
+    };
+
+    // Fits the height of `degree` to the samples (read in the sheet's frame and size), and says
+    // whether it keeps to them.
+    bool fit_height(const std::vector<Sample>& samples, int degree);
+
     Eigen::Vector3d centre_;
     Eigen::Vector3d e1_;
     Eigen::Vector3d e2_;

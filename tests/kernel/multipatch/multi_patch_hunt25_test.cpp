@@ -160,7 +160,7 @@ const WheelCase kWheelCases[] = {
     {"CylinderNine30", Sheet::Cylinder, 9, 0.26, 0.5},
     {"CylinderTen150", Sheet::Cylinder, 10, 1.31, 1.9},
 };
-// Made on the surface: ten sides on the spheroid 1:0.6 (4.6e-4 of the size, 0.0157 rad off it),
+// Made on the surface: ten sides on the spheroid 1:0.6 (3.4e-4 of the size, 0.0121 rad off it),
 // nine and ten sides wrapped 30° and 150° round a cylinder (0.0038 and 0.0143 rad, 6e-4 along the
 // sides); nine sides on the plane, the sphere and the cubic sheet are made in the degree switch
 // below. (Not run here, to keep the file short, also holding: ten sides on z = 2 x + 0.5 x² +
@@ -286,8 +286,8 @@ const FaceCase kFaceCases[] = {
 };
 // Made on the surface: a star of ten sides (five reflex corners, so cut pieces) and nine sides
 // with one 1:20 of the rest on the plane to rounding (5.8e-17 and 7.2e-16 of the size, 1.5e-8
-// rad); on the sphere (0.004 and 0.0236 rad), the torus (0.0203 rad), the steep sheet z = 4 x +
-// 3 y + 0.4 x² − 0.2 y² (0.0026 rad) and a star on z = 2 x + 0.5 x² + 0.3 y² at 1e-4 (0.0039 rad).
+// rad); on the sphere (0.004 and 0.0183 rad), the torus (0.002 rad), the steep sheet z = 4 x +
+// 3 y + 0.4 x² − 0.2 y² (6.7e-4 rad) and a star on z = 2 x + 0.5 x² + 0.3 y² at 1e-4 (0.0039 rad).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt25Faces, testing::ValuesIn(kFaceCases), caseName<FaceCase>);
 
 // Not yet, a lone face made as if sound and well off its surface, no cell turned:
@@ -296,8 +296,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt25Faces, testing::ValuesIn(kFaceCa
 //   read the saddle's normal from, so they leave it; the result should then be refused, naming
 //   the figure, not made.
 // - Ten sides wrapped about 115° round the unit cylinder, one 1:20 of the rest: 0.0157 of the
-//   size and 0.185 rad off it inside, though within 4.1e-5 rad along the sides: the sheet across
-//   the face (a sextic height over its plane) leaves the cylinder between the ribbons.
+//   size and 0.185 rad off it inside, though within 4.1e-5 rad along the sides. No height over
+//   the face's mean plane keeps its ribbons and the cylinder both (a sextic misses them by 0.064
+//   in slope, an octic by 0.17 in curvature, and one of degree ten, keeping them, rings 0.27 rad
+//   off inside), so the face is blended plainly, and that blend leaves the cylinder inside.
 // - A ten-sided star on z = 0.4 x² + 0.2 y² + 0.4 cubic: 7e-3 of the size, 0.099 rad (0.0962
 //   along the sides); nine sides, every third corner reflex, on z = 0.3 x² − 0.2 y² + 0.6
 //   quartic: 0.0106 of the size, 0.156 rad (0.116 along the sides). The ribbons already leave the
@@ -366,29 +368,25 @@ const SwitchCase kSwitchCases[] = {
     {"Plane", Sheet::Plane, 0.5, 0.9},
     {"Sphere", Sheet::Sphere, 0.5, 0.9},
     {"Cubic", Sheet::Cubic, 0.6, 1.0},
+    {"Saddle", Sheet::Saddle, 0.5, 0.9},
+    {"Torus", Sheet::Torus, 0.45, 0.8},
+    {"Cylinder120", Sheet::Cylinder, 1.05, 1.5},
 };
 // Nine sides against eight: on the plane both to rounding (1.1e-16 of the size, 2.1e-8 rad); on
-// the sphere 0.0085 rad against 0.0038; on z = 0.4 x² + 0.2 y² + 0.4 cubic 0.0238 against 0.0325;
-// (not run here, also holding: z = 4 x + 3 y + 0.4 x² − 0.2 y², 0.0025 against 0.0017; the
-// spheroid 1:0.6, 0.0141 against 0.0159; z = 2 x + 0.5 x² + 0.3 y², 0.0027 against 0.0024).
+// the sphere 0.0085 rad against 0.003; on z = 0.4 x² + 0.2 y² + 0.4 cubic 0.0209 against 0.0325;
+// on the saddle z = 0.8 (x² − y²) 0.0033 (3.5e-4 of the size) against 1.4e-4; on the torus of
+// radii 1.5 and 0.5 0.0047 against 0.004; wrapped 120° round the cylinder 0.0146 (5.1e-4 of the
+// size, on the faces of five and six sides beside the ring's own) against 0.0123 (7.6e-4), its
+// eight sides across an octic sheet (not run here, also holding before the sheet's strips were
+// faded out sooner: z = 4 x + 3 y + 0.4 x² − 0.2 y², 0.0025 against 0.0017; the spheroid 1:0.6,
+// 0.0141 against 0.0159; z = 2 x + 0.5 x² + 0.3 y², 0.0027 against 0.0024).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt25DegreeSwitch, testing::ValuesIn(kSwitchCases),
                          caseName<SwitchCase>);
 
-// Not yet:
-// - On the saddle z = 0.8 (x² − y²) nine sides stand 0.0228 rad off it (5.4e-4 of the size, 8e-5
-//   rad along the sides) where eight keep to 0.0129 (2.2e-4, 2e-8 along the sides); on the torus
-//   of radii 1.5 and 0.5 nine sides 0.0307 rad (3.9e-4, form jump across the seams 0.0172) where
-//   eight keep to 0.0188 (2.2e-4, 9.8e-4): the sextic sheet rings between the ribbons where the
-//   quartic did not, inside the face (along the sides both hold to 8.4e-4).
-// - On z = 0.3 x² − 0.2 y² + 0.6 quartic both leave the sheet, eight by 0.113 rad and nine by
-//   0.104 (the quartic fault above); wrapped 120° round the cylinder eight sides stand 3.85e-3
-//   of the size and 0.0647 rad off it where nine keep to 5.1e-4 and 0.0146: the quartic below
-//   nine sides, not the sextic, misses.
+// Not yet: on z = 0.3 x² − 0.2 y² + 0.6 quartic both leave the sheet, eight by 0.113 rad and
+// nine by 0.104 (the quartic fault above).
 const SwitchCase kSwitchFaults[] = {
-    {"Saddle", Sheet::Saddle, 0.5, 0.9},
-    {"Torus", Sheet::Torus, 0.45, 0.8},
     {"Quartic", Sheet::Quartic, 0.6, 1.0},
-    {"Cylinder120", Sheet::Cylinder, 1.05, 1.5},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt25DegreeSwitch, testing::ValuesIn(kSwitchFaults),
                          caseName<SwitchCase>);
