@@ -291,7 +291,11 @@ double stepWithinPiece(const gregory_patch::GregoryPatch& patch, int side, doubl
         if (k == side)
             continue;
         const Eigen::Vector2d normal = patch.inward_normal(k);
-        const double room = std::max(0.0, (point - patch.domain_corner(k)).dot(normal));
+        const double room = (point - patch.domain_corner(k)).dot(normal);
+        // No sample lies at a corner: a side whose line passes through the point is one the
+        // point's own runs straight on into, along the stencil's steps but for rounding.
+        if (!(room > 0.0))
+            continue;
         for (const Eigen::Vector2d& corner : hull)
             if (const double closing = -corner.dot(normal); closing > 0.0)
                 within = std::min(within, 0.25 * room / closing);
