@@ -267,6 +267,42 @@ double quotientStep(const gregory_patch::GregoryPatch& patch, int side)
     return std::max(kLeastStep, std::cbrt(rounding));
 }
 
+// The step, at most `step`, at which a jet's stencil from the point of `side` at s (see
+// GregoryPatch::jet: one step either way along the side, three into the piece) stays within a
+// quarter of the way to the piece's other sides. Beyond them the blend runs on past its own
+// boundary and is not the surface: at a step of 1e-4 the stencil beside the tip of a triangle
+// 1e-3 rad wide at a node reached some five times its width across, and read normal curvatures
+// 1.57 over the size off its neighbours', whose ribbon the patch keeps on the side. Within the
+// piece the blend's derivatives grow as its width shrinks, and the extrapolated quotients' error
+// falls as the cube of the step over that width: stepping within half the way read that seam
+// 0.0244 apart, within a quarter 0.0022.
+double stepWithinPiece(const gregory_patch::GregoryPatch& patch, int side, double s, double step)
+{
+    const int n = patch.num_sides();
+    const Eigen::Vector2d point = patch.side_point(side, s);
+    const Eigen::Vector2d along =
+        (patch.domain_corner((side + 1) % n) - patch.domain_corner(side)).normalized();
+    const Eigen::Vector2d inward = patch.inward_normal(side);
+    // The corners of the stencil's hull, in steps.
+    const std::array<Eigen::Vector2d, 5> hull = {-along, along, -along + 2 * inward, along + 2 * inward,
+                                                 3 * inward};
+    double within = step;
+    for (int k = 0; k < n; ++k) {
+        if (k == side)
+            continue;
+        const Eigen::Vector2d normal = patch.inward_normal(k);
+        const double room = (point - patch.domain_corner(k)).dot(normal);
+        // No sample lies at a corner: a side whose line passes through the point is one the
+        // point's own runs straight on into, along the stencil's steps but for rounding.
+        if (!(room > 0.0))
+            continue;
+        for (const Eigen::Vector2d& corner : hull)
+            if (const double closing = -corner.dot(normal); closing > 0.0)
+                within = std::min(within, 0.25 * room / closing);
+    }
+    return within;
+}
+
 // A patch's point is a blend of its strips' points, each a sum of a few terms far from the origin:
 // it is rounded by a few units in the last place of where it lies, not one.
 constexpr double kPointRoundingUlps = 8;
@@ -721,18 +757,21 @@ BoundaryMeasure MultiPatchSurface::measure_boundary(const PatchBoundary& boundar
                           piece(boundary.face_b).forward[static_cast<std::size_t>(boundary.side_b)];
     const double step = std::max(quotientStep(a, boundary.side_a), quotientStep(b, boundary.side_b));
     const double length = std::max(a.ribbon(boundary.side_a).length(), b.ribbon(boundary.side_b).length());
-    auto sideJet = [&](const gregory_patch::GregoryPatch& p, int side, double s) {
+    auto sideJet = [&](const gregory_patch::GregoryPatch& p, int side, double s, double at_step) {
         const Eigen::Vector2d along =
             (p.domain_corner((side + 1) % p.num_sides()) - p.domain_corner(side)).normalized();
-        return p.jet(p.side_point(side, s), along, p.inward_normal(side), step);
+        return p.jet(p.side_point(side, s), along, p.inward_normal(side), at_step);
     };
     BoundaryMeasure measure;
     for (int k = 0; k < samples; ++k) {
         const double s = (k + 0.5) / samples;
-        const gregory_patch::PatchJet ja = sideJet(a, boundary.side_a, s);
-        const gregory_patch::PatchJet jb = sideJet(b, boundary.side_b, same_way ? s : 1.0 - s);
-        const RoundingRead read_a(a, ja, step, length);
-        const RoundingRead read_b(b, jb, step, length);
+        const double s_b = same_way ? s : 1.0 - s;
+        const double within = std::min(stepWithinPiece(a, boundary.side_a, s, step),
+                                       stepWithinPiece(b, boundary.side_b, s_b, step));
+        const gregory_patch::PatchJet ja = sideJet(a, boundary.side_a, s, within);
+        const gregory_patch::PatchJet jb = sideJet(b, boundary.side_b, s_b, within);
+        const RoundingRead read_a(a, ja, within, length);
+        const RoundingRead read_b(b, jb, within, length);
         measure.max_gap = std::max(measure.max_gap, (ja.position - jb.position).norm());
         const double angle = angleBetween(ja.normal(), jb.normal());
         measure.max_normal_angle = std::max(measure.max_normal_angle, angle);

@@ -423,16 +423,18 @@ const SheetCase kThinFans[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Fans, MultiPatchHunt20ThinFanSeams, testing::ValuesIn(kThinFans), caseName<SheetCase>);
 
-// Not yet: the same fans with a triangle of 0.03 rad are refused, for "normal curvatures 0.0886
-// apart along curve 20000 (at 0.0625 of its length)" on the saddle and 0.062 on the bowl, where
-// once made (by the finer step below) the patches beside every seam, read at falling steps, have
-// the sheet's curvature across it within 4e-4 of the size, at 0.03 and at 0.015 rad. The seam
-// check's jets step 1e-4 of the domain and reach three steps in, past a sixth of the triangle's
-// width a sixteenth of a spoke from the node, where the form moves over that width. Stepping at
-// a hundredth of the distance to the patch's other sides makes them, but also a notched cap of
-// multi_patch_hunt10 (draw 2, notch sides 1.7e-3 of its rim), whose patches stand 0.016 of the
-// size off the sphere and spill 0.0097 beyond the rim, and which only the coarse step's reading
-// refuses.
+// Not yet: the same fans with a triangle of 0.03 rad are refused, for "normal curvatures 0.0451
+// apart along curve 20000 (at 0.0625 of its length)" on the saddle and 0.0314 on the bowl (0.0886
+// and 0.062 while the seam check's stencil reached past a sixth of the triangle's width), where
+// once made the patches beside every seam, read at falling steps, have the sheet's curvature
+// across it within 1.1e-3 of the size. The seam check's jets step 1e-4 of the domain and reach
+// three steps in, now within a quarter of the way to the patch's other sides, where the
+// extrapolated quotients' error, falling as the cube of the step over the triangle's width, is
+// still 0.03. Stepping within an eighth makes them, but also a torus fan of multi_patch_hunt23
+// (spokes 0.01 rad apart at 1e-4), whose patches then fold in 14 cells and which only the
+// coarser step's reading refuses; at a hundredth, a notched cap of multi_patch_hunt10 (draw 2,
+// notch sides 1.7e-3 of its rim), whose patches stand 0.016 of the size off the sphere and
+// spill 0.0097 beyond the rim.
 const SheetCase kThinFanFaults[] = {
     {"BowlTightSliverFan", kBowlTight, Shape::ThinFan, 1.0, false, 0.03},
     {"SaddleTightSliverFan", kSaddleTight, Shape::ThinFan, 1.0, false, 0.03},

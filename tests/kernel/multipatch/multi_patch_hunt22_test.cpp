@@ -463,6 +463,9 @@ const BendCase kBendCases[] = {
     {"BowlEightTwoJustAbove", BendSurface::Bowl, 8, {{1, 0.042}, {5, 0.042}}},
     {"TorusTenClusteredLarge", BendSurface::Torus, 10, {{1, 0.05}, {6, 0.05}}, true},
     {"ConeSixClusteredWithin", BendSurface::Cone, 6, {{0, 0.01}, {4, 0.01}}, true},
+    {"BowlEightClusteredSmall", BendSurface::Bowl, 8, {{1, 0.006}, {5, -0.006}}, true},
+    {"BowlEightClusteredLone", BendSurface::Bowl, 8, {{1, 0.01}}, true},
+    {"BowlEightClusteredStraight", BendSurface::Bowl, 8, {}, true},
 };
 // Every refusal names the node and every least miss above 0.02 is refused, from 0.0217 (seven
 // spokes on the bowl, three bending) up, on bowls, tori, cones and hyperbolic paraboloids of 5 to
@@ -472,26 +475,20 @@ const BendCase kBendCases[] = {
 // within 5.5e-5. Nine spokes on the torus bending by ±0.02 (a least miss of 0.0181, within the
 // tolerance) are made, the form across the seams within 5.4e-4, though two of them run on through
 // the node 0.078 rad aslant, the least-squares form's misses of the two 0.0204 apart; above the
-// tolerance each refusal names the least miss (0.0406 for 0.0408, 0.025 for 0.025).
+// tolerance each refusal names the least miss (0.0406 for 0.0408, 0.025 for 0.025). Eight spokes
+// on the bowl in two bunches 0.35 rad wide nearly opposite each other, whether two bend by ±0.006
+// (0.0039), one by 0.01 (0.0048) or none does, are made, the form across the seams within 7.8e-4
+// (refused while the seam check's stencil beside the triangle 0.117 rad wide at the node reached
+// past its far side, reading 0.0235 to 0.0295 at 0.938 of spoke 0).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt22Bends, testing::ValuesIn(kBendCases), caseName<BendCase>);
 
-// Not yet, wrongly refused though the surface passes within the tolerance:
-// - Seven spokes on the hyperbolic paraboloid in two bunches, three bending by ±0.03 (a least
-//   miss of 0.0133): the node passes, but the seam check refuses the patches of the triangle
-//   3.09 rad wide at the node and of its narrow neighbour, meeting with normal curvatures 0.111
-//   over the size apart at 0.938 of spoke 0, as the bowl's eight below.
-// - Eight spokes on the bowl in two bunches 0.35 rad wide nearly opposite each other, whether two
-//   bend by ±0.006 (0.0039), one by 0.01 (0.0048) or none does: refused by the seam check, the
-//   patches of the triangle 3.09 rad wide at the node and of its narrow neighbour (0.117 rad)
-//   meeting with normal curvatures 0.029, 0.0295 and 0.0235 over the size apart at 0.938 of
-//   spoke 0, beside its outer end. The node's check passes; the patch of the triangle whose
-//   corner at the node opens to nearly a straight angle does not keep the bowl's form across
-//   that spoke near the rim.
+// Not yet, wrongly refused though the surface passes within the tolerance: seven spokes on the
+// hyperbolic paraboloid in two bunches, three bending by ±0.03 (a least miss of 0.0133). The node
+// passes, but the seam check refuses the patches of the triangle 3.09 rad wide at the node and of
+// its narrow neighbour, meeting with normal curvatures 0.0928 over the size apart at 0.938 of
+// spoke 0 (0.111 while its stencil reached past the narrow triangle's far side).
 const BendCase kBendFaults[] = {
     {"HyperbolicSevenClusteredThree", BendSurface::Hyperbolic, 7, {{0, 0.03}, {2, -0.03}, {5, 0.03}}, true},
-    {"BowlEightClusteredSmall", BendSurface::Bowl, 8, {{1, 0.006}, {5, -0.006}}, true},
-    {"BowlEightClusteredLone", BendSurface::Bowl, 8, {{1, 0.01}}, true},
-    {"BowlEightClusteredStraight", BendSurface::Bowl, 8, {}, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt22Bends, testing::ValuesIn(kBendFaults), caseName<BendCase>);
 

@@ -225,6 +225,8 @@ const LineCase kLineCases[] = {
     {"TorusSevenPairOpposite0p09Above", Sheet::Torus, 7, Pair::Beside, 0.09, 0.03, -0.03, 64},
     {"CylinderSevenPairOpposite0p01Above", Sheet::Cylinder, 7, Pair::Beside, 0.01, 0.03, -0.03, 34},
     {"HyperbolicSevenPairOpposite0p05Below", Sheet::Hyperbolic, 7, Pair::Beside, 0.05, 0.01, -0.01, 36},
+    // Both ends of the pair bending alike, beside each other.
+    {"BowlSixPairAlike0p01", Sheet::Bowl, 6, Pair::Beside, 0.01, 0.012, 0.012, 65},
     // A crease drawn as two curves running on through the node nearly along one line.
     {"BowlSevenCrease1em3Above", Sheet::Bowl, 7, Pair::RunningOn, 1e-3, 0.03, -0.03, 41},
     {"BowlSevenCrease1em3JustAboveTiny", Sheet::Bowl, 7, Pair::RunningOn, 1e-3, 0.022, -0.022, 71, 1e-4, true},
@@ -245,28 +247,36 @@ const LineCase kLineCases[] = {
 // a ruling or running on 0.01 and 0.02 past another's line (the form across the seams within
 // 2.9e-3, the normal within 3.4e-3 rad), and pairs and lone ends bending within the tolerance
 // beside 0.05 rad or running on (least misses 0.006 to 0.0119, the form across the seams within
-// 3.6e-4).
+// 3.6e-4), and a pair bending alike by 0.012 0.01 rad apart on the bowl (a least miss of 0.006,
+// within 6.2e-3; once refused, the seam check's stencil reaching past the thin triangle's far
+// side).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt23BesideOneLine, testing::ValuesIn(kLineCases), caseName);
 
 // Not yet:
-// - Sound fans refused by the seam check beside the node, the thin triangle's patch and its
-//   neighbour's parting at 0.0625 of a spoke: the bowl alone with spokes 1e-3 rad apart
-//   (normal curvatures 1.57 and 1.55 over the size apart along a cut across the thin face), the
-//   torus with spokes 0.01 rad apart in the parameters (sine 2.8e-3) at 1e-4 (14.4 apart); and
-//   within the tolerance, least misses 0.006 to 0.0119: a lone end bending by 0.012 1e-3 and 0.01
-//   rad beside another on the bowl (normals 1.59e-3 and 7.8e-4 rad apart) and 0.09 on the torus
-//   (normal curvatures 1.76 apart), 0.03 beside a ruling of z = x y (0.024 apart), pairs bending
-//   ±0.008 and ±0.012 1e-3 and 0.01 rad apart on the bowl (normals 2.09e-3 and 1.62e-3 rad apart),
-//   ±0.01 0.05 apart on the torus (1.04e-3 rad) and 0.03 apart on the cylinder at 1e5 (normal
-//   curvatures 0.3 apart), and a pair bending alike by 0.012 0.01 apart (0.0508 apart). The
-//   node passes each; the patch of the triangle a few hundredths of a radian wide at the node
-//   does not keep the form its sides carry there.
-// - Made, the form jumping across a seam by more than the tolerance: the cylinder with a spoke
-//   0.01 rad beside a ruling, by 0.0234 (0.03 beside: 2.8e-3). The same bowl with a spoke 0.05
-//   beside another that holds within 1.6e-4 at the origin, placed 1e3 sizes out, reads 0.0445 at
-//   1, 0.0234 at 1e5 and 0.0226 at 1e-4, and the cylinder 0.03 beside a ruling 0.02002 at 1e5
-//   (2.5e-3 near): rounding 1e3 sizes out, either of the thin triangle's patch or of the
-//   extrapolated reading across it; the kernel's own seam check passes them.
+// - Made, the form read jumping across a seam by more than the tolerance, where the surface keeps
+//   it: the bowl alone with spokes 1e-3 rad apart (0.0995 and 0.0868), the cylinder with a spoke
+//   0.01 rad beside a ruling (0.0234; 0.03 beside: 2.8e-3), the bowl with a spoke 0.05 beside
+//   another placed 1e3 sizes out (0.0445 at 1, 0.0234 at 1e5, 0.0226 at 1e-4; 1.6e-4 at the
+//   origin) and the cylinder 0.03 beside a ruling at 1e5 far out (0.02002). The jumps change sign
+//   from sample to sample along the seam: they are the rounding of the points as the extrapolated
+//   reading sees them through the thin triangle's map from its square, whose derivatives along
+//   and into a side lie nearly along one line (2.2e-3 rad apart on the cylinder's triangle 0.01
+//   rad wide, 0.125 of a side from a corner of the square), so that its second differences reach
+//   the form divided by that angle squared. The form across there read at steps of 2e-3 and 1e-3
+//   is 0.99972 against the neighbour's 0.9999 (the cylinder's 1), and the kernel's seam check,
+//   reading in the domain, keeps the cylinder's within 1e-4 and the bowl's 1e-3 fan's within
+//   2.2e-3.
+// - Sound fans refused by the seam check: the torus with spokes 0.01 rad apart in the parameters
+//   (sine 2.8e-3) at 1e-4, by 0.0203 at 0.562 of a spoke (14.4 at 0.0625 while the check's stencil
+//   reached past the thin triangle's far side; stepping within an eighth of the way to it, it is
+//   made with 14 cells turned and the form jumping by 3.02, so the patch of that triangle folds);
+//   and within the tolerance, least misses 0.006 to 0.0119, a lone end bending by 0.012 1e-3 and
+//   0.01 rad beside another on the bowl (normals 7.8e-4 rad apart, normal curvatures 6.79 over the
+//   size), 0.09 on the torus (1.03) and 0.03 beside a ruling of z = x y (0.024), pairs bending
+//   ±0.008 and ±0.012 1e-3 and 0.01 rad apart on the bowl (normals 1.02e-3 and 1e-4 rad apart),
+//   ±0.01 0.05 apart on the torus (5.45) and 0.03 apart on the cylinder at 1e5 (0.3), each at
+//   0.0625 of a spoke from the node. The node passes each; the patches of the triangle a few
+//   hundredths of a radian wide at the node and of its neighbours do not keep one form there.
 // - A lone end bending by 0.03 0.03 rad beside a ruling of z = x y at 1e-4, refused naming 0.0267,
 //   11% under its bend (the others 0.028 to 0.0307).
 const LineCase kLineFaults[] = {
@@ -281,7 +291,6 @@ const LineCase kLineFaults[] = {
     {"BowlSixPairOpposite0p01Below", Sheet::Bowl, 6, Pair::Beside, 0.01, 0.012, -0.012, 35},
     {"TorusSixPairOpposite0p05Below", Sheet::Torus, 6, Pair::Beside, 0.05, 0.01, -0.01, 67},
     {"CylinderSevenPairOpposite0p03BelowFar1e5", Sheet::Cylinder, 7, Pair::Beside, 0.03, 0.01, -0.01, 68, 1e5, true},
-    {"BowlSixPairAlike0p01", Sheet::Bowl, 6, Pair::Beside, 0.01, 0.012, 0.012, 65},
     {"CylinderSixBesideRuling0p01", Sheet::Cylinder, 6, Pair::Beside, 0.01, 0.0, 0.0, 6},
     {"BowlSixBeside0p05FarAt1", Sheet::Bowl, 6, Pair::Beside, 0.05, 0.0, 0.0, 2, 1.0, true},
     {"BowlSixBeside0p05Far1e5", Sheet::Bowl, 6, Pair::Beside, 0.05, 0.0, 0.0, 2, 1e5, true},
