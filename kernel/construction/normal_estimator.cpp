@@ -122,9 +122,9 @@ Eigen::VectorXd columnShares(const Eigen::MatrixXd& rows, const Eigen::JacobiSVD
 // neighbours fix no quadratic, as those of two scan lines do (with two offsets across, the square
 // across is a line of them): the quadratic's columns, each axis in units of the neighbours' spread
 // along it, must keep a thousandth of their largest singular value, and the slopes' columns the
-// given share of their length beside the others (a hundredth at least); at a rim point whose 16 nearest lie in its own row
-// and the next, the ratio passed at 1.3e-3 with the slopes all but fixed by the bends, 4.2e-2 rad
-// off.
+// given share of their length beside the others (a hundredth at least); at a rim point whose 16
+// nearest lie in its own row and the next, the ratio passed at 1.3e-3 with the slopes all but fixed
+// by the bends, 4.2e-2 rad off.
 struct QuadraticFit {
     Eigen::Vector3d normal;
     double misfit; // the residuals' sum of squares per row beyond the six columns (infinite with none)
@@ -319,10 +319,13 @@ std::vector<std::size_t> beforeTheGap(const Point3D& p, const std::vector<Point3
     return nearestFirst;
 }
 
-// Where the nearest reach past a gap, the normal of the quadratic through p's own cluster if the
-// one through them all misses them far beyond the noise the own cluster's residuals show.
-std::optional<Eigen::Vector3d> ownClusterNormal(const Point3D& p, const std::vector<Point3D>& points,
-                                                const std::vector<std::size_t>& nearestFirst)
+// Where the nearest reach past a gap and p's own cluster fixes a quadratic, the normal of that
+// quadratic if the one through them all misses them far beyond the noise the own cluster's
+// residuals show, and otherwise the normal of the one through them all. Left to the stencils
+// spread about p, whose rows reach further out across the gap than the nearest, a noisy cluster's
+// normals stood 9.4e-2 rad off (at noise 1e-4 of the size, clusters 0.03 across), against 3.4e-2.
+std::optional<Eigen::Vector3d> clusterNormal(const Point3D& p, const std::vector<Point3D>& points,
+                                             const std::vector<std::size_t>& nearestFirst)
 {
     const std::vector<std::size_t> cluster = beforeTheGap(p, points, nearestFirst);
     if (cluster.size() == nearestFirst.size())
@@ -331,9 +334,11 @@ std::optional<Eigen::Vector3d> ownClusterNormal(const Point3D& p, const std::vec
         neighboursQuadraticNormal(p, points, cluster, spreadOf(points, cluster).second, kLeastColumnShare);
     const auto all =
         neighboursQuadraticNormal(p, points, nearestFirst, spreadOf(points, nearestFirst).second, kLeastColumnShare);
-    if (own && (!all || all->misfit > kFarMisfit * kFarMisfit * own->misfit))
+    if (!own)
+        return std::nullopt;
+    if (!all || all->misfit > kFarMisfit * kFarMisfit * own->misfit)
         return own->normal;
-    return std::nullopt;
+    return all->normal;
 }
 
 } // namespace
@@ -353,8 +358,8 @@ Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vec
         const Eigen::Vector3d first = posedQuadraticNormal(p, points, plane.asVector(), k);
         return Vector3D(posedQuadraticNormal(p, points, first, k));
     };
-    if (const auto own = ownClusterNormal(p, points, FindKNearestNeighbors(p, points, 2 * k)))
-        return Vector3D(*own);
+    if (const auto clustered = clusterNormal(p, points, FindKNearestNeighbors(p, points, 2 * k)))
+        return Vector3D(*clustered);
     Vector3D widest(0, 0, 1);
     double widestShare = -1.0;
     for (int count = k;; count *= 2) {
