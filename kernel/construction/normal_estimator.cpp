@@ -49,6 +49,14 @@ constexpr double kLeastSpread = 1e-2;
 // others.
 constexpr double kLeastColumnShare = 1e-2;
 
+// The nearest's quadratic is taken over the spread stencil's only where its slopes keep this share
+// beside the other columns. Over a point's own scan line and the next alone, the square across is
+// all but the slope across times the lines' offset, told apart only by the points' jitter across
+// their lines: at a twentieth of the spacing along, lines three spacings apart, the slope across
+// kept 1.2e-2 of its length, the bend across went into it and the normals of the outer lines stood
+// 0.16 rad off, where the spread stencil, reaching the third line, gives 1.2e-2 at the corners.
+constexpr double kLeastNearestSlopeShare = 5e-2;
+
 // That share of the spread along.
 double spreadAcross(const std::vector<Point3D>& points, const std::vector<std::size_t>& neighbours,
                    const Eigen::Vector3d& mean, const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>& spread)
@@ -113,10 +121,10 @@ Eigen::VectorXd columnShares(const Eigen::MatrixXd& rows, const Eigen::JacobiSVD
 // point at a cloud's rim, on a cap curving steeply down, reached 0.4 rad. None where the
 // neighbours fix no quadratic, as those of two scan lines do (with two offsets across, the square
 // across is a line of them): the quadratic's columns, each axis in units of the neighbours' spread
-// along it, must keep a thousandth of their largest singular value, and the slopes' columns a
-// hundredth of their length beside the others; at a rim point whose 16 nearest lie in its own row
-// and the next, the ratio passed at 1.3e-3 with the slopes all but fixed by the bends, 4.2e-2 rad
-// off.
+// along it, must keep a thousandth of their largest singular value, and the slopes' columns the
+// given share of their length beside the others (a hundredth at least); at a rim point whose 16
+// nearest lie in its own row and the next, the ratio passed at 1.3e-3 with the slopes all but fixed
+// by the bends, 4.2e-2 rad off.
 struct QuadraticFit {
     Eigen::Vector3d normal;
     double misfit; // the residuals' sum of squares per row beyond the six columns (infinite with none)
@@ -124,7 +132,8 @@ struct QuadraticFit {
 
 std::optional<QuadraticFit> neighboursQuadraticNormal(const Point3D& p, const std::vector<Point3D>& points,
                                                       const std::vector<std::size_t>& neighbours,
-                                                      const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>& spread)
+                                                      const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>& spread,
+                                                      double leastSlopeShare)
 {
     constexpr double kLeastSingularShare = 1e-3;
     const Eigen::Vector3d normal = spread.eigenvectors().col(0);
@@ -138,7 +147,7 @@ std::optional<QuadraticFit> neighboursQuadraticNormal(const Point3D& p, const st
     const Eigen::JacobiSVD<Eigen::MatrixXd> svd(rows, Eigen::ComputeThinU | Eigen::ComputeThinV);
     const Eigen::VectorXd& singular = svd.singularValues();
     if (!(singular(5) > kLeastSingularShare * singular(0)) ||
-        !(columnShares(rows, svd).segment(1, 2).minCoeff() > kLeastColumnShare))
+        !(columnShares(rows, svd).segment(1, 2).minCoeff() > leastSlopeShare))
         return std::nullopt;
     const Eigen::VectorXd c = svd.solve(heights);
     const double misfit = count > 6 ? (rows * c - heights).squaredNorm() / static_cast<double>(count - 6)
@@ -310,19 +319,26 @@ std::vector<std::size_t> beforeTheGap(const Point3D& p, const std::vector<Point3
     return nearestFirst;
 }
 
-// Where the nearest reach past a gap, the normal of the quadratic through p's own cluster if the
-// one through them all misses them far beyond the noise the own cluster's residuals show.
-std::optional<Eigen::Vector3d> ownClusterNormal(const Point3D& p, const std::vector<Point3D>& points,
-                                                const std::vector<std::size_t>& nearestFirst)
+// Where the nearest reach past a gap and p's own cluster fixes a quadratic, the normal of that
+// quadratic if the one through them all misses them far beyond the noise the own cluster's
+// residuals show, and otherwise the normal of the one through them all. Left to the stencils
+// spread about p, whose rows reach further out across the gap than the nearest, a noisy cluster's
+// normals stood 9.4e-2 rad off (at noise 1e-4 of the size, clusters 0.03 across), against 3.4e-2.
+std::optional<Eigen::Vector3d> clusterNormal(const Point3D& p, const std::vector<Point3D>& points,
+                                             const std::vector<std::size_t>& nearestFirst)
 {
     const std::vector<std::size_t> cluster = beforeTheGap(p, points, nearestFirst);
     if (cluster.size() == nearestFirst.size())
         return std::nullopt;
-    const auto own = neighboursQuadraticNormal(p, points, cluster, spreadOf(points, cluster).second);
-    const auto all = neighboursQuadraticNormal(p, points, nearestFirst, spreadOf(points, nearestFirst).second);
-    if (own && (!all || all->misfit > kFarMisfit * kFarMisfit * own->misfit))
+    const auto own =
+        neighboursQuadraticNormal(p, points, cluster, spreadOf(points, cluster).second, kLeastColumnShare);
+    const auto all =
+        neighboursQuadraticNormal(p, points, nearestFirst, spreadOf(points, nearestFirst).second, kLeastColumnShare);
+    if (!own)
+        return std::nullopt;
+    if (!all || all->misfit > kFarMisfit * kFarMisfit * own->misfit)
         return own->normal;
-    return std::nullopt;
+    return all->normal;
 }
 
 } // namespace
@@ -342,8 +358,8 @@ Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vec
         const Eigen::Vector3d first = posedQuadraticNormal(p, points, plane.asVector(), k);
         return Vector3D(posedQuadraticNormal(p, points, first, k));
     };
-    if (const auto own = ownClusterNormal(p, points, FindKNearestNeighbors(p, points, 2 * k)))
-        return Vector3D(*own);
+    if (const auto clustered = clusterNormal(p, points, FindKNearestNeighbors(p, points, 2 * k)))
+        return Vector3D(*clustered);
     Vector3D widest(0, 0, 1);
     double widestShare = -1.0;
     for (int count = k;; count *= 2) {
@@ -364,7 +380,7 @@ Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vec
             if (count > k)
                 return refined(plane);
             const std::vector<std::size_t> nearer = FindKNearestNeighbors(p, points, 2 * count);
-            if (const auto nearest = neighboursQuadraticNormal(p, points, nearer, solver))
+            if (const auto nearest = neighboursQuadraticNormal(p, points, nearer, solver, kLeastNearestSlopeShare))
                 return Vector3D(nearest->normal);
             return refined(plane);
         }

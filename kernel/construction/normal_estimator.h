@@ -6,12 +6,13 @@
 // scan line), more are taken until they spread across, and the normal is that of the quadratic
 // over their plane through the point and the points spread about it over that plane (as many
 // more as fix all six of its columns), refitted over the plane of its own normal; the plane's where
-// the points fix no quadratic. So too where the nearest's quadratic leaves a slope unfixed. Where
-// the nearest reach past a gap to another cluster, the quadratic through the point's own cluster
-// is taken instead if the one through both misses them well beyond the noise its own shows. The
-// signs are then made consistent by a walk over the 6-nearest-neighbour graph from the point
-// nearest a reference point, whose normal is turned towards a reference direction, along the most
-// nearly parallel pairs first.
+// the points fix no quadratic. So too where the nearest's quadratic leaves a slope all but unfixed
+// (less than a twentieth of its length beside the other columns, as over two scan lines). Where
+// the nearest reach past a gap to another cluster and the point's own cluster fixes a quadratic,
+// that quadratic is taken if the one through both misses them well beyond the noise its own
+// shows, and the one through both otherwise. The signs are then made consistent by a walk over
+// the 6-nearest-neighbour graph from the point nearest a reference point, whose normal is turned
+// towards a reference direction, along the most nearly parallel pairs first.
 
 #include "foundation/point.h"
 #include "foundation/vector3d.h"

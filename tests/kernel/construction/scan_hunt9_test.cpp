@@ -223,12 +223,16 @@ constexpr Layout stepped = Layout::steppedGrid, graded = Layout::gradedGrid, lin
                  clusters = Layout::clusters, overlapping = Layout::overlapping;
 
 // Holding: grids whose spacing steps by 1.9 and 2.1 at u = 0 (clean at sizes 1, 1e-4 and 1e5 far
-// out, on the sheet tilted to slope 5, and with noise 1e-3 of the size), a grid graded by 1.1 from
-// column to column on the sheet of slope 3 at 1e5 far out, scan lines two spacings apart and 2.1
+// out, on the sheet tilted to slope 5, and with noise 1e-3 of the size), grids graded by 1.1 from
+// column to column on the gentle wave (spacing 0.06 to 0.2, where the coarse side's nearest lie in
+// two columns; 3.0e-2 rad off while their quadratic was taken with its slope across kept to 1e-2
+// of its length) and on the sheet of slope 3 at 1e5 far out, scan lines two spacings apart and 2.1
 // apart on the slope 5, clusters of 8 within 0.03 on the sheets of slope 3 and 10 (slope 3 stood
-// 2.0e-2 rad off before the own cluster's quadratic was taken), and noisy clusters and overlapping
-// pairs of them at noise 1e-3 (whose noise allows 0.11 rad): every normal within its bound, every
-// surface made within 1e-3 of the size and three noises.
+// 2.0e-2 rad off before the own cluster's quadratic was taken), clean clusters at 1e-4 far out
+// and overlapping pairs of them (3.3e-2 and 4.2e-2 rad off while a cluster whose fit through the
+// nearest sixteen met them within the noise was left to the spread stencils), and noisy clusters
+// and overlapping pairs of them at noise 1e-3 (whose noise allows 0.11 rad): every normal within
+// its bound, every surface made within 1e-3 of the size and three noises.
 class ScanHunt9Normals : public tolvane_test::RegistryTest, public testing::WithParamInterface<NormCase> {};
 
 TEST_P(ScanHunt9Normals, KeepToTheSheet)
@@ -245,34 +249,44 @@ INSTANTIATE_TEST_SUITE_P(
         NormCase{"Step19Small", wave, 0, stepped, 0.08, 1.9, 0, 0, 0, 0, 1e-4, true, 91004},
         NormCase{"Step21Large", wave, 0, stepped, 0.08, 2.1, 0, 0, 0, 0, 1e5, true, 91005},
         NormCase{"Step21Noisy", wave, 0, stepped, 0.08, 2.1, 0, 0, 1e-3, 0, 1.0, false, 91006},
+        NormCase{"Graded11", wave, 0, graded, 0.06, 1.1, 0, 0, 0, 0, 1.0, false, 91007},
         NormCase{"Graded11Steep", tilted, 3, graded, 0.06, 1.1, 0, 0, 0, 0, 1e5, true, 91008},
         NormCase{"Lines2", wave, 0, lines, 0.1, 2, 0, 0, 0, 0, 1.0, false, 91011},
         NormCase{"Lines21Steep", tilted, 5, lines, 0.1, 2.1, 0, 0, 0, 0, 1.0, false, 91014},
         NormCase{"Clusters8Noise3", wave, 0, clusters, 0.03, 0, 12, 8, 1e-3, 0, 1.0, false, 91022},
         NormCase{"Clusters8Steep3", tilted, 3, clusters, 0.03, 0, 12, 8, 0, 0, 1.0, false, 91024},
         NormCase{"Clusters8Steep10", tilted, 10, clusters, 0.03, 0, 12, 8, 0, 0, 1e5, true, 91025},
+        NormCase{"Clusters8Small", wave, 0, clusters, 0.03, 0, 12, 8, 0, 0, 1e-4, true, 91027},
+        NormCase{"Overlapping8", wave, 0, overlapping, 0.03, 0, 12, 8, 0, 0, 1.0, false, 91028},
         NormCase{"Overlapping8Noisy", wave, 0, overlapping, 0.03, 0, 12, 8, 1e-3, 0, 1.0, false, 91029}),
     normName);
 
 // WRONG RESULTS, measured (the same before the own cluster's quadratic was taken unless said):
-// - the gentle wave's grid graded by 1.1 from column to column (spacing 0.06 to 0.2): normals
-//   3.0e-2 rad off, the surface within its bound; at spacing 0.08 of the sheet of slope 3 at 1e5
-//   far out 1.18e-2 (0.06 holds), and the grid stepping from 0.1 to 0.19 at sizes 1 and 1e-4 far
+// - the grid graded by 1.1 from column to column at spacing 0.08 of the sheet of slope 3 at 1e5
+//   far out: normals 1.13e-2 rad off (1.18e-2 before the nearest's slope across had to keep 5e-2
+//   of its length; 0.06 holds), and the grid stepping from 0.1 to 0.19 at sizes 1 and 1e-4 far
 //   out 8.15e-3 and 8.31e-3 (0.08 to 0.152 holds): the quadratic's miss of the wave's third order
 //   over the coarse side's neighbours;
-// - scan lines 0.1 apart along, three spacings apart across: normals 0.16 rad off and the surface
-//   made 8.1e-3 of the size off (at 1e-4 far out 0.17 and 7.7e-3, with noise 1e-3 0.19 and
-//   9.0e-3, where 0.038 and 4e-3 are allowed); five spacings apart 4.7e-2 rad and 1.7e-3 (two
-//   spacings apart hold): success reported each time; not located further;
+// - scan lines 0.1 apart along, three spacings apart across: normals 1.17e-2 rad off at the two
+//   corners of the outer line, whose stencil reaches two lines inwards and six points along, one
+//   side only, and takes the wave's third order into the slopes; the surface within its bound (at
+//   1e-4 far out 1.14e-2; with noise 1e-3 the normals within their bound and the surface 5.5e-3 of
+//   the size off, where 4e-3 is allowed). Before the nearest's slope across had to keep 5e-2 of its
+//   length the outer lines' normals stood 0.16 rad off and the surface 8.1e-3 (at 1e-4 0.17 and
+//   7.7e-3, noisy 0.19 and 9.0e-3): the nearest sixteen of an outer line's point lie on it and the
+//   next, and the bend across went into the slope across. Five spacings apart 4.7e-2 rad and
+//   1.7e-3 of the size (two spacings apart hold), the outer lines' quadratic over three lines 0.5
+//   apart, one side only, missing the wave's third order: success reported each time;
 // - those lines over the ridge 0.15 log cosh(u / 0.15): normals 1.52 rad off, the surface refused
 //   naming its figure; the 0.08 grid over the ridge 0.21 rad off and made 2.1e-3 of the size off:
 //   the crest turns the normal by more over the neighbours than a quadratic through them follows;
-// - clean clusters of 8 within 0.03 on the gentle wave (seeds 91021, 91027 at 1 and 1e-4 alike):
-//   3.5e-2 and 3.3e-2 rad off (the latter 6.5e-2 before); with noise 1e-4 of the size 9.4e-2
-//   where 1.8e-2 is allowed, both before and after: the quadratic through a cluster of 7 to 8 with
-//   two spare rows takes the noise into its slopes about thirty times over the spacing's ratio;
-// - clusters of 8 over the ridge 0.25 rad off (0.45 before), overlapping pairs of clusters 4.2e-2
-//   (5.4e-2 before), where no gap parts the pair;
+// - clean clusters of 8 within 0.03 on the gentle wave (seed 91021): 3.5e-2 rad off; with noise
+//   1e-4 of the size 3.4e-2 where 1.8e-2 is allowed (9.4e-2 before the fit through the nearest
+//   sixteen was taken where it met them within the noise): the quadratic through a cluster of 7 to
+//   8 with two spare rows takes the noise into its slopes about thirty times over the spacing's
+//   ratio;
+// - clusters of 8 over the ridge 0.12 rad off (0.25 before the fit through the nearest sixteen
+//   was taken, 0.45 before the own cluster's quadratic was);
 // - three grid points lifted 0.05 of the size: the normals of the others 0.17 rad off and the
 //   surface made 5.0e-2 of the size off, reported as success: nothing sets an outlier aside.
 class ScanHunt9NormalsWrong : public ScanHunt9Normals {};
@@ -285,7 +299,6 @@ TEST_P(ScanHunt9NormalsWrong, DISABLED_KeepToTheSheet)
 INSTANTIATE_TEST_SUITE_P(
     Clouds, ScanHunt9NormalsWrong,
     testing::Values(
-        NormCase{"Graded11", wave, 0, graded, 0.06, 1.1, 0, 0, 0, 0, 1.0, false, 91007},
         NormCase{"Step19Coarse", wave, 0, stepped, 0.1, 1.9, 0, 0, 0, 0, 1.0, false, 91001},
         NormCase{"Step19CoarseSmall", wave, 0, stepped, 0.1, 1.9, 0, 0, 0, 0, 1e-4, true, 91004},
         NormCase{"Graded11CoarseSteep", tilted, 3, graded, 0.08, 1.1, 0, 0, 0, 0, 1e5, true, 91008},
@@ -296,10 +309,8 @@ INSTANTIATE_TEST_SUITE_P(
         NormCase{"Lines3Ridge", ridge, 1, lines, 0.1, 3, 0, 0, 0, 0, 1.0, false, 91017},
         NormCase{"GridRidge", ridge, 1, stepped, 0.08, 1, 0, 0, 0, 0, 1.0, false, 91032},
         NormCase{"Clusters8Clean", wave, 0, clusters, 0.03, 0, 12, 8, 0, 0, 1.0, false, 91021},
-        NormCase{"Clusters8Small", wave, 0, clusters, 0.03, 0, 12, 8, 0, 0, 1e-4, true, 91027},
         NormCase{"Clusters8Noise4", wave, 0, clusters, 0.03, 0, 12, 8, 1e-4, 0, 1.0, false, 91021},
         NormCase{"Clusters8Ridge", ridge, 1, clusters, 0.03, 0, 16, 8, 0, 0, 1.0, false, 91026},
-        NormCase{"Overlapping8", wave, 0, overlapping, 0.03, 0, 12, 8, 0, 0, 1.0, false, 91028},
         NormCase{"Outliers3", wave, 0, stepped, 0.1, 1, 0, 0, 0, 3, 1.0, false, 91031}),
     normName);
 
