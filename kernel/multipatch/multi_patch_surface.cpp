@@ -421,7 +421,9 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         // reflex corners first is not cut for the sphere, as cuts meant for a sphere's bulge led
         // astray round a notch, but its pieces are measured against it (kMostUncutSphereTurn): a
         // cap of five arcs bulging out past its corners was made 0.145 rad off the sphere's normal
-        // as if sound.
+        // as if sound. That sphere is found from the sides' points alone, as ribbons estimated
+        // along small circles keep its normal to some 1e-3 rad only: a notched cap so was made
+        // 0.0655 rad off it, unmeasured.
         try {
             const std::vector<Ribbon> sides = side_ribbons(curves, all_ribbons, with_shared_halves);
             const auto f = static_cast<std::size_t>(face.face_id);

@@ -189,7 +189,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt26ReflexSphereFaces, testing::Valu
 //   out 1.01e-3 and 0.0242 rad; a notched cap bulging 0.08 0.024 rad, its form jumping 2.2e-3
 //   across a seam; a T face on the spheroid 1:1.1 0.0201 rad off it. The pieces' interiors miss
 //   the sphere their ribbons agree on (along the sides within 3.2e-3 rad) as the face grows or
-//   its sides bulge.
+//   its sides bulge. The cuts are not the cause: where the sides are great circles they lie on
+//   the sphere and carry its normal and bend to rounding (bulging 0.06, within 2.5e-5 of the
+//   radius and 1.2e-4 rad). Held to the sphere and cut further, as faces turning one way are,
+//   the large L, T and four-pointed star are made 2.7e-6, 1.5e-3 and 1.8e-6 rad off it, but a
+//   notched cap of MultiPatchHunt10 (draw 4, its notch 0.0039 of the rim) is then made reaching
+//   0.019 beyond its rim, each piece within its own sides, its form jumping 0.33 across a seam.
 const ReflexCase kReflexFaults[] = {
     {"LLarge", ReflexOutline::L, 2.0},
     {"TLarge", ReflexOutline::T, 1.5},
