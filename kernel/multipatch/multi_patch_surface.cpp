@@ -441,12 +441,14 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // or, for a face cut at its reflex corners first, which its pieces are measured against only.
     std::vector<std::optional<gregory_patch::Sphere>> spheres(faces_.size());
     std::vector<std::optional<gregory_patch::Sphere>> measured_spheres(faces_.size());
+    const auto sidesRefusal = [](const network_topology::Face& face, const std::string& note) {
+        return std::runtime_error("Face " + std::to_string(face.face_id) + " has " + std::to_string(face.num_sides()) +
+                                  " sides; a patch takes " + std::to_string(network_topology::kMinimumSides) + " to " +
+                                  std::to_string(network_topology::kMaximumSides) + note);
+    };
     for (const network_topology::Face& face : faces_) {
-        if (face.num_sides() < network_topology::kMinimumSides || face.num_sides() > network_topology::kMaximumSides)
-            throw std::runtime_error("Face " + std::to_string(face.face_id) + " has " +
-                                     std::to_string(face.num_sides()) + " sides; a patch takes " +
-                                     std::to_string(network_topology::kMinimumSides) + " to " +
-                                     std::to_string(network_topology::kMaximumSides));
+        if (face.num_sides() < network_topology::kMinimumSides)
+            throw sidesRefusal(face, "");
         if (const auto crossing = network_topology::boundary_crossing(face, curves_))
             throw std::runtime_error("the boundary of " + describe(face) + " crosses itself: " + *crossing +
                                      ", so it closes no face");
@@ -457,11 +459,16 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         // reflex corners first is not cut for the sphere, as cuts meant for a sphere's bulge led
         // astray round a notch, but its pieces are measured against it (kMostUncutSphereTurn): a
         // cap of five arcs bulging out past its corners was made 0.145 rad off the sphere's normal
-        // as if sound.
+        // as if sound. That sphere is found from the sides' points alone, as ribbons estimated
+        // along small circles keep its normal to some 1e-3 rad only: a notched cap so was made
+        // 0.0655 rad off it, unmeasured.
         try {
             const std::vector<Ribbon> sides = side_ribbons(curves, all_ribbons, with_shared_halves);
-            (reflex_corners(sides).empty() ? spheres : measured_spheres)[static_cast<std::size_t>(face.face_id)] =
-                gregory_patch::boundary_sphere(sides);
+            const auto f = static_cast<std::size_t>(face.face_id);
+            if (reflex_corners(sides).empty())
+                spheres[f] = gregory_patch::boundary_sphere(sides);
+            else
+                measured_spheres[f] = gregory_patch::drawn_sphere(sides);
         } catch (const std::runtime_error&) {
             // A side without a ribbon is refused naming it below.
         }
@@ -482,6 +489,13 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         } catch (const std::runtime_error& error) {
             throw refusal(face, error.what());
         }
+        // The count is judged on the pieces: a cross or a star of twelve sides or more is cut at its
+        // reflex corners into pieces of four to six.
+        for (const network_topology::Face& piece : pending)
+            if (piece.num_sides() > network_topology::kMaximumSides)
+                throw sidesRefusal(face, pending.size() == 1 ? std::string()
+                                                             : ", and a piece its reflex corners cut it into keeps " +
+                                                                   std::to_string(piece.num_sides()));
         std::reverse(pending.begin(), pending.end());
         // Made pieces along a halved curve take its halves: those of the face being made go back
         // to be made again; those of another face, across a shared side, are made again in place,

@@ -1,6 +1,7 @@
 #include "multipatch/patch_check.h"
 
 #include <Eigen/Geometry>
+#include <Eigen/QR>
 
 #include <algorithm>
 #include <array>
@@ -494,6 +495,49 @@ std::optional<Sphere> boundary_sphere(const std::vector<Ribbon>& sides)
             return std::nullopt;
     sphere.centre += sides.front().origin();
     return sphere;
+}
+
+std::optional<Sphere> drawn_sphere(const std::vector<Ribbon>& sides)
+{
+    constexpr double kDrawnSphereNormal = 1e-2;
+    Eigen::AlignedBox3d box;
+    std::vector<RibbonFrame> frames;
+    for (const Ribbon& side : sides)
+        for (int k = 0; k < kSphereSamples; ++k) {
+            frames.push_back(side.frame(static_cast<double>(k) / kSphereSamples));
+            box.extend(frames.back().position);
+        }
+    // |p − c|² = r² is linear in c and r² − |c|² about the box's middle, in units of its size.
+    const double size = box.diagonal().norm();
+    const Eigen::Vector3d middle = box.center();
+    Eigen::MatrixXd a(static_cast<Eigen::Index>(frames.size()), 4);
+    Eigen::VectorXd b(static_cast<Eigen::Index>(frames.size()));
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const Eigen::Vector3d p = (frames[k].position - middle) / size;
+        const auto row = static_cast<Eigen::Index>(k);
+        a.row(row) << 2 * p.transpose(), 1.0;
+        b(row) = p.squaredNorm();
+    }
+    const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(a);
+    if (!(size > 0.0) || qr.rank() < 4)
+        return std::nullopt;
+    const Eigen::Vector4d x = qr.solve(b);
+    const double squared_radius = x(3) + x.head<3>().squaredNorm();
+    if (!(squared_radius > 0.0))
+        return std::nullopt;
+    const Eigen::Vector3d centre = middle + size * x.head<3>();
+    double radius = size * std::sqrt(squared_radius);
+    double facing = 0.0;
+    for (const RibbonFrame& frame : frames)
+        facing += (frame.position - centre).dot(frame.normal);
+    radius = facing < 0.0 ? -radius : radius;
+    for (const RibbonFrame& frame : frames) {
+        const Eigen::Vector3d outward = (frame.position - centre) / radius;
+        if (!(std::abs(outward.norm() - 1.0) * std::abs(radius) <= kSphereFit * size) ||
+            !(std::atan2(outward.cross(frame.normal).norm(), outward.dot(frame.normal)) <= kDrawnSphereNormal))
+            return std::nullopt;
+    }
+    return Sphere{centre, radius};
 }
 
 PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<Sphere>& sphere)

@@ -56,6 +56,12 @@ struct Sphere {
 };
 std::optional<Sphere> boundary_sphere(const std::vector<Ribbon>& sides);
 
+// The sphere a face's sides lie on, fitted to their points alone and held to 1e-9 of their box's
+// size, their ribbons' normals within 1e-2 rad of its own; none where the points fit no one sphere
+// (or many: the sides lie in a plane) or the ribbons face otherwise. Ribbons estimated along
+// small circles keep the sphere's normal to 2e-3 rad only, which boundary_sphere does not take.
+std::optional<Sphere> drawn_sphere(const std::vector<Ribbon>& sides);
+
 // Bounds the patch over (grid − 1)/2 × (grid − 1)/2 cells of its square, whose corners and
 // middles, grid × grid points at u = i / (grid − 1), v = j / (grid − 1), are the samples.
 // Where the patch's face lies on `sphere` (its own, or that of the face it is a piece of), every

@@ -174,7 +174,9 @@ Loop saddle(const char* name, double a, double b)
 
 // The cases that hold, at every placement and either drawing: stars of five tips (their corners
 // turning by 2π with five reflex ones; inner corners at 0.4 and 0.15 of the tips), a comb of two
-// teeth, every patch on the plane to 1e-13 of the size and covering the star's area; great-circle
+// teeth, and, their sides counted on the pieces their reflex corners cut them into, stars of
+// seven and nine tips (14 and 18 sides) and a comb of four teeth (16), every patch on the plane
+// to 1e-13 of the size and covering the star's area (the comb's to 6e-6); great-circle
 // caps round either pole of up to a third of the sphere's area (the loop read the same either way,
 // the small cap taken, never the other), the patches within 3.4e-4 of the size and 6.1e-3 rad of
 // the sphere (a cap of five corners 0.4π from the pole, whose one patch bulged 6.4e-2 rad off the
@@ -193,6 +195,9 @@ const std::vector<Loop>& holdingTable()
         star("FiveTipStar", 5, 0.4),
         star("SharpFiveTipStar", 5, 0.15),
         comb("TwoTeethComb", 2, 0.8),
+        star("NineSharpTips", 9, 0.2),
+        star("SevenBluntTips", 7, 0.7),
+        comb("FourTeethComb", 4, 0.6),
         cap("SmallCapRoundTheNorthPole", 6, 0.15 * kPi),
         cap("SmallCapRoundTheSouthPole", 5, 0.85 * kPi),
         cap("MostOfTheSphere", 8, 0.9 * kPi),
@@ -214,9 +219,8 @@ const std::vector<Loop>& holdingTable()
 }
 
 // Made wrong or refused, at every placement and either drawing unless said:
-// - Stars of seven and nine tips and combs of four and eight teeth, flat: refused as "Face 0 has
-//   14 (18, 16, 32) sides; a patch takes 3 to 11", though the plane is there and the engine splits
-//   faces at their reflex corners (it counts the sides before it splits).
+// - A comb of eight teeth (32 sides), flat: made on the plane to 1.3e-14 of the size, covering its
+//   area, but in 21 to 24 s a placement, too long to run here.
 // - The saddle rectangle 2 × 2 (enclosing 3.7 rad of negative curvature): made, 4.8e-2 of the size
 //   off z = x y and 1.16 rad off its normal at scale 0.06 either way and at 2.1 drawn plainly,
 //   2.2e-2 and 0.59 rad otherwise (at 1e5 and 1e-4 too); a wrong surface reported as made. It is
@@ -229,9 +233,6 @@ const std::vector<Loop>& holdingTable()
 const std::vector<Loop>& failingTable()
 {
     static const std::vector<Loop> table{
-        star("NineSharpTips", 9, 0.2),
-        star("SevenBluntTips", 7, 0.7),
-        comb("FourTeethComb", 4, 0.6),
         comb("EightTeethComb", 8, 1.0),
         saddle("DeepSaddle", 2, 2),
         saddle("LongSaddle", 3, 0.5),

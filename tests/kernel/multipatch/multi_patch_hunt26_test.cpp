@@ -131,6 +131,12 @@ const ReflexCase kReflexCases[] = {
     {"StarSpheroid1001", ReflexOutline::Star, 0.5, 0.0, 1.0, 1.001},
     {"FourStarSpheroid11", ReflexOutline::FourStar, 0.5, 0.0, 1.0, 1.1},
     {"NotchedCapSpheroid1001", ReflexOutline::NotchedCap, 0.5, 0.05, 1.0, 1.001},
+    {"Cross", ReflexOutline::Cross},
+    {"CrossSmall", ReflexOutline::Cross, 0.15},
+    {"CrossLarge", ReflexOutline::Cross, 1.5},
+    {"CrossOut", ReflexOutline::Cross, 0.5, 0.05},
+    {"CrossSpheroid11", ReflexOutline::Cross, 0.5, 0.0, 1.0, 1.1},
+    {"NotchedCapLarge", ReflexOutline::NotchedCap, 1.5, 0.05},
 };
 
 // Made on the sphere, their sides' ribbons keeping its normal within 2.6e-8 rad where the sides
@@ -139,39 +145,35 @@ const ReflexCase kReflexCases[] = {
 // 2.1e-3), but their interiors stand off it: L faces 1.4e-3 rad (a tenth of a hemisphere across)
 // to 4e-3 (0.5 out in the gnomonic map), 1e-2 to 1.4e-2 with sides bulging 0.06 to 0.12; T
 // 1.4e-3 to 1.8e-2; U 6.4e-3 to 8.5e-3; staircases 5.8e-3 to 8.9e-3; four-pointed stars 3.7e-3
-// to 1.22e-2; five-pointed 2.2e-3 to 1.14e-2; a notched cap 1.71e-2; 4e-5 to 6.7e-4 of the size
+// to 1.22e-2; five-pointed 2.2e-3 to 1.14e-2; a notched cap 1.71e-2; crosses of twelve sides,
+// cut at their four reflex corners into pieces a patch takes, 1.1e-3 (a tenth of a hemisphere) to
+// 8.2e-3 (1.5 out), 6.6e-3 with sides bulging 0.05, 4.1e-3 on 1:1.1; 4e-5 to 6.7e-4 of the size
 // off, at 1e-4 and 1e5 far out as at 1. The same faces on the spheroids stand off them as far (a
 // five-pointed star on 1:1.001 only 3.3e-4 rad, against 9e-3 on the sphere). A large staircase
-// (1.5 out) is refused naming 0.14 rad. So these are held to the hunt's bound, not to the sphere:
-// the seams between their pieces keep 1e-4 rad, the interiors up to two hundred times that.
+// (1.5 out) is refused naming 0.14 rad, a notched cap 1.5 out bulging 0.05 naming 0.0853 (its
+// sphere found from its sides' points: its ribbons along small circles keep the sphere's normal to about 1e-3 rad only). So
+// these are held to the hunt's bound, not to the sphere: the seams between their pieces keep
+// 1e-4 rad, the interiors up to two hundred times that.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt26ReflexSphereFaces, testing::ValuesIn(kReflexCases), caseName);
 
 // Not yet:
 // - an L face 2 out in the gnomonic map (most of a hemisphere) is made 2.6e-3 of the size and
 //   0.0179 rad off the sphere; a T face 1.5 out 3.2e-3 and 0.0339 rad; a four-pointed star 1.5
 //   out 1.01e-3 and 0.0242 rad; a notched cap bulging 0.08 0.024 rad, its form jumping 2.2e-3
-//   across a seam; a T face on the spheroid 1:1.1 0.0201 rad off it. The pieces' interiors miss the sphere their
-//   ribbons agree on (along the sides within 3.2e-3 rad) as the face grows or its sides bulge.
-// - a notched cap 1.5 out bulging 0.05 is made 6.6e-3 of the size and 0.0655 rad off the sphere,
-//   more than the 5e-2 a piece of a face cut at reflex corners may leave it, and reported sound:
-//   the kernel's measure of its pieces against the sphere does not see the turn (whether its
-//   sphere is not found for this face or its samples miss the turn is not located).
-// - a cross (12 sides, 4 reflex corners) is refused before it is cut, "Face 0 has 12 sides; a
-//   patch takes 3 to 11", at a tenth of a hemisphere to most of one and on the spheroid 1:1.1,
-//   though the sphere holds every curve and the face's pieces past its reflex corners would be
-//   of 4 to 6 sides: the count is held against the face, not its pieces.
+//   across a seam; a T face on the spheroid 1:1.1 0.0201 rad off it. The pieces' interiors miss
+//   the sphere their ribbons agree on (along the sides within 3.2e-3 rad) as the face grows or
+//   its sides bulge. The cuts are not the cause: where the sides are great circles they lie on
+//   the sphere and carry its normal and bend to rounding (bulging 0.06, within 2.5e-5 of the
+//   radius and 1.2e-4 rad). Held to the sphere and cut further, as faces turning one way are,
+//   the large L, T and four-pointed star are made 2.7e-6, 1.5e-3 and 1.8e-6 rad off it, but a
+//   notched cap of MultiPatchHunt10 (draw 4, its notch 0.0039 of the rim) is then made reaching
+//   0.019 beyond its rim, each piece within its own sides, its form jumping 0.33 across a seam.
 const ReflexCase kReflexFaults[] = {
     {"LLarge", ReflexOutline::L, 2.0},
     {"TLarge", ReflexOutline::T, 1.5},
     {"FourStarLarge", ReflexOutline::FourStar, 1.5},
     {"TSpheroid11", ReflexOutline::T, 0.5, 0.0, 1.0, 1.1},
     {"NotchedCapOut", ReflexOutline::NotchedCap, 0.5, 0.08},
-    {"NotchedCapLarge", ReflexOutline::NotchedCap, 1.5, 0.05},
-    {"Cross", ReflexOutline::Cross},
-    {"CrossSmall", ReflexOutline::Cross, 0.15},
-    {"CrossLarge", ReflexOutline::Cross, 1.5},
-    {"CrossOut", ReflexOutline::Cross, 0.5, 0.05},
-    {"CrossSpheroid11", ReflexOutline::Cross, 0.5, 0.0, 1.0, 1.1},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt26ReflexSphereFaces, testing::ValuesIn(kReflexFaults), caseName);
 
