@@ -21,10 +21,8 @@
 
 namespace {
 
-using tolvane::test_support::distanceFromPlate;
 using tolvane::test_support::kPlateFinestSpan;
 using tolvane::test_support::nearestTo;
-using tolvane::test_support::offSheet;
 using tolvane::test_support::PlateCloud;
 using tolvane::test_support::plateCloud;
 using tolvane::test_support::PlateSheet;
@@ -38,12 +36,7 @@ struct Added {
     double dx, dy, offset, tolerance;
 };
 
-struct Outcome {
-    bool made = false;
-    std::string error;
-    double missed = 0.0; // the farthest point from the plate over its own tolerance
-    double off = 0.0;    // how far the plate stands off the sheet, own units
-};
+using Outcome = tolvane::test_support::PlateOutcome;
 
 enum class Sheet { Gentle, Bowl, Saddle };
 
@@ -76,22 +69,10 @@ Outcome plateWith(Sheet sheet, double x, double y, const std::vector<Added>& add
     }
     cloud.size = size;
     cloud.shift = sizesOut * size * Eigen::Vector3d(1.0, -0.5, 0.25);
+    for (double& tolerance : tolerances)
+        tolerance *= size;
     orn::geometry::plate::GeomPlateSurface plate;
-    const auto world = cloud.worldPoints();
-    for (std::size_t i = 0; i < world.size(); ++i) {
-        orn::geometry::plate::PointConstraint c(world[i]);
-        c.tolerance = tolerances[i] * size;
-        plate.addPointConstraint(c);
-    }
-    Outcome o;
-    o.made = plate.buildSurface();
-    o.error = plate.getError();
-    if (!o.made)
-        return o;
-    for (std::size_t i = 0; i < world.size(); ++i)
-        o.missed = std::max(o.missed, distanceFromPlate(plate, world[i]) / (tolerances[i] * size));
-    o.off = offSheet(cloud, [&](double u, double v) { return plate.pointAt(u, v); }, 0.05, 300);
-    return o;
+    return tolvane::test_support::fitPlate(cloud, tolerances, plate);
 }
 
 // The gentle cloud's plate stands 1.28e-4 off its sheet without any stack (1.53e-4 on the finest net).

@@ -24,10 +24,8 @@
 
 namespace {
 
-using tolvane::test_support::distanceFromPlate;
 using tolvane::test_support::kPlateFinestSpan;
 using tolvane::test_support::nearestTo;
-using tolvane::test_support::offSheet;
 using tolvane::test_support::PlateCloud;
 using tolvane::test_support::plateCloud;
 using tolvane::test_support::PlateSheet;
@@ -38,23 +36,7 @@ struct Added {
     double dx, dy, across;
 };
 
-struct Outcome {
-    bool made = false;
-    std::string error;
-    double missed = 0.0; // the farthest point from the plate over its own tolerance
-    double off = 0.0;    // how far the plate stands off the sheet, own units
-    double offNear = 0.0; // how far within three spans of the place the additions are made about
-};
-
-// The point `across` tolerances off the sheet along its normal over (x, y).
-Eigen::Vector3d offTheSheet(const PlateCloud& cloud, double x, double y, double across)
-{
-    constexpr double h = 1e-6;
-    const double zx = (cloud.height(x + h, y) - cloud.height(x - h, y)) / (2 * h);
-    const double zy = (cloud.height(x, y + h) - cloud.height(x, y - h)) / (2 * h);
-    const Eigen::Vector3d normal = Eigen::Vector3d(-zx, -zy, 1.0).normalized();
-    return Eigen::Vector3d(x, y, cloud.height(x, y)) + across * cloud.tolerance * normal;
-}
+using Outcome = tolvane::test_support::PlateOutcome;
 
 // The plate through `cloud` with `added` about (x, y) (the cloud's nearest point when `onPoint`),
 // placed at `size`, `sizesOut` sizes from the origin.
@@ -67,24 +49,14 @@ Outcome plateWith(PlateCloud cloud, double x, double y, const std::vector<Added>
         y = at.y();
     }
     for (const Added& a : added)
-        cloud.own.push_back(offTheSheet(cloud, x + a.dx * kPlateFinestSpan, y + a.dy * kPlateFinestSpan, a.across));
+        cloud.own.push_back(tolvane::test_support::alongTheNormal(cloud, x + a.dx * kPlateFinestSpan, y + a.dy * kPlateFinestSpan,
+                                                                a.across * cloud.tolerance));
     cloud.size = size;
     cloud.shift = sizesOut * size * Eigen::Vector3d(-0.5, 1.0, 0.75);
     orn::geometry::plate::GeomPlateSurface plate;
-    const auto world = cloud.worldPoints();
-    for (const auto& p : world) {
-        orn::geometry::plate::PointConstraint c(p);
-        c.tolerance = cloud.tolerance * size;
-        plate.addPointConstraint(c);
-    }
-    Outcome o;
-    o.made = plate.buildSurface();
-    o.error = plate.getError();
+    Outcome o = tolvane::test_support::fitPlate(cloud, std::vector<double>(cloud.own.size(), cloud.tolerance * size), plate);
     if (!o.made)
         return o;
-    for (const auto& p : world)
-        o.missed = std::max(o.missed, distanceFromPlate(plate, p) / (cloud.tolerance * size));
-    o.off = offSheet(cloud, [&](double u, double v) { return plate.pointAt(u, v); }, 0.05, 300);
     constexpr int kGrid = 400;
     for (int i = 0; i <= kGrid; ++i)
         for (int j = 0; j <= kGrid; ++j) {

@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,13 +49,7 @@ struct PlateCase {
     double sizesOut = 0.0;
 };
 
-struct Outcome {
-    bool made = false;
-    std::string error;
-    double missed = 0.0;  // the farthest point from the plate over its own tolerance
-    double off = 0.0;     // how far the plate stands off the sheet over the plate, own units
-    double offNear = 0.0; // so within three spans of the place the additions are made about
-};
+using Outcome = tolvane::test_support::PlateOutcome;
 
 // The cloud the case draws, with each point's tolerance in own units.
 PlateCloud drawnCloud(const PlateCase& c, std::vector<double>& tolerances)
@@ -76,15 +69,6 @@ PlateCloud drawnCloud(const PlateCase& c, std::vector<double>& tolerances)
     return cloud;
 }
 
-// The point `up` tolerances off the sheet along its normal over (x, y).
-Eigen::Vector3d alongTheNormal(const PlateCloud& cloud, double x, double y, double up)
-{
-    constexpr double h = 1e-6;
-    const double zx = (cloud.height(x + h, y) - cloud.height(x - h, y)) / (2 * h);
-    const double zy = (cloud.height(x, y + h) - cloud.height(x, y - h)) / (2 * h);
-    return Eigen::Vector3d(x, y, cloud.height(x, y)) + up * Eigen::Vector3d(-zx, -zy, 1.0).normalized();
-}
-
 // The plate through the case's cloud, with its additions when `withAdded`.
 Outcome plateOf(const PlateCase& c, bool withAdded)
 {
@@ -94,27 +78,18 @@ Outcome plateOf(const PlateCase& c, bool withAdded)
         for (const Added& a : c.added) {
             const double x = std::clamp(c.x + a.dx * kPlateFinestSpan, -1.0, 1.0);
             const double y = std::clamp(c.y + a.dy * kPlateFinestSpan, -1.0, 1.0);
-            cloud.own.push_back(alongTheNormal(cloud, x, y, a.up * cloud.tolerance));
+            cloud.own.push_back(tolvane::test_support::alongTheNormal(cloud, x, y, a.up * cloud.tolerance));
             tolerances.push_back(a.tolerance * cloud.tolerance);
         }
     cloud.size = c.size;
     cloud.shift = c.sizesOut * c.size * Eigen::Vector3d(-0.5, 1.0, 0.75);
+    for (double& tolerance : tolerances)
+        tolerance *= c.size;
     orn::geometry::plate::GeomPlateSurface plate;
-    const auto world = cloud.worldPoints();
-    for (std::size_t k = 0; k < world.size(); ++k) {
-        orn::geometry::plate::PointConstraint constraint(world[k]);
-        constraint.tolerance = tolerances[k] * c.size;
-        plate.addPointConstraint(constraint);
-    }
-    Outcome o;
-    o.made = plate.buildSurface();
-    o.error = plate.getError();
+    Outcome o = tolvane::test_support::fitPlate(cloud, tolerances, plate);
     if (!o.made)
         return o;
-    for (std::size_t k = 0; k < world.size(); ++k)
-        o.missed = std::max(o.missed, tolvane::test_support::distanceFromPlate(plate, world[k]) / (tolerances[k] * c.size));
     const auto at = [&](double u, double v) { return plate.pointAt(u, v); };
-    o.off = tolvane::test_support::offSheet(cloud, at, 0.05, 300);
     constexpr int kGrid = 400;
     for (int i = 0; i <= kGrid; ++i)
         for (int j = 0; j <= kGrid; ++j) {
@@ -125,34 +100,15 @@ Outcome plateOf(const PlateCase& c, bool withAdded)
     return o;
 }
 
-std::string describe(const Outcome& o)
-{
-    std::ostringstream text;
-    if (o.made)
-        text << "made, " << o.missed << " tolerances off a point, " << o.off << " off the sheet, " << o.offNear
-             << " near the additions";
-    else
-        text << "refused: " << o.error;
-    return text.str();
-}
-
-// Whether a refusal names the figure it missed: a number follows its words.
-bool namesAFigure(const std::string& reason)
-{
-    return std::any_of(reason.begin(), reason.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+std::string describe(const Outcome& o) { return tolvane::test_support::describePlate(o, "additions"); }
 
 void expectAsCase(const PlateCase& c)
 {
     const Outcome alone = plateOf(c, false);
     ASSERT_TRUE(alone.made) << "the cloud alone is refused: " << alone.error;
     const Outcome o = plateOf(c, true);
-    if (!o.made) {
-        EXPECT_TRUE(c.mayRefuse) << describe(o) << "; alone " << describe(alone);
-        EXPECT_TRUE(namesAFigure(o.error)) << o.error;
+    if (!tolvane::test_support::expectMetOrRefusedNamingTheFigure(o, alone, c.mayRefuse, "additions"))
         return;
-    }
-    EXPECT_LE(o.missed, 1.0) << describe(o);
     double highest = 0.0;
     for (const Added& a : c.added)
         highest = std::max(highest, std::abs(a.up));

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,13 +39,7 @@ struct ManyPairsCase {
     bool mayRefuse;         // whether no plate near the sheet meets every point within its tolerance
 };
 
-struct Outcome {
-    bool made = false;
-    std::string error;
-    double missed = 0.0;  // the farthest point from the plate over its own tolerance
-    double off = 0.0;     // how far the plate stands off the sheet, own units
-    double offNear = 0.0; // so within three spans of a pair's place
-};
+using Outcome = tolvane::test_support::PlateOutcome;
 
 // The place of the k-th pair's first point: a low-discrepancy spread over [-0.9, 0.9]².
 Eigen::Vector2d pairPlace(int k)
@@ -61,11 +54,8 @@ Outcome plateOf(const ManyPairsCase& c, bool offTheSheet)
 {
     PlateCloud cloud = tolvane::test_support::plateCloud(c.sheet, 69000u + static_cast<unsigned>(c.count), c.count, c.slope);
     std::vector<double> tolerances(cloud.own.size(), cloud.tolerance);
-    const auto onTheSheet = [&](double x, double y, double up) -> Eigen::Vector3d {
-        constexpr double h = 1e-6;
-        const double zx = (cloud.height(x + h, y) - cloud.height(x - h, y)) / (2 * h);
-        const double zy = (cloud.height(x, y + h) - cloud.height(x, y - h)) / (2 * h);
-        return Eigen::Vector3d(x, y, cloud.height(x, y)) + up * Eigen::Vector3d(-zx, -zy, 1.0).normalized();
+    const auto onTheSheet = [&](double x, double y, double up) {
+        return tolvane::test_support::alongTheNormal(cloud, x, y, up);
     };
     for (int k = 0; k < c.pairs; ++k) {
         const Eigen::Vector2d place = pairPlace(k);
@@ -79,20 +69,9 @@ Outcome plateOf(const ManyPairsCase& c, bool offTheSheet)
         tolerances.push_back(second);
     }
     orn::geometry::plate::GeomPlateSurface plate;
-    const auto world = cloud.worldPoints();
-    for (std::size_t k = 0; k < world.size(); ++k) {
-        orn::geometry::plate::PointConstraint constraint(world[k]);
-        constraint.tolerance = tolerances[k];
-        plate.addPointConstraint(constraint);
-    }
-    Outcome o;
-    o.made = plate.buildSurface();
-    o.error = plate.getError();
+    Outcome o = tolvane::test_support::fitPlate(cloud, tolerances, plate);
     if (!o.made)
         return o;
-    for (std::size_t k = 0; k < world.size(); ++k)
-        o.missed = std::max(o.missed, tolvane::test_support::distanceFromPlate(plate, world[k]) / tolerances[k]);
-    o.off = tolvane::test_support::offSheet(cloud, [&](double u, double v) { return plate.pointAt(u, v); }, 0.05, 300);
     constexpr int kGrid = 300;
     for (int i = 0; i <= kGrid; ++i)
         for (int j = 0; j <= kGrid; ++j) {
@@ -106,33 +85,15 @@ Outcome plateOf(const ManyPairsCase& c, bool offTheSheet)
     return o;
 }
 
-std::string describe(const Outcome& o)
-{
-    std::ostringstream text;
-    if (o.made)
-        text << "made, " << o.missed << " tolerances off a point, " << o.off << " off the sheet, " << o.offNear
-             << " near the pairs";
-    else
-        text << "refused: " << o.error;
-    return text.str();
-}
-
-bool namesAFigure(const std::string& reason)
-{
-    return std::any_of(reason.begin(), reason.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+std::string describe(const Outcome& o) { return tolvane::test_support::describePlate(o, "pairs"); }
 
 void expectAsCase(const ManyPairsCase& c)
 {
     const Outcome alone = plateOf(c, false);
     ASSERT_TRUE(alone.made) << "the cloud with its pairs on the sheet is refused: " << alone.error;
     const Outcome o = plateOf(c, true);
-    if (!o.made) {
-        EXPECT_TRUE(c.mayRefuse) << describe(o) << "; alone " << describe(alone);
-        EXPECT_TRUE(namesAFigure(o.error)) << o.error;
+    if (!tolvane::test_support::expectMetOrRefusedNamingTheFigure(o, alone, c.mayRefuse, "pairs"))
         return;
-    }
-    EXPECT_LE(o.missed, 1.0) << describe(o);
     const double highest = std::max(c.climbing > 0 ? c.climb : 0.0, c.up * c.secondTolerance) * 1e-6;
     EXPECT_LE(o.offNear, alone.offNear + 2.5 * highest + 2e-6) << describe(o) << "; alone " << describe(alone);
     EXPECT_LE(o.off, 1.5 * alone.off + 2.5 * highest + 2e-6) << describe(o) << "; alone " << describe(alone);

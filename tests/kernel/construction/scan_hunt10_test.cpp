@@ -14,6 +14,7 @@
 #include "support/hard_construction_hunt8.h"
 #include "support/hard_input_random.h"
 #include "support/hrbf_sheet_measures.h"
+#include "support/refusal_figure.h"
 #include "support/surface_grid.h"
 #include "surfaces/bspline_surface.h"
 
@@ -32,6 +33,7 @@ namespace {
 using orn::geometry::BSplineSurface;
 using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::HrbfSheet;
+using tolvane::test_support::namesAFigure;
 
 // Where a group of pairs stands over the sheet's own box [-1, 1]².
 enum class Where {
@@ -224,12 +226,6 @@ LocalMiss worstLocalMiss(const BSplineSurface& surface, const LoudCloud& cloud, 
                 worst = {noises, off, noise, p.x(), p.y()};
         }
     return worst;
-}
-
-// Whether a refusal names the figure it missed: a number follows its words.
-bool namesAFigure(const std::string& reason)
-{
-    return std::any_of(reason.begin(), reason.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Made within the clean fit's miss and three of the nearby pairs' noises of the sheet at every

@@ -11,6 +11,7 @@
 #include "interface/tolvane.h"
 #include "support/hard_input_random.h"
 #include "support/hrbf_sheet_measures.h"
+#include "support/refusal_figure.h"
 #include "surfaces/bspline_surface.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ namespace {
 using orn::geometry::BSplineSurface;
 using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::HrbfSheet;
+using tolvane::test_support::namesAFigure;
 
 enum class Pairing {
     doubled,       // every grid point again, 1e-4 to 1e-2 of the spacing off, noise on both
@@ -217,12 +219,6 @@ Judged judge(const HrbfSheet& sheet)
 }
 
 class ScanHunt5 : public tolvane_test::RegistryTest, public testing::WithParamInterface<PairCase> {};
-
-// Whether a refusal names the figure it missed: a number follows its words.
-bool namesAFigure(const std::string& reason)
-{
-    return std::any_of(reason.begin(), reason.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // The cloud is made, or refused naming a figure when `mayRefuse`; made, it keeps within `share` of
 // its noise of the sheet beyond what the fit of the clean grid leaves, and meets every point

@@ -13,6 +13,7 @@
 #include "interface/tolvane.h"
 #include "support/hard_construction_hunt8.h"
 #include "support/hrbf_sheet_measures.h"
+#include "support/refusal_figure.h"
 #include "surfaces/bspline_surface.h"
 
 #include <gtest/gtest.h>
@@ -27,23 +28,9 @@ using tolvane::test_support::HrbfSheet;
 using tolvane::test_support::huntCloud;
 using tolvane::test_support::HuntCloudCase;
 using tolvane::test_support::HuntSheet;
+using tolvane::test_support::namesAFigure;
+using tolvane::test_support::offTheSheet;
 using tolvane::test_support::PairLayout;
-
-// How far the surface made from the sheet's points stands off the sheet over every cell, or -1
-// where it is refused.
-double offTheSheet(const HrbfSheet& sheet)
-{
-    const int surface = tolvane::test_support::createHrbf(sheet);
-    const auto* spline = orn_internal::getSurfaceAs<BSplineSurface>(surface);
-    EXPECT_EQ(surface > 0, spline != nullptr);
-    return spline == nullptr ? -1.0 : tolvane::test_support::heightErrorOverEveryCell(*spline, sheet);
-}
-
-// Whether a refusal names the figure it missed: a number follows its words.
-bool namesAFigure(const std::string& reason)
-{
-    return std::any_of(reason.begin(), reason.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 class ScanHunt6 : public tolvane_test::RegistryTest, public testing::WithParamInterface<HuntCloudCase> {};
 

@@ -16,6 +16,7 @@
 #include "support/hard_hunt_scan7.h"
 #include "support/hard_input_random.h"
 #include "support/hrbf_sheet_measures.h"
+#include "support/refusal_figure.h"
 #include "surfaces/bspline_surface.h"
 
 #include <gtest/gtest.h>
@@ -33,26 +34,12 @@ using tolvane::test_support::huntCloud;
 using tolvane::test_support::HuntCloud;
 using tolvane::test_support::HuntCloudCase;
 using tolvane::test_support::HuntSheet;
+using tolvane::test_support::namesAFigure;
+using tolvane::test_support::offTheSheet;
 using tolvane::test_support::PairLayout;
 using tolvane::test_support::Scan7Case;
 using tolvane::test_support::Scan7Layout;
 using tolvane::test_support::Scan7Sheet;
-
-// How far the surface made from the sheet's points stands off the sheet over every cell, or -1
-// where it is refused.
-double offTheSheet(const HrbfSheet& sheet)
-{
-    const int surface = tolvane::test_support::createHrbf(sheet);
-    const auto* spline = orn_internal::getSurfaceAs<BSplineSurface>(surface);
-    EXPECT_EQ(surface > 0, spline != nullptr);
-    return spline == nullptr ? -1.0 : tolvane::test_support::heightErrorOverEveryCell(*spline, sheet);
-}
-
-// Whether a refusal names the figure it missed: a number follows its words.
-bool namesAFigure(const std::string& reason)
-{
-    return std::any_of(reason.begin(), reason.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 std::string huntName(const testing::TestParamInfo<HuntCloudCase>& drawn)
 {

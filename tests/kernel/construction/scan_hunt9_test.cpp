@@ -12,6 +12,7 @@
 #include "interface/tolvane.h"
 #include "support/hard_input_random.h"
 #include "support/hrbf_sheet_measures.h"
+#include "support/refusal_figure.h"
 #include "surfaces/bspline_surface.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ using orn::foundation::Point3D;
 using orn::geometry::BSplineSurface;
 using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::HrbfSheet;
+using tolvane::test_support::namesAFigure;
 
 // The sheets in units of the size over [-1, 1]²: a gentle wave, that wave tilted to a slope along
 // a direction of 30°, and a rounded ridge r log cosh(u / r) across u (its slope turning from -a to
@@ -186,12 +188,6 @@ double worstNormal(const NormCloud& cloud, double size)
         worst = std::max(worst, std::atan2(n.cross(truth).norm(), std::abs(n.dot(truth))));
     }
     return worst;
-}
-
-// Whether a refusal names the figure it missed: a number follows its words.
-bool namesAFigure(const std::string& reason)
-{
-    return std::any_of(reason.begin(), reason.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Every normal within 8e-3 rad of the sheet's and three noise-to-spacing ratios besides; where the

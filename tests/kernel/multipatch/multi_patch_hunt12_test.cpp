@@ -8,6 +8,7 @@
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "multipatch/hunt_made.h"
 #include "multipatch/network_fixtures.h"
 #include "support/hard_hunt12.h"
 #include "support/hunt_patch_measure.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <numbers>
 #include <string>
 #include <tuple>
@@ -31,26 +31,16 @@ using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntMeasure;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
+using tolvane_test::rounding;
+using Made = tolvane_test::HuntMade;
 
 class MultiPatchHunt12 : public tolvane_test::RegistryTest {};
 
 constexpr int kGrid = 16;
 
-struct Made {
-    tolvane_test::Made made;
-    HuntMeasure measure;
-};
-
 Made make(const HuntNetwork& network, const HuntDrawing& drawing = {})
 {
-    HardInputRandom random(112999);
-    Made m;
-    m.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
-    if (m.made.code == 0) {
-        m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, kGrid, true);
-        EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
-    }
-    return m;
+    return tolvane_test::makeHuntSurface(network, 112999, kGrid, drawing);
 }
 
 // Placement k: seed 112000 + k, within a thousand sizes of the origin.
@@ -58,11 +48,6 @@ HuntPlacement placement(int k)
 {
     HardInputRandom random(112000 + static_cast<std::uint64_t>(k));
     return tolvane::test_support::huntPlacement(random, 1e3);
-}
-
-double rounding(const HuntNetwork& network)
-{
-    return 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
 }
 
 struct Figures {

@@ -7,6 +7,7 @@
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "multipatch/hunt_made.h"
 #include "multipatch/network_fixtures.h"
 #include "support/hard_hunt13.h"
 #include "support/hunt_patch_measure.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -30,24 +30,14 @@ using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
 using tolvane::test_support::WrapFace;
 using tolvane::test_support::WrapSurface;
+using tolvane_test::rounding;
+using Made = tolvane_test::HuntMade;
 
 constexpr int kGrid = 16;
 
-struct Made {
-    tolvane_test::Made made;
-    HuntMeasure measure;
-};
-
 Made make(const HuntNetwork& network, const HuntDrawing& drawing)
 {
-    HardInputRandom random(113999);
-    Made m;
-    m.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
-    if (m.made.code == 0) {
-        m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, kGrid, true);
-        EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
-    }
-    return m;
+    return tolvane_test::makeHuntSurface(network, 113999, kGrid, drawing);
 }
 
 // Placement k: seed 113000 + k, within a thousand sizes of the origin; then one at 1e5 and one at
@@ -61,11 +51,6 @@ HuntPlacement placement(int k)
         placed.origin = placed.turn * Eigen::Vector3d(300, -200, 700) * placed.scale;
     }
     return placed;
-}
-
-double rounding(const HuntNetwork& network)
-{
-    return 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
 }
 
 struct Figures {

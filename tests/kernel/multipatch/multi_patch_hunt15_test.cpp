@@ -9,6 +9,7 @@
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "multipatch/hunt_made.h"
 #include "multipatch/network_fixtures.h"
 #include "support/hard_hunt15.h"
 #include "support/hunt_patch_measure.h"
@@ -19,7 +20,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -30,6 +30,7 @@ using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::HuntMeasure;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
+using Made = tolvane_test::HuntMade;
 
 constexpr int kGrid = 16;
 
@@ -40,21 +41,9 @@ HuntPlacement placement(int k)
     return tolvane::test_support::huntPlacement(random, 1e3);
 }
 
-struct Made {
-    tolvane_test::Made made;
-    HuntMeasure measure;
-};
-
 Made make(const HuntNetwork& network, bool other_way)
 {
-    HardInputRandom random(115999);
-    Made m;
-    m.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, {.other_way = other_way}));
-    if (m.made.code == 0) {
-        m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, kGrid, true);
-        EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
-    }
-    return m;
+    return tolvane_test::makeHuntSurface(network, 115999, kGrid, {.other_way = other_way});
 }
 
 void print(const HuntNetwork& network, const Made& m)
@@ -87,7 +76,7 @@ void expectTheSheet(const HuntNetwork& network, const Made& m, const Bound& boun
     print(network, m);
     ASSERT_EQ(m.made.code, 0) << m.made.reason;
     const HuntMeasure& x = m.measure;
-    const double rounded = 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+    const double rounded = tolvane_test::rounding(network);
     EXPECT_EQ(x.faces, network.faces);
     EXPECT_LE(x.off, bound.off * x.size + rounded) << "a patch leaves the sheet";
     EXPECT_LE(x.normal_angle, bound.normal) << "a patch's normal leaves the sheet's";

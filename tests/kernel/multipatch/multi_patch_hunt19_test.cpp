@@ -9,6 +9,7 @@
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "multipatch/hunt_made.h"
 #include "multipatch/network_fixtures.h"
 #include "support/hard_hunt15.h"
 #include "support/hunt_patch_measure.h"
@@ -20,7 +21,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -31,6 +31,7 @@ using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::HuntMeasure;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
+using Made = tolvane_test::HuntMade;
 
 constexpr int kGrid = 16;
 
@@ -86,22 +87,7 @@ HuntNetwork network(int shape, double epsilon, double scale)
     return shapes()[static_cast<std::size_t>(shape)](sheet, placement(scale));
 }
 
-struct Made {
-    tolvane_test::Made made;
-    HuntMeasure measure;
-};
-
-Made make(const HuntNetwork& network)
-{
-    HardInputRandom random(119999);
-    Made m;
-    m.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, {}));
-    if (m.made.code == 0) {
-        m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, kGrid, true);
-        EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
-    }
-    return m;
-}
+Made make(const HuntNetwork& network) { return tolvane_test::makeHuntSurface(network, 119999, kGrid); }
 
 void print(const HuntNetwork& network, const Made& m)
 {
@@ -125,7 +111,7 @@ void expectSound(const HuntNetwork& network, const Made& m)
     print(network, m);
     ASSERT_EQ(m.made.code, 0) << m.made.reason;
     const HuntMeasure& x = m.measure;
-    const double rounded = 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+    const double rounded = tolvane_test::rounding(network);
     EXPECT_EQ(x.faces, network.faces);
     EXPECT_LE(x.off, 3e-3 * x.size + rounded) << "a patch leaves the sheet";
     EXPECT_LE(x.normal_angle, 0.08) << "a patch's normal leaves the sheet's";

@@ -15,6 +15,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "multipatch/multi_patch_surface.h"
+#include "multipatch/hunt_made.h"
 #include "multipatch/network_fixtures.h"
 #include "support/hard_hunt15.h"
 #include "support/hard_hunt20.h"
@@ -44,6 +45,9 @@ using tolvane::test_support::HuntMeasure;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
 using tolvane::test_support::QuarticSheet;
+using tolvane_test::caseName;
+using tolvane_test::expectOnTheSurface;
+using Made = tolvane_test::HuntMade;
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kGrid = 12;
@@ -51,75 +55,20 @@ constexpr int kGrid = 12;
 // Turned as placement 0 of seed 120000 draws, at `scale`, and 1e3 sizes out where `far`.
 HuntPlacement placement(double scale, bool far)
 {
-    HardInputRandom random(120000);
-    HuntPlacement p = tolvane::test_support::huntPlacement(random, 1e3);
-    p.origin = far ? Eigen::Vector3d(Eigen::Vector3d(0.3, -0.5, 0.8) * 1e3 * scale) : Eigen::Vector3d::Zero();
-    p.scale = scale;
-    return p;
+    return tolvane_test::turnedHuntPlacement(120000, Eigen::Vector3d(0.3, -0.5, 0.8), scale, far);
 }
 
-struct Made {
-    tolvane_test::Made made;
-    HuntMeasure measure;
-};
-
+// Read from the patches' origins and extrapolated, as the fans' seams beside thin faces must be:
+// beside the triangle of 0.12 rad a single difference of 2e-3, reaching three steps in where the
+// form moves over the triangle's width, read a jump of 0.28 that falls as the step squared (0.07
+// at 1e-3, 4.4e-3 at 2.5e-4) onto the 2.2e-4 read so.
 Made make(const HuntNetwork& network, const HuntDrawing& drawing = {})
 {
-    HardInputRandom random(120999);
-    Made m;
-    m.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
-    if (m.made.code == 0) {
-        // Read from the patches' origins and extrapolated, as the fans' seams beside thin faces
-        // must be: beside the triangle of 0.12 rad a single difference of 2e-3, reaching three
-        // steps in where the form moves over the triangle's width, read a jump of 0.28 that
-        // falls as the step squared (0.07 at 1e-3, 4.4e-3 at 2.5e-4) onto the 2.2e-4 read so.
-        m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, kGrid, true,
-                                                              tolvane::test_support::SeamDifferences::Extrapolated);
-        EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
-    }
-    return m;
+    return tolvane_test::makeHuntSurface(network, 120999, kGrid, drawing,
+                                         tolvane::test_support::SeamDifferences::Extrapolated);
 }
 
-void print(const HuntNetwork& network, const Made& m)
-{
-    if (m.made.code != 0) {
-        std::printf("%s: refused: %s\n", network.name.c_str(), m.made.reason.substr(0, 400).c_str());
-        return;
-    }
-    const HuntMeasure& x = m.measure;
-    std::printf("%s: %.3g of the size off, normal %.3g rad off (%.3g along the sides), %d cells turned, seam gap %.3g, "
-                "angle %.3g (own %.3g), form jump %.3g\n",
-                network.name.c_str(), x.off / x.size, x.normal_angle, x.side_normal_angle, x.folded + x.folded_small,
-                x.seam_gap / x.size, x.seam_angle, x.own_seam_angle, x.seam_jump);
-}
-
-// What a far-out place leaves of a point's coordinates, in units of the network's size.
-double rounding(const HuntNetwork& network)
-{
-    return 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
-}
-
-// Made with its own faces, no cell turned over, within `off` of the size of the surface and
-// `normal` rad of its normal; its seams closed to 1e-9 of the size, the patches' normals there
-// within 1e-4 rad, and the form across them within 5e-2 over the size.
-void expectOnTheSurface(const HuntNetwork& network, const Made& m, double off, double normal)
-{
-    ASSERT_EQ(m.made.code, 0) << m.made.reason;
-    const HuntMeasure& x = m.measure;
-    EXPECT_EQ(x.faces, network.faces);
-    EXPECT_LE(x.off, (off + rounding(network)) * x.size) << "a patch leaves the surface";
-    EXPECT_LE(x.normal_angle, normal) << "a patch's normal leaves the surface's";
-    EXPECT_EQ(x.folded + x.folded_small, 0) << "cells turned over";
-    EXPECT_LE(x.seam_gap, (1e-9 + rounding(network)) * x.size) << "a seam is open";
-    EXPECT_LE(x.own_seam_angle, 1e-4) << "a seam's normals part";
-    EXPECT_LE(x.seam_jump, 5e-2) << "the form jumps across a seam, times the size";
-}
-
-template <class Case>
-std::string caseName(const testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
+void print(const HuntNetwork& network, const Made& m) { tolvane_test::printHuntSurface(network, m, false); }
 
 // ---- Height sheets of strong curvature
 

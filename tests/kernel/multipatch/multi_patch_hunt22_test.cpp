@@ -11,6 +11,7 @@
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "multipatch/hunt_made.h"
 #include "multipatch/network_fixtures.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
@@ -21,7 +22,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -31,10 +31,12 @@ namespace {
 
 using tolvane::test_support::CarriedSurface;
 using tolvane::test_support::FanSpoke;
-using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::HuntMeasure;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
+using tolvane_test::caseName;
+using tolvane_test::expectOnTheSurface;
+using Made = tolvane_test::HuntMade;
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kGrid = 12;
@@ -42,48 +44,16 @@ constexpr int kGrid = 12;
 // Turned as placement 0 of seed 122000 draws, at `scale`, and 1e3 sizes out where `far`.
 HuntPlacement placement(double scale, bool far)
 {
-    HardInputRandom random(122000);
-    HuntPlacement p = tolvane::test_support::huntPlacement(random, 1e3);
-    p.origin = far ? Eigen::Vector3d(Eigen::Vector3d(0.6, 0.2, -0.7) * 1e3 * scale) : Eigen::Vector3d::Zero();
-    p.scale = scale;
-    return p;
+    return tolvane_test::turnedHuntPlacement(122000, Eigen::Vector3d(0.6, 0.2, -0.7), scale, far);
 }
-
-struct Made {
-    tolvane_test::Made made;
-    HuntMeasure measure;
-};
 
 Made make(const HuntNetwork& network)
 {
-    HardInputRandom random(122999);
-    Made m;
-    m.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, {}));
-    if (m.made.code == 0) {
-        m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, kGrid, true,
-                                                              tolvane::test_support::SeamDifferences::Extrapolated);
-        EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
-    }
-    return m;
+    return tolvane_test::makeHuntSurface(network, 122999, kGrid, {},
+                                         tolvane::test_support::SeamDifferences::Extrapolated);
 }
 
-void print(const HuntNetwork& network, const Made& m)
-{
-    if (m.made.code != 0) {
-        std::printf("%s: refused: %s\n", network.name.c_str(), m.made.reason.substr(0, 400).c_str());
-        return;
-    }
-    const HuntMeasure& x = m.measure;
-    std::printf("%s: %d faces, %.3g of the size off, normal %.3g rad off (%.3g along the sides), %d cells turned, "
-                "seam gap %.3g, angle %.3g (own %.3g), form jump %.3g\n",
-                network.name.c_str(), x.faces, x.off / x.size, x.normal_angle, x.side_normal_angle,
-                x.folded + x.folded_small, x.seam_gap / x.size, x.seam_angle, x.own_seam_angle, x.seam_jump);
-}
-
-double rounding(const HuntNetwork& network)
-{
-    return 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
-}
+void print(const HuntNetwork& network, const Made& m) { tolvane_test::printHuntSurface(network, m, true); }
 
 // Every curve lies on the surface, a G2 surface through them: made with its own faces, no cell
 // turned over, within 3e-3 of the size of the surface and 0.08 rad of its normal (what the bowls'
@@ -94,21 +64,7 @@ void expectMadeOnTheSurface(const HuntNetwork& network)
     SCOPED_TRACE(network.name);
     const Made m = make(network);
     print(network, m);
-    ASSERT_EQ(m.made.code, 0) << m.made.reason;
-    const HuntMeasure& x = m.measure;
-    EXPECT_EQ(x.faces, network.faces);
-    EXPECT_LE(x.off, (3e-3 + rounding(network)) * x.size) << "a patch leaves the surface";
-    EXPECT_LE(x.normal_angle, 0.08) << "a patch's normal leaves the surface's";
-    EXPECT_EQ(x.folded + x.folded_small, 0) << "cells turned over";
-    EXPECT_LE(x.seam_gap, (1e-9 + rounding(network)) * x.size) << "a seam is open";
-    EXPECT_LE(x.own_seam_angle, 1e-4) << "a seam's normals part";
-    EXPECT_LE(x.seam_jump, 5e-2) << "the form jumps across a seam, times the size";
-}
-
-template <class Case>
-std::string caseName(const testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
+    expectOnTheSurface(network, m, 3e-3, 0.08);
 }
 
 // ---- Rims

@@ -8,6 +8,7 @@
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "multipatch/hunt_made.h"
 #include "multipatch/network_fixtures.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
@@ -20,7 +21,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -34,6 +34,8 @@ using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::HuntMeasure;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
+using tolvane_test::rounding;
+using Made = tolvane_test::HuntMade;
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kGrid = 12;
@@ -131,41 +133,16 @@ LineFan lineFan(const LineCase& c)
     return fan;
 }
 
-struct Made {
-    tolvane_test::Made made;
-    HuntMeasure measure;
-};
-
 Made make(const HuntNetwork& network)
 {
-    HardInputRandom random(123999);
-    Made m;
-    m.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, {}));
-    if (m.made.code == 0) {
-        m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, kGrid, true,
-                                                              tolvane::test_support::SeamDifferences::Extrapolated);
-        EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
-    }
-    return m;
+    return tolvane_test::makeHuntSurface(network, 123999, kGrid, {},
+                                         tolvane::test_support::SeamDifferences::Extrapolated);
 }
 
 void print(const LineFan& fan, const Made& m)
 {
     std::printf("least miss %.4f, sine %.3g\n", fan.least_miss, fan.sine);
-    if (m.made.code != 0) {
-        std::printf("%s: refused: %s\n", fan.network.name.c_str(), m.made.reason.substr(0, 400).c_str());
-        return;
-    }
-    const HuntMeasure& x = m.measure;
-    std::printf("%s: %d faces, %.3g of the size off, normal %.3g rad off (%.3g along the sides), %d cells turned, "
-                "seam gap %.3g, angle %.3g (own %.3g), form jump %.3g\n",
-                fan.network.name.c_str(), x.faces, x.off / x.size, x.normal_angle, x.side_normal_angle,
-                x.folded + x.folded_small, x.seam_gap / x.size, x.seam_angle, x.own_seam_angle, x.seam_jump);
-}
-
-double rounding(const HuntNetwork& network)
-{
-    return 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+    tolvane_test::printHuntSurface(fan.network, m, true);
 }
 
 class MultiPatchHunt23BesideOneLine : public tolvane_test::RegistryTest,

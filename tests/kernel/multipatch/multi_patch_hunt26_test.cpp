@@ -7,15 +7,14 @@
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "multipatch/hunt_made.h"
 #include "multipatch/network_fixtures.h"
 #include "support/hard_hunt26.h"
 #include "support/hunt_patch_measure.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <ostream>
 #include <string>
 
@@ -26,6 +25,8 @@ using tolvane::test_support::HuntMeasure;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
 using tolvane::test_support::ReflexOutline;
+using tolvane_test::rounding;
+using Made = tolvane_test::HuntMade;
 
 constexpr int kGrid = 12;
 constexpr const char* kSphereTurnRefusal = " rad from the sphere its sides lie on";
@@ -51,39 +52,11 @@ HuntNetwork reflexNetwork(const ReflexCase& c) {
   return tolvane::test_support::reflexSphereFace(c.outline, c.c, c.extent, c.bulge, c.alternate, placed);
 }
 
-struct Made {
-  tolvane_test::Made made;
-  HuntMeasure measure;
-};
-
 Made make(const HuntNetwork& network) {
-  HardInputRandom random(126999);
-  Made m;
-  m.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, {}));
-  if (m.made.code == 0) {
-    m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, kGrid, true,
-                                                          tolvane::test_support::SeamDifferences::Extrapolated);
-    EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
-  }
-  return m;
+  return tolvane_test::makeHuntSurface(network, 126999, kGrid, {}, tolvane::test_support::SeamDifferences::Extrapolated);
 }
 
-void print(const HuntNetwork& network, const Made& m) {
-  if (m.made.code != 0) {
-    std::printf("%s: refused: %s\n", network.name.c_str(), m.made.reason.substr(0, 400).c_str());
-    return;
-  }
-  const HuntMeasure& x = m.measure;
-  std::printf("%s: %.3g of the size off, normal %.3g rad off (%.3g along the sides), %d cells turned, "
-              "seam gap %.3g, angle %.3g (own %.3g), form jump %.3g\n",
-              network.name.c_str(), x.off / x.size, x.normal_angle, x.side_normal_angle, x.folded + x.folded_small,
-              x.seam_gap / x.size, x.seam_angle, x.own_seam_angle, x.seam_jump);
-}
-
-// What a far-out place leaves of a point's coordinates, in units of the network's size.
-double rounding(const HuntNetwork& network) {
-  return 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
-}
+void print(const HuntNetwork& network, const Made& m) { tolvane_test::printHuntSurface(network, m, false); }
 
 // The turn a refusal names, or a negative figure where it names none.
 double namedSphereTurn(const std::string& reason) {

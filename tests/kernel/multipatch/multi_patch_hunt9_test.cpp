@@ -12,6 +12,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "multipatch/multi_patch_surface.h"
+#include "multipatch/hunt_made.h"
 #include "multipatch/network_fixtures.h"
 #include "support/hard_hunt9.h"
 #include "support/hunt_patch_measure.h"
@@ -37,32 +38,17 @@ using tolvane::test_support::Hunt9Shape;
 using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntNetwork;
 using Measure = tolvane::test_support::HuntMeasure;
+using tolvane_test::rounding;
+using Made = tolvane_test::HuntMade;
 
 class MultiPatchHunt9 : public tolvane_test::RegistryTest {};
-
-struct Made {
-    tolvane_test::Made made;
-    Measure measure;
-};
 
 constexpr int kGrid = 16;
 
 Made make(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing = {}, bool seams = true)
 {
-    HardInputRandom random(seed);
-    Made m;
-    m.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
-    if (m.made.code == 0) {
-        m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, kGrid, seams);
-        EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
-    }
-    return m;
-}
-
-// What a far-out place leaves of a point's coordinates, in units of the network's size.
-double rounding(const HuntNetwork& network)
-{
-    return 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+    return tolvane_test::makeHuntSurface(network, seed, kGrid, drawing, tolvane::test_support::SeamDifferences::Single,
+                                         seams);
 }
 
 struct Figures {

@@ -1,9 +1,13 @@
 #include "support/hard_hunt_plate5.h"
 
 #include "support/hard_input_random.h"
+#include "support/refusal_figure.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace tolvane::test_support {
 
@@ -124,6 +128,57 @@ double distanceFromPlate(const orn::geometry::plate::GeomPlateSurface& plate, co
     nearest = std::min(nearest, plate.pointAt(u, v).distanceTo(point));
   }
   return nearest;
+}
+
+Eigen::Vector3d alongTheNormal(const PlateCloud& cloud, double x, double y, double up)
+{
+  constexpr double h = 1e-6;
+  const double zx = (cloud.height(x + h, y) - cloud.height(x - h, y)) / (2 * h);
+  const double zy = (cloud.height(x, y + h) - cloud.height(x, y - h)) / (2 * h);
+  return Eigen::Vector3d(x, y, cloud.height(x, y)) + up * Eigen::Vector3d(-zx, -zy, 1.0).normalized();
+}
+
+PlateOutcome fitPlate(const PlateCloud& cloud, const std::vector<double>& tolerances,
+                      orn::geometry::plate::GeomPlateSurface& plate)
+{
+  const auto world = cloud.worldPoints();
+  for (std::size_t k = 0; k < world.size(); ++k) {
+    orn::geometry::plate::PointConstraint constraint(world[k]);
+    constraint.tolerance = tolerances[k];
+    plate.addPointConstraint(constraint);
+  }
+  PlateOutcome o;
+  o.made = plate.buildSurface();
+  o.error = plate.getError();
+  if (!o.made)
+    return o;
+  for (std::size_t k = 0; k < world.size(); ++k)
+    o.missed = std::max(o.missed, distanceFromPlate(plate, world[k]) / tolerances[k]);
+  o.off = offSheet(cloud, [&](double u, double v) { return plate.pointAt(u, v); }, 0.05, 300);
+  return o;
+}
+
+std::string describePlate(const PlateOutcome& o, const char* near)
+{
+  std::ostringstream text;
+  if (o.made)
+    text << "made, " << o.missed << " tolerances off a point, " << o.off << " off the sheet, " << o.offNear
+         << " near the " << near;
+  else
+    text << "refused: " << o.error;
+  return text.str();
+}
+
+bool expectMetOrRefusedNamingTheFigure(const PlateOutcome& o, const PlateOutcome& alone, bool mayRefuse,
+                                       const char* near)
+{
+  if (!o.made) {
+    EXPECT_TRUE(mayRefuse) << describePlate(o, near) << "; alone " << describePlate(alone, near);
+    EXPECT_TRUE(namesAFigure(o.error)) << o.error;
+    return false;
+  }
+  EXPECT_LE(o.missed, 1.0) << describePlate(o, near);
+  return true;
 }
 
 }  // namespace tolvane::test_support

@@ -58,4 +58,29 @@ double offSheet(const PlateCloud& cloud, const std::function<orn::foundation::Po
 // (S - p) . Su = (S - p) . Sv = 0 reach from the foot, each a point of the plate.
 double distanceFromPlate(const orn::geometry::plate::GeomPlateSurface& plate, const orn::foundation::Point3D& point);
 
+// A point `up` own units off the sheet along its normal over (x, y).
+Eigen::Vector3d alongTheNormal(const PlateCloud& cloud, double x, double y, double up);
+
+// A plate through a cloud: made, or the error it gave; the farthest point from it over its own
+// tolerance; how far it stands off the sheet, in own units, over the cloud's box less 0.05 each
+// side, and so near the place a hunt looks at (each hunt says where).
+struct PlateOutcome {
+  bool made = false;
+  std::string error;
+  double missed = 0.0;
+  double off = 0.0;
+  double offNear = 0.0;
+};
+
+// Builds `plate` through the cloud's world points, point k within tolerances[k] (world units), and
+// measures it but for how far it stands off the sheet near any place.
+PlateOutcome fitPlate(const PlateCloud& cloud, const std::vector<double>& tolerances,
+                      orn::geometry::plate::GeomPlateSurface& plate);
+// What the outcome says, its figure near the place named as near `near`.
+std::string describePlate(const PlateOutcome& o, const char* near);
+// Whether the plate with points added was made; if so every point met within its tolerance, if
+// not refused only where `mayRefuse`, naming its figure. `alone` is the plate without them.
+bool expectMetOrRefusedNamingTheFigure(const PlateOutcome& o, const PlateOutcome& alone, bool mayRefuse,
+                                       const char* near);
+
 }  // namespace tolvane::test_support

@@ -1,7 +1,10 @@
 #include "support/hrbf_sheet_measures.h"
 
+#include "interface/registry.h"
 #include "interface/tolvane.h"
 #include "support/surface_grid.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +66,14 @@ int createHrbf(const HrbfSheet& sheet)
 {
     return create_hrbf_surface_from_points_and_normals(sheet.points.data(), sheet.count(), sheet.constraint.data(),
                                                        sheet.constraints(), 1);
+}
+
+double offTheSheet(const HrbfSheet& sheet)
+{
+    const int surface = createHrbf(sheet);
+    const auto* spline = orn_internal::getSurfaceAs<orn::geometry::BSplineSurface>(surface);
+    EXPECT_EQ(surface > 0, spline != nullptr);
+    return spline == nullptr ? -1.0 : heightErrorOverEveryCell(*spline, sheet);
 }
 
 HrbfSheet gridSheet(std::uint64_t seed, int n, double size, const Point& shift)

@@ -1,7 +1,8 @@
 // Measures that judge an HRBF height surface by the closed-form sheet its cloud was drawn from:
 // the largest height error over every cell of its net across the points' box, and the cloud's
 // farthest coordinate (for allowances far from the origin); and the flat interface's call that
-// makes the surface from a sheet's points and normal constraints.
+// makes the surface from a sheet's points and normal constraints, and how far what it makes
+// stands off the sheet.
 #pragma once
 
 #include "support/hard_fitting.h"
@@ -19,6 +20,9 @@ double heightErrorOverEveryCell(const orn::geometry::BSplineSurface& surface, co
 double farthestCoordinate(const HrbfSheet& sheet);
 // create_hrbf_surface_from_points_and_normals over the sheet's points and constraints, method 1.
 int createHrbf(const HrbfSheet& sheet);
+// How far the surface createHrbf makes from the sheet stands off it over every cell, or -1 where
+// it is refused.
+double offTheSheet(const HrbfSheet& sheet);
 // The first sheet from the seed on that lies on a grid, for clouds whose own layout is drawn here.
 HrbfSheet gridSheet(std::uint64_t seed, int n, double size, const Point& shift);
 

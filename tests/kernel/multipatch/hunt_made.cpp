@@ -1,0 +1,75 @@
+#include "multipatch/hunt_made.h"
+
+#include "interface/tolvane.h"
+#include "support/hard_input_random.h"
+
+#include <cstdio>
+#include <limits>
+
+namespace tolvane_test {
+
+using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::HuntDrawing;
+using tolvane::test_support::HuntMeasure;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::HuntPlacement;
+using tolvane::test_support::SeamDifferences;
+
+HuntMade makeHuntSurface(const HuntNetwork& network, std::uint64_t seed, int grid, const HuntDrawing& drawing,
+                         SeamDifferences differences, bool seams)
+{
+    HardInputRandom random(seed);
+    HuntMade m;
+    m.made = made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
+    if (m.made.code == 0) {
+        m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, grid, seams, differences);
+        EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
+    }
+    return m;
+}
+
+void printHuntSurface(const HuntNetwork& network, const HuntMade& m, bool faces)
+{
+    if (m.made.code != 0) {
+        std::printf("%s: refused: %s\n", network.name.c_str(), m.made.reason.substr(0, 400).c_str());
+        return;
+    }
+    const HuntMeasure& x = m.measure;
+    if (faces)
+        std::printf("%s: %d faces, ", network.name.c_str(), x.faces);
+    else
+        std::printf("%s: ", network.name.c_str());
+    std::printf("%.3g of the size off, normal %.3g rad off (%.3g along the sides), %d cells turned, seam gap %.3g, "
+                "angle %.3g (own %.3g), form jump %.3g\n",
+                x.off / x.size, x.normal_angle, x.side_normal_angle, x.folded + x.folded_small, x.seam_gap / x.size,
+                x.seam_angle, x.own_seam_angle, x.seam_jump);
+}
+
+HuntPlacement turnedHuntPlacement(std::uint64_t seed, const Eigen::Vector3d& out, double scale, bool far)
+{
+    HardInputRandom random(seed);
+    HuntPlacement p = tolvane::test_support::huntPlacement(random, 1e3);
+    p.origin = far ? Eigen::Vector3d(out * 1e3 * scale) : Eigen::Vector3d::Zero();
+    p.scale = scale;
+    return p;
+}
+
+double rounding(const HuntNetwork& network)
+{
+    return 64 * std::numeric_limits<double>::epsilon() * network.origin.norm() / network.scale;
+}
+
+void expectOnTheSurface(const HuntNetwork& network, const HuntMade& m, double off, double normal)
+{
+    ASSERT_EQ(m.made.code, 0) << m.made.reason;
+    const HuntMeasure& x = m.measure;
+    EXPECT_EQ(x.faces, network.faces);
+    EXPECT_LE(x.off, (off + rounding(network)) * x.size) << "a patch leaves the surface";
+    EXPECT_LE(x.normal_angle, normal) << "a patch's normal leaves the surface's";
+    EXPECT_EQ(x.folded + x.folded_small, 0) << "cells turned over";
+    EXPECT_LE(x.seam_gap, (1e-9 + rounding(network)) * x.size) << "a seam is open";
+    EXPECT_LE(x.own_seam_angle, 1e-4) << "a seam's normals part";
+    EXPECT_LE(x.seam_jump, 5e-2) << "the form jumps across a seam, times the size";
+}
+
+} // namespace tolvane_test

@@ -1,0 +1,56 @@
+#pragma once
+
+// A hunt network drawn, made through the flat interface and measured, as the multi-patch hunts
+// judge it. Each hunt gives its own seed, grid, drawing and way of reading the seams.
+
+#include "multipatch/network_fixtures.h"
+#include "support/hard_hunt_networks.h"
+#include "support/hunt_patch_measure.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+
+#include <cstdint>
+#include <string>
+
+namespace tolvane_test {
+
+struct HuntMade {
+    Made made;
+    tolvane::test_support::HuntMeasure measure;
+};
+
+// Drawn with the generator of `seed` as `drawing` says and made; where made, measured over grid ×
+// grid cells of every patch (and across its seams where `seams`, their jets read as `differences`
+// says) and deleted.
+HuntMade makeHuntSurface(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed, int grid,
+                         const tolvane::test_support::HuntDrawing& drawing = {},
+                         tolvane::test_support::SeamDifferences differences =
+                             tolvane::test_support::SeamDifferences::Single,
+                         bool seams = true);
+
+// Prints what the refusal said, or the measured figures (led by the count of faces where `faces`).
+void printHuntSurface(const tolvane::test_support::HuntNetwork& network, const HuntMade& m, bool faces);
+
+// Turned as placement 0 of the generator of `seed` draws, at `scale`, and where `far` moved out
+// along `out` by 1e3 times the scale.
+tolvane::test_support::HuntPlacement turnedHuntPlacement(std::uint64_t seed, const Eigen::Vector3d& out, double scale,
+                                                         bool far);
+
+// What a far-out place leaves of a point's coordinates, in units of the network's size.
+double rounding(const tolvane::test_support::HuntNetwork& network);
+
+// Made with its own faces, no cell turned over, within `off` of the size of the surface and
+// `normal` rad of its normal; its seams closed to 1e-9 of the size, the patches' normals there
+// within 1e-4 rad, and the form across them within 5e-2 over the size.
+void expectOnTheSurface(const tolvane::test_support::HuntNetwork& network, const HuntMade& m, double off,
+                            double normal);
+
+template <class Case>
+std::string caseName(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+} // namespace tolvane_test
