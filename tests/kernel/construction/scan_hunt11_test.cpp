@@ -9,14 +9,12 @@
 // sheet's, and where the points cover a box the HRBF surface built from them against the sheet
 // over every cell.
 
-#include "construction/normal_estimator.h"
-#include "interface/registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "support/estimated_normal_measure.h"
 #include "support/hard_input_random.h"
 #include "support/hrbf_sheet_measures.h"
 #include "support/refusal_figure.h"
-#include "surfaces/bspline_surface.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +28,6 @@
 namespace {
 
 using orn::foundation::Point3D;
-using orn::geometry::BSplineSurface;
 using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::HrbfSheet;
 using tolvane::test_support::namesAFigure;
@@ -247,22 +244,6 @@ NormalCloud normalCloud(const NormalCase& c)
     return cloud;
 }
 
-// The largest angle between a normal estimated at a point and the sheet's own there.
-double worstNormal(const NormalCloud& cloud, double size)
-{
-    const auto normals = orn::geometry::NormalEstimator::EstimateNormals(cloud.points, 8);
-    EXPECT_EQ(normals.size(), cloud.points.size());
-    double worst = 0.0;
-    for (std::size_t i = 0; i < std::min(normals.size(), cloud.points.size()); ++i) {
-        const auto [hu, hv] = cloud.unit.slopes((cloud.points[i].x() - cloud.shift) / size,
-                                                (cloud.points[i].y() - cloud.shift) / size);
-        const Eigen::Vector3d truth = Eigen::Vector3d(-hu, -hv, 1.0).normalized();
-        const Eigen::Vector3d n = normals[i].asVector();
-        worst = std::max(worst, std::atan2(n.cross(truth).norm(), std::abs(n.dot(truth))));
-    }
-    return worst;
-}
-
 // Every normal within 8e-3 rad of the sheet's, three noise-to-spacing ratios, and the wave's third
 // order over the widest gap (which no quadratic through points that far apart follows); where the
 // points cover the box, the surface made from them within 1e-3 of the size, three noises and the
@@ -273,20 +254,22 @@ void expectOnTheSheet(const NormalCase& c)
     const NormalCloud cloud = normalCloud(c);
     const double gap = cloud.places.widestGap;
     const double allowed = 8e-3 + 3.0 * c.noise / c.spacing + cloud.unit.thirdOrder() * gap * gap / 6.0;
-    const double worst = worstNormal(cloud, c.size);
+    const double o = cloud.shift, s = c.size;
+    const UnitSheet unit = cloud.unit;
+    const double worst = tolvane::test_support::worstEstimatedNormal(
+        cloud.points, [&](const Point3D& p) { return unit.slopes((p.x() - o) / s, (p.y() - o) / s); });
     EXPECT_LE(worst, allowed) << "normals " << worst << " rad off over " << cloud.points.size() << " points";
     if (!cloud.places.coversBox)
         return;
-    const int surface = tolvane::test_support::createHrbf(cloud.sheet);
-    const auto* spline = orn_internal::getSurfaceAs<BSplineSurface>(surface);
-    if (spline == nullptr) {
+    const double madeOff = tolvane::test_support::offTheSheet(cloud.sheet);
+    if (madeOff < 0.0) {
         EXPECT_TRUE(namesAFigure(tolvane_test::lastError())) << tolvane_test::lastError();
         return;
     }
     const double steepest = std::sqrt(1.0 + (std::abs(c.slope) + 0.6) * (std::abs(c.slope) + 0.6));
-    const double bend = cloud.unit.amplitude() * cloud.unit.k() * cloud.unit.k() * gap * gap / 8.0;
-    const double off = tolvane::test_support::heightErrorOverEveryCell(*spline, cloud.sheet) / steepest;
-    EXPECT_LE(off, (1e-3 + 3.0 * c.noise + bend) * c.size) << "made " << off / c.size << " of the size off";
+    const double bend = unit.amplitude() * unit.k() * unit.k() * gap * gap / 8.0;
+    const double off = madeOff / steepest;
+    EXPECT_LE(off, (1e-3 + 3.0 * c.noise + bend) * s) << "made " << off / s << " of the size off";
 }
 
 std::string normalName(const testing::TestParamInfo<NormalCase>& drawn)
