@@ -249,6 +249,34 @@ double turnWithin(const Ribbon& side)
     return turn;
 }
 
+// How far apart, as a share of the turn, the turn of a split side's pieces' chords seen along the
+// face's mean normal and the turn the side makes within the surface there may be for the side to
+// run on as one side of the face.
+constexpr double kOneSideTurnsAgree = 0.25;
+
+// Whether a side split at a node where its curves run on in line (`arriving` then `leaving`),
+// whose pieces' chords turn by `turn` seen along the face's mean normal, runs on there as one side
+// of the face, so that the domain runs straight on through the node. Each chord leaves its piece's
+// tangent at the node by half the piece's turn within the surface (as an arc of one geodesic
+// curvature does), so the chords of a side that runs on turn there by the mean of the pieces' turns
+// within the surface, as the whole side's own chord would turn about them. Kept as corners of the
+// domain, such nodes turned it as the pieces' chords do while the whole side's runs straight: a
+// paraboloid's and a cone's spirals split in two and 1:10 left the surface by 0.036 to 0.10 rad
+// where the same sides whole kept within 6.5e-3. A face that wraps round a curved surface turns its
+// chords in that view without its sides turning within the surface (a great circle split on a
+// sphere: 0.84 rad seen, none within), and blended as one there its seams parted by 3e-3 rad.
+// Where the chords turn by less than the domain's least turn the corner is held to that turn and
+// its ribbons hand over (see evaluate_domain_from_origin): run straight there, a cylinder's rim cut
+// aslant and split in 5 (turning by 0.04 to 0.09) jumped in form by 0.8 across its seam, and a
+// rim tilted by 0.05 below a face half round a cylinder left it by 0.015 rad.
+bool runsOnAsOneSide(const Ribbon& arriving, const Ribbon& leaving, double turn)
+{
+    if (!(std::abs(turn) >= kLeastDomainTurn))
+        return false;
+    const double within = 0.5 * (turnWithin(arriving) + turnWithin(leaving));
+    return std::abs(turn - within) <= kOneSideTurnsAgree * std::abs(turn);
+}
+
 // The domain polygon: the face itself seen along its mean normal, or developed where it wraps too
 // far round for that, so that a side's parameter and distance point each ribbon at the place in
 // the face where the others point too (a regular polygon does that only for a regular face). Its
@@ -258,7 +286,8 @@ double turnWithin(const Ribbon& side)
 // centre. A corner where the face's side runs straight on (its curves' tangents and its polygon's
 // sides in line) is straight: the domain runs straight on through it and the two sides blend as
 // one (see evaluate_domain). Held to the least turn, the domain's corner there made the patch
-// stray off a cylinder by 5e-3 to 3e-2 of its radius, more the less or the more it turned. A side
+// stray off a cylinder by 5e-3 to 3e-2 of its radius, more the less or the more it turned. So is
+// a corner where a split side runs on as one side of the face (see runsOnAsOneSide). A side
 // that bends within the face through the node (a hole's rim cut in two) keeps its corner: blended
 // as one there, the pieces round a band's hole, refused before as overhanging, were made standing
 // off the cylinder by 4.7e-2 of its radius. A flat face, whose patch keeps to its plane over any
@@ -335,7 +364,10 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
         const Eigen::Vector3d arriving = ribbons[static_cast<std::size_t>(k)].frame(1.0).tangent;
         const Eigen::Vector3d leaving = ribbons[static_cast<std::size_t>(corner)].frame(0.0).tangent;
         const bool in_line = arriving.cross(leaving).norm() < kStraightOn && arriving.dot(leaving) > 0.0;
-        straight[static_cast<std::size_t>(corner)] = std::abs(raw_turns.back()) < kStraightOn && in_line;
+        straight[static_cast<std::size_t>(corner)] =
+            in_line && (std::abs(raw_turns.back()) < kStraightOn ||
+                        runsOnAsOneSide(ribbons[static_cast<std::size_t>(k)], ribbons[static_cast<std::size_t>(corner)],
+                                        raw_turns.back()));
         smooth[static_cast<std::size_t>(corner)] = in_line && raw_turns.back() < kLeastDomainTurn;
     }
     bool flat = !wraps;

@@ -200,6 +200,8 @@ const SplitCase kSplitCases[] = {
     {"CylinderAslant2", SplitSurface::CylinderAslant, kHalves},
     {"CylinderAslant3", SplitSurface::CylinderAslant, kThirds},
     {"CylinderAslant5", SplitSurface::CylinderAslant, kFifths, 0},
+    {"ConeSpiral2", SplitSurface::ConeSpiral, kHalves},
+    {"ConeSpiral4", SplitSurface::ConeSpiral, kFourths},
 };
 
 // Made on the surface, as the same networks are with their rows whole: helices on a cylinder
@@ -208,7 +210,10 @@ const SplitCase kSplitCases[] = {
 // a parallel of the sphere aslant split in two, spirals of cones z = 0.02 ρ, 0.1 ρ and 0.3 ρ split
 // in two within 6.3e-4 of the size and 0.019 rad (the split node turning at the ends' twists
 // evened along the spiral), the cylinder's rims cut aslant by z = 0.4 x split in 2, 3 and 5 (one
-// rim) within 1.5e-4 of the size and 5.7e-3 rad (see KeepTheSurfaceAlongTheRims below).
+// rim) within 1.5e-4 of the size and 5.7e-3 rad (see KeepTheSurfaceAlongTheRims below), spirals
+// of the cone z = 0.8 ρ split in 2 and 4 within 1.4e-4 of the size and 6e-3 rad (the domain
+// running straight on through the split nodes, see runsOnAsOneSide in gregory_patch.cpp; kept as
+// corners, 0.030 and 0.025 rad off).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitSides, testing::ValuesIn(kSplitCases), caseName<SplitCase>);
 
 // Not yet, each made as if sound (or refused naming a jump the surface does not have), where the
@@ -219,13 +224,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitSides, testing::ValuesIn(kS
 //   rad off, the patches' normals along the split rims within 3e-8 rad of the cylinder's (9.5e-7
 //   at 1e5 and 1e-4, 0.0225 rad off inside): the patches' interiors, not the split nodes, whose
 //   normals and forms are the cylinder's to 1e-3 and 1e-5;
-// - the cone's spirals split in 2 and 4: 9.4e-4 and 7.5e-4 of the size, 0.030 and 0.025 rad off,
-//   0.0017 and 7.8e-4 along the sides (the split nodes turning at the ends' twists evened along
-//   the spiral; carried without the twist, 0.086 and 0.102); split in 2 the miss grows with the
-//   cone's slope, 7.5e-4, 3.8e-3, 0.011, 0.030 and 0.070 rad for slopes 0.02, 0.1, 0.3, 0.8 and 3,
-//   mostly inside the patches, not along the sides. The steep cone z = 3 ρ's spirals stand
-//   3.8e-3 of the size and 0.114 rad off whole too (its ribbons within 2.1e-8 rad: the patches'
-//   interiors; not located);
+// - the cone z = 3 ρ's spirals split in 2: 2.5e-3 of the size and 0.070 rad off (its pieces'
+//   chords turning by 0.14 to 0.17 at the split nodes, less than the domain's least turn, so
+//   their corners stay); they stand 3.8e-3 of the size and 0.114 rad off whole too (its ribbons
+//   within 2.1e-8 rad: the patches' interiors; not located);
 // - the sphere's equator and parallels at ±0.4 split in 3 (0.2, 0.7): the form jumps 0.456 across
 //   a seam (the normals within 1.2e-3 rad); the equator alone split in 5: 0.93; the parallels
 //   aslant split in 4: 1.8e-4 of the size and 5.5e-3 rad off, a cell turned over, a jump of 29;
@@ -252,8 +254,6 @@ const SplitCase kSplitFaults[] = {
     {"CylinderAslant4", SplitSurface::CylinderAslant, kFourths},
     {"CylinderAslant4Far1e5", SplitSurface::CylinderAslant, kFourths, -1, 1e5, true},
     {"CylinderAslant4Tiny", SplitSurface::CylinderAslant, kFourths, -1, 1e-4, true},
-    {"ConeSpiral2", SplitSurface::ConeSpiral, kHalves},
-    {"ConeSpiral4", SplitSurface::ConeSpiral, kFourths},
     {"ConeSpiral2Slope3", SplitSurface::ConeSpiral, kHalves, -1, 1.0, false, 3.0},
     {"ConeSpiralWholeSlope3", SplitSurface::ConeSpiral, kWhole, -1, 1.0, false, 3.0},
     {"SphereEquator3", SplitSurface::SphereEquator, kThirds},

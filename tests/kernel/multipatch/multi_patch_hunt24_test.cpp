@@ -170,6 +170,9 @@ const SplitCase kCases[] = {
     {"Spheroid105Aslant2", Drawn::SpheroidAslant, 1.05, kHalves},
     {"Oblate06Aslant2", Drawn::SpheroidAslant, 0.6, kHalves},
     {"Prolate16Aslant2", Drawn::SpheroidAslant, 1.6, kHalves},
+    {"ConeSlope1Half", Drawn::ConeSpiral, 1.0, kHalves},
+    {"ParaboloidHalf", Drawn::ParaboloidSpiral, 0.5, kHalves},
+    {"ParaboloidTenth", Drawn::ParaboloidSpiral, 0.5, kTenth},
 };
 
 // Made as whole: helices leaning 0.5 round the unit cylinder split 1:10 and 10:1 within 1.8e-7 of
@@ -179,7 +182,12 @@ const SplitCase kCases[] = {
 // split in two within 1.7e-3 rad (whole 8.9e-4); parallels of spheroids 1:1.002 to 1:1.05 turned
 // aslant and split in two, where the ends' carried forms agree, within 8.2e-4 rad and the form
 // jumping 6.1e-3 (whole 5e-5 to 2.1e-3 and 5e-7); of the oblate 1:0.6 and the prolate 1:1.6,
-// whose forms change along their meridians, within 8.3e-3 and 5.4e-3 rad (whole 0.015 and 4.3e-3).
+// whose forms change along their meridians, within 8.3e-3 and 5.4e-3 rad (whole 0.015 and 4.3e-3);
+// spirals of the cone z = ρ split in two within 9e-5 of the size and 3e-3 rad (whole 3.6e-4 and
+// 5.3e-3), of the paraboloid z = 0.5 ρ² split in two and 1:10 within 9.5e-5 and 1.8e-3 rad (whole
+// 5.6e-4 and 6.5e-3): their pieces' chords, seen along the face's normal, turn at the split node
+// as the spiral turns within the surface there, and the domain runs straight on through it (see
+// runsOnAsOneSide in gregory_patch.cpp); kept as a corner, they stood 0.036 to 0.104 rad off.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt24SplitSides, testing::ValuesIn(kCases), caseName);
 
 // Not yet, each made as if sound (or refused) where the same network with its sides whole is made
@@ -192,13 +200,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt24SplitSides, testing::ValuesIn(kC
 //   and the node's curvature across and twist evened by arc length miss the cylinder's;
 // - the rims of the cylinder of section 1:0.99 cut aslant split in two: 5.8e-4 of the size and
 //   9.3e-3 rad off, 0.0101 along the sides (whole 1.5e-4): the forms only just disagree there;
-// - one rim of the unit cylinder cut aslant split in 6: 5.2e-3 rad (whole 1.4e-4), within 2.1e-8
+// - one rim of the unit cylinder cut aslant split in 6: 5.1e-3 rad (whole 1.4e-4), within 2.1e-8
 //   along the sides: the patches' interiors;
-// - spirals of the cone z = 0.3 ρ split 1:10: 8e-4 of the size and 0.0257 rad off (whole 9.2e-4
-//   rad); of z = ρ split in two 0.0359 rad (whole 5.3e-3); of z = 3 ρ split in two 0.070 rad,
-//   whole 0.114 (past the bound itself);
-// - spirals of the paraboloid z = 0.5 ρ² (whole 5.6e-4 of the size and 6.5e-3 rad) split in two
-//   1.4e-3 and 0.0376 rad off, split 1:10 3.9e-3 and 0.104 rad off (2.5e-3 along the sides);
+// - spirals of the cone z = 0.3 ρ split 1:10: within 6.8e-5 of the size and 1.7e-3 rad (whole
+//   9.2e-4 rad), its domain straight through the split node, but a cell turned over (kept as a
+//   corner: 0.0257 rad off); of z = 3 ρ split in two 0.070 rad, whole 0.114 (past the bound
+//   itself), the pieces' chords turning by 0.14 to 0.17, less than the domain's least turn;
 // - the unit sphere's parallels aslant split 1:10: within 5.6e-4 rad, but the form jumps 16 across
 //   a seam (whole 4.3e-7), as at 1e-4 far out;
 // - the prolate spheroid 1:1.6's parallels aslant split 1:10 refused naming normal curvatures
@@ -212,12 +219,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt24SplitSides, testing::ValuesIn(kC
 // normals along the split rims keep within 2e-8 rad (the ellipse's helices split 1:10 still
 // 0.082), but the patches' interiors stay off (0.081, 0.047 and 0.28 rad), and a face half round
 // the cylinder of section 1:0.5 with its rims split in two (MultiPatchHunt13) left it by 0.058
-// rad; and, second, the patch's domain, whose corner at the split node stays a corner wherever the
-// pieces' chords turn in the face's view (see domainPolygon in gregory_patch.cpp): run straight on
-// through every in-line corner, the cone of slope 1 and the paraboloid split in two and 1:10 hold
-// (2.6e-3, 2.9e-3 and 2.2e-3 rad), the rims of the ellipse aslant 1:10 fall to 0.021 rad and the
-// cone z = 0.3 ρ to 1.1e-3 with a cell turned, but a side that bends within its face through the
-// node (a hole's rim cut in two) keeps its corner there on purpose.
+// rad; and, second, the patch's domain, whose corner at the split node stays a corner unless the
+// pieces' chords turn in the face's view by the domain's least turn and as the side turns within
+// the surface there (see runsOnAsOneSide in gregory_patch.cpp). On the ellipse they do not: the
+// helices' and the aslant rims' chords turn by 0.09 to 0.24 seen, 25 % to 50 % off their turn
+// within the surface. Run straight on through every in-line corner regardless, the rims of the
+// ellipse aslant 1:10 fell to 0.025 rad, but the helices split 1:10 stayed 0.12 rad off, and
+// holding faces elsewhere broke (a great circle split on a sphere, a rim split in 5).
 const SplitCase kFaults[] = {
     {"EllipseHelix2", Drawn::EllipticHelix, 0.6, kHalves},
     {"EllipseHelixTenth", Drawn::EllipticHelix, 0.6, kTenth},
@@ -228,10 +236,7 @@ const SplitCase kFaults[] = {
     {"NearCircleAslant2", Drawn::EllipticAslant, 0.99, kHalves},
     {"CircleAslantSixBottomRim", Drawn::EllipticAslant, 1.0, kSix, 0},
     {"ConeSlope03Tenth", Drawn::ConeSpiral, 0.3, kTenth},
-    {"ConeSlope1Half", Drawn::ConeSpiral, 1.0, kHalves},
     {"ConeSlope3Half", Drawn::ConeSpiral, 3.0, kHalves},
-    {"ParaboloidHalf", Drawn::ParaboloidSpiral, 0.5, kHalves},
-    {"ParaboloidTenth", Drawn::ParaboloidSpiral, 0.5, kTenth},
     {"SphereAslantTenth", Drawn::SpheroidAslant, 1.0, kTenth},
     {"SphereAslantTenthTiny", Drawn::SpheroidAslant, 1.0, kTenth, -1, 1e-4, true},
     {"Prolate16AslantTenth", Drawn::SpheroidAslant, 1.6, kTenth},
