@@ -3,7 +3,8 @@
 // sides with one notch (cut into pieces of 9 to 11 sides), an L with a side 1e-3 of the rest and a square
 // with a reflex corner of 181°; on the plane, saddles, cubic and steep height sheets, a cylinder,
 // a torus, spheres the face is 1e-3 to 1.2 rad across and spheroids 1:1.01 to 1:1.1 (whose sides
-// follow meridians and parallels, small circles); at 1e-4, 1 and 1e5 and 1e3 sizes out. The
+// follow meridians and parallels, small circles); at 1e-4, 1 and 1e5 and 1e3 sizes out; and a
+// cross on a sphere whose sides run on down a cylinder, where no G2 surface passes. The
 // closed-form surface is the truth over every cell and across every seam; the made surface must
 // cover the face's own area and reach no further than its boundary.
 
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <numbers>
 #include <sstream>
@@ -442,5 +444,72 @@ const CutCase kCutFaults[] = {
     {"ShortSideSphereTiny", kShortSide, kSphere, Place::Tiny},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt30CutFaces, testing::ValuesIn(kCutFaults), caseName<CutCase>);
+
+// ---- A cross on the sphere above the equator, joined along it to a cylinder below
+
+// The cross's lower arm ends on the equator, where a strip of the cylinder of the same radius
+// (meeting the sphere there with one tangent plane, its curvature down the seam 0 against 1) hangs
+// from it 0.3 down: nodes 1 to 12 the cross's corners, 13 and 14 the strip's lower ones.
+HuntNetwork crossOnCylinder(Place place)
+{
+    const CarriedSurface sphere = tolvane::test_support::spheroid(1.0);
+    const CarriedSurface round = tolvane::test_support::unitCylinder();
+    const auto straight = [](const Eigen::Vector2d& a, const Eigen::Vector2d& b) {
+        return [=](double t) { return Eigen::Vector2d(a + t * (b - a)); };
+    };
+    HuntNetwork network;
+    std::vector<Eigen::Vector2d> corners;
+    for (const auto& c : tolvane::test_support::reflexOutline(tolvane::test_support::ReflexOutline::Cross))
+        corners.emplace_back(0.3 * c.x(), 0.3 * (c.y() + 1));
+    const int count = static_cast<int>(corners.size());
+    for (int k = 0; k < count; ++k)
+        network.curves.push_back(tolvane::test_support::carriedCurve(
+            sphere, straight(corners[static_cast<std::size_t>(k)], corners[static_cast<std::size_t>((k + 1) % count)]),
+            0.0, 11, k + 1, (k + 1) % count + 1));
+    const Eigen::Vector2d right = corners[1], left = corners[0], down(0, -0.3);
+    network.curves.push_back(tolvane::test_support::carriedCurve(round, straight(right, right + down), 0.0, 11, 2, 13));
+    network.curves.push_back(tolvane::test_support::carriedCurve(round, straight(right + down, left + down), 0.0, 11, 13, 14));
+    network.curves.push_back(tolvane::test_support::carriedCurve(round, straight(left + down, left), 0.0, 11, 14, 1));
+    network.faces = 2;
+    network.off_surface = [](const Eigen::Vector3d& p) {
+        return std::abs((p.z() >= 0 ? p.norm() : std::hypot(p.x(), p.y())) - 1);
+    };
+    network.outward = [](const Eigen::Vector3d& p) {
+        return (p.z() >= 0 ? p : Eigen::Vector3d(p.x(), p.y(), 0.0)).normalized().eval();
+    };
+    network.outside = [](const Eigen::Vector3d&) { return 0.0; };
+    std::ostringstream name;
+    name << "cross on the unit sphere above the equator over a strip of the cylinder below";
+    tolvane::test_support::placeHuntNetwork(network, placement(place), name);
+    return network;
+}
+
+struct JoinCase {
+    const char* name;
+    Place place;
+};
+
+class MultiPatchHunt30CrossOnCylinder : public tolvane_test::RegistryTest,
+                                        public testing::WithParamInterface<JoinCase> {};
+
+// The cross's sides lie on the sphere, but where they run on down the cylinder at the equator the
+// normal curvature along them jumps from 1 to 0: no G2 surface passes there, and the network is
+// refused naming that jump (1.07 times the network's size, at 1e-4 and far out as at 1), not made
+// as if the sphere held.
+TEST_P(MultiPatchHunt30CrossOnCylinder, IsRefusedNamingTheCurvatureJump)
+{
+    const HuntNetwork n = crossOnCylinder(GetParam().place);
+    SCOPED_TRACE(n.name);
+    const Made m = make(n);
+    tolvane_test::printHuntSurface(n, m, true);
+    ASSERT_NE(m.made.code, 0) << "made over a node no G2 surface passes";
+    const std::size_t at = m.made.reason.find("jumps by ");
+    ASSERT_NE(at, std::string::npos) << m.made.reason;
+    EXPECT_NE(m.made.reason.find("No G2 surface passes node"), std::string::npos) << m.made.reason;
+    EXPECT_GT(std::strtod(m.made.reason.c_str() + at + 9, nullptr), 0.5) << m.made.reason;
+}
+
+const JoinCase kJoinCases[] = {{"Unit", Place::Unit}, {"Tiny", Place::Tiny}, {"Far", Place::Far}};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt30CrossOnCylinder, testing::ValuesIn(kJoinCases), caseName<JoinCase>);
 
 }  // namespace
