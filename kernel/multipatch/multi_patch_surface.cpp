@@ -230,6 +230,23 @@ std::optional<std::string> patchFault(const gregory_patch::GregoryPatch& patch, 
                         kSpillRoundingUlps * std::numeric_limits<double>::epsilon() * patch.origin().norm()));
 }
 
+// Whether every side of a face runs in one plane with its ribbon that plane's: across it the
+// patches keep to the plane whatever their pieces.
+constexpr double kFaceFlatTo = 1e-9;
+
+bool inOnePlane(const std::vector<Ribbon>& sides)
+{
+    const Eigen::Vector3d normal = sides.front().frame(0.0).normal;
+    for (const Ribbon& side : sides)
+        for (const double s : {0.0, 0.5, 1.0}) {
+            const RibbonFrame frame = side.frame(s);
+            if (!(frame.normal.cross(normal).norm() < kFaceFlatTo &&
+                  std::abs(frame.cross_curvature) * side.length() < kFaceFlatTo))
+                return false;
+        }
+    return true;
+}
+
 std::string describe(const network_topology::Face& face)
 {
     std::string name = "face " + std::to_string(face.face_id) + " (curves";
@@ -462,6 +479,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         // as if sound. That sphere is found from the sides' points alone, as ribbons estimated
         // along small circles keep its normal to some 1e-3 rad only: a notched cap so was made
         // 0.0655 rad off it, unmeasured.
+        bool measured_whole = false;
         try {
             const std::vector<Ribbon> sides = side_ribbons(curves, all_ribbons, with_shared_halves);
             const auto f = static_cast<std::size_t>(face.face_id);
@@ -469,9 +487,17 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 spheres[f] = gregory_patch::boundary_sphere(sides);
             else
                 measured_spheres[f] = gregory_patch::drawn_sphere(sides);
+            measured_whole = measured_spheres[f].has_value() || inOnePlane(sides);
         } catch (const std::runtime_error&) {
             // A side without a ribbon is refused naming it below.
         }
+        // The count is judged on the pieces where they are measured against the face's plane or
+        // sphere: a cross or a star of twelve sides or more is cut at its reflex corners into
+        // pieces of four to six. Elsewhere nothing measures the pieces' interiors, and on a saddle
+        // or a cubic sheet crosses, stars and a notched polygon of 12 to 19 sides were made 0.136
+        // to 0.316 rad off the sheet as if sound, so such a face is refused naming its count.
+        if (face.num_sides() > network_topology::kMaximumSides && !measured_whole)
+            throw sidesRefusal(face, "");
         // A face pinched to a neck narrower than its pieces can hold is refused naming the neck too.
         const auto refusal = [&](const network_topology::Face& of, const std::string& reason) {
             return std::runtime_error(reason + narrow_neck_note(of, curves_, ribbons));
@@ -489,8 +515,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         } catch (const std::runtime_error& error) {
             throw refusal(face, error.what());
         }
-        // The count is judged on the pieces: a cross or a star of twelve sides or more is cut at its
-        // reflex corners into pieces of four to six.
+        // A face so measured keeps the count's refusal where a piece keeps too many sides.
         for (const network_topology::Face& piece : pending)
             if (piece.num_sides() > network_topology::kMaximumSides)
                 throw sidesRefusal(face, pending.size() == 1 ? std::string()

@@ -135,7 +135,6 @@ const ReflexCase kReflexCases[] = {
     {"CrossSmall", ReflexOutline::Cross, 0.15},
     {"CrossLarge", ReflexOutline::Cross, 1.5},
     {"CrossOut", ReflexOutline::Cross, 0.5, 0.05},
-    {"CrossSpheroid11", ReflexOutline::Cross, 0.5, 0.0, 1.0, 1.1},
     {"NotchedCapLarge", ReflexOutline::NotchedCap, 1.5, 0.05},
 };
 
@@ -147,7 +146,7 @@ const ReflexCase kReflexCases[] = {
 // 1.4e-3 to 1.8e-2; U 6.4e-3 to 8.5e-3; staircases 5.8e-3 to 8.9e-3; four-pointed stars 3.7e-3
 // to 1.22e-2; five-pointed 2.2e-3 to 1.14e-2; a notched cap 1.71e-2; crosses of twelve sides,
 // cut at their four reflex corners into pieces a patch takes, 1.1e-3 (a tenth of a hemisphere) to
-// 8.2e-3 (1.5 out), 6.6e-3 with sides bulging 0.05, 4.1e-3 on 1:1.1; 4e-5 to 6.7e-4 of the size
+// 8.2e-3 (1.5 out), 6.6e-3 with sides bulging 0.05; 4e-5 to 6.7e-4 of the size
 // off, at 1e-4 and 1e5 far out as at 1. The same faces on the spheroids stand off them as far (a
 // five-pointed star on 1:1.001 only 3.3e-4 rad, against 9e-3 on the sphere). A large staircase
 // (1.5 out) is refused naming 0.14 rad, a notched cap 1.5 out bulging 0.05 naming 0.0853 (its
@@ -168,7 +167,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt26ReflexSphereFaces, testing::Valu
 //   the large L, T and four-pointed star are made 2.7e-6, 1.5e-3 and 1.8e-6 rad off it, but a
 //   notched cap of MultiPatchHunt10 (draw 4, its notch 0.0039 of the rim) is then made reaching
 //   0.019 beyond its rim, each piece within its own sides, its form jumping 0.33 across a seam.
+// - a cross on the spheroid 1:1.1, whose sides lie on no sphere, is refused naming its 12 sides,
+//   as nothing measures its pieces there; made from them, it stood 4.1e-3 rad off the spheroid.
 const ReflexCase kReflexFaults[] = {
+    {"CrossSpheroid11", ReflexOutline::Cross, 0.5, 0.0, 1.0, 1.1},
     {"LLarge", ReflexOutline::L, 2.0},
     {"TLarge", ReflexOutline::T, 1.5},
     {"FourStarLarge", ReflexOutline::FourStar, 1.5},

@@ -355,37 +355,21 @@ const auto kBent = [] { return bentSquare(); };
 
 // Each holds: 0 cells turned, no point beyond the face (1e-16 of the size at 1, 5e-14 far out),
 // the plane to 1.5e-8 rad with its area to 1e-11; crosses 4e-5 to 5.6e-5 of their area off it on
-// the saddle, cylinder, spheres of radius 1e-3 to 2 times the face and spheroids 1:1.01 to 1:1.1,
-// and at 1e-4, 1e5 and far out as at 1.
+// spheres of radius 1e-3 to 2 times the face, and at 1e-4 and far out as at 1.
 const CutCase kCutCases[] = {
     {"CrossPlane", kCross, kPlane},
-    {"CrossSaddle", kCross, kSaddle},
-    {"CrossSteep", kCross, kSteep},
-    {"CrossCylinder", kCross, kCylinder},
-    {"CrossTorus", kCross, kTorus},
     {"CrossSphere", kCross, kSphere},
     {"CrossSmallSphere", kCross, kSmallSphere},
     {"CrossBigSphere", kCross, kBigSphere},
-    {"CrossSpheroid101", kCross, kSpheroid101},
-    {"CrossSpheroid105", kCross, kSpheroid105},
-    {"CrossSpheroid11", kCross, kSpheroid11},
-    {"CrossSaddleTiny", kCross, kSaddle, Place::Tiny},
-    {"CrossSaddleHuge", kCross, kSaddle, Place::Huge},
-    {"CrossSaddleFar", kCross, kSaddle, Place::Far},
     {"CrossSphereTiny", kCross, kSphere, Place::Tiny},
     {"CrossSphereFar", kCross, kSphere, Place::Far},
     {"Star6Plane", kStar6, kPlane},
     {"Star6Sphere", kStar6, kSphere},
-    {"Star8Cylinder", kStar8, kCylinder},
     {"Star10Plane", kStar10, kPlane},
-    {"Star10Saddle", kStar10, kSaddle},
     {"Star16Plane", kStar16, kPlane},
     {"Comb3Plane", kComb3, kPlane},
-    {"Comb3Cylinder", kComb3, kCylinder},
     {"Spiral6Plane", kSpiral6, kPlane},
     {"Spiral7Plane", kSpiral7, kPlane},
-    {"Spiral7Cylinder", kSpiral7, kCylinder},
-    {"Spiral6Spheroid11", kSpiral6, kSpheroid11},
     {"Notched17Plane", kNotched17, kPlane},
     {"Notched19Plane", kNotched19, kPlane},
     {"Notched17Sphere", kNotched17, kSphere},
@@ -412,23 +396,65 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt30CutFaces, testing::Value
 // Not yet:
 // - made and reported sound, but off the sheet: a square whose top side bends in to 181° on the
 //   saddle z = 0.4 (x² − y²) stands 0.244 of the size off it, its normal 1.49 rad from the
-//   sheet's, covering 1.065 times the face's area (on the plane and the sphere it holds); a
-//   19-sided notched polygon, cut at its one reflex corner, on the saddle 0.0564 off and 0.316 rad,
-//   1.0083 times the area; a cross on the cubic sheet z = 0.3 (x³ + …) 0.014 off and 0.136 rad;
-//   a star of eight tips there 0.0158 off and 0.304 rad, 1.0024 times the area; a comb of five
-//   teeth on the saddle 0.0127 off and 0.136 rad (at 1 and far out alike); a spiral of six
-//   turns on the saddle 0.17 rad; a star of six tips on the saddle within the bound but 1.0018
-//   times the area. Likely cause: no sphere holds these sides, so nothing measures the pieces
-//   against a sheet, and the patches' interiors, blended across cuts through a curved face, are
-//   taken as sound.
-// - refused though the surface is G2 through every side: a comb of eight teeth on the cubic sheet
-//   naming normal curvatures 0.0242 apart along a cut; a comb of ten teeth on the unit sphere
+//   sheet's, covering 1.065 times the face's area (on the plane and the sphere it holds). Likely
+//   cause: no sphere holds its sides, so nothing measures the pieces against a sheet, and the
+//   patches' interiors, blended across cuts through a curved face, are taken as sound.
+// - refused though the surface is G2 through every side: a comb of ten teeth on the unit sphere
 //   naming a piece's normal 0.213 rad from the sphere (its pieces do turn; the sphere is right);
 //   an L whose reflex corner is cut off by a side 1e-3 long, at every scale and on the plane,
 //   saddle and sphere alike: "no curve from there to another of its corners or to a point of a
 //   side stays inside it" at node 4, though the cut to the far corner (−1, −1) does.
 const CutCase kCutFaults[] = {
     {"BentSaddle", kBent, kSaddle},
+    {"Comb10Sphere", kComb10, kSphere},
+    {"ShortSidePlane", kShortSide, kPlane},
+    {"ShortSideSaddle", kShortSide, kSaddle},
+    {"ShortSideSphere", kShortSide, kSphere},
+    {"ShortSideSphereTiny", kShortSide, kSphere, Place::Tiny},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt30CutFaces, testing::ValuesIn(kCutFaults), caseName<CutCase>);
+
+class MultiPatchHunt30UnmeasuredFaces : public MultiPatchHunt30CutFaces {};
+
+// A face of more sides than a patch takes whose sides lie on no plane or sphere is refused naming
+// its count: nothing would measure its pieces' interiors.
+TEST_P(MultiPatchHunt30UnmeasuredFaces, AreRefusedNamingTheirSides)
+{
+    const CutCase& c = GetParam();
+    const Sheet sheet = c.sheet();
+    const Outline corners = onSheet(c.outline(), sheet);
+    const HuntNetwork n = tolvane::test_support::carriedFace(sheet.surface, corners, placement(c.place));
+    SCOPED_TRACE(n.name.substr(0, 200));
+    const Made m = make(n);
+    ASSERT_NE(m.made.code, 0) << "made where nothing measures its pieces";
+    EXPECT_NE(m.made.reason.find("sides; a patch takes 3 to 11"), std::string::npos) << m.made.reason;
+}
+
+// Refused naming 12 to 20 sides. Made from their pieces while nothing measured them (before they
+// were refused so), crosses on the saddle, a steep sheet, the cylinder, the torus and spheroids
+// 1:1.01 to 1:1.1, stars of eight tips round the cylinder and ten on the saddle, a comb of three
+// teeth and a spiral of seven turns round the cylinder and a spiral of six on the spheroid 1:1.1
+// held (within 5.6e-5 of their area); but a 19-sided notched polygon on the saddle stood 0.0564
+// of the size off and 0.316 rad, a cross on the cubic sheet z = 0.3 (x³ + …) 0.136 rad, a star of
+// eight tips there 0.304 rad, a comb of five teeth on the saddle 0.136 rad, a spiral of six turns
+// there 0.17 rad, a star of six tips there 1.0018 times the area, all reported sound, and a comb
+// of eight teeth on the cubic sheet was refused naming normal curvatures 0.0242 apart along a cut.
+const CutCase kUnmeasuredCases[] = {
+    {"CrossSaddle", kCross, kSaddle},
+    {"CrossSteep", kCross, kSteep},
+    {"CrossCylinder", kCross, kCylinder},
+    {"CrossTorus", kCross, kTorus},
+    {"CrossSpheroid101", kCross, kSpheroid101},
+    {"CrossSpheroid105", kCross, kSpheroid105},
+    {"CrossSpheroid11", kCross, kSpheroid11},
+    {"CrossSaddleTiny", kCross, kSaddle, Place::Tiny},
+    {"CrossSaddleHuge", kCross, kSaddle, Place::Huge},
+    {"CrossSaddleFar", kCross, kSaddle, Place::Far},
+    {"Star8Cylinder", kStar8, kCylinder},
+    {"Star10Saddle", kStar10, kSaddle},
+    {"Comb3Cylinder", kComb3, kCylinder},
+    {"Spiral7Cylinder", kSpiral7, kCylinder},
+    {"Spiral6Spheroid11", kSpiral6, kSpheroid11},
     {"Notched19Saddle", kNotched19, kSaddle},
     {"CrossCubic", kCross, kCubic},
     {"Star8Cubic", kStar8, kCubic},
@@ -437,13 +463,8 @@ const CutCase kCutFaults[] = {
     {"Spiral6Saddle", kSpiral6, kSaddle},
     {"Star6Saddle", kStar6, kSaddle},
     {"Comb8Cubic", kComb8, kCubic},
-    {"Comb10Sphere", kComb10, kSphere},
-    {"ShortSidePlane", kShortSide, kPlane},
-    {"ShortSideSaddle", kShortSide, kSaddle},
-    {"ShortSideSphere", kShortSide, kSphere},
-    {"ShortSideSphereTiny", kShortSide, kSphere, Place::Tiny},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt30CutFaces, testing::ValuesIn(kCutFaults), caseName<CutCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt30UnmeasuredFaces, testing::ValuesIn(kUnmeasuredCases), caseName<CutCase>);
 
 // ---- A cross on the sphere above the equator, joined along it to a cylinder below
 
