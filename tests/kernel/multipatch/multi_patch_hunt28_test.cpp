@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt28Rings, testing::ValuesIn(kRingCa
 //   curvature 10.4 over the size inside.
 // - The saddle z = 0.8 (x² − y²): ten sides 1:3.6 long, 0.0204 rad inside but curvature 5.03 over
 //   the size off; nine with one side 1:20 of the rest, 0.892 rad off beside the short side (0.12
-//   along the sides, the ten-sided face cut into pieces); eleven sides at 1e-4 far out, 0.0505 rad
+//   along the sides, the nine-sided face cut into pieces); eleven sides at 1e-4 far out, 0.0505 rad
 //   but curvature 510 over the size (2.57 at size 1, where ten sides keep 0.445): the curvature
 //   figure moves with the differences' step (at 1e-3 ten sides read 225), so part of it is the
 //   map from the square speeding up steeply, not the surface.
