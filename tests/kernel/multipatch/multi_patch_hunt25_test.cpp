@@ -331,10 +331,11 @@ const FaceCase kManySidedFaceCases[] = {
     {"SaddleStarTwelve", Sheet::Saddle, Outline::Star, 12, 0.5, 0.9},
     {"CubicShortTwelve", Sheet::Cubic, Outline::Short, 12, 0.0, 0.9},
 };
-// Judged on the pieces a face's reflex corners cut it into: stars of twelve and sixteen sides and
-// a notched twelve-sided face are made, on the plane to rounding (2.5e-13 of the size far out,
-// 2.1e-8 rad), round the cylinder 3e-4 of the size and 9.3e-3 rad off it, on the saddle 1.7e-3
-// and 0.058 rad; faces of twelve or thirteen sides that turn one way throughout, one side short,
+// Judged on the pieces a face's reflex corners cut it into where its plane measures them: stars
+// of twelve and sixteen sides and a notched twelve-sided face are made on the plane to rounding
+// (2.5e-13 of the size far out, 2.1e-8 rad); round the cylinder and on the saddle, where nothing
+// measures the pieces, they are refused naming the count (made from their pieces, 9.3e-3 and
+// 0.058 rad off); faces of twelve or thirteen sides that turn one way throughout, one side short,
 // are refused naming the count.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt25ManySidedFaces, testing::ValuesIn(kManySidedFaceCases),
                          caseName<FaceCase>);
