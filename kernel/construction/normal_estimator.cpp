@@ -1,5 +1,7 @@
 #include "construction/normal_estimator.h"
 
+#include "construction/cloud_outliers.h"
+
 #include <Eigen/Dense>
 
 #include <algorithm>
@@ -399,11 +401,19 @@ std::vector<Vector3D> NormalEstimator::EstimateNormals(const std::vector<Point3D
     if (n < 3) {
         return {};
     }
-    const int neighbours = std::max(3, std::min(k, n - 1));
+    // A point the cloud round it does not support is left out of every neighbourhood: its offset
+    // would tilt the fits of the points about it (three points lifted a twentieth of the size off
+    // a grid of spacing 0.1 turned the normals about them 0.17 rad). Its own normal is that of the
+    // sheet the others make there.
+    std::vector<Point3D> supported = points;
+    const auto outliers = cloudOutliers(points);
+    for (auto outlier = outliers.rbegin(); outlier != outliers.rend(); ++outlier)
+        supported.erase(supported.begin() + static_cast<std::ptrdiff_t>(outlier->index));
+    const int neighbours = std::max(3, std::min(k, static_cast<int>(supported.size()) - 1));
     std::vector<Vector3D> normals;
     normals.reserve(points.size());
     for (const Point3D& p : points) {
-        normals.push_back(EstimateNormalAtPoint(p, points, neighbours));
+        normals.push_back(EstimateNormalAtPoint(p, supported, neighbours));
     }
     return normals;
 }

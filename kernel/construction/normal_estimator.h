@@ -10,7 +10,8 @@
 // (less than a twentieth of its length beside the other columns, as over two scan lines). Where
 // the nearest reach past a gap to another cluster and the point's own cluster fixes a quadratic,
 // that quadratic is taken if the one through both misses them well beyond the noise its own
-// shows, and the one through both otherwise. The signs are then made consistent by a walk over
+// shows, and the one through both otherwise. A point the cloud round it does not support (an
+// outlier, see cloud_outliers.h) is left out of every neighbourhood. The signs are then made consistent by a walk over
 // the 6-nearest-neighbour graph from the point nearest a reference point, whose normal is turned
 // towards a reference direction, along the most nearly parallel pairs first.
 

@@ -3,6 +3,7 @@
 // oriented by the first constraint) are fitted, the zero set is sampled, and the samples become a
 // fitted B-spline surface or a triangle mesh.
 
+#include "construction/cloud_outliers.h"
 #include "construction/hrbf_interpolator.h"
 #include "construction/hrbf_sampling.h"
 #include "construction/hrbf_surface_fit.h"
@@ -59,6 +60,34 @@ constexpr double kZeroSetTolerance = 5e-3;
 constexpr double kSheetNormal = 1e-3;
 
 using Constraints = std::vector<HRBFInterpolator::ConstraintPoint>;
+
+// Why the cloud cannot be taken as it is: a point (a given normal's or a fit point) that the cloud
+// round it does not support, which the implicit surface, interpolating every point, would bend
+// out to meet (three points lifted a twentieth of the size off a grid made the surface stand that
+// far off the sheet). It is named, with the worst of them, rather than left out unseen.
+std::optional<std::string> unsupportedPoint(const Constraints& constraints, int normalCount)
+{
+    std::vector<orn::foundation::Point3D> all;
+    for (const auto& c : constraints)
+        all.push_back(c.position);
+    const auto outliers = orn::geometry::cloudOutliers(all);
+    if (outliers.empty())
+        return std::nullopt;
+    const auto worst = std::max_element(outliers.begin(), outliers.end(),
+                                        [](const auto& a, const auto& b) { return a.offFit < b.offFit; });
+    const std::size_t index = worst->index;
+    std::ostringstream reason;
+    reason << std::setprecision(3)
+           << (static_cast<int>(index) < normalCount
+                   ? "Normal constraint " + std::to_string(index)
+                   : "Fit point " + std::to_string(index - static_cast<std::size_t>(normalCount)))
+           << " stands " << worst->offFit << " off the quadratic through its nearest neighbours, which they meet to a median "
+           << worst->spread << " (they lie a median " << worst->reach
+           << " from it across their plane): the cloud round it does not support it";
+    if (outliers.size() > 1)
+        reason << " (" << outliers.size() << " such points)";
+    return reason.str();
+}
 
 // The HRBF constraints of the inputs (normal constraints first); empty with the reason reported
 // for bad input.
@@ -221,6 +250,8 @@ int fitSamples(const HRBFInterpolator& hrbf, std::vector<SphericalSample> sample
                << fit->pairSwingBound << " (ten times the noise of the close points' heights near them, or 1e-4 of the size)";
         return fail(0, reason.str());
     }
+    if (const auto unsupported = unsupportedPoint(constraints, normalCount))
+        return fail(0, "The HRBF surface would bend out to meet a point that is not of the sheet: " + *unsupported);
     return orn_internal::storeSurface(std::make_shared<orn::geometry::BSplineSurface>(fit->surface));
 }
 
@@ -257,6 +288,8 @@ TOLVANE_API int create_hrbf_mesh_from_samples(const double* fit_points, int fit_
         const Constraints constraints = hrbfConstraints(fit_points, fit_count, normal_constraints, normal_count);
         if (constraints.empty())
             return 0;
+        if (const auto unsupported = unsupportedPoint(constraints, normal_count))
+            return fail(0, "The HRBF mesh would bend out to meet a point that is not of the surface: " + *unsupported);
         HRBFInterpolator hrbf{orn::foundation::ToleranceContext()};
         if (!hrbf.FitToConstraints(constraints, kHrbfRegularization))
             return fail(0, "HRBF fitting failed");

@@ -232,7 +232,10 @@ constexpr Layout stepped = Layout::steppedGrid, graded = Layout::gradedGrid, lin
 // and overlapping pairs of them (3.3e-2 and 4.2e-2 rad off while a cluster whose fit through the
 // nearest sixteen met them within the noise was left to the spread stencils), and noisy clusters
 // and overlapping pairs of them at noise 1e-3 (whose noise allows 0.11 rad): every normal within
-// its bound, every surface made within 1e-3 of the size and three noises.
+// its bound, every surface made within 1e-3 of the size and three noises. Three grid points lifted
+// a twentieth of the size off (the normals of the others stood 0.17 rad off and the surface 5.0e-2
+// of the size off, reported as success, while nothing set an outlier aside), and grids with noise
+// 1e-2 of the size, which no point of stands out of.
 class ScanHunt9Normals : public tolvane_test::RegistryTest, public testing::WithParamInterface<NormCase> {};
 
 TEST_P(ScanHunt9Normals, KeepToTheSheet)
@@ -258,7 +261,11 @@ INSTANTIATE_TEST_SUITE_P(
         NormCase{"Clusters8Steep10", tilted, 10, clusters, 0.03, 0, 12, 8, 0, 0, 1e5, true, 91025},
         NormCase{"Clusters8Small", wave, 0, clusters, 0.03, 0, 12, 8, 0, 0, 1e-4, true, 91027},
         NormCase{"Overlapping8", wave, 0, overlapping, 0.03, 0, 12, 8, 0, 0, 1.0, false, 91028},
-        NormCase{"Overlapping8Noisy", wave, 0, overlapping, 0.03, 0, 12, 8, 1e-3, 0, 1.0, false, 91029}),
+        NormCase{"Overlapping8Noisy", wave, 0, overlapping, 0.03, 0, 12, 8, 1e-3, 0, 1.0, false, 91029},
+        NormCase{"Outliers3", wave, 0, stepped, 0.1, 1, 0, 0, 0, 3, 1.0, false, 91031},
+        NormCase{"Noise2", wave, 0, stepped, 0.1, 1, 0, 0, 1e-2, 0, 1.0, false, 91033},
+        NormCase{"Noise2Fine", wave, 0, stepped, 0.08, 1, 0, 0, 1e-2, 0, 1e-4, true, 91034},
+        NormCase{"Noise2Steep", tilted, 3, stepped, 0.1, 1, 0, 0, 1e-2, 0, 1e5, true, 91035}),
     normName);
 
 // WRONG RESULTS, measured (the same before the own cluster's quadratic was taken unless said):
@@ -287,8 +294,6 @@ INSTANTIATE_TEST_SUITE_P(
 //   ratio;
 // - clusters of 8 over the ridge 0.12 rad off (0.25 before the fit through the nearest sixteen
 //   was taken, 0.45 before the own cluster's quadratic was);
-// - three grid points lifted 0.05 of the size: the normals of the others 0.17 rad off and the
-//   surface made 5.0e-2 of the size off, reported as success: nothing sets an outlier aside.
 class ScanHunt9NormalsWrong : public ScanHunt9Normals {};
 
 TEST_P(ScanHunt9NormalsWrong, DISABLED_KeepToTheSheet)
@@ -310,8 +315,109 @@ INSTANTIATE_TEST_SUITE_P(
         NormCase{"GridRidge", ridge, 1, stepped, 0.08, 1, 0, 0, 0, 0, 1.0, false, 91032},
         NormCase{"Clusters8Clean", wave, 0, clusters, 0.03, 0, 12, 8, 0, 0, 1.0, false, 91021},
         NormCase{"Clusters8Noise4", wave, 0, clusters, 0.03, 0, 12, 8, 1e-4, 0, 1.0, false, 91021},
-        NormCase{"Clusters8Ridge", ridge, 1, clusters, 0.03, 0, 16, 8, 0, 0, 1.0, false, 91026},
-        NormCase{"Outliers3", wave, 0, stepped, 0.1, 1, 0, 0, 0, 3, 1.0, false, 91031}),
+        NormCase{"Clusters8Ridge", ridge, 1, clusters, 0.03, 0, 16, 8, 0, 0, 1.0, false, 91026}),
     normName);
+
+// A grid over the gentle wave with `lifted` points, spread over it, lifted `lift` of the size off
+// the sheet; given, they come as normal constraints with the sheet's normal there.
+struct LiftCase {
+    const char* name;
+    double spacing;
+    double noise; // of the size
+    int lifted;
+    double lift; // of the size
+    double size;
+    bool farOut;
+    bool given;
+    bool flagged; // whether the lift stands out of the noise
+    std::uint64_t seed;
+};
+
+// Where the lift stands out of the noise, the surface refused naming a lifted point (its index among
+// the fit points or the normal constraints) and its figures, and the normals estimated at the others
+// within 8e-3 rad of the sheet's and three noise-to-spacing ratios besides (the lifted points left
+// out of their neighbourhoods); where it does not, the surface made within 1e-3 of the size and
+// three noises of the sheet, the lifted points' lift being within that.
+void expectTheLiftedNamed(const LiftCase& c)
+{
+    NormCloud cloud = normCloud({c.name, wave, 0, stepped, c.spacing, 1, 0, 0, c.noise, 0, c.size, c.farOut, c.seed});
+    const std::size_t count = cloud.points.size();
+    std::vector<std::size_t> lifted;
+    for (int j = 0; j < c.lifted; ++j)
+        lifted.push_back(7 + static_cast<std::size_t>(j) * (count / static_cast<std::size_t>(c.lifted)));
+    for (const std::size_t i : lifted) {
+        cloud.points[i] = cloud.points[i] + Eigen::Vector3d(0, 0, c.lift * c.size);
+        cloud.sheet.points[3 * i + 2] = cloud.points[i].z();
+        cloud.judged[i] = false;
+    }
+    std::vector<std::string> named;
+    if (c.given) {
+        std::vector<double> fitPoints;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (cloud.judged[i]) {
+                fitPoints.insert(fitPoints.end(), {cloud.points[i].x(), cloud.points[i].y(), cloud.points[i].z()});
+                continue;
+            }
+            const auto [hu, hv] = cloud.unit.slopes((cloud.points[i].x() - cloud.shift) / c.size,
+                                                    (cloud.points[i].y() - cloud.shift) / c.size);
+            const Eigen::Vector3d n = Eigen::Vector3d(-hu, -hv, 1.0).normalized();
+            named.push_back("Normal constraint " + std::to_string(cloud.sheet.constraints()) + " ");
+            cloud.sheet.constraint.insert(cloud.sheet.constraint.end(), {cloud.points[i].x(), cloud.points[i].y(),
+                                                                         cloud.points[i].z(), n.x(), n.y(), n.z(), 1.0});
+        }
+        cloud.sheet.points = fitPoints;
+    } else {
+        for (const std::size_t i : lifted)
+            named.push_back("Fit point " + std::to_string(i) + " ");
+    }
+    const int surface = tolvane::test_support::createHrbf(cloud.sheet);
+    const auto* spline = orn_internal::getSurfaceAs<BSplineSurface>(surface);
+    if (!c.flagged) {
+        ASSERT_NE(spline, nullptr) << tolvane_test::lastError();
+        const double off = tolvane::test_support::heightErrorOverEveryCell(*spline, cloud.sheet) / 1.05;
+        EXPECT_LE(off, 1e-3 * c.size + 3.0 * c.noise * c.size) << "made " << off / c.size << " of the size off";
+        return;
+    }
+    EXPECT_EQ(spline, nullptr);
+    const std::string reason = tolvane_test::lastError();
+    EXPECT_TRUE(std::any_of(named.begin(), named.end(), [&](const std::string& n) { return reason.find(n) != std::string::npos; }))
+        << reason;
+    EXPECT_TRUE(namesAFigure(reason)) << reason;
+    const double worst = worstNormal(cloud, c.size);
+    EXPECT_LE(worst, 8e-3 + 3.0 * c.noise / c.spacing) << "normals " << worst << " rad off";
+}
+
+std::string liftName(const testing::TestParamInfo<LiftCase>& drawn)
+{
+    return drawn.param.name;
+}
+
+// Holding: one, two, three and five points lifted 0.05 of the size off clean grids of spacing 0.1
+// (at 1, 1e-4 and 1e5 far out), 30 and 50 noises off at noise 1e-3, 10 noises off at noise 5e-3,
+// and lifted points given as normal constraints, each refused naming a lifted point; a point 3
+// noises off at noise 1e-3 (within the surface's bound, so no fault) and grids of noise 1e-2 with
+// no lifted point made within their bound. A point lifted fewer than about twenty of the
+// neighbours' median offsets off their quadratic, or less than a tenth of their reach across it,
+// is taken as of the sheet: at noise 1e-3 a lift of 3 noises is neither (legitimate clouds of
+// clusters, noisy cylinders and steep saddles stood up to 0.56 of that bound).
+class ScanHunt9Lifted : public tolvane_test::RegistryTest, public testing::WithParamInterface<LiftCase> {};
+
+TEST_P(ScanHunt9Lifted, AreNamedWhereTheyStandOutOfTheNoise)
+{
+    expectTheLiftedNamed(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clouds, ScanHunt9Lifted,
+    testing::Values(LiftCase{"One", 0.1, 0, 1, 0.05, 1.0, false, false, true, 91041},
+                    LiftCase{"Two", 0.1, 0, 2, 0.05, 1e-4, true, false, true, 91042},
+                    LiftCase{"Five", 0.1, 0, 5, 0.05, 1e5, true, false, true, 91043},
+                    LiftCase{"FiveNoise3Lift30", 0.1, 1e-3, 5, 0.03, 1.0, false, false, true, 91044},
+                    LiftCase{"TwoNoise3Lift50", 0.1, 1e-3, 2, 0.05, 1.0, false, false, true, 91045},
+                    LiftCase{"ThreeNoise5e3Lift10", 0.1, 5e-3, 3, 0.05, 1.0, false, false, true, 91046},
+                    LiftCase{"TwoGiven", 0.1, 0, 2, 0.05, 1.0, false, true, true, 91047},
+                    LiftCase{"OneGivenNoise3Lift50", 0.1, 1e-3, 1, 0.05, 1e-4, true, true, true, 91048},
+                    LiftCase{"OneNoise3Lift3", 0.1, 1e-3, 1, 3e-3, 1.0, false, false, false, 91049}),
+    liftName);
 
 } // namespace
