@@ -273,7 +273,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt23BesideOneLine, testing::ValuesIn
 //   cylinders: the surfaces keep the form within the tolerance. That reading is no mend yet:
 //   across a thin piece its steps reach a quarter of the way over, and its truncation reads jumps
 //   of 0.02 to 0.1 on fans the square reads within 2e-3 (hunt22's torus wheels, hunt16's close
-//   spokes), while steps of 1e-3 of the piece's width read the rounding again.
+//   spokes), while steps of 1e-3 of the piece's width read the rounding again. Within a fiftieth
+//   of the way across, these seven read 1.2e-3, 1.6e-3, 9.4e-5, 1.5e-4, 6.2e-5, 8.1e-5 and
+//   1.6e-4 (the far-out bowl as at the origin), but hunt16's Bowl3, Torus1 and Trough3 fans and
+//   hunt22's eleven-spoke torus wheel then read jumps past their bounds, not yet judged.
 // - Sound fans refused by the seam check: the torus with spokes 0.01 rad apart in the parameters
 //   (sine 2.8e-3) at 1e-4, by 0.0203 at 0.562 of a spoke (14.4 at 0.0625 while the check's stencil
 //   reached past the thin triangle's far side; stepping within an eighth of the way to it, it is
