@@ -265,7 +265,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt23BesideOneLine, testing::ValuesIn
 //   the form divided by that angle squared. The form across there read at steps of 2e-3 and 1e-3
 //   is 0.99972 against the neighbour's 0.9999 (the cylinder's 1), and the kernel's seam check,
 //   reading in the domain, keeps the cylinder's within 1e-4 and the bowl's 1e-3 fan's within
-//   2.2e-3.
+//   2.2e-3. Read in the patches' domains instead (square steps along the side and into it, 1e-3
+//   of the domain's size and within a twelfth of the way across), each side's form stands off the
+//   sheet's own (from the derivatives of its normal in space) by 3.4e-3 on the 1e-3 fans, 5.7e-3
+//   on the far-out bowl (at 1e-4, 1 and 1e5 alike; that reading gives 5.7e-3 at the origin too,
+//   where the square's reads 1.4e-4, so some of it is the reading's own), 7.5e-6 and 1.8e-5 on the
+//   cylinders: the surfaces keep the form within the tolerance. That reading is no mend yet:
+//   across a thin piece its steps reach a quarter of the way over, and its truncation reads jumps
+//   of 0.02 to 0.1 on fans the square reads within 2e-3 (hunt22's torus wheels, hunt16's close
+//   spokes), while steps of 1e-3 of the piece's width read the rounding again. Within a fiftieth
+//   of the way across, these seven read 1.2e-3, 1.6e-3, 9.4e-5, 1.5e-4, 6.2e-5, 8.1e-5 and
+//   1.6e-4 (the far-out bowl as at the origin), but hunt16's Bowl3, Torus1 and Trough3 fans and
+//   hunt22's eleven-spoke torus wheel then read jumps past their bounds, not yet judged.
 // - Sound fans refused by the seam check: the torus with spokes 0.01 rad apart in the parameters
 //   (sine 2.8e-3) at 1e-4, by 0.0203 at 0.562 of a spoke (14.4 at 0.0625 while the check's stencil
 //   reached past the thin triangle's far side; stepping within an eighth of the way to it, it is
