@@ -321,6 +321,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt27Grids, testing::ValuesIn(kGridCa
 // corners two curves meet), so none is measured whole and no spoke's fit can complete any: every
 // twist is the curves' mean turns, and the figures are the same with the completion taken or
 // not. The boundary nodes' spokes and the corners' reach only other nodes of two lines.
+// The curves of the cells round a node do fix it: on the paraboloid and the saddle the one quadric
+// through the points of the curves at a node and at its neighbours, and along the normals at their
+// nodes, holds them to 6e-12 of the size at every node (its second smallest singular value 0.01 to
+// 0.12 of its largest, so it is the only one), and with that quadric's form taken as measured
+// whole the 3 × 2, 3 × 3 at 1e-4, saddle 3 × 3 and 2 × 2 at 1e5 grids come within 1.4e-7 rad
+// along the sides (4.6e-5 to 1.2e-4 of the size, 1.4e-3 to 4.9e-3 rad over the cells); the 2 × 2
+// paraboloid grid stays 0.046 rad off along the sides with every node's quadric closed. On the
+// torus and the cubic sheet the nearest quadric leaves the points by 2e-3 of the size and more.
+// Taken at every node of two lines whose quadric closes to 1e-9, though, it loses sound cases of
+// networks lying wholly on a sphere, cylinder or cone (MultiPatchHunt10 lenses and notched caps,
+// Hunt12's arcs, Hunt13's eleven-sided and elliptic rims, Hunt4's cone bands, Hunt6's helix
+// bands), for a cause not yet found; it is not taken.
 const GridCase kGridFaults[] = {
     {"ParaboloidTwoByTwo", GridSheet::Paraboloid, 2, 2, 3e-3, 0.08, 1e-6},
     {"ParaboloidThreeByTwo", GridSheet::Paraboloid, 3, 2, 3e-3, 0.08, 1e-6},
