@@ -6,10 +6,10 @@
 // estimated normal is judged against the closed-form sheet's, and where the points cover the box
 // the HRBF surface built from them against the sheet over every cell.
 
-#include "construction/normal_estimator.h"
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "support/estimated_normal_measure.h"
 #include "support/hard_input_random.h"
 #include "support/hrbf_sheet_measures.h"
 #include "support/refusal_figure.h"
@@ -175,19 +175,13 @@ NormCloud normCloud(const NormCase& c)
 // The largest angle between a normal estimated at a judged point and the sheet's own there.
 double worstNormal(const NormCloud& cloud, double size)
 {
-    const auto normals = orn::geometry::NormalEstimator::EstimateNormals(cloud.points, 8);
-    EXPECT_EQ(normals.size(), cloud.points.size());
-    double worst = 0.0;
-    for (std::size_t i = 0; i < std::min(normals.size(), cloud.points.size()); ++i) {
-        if (!cloud.judged[i])
-            continue;
-        const auto [hu, hv] = cloud.unit.slopes((cloud.points[i].x() - cloud.shift) / size,
-                                                (cloud.points[i].y() - cloud.shift) / size);
-        const Eigen::Vector3d truth = Eigen::Vector3d(-hu, -hv, 1.0).normalized();
-        const Eigen::Vector3d n = normals[i].asVector();
-        worst = std::max(worst, std::atan2(n.cross(truth).norm(), std::abs(n.dot(truth))));
-    }
-    return worst;
+    return tolvane::test_support::worstEstimatedNormal(
+        cloud.points,
+        [&](const orn::foundation::Point3D& p) {
+            const auto [hu, hv] = cloud.unit.slopes((p.x() - cloud.shift) / size, (p.y() - cloud.shift) / size);
+            return std::array<double, 2>{hu, hv};
+        },
+        cloud.judged);
 }
 
 // Every normal within 8e-3 rad of the sheet's and three noise-to-spacing ratios besides; where the
