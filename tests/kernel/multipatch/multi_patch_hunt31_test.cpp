@@ -1,0 +1,223 @@
+// G2 multi-patch surfaces over split sides whose domain may run straight on through the split
+// node: a hole's rim (a circle or an ellipse on a plane, a parallel round a sphere's pole, a circle
+// on a cylinder's side, a parallel of a cone and of a paraboloid of revolution) cut in two, three
+// and four by nodes where two curves meet in one line, in a ring of faces round the hole; the
+// circles of a planar annulus split; and spirals of cones of slope 0.3 to 3 and of a paraboloid
+// split, at 1e-4 and 1e5 far out as at 1. Each judged beside the same network with its sides whole
+// and by the closed-form surface over every cell and across every seam.
+
+#include "interface/registry_fixture.h"
+#include "multipatch/hunt_made.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt21.h"
+#include "support/hunt_patch_measure.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::CarriedSurface;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::Patchwork;
+using tolvane_test::expectOnTheSurface;
+using Made = tolvane_test::HuntMade;
+
+constexpr int kGrid = 12;
+
+enum class Drawn {
+    PlaneCircleHole,    // a ring of faces round a circle of the plane, outside it
+    PlaneEllipseHole,   // a ring of faces round an ellipse 1:0.6 of the plane, outside it
+    PlaneAnnulus,       // the ring between two circles of the plane, both split
+    SphereHole,         // a ring of faces round a parallel near the unit sphere's pole
+    CylinderHole,       // a ring of faces round a circle of the unrolled unit cylinder's side
+    ConeHole,           // a ring of faces round a parallel of the cone z = k ρ
+    ParaboloidHole,     // a ring of faces round a parallel of the paraboloid z = k ρ²
+    ConeSpiral,         // spirals of the cone z = k ρ
+    ParaboloidSpiral,   // spirals of the paraboloid z = k ρ²
+};
+
+struct SplitCase {
+    const char* name;
+    Drawn drawn;
+    double k;  // the cone's slope or the paraboloid's k
+    std::vector<double> splits;
+    double scale = 1.0;
+    bool far = false;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
+
+// The paraboloid z = k ρ² over (x, y).
+CarriedSurface paraboloid(double k)
+{
+    tolvane::test_support::QuarticSheet sheet;
+    sheet.a = k;
+    sheet.c = k;
+    return tolvane::test_support::quarticSheet(sheet);
+}
+
+// The point of polar angle `u` and radius `r` (stretched by `b` across) in a surface's (x, y).
+Eigen::Vector2d polar(double u, double r, double b = 1.0) { return Eigen::Vector2d(r * std::cos(u), b * r * std::sin(u)); }
+
+// The case's network, its rows (only the hole's rim, for a hole) split as it says, or whole.
+HuntNetwork network(const SplitCase& c, bool split)
+{
+    Patchwork w;
+    w.ny = 1;
+    if (split)
+        w.splits = c.splits;
+    const bool hole = c.drawn != Drawn::PlaneAnnulus && c.drawn != Drawn::ConeSpiral && c.drawn != Drawn::ParaboloidSpiral;
+    if (split && hole)
+        w.split_rows = {0};
+    CarriedSurface surface;
+    switch (c.drawn) {
+    case Drawn::PlaneCircleHole:
+    case Drawn::PlaneAnnulus:
+        surface = tolvane::test_support::quarticSheet({});
+        w.map = [](double s, double t) { return polar(1.4 * s, 0.6 + 0.5 * t); };
+        break;
+    case Drawn::PlaneEllipseHole:
+        surface = tolvane::test_support::quarticSheet({});
+        w.map = [](double s, double t) { return polar(-0.7 + 1.4 * s, 0.6 + 0.5 * t, 0.6); };
+        break;
+    case Drawn::SphereHole:
+        surface = tolvane::test_support::spheroid(1.0);
+        w.map = [](double s, double t) { return Eigen::Vector2d(1.4 * s, 1.05 - 0.5 * t); };
+        break;
+    case Drawn::CylinderHole:
+        surface = tolvane::test_support::unitCylinder();
+        w.map = [](double s, double t) { return polar(-0.7 + 1.4 * s, 0.4 + 0.4 * t); };
+        break;
+    case Drawn::ConeHole:
+        surface = tolvane::test_support::cone(c.k);
+        w.map = [](double s, double t) { return Eigen::Vector2d(1.4 * s, 0.6 + 0.5 * t); };
+        break;
+    case Drawn::ParaboloidHole:
+        surface = paraboloid(c.k);
+        w.map = [](double s, double t) { return polar(1.4 * s, 0.6 + 0.5 * t); };
+        break;
+    case Drawn::ConeSpiral:
+        surface = tolvane::test_support::cone(c.k);
+        w.map = [](double s, double t) { return Eigen::Vector2d(1.4 * s, 0.6 + 0.5 * t + 0.3 * s); };
+        break;
+    case Drawn::ParaboloidSpiral:
+        surface = paraboloid(c.k);
+        w.map = [](double s, double t) { return polar(1.4 * s, 0.6 + 0.5 * t + 0.3 * s); };
+        break;
+    }
+    return tolvane::test_support::carriedPatchwork(
+        surface, w, tolvane_test::turnedHuntPlacement(131000, Eigen::Vector3d(-0.4, 0.7, 0.5), c.scale, c.far));
+}
+
+Made make(const HuntNetwork& network)
+{
+    return tolvane_test::makeHuntSurface(network, 131999, kGrid, {}, tolvane::test_support::SeamDifferences::Extrapolated);
+}
+
+class MultiPatchHunt31SplitRims : public tolvane_test::RegistryTest, public testing::WithParamInterface<SplitCase> {};
+
+// Every curve lies on the surface, a G2 surface through them: the network whole and split are both
+// made within 1e-3 of the size and 2e-2 rad of its normal, with closed seams, and splitting its
+// sides turns the patches' normals off the surface by no more than 5e-3 rad beyond the whole's.
+TEST_P(MultiPatchHunt31SplitRims, AreMadeAsWhole)
+{
+    const SplitCase& c = GetParam();
+    const HuntNetwork whole = network(c, false);
+    const HuntNetwork split = network(c, true);
+    SCOPED_TRACE(split.name);
+    const Made w = make(whole);
+    tolvane_test::printHuntSurface(whole, w, true);
+    const Made m = make(split);
+    tolvane_test::printHuntSurface(split, m, true);
+    expectOnTheSurface(whole, w, 1e-3, 2e-2);
+    expectOnTheSurface(split, m, 1e-3, 2e-2);
+    if (w.made.code == 0 && m.made.code == 0) {
+        EXPECT_LE(m.measure.normal_angle, w.measure.normal_angle + 5e-3) << "splitting the sides turns the patches";
+    }
+}
+
+const std::vector<double> kHalves{0.5};
+const std::vector<double> kThirds{0.3, 0.7};
+const std::vector<double> kFourths{0.2, 0.45, 0.75};
+const std::vector<double> kTenth{1.0 / 11};
+
+const SplitCase kCases[] = {
+    {"PlaneCircleHole2", Drawn::PlaneCircleHole, 0.0, kHalves},
+    {"PlaneCircleHole3", Drawn::PlaneCircleHole, 0.0, kThirds},
+    {"PlaneCircleHole3Far1e5", Drawn::PlaneCircleHole, 0.0, kThirds, 1e5, true},
+    {"PlaneEllipseHole2", Drawn::PlaneEllipseHole, 0.0, kHalves},
+    {"PlaneEllipseHole3", Drawn::PlaneEllipseHole, 0.0, kThirds},
+    {"PlaneEllipseHole4", Drawn::PlaneEllipseHole, 0.0, kFourths},
+    {"PlaneAnnulus2", Drawn::PlaneAnnulus, 0.0, kHalves},
+    {"PlaneAnnulusTenth", Drawn::PlaneAnnulus, 0.0, kTenth},
+    {"SphereHole3", Drawn::SphereHole, 0.0, kThirds},
+    {"CylinderHole2", Drawn::CylinderHole, 0.0, kHalves},
+    {"CylinderHole2Tiny", Drawn::CylinderHole, 0.0, kHalves, 1e-4, true},
+    {"CylinderHole3", Drawn::CylinderHole, 0.0, kThirds},
+    {"ConeSlope3Hole2", Drawn::ConeHole, 3.0, kHalves},
+    {"ConeSpiral03Half", Drawn::ConeSpiral, 0.3, kHalves},
+    {"ConeSpiral1Half", Drawn::ConeSpiral, 1.0, kHalves},
+    {"ConeSpiral1HalfTiny", Drawn::ConeSpiral, 1.0, kHalves, 1e-4, true},
+    {"ConeSpiral1HalfFar1e5", Drawn::ConeSpiral, 1.0, kHalves, 1e5, true},
+    {"ParaboloidSpiralHalf", Drawn::ParaboloidSpiral, 0.5, kHalves},
+    {"ParaboloidSpiralHalfTiny", Drawn::ParaboloidSpiral, 0.5, kHalves, 1e-4, true},
+    {"ParaboloidSpiralHalfFar1e5", Drawn::ParaboloidSpiral, 0.5, kHalves, 1e5, true},
+    {"ParaboloidSpiralTenthTiny", Drawn::ParaboloidSpiral, 0.5, kTenth, 1e-4, true},
+    {"ParaboloidSpiralTenthFar1e5", Drawn::ParaboloidSpiral, 0.5, kTenth, 1e5, true},
+};
+
+// Made as whole: holes' rims on the plane (circles and ellipses 1:0.6) split in 2, 3 and 4 (the
+// ellipse) and a planar annulus's circles split in two and 1:10 on their plane to 4.4e-16 of the
+// size; the sphere's parallel at 0.52 from its pole split in 3 within 7.2e-5 of the size and
+// 3.7e-3 rad (whole 0); a circle round a hole in the cylinder's side split in 2 and 3 within 5e-6
+// and 1.4e-4 rad (whole 2.1e-4 and 4e-3; 1.7e-3 rad at 1e-4 far out); the parallel of the cone
+// z = 3 ρ split in two within 4.3e-3 rad (whole 6.7e-5); spirals of the cones z = 0.3 ρ and z = ρ
+// split in two within 1.4e-3 and 3.3e-3 rad (whole 9.2e-4 and 5.3e-3), as at 1e-4 and 1e5 far out;
+// spirals of the paraboloid z = 0.5 ρ² split in two and 1:10 within 1.4e-3 and 1.6e-3 rad (whole
+// 6.5e-3) at 1, 1e-4 and 1e5 (the domain running straight on through the split node; kept as a
+// corner, 0.0106 and 0.0279 rad off).
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt31SplitRims, testing::ValuesIn(kCases), tolvane_test::caseName<SplitCase>);
+
+// Not yet, each made as if sound where the same network with its sides whole is made within the
+// bounds, unless said:
+// - a hole's rim bending within its face, cut in two: the cone z = ρ's parallel 0.077 rad off
+//   (0.087 at 1e-4 far out; whole 2.2e-4), z = 0.3 ρ's 0.011 (whole 8.7e-5), the paraboloid
+//   z = 0.5 ρ²'s 0.025 (7.7e-3 at 1e5 far out; whole 3.3e-3), the sphere's parallel at 0.52 from
+//   its pole 0.011 (0.031 at 1e5 far out; whole 0), within 4.8e-4 rad along the sides but on the
+//   cone z = 0.3 ρ (8.5e-3): mostly the patches' interiors. Before the split side's domain ran
+//   straight on where its pieces' chords turn as the side turns within the surface
+//   (runsOnAsOneSide in gregory_patch.cpp) they held, within 2.9e-3, 1.4e-3, 5.9e-4 and 1.4e-5
+//   rad: a hole's rim turns within the surface just as a spiral does, so that test runs the
+//   domain straight on through the very corner that domainPolygon keeps for a rim cut in two;
+// - holes' rims split in four (at 0.2, 0.45, 0.75 of each face's rim) on the plane, the sphere,
+//   the cylinder, the cone z = ρ and the paraboloid, and the planar annulus with both circles so
+//   split: 2 cells turned over in each (on the plane too, its patches on their plane to 3.2e-16),
+//   as before runsOnAsOneSide (so not its doing; not located); the ellipse 1:0.6 so split is sound;
+// - spirals of the cone z = ρ split in four: a cell turned over, within 2.4e-3 rad;
+// - spirals of the cones z = 2 ρ and z = 3 ρ split in two: within 4.9e-3 rad and 0.070 rad, but
+//   whole 0.043 and 0.114 rad off themselves (1.9e-3 and 3.8e-3 of the size), past the bound.
+const SplitCase kFaults[] = {
+    {"ConeHole2", Drawn::ConeHole, 1.0, kHalves},
+    {"ConeHole2Tiny", Drawn::ConeHole, 1.0, kHalves, 1e-4, true},
+    {"ConeSlope03Hole2", Drawn::ConeHole, 0.3, kHalves},
+    {"ParaboloidHole2", Drawn::ParaboloidHole, 0.5, kHalves},
+    {"SphereHole2", Drawn::SphereHole, 0.0, kHalves},
+    {"SphereHole2Far1e5", Drawn::SphereHole, 0.0, kHalves, 1e5, true},
+    {"PlaneCircleHole4", Drawn::PlaneCircleHole, 0.0, kFourths},
+    {"PlaneAnnulus4", Drawn::PlaneAnnulus, 0.0, kFourths},
+    {"SphereHole4", Drawn::SphereHole, 0.0, kFourths},
+    {"CylinderHole4", Drawn::CylinderHole, 0.0, kFourths},
+    {"ConeHole4", Drawn::ConeHole, 1.0, kFourths},
+    {"ParaboloidHole4", Drawn::ParaboloidHole, 0.5, kFourths},
+    {"ConeSpiral1Fourths", Drawn::ConeSpiral, 1.0, kFourths},
+    {"ConeSpiral2Half", Drawn::ConeSpiral, 2.0, kHalves},
+    {"ConeSpiral3Half", Drawn::ConeSpiral, 3.0, kHalves},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt31SplitRims, testing::ValuesIn(kFaults),
+                         tolvane_test::caseName<SplitCase>);
+
+} // namespace
