@@ -268,10 +268,13 @@ constexpr double kOneSideTurnsAgree = 0.25;
 // Where the chords turn by less than the domain's least turn the corner is held to that turn and
 // its ribbons hand over (see evaluate_domain_from_origin): run straight there, a cylinder's rim cut
 // aslant and split in 5 (turning by 0.04 to 0.09) jumped in form by 0.8 across its seam, and a
-// rim tilted by 0.05 below a face half round a cylinder left it by 0.015 rad.
+// rim tilted by 0.05 below a face half round a cylinder left it by 0.015 rad. A side that bends
+// away from its face (a hole's rim) keeps its corner however it turns within the surface: run
+// straight on, the pieces round holes in cones, a paraboloid and a sphere, cut in two, stood 0.011
+// to 0.087 rad off them, where with the corner kept they hold within 2.9e-3.
 bool runsOnAsOneSide(const Ribbon& arriving, const Ribbon& leaving, double turn)
 {
-    if (!(std::abs(turn) >= kLeastDomainTurn))
+    if (!(turn >= kLeastDomainTurn))
         return false;
     const double within = 0.5 * (turnWithin(arriving) + turnWithin(leaving));
     return std::abs(turn - within) <= kOneSideTurnsAgree * std::abs(turn);

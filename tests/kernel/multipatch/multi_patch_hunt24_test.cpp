@@ -170,6 +170,7 @@ const SplitCase kCases[] = {
     {"Spheroid105Aslant2", Drawn::SpheroidAslant, 1.05, kHalves},
     {"Oblate06Aslant2", Drawn::SpheroidAslant, 0.6, kHalves},
     {"Prolate16Aslant2", Drawn::SpheroidAslant, 1.6, kHalves},
+    {"ConeSlope03Tenth", Drawn::ConeSpiral, 0.3, kTenth},
     {"ConeSlope1Half", Drawn::ConeSpiral, 1.0, kHalves},
     {"ParaboloidHalf", Drawn::ParaboloidSpiral, 0.5, kHalves},
     {"ParaboloidTenth", Drawn::ParaboloidSpiral, 0.5, kTenth},
@@ -202,9 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt24SplitSides, testing::ValuesIn(kC
 //   9.3e-3 rad off, 0.0101 along the sides (whole 1.5e-4): the forms only just disagree there;
 // - one rim of the unit cylinder cut aslant split in 6: 5.1e-3 rad (whole 1.4e-4), within 2.1e-8
 //   along the sides: the patches' interiors;
-// - spirals of the cone z = 0.3 ρ split 1:10: within 6.8e-5 of the size and 1.7e-3 rad (whole
-//   9.2e-4 rad), its domain straight through the split node, but a cell turned over (kept as a
-//   corner: 0.0257 rad off); of z = 3 ρ split in two 0.070 rad, whole 0.114 (past the bound
+// - spirals of the cone z = 3 ρ split in two 0.070 rad, whole 0.114 (past the bound
 //   itself), the pieces' chords turning by 0.14 to 0.17, less than the domain's least turn;
 // - the unit sphere's parallels aslant split 1:10: within 5.6e-4 rad, but the form jumps 16 across
 //   a seam (whole 4.3e-7), as at 1e-4 far out;
@@ -235,7 +234,6 @@ const SplitCase kFaults[] = {
     {"EllipseAslantTenth", Drawn::EllipticAslant, 0.6, kTenth},
     {"NearCircleAslant2", Drawn::EllipticAslant, 0.99, kHalves},
     {"CircleAslantSixBottomRim", Drawn::EllipticAslant, 1.0, kSix, 0},
-    {"ConeSlope03Tenth", Drawn::ConeSpiral, 0.3, kTenth},
     {"ConeSlope3Half", Drawn::ConeSpiral, 3.0, kHalves},
     {"SphereAslantTenth", Drawn::SpheroidAslant, 1.0, kTenth},
     {"SphereAslantTenthTiny", Drawn::SpheroidAslant, 1.0, kTenth, -1, 1e-4, true},

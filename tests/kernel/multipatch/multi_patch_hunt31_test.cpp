@@ -168,6 +168,12 @@ const SplitCase kCases[] = {
     {"ParaboloidSpiralHalfFar1e5", Drawn::ParaboloidSpiral, 0.5, kHalves, 1e5, true},
     {"ParaboloidSpiralTenthTiny", Drawn::ParaboloidSpiral, 0.5, kTenth, 1e-4, true},
     {"ParaboloidSpiralTenthFar1e5", Drawn::ParaboloidSpiral, 0.5, kTenth, 1e5, true},
+    {"ConeHole2", Drawn::ConeHole, 1.0, kHalves},
+    {"ConeHole2Tiny", Drawn::ConeHole, 1.0, kHalves, 1e-4, true},
+    {"ConeSlope03Hole2", Drawn::ConeHole, 0.3, kHalves},
+    {"ParaboloidHole2", Drawn::ParaboloidHole, 0.5, kHalves},
+    {"SphereHole2", Drawn::SphereHole, 0.0, kHalves},
+    {"SphereHole2Far1e5", Drawn::SphereHole, 0.0, kHalves, 1e5, true},
 };
 
 // Made as whole: holes' rims on the plane (circles and ellipses 1:0.6) split in 2, 3 and 4 (the
@@ -179,20 +185,14 @@ const SplitCase kCases[] = {
 // split in two within 1.4e-3 and 3.3e-3 rad (whole 9.2e-4 and 5.3e-3), as at 1e-4 and 1e5 far out;
 // spirals of the paraboloid z = 0.5 ρ² split in two and 1:10 within 1.4e-3 and 1.6e-3 rad (whole
 // 6.5e-3) at 1, 1e-4 and 1e5 (the domain running straight on through the split node; kept as a
-// corner, 0.0106 and 0.0279 rad off).
+// corner, 0.0106 and 0.0279 rad off); holes' rims bending away from their faces, cut in two, on
+// the cones z = ρ and z = 0.3 ρ, the paraboloid and the sphere within 2.9e-3, 1.4e-3, 5.9e-4 and
+// 1.4e-5 rad, as at 1e-4 and 1e5 far out, their corners kept (run straight on, as a rim turns
+// within the surface as a spiral does, 0.011 to 0.087 rad off).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt31SplitRims, testing::ValuesIn(kCases), tolvane_test::caseName<SplitCase>);
 
 // Not yet, each made as if sound where the same network with its sides whole is made within the
 // bounds, unless said:
-// - a hole's rim bending within its face, cut in two: the cone z = ρ's parallel 0.077 rad off
-//   (0.087 at 1e-4 far out; whole 2.2e-4), z = 0.3 ρ's 0.011 (whole 8.7e-5), the paraboloid
-//   z = 0.5 ρ²'s 0.025 (7.7e-3 at 1e5 far out; whole 3.3e-3), the sphere's parallel at 0.52 from
-//   its pole 0.011 (0.031 at 1e5 far out; whole 0), within 4.8e-4 rad along the sides but on the
-//   cone z = 0.3 ρ (8.5e-3): mostly the patches' interiors. Before the split side's domain ran
-//   straight on where its pieces' chords turn as the side turns within the surface
-//   (runsOnAsOneSide in gregory_patch.cpp) they held, within 2.9e-3, 1.4e-3, 5.9e-4 and 1.4e-5
-//   rad: a hole's rim turns within the surface just as a spiral does, so that test runs the
-//   domain straight on through the very corner that domainPolygon keeps for a rim cut in two;
 // - holes' rims split in four (at 0.2, 0.45, 0.75 of each face's rim) on the plane, the sphere,
 //   the cylinder, the cone z = ρ and the paraboloid, and the planar annulus with both circles so
 //   split: 2 cells turned over in each (on the plane too, its patches on their plane to 3.2e-16),
@@ -201,12 +201,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt31SplitRims, testing::ValuesIn(kCa
 // - spirals of the cones z = 2 ρ and z = 3 ρ split in two: within 4.9e-3 rad and 0.070 rad, but
 //   whole 0.043 and 0.114 rad off themselves (1.9e-3 and 3.8e-3 of the size), past the bound.
 const SplitCase kFaults[] = {
-    {"ConeHole2", Drawn::ConeHole, 1.0, kHalves},
-    {"ConeHole2Tiny", Drawn::ConeHole, 1.0, kHalves, 1e-4, true},
-    {"ConeSlope03Hole2", Drawn::ConeHole, 0.3, kHalves},
-    {"ParaboloidHole2", Drawn::ParaboloidHole, 0.5, kHalves},
-    {"SphereHole2", Drawn::SphereHole, 0.0, kHalves},
-    {"SphereHole2Far1e5", Drawn::SphereHole, 0.0, kHalves, 1e5, true},
     {"PlaneCircleHole4", Drawn::PlaneCircleHole, 0.0, kFourths},
     {"PlaneAnnulus4", Drawn::PlaneAnnulus, 0.0, kFourths},
     {"SphereHole4", Drawn::SphereHole, 0.0, kFourths},
