@@ -188,7 +188,10 @@ const SplitCase kCases[] = {
 // 5.3e-3), of the paraboloid z = 0.5 ρ² split in two and 1:10 within 9.5e-5 and 1.8e-3 rad (whole
 // 5.6e-4 and 6.5e-3): their pieces' chords, seen along the face's normal, turn at the split node
 // as the spiral turns within the surface there, and the domain runs straight on through it (see
-// runsOnAsOneSide in gregory_patch.cpp); kept as a corner, they stood 0.036 to 0.104 rad off.
+// runsOnAsOneSide in gregory_patch.cpp); kept as a corner, they stood 0.036 to 0.104 rad off. The
+// spiral of the cone z = 0.3 ρ split 1:10 within 3.7e-5 of the size and 1.6e-3 rad (whole 9.2e-4
+// rad; kept as a corner 0.0257 rad off, and run straight on where its side bends either way a
+// cell turned over).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt24SplitSides, testing::ValuesIn(kCases), caseName);
 
 // Not yet, each made as if sound (or refused) where the same network with its sides whole is made
