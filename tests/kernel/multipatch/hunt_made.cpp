@@ -72,4 +72,36 @@ void expectOnTheSurface(const HuntNetwork& network, const HuntMade& m, double of
     EXPECT_LE(x.seam_jump, 5e-2) << "the form jumps across a seam, times the size";
 }
 
+void expectJudgedByTheLeastMiss(const HuntNetwork& network, const HuntMade& m, const LeastMissJudgement& fan,
+                                double tolerance)
+{
+    const bool crease = fan.crease_jump > 0.0;
+    if (fan.least_miss > tolerance || (fan.lone && fan.most_bend > tolerance) || fan.crease_jump > tolerance) {
+        ASSERT_NE(m.made.code, 0) << "made, though no form misses the ends by less than " << fan.least_miss;
+        EXPECT_NE(m.made.reason.find("No G2 surface passes node"), std::string::npos) << m.made.reason;
+        // The figure follows the end it names ("curve k missing ... by f") or the crease's two
+        // curves ("... run on through it, jumps by f").
+        const std::size_t figure = m.made.reason.find(" by ", m.made.reason.find(crease ? " jumps " : " missing "));
+        ASSERT_NE(figure, std::string::npos) << m.made.reason;
+        const double named = std::stod(m.made.reason.substr(figure + 4));
+        const double expected = crease ? fan.crease_jump : fan.lone ? fan.most_bend : fan.least_miss;
+        EXPECT_NEAR(named, expected, 0.1 * expected) << m.made.reason;
+        return;
+    }
+    ASSERT_LT(fan.least_miss, 0.9 * tolerance) << "a case too near the tolerance to judge";
+    ASSERT_LT(fan.most_bend, 0.9 * tolerance) << "a case too near the tolerance to judge";
+    ASSERT_LT(fan.crease_jump, 0.9 * tolerance) << "a case too near the tolerance to judge";
+    ASSERT_EQ(m.made.code, 0) << "refused, though a form misses every end by " << fan.least_miss << ": "
+                              << m.made.reason;
+    const HuntMeasure& x = m.measure;
+    EXPECT_LE(x.seam_gap, (1e-9 + rounding(network)) * x.size) << "a seam is open";
+    EXPECT_LE(x.own_seam_angle, 1e-4) << "a seam's normals part";
+    EXPECT_LE(x.seam_jump, tolerance) << "the form jumps across a seam, times the size";
+    if (!fan.bending) {
+        EXPECT_LE(x.off, (3e-3 + rounding(network)) * x.size) << "a patch leaves the surface";
+        EXPECT_LE(x.normal_angle, 0.08) << "a patch's normal leaves the surface's";
+        EXPECT_EQ(x.folded + x.folded_small, 0) << "cells turned over";
+    }
+}
+
 } // namespace tolvane_test

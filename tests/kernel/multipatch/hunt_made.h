@@ -47,6 +47,26 @@ double rounding(const tolvane::test_support::HuntNetwork& network);
 void expectOnTheSurface(const tolvane::test_support::HuntNetwork& network, const HuntMade& m, double off,
                             double normal);
 
+// What a fan's node is judged by: the least miss of one second form over every end, the largest
+// bend of an end off the form the others agree on, whether that end bends alone and whether any
+// does, and the jump along a crease drawn as two curves running on through the node.
+struct LeastMissJudgement {
+    double least_miss = 0.0;
+    double most_bend = 0.0;
+    bool lone = false;
+    bool bending = false;
+    double crease_jump = 0.0;
+};
+
+// Where no second form misses every end by less than `tolerance`, a lone end bends off the form
+// the others agree on by more, or the crease jumps by more, the node is refused naming it and a
+// figure within 10% of the least miss (a lone end's, of its bend; a crease's, of its jump).
+// Otherwise, at most 0.9 of it, the fan is made: its seams closed, their normals together and the
+// form across them within `tolerance`; with no end bending, also on the surface over every cell
+// (within 3e-3 of the size and 0.08 rad of its normal) and turned nowhere.
+void expectJudgedByTheLeastMiss(const tolvane::test_support::HuntNetwork& network, const HuntMade& m,
+                                const LeastMissJudgement& fan, double tolerance);
+
 template <class Case>
 std::string caseName(const testing::TestParamInfo<Case>& info)
 {

@@ -31,10 +31,8 @@ namespace {
 using tolvane::test_support::CarriedSurface;
 using tolvane::test_support::FanSpoke;
 using tolvane::test_support::HardInputRandom;
-using tolvane::test_support::HuntMeasure;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
-using tolvane_test::rounding;
 using Made = tolvane_test::HuntMade;
 
 constexpr double kPi = std::numbers::pi;
@@ -162,32 +160,13 @@ TEST_P(MultiPatchHunt23BesideOneLine, AreJudgedByTheLeastMiss)
     SCOPED_TRACE(fan.network.name);
     const Made m = make(fan.network);
     print(fan, m);
-    const bool lone = c.first_bend == 0.0 || c.second_bend == 0.0;
-    const double lone_bend = std::max(std::abs(c.first_bend), std::abs(c.second_bend));
-    if (fan.least_miss > kTolerance || (lone && lone_bend > kTolerance)) {
-        ASSERT_NE(m.made.code, 0) << "made, though no form misses the ends by less than " << fan.least_miss;
-        EXPECT_NE(m.made.reason.find("No G2 surface passes node"), std::string::npos) << m.made.reason;
-        // The figure follows the end it names: "curve k missing ... by f".
-        const std::size_t figure = m.made.reason.find(" by ", m.made.reason.find(" missing "));
-        ASSERT_NE(figure, std::string::npos) << m.made.reason;
-        const double named = std::stod(m.made.reason.substr(figure + 4));
-        const double expected = lone ? lone_bend : fan.least_miss;
-        EXPECT_NEAR(named, expected, 0.1 * expected) << m.made.reason;
-        return;
-    }
-    ASSERT_LT(fan.least_miss, 0.9 * kTolerance) << "a case too near the tolerance to judge";
-    ASSERT_LT(lone_bend, 0.9 * kTolerance) << "a case too near the tolerance to judge";
-    ASSERT_EQ(m.made.code, 0) << "refused, though a form misses every end by " << fan.least_miss << ": "
-                              << m.made.reason;
-    const HuntMeasure& x = m.measure;
-    EXPECT_LE(x.seam_gap, (1e-9 + rounding(fan.network)) * x.size) << "a seam is open";
-    EXPECT_LE(x.own_seam_angle, 1e-4) << "a seam's normals part";
-    EXPECT_LE(x.seam_jump, kTolerance) << "the form jumps across a seam, times the size";
-    if (lone_bend == 0.0) {
-        EXPECT_LE(x.off, (3e-3 + rounding(fan.network)) * x.size) << "a patch leaves the surface";
-        EXPECT_LE(x.normal_angle, 0.08) << "a patch's normal leaves the surface's";
-        EXPECT_EQ(x.folded + x.folded_small, 0) << "cells turned over";
-    }
+    const double most_bend = std::max(std::abs(c.first_bend), std::abs(c.second_bend));
+    tolvane_test::expectJudgedByTheLeastMiss(fan.network, m,
+                                             {.least_miss = fan.least_miss,
+                                              .most_bend = most_bend,
+                                              .lone = c.first_bend == 0.0 || c.second_bend == 0.0,
+                                              .bending = most_bend != 0.0},
+                                             kTolerance);
 }
 
 std::string caseName(const testing::TestParamInfo<LineCase>& info) { return info.param.name; }

@@ -32,10 +32,8 @@ namespace {
 using tolvane::test_support::CarriedSurface;
 using tolvane::test_support::FanSpoke;
 using tolvane::test_support::HardInputRandom;
-using tolvane::test_support::HuntMeasure;
 using tolvane::test_support::HuntNetwork;
 using tolvane_test::caseName;
-using tolvane_test::rounding;
 using Made = tolvane_test::HuntMade;
 
 constexpr double kPi = std::numbers::pi;
@@ -167,34 +165,13 @@ TEST_P(MultiPatchHunt29ThinTriangles, AreJudgedByTheLeastMiss)
     const Made m = make(fan.network);
     std::printf("least miss %.4f, most bend %.4f\n", fan.least_miss, fan.most_bend);
     tolvane_test::printHuntSurface(fan.network, m, true);
-    const bool lone = fan.bending == 1;
-    const double crease_jump = c.crease ? 2 * std::abs(c.first_bend) : 0.0;
-    if (fan.least_miss > kTolerance || (lone && fan.most_bend > kTolerance) || crease_jump > kTolerance) {
-        ASSERT_NE(m.made.code, 0) << "made, though no form misses the ends by less than " << fan.least_miss;
-        EXPECT_NE(m.made.reason.find("No G2 surface passes node"), std::string::npos) << m.made.reason;
-        // The figure follows the end it names ("curve k missing ... by f") or the crease's two
-        // curves ("... run on through it, jumps by f").
-        const std::size_t figure = m.made.reason.find(" by ", m.made.reason.find(c.crease ? " jumps " : " missing "));
-        ASSERT_NE(figure, std::string::npos) << m.made.reason;
-        const double named = std::stod(m.made.reason.substr(figure + 4));
-        const double expected = c.crease ? crease_jump : lone ? fan.most_bend : fan.least_miss;
-        EXPECT_NEAR(named, expected, 0.1 * expected) << m.made.reason;
-        return;
-    }
-    ASSERT_LT(fan.least_miss, 0.9 * kTolerance) << "a case too near the tolerance to judge";
-    ASSERT_LT(fan.most_bend, 0.9 * kTolerance) << "a case too near the tolerance to judge";
-    ASSERT_LT(crease_jump, 0.9 * kTolerance) << "a case too near the tolerance to judge";
-    ASSERT_EQ(m.made.code, 0) << "refused, though a form misses every end by " << fan.least_miss << ": "
-                              << m.made.reason;
-    const HuntMeasure& x = m.measure;
-    EXPECT_LE(x.seam_gap, (1e-9 + rounding(fan.network)) * x.size) << "a seam is open";
-    EXPECT_LE(x.own_seam_angle, 1e-4) << "a seam's normals part";
-    EXPECT_LE(x.seam_jump, kTolerance) << "the form jumps across a seam, times the size";
-    if (fan.bending == 0) {
-        EXPECT_LE(x.off, (3e-3 + rounding(fan.network)) * x.size) << "a patch leaves the surface";
-        EXPECT_LE(x.normal_angle, 0.08) << "a patch's normal leaves the surface's";
-        EXPECT_EQ(x.folded + x.folded_small, 0) << "cells turned over";
-    }
+    tolvane_test::expectJudgedByTheLeastMiss(fan.network, m,
+                                             {.least_miss = fan.least_miss,
+                                              .most_bend = fan.most_bend,
+                                              .lone = fan.bending == 1,
+                                              .bending = fan.bending != 0,
+                                              .crease_jump = c.crease ? 2 * std::abs(c.first_bend) : 0.0},
+                                             kTolerance);
 }
 
 constexpr double kRuling = kPi / 2;
