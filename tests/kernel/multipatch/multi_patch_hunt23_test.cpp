@@ -146,13 +146,8 @@ void print(const LineFan& fan, const Made& m)
 class MultiPatchHunt23BesideOneLine : public tolvane_test::RegistryTest,
                                       public testing::WithParamInterface<LineCase> {};
 
-// Where no second form misses every end by less than the seams' tolerance, or one end alone bends
-// off a form the others agree on by more, the node is refused, naming it and, with both ends of
-// the pair bending, a figure within 10% of the least miss (a lone end's, within 10% of its bend).
-// Where one misses them all by less than 0.9 of it, the fan is made: its seams closed, their
-// normals together and the form across them within the tolerance; with no end bending, also on
-// the surface over every cell (within 3e-3 of the size and 0.08 rad of its normal, what hunt22's
-// fans hold) and turned nowhere.
+// Refused naming the least miss where no second form keeps within the seams' tolerance, else made
+// on the surface (see expectJudgedByTheLeastMiss).
 TEST_P(MultiPatchHunt23BesideOneLine, AreJudgedByTheLeastMiss)
 {
     const LineCase& c = GetParam();

@@ -151,12 +151,8 @@ Made make(const HuntNetwork& network)
 class MultiPatchHunt29ThinTriangles : public tolvane_test::RegistryTest,
                                       public testing::WithParamInterface<ThinCase> {};
 
-// Where no second form misses every end by less than the seams' tolerance, or a lone end bends off
-// the form the others agree on by more, the node is refused naming it and a figure within 10% of
-// the least miss (a lone end's, of its bend). Otherwise the fan is made: its seams closed, their
-// normals together and the form across them within the tolerance; with no end bending, also on
-// the surface over every cell (within 3e-3 of the size and 0.08 rad of its normal) and turned
-// nowhere.
+// Refused naming the least miss where no second form keeps within the seams' tolerance, else made
+// on the surface (see expectJudgedByTheLeastMiss).
 TEST_P(MultiPatchHunt29ThinTriangles, AreJudgedByTheLeastMiss)
 {
     const ThinCase& c = GetParam();
