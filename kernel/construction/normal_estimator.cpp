@@ -51,6 +51,10 @@ constexpr double kLeastSpread = 1e-2;
 // others.
 constexpr double kLeastColumnShare = 1e-2;
 
+// A quadratic fits the nearest (or the spread stencil) only where its least singular value keeps
+// this share of its largest.
+constexpr double kLeastSingularShare = 1e-3;
+
 // The nearest's quadratic is taken over the spread stencil's only where its slopes keep this share
 // beside the other columns. Over a point's own scan line and the next alone, the square across is
 // all but the slope across times the lines' offset, told apart only by the points' jitter across
@@ -126,18 +130,46 @@ Eigen::VectorXd columnShares(const Eigen::MatrixXd& rows, const Eigen::JacobiSVD
 // along it, must keep a thousandth of their largest singular value, and the slopes' columns the
 // given share of their length beside the others (a hundredth at least); at a rim point whose 16
 // nearest lie in its own row and the next, the ratio passed at 1.3e-3 with the slopes all but fixed
-// by the bends, 4.2e-2 rad off.
+// by the bends, 4.2e-2 rad off. With the normal, how far the sheet's third order and the noise
+// turn it: a fit whose points all but lie on one conic, or reach far, has its slopes turned most.
 struct QuadraticFit {
     Eigen::Vector3d normal;
-    double misfit; // the residuals' sum of squares per row beyond the six columns (infinite with none)
+    double misfit;       // the residuals' sum of squares per row beyond the six columns (infinite with none)
+    double conditioning; // the least singular value's share of the largest
+    double cubicGain;    // the largest turn of the slopes that a cubic of unit size gives them
+    double noiseGain;    // the slopes' root mean square turn for unit noise on every height
+    double cubicShown;   // the size of the least cubic that leaves the residuals
 };
+
+// How the fit's slopes follow a cubic term of the height over the fit's plane and noise on the
+// heights (the rows' second and third columns are the offsets along the axes in their units), and
+// the least cubic that the residuals show. The cubic is of the form a s³ + 3b s²t + 3c st² + d t³
+// sized by (a² + 3b² + 3c² + d²)^½, which turning the axes keeps.
+void gainsOf(QuadraticFit& fit, const Eigen::MatrixXd& rows, const Eigen::VectorXd& residuals,
+             const Eigen::JacobiSVD<Eigen::MatrixXd>& svd, double alongUnit, double acrossUnit)
+{
+    const Eigen::MatrixXd solver =
+        svd.matrixV() * svd.singularValues().cwiseInverse().asDiagonal() * svd.matrixU().transpose();
+    Eigen::MatrixXd slopeRows(2, rows.rows());
+    slopeRows.row(0) = solver.row(1) / alongUnit;
+    slopeRows.row(1) = solver.row(2) / acrossUnit;
+    Eigen::MatrixXd cubic(rows.rows(), 4);
+    for (Eigen::Index k = 0; k < rows.rows(); ++k) {
+        const double s = rows(k, 1) * alongUnit, t = rows(k, 2) * acrossUnit;
+        cubic.row(k) << s * s * s, std::sqrt(3.0) * s * s * t, std::sqrt(3.0) * s * t * t, t * t * t;
+    }
+    const Eigen::MatrixXd cubicLeft = cubic - svd.matrixU() * (svd.matrixU().transpose() * cubic);
+    const double shownGain = Eigen::JacobiSVD<Eigen::MatrixXd>(cubicLeft).singularValues()(0);
+    fit.cubicGain = Eigen::JacobiSVD<Eigen::MatrixXd>(slopeRows * cubic).singularValues()(0);
+    fit.noiseGain = slopeRows.norm();
+    fit.cubicShown = shownGain > 0.0 ? residuals.norm() / shownGain : 0.0;
+}
 
 std::optional<QuadraticFit> neighboursQuadraticNormal(const Point3D& p, const std::vector<Point3D>& points,
                                                       const std::vector<std::size_t>& neighbours,
                                                       const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>& spread,
-                                                      double leastSlopeShare)
+                                                      double leastSlopeShare, double leastSingularShare)
 {
-    constexpr double kLeastSingularShare = 1e-3;
     const Eigen::Vector3d normal = spread.eigenvectors().col(0);
     const Eigen::Vector3d along = spread.eigenvectors().col(2);
     const Eigen::Vector3d across = spread.eigenvectors().col(1);
@@ -148,13 +180,17 @@ std::optional<QuadraticFit> neighboursQuadraticNormal(const Point3D& p, const st
     auto [rows, heights] = quadraticRows(p, points, neighbours, {along, alongUnit}, {across, acrossUnit}, normal);
     const Eigen::JacobiSVD<Eigen::MatrixXd> svd(rows, Eigen::ComputeThinU | Eigen::ComputeThinV);
     const Eigen::VectorXd& singular = svd.singularValues();
-    if (!(singular(5) > kLeastSingularShare * singular(0)) ||
+    if (!(singular(5) > leastSingularShare * singular(0)) ||
         !(columnShares(rows, svd).segment(1, 2).minCoeff() > leastSlopeShare))
         return std::nullopt;
     const Eigen::VectorXd c = svd.solve(heights);
-    const double misfit = count > 6 ? (rows * c - heights).squaredNorm() / static_cast<double>(count - 6)
-                                    : std::numeric_limits<double>::infinity();
-    return QuadraticFit{(normal - c(1) / alongUnit * along - c(2) / acrossUnit * across).normalized(), misfit};
+    const Eigen::VectorXd residuals = rows * c - heights;
+    const double misfit =
+        count > 6 ? residuals.squaredNorm() / static_cast<double>(count - 6) : std::numeric_limits<double>::infinity();
+    QuadraticFit fit{(normal - c(1) / alongUnit * along - c(2) / acrossUnit * across).normalized(), misfit,
+                     singular(5) / singular(0), 0.0, 0.0, 0.0};
+    gainsOf(fit, rows, residuals, svd, alongUnit, acrossUnit);
+    return fit;
 }
 
 // The points about p spread every way over the plane through p of the given normal: the 2k nearest
@@ -294,51 +330,76 @@ spreadOf(const std::vector<Point3D>& points, const std::vector<std::size_t>& nei
     return {mean, Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(spread / static_cast<double>(neighbours.size()))};
 }
 
-// The quadratic through p's own cluster is taken over the one reaching past the gap where the
+// The quadratic through p's own cluster is taken over the one reaching past the gap only where the
 // latter's residuals, per spare row, stand this many times the former's (in root mean square): it
 // then misses the far cluster beyond the noise that the own cluster's residuals show (with only
-// two spare rows, noise leaves the own cluster's a tenth of the far fit's about one time in a
-// hundred), and its slopes take up the sheet's third order over the gap; on a clean cluster of
-// the wave of bend 3 the far fit's stood 11 times the own's, its normal 0.17 rad off. Where both
-// meet their points within the noise, the wider fit holds the slopes against the noise better.
-constexpr double kFarMisfit = 10.0;
+// two spare rows, noise leaves the own cluster's a seventh of the far fit's about one time in
+// fifty, and the own fit must also be the steadier, below). Where both meet their points within
+// the noise, the wider fit holds the slopes against the noise better.
+constexpr double kFarMisfit = 7.0;
 
-// The neighbours (nearest first) nearer p than the first gap among them, where one lies more
-// than twice as far as the one before, once seven are taken (with p two more than fix a quadratic,
-// so that their residuals show the noise). On a grid or an even cloud the next neighbour lies at
-// most about 1.4 times as far as the one before; past a gap lies another cluster, over which the
-// sheet's third order, taken up by the slopes of a quadratic fitted through both, turned the
-// normals of a cluster 0.03 across 0.25 rad from the sheet's.
+// The neighbours (nearest first) before the first gap among them, once seven are taken (with p two
+// more than fix a quadratic, so that their residuals show the noise): a neighbour lies past a gap
+// where it lies more than twice as far from p and those before it as any of those did from the
+// ones before them. On a grid or an even cloud each lies about a spacing from those before it;
+// past a gap lies another cluster, over which the sheet's third order, taken up by the slopes of a
+// quadratic fitted through both, turned the normals of a cluster 0.03 across 0.25 rad from the
+// sheet's. Measured from p alone, a gap is missed where p stands at its cluster's far side: the
+// nearest of the next cluster lay 1.98 times as far as p's farthest own, and the stencils spread
+// across the gap turned p's normal 0.19 rad on the wave of three across.
 std::vector<std::size_t> beforeTheGap(const Point3D& p, const std::vector<Point3D>& points,
                                       const std::vector<std::size_t>& nearestFirst)
 {
     constexpr std::size_t kLeastTaken = 7;
     constexpr double kGap = 2.0;
-    for (std::size_t j = kLeastTaken; j < nearestFirst.size(); ++j) {
-        if (p.distanceTo(points[nearestFirst[j]]) > kGap * p.distanceTo(points[nearestFirst[j - 1]]))
+    double widestLink = 0.0;
+    for (std::size_t j = 0; j < nearestFirst.size(); ++j) {
+        const Point3D& next = points[nearestFirst[j]];
+        double link = p.distanceTo(next);
+        for (std::size_t i = 0; i < j; ++i)
+            link = std::min(link, next.distanceTo(points[nearestFirst[i]]));
+        if (j >= kLeastTaken && link > kGap * widestLink)
             return {nearestFirst.begin(), nearestFirst.begin() + static_cast<std::ptrdiff_t>(j)};
+        widestLink = std::max(widestLink, link);
     }
     return nearestFirst;
 }
 
-// Where the nearest reach past a gap and p's own cluster fixes a quadratic, the normal of that
-// quadratic if the one through them all misses them far beyond the noise the own cluster's
-// residuals show, and otherwise the normal of the one through them all. Left to the stencils
-// spread about p, whose rows reach further out across the gap than the nearest, a noisy cluster's
-// normals stood 9.4e-2 rad off (at noise 1e-4 of the size, clusters 0.03 across), against 3.4e-2.
+// Where the nearest reach past a gap and p's own cluster spreads across the sheet, the normal of
+// the own cluster's quadratic or of the one through all the nearest, whichever the sheet's third
+// order and the noise turn least, and the wider where it meets its points within the noise. The
+// third order is the least cubic that the wider fit's residuals show, the noise the own fit's
+// residuals. The own cluster's quadratic is judged so even where its points all but lie on one
+// conic: that fit then turns with the third order most, as over two scan lines crossing at 45°,
+// whose normals its quadratic turned 1.2e-2 rad, and is taken only where its points still hold it
+// (on the wave of three across, the own quadratics of clean clusters of 8 within 0.02 whose
+// conditioning fell below a thousandth stood within 7.5e-3 rad of the sheet's, the stencils
+// spread across the gap 9.2e-2 rad off). Where the wider fixes no
+// quadratic, the own is taken only where it is well conditioned. Left to the stencils spread about
+// p, whose rows reach further out across the gap than the nearest, a noisy cluster's normals stood
+// 9.4e-2 rad off (at noise 1e-4 of the size, clusters 0.03 across), against 3.4e-2.
 std::optional<Eigen::Vector3d> clusterNormal(const Point3D& p, const std::vector<Point3D>& points,
                                              const std::vector<std::size_t>& nearestFirst)
 {
+    constexpr double kLeastOwnSingularShare = 1e-7;
     const std::vector<std::size_t> cluster = beforeTheGap(p, points, nearestFirst);
     if (cluster.size() == nearestFirst.size())
         return std::nullopt;
+    const auto [clusterMean, clusterSpread] = spreadOf(points, cluster);
+    if (spreadAcross(points, cluster, clusterMean, clusterSpread) < kLeastSpread)
+        return std::nullopt;
     const auto own =
-        neighboursQuadraticNormal(p, points, cluster, spreadOf(points, cluster).second, kLeastColumnShare);
-    const auto all =
-        neighboursQuadraticNormal(p, points, nearestFirst, spreadOf(points, nearestFirst).second, kLeastColumnShare);
+        neighboursQuadraticNormal(p, points, cluster, clusterSpread, kLeastColumnShare, kLeastOwnSingularShare);
     if (!own)
         return std::nullopt;
-    if (!all || all->misfit > kFarMisfit * kFarMisfit * own->misfit)
+    const auto all = neighboursQuadraticNormal(p, points, nearestFirst, spreadOf(points, nearestFirst).second,
+                                               kLeastColumnShare, kLeastSingularShare);
+    if (!all)
+        return own->conditioning > kLeastSingularShare ? std::optional(own->normal) : std::nullopt;
+    const double noise = std::sqrt(own->misfit);
+    const double ownTurn = own->cubicGain * all->cubicShown + own->noiseGain * noise;
+    const double allTurn = all->cubicGain * all->cubicShown + all->noiseGain * noise;
+    if (ownTurn < allTurn && all->misfit > kFarMisfit * kFarMisfit * own->misfit)
         return own->normal;
     return all->normal;
 }
@@ -382,7 +443,8 @@ Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vec
             if (count > k)
                 return refined(plane);
             const std::vector<std::size_t> nearer = FindKNearestNeighbors(p, points, 2 * count);
-            if (const auto nearest = neighboursQuadraticNormal(p, points, nearer, solver, kLeastNearestSlopeShare))
+            if (const auto nearest = neighboursQuadraticNormal(p, points, nearer, solver, kLeastNearestSlopeShare,
+                                                                 kLeastSingularShare))
                 return Vector3D(nearest->normal);
             return refined(plane);
         }

@@ -8,11 +8,13 @@
 // more as fix all six of its columns), refitted over the plane of its own normal; the plane's where
 // the points fix no quadratic. So too where the nearest's quadratic leaves a slope all but unfixed
 // (less than a twentieth of its length beside the other columns, as over two scan lines). Where
-// the nearest reach past a gap to another cluster and the point's own cluster fixes a quadratic,
-// that quadratic is taken if the one through both misses them well beyond the noise its own
-// shows, and the one through both otherwise. A point the cloud round it does not support (an
-// outlier, see cloud_outliers.h) is left out of every neighbourhood. The signs are then made consistent by a walk over
-// the 6-nearest-neighbour graph from the point nearest a reference point, whose normal is turned
+// the nearest reach past a gap to another cluster (one lies more than twice as far from those
+// before it as any of those did) and the point's own cluster spreads across the sheet, that
+// cluster's quadratic is taken if the one through both misses them well beyond the noise its own
+// shows and the sheet's third order (the least cubic the wider fit's residuals show) and the noise
+// turn its slopes less, and the one through both otherwise. A point the cloud round it does not
+// support (an outlier, see cloud_outliers.h) is left out of every neighbourhood. The signs are
+// then made consistent by a walk over the 6-nearest-neighbour graph from the point nearest a reference point, whose normal is turned
 // towards a reference direction, along the most nearly parallel pairs first.
 
 #include "foundation/point.h"

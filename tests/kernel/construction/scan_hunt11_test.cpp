@@ -1,6 +1,7 @@
 // The normals estimated from points alone, where the nearest sixteen's quadratic is taken only
 // while its slopes keep a twentieth of their length beside its bends and a cluster past a gap
-// takes the fit through all sixteen where it meets them within the noise: scan lines two to eight
+// takes the fit through all sixteen where it meets them within the noise or turns less with the
+// sheet's third order and the noise than the own cluster's: scan lines two to eight
 // spacings apart with jitter along and across them, lines fanning out or crossing at small angles,
 // lines at uneven spacing, grids turned and sheared against the axes, grids with rows missing,
 // spirals and concentric rings, clusters of 4 to 12 at varied gaps, on sheets tilted to slopes of
@@ -289,7 +290,9 @@ constexpr Layout lines = Layout::lines, fan = Layout::fan, crossing = Layout::cr
 // by 0.7 and 1.5 (at 1e-4 far out, noise 1e-4); grids with two and four rows missing after every
 // six (the latter on the slope 3, and three missing on two waves across); spirals whose turns lie
 // two and four spacings apart and rings two and four apart on the bend; clusters of 4, 6, 8, 10
-// and 12 at gaps of 4 to 12 spacings (12 on the slope 3, 10 at 1e4 far out with noise 1e-4):
+// and 12 at gaps of 4 to 12 spacings (12 on the slope 3, 10 at 1e4 far out with noise 1e-4), and
+// of 8 within 0.02, 0.16 apart, on one, two and three waves across (normals 1.2e-3, 1.0e-2 and
+// 1.7e-2 rad off, where 9.2e-3, 1.3e-2 and 1.8e-2 are allowed; were 1.39e-2, 5.8e-2 and 0.187):
 // every normal within its bound, every surface made within its bound.
 class ScanHunt11Normals : public tolvane_test::RegistryTest, public testing::WithParamInterface<NormalCase> {};
 
@@ -331,7 +334,10 @@ INSTANTIATE_TEST_SUITE_P(
         NormalCase{"Clusters6", clusters, 0.03, 5, 0, 0, 6, 0, 0, 0, 1.0, false, 111052},
         NormalCase{"Clusters8", clusters, 0.02, 8, 0, 0, 8, 0, 0, 0, 1.0, false, 111058},
         NormalCase{"Clusters12", clusters, 0.03, 12, 0, 0, 12, 0, 3, 0, 1.0, false, 111053},
-        NormalCase{"Clusters10Noise", clusters, 0.05, 4, 0, 0, 10, 0, 0, 1e-4, 1e4, true, 111055}),
+        NormalCase{"Clusters10Noise", clusters, 0.05, 4, 0, 0, 10, 0, 0, 1e-4, 1e4, true, 111055},
+        NormalCase{"Clusters8Wave1", clusters, 0.02, 8, 0, 0, 8, 1, 0, 0, 1.0, false, 111056},
+        NormalCase{"Clusters8Wave2", clusters, 0.02, 8, 0, 0, 8, 2, 0, 0, 1.0, false, 111057},
+        NormalCase{"Clusters8Wave3", clusters, 0.02, 8, 0, 0, 8, 3, 0, 0, 1.0, false, 111054}),
     normalName);
 
 // WRONG RESULTS, measured, success reported each time:
@@ -349,13 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
 // - rings 0.24 and 0.18 apart on one wave across: normals 0.120 and 6.4e-2 rad off near the
 //   innermost ring (at (-0.20, -0.15)), where 5.0e-2 and 3.1e-2 are allowed for the wave's third
 //   order over the gap; on the bend alone the same rings hold. The inner ring's nearest lie
-//   almost on one circle about the empty centre;
-// - clusters of 8 within 0.02, 0.16 apart, on one, two and three waves across: normals 1.39e-2,
-//   5.8e-2 and 0.187 rad off (at (0.58, -0.58) on three), where 9.2e-3, 1.3e-2 and 1.8e-2 are
-//   allowed; on the bend alone they hold. Each cluster's own quadratic meets the wave within its
-//   radius, so the fit through its nearest sixteen, which reach the next cluster across a stretch
-//   the wave turns over, is likely taken where it meets them within the own cluster's small
-//   misfit, or the spread stencils across the gap are.
+//   almost on one circle about the empty centre.
 class ScanHunt11NormalsWrong : public ScanHunt11Normals {};
 
 TEST_P(ScanHunt11NormalsWrong, DISABLED_KeepToTheSheet)
@@ -375,10 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
         NormalCase{"Crossing5", crossing, 0.1, 3, 0.09, 0.1, 0, 0, 0, 0, 1.0, false, 111023},
         NormalCase{"Crossing5Large", crossing, 0.1, 3, 0.09, 0.1, 0, 0, 0, 0, 1e4, true, 111064},
         NormalCase{"Rings4Wave", rings, 0.06, 4, 0, 0.05, 0, 1, 0, 0, 1.0, false, 111044},
-        NormalCase{"Rings3Wave", rings, 0.06, 3, 0, 0.05, 0, 1, 0, 0, 1.0, false, 111046},
-        NormalCase{"Clusters8Wave1", clusters, 0.02, 8, 0, 0, 8, 1, 0, 0, 1.0, false, 111056},
-        NormalCase{"Clusters8Wave2", clusters, 0.02, 8, 0, 0, 8, 2, 0, 0, 1.0, false, 111057},
-        NormalCase{"Clusters8Wave3", clusters, 0.02, 8, 0, 0, 8, 3, 0, 0, 1.0, false, 111054}),
+        NormalCase{"Rings3Wave", rings, 0.06, 3, 0, 0.05, 0, 1, 0, 0, 1.0, false, 111046}),
     normalName);
 
 } // namespace
