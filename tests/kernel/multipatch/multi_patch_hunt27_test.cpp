@@ -321,6 +321,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt27Grids, testing::ValuesIn(kGridCa
 // corners two curves meet), so none is measured whole and no spoke's fit can complete any: every
 // twist is the curves' mean turns, and the figures are the same with the completion taken or
 // not. The boundary nodes' spokes and the corners' reach only other nodes of two lines.
+// The turn of the crossing curves along a line, n(0) · t(s) − n(s) · t(0) growing at twice the
+// form's value across the node's two lines, differenced across the neighbours either side, is of
+// second order only, and these cells are too wide for it: on the 2 × 2 paraboloid grid it reads
+// 0.33 and 0.42 along the centre's two lines where the sheet's value is 0.536 (the mean turns
+// 0.418), and 0.232 at the middle node of the first row where the sheet's is 0.486 (the mean
+// turns 0.457); the corners, with no neighbour beyond, keep the mean turns. Taken at every node
+// that has neighbours either side, it leaves every grid's figure along the sides as it was (0.175
+// to 0.0346) and moves the 3 × 2 sphere grid, whose mean turns are right, to 1.1e-3 rad off.
 // The curves of the cells round a node do fix it: on the paraboloid and the saddle the one quadric
 // through the points of the curves at a node and at its neighbours, and along the normals at their
 // nodes, holds them to 6e-12 of the size at every node (its second smallest singular value 0.01 to
