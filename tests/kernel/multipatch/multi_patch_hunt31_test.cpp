@@ -181,6 +181,8 @@ const SplitCase kCases[] = {
     {"ConeHole4", Drawn::ConeHole, 1.0, kFourths},
     {"ParaboloidHole4", Drawn::ParaboloidHole, 0.5, kFourths},
     {"ConeSpiral1Fourths", Drawn::ConeSpiral, 1.0, kFourths},
+    {"ConeHole4Tiny", Drawn::ConeHole, 1.0, kFourths, 1e-4, true},
+    {"SphereHole4Far1e5", Drawn::SphereHole, 0.0, kFourths, 1e5, true},
 };
 
 // Made as whole: holes' rims on the plane (circles and ellipses 1:0.6) split in 2, 3 and 4 (the
@@ -201,8 +203,8 @@ const SplitCase kCases[] = {
 // rim, turned over on every face): the circle's rim and the annulus's circles on their plane to
 // 3.2e-16 of the size; the rims round holes in the sphere, the cylinder, the cone z = ρ and the
 // paraboloid within 3.0e-5, 7.1e-6, 1.3e-4 and 3.4e-5 of the size and 6.7e-4, 1.7e-4, 3.0e-3 and
-// 5.7e-4 rad (whole 0, 4.0e-3, 2.2e-4 and 3.3e-3 rad); spirals of the cone z = ρ within 2.4e-3 rad
-// (whole 5.3e-3).
+// 5.7e-4 rad (whole 0, 4.0e-3, 2.2e-4 and 3.3e-3 rad), the cone's at 1e-4 and the sphere's at 1e5
+// far out alike; spirals of the cone z = ρ within 2.4e-3 rad (whole 5.3e-3).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt31SplitRims, testing::ValuesIn(kCases), tolvane_test::caseName<SplitCase>);
 
 // Not yet: spirals of the cones z = 2 ρ and z = 3 ρ split in two, within 5.5e-3 rad and 0.070
