@@ -80,18 +80,26 @@ std::vector<double> dealtPositions(const std::array<int, 4>& on_side)
 // Where the corners of the domain go on the square's boundary, as perimeter positions (corner k
 // at the k-th, anticlockwise, corner 0 not always at (0, 0)). The square's corners are four of
 // the domain's (a triangle's span of two sides running on round a corner of the square); the
-// others sit at the middles or thirds of the square's sides. Of the ways to deal them out and
-// turn them round, the one whose spans are most nearly in proportion to the sides they carry:
-// a long side on a short span beside a short side on a long one shears the square's cells so far
-// across the face that its coarse mesh turns over. The first dealing (to the top, the bottom,
-// the right and the left in turn, corner 0 at (0, 0)) is kept unless another is clearly better.
+// others sit at the middles, thirds or quarters of the square's sides. Of the ways to deal them
+// out and turn them round, the one whose spans are most nearly in proportion to the sides they
+// carry: a long side on a short span beside a short side on a long one shears the square's cells
+// so far across the face that its coarse mesh turns over. The first dealing (to the top, the
+// bottom, the right and the left in turn, corner 0 at (0, 0)) is kept unless another is clearly
+// better. A square's side is dealt three corners, at its quarters, only where they are the nodes
+// of one side of the face cut in four, at which its curves run on in line (`in_line`). Dealt at most two to a side, the three nodes of a hole's rim so cut could not share the
+// square's side: one took a square's corner, where the square's right angle opens onto the rim
+// running straight on, and the cell there, joining three points of a rim that bends away from
+// the face, turned over on every face round the hole (the spans' spread 9.2, 1.5 so dealt).
+// Dealt so anywhere, eleven-sided faces round an elliptic cylinder, and helices of a cylinder cut
+// in five and six, took dealings of clearly less spread whose patches folded.
 // A triangle's side that bends into its face (`inward`, the share of its turn that does, above
 // zero) is given the span of two only where every side bends in, and then the side of least
 // share: the square's corner (0, 1) lands in that span's middle, where the map has no area, and a
 // mesh's triangle at that corner joins three points of the side's curve, which turns from the
 // face by that share of a right angle. Over a fan of a bowl of radius 1 whose triangles' sides
 // all bend in, the span of the side of share 0.6 turned that triangle over by 127°.
-std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners, const std::vector<double>& inward)
+std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners, const std::vector<double>& inward,
+                                    const std::vector<bool>& in_line)
 {
     const auto n = static_cast<int>(corners.size());
     std::vector<std::vector<double>> layouts;
@@ -105,8 +113,8 @@ std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners,
         for (std::size_t side = 0; side < 4; ++side)
             first[side] = extra / 4 + (turn[side] < extra % 4 ? 1 : 0);
         layouts.push_back(dealtPositions(first));
-        for (int dealt = 0; dealt < 81; ++dealt) {
-            std::array<int, 4> on_side{dealt % 3, dealt / 3 % 3, dealt / 9 % 3, dealt / 27};
+        for (int dealt = 0; dealt < 256; ++dealt) {
+            std::array<int, 4> on_side{dealt % 4, dealt / 4 % 4, dealt / 16 % 4, dealt / 64};
             if (on_side != first && on_side[0] + on_side[1] + on_side[2] + on_side[3] == extra)
                 layouts.push_back(dealtPositions(on_side));
         }
@@ -127,6 +135,17 @@ std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners,
         }
         return most / least;
     };
+    // Whether every square's side dealt three corners (beyond the first dealing's) carries the
+    // three nodes of one side of the face cut in four: in line, between corners that are not.
+    const auto quartersInLine = [&](std::size_t layout, int turned) {
+        const std::vector<double>& positions = layouts[layout];
+        for (int i = 0; i < n && layout != 0; ++i)
+            if (positions[static_cast<std::size_t>(i)] - std::floor(positions[static_cast<std::size_t>(i)]) == 0.25)
+                for (int j = -1; j < 4; ++j)
+                    if (in_line[static_cast<std::size_t>((i + j - turned + 2 * n) % n)] != (j >= 0 && j < 3))
+                        return false;
+        return true;
+    };
     constexpr double kClearlyBetter = 0.8;
     std::size_t best_layout = 0;
     int best_turn = 0;
@@ -134,7 +153,7 @@ std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners,
     for (std::size_t layout = 0; layout < layouts.size(); ++layout)
         for (int turned = 0; turned < n; ++turned) {
             const double tried = spread(layouts[layout], turned);
-            if (tried < best) {
+            if (tried < best && quartersInLine(layout, turned)) {
                 best = tried;
                 best_layout = layout;
                 best_turn = turned;
@@ -203,6 +222,15 @@ double relativeRounding(const std::vector<Ribbon>& ribbons)
 // A face runs straight on through a node where its curves' tangents there, and its polygon seen
 // along its mean normal, are in line to this sine of the angle between.
 constexpr double kStraightOn = 1e-6;
+
+// Whether the curves of a face run on in line through the node where `arriving` ends and
+// `leaving` starts.
+bool runsOnInLine(const Ribbon& arriving, const Ribbon& leaving)
+{
+    const Eigen::Vector3d in = arriving.frame(1.0).tangent;
+    const Eigen::Vector3d out = leaving.frame(0.0).tangent;
+    return in.cross(out).norm() < kStraightOn && in.dot(out) > 0.0;
+}
 
 // A face is flat where its ribbons' normals at the nodes lie along its mean normal, and their
 // curvatures across bend them over their lengths, to this.
@@ -364,9 +392,7 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
         raw_turns.push_back(std::remainder(
             headings[static_cast<std::size_t>((k + 1) % n)] - headings[static_cast<std::size_t>(k)], 2 * std::numbers::pi));
         const int corner = (k + 1) % n;
-        const Eigen::Vector3d arriving = ribbons[static_cast<std::size_t>(k)].frame(1.0).tangent;
-        const Eigen::Vector3d leaving = ribbons[static_cast<std::size_t>(corner)].frame(0.0).tangent;
-        const bool in_line = arriving.cross(leaving).norm() < kStraightOn && arriving.dot(leaving) > 0.0;
+        const bool in_line = runsOnInLine(ribbons[static_cast<std::size_t>(k)], ribbons[static_cast<std::size_t>(corner)]);
         straight[static_cast<std::size_t>(corner)] =
             in_line && (std::abs(raw_turns.back()) < kStraightOn ||
                         runsOnAsOneSide(ribbons[static_cast<std::size_t>(k)], ribbons[static_cast<std::size_t>(corner)],
@@ -503,7 +529,10 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
             const double away = -turn.dot(r.frame(0.5).cross_tangent);
             inward.push_back(away > kStraightTurn ? away / turn.norm() : 0.0);
         }
-    square_positions_ = squarePositions(corners_, inward);
+    std::vector<bool> in_line;
+    for (int k = 0; k < n; ++k)
+        in_line.push_back(runsOnInLine(ribbons_[static_cast<std::size_t>((k + n - 1) % n)], ribbons_[static_cast<std::size_t>(k)]));
+    square_positions_ = squarePositions(corners_, inward, in_line);
     reference_ = referenceCorners(square_positions_);
     // Three points about the centre, well inside the domain, for the normal's one-sided steps.
     double inradius = std::numeric_limits<double>::infinity();

@@ -54,8 +54,8 @@
 //
 // Patch parameters (u, v) ∈ [0, 1]²: a four-sided patch maps the unit square bilinearly onto its
 // quadrilateral. Any other N puts the polygon's corners on the square's boundary, at the square's
-// corners and, for N ≥ 5, the rest at the middles or thirds of the square's sides, dealt and
-// turned round so that the spans are as nearly in proportion to the sides as they go (a
+// corners and, for N ≥ 5, the rest at the middles, thirds or quarters of the square's sides,
+// dealt and turned round so that the spans are as nearly in proportion to the sides as they go (a
 // triangle's longest span running on round a corner of the square; square_bends says where the
 // corners went); the square goes onto a reference polygon by the Coons patch of that boundary and
 // the reference polygon onto the domain by Wachspress coordinates. The map is smooth on each
@@ -132,7 +132,7 @@ public:
     // point into the domain; both unit) at `step` and half of it, extrapolated to step zero.
     PatchJet jet(const Eigen::Vector2d& point, const Eigen::Vector2d& a, const Eigen::Vector2d& b,
                  double step) const;
-    // The lines across which the map from the square bends, each at a half or a third.
+    // The lines across which the map from the square bends, each at a half, a third or a quarter.
     SquareBends square_bends() const;
 
 private:

@@ -181,9 +181,9 @@ LatticePoint latticePoint(const GregoryPatch& patch, double u, double v, double 
 // nothing). Where that bound is above zero the cell cannot fold; elsewhere it is split in four,
 // which shrinks the allowance, until the bound holds, a point faces the wrong way or the cell is
 // as small as the check goes. A many-sided patch
-// reaches its domain through a map whose derivatives jump across lines at halves and thirds of
-// the square, which lie on the sides of cells when they are a multiple of six each way, so that
-// the map is smooth over every cell.
+// reaches its domain through a map whose derivatives jump across lines at halves, thirds and
+// quarters of the square, which lie on the sides of cells when they are a multiple of twelve each
+// way, so that the map is smooth over every cell.
 class CellBound {
 public:
     CellBound(const GregoryPatch& patch, double step) : patch_(patch), step_(step)

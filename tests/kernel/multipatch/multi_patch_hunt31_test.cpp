@@ -174,6 +174,15 @@ const SplitCase kCases[] = {
     {"ParaboloidHole2", Drawn::ParaboloidHole, 0.5, kHalves},
     {"SphereHole2", Drawn::SphereHole, 0.0, kHalves},
     {"SphereHole2Far1e5", Drawn::SphereHole, 0.0, kHalves, 1e5, true},
+    {"PlaneCircleHole4", Drawn::PlaneCircleHole, 0.0, kFourths},
+    {"PlaneAnnulus4", Drawn::PlaneAnnulus, 0.0, kFourths},
+    {"SphereHole4", Drawn::SphereHole, 0.0, kFourths},
+    {"CylinderHole4", Drawn::CylinderHole, 0.0, kFourths},
+    {"ConeHole4", Drawn::ConeHole, 1.0, kFourths},
+    {"ParaboloidHole4", Drawn::ParaboloidHole, 0.5, kFourths},
+    {"ConeSpiral1Fourths", Drawn::ConeSpiral, 1.0, kFourths},
+    {"ConeHole4Tiny", Drawn::ConeHole, 1.0, kFourths, 1e-4, true},
+    {"SphereHole4Far1e5", Drawn::SphereHole, 0.0, kFourths, 1e5, true},
 };
 
 // Made as whole: holes' rims on the plane (circles and ellipses 1:0.6) split in 2, 3 and 4 (the
@@ -188,26 +197,20 @@ const SplitCase kCases[] = {
 // corner, 0.0106 and 0.0279 rad off); holes' rims bending away from their faces, cut in two, on
 // the cones z = ρ and z = 0.3 ρ, the paraboloid and the sphere within 2.9e-3, 1.4e-3, 5.9e-4 and
 // 1.4e-5 rad, as at 1e-4 and 1e5 far out, their corners kept (run straight on, as a rim turns
-// within the surface as a spiral does, 0.011 to 0.087 rad off).
+// within the surface as a spiral does, 0.011 to 0.087 rad off). Cut in four (at 0.2, 0.45, 0.75
+// of each face's rim), the three nodes sharing the square's side that carries the rim (dealt at
+// most two to a side, one took a square's corner, and the cell there, joining three points of the
+// rim, turned over on every face): the circle's rim and the annulus's circles on their plane to
+// 3.2e-16 of the size; the rims round holes in the sphere, the cylinder, the cone z = ρ and the
+// paraboloid within 3.0e-5, 7.1e-6, 1.3e-4 and 3.4e-5 of the size and 6.7e-4, 1.7e-4, 3.0e-3 and
+// 5.7e-4 rad (whole 0, 4.0e-3, 2.2e-4 and 3.3e-3 rad), the cone's at 1e-4 and the sphere's at 1e5
+// far out alike; spirals of the cone z = ρ within 2.4e-3 rad (whole 5.3e-3).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt31SplitRims, testing::ValuesIn(kCases), tolvane_test::caseName<SplitCase>);
 
-// Not yet, each made as if sound where the same network with its sides whole is made within the
-// bounds, unless said:
-// - holes' rims split in four (at 0.2, 0.45, 0.75 of each face's rim) on the plane, the sphere,
-//   the cylinder, the cone z = ρ and the paraboloid, and the planar annulus with both circles so
-//   split: 2 cells turned over in each (on the plane too, its patches on their plane to 3.2e-16),
-//   as before runsOnAsOneSide (so not its doing; not located); the ellipse 1:0.6 so split is sound;
-// - spirals of the cone z = ρ split in four: a cell turned over, within 2.4e-3 rad;
-// - spirals of the cones z = 2 ρ and z = 3 ρ split in two: within 4.9e-3 rad and 0.070 rad, but
-//   whole 0.043 and 0.114 rad off themselves (1.9e-3 and 3.8e-3 of the size), past the bound.
+// Not yet: spirals of the cones z = 2 ρ and z = 3 ρ split in two, within 5.5e-3 rad and 0.070
+// rad, but whole 0.043 and 0.114 rad off themselves (1.9e-3 and 3.8e-3 of the size), past the
+// bound.
 const SplitCase kFaults[] = {
-    {"PlaneCircleHole4", Drawn::PlaneCircleHole, 0.0, kFourths},
-    {"PlaneAnnulus4", Drawn::PlaneAnnulus, 0.0, kFourths},
-    {"SphereHole4", Drawn::SphereHole, 0.0, kFourths},
-    {"CylinderHole4", Drawn::CylinderHole, 0.0, kFourths},
-    {"ConeHole4", Drawn::ConeHole, 1.0, kFourths},
-    {"ParaboloidHole4", Drawn::ParaboloidHole, 0.5, kFourths},
-    {"ConeSpiral1Fourths", Drawn::ConeSpiral, 1.0, kFourths},
     {"ConeSpiral2Half", Drawn::ConeSpiral, 2.0, kHalves},
     {"ConeSpiral3Half", Drawn::ConeSpiral, 3.0, kHalves},
 };
