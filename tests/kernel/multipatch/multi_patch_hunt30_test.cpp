@@ -362,7 +362,9 @@ const auto kBent190 = [] { return bentSquare(190); };
 // spheres of radius 1e-3 to 2 times the face, and at 1e-4 and far out as at 1; squares bent in
 // to 181° to 190° on the sphere 9.3e-5 to 2.1e-4 of the size and 0.003 to 0.0052 rad off it (at
 // 181°, 1.8e-3 and 0.0144 rad while the node at the bend took its form across from the sides'
-// twists), round the cylinder 4.4e-4 to 4.9e-4 and 0.0038 to 0.0061 rad.
+// twists), round the cylinder 4.4e-4 to 4.9e-4 and 0.0038 to 0.0061 rad; an L whose reflex
+// corner is cut off by a side 1e-3 of the rest on the plane to 5e-12 of the size far out, round
+// the cylinder 6.6e-4 and 0.0128 rad.
 const CutCase kCutCases[] = {
     {"CrossPlane", kCross, kPlane},
     {"CrossSphere", kCross, kSphere},
@@ -403,6 +405,10 @@ const CutCase kCutCases[] = {
     {"Bent190Cylinder", kBent190, kCylinder},
     {"BentCylinderTiny", kBent, kCylinder, Place::Tiny},
     {"BentCylinderHuge", kBent, kCylinder, Place::Huge},
+    {"ShortSidePlane", kShortSide, kPlane},
+    {"ShortSidePlaneTiny", kShortSide, kPlane, Place::Tiny},
+    {"ShortSidePlaneFar", kShortSide, kPlane, Place::Far},
+    {"ShortSideCylinder", kShortSide, kCylinder},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt30CutFaces, testing::ValuesIn(kCutCases), caseName<CutCase>);
 
@@ -431,16 +437,20 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt30CutFaces, testing::Value
 //   twists divided by the 1° between them, 9.51 against the saddle's −0.38, and the patches stood
 //   0.244 of the size and 1.49 rad off, covering 1.065 times the area.
 // - refused though the surface is G2 through every side: a comb of ten teeth on the unit sphere
-//   naming a piece's normal 0.213 rad from the sphere (its pieces do turn; the sphere is right);
-//   an L whose reflex corner is cut off by a side 1e-3 long, at every scale and on the plane,
-//   saddle and sphere alike: "no curve from there to another of its corners or to a point of a
-//   side stays inside it" at node 4, though the cut to the far corner (−1, −1) does.
+//   naming a piece's normal 0.213 rad from the sphere (its pieces do turn; the sphere is right).
+// - an L whose reflex corner is cut off by a side 1e-3 long, made on the sphere (at 1e-4 as at 1)
+//   within 1.8e-4 of the size and 0.004 rad, but its patches' forms read across a seam jump by
+//   0.245 times the size, where the differences' normals stand 4.2e-4 rad apart and the
+//   patches' own 9e-8 (so the differences may not resolve the pieces there); on the
+//   saddle 0.0095 of the size and 0.254 rad off, 0.116 along the sides, as lone faces there are.
+//   Until a corner next to a cut's end was cleared by its own side's share rather than the face's,
+//   it was refused at every scale and on the plane too: "no curve from there to another of its
+//   corners or to a point of a side stays inside it" at node 4.
 const CutCase kCutFaults[] = {
     {"BentSaddle", kBent, kSaddle},
     {"Bent185Saddle", kBent185, kSaddle},
     {"BentSaddleTiny", kBent, kSaddle, Place::Tiny},
     {"Comb10Sphere", kComb10, kSphere},
-    {"ShortSidePlane", kShortSide, kPlane},
     {"ShortSideSaddle", kShortSide, kSaddle},
     {"ShortSideSphere", kShortSide, kSphere},
     {"ShortSideSphereTiny", kShortSide, kSphere, Place::Tiny},
