@@ -470,11 +470,21 @@ std::optional<Split> bestSplit(const Face& face, const std::vector<Corner>& corn
         bool inside = true;
         for (const Polyline& side : sides)
             inside = inside && !cross(seen, side, tie);
-        // Through another corner the curve would leave a piece running straight on there.
-        for (int k = 0; k < n; ++k)
-            if (k != from && k != to)
-                inside = inside && distance(seen, plane(corners[static_cast<std::size_t>(k)].position)) >
-                                       kCornerClearance * size;
+        // Through another corner the curve would leave a piece running straight on there. A
+        // corner next to one of the curve's ends stands no further from the curve than the side
+        // between them is long, and the angle the curve leaves that side by is scored above: its
+        // clearance is that side's share (an L's reflex corner cut off by a side 1e-3 of the rest
+        // had no cut clear of the face's share).
+        for (int k = 0; k < n; ++k) {
+            if (k == from || k == to)
+                continue;
+            const Eigen::Vector3d& at = corners[static_cast<std::size_t>(k)].position;
+            const bool next_to_end = (k + 1) % n == from || (from + 1) % n == k || (k + 1) % n == to ||
+                                     (to + 1) % n == k;
+            const double reach =
+                next_to_end ? std::min({size, (at - r.position).norm(), (at - c.position).norm()}) : size;
+            inside = inside && distance(seen, plane(at)) > kCornerClearance * reach;
+        }
         if (inside)
             best = Split{from, to, std::move(cut->curve), cut->start, cut->end, score};
     }

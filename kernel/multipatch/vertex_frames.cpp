@@ -1349,6 +1349,15 @@ CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_s
     return result;
 }
 
+// The angle (radians) within which a node's two curves that run on from each other measure its
+// form along their line only. Across it their curvatures part by the square of the angle off
+// straight, and the fit takes the curvature across from their mean twists, wherever those miss
+// the node's own twist by as much as that miss over the angle: on the saddle z = 0.4 (x² − y²)
+// a square's side bent in at its middle to 181° read a curvature across of 9.51 there, where the
+// saddle's is −0.38, and its patches stood 1.49 rad off the saddle; bent to 200°, 0.24 against
+// −0.46.
+constexpr double kNearlyStraight = std::numbers::pi / 6;
+
 void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
 {
     std::map<int, std::vector<CurveEndGeometry>> ends;
@@ -1362,6 +1371,16 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
             undecided.insert(id);
     }
     const std::set<int> in_line = undecided;
+    // Nodes of two curves running on from each other within kNearlyStraight: their tangents give
+    // the normal, but the form across their line is read as at a node splitting a side.
+    std::set<int> running_on = in_line;
+    std::set<int> nearly_in_line;
+    for (int id : network.get_node_ids())
+        if (ends[id].size() == 2 && in_line.count(id) == 0 &&
+            -ends[id][0].direction.dot(ends[id][1].direction) > std::cos(kNearlyStraight)) {
+            nearly_in_line.insert(id);
+            running_on.insert(id);
+        }
     if (undecided.size() == network.get_node_ids().size()) {
         for (auto it = undecided.begin(); it != undecided.end();) {
             if (const auto normal = osculatingNormal(ends[*it])) {
@@ -1382,6 +1401,8 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
     estimateForms();
     if (in_line.size() < network.get_node_ids().size() && turnInLineNormals(network, curves, in_line))
         estimateForms();
+    for (int id : nearly_in_line)
+        readCurvatureAcross(network, curves, running_on, id);
     for (int id : in_line)
         if (ends[id].size() >= 2)
             readCurvatureAcross(network, curves, in_line, id);

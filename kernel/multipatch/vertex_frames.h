@@ -55,7 +55,9 @@ CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_s
 // plane holds a node's curves (a tangent leaves the best plane by more than 1e-3 rad), since no
 // G1 surface passes through them; and, naming a curve across which its normal arrives turned
 // over, where the network has no two sides (a band with a half twist traces more faces with its
-// sides joined crosswise there than with its nodes oriented any way).
+// sides joined crosswise there than with its nodes oriented any way). A node of two curves that
+// run on from each other within 30° measures its form along their line only: across it, the form
+// is read as at a node splitting a side, from the nodes the side runs on to.
 void estimate_node_frames(CurveNetwork& network, const CurveMap& curves);
 
 // A node whose curves leave along two lines (a rim running on through it and a spoke) measures

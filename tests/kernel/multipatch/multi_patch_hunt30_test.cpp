@@ -1,7 +1,7 @@
 // G2 multi-patch surfaces over lone faces of 12 to 40 sides with reflex corners, made by cutting
 // them at those corners into pieces: crosses, stars, combs and square spirals, polygons of 17 to 21
-// sides with one notch (cut into pieces of 9 to 11 sides), an L with a side 1e-3 of the rest and a square
-// with a reflex corner of 181°; on the plane, saddles, cubic and steep height sheets, a cylinder,
+// sides with one notch (cut into pieces of 9 to 11 sides), an L with a side 1e-3 of the rest and squares
+// with a reflex corner of 181° to 190°; on the plane, saddles, cubic and steep height sheets, a cylinder,
 // a torus, spheres the face is 1e-3 to 1.2 rad across and spheroids 1:1.01 to 1:1.1 (whose sides
 // follow meridians and parallels, small circles); at 1e-4, 1 and 1e5 and 1e3 sizes out; and a
 // cross on a sphere whose sides run on down a cylinder, where no G2 surface passes. The
@@ -127,10 +127,10 @@ Outline chamferedL(double side)
     return {{-1, -1}, {1, -1}, {1, 0}, {d, 0}, {0, d}, {0, 1}, {-1, 1}};
 }
 
-// A square whose top side is bent in at its middle to a reflex corner of 181°.
-Outline bentSquare()
+// A square whose top side is bent in at its middle to a reflex corner of `reflex` degrees.
+Outline bentSquare(double reflex)
 {
-    return {{-1, -1}, {1, -1}, {1, 1}, {0, 1 - std::tan(0.5 * kPi / 180)}, {-1, 1}};
+    return {{-1, -1}, {1, -1}, {1, 1}, {0, 1 - std::tan((reflex - 180) / 2 * kPi / 180)}, {-1, 1}};
 }
 
 // ---- The surfaces, with the way back from a point to its parameters
@@ -351,11 +351,20 @@ const auto kSpiral7 = [] { return spiral(7); };
 const auto kNotched17 = [] { return notchedPolygon(17); };
 const auto kNotched19 = [] { return notchedPolygon(19); };
 const auto kShortSide = [] { return chamferedL(1e-3); };
-const auto kBent = [] { return bentSquare(); };
+const auto kBent = [] { return bentSquare(181); };
+const auto kBent1815 = [] { return bentSquare(181.5); };
+const auto kBent182 = [] { return bentSquare(182); };
+const auto kBent185 = [] { return bentSquare(185); };
+const auto kBent190 = [] { return bentSquare(190); };
 
 // Each holds: 0 cells turned, no point beyond the face (1e-16 of the size at 1, 5e-14 far out),
 // the plane to 1.5e-8 rad with its area to 1e-11; crosses 4e-5 to 5.6e-5 of their area off it on
-// spheres of radius 1e-3 to 2 times the face, and at 1e-4 and far out as at 1.
+// spheres of radius 1e-3 to 2 times the face, and at 1e-4 and far out as at 1; squares bent in
+// to 181° to 190° on the sphere 9.3e-5 to 2.1e-4 of the size and 0.003 to 0.0052 rad off it (at
+// 181°, 1.8e-3 and 0.0144 rad while the node at the bend took its form across from the sides'
+// twists), round the cylinder 4.4e-4 to 4.9e-4 and 0.0038 to 0.0061 rad; an L whose reflex
+// corner is cut off by a side 1e-3 of the rest on the plane to 5e-12 of the size far out, round
+// the cylinder 6.6e-4 and 0.0128 rad.
 const CutCase kCutCases[] = {
     {"CrossPlane", kCross, kPlane},
     {"CrossSphere", kCross, kSphere},
@@ -376,6 +385,30 @@ const CutCase kCutCases[] = {
     {"BentPlane", kBent, kPlane},
     {"BentSphere", kBent, kSphere},
     {"BentSpheroid101", kBent, kSpheroid101},
+    {"BentCylinder", kBent, kCylinder},
+    {"BentPlaneTiny", kBent, kPlane, Place::Tiny},
+    {"BentPlaneHuge", kBent, kPlane, Place::Huge},
+    {"BentSphereTiny", kBent, kSphere, Place::Tiny},
+    {"BentSphereHuge", kBent, kSphere, Place::Huge},
+    {"BentSphereFar", kBent, kSphere, Place::Far},
+    {"Bent1815Plane", kBent1815, kPlane},
+    {"Bent1815Sphere", kBent1815, kSphere},
+    {"Bent1815Cylinder", kBent1815, kCylinder},
+    {"Bent182Plane", kBent182, kPlane},
+    {"Bent182Sphere", kBent182, kSphere},
+    {"Bent182Cylinder", kBent182, kCylinder},
+    {"Bent185Plane", kBent185, kPlane},
+    {"Bent185Sphere", kBent185, kSphere},
+    {"Bent185Cylinder", kBent185, kCylinder},
+    {"Bent190Plane", kBent190, kPlane},
+    {"Bent190Sphere", kBent190, kSphere},
+    {"Bent190Cylinder", kBent190, kCylinder},
+    {"BentCylinderTiny", kBent, kCylinder, Place::Tiny},
+    {"BentCylinderHuge", kBent, kCylinder, Place::Huge},
+    {"ShortSidePlane", kShortSide, kPlane},
+    {"ShortSidePlaneTiny", kShortSide, kPlane, Place::Tiny},
+    {"ShortSidePlaneFar", kShortSide, kPlane, Place::Far},
+    {"ShortSideCylinder", kShortSide, kCylinder},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt30CutFaces, testing::ValuesIn(kCutCases), caseName<CutCase>);
 
@@ -394,20 +427,30 @@ const CutCase kSlowCases[] = {
 INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt30CutFaces, testing::ValuesIn(kSlowCases), caseName<CutCase>);
 
 // Not yet:
-// - made and reported sound, but off the sheet: a square whose top side bends in to 181° on the
-//   saddle z = 0.4 (x² − y²) stands 0.244 of the size off it, its normal 1.49 rad from the
-//   sheet's, covering 1.065 times the face's area (on the plane and the sphere it holds). Likely
-//   cause: no sphere holds its sides, so nothing measures the pieces against a sheet, and the
-//   patches' interiors, blended across cuts through a curved face, are taken as sound.
+// - made and reported sound, but off the sheet: a square whose top side bends in to 181° to 190°
+//   on the saddle z = 0.4 (x² − y²) stands 0.036 to 0.030 of the size off it (at 1e-4 and 1e5
+//   as at 1), its normal 0.377 to 0.362 rad from the sheet's, 0.12 along the sides, covering
+//   1.0087 to 1.0070 times the face's area. As any lone face there: its corners meet two curves
+//   each, which fix no second form, and its ribbons leave the saddle along the sides (the square
+//   unbent stands 0.0127 of the size and 0.139 rad off, uncut). Before the node at the bend read
+//   its form across the side as at a node splitting one, the fit took it from the two sides' mean
+//   twists divided by the 1° between them, 9.51 against the saddle's −0.38, and the patches stood
+//   0.244 of the size and 1.49 rad off, covering 1.065 times the area.
 // - refused though the surface is G2 through every side: a comb of ten teeth on the unit sphere
-//   naming a piece's normal 0.213 rad from the sphere (its pieces do turn; the sphere is right);
-//   an L whose reflex corner is cut off by a side 1e-3 long, at every scale and on the plane,
-//   saddle and sphere alike: "no curve from there to another of its corners or to a point of a
-//   side stays inside it" at node 4, though the cut to the far corner (−1, −1) does.
+//   naming a piece's normal 0.213 rad from the sphere (its pieces do turn; the sphere is right).
+// - an L whose reflex corner is cut off by a side 1e-3 long, made on the sphere (at 1e-4 as at 1)
+//   within 1.8e-4 of the size and 0.004 rad, but its patches' forms read across a seam jump by
+//   0.245 times the size, where the differences' normals stand 4.2e-4 rad apart and the
+//   patches' own 9e-8 (so the differences may not resolve the pieces there); on the
+//   saddle 0.0095 of the size and 0.254 rad off, 0.116 along the sides, as lone faces there are.
+//   Until a corner next to a cut's end was cleared by its own side's share rather than the face's,
+//   it was refused at every scale and on the plane too: "no curve from there to another of its
+//   corners or to a point of a side stays inside it" at node 4.
 const CutCase kCutFaults[] = {
     {"BentSaddle", kBent, kSaddle},
+    {"Bent185Saddle", kBent185, kSaddle},
+    {"BentSaddleTiny", kBent, kSaddle, Place::Tiny},
     {"Comb10Sphere", kComb10, kSphere},
-    {"ShortSidePlane", kShortSide, kPlane},
     {"ShortSideSaddle", kShortSide, kSaddle},
     {"ShortSideSphere", kShortSide, kSphere},
     {"ShortSideSphereTiny", kShortSide, kSphere, Place::Tiny},
