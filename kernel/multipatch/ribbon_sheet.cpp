@@ -49,6 +49,15 @@ double power(double x, int a)
     return a < 0 ? 0.0 : std::pow(x, a);
 }
 
+// a (a − 1) … (a − k + 1): the factor the k-th derivative of x^a brings down (0 where a < k).
+double falling(int a, int k)
+{
+    double f = 1.0;
+    for (int m = 0; m < k; ++m)
+        f *= a - m;
+    return f;
+}
+
 // Samples per side where the ribbons' data are read.
 constexpr int kSamplesPerSide = 16;
 
@@ -67,6 +76,20 @@ constexpr double kLeastNormalCosine = 0.2;
 constexpr double kPointsTo = 1e-3;
 constexpr double kSlopesTo = 2e-2;
 constexpr double kCurvaturesTo = 1e-1;
+
+// How far into the face (over its size) the sheet is read against the ribbons, to tell a height
+// that follows them from one that rings between them.
+constexpr double kInsideDepth = 0.15;
+
+// A height of degree six or more is also fitted with its derivatives of that order held down over
+// the face, by kBending against the points' weight, on a grid of 2 kBendingGrid + 1 points a side
+// over the unit square. Nine sides wrapped 120° round a cylinder kept their ribbons across a plain
+// octic, which rang between them 0.0885 rad off the cylinder inside (its ribbons 1.8e-3 of the
+// size off it 0.15 of the size in); so held, 0.0082. Of nine sides 1:2 long there, no plain
+// octic kept the ribbons and the plain blend stood 0.0696 rad off; the held octic, 0.0067.
+constexpr int kBendingOrder = 6;
+constexpr double kBending = 1e-4;
+constexpr int kBendingGrid = 10;
 
 } // namespace
 
@@ -99,13 +122,67 @@ std::optional<RibbonSheet> RibbonSheet::fit(const std::vector<Ribbon>& ribbons,
         if (!(sample.frame.normal.dot(sheet.normal_) > kLeastNormalCosine))
             return std::nullopt;
 
-    for (int degree = leastDegreeFor(n); degree <= mostDegreeFor(n); degree += 2)
-        if (sheet.fit_height(samples, degree))
-            return sheet;
+    // The least degree with a height that keeps to the ribbons' data; of its heights, plain and
+    // held against bending, the one that keeps closer to the ribbons a little way into the face,
+    // where a height that keeps to them only at their curves rings.
+    for (int degree = leastDegreeFor(n); degree <= mostDegreeFor(n); degree += 2) {
+        std::optional<RibbonSheet> best;
+        double best_miss = 0.0;
+        for (const double bending : {0.0, kBending}) {
+            if (bending > 0.0 && degree < kBendingOrder)
+                continue;
+            if (!sheet.fit_height(samples, degree, bending))
+                continue;
+            const double miss = sheet.miss_inside(ribbons, ribbon_origins);
+            if (!best || miss < best_miss) {
+                best = sheet;
+                best_miss = miss;
+            }
+        }
+        if (best)
+            return best;
+    }
     return std::nullopt;
 }
 
-bool RibbonSheet::fit_height(const std::vector<Sample>& samples, int degree)
+double RibbonSheet::miss_inside(const std::vector<Ribbon>& ribbons,
+                                const std::vector<Eigen::Vector3d>& ribbon_origins) const
+{
+    double miss = 0.0;
+    for (std::size_t i = 0; i < ribbons.size(); ++i)
+        for (int k = 0; k < kSamplesPerSide; ++k) {
+            const double s = (k + 0.5) / kSamplesPerSide;
+            const Eigen::Vector3d p = ribbons[i].evaluate_from_origin(s, kInsideDepth * size_) + ribbon_origins[i];
+            miss = std::max(miss, step_onto(p).norm());
+        }
+    return miss / size_;
+}
+
+std::vector<Eigen::Vector2d> RibbonSheet::inside_points(const std::vector<Sample>& samples) const
+{
+    std::vector<Eigen::Vector2d> rim;
+    for (const Sample& sample : samples) {
+        const Eigen::Vector3d r = (sample.position - centre_) / size_;
+        rim.emplace_back(r.dot(e1_), r.dot(e2_));
+    }
+    // The rim lies within the unit disc of the sheet's plane; the grid's points within the rim, by
+    // how often a ray from each crosses it.
+    std::vector<Eigen::Vector2d> inside;
+    for (int gx = -kBendingGrid; gx <= kBendingGrid; ++gx)
+        for (int gy = -kBendingGrid; gy <= kBendingGrid; ++gy) {
+            const Eigen::Vector2d q(static_cast<double>(gx) / kBendingGrid, static_cast<double>(gy) / kBendingGrid);
+            bool in = false;
+            for (std::size_t k = 0, l = rim.size() - 1; k < rim.size(); l = k++)
+                if ((rim[k].y() > q.y()) != (rim[l].y() > q.y()) &&
+                    q.x() < rim[k].x() + (rim[l].x() - rim[k].x()) * (q.y() - rim[k].y()) / (rim[l].y() - rim[k].y()))
+                    in = !in;
+            if (in)
+                inside.push_back(q);
+        }
+    return inside;
+}
+
+bool RibbonSheet::fit_height(const std::vector<Sample>& samples, int degree, double bending)
 {
     // Rows per sample: the height, its two slopes and the curvature across, all in the face's size.
     powers_ = powers(degree);
@@ -147,7 +224,33 @@ bool RibbonSheet::fit_height(const std::vector<Sample>& samples, int degree)
     const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(a);
     if (qr.rank() < count)
         return false;
-    coefficients_ = qr.solve(b);
+    if (bending > 0.0) {
+        // Rows that hold the height's derivatives of kBendingOrder down over the face, each
+        // weighed as its share of the whole: a height's highest terms take up only what the
+        // ribbons ask of them.
+        const std::vector<Eigen::Vector2d> inside = inside_points(samples);
+        const double weight = bending / std::sqrt(static_cast<double>(inside.size()));
+        const auto per_point = static_cast<Eigen::Index>(kBendingOrder + 1);
+        Eigen::MatrixXd held(rows + per_point * static_cast<Eigen::Index>(inside.size()), count);
+        held.topRows(rows) = a;
+        Eigen::Index at = rows;
+        for (const Eigen::Vector2d& q : inside)
+            for (int dy = 0; dy <= kBendingOrder; ++dy, ++at) {
+                const int dx = kBendingOrder - dy;
+                // The mixed derivatives counted as often as they occur in the full tensor.
+                const double share = std::sqrt(falling(kBendingOrder, dy) / falling(dy, dy));
+                for (Eigen::Index t = 0; t < count; ++t) {
+                    const auto [i, j] = terms[static_cast<std::size_t>(t)];
+                    held(at, t) = weight * share * falling(i, dx) * falling(j, dy) * power(q.x(), i - dx) *
+                                  power(q.y(), j - dy);
+                }
+            }
+        Eigen::VectorXd target = Eigen::VectorXd::Zero(held.rows());
+        target.head(rows) = b;
+        coefficients_ = Eigen::ColPivHouseholderQR<Eigen::MatrixXd>(held).solve(target);
+    } else {
+        coefficients_ = qr.solve(b);
+    }
     Eigen::VectorXd miss = a * coefficients_ - b;
     for (Eigen::Index k = 0; k < rows; ++k)
         miss(k) /= kWeights[static_cast<std::size_t>(k % 4)];

@@ -3,7 +3,9 @@
 // The sheet a face's ribbons agree on, where they agree on one: a quartic height over the plane
 // square to the face's mean normal (a sextic over a face of nine sides or more, an octic where the
 // lower degree misses the ribbons), fitted by least squares to the ribbons' points, normals and
-// curvatures across their curves round the whole boundary. The 2-jet of a height along a closed convex loop fixes every such polynomial (none but
+// curvatures across their curves round the whole boundary (from degree six on also with its
+// highest derivatives held down lightly over the face, where that keeps closer to the ribbons a
+// little way in). The 2-jet of a height along a closed convex loop fixes every such polynomial (none but
 // zero vanishes to second order along it), so the fit is the interior those second-order data
 // imply. A face that turns too steep for a height over its mean plane, or whose ribbons the
 // fitted sheet misses by more than a small share of their own data, has none.
@@ -34,9 +36,14 @@ private:
         RibbonFrame frame;
     };
 
-    // Fits the height of `degree` to the samples (read in the sheet's frame and size), and says
-    // whether it keeps to them.
-    bool fit_height(const std::vector<Sample>& samples, int degree);
+    // Fits the height of `degree` to the samples (read in the sheet's frame and size), its highest
+    // derivatives held down over the face by `bending` (none at 0), and says whether it keeps to
+    // them.
+    bool fit_height(const std::vector<Sample>& samples, int degree, double bending);
+    // The grid points of the sheet's plane (in its frame and size) within the samples' rim.
+    std::vector<Eigen::Vector2d> inside_points(const std::vector<Sample>& samples) const;
+    // The farthest the ribbons stand off the sheet a little way into the face, over its size.
+    double miss_inside(const std::vector<Ribbon>& ribbons, const std::vector<Eigen::Vector3d>& ribbon_origins) const;
 
     Eigen::Vector3d centre_;
     Eigen::Vector3d e1_;

@@ -217,6 +217,7 @@ const RingCase kRingCases[] = {
     {"SphereShort50Ten", Sheet::Sphere, Outline::Short50, 10, 0.6, 0.6},
     {"Cylinder150Eleven", Sheet::Cylinder, Outline::Round, 11, 1.31, 0.6},
     {"Cylinder120EightFar1e5", Sheet::Cylinder, Outline::Round, 8, 1.05, 0.5, 1e5, true},
+    {"Cylinder120Nine", Sheet::Cylinder, Outline::Round, 9, 1.05, 0.6},
     {"Cone150Ten", Sheet::Cone, Outline::Round, 10, 1.31, 0.5},
     {"TorusEleven", Sheet::Torus, Outline::Round, 11, 0.5, 0.5},
     {"SmallTorusEight", Sheet::SmallTorus, Outline::Round, 8, 0.4, 0.4},
@@ -227,10 +228,11 @@ const RingCase kRingCases[] = {
 // corner of 179° at 1e5 far out, to rounding (1.9e-13 of the size, 2.1e-8 rad); on the sphere
 // eight sides 1:2.8 long (cut into pieces of fewer sides, 0.0035 rad) and ten with one side 1:50
 // (0.0116 rad inside, normal curvature 1.22 over the size off the sphere's); wrapped 150° and
-// 120° (at 1e5, far out) round the cylinder, 0.0086 and 0.013 rad; 150° round the cone, 0.0157
-// rad (curvature 1.24); on the tori of radii 1.5, 0.5 and 0.6, 0.25, 0.0061 and 0.0057 rad
-// (curvature 1.37 and 0.56); across the ridge, seven sides 1:3 long, 0.077 rad (0.0122 inside the
-// seven-sided patch). (Not run here, to keep the file short, also holding: seven sides wrapped 90°
+// 120° (at 1e5, far out) round the cylinder, 0.0086 and 0.0053 rad, and nine sides 120° round it
+// 0.0085 rad (0.0082 inside, where its plain octic sheet rang 0.0885 off between the ribbons, now
+// held against bending); 150° round the cone, 0.0157 rad (curvature 1.24); on the tori of radii
+// 1.5, 0.5 and 0.6, 0.25, 0.0061 and 0.0057 rad (curvature 1.37 and 0.56); across the ridge, seven
+// sides 1:3 long, 0.077 rad (0.0122 inside the seven-sided patch). (Not run here, to keep the file short, also holding: seven sides wrapped 90°
 // round the cylinder, 0.0025 rad.) Refused, naming the figure: seven sides on z = 2.5 (x² − y²)
 // and ten on the quartic sheet with one side 1:20, each "wraps round more than a right angle
 // from its mean normal, and its side 0 turns within the surface by 0.18 (0.0111) rad".
@@ -239,10 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt28Rings, testing::ValuesIn(kRingCa
 // Not yet, made as if sound, seams closed and no cell turned, but off the surface inside (figures
 // over all patches, then inside the many-sided face's own; curvature read by differences at
 // 2.5e-4 of the square):
-// - Nine sides wrapped 120° round the cylinder: 9.9e-3 of the size and 0.0858 rad off (0.0885
-//   inside, 1.5e-4 along the sides), where eight sides keep 0.013 rad: the sheet's degree, raised
-//   for nine sides, leaves the cylinder between the ribbons. Six sides 1:5 long there: 0.0984 rad,
-//   curvature 10.4 over the size inside.
+// - Six sides 1:5 long wrapped 120° round the cylinder: 0.0984 rad, curvature 10.4 over the size
+//   inside (no height above a quartic is tried over six sides).
 // - The saddle z = 0.8 (x² − y²): ten sides 1:3.6 long, 0.0204 rad inside but curvature 5.03 over
 //   the size off; nine with one side 1:20 of the rest, 0.892 rad off beside the short side (0.12
 //   along the sides, the nine-sided face cut into pieces); eleven sides at 1e-4 far out, 0.0505 rad
@@ -260,7 +260,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt28Rings, testing::ValuesIn(kRingCa
 //   waves, ten sides 0.994 rad and 0.088 of the size off. No height of degree eight or below
 //   follows a wave across the face, and the interior is made as if it did, not refused.
 const RingCase kRingFaults[] = {
-    {"Cylinder120Nine", Sheet::Cylinder, Outline::Round, 9, 1.05, 0.6},
     {"Cylinder120LongSix", Sheet::Cylinder, Outline::Round, 6, 1.05, 0.2},
     {"SaddleLongTen", Sheet::Saddle, Outline::Round, 10, 0.9, 0.25},
     {"SaddleShort20Nine", Sheet::Saddle, Outline::Short20, 9, 0.8, 0.8},
@@ -300,20 +299,20 @@ TEST_P(MultiPatchHunt28OneSideMore, DoesAboutAsWellAsOneFewer)
 const RingCase kOneSideMoreCases[] = {
     {"TorusNine", Sheet::Torus, Outline::Round, 9, 0.5, 0.5},
     {"SaddleSix", Sheet::Saddle, Outline::Round, 6, 0.6, 0.6},
+    {"Cylinder120Nine", Sheet::Cylinder, Outline::Round, 9, 1.05, 0.5},
 };
 // Nine sides on the torus of radii 1.5 and 0.5 keep 0.007 rad against eight's 0.0083; six on the
-// saddle z = 0.8 (x² − y²) 0.0139 against five's 0.027. (Not run here, to keep the file short,
+// saddle z = 0.8 (x² − y²) 0.0139 against five's 0.027; wrapped 120° round the cylinder nine
+// 0.0056 against eight's 0.0053 (0.0067 and 0.0046 inside), where no plain octic kept nine's
+// ribbons and they were blended plainly, 0.0694 rad off. (Not run here, to keep the file short,
 // also holding: ten sides on the sphere 0.0093 against nine's 0.01; nine round the cone 120°,
 // 0.0118 against eight's 0.0356.)
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt28OneSideMore, testing::ValuesIn(kOneSideMoreCases),
                          caseName<RingCase>);
 
-// Not yet: wrapped 120° round the cylinder nine sides stand 0.0694 rad off (6.7e-3 of the size)
-// where eight keep 0.013 (the nine-sided fault above); on the saddle eleven sides keep 0.0092 rad
-// against ten's 0.006, but their patches' normal curvature is 2.57 over the size off (ten's
-// 0.445).
+// Not yet: on the saddle eleven sides keep 0.0092 rad against ten's 0.006, but their patches'
+// normal curvature is 2.57 over the size off (ten's 0.445).
 const RingCase kOneSideMoreFaults[] = {
-    {"Cylinder120Nine", Sheet::Cylinder, Outline::Round, 9, 1.05, 0.5},
     {"SaddleEleven", Sheet::Saddle, Outline::Round, 11, 0.7, 0.7},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt28OneSideMore, testing::ValuesIn(kOneSideMoreFaults),
