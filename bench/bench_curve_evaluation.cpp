@@ -1,8 +1,10 @@
-// Evaluation speed of B-spline and NURBS curves through the curve classes, degrees 2, 3 and 5.
+// Evaluation speed of B-spline and NURBS curves through the curve classes, degrees 2, 3 and 5
+// (and 9, the degree of the fitted sides of many networks), and of Bezier curves of degrees 3 and 9.
 // Every case also reports the heap allocations it made per evaluation, which must be zero. The
 // length of a curve that turns back along itself, and the fold check of a normal offset of a long
 // wave, over growing numbers of spans.
 
+#include "curves/bezier_curve.h"
 #include "curves/bspline_curve.h"
 #include "curves/normal_offset.h"
 #include "curves/nurbs_curve.h"
@@ -43,6 +45,7 @@ std::atomic<long> g_allocations{0};
 namespace {
 
 using orn::foundation::Point3D;
+using orn::geometry::BezierCurve;
 using orn::geometry::BSplineCurve;
 using orn::geometry::Curve;
 using orn::geometry::NurbsCurve;
@@ -50,16 +53,18 @@ using orn::geometry::NurbsCurve;
 constexpr int kControlPoints = 40;
 constexpr int kParameters = 1024;
 
-std::vector<Point3D> controlPoints()
+std::vector<Point3D> controlPoints(int count = kControlPoints)
 {
     std::vector<Point3D> points;
-    for (int i = 0; i < kControlPoints; ++i) {
+    for (int i = 0; i < count; ++i) {
         points.emplace_back(i, std::sin(0.7 * i), std::cos(0.3 * i));
     }
     return points;
 }
 
 BSplineCurve bsplineOfDegree(int degree) { return BSplineCurve::createClamped(controlPoints(), degree); }
+
+BezierCurve bezierOfDegree(int degree) { return BezierCurve(controlPoints(degree + 1)); }
 
 NurbsCurve nurbsOfDegree(int degree)
 {
@@ -119,10 +124,22 @@ void BM_NurbsPointAndTwoDerivatives(benchmark::State& state)
     runEvaluation(state, nurbsOfDegree(static_cast<int>(state.range(0))), pointAndTwoDerivatives);
 }
 
-BENCHMARK(BM_BSplinePoint)->ArgName("degree")->Arg(2)->Arg(3)->Arg(5);
-BENCHMARK(BM_BSplinePointAndTwoDerivatives)->ArgName("degree")->Arg(2)->Arg(3)->Arg(5);
+void BM_BezierPoint(benchmark::State& state)
+{
+    runEvaluation(state, bezierOfDegree(static_cast<int>(state.range(0))), point);
+}
+
+void BM_BezierPointAndTwoDerivatives(benchmark::State& state)
+{
+    runEvaluation(state, bezierOfDegree(static_cast<int>(state.range(0))), pointAndTwoDerivatives);
+}
+
+BENCHMARK(BM_BSplinePoint)->ArgName("degree")->Arg(2)->Arg(3)->Arg(5)->Arg(9);
+BENCHMARK(BM_BSplinePointAndTwoDerivatives)->ArgName("degree")->Arg(2)->Arg(3)->Arg(5)->Arg(9);
 BENCHMARK(BM_NurbsPoint)->ArgName("degree")->Arg(2)->Arg(3)->Arg(5);
 BENCHMARK(BM_NurbsPointAndTwoDerivatives)->ArgName("degree")->Arg(2)->Arg(3)->Arg(5);
+BENCHMARK(BM_BezierPoint)->ArgName("degree")->Arg(3)->Arg(9);
+BENCHMARK(BM_BezierPointAndTwoDerivatives)->ArgName("degree")->Arg(3)->Arg(9);
 
 // Times each run of the call alone, and reports its growth within the family.
 template <typename Call>

@@ -27,9 +27,28 @@ BernsteinKnots bernsteinKnots(int degree)
     return knots;
 }
 
-spline::CurveView bernsteinView(const std::vector<Point3D>& points, int degree, const BernsteinKnots& knots)
+// kMaxDegree + 1 zeros then as many ones: every degree's Bernstein knots are the middle 2(p + 1).
+constexpr BernsteinKnots kAllBernsteinKnots = [] {
+    BernsteinKnots knots{};
+    std::fill(knots.begin() + spline::kMaxDegree + 1, knots.end(), 1.0);
+    return knots;
+}();
+
+// The reciprocals of the Bernstein knots' differences, 1 / (1 - 0) each: the one span's table of
+// the largest degree, whose start is every lower degree's table.
+constexpr auto kUnitReciprocals = [] {
+    std::array<double, spline::kMaxDegree * (spline::kMaxDegree + 1) / 2> ones{};
+    ones.fill(1.0);
+    return ones;
+}();
+
+// Evaluation reads the knots and reciprocals from the constant tables: nothing is filled or divided
+// per call, and the values are those of the general basis on the curve's own knots to the last bit.
+spline::CurveView bernsteinView(const std::vector<Point3D>& points, int degree)
 {
-    return {degree, spline::Knots(knots.data(), static_cast<std::size_t>(2 * (degree + 1))), points, {}};
+    const auto order = static_cast<std::size_t>(degree + 1);
+    return {degree, spline::Knots(kAllBernsteinKnots.data() + kAllBernsteinKnots.size() / 2 - order, 2 * order), points,
+            {}, std::span<const double>(kUnitReciprocals.data(), order * degree / 2)};
 }
 
 } // namespace
@@ -117,8 +136,7 @@ bool BezierCurve::isPeriodic() const { return false; }
 
 Point3D BezierCurve::evaluate(double t) const
 {
-    const BernsteinKnots knots = bernsteinKnots(degree);
-    return Point3D(spline::curvePoint(bernsteinView(controlPoints, degree, knots), std::clamp(t, 0.0, 1.0)));
+    return Point3D(spline::curvePoint(bernsteinView(controlPoints, degree), std::clamp(t, 0.0, 1.0)));
 }
 
 CurveEvaluation BezierCurve::evaluateDerivatives(double t, int order) const
@@ -127,10 +145,9 @@ CurveEvaluation BezierCurve::evaluateDerivatives(double t, int order) const
     if (order < 0) {
         return result;
     }
-    const BernsteinKnots knots = bernsteinKnots(degree);
     const int nd = std::min(order, spline::kMaxDerivative);
     std::array<Eigen::Vector3d, spline::kMaxDerivative + 1> values;
-    spline::curveDerivatives(bernsteinView(controlPoints, degree, knots), std::clamp(t, 0.0, 1.0), nd, values.data());
+    spline::curveDerivatives(bernsteinView(controlPoints, degree), std::clamp(t, 0.0, 1.0), nd, values.data());
     result.point = Point3D(values[0]);
     for (int k = 1; k <= nd; ++k) {
         result.derivatives[k - 1] = foundation::Vector3D(values[k]);

@@ -12,7 +12,7 @@ using foundation::Transform3D;
 namespace spline = foundation::spline;
 
 BSplineCurve::BSplineCurve(const std::vector<Point3D>& controlPoints_, const std::vector<double>& knots_, int degree_)
-    : controlPoints(controlPoints_), knots(knots_), degree(degree_)
+    : controlPoints(controlPoints_), knots(knots_), degree(degree_), reciprocals(reciprocalsFor(controlPoints_, knots_, degree_))
 {
     if (!isValid()) {
         throw std::invalid_argument("Invalid B-spline curve parameters");
@@ -107,7 +107,7 @@ std::unique_ptr<SplineCurve> BSplineCurve::elevateDegree(int times) const
     }
 }
 
-spline::CurveView BSplineCurve::splineView() const { return {degree, knots, controlPoints, {}}; }
+spline::CurveView BSplineCurve::splineView() const { return {degree, knots, controlPoints, {}, reciprocals}; }
 
 void BSplineCurve::applyTransformToGeometry(const Transform3D& transform)
 {

@@ -64,6 +64,9 @@ private:
     std::vector<foundation::Point3D> controlPoints;
     std::vector<double> knots;
     int degree = 0;
+    // The knots' reciprocals (see SplineCurve::reciprocalsFor): the knots never change after
+    // construction, and the table spares every evaluation its divisions.
+    std::vector<double> reciprocals;
 };
 
 } // namespace orn::geometry

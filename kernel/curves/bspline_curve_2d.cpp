@@ -135,7 +135,7 @@ bool BSplineCurve2D::isPeriodic() const
     return true;
 }
 
-spline::CurveView BSplineCurve2D::splineView() const { return {degree, knots, liftedPoints, weights}; }
+spline::CurveView BSplineCurve2D::splineView() const { return {degree, knots, liftedPoints, weights, {}}; }
 
 std::vector<UVVector> BSplineCurve2D::derivatives(double t, int order) const
 {

@@ -411,6 +411,14 @@ bool evaluable(const spline::CurveView& v)
 
 bool SplineCurve::hasEvaluableShape() const { return evaluable(splineView()); }
 
+std::vector<double> SplineCurve::reciprocalsFor(std::span<const Point3D> points, std::span<const double> knots, int degree)
+{
+    if (!evaluable({degree, knots, points, {}, {}})) {
+        return {};
+    }
+    return spline::knotReciprocals(degree, knots);
+}
+
 namespace {
 
 double clampIntoDomain(const spline::CurveView& v, double t)

@@ -242,6 +242,9 @@ protected:
 
     // Degree, counts and sizes the core can evaluate without reading outside the data.
     bool hasEvaluableShape() const;
+    // The spline core's knotReciprocals of knots that fit the points and the degree, else empty.
+    static std::vector<double> reciprocalsFor(std::span<const foundation::Point3D> points, std::span<const double> knots,
+                                              int degree);
     // The degree-elevated homogeneous curve; times must be >= 1.
     foundation::spline::HCurve elevatedHomogeneous(int times) const;
 };

@@ -85,7 +85,8 @@ std::optional<spline::HCurve> continuation(const Point3D& P, const Vector3D& D, 
 
 NurbsCurve::NurbsCurve(const std::vector<Point3D>& controlPoints_, const std::vector<double>& weights_,
                        const std::vector<double>& knots_, int degree_)
-    : controlPoints(controlPoints_), weights(weights_), knots(knots_), degree(degree_)
+    : controlPoints(controlPoints_), weights(weights_), knots(knots_), degree(degree_),
+      reciprocals(reciprocalsFor(controlPoints_, knots_, degree_))
 {
     if (!isValid()) {
         throw std::invalid_argument("Invalid NURBS curve parameters");
@@ -233,7 +234,7 @@ std::unique_ptr<SplineCurve> NurbsCurve::elevateDegree(int times) const
     return fromHomogeneous(elevatedHomogeneous(times));
 }
 
-spline::CurveView NurbsCurve::splineView() const { return {degree, knots, controlPoints, weights}; }
+spline::CurveView NurbsCurve::splineView() const { return {degree, knots, controlPoints, weights, reciprocals}; }
 
 void NurbsCurve::applyTransformToGeometry(const Transform3D& transform)
 {

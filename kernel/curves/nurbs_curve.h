@@ -65,6 +65,9 @@ private:
     std::vector<double> weights;
     std::vector<double> knots;
     int degree = 0;
+    // The knots' reciprocals (see SplineCurve::reciprocalsFor): the knots never change after
+    // construction, and the table spares every evaluation its divisions.
+    std::vector<double> reciprocals;
 };
 
 } // namespace orn::geometry

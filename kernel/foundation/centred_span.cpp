@@ -11,7 +11,7 @@ CentredSpan::CentredSpan(const CurveView& source)
       knotsFromEnd(static_cast<std::size_t>(2 * source.degree + 2)),
       net(static_cast<std::size_t>(source.degree + 1)),
       weights(source.rational() ? static_cast<std::size_t>(source.degree + 1) : 0U),
-      local{source.degree, knots, net, weights}, localFromEnd{source.degree, knotsFromEnd, net, weights}
+      local{source.degree, knots, net, weights, {}}, localFromEnd{source.degree, knotsFromEnd, net, weights, {}}
 {
 }
 

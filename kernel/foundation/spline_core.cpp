@@ -32,18 +32,19 @@ Eigen::Vector3d notANumber()
     return {nan, nan, nan};
 }
 
+// An empty table, or one entry per reciprocal of every span.
+bool reciprocalsFit(std::span<const double> table, int p, int count)
+{
+    return table.empty() || static_cast<long>(table.size()) == static_cast<long>(count - p) * (p * (p + 1) / 2);
+}
+
 // Shapes the core can evaluate without reading outside its buffers.
 bool curveShapeValid(const CurveView& c)
 {
     const int n = c.count();
     return c.degree >= 0 && c.degree <= kMaxDegree && n > c.degree &&
-           static_cast<int>(c.knots.size()) == n + c.degree + 1 && (!c.rational() || c.weights.size() == c.points.size());
-}
-
-// An empty table, or one entry per reciprocal of every span.
-bool reciprocalsFit(std::span<const double> table, int p, int count)
-{
-    return table.empty() || static_cast<long>(table.size()) == static_cast<long>(count - p) * (p * (p + 1) / 2);
+           static_cast<int>(c.knots.size()) == n + c.degree + 1 && (!c.rational() || c.weights.size() == c.points.size()) &&
+           reciprocalsFit(c.reciprocals, c.degree, n);
 }
 
 // Shapes the core can evaluate without reading outside its buffers.
@@ -639,7 +640,7 @@ Eigen::Vector3d curvePoint(const CurveView& c, double t)
     const int p = c.degree;
     const int span = g_curvePointSpan.find(p, t, c.knots);
     std::array<double, kMaxOrder> N;
-    basisFunctions(span, t, p, c.knots, N.data());
+    basisFunctions(span, t, p, c.knots, c.reciprocals, N.data());
     Eigen::Vector3d sum = Eigen::Vector3d::Zero();
     double wsum = 0.0;
     for (int j = 0; j <= p; ++j) {
@@ -662,7 +663,7 @@ void curveDerivatives(const CurveView& c, double t, int nd, Eigen::Vector3d* out
     const int order = p + 1;
     const int span = g_curveDerivativeSpan.find(p, t, c.knots);
     std::array<double, (kMaxDerivative + 1) * kMaxOrder> ders;
-    basisFunctionDerivatives(span, t, p, nd, c.knots, ders.data());
+    basisDerivativesFrom(span, t, p, nd, c.knots, c.reciprocals, ders.data());
 
     std::array<Eigen::Vector3d, kMaxDerivative + 1> A;
     std::array<double, kMaxDerivative + 1> w{};

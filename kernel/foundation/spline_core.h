@@ -91,6 +91,8 @@ struct CurveView {
     Knots knots;
     std::span<const Point3D> points;
     std::span<const double> weights;
+    // knotReciprocals(degree, knots), or empty (formed in each evaluation, to the same bits).
+    std::span<const double> reciprocals;
 
     int count() const { return static_cast<int>(points.size()); }
     bool rational() const { return !weights.empty(); }

@@ -122,7 +122,7 @@ double boundedCurveDeviation(const std::vector<foundation::Point3D>& a, const st
 {
     const Row row = differenceRow(a, b);
     const std::vector<foundation::Point3D> difference(row.begin(), row.end());
-    const spline::CurveView view{degree, knots, difference, {}};
+    const spline::CurveView view{degree, knots, difference, {}, {}};
     const Row second = secondDerivativeNet(row, knots, degree);
     const std::vector<Span> spans = spansOf(knots, degree);
     std::vector<double> curvature;

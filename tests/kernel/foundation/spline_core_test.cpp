@@ -79,7 +79,7 @@ void expectSameShape(const HCurve& a, const HCurve& b, const std::string& what)
 // Evaluate through the public view, the path every curve class takes.
 struct ViewStore {
     explicit ViewStore(const HCurve& c) : degree(c.degree), knots(c.knots) { fromHomogeneous(c.points, points, weights); }
-    CurveView view() const { return {degree, knots, points, weights}; }
+    CurveView view() const { return {degree, knots, points, weights, {}}; }
     int degree;
     std::vector<double> knots;
     std::vector<Point3D> points;
@@ -197,7 +197,7 @@ TEST(SplineCoreTest, MalformedDataEvaluatesToNaNWithoutReadingOutside)
 {
     const std::vector<double> U{0, 0, 1};
     const std::vector<Point3D> P{Point3D(0, 0, 0), Point3D(1, 0, 0)};
-    const CurveView bad{1, U, P, {}};
+    const CurveView bad{1, U, P, {}, {}};
     EXPECT_TRUE(curvePoint(bad, 0.5).hasNaN());
     EXPECT_FALSE(isValidKnotVector(1, 2, U));
     EXPECT_TRUE(isValidKnotVector(1, 2, std::vector<double>{0, 0, 1, 1}));
