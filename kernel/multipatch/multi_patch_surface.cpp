@@ -187,10 +187,6 @@ constexpr double kSpillRoundingUlps = 64;
 // whose two tips are of 2 degrees took up to 15 cuts, most crescents 1 to 7; a pentagon whose sides
 // all bend in has a horn at every corner.
 constexpr int kMostCutsPerSide = 8;
-// The most a patch of a face cut at its reflex corners may leave the sphere its sides lie on
-// (rad), its pieces not cut for the sphere: L, T and U faces on a sphere keep within 0.027 so,
-// and a cap of five arcs bulging out past its corners left it by 0.145.
-constexpr double kMostUncutSphereTurn = 5e-2;
 
 // Every seam, a network curve or a cut across a face, is measured at this many points once the
 // patches are made, and held to G2: its points within the network's own joint tolerance, its
@@ -454,10 +450,8 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // Per face, the cuts made across its pieces and the first figure one of them missed.
     std::vector<int> cuts(faces_.size(), 0);
     std::vector<std::optional<std::string>> first_faults(faces_.size());
-    // Per face, the sphere its sides lie on, where they lie on one, which its pieces are held to;
-    // or, for a face cut at its reflex corners first, which its pieces are measured against only.
+    // Per face, the sphere its sides lie on, where they lie on one, which its pieces are held to.
     std::vector<std::optional<gregory_patch::Sphere>> spheres(faces_.size());
-    std::vector<std::optional<gregory_patch::Sphere>> measured_spheres(faces_.size());
     const auto sidesRefusal = [](const network_topology::Face& face, const std::string& note) {
         return std::runtime_error("Face " + std::to_string(face.face_id) + " has " + std::to_string(face.num_sides()) +
                                   " sides; a patch takes " + std::to_string(network_topology::kMinimumSides) + " to " +
@@ -472,22 +466,21 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         network_topology::Face with_shared_halves = face;
         for (const auto& [id, first_half] : halved_sides)
             with_halves(with_shared_halves, id, first_half);
-        // A face that turns one way throughout and lies on a sphere is held to it; one cut at its
-        // reflex corners first is not cut for the sphere, as cuts meant for a sphere's bulge led
-        // astray round a notch, but its pieces are measured against it (kMostUncutSphereTurn): a
-        // cap of five arcs bulging out past its corners was made 0.145 rad off the sphere's normal
-        // as if sound. That sphere is found from the sides' points alone, as ribbons estimated
-        // along small circles keep its normal to some 1e-3 rad only: a notched cap so was made
-        // 0.0655 rad off it, unmeasured.
+        // A face that lies on a sphere has its pieces held to it, and cut further where they leave
+        // it: the pieces its reflex corners cut it into leave the sphere as the face grows (an L
+        // most of a hemisphere across by 0.0179 rad, a T 0.0339, a four-pointed star 0.0242, so
+        // cut 2.7e-6, 1.5e-3 and 1.8e-6), and a cap of five arcs bulging out past its corners
+        // was made 0.145 rad off the sphere's normal as if sound. A face cut at its reflex
+        // corners has its sphere found from the sides' points alone, as ribbons estimated along
+        // small circles keep its normal to some 1e-3 rad only: a notched cap so was made 0.0655
+        // rad off it, unmeasured.
         bool measured_whole = false;
         try {
             const std::vector<Ribbon> sides = side_ribbons(curves, all_ribbons, with_shared_halves);
             const auto f = static_cast<std::size_t>(face.face_id);
-            if (reflex_corners(sides).empty())
-                spheres[f] = gregory_patch::boundary_sphere(sides);
-            else
-                measured_spheres[f] = gregory_patch::drawn_sphere(sides);
-            measured_whole = measured_spheres[f].has_value() || inOnePlane(sides);
+            const bool reflex = !reflex_corners(sides).empty();
+            spheres[f] = reflex ? gregory_patch::drawn_sphere(sides) : gregory_patch::boundary_sphere(sides);
+            measured_whole = (reflex && spheres[f].has_value()) || inOnePlane(sides);
         } catch (const std::runtime_error&) {
             // A side without a ribbon is refused naming it below.
         }
@@ -575,17 +568,6 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             gregory_patch::GregoryPatch& patch = *made;
             const auto fault = patchFault(patch, describe(owner), spheres[f]);
             if (!fault) {
-                const double turn =
-                    measured_spheres[f]
-                        ? gregory_patch::check_patch(patch, kPatchCheckGrid, measured_spheres[f]).largest_sphere_turn
-                        : 0.0;
-                if (turn > kMostUncutSphereTurn) {
-                    std::ostringstream text;
-                    text.precision(3);
-                    text << "the patch of " << describe(owner) << " turns its normal " << turn
-                         << " rad from the sphere its sides lie on, more than " << kMostUncutSphereTurn;
-                    throw refusal(owner, text.str());
-                }
                 patches_.push_back(std::move(patch));
                 pieces_.push_back(std::move(piece));
                 continue;

@@ -29,6 +29,7 @@ using tolvane::test_support::Hunt10Shape;
 using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntMeasure;
 using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::SeamDifferences;
 
 class MultiPatchHunt10 : public tolvane_test::RegistryTest {};
 
@@ -43,14 +44,14 @@ struct Draw {
 // Draw k of a shape comes from seed 106000 + k whatever the shape, so that a fan and the same fan
 // with its rims split are drawn alike and placed alike, and a network drawn another way is the
 // one drawn plainly.
-Draw draw(Hunt10Shape shape, int k, const HuntDrawing& drawing)
+Draw draw(Hunt10Shape shape, int k, const HuntDrawing& drawing, SeamDifferences differences)
 {
     HardInputRandom random(106000 + static_cast<std::uint64_t>(k));
     Draw d;
     d.network = tolvane::test_support::hardHunt10Network(random, shape);
     d.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(d.network, random, drawing));
     if (d.made.code == 0) {
-        d.measure = tolvane::test_support::measureHuntSurface(d.network, d.made.surface, kGrid, true);
+        d.measure = tolvane::test_support::measureHuntSurface(d.network, d.made.surface, kGrid, true, differences);
         EXPECT_EQ(delete_g2_multi_patch_surface(d.made.surface), 0);
     }
     return d;
@@ -77,11 +78,11 @@ struct Figures {
 };
 
 Figures drawAll(Hunt10Shape shape, int draws, const std::function<void(const Draw&)>& check,
-                const HuntDrawing& drawing = {})
+                const HuntDrawing& drawing = {}, SeamDifferences differences = SeamDifferences::Single)
 {
     Figures f;
     for (int k = 0; k < draws; ++k) {
-        const Draw d = draw(shape, k, drawing);
+        const Draw d = draw(shape, k, drawing, differences);
         SCOPED_TRACE("draw " + std::to_string(k) + ": " + d.network.name);
         check(d);
         if (d.made.code != 0) {
@@ -123,20 +124,24 @@ void expectTheSurface(const Draw& d)
     EXPECT_LE(x.seam_jump, 2e-2) << "the form jumps across a seam, times the size";
 }
 
-void expectEveryDrawTheSurface(Hunt10Shape shape, int draws, const HuntDrawing& drawing = {})
+void expectEveryDrawTheSurface(Hunt10Shape shape, int draws, const HuntDrawing& drawing = {},
+                               SeamDifferences differences = SeamDifferences::Single)
 {
-    std::printf("%s\n", drawAll(shape, draws, expectTheSurface, drawing).report().c_str());
+    std::printf("%s\n", drawAll(shape, draws, expectTheSurface, drawing, differences).report().c_str());
 }
 
 // Refused naming the reason, or made and the surface.
-void expectEveryDrawTheSurfaceOrRefused(Hunt10Shape shape, int draws)
+void expectEveryDrawTheSurfaceOrRefused(Hunt10Shape shape, int draws, SeamDifferences differences)
 {
-    const Figures f = drawAll(shape, draws, [](const Draw& d) {
-        if (d.made.code != 0)
-            EXPECT_FALSE(d.made.reason.empty()) << "refused without a reason";
-        else
-            expectTheSurface(d);
-    });
+    const Figures f = drawAll(
+        shape, draws,
+        [](const Draw& d) {
+            if (d.made.code != 0)
+                EXPECT_FALSE(d.made.reason.empty()) << "refused without a reason";
+            else
+                expectTheSurface(d);
+        },
+        {}, differences);
     std::printf("%s\n", f.report().c_str());
 }
 
@@ -191,17 +196,22 @@ TEST_F(MultiPatchHunt10, DISABLED_ConeBandsDrawnUnevenlyLieOnTheCone)
     expectEveryDrawTheSurface(Hunt10Shape::EllipticConeBand, 6, {.uneven_speed = true, .uneven_spans = true});
 }
 
-// Caps with a notch or a tab of sides 1e-3 to 1e-2 of their rim are refused now, each naming why,
+// Caps with a notch or a tab of sides 1e-3 to 1e-2 of their rim are refused, each naming why, or
+// made (a notch 0.0039 of the rim, draw 4: 1.35e-4 of the size and 2.9e-3 rad off the sphere),
 // and lenses of two faces sharing both meridians (one face turning back at the pole, a node of
 // valence 2) are made; ringed by a band of two faces beyond the rim (0.2 to 0.5 rad wide), so that
 // the rim's arc the turning-back face would be cut to is a side of a band face too, they are
 // refused naming the shared curve the cut would end inside. Whatever is made must be the sphere,
-// whose tangent plane the curves fix at every corner.
+// whose tangent plane the curves fix at every corner. The seams are read extrapolated: beside the
+// notch a piece of five sides has its form move fast across its parameter square, and a single
+// difference of 2e-3 read the sphere's form there 0.138 off (0.036, 0.009 and 2.3e-3 at 1e-3,
+// 5e-4 and 2.5e-4, falling as the step squared), a jump of 0.34 across the cut that the
+// extrapolated reading puts at 5.4e-4.
 TEST_F(MultiPatchHunt10, NotchedCapsAndLensesAreTheSphereOrRefusedNamingWhy)
 {
     for (const Hunt10Shape shape :
          {Hunt10Shape::NotchedCap, Hunt10Shape::SphereLens, Hunt10Shape::RingedSphereLens})
-        expectEveryDrawTheSurfaceOrRefused(shape, 8);
+        expectEveryDrawTheSurfaceOrRefused(shape, 8, SeamDifferences::Extrapolated);
 }
 
 // A cap bounded by two arcs of its rim has no corner, so its curves fix no tangent plane and the
@@ -339,20 +349,21 @@ TEST_F(MultiPatchHunt10, DISABLED_RingedLensesAreTheSphere)
 }
 
 // Every draw of these has the sphere through its curves, which fix its tangent plane at every
-// corner, and every one is refused (8 of 8). A tab's corners of 270° stand on the rim, whose one
+// corner, and 7 of 8 are refused. A tab's corners of 270° stand on the rim, whose one
 // side (the rest of the rim) is a side of each: a cut from there to any point of a side other
 // than the corner's own stays inside the tab, and one across the cap to the rim closes a piece of
 // two sides with it; halving that piece's rim too, to make it a triangle with a straight corner,
 // 3 of the 5 tabs were made and spilled 9e-3 to 1.3e-2 of the size beyond the rim, normals 0.012
 // to 0.017 rad off the sphere's, unnoticed by the patch check (the other 2 were refused: a
 // ribbon's normal ran along its curve). A notch's corners of 270° stand inside the
-// cap, and each is cut across to a point of the rim: the 3 notches are refused by the seam check
-// along the cut, its patches' normal curvatures 0.041 to 6.5 (times the size) apart or their
-// normals 1.7e-4 rad apart, at 0.06 to 0.19 of its length from the notch, where a piece has the
-// notch's side of 1e-3 to 4e-3 of the rim between two corners of 90°.
+// cap, and each is cut across to a point of the rim, the pieces held to the sphere and cut further
+// where they leave it: one notch (0.0039 of the rim) is made on the sphere (above), and 2 are
+// refused by the seam check along a cut, its patches' normal curvatures 0.046 and 0.155 (times
+// the size) apart at 0.94 of its length, where a piece has the notch's side of 1.4e-3 to 1.7e-3
+// of the rim between two corners of 90°.
 TEST_F(MultiPatchHunt10, DISABLED_NotchedCapsAreTheSphere)
 {
-    expectEveryDrawTheSurface(Hunt10Shape::NotchedCap, 8);
+    expectEveryDrawTheSurface(Hunt10Shape::NotchedCap, 8, {}, SeamDifferences::Extrapolated);
 }
 
 } // namespace

@@ -397,6 +397,7 @@ const SphereCase kSphereCases[] = {
     {"Cap5BulgingOrRefused", SphereShape::Cap, 1.0, 5, 0.7, 0.1, 1.2, 1.0, false, 0, true},
     {"Cap5BulgingMoreOrRefused", SphereShape::Cap, 1.0, 5, 0.7, 0.12, 1.2, 1.0, false, 0, true},
     {"Cap5BulgingTinyOrRefused", SphereShape::Cap, 1.0, 5, 0.7, 0.1, 1.2, 1e-4, true, 0, true},
+    {"Cap5Bulging", SphereShape::Cap, 1.0, 5, 0.7, 0.1},
 };
 
 // Made on the sphere or spheroid: rings of quads round caps of 3 to 8 arcs of a parallel (left
@@ -405,19 +406,15 @@ const SphereCase kSphereCases[] = {
 // and 4e-4 rad; caps of small circles bulging in by 0.05 and out by up to 0.05 made with their
 // ring within 4.8e-5 and 3.1e-3 rad; two and three lunes 0.3 rad wide, one 0.05 wide, long thin
 // triangles (1.2 by 0.05); at 1e5 and 1e-4 as at 1. Caps of five arcs bulging out by 0.1 and 0.12
-// (their corners reflex), whose patches are not yet kept to the sphere (see below), are refused
-// naming how far they leave it (0.145 and 0.148 rad), at 1 and at 1e-4, or made on it.
+// (their corners reflex) are refused naming how far they leave it, at 1 and at 1e-4, or made on
+// it: their pieces held to the sphere and cut further where they leave it, the cap bulging 0.1 is
+// made 1.2e-5 of the size and 1.07e-3 rad off it (0.145 rad before the hold).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SphereFaces, testing::ValuesIn(kSphereCases), caseName<SphereCase>);
 
 // Not yet:
-// - a cap of five small-circle arcs bulging out by 0.1 inside a ring of quads on the sphere, its
-//   corners turned reflex by the bulge, was made 6.1e-3 of the size and 0.145 rad off it, the
-//   form jumping 1.74 across a seam, while its ribbons keep the sphere's normal (1.5e-7 rad): a
-//   face cut at its reflex corners was not measured against its sphere. It is now refused naming
-//   the 0.145 rad; its pieces held to the sphere and cut for it are made within 1.1e-3 rad, but
-//   the same hold cuts a notched cap's pieces (MultiPatchHunt10's) into one spilling 0.019 of the
-//   size over its boundary, which the patch check passes. On the spheroids 1:1.01 and 1:1.001,
-//   which no sphere holds, the cap is made 0.143 and 0.145 rad off; six bulging by 0.08 on the
+// - a cap of five small-circle arcs bulging out by 0.1 inside a ring of quads, its corners turned
+//   reflex by the bulge, is made on the sphere (above), but on the spheroids 1:1.01 and 1:1.001,
+//   which no sphere holds, it is made 0.143 and 0.145 rad off; six bulging by 0.08 on the
 //   spheroid 1:1.01 0.0194 rad, the form jumping 0.067: the five-sided patch's interior misses
 //   the surface its ribbons agree on once its corners turn reflex (bulging 0.05 it holds to 6e-5
 //   rad).
@@ -435,7 +432,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SphereFaces, testing::ValuesIn(k
 //   through it) is refused: "the faces cannot all be traced: no face the node normals trace has
 //   curves … on its boundary", at 1 and at 1e-4.
 const SphereCase kSphereFaults[] = {
-    {"Cap5Bulging", SphereShape::Cap, 1.0, 5, 0.7, 0.1},
     {"Spheroid101Cap5Bulging", SphereShape::Cap, 1.01, 5, 0.7, 0.1},
     {"Spheroid1001Cap5Bulging", SphereShape::Cap, 1.001, 5, 0.7, 0.1},
     {"Spheroid101Cap6Bulging", SphereShape::Cap, 1.01, 6, 0.8, 0.08},

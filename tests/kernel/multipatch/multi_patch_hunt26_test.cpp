@@ -74,7 +74,7 @@ std::string caseName(const testing::TestParamInfo<ReflexCase>& info) { return in
 // Made within 1e-3 of the size and 2e-2 rad of the sphere's normal over every cell (the bound the
 // faces of MultiPatchHunt21 are held to), no cell turned over, the pieces' seams closed to 1e-9 of
 // the size, their own normals there within 1e-4 rad and the form across them within 5e-2 over the
-// size; or refused naming how far a piece leaves the sphere, more than the 5e-2 rad allowed.
+// size; or refused naming how far a piece leaves the sphere, more than 5e-2 rad.
 TEST_P(MultiPatchHunt26ReflexSphereFaces, AreTheSphereOrRefusedNamingTheTurn) {
   const ReflexCase& c = GetParam();
   const HuntNetwork n = reflexNetwork(c);
@@ -136,46 +136,39 @@ const ReflexCase kReflexCases[] = {
     {"CrossLarge", ReflexOutline::Cross, 1.5},
     {"CrossOut", ReflexOutline::Cross, 0.5, 0.05},
     {"NotchedCapLarge", ReflexOutline::NotchedCap, 1.5, 0.05},
+    {"LLarge", ReflexOutline::L, 2.0},
+    {"TLarge", ReflexOutline::T, 1.5},
+    {"FourStarLarge", ReflexOutline::FourStar, 1.5},
+    {"NotchedCapOut", ReflexOutline::NotchedCap, 0.5, 0.08},
 };
 
 // Made on the sphere, their sides' ribbons keeping its normal within 2.6e-8 rad where the sides
 // are great circles (5e-4 to 2.3e-3 where they bulge; on the spheroids, which no sphere holds,
 // 7e-5, 7e-4 and 7.6e-3 for 1:1.001, 1:1.01 and 1:1.1) and their pieces' seams G2 (form within
-// 2.1e-3), but their interiors stand off it: L faces 1.4e-3 rad (a tenth of a hemisphere across)
-// to 4e-3 (0.5 out in the gnomonic map), 1e-2 to 1.4e-2 with sides bulging 0.06 to 0.12; T
-// 1.4e-3 to 1.8e-2; U 6.4e-3 to 8.5e-3; staircases 5.8e-3 to 8.9e-3; four-pointed stars 3.7e-3
-// to 1.22e-2; five-pointed 2.2e-3 to 1.14e-2; a notched cap 1.71e-2; crosses of twelve sides,
-// cut at their four reflex corners into pieces a patch takes, 1.1e-3 (a tenth of a hemisphere) to
-// 8.2e-3 (1.5 out), 6.6e-3 with sides bulging 0.05; 4e-5 to 6.7e-4 of the size
-// off, at 1e-4 and 1e5 far out as at 1. The same faces on the spheroids stand off them as far (a
-// five-pointed star on 1:1.001 only 3.3e-4 rad, against 9e-3 on the sphere). A large staircase
-// (1.5 out) is refused naming 0.14 rad, a notched cap 1.5 out bulging 0.05 naming 0.0853 (its
-// sphere found from its sides' points: its ribbons along small circles keep the sphere's normal to about 1e-3 rad only). So
-// these are held to the hunt's bound, not to the sphere: the seams between their pieces keep
-// 1e-4 rad, the interiors up to two hundred times that.
+// 2.2e-3). Their pieces are held to the sphere found from the sides' points, and cut further
+// where they leave it by 1e-2 rad: L faces stand 6.6e-4 rad off it (sides bulging 0.08 either
+// way) to 6.7e-3 (bulging 0.12, 1.4e-2 before the hold), 2.7e-6 at 2 out in the gnomonic map
+// (0.0179 before); T 1e-3 to 2.7e-3 (1.8e-2 before), 1.5e-3 at 1.5 out (0.0339); U 6.4e-3 to
+// 8.5e-3; staircases 5.6e-3 to 8.9e-3, made at 1.5 out (refused naming 0.14 before);
+// five-pointed stars 2.2e-3 to 9e-3; four-pointed 2.1e-8 to 4.6e-3, 1.8e-6 at 1.5 out
+// (0.0242); notched caps 2.6e-3 to 7.6e-3, bulging 0.08 7.6e-3 (0.024, its form jumping 2.2e-3
+// across a seam) and 1.5 out 5e-3 (refused naming 0.0853 before); crosses of twelve sides, cut
+// at their four reflex corners into pieces a patch takes, 1.1e-3 (a tenth of a hemisphere) to
+// 8.2e-3 (1.5 out); 3e-8 to 4.6e-4 of the size off, at 1e-4 and 1e5 far out as at 1. The same
+// faces on the spheroids, whose sides' points fit no sphere, are held to nothing but the hunt's
+// bound: L faces 4.1e-3 to 9.2e-3 rad off them, a four-pointed star on 1:1.1 1.29e-2, a
+// five-pointed star on 1:1.001 3.3e-4.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt26ReflexSphereFaces, testing::ValuesIn(kReflexCases), caseName);
 
 // Not yet:
-// - an L face 2 out in the gnomonic map (most of a hemisphere) is made 2.6e-3 of the size and
-//   0.0179 rad off the sphere; a T face 1.5 out 3.2e-3 and 0.0339 rad; a four-pointed star 1.5
-//   out 1.01e-3 and 0.0242 rad; a notched cap bulging 0.08 0.024 rad, its form jumping 2.2e-3
-//   across a seam; a T face on the spheroid 1:1.1 0.0201 rad off it. The pieces' interiors miss
-//   the sphere their ribbons agree on (along the sides within 3.2e-3 rad) as the face grows or
-//   its sides bulge. The cuts are not the cause: where the sides are great circles they lie on
-//   the sphere and carry its normal and bend to rounding (bulging 0.06, within 2.5e-5 of the
-//   radius and 1.2e-4 rad). Held to the sphere and cut further, as faces turning one way are,
-//   the large L, T and four-pointed star are made 2.7e-6, 1.5e-3 and 1.8e-6 rad off it, but a
-//   notched cap of MultiPatchHunt10 (draw 4, its notch 0.0039 of the rim) is then made reaching
-//   0.019 beyond its rim, each piece within its own sides, its form jumping 0.33 across a seam.
+// - a T face on the spheroid 1:1.1 is made 0.0201 rad off it (6e-4 of the size), its ribbons
+//   7.6e-3 rad off along the sides: its sides' points fit no sphere, so nothing holds its pieces
+//   to the sheet (an L and a four-pointed star there keep within the bound, 9.2e-3 and 1.29e-2).
 // - a cross on the spheroid 1:1.1, whose sides lie on no sphere, is refused naming its 12 sides,
 //   as nothing measures its pieces there; made from them, it stood 4.1e-3 rad off the spheroid.
 const ReflexCase kReflexFaults[] = {
     {"CrossSpheroid11", ReflexOutline::Cross, 0.5, 0.0, 1.0, 1.1},
-    {"LLarge", ReflexOutline::L, 2.0},
-    {"TLarge", ReflexOutline::T, 1.5},
-    {"FourStarLarge", ReflexOutline::FourStar, 1.5},
     {"TSpheroid11", ReflexOutline::T, 0.5, 0.0, 1.0, 1.1},
-    {"NotchedCapOut", ReflexOutline::NotchedCap, 0.5, 0.08},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt26ReflexSphereFaces, testing::ValuesIn(kReflexFaults), caseName);
 

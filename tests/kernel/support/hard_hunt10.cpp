@@ -219,7 +219,13 @@ void notchedCap(HardInputRandom& random, HuntNetwork& network, std::ostringstrea
   network.curves.push_back(latitudeArc(inner, longitude - width / 2, width, 3, 4));
   network.curves.push_back(meridian(inner, polar, longitude + width / 2, 4, 1));
   network.faces = 1;
-  onUnitSphere(network, [=](double at) { return std::abs(wrapped(at - longitude)) < width / 2 ? inner : polar; });
+  // A point of a notch's or a tab's meridian lies within both rims: its longitude, rounded, falls
+  // either side of the meridian's.
+  onUnitSphere(network, [=](double at) {
+    const double from_middle = std::abs(wrapped(at - longitude));
+    if (std::abs(from_middle - width / 2) < 1e-9) return std::max(inner, polar);
+    return from_middle < width / 2 ? inner : polar;
+  });
 }
 
 void sphereLens(HardInputRandom& random, HuntNetwork& network, std::ostringstream& name, bool ringed) {
