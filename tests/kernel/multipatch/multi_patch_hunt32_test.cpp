@@ -75,13 +75,11 @@ CarriedSurface surfaceOf(Sheet sheet)
 }
 
 // From (s, t) into the surface's parameters: a lone face's plane about its centre, or a ring's
-// (angle, radius) round its hole (the sphere's pole, the cone's apex, a point elsewhere).
+// (angle, radius) round its hole (the sphere's pole, or a point of the others).
 Eigen::Vector2d carried(Sheet sheet, bool ring, const Eigen::Vector2d& q)
 {
     if (ring && sheet == Sheet::Sphere)
         return {q.x(), std::numbers::pi / 2 - 0.6 * q.y()};
-    if (ring && sheet == Sheet::Cone)
-        return {q.x(), 0.2 + 0.8 * q.y()};
     const Eigen::Vector2d p = ring ? Eigen::Vector2d(0.5 * q.y() * std::cos(q.x()), 0.5 * q.y() * std::sin(q.x())) : q;
     switch (sheet) {
     case Sheet::Plane:
