@@ -1,0 +1,265 @@
+// G2 multi-patch surfaces over faces whose sides are split at several nodes where two curves meet
+// in one line: lone triangles, quads and pentagons with one, two or every side split in 2 to 8
+// curves at uneven places (1:10, 1:100, a curve of 1e-3 of the side, split nodes beside a corner),
+// sides bent by 1° or 2° at their split node, and rings of quads round a hole whose inner and outer
+// rims are split at different places; on the plane, a sphere, a cylinder, a saddle, a cone and a
+// torus, drawn the other way, at 1e-4 and 1e5 far out as at 1. Each judged beside the same network
+// with its sides whole and by the closed-form surface over every cell and across every seam.
+
+#include "interface/registry_fixture.h"
+#include "multipatch/hunt_made.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt21.h"
+#include "support/hard_hunt32.h"
+#include "support/hard_input_random.h"
+#include "support/hunt_patch_measure.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::CarriedSurface;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::SplitFaces;
+using tolvane::test_support::SplitSide;
+using tolvane_test::expectOnTheSurface;
+using Made = tolvane_test::HuntMade;
+
+constexpr int kGrid = 12;
+
+enum class Sheet { Plane, Sphere, Cylinder, Saddle, Cone, Torus };
+
+struct SplitCase {
+    const char* name;
+    Sheet sheet;
+    bool ring;  // a ring of `count` quads round a hole, or one face of `count` corners
+    int count;
+    // A lone face's sides' splits, side k from corner k (whole past the list); a ring's inner and
+    // outer rims' (every curve of that rim split alike).
+    std::vector<std::vector<double>> splits;
+    double bend = 0.0;  // at the split nodes (see SplitSide)
+    std::uint64_t seed = 132000;
+    double scale = 1.0;
+    bool far = false;
+    bool other_way = false;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
+
+CarriedSurface surfaceOf(Sheet sheet)
+{
+    switch (sheet) {
+    case Sheet::Plane:
+        return tolvane::test_support::quarticSheet({});
+    case Sheet::Sphere:
+        return tolvane::test_support::spheroid(1.0);
+    case Sheet::Cylinder:
+        return tolvane::test_support::unitCylinder();
+    case Sheet::Saddle: {
+        tolvane::test_support::QuarticSheet saddle;
+        saddle.a = 0.6;
+        saddle.c = -0.6;
+        return tolvane::test_support::quarticSheet(saddle);
+    }
+    case Sheet::Cone:
+        return tolvane::test_support::cone(1.0);
+    case Sheet::Torus:
+        return tolvane::test_support::torus(2.0, 0.7);
+    }
+    return {};
+}
+
+// From (s, t) into the surface's parameters: a lone face's plane about its centre, or a ring's
+// (angle, radius) round its hole (the sphere's pole, or a point of the others).
+Eigen::Vector2d carried(Sheet sheet, bool ring, const Eigen::Vector2d& q)
+{
+    if (ring && sheet == Sheet::Sphere)
+        return {q.x(), std::numbers::pi / 2 - 0.6 * q.y()};
+    const Eigen::Vector2d p = ring ? Eigen::Vector2d(0.5 * q.y() * std::cos(q.x()), 0.5 * q.y() * std::sin(q.x())) : q;
+    switch (sheet) {
+    case Sheet::Plane:
+    case Sheet::Saddle:
+    case Sheet::Cylinder:
+    case Sheet::Sphere:
+        return 0.5 * p;
+    case Sheet::Cone:
+        return {0.35 * p.x(), 1.0 + 0.3 * p.y()};
+    case Sheet::Torus:
+        return {0.2 * p.x(), 1.2 + 0.4 * p.y()};
+    }
+    return p;
+}
+
+// The case's network, its sides split as it says, or whole.
+HuntNetwork network(const SplitCase& c, bool split)
+{
+    tolvane::test_support::HardInputRandom random(c.seed);
+    SplitFaces f;
+    const Sheet sheet = c.sheet;
+    const bool ring = c.ring;
+    f.map = [sheet, ring](const Eigen::Vector2d& q) { return carried(sheet, ring, q); };
+    const auto splitsOf = [&](std::size_t k) {
+        return split && k < c.splits.size() ? c.splits[k] : std::vector<double>{};
+    };
+    const int n = c.count;
+    const double step = 2 * std::numbers::pi / n;
+    if (ring) {
+        f.name = std::to_string(n) + " quads round a hole";
+        for (int k = 0; k < n; ++k) {
+            const double angle = k * step + random.uniform(-0.15, 0.15) * step;
+            f.corners.emplace_back(angle, 0.5);
+        }
+        for (int k = 0; k < n; ++k)
+            f.corners.emplace_back(f.corners[static_cast<std::size_t>(k)].x() + random.uniform(-0.1, 0.1) * step, 1.0);
+        for (int k = 0; k < n; ++k) {
+            const int next = (k + 1) % n;
+            const Eigen::Vector2d wrap(next == 0 ? 2 * std::numbers::pi : 0.0, 0.0);
+            f.sides.push_back({k, next, splitsOf(0), split ? -c.bend : 0.0, wrap});
+            f.sides.push_back({n + k, n + next, splitsOf(1), split ? c.bend : 0.0, wrap});
+            f.sides.push_back({k, n + k, {}, 0.0});
+        }
+        f.faces = n;
+    } else {
+        f.name = std::to_string(n) + "-sided face";
+        for (int k = 0; k < n; ++k) {
+            const double angle = 0.3 + k * step + random.uniform(-0.12, 0.12) * step;
+            const double radius = random.uniform(0.85, 1.1);
+            f.corners.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
+        }
+        for (int k = 0; k < n; ++k)
+            f.sides.push_back({k, (k + 1) % n, splitsOf(static_cast<std::size_t>(k)), split ? c.bend : 0.0});
+        f.faces = 1;
+    }
+    return tolvane::test_support::carriedSplitFaces(
+        surfaceOf(c.sheet), f, tolvane_test::turnedHuntPlacement(c.seed, Eigen::Vector3d(0.6, 0.3, -0.7), c.scale, c.far));
+}
+
+Made make(const HuntNetwork& network, const SplitCase& c)
+{
+    tolvane::test_support::HuntDrawing drawing;
+    drawing.other_way = c.other_way;
+    return tolvane_test::makeHuntSurface(network, c.seed + 999, kGrid, drawing,
+                                         tolvane::test_support::SeamDifferences::Extrapolated);
+}
+
+class MultiPatchHunt32SplitSides : public tolvane_test::RegistryTest, public testing::WithParamInterface<SplitCase> {};
+
+// Every curve lies on the surface, a G2 surface through them: the network whole and split are both
+// made within 1e-3 of the size and 2e-2 rad of its normal (on the plane, to rounding), turned
+// nowhere, with closed seams; and splitting the sides in line turns the patches' normals off the
+// surface by no more than 5e-3 rad beyond the whole's.
+TEST_P(MultiPatchHunt32SplitSides, AreMadeAsWhole)
+{
+    const SplitCase& c = GetParam();
+    const HuntNetwork whole = network(c, false);
+    const HuntNetwork split = network(c, true);
+    SCOPED_TRACE(split.name);
+    const Made w = make(whole, c);
+    tolvane_test::printHuntSurface(whole, w, true);
+    const Made m = make(split, c);
+    tolvane_test::printHuntSurface(split, m, true);
+    const bool flat = c.sheet == Sheet::Plane;
+    expectOnTheSurface(whole, w, flat ? 1e-10 : 1e-3, flat ? 1e-7 : 2e-2);
+    expectOnTheSurface(split, m, flat ? 1e-10 : 1e-3, flat ? 1e-7 : 2e-2);
+    if (w.made.code == 0 && m.made.code == 0 && c.bend == 0.0) {
+        EXPECT_LE(m.measure.normal_angle, w.measure.normal_angle + 5e-3) << "splitting the sides turns the patches";
+    }
+}
+
+const std::vector<double> kHalf{0.5};
+const std::vector<double> kThirds{0.3, 0.7};
+const std::vector<double> kFourths{0.2, 0.45, 0.75};
+const std::vector<double> kFourthsUneven{0.01, 0.1, 0.55};
+const std::vector<double> kFourthsAtCorners{1e-3, 0.5, 0.999};
+const std::vector<double> kFifths{0.1, 0.3, 0.5, 0.8};
+const std::vector<double> kEighths{0.05, 0.1, 0.3, 0.35, 0.5, 0.62, 0.8};
+const std::vector<double> kTenth{1.0 / 11};
+const std::vector<double> kHundredth{1.0 / 101};
+const std::vector<double> kThousandth{1e-3};
+const std::vector<double> kBesideCorner{0.995};
+constexpr double kDegree = std::numbers::pi / 180;
+
+const SplitCase kCases[] = {
+    {"PlaneQuadFourths", Sheet::Plane, false, 4, {kFourths}},
+    {"PlaneQuadFourthsUneven", Sheet::Plane, false, 4, {kFourthsUneven}},
+    {"PlaneQuadFourthsAtCorners", Sheet::Plane, false, 4, {kFourthsAtCorners}},
+    {"PlaneQuadFifths", Sheet::Plane, false, 4, {kFifths}},
+    {"PlaneQuadEighths", Sheet::Plane, false, 4, {kEighths}},
+    {"PlaneQuadTwoFourths", Sheet::Plane, false, 4, {kFourths, {}, kFourthsUneven}},
+    {"PlaneTriangleFourths", Sheet::Plane, false, 3, {kFourths}},
+    {"PlaneTriangleTwoFourths", Sheet::Plane, false, 3, {kFourths, kThirds}},
+    {"PlanePentagonFourths", Sheet::Plane, false, 5, {kFourths}},
+    {"PlanePentagonThousandth", Sheet::Plane, false, 5, {kThousandth, {}, kHundredth}},
+    {"PlaneQuadFourthsBent179", Sheet::Plane, false, 4, {kFourths}, kDegree},
+    {"PlaneQuadHalfBent178", Sheet::Plane, false, 4, {kHalf}, 2 * kDegree},
+    {"PlaneRing", Sheet::Plane, true, 4, {kFourths, kThirds}},
+    {"PlaneQuadFourthsTiny", Sheet::Plane, false, 4, {kFourths}, 0.0, 132001, 1e-4, true},
+    {"PlaneQuadFourthsFar1e5", Sheet::Plane, false, 4, {kFourths}, 0.0, 132002, 1e5, true},
+    {"SphereQuadFourths", Sheet::Sphere, false, 4, {kFourths}},
+    {"SpherePentagonFourths", Sheet::Sphere, false, 5, {kFourths, {}, kTenth}},
+    {"SphereTriangleTwoFourths", Sheet::Sphere, false, 3, {kFourths, kFourthsUneven}},
+    {"SphereQuadFourthsOtherWay", Sheet::Sphere, false, 4, {kFourths}, 0.0, 132000, 1.0, false, true},
+    {"SphereQuadFourthsTiny", Sheet::Sphere, false, 4, {kFourths}, 0.0, 132004, 1e-4, true},
+    {"SphereQuadFourthsFar1e5", Sheet::Sphere, false, 4, {kFourths}, 0.0, 132005, 1e5, true},
+    {"CylinderQuadFourthsBent179", Sheet::Cylinder, false, 4, {kFourths}, kDegree},
+    {"TorusTriangleFourthsBent178", Sheet::Torus, false, 3, {kFourths, kHalf}, 2 * kDegree},
+};
+
+// Made as whole: on the plane, quads, triangles and pentagons with one or two sides cut in two to
+// eight (in four at 0.2, 0.45, 0.75, at 0.01, 0.1, 0.55 and at 1e-3, 0.5, 0.999 of the side; a
+// pentagon's curves of 1e-3 and 1:100 of their sides), bent by 1° and 2° at the split nodes, a ring
+// of four quads round a hole whose inner rim is cut in four and outer in three, at 1e-4 and 1e5 far
+// out as at 1: no cell turned, on the plane to 9.9e-12 of the size (1.6e-16 where no curve is
+// shorter than 1e-2 of its side), normals to 2.6e-8 rad (the ring turned 5 cells while a side
+// cut in four dealt its nodes at most two to a square's side); on the unit sphere, a quad with a
+// side cut in four within 2.6e-4 of the size and 4.4e-3 rad (whole 3.6e-4 rad), a pentagon with
+// sides cut in four and 1:10 within 3.5e-4 rad, a triangle with two sides cut in four within
+// 9.7e-4 rad, as drawn the other way and at 1e-4 and 1e5 far out (3.5e-3 rad); a cylinder's quad
+// whose side cut in four bends 1° at each node within 4.1e-3 rad, and a torus's triangle whose
+// sides cut in four and two bend 2° within 0.0168 rad.
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt32SplitSides, testing::ValuesIn(kCases), tolvane_test::caseName<SplitCase>);
+
+// Not yet:
+// - a lone face's side split in line on any curved surface but the sphere, made and reported sound
+//   far off it, where the face whole keeps to it: a cylinder's quad (whole 1.0e-6 of the size and
+//   9.0e-6 rad) with a side cut in three, four and five 7.2e-3, 4.5e-3 and 0.0112 of the size and
+//   0.079, 0.058 and 0.111 rad off (0.050, 0.071 and 0.086 rad along the sides, whole 1.5e-8); a
+//   saddle's quad (whole 1.9e-3 and 0.0143 rad) with a side cut in two and four 8.8e-3 and 0.020
+//   of the size, 0.104 and 0.234 rad off, and with two sides cut in four 0.026 and 0.341 rad; a
+//   cone's quad (whole 1.0e-3 and 0.0132 rad) with sides cut at 0.995 and 1e-3 of their way, beside
+//   a corner, 0.097 of the size and 0.669 rad off; cut in four at 1e5 far out 0.0216 rad (whole
+//   0.0112); a torus's quad cut in four at 1e-4 far out 3.8e-3 and 0.0545 rad (whole 0.0126). The
+//   split nodes meet only two curves, in line, so nothing of the network gives their normal or
+//   their curvature across; the ribbons along the split side leave the surface by the figures
+//   along the sides, where the whole side's ribbon follows it. All but the saddle's two sides cut
+//   in four (0.276 rad with at most two nodes to a square's side) were as far off before the
+//   nodes of a side cut in four shared one side of the square.
+// - faces of more than 11 corners once their sides are split, refused though their curves lie on
+//   a G2 surface: a quad on the plane with every side cut in four ("Face 0 has 16 sides; a patch
+//   takes 3 to 11"), a saddle's pentagon with sides cut in eight and 1:100 (13 sides).
+// - five quads round the unit sphere's pole, the inner rim cut in four at 0.01, 0.1 and 0.55 and
+//   the outer 1:10: within 1.0e-3 rad, but the form jumps 12 times the size across a seam (whole
+//   8.4e-6; 5.4e-5 while the rim's nodes were dealt at most two to a square's side).
+const SplitCase kFaults[] = {
+    {"CylinderQuadThirds", Sheet::Cylinder, false, 4, {kThirds}},
+    {"CylinderQuadFourths", Sheet::Cylinder, false, 4, {kFourths}},
+    {"CylinderQuadFifths", Sheet::Cylinder, false, 4, {kFifths}},
+    {"SaddleQuadHalf", Sheet::Saddle, false, 4, {kHalf}},
+    {"SaddleQuadFourths", Sheet::Saddle, false, 4, {kFourths}},
+    {"SaddleQuadTwoFourths", Sheet::Saddle, false, 4, {kFourths, {}, kFourthsUneven}},
+    {"ConeQuadBesideCorner", Sheet::Cone, false, 4, {kBesideCorner, kThousandth}},
+    {"ConeQuadFourthsFar1e5", Sheet::Cone, false, 4, {kFourths}, 0.0, 132008, 1e5, true},
+    {"TorusQuadFourthsTiny", Sheet::Torus, false, 4, {kFourths}, 0.0, 132009, 1e-4, true},
+    {"PlaneQuadAllFourths", Sheet::Plane, false, 4, {kFourths, kFourthsUneven, kFourths, kFourthsAtCorners}},
+    {"SaddlePentagonEighths", Sheet::Saddle, false, 5, {kEighths, kHundredth}},
+    {"SphereRingUneven", Sheet::Sphere, true, 5, {kFourthsUneven, kTenth}},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt32SplitSides, testing::ValuesIn(kFaults),
+                         tolvane_test::caseName<SplitCase>);
+
+} // namespace
