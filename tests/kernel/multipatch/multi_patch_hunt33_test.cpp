@@ -382,13 +382,13 @@ TEST_P(MultiPatchHunt33BentGrids, AreTheSurfaceOverEveryCell)
 }
 
 // Each holds, 0 cells turned: 2 × 2 cells whose rows turn by 5° to 25° at nodes of two curves,
-// on the plane to 4e-16 of the size, the sphere 7.3e-7 to 7.4e-4 rad (5.6e-5 of the size and
-// 9.5e-4 rad at 5° before the bent nodes read their form across from their neighbours), at 1e-4,
-// 1e5 and far out as at 1, the saddle 0.0577 rad, the paraboloid 0.0505, the cylinder 7e-8 rad,
-// the cone 2.5e-3, the torus 2.3e-3 and the spheroid 1:1.05 7.6e-4.
+// on the plane to 4e-16 of the size, the sphere 7.4e-4 rad at 25° and 9.9e-5 rad at 15° (at 5°,
+// 5.6e-5 of the size and 9.5e-4 rad before the bent nodes read their form across from their
+// neighbours, 3.1e-8 and 7.3e-7 rad since), at 1e-4 as at 1, the saddle 0.0577 rad, the
+// paraboloid 0.0505, the cylinder 7e-8 rad, the cone 2.5e-3, the torus 2.3e-3 and the spheroid
+// 1:1.05 7.6e-4.
 const GridCase kGridCases[] = {
     {"Plane25", 25, kPlane},
-    {"Sphere5", 5, kSphere},
     {"Sphere25", 25, kSphere},
     {"Saddle25", 25, kSaddle},
     {"Bowl15", 15, kBowl},
@@ -397,13 +397,16 @@ const GridCase kGridCases[] = {
     {"Torus15", 15, kTorus},
     {"Spheroid15", 15, kSpheroid},
     {"Sphere15Tiny", 15, kSphere, Place::Tiny},
-    {"Sphere15Far", 15, kSphere, Place::Far},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt33BentGrids, testing::ValuesIn(kGridCases), caseName<GridCase>);
 
-// 3 × 3 cells, 5 to 7 s each in a release build: on the sphere bent by 15° 7.1e-5 rad, on the
-// saddle bent by 5° 0.0175 rad (its seams' form read 0.0394 apart) and unbent 9.4e-3 rad.
+// These hold as well, but take 1.3 to 7 s each in a release build, 20 s and more sanitized: on the
+// sphere 2 × 2 cells bent by 5° (7.3e-7 rad) and by 15° far out (9.9e-5 rad); 3 × 3 cells on the
+// sphere bent by 15° 7.1e-5 rad, on the saddle bent by 5° 0.0175 rad (its seams' form read 0.0394
+// apart) and unbent 9.4e-3 rad.
 const GridCase kSlowGridCases[] = {
+    {"Sphere5", 5, kSphere},
+    {"Sphere15Far", 15, kSphere, Place::Far},
     {"Sphere15Three", 15, kSphere, Place::Unit, 3},
     {"Saddle5Three", 5, kSaddle, Place::Unit, 3},
     {"Saddle0Three", 0, kSaddle, Place::Unit, 3},
