@@ -1,0 +1,527 @@
+// G2 multi-patch surfaces over faces whose corners stand nearly straight (regular polygons of 12
+// to 40 sides, whose corners are 30° to 9° off straight; squares whose sides bend at one or two
+// nodes by 2° to 30° either way, beside a real corner or not), over grids whose rows bend by 5° to
+// 25° at nodes of two curves, and over L, T and U faces whose reflex corner is cut off by a side
+// 1e-2 to 1e-5 of the rest; on the plane, a saddle, a paraboloid, the sphere, a spheroid, a
+// cylinder (sides along and across its rulings), a cone and a torus; at 1e-4, 1 and 1e5 and 1e3
+// sizes out, and drawn either way round. The closed-form surface is the truth over every cell and
+// across every seam.
+
+#include "interface/multipatch/multipatch_registry.h"
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "multipatch/hunt_made.h"
+#include "multipatch/multi_patch_surface.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt21.h"
+#include "support/hard_input_random.h"
+#include "support/hunt_patch_measure.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::CarriedSurface;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::HuntPlacement;
+using tolvane::test_support::QuarticSheet;
+using tolvane_test::caseName;
+using tolvane_test::rounding;
+using Made = tolvane_test::HuntMade;
+using Outline = std::vector<Eigen::Vector2d>;
+
+constexpr double kPi = std::numbers::pi;
+constexpr int kGrid = 12;
+
+double radians(double degrees) { return degrees * kPi / 180; }
+
+// ---- The outlines, counter-clockwise within [−1, 1]²
+
+Outline regularPolygon(int sides)
+{
+    Outline corners;
+    for (int k = 0; k < sides; ++k) {
+        const double angle = -kPi / 2 + (k + 0.5) * 2 * kPi / sides;
+        corners.emplace_back(std::cos(angle), std::sin(angle));
+    }
+    return corners;
+}
+
+// A square whose top side bends at `bends` nodes evenly along it, each turning it by `turn`
+// degrees: inward (its corners there reflex, 180° + `turn`) where positive, outward where negative.
+// With one bend at `at` of the side from its right end.
+Outline bentTop(int bends, double turn, double at = 0.5)
+{
+    Outline corners{{-1, -1}, {1, -1}, {1, 1}};
+    // The top runs from (1, 1) west; its pieces turn by `turn` at each bend, the middle ones by
+    // none, symmetric, so that it ends at (−1, 1).
+    if (bends == 1) {
+        const double x = 1 - 2 * at;
+        // Straight from (1, 1) to (x, 1 − h) and on to (−1, 1), turning there by `turn`.
+        const double a = 2 * at, b = 2 - a;
+        const double t = std::tan(radians(turn));
+        // Heights h with atan(h / a) + atan(h / b) = turn.
+        double h = t * std::min(a, b) / 2;
+        for (int k = 0; k < 60; ++k) {
+            const double f = std::atan(h / a) + std::atan(h / b) - radians(turn);
+            const double df = a / (a * a + h * h) + b / (b * b + h * h);
+            h -= f / df;
+        }
+        corners.emplace_back(x, 1 - h);
+    } else {
+        // Two bends at a third and two thirds, each by `turn`: the middle piece runs level, the
+        // outer ones slope.
+        const double h = std::tan(radians(turn)) * 2.0 / 3;
+        corners.emplace_back(1.0 / 3, 1 - h);
+        corners.emplace_back(-1.0 / 3, 1 - h);
+    }
+    corners.emplace_back(-1, 1);
+    return corners;
+}
+
+// An L, T or U whose reflex corners are cut off by sides `side` long.
+Outline chamferedL(double side)
+{
+    const double d = side / std::sqrt(2.0);
+    return {{-1, -1}, {1, -1}, {1, 0}, {d, 0}, {0, d}, {0, 1}, {-1, 1}};
+}
+
+Outline chamferedT(double side)
+{
+    const double d = side / std::sqrt(2.0);
+    return {{-0.4, -1}, {0.4, -1}, {0.4, 0.4 - d}, {0.4 + d, 0.4}, {1, 0.4}, {1, 1},
+            {-1, 1},    {-1, 0.4}, {-0.4 - d, 0.4}, {-0.4, 0.4 - d}};
+}
+
+Outline chamferedU(double side)
+{
+    const double d = side / std::sqrt(2.0);
+    return {{-1, -1}, {1, -1}, {1, 1}, {0.4, 1}, {0.4, -0.4 + d}, {0.4 - d, -0.4}, {-0.4 + d, -0.4},
+            {-0.4, -0.4 + d}, {-0.4, 1}, {-1, 1}};
+}
+
+Outline reversed(Outline corners)
+{
+    std::reverse(corners.begin(), corners.end());
+    return corners;
+}
+
+Outline turnedQuarter(const Outline& outline)
+{
+    Outline corners;
+    for (const auto& c : outline)
+        corners.emplace_back(-c.y(), c.x());
+    return corners;
+}
+
+// ---- The surfaces: the outline's [−1, 1]² times `across` about `centre` of the parameters
+
+struct Sheet {
+    CarriedSurface surface;
+    Eigen::Vector2d centre;
+    double across;
+};
+
+const auto kPlane = [] { return Sheet{tolvane::test_support::quarticSheet({}), {0, 0}, 1.0}; };
+const auto kSaddle = [] { return Sheet{tolvane::test_support::quarticSheet({.a = 0.4, .c = -0.4}), {0, 0}, 1.0}; };
+const auto kBowl = [] { return Sheet{tolvane::test_support::quarticSheet({.a = 0.4, .c = 0.4}), {0, 0}, 1.0}; };
+const auto kSphere = [] { return Sheet{tolvane::test_support::spheroid(1.0), {0, 0}, 0.5}; };
+const auto kSpheroid = [] { return Sheet{tolvane::test_support::spheroid(1.05), {0, 0}, 0.5}; };
+const auto kCylinder = [] { return Sheet{tolvane::test_support::unitCylinder(), {0, 0}, 0.8}; };
+const auto kCone = [] { return Sheet{tolvane::test_support::cone(0.7), {0, 2.0}, 0.7}; };
+const auto kTorus = [] { return Sheet{tolvane::test_support::torus(2.0, 0.7), {0, 0}, 0.6}; };
+
+bool flat(const Sheet& sheet)
+{
+    for (const Eigen::Vector2d& q : {Eigen::Vector2d(0.3, -0.2), Eigen::Vector2d(-0.5, 0.4), Eigen::Vector2d(0.1, 0.6)})
+        if (std::abs(sheet.surface.point(q).z()) > 0.0)
+            return false;
+    return true;
+}
+
+enum class Place { Unit, Tiny, Huge, Far };
+
+HuntPlacement placement(Place place)
+{
+    const double scale = place == Place::Tiny ? 1e-4 : place == Place::Huge ? 1e5 : 1.0;
+    return tolvane_test::turnedHuntPlacement(133000, Eigen::Vector3d(-0.6, 0.2, 0.7), scale, place == Place::Far);
+}
+
+Made make(const HuntNetwork& network)
+{
+    return tolvane_test::makeHuntSurface(network, 133999, kGrid, {}, tolvane::test_support::SeamDifferences::Extrapolated);
+}
+
+// ---- Lone faces
+
+struct FaceCase {
+    const char* name;
+    std::function<Outline()> outline;
+    std::function<Sheet()> sheet;
+    Place place = Place::Unit;
+};
+
+void PrintTo(const FaceCase& c, std::ostream* out) { *out << c.name; }
+
+HuntNetwork faceNetwork(const FaceCase& c)
+{
+    const Sheet sheet = c.sheet();
+    Outline corners;
+    for (const auto& q : c.outline())
+        corners.push_back(sheet.centre + sheet.across * q);
+    return tolvane::test_support::carriedFace(sheet.surface, corners, placement(c.place));
+}
+
+class MultiPatchHunt33Faces : public tolvane_test::RegistryTest, public testing::WithParamInterface<FaceCase> {};
+
+// Made as one face, within 3e-3 of the size and 0.08 rad of the surface's normal over every cell
+// (the plane to 1e-9 and 1e-7 rad), no cell turned over, the seams closed to 1e-9 of the size,
+// the patches' normals there within 1e-4 rad and the form across them within 5e-2 over the size.
+TEST_P(MultiPatchHunt33Faces, AreTheSurfaceOverTheFace)
+{
+    const FaceCase& c = GetParam();
+    const HuntNetwork n = faceNetwork(c);
+    SCOPED_TRACE(n.name.substr(0, 200));
+    const Made m = make(n);
+    tolvane_test::printHuntSurface(n, m, true);
+    const bool plane = flat(c.sheet());
+    tolvane_test::expectOnTheSurface(n, m, plane ? 1e-9 : 3e-3, (plane ? 1e-7 : 0.08) + 1e3 * rounding(n));
+}
+
+const auto kGon12 = [] { return regularPolygon(12); };
+const auto kGon24 = [] { return regularPolygon(24); };
+const auto kGon40 = [] { return regularPolygon(40); };
+const auto kOut10 = [] { return bentTop(1, -10); };
+const auto kOut25 = [] { return bentTop(1, -25); };
+const auto kIn15 = [] { return bentTop(1, 15); };
+const auto kIn25 = [] { return bentTop(1, 25); };
+const auto kIn30 = [] { return bentTop(1, 30); };
+const auto kOut10Corner = [] { return bentTop(1, -10, 0.08); };
+const auto kIn10Corner = [] { return bentTop(1, 10, 0.08); };
+const auto kTwoOut8 = [] { return bentTop(2, -8); };
+const auto kTwoIn8 = [] { return bentTop(2, 8); };
+const auto kIn10Reversed = [] { return reversed(bentTop(1, 10)); };
+const auto kOut10Turned = [] { return turnedQuarter(bentTop(1, -10)); };
+const auto kIn10Turned = [] { return turnedQuarter(bentTop(1, 10)); };
+const auto kSquare = [] { return bentTop(1, 0); };
+const auto kSquareTurned = [] { return turnedQuarter(bentTop(1, 0)); };
+const auto kSquareCorner = [] { return bentTop(1, 0, 0.08); };
+const auto kL1e3 = [] { return chamferedL(1e-3); };
+const auto kL1e2 = [] { return chamferedL(1e-2); };
+const auto kL1e4 = [] { return chamferedL(1e-4); };
+const auto kL1e5 = [] { return chamferedL(1e-5); };
+const auto kT1e3 = [] { return chamferedT(1e-3); };
+const auto kT1e5 = [] { return chamferedT(1e-5); };
+const auto kU1e3 = [] { return chamferedU(1e-3); };
+const auto kU1e4 = [] { return chamferedU(1e-4); };
+const auto kLReversed = [] { return reversed(chamferedL(1e-3)); };
+
+// Each holds, 0 cells turned. On the plane to 1e-13 of the size and 1.5e-8 rad (squares whose top
+// bends out by 10° and 25°, Ls, Ts and Us whose reflex corners are cut off by sides 1e-2 to 1e-3,
+// 1e-4 at 1e5, and an L drawn the other way round). On the sphere squares bent out by 10° at 1e-4
+// to 1e5 and far out 5.7e-6 of the size and 2.6e-4 rad off it (0.0216 rad before the node at the
+// bend read its form across as at a node splitting a side), in by 25° to 30° 9.2e-3 to 0.0108 rad,
+// in by 10° beside a corner 0.0195 rad, by 8° at two nodes in 6.2e-3 rad, drawn the other way round
+// 5.2e-3 rad; the spheroid 1:1.05 0.0212 rad, the cone 0.0234 rad; round the cylinder bent in 15°
+// across the rulings and 10° along them 0.0122 and 0.0177 rad, out 10° beside a corner 1.5e-3 rad;
+// the torus bent in 15° 9.4e-3 rad (0.0351 before); the square unbent, its node straight, round the
+// cylinder either way to 6.4e-11, on the torus 2.6e-3 rad and on the sphere beside a corner 3.7e-5
+// rad. Ls and Us cut off by 1e-2 to 1e-3 on the sphere 2.1e-3 to 6.6e-3 rad, and round the cylinder
+// 0.0128 and 0.015 rad (refused before the corner next to a cut's end was cleared by its own side's
+// share: "no curve from there ... stays inside it").
+const FaceCase kFaceCases[] = {
+    {"Out10Plane", kOut10, kPlane},
+    {"Out25Plane", kOut25, kPlane},
+    {"Out10Sphere", kOut10, kSphere},
+    {"Out10SphereTiny", kOut10, kSphere, Place::Tiny},
+    {"Out10SphereHuge", kOut10, kSphere, Place::Huge},
+    {"Out10SphereFar", kOut10, kSphere, Place::Far},
+    {"Out10Spheroid", kOut10, kSpheroid},
+    {"Out10Cone", kOut10, kCone},
+    {"In25Sphere", kIn25, kSphere},
+    {"In30Sphere", kIn30, kSphere},
+    {"In15Cylinder", kIn15, kCylinder},
+    {"In10CylinderTurned", kIn10Turned, kCylinder},
+    {"In15Torus", kIn15, kTorus},
+    {"In10CornerSphere", kIn10Corner, kSphere},
+    {"Out10CornerCylinder", kOut10Corner, kCylinder},
+    {"TwoIn8Sphere", kTwoIn8, kSphere},
+    {"In10ReversedSphere", kIn10Reversed, kSphere},
+    {"SquareCylinder", kSquare, kCylinder},
+    {"SquareCylinderTurned", kSquareTurned, kCylinder},
+    {"SquareTorus", kSquare, kTorus},
+    {"SquareCornerSphere", kSquareCorner, kSphere},
+    {"L1e2Plane", kL1e2, kPlane},
+    {"L1e2Sphere", kL1e2, kSphere},
+    {"L1e3Cylinder", kL1e3, kCylinder},
+    {"T1e3Plane", kT1e3, kPlane},
+    {"U1e3Plane", kU1e3, kPlane},
+    {"U1e3Sphere", kU1e3, kSphere},
+    {"U1e3Cylinder", kU1e3, kCylinder},
+    {"LReversedPlane", kLReversed, kPlane},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt33Faces, testing::ValuesIn(kFaceCases), caseName<FaceCase>);
+
+// These hold as well, but take 3.5 to 15 s each in a release build, too long to run sanitized:
+// Ls cut off by 1e-4 and 1e-5 on the plane (at 1e-4, 1e5 and far out as at 1; 1e-4 far out
+// 1.7e-10 of the size), a U by 1e-4 at 1e5, a T by 1e-3 on the sphere (1.3e-3 rad; its
+// differences' normals part by 0.0695 rad at a seam where the patches' own stand 2.1e-8 apart),
+// a square bent out 8° at two nodes on the sphere (9e-3 rad; 0.0719 rad, off the bound, before
+// its nodes read their form across from their neighbours).
+const FaceCase kSlowFaceCases[] = {
+    {"L1e4Plane", kL1e4, kPlane},
+    {"L1e5Plane", kL1e5, kPlane},
+    {"L1e4PlaneTiny", kL1e4, kPlane, Place::Tiny},
+    {"L1e4PlaneHuge", kL1e4, kPlane, Place::Huge},
+    {"L1e4PlaneFar", kL1e4, kPlane, Place::Far},
+    {"U1e4PlaneHuge", kU1e4, kPlane, Place::Huge},
+    {"T1e3Sphere", kT1e3, kSphere},
+    {"TwoOut8Sphere", kTwoOut8, kSphere},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt33Faces, testing::ValuesIn(kSlowFaceCases), caseName<FaceCase>);
+
+// Not yet (each as it was before the two changes above unless said):
+// - made and reported sound, but off the surface: a square whose top bends out by 10° (a convex
+//   corner of 170°) round the cylinder across its rulings stands 8.9e-3 of the size and 0.12 rad
+//   off it, along them 3.04e-3 and 0.0206 rad, on the torus 7.4e-3 and 0.115 rad, on the sphere
+//   with the bend 0.08 of the side from a corner 0.014 and 0.16 rad (unbent, the same squares hold
+//   to 2e-14, 2.6e-3 rad and 3.7e-5 rad; bent in, to 0.012 to 0.0195 rad), by the same figures
+//   whether the node at the bend reads its form across from its neighbours or from its sides'
+//   twists: the lone patch misses inside near a convex corner close to straight, not the node's
+//   form. On the cone bent in by 15°, 4.4e-3 of the size and 0.0698 rad off. On the saddle, the
+//   paraboloid z = 0.4 (x² + y²) and the cone every lone face stands off as the unbent square does
+//   (0.0153, 0.0113 and 0.0127 of the size, 0.138, 0.104 and 0.414 rad): bent out 10° on the
+//   paraboloid 0.137 rad (0.332 before), in 15° on the saddle 0.351 rad. Its corners meet two
+//   curves each, which fix no second form.
+// - refused though the surface is G2 through every side: regular polygons of 12 to 40 sides on the
+//   plane and the sphere, their corners 30° to 9° off straight, "Face 0 has 12 sides; a patch takes
+//   3 to 11" (a face with no reflex corner is never cut); an L cut off by 1e-3 on the sphere placed
+//   here (or drawn the other way round) naming normal curvatures 0.0208 apart along a cut, over the
+//   tolerance of 0.02 (made as placed in MultiPatchHunt30); by 1e-4 round the cylinder 0.0497, a T
+//   by 1e-3 round it 0.311; a T cut off by 1e-5 on the plane as folding at 36 of 625 samples (these
+//   four refused before, naming no cut inside the face).
+// - made with a seam whose measured form jumps: an L cut off by 1e-4 on the sphere, within 1.1e-4
+//   of the size and 7.4e-3 rad of it, reads a jump of 0.139 times the size across a seam where the
+//   differences' normals part by 6.2e-4 rad and the patches' own by 8.6e-8 (so likely the
+//   measure's, as ShortSideSphereKeepsTheSphereAcrossItsSeams finds for the L cut off by 1e-3; it
+//   takes 16 s); a grid of 3 × 3 cells on the saddle whose rows bend by 15° at nodes of two curves
+//   reads 0.0948 (by 5°, 0.0394; unbent 6.8e-4; the same before the bent node read its form across
+//   from its neighbours), within 8.3e-4 of the size and 0.022 rad of the saddle.
+const FaceCase kFaceFaults[] = {
+    {"Out10Cylinder", kOut10, kCylinder},
+    {"Out10CylinderTurned", kOut10Turned, kCylinder},
+    {"Out10Torus", kOut10, kTorus},
+    {"Out10CornerSphere", kOut10Corner, kSphere},
+    {"In15Cone", kIn15, kCone},
+    {"SquareCone", kSquare, kCone},
+    {"Out10Bowl", kOut10, kBowl},
+    {"In15Saddle", kIn15, kSaddle},
+    {"Gon12Plane", kGon12, kPlane},
+    {"Gon40Plane", kGon40, kPlane},
+    {"Gon24Sphere", kGon24, kSphere},
+    {"L1e3Sphere", kL1e3, kSphere},
+    {"LReversedSphere", kLReversed, kSphere},
+    {"L1e4Cylinder", kL1e4, kCylinder},
+    {"T1e3Cylinder", kT1e3, kCylinder},
+    {"T1e5Plane", kT1e5, kPlane},
+    {"L1e4Sphere", kL1e4, kSphere},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt33Faces, testing::ValuesIn(kFaceFaults), caseName<FaceCase>);
+
+// ---- Grids whose rows bend at nodes of two curves
+
+struct GridCase {
+    const char* name;
+    double turn;  // degrees, at each bend
+    std::function<Sheet()> sheet;
+    Place place = Place::Unit;
+    int cells = 2;
+};
+
+void PrintTo(const GridCase& c, std::ostream* out) { *out << c.name; }
+
+// cells × cells cells, every row's edge split at its middle, where each row turns by `turn`
+// (up at the first quarter, back at the third).
+HuntNetwork bentGrid(const GridCase& c)
+{
+    const Sheet sheet = c.sheet();
+    const double slope = std::tan(radians(c.turn)) * 2;
+    const double quarter = 0.5 / c.cells, last = 1 - quarter;
+    tolvane::test_support::Patchwork work;
+    work.map = [=](double s, double t) {
+        const double rise = slope * (std::abs(s - quarter) - std::abs(s - last)) / 2;
+        return Eigen::Vector2d(sheet.centre + sheet.across * Eigen::Vector2d(2 * s - 1, 2 * t - 1 + rise));
+    };
+    work.nx = c.cells;
+    work.ny = c.cells;
+    work.splits = {0.5};
+    return tolvane::test_support::carriedPatchwork(sheet.surface, work, placement(c.place));
+}
+
+class MultiPatchHunt33BentGrids : public tolvane_test::RegistryTest, public testing::WithParamInterface<GridCase> {};
+
+TEST_P(MultiPatchHunt33BentGrids, AreTheSurfaceOverEveryCell)
+{
+    const GridCase& c = GetParam();
+    const HuntNetwork n = bentGrid(c);
+    SCOPED_TRACE(n.name.substr(0, 200));
+    const Made m = make(n);
+    tolvane_test::printHuntSurface(n, m, true);
+    const bool plane = flat(c.sheet());
+    tolvane_test::expectOnTheSurface(n, m, plane ? 1e-9 : 3e-3, (plane ? 1e-7 : 0.08) + 1e3 * rounding(n));
+}
+
+// Each holds, 0 cells turned: 2 × 2 cells whose rows turn by 5° to 25° at nodes of two curves,
+// on the plane to 4e-16 of the size, the sphere 7.4e-4 rad at 25° and 9.9e-5 rad at 15° (at 5°,
+// 5.6e-5 of the size and 9.5e-4 rad before the bent nodes read their form across from their
+// neighbours, 3.1e-8 and 7.3e-7 rad since), at 1e-4 as at 1, the saddle 0.0577 rad, the
+// paraboloid 0.0505, the cylinder 7e-8 rad, the cone 2.5e-3, the torus 2.3e-3 and the spheroid
+// 1:1.05 7.6e-4.
+const GridCase kGridCases[] = {
+    {"Plane25", 25, kPlane},
+    {"Sphere25", 25, kSphere},
+    {"Saddle25", 25, kSaddle},
+    {"Bowl15", 15, kBowl},
+    {"Cylinder15", 15, kCylinder},
+    {"Cone15", 15, kCone},
+    {"Torus15", 15, kTorus},
+    {"Spheroid15", 15, kSpheroid},
+    {"Sphere15Tiny", 15, kSphere, Place::Tiny},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt33BentGrids, testing::ValuesIn(kGridCases), caseName<GridCase>);
+
+// These hold as well, but take 1.3 to 7 s each in a release build, 20 s and more sanitized: on the
+// sphere 2 × 2 cells bent by 5° (7.3e-7 rad) and by 15° far out (9.9e-5 rad); 3 × 3 cells on the
+// sphere bent by 15° 7.1e-5 rad, on the saddle bent by 5° 0.0175 rad (its seams' form read 0.0394
+// apart) and unbent 9.4e-3 rad.
+const GridCase kSlowGridCases[] = {
+    {"Sphere5", 5, kSphere},
+    {"Sphere15Far", 15, kSphere, Place::Far},
+    {"Sphere15Three", 15, kSphere, Place::Unit, 3},
+    {"Saddle5Three", 5, kSaddle, Place::Unit, 3},
+    {"Saddle0Three", 0, kSaddle, Place::Unit, 3},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt33BentGrids, testing::ValuesIn(kSlowGridCases), caseName<GridCase>);
+
+// See the faults above: 3 × 3 cells on the saddle bent by 15° read a seam's form 0.0948 apart.
+const GridCase kGridFaults[] = {
+    {"Saddle15Three", 15, kSaddle, Place::Unit, 3},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt33BentGrids, testing::ValuesIn(kGridFaults), caseName<GridCase>);
+
+// ---- The seams of an L on the sphere read from the patches' own points
+
+// The L whose reflex corner is cut off by a side 1e-3 long on the unit sphere, placed and drawn
+// as MultiPatchHunt30's ShortSideSphere, whose measure reads a jump of the form across a seam of
+// 0.245 times the size. Read instead from the height of the patches' own points a step h of their
+// domain in off the tangent plane at the seam, 2 (q − p)·n / |q − p|², across it and 30° either
+// way off across, on both patches at three places along every seam: the sphere's normal curvature
+// is 1 every way. At h = 1e-2 the readings stand up to 0.0273 off it, at 1e-3 3.1e-3 and at 1e-4
+// 5.6e-4, shrinking with the step as a difference's error does, both sides alike: the patches
+// carry the sphere's form across every seam, and the jump is the measure's own.
+class MultiPatchHunt33SeamForm : public tolvane_test::RegistryTest {};
+
+Eigen::Vector2d sideParameter(int side, double t)
+{
+    switch (side) {
+    case 0: return {t, 0.0};
+    case 1: return {1.0, t};
+    case 2: return {t, 1.0};
+    default: return {0.0, t};
+    }
+}
+
+Eigen::Vector2d sideInward(int side)
+{
+    switch (side) {
+    case 0: return {0, 1};
+    case 1: return {-1, 0};
+    case 2: return {0, -1};
+    default: return {1, 0};
+    }
+}
+
+TEST_F(MultiPatchHunt33SeamForm, ShortSideSphereKeepsTheSphereAcrossItsSeams)
+{
+    const Sheet sheet = kSphere();
+    Outline corners;
+    for (const auto& q : chamferedL(1e-3))
+        corners.push_back(sheet.centre + sheet.across * q);
+    const HuntNetwork n = tolvane::test_support::carriedFace(
+        sheet.surface, corners, tolvane_test::turnedHuntPlacement(130000, Eigen::Vector3d(0.3, -0.8, 0.5), 1.0, false));
+    tolvane::test_support::HardInputRandom random(130999);
+    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(n, random, {}));
+    ASSERT_EQ(m.code, 0) << m.reason;
+    const auto s = orn_internal::findMultiPatchSurface(m.surface);
+    ASSERT_NE(s, nullptr);
+    const auto turned = [&](const Eigen::Vector3d& v) { return Eigen::Vector3d(v.dot(n.e1), v.dot(n.e2), v.dot(n.axis)); };
+    using Patch = std::decay_t<decltype(s->patch(0))>;
+    const auto at = [&](const Patch& patch, const Eigen::Vector2d& w) { return n.local(patch.evaluate(w.x(), w.y())); };
+    // The normal curvature read from the patch at w, a step h along `way` of its domain.
+    const auto curvature = [&](const Patch& patch, const Eigen::Vector2d& w, const Eigen::Vector2d& way, double h) {
+        const Eigen::Vector3d p = at(patch, w), normal = turned(patch.evaluate_normal(w.x(), w.y()).normalized());
+        const Eigen::Vector3d q = at(patch, w + h * way);
+        return std::abs(2 * (q - p).dot(normal) / (q - p).squaredNorm());
+    };
+    const std::vector<double> steps{1e-2, 1e-3, 1e-4};
+    std::vector<double> most(steps.size(), 0.0);
+    int seams = 0;
+    for (int a = 0; a < s->num_patches(); ++a)
+        for (int side = 0; side < 4; ++side)
+            for (const double t : {0.25, 0.5, 0.75}) {
+                const Eigen::Vector2d wa = sideParameter(side, t);
+                const Eigen::Vector3d p = at(s->patch(a), wa);
+                for (int b = a + 1; b < s->num_patches(); ++b)
+                    for (int other = 0; other < 4; ++other) {
+                        const auto distance = [&](double x) { return (at(s->patch(b), sideParameter(other, x)) - p).norm(); };
+                        double nearest = 0.0;
+                        for (int k = 1; k <= 50; ++k)
+                            if (distance(k / 50.0) < distance(nearest))
+                                nearest = k / 50.0;
+                        if (distance(nearest) > 0.05)
+                            continue;
+                        double lo = std::max(0.0, nearest - 1 / 50.0), hi = std::min(1.0, nearest + 1 / 50.0);
+                        for (int step = 0; step < 50; ++step) {
+                            const double l = lo + (hi - lo) / 3, h = hi - (hi - lo) / 3;
+                            if (distance(l) < distance(h))
+                                hi = h;
+                            else
+                                lo = l;
+                        }
+                        const double foot = (lo + hi) / 2;
+                        if (distance(foot) > 1e-9)
+                            continue;
+                        ++seams;
+                        const Eigen::Vector2d wb = sideParameter(other, foot);
+                        for (std::size_t k = 0; k < steps.size(); ++k)
+                            for (const double slant : {-0.58, 0.0, 0.58})
+                                for (const auto& [patch, w, in] :
+                                     {std::tuple{a, wa, sideInward(side)}, std::tuple{b, wb, sideInward(other)}}) {
+                                    const Eigen::Vector2d way = in + slant * Eigen::Vector2d(in.y(), -in.x());
+                                    // A slanted step from a side's end would leave the domain.
+                                    const Eigen::Vector2d end = w + steps[k] * way;
+                                    if (end.minCoeff() < 0.0 || end.maxCoeff() > 1.0)
+                                        continue;
+                                    most[k] = std::max(most[k], std::abs(curvature(s->patch(patch), w, way, steps[k]) - 1));
+                                }
+                    }
+            }
+    std::printf("%d seam places; normal curvature off the sphere's at steps 1e-2, 1e-3, 1e-4: %.3g %.3g %.3g\n", seams,
+                most[0], most[1], most[2]);
+    EXPECT_GE(seams, 20);
+    EXPECT_LT(most[2], 1e-3) << "a patch leaves the sphere's form at a seam";
+    EXPECT_LT(most[2], most[0]) << "the readings do not shrink with the step";
+    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+}
+
+}  // namespace
