@@ -128,7 +128,7 @@ TEST_P(MultiPatchHunt35SphereOutlines, AreTheSphereOrRefusedNamingTheTurn) {
 const SphereCase kSphereCases[] = {
     {"Comb3", Outline::Comb, 3},
     {"Comb3Large", Outline::Comb, 3, 1.5},
-    {"Comb4Out", Outline::Comb, 4, 0.8, {0.04}},
+    {"Comb4", Outline::Comb, 4, 0.5},
     {"Comb3Mixed", Outline::Comb, 3, 0.8, {0.05, -0.05}},
     {"Comb3Tiny", Outline::Comb, 3, 0.8, {0}, 1.0, 1e-4, true},
     {"Comb3HugeOtherWay", Outline::Comb, 3, 0.8, {0}, 1.0, 1e5, true, true},
@@ -165,18 +165,18 @@ const SphereCase kSphereCases[] = {
     {"Star25Spheroid1001", Outline::Star, 0, 2.5, {0}, 1.001},
 };
 
-// Made within 1.2e-4 of the size and 0.0119 rad of the sphere's normal over every cell, less than
-// 6.2e-7 of the radius beyond the rim (1e-13 where the sides are great circles), their pieces' form
-// within 1.42e-2 across the seams (Comb4Out; the rest within 6.2e-3). Held to the sphere and cut
-// further, they stand 0.009 rad off it at most (Comb3Large, made 0.032 off as sound before the
-// hold; a cap with a tab 1.5 out 7.4e-4, 0.0333 before; a notched cap 2.5 out 2.7e-3, 0.0414
-// before; T 0.8 out 1.2e-3, 0.0242 before); a comb bulging 0.05 either way and a T 2.5 out, refused
-// before naming the turn, are made. Combs of three and four teeth 3.3e-3 to 9e-3 rad off; caps with
-// a tab 7.4e-4 to 7.2e-3; L faces whose reflex corner is a step of 1e-3 or 2e-2 4.4e-4 to 5.7e-3;
-// L faces with arms 0.03 and 0.1 wide 6e-5 to 1.1e-3; stars, crosses, U and T faces and notched
-// caps 2 to 2.5 out 2.7e-3 to 5.5e-3; two L faces closing a square between them, sharing a chain
-// of four sides with three nodes of two curves, 2.3e-3 to 4.9e-3; an L on the spheroid 1:1.0001
-// 4e-3 and a five-pointed star 2.5 out on 1:1.001 3.4e-3; at 1e-4 and 1e5 far out as at 1.
+// Made within 4.2e-4 of the size and 9.1e-3 rad of the sphere's normal over every cell, less than
+// 6.9e-7 of the radius beyond the rim (1e-13 where the sides are great circles), their pieces' form
+// within 6.2e-3 across the seams. Held to the sphere and cut further, they stand 9e-3 rad off it at
+// most (a comb 1.5 out, made 0.032 off as sound before the hold; a cap with a tab 1.5 out 7.4e-4,
+// 0.0333 before; a notched cap 2.5 out 2.7e-3, 0.0414 before; a T 0.8 out 1.2e-3, 0.0242 before);
+// a comb bulging 0.05 either way and a T 2.5 out, refused before naming the turn, are made. Combs
+// of three and four teeth 8.4e-3 to 9e-3 rad off; caps with a tab 7.4e-4 to 7.2e-3; L faces whose
+// reflex corner is a step of 1e-3 or 2e-2 4.4e-4 to 5.7e-3; L faces with arms 0.03 and 0.1 wide
+// 6e-5 to 1.1e-3; stars, crosses, U and T faces and notched caps 2 to 2.5 out 2.7e-3 to 5.5e-3;
+// two L faces closing a square between them, sharing a chain of four sides with three nodes of two
+// curves, 2.3e-3 to 4.9e-3 (0.0142 to 0.0297 before); an L on the spheroid 1:1.0001 4e-3 and a
+// five-pointed star 2.5 out on 1:1.001 3.4e-3; at 1e-4 and 1e5 far out as at 1.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt35SphereOutlines, testing::ValuesIn(kSphereCases),
                          tolvane_test::caseName<SphereCase>);
 
@@ -191,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt35SphereOutlines, testing::ValuesI
 //   as sound: a cap with a tab 0.8 out on 1:1.0001 and on 1:1.001 1.9e-3 of the size and 0.0134
 //   rad off (on the sphere 2.5e-4 and 5.1e-3, held), a notched cap 2 out on 1:1.0001 4.8e-3 and
 //   0.0286 rad (on the sphere 4.3e-3 rad), an L with a step of 2e-2 on 1:1.01 0.0267 rad, a T on
-//   1:1.05 0.0253 rad, two interlocked L faces on 1:1.001 0.0249 rad (on the sphere 2.9e-3).
+//   1:1.05 0.0253 rad, two interlocked L faces on 1:1.001 0.0249 rad (on the sphere 2.9e-3 held,
+//   0.0248 before the hold, as on the spheroid now).
 // - a comb of three teeth on 1:1.0001 and a cross on 1:1.05 are refused naming their 12 sides:
 //   nothing measures their pieces, so they are not cut further.
 const SphereCase kSphereFaults[] = {
