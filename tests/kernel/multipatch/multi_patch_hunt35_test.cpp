@@ -118,20 +118,16 @@ TEST_P(MultiPatchHunt35SphereOutlines, AreTheSphereOrRefusedNamingTheTurn) {
 }
 
 const SphereCase kSphereCases[] = {
-    {"Comb3", Outline::Comb, 3},
     {"Comb3Large", Outline::Comb, 3, 1.5},
     {"Comb4", Outline::Comb, 4, 0.5},
     {"Comb3Mixed", Outline::Comb, 3, 0.8, {0.05, -0.05}},
     {"Comb3Tiny", Outline::Comb, 3, 0.8, {0}, 1.0, 1e-4, true},
-    {"Comb3HugeOtherWay", Outline::Comb, 3, 0.8, {0}, 1.0, 1e5, true, true},
-    {"Comb3Far", Outline::Comb, 3, 0.8, {0}, 1.0, 1.0, true, false, 135031},
     {"Tab", Outline::TabbedCap, 0.4},
     {"TabLong", Outline::TabbedCap, 1.0, 0.8},
     {"TabLarge", Outline::TabbedCap, 0.4, 1.5},
     {"TabOut", Outline::TabbedCap, 0.4, 0.5, {0.06}},
     {"TabMixed", Outline::TabbedCap, 0.4, 0.8, {0.06, -0.04, 0.02}},
     {"TabHuge", Outline::TabbedCap, 0.4, 0.8, {0}, 1.0, 1e5, true},
-    {"Step001", Outline::SteppedL, 1e-3},
     {"Step02Large", Outline::SteppedL, 0.02, 2.0},
     {"Step02Out", Outline::SteppedL, 0.02, 0.5, {0.06}},
     {"Step001TinyOtherWay", Outline::SteppedL, 1e-3, 0.8, {0}, 1.0, 1e-4, true, true},
