@@ -344,8 +344,15 @@ INSTANTIATE_TEST_SUITE_P(
 // - scan lines six and eight spacings apart on the bend, which has no third order (any quadratic
 //   through the right neighbours meets it): normals 1.18e-2 and 1.41e-2 rad off at the corner
 //   (-1, -1) of the outer line, and the surface made 1.6e-3 and 1.9e-3 of the size off; six apart
-//   at 1e-4 far out 1.34e-2 rad and 1.6e-3. The corner's nearest lie on its own line, one side
-//   only, and what is taken there is no quadratic through the next line;
+//   at 1e-4 far out 1.34e-2 rad and 1.6e-3. The corner's stencil (its own line on one side and
+//   the next line, 18 points) fixes all six columns (least column share 0.15, conditioning
+//   5.9e-2), yet its slope along the line stands 1.3e-2 off: the bend's height over its tangent
+//   plane there (slope 0.38) has a third order, which the stencil's one-sided reach gives the
+//   slopes; stencils widened to 32 and 64 turn it more (4.5e-2 and 5.6e-2). At the outer line's
+//   far end (0.70, 0.80) the slope across is 9.6e-3 off over two lines and within 5e-4 over the
+//   32-wide stencil that reaches the third. Cubic columns taken where the stencil fixes them
+//   (share 1e-2) and their slopes stand off beyond the noise bring six apart to 8.8e-3 and
+//   9.1e-3 rad but eight apart to 1.9e-2, and turn the noisy steep wave of scan_hunt5 13 noises off;
 // - lines fanning out from 0.1 to 0.3 apart (1 + 0.5 u), 0.14 to 0.26 (1 + 0.3 u) and 0.04 to
 //   0.36 on the slope 3 (1 + 0.8 u): normals within their bound, the surface made 1.47e-3,
 //   2.38e-3 and 1.06e-3 of the size off, where 1e-3 is allowed;
@@ -355,7 +362,10 @@ INSTANTIATE_TEST_SUITE_P(
 // - rings 0.24 and 0.18 apart on one wave across: normals 0.120 and 6.4e-2 rad off near the
 //   innermost ring (at (-0.20, -0.15)), where 5.0e-2 and 3.1e-2 are allowed for the wave's third
 //   order over the gap; on the bend alone the same rings hold. The inner ring's nearest lie
-//   almost on one circle about the empty centre.
+//   almost on one circle about the empty centre; the spread stencils of 8 to 64 fix all six
+//   columns (share 0.49 at least, conditioning 0.16) and reach across the centre, 0.48, where the
+//   bound counts the wave's third order over 0.24 only: the slope along u stood 0.11 to 0.14 where
+//   the sheet's is 0.23. Cubic columns of share 0.1 or more bring 0.120 to 6.2e-2.
 class ScanHunt11NormalsWrong : public ScanHunt11Normals {};
 
 TEST_P(ScanHunt11NormalsWrong, DISABLED_KeepToTheSheet)
