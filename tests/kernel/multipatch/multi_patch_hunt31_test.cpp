@@ -209,7 +209,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt31SplitRims, testing::ValuesIn(kCa
 
 // Not yet: spirals of the cones z = 2 ρ and z = 3 ρ split in two, within 5.5e-3 rad and 0.070
 // rad, but whole 0.043 and 0.114 rad off themselves (1.9e-3 and 3.8e-3 of the size), past the
-// bound.
+// bound. The node frames are the cone's (its curvatures across the lines to 1e-15) and the
+// patches keep its normal along every side; the fault is inside. On z = 3 ρ each face's corners
+// are near 45° and 135° on the cone, and its domain, seen along the mean normal, a parallelogram
+// whose short sides carry the spirals: the foot of the face's centre lies 0.35 of a spiral's
+// length past its end, where its ribbon runs on along its end's tangent (the run-on's bend fades
+// past a quarter of the curve), 4.4e-3 off the cone 0.1 across at 0.2 past the end and 2.6e-2 at
+// 0.4. The normal is 0.11 rad off along a line of the domain where the foot on the other spiral
+// stays near 0.93 of it, and 0.01 rad beside that line. The lines' ribbons also read no section
+// off the spirals, which leave them at 0.66 to 0.9 of square, below the least share read (0.9):
+// they keep the circle of the curvature across, 5.6e-4 off the cone 0.4 across; read through the
+// apex, exact to 1e-11, but the patch is no nearer (0.113 rad), as the spirals' run-on rules it.
 const SplitCase kFaults[] = {
     {"ConeSpiral2Half", Drawn::ConeSpiral, 2.0, kHalves},
     {"ConeSpiral3Half", Drawn::ConeSpiral, 3.0, kHalves},
