@@ -208,6 +208,7 @@ const SplitCase kCases[] = {
     {"SphereQuadFourthsFar1e5", Sheet::Sphere, false, 4, {kFourths}, 0.0, 132005, 1e5, true},
     {"CylinderQuadFourthsBent179", Sheet::Cylinder, false, 4, {kFourths}, kDegree},
     {"TorusTriangleFourthsBent178", Sheet::Torus, false, 3, {kFourths, kHalf}, 2 * kDegree},
+    {"SphereRingUneven", Sheet::Sphere, true, 5, {kFourthsUneven, kTenth}},
 };
 
 // Made as whole: on the plane, quads, triangles and pentagons with one or two sides cut in two to
@@ -220,8 +221,11 @@ const SplitCase kCases[] = {
 // side cut in four within 2.6e-4 of the size and 4.4e-3 rad (whole 3.6e-4 rad), a pentagon with
 // sides cut in four and 1:10 within 3.5e-4 rad, a triangle with two sides cut in four within
 // 9.7e-4 rad, as drawn the other way and at 1e-4 and 1e5 far out (3.5e-3 rad); a cylinder's quad
-// whose side cut in four bends 1° at each node within 4.1e-3 rad, and a torus's triangle whose
-// sides cut in four and two bend 2° within 0.0168 rad.
+// whose side cut in four bends 1° at each node within 4.1e-3 rad, a torus's triangle whose
+// sides cut in four and two bend 2° within 0.0168 rad, and five quads round the sphere's pole, the
+// inner rim cut in four at 0.01, 0.1 and 0.55 and the outer 1:10, within 2.9e-5 of the size and
+// 1.0e-3 rad, the form jumping 1.0e-4 of the size across a seam (whole 8.4e-6): read at a corner
+// of a face that a square's side runs round, where the twists are rational, it jumped 12.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt32SplitSides, testing::ValuesIn(kCases), tolvane_test::caseName<SplitCase>);
 
 // Not yet:
@@ -242,9 +246,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt32SplitSides, testing::ValuesIn(kC
 // - faces of more than 11 corners once their sides are split, refused though their curves lie on
 //   a G2 surface: a quad on the plane with every side cut in four ("Face 0 has 16 sides; a patch
 //   takes 3 to 11"), a saddle's pentagon with sides cut in eight and 1:100 (13 sides).
-// - five quads round the unit sphere's pole, the inner rim cut in four at 0.01, 0.1 and 0.55 and
-//   the outer 1:10: within 1.0e-3 rad, but the form jumps 12 times the size across a seam (whole
-//   8.4e-6; 5.4e-5 while the rim's nodes were dealt at most two to a square's side).
 const SplitCase kFaults[] = {
     {"CylinderQuadThirds", Sheet::Cylinder, false, 4, {kThirds}},
     {"CylinderQuadFourths", Sheet::Cylinder, false, 4, {kFourths}},
@@ -257,7 +258,6 @@ const SplitCase kFaults[] = {
     {"TorusQuadFourthsTiny", Sheet::Torus, false, 4, {kFourths}, 0.0, 132009, 1e-4, true},
     {"PlaneQuadAllFourths", Sheet::Plane, false, 4, {kFourths, kFourthsUneven, kFourths, kFourthsAtCorners}},
     {"SaddlePentagonEighths", Sheet::Saddle, false, 5, {kEighths, kHundredth}},
-    {"SphereRingUneven", Sheet::Sphere, true, 5, {kFourthsUneven, kTenth}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt32SplitSides, testing::ValuesIn(kFaults),
                          tolvane_test::caseName<SplitCase>);

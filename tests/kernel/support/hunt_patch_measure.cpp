@@ -17,6 +17,12 @@ namespace {
 
 using Patch = tolvane::g2_system::gregory_patch::GregoryPatch;
 
+// How near a domain's corner a point of a square's side is taken to be at it (the domain is of
+// unit size).
+constexpr double kFaceCornerTie = 1e-9;
+// The sine of the angle between a face's curves at a node below which they run on in line.
+constexpr double kInLine = 1e-6;
+
 struct Side {
     const Patch* patch;
     int patch_index;
@@ -109,6 +115,33 @@ Jet jetAt(const HuntNetwork& network, const Side& side, double t, SeamDifference
     jet.degenerate = !(cross.norm() > 1e-3 * jet.ps.norm() * jet.pi.norm());
     jet.n = cross.normalized();
     return jet;
+}
+
+// Whether a side's point is within a tenth of the side of a corner of the patch's face that the
+// side carries inside it (a many-sided patch's square side may run round one), where the face's
+// curves turn rather than run on in line. There, as at the square's corners, the twists are
+// rational: five quads round the sphere's pole, the inner rim cut in four, read a form jump of
+// 2.3e-4, 1.1e-4 and 8.0e-5 of the size at 4e-3, 8e-3 and 1.2e-2 of the side from such a corner,
+// and 12 at it; beside its nodes in line, 1e-6.
+bool nearFaceCorner(const Side& side, double t)
+{
+    const Patch& patch = *side.patch;
+    const int n = patch.num_sides();
+    const tolvane::g2_system::gregory_patch::SquareBends bends = patch.square_bends();
+    for (const double at : side.side % 2 == 0 ? bends.u : bends.v) {
+        if (std::abs(t - at) >= 0.1)
+            continue;
+        const Eigen::Vector2d w = side.uv(at);
+        const Eigen::Vector2d point = patch.domain_point(w.x(), w.y());
+        for (int k = 0; k < n; ++k) {
+            const Eigen::Vector3d in = patch.ribbon((k + n - 1) % n).frame(1.0).tangent;
+            const Eigen::Vector3d out = patch.ribbon(k).frame(0.0).tangent;
+            const bool turns = in.cross(out).norm() >= kInLine * in.norm() * out.norm() || in.dot(out) <= 0.0;
+            if (turns && (point - patch.domain_corner(k)).norm() < kFaceCornerTie)
+                return true;
+        }
+    }
+    return false;
 }
 
 // The second fundamental form about the normal facing `facing`, in the orthonormal basis t,
@@ -266,7 +299,8 @@ HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid
             if (thin(ja) || thin(jb))
                 continue;
             // A patch's corner, where its twists are rational, is read from a tenth of its sides in.
-            const bool cornered = std::min({t, 1 - t, best_foot, 1 - best_foot}) < 0.1;
+            const bool cornered = std::min({t, 1 - t, best_foot, 1 - best_foot}) < 0.1 ||
+                                  nearFaceCorner(sides[a], t) || nearFaceCorner(sides[best], best_foot);
             ++m.seam_samples;
             m.seam_gap = std::max(m.seam_gap, nearest);
             const double c = std::abs(ja.n.dot(jb.n));
