@@ -293,7 +293,12 @@ INSTANTIATE_TEST_SUITE_P(
 // - discs of 8 to 16 1.5 radii apart on the bowl with noise 1e-2 of the radius: normals 6.33e-2
 //   rad off at (-0.29, 0.37) in a disc of 8, where 4.19e-2 is allowed; 3.90e-2 before the gap rule
 //   took own clusters. With only the point and 7 more, the own quadratic turns with the noise more
-//   than the three noises per radius allowed, and the rule's noise gain misjudges that;
+//   than the three noises per radius allowed, and the rule's noise gain misjudges that: its two
+//   spare rows under-read the noise. Reading the noise as the bound the spare rows' chi-square
+//   allows one time in twenty (four times the shown for two rows) holds this case, but turns clean
+//   clusters of 8 on the wave of three across to the wider fit, 3.88e-2 rad off where 1.84e-2 is
+//   allowed (2.42e-2 even at the bound's median, 1.2 times the shown): there the own residuals are
+//   the sheet's fourth order, not noise, and any lift of them tips the rule;
 // - discs of 3 to 30, radii uneven by 0.4, four radii apart on four waves across: normals 0.112
 //   rad off in discs of 8 or more, where 8.9e-2 is allowed (the same before the gap rule);
 // - segments of 6 to 14 drawn out 10:1 and 100:1 along a direction of their own, two and 2.5 radii
