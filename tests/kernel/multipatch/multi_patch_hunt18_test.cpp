@@ -178,7 +178,8 @@ using K = Hunt18Spoke;
 // hyperboloid's long rulings, the third node on the line fixing what the ends leave open (within
 // 4.1e-4, was 0.045 to 0.131); a torus's inner side along its asymptotic way (within 0.012), long
 // and short (within 3.2e-3), and 0.06 to 0.29 rad off it (share 0.08 to 0.39, within 8e-3), long,
-// and short off it (within 2.2e-3).
+// and short off it (within 2.2e-3 in draws 0 to 5); a hyperbolic paraboloid's short spokes off
+// its line in draws 0 to 2 (within 3.6e-3).
 INSTANTIATE_TEST_SUITE_P(Fans, MultiPatchHunt18,
                          testing::Values(Case{S::Cone, K::Ruling, 0}, Case{S::Cone, K::Ruling, 1},
                                          Case{S::Cone, K::OffRuling, 0}, Case{S::Cone, K::OffRuling, 1},
@@ -196,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Fans, MultiPatchHunt18,
                                          Case{S::Helicoid, K::OffRuling, 1}, Case{S::Hyperboloid, K::Ruling, 0},
                                          Case{S::Hyperboloid, K::Ruling, 1}, Case{S::Torus, K::Ruling, 1},
                                          Case{S::Torus, K::OffRuling, 1}, Case{S::Torus, K::ShortRuling, 0},
-                                         Case{S::Torus, K::ShortOff, 0}),
+                                         Case{S::Torus, K::ShortOff, 0}, Case{S::Torus, K::ShortOff, 1},
+                                         Case{S::HyperbolicParaboloid, K::ShortOff, 0}),
                          caseName);
 
 // Not yet: a hyperboloid's spoke 0.05 to 0.3 rad off its line, no line itself, misses the
@@ -210,15 +212,14 @@ INSTANTIATE_TEST_SUITE_P(Fans, MultiPatchHunt18,
 // off its asymptotic way by 0.038 (draw 0, both).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Fans, MultiPatchHunt18,
-    testing::Values(Case{S::HyperbolicParaboloid, K::ShortOff, 0}, Case{S::HyperbolicParaboloid, K::ShortOff, 1},
-                    Case{S::Hyperboloid, K::OffRuling, 0}, Case{S::Hyperboloid, K::OffRuling, 1},
+    testing::Values(Case{S::HyperbolicParaboloid, K::ShortOff, 1}, Case{S::Hyperboloid, K::OffRuling, 0}, Case{S::Hyperboloid, K::OffRuling, 1},
                     Case{S::Hyperboloid, K::ShortRuling, 0}, Case{S::Hyperboloid, K::ShortRuling, 1},
                     Case{S::Hyperboloid, K::ShortOff, 0}, Case{S::Hyperboloid, K::ShortOff, 1},
                     Case{S::Helicoid, K::OffRuling, 0}, Case{S::Helicoid, K::ShortRuling, 0},
                     Case{S::Helicoid, K::ShortRuling, 1}, Case{S::Helicoid, K::ShortOff, 0},
                     Case{S::Helicoid, K::ShortOff, 1}, Case{S::Cone, K::ShortRuling, 1}, Case{S::Cone, K::ShortOff, 0},
                     Case{S::Cone, K::ShortOff, 1}, Case{S::Torus, K::Ruling, 0}, Case{S::Torus, K::OffRuling, 0},
-                    Case{S::Torus, K::ShortRuling, 1}, Case{S::Torus, K::ShortOff, 1}),
+                    Case{S::Torus, K::ShortRuling, 1}),
     caseName);
 
 }  // namespace

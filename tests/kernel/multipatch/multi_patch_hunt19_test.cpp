@@ -201,15 +201,14 @@ TEST_F(MultiPatchHunt19Faults, DISABLED_LongCellsOfAStrongCubicKeepTheirSeams)
     expectSound(n, make(n));
 }
 
+class MultiPatchHunt19Steep : public tolvane_test::RegistryTest {};
+
 // The saddle leant by a slope of 6 (its normals 80.5° off the axis), 2 × 2 cells over the unit
-// square, each halved: 1 cell turned over against its patch at every cubic from none to 0.3, while
-// every sample's normal keeps within 0.0019 rad of the sheet (0.0047 at 0.3) and the ribbons'
-// within 0.0012 (0.0066): the patch's map folds over a cell with the surface in place. The
-// ribbons there miss by 1.2e-3 where the quadric's height turn lies on the sheet to 1e-8
-// elsewhere: the normals lean beyond kLeastHeightLean of any plane the height is read over, and
-// the older twist turn is kept. The slope of 8 over 3 × 3 such cells (the hunt of quadric fans)
-// holds.
-TEST_F(MultiPatchHunt19Faults, DISABLED_SteepHalvedCellsAreNotTurnedOver)
+// square, each halved, at cubics from none to 0.3: no cell turned over against its patch, every
+// sample's normal within 0.0018 rad of the sheet (0.0047 at 0.3) and the ribbons' within 0.0012
+// (0.0066). One cell turned over once at every cubic, the patch's map folding with the surface in
+// place. The slope of 8 over 3 × 3 such cells (the hunt of quadric fans) holds too.
+TEST_F(MultiPatchHunt19Steep, HalvedCellsAreNotTurnedOver)
 {
     for (const double epsilon : {0.0, 1e-3, 0.3}) {
         const HuntNetwork n = network(kSteepGrid, epsilon, 1.0);

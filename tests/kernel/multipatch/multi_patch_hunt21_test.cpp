@@ -200,6 +200,9 @@ const SplitCase kSplitCases[] = {
     {"CylinderAslant2", SplitSurface::CylinderAslant, kHalves},
     {"CylinderAslant3", SplitSurface::CylinderAslant, kThirds},
     {"CylinderAslant5", SplitSurface::CylinderAslant, kFifths, 0},
+    {"CylinderAslant4", SplitSurface::CylinderAslant, kFourths},
+    {"CylinderAslant4Far1e5", SplitSurface::CylinderAslant, kFourths, -1, 1e5, true},
+    {"CylinderAslant4Tiny", SplitSurface::CylinderAslant, kFourths, -1, 1e-4, true},
     {"ConeSpiral2", SplitSurface::ConeSpiral, kHalves},
     {"ConeSpiral4", SplitSurface::ConeSpiral, kFourths},
 };
@@ -210,7 +213,8 @@ const SplitCase kSplitCases[] = {
 // a parallel of the sphere aslant split in two, spirals of cones z = 0.02 ρ, 0.1 ρ and 0.3 ρ split
 // in two within 6.3e-4 of the size and 0.019 rad (the split node turning at the ends' twists
 // evened along the spiral), the cylinder's rims cut aslant by z = 0.4 x split in 2, 3 and 5 (one
-// rim) within 1.5e-4 of the size and 5.7e-3 rad (see KeepTheSurfaceAlongTheRims below), spirals
+// rim) within 1.5e-4 of the size and 5.7e-3 rad (see KeepTheSurfaceAlongTheRims below), both split
+// in 4 within 1.5e-5 and 5.4e-4 rad at 1, 1e5 and 1e-4 far out (0.022 rad once), spirals
 // of the cone z = 0.8 ρ split in 2 and 4 within 1.4e-4 of the size and 6e-3 rad (the domain
 // running straight on through the split nodes, see runsOnAsOneSide in gregory_patch.cpp; kept as
 // corners, 0.030 and 0.025 rad off).
@@ -220,10 +224,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitSides, testing::ValuesIn(kS
 // same network with its rows whole is made within 3.5e-6 of the size and 1.4e-4 rad of the
 // cylinder, 2.3e-4 and 3.4e-3 rad of the cone, 1.2e-6 and 5e-5 rad of the sphere, 3.4e-4 and
 // 7.7e-3 rad of the torus aslant and 1.1e-3 and 0.026 rad of the hyperbolic paraboloid turned:
-// - the cylinder's rims cut aslant by z = 0.4 x, both split in 4: 7.7e-4 of the size and 0.022
-//   rad off, the patches' normals along the split rims within 3e-8 rad of the cylinder's (9.5e-7
-//   at 1e5 and 1e-4, 0.0225 rad off inside): the patches' interiors, not the split nodes, whose
-//   normals and forms are the cylinder's to 1e-3 and 1e-5;
 // - the cone z = 3 ρ's spirals split in 2: 2.5e-3 of the size and 0.070 rad off (its pieces'
 //   chords turning by 0.14 to 0.17 at the split nodes, less than the domain's least turn, so
 //   their corners stay); they stand 3.8e-3 of the size and 0.114 rad off whole too (its ribbons
@@ -251,9 +251,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitSides, testing::ValuesIn(kS
 // carried from grid corners that meet two curves and whose twists the curves leave open (read
 // 0.063 where the sheet's is 0.1): the network does not fix them there.
 const SplitCase kSplitFaults[] = {
-    {"CylinderAslant4", SplitSurface::CylinderAslant, kFourths},
-    {"CylinderAslant4Far1e5", SplitSurface::CylinderAslant, kFourths, -1, 1e5, true},
-    {"CylinderAslant4Tiny", SplitSurface::CylinderAslant, kFourths, -1, 1e-4, true},
     {"ConeSpiral2Slope3", SplitSurface::ConeSpiral, kHalves, -1, 1.0, false, 3.0},
     {"ConeSpiralWholeSlope3", SplitSurface::ConeSpiral, kWhole, -1, 1.0, false, 3.0},
     {"SphereEquator3", SplitSurface::SphereEquator, kThirds},
@@ -389,6 +386,7 @@ const SphereCase kSphereCases[] = {
     {"Cap5Tiny", SphereShape::Cap, 1.0, 5, 0.7, 0.0, 1.2, 1e-4, true, 1},
     {"Cap6HollowFar1e5", SphereShape::Cap, 1.0, 6, 0.7, -0.05, 1.2, 1e5, true},
     {"Cap6HollowTiny", SphereShape::Cap, 1.0, 6, 0.7, -0.05, 1.2, 1e-4, true},
+    {"Spheroid100000001Cap6Hollow", SphereShape::Cap, 1.00000001, 6, 0.7, -0.05},
     {"Spheroid1001Cap5Far1e5", SphereShape::Cap, 1.001, 5, 0.7, 0.0, 1.2, 1e5, true, 1},
     {"LoneCap3", SphereShape::LoneCap, 1.0, 3},
     {"LoneCap8", SphereShape::LoneCap, 1.0, 8},
@@ -404,7 +402,7 @@ const SphereCase kSphereCases[] = {
 // open), beyond a hemisphere, on spheroids 1:1.01 to 1:1.000001 (whose parallels' normals meet on
 // the axis, as a sphere's do, but whose ribbons bend across otherwise), within 5.4e-6 of the size
 // and 4e-4 rad; caps of small circles bulging in by 0.05 and out by up to 0.05 made with their
-// ring within 4.8e-5 and 3.1e-3 rad; two and three lunes 0.3 rad wide, one 0.05 wide, long thin
+// ring within 4.8e-5 and 3.1e-3 rad (bulging in, on the spheroid 1:1.00000001 as well); two and three lunes 0.3 rad wide, one 0.05 wide, long thin
 // triangles (1.2 by 0.05); at 1e5 and 1e-4 as at 1. Caps of five arcs bulging out by 0.1 and 0.12
 // (their corners reflex) are refused naming how far they leave it, at 1 and at 1e-4, or made on
 // it: their pieces held to the sphere and cut further where they leave it, the cap bulging 0.1 is
@@ -421,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SphereFaces, testing::ValuesIn(k
 // - a cap of six small-circle arcs bulging in by 0.05 inside a ring of quads, held to the sphere
 //   within 4.8e-5 of the size and 3.05e-3 rad, stands 6e-4 of the size and 0.0201 rad off the
 //   spheroid 1:1.01, and 5.7e-4 to 3.6e-4 and 0.0217 to 0.0234 rad off the spheroids 1:1.001,
-//   1:1.0001, 1:1.000001 and 1:1.00000001, its ribbons within 1.7e-5 rad: the hold to the
+//   1:1.0001 and 1:1.000001 (1:1.00000001 is now held as the sphere is), its ribbons within 1.7e-5 rad: the hold to the
 //   sphere (boundary_sphere, patch_check.cpp) takes the exact sphere alone, where its ribbons
 //   bend across as the sphere does to 1e-6, and the six-sided patch it leaves elsewhere misses
 //   the surface its ribbons agree on by 0.02 rad however near the sphere it is.
@@ -441,7 +439,6 @@ const SphereCase kSphereFaults[] = {
     {"Spheroid1001Cap6Hollow", SphereShape::Cap, 1.001, 6, 0.7, -0.05},
     {"Spheroid10001Cap6Hollow", SphereShape::Cap, 1.0001, 6, 0.7, -0.05},
     {"Spheroid1000001Cap6Hollow", SphereShape::Cap, 1.000001, 6, 0.7, -0.05},
-    {"Spheroid100000001Cap6Hollow", SphereShape::Cap, 1.00000001, 6, 0.7, -0.05},
     {"LoneCap5Bulging", SphereShape::LoneCap, 1.0, 5, 0.7, 0.1},
     {"LoneCap5Tiny", SphereShape::LoneCap, 1.0, 5, 0.7, 0.1, 0.0, 1e-4, true},
 };

@@ -161,6 +161,7 @@ const SplitCase kCases[] = {
     {"CircleHelixTenth", Drawn::EllipticHelix, 1.0, kTenth},
     {"CircleHelixTenTenths", Drawn::EllipticHelix, 1.0, kTenTenths},
     {"CircleHelixSixTopRim", Drawn::EllipticHelix, 1.0, kSix, 1},
+    {"CircleAslantSixBottomRim", Drawn::EllipticAslant, 1.0, kSix, 0},
     {"CircleAslantTenth", Drawn::EllipticAslant, 1.0, kTenth},
     {"NearCircleHelix2", Drawn::EllipticHelix, 0.99, kHalves},
     {"Spheroid1002Aslant2", Drawn::SpheroidAslant, 1.002, kHalves},
@@ -178,7 +179,8 @@ const SplitCase kCases[] = {
 
 // Made as whole: helices leaning 0.5 round the unit cylinder split 1:10 and 10:1 within 1.8e-7 of
 // the size and 2.7e-6 rad (whole 2.6e-7 and 3.7e-6), one rim split in 6 within 5.4e-6 and
-// 1.2e-4 rad (1.5e-8 along the sides); the rims cut aslant by z = 0.4 x split 1:10 within 1.1e-4
+// 1.2e-4 rad (1.5e-8 along the sides), one rim cut aslant split in 6 within 8.3e-6 and 1.4e-4
+// rad (5.1e-3 once); the rims cut aslant by z = 0.4 x split 1:10 within 1.1e-4
 // and 1.95e-3 rad (whole 3.5e-6 and 1.4e-4); helices round the cylinder of section 1:0.99
 // split in two within 1.7e-3 rad (whole 8.9e-4); parallels of spheroids 1:1.002 to 1:1.05 turned
 // aslant and split in two, where the ends' carried forms agree, within 8.2e-4 rad and the form
@@ -202,10 +204,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt24SplitSides, testing::ValuesIn(kC
 //   1e5 and 1e-4 far out; rims aslant split in two 2.1e-3 and 0.045 rad off (0.015 along the
 //   sides), split 1:10 0.021 and 0.286 rad off: the ends' carried forms disagree along an ellipse,
 //   and the node's curvature across and twist evened by arc length miss the cylinder's;
-// - the rims of the cylinder of section 1:0.99 cut aslant split in two: 5.8e-4 of the size and
-//   9.3e-3 rad off, 0.0101 along the sides (whole 1.5e-4): the forms only just disagree there;
-// - one rim of the unit cylinder cut aslant split in 6: 5.1e-3 rad (whole 1.4e-4), within 2.1e-8
-//   along the sides: the patches' interiors;
+// - the rims of the cylinder of section 1:0.99 cut aslant split in two: 2.1e-4 of the size and
+//   4.5e-3 rad off, 0.0101 along the sides (whole 1.5e-4): within the bounds, but by 7e-4 rad of
+//   the 5e-3 a split may add, too thin to hold (9.3e-3 rad before): the forms only just disagree there;
 // - spirals of the cone z = 3 ρ split in two 0.070 rad, whole 0.114 (past the bound
 //   itself), the pieces' chords turning by 0.14 to 0.17, less than the domain's least turn;
 // - the unit sphere's parallels aslant split 1:10: within 5.6e-4 rad, but the form jumps 16 across
@@ -236,7 +237,6 @@ const SplitCase kFaults[] = {
     {"EllipseAslant2", Drawn::EllipticAslant, 0.6, kHalves},
     {"EllipseAslantTenth", Drawn::EllipticAslant, 0.6, kTenth},
     {"NearCircleAslant2", Drawn::EllipticAslant, 0.99, kHalves},
-    {"CircleAslantSixBottomRim", Drawn::EllipticAslant, 1.0, kSix, 0},
     {"ConeSlope3Half", Drawn::ConeSpiral, 3.0, kHalves},
     {"SphereAslantTenth", Drawn::SpheroidAslant, 1.0, kTenth},
     {"SphereAslantTenthTiny", Drawn::SpheroidAslant, 1.0, kTenth, -1, 1e-4, true},
