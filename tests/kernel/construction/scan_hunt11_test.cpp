@@ -32,6 +32,7 @@ using orn::foundation::Point3D;
 using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::HrbfSheet;
 using tolvane::test_support::namesAFigure;
+using tolvane::test_support::placeUnitCloud;
 
 constexpr double kPi = 3.14159265358979;
 constexpr double kTiltAngle = 0.5236;
@@ -238,10 +239,8 @@ NormalCloud normalCloud(const NormalCase& c)
     }
     if (c.layout == Layout::spiral || c.layout == Layout::rings)
         low[0] = low[1] = -0.7, high[0] = high[1] = 0.7;
-    cloud.sheet.box = {o + s * low[0], o + s * high[0], o + s * low[1], o + s * high[1]};
     const auto [hu, hv] = unit.slopes(0.0, 0.0);
-    const double length = std::sqrt(hu * hu + hv * hv + 1.0);
-    cloud.sheet.constraint = {o, o, o + s * unit.height(0.0, 0.0), -hu / length, -hv / length, 1.0 / length, 1.0};
+    placeUnitCloud(cloud.sheet, o, s, low, high, unit.height(0.0, 0.0), hu, hv);
     return cloud;
 }
 

@@ -54,6 +54,15 @@ double heightErrorOverEveryCell(const orn::geometry::BSplineSurface& surface, co
     return worst;
 }
 
+void placeUnitCloud(HrbfSheet& sheet, double shift, double size, const double (&low)[2], const double (&high)[2],
+                    double height, double slopeU, double slopeV)
+{
+    const double o = shift, s = size;
+    sheet.box = {o + s * low[0], o + s * high[0], o + s * low[1], o + s * high[1]};
+    const double length = std::sqrt(slopeU * slopeU + slopeV * slopeV + 1.0);
+    sheet.constraint = {o, o, o + s * height, -slopeU / length, -slopeV / length, 1.0 / length, 1.0};
+}
+
 double farthestCoordinate(const HrbfSheet& sheet)
 {
     double far = 0.0;

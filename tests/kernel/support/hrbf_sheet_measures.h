@@ -23,6 +23,11 @@ int createHrbf(const HrbfSheet& sheet);
 // How far the surface createHrbf makes from the sheet stands off it over every cell, or -1 where
 // it is refused.
 double offTheSheet(const HrbfSheet& sheet);
+// A cloud drawn over unit coordinates and placed at shift + size · (u, v, height): its box over
+// [low, high] and its one normal constraint at the origin, from the unit sheet's height and slopes
+// there.
+void placeUnitCloud(HrbfSheet& sheet, double shift, double size, const double (&low)[2], const double (&high)[2],
+                    double height, double slopeU, double slopeV);
 // The first sheet from the seed on that lies on a grid, for clouds whose own layout is drawn here.
 HrbfSheet gridSheet(std::uint64_t seed, int n, double size, const Point& shift);
 
