@@ -490,15 +490,8 @@ TEST_F(MultiPatchHunt33SeamForm, ShortSideSphereKeepsTheSphereAcrossItsSeams)
                                 nearest = k / 50.0;
                         if (distance(nearest) > 0.05)
                             continue;
-                        double lo = std::max(0.0, nearest - 1 / 50.0), hi = std::min(1.0, nearest + 1 / 50.0);
-                        for (int step = 0; step < 50; ++step) {
-                            const double l = lo + (hi - lo) / 3, h = hi - (hi - lo) / 3;
-                            if (distance(l) < distance(h))
-                                hi = h;
-                            else
-                                lo = l;
-                        }
-                        const double foot = (lo + hi) / 2;
+                        const double foot = tolvane::test_support::leastDistanceAt(
+                            distance, std::max(0.0, nearest - 1 / 50.0), std::min(1.0, nearest + 1 / 50.0), 50);
                         if (distance(foot) > 1e-9)
                             continue;
                         ++seams;

@@ -274,15 +274,8 @@ HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid
                     const Eigen::Vector2d w = sides[b].uv(x);
                     return (network.local(sides[b].patch->evaluate(w.x(), w.y())) - p).norm();
                 };
-                double lo = std::max(0.0, (closest - 1.0) / kFine), hi = std::min(1.0, (closest + 1.0) / kFine);
-                for (int step = 0; step < 60; ++step) {
-                    const double l = lo + (hi - lo) / 3, h = hi - (hi - lo) / 3;
-                    if (distance(l) < distance(h))
-                        hi = h;
-                    else
-                        lo = l;
-                }
-                const double foot = (lo + hi) / 2;
+                const double foot = leastDistanceAt(distance, std::max(0.0, (closest - 1.0) / kFine),
+                                                    std::min(1.0, (closest + 1.0) / kFine), 60);
                 if (distance(foot) < nearest) {
                     nearest = distance(foot);
                     best = b;
@@ -319,6 +312,18 @@ HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid
         }
     }
     return m;
+}
+
+double leastDistanceAt(const std::function<double(double)>& distance, double lo, double hi, int steps)
+{
+    for (int step = 0; step < steps; ++step) {
+        const double l = lo + (hi - lo) / 3, h = hi - (hi - lo) / 3;
+        if (distance(l) < distance(h))
+            hi = h;
+        else
+            lo = l;
+    }
+    return (lo + hi) / 2;
 }
 
 }  // namespace tolvane::test_support

@@ -8,6 +8,7 @@
 
 #include <Eigen/Core>
 
+#include <functional>
 #include <vector>
 
 namespace tolvane::test_support {
@@ -46,5 +47,9 @@ enum class SeamDifferences { Single, Extrapolated };
 // grid cells of every patch.
 HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid, bool seams,
                                SeamDifferences differences = SeamDifferences::Single);
+
+// The parameter in [lo, hi] where a distance that falls and then rises there is least, narrowed
+// by thirds the given number of times.
+double leastDistanceAt(const std::function<double(double)>& distance, double lo, double hi, int steps);
 
 }  // namespace tolvane::test_support
