@@ -210,14 +210,14 @@ double networkSize(const CurveMap& curves)
 }
 
 // Why the patch is not its face (it spills over its boundary, folds or, where the face lies on
-// `sphere`, leaves it: the figure), or none;
+// `held`, leaves it: the figure), or none;
 // std::runtime_error naming the face when the patch cannot be evaluated.
 std::optional<std::string> patchFault(const gregory_patch::GregoryPatch& patch, const std::string& face,
-                                      const std::optional<gregory_patch::Sphere>& sphere)
+                                      const std::optional<gregory_patch::HeldSurface>& held)
 {
     gregory_patch::PatchCheck check;
     try {
-        check = gregory_patch::check_patch(patch, kPatchCheckGrid, sphere);
+        check = gregory_patch::check_patch(patch, kPatchCheckGrid, held);
     } catch (const std::exception& error) {
         throw std::runtime_error(face + " cannot be evaluated: " + error.what());
     }
@@ -450,8 +450,9 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // Per face, the cuts made across its pieces and the first figure one of them missed.
     std::vector<int> cuts(faces_.size(), 0);
     std::vector<std::optional<std::string>> first_faults(faces_.size());
-    // Per face, the sphere its sides lie on, where they lie on one, which its pieces are held to.
-    std::vector<std::optional<gregory_patch::Sphere>> spheres(faces_.size());
+    // Per face, the sphere or quadric its sides lie on, where they lie on one, which its pieces
+    // are held to.
+    std::vector<std::optional<gregory_patch::HeldSurface>> held(faces_.size());
     const auto sidesRefusal = [](const network_topology::Face& face, const std::string& note) {
         return std::runtime_error("Face " + std::to_string(face.face_id) + " has " + std::to_string(face.num_sides()) +
                                   " sides; a patch takes " + std::to_string(network_topology::kMinimumSides) + " to " +
@@ -473,19 +474,23 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         // was made 0.145 rad off the sphere's normal as if sound. A face cut at its reflex
         // corners has its sphere found from the sides' points alone, as ribbons estimated along
         // small circles keep its normal to some 1e-3 rad only: a notched cap so was made 0.0655
-        // rad off it, unmeasured.
+        // rad off it, unmeasured; or, on no sphere, the quadric they fit: faces on spheroids fit
+        // no sphere even at 1:1.0001, and were made up to 0.0286 rad off them, unmeasured.
         bool measured_whole = false;
         try {
             const std::vector<Ribbon> sides = side_ribbons(curves, all_ribbons, with_shared_halves);
             const auto f = static_cast<std::size_t>(face.face_id);
             const bool reflex = !reflex_corners(sides).empty();
-            spheres[f] = reflex ? gregory_patch::drawn_sphere(sides) : gregory_patch::boundary_sphere(sides);
-            measured_whole = (reflex && spheres[f].has_value()) || inOnePlane(sides);
+            if (reflex)
+                held[f] = gregory_patch::drawn_surface(sides);
+            else if (const auto sphere = gregory_patch::boundary_sphere(sides))
+                held[f] = gregory_patch::held_sphere(*sphere);
+            measured_whole = (reflex && held[f].has_value()) || inOnePlane(sides);
         } catch (const std::runtime_error&) {
             // A side without a ribbon is refused naming it below.
         }
-        // The count is judged on the pieces where they are measured against the face's plane or
-        // sphere: a cross or a star of twelve sides or more is cut at its reflex corners into
+        // The count is judged on the pieces where they are measured against the face's plane,
+        // sphere or quadric: a cross or a star of twelve sides or more is cut at its reflex corners into
         // pieces of four to six. Elsewhere nothing measures the pieces' interiors, and on a saddle
         // or a cubic sheet crosses, stars and a notched polygon of 12 to 19 sides were made 0.136
         // to 0.316 rad off the sheet as if sound, so such a face is refused naming its count.
@@ -528,7 +533,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 if (pieces_[k].face_id != face_id) {
                     gregory_patch::GregoryPatch remade(side_ribbons(curves, all_ribbons, pieces_[k]));
                     const network_topology::Face& neighbour = faces_.at(static_cast<std::size_t>(pieces_[k].face_id));
-                    if (!patchFault(remade, describe(neighbour), spheres[static_cast<std::size_t>(neighbour.face_id)])) {
+                    if (!patchFault(remade, describe(neighbour), held[static_cast<std::size_t>(neighbour.face_id)])) {
                         patches_[k] = std::move(remade);
                         continue;
                     }
@@ -566,7 +571,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 throw refusal(owner, "the patch of " + describe(owner) + " cannot be made: it " + error.what());
             }
             gregory_patch::GregoryPatch& patch = *made;
-            const auto fault = patchFault(patch, describe(owner), spheres[f]);
+            const auto fault = patchFault(patch, describe(owner), held[f]);
             if (!fault) {
                 patches_.push_back(std::move(patch));
                 pieces_.push_back(std::move(piece));

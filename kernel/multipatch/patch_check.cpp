@@ -2,6 +2,7 @@
 
 #include <Eigen/Geometry>
 #include <Eigen/QR>
+#include <Eigen/SVD>
 
 #include <algorithm>
 #include <array>
@@ -139,6 +140,21 @@ bool facesSomeSide(const std::vector<BoundarySegment>& segments, const Eigen::Ve
 constexpr int kSphereSamples = 8;
 constexpr double kSphereFit = 1e-9;
 constexpr double kSphereBend = 1e-6;
+// How far a drawn surface's normal may leave its sides' ribbons' (rad): ribbons estimated along
+// small circles keep a sphere's to 2e-3 only.
+constexpr double kDrawnNormal = 1e-2;
+
+// The ribbons' frames at kSphereSamples points of every side, and the box of their points.
+std::vector<RibbonFrame> sideSamples(const std::vector<Ribbon>& sides, Eigen::AlignedBox3d& box)
+{
+    std::vector<RibbonFrame> frames;
+    for (const Ribbon& side : sides)
+        for (int k = 0; k < kSphereSamples; ++k) {
+            frames.push_back(side.frame(static_cast<double>(k) / kSphereSamples));
+            box.extend(frames.back().position);
+        }
+    return frames;
+}
 
 // The cell bound: the grid's cells, each split in four where its bound does not hold, down to
 // kCellDepth halvings, or kCornerDepth beside a point where the patch's map is singular by
@@ -499,14 +515,8 @@ std::optional<Sphere> boundary_sphere(const std::vector<Ribbon>& sides)
 
 std::optional<Sphere> drawn_sphere(const std::vector<Ribbon>& sides)
 {
-    constexpr double kDrawnSphereNormal = 1e-2;
     Eigen::AlignedBox3d box;
-    std::vector<RibbonFrame> frames;
-    for (const Ribbon& side : sides)
-        for (int k = 0; k < kSphereSamples; ++k) {
-            frames.push_back(side.frame(static_cast<double>(k) / kSphereSamples));
-            box.extend(frames.back().position);
-        }
+    const std::vector<RibbonFrame> frames = sideSamples(sides, box);
     // |p − c|² = r² is linear in c and r² − |c|² about the box's middle, in units of its size.
     const double size = box.diagonal().norm();
     const Eigen::Vector3d middle = box.center();
@@ -534,13 +544,86 @@ std::optional<Sphere> drawn_sphere(const std::vector<Ribbon>& sides)
     for (const RibbonFrame& frame : frames) {
         const Eigen::Vector3d outward = (frame.position - centre) / radius;
         if (!(std::abs(outward.norm() - 1.0) * std::abs(radius) <= kSphereFit * size) ||
-            !(std::atan2(outward.cross(frame.normal).norm(), outward.dot(frame.normal)) <= kDrawnSphereNormal))
+            !(std::atan2(outward.cross(frame.normal).norm(), outward.dot(frame.normal)) <= kDrawnNormal))
             return std::nullopt;
     }
     return Sphere{centre, radius};
 }
 
-PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<Sphere>& sphere)
+Eigen::Vector3d HeldSurface::normal(const Eigen::Vector3d& p) const
+{
+    return facing * (a * ((p - middle) / scale) + b);
+}
+
+HeldSurface held_sphere(const Sphere& sphere)
+{
+    HeldSurface held;
+    held.middle = sphere.centre;
+    held.scale = std::abs(sphere.radius);
+    held.facing = sphere.radius < 0.0 ? -1.0 : 1.0;
+    return held;
+}
+
+namespace {
+
+// The least share of the largest singular value of the sides' points' monomials that the one but
+// least must keep for the points to fix one quadric rather than a family of them: on spheroids
+// the points fit their quadric to 2.4e-16 of the size (the least value 4e-17 of the largest) and
+// no second one better than 5e-4.
+constexpr double kQuadricUnique = 1e-6;
+
+// The one quadric the sides' points fit, in the coordinates of their box's middle and size: the
+// least singular vector of the points' monomials.
+std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides)
+{
+    Eigen::AlignedBox3d box;
+    const std::vector<RibbonFrame> frames = sideSamples(sides, box);
+    HeldSurface held;
+    held.kind = "quadric";
+    held.middle = box.center();
+    held.scale = box.diagonal().norm();
+    if (!(held.scale > 0.0) || frames.size() < 10)
+        return std::nullopt;
+    Eigen::MatrixXd monomials(static_cast<Eigen::Index>(frames.size()), 10);
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const Eigen::Vector3d q = (frames[k].position - held.middle) / held.scale;
+        monomials.row(static_cast<Eigen::Index>(k)) << q.x() * q.x(), q.y() * q.y(), q.z() * q.z(),
+            2 * q.x() * q.y(), 2 * q.x() * q.z(), 2 * q.y() * q.z(), 2 * q.x(), 2 * q.y(), 2 * q.z(), 1.0;
+    }
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(monomials, Eigen::ComputeFullV);
+    const Eigen::VectorXd& sigma = svd.singularValues();
+    if (!(sigma(8) > kQuadricUnique * sigma(0)))
+        return std::nullopt;
+    const Eigen::VectorXd x = svd.matrixV().col(9);
+    held.a << x(0), x(3), x(4), x(3), x(1), x(5), x(4), x(5), x(2);
+    held.b << x(6), x(7), x(8);
+    const double c = x(9);
+    double facing = 0.0;
+    for (const RibbonFrame& frame : frames)
+        facing += held.normal(frame.position).dot(frame.normal);
+    held.facing = facing < 0.0 ? -1.0 : 1.0;
+    for (const RibbonFrame& frame : frames) {
+        const Eigen::Vector3d q = (frame.position - held.middle) / held.scale;
+        const Eigen::Vector3d normal = held.normal(frame.position);
+        // Off the quadric by its value over its gradient, to first order.
+        const double value = q.dot(held.a * q) + 2 * held.b.dot(q) + c;
+        if (!(std::abs(value) <= kSphereFit * 2 * normal.norm()) ||
+            !(std::atan2(normal.cross(frame.normal).norm(), normal.dot(frame.normal)) <= kDrawnNormal))
+            return std::nullopt;
+    }
+    return held;
+}
+
+} // namespace
+
+std::optional<HeldSurface> drawn_surface(const std::vector<Ribbon>& sides)
+{
+    if (const auto sphere = drawn_sphere(sides))
+        return held_sphere(*sphere);
+    return drawn_quadric(sides);
+}
+
+PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<HeldSurface>& held)
 {
     const std::vector<BoundarySegment> segments = boundarySegments(patch);
     const std::vector<Eigen::AlignedBox3d> boxes = sideBoxes(segments);
@@ -568,13 +651,15 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<
             points.push_back(p.position);
             normals.push_back(corner ? Eigen::Vector3d::Zero() : Eigen::Vector3d(p.normal.normalized()));
         }
-    if (sphere)
+    if (held) {
+        check.held_to = held->kind;
         for (std::size_t k = 0; k < points.size(); ++k)
             if (!normals[k].isZero()) {
-                const Eigen::Vector3d own = (points[k] - sphere->centre) / sphere->radius;
-                check.largest_sphere_turn =
-                    std::max(check.largest_sphere_turn, std::atan2(own.cross(normals[k]).norm(), own.dot(normals[k])));
+                const Eigen::Vector3d own = held->normal(points[k]);
+                check.largest_held_turn =
+                    std::max(check.largest_held_turn, std::atan2(own.cross(normals[k]).norm(), own.dot(normals[k])));
             }
+    }
     std::vector<bool> folded(points.size(), false);
     std::vector<bool> faces_side(points.size(), false);
     for (int j = 0; j < samples; ++j)
@@ -669,9 +754,9 @@ std::optional<std::string> patch_fault(const PatchCheck& check, double tolerance
     else if (check.folded_cells > 0)
         text << (text.tellp() > 0 ? " and " : "") << "folds (its normal turns over) in " << check.folded_cells
              << " of " << check.cells << " cells";
-    if (check.largest_sphere_turn > kMostSphereTurn)
-        text << (text.tellp() > 0 ? " and " : "") << "turns its normal " << check.largest_sphere_turn
-             << " rad from the sphere its sides lie on, more than " << kMostSphereTurn;
+    if (check.largest_held_turn > kMostSphereTurn)
+        text << (text.tellp() > 0 ? " and " : "") << "turns its normal " << check.largest_held_turn << " rad from the "
+             << check.held_to << " its sides lie on, more than " << kMostSphereTurn;
     if (check.overhung_points > 0)
         text << (text.tellp() > 0 ? " and " : "") << "turns its normal more than a right angle from every side's at "
              << check.overhung_points << " of " << check.points << " points";

@@ -21,8 +21,9 @@
 // looked at must face within a right angle of the ribbon normal of some side, read at that side's
 // nearest point: a patch that rises into a smooth overhang folds against none of its own samples,
 // but faces away from every side it spans. Where the sides' points and normals are those of one
-// sphere, the samples' normals must also be the sphere's: a blend over a wide cap can bulge off it
-// (by 6.4e-2 rad over a pentagon 0.4π round a pole) without spilling or folding.
+// sphere (or, for a face cut at its reflex corners, one quadric), the samples' normals must also
+// be the surface's: a blend over a wide cap can bulge off it (by 6.4e-2 rad over a pentagon 0.4π
+// round a pole) without spilling or folding.
 
 #include "multipatch/gregory_patch.h"
 
@@ -41,9 +42,10 @@ struct PatchCheck {
     int overhung_points = 0;    // normal turned more than a right angle from every side's ribbon
     double largest_spill = 0.0; // model units outside the boundary
     double boundary_size = 0.0; // diagonal of the boundary's bounding box
-    // Where every side runs on one sphere with its normal (as great and small circles of a sphere
-    // do), the most a sample's normal leaves that sphere's: the face is then that sphere.
-    double largest_sphere_turn = 0.0;
+    // Where the sides lie on one sphere or quadric with their normals (see HeldSurface), the most
+    // a sample's normal leaves that surface's: the face is then that surface.
+    double largest_held_turn = 0.0;
+    const char* held_to = "";   // what the face is held to: "sphere" or "quadric"
 };
 
 // The sphere a face's sides lie on with their normals and cross curvatures, each point a radius
@@ -62,16 +64,40 @@ std::optional<Sphere> boundary_sphere(const std::vector<Ribbon>& sides);
 // small circles keep the sphere's normal to 2e-3 rad only, which boundary_sphere does not take.
 std::optional<Sphere> drawn_sphere(const std::vector<Ribbon>& sides);
 
+// The surface a face's patches are held to: the quadric qᵀ A q + 2 bᵀ q + c = 0 in the coordinates
+// q = (p − middle) / scale, its normal along the gradient A q + b turned by `facing` (±1) to the
+// sides' ribbons' side. A sphere is the quadric A = I, b = 0, c = −1 about its centre at the scale
+// of its radius, whose normal (p − centre) / radius this gives to the last bit.
+struct HeldSurface {
+    Eigen::Vector3d middle = Eigen::Vector3d::Zero();
+    double scale = 1.0;
+    Eigen::Matrix3d a = Eigen::Matrix3d::Identity();
+    Eigen::Vector3d b = Eigen::Vector3d::Zero();
+    double facing = 1.0;
+    const char* kind = "sphere";
+
+    // The normal at (or beside) the surface's point p, not of unit length.
+    Eigen::Vector3d normal(const Eigen::Vector3d& p) const;
+};
+HeldSurface held_sphere(const Sphere& sphere);
+
+// The surface a face cut at its reflex corners lies on: its drawn sphere, or else the one quadric
+// its sides' points fit, each within 1e-9 of their box's size of it, their ribbons' normals within
+// 1e-2 rad of its own (a spheroid's, whose sides' points fit no sphere even at 1:1.0001). None
+// where the points fit no quadric, or a family of them (sides in one plane), or the ribbons face
+// otherwise.
+std::optional<HeldSurface> drawn_surface(const std::vector<Ribbon>& sides);
+
 // Bounds the patch over (grid − 1)/2 × (grid − 1)/2 cells of its square, whose corners and
 // middles, grid × grid points at u = i / (grid − 1), v = j / (grid − 1), are the samples.
-// Where the patch's face lies on `sphere` (its own, or that of the face it is a piece of), every
-// sample's normal is also measured against the sphere's.
-PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<Sphere>& sphere = std::nullopt);
+// Where the patch's face lies on `held` (its own, or that of the face it is a piece of), every
+// sample's normal is also measured against the surface's.
+PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<HeldSurface>& held = std::nullopt);
 
 // The reason a patch is not its face ("leaves its boundary by ...", "folds (its normal turns
 // over) at N of M samples" or "in N of M cells", "turns its normal more than a right angle from
-// every side's at N of M points", "turns its normal ... rad from the sphere its sides lie on"), or
-// none; spills up to `tolerance` are allowed.
+// every side's at N of M points", "turns its normal ... rad from the sphere (or quadric) its sides
+// lie on"), or none; spills up to `tolerance` are allowed.
 std::optional<std::string> patch_fault(const PatchCheck& check, double tolerance);
 
 } // namespace tolvane::g2_system::gregory_patch

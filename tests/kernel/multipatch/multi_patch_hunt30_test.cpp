@@ -16,6 +16,7 @@
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt26.h"
 #include "support/hunt_patch_measure.h"
+#include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
 
@@ -303,9 +304,10 @@ class MultiPatchHunt30CutFaces : public tolvane_test::RegistryTest, public testi
 // and the form across them within 5e-2 over the size; reaching no more than 1e-6 of the size (a
 // sheet's sides carried at degree 11 keep to it) beyond the face's boundary and covering its
 // area to 1e-3 (grids of 12 × 12 cells over each patch cut corners off curved sheets).
-TEST_P(MultiPatchHunt30CutFaces, AreTheSurfaceOverTheFace)
+// Where `turn_refusal` is given, a refusal naming how far a piece's normal leaves the surface, a
+// figure in that text, is allowed too.
+void expectTheSurfaceOverTheFace(const CutCase& c, const char* turn_refusal = nullptr)
 {
-    const CutCase& c = GetParam();
     const Sheet sheet = c.sheet();
     const Outline corners = onSheet(c.outline(), sheet);
     HuntNetwork n = tolvane::test_support::carriedFace(sheet.surface, corners, placement(c.place));
@@ -313,6 +315,11 @@ TEST_P(MultiPatchHunt30CutFaces, AreTheSurfaceOverTheFace)
     SCOPED_TRACE(n.name.substr(0, 200));
     const Made m = make(n);
     tolvane_test::printHuntSurface(n, m, true);
+    if (turn_refusal && m.made.code != 0) {
+        EXPECT_NE(m.made.reason.find(turn_refusal), std::string::npos) << m.made.reason;
+        EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
+        return;
+    }
     ASSERT_EQ(m.made.code, 0) << m.made.reason;
     const double area = trueArea(sheet.surface, corners), made = madeArea(m.measure.points);
     std::printf("  %s: beyond %.3g of the size, area %.6g of %.6g (%.3g)\n", c.name, m.measure.beyond / m.measure.size,
@@ -322,6 +329,8 @@ TEST_P(MultiPatchHunt30CutFaces, AreTheSurfaceOverTheFace)
     EXPECT_LE(m.measure.beyond, (1e-6 + rounding(n)) * m.measure.size) << "a piece reaches beyond the face";
     EXPECT_NEAR(made / area, 1.0, plane ? 1e-9 : 1e-3) << "the pieces cover other than the face";
 }
+
+TEST_P(MultiPatchHunt30CutFaces, AreTheSurfaceOverTheFace) { expectTheSurfaceOverTheFace(GetParam()); }
 
 const auto kPlane = [] { return heightSheet({}, 1.0); };
 const auto kSaddle = [] { return heightSheet({.a = 0.4, .c = -0.4}, 1.0); };
@@ -459,8 +468,8 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt30CutFaces, testing::Val
 
 class MultiPatchHunt30UnmeasuredFaces : public MultiPatchHunt30CutFaces {};
 
-// A face of more sides than a patch takes whose sides lie on no plane or sphere is refused naming
-// its count: nothing would measure its pieces' interiors.
+// A face of more sides than a patch takes whose sides lie on no plane, sphere or quadric is refused
+// naming its count: nothing would measure its pieces' interiors.
 TEST_P(MultiPatchHunt30UnmeasuredFaces, AreRefusedNamingTheirSides)
 {
     const CutCase& c = GetParam();
@@ -473,32 +482,22 @@ TEST_P(MultiPatchHunt30UnmeasuredFaces, AreRefusedNamingTheirSides)
     EXPECT_NE(m.made.reason.find("sides; a patch takes 3 to 11"), std::string::npos) << m.made.reason;
 }
 
-// Refused naming 12 to 20 sides. Made from their pieces while nothing measured them (before they
-// were refused so), crosses on the saddle, a steep sheet, the cylinder, the torus and spheroids
-// 1:1.01 to 1:1.1, stars of eight tips round the cylinder and ten on the saddle, a comb of three
-// teeth and a spiral of seven turns round the cylinder and a spiral of six on the spheroid 1:1.1
-// held (within 5.6e-5 of their area); but a 19-sided notched polygon on the saddle stood 0.0564
+// Refused naming 12 to 20 sides (the faces whose sides fit a quadric are held to it, below).
+// Made from their pieces while nothing measured them (before they were refused so), crosses on
+// the saddle, a steep sheet, the cylinder, the torus and spheroids 1:1.01 to 1:1.1, stars of eight
+// tips round the cylinder and ten on the saddle, a comb of three teeth and a spiral of seven turns
+// round the cylinder and a spiral of six on the spheroid 1:1.1 held (within 5.6e-5 of their
+// area); but a 19-sided notched polygon on the saddle stood 0.0564
 // of the size off and 0.316 rad, a cross on the cubic sheet z = 0.3 (x³ + …) 0.136 rad, a star of
 // eight tips there 0.304 rad, a comb of five teeth on the saddle 0.136 rad, a spiral of six turns
 // there 0.17 rad, a star of six tips there 1.0018 times the area, all reported sound, and a comb
 // of eight teeth on the cubic sheet was refused naming normal curvatures 0.0242 apart along a cut.
 const CutCase kUnmeasuredCases[] = {
     {"CrossSaddle", kCross, kSaddle},
-    {"CrossSteep", kCross, kSteep},
-    {"CrossCylinder", kCross, kCylinder},
     {"CrossTorus", kCross, kTorus},
-    {"CrossSpheroid101", kCross, kSpheroid101},
-    {"CrossSpheroid105", kCross, kSpheroid105},
-    {"CrossSpheroid11", kCross, kSpheroid11},
     {"CrossSaddleTiny", kCross, kSaddle, Place::Tiny},
     {"CrossSaddleHuge", kCross, kSaddle, Place::Huge},
     {"CrossSaddleFar", kCross, kSaddle, Place::Far},
-    {"Star8Cylinder", kStar8, kCylinder},
-    {"Star10Saddle", kStar10, kSaddle},
-    {"Comb3Cylinder", kComb3, kCylinder},
-    {"Spiral7Cylinder", kSpiral7, kCylinder},
-    {"Spiral6Spheroid11", kSpiral6, kSpheroid11},
-    {"Notched19Saddle", kNotched19, kSaddle},
     {"CrossCubic", kCross, kCubic},
     {"Star8Cubic", kStar8, kCubic},
     {"Comb5Saddle", kComb5, kSaddle},
@@ -508,6 +507,39 @@ const CutCase kUnmeasuredCases[] = {
     {"Comb8Cubic", kComb8, kCubic},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt30UnmeasuredFaces, testing::ValuesIn(kUnmeasuredCases), caseName<CutCase>);
+
+class MultiPatchHunt30HeldFaces : public MultiPatchHunt30CutFaces {};
+
+// A face of more sides than a patch takes whose sides' points fit one quadric, their ribbons
+// facing as it does, has its pieces held to it: made as the face is, or refused naming how far a
+// piece's normal leaves the quadric.
+TEST_P(MultiPatchHunt30HeldFaces, AreTheSurfaceOrRefusedNamingTheTurn)
+{
+    expectTheSurfaceOverTheFace(GetParam(), " rad from the quadric its sides lie on");
+}
+
+// Refused naming their 12 to 20 sides while nothing measured their pieces; held to the quadric
+// their sides fit, made within 1.7e-4 of the size and 0.0099 rad of the surface's normal, their
+// area to 9.2e-5: a cross on the steep sheet 0.0017 rad off, round the cylinder 0.0018, on the
+// spheroids 1:1.01 to 1:1.1 0.0029 to 0.0042; a star of eight tips round the cylinder 0.0048, a
+// comb of three teeth 0.0099 and a spiral of seven turns 0.0093 there, a spiral of six on the
+// spheroid 1:1.1 0.0048. A star of ten tips and a 19-sided notched polygon on the saddle are
+// refused naming a piece 0.0589 and 0.324 rad off the quadric (the polygon was made 0.316 rad off
+// the saddle as sound while nothing measured it).
+const CutCase kHeldCases[] = {
+    {"CrossSteep", kCross, kSteep},
+    {"CrossCylinder", kCross, kCylinder},
+    {"CrossSpheroid101", kCross, kSpheroid101},
+    {"CrossSpheroid105", kCross, kSpheroid105},
+    {"CrossSpheroid11", kCross, kSpheroid11},
+    {"Star8Cylinder", kStar8, kCylinder},
+    {"Star10Saddle", kStar10, kSaddle},
+    {"Comb3Cylinder", kComb3, kCylinder},
+    {"Spiral7Cylinder", kSpiral7, kCylinder},
+    {"Spiral6Spheroid11", kSpiral6, kSpheroid11},
+    {"Notched19Saddle", kNotched19, kSaddle},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt30HeldFaces, testing::ValuesIn(kHeldCases), caseName<CutCase>);
 
 // ---- A cross on the sphere above the equator, joined along it to a cylinder below
 

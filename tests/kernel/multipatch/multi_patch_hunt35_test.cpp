@@ -151,6 +151,14 @@ const SphereCase kSphereCases[] = {
     {"InterlockedHuge", Outline::InterlockedL, 0, 0.5, {0}, 1.0, 1e5, true, false, 135043},
     {"LSpheroid10001", Outline::ThinL, 1.0, 0.5, {0}, 1.0001},
     {"Star25Spheroid1001", Outline::Star, 0, 2.5, {0}, 1.001},
+    {"TabSpheroid10001", Outline::TabbedCap, 0.4, 0.8, {0}, 1.0001},
+    {"TabSpheroid1001", Outline::TabbedCap, 0.4, 0.8, {0}, 1.001},
+    {"NotchedCapSpheroid10001Large", Outline::NotchedCap, 0, 2.0, {0}, 1.0001},
+    {"StepSpheroid101", Outline::SteppedL, 0.02, 0.8, {0}, 1.01},
+    {"TSpheroid105", Outline::T, 0, 0.8, {0}, 1.05},
+    {"InterlockedSpheroid1001", Outline::InterlockedL, 0, 0.5, {0}, 1.001},
+    {"CombSpheroid10001", Outline::Comb, 3, 0.8, {0}, 1.0001},
+    {"CrossSpheroid105", Outline::Cross, 0, 0.8, {0}, 1.05},
 };
 
 // Made within 4.2e-4 of the size and 9.1e-3 rad of the sphere's normal over every cell, less than
@@ -164,7 +172,12 @@ const SphereCase kSphereCases[] = {
 // 6e-5 to 1.1e-3; stars, crosses, U and T faces and notched caps 2 to 2.5 out 2.7e-3 to 5.5e-3;
 // two L faces closing a square between them, sharing a chain of four sides with three nodes of two
 // curves, 2.3e-3 to 4.9e-3 (0.0142 to 0.0297 before); an L on the spheroid 1:1.0001 4e-3 and a
-// five-pointed star 2.5 out on 1:1.001 3.4e-3; at 1e-4 and 1e5 far out as at 1.
+// five-pointed star 2.5 out on 1:1.001 3.4e-3; at 1e-4 and 1e5 far out as at 1. On spheroids,
+// whose sides' points fit no sphere, held to the quadric they fit: a cap with a tab 0.8 out on
+// 1:1.0001 and 1:1.001 5.1e-3 and 4.6e-3 rad off (0.0134 before, unmeasured), a notched cap 2 out
+// on 1:1.0001 4.3e-3 (0.0286), an L with a step of 2e-2 on 1:1.01 6.7e-3 (0.0267), a T on 1:1.05
+// 8.5e-3 (0.0253), two interlocked L faces on 1:1.001 3e-3 (0.0249); a comb of three teeth on
+// 1:1.0001 8.6e-3 and a cross on 1:1.05 6.2e-3, refused before naming their 12 sides.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt35SphereOutlines, testing::ValuesIn(kSphereCases),
                          tolvane_test::caseName<SphereCase>);
 
@@ -175,25 +188,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt35SphereOutlines, testing::ValuesI
 //   along a cut across it, more than 0.02; before the hold it was made 1.16e-3 of the size and
 //   0.019 rad off the sphere as sound. The hold's further cuts turn a wrong result into a refusal
 //   of a face the sphere holds.
-// - faces on spheroids, whose sides' points fit no sphere to the 1e-9 of the size a sphere is
-//   found to (even at 1:1.0001, 1e-5 off one), are held to nothing and made off them as sound: a cap with a tab 0.8 out on 1:1.0001 and on 1:1.001 1.9e-3 of the size and 0.0134
-//   rad off (on the sphere 2.5e-4 and 5.1e-3, held), a notched cap 2 out on 1:1.0001 1.9e-3 and
-//   0.0286 rad (on the sphere 4.3e-3 rad), an L with a step of 2e-2 on 1:1.01 0.0267 rad, a T on
-//   1:1.05 0.0253 rad, two interlocked L faces on 1:1.001 0.0249 rad (on the sphere 2.9e-3 held,
-//   0.0248 before the hold, as on the spheroid now).
-// - a comb of three teeth on 1:1.0001 and a cross on 1:1.05 are refused naming their 12 sides:
-//   nothing measures their pieces, so they are not cut further.
 const SphereCase kSphereFaults[] = {
     {"NotchedCap2Out", Outline::NotchedCap, 0, 2.0, {0.05}},
     {"NotchedCap2In", Outline::NotchedCap, 0, 2.0, {-0.03}},
-    {"TabSpheroid10001", Outline::TabbedCap, 0.4, 0.8, {0}, 1.0001},
-    {"TabSpheroid1001", Outline::TabbedCap, 0.4, 0.8, {0}, 1.001},
-    {"NotchedCapSpheroid10001Large", Outline::NotchedCap, 0, 2.0, {0}, 1.0001},
-    {"StepSpheroid101", Outline::SteppedL, 0.02, 0.8, {0}, 1.01},
-    {"TSpheroid105", Outline::T, 0, 0.8, {0}, 1.05},
-    {"InterlockedSpheroid1001", Outline::InterlockedL, 0, 0.5, {0}, 1.001},
-    {"CombSpheroid10001", Outline::Comb, 3, 0.8, {0}, 1.0001},
-    {"CrossSpheroid105", Outline::Cross, 0, 0.8, {0}, 1.05},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt35SphereOutlines, testing::ValuesIn(kSphereFaults),
                          tolvane_test::caseName<SphereCase>);
