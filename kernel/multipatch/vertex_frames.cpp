@@ -445,11 +445,50 @@ constexpr double kRoundedStraightSine = 1e-6;
 // not its twist at either end (half the difference, one way at one end, the other at the other).
 constexpr double kSteadyTurn = 1e-2;
 
+// The side through the node `id` leaving it along `first_curve`, followed through the in-line
+// nodes that split it: each curve with its node nearer `id`, and the first node that does not split
+// it, where the side runs on to one.
+struct SideRun {
+    std::vector<std::pair<int, int>> curves;
+    std::optional<int> far;
+};
+
+SideRun sideRun(const CurveNetwork& network, const std::set<int>& in_line, int id, int first_curve)
+{
+    SideRun run;
+    int curve_id = first_curve;
+    int from = id;
+    for (std::size_t step = 0; step < network.get_node_ids().size(); ++step) {
+        const auto [start, end] = network.get_curve_endpoints(curve_id);
+        const int next = start == from ? end : start;
+        if (next == id)
+            break;
+        run.curves.emplace_back(curve_id, from);
+        if (in_line.count(next) == 0) {
+            run.far = next;
+            break;
+        }
+        const std::vector<int>& onward = network.get_node(next).incident_curves;
+        std::set<int> others(onward.begin(), onward.end());
+        others.erase(curve_id);
+        if (others.size() != 1)
+            break;
+        from = next;
+        curve_id = *others.begin();
+    }
+    return run;
+}
+
 // A curve's twist leaving a node: the turn of the normal about the curve beyond a frame carried
 // without turning, from this node's normal to the far node's, over the curve's length (along a
 // line, read as a ruling's, see rulingTwist); whether the curve is a line, and whether it keeps
 // its bearing within the surface (its geodesic curvature at the node over its length turns it by
-// less than kSteadyTurn). Empty along a curve that closes on the node.
+// less than kSteadyTurn). Empty along a curve that closes on the node. Where the curve runs on
+// through nodes of `in_line` (nodes splitting a side in line), it is read over the whole side to
+// the node that ends it, as the side whole reads it: an in-line node's normal is a neighbour's
+// carried without turning until the forms are known, so the corner of a cylinder's quad read no
+// twist along its side cut in three, and its patch stood 0.079 rad off the cylinder. A node where
+// the side bends has a normal of its own, and the twist is read to it.
 struct EndTwist {
     double twist = 0.0;
     bool line = false;
@@ -682,18 +721,27 @@ double lineSine(double readable_turn)
     return std::max(kStraightSine, readable_turn);
 }
 
-std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& curves, int node_id, int curve_id)
+std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& curves, const std::set<int>& in_line,
+                                 int node_id, int curve_id)
 {
     const auto [start, end] = network.get_curve_endpoints(curve_id);
     if (start == end)
         return std::nullopt;
-    const orn::geometry::Curve& curve = *curves.at(curve_id);
-    const bool from_start = start == node_id;
+    SideRun side = sideRun(network, in_line, node_id, curve_id);
+    if (!side.far)
+        side = {{{curve_id, node_id}}, start == node_id ? end : start};
     const CurveNetworkNode& here = network.get_node(node_id);
-    const CurveNetworkNode& there = network.get_node(from_start ? end : start);
-    const Eigen::Vector3d carried = carriedAlong(curve, from_start, here.normal);
-    const Eigen::Vector3d arriving = -curve_end_geometry(curve, !from_start).direction;
-    const CurveEndGeometry leaving = curve_end_geometry(curve, from_start);
+    const CurveNetworkNode& there = network.get_node(*side.far);
+    Eigen::Vector3d carried = here.normal;
+    double arc = 0.0;
+    for (const auto& [piece, from] : side.curves) {
+        carried = carriedAlong(*curves.at(piece), network.get_curve_endpoints(piece).first == from, carried);
+        arc += curves.at(piece)->getTotalLength();
+    }
+    const auto [last, last_from] = side.curves.back();
+    const Eigen::Vector3d arriving =
+        -curve_end_geometry(*curves.at(last), network.get_curve_endpoints(last).first != last_from).direction;
+    const CurveEndGeometry leaving = curve_end_geometry(*curves.at(curve_id), start == node_id);
     const Eigen::Vector3d chord = there.position - here.position;
     const double length = chord.norm();
     if (!(length > 0.0))
@@ -701,8 +749,9 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
     const double readable = readableTurn(here, there, length);
     const double straight = lineSine(readable);
     EndTwist result;
-    result.line = runsAlongRuling(curve, chord, rulingLineSine(here, there, straight));
-    const double arc = curve.getTotalLength();
+    result.line = std::all_of(side.curves.begin(), side.curves.end(), [&](const std::pair<int, int>& piece) {
+        return runsAlongRuling(*curves.at(piece.first), chord, rulingLineSine(here, there, straight));
+    });
     result.steady = std::abs(leaving.curvature_vector.dot(here.normal.cross(leaving.direction))) * arc < kSteadyTurn;
     const auto turnTo = [&](const Eigen::Vector3d& normal) {
         return std::atan2(carried.cross(normal).dot(arriving), carried.dot(normal));
@@ -738,11 +787,13 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
 }
 
 // The mean twists of the curves leaving the node, in the order of endsAtNode.
-std::vector<std::optional<EndTwist>> endTwists(const CurveNetwork& network, const CurveMap& curves, int node_id)
+std::vector<std::optional<EndTwist>> endTwists(const CurveNetwork& network, const CurveMap& curves,
+                                              const std::set<int>& in_line, int node_id)
 {
     std::vector<std::optional<EndTwist>> twists;
-    forEachEndAtNode(network, node_id,
-                     [&](int curve_id, bool) { twists.push_back(endTwist(network, curves, node_id, curve_id)); });
+    forEachEndAtNode(network, node_id, [&](int curve_id, bool) {
+        twists.push_back(endTwist(network, curves, in_line, node_id, curve_id));
+    });
     return twists;
 }
 
@@ -849,40 +900,6 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
     form << mean + correction(0), correction(1), correction(1), mean + correction(2);
     setPrincipalForm(node, form);
     node.form_measured = fit.rank() == 3;
-}
-
-// The side through the in-line node `id` leaving it along `first_curve`, followed through the
-// nodes that split it: each curve with its node nearer `id`, and the first node that does not split
-// it, where the side runs on to one.
-struct SideRun {
-    std::vector<std::pair<int, int>> curves;
-    std::optional<int> far;
-};
-
-SideRun sideRun(const CurveNetwork& network, const std::set<int>& in_line, int id, int first_curve)
-{
-    SideRun run;
-    int curve_id = first_curve;
-    int from = id;
-    for (std::size_t step = 0; step < network.get_node_ids().size(); ++step) {
-        const auto [start, end] = network.get_curve_endpoints(curve_id);
-        const int next = start == from ? end : start;
-        if (next == id)
-            break;
-        run.curves.emplace_back(curve_id, from);
-        if (in_line.count(next) == 0) {
-            run.far = next;
-            break;
-        }
-        const std::vector<int>& onward = network.get_node(next).incident_curves;
-        std::set<int> others(onward.begin(), onward.end());
-        others.erase(curve_id);
-        if (others.size() != 1)
-            break;
-        from = next;
-        curve_id = *others.begin();
-    }
-    return run;
 }
 
 // A node whose curves all run along one line takes its normal carried along the side from a
@@ -1396,7 +1413,7 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
     orientNormals(network, curves);
     const auto estimateForms = [&] {
         for (int id : network.get_node_ids())
-            estimateCurvature(network.get_node(id), ends[id], [&] { return endTwists(network, curves, id); });
+            estimateCurvature(network.get_node(id), ends[id], [&] { return endTwists(network, curves, in_line, id); });
     };
     estimateForms();
     if (in_line.size() < network.get_node_ids().size() && turnInLineNormals(network, curves, in_line))

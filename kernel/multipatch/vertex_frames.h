@@ -57,7 +57,9 @@ CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_s
 // over, where the network has no two sides (a band with a half twist traces more faces with its
 // sides joined crosswise there than with its nodes oriented any way). A node of two curves that
 // run on from each other within 30° measures its form along their line only: across it, the form
-// is read as at a node splitting a side, from the nodes the side runs on to.
+// is read as at a node splitting a side, from the nodes the side runs on to. A node whose curve
+// runs on through nodes splitting a side in line reads the twist along it over the whole side,
+// to the node ending it.
 void estimate_node_frames(CurveNetwork& network, const CurveMap& curves);
 
 // A node whose curves leave along two lines (a rim running on through it and a spoke) measures

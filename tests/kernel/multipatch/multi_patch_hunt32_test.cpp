@@ -208,6 +208,10 @@ const SplitCase kCases[] = {
     {"SphereQuadFourthsFar1e5", Sheet::Sphere, false, 4, {kFourths}, 0.0, 132005, 1e5, true},
     {"CylinderQuadFourthsBent179", Sheet::Cylinder, false, 4, {kFourths}, kDegree},
     {"SphereRingUneven", Sheet::Sphere, true, 5, {kFourthsUneven, kTenth}},
+    {"CylinderQuadThirds", Sheet::Cylinder, false, 4, {kThirds}},
+    {"CylinderQuadFourths", Sheet::Cylinder, false, 4, {kFourths}},
+    {"ConeQuadBesideCorner", Sheet::Cone, false, 4, {kBesideCorner, kThousandth}},
+    {"TorusQuadFourthsTiny", Sheet::Torus, false, 4, {kFourths}, 0.0, 132009, 1e-4, true},
 };
 
 // Made as whole: on the plane, quads, triangles and pentagons with one or two sides cut in two to
@@ -217,49 +221,52 @@ const SplitCase kCases[] = {
 // out as at 1: no cell turned, on the plane to 9.9e-12 of the size (1.6e-16 where no curve is
 // shorter than 1e-2 of its side), normals to 2.6e-8 rad (the ring turned 5 cells while a side
 // cut in four dealt its nodes at most two to a square's side); on the unit sphere, a quad with a
-// side cut in four within 2.6e-4 of the size and 4.4e-3 rad (whole 3.6e-4 rad), a pentagon with
-// sides cut in four and 1:10 within 3.5e-4 rad, a triangle with two sides cut in four within
-// 9.7e-4 rad, as drawn the other way and at 1e-4 and 1e5 far out (3.5e-3 rad); a cylinder's quad
+// side cut in four within 2.6e-4 of the size and 4.3e-3 rad (whole 3.6e-4 rad), a pentagon with
+// sides cut in four and 1:10 within 4.0e-4 rad, a triangle with two sides cut in four within
+// 1.0e-3 rad, as drawn the other way and at 1e-4 and 1e5 far out (3.6e-3 rad); a cylinder's quad
 // whose side cut in four bends 1° at each node within 4.1e-3 rad, and five quads round the
 // sphere's pole, the inner rim cut in four at 0.01, 0.1 and 0.55 and the outer 1:10, within
-// 2.9e-5 of the size and 1.0e-3 rad, the form jumping 1.0e-4 of the size across a seam (whole
+// 2.6e-5 of the size and 9.5e-4 rad, the form jumping 1.0e-4 of the size across a seam (whole
 // 8.4e-6): read at a corner of a face that a square's side runs round, where the twists are
-// rational, it jumped 12.
+// rational, it jumped 12. On the other curved surfaces, where the surface twists along a split
+// side: a cylinder's quad (whole 1.0e-6 of the size and 9.0e-6 rad) with a side cut in three and
+// four within 1.8e-4 of the size and 3.2e-3 and 4.1e-3 rad (1.0e-5 along the sides); a cone's
+// quad (whole 1.0e-3 and 0.0132 rad) with sides cut at 0.995 and 1e-3 of their way within 2.0e-4
+// and 6.7e-3 rad; a torus's quad cut in four at 1e-4 far out within 2.3e-4 and 3.9e-3 rad (whole
+// 9.9e-4 and 0.0126). A corner reads the twist along its side from the turn of the normal to the
+// node that ends the side, the side followed through the nodes splitting it: read to the first
+// split node, whose normal was then a neighbour's carried without turning, it took none along
+// the cylinder's side, and these stood 0.058 to 0.669 rad off their surfaces.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt32SplitSides, testing::ValuesIn(kCases), tolvane_test::caseName<SplitCase>);
 
 // Not yet:
-// - a lone face's side split in line on any curved surface but the sphere, made and reported sound
-//   far off it, where the face whole keeps to it: a cylinder's quad (whole 1.0e-6 of the size and
-//   9.0e-6 rad) with a side cut in three, four and five 7.2e-3, 4.5e-3 and 0.0112 of the size and
-//   0.079, 0.058 and 0.111 rad off (0.050, 0.071 and 0.086 rad along the sides, whole 1.5e-8); a
-//   saddle's quad (whole 1.9e-3 and 0.0143 rad) with a side cut in two and four 8.8e-3 and 0.020
-//   of the size, 0.104 and 0.234 rad off, and with two sides cut in four 0.026 and 0.341 rad; a
-//   cone's quad (whole 1.0e-3 and 0.0132 rad) with sides cut at 0.995 and 1e-3 of their way, beside
-//   a corner, 0.097 of the size and 0.669 rad off; cut in four at 1e5 far out 0.0216 rad (whole
-//   0.0112); a torus's quad cut in four at 1e-4 far out 3.8e-3 and 0.0545 rad (whole 0.0126). The
-//   split nodes meet only two curves, in line, so nothing of the network gives their normal or
-//   their curvature across; the ribbons along the split side leave the surface by the figures
-//   along the sides, where the whole side's ribbon follows it. All but the saddle's two sides cut
-//   in four (0.276 rad with at most two nodes to a square's side) were as far off before the
-//   nodes of a side cut in four shared one side of the square.
-// - faces of more than 11 corners once their sides are split, refused though their curves lie on
-//   a G2 surface: a quad on the plane with every side cut in four ("Face 0 has 16 sides; a patch
-//   takes 3 to 11"), a saddle's pentagon with sides cut in eight and 1:100 (13 sides).
+// - a lone face's side split in line on a cylinder and a saddle, though the corners now read the
+//   twist along the whole side: a cylinder's quad with a side cut in five, 2.5e-4 of the size and
+//   5.07e-3 rad off where 5.01e-3 is allowed (whole 9.0e-6; 9.5e-6 along the sides, so the sides'
+//   ribbons keep to the cylinder and the patch leaves it between them, as on the sphere, whose
+//   quad cut in four stands 4.3e-3 off where the whole stands 3.6e-4; 0.111 rad while the corners
+//   read the twist to the first split node); a saddle's quad, whole 1.9e-3 of the size off where
+//   1e-3 is allowed and 0.0143 rad, with a side cut in two and four 1.35e-3 and 1.27e-3 of the
+//   size and 0.0111 and 0.0104 rad off (0.104 and 0.234 before), and with two sides cut in four
+//   0.0215 rad (0.341 before); a cone's quad cut in four at 1e5 far out, 3.3e-4 of the size and
+//   4.3e-3 rad off (0.0216 before), where the whole stands 1.22e-3 of the size off.
 // - a torus's triangle whose sides cut in four and two bend 2° at each split node: 3.6e-4 of the
 //   size and 0.0201 rad off, where 0.02 is allowed (whole 0.0108; 0.0168 before a node of two
 //   curves running on within 30° of straight read its curvature across from the nodes its side
-//   runs on to, which here are themselves bent split nodes).
+//   runs on to, through the other bent split nodes). Its corners reading the twist over the whole
+//   bent side, as over an in-line one, instead of to the first bent node, whose normal is its own,
+//   made it 0.0198, but broke the seams of a grid of helices on a cylinder 1e3 sizes out
+//   (1.09e-5 rad where 1e-5 is allowed).
+// - faces of more than 11 corners once their sides are split, refused though their curves lie on
+//   a G2 surface: a quad on the plane with every side cut in four ("Face 0 has 16 sides; a patch
+//   takes 3 to 11"), a saddle's pentagon with sides cut in eight and 1:100 (13 sides).
 const SplitCase kFaults[] = {
     {"TorusTriangleFourthsBent178", Sheet::Torus, false, 3, {kFourths, kHalf}, 2 * kDegree},
-    {"CylinderQuadThirds", Sheet::Cylinder, false, 4, {kThirds}},
-    {"CylinderQuadFourths", Sheet::Cylinder, false, 4, {kFourths}},
     {"CylinderQuadFifths", Sheet::Cylinder, false, 4, {kFifths}},
     {"SaddleQuadHalf", Sheet::Saddle, false, 4, {kHalf}},
     {"SaddleQuadFourths", Sheet::Saddle, false, 4, {kFourths}},
     {"SaddleQuadTwoFourths", Sheet::Saddle, false, 4, {kFourths, {}, kFourthsUneven}},
-    {"ConeQuadBesideCorner", Sheet::Cone, false, 4, {kBesideCorner, kThousandth}},
     {"ConeQuadFourthsFar1e5", Sheet::Cone, false, 4, {kFourths}, 0.0, 132008, 1e5, true},
-    {"TorusQuadFourthsTiny", Sheet::Torus, false, 4, {kFourths}, 0.0, 132009, 1e-4, true},
     {"PlaneQuadAllFourths", Sheet::Plane, false, 4, {kFourths, kFourthsUneven, kFourths, kFourthsAtCorners}},
     {"SaddlePentagonEighths", Sheet::Saddle, false, 5, {kEighths, kHundredth}},
 };
