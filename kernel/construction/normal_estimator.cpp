@@ -56,7 +56,8 @@ constexpr double kLeastColumnShare = 1e-2;
 constexpr double kLeastSingularShare = 1e-3;
 
 // The nearest's quadratic is taken over the spread stencil's only where its slopes keep this share
-// beside the other columns. Over a point's own scan line and the next alone, the square across is
+// beside the other columns, and a stencil's nearest part over the whole stencil only where all its
+// columns do. Over a point's own scan line and the next alone, the square across is
 // all but the slope across times the lines' offset, told apart only by the points' jitter across
 // their lines: at a twentieth of the spacing along, lines three spacings apart, the slope across
 // kept 1.2e-2 of its length, the bend across went into it and the normals of the outer lines stood
@@ -195,11 +196,11 @@ std::optional<QuadraticFit> neighboursQuadraticNormal(const Point3D& p, const st
 
 // The points about p spread every way over the plane through p of the given normal: the 2k nearest
 // to p across that plane, and in each of eight equal sectors about p (the first centred on the
-// nearest point) the nearest and the nearest beyond 1.8 times its distance. On a steep sheet, or
-// one scanned along a few lines, the nearest points are of p's own column or line, which bends
-// with the sheet; the sectors reach the columns beside it, and at the cloud's edge the column
-// past the one beside it too, which the square across needs. A point that stands off the plane
-// further than it lies across it is of another part of the cloud (the far side of a closed
+// nearest point) the nearest and the nearest beyond 1.8 times its distance, nearest first. On a
+// steep sheet, or one scanned along a few lines, the nearest points are of p's own column or line,
+// which bends with the sheet; the sectors reach the columns beside it, and at the cloud's edge the
+// column past the one beside it too, which the square across needs. A point that stands off the
+// plane further than it lies across it is of another part of the cloud (the far side of a closed
 // surface), not of p's.
 std::vector<std::size_t> spreadStencil(const Point3D& p, const std::vector<Point3D>& points,
                                        const Eigen::Vector3d& normal, int k)
@@ -250,10 +251,11 @@ std::vector<std::size_t> spreadStencil(const Point3D& p, const std::vector<Point
 // quadratic's columns must keep a hundredth of its length beside the others: a second-order one
 // that they all but make (the square across, where the stencil has points at two offsets across
 // only, as on the outer of a few scan lines) is left out, so that the rest still fix the slopes,
-// down to the given least number of columns; none where the slopes are not fixed so.
+// down to the given least number of columns (each then keeping the given share); none where the
+// slopes are not fixed so.
 std::optional<Eigen::Vector3d> quadraticNormal(const Point3D& p, const std::vector<Point3D>& points,
                                                const std::vector<std::size_t>& stencil, const Eigen::Vector3d& normal,
-                                               Eigen::Index leastColumns)
+                                               Eigen::Index leastColumns, double leastShare)
 {
     const auto count = static_cast<Eigen::Index>(stencil.size()) + 1;
     if (count < 6)
@@ -280,7 +282,7 @@ std::optional<Eigen::Vector3d> quadraticNormal(const Point3D& p, const std::vect
         if (!(singular(columns - 1) > 0.0))
             return std::nullopt;
         const Eigen::VectorXd shares = columnShares(fitted, svd);
-        if (shares.minCoeff() > kLeastColumnShare) {
+        if (shares.minCoeff() > leastShare) {
             const Eigen::VectorXd c = svd.solve(heights);
             return (normal - c(1) / alongUnit * along - c(2) / acrossUnit * across).normalized();
         }
@@ -293,11 +295,24 @@ std::optional<Eigen::Vector3d> quadraticNormal(const Point3D& p, const std::vect
     }
 }
 
+std::pair<Eigen::Vector3d, Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>>
+spreadOf(const std::vector<Point3D>& points, const std::vector<std::size_t>& neighbours);
+std::vector<std::size_t> beforeTheGap(const Point3D& p, const std::vector<Point3D>& points,
+                                      const std::vector<std::size_t>& nearestFirst);
+
 // The quadratic normal over the spread stencil that fixes all six columns, widened from k points
 // to eight times as many: a stencil whose quadratic leaves a bend out has that bend taken up by
-// the slopes (on the outer of a few scan lines, 2e-2 rad). Where no stencil fixes them all, the
-// nearest's with the weakest second-order columns left out, and where even that fixes no slope the
-// given normal.
+// the slopes (on the outer of a few scan lines, 2e-2 rad). Where the stencil reaches past a gap to
+// other clusters, its nearest that spread across the plane and fix the quadratic firmly are
+// taken, the 2k nearest and then one more at a time: its sectors reach past p's own cluster where
+// that fixes the quadratic alone, and two and four spacings out at the cloud's rim, over which the
+// sheet's third order turned the normals of discs of up to 30 four radii apart 0.112 rad, of
+// segments drawn out 10:1 0.378 rad and of arcs a tenth of their radius thick 0.193 rad (8.9e-2,
+// 0.197 and 0.114 allowed); where the own cluster lies all but on one line or arc, the nearest
+// clusters on either side then give the slope across it. Nearest that lie along one curve fix no
+// plane: over a plane standing across a sheet scanned along lines, one line's points meet a
+// quadratic exactly. Where no stencil fixes them all, the nearest's with the weakest second-order
+// columns left out, and where even that fixes no slope the given normal.
 Eigen::Vector3d posedQuadraticNormal(const Point3D& p, const std::vector<Point3D>& points,
                                      const Eigen::Vector3d& normal, int k)
 {
@@ -308,10 +323,22 @@ Eigen::Vector3d posedQuadraticNormal(const Point3D& p, const std::vector<Point3D
         if (stencil.size() == taken)
             break;
         taken = stencil.size();
-        if (const auto full = quadraticNormal(p, points, stencil, normal, 6))
+        const bool pastAGap = beforeTheGap(p, points, stencil).size() < stencil.size();
+        for (auto nearest = std::min(stencil.size(), static_cast<std::size_t>(2 * wider));
+             pastAGap && nearest < stencil.size(); ++nearest) {
+            const std::vector<std::size_t> nearer(stencil.begin(),
+                                                  stencil.begin() + static_cast<std::ptrdiff_t>(nearest));
+            const auto [mean, spread] = spreadOf(points, nearer);
+            if (spreadAcross(points, nearer, mean, spread) < kLeastSpread)
+                continue;
+            if (const auto firm = quadraticNormal(p, points, nearer, normal, 6, kLeastNearestSlopeShare))
+                return *firm;
+        }
+        if (const auto full = quadraticNormal(p, points, stencil, normal, 6, kLeastColumnShare))
             return *full;
     }
-    return quadraticNormal(p, points, spreadStencil(p, points, normal, k), normal, 3).value_or(normal);
+    return quadraticNormal(p, points, spreadStencil(p, points, normal, k), normal, 3, kLeastColumnShare)
+        .value_or(normal);
 }
 
 // The mean of the neighbours and the eigen decomposition of their spread about it.

@@ -261,8 +261,12 @@ constexpr Sheet bowl = Sheet::bowl, wave = Sheet::wave;
 // the radius; thin arcs on the bowl tilted to 3, and arcs 1.5 radii apart on three waves at 1e5
 // with noise 1e-2 (0.253 rad off, where 0.255 is allowed: 0.183 before the gap rule took own
 // clusters); discs four radii apart with a scan line between every two rows; at 1e-4 and 1e5 a
-// thousand sizes out, and thin segments with scan lines at 1e-4: every normal within its bound,
-// every surface made within its bound.
+// thousand sizes out, and thin segments with scan lines at 1e-4; discs of 3 to 30 four radii apart
+// on four waves, segments drawn out 10:1 two radii apart on two waves and arcs of a third of a
+// circle a tenth of their radius thick (0.112, 0.378 and 0.193 rad off, where 8.9e-2, 0.197 and
+// 0.114 are allowed, while the fit over the whole stencil reached past the own disc, or took the
+// slope across a segment or an arc from clusters two and four spacings out): every normal within
+// its bound, every surface made within its bound.
 class ScanHunt12Clusters : public tolvane_test::RegistryTest, public testing::WithParamInterface<ClusterCase> {};
 
 TEST_P(ScanHunt12Clusters, KeepToTheSheet)
@@ -285,7 +289,10 @@ INSTANTIATE_TEST_SUITE_P(
         ClusterCase{"Small", disc, 0.03, 2, 6, 14, 0.3, 0, none, wave, 2, 3, 1e-3, 0, 1e-4, true, 121017},
         ClusterCase{"Large", disc, 0.03, 2, 6, 14, 0.3, 0, none, bowl, 0, 5, 1e-3, 0, 1e5, true, 121018},
         ClusterCase{"SegmentSmall", segment, 0.04, 4, 6, 14, 0.3, 0.05, lines, wave, 1, 0, 1e-4, 0, 1e-4, true,
-                    121020}),
+                    121020},
+        ClusterCase{"Segment", segment, 0.04, 2, 6, 14, 0.2, 0.1, none, wave, 2, 0, 0, 0, 1.0, false, 121009},
+        ClusterCase{"Arc", arc, 0.03, 2, 6, 14, 0.2, 0.1, none, wave, 2, 0, 0, 0, 1.0, false, 121011},
+        ClusterCase{"Gap4", disc, 0.03, 4, 3, 30, 0.4, 0, none, wave, 4, 0, 0, 0, 1.0, false, 121004}),
     clusterName);
 
 // WRONG RESULTS, measured, success reported each time (the surfaces made all held):
@@ -298,16 +305,20 @@ INSTANTIATE_TEST_SUITE_P(
 //   clusters of 8 on the wave of three across to the wider fit, 3.88e-2 rad off where 1.84e-2 is
 //   allowed (2.42e-2 even at the bound's median, 1.2 times the shown): there the own residuals are
 //   the sheet's fourth order, not noise, and any lift of them tips the rule;
-// - discs of 3 to 30, radii uneven by 0.4, four radii apart on four waves across: normals 0.112
-//   rad off in discs of 8 or more, where 8.9e-2 is allowed (the same before the gap rule);
-// - segments of 6 to 14 drawn out 10:1 and 100:1 along a direction of their own, two and 2.5 radii
-//   apart, on two waves and on the bowl: normals 0.378 and 0.322 rad off (0.378 and 0.261 before
-//   the gap rule), where 0.197 and 5.7e-2 are allowed for the third order over the reach to the
-//   next cluster; arcs of a third of a circle 0.1 of their radius thick, two radii apart on two
-//   waves: 0.193 rad off (0.230 before), where 0.114 is allowed. A segment's or an arc's points
-//   lie all but on one conic, and the fit taken leaves the slope across them to the far points;
+// - segments of 6 to 14 drawn out 100:1, 2.5 radii apart on the bowl: normals 0.261 rad off at
+//   (-0.93, -0.19) on the cloud's rim (0.322 before the stencil's nearest were taken where it
+//   reaches past a gap, 0.261 before the gap rule), where 5.7e-2 is allowed for the third order
+//   over the reach to the next cluster: there the other clusters lie to one side of the segment
+//   only, and the slope across is carried out from them. Taking the stencil's nearest at every
+//   point brought it to 7.5e-2, but on a grid of 12 by 12 with 40 close pairs in three shared bands
+//   of rows it brought the clean cloud's surface nearer the sheet (6.62e-4 of the size off,
+//   against 6.73e-4) and left the noisy one's where it was (9.69e-4), 3.07 noises beyond the
+//   clean where 3 are allowed;
 // - discs 2.5 radii apart with a point alone in the middle of every four: normals 3.05e-2 rad off
-//   in discs of 8 or more (3.78e-2 before), where 2.56e-2 is allowed;
+//   in discs of 8 or more (3.78e-2 before), where 2.56e-2 is allowed. The point alone does not
+//   pull the fit: at the worst point the own disc's widest link is 4.7e-2 and the next disc lies
+//   7.6e-2 from it, 1.6 times, so the gap rule finds no gap and the nearest's quadratic reaches
+//   the next discs;
 // - the cloud twice, as the faces of a slab three and six radii thick (the far face nearer than
 //   the next cluster along the sheet where it is steep): normals 1.42 and 1.32 rad off (1.45 and
 //   1.32 before the gap rule), where 2.0e-2 and 1.9e-2 are allowed: the fit reaches across to the
@@ -323,10 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
     Clouds, ScanHunt12ClustersWrong,
     testing::Values(
         ClusterCase{"Bowl15Noise2", disc, 0.03, 1.5, 8, 16, 0.3, 0, none, bowl, 0, 0, 1e-2, 0, 1.0, false, 121006},
-        ClusterCase{"Gap4", disc, 0.03, 4, 3, 30, 0.4, 0, none, wave, 4, 0, 0, 0, 1.0, false, 121004},
-        ClusterCase{"Segment", segment, 0.04, 2, 6, 14, 0.2, 0.1, none, wave, 2, 0, 0, 0, 1.0, false, 121009},
         ClusterCase{"SegmentLine", segment, 0.04, 2.5, 6, 14, 0.2, 0.01, none, bowl, 0, 0, 0, 0, 1.0, false, 121010},
-        ClusterCase{"Arc", arc, 0.03, 2, 6, 14, 0.2, 0.1, none, wave, 2, 0, 0, 0, 1.0, false, 121011},
         ClusterCase{"Isolated", disc, 0.03, 2.5, 6, 12, 0.3, 0, isolated, wave, 2, 0, 0, 0, 1.0, false, 121014},
         ClusterCase{"Slab", disc, 0.05, 2, 8, 16, 0.3, 0, none, wave, 1, 0, 0, 3, 1.0, false, 121015},
         ClusterCase{"SlabFar", disc, 0.05, 2, 8, 16, 0.3, 0, none, bowl, 0, 0, 0, 6, 1.0, false, 121016}),
