@@ -240,10 +240,10 @@ constexpr double kFlatTo = 1e-9;
 struct DomainPolygon {
     std::vector<Eigen::Vector2d> corners;
     std::vector<bool> straight;
-    // Whether the curves run on smoothly through corner k (their tangents in line) where the
-    // face's side does not turn outwards by the domain's least turn, which the domain's corner
-    // there is held to.
-    std::vector<bool> smooth;
+    // Whether beyond corner k a side's ribbon hands over to the next side's: where the face's
+    // side turns there by less than the domain's least turn, which the corner is held to, and
+    // runs on smoothly or bends at no such corner beside it.
+    std::vector<bool> held;
 };
 
 // The face's angle at a node, from the arriving side's tangent turned back to the leaving one's,
@@ -322,10 +322,17 @@ bool runsOnAsOneSide(const Ribbon& arriving, const Ribbon& leaving, double turn)
 // that bends within the face through the node (a hole's rim cut in two) keeps its corner: blended
 // as one there, the pieces round a band's hole, refused before as overhanging, were made standing
 // off the cylinder by 4.7e-2 of its radius. A flat face, whose patch keeps to its plane over any
-// domain, and a face with fewer than three other corners have none straight. A corner where the
-// curves run on smoothly but the face's side does not turn by the least turn (the domain's corner
-// there held to it) is smooth: beyond it the side's ribbon hands over to the next side's (see
-// evaluate_domain_from_origin); a flat face has none.
+// domain, and a face with fewer than three other corners have none straight. Where the face's
+// side turns by less than the least turn the domain's corner opens out to it, and the side's
+// ribbon, run on past the node, parts from the face there while the next side's line lies only
+// that turn away and weighs it in: beyond such a corner the ribbon hands over to the next side's
+// (the corner is held, see evaluate_domain_from_origin) where the curves run on smoothly, or
+// bend at a lone such corner. Run on there, a square whose side bends out by 10° (a corner of
+// 170°) stood 0.12 rad off a cylinder and 0.16 rad off the sphere, as if sound; by 12° and more,
+// its domain corner the face's, it kept the cylinder to 1e-6 rad. Handed over at every such
+// corner of a row, the sides of polygons a million sizes out that bend by 2° to 4° at four to
+// six nodes in a row, each piece short, passed from strip to strip within a tenth of a piece,
+// and their patches folded. A flat face has none held.
 DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
 {
     const auto n = static_cast<int>(ribbons.size());
@@ -388,6 +395,7 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
     std::vector<double> raw_turns;
     std::vector<bool> straight(static_cast<std::size_t>(n));
     std::vector<bool> smooth(static_cast<std::size_t>(n));
+    std::vector<bool> slight(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         raw_turns.push_back(std::remainder(
             headings[static_cast<std::size_t>((k + 1) % n)] - headings[static_cast<std::size_t>(k)], 2 * std::numbers::pi));
@@ -397,7 +405,8 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
             in_line && (std::abs(raw_turns.back()) < kStraightOn ||
                         runsOnAsOneSide(ribbons[static_cast<std::size_t>(k)], ribbons[static_cast<std::size_t>(corner)],
                                         raw_turns.back()));
-        smooth[static_cast<std::size_t>(corner)] = in_line && raw_turns.back() < kLeastDomainTurn;
+        slight[static_cast<std::size_t>(corner)] = raw_turns.back() < kLeastDomainTurn;
+        smooth[static_cast<std::size_t>(corner)] = in_line && slight[static_cast<std::size_t>(corner)];
     }
     bool flat = !wraps;
     for (const Ribbon& r : ribbons)
@@ -414,10 +423,17 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
     for (const double turn : raw_turns)
         if (std::abs(std::numbers::pi - std::abs(turn)) < kStraightOn)
             return {regularCorners(n), none, none};
-    if (flat)
-        smooth = none;
     if (flat || std::count(straight.begin(), straight.end(), false) < 3)
         straight = none;
+    std::vector<bool> held(static_cast<std::size_t>(n), false);
+    const auto alone = [&](int c) {
+        return !slight[static_cast<std::size_t>(c)] || straight[static_cast<std::size_t>(c)];
+    };
+    for (int k = 0; k < n && !flat; ++k)
+        held[static_cast<std::size_t>(k)] =
+            !straight[static_cast<std::size_t>(k)] &&
+            (smooth[static_cast<std::size_t>(k)] ||
+             (slight[static_cast<std::size_t>(k)] && alone((k + n - 1) % n) && alone((k + 1) % n)));
     const auto bent = static_cast<int>(std::count(straight.begin(), straight.end(), false));
     const auto least = [&](int k) { return straight[static_cast<std::size_t>((k + 1) % n)] ? 0.0 : kLeastDomainTurn; };
     std::vector<double> turns;
@@ -453,9 +469,7 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
     }
     for (Eigen::Vector2d& c : corners)
         c = kCentre + (c - middle) / diameter;
-    for (int k = 0; k < n; ++k)
-        smooth[static_cast<std::size_t>(k)] = smooth[static_cast<std::size_t>(k)] && !straight[static_cast<std::size_t>(k)];
-    return {corners, straight, smooth};
+    return {corners, straight, held};
 }
 
 double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
@@ -464,8 +478,8 @@ double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
 }
 
 // How far past its end (as a fraction of its length) a side's ribbon hands over to the next
-// side's beyond a smooth corner.
-constexpr double kSmoothHandover = 0.1;
+// side's beyond a held corner.
+constexpr double kHandover = 0.1;
 
 } // namespace
 
@@ -473,7 +487,7 @@ constexpr double kSmoothHandover = 0.1;
 // 0 to 1 with no slope nor bend at either end, so that the patch keeps its second derivatives.
 std::vector<GregoryPatch::Strip> GregoryPatch::handedOver(Strip kept, Strip next, double past)
 {
-    const double x = std::min(1.0, past / kSmoothHandover);
+    const double x = std::min(1.0, past / kHandover);
     const double handed = x * x * x * (10 - 15 * x + 6 * x * x);
     if (handed == 0.0)
         return {kept};
@@ -507,7 +521,7 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
     DomainPolygon polygon = domainPolygon(ribbons_);
     corners_ = std::move(polygon.corners);
     straight_ = std::move(polygon.straight);
-    smooth_ = std::move(polygon.smooth);
+    held_ = std::move(polygon.held);
     for (int i = 0; i < n; ++i)
         if (!straight_[static_cast<std::size_t>(i)])
             runs_.push_back(i);
@@ -800,9 +814,9 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
         return {i, s + at(i) * reach.along / ribbons_[static_cast<std::size_t>(i)].length(), at(i) * reach.across};
     };
     // Where run g's strips carry the point: the side of the run that holds the foot of the point
-    // (before the run its first side, beyond it its last). Past a smooth corner the curve runs on
-    // as the next side's, and the run's ribbon, run on beyond its curve's end, parts from it: the
-    // run hands over to the next side's ribbon within kSmoothHandover of its length. Beside a
+    // (before the run its first side, beyond it its last). Past a held corner the face runs on
+    // along the next side, and the run's ribbon, run on beyond its curve's end, parts from it: the
+    // run hands over to the next side's ribbon within kHandover of its length. Beside a
     // side whose neighbour's line the domain's corner leaves only its least turn away, that
     // neighbour's run weighs (d / d')³ at d from the side and d' from the neighbour's line, and
     // its ribbon run on moved the second form across the side by 6 d / d'³ times how far the two
@@ -811,14 +825,14 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
     const auto strips_at = [&](int g) -> std::vector<Strip> {
         const int first = runs_[static_cast<std::size_t>(g)];
         const Strip before = side_strip(first);
-        if (before.s < 0.0 && smooth_[static_cast<std::size_t>(first)])
+        if (before.s < 0.0 && held_[static_cast<std::size_t>(first)])
             return handedOver(before, side_strip((first + n - 1) % n), -before.s);
         for (int i = first;; i = (i + 1) % n) {
             const Strip strip = side_strip(i);
             const int next = (i + 1) % n;
             if (strip.s > 1.0 && straight_[static_cast<std::size_t>(next)])
                 continue;
-            if (strip.s > 1.0 && smooth_[static_cast<std::size_t>(next)])
+            if (strip.s > 1.0 && held_[static_cast<std::size_t>(next)])
                 return handedOver(strip, side_strip(next), strip.s - 1.0);
             return {strip};
         }

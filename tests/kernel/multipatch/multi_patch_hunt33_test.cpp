@@ -201,7 +201,9 @@ TEST_P(MultiPatchHunt33Faces, AreTheSurfaceOverTheFace)
 const auto kGon12 = [] { return regularPolygon(12); };
 const auto kGon24 = [] { return regularPolygon(24); };
 const auto kGon40 = [] { return regularPolygon(40); };
+const auto kOut5 = [] { return bentTop(1, -5); };
 const auto kOut10 = [] { return bentTop(1, -10); };
+const auto kOut12 = [] { return bentTop(1, -12); };
 const auto kOut25 = [] { return bentTop(1, -25); };
 const auto kIn15 = [] { return bentTop(1, 15); };
 const auto kIn25 = [] { return bentTop(1, 25); };
@@ -229,16 +231,25 @@ const auto kLReversed = [] { return reversed(chamferedL(1e-3)); };
 // Each holds, 0 cells turned. On the plane to 1e-13 of the size and 1.5e-8 rad (squares whose top
 // bends out by 10° and 25°, Ls, Ts and Us whose reflex corners are cut off by sides 1e-2 to 1e-3,
 // 1e-4 at 1e5, and an L drawn the other way round). On the sphere squares bent out by 10° at 1e-4
-// to 1e5 and far out 5.7e-6 of the size and 2.6e-4 rad off it (0.0216 rad before the node at the
-// bend read its form across as at a node splitting a side), in by 25° to 30° 9.2e-3 to 0.0108 rad,
-// in by 10° beside a corner 0.0195 rad, by 8° at two nodes in 6.2e-3 rad, drawn the other way round
-// 5.2e-3 rad; the spheroid 1:1.05 0.0212 rad, the cone 0.0234 rad; round the cylinder bent in 15°
-// across the rulings and 10° along them 0.0122 and 0.0177 rad, out 10° beside a corner 1.5e-3 rad;
-// the torus bent in 15° 9.4e-3 rad (0.0351 before); the square unbent, its node straight, round the
-// cylinder either way to 6.4e-11, on the torus 2.6e-3 rad and on the sphere beside a corner 3.7e-5
-// rad. Ls and Us cut off by 1e-2 to 1e-3 on the sphere 2.1e-3 to 6.6e-3 rad, and round the cylinder
-// 0.0128 and 0.015 rad (refused before the corner next to a cut's end was cleared by its own side's
-// share: "no curve from there ... stays inside it").
+// to 1e5 and far out 1.3e-7 of the size and 8.9e-6 rad off it (0.0216 rad before the node at the
+// bend read its form across as at a node splitting a side; 2.6e-4 rad, cut in three, before a side
+// beyond a corner of 170° handed over to the next), in by 25° to 30° 9.2e-3 to 7.8e-4 rad, in by
+// 10° beside a corner 4.6e-3 rad (0.0195 before), by 8° at two nodes in 6.2e-3 rad, drawn the other
+// way round 5.2e-3 rad; the spheroid 1:1.05 0.012 rad, the cone 0.0234 rad; round the cylinder bent
+// in 15° across the rulings and 10° along them 0.0122 and 0.0177 rad, out 10° beside a corner
+// 1.5e-3 rad; the torus bent in 15° 9.4e-3 rad (0.0351 before); the square unbent, its node
+// straight, round the cylinder either way to 6.4e-11, on the torus 2.6e-3 rad and on the sphere
+// beside a corner 3.7e-5 rad. Bent out by 10° or less, or on the torus by 12° (corners the domain
+// opens out to its least turn): round the cylinder across its rulings by 10° at 1 and far out
+// 1.9e-3 rad, by 5° 3.3e-3, along them by 10° 0.017; on the torus by 10° and 12° 9.9e-3 rad, beside
+// a corner 0.0125; on the sphere and the spheroid 1:1.05 by 10° beside a corner 4.5e-5 and 5.7e-3
+// rad. Before the side beyond such a corner handed over to the next side's ribbon, its own ribbon
+// ran on beyond its node as far as its length inside the face, where the next side's line lies only
+// the least turn away and weighs it in: made and reported sound, 0.117 to 0.12 rad off the cylinder
+// (along its rulings 0.0206), 0.112 to 0.179 off the torus, 0.16 off the sphere and 0.161 off the
+// spheroid. Ls and Us cut off by 1e-2 to 1e-3 on the sphere 2.1e-3 to 6.6e-3 rad, and round the
+// cylinder 0.0128 and 0.015 rad (refused before the corner next to a cut's end was cleared by its
+// own side's share: "no curve from there ... stays inside it").
 const FaceCase kFaceCases[] = {
     {"Out10Plane", kOut10, kPlane},
     {"Out25Plane", kOut25, kPlane},
@@ -248,6 +259,15 @@ const FaceCase kFaceCases[] = {
     {"Out10SphereFar", kOut10, kSphere, Place::Far},
     {"Out10Spheroid", kOut10, kSpheroid},
     {"Out10Cone", kOut10, kCone},
+    {"Out10Cylinder", kOut10, kCylinder},
+    {"Out10CylinderFar", kOut10, kCylinder, Place::Far},
+    {"Out5Cylinder", kOut5, kCylinder},
+    {"Out10CylinderTurned", kOut10Turned, kCylinder},
+    {"Out10Torus", kOut10, kTorus},
+    {"Out12Torus", kOut12, kTorus},
+    {"Out10CornerTorus", kOut10Corner, kTorus},
+    {"Out10CornerSphere", kOut10Corner, kSphere},
+    {"Out10CornerSpheroid", kOut10Corner, kSpheroid},
     {"In25Sphere", kIn25, kSphere},
     {"In30Sphere", kIn30, kSphere},
     {"In15Cylinder", kIn15, kCylinder},
@@ -276,8 +296,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt33Faces, testing::ValuesIn(kFaceCa
 // Ls cut off by 1e-4 and 1e-5 on the plane (at 1e-4, 1e5 and far out as at 1; 1e-4 far out
 // 1.7e-10 of the size), a U by 1e-4 at 1e5, a T by 1e-3 on the sphere (1.3e-3 rad; its
 // differences' normals part by 0.0695 rad at a seam where the patches' own stand 2.1e-8 apart),
-// a square bent out 8° at two nodes on the sphere (9e-3 rad; 0.0719 rad, off the bound, before
-// its nodes read their form across from their neighbours).
+// a square bent out 8° at two nodes on the sphere (3.7e-3 rad; 0.0719 rad, off the bound, before
+// its nodes read their form across from their neighbours, 9e-3 before the sides beyond them handed
+// over to the next).
 const FaceCase kSlowFaceCases[] = {
     {"L1e4Plane", kL1e4, kPlane},
     {"L1e5Plane", kL1e5, kPlane},
@@ -291,18 +312,21 @@ const FaceCase kSlowFaceCases[] = {
 INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt33Faces, testing::ValuesIn(kSlowFaceCases), caseName<FaceCase>);
 
 // Not yet (each as it was before the two changes above unless said):
-// - made and reported sound, but off the surface: a square whose top bends out by 10° (a convex
-//   corner of 170°) round the cylinder across its rulings stands 8.9e-3 of the size and 0.12 rad
-//   off it, along them 3.04e-3 and 0.0206 rad, on the torus 7.4e-3 and 0.115 rad, on the sphere
-//   with the bend 0.08 of the side from a corner 0.014 and 0.16 rad (unbent, the same squares hold
-//   to 2e-14, 2.6e-3 rad and 3.7e-5 rad; bent in, to 0.012 to 0.0195 rad), by the same figures
-//   whether the node at the bend reads its form across from its neighbours or from its sides'
-//   twists: the lone patch misses inside near a convex corner close to straight, not the node's
-//   form. On the cone bent in by 15°, 4.4e-3 of the size and 0.0698 rad off. On the saddle, the
+// - made and reported sound, but off the surface: on the cone a square bent in by 15° stands 4.4e-3
+//   of the size and 0.0698 rad off it, the same whether or not the sides beyond its pieces' held
+//   corners hand over: cut in a triangle and a quad at its reflex corner, both pieces leave the
+//   cone over much of their inside, as the cone's lone faces do, not only beside a corner (bent
+//   out 10° it holds to 0.0234 rad). A square bent out by 8° at two nodes, whose corners there
+//   the domain opens out to its least turn side by side, on the torus 8.8e-3 of the size and
+//   0.159 rad off (round the cylinder 0.118): its outer pieces' ribbons run on past both nodes.
+//   Handed over at each such corner in turn, it held to 0.0304 rad (0.0553 round the cylinder),
+//   but polygons a million sizes out whose side bends by 2° to 4° at each of four to six nodes
+//   in a row (judged not flat there) folded and their cut pieces' form jumped by 0.25 across a
+//   seam, the strips handed over within a tenth of a short piece. On the saddle, the
 //   paraboloid z = 0.4 (x² + y²) and the cone every lone face stands off as the unbent square does
 //   (0.0153, 0.0113 and 0.0127 of the size, 0.138, 0.104 and 0.414 rad): bent out 10° on the
-//   paraboloid 0.137 rad (0.332 before), in 15° on the saddle 0.351 rad. Its corners meet two
-//   curves each, which fix no second form.
+//   paraboloid 0.121 rad (0.332 and then 0.137 before), in 15° on the saddle 0.351 rad. Its
+//   corners meet two curves each, which fix no second form.
 // - refused though the surface is G2 through every side: regular polygons of 12 to 40 sides on the
 //   plane and the sphere, their corners 30° to 9° off straight, "Face 0 has 12 sides; a patch takes
 //   3 to 11" (a face with no reflex corner is never cut); an L cut off by 1e-3 on the sphere placed
@@ -318,11 +342,8 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt33Faces, testing::ValuesIn
 //   reads 0.0948 (by 5°, 0.0394; unbent 6.8e-4; the same before the bent node read its form across
 //   from its neighbours), within 8.3e-4 of the size and 0.022 rad of the saddle.
 const FaceCase kFaceFaults[] = {
-    {"Out10Cylinder", kOut10, kCylinder},
-    {"Out10CylinderTurned", kOut10Turned, kCylinder},
-    {"Out10Torus", kOut10, kTorus},
-    {"Out10CornerSphere", kOut10Corner, kSphere},
     {"In15Cone", kIn15, kCone},
+    {"TwoOut8Torus", kTwoOut8, kTorus},
     {"SquareCone", kSquare, kCone},
     {"Out10Bowl", kOut10, kBowl},
     {"In15Saddle", kIn15, kSaddle},
