@@ -321,7 +321,9 @@ INSTANTIATE_TEST_SUITE_P(
 //   face's clusters of radius 0.05), but turned points of the own sheet out of noisy arcs at 1e5
 //   (0.334 rad off, 0.256 allowed) and of gapped and sparse scan lines, and was not kept;
 // - the cloud twice as a slab's faces, two radii thick on one wave (1.04 rad off, 1.56 before the
-//   own-sheet rule, 2.01e-2 allowed), four and two radii thick on one wave tilted to a slope of 3
+//   own-sheet rule, 2.01e-2 allowed; three points of 2452 beyond 2e-2: at the worst the nearest
+//   three of its own are followed by the other face's point all but straight under it, 0.1 away,
+//   apparently taken while the four before it fixed no normal yet), four and two radii thick on one wave tilted to a slope of 3
 //   (1.57 and 1.56 rad off, as before, 2.32e-2 and 2.02e-2 allowed), three radii thick on two
 //   waves tilted to 1 at 1e5 a thousand sizes out (1.51 rad off, 1.56 before, 5.97e-2 allowed):
 //   not yet traced point by point; at the tilt of 3 four radii leave the faces 1.3 radii apart
