@@ -357,6 +357,74 @@ spreadOf(const std::vector<Point3D>& points, const std::vector<std::size_t>& nei
     return {mean, Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(spread / static_cast<double>(neighbours.size()))};
 }
 
+// The points of the cloud on p's own sheet, in the cloud's order. The nearest 16k are judged,
+// nearest first (the farther ones are kept as they are: no fit reaches them but along a strip),
+// and one is left out where it stands over one already taken: further from it along the normal
+// of the nearest taken, beyond their thickness along that normal, than it lies across from it.
+// So stands the other face of a thin slab over p's own: on a slab three radii of its clusters
+// thick, the nearest sixteen reached the other face's cluster before the next along the sheet,
+// and the plane through both stood across the slab, 1.4 rad off. The normal and the thickness are
+// those of the taken once they spread across the sheet (not along one bending row, whose plane
+// stands across the sheet), held once 2k are taken: further out the sheet's bend turns its
+// tangent plane from theirs. Each point is compared with those first 2k taken and with the taken
+// among its own 2k nearest.
+std::vector<Point3D> ownSheet(const Point3D& p, const std::vector<Point3D>& points,
+                              const std::vector<std::vector<std::size_t>>& nearestOf, int k)
+{
+    constexpr std::size_t kLeastSpreading = 4;
+    constexpr std::size_t kJudged = 8;
+    const auto core = static_cast<std::size_t>(2 * k);
+    std::vector<std::pair<double, std::size_t>> byDistance;
+    byDistance.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        byDistance.emplace_back(p.distanceTo(points[i]), i);
+    std::sort(byDistance.begin(), byDistance.end());
+    std::vector<std::size_t> taken;
+    std::vector<bool> kept(points.size(), false);
+    std::optional<Eigen::Vector3d> normal;
+    double thickness = 0.0;
+    const auto over = [&](std::size_t i, std::size_t j) {
+        const Eigen::Vector3d e = points[i].asVector() - points[j].asVector();
+        const double along = e.dot(*normal), beyond = std::abs(along) - thickness;
+        return beyond > 0.0 && beyond * beyond > e.squaredNorm() - along * along;
+    };
+    const auto standsOver = [&](std::size_t i) {
+        const auto coreEnd = taken.begin() + static_cast<std::ptrdiff_t>(std::min(taken.size(), core));
+        return std::any_of(taken.begin(), coreEnd, [&](std::size_t j) { return over(i, j); }) ||
+               std::any_of(nearestOf[i].begin(), nearestOf[i].end(), [&](std::size_t j) { return kept[j] && over(i, j); });
+    };
+    const auto judged = byDistance.begin() + static_cast<std::ptrdiff_t>(std::min(points.size(), kJudged * core));
+    std::vector<bool> left(points.size(), false);
+    for (auto entry = judged; entry != byDistance.end(); ++entry)
+        left[entry->second] = true;
+    for (auto entry = byDistance.begin(); entry != judged; ++entry) {
+        const std::size_t i = entry->second;
+        if (normal && standsOver(i))
+            continue;
+        taken.push_back(i);
+        kept[i] = true;
+        if (taken.size() < kLeastSpreading || taken.size() > core)
+            continue;
+        const auto [mean, spread] = spreadOf(points, taken);
+        if (spreadAcross(points, taken, mean, spread) < kLeastSpread)
+            continue;
+        normal = spread.eigenvectors().col(0);
+        double low = std::numeric_limits<double>::infinity(), high = -low;
+        for (std::size_t j : taken) {
+            const double along = (points[j].asVector() - p.asVector()).dot(*normal);
+            low = std::min(low, along);
+            high = std::max(high, along);
+        }
+        thickness = high - low;
+    }
+    std::vector<Point3D> own;
+    own.reserve(taken.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (kept[i] || left[i])
+            own.push_back(points[i]);
+    return own;
+}
+
 // The quadratic through p's own cluster is taken over the one reaching past the gap only where the
 // latter's residuals, per spare row, stand this many times the former's (in root mean square): it
 // then misses the far cluster beyond the noise that the own cluster's residuals show (with only
@@ -499,10 +567,14 @@ std::vector<Vector3D> NormalEstimator::EstimateNormals(const std::vector<Point3D
     for (auto outlier = outliers.rbegin(); outlier != outliers.rend(); ++outlier)
         supported.erase(supported.begin() + static_cast<std::ptrdiff_t>(outlier->index));
     const int neighbours = std::max(3, std::min(k, static_cast<int>(supported.size()) - 1));
+    std::vector<std::vector<std::size_t>> nearestOf;
+    nearestOf.reserve(supported.size());
+    for (const Point3D& q : supported)
+        nearestOf.push_back(FindKNearestNeighbors(q, supported, 2 * neighbours));
     std::vector<Vector3D> normals;
     normals.reserve(points.size());
     for (const Point3D& p : points) {
-        normals.push_back(EstimateNormalAtPoint(p, supported, neighbours));
+        normals.push_back(EstimateNormalAtPoint(p, ownSheet(p, supported, nearestOf, neighbours), neighbours));
     }
     return normals;
 }

@@ -13,7 +13,8 @@
 // cluster's quadratic is taken if the one through both misses them well beyond the noise its own
 // shows and the sheet's third order (the least cubic the wider fit's residuals show) and the noise
 // turn its slopes less, and the one through both otherwise. A point the cloud round it does not
-// support (an outlier, see cloud_outliers.h) is left out of every neighbourhood. The signs are
+// support (an outlier, see cloud_outliers.h) is left out of every neighbourhood, and so is one that
+// stands over the point's own sheet, as the other face of a thin slab does. The signs are
 // then made consistent by a walk over the 6-nearest-neighbour graph from the point nearest a reference point, whose normal is turned
 // towards a reference direction, along the most nearly parallel pairs first.
 

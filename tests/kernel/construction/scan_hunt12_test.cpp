@@ -265,8 +265,10 @@ constexpr Sheet bowl = Sheet::bowl, wave = Sheet::wave;
 // on four waves, segments drawn out 10:1 two radii apart on two waves and arcs of a third of a
 // circle a tenth of their radius thick (0.112, 0.378 and 0.193 rad off, where 8.9e-2, 0.197 and
 // 0.114 are allowed, while the fit over the whole stencil reached past the own disc, or took the
-// slope across a segment or an arc from clusters two and four spacings out): every normal within
-// its bound, every surface made within its bound.
+// slope across a segment or an arc from clusters two and four spacings out); the cloud twice as the
+// faces of a slab three radii thick on one wave across, and four radii thick with noise 1e-3 at
+// 1e-4 a thousand sizes out (1.42 and 1.07 rad off before a neighbourhood kept to the point's own
+// sheet): every normal within its bound, every surface made within its bound.
 class ScanHunt12Clusters : public tolvane_test::RegistryTest, public testing::WithParamInterface<ClusterCase> {};
 
 TEST_P(ScanHunt12Clusters, KeepToTheSheet)
@@ -292,7 +294,9 @@ INSTANTIATE_TEST_SUITE_P(
                     121020},
         ClusterCase{"Segment", segment, 0.04, 2, 6, 14, 0.2, 0.1, none, wave, 2, 0, 0, 0, 1.0, false, 121009},
         ClusterCase{"Arc", arc, 0.03, 2, 6, 14, 0.2, 0.1, none, wave, 2, 0, 0, 0, 1.0, false, 121011},
-        ClusterCase{"Gap4", disc, 0.03, 4, 3, 30, 0.4, 0, none, wave, 4, 0, 0, 0, 1.0, false, 121004}),
+        ClusterCase{"Gap4", disc, 0.03, 4, 3, 30, 0.4, 0, none, wave, 4, 0, 0, 0, 1.0, false, 121004},
+        ClusterCase{"Slab", disc, 0.05, 2, 8, 16, 0.3, 0, none, wave, 1, 0, 0, 3, 1.0, false, 121015},
+        ClusterCase{"SlabSmall", disc, 0.05, 2, 8, 16, 0.3, 0, none, wave, 1, 0, 1e-3, 4, 1e-4, true, 121024}),
     clusterName);
 
 // WRONG RESULTS, measured, success reported each time (the surfaces made all held):
@@ -319,10 +323,24 @@ INSTANTIATE_TEST_SUITE_P(
 //   pull the fit: at the worst point the own disc's widest link is 4.7e-2 and the next disc lies
 //   7.6e-2 from it, 1.6 times, so the gap rule finds no gap and the nearest's quadratic reaches
 //   the next discs;
-// - the cloud twice, as the faces of a slab three and six radii thick (the far face nearer than
-//   the next cluster along the sheet where it is steep): normals 1.42 and 1.32 rad off (1.45 and
-//   1.32 before the gap rule), where 2.0e-2 and 1.9e-2 are allowed: the fit reaches across to the
-//   other face's cluster, and its plane stands across the slab.
+// - the cloud twice, as the faces of a slab six radii thick on the bowl: normals 0.696 rad off
+//   where 1.88e-2 is allowed (1.32 before a neighbourhood kept to the point's own sheet). At the
+//   bowl's steep corner the other face's cluster lies beside the point's own, about 45° below its
+//   rim, and stands over none of the points taken (0.1308 along the normal against 0.131 across
+//   from the nearest). Judging each point also against the quadratic of the nearest 2k taken held
+//   this case to 3.07e-2 (what the lower face alone gives, so what was left was the fit over one
+//   face's clusters of radius 0.05), but turned points of the own sheet out of noisy arcs at 1e5
+//   (0.334 rad off, 0.256 allowed) and of gapped and sparse scan lines, and was not kept;
+// - the cloud twice as a slab's faces, two radii thick on one wave (1.04 rad off, 1.56 before the
+//   own-sheet rule, 2.01e-2 allowed; three points of 2452 beyond 2e-2: at the worst the nearest
+//   three of its own are followed by the other face's point all but straight under it, 0.1 away,
+//   apparently taken while the four before it fixed no normal yet), four and two radii thick on
+//   one wave tilted to a slope of 3 (1.57 and 1.56 rad off, as before, 2.32e-2 and 2.02e-2 allowed), three radii thick on two
+//   waves tilted to 1 at 1e5 a thousand sizes out (1.51 rad off, 1.56 before, 5.97e-2 allowed):
+//   not yet traced point by point; at the tilt of 3 four radii leave the faces 1.3 radii apart
+//   along the normal, about as far as a cluster spreads, and no point is yet reported as one
+//   whose own sheet cannot be told apart. Eight radii thick on two waves with noise 1e-3: 6.41e-2
+//   rad off where 5.97e-2 is allowed, the same before the own-sheet rule, so not the other face.
 class ScanHunt12ClustersWrong : public ScanHunt12Clusters {};
 
 TEST_P(ScanHunt12ClustersWrong, DISABLED_KeepToTheSheet)
@@ -336,8 +354,12 @@ INSTANTIATE_TEST_SUITE_P(
         ClusterCase{"Bowl15Noise2", disc, 0.03, 1.5, 8, 16, 0.3, 0, none, bowl, 0, 0, 1e-2, 0, 1.0, false, 121006},
         ClusterCase{"SegmentLine", segment, 0.04, 2.5, 6, 14, 0.2, 0.01, none, bowl, 0, 0, 0, 0, 1.0, false, 121010},
         ClusterCase{"Isolated", disc, 0.03, 2.5, 6, 12, 0.3, 0, isolated, wave, 2, 0, 0, 0, 1.0, false, 121014},
-        ClusterCase{"Slab", disc, 0.05, 2, 8, 16, 0.3, 0, none, wave, 1, 0, 0, 3, 1.0, false, 121015},
-        ClusterCase{"SlabFar", disc, 0.05, 2, 8, 16, 0.3, 0, none, bowl, 0, 0, 0, 6, 1.0, false, 121016}),
+        ClusterCase{"SlabFar", disc, 0.05, 2, 8, 16, 0.3, 0, none, bowl, 0, 0, 0, 6, 1.0, false, 121016},
+        ClusterCase{"SlabThin", disc, 0.05, 2, 8, 16, 0.3, 0, none, wave, 1, 0, 0, 2, 1.0, false, 121021},
+        ClusterCase{"SlabThick", disc, 0.05, 2, 8, 16, 0.3, 0, none, wave, 2, 0, 1e-3, 8, 1.0, false, 121022},
+        ClusterCase{"SlabSteep", disc, 0.05, 2, 8, 16, 0.3, 0, none, wave, 1, 3, 1e-3, 4, 1.0, false, 121023},
+        ClusterCase{"SlabThinSteep", disc, 0.05, 2, 8, 16, 0.3, 0, none, wave, 1, 3, 0, 2, 1.0, false, 121026},
+        ClusterCase{"SlabLarge", disc, 0.05, 2, 8, 16, 0.3, 0, none, wave, 2, 1, 1e-3, 3, 1e5, true, 121025}),
     clusterName);
 
 } // namespace
