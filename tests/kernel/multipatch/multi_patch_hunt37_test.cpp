@@ -307,7 +307,7 @@ const SplitCase kCases[] = {
 // While a corner read the twist only to the first node splitting its side, these stood off (split,
 // of the size off, rad off): the helices' quads 1.8e-3 and 1.67e-2, 3.6e-3 and 4.29e-2; the
 // cylinder's triangle 6.4e-3 and 0.103; the cone's quad turned 0.5 rad, 1.1e-3 and 1.08e-2; the
-// sheet's quads and pentagon 9.1e-3, 1.91e-2 and 1.16e-2 rad; the elliptic cylinder's quad across
+// quads and pentagon of z = 0.3 sin x cos y, 9.1e-3, 1.91e-2 and 1.16e-2 rad; the elliptic quad across
 // its rulings, 1.1e-2 and 0.114; the quad of z = x y cut along its rulings in four, 5.3e-2 and
 // 0.489, in three at 1e-4 far out 9.8e-2 rad; bent by 2° at one node on z = x y, 1.33e-2; the band
 // of helices, 8.1e-2, its form jumping 8.8e-2.
