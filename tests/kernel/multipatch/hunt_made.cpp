@@ -72,6 +72,26 @@ void expectOnTheSurface(const HuntNetwork& network, const HuntMade& m, double of
     EXPECT_LE(x.seam_jump, 5e-2) << "the form jumps across a seam, times the size";
 }
 
+void expectSplitAsWhole(const HuntNetwork& whole, const HuntNetwork& split, std::uint64_t seed, int grid,
+                        bool other_way, bool flat, bool bent)
+{
+    SCOPED_TRACE(split.name);
+    HuntDrawing drawing;
+    drawing.other_way = other_way;
+    const auto make = [&](const HuntNetwork& network) {
+        return makeHuntSurface(network, seed, grid, drawing, SeamDifferences::Extrapolated);
+    };
+    const HuntMade w = make(whole);
+    printHuntSurface(whole, w, true);
+    const HuntMade m = make(split);
+    printHuntSurface(split, m, true);
+    expectOnTheSurface(whole, w, flat ? 1e-10 : 1e-3, flat ? 1e-7 : 2e-2);
+    expectOnTheSurface(split, m, flat ? 1e-10 : 1e-3, flat ? 1e-7 : 2e-2);
+    if (w.made.code == 0 && m.made.code == 0 && !bent) {
+        EXPECT_LE(m.measure.normal_angle, w.measure.normal_angle + 5e-3) << "splitting the sides turns the patches";
+    }
+}
+
 void expectJudgedByTheLeastMiss(const HuntNetwork& network, const HuntMade& m, const LeastMissJudgement& fan,
                                 double tolerance)
 {

@@ -27,8 +27,6 @@ using tolvane::test_support::CarriedSurface;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::SplitFaces;
 using tolvane::test_support::SplitSide;
-using tolvane_test::expectOnTheSurface;
-using Made = tolvane_test::HuntMade;
 
 constexpr int kGrid = 12;
 
@@ -139,14 +137,6 @@ HuntNetwork network(const SplitCase& c, bool split)
         surfaceOf(c.sheet), f, tolvane_test::turnedHuntPlacement(c.seed, Eigen::Vector3d(0.6, 0.3, -0.7), c.scale, c.far));
 }
 
-Made make(const HuntNetwork& network, const SplitCase& c)
-{
-    tolvane::test_support::HuntDrawing drawing;
-    drawing.other_way = c.other_way;
-    return tolvane_test::makeHuntSurface(network, c.seed + 999, kGrid, drawing,
-                                         tolvane::test_support::SeamDifferences::Extrapolated);
-}
-
 class MultiPatchHunt32SplitSides : public tolvane_test::RegistryTest, public testing::WithParamInterface<SplitCase> {};
 
 // Every curve lies on the surface, a G2 surface through them: the network whole and split are both
@@ -156,19 +146,8 @@ class MultiPatchHunt32SplitSides : public tolvane_test::RegistryTest, public tes
 TEST_P(MultiPatchHunt32SplitSides, AreMadeAsWhole)
 {
     const SplitCase& c = GetParam();
-    const HuntNetwork whole = network(c, false);
-    const HuntNetwork split = network(c, true);
-    SCOPED_TRACE(split.name);
-    const Made w = make(whole, c);
-    tolvane_test::printHuntSurface(whole, w, true);
-    const Made m = make(split, c);
-    tolvane_test::printHuntSurface(split, m, true);
-    const bool flat = c.sheet == Sheet::Plane;
-    expectOnTheSurface(whole, w, flat ? 1e-10 : 1e-3, flat ? 1e-7 : 2e-2);
-    expectOnTheSurface(split, m, flat ? 1e-10 : 1e-3, flat ? 1e-7 : 2e-2);
-    if (w.made.code == 0 && m.made.code == 0 && c.bend == 0.0) {
-        EXPECT_LE(m.measure.normal_angle, w.measure.normal_angle + 5e-3) << "splitting the sides turns the patches";
-    }
+    tolvane_test::expectSplitAsWhole(network(c, false), network(c, true), c.seed + 999, kGrid, c.other_way,
+                                     c.sheet == Sheet::Plane, c.bend != 0.0);
 }
 
 const std::vector<double> kHalf{0.5};
