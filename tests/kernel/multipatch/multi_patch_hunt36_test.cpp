@@ -147,24 +147,24 @@ const auto narrowOneSheet = [](double across) {
 const auto kTorus = [] { return tolvane::test_support::torusSheet(2.0, 0.7, {0.3, 0.6}, 0.4); };
 const auto kTiltedPlane = [] { return tolvane::test_support::heightSheet({.p = 0.7, .q = -0.4}, kOrigin, 1.0); };
 
-// Each holds. Made, of the size and rad off the surface: on the ellipsoid 1:1.3:2 a star 2.2e-4
-// and 6.7e-3, a notched cap 9.2e-4 and 9.6e-3 (0.0108 before the hold), an L with arms 0.05 wide
-// 1.9e-5 and 4.3e-3; on the spheroid 1:1.00000001 a cross 2.4e-4 and 6.6e-3,
-// a notched cap 2.3e-4 and 1.9e-3, an L at 1e5 3.7e-4 and 7.4e-3; on the ellipsoid 1:1:0.01 a star
-// 1.1e-4 and 3.2e-3, an L with arms 5e-3 wide 2.6e-8 and 2.2e-5; on the elliptic cone an L
-// 5.1e-4 and 6.7e-3, a cross (at 1 and at 1e-4) 1.2e-4 and 2.6e-3 (refused before naming its 12
-// sides), a star 9.5e-5 and 4.3e-3, an L with arms 5e-3 wide 1.9e-9 and 2.9e-6; a cross and a comb
-// on tilted planes to 8e-14 of the size; round the hyperbolic cylinder a star 5.8e-4 and 0.0148,
-// an L with arms 5e-3 wide 6.9e-8 and 7.5e-5; on the tilted parabolic cylinder a star 8.7e-4 and
-// 0.0185, an L with arms 5e-3 wide 9.4e-8 and 1.2e-4; faces a tenth as wide: on the ellipsoid
-// 1:1.3:2 a cross 2.9e-5 and 9.5e-4 (refused before naming its 12 sides), an L 2.5e-5 and 7.1e-4, on the hyperboloid of
-// one sheet a T 1.4e-4 and 3.4e-3. Nothing more than 1.5e-14 beyond the rim, seams closed to
-// 7.6e-14 of the size, the form across them within 6.2e-4. Refused naming the turn off the quadric
-// (the same at 1e-4 far out): on the ellipsoid 1:1.3:2 an L 0.0146 rad (made before 1.6e-3 of
-// the size and 0.0191 rad off) and a cross 0.0139 (refused before naming its 12 sides, as the
-// crosses below); on the ellipsoid 1:1:0.01 an L 0.0393 (made before 3.6e-3 and 0.0393 off); on
-// the hyperboloid of one sheet a cross 0.0823; round the elliptic cylinder 1:2.5 a cross 0.0152,
-// round the hyperbolic cylinder a cross 0.0146.
+// Each holds. Made, of the size and rad off the surface: on the ellipsoid 1:1.3:2 a star 2.2e-4 and
+// 6.7e-3, a notched cap 9.2e-4 and 9.6e-3 (0.0108 before the hold), an L with arms 0.05 wide 1.9e-5
+// and 4.3e-3; on the spheroid 1:1.00000001 a cross 2.4e-4 and 6.6e-3, a notched cap 2.3e-4 and
+// 1.9e-3, an L at 1e5 3.7e-4 and 7.4e-3; on the ellipsoid 1:1:0.01 a star 1.1e-4 and 3.2e-3, an L
+// with arms 5e-3 wide 2.6e-8 and 2.2e-5; on the elliptic cone an L 5.1e-4 and 6.7e-3, a cross (at 1
+// and at 1e-4) 1.2e-4 and 2.6e-3 (refused before naming its 12 sides), a star 9.5e-5 and 4.3e-3, an
+// L with arms 5e-3 wide 1.9e-9 and 2.9e-6; a cross and a comb on tilted planes to 8e-14 of the
+// size; round the hyperbolic cylinder a star 5.8e-4 and 0.0148 (not held, as before: 0.0123 along
+// the sides), an L with arms 5e-3 wide 6.9e-8 and 7.5e-5; on the tilted parabolic cylinder a star
+// 8.7e-4 and 0.0185 (not held, as before: 0.0159), an L with arms 5e-3 wide 9.4e-8 and 1.2e-4;
+// faces a tenth as wide: on the ellipsoid 1:1.3:2 a cross 2.9e-5 and 9.5e-4 (refused before naming
+// its 12 sides), an L 2.5e-5 and 7.1e-4, on the hyperboloid of one sheet a T 1.4e-4 and 3.4e-3.
+// Nothing more than 1.5e-14 beyond the rim, seams closed to 7.6e-14 of the size, the form across
+// them within 6.2e-4. Refused naming the turn off the quadric (the same at 1e-4 far out): on the
+// ellipsoid 1:1.3:2 an L 0.0146 rad (made before 1.6e-3 of the size and 0.0191 rad off) and a cross
+// 0.0139 (refused before naming its 12 sides, as the crosses below); on the ellipsoid 1:1:0.01 an L
+// 0.0393 (made before 3.6e-3 and 0.0393 off); on the hyperboloid of one sheet a cross 0.0823; round
+// the elliptic cylinder 1:2.5 a cross 0.0152, round the hyperbolic cylinder a cross 0.0146.
 const QuadricCase kQuadricCases[] = {
     {"TriaxialL", kL, kTriaxial},
     {"TriaxialCross", kCross, kTriaxial},
