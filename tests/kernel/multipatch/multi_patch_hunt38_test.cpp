@@ -1,5 +1,5 @@
 // G2 multi-patch surfaces over faces of 3 to 11 sides whose first side bends at one node, at two
-// or three side by side, by 0.5° to 15° outwards or inwards, in its middle, beside a true corner
+// or three side by side, by 0.25° to 15° outwards or inwards, in its middle, beside a true corner
 // or beside a piece 1e-3 of the face long; alone, and stacked two or three high sharing their bent
 // sides; on the plane, the sphere, a cylinder (the bent side across its rulings and along them), a
 // torus outside and inside, a spheroid 1:2, a cone and a paraboloid; at 1e-4, 1, 1e5 and 1e3
@@ -405,7 +405,8 @@ TEST_P(MultiPatchHunt38Stacks, AreTheSurfaceOverEveryFaceAndSeam)
 // cylinder across its rulings 8.8e-3 and along them 1.2e-3; three stacked on the sphere 3.7e-3,
 // two whose shared side bends by 6° at two nodes 9e-3. Before a side's ribbon handed over to the
 // next side's past a lone bent corner, the two along the cylinder's rulings stood 0.188 rad and
-// 9.7e-3 of the size off it.
+// 9.7e-3 of the size off it. Sharing a side bent 0.04 of it from a corner along the cylinder's
+// rulings by 2°, 6e-4 rad, the form across their seam 0.0468 apart (0.283 rad before).
 const StackCase kStackCases[] = {
     {"TwoOut10Plane", 2, {{0.5, 10}}, On::Plane},
     {"TwoOut10Sphere", 2, {{0.5, 10}}, On::Sphere},
@@ -416,27 +417,40 @@ const StackCase kStackCases[] = {
     {"TwoOut10SphereHuge", 2, {{0.5, 10}}, On::Sphere, Place::Huge},
     {"TwoOut10SphereTiny", 2, {{0.5, 10}}, On::Sphere, Place::Tiny},
     {"TwoOut10SphereFar", 2, {{0.5, 10}}, On::Sphere, Place::Far},
+    {"TwoOut2CornerCylinderAlong", 2, {{0.04, 2}}, On::CylinderAlong},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt38Stacks, testing::ValuesIn(kStackCases), caseName<StackCase>);
 
-// These hold as well, taking 0.9 to 1.2 s each: on the sphere two whose shared side bends 0.04 of
+// These hold as well, taking 0.9 to 1.8 s each: on the sphere two whose shared side bends 0.04 of
 // it from a corner 0.0146 rad, three sharing sides bent by 4° at three nodes 8e-3 rad; on the cone
-// two by 10° 6.9e-3 rad.
+// two by 10° 6.9e-3 rad, bent 0.04 of the side from a corner by 1° 0.0249 (as before); along the
+// cylinder's rulings so by 5° 4e-3 rad, the form across their seam 0.0295 apart (0.3 rad before).
 const StackCase kSlowStackCases[] = {
     {"TwoOut10CornerSphere", 2, {{0.04, 10}}, On::Sphere},
     {"ThreeRunOut4Sphere", 3, {{0.25, 4}, {0.5, 4}, {0.75, 4}}, On::Sphere},
     {"TwoOut10Cone", 2, {{0.5, 10}}, On::Cone},
+    {"TwoOut1CornerCone", 2, {{0.04, 1}}, On::Cone},
+    {"TwoOut5CornerCylinderAlong", 2, {{0.04, 5}}, On::CylinderAlong},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt38Stacks, testing::ValuesIn(kSlowStackCases), caseName<StackCase>);
 
 // Not yet: on the torus outside two sharing a side bent by 10° (37°) 0.158 rad and 3.9e-3 of the
 // size off (alone 6.9e-3 rad), inside by 5° (9.3°) 0.107 rad and 6.2e-3 (alone 5.6e-3 rad); on the
 // spheroid 1:2 by 10° refused, "the patch of face 1 ... turns its normal 0.0191 rad from the
-// quadric its sides lie on, more than 0.01", though alone it holds to 2.9e-3 rad.
+// quadric its sides lie on, more than 0.01", though alone it holds to 2.9e-3 rad. Sharing a side
+// bent 0.04 of it from a corner, each as before the handover but for the first's normal: along
+// the cylinder's rulings by 1° 6e-4 rad off (0.278 before), the form across their seam 0.0518
+// apart (bound 0.05); refused on the sphere by 2°, "the patches of face 0 ... and face 1 ... meet
+// with normal curvatures (times the network's size) 0.0751 apart along curve 20002", on the torus
+// inside 0.152 apart, on the torus outside 0.214 (on the sphere by 10° it holds).
 const StackCase kStackFaults[] = {
     {"TwoOut10TorusOutside", 2, {{0.5, 10}}, On::TorusOutside},
     {"TwoOut5TorusInside", 2, {{0.5, 5}}, On::TorusInside},
     {"TwoOut10Spheroid", 2, {{0.5, 10}}, On::Spheroid},
+    {"TwoOut1CornerCylinderAlong", 2, {{0.04, 1}}, On::CylinderAlong},
+    {"TwoOut2CornerSphere", 2, {{0.04, 2}}, On::Sphere},
+    {"TwoOut2CornerTorusInside", 2, {{0.04, 2}}, On::TorusInside},
+    {"TwoOut2CornerTorusOutside", 2, {{0.04, 2}}, On::TorusOutside},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt38Stacks, testing::ValuesIn(kStackFaults), caseName<StackCase>);
 
