@@ -217,8 +217,15 @@ INSTANTIATE_TEST_SUITE_P(
 // ending 3 and 4 spacings short of a wall 0 (8e-3). Before a point's neighbours were kept to its
 // own sheet, all but the widest of each stood across the faces: 1.14, 1.29, 1.16, 1.37, 1.16 rad
 // off on the cylinders, 0.214, 0.148, 0.326 on the shell, 1.23, 1.21, 1.27 on the hairpin.
+// With the second face (the inner, the lower arm, the wall) drawn at a wider spacing than the
+// gap between the faces and no wider: cylinders 4 and 6 apart at twice the spacing 3.6e-3 and
+// 5.2e-3 (3.44e-2, 4.74e-2), 3 apart at 1.5 times 1.4e-3 (1.73e-2), a hairpin 3 wide at 1.5 times
+// 0 (8e-3), a wall 4 short at twice 0 (8e-3); 1.42, 1.06, 1.32, 1.42 and 0.767 before.
 // Also held, not run for time: cylinders 4 spacings apart 3.5e-4, shells 3 and 6 spacings thick
-// (of 0.1 and 0.08) 1.6e-3 and 2.0e-3, a hairpin 4 wide 0.
+// (of 0.1 and 0.08) 1.6e-3 and 2.0e-3, a hairpin 4 wide 0, a hairpin 6 and 2 wide at 2 and 1.2
+// times the spacing 0, a shell 3 thick at 1.5 times 2.1e-3 (6.11e-2; 0.357 before); with the
+// second face at half the spacing (4 times the points) cylinders 2 apart 1.9e-4, a hairpin 2 wide
+// 0, a wall 4 short 0.
 class ScanHunt13FacingSheets : public tolvane_test::RegistryTest, public testing::WithParamInterface<FacingCase> {};
 
 TEST_P(ScanHunt13FacingSheets, KeepToTheirFace)
@@ -248,7 +255,12 @@ INSTANTIATE_TEST_SUITE_P(
         FacingCase{.name = "HairpinLarge", .faces = hairpin, .apart = 3, .noise = 1e-3, .size = 1e5, .farOut = true,
                    .seed = 131124},
         FacingCase{.name = "Wall3", .faces = wall, .apart = 3, .seed = 131135},
-        FacingCase{.name = "Wall4", .faces = wall, .apart = 4, .seed = 131133}),
+        FacingCase{.name = "Wall4", .faces = wall, .apart = 4, .seed = 131133},
+        FacingCase{.name = "Coaxial4Sparse2", .faces = coaxial, .apart = 4, .sparser = 2, .seed = 131151},
+        FacingCase{.name = "Coaxial6Sparse2", .faces = coaxial, .apart = 6, .sparser = 2, .seed = 131152},
+        FacingCase{.name = "Coaxial3Sparse15", .faces = coaxial, .apart = 3, .sparser = 1.5, .seed = 131153},
+        FacingCase{.name = "Hairpin3Sparse15", .faces = hairpin, .apart = 3, .sparser = 1.5, .seed = 131155},
+        FacingCase{.name = "WallSparse", .faces = wall, .apart = 4, .sparser = 2, .seed = 131148}),
     facingName);
 
 // WRONG RESULTS, measured, normals reported each time: a sheet ending 2 spacings short of a wall,
@@ -259,6 +271,15 @@ INSTANTIATE_TEST_SUITE_P(
 // sheet keeps them, and the quadratic bends up the wall. Before the own-sheet rule the worst
 // stood on the wall's foot beside the sheet instead: 0.791, 0.919, 0.869 and 1.04 rad off. One
 // spacing short, the cloud alone all but shows the sheet running into the wall.
+// Two faces, the second drawn at a spacing as wide as the gap between them or wider: cylinders 2
+// apart at twice the spacing 1.57 at (-0.587, 0.347, 0.683) on the inner (2.65e-2 allowed), 3
+// apart at 3 times 1.55 (8.22e-2), a shell 2 thick (of 0.07) at twice 1.57 on the inner (6.62e-2),
+// a hairpin 2 wide at twice 1.57 at (-1.23, -0.63) on the lower arm, 4 wide at 3 times 0.732 there
+// (8e-3 each), the last at the arm's corner (-1.54, 0.81), whose diagonal neighbour lies further
+// than the other arm's point straight over it. On the sparse face the other face's points are
+// among the first four taken, and nothing is judged to stand over the point's own sheet until
+// four are taken and spread across it: the normal fixed from them stands across both faces. The
+// same before the own-sheet rule (1.57, 1.55, 1.55, 1.57, 1.55), so not caused by it.
 class ScanHunt13FacingSheetsWrong : public ScanHunt13FacingSheets {};
 
 TEST_P(ScanHunt13FacingSheetsWrong, DISABLED_KeepToTheirFace)
@@ -273,7 +294,12 @@ INSTANTIATE_TEST_SUITE_P(
         FacingCase{.name = "Wall1", .faces = wall, .apart = 1, .seed = 131131},
         FacingCase{.name = "WallSmall", .faces = wall, .apart = 2, .noise = 1e-2, .size = 1e-4, .farOut = true,
                    .seed = 131134},
-        FacingCase{.name = "WallDense", .faces = wall, .apart = 2, .spacing = 0.025, .seed = 131136}),
+        FacingCase{.name = "WallDense", .faces = wall, .apart = 2, .spacing = 0.025, .seed = 131136},
+        FacingCase{.name = "CoaxialSparse", .faces = coaxial, .apart = 2, .sparser = 2, .seed = 131141},
+        FacingCase{.name = "CoaxialSparse3", .faces = coaxial, .apart = 3, .sparser = 3, .seed = 131143},
+        FacingCase{.name = "ShellSparse", .faces = shell, .apart = 2, .spacing = 0.07, .sparser = 2, .seed = 131144},
+        FacingCase{.name = "HairpinSparse", .faces = hairpin, .apart = 2, .sparser = 2, .seed = 131145},
+        FacingCase{.name = "HairpinSparse4", .faces = hairpin, .apart = 4, .sparser = 3, .seed = 131147}),
     facingName);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/estimated_normal_measure.h"
 #include "support/hard_input_random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -38,12 +39,23 @@ void jitteredGrid(double along, double across, double h, HardInputRandom& random
             at(a + random.uniform(-0.25, 0.25) * h, b + random.uniform(-0.25, 0.25) * h);
 }
 
+// The spacing of the first face and of the second.
+std::array<double, 2> spacings(const FacingCase& c)
+{
+    return {c.spacing, c.sparser * c.spacing};
+}
+
+double reach(const FacingCase& c)
+{
+    return kReachInSpacings * c.spacing * std::max(1.0, c.sparser);
+}
+
 void coaxial(const FacingCase& c, HardInputRandom& random, UnitCloud& cloud)
 {
-    const double h = c.spacing;
-    for (const double radius : {1.0, 1.0 - c.apart * h}) {
-        const double turn = 0.5 * kPi;
-        jitteredGrid(turn * radius, 1.6, h, random, [&](double a, double y) {
+    const auto h = spacings(c);
+    for (const int face : {0, 1}) {
+        const double radius = 1.0 - face * c.apart * c.spacing, turn = 0.5 * kPi;
+        jitteredGrid(turn * radius, 1.6, h[face], random, [&](double a, double y) {
             const double angle = a / radius - 0.5 * turn;
             const std::array<double, 3> n{std::sin(angle), 0.0, std::cos(angle)};
             put(cloud, {radius * n[0], y, radius * n[2]}, n);
@@ -55,10 +67,11 @@ void coaxial(const FacingCase& c, HardInputRandom& random, UnitCloud& cloud)
 // random angle so that the two faces' points stand over each other nowhere in particular.
 void shell(const FacingCase& c, HardInputRandom& random, UnitCloud& cloud)
 {
-    const double h = c.spacing;
+    const auto h = spacings(c);
     const double golden = kPi * (3.0 - std::sqrt(5.0));
-    for (const double radius : {1.0, 1.0 - c.apart * h}) {
-        const int count = static_cast<int>(4.0 * kPi * radius * radius / (h * h));
+    for (const int face : {0, 1}) {
+        const double radius = 1.0 - face * c.apart * c.spacing;
+        const int count = static_cast<int>(4.0 * kPi * radius * radius / (h[face] * h[face]));
         const double turn = random.uniform(0.0, 2.0 * kPi);
         for (int i = 0; i < count; ++i) {
             const double z = 1.0 - (2.0 * i + 1.0) / count, r = std::sqrt(1.0 - z * z);
@@ -71,11 +84,14 @@ void shell(const FacingCase& c, HardInputRandom& random, UnitCloud& cloud)
 
 void hairpin(const FacingCase& c, HardInputRandom& random, UnitCloud& cloud)
 {
-    const double h = c.spacing, bend = 0.5 * c.apart * h, reach = kReachInSpacings * h;
-    for (const double side : {1.0, -1.0})
-        jitteredGrid(1.6, 1.6, h, random,
-                     [&](double a, double y) { put(cloud, {-a, y, side * bend}, {0.0, 0.0, side}, a > reach); });
-    jitteredGrid(kPi * bend, 1.6, h, random, [&](double a, double y) {
+    const auto h = spacings(c);
+    const double bend = 0.5 * c.apart * c.spacing, joins = reach(c);
+    for (const int face : {0, 1}) {
+        const double side = face == 0 ? 1.0 : -1.0;
+        jitteredGrid(1.6, 1.6, h[face], random,
+                     [&](double a, double y) { put(cloud, {-a, y, side * bend}, {0.0, 0.0, side}, a > joins); });
+    }
+    jitteredGrid(kPi * bend, 1.6, c.spacing, random, [&](double a, double y) {
         const double angle = a / bend;
         put(cloud, {bend * std::sin(angle), y, bend * std::cos(angle)}, {std::sin(angle), 0.0, std::cos(angle)}, false);
     });
@@ -83,9 +99,10 @@ void hairpin(const FacingCase& c, HardInputRandom& random, UnitCloud& cloud)
 
 void wall(const FacingCase& c, HardInputRandom& random, UnitCloud& cloud)
 {
-    const double h = c.spacing, gap = c.apart * h;
-    jitteredGrid(1.0, 1.2, h, random, [&](double a, double y) { put(cloud, {-gap - a, y, 0.0}, {0.0, 0.0, 1.0}); });
-    jitteredGrid(1.2, 1.2, h, random, [&](double a, double y) { put(cloud, {0.0, y, a - 0.6}, {1.0, 0.0, 0.0}); });
+    const auto h = spacings(c);
+    const double gap = c.apart * c.spacing;
+    jitteredGrid(1.0, 1.2, h[0], random, [&](double a, double y) { put(cloud, {-gap - a, y, 0.0}, {0.0, 0.0, 1.0}); });
+    jitteredGrid(1.2, 1.2, h[1], random, [&](double a, double y) { put(cloud, {0.0, y, a - 0.6}, {1.0, 0.0, 0.0}); });
 }
 
 }  // namespace
@@ -128,8 +145,8 @@ FacingCloud facingCloud(const FacingCase& c)
 void expectOwnNormals(const FacingCase& c)
 {
     const FacingCloud cloud = facingCloud(c);
-    const double reach = kReachInSpacings * c.spacing * c.size;
-    const double fourthOrder = cloud.leastRadius > 0.0 ? 0.5 * std::pow(reach / cloud.leastRadius, 3) : 0.0;
+    const double fourthOrder =
+        cloud.leastRadius > 0.0 ? 0.5 * std::pow(reach(c) * c.size / cloud.leastRadius, 3) : 0.0;
     const double allowed = 8e-3 + 3.0 * c.noise + fourthOrder;
     const WorstNormal worst = worstEstimatedNormalTo(cloud.points, cloud.normals, cloud.judged);
     const Point3D& p = cloud.points[worst.at];

@@ -32,6 +32,7 @@ struct FacingCase {
     double apart = 3.0;     // between the faces, in spacings
     double spacing = 0.05;  // between neighbouring points, of the size
     double noise = 0.0;     // of the spacing, along the normal
+    double sparser = 1.0;   // the second face's spacing (the inner, the lower arm, the wall's) in spacings
     double size = 1.0;
     bool farOut = false;    // shifted a thousand sizes out
     std::uint64_t seed = 1;
@@ -41,7 +42,7 @@ struct FacingCloud {
     std::vector<orn::foundation::Point3D> points;
     std::vector<std::array<double, 3>> normals;  // the true unit normal at each point
     // All but the hairpin's half cylinder and its arms' points within the reach of the 16 nearest
-    // (3 spacings) of it: across the joins the curvature jumps from the flat arms' to the half
+    // (3 of the wider spacing) of it: across the joins the curvature jumps from the flat arms' to the half
     // cylinder's, which is no wider than the reach.
     std::vector<bool> judged;
     double leastRadius = 0.0;  // of curvature, over the faces judged; 0 where all are flat
@@ -51,8 +52,8 @@ struct FacingCloud {
 FacingCloud facingCloud(const FacingCase& c);
 
 // Every normal judged within 8e-3 rad of its face's, three noises per spacing, and half the cube
-// of the reach of 3 spacings over the least radius of curvature (the slope the circle's fourth
-// order tips a quadratic through the reach by).
+// of the reach of 3 of the wider spacing over the least radius of curvature (the slope the
+// circle's fourth order tips a quadratic through the reach by).
 void expectOwnNormals(const FacingCase& c);
 
 std::string facingName(const ::testing::TestParamInfo<FacingCase>& drawn);
