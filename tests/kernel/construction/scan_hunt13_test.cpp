@@ -217,8 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ending 3 and 4 spacings short of a wall 0 (8e-3). Before a point's neighbours were kept to its
 // own sheet, all but the widest of each stood across the faces: 1.14, 1.29, 1.16, 1.37, 1.16 rad
 // off on the cylinders, 0.214, 0.148, 0.326 on the shell, 1.23, 1.21, 1.27 on the hairpin.
-// With the second face (the inner, the lower arm, the wall) drawn at a wider spacing than the
-// gap between the faces and no wider: cylinders 4 and 6 apart at twice the spacing 3.6e-3 and
+// With the second face (the inner, the lower arm, the wall) drawn at a wider spacing, still
+// narrower than the gap between the faces: cylinders 4 and 6 apart at twice the spacing 3.6e-3 and
 // 5.2e-3 (3.44e-2, 4.74e-2), 3 apart at 1.5 times 1.4e-3 (1.73e-2), a hairpin 3 wide at 1.5 times
 // 0 (8e-3), a wall 4 short at twice 0 (8e-3); 1.42, 1.06, 1.32, 1.42 and 0.767 before.
 // Also held, not run for time: cylinders 4 spacings apart 3.5e-4, shells 3 and 6 spacings thick
