@@ -359,7 +359,10 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt37SplitSides, testing::Val
 //   1.2e-3 of the size off (whole 2.3e-4), its ribbons within 3.4e-5: a patch leaves the torus
 //   between sides that keep to it.
 // - a fan of six triangles of z = x y whose spokes are cut 1e-3 of their way from the middle node:
-//   8.6e-2 rad off (whole 0); cut in two, it holds (8.0e-4).
+//   8.6e-2 rad off (whole 0), 3.4e-3 along the sides; cut in two, it holds (8.0e-4). The nodes
+//   keep to the saddle (the split nodes' normals within 4e-5 rad, their forms within 1.3e-4 of
+//   the saddle's), so the patches beside the short pieces of the spokes stand off: cut at 1e-2
+//   of their way, the patches meet across such a piece with normal curvatures 0.258 apart.
 // - bands round an elliptic cylinder (1, 0.5) whose rulings are cut in two, 7.7e-2 rad and 5.2e-3
 //   of the size off with six quads, 2.97e-2 with eight (whole 8e-8), the ribbons to 1.5e-8: the
 //   six-sided patch that a quad with two sides split in line becomes leaves the surface where the
