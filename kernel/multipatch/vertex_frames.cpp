@@ -577,6 +577,24 @@ std::optional<std::pair<int, double>> lineOnwards(const CurveNetwork& network, c
     return std::nullopt;
 }
 
+// As lineOnwards along a ruling, but followed on through the nodes of `in_line` that split the
+// line to the first that does not: an in-line node's normal is a neighbour's carried, not the
+// surface's, so a third node read there gave the twist along a ruling of z = x y the normal's
+// error over half the side.
+std::optional<std::pair<int, double>> rulingOnwardsThrough(const CurveNetwork& network, const CurveMap& curves,
+                                                           const std::set<int>& in_line, int node_id,
+                                                           const Eigen::Vector3d& direction, double straight)
+{
+    auto onwards = lineOnwards(network, curves, node_id, direction, straight, true);
+    for (std::size_t step = 0; onwards && in_line.count(onwards->first) != 0 && step < network.node_count(); ++step) {
+        const auto next = lineOnwards(network, curves, onwards->first, direction, straight, true);
+        if (!next)
+            break;
+        onwards = std::pair{next->first, onwards->second + next->second};
+    }
+    return onwards;
+}
+
 // Along a line of a ruled surface (either family of a hyperbolic paraboloid's or a hyperboloid's
 // lines, a cone's or a cylinder's) the normal is, up to its length, a linear function A + s B of
 // the arc length, both square to the line, and turns about it at the rate (A × B) / |A|² at s = 0:
@@ -765,9 +783,9 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
         // the one running on beyond the far node.
         const Eigen::Vector3d along = chord / length;
         std::optional<std::pair<double, double>> another;
-        if (const auto behind = lineOnwards(network, curves, node_id, -along, straight, true))
+        if (const auto behind = rulingOnwardsThrough(network, curves, in_line, node_id, -along, straight))
             another = std::pair{turnTo(network.get_node(behind->first).normal), -behind->second};
-        else if (const auto beyond = lineOnwards(network, curves, there.id, along, straight, true))
+        else if (const auto beyond = rulingOnwardsThrough(network, curves, in_line, there.id, along, straight))
             another = std::pair{turnTo(network.get_node(beyond->first).normal), length + beyond->second};
         if (another) {
             result.twist = rulingTwist(turn, length, another);

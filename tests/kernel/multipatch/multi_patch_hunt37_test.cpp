@@ -272,6 +272,12 @@ const SplitCase kCases[] = {
     {"CylinderGridRulingsThirds", Sheet::Cylinder, Layout::Grid, 2, {{}, kThirds}},
     {"SphereGridHalfOtherWay", Sheet::Sphere, Layout::Grid, 2, {kHalf}, 0.0, 0.0, 0.0, 137010, 1.0, false, true},
     {"HyparGridAcrossHalf", Sheet::Hypar, Layout::Grid, 2, {kHalf}, 0.0, kAcross},
+    {"HyparGridRowsHalf", Sheet::Hypar, Layout::Grid, 2, {kHalf}},
+    {"HyparGridRowsHalfOtherWay", Sheet::Hypar, Layout::Grid, 2, {kHalf}, 0.0, 0.0, 0.0, 137012, 1.0, false, true},
+    {"HyparGridRowsHalfTiny", Sheet::Hypar, Layout::Grid, 2, {kHalf}, 0.0, 0.0, 0.0, 137013, 1e-4, true},
+    {"HyparGridColumnsHalf", Sheet::Hypar, Layout::Grid, 2, {{}, kHalf}},
+    {"HyparGridRulingsHalf", Sheet::Hypar, Layout::Grid, 2, {kHalf, kHalf}},
+    {"HyparGridRulingsHalfFar1e5", Sheet::Hypar, Layout::Grid, 2, {kHalf, kHalf}, 0.0, 0.0, 0.0, 137009, 1e5, true},
     {"CylinderBandRulingsHalfTiny", Sheet::Cylinder, Layout::Band, 6, {kHalf}, 0.0, 0.0, 0.0, 137011, 1e-4, true},
     {"CylinderBandHelicesHalf", Sheet::Cylinder, Layout::Band, 6, {kHalf}, 0.0, 0.5},
     {"HyparFanSpokesHalf", Sheet::Hypar, Layout::Fan, 6, {kHalf}},
@@ -303,7 +309,14 @@ const SplitCase kCases[] = {
 //   (whole 3.4e-3, jump 8.6e-3); a band of six quads round a cylinder, its rulings cut in two, at
 //   1e-4 far out, 2.6e-3 rad, form jump 2.6e-5 (whole 1.5e-8), leaning 0.5 rad as helices, 4.9e-4
 //   (whole 1.0e-3, jump 8.6e-5); a fan of six triangles of z = x y whose spokes are cut in two,
-//   8.0e-4 (whole 0, jump 1.6e-4).
+//   8.0e-4 (whole 0, jump 1.6e-4); 2 × 2 quads of z = x y whose rulings are cut in two, rows,
+//   columns or both, drawn either way, at 1e-4 and at 1e5 far out, 1.7e-4 to 2.0e-4 rad and
+//   6e-6 of the size off, 3.8e-4 along the sides (whole 2.1e-8).
+// While a corner read the twist along a ruling from a third node on it that split the ruling
+// beyond (its normal a neighbour's carried), those grids stood 0.42 rad and 2.4e-2 of the size
+// off with rows cut, 0.298 drawn the other way, 0.794 at 1e-4 far out, 0.181 with columns cut,
+// and with both cut were refused at 1 ("leaves its boundary by 0.00168") and made 1.16 rad off at
+// 1e5 far out.
 // While a corner read the twist only to the first node splitting its side, these stood off (split,
 // of the size off, rad off): the helices' quads 1.8e-3 and 1.67e-2, 3.6e-3 and 4.29e-2; the
 // cylinder's triangle 6.4e-3 and 0.103; the cone's quad turned 0.5 rad, 1.1e-3 and 1.08e-2; the
@@ -341,19 +354,15 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt37SplitSides, testing::Val
 
 // Not yet (whole, then split, with the figure before corners read the twist over the whole side
 // where it differed):
-// - 2 × 2 quads of z = x y whose rulings are cut in two, where every lone quad so cut keeps to it:
-//   the ribbons along the split sides stand off the surface as far as the patches, so the split
-//   nodes' normals or the twist their neighbours read is wrong where a ruling cut in line ends at
-//   a node of three or four curves. Rows cut, 0.42 rad and 2.4e-2 of the size off (whole 0; 0.825
-//   before), 0.43 along the sides; drawn the other way 0.298 (0.507); at 1e-4 far out 0.794
-//   (1.08); columns cut, 0.181 (1.50); both cut, refused ("leaves its boundary by 0.00168"; made
-//   1.54 rad off before), at 1e5 far out made 1.16 rad off (0.957 before).
 // - 2 × 2 quads of a torus with sides along its circles cut in three and two: refused at 1 (normal
 //   curvatures 0.0538 apart along a cut, more than 0.02), but made at 1e-4 far out 0.563 rad and
 //   1.2e-3 of the size off (whole 2.3e-4), its ribbons within 3.4e-5: a patch leaves the torus
 //   between sides that keep to it.
 // - a fan of six triangles of z = x y whose spokes are cut 1e-3 of their way from the middle node:
-//   8.6e-2 rad off (whole 0); cut in two, it holds (8.0e-4).
+//   8.6e-2 rad off (whole 0), 3.4e-3 along the sides; cut in two, it holds (8.0e-4). The nodes
+//   keep to the saddle (the split nodes' normals within 4e-5 rad, their forms within 1.3e-4 of
+//   the saddle's), so the patches beside the short pieces of the spokes stand off: cut at 1e-2
+//   of their way, the patches meet across such a piece with normal curvatures 0.258 apart.
 // - bands round an elliptic cylinder (1, 0.5) whose rulings are cut in two, 7.7e-2 rad and 5.2e-3
 //   of the size off with six quads, 2.97e-2 with eight (whole 8e-8), the ribbons to 1.5e-8: the
 //   six-sided patch that a quad with two sides split in line becomes leaves the surface where the
@@ -375,15 +384,8 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt37SplitSides, testing::Val
 // - bent at one node and cut in line beyond it: by 10° on a cylinder, cut in three, 1.04e-2 rad
 //   where 5.7e-3 is allowed (whole 6.8e-4; 1.11e-2 before); by 3° on a sphere, cut in two, 8.0e-3
 //   where 5.03e-3 is allowed (whole 3.5e-5).
-// These all but the grids of z = x y stood as far off before corners read the twist over the
-// whole side.
+// These all stood as far off before corners read the twist over the whole side.
 const SplitCase kFaults[] = {
-    {"HyparGridRowsHalf", Sheet::Hypar, Layout::Grid, 2, {kHalf}},
-    {"HyparGridRowsHalfOtherWay", Sheet::Hypar, Layout::Grid, 2, {kHalf}, 0.0, 0.0, 0.0, 137012, 1.0, false, true},
-    {"HyparGridRowsHalfTiny", Sheet::Hypar, Layout::Grid, 2, {kHalf}, 0.0, 0.0, 0.0, 137013, 1e-4, true},
-    {"HyparGridColumnsHalf", Sheet::Hypar, Layout::Grid, 2, {{}, kHalf}},
-    {"HyparGridRulingsHalf", Sheet::Hypar, Layout::Grid, 2, {kHalf, kHalf}},
-    {"HyparGridRulingsHalfFar1e5", Sheet::Hypar, Layout::Grid, 2, {kHalf, kHalf}, 0.0, 0.0, 0.0, 137009, 1e5, true},
     {"TorusGridCirclesThirds", Sheet::Torus, Layout::Grid, 2, {kThirds, kHalf}},
     {"TorusGridCirclesThirdsTiny", Sheet::Torus, Layout::Grid, 2, {kThirds, kHalf}, 0.0, 0.0, 0.0, 137007, 1e-4, true},
     {"HyparFanSpokesThousandth", Sheet::Hypar, Layout::Fan, 6, {kThousandth}},
