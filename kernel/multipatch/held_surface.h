@@ -1,7 +1,7 @@
 #pragma once
 
-// The sphere or quadric a face's sides lie on, which its patches are held to and, where the face
-// has five sides or more, blended across (see RibbonSheet).
+// The sphere or quadric a face's sides lie on, which its patches are held to; a quadric, where the
+// face has five sides or more, they are also blended across (see RibbonSheet).
 
 #include <Eigen/Core>
 

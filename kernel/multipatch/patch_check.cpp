@@ -567,10 +567,12 @@ namespace {
 // no second one better than 5e-4.
 constexpr double kQuadricUnique = 1e-6;
 
-// The one quadric the sides' points fit, in the coordinates of their box's middle and size: the
-// least singular vector of the points' monomials.
+} // namespace
+
 std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides)
 {
+    // The least singular vector of the points' monomials, in the coordinates of their box's middle
+    // and size.
     Eigen::AlignedBox3d box;
     const std::vector<RibbonFrame> frames = sideSamples(sides, box);
     HeldSurface held;
@@ -608,8 +610,6 @@ std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides)
     }
     return held;
 }
-
-} // namespace
 
 std::optional<HeldSurface> drawn_surface(const std::vector<Ribbon>& sides)
 {

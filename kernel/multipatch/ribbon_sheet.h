@@ -9,7 +9,7 @@
 // zero vanishes to second order along it), so the fit is the interior those second-order data
 // imply. A face that turns too steep for a height over its mean plane, or whose ribbons the
 // fitted sheet misses by more than a small share of their own data, has none. A face whose sides
-// lie on one sphere or quadric (see drawn_surface) has that surface for its sheet, stepped onto
+// lie on one quadric and no sphere (see drawn_quadric) has that surface for its sheet, stepped onto
 // along the face's mean normal: no height of degree four to eight follows the curvature of an
 // elliptic cylinder 1:0.4 where it runs from 0.44 to 5.8 across a face, whose patch stood 0.704
 // rad off it across the fitted octic.
