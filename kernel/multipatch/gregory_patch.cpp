@@ -644,11 +644,18 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
             std::max(0.0, reach.ends[0].along - reach.ends[1].along) / ribbons_[static_cast<std::size_t>(i)].length();
     }
     // A face of five sides or more is blended across the sheet its ribbons agree on, where they
-    // agree on one (see evaluate_domain_from_origin); but not on a sphere, where the lifted blend
-    // keeps to it and a quartic height only nears it: a dodecahedron's faces so blended left its
-    // sphere's normal by more than the patch check allows, and were cut.
-    if (n >= 5 && !boundary_sphere(ribbons_))
-        sheet_ = RibbonSheet::fit(ribbons_, ribbon_origins_);
+    // agree on one (see evaluate_domain_from_origin): the quadric its sides lie on, or a height
+    // fitted to them; but not on a sphere its ribbons' cross curvatures keep to, where the lifted
+    // blend keeps to it and a quartic height only nears it: a dodecahedron's faces so blended left
+    // its sphere's normal by more than the patch check allows, and were cut. Nor across a sphere
+    // their points alone fit: sides in one plane a million sizes out fit one, of their points'
+    // rounding, a million sizes across, and a pentagon blended across it stood 9.6e-8 of its size
+    // off its plane.
+    if (n >= 5 && !boundary_sphere(ribbons_)) {
+        const auto quadric = drawn_sphere(ribbons_) ? std::nullopt : drawn_quadric(ribbons_);
+        sheet_ = quadric ? RibbonSheet::on_surface(ribbons_, ribbon_origins_, *quadric, origin_)
+                         : RibbonSheet::fit(ribbons_, ribbon_origins_);
+    }
 }
 
 GregoryPatch::CornerReach GregoryPatch::reach_at(int side, double s, double distance) const

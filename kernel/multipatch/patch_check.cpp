@@ -550,11 +550,6 @@ std::optional<Sphere> drawn_sphere(const std::vector<Ribbon>& sides)
     return Sphere{centre, radius};
 }
 
-Eigen::Vector3d HeldSurface::normal(const Eigen::Vector3d& p) const
-{
-    return facing * (a * ((p - middle) / scale) + b);
-}
-
 HeldSurface held_sphere(const Sphere& sphere)
 {
     HeldSurface held;
@@ -572,10 +567,12 @@ namespace {
 // no second one better than 5e-4.
 constexpr double kQuadricUnique = 1e-6;
 
-// The one quadric the sides' points fit, in the coordinates of their box's middle and size: the
-// least singular vector of the points' monomials.
+} // namespace
+
 std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides)
 {
+    // The least singular vector of the points' monomials, in the coordinates of their box's middle
+    // and size.
     Eigen::AlignedBox3d box;
     const std::vector<RibbonFrame> frames = sideSamples(sides, box);
     HeldSurface held;
@@ -597,7 +594,7 @@ std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides)
     const Eigen::VectorXd x = svd.matrixV().col(9);
     held.a << x(0), x(3), x(4), x(3), x(1), x(5), x(4), x(5), x(2);
     held.b << x(6), x(7), x(8);
-    const double c = x(9);
+    held.c = x(9);
     double facing = 0.0;
     for (const RibbonFrame& frame : frames)
         facing += held.normal(frame.position).dot(frame.normal);
@@ -606,15 +603,13 @@ std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides)
         const Eigen::Vector3d q = (frame.position - held.middle) / held.scale;
         const Eigen::Vector3d normal = held.normal(frame.position);
         // Off the quadric by its value over its gradient, to first order.
-        const double value = q.dot(held.a * q) + 2 * held.b.dot(q) + c;
+        const double value = q.dot(held.a * q) + 2 * held.b.dot(q) + held.c;
         if (!(std::abs(value) <= kSphereFit * 2 * normal.norm()) ||
             !(std::atan2(normal.cross(frame.normal).norm(), normal.dot(frame.normal)) <= kDrawnNormal))
             return std::nullopt;
     }
     return held;
 }
-
-} // namespace
 
 std::optional<HeldSurface> drawn_surface(const std::vector<Ribbon>& sides)
 {

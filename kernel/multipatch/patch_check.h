@@ -26,6 +26,7 @@
 // round a pole) without spilling or folding.
 
 #include "multipatch/gregory_patch.h"
+#include "multipatch/held_surface.h"
 
 #include <optional>
 #include <string>
@@ -64,22 +65,13 @@ std::optional<Sphere> boundary_sphere(const std::vector<Ribbon>& sides);
 // small circles keep the sphere's normal to 2e-3 rad only, which boundary_sphere does not take.
 std::optional<Sphere> drawn_sphere(const std::vector<Ribbon>& sides);
 
-// The surface a face's patches are held to: the quadric qᵀ A q + 2 bᵀ q + c = 0 in the coordinates
-// q = (p − middle) / scale, its normal along the gradient A q + b turned by `facing` (±1) to the
-// sides' ribbons' side. A sphere is the quadric A = I, b = 0, c = −1 about its centre at the scale
-// of its radius, whose normal (p − centre) / radius this gives to the last bit.
-struct HeldSurface {
-    Eigen::Vector3d middle = Eigen::Vector3d::Zero();
-    double scale = 1.0;
-    Eigen::Matrix3d a = Eigen::Matrix3d::Identity();
-    Eigen::Vector3d b = Eigen::Vector3d::Zero();
-    double facing = 1.0;
-    const char* kind = "sphere";
-
-    // The normal at (or beside) the surface's point p, not of unit length.
-    Eigen::Vector3d normal(const Eigen::Vector3d& p) const;
-};
+// The surface a face's patches are held to, its sides' sphere.
 HeldSurface held_sphere(const Sphere& sphere);
+
+// The one quadric a face's sides' points fit, each within 1e-9 of their box's size of it, their
+// ribbons' normals within 1e-2 rad of its own; none where the points fit no quadric, or a family
+// of them (sides in one plane), or the ribbons face otherwise.
+std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides);
 
 // The surface a face cut at its reflex corners lies on: its drawn sphere, or else the one quadric
 // its sides' points fit, each within 1e-9 of their box's size of it, their ribbons' normals within

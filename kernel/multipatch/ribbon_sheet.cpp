@@ -93,11 +93,10 @@ constexpr int kBendingGrid = 10;
 
 } // namespace
 
-std::optional<RibbonSheet> RibbonSheet::fit(const std::vector<Ribbon>& ribbons,
-                                            const std::vector<Eigen::Vector3d>& ribbon_origins)
+std::optional<std::vector<RibbonSheet::Sample>> RibbonSheet::set_plane(const std::vector<Ribbon>& ribbons,
+                                                                         const std::vector<Eigen::Vector3d>& ribbon_origins)
 {
-    RibbonSheet sheet;
-    sheet.centre_ = Eigen::Vector3d::Zero();
+    centre_ = Eigen::Vector3d::Zero();
     const auto n = ribbons.size();
     std::vector<Sample> samples;
     Eigen::Vector3d normal = Eigen::Vector3d::Zero();
@@ -106,21 +105,46 @@ std::optional<RibbonSheet> RibbonSheet::fit(const std::vector<Ribbon>& ribbons,
             const double s = static_cast<double>(k) / kSamplesPerSide;
             samples.push_back({ribbons[i].evaluate_from_origin(s, 0.0) + ribbon_origins[i], ribbons[i].frame(s)});
             normal += samples.back().frame.normal;
-            sheet.centre_ += samples.back().position / static_cast<double>(kSamplesPerSide * n);
+            centre_ += samples.back().position / static_cast<double>(kSamplesPerSide * n);
         }
     if (!(normal.norm() > 0.0))
         return std::nullopt;
-    sheet.normal_ = normal.normalized();
-    sheet.e1_ = sheet.normal_.unitOrthogonal();
-    sheet.e2_ = sheet.normal_.cross(sheet.e1_);
-    sheet.size_ = 0.0;
+    normal_ = normal.normalized();
+    e1_ = normal_.unitOrthogonal();
+    e2_ = normal_.cross(e1_);
+    size_ = 0.0;
     for (const Sample& sample : samples)
-        sheet.size_ = std::max(sheet.size_, (sample.position - sheet.centre_).norm());
-    if (!(sheet.size_ > 0.0))
+        size_ = std::max(size_, (sample.position - centre_).norm());
+    if (!(size_ > 0.0))
         return std::nullopt;
     for (const Sample& sample : samples)
-        if (!(sample.frame.normal.dot(sheet.normal_) > kLeastNormalCosine))
+        if (!(sample.frame.normal.dot(normal_) > kLeastNormalCosine))
             return std::nullopt;
+    return samples;
+}
+
+std::optional<RibbonSheet> RibbonSheet::on_surface(const std::vector<Ribbon>& ribbons,
+                                                   const std::vector<Eigen::Vector3d>& ribbon_origins,
+                                                   const gregory_patch::HeldSurface& surface,
+                                                   const Eigen::Vector3d& origin)
+{
+    RibbonSheet sheet;
+    if (!sheet.set_plane(ribbons, ribbon_origins))
+        return std::nullopt;
+    sheet.surface_ = surface;
+    sheet.surface_->middle -= origin;
+    return sheet;
+}
+
+std::optional<RibbonSheet> RibbonSheet::fit(const std::vector<Ribbon>& ribbons,
+                                            const std::vector<Eigen::Vector3d>& ribbon_origins)
+{
+    RibbonSheet sheet;
+    const auto n = ribbons.size();
+    const auto framed = sheet.set_plane(ribbons, ribbon_origins);
+    if (!framed)
+        return std::nullopt;
+    const std::vector<Sample>& samples = *framed;
 
     // The least degree with a height that keeps to the ribbons' data; of its heights, plain and
     // held against bending, the one that keeps closer to the ribbons a little way into the face,
@@ -264,6 +288,8 @@ bool RibbonSheet::fit_height(const std::vector<Sample>& samples, int degree, dou
 
 Eigen::Vector3d RibbonSheet::step_onto(const Eigen::Vector3d& point) const
 {
+    if (surface_)
+        return surface_->step_along(point, normal_);
     const Eigen::Vector3d r = (point - centre_) / size_;
     const double x = r.dot(e1_);
     const double y = r.dot(e2_);

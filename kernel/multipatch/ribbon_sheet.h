@@ -8,8 +8,13 @@
 // little way in). The 2-jet of a height along a closed convex loop fixes every such polynomial (none but
 // zero vanishes to second order along it), so the fit is the interior those second-order data
 // imply. A face that turns too steep for a height over its mean plane, or whose ribbons the
-// fitted sheet misses by more than a small share of their own data, has none.
+// fitted sheet misses by more than a small share of their own data, has none. A face whose sides
+// lie on one quadric and no sphere (see drawn_quadric) has that surface for its sheet, stepped onto
+// along the face's mean normal: no height of degree four to eight follows the curvature of an
+// elliptic cylinder 1:0.4 where it runs from 0.44 to 5.8 across a face, whose patch stood 0.704
+// rad off it across the fitted octic.
 
+#include "multipatch/held_surface.h"
 #include "multipatch/ribbon.h"
 
 #include <Eigen/Core>
@@ -27,6 +32,13 @@ public:
     static std::optional<RibbonSheet> fit(const std::vector<Ribbon>& ribbons,
                                           const std::vector<Eigen::Vector3d>& ribbon_origins);
 
+    // The surface the sides lie on, read less the common point `origin`; none where the face turns
+    // too steep for it to be stepped onto along the face's mean normal.
+    static std::optional<RibbonSheet> on_surface(const std::vector<Ribbon>& ribbons,
+                                                 const std::vector<Eigen::Vector3d>& ribbon_origins,
+                                                 const gregory_patch::HeldSurface& surface,
+                                                 const Eigen::Vector3d& origin);
+
     // The step along the sheet's plane normal from `point` (less the common point) onto the sheet.
     Eigen::Vector3d step_onto(const Eigen::Vector3d& point) const;
 
@@ -36,6 +48,11 @@ private:
         RibbonFrame frame;
     };
 
+    // The samples of the ribbons' points and frames round the boundary, the sheet's plane set square
+    // to their mean normal about their middle; none where the face turns too steep for a height
+    // over that plane.
+    std::optional<std::vector<Sample>> set_plane(const std::vector<Ribbon>& ribbons,
+                                                 const std::vector<Eigen::Vector3d>& ribbon_origins);
     // Fits the height of `degree` to the samples (read in the sheet's frame and size), its highest
     // derivatives held down over the face by `bending` (none at 0), and says whether it keeps to
     // them.
@@ -53,6 +70,8 @@ private:
     // The powers (a, b) of the height's monomials x^a y^b, and their coefficients.
     std::vector<std::array<int, 2>> powers_;
     Eigen::VectorXd coefficients_;
+    // The surface the sides lie on, about the common point, which the sheet is in place of a height.
+    std::optional<gregory_patch::HeldSurface> surface_;
 };
 
 } // namespace tolvane::g2_system

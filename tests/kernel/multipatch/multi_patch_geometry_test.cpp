@@ -924,6 +924,54 @@ TEST_F(MultiPatchGeometry, LiftedTrianglesTakeTheGraphsTangentPlaneAtTheirCorner
     }
 }
 
+// A face's held quadric stepped onto along a line, against surface points of closed form: an
+// elliptic cylinder 1:0.4, a hyperboloid of one sheet and a cone, each in a frame turned at
+// random about a middle 1e3 of its size out, its points stood off by up to a tenth of the
+// quadric's scale along a random direction at least 0.3 from the tangent plane; stepped back to
+// the point they stood off from within 1e-9 of the scale, the nearer of the line's two roots.
+TEST(HeldSurface, StepsAlongALineOntoItsNearestPoint)
+{
+    using tolvane::g2_system::gregory_patch::HeldSurface;
+    struct Quadric {
+        const char* name;
+        Eigen::Vector3d diagonal; // of A in the quadric's own frame, b = 0
+        double c;
+        // A point of the quadric at two parameters.
+        Eigen::Vector3d (*point)(double, double);
+    };
+    const Quadric quadrics[] = {
+        {"elliptic cylinder", {1.0, 1.0 / 0.16, 0.0}, -1.0,
+         [](double t, double h) { return Eigen::Vector3d(std::cos(t), 0.4 * std::sin(t), h); }},
+        {"hyperboloid", {1.0, 1.0, -1.0}, -1.0,
+         [](double t, double h) { return Eigen::Vector3d(std::cosh(h) * std::cos(t), std::cosh(h) * std::sin(t), std::sinh(h)); }},
+        {"cone", {1.0, 1.0, -1.0}, 0.0,
+         [](double t, double h) { return Eigen::Vector3d((1.5 + h) * std::cos(t), (1.5 + h) * std::sin(t), 1.5 + h); }},
+    };
+    tolvane::test_support::HardInputRandom random(9561);
+    const auto unit = [&] { return Eigen::Vector3d(random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1)).normalized(); };
+    for (const Quadric& quadric : quadrics)
+        for (int trial = 0; trial < 40; ++trial) {
+            SCOPED_TRACE(::testing::Message() << quadric.name << ", trial " << trial);
+            const double scale = random.logUniform(1e-4, 1e4);
+            const Eigen::Matrix3d turn = Eigen::AngleAxisd(random.uniform(0, 6.28), unit()).toRotationMatrix();
+            HeldSurface held;
+            held.kind = "quadric";
+            held.middle = 1e3 * scale * unit();
+            held.scale = scale;
+            held.a = turn * quadric.diagonal.asDiagonal() * turn.transpose();
+            held.c = quadric.c;
+            const Eigen::Vector3d own = quadric.point(random.uniform(0, 6.28), random.uniform(-0.5, 0.5));
+            const Eigen::Vector3d on = held.middle + scale * (turn * own);
+            const Eigen::Vector3d normal = held.normal(on).normalized();
+            Eigen::Vector3d direction = unit();
+            while (std::abs(direction.dot(normal)) < 0.3)
+                direction = unit();
+            const double off = random.uniform(-0.1, 0.1) * scale;
+            const Eigen::Vector3d step = held.step_along(on + off * direction, direction);
+            EXPECT_LE((step + off * direction).norm(), 1e-9 * scale) << "stepped " << step.transpose();
+        }
+}
+
 // What a network curve's end tells of its bending, against closed forms, as far out as 1e4 (a
 // million sizes of a face 0.01 across): a straight side drawn as a rational quadratic, its middle
 // control anywhere along it and of any weight, 1e-6 to 1e-4 of its place long, reads no

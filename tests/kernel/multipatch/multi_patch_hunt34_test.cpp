@@ -182,14 +182,29 @@ const RingCase kRingCases[] = {
     {"Cylinder120Ten", Sheet::Cylinder, Outline::Round, 10, 1.05, 0.6},
     {"EllipseSharpNine", Sheet::EllipseSharp, Outline::Round, 9, 0.6, 0.5},
     {"Spheroid200TallTen", Sheet::Spheroid200, Outline::Round, 10, 0.5, 0.8},
+    {"Cylinder120StraightTen", Sheet::Cylinder, Outline::Straight, 10, 1.05, 0.6},
+    {"Cylinder120LongEleven", Sheet::Cylinder, Outline::Round, 11, 1.05, 0.25},
+    {"Spheroid200StraightNine", Sheet::Spheroid200, Outline::Straight, 9, 0.6, 0.4},
+    {"EllipseSlantSeven", Sheet::EllipseSlant, Outline::Round, 7, 0.6, 0.5},
+    {"Cylinder140TallTen", Sheet::Cylinder, Outline::Round, 10, 1.22, 0.8, 1.0, false, 134012},
+    {"EllipseFlatWideEight", Sheet::EllipseFlat, Outline::Round, 8, 1.2, 0.6},
 };
-// Made on the surface, no cell turned, seams closed to 7e-14 of the size (figures over all
-// patches, then inside the many-sided face's own): wrapped 120° round the cylinder eight sides
-// 0.0061 rad (0.0067 inside, its octic sheet held; plainly 0.0144) and ten 0.0085 (0.0094 inside;
-// the plain sextic rang 0.196 off inside, curvature 3.34 over the size); nine sides on the sharp
-// side of the elliptic cylinder 1:0.5, 0.0168 rad (0.0056 inside); ten sides 1:1.6 long on the
-// spheroid 1:2, 0.0154 rad (0.0088 inside; plainly 0.175). (Not run here, to keep the file short,
-// also holding, as before the hold: nine sides on the spheroid 1:1.05, 0.0038 rad; nine
+// Made on the surface, no cell turned, seams closed to 8e-14 of the size (figures over all
+// patches, then inside the many-sided face's own), each face blended across the quadric its sides
+// lie on: wrapped 120° round the cylinder eight sides 0.003 rad (3.9e-4 inside; across its held
+// octic 0.0061 and 0.0067, plainly 0.0144) and ten 0.0022 (6.2e-4 inside; across the octic
+// 0.0085, the plain sextic rang 0.196 off inside, curvature 3.34 over the size); nine sides on the
+// sharp side of the elliptic cylinder 1:0.5, 0.0168 rad (2.8e-3 inside, 0.0102 along the sides);
+// ten sides 1:1.6 long on the spheroid 1:2, 0.0154 rad (7e-3 inside; plainly 0.175). Across a
+// fitted height they stood off, as listed with the faults below: ten sides round the cylinder with
+// a corner of nearly 180°, now 3.3e-3 rad (3.8e-3 inside, curvature 1.04 over the size); eleven
+// 1:4.2 long, 0.0217 (8.9e-3 inside, curvature 0.58); nine on the spheroid 1:2 with a nearly
+// straight corner, 4.5e-3 and its form jumping 4.3e-4 across a seam; seven across the elliptic
+// cylinder 1:0.4 where its curvature runs from 0.44 to 5.8, 0.0673 rad and 1.06e-3 of the size
+// off (0.0136 inside, curvature 0.94); ten wrapped 140° and 1:1.5 long, 2.4e-3 rad and the form
+// jumping 9.3e-4; eight 1.2 either way of the flat side of the elliptic cylinder 1:0.5, 0.0425 rad
+// (0.0146 inside, curvature 0.99). (Not run here, to keep the file short, also holding, measured
+// across the fitted heights: nine sides on the spheroid 1:1.05, 0.0038 rad; nine
 // sides wrapped 60° round the cylinder, 0.0018 rad, ten 100°, 0.0043, eleven 130°, 0.0038
 // (curvature 1.36 over the size inside); nine and eleven round the cone 120° and 160°, 0.0118 and
 // 0.0149; nine on the flat side of the elliptic cylinder, 0.0085; ten on the torus of radii 1.5
@@ -207,23 +222,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt34Rings, testing::ValuesIn(kRingCa
 // inside the many-sided face's own; curvature read by differences at 2.5e-4 of the square). With
 // the plain fit alone, before the sheet was held against bending, each stood as far off or
 // further: the hold caused none of them.
-// - Far from one circle round the cylinder 120°: nine sides, one 1:10 of the rest, 0.0264 rad
-//   but curvature 36.6 over the size inside (eight sides so, 4.96); ten with a corner of nearly
-//   180°, 0.0786 rad (0.066 inside, curvature 5.74) and the form jumping 0.0962 across a seam;
-//   eleven sides 1:4.2 long, curvature 2.66. On the elliptic cylinder's sharp side ten sides 1:4
-//   long, curvature 2.27; on the torus inside ten sides, one 1:10, curvature 2.99; on the spheroid
-//   1:2 nine sides with a nearly straight corner, the form jumping 0.171 across a seam.
-// - Across the elliptic cylinder 1:0.4 where its curvature runs from 0.44 to 5.8: seven sides
-//   0.249 rad and 0.023 of the size off (0.254 inside, curvature 6.86; 0.0156 along the sides),
-//   eleven 0.704 rad and 0.0585 of the size off (0.591 inside, curvature 23.4; 9e-3 along the
-//   sides). No height of degree four to eight over the face's plane follows the curvature's
-//   change, and the interior is made as if it did, not refused.
-// - Tall: ten sides wrapped 140° round the cylinder and 1:1.5 long, 0.203 rad (0.236 inside,
-//   curvature 49.7) and the form jumping 0.0928 across a seam; eleven on the torus outside
-//   spanning 115° of its small circle, 0.128 rad (curvature 3.25); eight round the cone 120°,
-//   reaching 0.8 along its rulings either way, 1.24 rad (cut into pieces, 0.0709 along the sides).
-// - Wide on the elliptic cylinder 1:0.5: eight sides 1.2 either way of its flat side, 0.105 rad
-//   (0.103 inside, curvature 3.15); about its sharp side, eight and eleven sides 3.7e-3 and
+// - Far from one circle round the cylinder 120°: nine sides, one 1:10 of the rest, 3.1e-3 rad
+//   (9.3e-3 inside) but curvature 2.31 over the size inside, more than 1.5 (across the fitted
+//   octic 36.6; eight sides so, 4.96). On the elliptic cylinder's sharp side ten sides 1:4 long,
+//   0.0203 rad, curvature 2.23 (across the octic 2.27); on the torus inside ten sides, one 1:10,
+//   curvature 2.99.
+// - Across the elliptic cylinder 1:0.4 where its curvature runs from 0.44 to 5.8: eleven sides,
+//   blended across the quadric, 0.0324 rad and 4.5e-4 of the size off (0.0313 inside) but
+//   curvature 2.0 over the size inside, more than 1.5; across the fitted octic 0.704 rad and
+//   0.0585 of the size off (0.591 inside, curvature 23.4; 9e-3 along the sides).
+// - Tall: eleven on the torus outside spanning 115° of its small circle, 0.128 rad (curvature
+//   3.25); eight round the cone 120°, reaching 0.8 along its rulings either way, 1.24 rad (cut
+//   into pieces, whose cut sides fit no quadric, 0.0709 along the sides).
+// - Wide on the elliptic cylinder 1:0.5 about its sharp side, eight and eleven sides 3.7e-3 and
 //   3.6e-3 of the size off (0.038 rad); on the oblate spheroid 1:0.5 eight sides 3.04e-3 of the
 //   size off (0.0374 rad; plainly 4.66e-3 and 0.0599).
 // - Strong curvature: nine sides on z = 1.2 (x² + y²), 0.263 rad and 0.0112 of the size off
@@ -232,17 +243,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt34Rings, testing::ValuesIn(kRingCa
 //   sides). The faces are cut into pieces of fewer sides, and the ribbons already leave the sheet.
 const RingCase kRingFaults[] = {
     {"Cylinder120Short10Nine", Sheet::Cylinder, Outline::Short10, 9, 1.05, 0.6},
-    {"Cylinder120StraightTen", Sheet::Cylinder, Outline::Straight, 10, 1.05, 0.6},
-    {"Cylinder120LongEleven", Sheet::Cylinder, Outline::Round, 11, 1.05, 0.25},
     {"EllipseSharpLongTen", Sheet::EllipseSharp, Outline::Round, 10, 0.8, 0.2},
     {"TorusInsideShort10Ten", Sheet::TorusInside, Outline::Short10, 10, 0.5, 0.6},
-    {"Spheroid200StraightNine", Sheet::Spheroid200, Outline::Straight, 9, 0.6, 0.4},
-    {"EllipseSlantSeven", Sheet::EllipseSlant, Outline::Round, 7, 0.6, 0.5},
     {"EllipseSlantEleven", Sheet::EllipseSlant, Outline::Round, 11, 0.7, 0.5},
-    {"Cylinder140TallTen", Sheet::Cylinder, Outline::Round, 10, 1.22, 0.8, 1.0, false, 134012},
     {"TorusOutsideTallEleven", Sheet::TorusOutside, Outline::Round, 11, 0.4, 1.0},
     {"Cone120TallEight", Sheet::Cone, Outline::Round, 8, 1.05, 0.8},
-    {"EllipseFlatWideEight", Sheet::EllipseFlat, Outline::Round, 8, 1.2, 0.6},
     {"EllipseSharpWideEight", Sheet::EllipseSharp, Outline::Round, 8, 0.8, 0.5},
     {"ParaboloidNine", Sheet::Paraboloid, Outline::Round, 9, 0.7, 0.7},
     {"SaddleShort10Eleven", Sheet::Saddle, Outline::Short10, 11, 0.5, 0.5},
@@ -272,9 +277,10 @@ TEST_P(MultiPatchHunt34Sizes, KeepTheSameFiguresAtEverySize)
 const RingCase kSizeCases[] = {
     {"Spheroid200TallEight", Sheet::Spheroid200, Outline::Round, 8, 0.5, 0.8, 1.0, false, 134077},
 };
-// Eight sides 1:1.6 long on the spheroid 1:2, its octic sheet held against bending: 7.9e-4 of the
-// size and 0.0178 rad off (0.0097 inside) at 1, 1e-4 and 1e5 alike (plainly 0.0865 rad, 0.0887
-// inside). (Not run here, to keep the file short, also holding: nine sides wrapped 120° round the
+// Eight sides 1:1.6 long on the spheroid 1:2, blended across it: 1.9e-4 of the size and 0.0178
+// rad off (5e-3 inside) at 1e-4 and 1e5 alike (across its octic sheet held against bending 0.0097
+// inside; plainly 0.0865 rad, 0.0887 inside). (Not run here, to keep the file short, measured
+// across the fitted heights, also holding: nine sides wrapped 120° round the
 // cylinder, 0.0084 rad at all three sizes, plainly 0.0858; ten on the elliptic cylinder's sharp
 // side, 0.0132; eleven on the torus inside, 0.0129.)
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt34Sizes, testing::ValuesIn(kSizeCases), caseName<RingCase>);

@@ -1,0 +1,30 @@
+#pragma once
+
+// The sphere or quadric a face's sides lie on, which its patches are held to; a quadric, where the
+// face has five sides or more, they are also blended across (see RibbonSheet).
+
+#include <Eigen/Core>
+
+namespace tolvane::g2_system::gregory_patch {
+
+// The quadric qᵀ A q + 2 bᵀ q + c = 0 in the coordinates q = (p − middle) / scale, its normal
+// along the gradient A q + b turned by `facing` (±1) to the sides' ribbons' side. A sphere is the
+// quadric A = I, b = 0, c = −1 about its centre at the scale of its radius, whose normal
+// (p − centre) / radius this gives to the last bit.
+struct HeldSurface {
+    Eigen::Vector3d middle = Eigen::Vector3d::Zero();
+    double scale = 1.0;
+    Eigen::Matrix3d a = Eigen::Matrix3d::Identity();
+    Eigen::Vector3d b = Eigen::Vector3d::Zero();
+    double c = -1.0;
+    double facing = 1.0;
+    const char* kind = "sphere";
+
+    // The normal at (or beside) the surface's point p, not of unit length.
+    Eigen::Vector3d normal(const Eigen::Vector3d& p) const;
+    // The step from p along the unit `direction` onto the surface's nearest point on that line
+    // (where the line passes the surface by, the first Newton step towards it).
+    Eigen::Vector3d step_along(const Eigen::Vector3d& p, const Eigen::Vector3d& direction) const;
+};
+
+} // namespace tolvane::g2_system::gregory_patch
