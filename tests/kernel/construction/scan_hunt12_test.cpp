@@ -103,15 +103,17 @@ INSTANTIATE_TEST_SUITE_P(
 //   face's clusters of radius 0.05), but turned points of the own sheet out of noisy arcs at 1e5
 //   (0.334 rad off, 0.256 allowed) and of gapped and sparse scan lines, and was not kept;
 // - the cloud twice as a slab's faces, two radii thick on one wave (1.15 rad off, 1.56 before the
-//   own-sheet rule, 2.01e-2 allowed; three points of 2452 beyond 2e-2: at the worst the nearest
-//   three of its own are followed by the other face's point all but straight under it, 0.1 away,
-//   apparently taken while the four before it fixed no normal yet), four and two radii thick on
-//   one wave tilted to a slope of 3 (1.57 and 1.56 rad off, as before, 2.32e-2 and 2.02e-2 allowed), three radii thick on two
-//   waves tilted to 1 at 1e5 a thousand sizes out (1.51 rad off, 1.56 before, 5.97e-2 allowed):
+//   own-sheet rule, 2.01e-2 allowed; three points of 2452 beyond 2e-2: at the worst, at (-0.444,
+//   0.756, -0.076), the nearest three of its own lie all but along one line with it and fix no
+//   normal, so the other face's point 0.1 straight over it is taken unjudged as the fifth, and the
+//   plane through the five stands across the slab, normal (0.20, 0.98, 0.05), as under the sparse
+//   face of two facing sheets), four and two radii thick on one wave tilted to a slope of 3 (1.57
+//   and 1.56 rad off, as before, 2.32e-2 and 2.02e-2 allowed), three radii thick on two waves
+//   tilted to 1 at 1e5 a thousand sizes out (1.51 rad off, 1.56 before, 5.97e-2 allowed): these
 //   not yet traced point by point; at the tilt of 3 four radii leave the faces 1.3 radii apart
-//   along the normal, about as far as a cluster spreads, and no point is yet reported as one
-//   whose own sheet cannot be told apart. Eight radii thick on two waves with noise 1e-3: 6.41e-2
-//   rad off where 5.97e-2 is allowed, the same before the own-sheet rule, so not the other face.
+//   along the normal, about as far as a cluster spreads, and no point is yet reported as one whose
+//   own sheet cannot be told apart. Eight radii thick on two waves with noise 1e-3: 6.41e-2 rad
+//   off where 5.97e-2 is allowed, the same before the own-sheet rule, so not the other face.
 class ScanHunt12ClustersWrong : public ScanHunt12Clusters {};
 
 TEST_P(ScanHunt12ClustersWrong, DISABLED_KeepToTheSheet)

@@ -271,6 +271,13 @@ INSTANTIATE_TEST_SUITE_P(
 // sheet keeps them, and the quadratic bends up the wall. Before the own-sheet rule the worst
 // stood on the wall's foot beside the sheet instead: 0.791, 0.919, 0.869 and 1.04 rad off. One
 // spacing short, the cloud alone all but shows the sheet running into the wall.
+// Traced 2 short at the worst point: the wall's foot points 0.1185 across from it, 0.015, 0.017 and
+// -0.037 up, are among its first 16 taken and widen the thickness to 5.1e-2, which then lets in
+// wall points 0.068 up. What tells the wall from the sheet there is the gap of 2.4 spacings between
+// the sheet's last row and the wall's foot, not any point standing over another. One short, 1.5
+// spacings from the last row to the wall's foot, about the widest link of the jittered grid
+// itself, the cloud leaves the sheet and the wall's foot one sheet: read as a limit, not yet
+// drawn as one.
 // Two faces, the second drawn at a spacing as wide as the gap between them or wider: cylinders 2
 // apart at twice the spacing 1.57 at (-0.587, 0.347, 0.683) on the inner (2.65e-2 allowed), 3
 // apart at 3 times 1.55 (8.22e-2), a shell 2 thick (of 0.07) at twice 1.57 on the inner (6.62e-2),
@@ -279,7 +286,16 @@ INSTANTIATE_TEST_SUITE_P(
 // than the other arm's point straight over it. On the sparse face the other face's points are
 // among the first four taken, and nothing is judged to stand over the point's own sheet until
 // four are taken and spread across it: the normal fixed from them stands across both faces. The
-// same before the own-sheet rule (1.57, 1.55, 1.55, 1.57, 1.55), so not caused by it.
+// same before the own-sheet rule (1.57, 1.55, 1.55, 1.57, 1.55), so not caused by it. Traced on
+// the hairpin 2 wide at its worst point: the first four taken are the point, two of its own arm's
+// neighbours (0.066 and 0.105 away) and the other arm's point 0.1 straight over it, judged by
+// nothing; no point after stands over the plane fixed from them, and all 16 first taken are kept,
+// 12 of them the other arm's: their plane tilts 0.45 rad and they stand 0.125 thick along it. Tried and not kept: a second reading seeded with the plane most
+// of the 16 nearest's own planes (of their 16 nearest) share, judged from the first point on,
+// taking whichever reading's 16 nearest kept lie thinner beside their width. It kept a sparse
+// arm's point to its arm, but not at the arm's rim, where the other arm's points beside the few
+// own ones lie 0.094 across and 0.1 over (under 45 degrees, so beside), and it turned the
+// cylinders 4 apart at twice the spacing 0.708 rad off (3.6e-3 before).
 class ScanHunt13FacingSheetsWrong : public ScanHunt13FacingSheets {};
 
 TEST_P(ScanHunt13FacingSheetsWrong, DISABLED_KeepToTheirFace)
