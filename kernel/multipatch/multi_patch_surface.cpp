@@ -480,22 +480,26 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         try {
             const std::vector<Ribbon> sides = side_ribbons(curves, all_ribbons, with_shared_halves);
             const auto f = static_cast<std::size_t>(face.face_id);
-            const bool reflex = !reflex_corners(sides).empty();
-            if (reflex)
+            const bool cut = !reflex_corners(sides).empty() ||
+                             with_shared_halves.num_sides() > network_topology::kMaximumSides;
+            if (cut)
                 held[f] = gregory_patch::drawn_surface(sides);
             else if (const auto sphere = gregory_patch::boundary_sphere(sides))
                 held[f] = gregory_patch::held_sphere(*sphere);
-            measured_whole = (reflex && held[f].has_value()) || inOnePlane(sides);
+            measured_whole = (cut && held[f].has_value()) || inOnePlane(sides);
         } catch (const std::runtime_error&) {
             // A side without a ribbon is refused naming it below.
         }
         // The count is judged on the pieces where they are measured against the face's plane,
         // sphere or quadric: a cross or a star of twelve sides or more is cut at its reflex corners into
-        // pieces of four to six. Elsewhere nothing measures the pieces' interiors, and on a saddle
+        // pieces of four to six, and a face of more sides than a patch takes that turns one way
+        // throughout (a polygon of 12 to 40 sides, a quad whose every side nodes split in four) is cut
+        // between its corners, so it is held to its sides' surface as a face cut at its reflex
+        // corners is. Elsewhere nothing measures the pieces' interiors, and on a saddle
         // or a cubic sheet crosses, stars and a notched polygon of 12 to 19 sides were made 0.136
         // to 0.316 rad off the sheet as if sound, so such a face is refused naming its count.
-        if (face.num_sides() > network_topology::kMaximumSides && !measured_whole)
-            throw sidesRefusal(face, "");
+        if (with_shared_halves.num_sides() > network_topology::kMaximumSides && !measured_whole)
+            throw sidesRefusal(with_shared_halves, "");
         // A face pinched to a neck narrower than its pieces can hold is refused naming the neck too.
         const auto refusal = [&](const network_topology::Face& of, const std::string& reason) {
             return std::runtime_error(reason + narrow_neck_note(of, curves_, ribbons));
