@@ -240,24 +240,13 @@ const SplitCase kCases[] = {
 // the cylinder's side, and these stood 0.058 to 0.669 rad off their surfaces.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt32SplitSides, testing::ValuesIn(kCases), tolvane_test::caseName<SplitCase>);
 
-// Faces whose split sides give them more corners than a patch takes (12 to 18), cut between
-// corners into pieces a patch takes, each holds: no cell turned, on the plane a quad with every
-// side cut in four to 2.0e-13 of the size and 2.1e-8 rad, a pentagon cut in eight and 1:100 at 1e5
-// far out to 7.1e-13; on the sphere a quad cut in four all round within 2.5e-5 of the size and
-// 1.2e-3 rad (whole 3.6e-4 rad), a triangle cut in five and four 2.3e-4 rad, a pentagon cut in three
-// all round at 1e-4 far out 1.3e-3 rad, five quads round the pole whose rims are cut in eight and
-// five 6.7e-4 rad; a cylinder's quad cut in three all round, or in four and eight, 7.1e-4 rad
-// (whole 9.0e-6). Before, each was refused: "Face 0 has 16 sides; a patch takes 3 to 11".
+// Faces on the plane whose split sides give them more corners than a patch takes (13 to 16), cut
+// between corners into pieces a patch takes, each holds: no cell turned, a quad with every side
+// cut in four to 2.0e-13 of the size and 2.1e-8 rad, a pentagon cut in eight and 1:100 at 1e5 far
+// out to 7.1e-13. Before, each was refused: "Face 0 has 16 sides; a patch takes 3 to 11".
 const SplitCase kPastEleven[] = {
     {"PlaneQuadAllFourths", Sheet::Plane, false, 4, {kFourths, kFourthsUneven, kFourths, kFourthsAtCorners}},
     {"PlanePentagonEighthsFar1e5", Sheet::Plane, false, 5, {kEighths, kHundredth}, 0.0, 132010, 1e5, true},
-    {"SphereQuadAllFourths", Sheet::Sphere, false, 4, {kFourths, kFourthsUneven, kFourths, kFourthsAtCorners}},
-    {"SphereTriangleFifthsFourths", Sheet::Sphere, false, 3, {kFifths, kFourths, kFourthsUneven}},
-    {"SpherePentagonAllThirdsTiny", Sheet::Sphere, false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds}, 0.0,
-     132011, 1e-4, true},
-    {"SphereRingEighths", Sheet::Sphere, true, 5, {kEighths, kFifths}},
-    {"CylinderQuadAllThirds", Sheet::Cylinder, false, 4, {kThirds, kThirds, kThirds, kThirds}},
-    {"CylinderQuadFourthsEighths", Sheet::Cylinder, false, 4, {kFourths, {}, kEighths}},
 };
 INSTANTIATE_TEST_SUITE_P(PastEleven, MultiPatchHunt32SplitSides, testing::ValuesIn(kPastEleven),
                          tolvane_test::caseName<SplitCase>);
@@ -280,6 +269,15 @@ INSTANTIATE_TEST_SUITE_P(PastEleven, MultiPatchHunt32SplitSides, testing::Values
 //   bent side, as over an in-line one, instead of to the first bent node, whose normal is its own,
 //   made it 0.0198, but broke the seams of a grid of helices on a cylinder 1e3 sizes out
 //   (1.09e-5 rad where 1e-5 is allowed).
+// - faces off the plane whose split sides give them 12 to 18 corners, refused naming the count
+//   ("Face 0 has 16 sides; a patch takes 3 to 11"): a face whose count comes with sides split in
+//   line is cut for it on the plane only, as 2 × 2 cells of the sphere whose rims are split at
+//   five nodes aslant were made so with a form 1.74 times the size apart across a rim at its
+//   nodes (MultiPatchHunt24ManySplits). Cut so, these held: on the sphere a quad cut in four all
+//   round within 2.5e-5 of the size and 1.2e-3 rad (whole 3.6e-4 rad), a triangle cut in five and
+//   four 2.3e-4 rad, a pentagon cut in three all round at 1e-4 far out 1.3e-3 rad, five quads
+//   round the pole whose rims are cut in eight and five 6.7e-4 rad; a cylinder's quad cut in three
+//   all round, or in four and eight, 7.1e-4 rad (whole 9.0e-6), each with no cell turned.
 // - a saddle's pentagon with sides cut in eight and 1:100 (13 sides), refused though its curves lie
 //   on the saddle: "Face 0 has 13 sides; a patch takes 3 to 11". Its sides' points fit the one
 //   quadric (the least singular value but one 1.5e-3 of the largest) within 6e-17 of the size,
@@ -291,9 +289,12 @@ INSTANTIATE_TEST_SUITE_P(PastEleven, MultiPatchHunt32SplitSides, testing::Values
 //   and 15 sides), are made within 9.8e-16 of the size and 2.6e-8 rad, but one cell each turned:
 //   the triangle at the corner of an 11-sided piece's parameter square, whose points all lie on
 //   the inner rim (which bends into the piece), faces against the rest of the patch, where the
-//   patch check, which leaves the square's corners out, finds no fold. The same ring with its
-//   outer rim whole (11 sides, never cut for its count) turns 5 such corner cells of pieces of 4,
-//   5 and 11 sides and reads a seam's form 0.0237 apart.
+//   patch check, which leaves the square's corners out, finds no fold. The patch's own normal,
+//   read from its domain, keeps to one side of the plane at every one of 401 × 401 samples of
+//   each piece to within 1e-6 of the square's corners, so the triangle across the rim's chord is
+//   likely the measure's, not a fold. The same ring with its outer rim whole (11 sides, never cut
+//   for its count) turns 5 such corner cells of pieces of 4, 5 and 11 sides and
+//   reads a seam's form 0.0237 apart.
 const SplitCase kFaults[] = {
     {"TorusTriangleFourthsBent178", Sheet::Torus, false, 3, {kFourths, kHalf}, 2 * kDegree},
     {"CylinderQuadFifths", Sheet::Cylinder, false, 4, {kFifths}},
@@ -301,6 +302,13 @@ const SplitCase kFaults[] = {
     {"SaddleQuadFourths", Sheet::Saddle, false, 4, {kFourths}},
     {"SaddleQuadTwoFourths", Sheet::Saddle, false, 4, {kFourths, {}, kFourthsUneven}},
     {"ConeQuadFourthsFar1e5", Sheet::Cone, false, 4, {kFourths}, 0.0, 132008, 1e5, true},
+    {"SphereQuadAllFourths", Sheet::Sphere, false, 4, {kFourths, kFourthsUneven, kFourths, kFourthsAtCorners}},
+    {"SphereTriangleFifthsFourths", Sheet::Sphere, false, 3, {kFifths, kFourths, kFourthsUneven}},
+    {"SpherePentagonAllThirdsTiny", Sheet::Sphere, false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds}, 0.0,
+     132011, 1e-4, true},
+    {"SphereRingEighths", Sheet::Sphere, true, 5, {kEighths, kFifths}},
+    {"CylinderQuadAllThirds", Sheet::Cylinder, false, 4, {kThirds, kThirds, kThirds, kThirds}},
+    {"CylinderQuadFourthsEighths", Sheet::Cylinder, false, 4, {kFourths, {}, kEighths}},
     {"SaddlePentagonEighths", Sheet::Saddle, false, 5, {kEighths, kHundredth}},
     {"PlaneRingEighths", Sheet::Plane, true, 4, {kEighths, kEighths}},
     {"PlaneRingFifthsEighths", Sheet::Plane, true, 4, {kFifths, kEighths}},
