@@ -491,6 +491,13 @@ std::optional<Split> bestSplit(const Face& face, const std::vector<Corner>& corn
     return best;
 }
 
+std::vector<int> everyCorner(const Face& piece)
+{
+    std::vector<int> every(static_cast<std::size_t>(piece.num_sides()));
+    std::iota(every.begin(), every.end(), 0);
+    return every;
+}
+
 // The best of the splits from the given corners.
 std::optional<Split> bestSplitFrom(const Face& face, const std::vector<Corner>& corners, const CurveMap& curves,
                                    const std::vector<int>& from)
@@ -700,7 +707,8 @@ std::vector<Face> convex_split(const Face& face, const CurveNetwork& network, Cu
         try {
             const std::vector<Ribbon> sides = side_ribbons(curves, ribbons, piece);
             reflex = reflex_corners(sides);
-            if (reflex.empty()) {
+            const bool too_many = piece.num_sides() > network_topology::kMaximumSides;
+            if (reflex.empty() && !too_many) {
                 pieces.push_back(std::move(piece));
                 continue;
             }
@@ -708,7 +716,14 @@ std::vector<Face> convex_split(const Face& face, const CurveNetwork& network, Cu
             takeNodeForms(corners, network);
             // Of the splits from every reflex corner the best: the first corner's best alone can
             // leave the rest a corner as thin as the face allows, where another corner's would not.
-            split = bestSplitFrom(piece, corners, curves, reflex);
+            // A face turning one way throughout but of more sides than a patch takes (a polygon
+            // of many sides, a face whose sides are split in line at nodes) is cut between any two
+            // corners, each piece of fewer sides than it, until every piece is one a patch takes.
+            split = bestSplitFrom(piece, corners, curves, reflex.empty() ? everyCorner(piece) : reflex);
+            if (reflex.empty() && !split) {
+                pieces.push_back(std::move(piece));
+                continue;
+            }
         } catch (const std::exception& error) {
             throw std::runtime_error(describe(face) + " cannot be evaluated: " + error.what());
         }
@@ -755,11 +770,9 @@ std::optional<std::pair<Face, Face>> split_between_corners(const Face& face, con
                                                            const CurveNetwork& network, CurveMap& curves,
                                                            CurveRibbons& ribbons)
 {
-    std::vector<int> every(static_cast<std::size_t>(piece.num_sides()));
-    std::iota(every.begin(), every.end(), 0);
     std::vector<Corner> corners = cornersOf(piece, side_ribbons(curves, ribbons, piece));
     takeNodeForms(corners, network);
-    const std::optional<Split> split = bestSplitFrom(piece, corners, curves, every);
+    const std::optional<Split> split = bestSplitFrom(piece, corners, curves, everyCorner(piece));
     // A cut leaving a corner sharper than the piece's own sharpest leaves a piece that folds as
     // this one does, only thinner: a cut from a halved side does better.
     double sharpest = kCleanCut;

@@ -20,7 +20,9 @@
 // interior curves that stay inside the face (their image in the plane across the face's mean
 // normal crosses no side), the one from any reflex corner is taken whose new corners at its two
 // ends all stay furthest from vanishing and from running straight on; one that leaves a reflex
-// corner behind is split again.
+// corner behind is split again. A face that turns one way throughout but has more sides than a
+// patch takes is cut so between any two of its corners, and its pieces again, until each has
+// few enough.
 
 #include "multipatch/network_topology.h"
 #include "multipatch/ribbon.h"
@@ -51,9 +53,11 @@ struct HalvedSide {
     int first_half = -1;
 };
 
-// The face itself when it turns one way at every corner, else its convex pieces (their face_id
-// the face's); each interior curve and its ribbon are added to `curves` and `ribbons` under a new
-// id above every id there. Where no interior curve from a reflex corner to another corner stays
+// The face itself when it turns one way at every corner and a patch takes its sides, else its
+// convex pieces (their face_id the face's), of at most kMaximumSides sides each but where no cut
+// between corners stays inside one with more, which is left so for the caller to refuse; each
+// interior curve and its ribbon are added to `curves` and `ribbons` under a new id above every id
+// there. Where no interior curve from a reflex corner to another corner stays
 // inside, the cut runs to a point of another side, which is halved there (as halve_side halves
 // it) and listed in `halved`: every piece along that curve, of this face or across it, must take
 // the halves (with_halves). std::runtime_error naming the face and the node where no such curve

@@ -243,6 +243,20 @@ bool inOnePlane(const std::vector<Ribbon>& sides)
     return true;
 }
 
+// Whether a side runs on in line into the next at some corner: a curve split at a node.
+constexpr double kSplitInLine = 1e-6;
+
+bool splitInLine(const std::vector<Ribbon>& sides)
+{
+    for (std::size_t k = 0; k < sides.size(); ++k) {
+        const Eigen::Vector3d in = sides[(k + sides.size() - 1) % sides.size()].frame(1.0).tangent;
+        const Eigen::Vector3d out = sides[k].frame(0.0).tangent;
+        if (in.cross(out).norm() < kSplitInLine && in.dot(out) > 0.0)
+            return true;
+    }
+    return false;
+}
+
 std::string describe(const network_topology::Face& face)
 {
     std::string name = "face " + std::to_string(face.face_id) + " (curves";
@@ -480,22 +494,33 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         try {
             const std::vector<Ribbon> sides = side_ribbons(curves, all_ribbons, with_shared_halves);
             const auto f = static_cast<std::size_t>(face.face_id);
-            const bool reflex = !reflex_corners(sides).empty();
-            if (reflex)
+            // Off the plane, a face whose count comes with sides split in line is not cut for it:
+            // its nodes in line become corners of its pieces, where their twists part. 2 × 2
+            // cells of the sphere whose rims are split at five nodes aslant (14 sides) were made
+            // so with a form 1.74 times the size apart across a rim at its nodes, the pieces'
+            // curvatures up to 0.1 off the sphere's along it, though the seams' samples between
+            // the nodes held.
+            const bool cut = !reflex_corners(sides).empty() ||
+                             (with_shared_halves.num_sides() > network_topology::kMaximumSides &&
+                              !splitInLine(sides));
+            if (cut)
                 held[f] = gregory_patch::drawn_surface(sides);
             else if (const auto sphere = gregory_patch::boundary_sphere(sides))
                 held[f] = gregory_patch::held_sphere(*sphere);
-            measured_whole = (reflex && held[f].has_value()) || inOnePlane(sides);
+            measured_whole = (cut && held[f].has_value()) || inOnePlane(sides);
         } catch (const std::runtime_error&) {
             // A side without a ribbon is refused naming it below.
         }
         // The count is judged on the pieces where they are measured against the face's plane,
         // sphere or quadric: a cross or a star of twelve sides or more is cut at its reflex corners into
-        // pieces of four to six. Elsewhere nothing measures the pieces' interiors, and on a saddle
+        // pieces of four to six, and a face of more sides than a patch takes that turns one way
+        // throughout (a polygon of 12 to 40 sides; on the plane, a quad whose every side nodes split
+        // in four) is cut between its corners, so it is held to its sides' surface as a face cut at
+        // its reflex corners is. Elsewhere nothing measures the pieces' interiors, and on a saddle
         // or a cubic sheet crosses, stars and a notched polygon of 12 to 19 sides were made 0.136
         // to 0.316 rad off the sheet as if sound, so such a face is refused naming its count.
-        if (face.num_sides() > network_topology::kMaximumSides && !measured_whole)
-            throw sidesRefusal(face, "");
+        if (with_shared_halves.num_sides() > network_topology::kMaximumSides && !measured_whole)
+            throw sidesRefusal(with_shared_halves, "");
         // A face pinched to a neck narrower than its pieces can hold is refused naming the neck too.
         const auto refusal = [&](const network_topology::Face& of, const std::string& reason) {
             return std::runtime_error(reason + narrow_neck_note(of, curves_, ribbons));

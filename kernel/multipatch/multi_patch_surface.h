@@ -61,12 +61,13 @@ class MultiPatchSurface {
 public:
     // Estimates the node frames, finds the faces and builds their patches from the ribbons the
     // node frames give. A surface that cannot be built is not valid, with the reason in
-    // error_message: the network closes no face, a face has fewer than three or more than eleven
-    // sides, the geometry cannot carry a frame, no tangent plane holds the curves at some nodes
-    // (named: no G1 surface exists there), two curves running on through a node bend apart across
-    // its normal, or a node's curves bend in ways no one second form fits (the node, the curves
-    // and the figure named: no G2 surface exists there; see
-    // require_one_curvature_along_each_tangent), a face cannot be traced, a non-convex face has no
+    // error_message: the network closes no face, a face has fewer than three sides, or more than
+    // eleven where its pieces cut between its corners cannot be measured against the plane, sphere
+    // or quadric its sides lie on (or a piece keeps more), the geometry cannot carry a frame, no
+    // tangent plane holds the curves at some nodes (named: no G1 surface exists there), two curves
+    // running on through a node bend apart across its normal, or a node's curves bend in ways no
+    // one second form fits (the node, the curves and the figure named: no G2 surface exists there;
+    // see require_one_curvature_along_each_tangent), a face cannot be traced, a non-convex face has no
     // interior curve from a reflex corner that stays inside it (named), or a patch spills over its
     // boundary, folds or cannot be evaluated (its face named, with the figure, and with a notch's
     // tip standing within a thousandth of its size of a side across, named), or two patches meet

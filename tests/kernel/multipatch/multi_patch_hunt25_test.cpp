@@ -215,9 +215,14 @@ const WheelCase kManySidedWheelCases[] = {
     {"QuarticFourteen", Sheet::Quartic, 14, 0.6, 1.0},
     {"SteepFiveTwelveFar1e5", Sheet::Steep5, 12, 0.5, 0.9, 1e5, true},
 };
-// Every face of 12 to 16 sides, on planes as on curved sheets, at 1e-4 and 1e5 far out as at 1,
-// is refused: "Face 0 has 12 sides; a patch takes 3 to 11". None is split into patches that take
-// it, so a plane of twelve sides is not made.
+// A face of 12 to 16 sides is cut between its corners into pieces a patch takes where they are
+// measured against the plane, sphere or quadric its sides lie on: on planes, level and tilted, to
+// 1.6e-13 of the size and 2.1e-8 rad at 1e-4 and 1e5 far out as at 1; on the sphere 4.2e-3 rad, at
+// 1e5 far out 8.7e-3; the spheroid 1:0.6 4.9e-3; wrapped 150° round the cylinder at 1e-4 5.5e-3;
+// the saddle at 1e5 far out 9.6e-3 and the steep sheet z = 4 x + 3 y + 0.4 x² − 0.2 y² 4.6e-4
+// (refused before, "Face 0 has 12 sides; a patch takes 3 to 11", as a face that turns one way
+// throughout was never cut). On the torus, the cubic and the quartic sheet, where nothing
+// measures the pieces, each is refused so.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt25ManySidedWheels, testing::ValuesIn(kManySidedWheelCases),
                          caseName<WheelCase>);
 
@@ -331,12 +336,14 @@ const FaceCase kManySidedFaceCases[] = {
     {"SaddleStarTwelve", Sheet::Saddle, Outline::Star, 12, 0.5, 0.9},
     {"CubicShortTwelve", Sheet::Cubic, Outline::Short, 12, 0.0, 0.9},
 };
-// Judged on the pieces a face's reflex corners cut it into where its plane measures them: stars
+// Judged on the pieces a face is cut into where its plane, sphere or quadric measures them: stars
 // of twelve and sixteen sides and a notched twelve-sided face are made on the plane to rounding
-// (2.5e-13 of the size far out, 2.1e-8 rad); round the cylinder and on the saddle, where nothing
-// measures the pieces, they are refused naming the count (made from their pieces, 9.3e-3 and
-// 0.058 rad off); faces of twelve or thirteen sides that turn one way throughout, one side short,
-// are refused naming the count.
+// (2.5e-13 of the size far out, 2.1e-8 rad), the notched face round the cylinder 8.5e-3 rad; a
+// face of twelve sides that turns one way throughout, one side short, on the plane at 1e-4 to
+// 1.4e-12 of the size, of thirteen on the sphere 8.0e-3 rad (cut between corners; refused before
+// naming the count); on the saddle and the cubic sheet, where nothing measures the pieces, a star
+// and a face with one side short are refused naming the count (made from their pieces, 0.058 rad
+// off).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt25ManySidedFaces, testing::ValuesIn(kManySidedFaceCases),
                          caseName<FaceCase>);
 

@@ -1,10 +1,11 @@
 // G2 multi-patch surfaces over faces whose sides are split at several nodes where two curves meet
 // in one line: lone triangles, quads and pentagons with one, two or every side split in 2 to 8
 // curves at uneven places (1:10, 1:100, a curve of 1e-3 of the side, split nodes beside a corner),
-// sides bent by 1° or 2° at their split node, and rings of quads round a hole whose inner and outer
-// rims are split at different places; on the plane, a sphere, a cylinder, a saddle, a cone and a
-// torus, drawn the other way, at 1e-4 and 1e5 far out as at 1. Each judged beside the same network
-// with its sides whole and by the closed-form surface over every cell and across every seam.
+// sides bent by 1° or 2° at their split node, rings of quads round a hole whose inner and outer
+// rims are split at different places, and faces so given 12 to 18 corners; on the plane, a
+// sphere, a cylinder, a saddle, a cone and a torus, drawn the other way, at 1e-4 and 1e5 far out
+// as at 1. Each judged beside the same network with its sides whole and by the closed-form
+// surface over every cell and across every seam.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
@@ -218,6 +219,17 @@ const SplitCase kCases[] = {
 // the cylinder's side, and these stood 0.058 to 0.669 rad off their surfaces.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt32SplitSides, testing::ValuesIn(kCases), tolvane_test::caseName<SplitCase>);
 
+// Faces on the plane whose split sides give them more corners than a patch takes (13 to 16), cut
+// between corners into pieces a patch takes, each holds: no cell turned, a quad with every side
+// cut in four to 2.0e-13 of the size and 2.1e-8 rad, a pentagon cut in eight and 1:100 at 1e5 far
+// out to 7.1e-13. Before, each was refused: "Face 0 has 16 sides; a patch takes 3 to 11".
+const SplitCase kPastEleven[] = {
+    {"PlaneQuadAllFourths", Sheet::Plane, false, 4, {kFourths, kFourthsUneven, kFourths, kFourthsAtCorners}},
+    {"PlanePentagonEighthsFar1e5", Sheet::Plane, false, 5, {kEighths, kHundredth}, 0.0, 132010, 1e5, true},
+};
+INSTANTIATE_TEST_SUITE_P(PastEleven, MultiPatchHunt32SplitSides, testing::ValuesIn(kPastEleven),
+                         tolvane_test::caseName<SplitCase>);
+
 // Not yet:
 // - a lone face's side split in line on a cylinder and a saddle, though the corners now read the
 //   twist along the whole side: a cylinder's quad with a side cut in five, 2.5e-4 of the size and
@@ -236,9 +248,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt32SplitSides, testing::ValuesIn(kC
 //   bent side, as over an in-line one, instead of to the first bent node, whose normal is its own,
 //   made it 0.0198, but broke the seams of a grid of helices on a cylinder 1e3 sizes out
 //   (1.09e-5 rad where 1e-5 is allowed).
-// - faces of more than 11 corners once their sides are split, refused though their curves lie on
-//   a G2 surface: a quad on the plane with every side cut in four ("Face 0 has 16 sides; a patch
-//   takes 3 to 11"), a saddle's pentagon with sides cut in eight and 1:100 (13 sides).
+// - faces off the plane whose split sides give them 12 to 18 corners, refused naming the count
+//   ("Face 0 has 16 sides; a patch takes 3 to 11"): a face whose count comes with sides split in
+//   line is cut for it on the plane only, as 2 × 2 cells of the sphere whose rims are split at
+//   five nodes aslant were made so with a form 1.74 times the size apart across a rim at its
+//   nodes (MultiPatchHunt24ManySplits). Cut so, these held: on the sphere a quad cut in four all
+//   round within 2.5e-5 of the size and 1.2e-3 rad (whole 3.6e-4 rad), a triangle cut in five and
+//   four 2.3e-4 rad, a pentagon cut in three all round at 1e-4 far out 1.3e-3 rad, five quads
+//   round the pole whose rims are cut in eight and five 6.7e-4 rad; a cylinder's quad cut in three
+//   all round, or in four and eight, 7.1e-4 rad (whole 9.0e-6), each with no cell turned.
+// - a saddle's pentagon with sides cut in eight and 1:100 (13 sides), refused though its curves lie
+//   on the saddle: "Face 0 has 13 sides; a patch takes 3 to 11". Its sides' points fit the one
+//   quadric (the least singular value but one 1.5e-3 of the largest) within 6e-17 of the size,
+//   but their ribbons' normals, as the node frames estimate them, leave its normal by up to
+//   0.0109 rad where 1e-2 is allowed (whole, 0.0142 rad along the sides), so nothing would measure
+//   the pieces it is cut into against the saddle, and on saddles such pieces were made 0.136 to
+//   0.316 rad off as if sound.
+// - rings of four quads on the plane whose rims are cut in eight and eight, or five and eight (18
+//   and 15 sides), are made within 9.8e-16 of the size and 2.6e-8 rad, but one cell each turned:
+//   the triangle at the corner of an 11-sided piece's parameter square, whose points all lie on
+//   the inner rim (which bends into the piece), faces against the rest of the patch, where the
+//   patch check, which leaves the square's corners out, finds no fold. The patch's own normal,
+//   read from its domain, keeps to one side of the plane at every one of 401 × 401 samples of
+//   each piece to within 1e-6 of the square's corners, so the triangle across the rim's chord is
+//   likely the measure's, not a fold. The same ring with its outer rim whole (11 sides, never cut
+//   for its count) turns 5 such corner cells of pieces of 4, 5 and 11 sides and
+//   reads a seam's form 0.0237 apart.
 const SplitCase kFaults[] = {
     {"TorusTriangleFourthsBent178", Sheet::Torus, false, 3, {kFourths, kHalf}, 2 * kDegree},
     {"CylinderQuadFifths", Sheet::Cylinder, false, 4, {kFifths}},
@@ -246,8 +281,17 @@ const SplitCase kFaults[] = {
     {"SaddleQuadFourths", Sheet::Saddle, false, 4, {kFourths}},
     {"SaddleQuadTwoFourths", Sheet::Saddle, false, 4, {kFourths, {}, kFourthsUneven}},
     {"ConeQuadFourthsFar1e5", Sheet::Cone, false, 4, {kFourths}, 0.0, 132008, 1e5, true},
-    {"PlaneQuadAllFourths", Sheet::Plane, false, 4, {kFourths, kFourthsUneven, kFourths, kFourthsAtCorners}},
+    {"SphereQuadAllFourths", Sheet::Sphere, false, 4, {kFourths, kFourthsUneven, kFourths, kFourthsAtCorners}},
+    {"SphereTriangleFifthsFourths", Sheet::Sphere, false, 3, {kFifths, kFourths, kFourthsUneven}},
+    {"SpherePentagonAllThirdsTiny", Sheet::Sphere, false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds}, 0.0,
+     132011, 1e-4, true},
+    {"SphereRingEighths", Sheet::Sphere, true, 5, {kEighths, kFifths}},
+    {"CylinderQuadAllThirds", Sheet::Cylinder, false, 4, {kThirds, kThirds, kThirds, kThirds}},
+    {"CylinderQuadFourthsEighths", Sheet::Cylinder, false, 4, {kFourths, {}, kEighths}},
     {"SaddlePentagonEighths", Sheet::Saddle, false, 5, {kEighths, kHundredth}},
+    {"PlaneRingEighths", Sheet::Plane, true, 4, {kEighths, kEighths}},
+    {"PlaneRingFifthsEighths", Sheet::Plane, true, 4, {kFifths, kEighths}},
+    {"PlaneRingEighthsOuterWhole", Sheet::Plane, true, 4, {kEighths, {}}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt32SplitSides, testing::ValuesIn(kFaults),
                          tolvane_test::caseName<SplitCase>);

@@ -1,11 +1,11 @@
 // G2 multi-patch surfaces over faces whose corners stand nearly straight (regular polygons of 12
-// to 40 sides, whose corners are 30° to 9° off straight; squares whose sides bend at one or two
-// nodes by 2° to 30° either way, beside a real corner or not), over grids whose rows bend by 5° to
-// 25° at nodes of two curves, and over L, T and U faces whose reflex corner is cut off by a side
-// 1e-2 to 1e-5 of the rest; on the plane, a saddle, a paraboloid, the sphere, a spheroid, a
-// cylinder (sides along and across its rulings), a cone and a torus; at 1e-4, 1 and 1e5 and 1e3
-// sizes out, and drawn either way round. The closed-form surface is the truth over every cell and
-// across every seam.
+// to 40 sides and polygons of 13 to 27 round an oval, whose corners are 30° to 9° off straight;
+// squares whose sides bend at one or two nodes by 2° to 30° either way, beside a real corner or
+// not), over grids whose rows bend by 5° to 25° at nodes of two curves, and over L, T and U faces
+// whose reflex corner is cut off by a side 1e-2 to 1e-5 of the rest; on the plane, a saddle, a
+// paraboloid, the sphere, a spheroid, a cylinder (sides along and across its rulings), a cone and
+// a torus; at 1e-4, 1 and 1e5 and 1e3 sizes out, and drawn either way round. The closed-form
+// surface is the truth over every cell and across every seam.
 
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <functional>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -53,6 +54,19 @@ Outline regularPolygon(int sides)
     for (int k = 0; k < sides; ++k) {
         const double angle = -kPi / 2 + (k + 0.5) * 2 * kPi / sides;
         corners.emplace_back(std::cos(angle), std::sin(angle));
+    }
+    return corners;
+}
+
+// An oval's polygon, its corners spaced unevenly round an ellipse of axes 1 and 0.6: it turns
+// one way at every corner, each by its own angle.
+Outline ovalPolygon(int sides)
+{
+    Outline corners;
+    for (int k = 0; k < sides; ++k) {
+        const double t = 2 * kPi * k / sides;
+        const double angle = t + 0.3 * std::sin(t);
+        corners.emplace_back(std::cos(angle), 0.6 * std::sin(angle));
     }
     return corners;
 }
@@ -187,6 +201,13 @@ class MultiPatchHunt33Faces : public tolvane_test::RegistryTest, public testing:
 // Made as one face, within 3e-3 of the size and 0.08 rad of the surface's normal over every cell
 // (the plane to 1e-9 and 1e-7 rad), no cell turned over, the seams closed to 1e-9 of the size,
 // the patches' normals there within 1e-4 rad and the form across them within 5e-2 over the size.
+template <class Case>
+void expectOnTheSheet(const Case& c, const HuntNetwork& n, const Made& m)
+{
+    const bool plane = flat(c.sheet());
+    tolvane_test::expectOnTheSurface(n, m, plane ? 1e-9 : 3e-3, (plane ? 1e-7 : 0.08) + 1e3 * rounding(n));
+}
+
 TEST_P(MultiPatchHunt33Faces, AreTheSurfaceOverTheFace)
 {
     const FaceCase& c = GetParam();
@@ -194,8 +215,7 @@ TEST_P(MultiPatchHunt33Faces, AreTheSurfaceOverTheFace)
     SCOPED_TRACE(n.name.substr(0, 200));
     const Made m = make(n);
     tolvane_test::printHuntSurface(n, m, true);
-    const bool plane = flat(c.sheet());
-    tolvane_test::expectOnTheSurface(n, m, plane ? 1e-9 : 3e-3, (plane ? 1e-7 : 0.08) + 1e3 * rounding(n));
+    expectOnTheSheet(c, n, m);
 }
 
 const auto kGon12 = [] { return regularPolygon(12); };
@@ -327,9 +347,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt33Faces, testing::ValuesIn
 //   (0.0153, 0.0113 and 0.0127 of the size, 0.138, 0.104 and 0.414 rad): bent out 10° on the
 //   paraboloid 0.121 rad (0.332 and then 0.137 before), in 15° on the saddle 0.351 rad. Its
 //   corners meet two curves each, which fix no second form.
-// - refused though the surface is G2 through every side: regular polygons of 12 to 40 sides on the
-//   plane and the sphere, their corners 30° to 9° off straight, "Face 0 has 12 sides; a patch takes
-//   3 to 11" (a face with no reflex corner is never cut); an L cut off by 1e-3 on the sphere placed
+// - refused though the surface is G2 through every side: an L cut off by 1e-3 on the sphere placed
 //   here (or drawn the other way round) naming normal curvatures 0.0208 apart along a cut, over the
 //   tolerance of 0.02 (made as placed in MultiPatchHunt30); by 1e-4 round the cylinder 0.0497, a T
 //   by 1e-3 round it 0.311; a T cut off by 1e-5 on the plane as folding at 36 of 625 samples (these
@@ -347,9 +365,6 @@ const FaceCase kFaceFaults[] = {
     {"SquareCone", kSquare, kCone},
     {"Out10Bowl", kOut10, kBowl},
     {"In15Saddle", kIn15, kSaddle},
-    {"Gon12Plane", kGon12, kPlane},
-    {"Gon40Plane", kGon40, kPlane},
-    {"Gon24Sphere", kGon24, kSphere},
     {"L1e3Sphere", kL1e3, kSphere},
     {"LReversedSphere", kLReversed, kSphere},
     {"L1e4Cylinder", kL1e4, kCylinder},
@@ -358,6 +373,98 @@ const FaceCase kFaceFaults[] = {
     {"L1e4Sphere", kL1e4, kSphere},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt33Faces, testing::ValuesIn(kFaceFaults), caseName<FaceCase>);
+
+// Faces of more sides than a patch takes that turn one way at every corner, their corners 30° to
+// 9° off straight: regular polygons of 12 to 40 sides and polygons of 13 to 27 spaced unevenly
+// round an oval, cut between corners into pieces a patch takes. Each holds, 0 cells turned: on the
+// plane to 7.4e-15 of the size and 2.1e-8 rad, at 1e-4 and 1e5 and far out as at 1 (far out
+// 3.2e-13); on the sphere within 2.2e-4 of the size and 3.6e-3 rad (the 40-gon 6.1e-5 and 3.6e-3),
+// at 1e-4, 1e5 and far out as at 1; round the cylinder within 1.4e-4 of the size and 4.3e-3 rad, at
+// 1e5 2.8e-3; on the spheroid 1:1.05 the 12-gon 1.1e-3 of the size and 6.3e-3 rad, at 1e-4 the
+// 16-gon 2.4e-3, the oval's 20 3.1e-3; on the saddle z = 0.4 (x² − y²) the 24-gon 1.4e-4 and
+// 7.5e-3 rad; on the cone the 24-gon 6.7e-3 rad. Before, each was refused: "Face 0 has 12 sides; a
+// patch takes 3 to 11" (a face with no reflex corner was never cut).
+const auto kGon16 = [] { return regularPolygon(16); };
+const auto kGon30 = [] { return regularPolygon(30); };
+const auto kOval13 = [] { return ovalPolygon(13); };
+const auto kOval20 = [] { return ovalPolygon(20); };
+const auto kOval27 = [] { return ovalPolygon(27); };
+const FaceCase kManySidedCases[] = {
+    {"Gon12Plane", kGon12, kPlane},
+    {"Gon40Plane", kGon40, kPlane},
+    {"Gon24PlaneHuge", kGon24, kPlane, Place::Huge},
+    {"Gon12PlaneFar", kGon12, kPlane, Place::Far},
+    {"Oval13Plane", kOval13, kPlane},
+    {"Oval27PlaneTiny", kOval27, kPlane, Place::Tiny},
+    {"Gon12Sphere", kGon12, kSphere},
+    {"Gon24Sphere", kGon24, kSphere},
+    {"Gon40Sphere", kGon40, kSphere},
+    {"Gon16SphereTiny", kGon16, kSphere, Place::Tiny},
+    {"Gon16SphereHuge", kGon16, kSphere, Place::Huge},
+    {"Gon12SphereFar", kGon12, kSphere, Place::Far},
+    {"Oval20Sphere", kOval20, kSphere},
+    {"Gon16Cylinder", kGon16, kCylinder},
+    {"Gon30Cylinder", kGon30, kCylinder},
+    {"Gon40Cylinder", kGon40, kCylinder},
+    {"Gon12CylinderHuge", kGon12, kCylinder, Place::Huge},
+    {"Oval13Cylinder", kOval13, kCylinder},
+    {"Oval27Cylinder", kOval27, kCylinder},
+    {"Gon12Spheroid", kGon12, kSpheroid},
+    {"Gon16SpheroidTiny", kGon16, kSpheroid, Place::Tiny},
+    {"Oval20Spheroid", kOval20, kSpheroid},
+    {"Gon24Saddle", kGon24, kSaddle},
+    {"Gon24Cone", kGon24, kCone},
+};
+INSTANTIATE_TEST_SUITE_P(ManySides, MultiPatchHunt33Faces, testing::ValuesIn(kManySidedCases), caseName<FaceCase>);
+
+class MultiPatchHunt33ManySidedFaces : public MultiPatchHunt33Faces {};
+
+// Where its pieces cannot be measured against the surface its sides lie on, or leave it, a face of
+// more sides than a patch takes is refused naming its count or the turn its patch misses by;
+// where made, it is on the surface as any face.
+TEST_P(MultiPatchHunt33ManySidedFaces, AreTheSurfaceOrRefusedNamingWhatTheyMiss)
+{
+    const FaceCase& c = GetParam();
+    const HuntNetwork n = faceNetwork(c);
+    SCOPED_TRACE(n.name.substr(0, 200));
+    const Made m = make(n);
+    tolvane_test::printHuntSurface(n, m, true);
+    if (m.made.code == 0) {
+        expectOnTheSheet(c, n, m);
+        return;
+    }
+    const std::string& reason = m.made.reason;
+    const std::string count = "has " + std::to_string(c.outline().size()) + " sides; a patch takes 3 to 11";
+    static const std::regex turn("turns its normal ([0-9.e+-]+) rad from the (plane|sphere|quadric) its sides lie on, "
+                                 "more than ([0-9.e+-]+)");
+    std::smatch figure;
+    if (reason.find(count) != std::string::npos)
+        return;
+    ASSERT_TRUE(std::regex_search(reason, figure, turn)) << reason;
+    EXPECT_GT(std::stod(figure[1].str()), std::stod(figure[3].str())) << reason;
+}
+
+// Not yet made though the surface is G2 through every side, each refused so: the 12-gon on the
+// saddle, the 12- and 24-gon on the paraboloid z = 0.4 (x² + y²), the 24-gon on the spheroid 1:1.05
+// and the 12- and 24-gon on the torus naming the count, "Face 0 has 12 sides; a patch takes 3 to
+// 11" (their sides are not found on a plane, sphere or quadric that would measure the pieces; the
+// torus is none); the oval's 20 on the saddle as its patch "turns its normal 0.0256 rad from the
+// quadric its sides lie on, more than 0.01", the 12-gon on the cone 0.101 rad. None is made off
+// the surface.
+const FaceCase kManySidedFaults[] = {
+    {"Gon12Saddle", kGon12, kSaddle},
+    {"Oval20Saddle", kOval20, kSaddle},
+    {"Gon12Bowl", kGon12, kBowl},
+    {"Gon24Bowl", kGon24, kBowl},
+    {"Gon24Spheroid", kGon24, kSpheroid},
+    {"Gon12Cone", kGon12, kCone},
+    {"Gon12Torus", kGon12, kTorus},
+    {"Gon24Torus", kGon24, kTorus},
+};
+INSTANTIATE_TEST_SUITE_P(ManySides, MultiPatchHunt33ManySidedFaces, testing::ValuesIn(kManySidedFaults),
+                         caseName<FaceCase>);
+INSTANTIATE_TEST_SUITE_P(DISABLED_ManySidedFaults, MultiPatchHunt33Faces, testing::ValuesIn(kManySidedFaults),
+                         caseName<FaceCase>);
 
 // ---- Grids whose rows bend at nodes of two curves
 
@@ -398,8 +505,7 @@ TEST_P(MultiPatchHunt33BentGrids, AreTheSurfaceOverEveryCell)
     SCOPED_TRACE(n.name.substr(0, 200));
     const Made m = make(n);
     tolvane_test::printHuntSurface(n, m, true);
-    const bool plane = flat(c.sheet());
-    tolvane_test::expectOnTheSurface(n, m, plane ? 1e-9 : 3e-3, (plane ? 1e-7 : 0.08) + 1e3 * rounding(n));
+    expectOnTheSheet(c, n, m);
 }
 
 // Each holds, 0 cells turned: 2 × 2 cells whose rows turn by 5° to 25° at nodes of two curves,
