@@ -159,6 +159,10 @@ TEST_P(MultiPatchHunt39SplitRulings, AreMadeAsWhole)
 // - a cylinder's rulings cut in three on every other column, at 1e5 far out, 5.5e-5 (1.5e-8); a
 //   cone's 3 × 3, rulings cut at different places, 3.1e-5 (1.3e-6); a helicoid's lines cut
 //   unevenly, 3.2e-4 (4.2e-5), so drawn the other way at 1e3 far out alike.
+// While a corner read the twist along a line from a third node that merely split the line, all but
+// the quads with only some rows cut (4.8e-3) and those of the cylinder and the cone stood 0.66 to
+// 1.51 rad and 1.7e-2 to 6.7e-2 of the size off; the helicoid's drawn the other way at 1e3 far out
+// was refused ("leaves its boundary by 0.00156").
 const RulingCase kCases[] = {
     {"HyparGrid3x3RowsUneven", Sheet::Hypar, 3, 3, {kUneven}, {}},
     {"HyparGrid3x3RowsTenToOne", Sheet::Hypar, 3, 3, {kTenToOne}, {}},
@@ -210,7 +214,11 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt39SplitRulings, testing::V
 //   2 × 3 quads between lines of both families cut in three and 1:10, the form jumping 0.608
 //   (8.5e-7); a helicoid's 3 × 3 quads with lines cut at different places on neighbouring lines,
 //   jumping 0.472 (on it to 2.2e-4 rad).
-// Not checked whether these stood as far off before corners read the twist past split nodes.
+// The bent lines, the cylinder's and the cone's stood as far off, and the rows and rulings cut 1e-3
+// from a node were refused alike ("normals 0.00523 apart", "leaves its boundary by 0.00738", 0.032),
+// before corners read the twist past split nodes; the hyperboloid's 3 × 3 quads were refused
+// (normal curvatures 0.0416 apart), the 2 × 3 quads of both families stood 1.1 rad off with the form
+// jumping 179 times the size, the helicoid's 0.953 rad, jumping 0.732.
 const RulingCase kFaults[] = {
     {"HyparGrid2x3RowsThousandth", Sheet::Hypar, 2, 3, {kThousandth}, {}},
     {"HyparGrid2x3BothThousandth", Sheet::Hypar, 2, 3, {kThousandthBoth}, {kOneToTen}},
