@@ -209,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt39SplitRulings, testing::V
 //   a seam where 0.05 is allowed (and 9.3 s); by 1e-3 on it to 8.8e-4 rad, jumping 5.90; the
 //   hyperboloid's lines bowed by 1e-5 and cut in three, 9.25e-2 rad and 2.0e-3 of the size off
 //   where 2e-2 and 1e-3 are allowed (1.1e-5), jumping 1.38; a cylinder's rulings bowed by 1e-4 and
-//   every other one cut in three, 0.142 rad and 4.1e-3 of the size off (3.1e-6).
+//   every other one cut in three, 0.142 rad and 4.1e-3 of the size off (3.1e-6); with every one
+//   cut in two they hold (1.8e-5).
 // - z = x y, 2 × 3 quads whose rows are cut 1e-3 from a node: refused, the patches beside the short
 //   piece meeting with normal curvatures 0.0528 apart where 0.02 is allowed; rows cut 1e-3 from both
 //   ends, columns 1:10 the other way, refused at 0.646 (and 9.4 s); a cylinder's rulings so cut,
@@ -219,8 +220,9 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt39SplitRulings, testing::V
 //   1.4e-6 is allowed; bent by 1e-3 they hold (4.3e-3): a line bent too little to be read as a
 //   corner is not read as in line either.
 // - a cylinder's 3 × 3 quads whose rulings are cut at 0.1, 0.25 and 0.6: 2.19e-2 rad off where 2e-2
-//   is allowed (1.5e-8); a cone's 2 × 3 so cut, 9.9e-3 (1.4e-6), where 5e-3 more than the whole is
-//   allowed, 4.3e-4 of the size off.
+//   is allowed (1.5e-8), where 2 × 2 and 2 × 3 quads so cut hold (3.1e-7 and 1.5e-8); a cone's
+//   2 × 3 so cut, 9.9e-3 (1.4e-6), where 5e-3 more than the whole is allowed, 4.3e-4 of the size
+//   off, where cut in two they hold (4.5e-5).
 // - the hyperboloid's 3 × 3 quads, lines cut unevenly and every other circle edge in two: on it to
 //   1.1e-3 rad, but the form jumps 1.07 times the size across a seam where 0.05 is allowed (1.5e-6);
 //   2 × 3 quads between lines of both families cut in three and 1:10, the form jumping 0.608
