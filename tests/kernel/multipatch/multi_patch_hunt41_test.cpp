@@ -259,6 +259,13 @@ const auto kGon60 = [] { return regularPolygon(60); };
 // 40-gon cut by a chord drawn the other way 0.159; on the hyperboloid the 24-gon 0.324, in its ring
 // 0.0258; round the elliptic cylinder the 24-gon 0.207.
 const auto kGon9 = [] { return regularPolygon(9); };
+// The ring's inner face, turned as carriedWheel turns it.
+const auto kRingGon9 = [] {
+    Outline corners;
+    for (int k = 0; k < 9; ++k)
+        corners.emplace_back(0.7 * std::cos(0.2 + 2 * kPi * k / 9), 0.7 * std::sin(0.2 + 2 * kPi * k / 9));
+    return corners;
+};
 const ManyCase kCases[] = {
     {"Uneven12Plane", kUneven12, kPlane},
     {"Uneven16PlaneHuge", kUneven16, kPlane, Place::Huge},
@@ -312,12 +319,13 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt41ManySides, testing::Valu
 //   cut; what is made stands 3.4e-10 of the size and 3.9e-8 rad off the sphere (the 9-gon 1.5e-5).
 // - On the sphere's cap out to 77° from its pole, a 9-gon in its ring (not cut: it has fewer sides
 //   than a patch takes) stands 0.0727 of the size and 0.422 rad off the sphere (bounds 3e-3 and
-//   0.08); a 12-gon there, cut, 6.4e-5 and 7.9e-3 rad but with 1 cell turned over (bound 0), its
+//   0.08), and alone, its corners 59° from the pole, 0.0866 and 0.427 rad; a 12-gon in the ring, cut, 6.4e-5 and 7.9e-3 rad but with 1 cell turned over (bound 0), its
 //   seams' differences 1.12e-4 rad apart where the patches' own meet, taking 16 s.
 const ManyCase kFaults[] = {
     {"Ring12PastEquatorTiny", kGon12, kPastEquator, Place::Tiny, Net::Ring},
     {"Ring9PastEquator", kGon9, kPastEquator, Place::Unit, Net::Ring},
     {"Ring9NorthCap", kGon9, kNorthCap, Place::Unit, Net::Ring},
+    {"Gon9NorthCap", kRingGon9, kNorthCap},
     {"Ring12NorthCap", kGon12, kNorthCap, Place::Unit, Net::Ring},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt41ManySides, testing::ValuesIn(kFaults), caseName<ManyCase>);
