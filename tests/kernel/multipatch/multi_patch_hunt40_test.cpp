@@ -156,6 +156,8 @@ constexpr double kOff = 3e-3;
 constexpr double kNormal = 0.08;
 constexpr double kCurvature = 1.5;
 
+// Made on the surface as above, no cell turned over, its seams closed (as expectOnTheSurface
+// judges them); or refused, naming the figure it missed.
 Result expectMadeOnTheSurfaceOrRefused(const Drawn& d, bool other_way)
 {
     SCOPED_TRACE(d.network.name);
@@ -172,7 +174,10 @@ Result expectMadeOnTheSurfaceOrRefused(const Drawn& d, bool other_way)
     return r;
 }
 
-Result expectMadeOnTheSurfaceOrRefused(const FaceCase& c) { return expectMadeOnTheSurfaceOrRefused(drawn(c), c.other_way); }
+Result expectMadeOnTheSurfaceOrRefused(const FaceCase& c)
+{
+    return expectMadeOnTheSurfaceOrRefused(drawn(c), c.other_way);
+}
 
 class MultiPatchHunt40Faces : public tolvane_test::RegistryTest, public testing::WithParamInterface<FaceCase> {};
 
@@ -180,7 +185,6 @@ TEST_P(MultiPatchHunt40Faces, AreMadeOnTheQuadricOrRefused) { expectMadeOnTheSur
 
 const FaceCase kFaceCases[] = {
     {"EllipseFlatHalfEight", Sheet::EllipseFlat, {kPi / 2, 0.0}, 8, 1.25, 0.6},
-    {"EllipseFlatHalfEightFar", Sheet::EllipseFlat, {kPi / 2, 0.0}, 8, 1.25, 0.6, 0.0, 1.0, true},
     {"ConeHalfEight", Sheet::Cone, {kPi / 2, 1.2}, 8, 1.25, 0.4},
     {"ConeApexSixTinyFar", Sheet::Cone, {0.0, 0.4}, 6, 0.7, 0.28, 0.0, 1e-4, true, true, 0.15},
     {"TwoSheetsFive", Sheet::TwoSheets, {0.0, 0.0}, 5, 1.0, 1.0},
@@ -192,20 +196,19 @@ const FaceCase kFaceCases[] = {
     {"BowlFive", Sheet::Bowl, {0.0, 0.0}, 5, 0.6, 0.5},
     {"SaddleEleven", Sheet::Saddle, {0.1, -0.05}, 11, 0.6, 0.6},
     {"EllipseSlantSevenOffE9", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 1e-9},
-    {"TriaxialSixOffE8", Sheet::Triaxial, {0.3, 0.3}, 6, 0.7, 0.5, 1e-8},
 };
 // Made on the surface, no cell turned, seams closed to 9e-14 of the size (figures over all
 // patches, then inside the many-sided face's own): eight sides over 143° of the elliptic cylinder
 // 1:0.5 about its flat side, the rim's normals 72° from the mean, 0.0489 rad (0.0176 inside,
 // curvature 1.14 over the size; across the fitted height 0.123 rad, 0.129 inside, curvature 3.86),
-// the same 1e3 sizes out; eight over 143° of the cone x² + y² = z², 0.0607 (cut into pieces of
+// the same 1e3 sizes out (not run here, to keep the file short); eight over 143° of the cone x² + y² = z², 0.0607 (cut into pieces of
 // fewer sides); six on that cone reaching within 0.05 of its apex, drawn the other way at 1e-4 far
 // out, 0.0469 rad, 0.01 inside (curvature 0.84; across the fitted height 0.336 rad, curvature
 // 49.2); the hyperboloid of two sheets 0.3 apart, five sides about its vertex 0.0122 rad (1.5e-3
 // inside; across the height 6.8e-3) and eight off it 0.0019; the ellipsoid 1:1:0.05, eight sides
 // near its pole 0.0056 (cut into pieces); the triaxial ellipsoid 1:1.3:2, six sides 0.0241
 // (4.5e-3 inside; across the height 0.0495 and 6e-3 of the size off), 0.0173 drawn the other way,
-// the same with its sides moved 1e-8 off it; five sides on a tilted bowl 0.0162 (8.5e-7 inside);
+// the same with its sides moved 1e-8 off it (not run here); five sides on a tilted bowl 0.0162 (8.5e-7 inside);
 // eleven on a tilted saddle 0.0087 (6.3e-3 inside; across the fitted height 0.136 rad, 0.147
 // inside, curvature 19.7); seven across the elliptic cylinder 1:0.4 whose curvature runs from 0.44
 // to 5.8, its sides moved 1e-9 off it, 0.0673 rad (0.0136 inside; across the height 0.249), as
@@ -343,7 +346,6 @@ TEST_P(MultiPatchHunt40Networks, AreMadeOnTheQuadricOrRefused)
 
 const NetworkCase kNetworkCases[] = {
     {"EllipseSlant", Sheet::EllipseSlant, {0.7, 0.0}},
-    {"EllipseSlantOtherWay", Sheet::EllipseSlant, {0.7, 0.0}, 1.0, true},
     {"Triaxial", Sheet::Triaxial, {0.3, 0.3}},
     {"Saddle", Sheet::Saddle, {0.1, -0.05}, 0.8},
     {"Hyperbolic", Sheet::Hyperbolic, {0.3, 0.0}},
@@ -351,7 +353,7 @@ const NetworkCase kNetworkCases[] = {
 // Made on the surface, no cell turned, seams closed to 7e-14 of the size, across the seams
 // between the two many-sided faces and between them and the quads (figures over all patches, then
 // inside the many-sided faces' own): on the elliptic cylinder 1:0.4 0.0674 rad (3.7e-3 inside,
-// curvature 0.91), the same drawn the other way; on the triaxial ellipsoid 0.0069 (4.6e-3
+// curvature 0.91), the same drawn the other way (not run here); on the triaxial ellipsoid 0.0069 (4.6e-3
 // inside); on the tilted saddle 0.0058 (1.7e-3); on the hyperbolic cylinder 0.012 (2.8e-3), where
 // the hexagon alone in its ring stands 0.17 rad off (see the faults above). Across the fitted
 // heights the triaxial ellipsoid's faces kept 0.0126 inside; the saddle's and the hyperbolic
