@@ -197,23 +197,23 @@ const FaceCase kFaceCases[] = {
     {"SaddleEleven", Sheet::Saddle, {0.1, -0.05}, 11, 0.6, 0.6},
     {"EllipseSlantSevenOffE9", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 1e-9},
 };
-// Made on the surface, no cell turned, seams closed to 9e-14 of the size (figures over all
-// patches, then inside the many-sided face's own): eight sides over 143° of the elliptic cylinder
-// 1:0.5 about its flat side, the rim's normals 72° from the mean, 0.0489 rad (0.0176 inside,
-// curvature 1.14 over the size; across the fitted height 0.123 rad, 0.129 inside, curvature 3.86),
-// the same 1e3 sizes out (not run here, to keep the file short); eight over 143° of the cone x² + y² = z², 0.0607 (cut into pieces of
-// fewer sides); six on that cone reaching within 0.05 of its apex, drawn the other way at 1e-4 far
-// out, 0.0469 rad, 0.01 inside (curvature 0.84; across the fitted height 0.336 rad, curvature
-// 49.2); the hyperboloid of two sheets 0.3 apart, five sides about its vertex 0.0122 rad (1.5e-3
-// inside; across the height 6.8e-3) and eight off it 0.0019; the ellipsoid 1:1:0.05, eight sides
-// near its pole 0.0056 (cut into pieces); the triaxial ellipsoid 1:1.3:2, six sides 0.0241
-// (4.5e-3 inside; across the height 0.0495 and 6e-3 of the size off), 0.0173 drawn the other way,
-// the same with its sides moved 1e-8 off it (not run here); five sides on a tilted bowl 0.0162 (8.5e-7 inside);
-// eleven on a tilted saddle 0.0087 (6.3e-3 inside; across the fitted height 0.136 rad, 0.147
-// inside, curvature 19.7); seven across the elliptic cylinder 1:0.4 whose curvature runs from 0.44
-// to 5.8, its sides moved 1e-9 off it, 0.0673 rad (0.0136 inside; across the height 0.249), as
-// with the sides on it. Refused, naming the figure: six sides reaching round the rim of the
-// ellipsoid 1:1:0.05, a quad of the ring turning back.
+// Made on the surface, no cell turned, seams closed to 9e-14 of the size (figures over all patches,
+// then inside the many-sided face's own): eight sides over 143° of the elliptic cylinder 1:0.5
+// about its flat side, the rim's normals 72° from the mean, 0.0489 rad (0.0176 inside, curvature
+// 1.14 over the size; across the fitted height 0.123 rad, 0.129 inside, curvature 3.86), the same
+// 1e3 sizes out (not run here, to keep the file short); eight over 143° of the cone x² + y² = z²,
+// 0.0607 (cut into pieces of fewer sides); six on that cone reaching within 0.05 of its apex, drawn
+// the other way at 1e-4 far out, 0.0469 rad, 0.01 inside (curvature 0.84; across the fitted height
+// 0.336 rad, curvature 49.2); the hyperboloid of two sheets 0.3 apart, five sides about its vertex
+// 0.0122 rad (1.5e-3 inside; across the height 6.8e-3) and eight off it 0.0019; the ellipsoid
+// 1:1:0.05, eight sides near its pole 0.0056 (cut into pieces); the triaxial ellipsoid 1:1.3:2, six
+// sides 0.0241 (4.5e-3 inside; across the height 0.0495 and 6e-3 of the size off), 0.0173 drawn the
+// other way, the same with its sides moved 1e-8 off it (not run here); five sides on a tilted bowl
+// 0.0162 (8.5e-7 inside); eleven on a tilted saddle 0.0087 (6.3e-3 inside; across the fitted height
+// 0.136 rad, 0.147 inside, curvature 19.7); seven across the elliptic cylinder 1:0.4 whose
+// curvature runs from 0.44 to 5.8, its sides moved 1e-9 off it, 0.0673 rad (0.0136 inside; across
+// the height 0.249), as with the sides on it. Refused, naming the figure: six sides reaching round
+// the rim of the ellipsoid 1:1:0.05, a quad of the ring turning back.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40Faces, testing::ValuesIn(kFaceCases), caseName<FaceCase>);
 
 // Not yet, made as if sound, seams closed, but off the surface (figures over all patches, then
