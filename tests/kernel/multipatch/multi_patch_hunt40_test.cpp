@@ -1,0 +1,372 @@
+// G2 multi-patch surfaces over convex faces of five to eleven sides whose sides lie on one
+// quadric, blended across it, where stepping onto it along the face's mean normal is hard: faces
+// spanning most of a half of an elliptic cylinder or a cone, whose mean normal runs nearly along
+// the surface at the rim; over a hyperboloid of one sheet's waist; on a cone near its apex, where
+// the line may reach the other nappe; on a hyperboloid of two sheets, where it may reach the other
+// sheet; round the rim of an ellipsoid 1:1:0.05. Quadrics of other shapes (triaxial ellipsoid,
+// elliptic and hyperbolic paraboloids and a parabolic cylinder tilted, a hyperbolic cylinder), and
+// sides that fit their quadric only nearly (moved 1e-9 to 1e-5 of the size off it). Each face in
+// a ring of quads, at 1e-4, 1 and 1e5 and 1e3 sizes out, drawn both ways; and two many-sided
+// faces sharing a side in a ring of quads. Judged by the closed form over every cell of every
+// patch, inside the many-sided faces' own patches, and across every seam.
+
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "multipatch/hunt_made.h"
+#include "multipatch/network_fixtures.h"
+#include "support/hard_hunt28.h"
+#include "support/hard_hunt34.h"
+#include "support/hard_hunt36.h"
+#include "support/hard_hunt38.h"
+#include "support/hard_hunt40.h"
+#include "support/hard_input_random.h"
+#include "support/hunt_patch_measure.h"
+#include "support/refusal_figure.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <numbers>
+#include <ostream>
+
+namespace {
+
+using tolvane::test_support::CarriedSurface;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::RingOutline;
+using tolvane::test_support::SheetMiss;
+using tolvane_test::caseName;
+
+constexpr double kPi = std::numbers::pi;
+constexpr int kGrid = 12;
+
+enum class Sheet {
+    EllipseFlat,     // (x / 1)² + (y / 0.5)² = 1, over (angle, height)
+    Cone,            // x² + y² = z², over (angle, z)
+    WideCone,        // (x / 2)² + (y / 2)² = z², over (angle, z)
+    Waist,           // x² + y² − (z / 0.5)² = 1, over (angle, v) with z = 0.5 v
+    TwoSheets,       // (z / 0.3)² − x² − y² = 1, its upper sheet over (x, y)
+    ThinEllipsoid,   // x² + y² + (z / 0.05)² = 1, over (longitude, latitude)
+    Triaxial,        // (x / 1)² + (y / 1.3)² + (z / 2)² = 1, over (longitude, latitude)
+    Bowl,            // z = 0.8 x − 0.5 y + x² + 0.6 x y + 0.6 y²
+    Saddle,          // z = 0.4 x + 0.7 y + 1.2 x² + 0.4 x y − 0.8 y²
+    Trough,          // z = 0.3 x + 1.5 x²
+    Hyperbolic,      // (x / 1)² − (y / 0.6)² = 1, over (t, height) with y = 0.6 sinh t
+    EllipseSlant,    // (x / 1)² + (y / 0.4)² = 1, its curvature 0.44 to 5.8 across a face about u = 0.7
+};
+
+CarriedSurface sheetSurface(Sheet sheet)
+{
+    namespace ts = tolvane::test_support;
+    const Eigen::Vector2d zero = Eigen::Vector2d::Zero();
+    switch (sheet) {
+    case Sheet::EllipseFlat:
+        return ts::ellipticCylinder(1.0, 0.5);
+    case Sheet::Cone:
+        return ts::ellipticConeSheet(1.0, 1.0, zero, 1.0).surface;
+    case Sheet::WideCone:
+        return ts::ellipticConeSheet(2.0, 2.0, zero, 1.0).surface;
+    case Sheet::Waist:
+        return ts::oneSheetHyperboloidSheet(1.0, 1.0, 0.5, zero, 1.0).surface;
+    case Sheet::TwoSheets:
+        return ts::twoSheetHyperboloidSheet(1.0, 1.0, 0.3, zero, 1.0).surface;
+    case Sheet::ThinEllipsoid:
+        return ts::ellipsoidSheet(1.0, 1.0, 0.05, zero, 1.0).surface;
+    case Sheet::Triaxial:
+        return ts::ellipsoidSheet(1.0, 1.3, 2.0, zero, 1.0).surface;
+    case Sheet::Bowl:
+        return ts::quarticSheet({.p = 0.8, .q = -0.5, .a = 1.0, .b = 0.3, .c = 0.6});
+    case Sheet::Saddle:
+        return ts::quarticSheet({.p = 0.4, .q = 0.7, .a = 1.2, .b = 0.2, .c = -0.8});
+    case Sheet::Trough:
+        return ts::quarticSheet({.p = 0.3, .a = 1.5});
+    case Sheet::Hyperbolic:
+        return ts::hyperbolicCylinderSheet(1.0, 0.6, zero, 1.0).surface;
+    case Sheet::EllipseSlant:
+        return ts::ellipticCylinder(1.0, 0.4);
+    }
+    return {};
+}
+
+struct FaceCase {
+    const char* name;
+    Sheet sheet;
+    Eigen::Vector2d centre;  // of the face's corners in the sheet's parameters
+    int sides;
+    double rx, ry;           // the ellipse of the corners about the centre
+    double off = 0.0;        // the sides moved off the quadric by this share of its unit
+    double scale = 1.0;
+    bool far = false;
+    bool other_way = false;
+    double rim = 0.5;        // how far the ring of quads reaches past the corners, over the sides' mean length
+};
+
+void PrintTo(const FaceCase& c, std::ostream* out) { *out << c.name; }
+
+struct Drawn {
+    HuntNetwork network;
+    CarriedSurface truth;
+};
+
+Drawn drawn(const FaceCase& c)
+{
+    const CarriedSurface truth = sheetSurface(c.sheet);
+    const CarriedSurface carrier = c.off > 0.0 ? tolvane::test_support::nearlyOn(truth, c.off) : truth;
+    const RingOutline outline{.centre = c.centre, .sides = c.sides, .rx = c.rx, .ry = c.ry};
+    HuntNetwork network = tolvane::test_support::carriedRing(
+        carrier, tolvane::test_support::ringCorners(outline), c.rim,
+        tolvane_test::turnedHuntPlacement(140000, Eigen::Vector3d(0.4, -0.5, 0.7), c.scale, c.far));
+    // The moved sheet's curves are judged by the quadric they nearly lie on.
+    tolvane::test_support::setCarriedTruth(network, truth);
+    return {network, truth};
+}
+
+struct Result {
+    tolvane_test::HuntMade made;
+    SheetMiss inside;
+};
+
+// Made or refused; where made, measured over every cell and seam, and its patches of five sides or
+// more against the closed form's normals and normal curvatures.
+Result make(const Drawn& d, bool other_way)
+{
+    tolvane::test_support::HardInputRandom random(140999);
+    Result r;
+    r.made.made = tolvane_test::made(
+        tolvane::test_support::drawHuntNetwork(d.network, random, {.other_way = other_way}));
+    if (r.made.made.code == 0) {
+        r.made.measure = tolvane::test_support::measureHuntSurface(
+            d.network, r.made.made.surface, kGrid, true, tolvane::test_support::SeamDifferences::Extrapolated);
+        r.inside = tolvane::test_support::manySidedMiss(d.network, d.truth, r.made.made.surface, 5, kGrid);
+        EXPECT_EQ(delete_g2_multi_patch_surface(r.made.made.surface), 0);
+    }
+    tolvane_test::printHuntSurface(d.network, r.made, true);
+    if (r.made.made.code == 0)
+        std::printf("  many-sided patches %d: normal %.3g rad, curvature %.3g over the size\n", r.inside.patches,
+                    r.inside.normal, r.inside.curvature * r.made.measure.size);
+    return r;
+}
+
+// A made surface keeps within 3e-3 of its size of the closed form and 0.08 rad of its normal over
+// every cell, and its many-sided patches' normal curvatures within 1.5 over the size of the form's
+// (the sides' own moves off the quadric, 1e-5 at most, are far inside these).
+constexpr double kOff = 3e-3;
+constexpr double kNormal = 0.08;
+constexpr double kCurvature = 1.5;
+
+// Made on the surface as above, no cell turned over, its seams closed (as expectOnTheSurface
+// judges them); or refused, naming the figure it missed.
+Result expectMadeOnTheSurfaceOrRefused(const Drawn& d, bool other_way)
+{
+    SCOPED_TRACE(d.network.name);
+    const Result r = make(d, other_way);
+    if (r.made.made.code != 0) {
+        EXPECT_TRUE(tolvane::test_support::namesAFigure(r.made.made.reason)) << r.made.made.reason;
+        return r;
+    }
+    const double rounding = 1e3 * tolvane_test::rounding(d.network);
+    tolvane_test::expectOnTheSurface(d.network, r.made, kOff, kNormal + rounding);
+    EXPECT_LE(r.inside.normal, kNormal + rounding) << "a many-sided patch's normal leaves the surface's";
+    EXPECT_LE(r.inside.curvature * r.made.measure.size, kCurvature + rounding)
+        << "a many-sided patch bends otherwise than the surface";
+    return r;
+}
+
+Result expectMadeOnTheSurfaceOrRefused(const FaceCase& c)
+{
+    return expectMadeOnTheSurfaceOrRefused(drawn(c), c.other_way);
+}
+
+class MultiPatchHunt40Faces : public tolvane_test::RegistryTest, public testing::WithParamInterface<FaceCase> {};
+
+TEST_P(MultiPatchHunt40Faces, AreMadeOnTheQuadricOrRefused) { expectMadeOnTheSurfaceOrRefused(GetParam()); }
+
+const FaceCase kFaceCases[] = {
+    {"EllipseFlatHalfEight", Sheet::EllipseFlat, {kPi / 2, 0.0}, 8, 1.25, 0.6},
+    {"ConeHalfEight", Sheet::Cone, {kPi / 2, 1.2}, 8, 1.25, 0.4},
+    {"ConeApexSixTinyFar", Sheet::Cone, {0.0, 0.4}, 6, 0.7, 0.28, 0.0, 1e-4, true, true, 0.15},
+    {"TwoSheetsFive", Sheet::TwoSheets, {0.0, 0.0}, 5, 1.0, 1.0},
+    {"TwoSheetsOffEight", Sheet::TwoSheets, {1.2, 0.3}, 8, 0.8, 0.8},
+    {"ThinEllipsoidRimSix", Sheet::ThinEllipsoid, {0.0, 0.0}, 6, 0.5, 0.8, 0.0, 1.0, false, false, 0.2},
+    {"ThinEllipsoidTopEight", Sheet::ThinEllipsoid, {0.0, 0.9}, 8, 0.9, 0.3, 0.0, 1.0, false, false, 0.2},
+    {"TriaxialSix", Sheet::Triaxial, {0.3, 0.3}, 6, 0.7, 0.5},
+    {"TriaxialSixOtherWay", Sheet::Triaxial, {0.3, 0.3}, 6, 0.7, 0.5, 0.0, 1.0, false, true},
+    {"BowlFive", Sheet::Bowl, {0.0, 0.0}, 5, 0.6, 0.5},
+    {"SaddleEleven", Sheet::Saddle, {0.1, -0.05}, 11, 0.6, 0.6},
+    {"EllipseSlantSevenOffE9", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 1e-9},
+};
+// Made on the surface, no cell turned, seams closed to 9e-14 of the size (figures over all patches,
+// then inside the many-sided face's own): eight sides over 143° of the elliptic cylinder 1:0.5
+// about its flat side, the rim's normals 72° from the mean, 0.0489 rad (0.0176 inside, curvature
+// 1.14 over the size; across the fitted height 0.123 rad, 0.129 inside, curvature 3.86), the same
+// 1e3 sizes out (not run here, to keep the file short); eight over 143° of the cone x² + y² = z²,
+// 0.0607 (cut into pieces of fewer sides); six on that cone reaching within 0.05 of its apex, drawn
+// the other way at 1e-4 far out, 0.0469 rad, 0.01 inside (curvature 0.84; across the fitted height
+// 0.336 rad, curvature 49.2); the hyperboloid of two sheets 0.3 apart, five sides about its vertex
+// 0.0122 rad (1.5e-3 inside; across the height 6.8e-3) and eight off it 0.0019; the ellipsoid
+// 1:1:0.05, eight sides near its pole 0.0056 (cut into pieces); the triaxial ellipsoid 1:1.3:2, six
+// sides 0.0241 (4.5e-3 inside; across the height 0.0495 and 6e-3 of the size off), 0.0173 drawn the
+// other way, the same with its sides moved 1e-8 off it (not run here); five sides on a tilted bowl
+// 0.0162 (8.5e-7 inside); eleven on a tilted saddle 0.0087 (6.3e-3 inside; across the fitted height
+// 0.136 rad, 0.147 inside, curvature 19.7); seven across the elliptic cylinder 1:0.4 whose
+// curvature runs from 0.44 to 5.8, its sides moved 1e-9 off it, 0.0673 rad (0.0136 inside; across
+// the height 0.249), as with the sides on it. Refused, naming the figure: six sides reaching round
+// the rim of the ellipsoid 1:1:0.05, a quad of the ring turning back.
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40Faces, testing::ValuesIn(kFaceCases), caseName<FaceCase>);
+
+// Not yet, made as if sound, seams closed, but off the surface (figures over all patches, then
+// inside the many-sided face's own; bounds 3e-3 of the size, 0.08 rad, curvature 1.5 over the
+// size). All but the eleven sides over 155° of the elliptic cylinder and the six near the cone's
+// apex, which the blend across their quadric brought down from far worse, keep the figures of the
+// fitted height: the face is not blended across its quadric. None is caused by that blend.
+// - Drawn the other way, the eight sides over 143° of the elliptic cylinder 1:0.5 stand 0.123 rad
+//   and 9.7e-3 of the size off (0.13 inside, curvature 3.98; 0.0334 along the sides, against 0.019
+//   the first way), the figures of the fitted height, where drawn the first way they are blended
+//   across the cylinder and keep 0.0489 (0.0176 inside); the same at 1e-4 and 1e5 far out.
+// - Eleven sides over 155° of it, blended across it: 0.0395 rad, 1.2e-3 of the size, but
+//   curvature 2.32 over the size inside (0.0413 rad), more than 1.5 (across the fitted height
+//   0.25 rad, 0.324 inside, curvature 26.4).
+// - Near a cone's apex: six sides of x² + y² = z² reaching within 0.05 of it, blended across it,
+//   0.0469 rad (0.0185 inside) but curvature 2.37 inside (across the fitted height 0.296 rad,
+//   curvature 77.9; drawn the other way at 1e-4 far out they hold, 0.84); eight round
+//   (x / 2)² + (y / 2)² = z² within 0.15 of it, 0.149 rad and 4.5e-3 of the size off (0.0711 along
+//   the sides, curvature 5.52 inside).
+// - Over the waist of x² + y² − (z / 0.5)² = 1: six sides 0.274 rad and 0.0179 of the size off
+//   (0.184 inside, curvature 4.28; 0.201 along the sides), the same at 1e5 far out; eleven 0.746
+//   rad and 0.0237 off (0.436 inside, curvature 126; 0.124 along the sides).
+// - The parabolic cylinder z = 0.3 x + 1.5 x², eight sides 0.324 rad and 0.0196 of the size off
+//   (0.319 inside, curvature 16.8; 0.188 along the sides).
+// - The hyperbolic cylinder x² − (y / 0.6)² = 1, six sides 0.17 rad and 0.0149 of the size off
+//   (0.172 inside, curvature 4.25; 0.0264 along the sides).
+// - Sides moved off their quadric: seven across the elliptic cylinder 1:0.4, moved 1e-7 or 1e-5,
+//   0.249 rad and 0.023 of the size off (0.254 inside, curvature 6.86) where moved 1e-9 they keep
+//   0.0673; eleven on the tilted saddle moved 1e-6, 0.136 rad and 3.4e-3 of the size off (0.147
+//   inside, curvature 19.7) where on it they keep 0.0087: the figures of the fitted height, which a
+//   move of 1e-7 of the size off the quadric falls back to.
+const FaceCase kFaceFaults[] = {
+    {"EllipseFlatHalfEightOtherWay", Sheet::EllipseFlat, {kPi / 2, 0.0}, 8, 1.25, 0.6, 0.0, 1.0, false, true},
+    {"EllipseFlatHalfEleven", Sheet::EllipseFlat, {kPi / 2, 0.0}, 11, 1.35, 0.5},
+    {"ConeApexSix", Sheet::Cone, {0.0, 0.4}, 6, 0.7, 0.28, 0.0, 1.0, false, false, 0.15},
+    {"WideConeApexEight", Sheet::WideCone, {0.0, 0.35}, 8, 1.1, 0.2, 0.0, 1.0, false, false, 0.1},
+    {"WaistSix", Sheet::Waist, {0.0, 0.0}, 6, 0.8, 0.8},
+    {"WaistWideEleven", Sheet::Waist, {0.0, 0.0}, 11, 1.2, 1.2},
+    {"TroughEight", Sheet::Trough, {0.0, 0.0}, 8, 0.6, 0.8},
+    {"HyperbolicSix", Sheet::Hyperbolic, {0.3, 0.0}, 6, 0.8, 0.6},
+    {"EllipseSlantSevenOffE7", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 1e-7},
+    {"EllipseSlantSevenOffE5", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 1e-5},
+    {"SaddleElevenOffE6", Sheet::Saddle, {0.1, -0.05}, 11, 0.6, 0.6, 1e-6},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt40Faces, testing::ValuesIn(kFaceFaults), caseName<FaceCase>);
+
+// ---- One face at two sizes, far out and drawn the other way
+
+class MultiPatchHunt40Sizes : public tolvane_test::RegistryTest, public testing::WithParamInterface<FaceCase> {};
+
+// The quadric is fitted and stepped onto in the face's own size and about its own middle, so the
+// face keeps the same figures at 1e-4 as at 1e5, each 1e3 sizes out: its normal within 1e-4 rad.
+TEST_P(MultiPatchHunt40Sizes, KeepTheSameFiguresAtEverySize)
+{
+    FaceCase c = GetParam();
+    c.far = true;
+    c.other_way = true;
+    c.scale = 1e-4;
+    const Result tiny = expectMadeOnTheSurfaceOrRefused(c);
+    c.scale = 1e5;
+    const Result huge = expectMadeOnTheSurfaceOrRefused(c);
+    ASSERT_EQ(tiny.made.made.code, 0) << tiny.made.made.reason;
+    ASSERT_EQ(huge.made.made.code, 0) << huge.made.made.reason;
+    EXPECT_NEAR(tiny.made.measure.normal_angle, huge.made.measure.normal_angle, 1e-4);
+    EXPECT_NEAR(tiny.inside.normal, huge.inside.normal, 1e-4);
+}
+
+const FaceCase kSizeCases[] = {
+    {"SaddleEleven", Sheet::Saddle, {0.1, -0.05}, 11, 0.6, 0.6},
+};
+// Eleven sides on the tilted saddle, drawn the other way 1e3 sizes out: 6.3e-3 rad inside at 1e-4
+// and 1e5 alike.
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40Sizes, testing::ValuesIn(kSizeCases), caseName<FaceCase>);
+
+// Not yet, the same figures at both sizes but off the surface, as listed with the faults above:
+// eight sides over 143° of the elliptic cylinder 1:0.5 drawn the other way, 0.123 rad; six over
+// the hyperboloid's waist, 0.199 rad (0.188 inside).
+const FaceCase kSizeFaults[] = {
+    {"EllipseFlatHalfEight", Sheet::EllipseFlat, {kPi / 2, 0.0}, 8, 1.25, 0.6},
+    {"WaistSix", Sheet::Waist, {0.0, 0.0}, 6, 0.8, 0.8},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt40Sizes, testing::ValuesIn(kSizeFaults), caseName<FaceCase>);
+
+
+// ---- Many-sided faces sharing a side, in a ring of quads
+
+struct NetworkCase {
+    const char* name;
+    Sheet sheet;
+    Eigen::Vector2d centre;  // where the network's middle lies in the sheet's parameters
+    double across = 1.0;     // its size there
+    bool other_way = false;
+};
+
+void PrintTo(const NetworkCase& c, std::ostream* out) { *out << c.name; }
+
+// A face of seven sides and one of six sharing a side, their union convex, inside a ring of quads
+// out to nodes 1.4 times as far from its middle; every side drawn on the sheet.
+Drawn drawnNetwork(const NetworkCase& c)
+{
+    const Eigen::Vector2d layout[] = {{0.0, -0.55}, {0.0, 0.55},    {-0.3, 0.5},  {-0.6, 0.3},
+                                      {-0.7, 0.0},  {-0.6, -0.3},   {-0.3, -0.5}, {0.35, -0.45},
+                                      {0.65, -0.15}, {0.65, 0.15},  {0.35, 0.45}};
+    const int rim[] = {1, 2, 3, 4, 5, 6, 0, 7, 8, 9, 10};  // the union's rim, counter-clockwise
+    constexpr int kLaid = 11;
+    std::vector<Eigen::Vector2d> nodes;
+    for (const Eigen::Vector2d& node : layout)
+        nodes.push_back(c.centre + c.across * node);
+    for (const int k : rim)
+        nodes.push_back(c.centre + 1.4 * c.across * layout[k]);
+    std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5, 6}, {1, 0, 7, 8, 9, 10}};
+    for (int i = 0; i < kLaid; ++i) {
+        const int j = (i + 1) % kLaid;
+        faces.push_back({rim[j], rim[i], kLaid + i, kLaid + j});
+    }
+    const CarriedSurface truth = sheetSurface(c.sheet);
+    return {tolvane::test_support::carriedFaces(
+                truth, nodes, faces,
+                tolvane_test::turnedHuntPlacement(140000, Eigen::Vector3d(0.4, -0.5, 0.7), 1.0, false)),
+            truth};
+}
+
+class MultiPatchHunt40Networks : public tolvane_test::RegistryTest,
+                                 public testing::WithParamInterface<NetworkCase> {};
+
+TEST_P(MultiPatchHunt40Networks, AreMadeOnTheQuadricOrRefused)
+{
+    expectMadeOnTheSurfaceOrRefused(drawnNetwork(GetParam()), GetParam().other_way);
+}
+
+const NetworkCase kNetworkCases[] = {
+    {"EllipseSlant", Sheet::EllipseSlant, {0.7, 0.0}},
+    {"Triaxial", Sheet::Triaxial, {0.3, 0.3}},
+    {"Saddle", Sheet::Saddle, {0.1, -0.05}, 0.8},
+    {"Hyperbolic", Sheet::Hyperbolic, {0.3, 0.0}},
+};
+// Made on the surface, no cell turned, seams closed to 7e-14 of the size, across the seams
+// between the two many-sided faces and between them and the quads (figures over all patches, then
+// inside the many-sided faces' own): on the elliptic cylinder 1:0.4 0.0674 rad (3.7e-3 inside,
+// curvature 0.91), the same drawn the other way (not run here); on the triaxial ellipsoid 0.0069 (4.6e-3
+// inside); on the tilted saddle 0.0058 (1.7e-3); on the hyperbolic cylinder 0.012 (2.8e-3), where
+// the hexagon alone in its ring stands 0.17 rad off (see the faults above). Across the fitted
+// heights the triaxial ellipsoid's faces kept 0.0126 inside; the saddle's and the hyperbolic
+// cylinder's bent 5.48 and 3.23 over the size inside.
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40Networks, testing::ValuesIn(kNetworkCases), caseName<NetworkCase>);
+
+// Not yet: over the waist of x² + y² − (z / 0.5)² = 1, 0.19 rad and 9.8e-3 of the size off
+// (0.183 inside, curvature 6.82 over the size) though only 0.0116 along the sides; so across the
+// fitted heights too.
+const NetworkCase kNetworkFaults[] = {
+    {"Waist", Sheet::Waist, {0.0, 0.0}},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt40Networks, testing::ValuesIn(kNetworkFaults),
+                         caseName<NetworkCase>);
+
+}  // namespace
