@@ -244,6 +244,8 @@ struct DomainPolygon {
     // side turns there by less than the domain's least turn, which the corner is held to, and
     // runs on smoothly or bends at no such corner beside it.
     std::vector<bool> held;
+    // Of the held corners, those where the curves bend rather than run on smoothly.
+    std::vector<bool> bent;
 };
 
 // The face's angle at a node, from the arriving side's tangent turned back to the leaving one's,
@@ -422,7 +424,7 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
     // it in every placing.
     for (const double turn : raw_turns)
         if (std::abs(std::numbers::pi - std::abs(turn)) < kStraightOn)
-            return {regularCorners(n), none, none};
+            return {regularCorners(n), none, none, none};
     if (flat || std::count(straight.begin(), straight.end(), false) < 3)
         straight = none;
     std::vector<bool> held(static_cast<std::size_t>(n), false);
@@ -444,7 +446,7 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
     }
     const double wanted = 2 * std::numbers::pi - bent * kLeastDomainTurn;
     if (!(spare > 0.0) || !(wanted > 0.0))
-        return {regularCorners(n), none, none};
+        return {regularCorners(n), none, none, none};
     Eigen::MatrixXd directions(2, n);
     double heading = headings[0];
     for (int k = 0; k < n; ++k) {
@@ -456,7 +458,7 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
     const Eigen::VectorXd closed =
         lengths - weights * directions.transpose() * (directions * weights * directions.transpose()).ldlt().solve(gap);
     if (!(closed.minCoeff() > 1e-3 * lengths.maxCoeff()))
-        return {regularCorners(n), none, none};
+        return {regularCorners(n), none, none, none};
     std::vector<Eigen::Vector2d> corners{Eigen::Vector2d::Zero()};
     for (int k = 0; k + 1 < n; ++k)
         corners.push_back(corners.back() + closed[k] * directions.col(k));
@@ -469,7 +471,10 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
     }
     for (Eigen::Vector2d& c : corners)
         c = kCentre + (c - middle) / diameter;
-    return {corners, straight, held};
+    std::vector<bool> bent_held(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k)
+        bent_held[static_cast<std::size_t>(k)] = held[static_cast<std::size_t>(k)] && !smooth[static_cast<std::size_t>(k)];
+    return {corners, straight, held, bent_held};
 }
 
 double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
@@ -477,8 +482,8 @@ double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
     return a.x() * b.y() - a.y() * b.x();
 }
 
-// How far past its end (as a fraction of its length) a side's ribbon hands over to the next
-// side's beyond a held corner.
+// How far past its end a side's ribbon hands over to the next side's beyond a held corner, as a
+// fraction of its length in the domain or, where the curves bend there, of the longer one's.
 constexpr double kHandover = 0.1;
 
 } // namespace
@@ -522,6 +527,7 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
     corners_ = std::move(polygon.corners);
     straight_ = std::move(polygon.straight);
     held_ = std::move(polygon.held);
+    bent_ = std::move(polygon.bent);
     for (int i = 0; i < n; ++i)
         if (!straight_[static_cast<std::size_t>(i)])
             runs_.push_back(i);
@@ -823,24 +829,39 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
     // Where run g's strips carry the point: the side of the run that holds the foot of the point
     // (before the run its first side, beyond it its last). Past a held corner the face runs on
     // along the next side, and the run's ribbon, run on beyond its curve's end, parts from it: the
-    // run hands over to the next side's ribbon within kHandover of its length. Beside a
+    // run hands over to the next side's ribbon within kHandover of its length in the domain, or
+    // where the curves bend at the corner, of the longer side's: there the two strips part by the
+    // bend, where run on smoothly they agree to second order at the node (and a circle's helix
+    // split a tenth of the way along kept to 2.7e-6 rad, as whole, within a tenth of the short
+    // piece, 6e-3 within a tenth of the long). Within a tenth of its own, a piece 0.04 of the side
+    // long beside a true corner
+    // stepped from its strip to the next over 4e-3 of the domain, 24 times as steeply as the rest
+    // of the side and its bend 576 times as sharp, carrying the gap between the two strips into
+    // the patch's normal: a square on a torus bent out there stood 0.208 rad off it, on a cone
+    // 0.114, where run on past the node its ribbons kept to 0.032 and 4e-3 rad, and handed over
+    // within a tenth of the longer piece to 6.3e-3 and 4.3e-3. Beside a
     // side whose neighbour's line the domain's corner leaves only its least turn away, that
     // neighbour's run weighs (d / d')³ at d from the side and d' from the neighbour's line, and
     // its ribbon run on moved the second form across the side by 6 d / d'³ times how far the two
     // parted: by 3.3 times the size a thousandth of the domain in from a seam beside a T of a
     // torus, rising linearly from the seam, where the two patches agreed to 0.02.
+    const auto length = [&](int i) { return (domain_corner((i + 1) % n) - domain_corner(i)).norm(); };
+    const auto handed_over = [&](const Strip& kept, int next, int corner, double past) {
+        const double longer = bent_[static_cast<std::size_t>(corner)] ? std::max(length(kept.side), length(next)) : length(kept.side);
+        return handedOver(kept, side_strip(next), past * length(kept.side) / longer);
+    };
     const auto strips_at = [&](int g) -> std::vector<Strip> {
         const int first = runs_[static_cast<std::size_t>(g)];
         const Strip before = side_strip(first);
         if (before.s < 0.0 && held_[static_cast<std::size_t>(first)])
-            return handedOver(before, side_strip((first + n - 1) % n), -before.s);
+            return handed_over(before, (first + n - 1) % n, first, -before.s);
         for (int i = first;; i = (i + 1) % n) {
             const Strip strip = side_strip(i);
             const int next = (i + 1) % n;
             if (strip.s > 1.0 && straight_[static_cast<std::size_t>(next)])
                 continue;
             if (strip.s > 1.0 && held_[static_cast<std::size_t>(next)])
-                return handedOver(strip, side_strip(next), strip.s - 1.0);
+                return handed_over(strip, next, next, strip.s - 1.0);
             return {strip};
         }
     };

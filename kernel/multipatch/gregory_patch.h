@@ -159,6 +159,8 @@ private:
     // Whether beyond corner k, which the domain holds to its least turn, a side's ribbon hands
     // over to the next side's (see domainPolygon).
     std::vector<bool> held_;
+    // Of the held corners, those where the curves bend (see domainPolygon).
+    std::vector<bool> bent_;
     // A ribbon's share of a run's strip at parameter s along it and t across it.
     struct Strip {
         int side = 0;

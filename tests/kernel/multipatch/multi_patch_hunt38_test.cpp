@@ -170,23 +170,33 @@ TEST_P(MultiPatchHunt38Faces, AreTheSurfaceOverTheFace)
 // 10° across its rulings 2.7e-3 rad, along them 0.0118 at every size and either way round, beside
 // a corner by 5° 0.0114, a triangle 6.3e-5. The torus outside bent out 10° (37° on it) 6.9e-3 rad,
 // inside by 5° (9.3°) 5.6e-3 at 1 and 1e5 and either way round, 0.2 of the side from a corner
-// 6.1e-3, 0.04 of it by 2° (3.9°) 0.0278, at two nodes by 2° (3.7°) 0.0144;
+// 6.1e-3, 0.04 of it by 2° (3.9°) 6.3e-3, at two nodes by 2° (3.7°) 0.0144;
 // the spheroid 1:2 by 10° (5°) 2.9e-3, at two nodes by 6° (3°) 4.6e-3; the cone by 10° (16°)
 // 6.1e-3, beside a corner by 5° (6.3°) 5.3e-3, at two nodes by 6° (9.3° and 10.2°) 5.1e-3.
 // Before a side's ribbon handed over to the next side's past a lone bent corner that the domain
 // opens out to its least turn, a triangle on the sphere bent by 5° stood 0.083 rad off it and
-// 0.134 bent 0.04 of its side from a corner (since 2.3e-4 and 5e-4), the square on the torus
+// 0.134 bent 0.04 of its side from a corner (since 2.3e-4 and 5.6e-3), the square on the torus
 // inside 0.0227 rad and 0.0286 bent 0.2 of the side from a corner, the sphere bent by 0.5°
 // 9.8e-3 rad and a 10-gon on it 0.0126.
 // Bent by 15°, each as before the handover: the plane 0 rad, the sphere out 2.5e-3 and in 4.6e-3,
 // out 0.04 of the side from a corner (14.2°) 7.8e-3, round the cylinder along its rulings 0.0207
 // and across them 3.2e-3, the torus outside (53.8°) 7.3e-3, the spheroid (7.5°) 3e-3, the cone
 // (24.3°) 4.4e-3. Bent 0.04 of the side from a corner: on the torus inside a hexagon by 2° (2.2°)
-// 0.0164 rad and by 5° (5.4°) 0.0121 (0.036 and 0.0339 before the handover), a triangle by 5°
+// 0.0193 rad and by 5° (5.4°) 0.0121 (0.036 and 0.0339 before the handover), a triangle by 5°
 // (6.1°) 0.0274 (0.106 before, a fault); the torus outside by 5° (18.4°) 0.0463, the spheroid by
 // 5° (2.5°) 2.7e-3, round the cylinder along its rulings by 1° 0.0115. On the cone by 1° (1.25°)
-// 0.02 of the side from a corner 0.0411 rad and 2.1e-3 of the size (4.2e-3 rad and 1.1e-4 before
-// the handover), 0.04 of it by 2.5° (3.2°) 4.6e-3 rad and by 3° (3.8°) 4.8e-3, as before.
+// 0.02 of the side from a corner 4.2e-3 rad and 1.1e-4 of the size, 0.04 of it by 2.5° (3.2°)
+// 4.6e-3 rad and by 3° (3.8°) 4.8e-3, as before the handover. The square on the torus inside
+// bent out by 5° (9.6°) 0.04 of its side from a true corner, at either end of the side, at 1 and
+// 1e5 and either way round 6.3e-3 rad and 3.8e-4 of the size, by 3° (5.8°) so 6.3e-3, by 5°
+// 0.07 of the side from the corner 8.3e-3 (by 5° 0.04 of it 0.0318 before the handover); on the
+// cone bent out 0.04 of the side from a corner by 0.25°, 1°, 2° and 2.75° (0.32° to 3.5°), at 1e5
+// and either way round, 4.2e-3 to 4.7e-3 rad and 1.1e-4 to 2.1e-4 of the size, as before the
+// handover. While the short piece between the bent node and the true corner handed over to the
+// long one within a tenth of its own length, so steeply that the gap between their strips bent
+// the patch, these stood 0.208 to 0.227 rad off the torus and 0.107 to 0.115 off the cone (the
+// hexagon on the torus inside bent by 2° 0.0164; the square bent by 1° 0.02 of the side from the
+// cone's corner 0.0411, by 2° 0.04 of it from the torus's 0.0278).
 const FaceCase kFaceCases[] = {
     {"Out10Plane", 4, {{0.5, 10}}, On::Plane},
     {"Out10CornerPlane", 4, {{0.04, 10}}, On::Plane},
@@ -248,6 +258,18 @@ const FaceCase kFaceCases[] = {
     {"Out1NearCornerCone", 4, {{0.02, 1}}, On::Cone},
     {"Out2p5CornerCone", 4, {{0.04, 2.5}}, On::Cone},
     {"Out3CornerCone", 4, {{0.04, 3}}, On::Cone},
+    {"Out5CornerTorusInside", 4, {{0.04, 5}}, On::TorusInside},
+    {"Out5OtherCornerTorusInside", 4, {{0.96, 5}}, On::TorusInside},
+    {"Out3CornerTorusInside", 4, {{0.04, 3}}, On::TorusInside},
+    {"Out5At7TorusInside", 4, {{0.07, 5}}, On::TorusInside},
+    {"Out5CornerTorusInsideHuge", 4, {{0.04, 5}}, On::TorusInside, Place::Huge},
+    {"Out5CornerTorusInsideReversed", 4, {{0.04, 5}}, On::TorusInside, Place::Unit, true},
+    {"OutQuarterCornerCone", 4, {{0.04, 0.25}}, On::Cone},
+    {"Out1CornerCone", 4, {{0.04, 1}}, On::Cone},
+    {"Out2CornerCone", 4, {{0.04, 2}}, On::Cone},
+    {"Out2p75CornerCone", 4, {{0.04, 2.75}}, On::Cone},
+    {"Out1CornerConeHuge", 4, {{0.04, 1}}, On::Cone, Place::Huge},
+    {"Out2CornerConeReversed", 4, {{0.04, 2}}, On::Cone, Place::Unit, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt38Faces, testing::ValuesIn(kFaceCases), caseName<FaceCase>);
 
@@ -268,21 +290,11 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt38Faces, testing::ValuesIn
 
 // Not yet: made and reported sound but off the surface, or refused though the surface itself
 // answers (the turn on the surface in brackets where the parameters' differs).
-// - A lone corner turning less than the least turn, whose side's ribbon now hands over to the
-//   next side's: on the torus inside a square bent out by 5° (9.6°) 0.04 of its side from a true
-//   corner, at either end of the side, at 1 and 1e5 and either way round, stands 0.208 to 0.227
-//   rad and 0.0169 of the size off it, where it kept to 0.0318 rad before the handover; bent by 3°
-//   (5.8°) there 0.208 rad, by 5° 0.07 of the side from the corner 0.213 (0.02 of it 0.0372, 0.1
-//   to 0.3 of it 6e-3; by 2° (3.9°) at 0.04 0.0278, a hexagon so 0.0121); 1e-3 of the side from
-//   the corner 0.337 rad (as before). Likely the handover within a tenth of the side's length
-//   carrying the bent piece's strip past the short piece onto the true corner's, whose ribbon
-//   turns by a right angle. So too on the cone, 0.04 of the side from a corner: bent out by 0.25°,
-//   1°, 2° and 2.75° (0.32° to 3.5°) 0.109 to 0.115 rad and 2.2e-3 of the size off, at 1e5 and
-//   either way round (0.107), where it kept to 4e-3 to 4.7e-3 rad and 1.1e-4 to 2.1e-4 before the
-//   handover; between them, by 2.5°, and by 3°, it keeps to 4.6e-3 and 4.8e-3 rad, and 0.02 or
-//   0.06 of the side from the corner to 0.0411 and 4.4e-3 rad. A triangle on the sphere
-//   bent out by 10° (9.95°) in its middle stands 3.6e-3 of the size (bound 3e-3) and 0.0734 rad
-//   off, either way round, as before, where bent by 5° it keeps to 2.3e-4 rad.
+// - A lone corner turning less than the least turn: on the torus inside a square bent out by 5°
+//   (9.6°) 1e-3 of its side from a true corner stands 0.337 rad off it (as before the handover).
+//   A triangle on the sphere bent out by 10° (9.95°) in its middle stands 3.6e-3 of the size
+//   (bound 3e-3) and 0.0734 rad off, either way round, as before, where bent by 5° it keeps to
+//   2.3e-4 rad.
 // - On the torus inside, where a turn in the parameters is about twice that on the surface: bent
 //   out by 10° (18.5°) 5.3e-3 of the size and 0.0955 rad off (before the handover as far, 0.0755
 //   rad; by 7°, 13°, 0.0659), a triangle by 10° (11.5°) 0.104 rad, at two nodes by 6° (11.1° each)
@@ -290,7 +302,8 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt38Faces, testing::ValuesIn
 //   10° (33.6°) 0.263 rad (in its middle 6.9e-3), 0.04 of it by 2° (7.5°) 4.4e-3 of the size and
 //   0.075 rad; but for the first's normal, each as before.
 // - Two slight corners side by side (neither held): round the cylinder along its rulings bent out
-//   by 2° and 6° at two nodes 0.275 and 0.59 rad off, by 6° at two nodes 1e-3 of the side apart
+//   by 2° and 6° at two nodes 0.36 and 0.653 rad off (0.275 and 0.59 while the true corners' short
+//   neighbours handed over within a tenth of their own length), by 6° at two nodes 1e-3 of the side apart
 //   0.102 rad (across its rulings 0.0148 to 0.021, which holds); on the cone by 2° (3.1° and 3.4°)
 //   0.212 rad, by 6° (9.8°) 1e-3 apart 0.573; on the torus inside by 6° (11°) 1e-3 apart 0.99 rad.
 //   Each reported sound, none caught by the check against the quadric the sides lie on; before
@@ -312,12 +325,6 @@ const FaceCase kFaceFaults[] = {
     {"TriOut10TorusInside", 3, {{0.5, 10}}, On::TorusInside},
     {"Out10TorusInside", 4, {{0.5, 10}}, On::TorusInside},
     {"PairOut6TorusInside", 4, {{0.4, 6}, {0.6, 6}}, On::TorusInside},
-    {"Out5CornerTorusInside", 4, {{0.04, 5}}, On::TorusInside},
-    {"Out5OtherCornerTorusInside", 4, {{0.96, 5}}, On::TorusInside},
-    {"Out3CornerTorusInside", 4, {{0.04, 3}}, On::TorusInside},
-    {"Out5At7TorusInside", 4, {{0.07, 5}}, On::TorusInside},
-    {"Out5CornerTorusInsideHuge", 4, {{0.04, 5}}, On::TorusInside, Place::Huge},
-    {"Out5CornerTorusInsideReversed", 4, {{0.04, 5}}, On::TorusInside, Place::Unit, true},
     {"Out2CornerTorusOutside", 4, {{0.04, 2}}, On::TorusOutside},
     {"Out5ShortTorusInside", 4, {{1e-3, 5}}, On::TorusInside},
     {"Out3ShortTorusOutside", 4, {{1e-3, 3}}, On::TorusOutside},
@@ -336,12 +343,6 @@ const FaceCase kFaceFaults[] = {
     {"RunIn4TorusOutside", 4, {{0.25, -4}, {0.5, -4}, {0.75, -4}}, On::TorusOutside},
     {"Gon10StraightTorusOutside", 10, {{0.3, 0}}, On::TorusOutside},
     {"Gon8StraightCone", 8, {{0.5, 0}}, On::Cone},
-    {"OutQuarterCornerCone", 4, {{0.04, 0.25}}, On::Cone},
-    {"Out1CornerCone", 4, {{0.04, 1}}, On::Cone},
-    {"Out2CornerCone", 4, {{0.04, 2}}, On::Cone},
-    {"Out2p75CornerCone", 4, {{0.04, 2.75}}, On::Cone},
-    {"Out1CornerConeHuge", 4, {{0.04, 1}}, On::Cone, Place::Huge},
-    {"Out2CornerConeReversed", 4, {{0.04, 2}}, On::Cone, Place::Unit, true},
     {"Out10Paraboloid", 4, {{0.5, 10}}, On::Paraboloid},
     {"SquareParaboloid", 4, {{0.5, 0}}, On::Paraboloid},
 };
@@ -406,7 +407,8 @@ TEST_P(MultiPatchHunt38Stacks, AreTheSurfaceOverEveryFaceAndSeam)
 // two whose shared side bends by 6° at two nodes 9e-3. Before a side's ribbon handed over to the
 // next side's past a lone bent corner, the two along the cylinder's rulings stood 0.188 rad and
 // 9.7e-3 of the size off it. Sharing a side bent 0.04 of it from a corner along the cylinder's
-// rulings by 2°, 6e-4 rad, the form across their seam 0.0468 apart (0.283 rad before).
+// rulings by 2°, 0.0132 rad, the form across their seam 0.0468 apart (0.283 rad before the
+// handover, 6e-4 while the short piece handed over within a tenth of its own length).
 const StackCase kStackCases[] = {
     {"TwoOut10Plane", 2, {{0.5, 10}}, On::Plane},
     {"TwoOut10Sphere", 2, {{0.5, 10}}, On::Sphere},
@@ -424,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt38Stacks, testing::ValuesIn(kStack
 // These hold as well, taking 0.9 to 1.8 s each: on the sphere two whose shared side bends 0.04 of
 // it from a corner 0.0146 rad, three sharing sides bent by 4° at three nodes 8e-3 rad; on the cone
 // two by 10° 6.9e-3 rad, bent 0.04 of the side from a corner by 1° 0.0249 (as before); along the
-// cylinder's rulings so by 5° 4e-3 rad, the form across their seam 0.0295 apart (0.3 rad before).
+// cylinder's rulings so by 5° 0.0152 rad, the form across their seam 0.0295 apart (0.3 rad before).
 const StackCase kSlowStackCases[] = {
     {"TwoOut10CornerSphere", 2, {{0.04, 10}}, On::Sphere},
     {"ThreeRunOut4Sphere", 3, {{0.25, 4}, {0.5, 4}, {0.75, 4}}, On::Sphere},
@@ -439,7 +441,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt38Stacks, testing::ValuesI
 // spheroid 1:2 by 10° refused, "the patch of face 1 ... turns its normal 0.0191 rad from the
 // quadric its sides lie on, more than 0.01", though alone it holds to 2.9e-3 rad. Sharing a side
 // bent 0.04 of it from a corner, each as before the handover but for the first's normal: along
-// the cylinder's rulings by 1° 6e-4 rad off (0.278 before), the form across their seam 0.0518
+// the cylinder's rulings by 1° 0.0125 rad off (0.278 before), the form across their seam 0.0518
 // apart (bound 0.05); refused on the sphere by 2°, "the patches of face 0 ... and face 1 ... meet
 // with normal curvatures (times the network's size) 0.0751 apart along curve 20002", on the torus
 // inside 0.152 apart, on the torus outside 0.214 (on the sphere by 10° it holds).
