@@ -27,9 +27,9 @@ cmake --build build/sanitize -j "$jobs"
 # After the sanitized build the machine is shared out: about three eighths of the cores build the
 # application, its tests and the benchmarks (not the kernel's test programs, which run from the
 # sanitized build) and then run the application's tests; the rest run the kernel's tests. Both
-# shares take about as long (on 32 cores, about 20 minutes each), so the run ends when the
-# longer of them does. A kernel test process peaks near 0.6 GB and an application compiler near 1 GB,
-# which caps the kernel's share where memory is short.
+# shares take about as long, so the run ends when the longer of them does. A kernel test process
+# peaks near 0.6 GB and an application compiler near 1 GB, which caps the kernel's share where
+# memory is short.
 app_jobs=$(( $(nproc) * 3 / 8 ))
 [ "$app_jobs" -ge 1 ] || app_jobs=1
 kernel_jobs=$(( $(nproc) - app_jobs ))
