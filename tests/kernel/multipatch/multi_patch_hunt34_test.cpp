@@ -11,6 +11,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/many_sided_made.h"
 #include "multipatch/network_fixtures.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
@@ -123,54 +124,16 @@ Drawn drawn(const RingCase& c)
             s.surface};
 }
 
-struct Result {
-    tolvane_test::HuntMade made;
-    SheetMiss inside;
-};
-
-// Drawn and made; where made, measured over every cell and seam, and its patches of seven sides
-// or more against the closed form's normals and normal curvatures.
-Result make(const Drawn& d)
-{
-    tolvane::test_support::HardInputRandom random(134999);
-    Result r;
-    r.made.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(d.network, random, {}));
-    if (r.made.made.code == 0) {
-        r.made.measure = tolvane::test_support::measureHuntSurface(
-            d.network, r.made.made.surface, kGrid, true, tolvane::test_support::SeamDifferences::Extrapolated);
-        r.inside = tolvane::test_support::manySidedMiss(d.network, d.surface, r.made.made.surface, 7, kGrid);
-        EXPECT_EQ(delete_g2_multi_patch_surface(r.made.made.surface), 0);
-    }
-    tolvane_test::printHuntSurface(d.network, r.made, true);
-    if (r.made.made.code == 0)
-        std::printf("  many-sided patches %d: normal %.3g rad, curvature %.3g over the size\n", r.inside.patches,
-                    r.inside.normal, r.inside.curvature * r.made.measure.size);
-    return r;
-}
+using Result = tolvane_test::ManySidedMade;
 
 // A made surface keeps within 3e-3 of its size of the closed form and 0.08 rad of its normal over
 // every cell, and its many-sided patches' normal curvatures within 1.5 over the size of the form's.
-constexpr double kOff = 3e-3;
-constexpr double kNormal = 0.08;
-constexpr double kCurvature = 1.5;
-
-// Made on the surface as above, no cell turned over, its seams closed (as expectOnTheSurface
-// judges them); or refused, naming the figure it missed.
+// Made on the surface within those bounds, no cell turned over, its seams closed (as
+// expectOnTheSurface judges them); or refused, naming the figure it missed.
 Result expectMadeOnTheSurfaceOrRefused(const RingCase& c)
 {
     const Drawn d = drawn(c);
-    SCOPED_TRACE(d.network.name);
-    const Result r = make(d);
-    if (r.made.made.code != 0) {
-        EXPECT_TRUE(tolvane::test_support::namesAFigure(r.made.made.reason)) << r.made.made.reason;
-        return r;
-    }
-    const double rounding = 1e3 * tolvane_test::rounding(d.network);
-    tolvane_test::expectOnTheSurface(d.network, r.made, kOff, kNormal + rounding);
-    EXPECT_LE(r.inside.normal, kNormal + rounding) << "a many-sided patch's normal leaves the surface's";
-    EXPECT_LE(r.inside.curvature * r.made.measure.size, kCurvature + rounding)
-        << "a many-sided patch bends otherwise than the surface";
-    return r;
+    return tolvane_test::expectManySidedOnTheSurfaceOrRefused(d.network, d.surface, 134999, 7, kGrid, false, {});
 }
 
 class MultiPatchHunt34Rings : public tolvane_test::RegistryTest, public testing::WithParamInterface<RingCase> {};

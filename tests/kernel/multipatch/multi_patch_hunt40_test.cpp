@@ -13,6 +13,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/many_sided_made.h"
 #include "multipatch/network_fixtures.h"
 #include "support/hard_hunt28.h"
 #include "support/hard_hunt34.h"
@@ -123,55 +124,16 @@ Drawn drawn(const FaceCase& c)
     return {network, truth};
 }
 
-struct Result {
-    tolvane_test::HuntMade made;
-    SheetMiss inside;
-};
-
-// Made or refused; where made, measured over every cell and seam, and its patches of five sides or
-// more against the closed form's normals and normal curvatures.
-Result make(const Drawn& d, bool other_way)
-{
-    tolvane::test_support::HardInputRandom random(140999);
-    Result r;
-    r.made.made = tolvane_test::made(
-        tolvane::test_support::drawHuntNetwork(d.network, random, {.other_way = other_way}));
-    if (r.made.made.code == 0) {
-        r.made.measure = tolvane::test_support::measureHuntSurface(
-            d.network, r.made.made.surface, kGrid, true, tolvane::test_support::SeamDifferences::Extrapolated);
-        r.inside = tolvane::test_support::manySidedMiss(d.network, d.truth, r.made.made.surface, 5, kGrid);
-        EXPECT_EQ(delete_g2_multi_patch_surface(r.made.made.surface), 0);
-    }
-    tolvane_test::printHuntSurface(d.network, r.made, true);
-    if (r.made.made.code == 0)
-        std::printf("  many-sided patches %d: normal %.3g rad, curvature %.3g over the size\n", r.inside.patches,
-                    r.inside.normal, r.inside.curvature * r.made.measure.size);
-    return r;
-}
+using Result = tolvane_test::ManySidedMade;
 
 // A made surface keeps within 3e-3 of its size of the closed form and 0.08 rad of its normal over
 // every cell, and its many-sided patches' normal curvatures within 1.5 over the size of the form's
 // (the sides' own moves off the quadric, 1e-5 at most, are far inside these).
-constexpr double kOff = 3e-3;
-constexpr double kNormal = 0.08;
-constexpr double kCurvature = 1.5;
-
-// Made on the surface as above, no cell turned over, its seams closed (as expectOnTheSurface
-// judges them); or refused, naming the figure it missed.
+// Made on the surface within those bounds, no cell turned over, its seams closed (as
+// expectOnTheSurface judges them); or refused, naming the figure it missed.
 Result expectMadeOnTheSurfaceOrRefused(const Drawn& d, bool other_way)
 {
-    SCOPED_TRACE(d.network.name);
-    const Result r = make(d, other_way);
-    if (r.made.made.code != 0) {
-        EXPECT_TRUE(tolvane::test_support::namesAFigure(r.made.made.reason)) << r.made.made.reason;
-        return r;
-    }
-    const double rounding = 1e3 * tolvane_test::rounding(d.network);
-    tolvane_test::expectOnTheSurface(d.network, r.made, kOff, kNormal + rounding);
-    EXPECT_LE(r.inside.normal, kNormal + rounding) << "a many-sided patch's normal leaves the surface's";
-    EXPECT_LE(r.inside.curvature * r.made.measure.size, kCurvature + rounding)
-        << "a many-sided patch bends otherwise than the surface";
-    return r;
+    return tolvane_test::expectManySidedOnTheSurfaceOrRefused(d.network, d.truth, 140999, 5, kGrid, other_way, {});
 }
 
 Result expectMadeOnTheSurfaceOrRefused(const FaceCase& c)
