@@ -40,4 +40,12 @@ ManySidedMade expectManySidedOnTheSurfaceOrRefused(const tolvane::test_support::
     return r;
 }
 
+void expectTheSameFigures(const ManySidedMade& one, const ManySidedMade& other)
+{
+    ASSERT_EQ(one.made.made.code, 0) << one.made.made.reason;
+    ASSERT_EQ(other.made.made.code, 0) << other.made.made.reason;
+    EXPECT_NEAR(one.made.measure.normal_angle, other.made.measure.normal_angle, 1e-4);
+    EXPECT_NEAR(one.inside.normal, other.inside.normal, 1e-4);
+}
+
 } // namespace tolvane_test

@@ -36,4 +36,8 @@ ManySidedMade expectManySidedOnTheSurfaceOrRefused(const tolvane::test_support::
                                                    std::uint64_t seed, int sides, int grid, bool other_way,
                                                    const ManySidedBounds& bounds);
 
+// Both made, and their normals over every cell and inside their many-sided patches within 1e-4
+// rad of each other's: what one face drawn at two sizes keeps.
+void expectTheSameFigures(const ManySidedMade& one, const ManySidedMade& other);
+
 } // namespace tolvane_test

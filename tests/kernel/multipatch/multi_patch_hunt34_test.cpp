@@ -231,10 +231,7 @@ TEST_P(MultiPatchHunt34Sizes, KeepTheSameFiguresAtEverySize)
     const Result tiny = expectMadeOnTheSurfaceOrRefused(c);
     c.scale = 1e5;
     const Result huge = expectMadeOnTheSurfaceOrRefused(c);
-    ASSERT_EQ(tiny.made.made.code, 0) << tiny.made.made.reason;
-    ASSERT_EQ(huge.made.made.code, 0) << huge.made.made.reason;
-    EXPECT_NEAR(tiny.made.measure.normal_angle, huge.made.measure.normal_angle, 1e-4);
-    EXPECT_NEAR(tiny.inside.normal, huge.inside.normal, 1e-4);
+    tolvane_test::expectTheSameFigures(tiny, huge);
 }
 
 const RingCase kSizeCases[] = {
