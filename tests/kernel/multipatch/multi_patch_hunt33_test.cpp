@@ -155,14 +155,6 @@ const auto kCylinder = [] { return Sheet{tolvane::test_support::unitCylinder(), 
 const auto kCone = [] { return Sheet{tolvane::test_support::cone(0.7), {0, 2.0}, 0.7}; };
 const auto kTorus = [] { return Sheet{tolvane::test_support::torus(2.0, 0.7), {0, 0}, 0.6}; };
 
-bool flat(const Sheet& sheet)
-{
-    for (const Eigen::Vector2d& q : {Eigen::Vector2d(0.3, -0.2), Eigen::Vector2d(-0.5, 0.4), Eigen::Vector2d(0.1, 0.6)})
-        if (std::abs(sheet.surface.point(q).z()) > 0.0)
-            return false;
-    return true;
-}
-
 enum class Place { Unit, Tiny, Huge, Far };
 
 HuntPlacement placement(Place place)
@@ -204,7 +196,7 @@ class MultiPatchHunt33Faces : public tolvane_test::RegistryTest, public testing:
 template <class Case>
 void expectOnTheSheet(const Case& c, const HuntNetwork& n, const Made& m)
 {
-    const bool plane = flat(c.sheet());
+    const bool plane = tolvane::test_support::carriedIsPlane(c.sheet().surface);
     tolvane_test::expectOnTheSurface(n, m, plane ? 1e-9 : 3e-3, (plane ? 1e-7 : 0.08) + 1e3 * rounding(n));
 }
 

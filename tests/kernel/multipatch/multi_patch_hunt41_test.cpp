@@ -125,14 +125,6 @@ const auto kPastEquator = [] { return Sheet{tolvane::test_support::stereographic
 // Out to |q| = 0.8, 77° from it.
 const auto kNorthCap = [] { return Sheet{tolvane::test_support::stereographicSphere(), {0, 0}, {0.8, 0.8}}; };
 
-bool flat(const Sheet& sheet)
-{
-    for (const Eigen::Vector2d& q : {Eigen::Vector2d(0.3, -0.2), Eigen::Vector2d(-0.5, 0.4), Eigen::Vector2d(0.1, 0.6)})
-        if (std::abs(sheet.surface.point(q).z()) > 0.0)
-            return false;
-    return true;
-}
-
 enum class Place { Unit, Tiny, Huge, Far };
 
 HuntPlacement placement(Place place)
@@ -156,7 +148,7 @@ struct ManyCase {
 void PrintTo(const ManyCase& c, std::ostream* out) { *out << c.name; }
 
 // Whether the network says how far a point stands beyond its rim: the plane's lone polygons.
-bool rimKnown(const ManyCase& c) { return flat(c.sheet()) && c.net == Net::Alone && c.bow == 0.0; }
+bool rimKnown(const ManyCase& c) { return tolvane::test_support::carriedIsPlane(c.sheet().surface) && c.net == Net::Alone && c.bow == 0.0; }
 
 HuntNetwork network(const ManyCase& c)
 {
@@ -221,7 +213,7 @@ TEST_P(MultiPatchHunt41ManySides, AreTheSurfaceOrRefusedNamingWhatTheyMiss)
         EXPECT_GT(std::stod(figure[1].str()), std::stod(figure[figure.size() - 1].str())) << reason;
         return;
     }
-    const bool plane = flat(c.sheet());
+    const bool plane = tolvane::test_support::carriedIsPlane(c.sheet().surface);
     tolvane_test::expectOnTheSurface(n, m, plane ? 1e-9 : 3e-3, (plane ? 1e-7 : 0.08) + 1e3 * rounding(n));
     if (rimKnown(c)) {
         std::printf("beyond the rim %.3g of the size\n", m.measure.beyond);

@@ -137,6 +137,13 @@ CarriedSurface cone(double k) {
           }};
 }
 
+bool carriedIsPlane(const CarriedSurface& surface) {
+  for (const Eigen::Vector2d& q : {Eigen::Vector2d(0.3, -0.2), Eigen::Vector2d(-0.5, 0.4), Eigen::Vector2d(0.1, 0.6)})
+    if (std::abs(surface.point(q).z()) > 0.0)
+      return false;
+  return true;
+}
+
 double alongShare(const CarriedSurface& surface, const Eigen::Vector2d& q, const Eigen::Vector2d& way) {
   const Forms f = formsAt(surface, q);
   const Eigen::Matrix2d shape = f.first.inverse() * f.second;

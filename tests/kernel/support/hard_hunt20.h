@@ -42,6 +42,8 @@ CarriedSurface rightConoid(double c);
 CarriedSurface unitCylinder();
 // Over (u, v): (v cos u, v sin u, k v), ruled along v.
 CarriedSurface cone(double k);
+// Whether the surface is the plane z = 0: its points at three parameters off any line lie on it.
+bool carriedIsPlane(const CarriedSurface& surface);
 
 // The curve carried onto the surface from the parameters' path `plane` (t over [0, 1]), moved
 // `lift` t² (1 − t)² along the surface's normal, drawn at `degree` from node `start` to `end`.
