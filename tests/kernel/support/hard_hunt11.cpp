@@ -1,5 +1,6 @@
 #include "support/hard_hunt11.h"
 
+#include <Eigen/Geometry>
 #include <Eigen/LU>
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #include "support/hard_hunt17.h"
 
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>

@@ -1,5 +1,7 @@
 #include "support/hard_hunt6.h"
 
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
