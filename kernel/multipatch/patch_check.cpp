@@ -567,6 +567,17 @@ namespace {
 // no second one better than 5e-4.
 constexpr double kQuadricUnique = 1e-6;
 
+// How near the quadric each of the sides' points must lie, over their box's size. A face is
+// blended across its quadric only inside, each side's height over it faded out from the side, so
+// the patch keeps its ribbons however they stand off it; and a face held to it keeps to its sides
+// as any patch does. The quadric need fit them no closer than the height a face falls back to
+// without it must (1e-3 of the face's reach from its middle, about half the box's size; see
+// RibbonSheet): held to 1e-9, as a sphere is, seven sides drawn 1e-7 off an elliptic cylinder
+// 1:0.4, which fit it to 7e-9, fell back to that height and stood 0.254 rad off the cylinder
+// inside, where on it they keep 0.0136. Drawn 1e-3 off (a fit of 6.9e-5) they keep 0.013; 3e-3
+// off, their ribbons' normals leave the quadric's by more than kDrawnNormal.
+constexpr double kQuadricFit = 5e-4;
+
 } // namespace
 
 std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides)
@@ -604,7 +615,7 @@ std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides)
         const Eigen::Vector3d normal = held.normal(frame.position);
         // Off the quadric by its value over its gradient, to first order.
         const double value = q.dot(held.a * q) + 2 * held.b.dot(q) + held.c;
-        if (!(std::abs(value) <= kSphereFit * 2 * normal.norm()) ||
+        if (!(std::abs(value) <= kQuadricFit * 2 * normal.norm()) ||
             !(std::atan2(normal.cross(frame.normal).norm(), normal.dot(frame.normal)) <= kDrawnNormal))
             return std::nullopt;
     }

@@ -196,17 +196,17 @@ TEST_F(MultiPatchHunt10, DISABLED_ConeBandsDrawnUnevenlyLieOnTheCone)
     expectEveryDrawTheSurface(Hunt10Shape::EllipticConeBand, 6, {.uneven_speed = true, .uneven_spans = true});
 }
 
-// Caps with a notch or a tab of sides 1e-3 to 1e-2 of their rim are refused, each naming why, or
-// made (a notch 0.0039 of the rim, draw 4: 1.35e-4 of the size and 2.9e-3 rad off the sphere),
-// and lenses of two faces sharing both meridians (one face turning back at the pole, a node of
-// valence 2) are made; ringed by a band of two faces beyond the rim (0.2 to 0.5 rad wide), so that
-// the rim's arc the turning-back face would be cut to is a side of a band face too, they are
+// Caps with a notch or a tab of sides 1e-3 to 1e-2 of their rim are refused, each naming why (the
+// notch 0.0039 of the rim of draw 4 too, its pieces' curvatures 1.05 apart across a cut; see
+// below), and lenses of two faces sharing both meridians (one face turning back at the pole, a node
+// of valence 2) are made; ringed by a band of two faces beyond the rim (0.2 to 0.5 rad wide), so
+// that the rim's arc the turning-back face would be cut to is a side of a band face too, they are
 // refused naming the shared curve the cut would end inside. Whatever is made must be the sphere,
 // whose tangent plane the curves fix at every corner. The seams are read extrapolated: beside the
 // notch a piece of five sides has its form move fast across its parameter square, and a single
-// difference of 2e-3 read the sphere's form there 0.138 off (0.036, 0.009 and 2.3e-3 at 1e-3,
-// 5e-4 and 2.5e-4, falling as the step squared), a jump of 0.34 across the cut that the
-// extrapolated reading puts at 5.4e-4.
+// difference of 2e-3 read the sphere's form there 0.138 off (0.036, 0.009 and 2.3e-3 at 1e-3, 5e-4
+// and 2.5e-4, falling as the step squared), a jump of 0.34 across the cut that the extrapolated
+// reading puts at 5.4e-4.
 TEST_F(MultiPatchHunt10, NotchedCapsAndLensesAreTheSphereOrRefusedNamingWhy)
 {
     for (const Hunt10Shape shape :
@@ -349,7 +349,7 @@ TEST_F(MultiPatchHunt10, DISABLED_RingedLensesAreTheSphere)
 }
 
 // Every draw of these has the sphere through its curves, which fix its tangent plane at every
-// corner, and 7 of 8 are refused. A tab's corners of 270° stand on the rim, whose one
+// corner, and all 8 are refused. A tab's corners of 270° stand on the rim, whose one
 // side (the rest of the rim) is a side of each: a cut from there to any point of a side other
 // than the corner's own stays inside the tab, and one across the cap to the rim closes a piece of
 // two sides with it; halving that piece's rim too, to make it a triangle with a straight corner,
@@ -357,10 +357,12 @@ TEST_F(MultiPatchHunt10, DISABLED_RingedLensesAreTheSphere)
 // to 0.017 rad off the sphere's, unnoticed by the patch check (the other 2 were refused: a
 // ribbon's normal ran along its curve). A notch's corners of 270° stand inside the
 // cap, and each is cut across to a point of the rim, the pieces held to the sphere and cut further
-// where they leave it: one notch (0.0039 of the rim) is made on the sphere (above), and 2 are
-// refused by the seam check along a cut, its patches' normal curvatures 0.046 and 0.155 (times
-// the size) apart at 0.94 of its length, where a piece has the notch's side of 1.4e-3 to 1.7e-3
-// of the rim between two corners of 90°.
+// where they leave it: all 3 are refused by the seam check along a cut, its patches' normal
+// curvatures 0.038, 0.427 and 1.05 (times the size) apart, where a piece has the notch's side of
+// 1.4e-3 to 3.9e-3 of the rim between two corners of 90°. The pieces beside the notch of 0.0039
+// (draw 4) fit a quadric to within 7e-9 of their size and are blended across it, and part
+// across the cut by 1.05; blended across a fitted height while a quadric was taken only to 1e-9,
+// they were made on the sphere, 1.35e-4 of the size and 2.9e-3 rad off it.
 TEST_F(MultiPatchHunt10, DISABLED_NotchedCapsAreTheSphere)
 {
     expectEveryDrawTheSurface(Hunt10Shape::NotchedCap, 8, {}, SeamDifferences::Extrapolated);

@@ -163,7 +163,11 @@ TEST_P(MultiPatchHunt39SplitRulings, AreMadeAsWhole)
 //   1e-4 far out, 3.2e-4 (1.6e-3);
 // - a cylinder's rulings cut in three on every other column, at 1e5 far out, 5.5e-5 (1.5e-8); a
 //   cone's 3 × 3, rulings cut at different places, 3.1e-5 (1.3e-6); a helicoid's lines cut
-//   unevenly, 3.2e-4 (4.2e-5), so drawn the other way at 1e3 far out alike.
+//   unevenly, 3.2e-4 (4.2e-5), so drawn the other way at 1e3 far out alike;
+// - a cylinder's rulings bowed off straight by 1e-4 of their length and every other one cut in
+//   three, 3.1e-3 (3.1e-6) and 2e-5 of the size off: its faces of five sides fit the cylinder to
+//   1.8e-8 of their size, and while a quadric was taken only to 1e-9 they fell back to a fitted
+//   height and stood 0.108 rad and 1.3e-3 of the size off.
 // While a corner read the twist along a line from a third node that merely split the line, all but
 // the quads with only some rows cut (4.8e-3) and those of the cylinder and the cone stood 0.66 to
 // 1.51 rad and 1.7e-2 to 6.7e-2 of the size off; the helicoid's drawn the other way at 1e3 far out
@@ -185,6 +189,7 @@ const RulingCase kCases[] = {
     {"HyperboloidGrid2x3BothOtherWayTiny", Sheet::HyperboloidBoth, 2, 3, {kThirds}, {kHalf}, 0.0, 0.0, 1.0, 139005, 1e-4,
      true, true},
     {"CylinderGrid2x3Far1e5", Sheet::Cylinder, 2, 3, {}, {kThirds, kWhole}, 0.0, 0.0, 1.0, 139006, 1e5, true},
+    {"CylinderGrid2x3BowedRulings", Sheet::Cylinder, 2, 3, {}, {kThirds, kWhole}, 0.0, 1e-4},
     {"ConeGrid3x3Staggered", Sheet::Cone, 3, 3, {kHalf}, {kTenToOne, kThirds, kWhole}},
     {"HelicoidGrid2x3LinesUneven", Sheet::Helicoid, 2, 3, {}, {kUneven}},
     {"HelicoidGrid2x3OtherWayFar1e3", Sheet::Helicoid, 2, 3, {}, {kUneven}, 0.0, 0.0, 1.0, 139007, 1.0, true, true},
@@ -208,9 +213,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt39SplitRulings, testing::V
 //   5e-3 more than the whole is allowed; by 1e-4 alike, the form jumping 6.18 times the size across
 //   a seam where 0.05 is allowed (and 9.3 s); by 1e-3 on it to 8.8e-4 rad, jumping 5.90; the
 //   hyperboloid's lines bowed by 1e-5 and cut in three, 9.25e-2 rad and 2.0e-3 of the size off
-//   where 2e-2 and 1e-3 are allowed (1.1e-5), jumping 1.38; a cylinder's rulings bowed by 1e-4 and
-//   every other one cut in three, 0.142 rad and 4.1e-3 of the size off (3.1e-6); with every one
-//   cut in two they hold (1.8e-5).
+//   where 2e-2 and 1e-3 are allowed (1.1e-5), jumping 1.38.
 // - z = x y, 2 × 3 quads whose rows are cut 1e-3 from a node: refused, the patches beside the short
 //   piece meeting with normal curvatures 0.0528 apart where 0.02 is allowed; rows cut 1e-3 from both
 //   ends, columns 1:10 the other way, refused at 0.646 (and 9.4 s); a cylinder's rulings so cut,
@@ -238,7 +241,6 @@ const RulingCase kFaults[] = {
     {"HyparGrid2x3BowedTenThousandth", Sheet::Hypar, 2, 3, {}, {kUneven}, 0.0, 1e-4},
     {"HyparGrid2x3BowedThousandth", Sheet::Hypar, 2, 3, {}, {kUneven}, 0.0, 1e-3},
     {"HyperboloidGrid2x3BowedLines", Sheet::HyperboloidOne, 2, 3, {}, {kThirds}, 0.0, 1e-5},
-    {"CylinderGrid2x3BowedRulings", Sheet::Cylinder, 2, 3, {}, {kThirds, kWhole}, 0.0, 1e-4},
     {"HyparGrid2x3RowsThousandth", Sheet::Hypar, 2, 3, {kThousandth}, {}},
     {"HyparGrid2x3BothThousandth", Sheet::Hypar, 2, 3, {kThousandthBoth}, {kOneToTen}},
     {"CylinderGrid2x3RulingsThousandth", Sheet::Cylinder, 2, 3, {kHalf}, {kThousandthBoth}},

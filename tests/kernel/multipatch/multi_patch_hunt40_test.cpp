@@ -5,7 +5,7 @@
 // the line may reach the other nappe; on a hyperboloid of two sheets, where it may reach the other
 // sheet; round the rim of an ellipsoid 1:1:0.05. Quadrics of other shapes (triaxial ellipsoid,
 // elliptic and hyperbolic paraboloids and a parabolic cylinder tilted, a hyperbolic cylinder), and
-// sides that fit their quadric only nearly (moved 1e-9 to 1e-5 of the size off it). Each face in
+// sides that fit their quadric only nearly (moved 1e-9 to 3e-3 of the size off it). Each face in
 // a ring of quads, at 1e-4, 1 and 1e5 and 1e3 sizes out, drawn both ways; and two many-sided
 // faces sharing a side in a ring of quads. Judged by the closed form over every cell of every
 // patch, inside the many-sided faces' own patches, and across every seam.
@@ -157,7 +157,6 @@ const FaceCase kFaceCases[] = {
     {"TriaxialSixOtherWay", Sheet::Triaxial, {0.3, 0.3}, 6, 0.7, 0.5, 0.0, 1.0, false, true},
     {"BowlFive", Sheet::Bowl, {0.0, 0.0}, 5, 0.6, 0.5},
     {"SaddleEleven", Sheet::Saddle, {0.1, -0.05}, 11, 0.6, 0.6},
-    {"EllipseSlantSevenOffE9", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 1e-9},
 };
 // Made on the surface, no cell turned, seams closed to 9e-14 of the size (figures over all patches,
 // then inside the many-sided face's own): eight sides over 143° of the elliptic cylinder 1:0.5
@@ -172,9 +171,7 @@ const FaceCase kFaceCases[] = {
 // sides 0.0241 (4.5e-3 inside; across the height 0.0495 and 6e-3 of the size off), 0.0173 drawn the
 // other way, the same with its sides moved 1e-8 off it (not run here); five sides on a tilted bowl
 // 0.0162 (8.5e-7 inside); eleven on a tilted saddle 0.0087 (6.3e-3 inside; across the fitted height
-// 0.136 rad, 0.147 inside, curvature 19.7); seven across the elliptic cylinder 1:0.4 whose
-// curvature runs from 0.44 to 5.8, its sides moved 1e-9 off it, 0.0673 rad (0.0136 inside; across
-// the height 0.249), as with the sides on it. Refused, naming the figure: six sides reaching round
+// 0.136 rad, 0.147 inside, curvature 19.7). Refused, naming the figure: six sides reaching round
 // the rim of the ellipsoid 1:1:0.05, a quad of the ring turning back.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40Faces, testing::ValuesIn(kFaceCases), caseName<FaceCase>);
 
@@ -202,11 +199,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40Faces, testing::ValuesIn(kFaceCa
 //   (0.319 inside, curvature 16.8; 0.188 along the sides).
 // - The hyperbolic cylinder x² − (y / 0.6)² = 1, six sides 0.17 rad and 0.0149 of the size off
 //   (0.172 inside, curvature 4.25; 0.0264 along the sides).
-// - Sides moved off their quadric: seven across the elliptic cylinder 1:0.4, moved 1e-7 or 1e-5,
-//   0.249 rad and 0.023 of the size off (0.254 inside, curvature 6.86) where moved 1e-9 they keep
-//   0.0673; eleven on the tilted saddle moved 1e-6, 0.136 rad and 3.4e-3 of the size off (0.147
-//   inside, curvature 19.7) where on it they keep 0.0087: the figures of the fitted height, which a
-//   move of 1e-7 of the size off the quadric falls back to.
 const FaceCase kFaceFaults[] = {
     {"EllipseFlatHalfEightOtherWay", Sheet::EllipseFlat, {kPi / 2, 0.0}, 8, 1.25, 0.6, 0.0, 1.0, false, true},
     {"EllipseFlatHalfEleven", Sheet::EllipseFlat, {kPi / 2, 0.0}, 11, 1.35, 0.5},
@@ -216,11 +208,75 @@ const FaceCase kFaceFaults[] = {
     {"WaistWideEleven", Sheet::Waist, {0.0, 0.0}, 11, 1.2, 1.2},
     {"TroughEight", Sheet::Trough, {0.0, 0.0}, 8, 0.6, 0.8},
     {"HyperbolicSix", Sheet::Hyperbolic, {0.3, 0.0}, 6, 0.8, 0.6},
-    {"EllipseSlantSevenOffE7", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 1e-7},
-    {"EllipseSlantSevenOffE5", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 1e-5},
-    {"SaddleElevenOffE6", Sheet::Saddle, {0.1, -0.05}, 11, 0.6, 0.6, 1e-6},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt40Faces, testing::ValuesIn(kFaceFaults), caseName<FaceCase>);
+
+// ---- Sides drawn nearly on their quadric
+
+class MultiPatchHunt40NearlyOn : public tolvane_test::RegistryTest, public testing::WithParamInterface<FaceCase> {};
+
+// How far a face's normal may move with its sides, per share they are moved off their quadric:
+// the moved sheet's normal leaves the quadric's by the slope of the move, whose gradient over the
+// sheet's parameters is at most √13 times the share, and 7.8 times over the length of the
+// elliptic cylinder 1:0.4, which runs 0.4 a unit of its angle at the least; the face follows its
+// sides' ribbons, and no further.
+constexpr double kNormalPerShare = 10.0;
+
+// Sides drawn a little off a quadric make the face their quadric's: made on the surface or
+// refused as a face drawn on it is, and where made, its normals over every cell and inside its
+// many-sided patches as those of the face drawn on the quadric, to within the sides' own tilt.
+TEST_P(MultiPatchHunt40NearlyOn, AreMadeAsOnTheQuadric)
+{
+    const FaceCase moved = GetParam();
+    FaceCase on = moved;
+    on.off = 0.0;
+    const Result near = expectMadeOnTheSurfaceOrRefused(moved);
+    const Result exact = expectMadeOnTheSurfaceOrRefused(on);
+    ASSERT_EQ(near.made.made.code, exact.made.made.code) << near.made.made.reason << exact.made.made.reason;
+    if (exact.made.made.code != 0)
+        return;
+    const double tilt = kNormalPerShare * moved.off;
+    EXPECT_NEAR(near.made.measure.normal_angle, exact.made.measure.normal_angle, tilt);
+    EXPECT_NEAR(near.inside.normal, exact.inside.normal, tilt);
+}
+
+const FaceCase kNearlyOnCases[] = {
+    {"EllipseSlantSevenOffE9", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 1e-9},
+    {"EllipseSlantSevenOffE7", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 1e-7},
+    {"EllipseSlantSevenOffE5", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 1e-5},
+    {"EllipseSlantSevenOffE3", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 1e-3},
+    {"SaddleElevenOffE6", Sheet::Saddle, {0.1, -0.05}, 11, 0.6, 0.6, 1e-6},
+    {"SaddleElevenOffE5", Sheet::Saddle, {0.1, -0.05}, 11, 0.6, 0.6, 1e-5},
+};
+// Made on the surface as on the quadric (figures over all patches, then inside the many-sided
+// face's own): seven sides across the elliptic cylinder 1:0.4 whose curvature runs from 0.44 to
+// 5.8, moved 1e-9, 1e-7 and 1e-5 off it, 0.0673 rad (0.0136 inside, curvature 0.943 over the size),
+// the figures of the sides on it, and moved 1e-3 off 0.0671 (0.013, 1.6e-3 of the size off); eleven
+// on the tilted saddle moved 1e-6 and 1e-5 off it, 0.0087 (6.3e-3 inside), as on it. Held to
+// their quadric to 1e-9, all but the first fell back to the fitted height, reported as sound: the
+// cylinder's 0.249 to 0.25 rad off (0.254 inside, curvature 6.86), the saddle's moved 1e-6 0.136
+// (0.147 inside, curvature 19.7).
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40NearlyOn, testing::ValuesIn(kNearlyOnCases), caseName<FaceCase>);
+
+// Not yet, made as if sound but off the surface (bounds 3e-3 of the size, 0.08 rad, curvature 1.5
+// over the size):
+// - Seven sides across the elliptic cylinder 1:0.4 moved 3e-3 off it, whose ribbons' normals
+//   stand 0.0112 rad off the quadric their points fit (to 2e-4 of the size), more than a drawn
+//   surface's normal may leave theirs: not blended across it, they keep the fitted height's
+//   figures, 0.253 rad and 0.0228 of the size off (0.257 inside, curvature 6.87), where on it
+//   they keep 0.0673.
+// - Eleven sides on the tilted saddle moved 1e-4 off it, 0.0762 rad (0.076 inside, curvature
+//   8.18) where on it they keep 0.0087: the face's sides fit the saddle to 3.2e-6 of the size,
+//   but of the two pieces the face is cut into, the six-sided one's sides fit a quadric to 3.4e-4
+//   only, their ribbons 0.0101 rad off it, and it falls back to the fitted height; its sides but
+//   the cut lie within 3.2e-6 of the face's quadric, so it is the cut, laid from its corners'
+//   normals and forms, that stands off it.
+const FaceCase kNearlyOnFaults[] = {
+    {"EllipseSlantSevenOff3E3", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 3e-3},
+    {"SaddleElevenOffE4", Sheet::Saddle, {0.1, -0.05}, 11, 0.6, 0.6, 1e-4},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt40NearlyOn, testing::ValuesIn(kNearlyOnFaults),
+                         caseName<FaceCase>);
 
 // ---- One face at two sizes, far out and drawn the other way
 
@@ -308,24 +364,19 @@ const NetworkCase kNetworkCases[] = {
     {"Triaxial", Sheet::Triaxial, {0.3, 0.3}},
     {"Saddle", Sheet::Saddle, {0.1, -0.05}, 0.8},
     {"Hyperbolic", Sheet::Hyperbolic, {0.3, 0.0}},
-};
-// Made on the surface, no cell turned, seams closed to 7e-14 of the size, across the seams
-// between the two many-sided faces and between them and the quads (figures over all patches, then
-// inside the many-sided faces' own): on the elliptic cylinder 1:0.4 0.0674 rad (3.7e-3 inside,
-// curvature 0.91), the same drawn the other way (not run here); on the triaxial ellipsoid 0.0069 (4.6e-3
-// inside); on the tilted saddle 0.0058 (1.7e-3); on the hyperbolic cylinder 0.012 (2.8e-3), where
-// the hexagon alone in its ring stands 0.17 rad off (see the faults above). Across the fitted
-// heights the triaxial ellipsoid's faces kept 0.0126 inside; the saddle's and the hyperbolic
-// cylinder's bent 5.48 and 3.23 over the size inside.
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40Networks, testing::ValuesIn(kNetworkCases), caseName<NetworkCase>);
-
-// Not yet: over the waist of x² + y² − (z / 0.5)² = 1, 0.19 rad and 9.8e-3 of the size off
-// (0.183 inside, curvature 6.82 over the size) though only 0.0116 along the sides; so across the
-// fitted heights too.
-const NetworkCase kNetworkFaults[] = {
     {"Waist", Sheet::Waist, {0.0, 0.0}},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt40Networks, testing::ValuesIn(kNetworkFaults),
-                         caseName<NetworkCase>);
+// Made on the surface, no cell turned, seams closed to 7e-14 of the size, across the seams between
+// the two many-sided faces and between them and the quads (figures over all patches, then inside
+// the many-sided faces' own): on the elliptic cylinder 1:0.4 0.0674 rad (3.7e-3 inside, curvature
+// 0.91), the same drawn the other way (not run here); on the triaxial ellipsoid 0.0069 (4.6e-3
+// inside); on the tilted saddle 0.0058 (1.7e-3); on the hyperbolic cylinder 0.012 (2.8e-3), where
+// the hexagon alone in its ring stands 0.17 rad off (see the faults above); over the waist of
+// x² + y² − (z / 0.5)² = 1 0.0439 (8e-3 inside, curvature 1.0), where six sides alone in their
+// ring stand 0.274 rad off. Across the fitted heights the triaxial ellipsoid's faces kept 0.0126
+// inside; the saddle's and the hyperbolic cylinder's bent 5.48 and 3.23 over the size inside; the
+// waist's, whose sides fit it to 3.2e-9 of their size, not to 1e-9, stood 0.19 rad off (0.183
+// inside, curvature 6.82).
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40Networks, testing::ValuesIn(kNetworkCases), caseName<NetworkCase>);
 
 }  // namespace

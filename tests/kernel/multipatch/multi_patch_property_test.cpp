@@ -1567,6 +1567,10 @@ TEST_F(MultiPatchProperties, CutPiecesFarOutAreTheFaceItselfAsAtTheOrigin)
 // reads 5e-4; at the origin both steps are 1e-4 and read 1e-7, but the curvatures square to a cut
 // stand 4.4e-3 over the face's size apart across it at a step of up to 1/1024 (5.3e-3 far out). The pieces' normals and curvatures
 // change within a thousandth of their domain of the cuts, as those of seed 9710 case 20 do.
+// At the origin the face is refused, its pieces' normal curvatures 0.0207 times the network's
+// size apart across a cut where 0.02 is allowed: their sides fit a quadric to 2.8e-6 to 5.3e-6 of
+// their size, and they are blended across it. While a quadric was taken only to 1e-9 it was made
+// there, its form jumping 4.2e-3 times the face's size across a seam (4.85e-3 far out, now 4.89e-3).
 TEST_F(MultiPatchProperties, DISABLED_PiecesDeepInHornsAreTheFaceItselfFarOutAsAtTheOrigin)
 {
     expectMadeFarOutAsAtTheOrigin(16);
