@@ -22,6 +22,7 @@
 #include "support/hard_input_random.h"
 
 #include <Eigen/Core>
+#include <Eigen/Geometry>
 
 #include <functional>
 #include <sstream>
