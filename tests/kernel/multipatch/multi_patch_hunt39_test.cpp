@@ -163,11 +163,20 @@ TEST_P(MultiPatchHunt39SplitRulings, AreMadeAsWhole)
 //   1e-4 far out, 3.2e-4 (1.6e-3);
 // - a cylinder's rulings cut in three on every other column, at 1e5 far out, 5.5e-5 (1.5e-8); a
 //   cone's 3 × 3, rulings cut at different places, 3.1e-5 (1.3e-6); a helicoid's lines cut
-//   unevenly, 3.2e-4 (4.2e-5), so drawn the other way at 1e3 far out alike.
+//   unevenly, 3.2e-4 (4.2e-5), so drawn the other way at 1e3 far out alike;
+// - the hyperboloid's 3 × 3 quads, lines cut unevenly and every other circle edge in two, 7.9e-4
+//   (7.0e-8), form jumping 1.0e-3; 2 × 3 quads between lines of both families cut in three and
+//   1:10, 3.8e-4 (1.6e-3), form jumping 7.2e-3; a helicoid's 3 × 3 quads with lines cut at
+//   different places on neighbouring lines, 2.2e-4 (2.4e-5), form jumping 5.2e-4.
 // While a corner read the twist along a line from a third node that merely split the line, all but
 // the quads with only some rows cut (4.8e-3) and those of the cylinder and the cone stood 0.66 to
 // 1.51 rad and 1.7e-2 to 6.7e-2 of the size off; the helicoid's drawn the other way at 1e3 far out
-// was refused ("leaves its boundary by 0.00156").
+// was refused ("leaves its boundary by 0.00156"), the hyperboloid's 3 × 3 quads too (normal
+// curvatures 0.0416 apart), the 2 × 3 quads of both families stood 1.1 rad off with the form
+// jumping 179 times the size, the helicoid's 3 × 3 0.953 rad, jumping 0.732. Those last three
+// read form jumps of 1.07, 0.608 and 0.472 times the size while their seams' jets were read
+// through the patches' squares at and beside the nodes splitting their sides, where the squares'
+// maps bend (see hunt_patch_measure.cpp).
 const RulingCase kCases[] = {
     {"HyparGrid3x3RowsUneven", Sheet::Hypar, 3, 3, {kUneven}, {}},
     {"HyparGrid3x3BothThirds", Sheet::Hypar, 3, 3, {kThirds}, {kHalf}},
@@ -188,6 +197,9 @@ const RulingCase kCases[] = {
     {"ConeGrid3x3Staggered", Sheet::Cone, 3, 3, {kHalf}, {kTenToOne, kThirds, kWhole}},
     {"HelicoidGrid2x3LinesUneven", Sheet::Helicoid, 2, 3, {}, {kUneven}},
     {"HelicoidGrid2x3OtherWayFar1e3", Sheet::Helicoid, 2, 3, {}, {kUneven}, 0.0, 0.0, 1.0, 139007, 1.0, true, true},
+    {"HyperboloidGrid3x3LinesUneven", Sheet::HyperboloidOne, 3, 3, {kWhole, kHalf}, {kUneven}},
+    {"HyperboloidGrid2x3BothFamilies", Sheet::HyperboloidBoth, 2, 3, {kThirds}, {kTenToOne}},
+    {"HelicoidGrid3x3LinesStaggered", Sheet::Helicoid, 3, 3, {kHalf}, {kThirds, kOneToTen}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt39SplitRulings, testing::ValuesIn(kCases), tolvane_test::caseName<RulingCase>);
 
@@ -223,16 +235,9 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt39SplitRulings, testing::V
 //   is allowed (1.5e-8), where 2 × 2 and 2 × 3 quads so cut hold (3.1e-7 and 1.5e-8); a cone's
 //   2 × 3 so cut, 9.9e-3 (1.4e-6), where 5e-3 more than the whole is allowed, 4.3e-4 of the size
 //   off, where cut in two they hold (4.5e-5).
-// - the hyperboloid's 3 × 3 quads, lines cut unevenly and every other circle edge in two: on it to
-//   1.1e-3 rad, but the form jumps 1.07 times the size across a seam where 0.05 is allowed (1.5e-6);
-//   2 × 3 quads between lines of both families cut in three and 1:10, the form jumping 0.608
-//   (8.5e-7); a helicoid's 3 × 3 quads with lines cut at different places on neighbouring lines,
-//   jumping 0.472 (on it to 2.2e-4 rad).
 // The bowed lines and the bent, the cylinder's and the cone's stood as far off, and the rows and rulings cut 1e-3
 // from a node were refused alike ("normals 0.00523 apart", "leaves its boundary by 0.00738", 0.032),
-// before corners read the twist past split nodes; the hyperboloid's 3 × 3 quads were refused
-// (normal curvatures 0.0416 apart), the 2 × 3 quads of both families stood 1.1 rad off with the form
-// jumping 179 times the size, the helicoid's 0.953 rad, jumping 0.732.
+// before corners read the twist past split nodes.
 const RulingCase kFaults[] = {
     {"HyparGrid2x3BowedMillionth", Sheet::Hypar, 2, 3, {}, {kUneven}, 0.0, 1e-6},
     {"HyparGrid2x3BowedTenThousandth", Sheet::Hypar, 2, 3, {}, {kUneven}, 0.0, 1e-4},
@@ -246,9 +251,6 @@ const RulingCase kFaults[] = {
     {"HyparGrid2x3BentTenThousandth", Sheet::Hypar, 2, 3, {kThirds}, {kHalf}, 1e-4},
     {"CylinderGrid3x3RulingsUneven", Sheet::Cylinder, 3, 3, {}, {kUneven}},
     {"ConeGrid2x3RulingsUneven", Sheet::Cone, 2, 3, {}, {kUneven}},
-    {"HyperboloidGrid3x3LinesUneven", Sheet::HyperboloidOne, 3, 3, {kWhole, kHalf}, {kUneven}},
-    {"HyperboloidGrid2x3BothFamilies", Sheet::HyperboloidBoth, 2, 3, {kThirds}, {kTenToOne}},
-    {"HelicoidGrid3x3LinesStaggered", Sheet::Helicoid, 3, 3, {kHalf}, {kThirds, kOneToTen}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt39SplitRulings, testing::ValuesIn(kFaults),
                          tolvane_test::caseName<RulingCase>);
