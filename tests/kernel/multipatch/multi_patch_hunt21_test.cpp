@@ -205,6 +205,9 @@ const SplitCase kSplitCases[] = {
     {"CylinderAslant4Tiny", SplitSurface::CylinderAslant, kFourths, -1, 1e-4, true},
     {"ConeSpiral2", SplitSurface::ConeSpiral, kHalves},
     {"ConeSpiral4", SplitSurface::ConeSpiral, kFourths},
+    {"SphereEquator3", SplitSurface::SphereEquator, kThirds},
+    {"SphereEquator5", SplitSurface::SphereEquator, kFifths, 1},
+    {"SphereAslant4", SplitSurface::SphereAslant, kFourths},
 };
 
 // Made on the surface, as the same networks are with their rows whole: helices on a cylinder
@@ -217,7 +220,13 @@ const SplitCase kSplitCases[] = {
 // in 4 within 1.5e-5 and 5.4e-4 rad at 1, 1e5 and 1e-4 far out (0.022 rad once), spirals
 // of the cone z = 0.8 ρ split in 2 and 4 within 1.4e-4 of the size and 6e-3 rad (the domain
 // running straight on through the split nodes, see runsOnAsOneSide in gregory_patch.cpp; kept as
-// corners, 0.030 and 0.025 rad off).
+// corners, 0.030 and 0.025 rad off); the sphere's equator and parallels at ±0.4 split in 3 (0.2,
+// 0.7) within 2.2e-5 of the size and 3.1e-4 rad, the form jumping 0.015, the equator alone split
+// in 5 within 7.5e-3 rad, 6.7e-3, the parallels aslant split in 4 within 2.7e-4 rad, 0.011. Those
+// three read form jumps of 0.456, 0.93 and 29 times the size (and a cell of the last turned over)
+// while their seams' jets were read through the patches' squares at and beside the split nodes
+// (see hunt_patch_measure.cpp): the split nodes' normals are the sphere's to 4e-5 rad and their
+// forms to 2e-5.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitSides, testing::ValuesIn(kSplitCases), caseName<SplitCase>);
 
 // Not yet, each made as if sound (or refused naming a jump the surface does not have), where the
@@ -228,9 +237,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitSides, testing::ValuesIn(kS
 //   chords turning by 0.14 to 0.17 at the split nodes, less than the domain's least turn, so
 //   their corners stay); they stand 3.8e-3 of the size and 0.114 rad off whole too (its ribbons
 //   within 2.1e-8 rad: the patches' interiors; not located);
-// - the sphere's equator and parallels at ±0.4 split in 3 (0.2, 0.7): the form jumps 0.456 across
-//   a seam (the normals within 1.2e-3 rad); the equator alone split in 5: 0.93; the parallels
-//   aslant split in 4: 1.8e-4 of the size and 5.5e-3 rad off, a cell turned over, a jump of 29;
 // - the torus's circles split in 3: 4 cells turned over, a jump of 1.17; aslant split in 2: 0.065
 //   rad off (6.8e-3 along the sides), 3 cells turned over, a jump of 2.96 (at 1e5 in 3: 0.026
 //   rad, 3 cells turned); split in 5: 0.039 rad off, a jump of 9.8;
@@ -244,18 +250,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitSides, testing::ValuesIn(kS
 //   off, the form jumping 10, with the split nodes' forms read as the ends' mean across and no
 //   twist).
 // Every rule that reads a node splitting a side (its normal carried from the side's ends, its
-// form read there) lies in vertex_frames.cpp. Measured against the closed forms: on the sphere's
-// equator split in 3 the split nodes' normals are the sphere's to 4e-5 rad and their forms to
-// 2e-5, so the seams' jumps there lie past the node frames, in the many-sided patches with their
-// straight corners (the torus's, whose seams jump as well, not measured). On the height sheets the split nodes' normals stand 0.01 to 0.05 rad off,
+// form read there) lies in vertex_frames.cpp. On the height sheets the split nodes' normals stand 0.01 to 0.05 rad off,
 // carried from grid corners that meet two curves and whose twists the curves leave open (read
 // 0.063 where the sheet's is 0.1): the network does not fix them there.
 const SplitCase kSplitFaults[] = {
     {"ConeSpiral2Slope3", SplitSurface::ConeSpiral, kHalves, -1, 1.0, false, 3.0},
     {"ConeSpiralWholeSlope3", SplitSurface::ConeSpiral, kWhole, -1, 1.0, false, 3.0},
-    {"SphereEquator3", SplitSurface::SphereEquator, kThirds},
-    {"SphereEquator5", SplitSurface::SphereEquator, kFifths, 1},
-    {"SphereAslant4", SplitSurface::SphereAslant, kFourths},
     {"TorusCircles3", SplitSurface::TorusCircles, kThirds},
     {"TorusAslant2", SplitSurface::TorusAslant, kHalves},
     {"TorusAslant5", SplitSurface::TorusAslant, kFifths, 1},

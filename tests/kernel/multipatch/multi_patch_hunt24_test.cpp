@@ -175,6 +175,8 @@ const SplitCase kCases[] = {
     {"ConeSlope1Half", Drawn::ConeSpiral, 1.0, kHalves},
     {"ParaboloidHalf", Drawn::ParaboloidSpiral, 0.5, kHalves},
     {"ParaboloidTenth", Drawn::ParaboloidSpiral, 0.5, kTenth},
+    {"SphereAslantTenth", Drawn::SpheroidAslant, 1.0, kTenth},
+    {"SphereAslantTenthTiny", Drawn::SpheroidAslant, 1.0, kTenth, -1, 1e-4, true},
 };
 
 // Made as whole: helices leaning 0.5 round the unit cylinder split 1:10 and 10:1 within 1.8e-7 of
@@ -193,7 +195,9 @@ const SplitCase kCases[] = {
 // runsOnAsOneSide in gregory_patch.cpp); kept as a corner, they stood 0.036 to 0.104 rad off. The
 // spiral of the cone z = 0.3 ρ split 1:10 within 3.7e-5 of the size and 1.6e-3 rad (whole 9.2e-4
 // rad; kept as a corner 0.0257 rad off, and run straight on where its side bends either way a
-// cell turned over).
+// cell turned over). The unit sphere's parallels aslant split 1:10 within 8.5e-4 rad (whole 5e-5),
+// the form jumping 1.0e-2, as at 1e-4 far out: while their seams' jets were read through the
+// patches' squares at and beside the split nodes, a jump of 16 (see hunt_patch_measure.cpp).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt24SplitSides, testing::ValuesIn(kCases), caseName);
 
 // Not yet, each made as if sound (or refused) where the same network with its sides whole is made
@@ -209,8 +213,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt24SplitSides, testing::ValuesIn(kC
 //   the 5e-3 a split may add, too thin to hold (9.3e-3 rad before): the forms only just disagree there;
 // - spirals of the cone z = 3 ρ split in two 0.070 rad, whole 0.114 (past the bound
 //   itself), the pieces' chords turning by 0.14 to 0.17, less than the domain's least turn;
-// - the unit sphere's parallels aslant split 1:10: within 5.6e-4 rad, but the form jumps 16 across
-//   a seam (whole 4.3e-7), as at 1e-4 far out;
 // - the prolate spheroid 1:1.6's parallels aslant split 1:10 refused naming normal curvatures
 //   0.0702 apart across a seam, where split in two it is made within 5.4e-3 rad.
 // The split nodes' own frames are not what is missed: the ribbon of the whole side (its curves
@@ -238,8 +240,6 @@ const SplitCase kFaults[] = {
     {"EllipseAslantTenth", Drawn::EllipticAslant, 0.6, kTenth},
     {"NearCircleAslant2", Drawn::EllipticAslant, 0.99, kHalves},
     {"ConeSlope3Half", Drawn::ConeSpiral, 3.0, kHalves},
-    {"SphereAslantTenth", Drawn::SpheroidAslant, 1.0, kTenth},
-    {"SphereAslantTenthTiny", Drawn::SpheroidAslant, 1.0, kTenth, -1, 1e-4, true},
     {"Prolate16AslantTenth", Drawn::SpheroidAslant, 1.6, kTenth},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt24SplitSides, testing::ValuesIn(kFaults), caseName);

@@ -280,6 +280,9 @@ const SplitCase kCases[] = {
     {"CylinderBandRulingsHalfTiny", Sheet::Cylinder, Layout::Band, 6, {kHalf}, 0.0, 0.0, 0.0, 137011, 1e-4, true},
     {"CylinderBandHelicesHalf", Sheet::Cylinder, Layout::Band, 6, {kHalf}, 0.0, 0.5},
     {"HyparFanSpokesHalf", Sheet::Hypar, Layout::Fan, 6, {kHalf}},
+    {"SphereGridHundredth", Sheet::Sphere, Layout::Grid, 2, {kHundredToOne}},
+    {"SphereGridUneven", Sheet::Sphere, Layout::Grid, 2, {kHundredToOne, kHalf}},
+    {"SphereFanSpokesThirds", Sheet::Sphere, Layout::Fan, 5, {kThirds, kHalf}},
 };
 
 // Made as whole, no cell turned, seams closed (whole, then split; of the size off, rad off):
@@ -310,7 +313,13 @@ const SplitCase kCases[] = {
 //   (whole 1.0e-3, jump 8.6e-5); a fan of six triangles of z = x y whose spokes are cut in two,
 //   8.0e-4 (whole 0, jump 1.6e-4); 2 × 2 quads of z = x y whose rulings are cut in two, rows,
 //   columns or both, drawn either way, at 1e-4 and at 1e5 far out, 1.7e-4 to 2.0e-4 rad and
-//   6e-6 of the size off, 3.8e-4 along the sides (whole 2.1e-8).
+//   6e-6 of the size off, 3.8e-4 along the sides (whole 2.1e-8); 2 × 2 quads of a sphere whose
+//   rows are cut 1:100, 2.4e-4 rad (whole 1.5e-8), form jumping 9.7e-5, with the columns cut in
+//   two too 1.2e-4, 2.1e-4; a fan of five triangles of a sphere whose spokes are cut in three and
+//   rims in two, 5.6e-5 (whole 2.1e-8), 2.4e-4. Those three read form jumps of 1.7e3, 1.8e3 and
+//   0.117 times the size, the points a step in from a seam 0.13 rad apart, while their seams' jets
+//   were read through the patches' squares at and beside the nodes splitting their sides (see
+//   hunt_patch_measure.cpp).
 // While a corner read the twist along a ruling from a third node on it that split the ruling
 // beyond (its normal a neighbour's carried), those grids stood 0.42 rad and 2.4e-2 of the size
 // off with rows cut, 0.298 drawn the other way, 0.794 at 1e-4 far out, 0.181 with columns cut,
@@ -371,12 +380,6 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt37SplitSides, testing::Val
 //   also cut at 0.5; at 1e-4 far out 1.55e-2); cut 1e-4 from both corners and at 0.6, refused
 //   ("normal curvatures 0.0222 apart along a cut", more than 0.02). The sphere's quad so cut holds
 //   (1.2e-3 rad), as do 2 × 2 cylinder quads whose rulings are so cut.
-// - 2 × 2 quads of a sphere whose rows are cut 1:100: on it to 2.4e-4 rad, but across a seam the
-//   points a step in part by 0.13 rad and the form jumps 1.7e3 times the size (1.8e3 with the
-//   columns cut in two too; whole 2.5e-7), where a lone cylinder quad cut 1e-3 of its way jumps
-//   7.9e-5.
-// - a fan of five triangles of a sphere whose spokes are cut in three and rims in two: on it to
-//   5.6e-5 rad, the form jumping 0.117 across a seam where 0.05 is allowed (whole 8.1e-6).
 // - a torus's quad with sides along its circles cut in two and three: 9.4e-3 rad where 6.5e-3 is
 //   allowed (whole 1.5e-3); cut in four at 1e5 far out, refused ("normal curvatures 0.0392 apart
 //   along a cut").
@@ -398,9 +401,6 @@ const SplitCase kFaults[] = {
     {"CylinderQuadNearCorner", Sheet::Cylinder, Layout::Face, 4, {kNearCorner}},
     {"CylinderQuadNearCornerTiny", Sheet::Cylinder, Layout::Face, 4, {kNearCorner}, 0.0, 0.0, 0.0, 137014, 1e-4, true},
     {"CylinderQuadNearBothCorners", Sheet::Cylinder, Layout::Face, 4, {kNearBothCorners}},
-    {"SphereGridHundredth", Sheet::Sphere, Layout::Grid, 2, {kHundredToOne}},
-    {"SphereGridUneven", Sheet::Sphere, Layout::Grid, 2, {kHundredToOne, kHalf}},
-    {"SphereFanSpokesThirds", Sheet::Sphere, Layout::Fan, 5, {kThirds, kHalf}},
     {"TorusQuadCirclesHalf", Sheet::Torus, Layout::Face, 4, {kHalf, kThirds}},
     {"TorusQuadCirclesFourthsFar1e5", Sheet::Torus, Layout::Face, 4, {kFourths}, 0.0, 0.0, 0.0, 137004, 1e5, true},
     {"CylinderQuadKink10Thirds", Sheet::Cylinder, Layout::Face, 4, {kThirds}, 0.0, 0.0, 10 * kDegree},

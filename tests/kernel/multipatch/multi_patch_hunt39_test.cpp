@@ -167,11 +167,22 @@ TEST_P(MultiPatchHunt39SplitRulings, AreMadeAsWhole)
 // - a cylinder's rulings bowed off straight by 1e-4 of their length and every other one cut in
 //   three, 3.1e-3 (3.1e-6) and 2e-5 of the size off: its faces of five sides fit the cylinder to
 //   1.8e-8 of their size, and while a quadric was taken only to 1e-9 they fell back to a fitted
-//   height and stood 0.108 rad and 1.3e-3 of the size off.
+//   height and stood 0.108 rad and 1.3e-3 of the size off;
+// - the hyperboloid's 3 × 3 quads, lines cut unevenly and every other circle edge in two, 7.9e-4
+//   (7.0e-8), form jumping 1.0e-3; 2 × 3 quads between lines of both families cut in three and
+//   1:10, 3.8e-4 (1.6e-3), form jumping 7.2e-3; a helicoid's 3 × 3 quads with lines cut at
+//   different places on neighbouring lines, 2.2e-4 (2.4e-5), form jumping 5.2e-4;
+// - z = x y, 2 × 3 quads whose columns are bowed off straight by 1e-3 of their length and cut at
+//   0.1, 0.25 and 0.6, 8.8e-4 (1.3e-4), form jumping 1.3e-3.
 // While a corner read the twist along a line from a third node that merely split the line, all but
 // the quads with only some rows cut (4.8e-3) and those of the cylinder and the cone stood 0.66 to
 // 1.51 rad and 1.7e-2 to 6.7e-2 of the size off; the helicoid's drawn the other way at 1e3 far out
-// was refused ("leaves its boundary by 0.00156").
+// was refused ("leaves its boundary by 0.00156"), the hyperboloid's 3 × 3 quads too (normal
+// curvatures 0.0416 apart), the 2 × 3 quads of both families stood 1.1 rad off with the form
+// jumping 179 times the size, the helicoid's 3 × 3 0.953 rad, jumping 0.732. Those three, and the
+// quads bowed by 1e-3, read form jumps of 1.07, 0.608, 0.472 and 5.90 times the size while their
+// seams' jets were read through the patches' squares at and beside the nodes splitting their
+// sides, where the squares' maps bend (see hunt_patch_measure.cpp).
 const RulingCase kCases[] = {
     {"HyparGrid3x3RowsUneven", Sheet::Hypar, 3, 3, {kUneven}, {}},
     {"HyparGrid3x3BothThirds", Sheet::Hypar, 3, 3, {kThirds}, {kHalf}},
@@ -193,6 +204,10 @@ const RulingCase kCases[] = {
     {"ConeGrid3x3Staggered", Sheet::Cone, 3, 3, {kHalf}, {kTenToOne, kThirds, kWhole}},
     {"HelicoidGrid2x3LinesUneven", Sheet::Helicoid, 2, 3, {}, {kUneven}},
     {"HelicoidGrid2x3OtherWayFar1e3", Sheet::Helicoid, 2, 3, {}, {kUneven}, 0.0, 0.0, 1.0, 139007, 1.0, true, true},
+    {"HyperboloidGrid3x3LinesUneven", Sheet::HyperboloidOne, 3, 3, {kWhole, kHalf}, {kUneven}},
+    {"HyperboloidGrid2x3BothFamilies", Sheet::HyperboloidBoth, 2, 3, {kThirds}, {kTenToOne}},
+    {"HelicoidGrid3x3LinesStaggered", Sheet::Helicoid, 3, 3, {kHalf}, {kThirds, kOneToTen}},
+    {"HyparGrid2x3BowedThousandth", Sheet::Hypar, 2, 3, {}, {kUneven}, 0.0, 1e-3},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt39SplitRulings, testing::ValuesIn(kCases), tolvane_test::caseName<RulingCase>);
 
@@ -210,10 +225,9 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt39SplitRulings, testing::V
 // Not yet (split, with the whole in brackets; each whole within 1.5e-3 rad):
 // - lines bowed off straight by 1e-6 to 1e-3 of their length, then split: on z = x y, 2 × 3 quads
 //   whose columns are so bowed and cut at 0.1, 0.25 and 0.6, by 1e-6 7.2e-3 rad off (1.4e-6) where
-//   5e-3 more than the whole is allowed; by 1e-4 alike, the form jumping 6.18 times the size across
-//   a seam where 0.05 is allowed (and 9.3 s); by 1e-3 on it to 8.8e-4 rad, jumping 5.90; the
-//   hyperboloid's lines bowed by 1e-5 and cut in three, 9.25e-2 rad and 2.0e-3 of the size off
-//   where 2e-2 and 1e-3 are allowed (1.1e-5), jumping 1.38.
+//   5e-3 more than the whole is allowed; by 1e-4 alike (and 9.3 s); the hyperboloid's lines
+//   bowed by 1e-5 and cut in three, 9.25e-2 rad and 2.0e-3 of the size off where 2e-2 and 1e-3
+//   are allowed (1.1e-5).
 // - z = x y, 2 × 3 quads whose rows are cut 1e-3 from a node: refused, the patches beside the short
 //   piece meeting with normal curvatures 0.0528 apart where 0.02 is allowed; rows cut 1e-3 from both
 //   ends, columns 1:10 the other way, refused at 0.646 (and 9.4 s); a cylinder's rulings so cut,
@@ -226,20 +240,12 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt39SplitRulings, testing::V
 //   is allowed (1.5e-8), where 2 × 2 and 2 × 3 quads so cut hold (3.1e-7 and 1.5e-8); a cone's
 //   2 × 3 so cut, 9.9e-3 (1.4e-6), where 5e-3 more than the whole is allowed, 4.3e-4 of the size
 //   off, where cut in two they hold (4.5e-5).
-// - the hyperboloid's 3 × 3 quads, lines cut unevenly and every other circle edge in two: on it to
-//   1.1e-3 rad, but the form jumps 1.07 times the size across a seam where 0.05 is allowed (1.5e-6);
-//   2 × 3 quads between lines of both families cut in three and 1:10, the form jumping 0.608
-//   (8.5e-7); a helicoid's 3 × 3 quads with lines cut at different places on neighbouring lines,
-//   jumping 0.472 (on it to 2.2e-4 rad).
 // The bowed lines and the bent, the cylinder's and the cone's stood as far off, and the rows and rulings cut 1e-3
 // from a node were refused alike ("normals 0.00523 apart", "leaves its boundary by 0.00738", 0.032),
-// before corners read the twist past split nodes; the hyperboloid's 3 × 3 quads were refused
-// (normal curvatures 0.0416 apart), the 2 × 3 quads of both families stood 1.1 rad off with the form
-// jumping 179 times the size, the helicoid's 0.953 rad, jumping 0.732.
+// before corners read the twist past split nodes.
 const RulingCase kFaults[] = {
     {"HyparGrid2x3BowedMillionth", Sheet::Hypar, 2, 3, {}, {kUneven}, 0.0, 1e-6},
     {"HyparGrid2x3BowedTenThousandth", Sheet::Hypar, 2, 3, {}, {kUneven}, 0.0, 1e-4},
-    {"HyparGrid2x3BowedThousandth", Sheet::Hypar, 2, 3, {}, {kUneven}, 0.0, 1e-3},
     {"HyperboloidGrid2x3BowedLines", Sheet::HyperboloidOne, 2, 3, {}, {kThirds}, 0.0, 1e-5},
     {"HyparGrid2x3RowsThousandth", Sheet::Hypar, 2, 3, {kThousandth}, {}},
     {"HyparGrid2x3BothThousandth", Sheet::Hypar, 2, 3, {kThousandthBoth}, {kOneToTen}},
@@ -248,9 +254,6 @@ const RulingCase kFaults[] = {
     {"HyparGrid2x3BentTenThousandth", Sheet::Hypar, 2, 3, {kThirds}, {kHalf}, 1e-4},
     {"CylinderGrid3x3RulingsUneven", Sheet::Cylinder, 3, 3, {}, {kUneven}},
     {"ConeGrid2x3RulingsUneven", Sheet::Cone, 2, 3, {}, {kUneven}},
-    {"HyperboloidGrid3x3LinesUneven", Sheet::HyperboloidOne, 3, 3, {kWhole, kHalf}, {kUneven}},
-    {"HyperboloidGrid2x3BothFamilies", Sheet::HyperboloidBoth, 2, 3, {kThirds}, {kTenToOne}},
-    {"HelicoidGrid3x3LinesStaggered", Sheet::Helicoid, 3, 3, {kHalf}, {kThirds, kOneToTen}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt39SplitRulings, testing::ValuesIn(kFaults),
                          tolvane_test::caseName<RulingCase>);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 namespace tolvane::test_support {
@@ -48,31 +49,118 @@ struct Side {
     }
 };
 
+// Where a side's point lies in the square or in the domain, with the direction along the side
+// and inward there, how far the side runs on before and after it, and how long a step of the
+// square is there.
+struct Foot {
+    Eigen::Vector2d point, along, inward;
+    double before = 0.0, after = 0.0;
+    double step = 1.0;
+};
+
+Foot squareFoot(const Side& side, double t)
+{
+    return {side.uv(t), side.along(), side.inward(), t, 1 - t};
+}
+
+// In the domain, along the side of the domain polygon that carries the square side's point, its
+// step the shorter that a step of the square takes along the side either way: the square gives a
+// short side of the face a span of its own. Beside an L's reflex corner cut off by a side 1e-3 of
+// the face long, on the sphere, differences read a form jump of 0.243 times the size through the
+// square, 0.477 at steps as long in the domain and 0.078 at the steps the square's take there.
+Foot domainFoot(const Side& side, double t)
+{
+    const Patch& patch = *side.patch;
+    const Eigen::Vector2d w = side.uv(t);
+    Foot foot;
+    foot.point = patch.domain_point(w.x(), w.y());
+    const int n = patch.num_sides();
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < n; ++k) {
+        const Eigen::Vector2d from = patch.domain_corner(k), chord = patch.domain_corner((k + 1) % n) - from;
+        const double length = chord.norm();
+        const Eigen::Vector2d along = chord / length;
+        const double at = std::clamp((foot.point - from).dot(along), 0.0, length);
+        const double off = (foot.point - from - at * along).norm();
+        if (off < nearest) {
+            nearest = off;
+            foot = {foot.point, along, patch.inward_normal(k), at, length - at};
+        }
+    }
+    constexpr double kSquareStep = 1e-6;
+    foot.step = std::numeric_limits<double>::infinity();
+    for (const double way : {-1.0, 1.0}) {
+        const Eigen::Vector2d stepped = side.uv(t + way * kSquareStep);
+        foot.step = std::min(foot.step, (patch.domain_point(stepped.x(), stepped.y()) - foot.point).norm() / kSquareStep);
+    }
+    return foot;
+}
+
 // The surface at a side's point, in the network's units: the point, the first derivatives along
-// the side and inward and the second ones, by differences of step h of the domain (one-sided,
-// second-order ones inward) of the points `point` reads, and the unit normal of the first ones.
+// the side and inward and the second ones, by differences of step h (one-sided, second-order ones
+// inward, and along the side where it ends within a step) of the points `point` reads, and the
+// unit normal of the first ones.
 struct Jet {
     Eigen::Vector3d p, ps, pi, pss, psi, pii, n;
     bool degenerate = false;
 };
 
-template <typename Point>
-Jet differencesAt(const Side& side, double t, double h, const Point& point)
+// Where the differences of step h take the points: inward at 0, 1, 2, 3 steps, each at steps
+// from `first` to `last` along, `onwards` (central where the side runs on a step both ways).
+struct Stencil {
+    bool central = true;
+    double onwards = 1.0;
+    int first = -1, last = 1;
+    Eigen::Vector2d at(const Foot& foot, double h, int i, int j) const
+    {
+        return foot.point + h * (i * foot.inward + onwards * j * foot.along);
+    }
+};
+
+Stencil stencilAt(const Foot& foot, double h)
 {
-    const Eigen::Vector2d w = side.uv(t), s = h * side.along(), in = h * side.inward();
-    // Inward at 0, 1, 2, 3 steps, each at −1, 0, +1 steps along.
-    Eigen::Vector3d q[4][3];
+    const bool central = foot.before >= h && foot.after >= h;
+    return {central, central || foot.after >= foot.before ? 1.0 : -1.0, central ? -1 : 0, central ? 1 : 3};
+}
+
+// Whether every point the differences of step h take lies in the patch's domain polygon (beyond
+// its sides the blend is not the face's).
+bool withinDomain(const Patch& patch, const Foot& foot, double h)
+{
+    const Stencil stencil = stencilAt(foot, h);
+    const int n = patch.num_sides();
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 3; ++j)
-            q[i][j] = point(w + i * in + (j - 1) * s);
-    const auto inwardFirst = [&](int j) { return Eigen::Vector3d((-3 * q[0][j] + 4 * q[1][j] - q[2][j]) / (2 * h)); };
+        for (int j = stencil.first; j <= stencil.last; ++j)
+            for (int k = 0; k < n; ++k)
+                if ((stencil.at(foot, h, i, j) - patch.domain_corner(k)).dot(patch.inward_normal(k)) < -kFaceCornerTie)
+                    return false;
+    return true;
+}
+
+template <typename Point>
+Jet differencesAt(const Foot& foot, double h, const Point& point)
+{
+    const Stencil stencil = stencilAt(foot, h);
+    const bool central = stencil.central;
+    const double onwards = stencil.onwards;
+    Eigen::Vector3d q[4][5];
+    const auto at = [&](int i, int j) -> const Eigen::Vector3d& { return q[i][j + 1]; };
+    for (int i = 0; i < 4; ++i)
+        for (int j = stencil.first; j <= stencil.last; ++j)
+            q[i][j + 1] = point(stencil.at(foot, h, i, j));
+    const auto inwardFirst = [&](int j) { return Eigen::Vector3d((-3 * at(0, j) + 4 * at(1, j) - at(2, j)) / (2 * h)); };
+    const auto alongFirst = [&](const auto& f) {
+        return central ? Eigen::Vector3d((f(1) - f(-1)) / (2 * h))
+                       : Eigen::Vector3d(onwards * (-3 * f(0) + 4 * f(1) - f(2)) / (2 * h));
+    };
     Jet jet;
-    jet.p = q[0][1];
-    jet.ps = (q[0][2] - q[0][0]) / (2 * h);
-    jet.pi = inwardFirst(1);
-    jet.pss = (q[0][2] - 2 * q[0][1] + q[0][0]) / (h * h);
-    jet.psi = (inwardFirst(2) - inwardFirst(0)) / (2 * h);
-    jet.pii = (2 * q[0][1] - 5 * q[1][1] + 4 * q[2][1] - q[3][1]) / (h * h);
+    jet.p = at(0, 0);
+    jet.ps = alongFirst([&](int j) { return at(0, j); });
+    jet.pi = inwardFirst(0);
+    jet.pss = central ? Eigen::Vector3d((at(0, 1) - 2 * at(0, 0) + at(0, -1)) / (h * h))
+                      : Eigen::Vector3d((2 * at(0, 0) - 5 * at(0, 1) + 4 * at(0, 2) - at(0, 3)) / (h * h));
+    jet.psi = alongFirst(inwardFirst);
+    jet.pii = (2 * at(0, 0) - 5 * at(1, 0) + 4 * at(2, 0) - at(3, 0)) / (h * h);
     return jet;
 }
 
@@ -86,26 +174,36 @@ Jet differencesAt(const Side& side, double t, double h, const Point& point)
 // draw 10's seams read a jump of 0.078 at 2e-3 and 1e-3 extrapolated, 0.024 at 1e-3 and 5e-4,
 // 0.003 at 5e-4 and 2.5e-4. Near the origin the smaller steps read more of the points' rounding
 // where a patch is thin (a holed plane's seams, flat, jump by up to 0.05 extrapolated).
-Jet jetAt(const HuntNetwork& network, const Side& side, double t, SeamDifferences differences)
+// Read over the patch's domain where `over_domain` and the differences keep within its polygon
+// (beyond its sides the blend is not the face's), else over its square.
+Jet jetAt(const HuntNetwork& network, const Side& side, double t, SeamDifferences differences, bool over_domain)
 {
-    const auto point = [&](const Eigen::Vector2d& w) { return network.local(side.patch->evaluate(w.x(), w.y())); };
+    const Patch& patch = *side.patch;
+    const Foot in_domain = over_domain ? domainFoot(side, t) : Foot{};
+    over_domain =
+        over_domain && withinDomain(patch, in_domain, (differences == SeamDifferences::Single ? 2e-3 : 1e-3) * in_domain.step);
+    const Foot foot = over_domain ? in_domain : squareFoot(side, t);
+    const auto point = [&](const Eigen::Vector2d& w) {
+        return network.local(over_domain ? patch.evaluate_domain(w) : patch.evaluate(w.x(), w.y()));
+    };
     if (differences == SeamDifferences::Single) {
-        Jet jet = differencesAt(side, t, 2e-3, point);
+        Jet jet = differencesAt(foot, 2e-3 * foot.step, point);
         const Eigen::Vector3d cross = jet.ps.cross(jet.pi);
         jet.degenerate = !(cross.norm() > 1e-3 * jet.ps.norm() * jet.pi.norm());
         jet.n = cross.normalized();
         return jet;
     }
     const auto fromOrigin = [&](const Eigen::Vector2d& w) {
-        const Eigen::Vector3d q = side.patch->evaluate_from_origin(w.x(), w.y()) / network.scale;
+        const Eigen::Vector3d q =
+            (over_domain ? patch.evaluate_domain_from_origin(w) : patch.evaluate_from_origin(w.x(), w.y())) / network.scale;
         return Eigen::Vector3d(q.dot(network.e1), q.dot(network.e2), q.dot(network.axis));
     };
-    constexpr double h = 1e-3;
-    const Jet coarse = differencesAt(side, t, h, fromOrigin), fine = differencesAt(side, t, h / 2, fromOrigin);
+    const double h = 1e-3 * foot.step;
+    const Jet coarse = differencesAt(foot, h, fromOrigin), fine = differencesAt(foot, h / 2, fromOrigin);
     // Every difference misses by a multiple of the step squared.
     const auto extrapolate = [](const Eigen::Vector3d& c, const Eigen::Vector3d& f) { return Eigen::Vector3d((4 * f - c) / 3); };
     Jet jet;
-    jet.p = point(side.uv(t));
+    jet.p = point(foot.point);
     jet.ps = extrapolate(coarse.ps, fine.ps);
     jet.pi = extrapolate(coarse.pi, fine.pi);
     jet.pss = extrapolate(coarse.pss, fine.pss);
@@ -117,31 +215,53 @@ Jet jetAt(const HuntNetwork& network, const Side& side, double t, SeamDifference
     return jet;
 }
 
-// Whether a side's point is within a tenth of the side of a corner of the patch's face that the
-// side carries inside it (a many-sided patch's square side may run round one), where the face's
-// curves turn rather than run on in line. There, as at the square's corners, the twists are
-// rational: five quads round the sphere's pole, the inner rim cut in four, read a form jump of
-// 2.3e-4, 1.1e-4 and 8.0e-5 of the size at 4e-3, 8e-3 and 1.2e-2 of the side from such a corner,
-// and 12 at it; beside its nodes in line, 1e-6.
-bool nearFaceCorner(const Side& side, double t)
+// What lies within a tenth of the side of a side's point among the corners of the patch's face
+// that the side carries inside it (a many-sided patch's square side may run round one), where the
+// square's map onto the domain bends: a corner where the face's curves turn rather than run on in
+// line, or only corners where they run on, the point at one of them or beside it. Where they turn,
+// as at the square's corners, the twists are rational: five quads round the sphere's pole, the
+// inner rim cut in four, read a form jump of 2.3e-4, 1.1e-4 and 8.0e-5 of the size at 4e-3, 8e-3
+// and 1.2e-2 of the side from such a corner, and 12 at it; beside its nodes in line, 1e-6. Where
+// they run on, the map bends across the line through the node and, beside a corner the domain
+// holds to its least turn, turns within a few thousandths of the square of it, and differences
+// through the square read the map with the surface: beside the node splitting a circle edge of the
+// hyperboloid's 3 × 3 quads whose lines are cut unevenly, 3e-3 of the square from it, they read
+// the form 0.64 off the hyperboloid's, where over the domain it keeps within 3.5e-3. There the
+// jets are read over the domain, at the steps the square's take there. The node itself is a corner of both patches' blends, where as at
+// every corner their second derivatives take no one limit: read there one-sided over the domain,
+// at steps of 3e-6 to 3e-3 alike, the patches meet with forms 0.22 to 0.38 times the size apart
+// on grids whose sides are split in two in hunts 21, 24 and 37 (on the sphere, spheroids, z = x y
+// and a cylinder) and 0.32 on the hyperboloid's, where a thousandth of the domain from the node,
+// at a step of 3e-6, they keep to the hyperboloid's form within 3e-3. The node is read beside.
+enum class FaceCorner { None, BesideInLine, AtInLine, Turning };
+
+FaceCorner faceCornerNear(const Side& side, double t)
 {
     const Patch& patch = *side.patch;
     const int n = patch.num_sides();
     const tolvane::g2_system::gregory_patch::SquareBends bends = patch.square_bends();
+    const Eigen::Vector2d w = side.uv(t);
+    const Eigen::Vector2d here = patch.domain_point(w.x(), w.y());
+    FaceCorner near = FaceCorner::None;
     for (const double at : side.side % 2 == 0 ? bends.u : bends.v) {
         if (std::abs(t - at) >= 0.1)
             continue;
-        const Eigen::Vector2d w = side.uv(at);
-        const Eigen::Vector2d point = patch.domain_point(w.x(), w.y());
+        const Eigen::Vector2d bend = side.uv(at);
+        const Eigen::Vector2d point = patch.domain_point(bend.x(), bend.y());
         for (int k = 0; k < n; ++k) {
+            if ((point - patch.domain_corner(k)).norm() >= kFaceCornerTie)
+                continue;
             const Eigen::Vector3d in = patch.ribbon((k + n - 1) % n).frame(1.0).tangent;
             const Eigen::Vector3d out = patch.ribbon(k).frame(0.0).tangent;
-            const bool turns = in.cross(out).norm() >= kInLine * in.norm() * out.norm() || in.dot(out) <= 0.0;
-            if (turns && (point - patch.domain_corner(k)).norm() < kFaceCornerTie)
-                return true;
+            if (in.cross(out).norm() >= kInLine * in.norm() * out.norm() || in.dot(out) <= 0.0)
+                return FaceCorner::Turning;
+            if ((here - patch.domain_corner(k)).norm() < kFaceCornerTie)
+                near = FaceCorner::AtInLine;
+            else if (near == FaceCorner::None)
+                near = FaceCorner::BesideInLine;
         }
     }
-    return false;
+    return near;
 }
 
 // The second fundamental form about the normal facing `facing`, in the orthonormal basis t,
@@ -284,16 +404,21 @@ HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid
             }
             if (best == sides.size())
                 continue;
-            const Jet ja = jetAt(network, sides[a], t, differences), jb = jetAt(network, sides[best], best_foot, differences);
+            const FaceCorner corner_a = faceCornerNear(sides[a], t), corner_b = faceCornerNear(sides[best], best_foot);
+            const auto inLine = [](FaceCorner corner) { return corner == FaceCorner::BesideInLine || corner == FaceCorner::AtInLine; };
+            const Jet ja = jetAt(network, sides[a], t, differences, inLine(corner_a));
+            const Jet jb = jetAt(network, sides[best], best_foot, differences, inLine(corner_b));
             // Beside a collapsed side the differences read the rounding.
             const auto thin = [&](const Jet& j) {
                 return j.degenerate || std::min(j.ps.norm(), j.pi.norm()) < 2e-2 * m.size;
             };
             if (thin(ja) || thin(jb))
                 continue;
-            // A patch's corner, where its twists are rational, is read from a tenth of its sides in.
+            // A patch's corner, where its twists are rational, is read from a tenth of its sides in;
+            // a node splitting its side in line, from beside it.
             const bool cornered = std::min({t, 1 - t, best_foot, 1 - best_foot}) < 0.1 ||
-                                  nearFaceCorner(sides[a], t) || nearFaceCorner(sides[best], best_foot);
+                                  corner_a == FaceCorner::Turning || corner_b == FaceCorner::Turning ||
+                                  corner_a == FaceCorner::AtInLine || corner_b == FaceCorner::AtInLine;
             ++m.seam_samples;
             m.seam_gap = std::max(m.seam_gap, nearest);
             const double c = std::abs(ja.n.dot(jb.n));
