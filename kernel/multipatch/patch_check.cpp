@@ -569,14 +569,17 @@ constexpr double kQuadricUnique = 1e-6;
 
 // How near the quadric each of the sides' points must lie, over their box's size. A face is
 // blended across its quadric only inside, each side's height over it faded out from the side, so
-// the patch keeps its ribbons however they stand off it; and a face held to it keeps to its sides
-// as any patch does. The quadric need fit them no closer than the height a face falls back to
-// without it must (1e-3 of the face's reach from its middle, about half the box's size; see
-// RibbonSheet): held to 1e-9, as a sphere is, seven sides drawn 1e-7 off an elliptic cylinder
-// 1:0.4, which fit it to 7e-9, fell back to that height and stood 0.254 rad off the cylinder
-// inside, where on it they keep 0.0136. Drawn 1e-3 off (a fit of 6.9e-5) they keep 0.013; 3e-3
-// off, their ribbons' normals leave the quadric's by more than kDrawnNormal.
-constexpr double kQuadricFit = 5e-4;
+// the patch keeps its ribbons however they stand off it. Held to 1e-9, as a sphere is, seven sides
+// drawn 1e-7 off an elliptic cylinder 1:0.4, which fit it to 7e-9, fell back to a fitted height and
+// stood 0.254 rad off the cylinder inside, where on it they keep 0.0136; drawn 1e-5 off (a fit of
+// 7e-7) they keep it too. The sides of a surface that is no quadric fit one as well as it bends
+// away from one over the face, and inside it may leave that quadric further than its sides do: a
+// notched face on a catenoid whose sides fit a quadric to 4e-5, blended across it and cut, jumped
+// 0.139 in form across a seam and bent 3.08 over its size, where across the height it keeps 0.018;
+// faces on tori, whose sides fit one to 6.5e-5 and more, stood ten times as far off as across the
+// height. Sheets that are none and fit one to 2e-6 to 6.4e-6 (a faint quartic term, a small
+// torus) are made, or refused, alike either way.
+constexpr double kQuadricFit = 1e-5;
 
 } // namespace
 

@@ -68,14 +68,13 @@ std::optional<Sphere> drawn_sphere(const std::vector<Ribbon>& sides);
 // The surface a face's patches are held to, its sides' sphere.
 HeldSurface held_sphere(const Sphere& sphere);
 
-// The one quadric a face's sides' points fit, each within 5e-4 of their box's size of it (as near
-// as a height fitted in its place must keep to them), their ribbons' normals within 1e-2 rad of
-// its own; none where the points fit no quadric, or a family of them (sides in one plane), or the
+// The one quadric a face's sides' points fit, each within 1e-5 of their box's size of it, their
+// ribbons' normals within 1e-2 rad of its own; none where the points fit no quadric, or a family of them (sides in one plane), or the
 // ribbons face otherwise.
 std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides);
 
 // The surface a face cut at its reflex corners lies on: its drawn sphere, or else the one quadric
-// its sides' points fit, each within 5e-4 of their box's size of it, their ribbons' normals within
+// its sides' points fit, each within 1e-5 of their box's size of it, their ribbons' normals within
 // 1e-2 rad of its own (a spheroid's, whose sides' points fit no sphere even at 1:1.0001). None
 // where the points fit no quadric, or a family of them (sides in one plane), or the ribbons face
 // otherwise.

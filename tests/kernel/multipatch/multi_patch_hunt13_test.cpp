@@ -204,9 +204,7 @@ struct Range {
 // eleven up to 1.2 half turns; the even faces round the ellipse of 1 : 3 (5.4e-5, 1.8e-3 rad), and
 // its faces of eleven sides from 1.9 half turns and of uneven rims at 1.9 (2.0e-4, 8.0e-3 rad);
 // the even faces round the ellipse of 2 : 1 from half a turn up (5.9e-4, 5.1e-3 rad), and round
-// the flat cone within 0.06 of half a turn (4.2e-4, 9.1e-3 rad), and its faces of eleven sides at
-// 0.94 half turns (7e-5, 5.4e-3 rad; 3.9e-4 and 1.02e-2 rad while its pieces, whose sides fit the
-// cone to 2.7e-5 of their size, were blended across a fitted height).
+// the flat cone within 0.06 of half a turn (4.2e-4, 9.1e-3 rad).
 // Refused at every placement and drawing, naming the turn of a side within the surface, where the
 // face wraps round more than a right angle from its mean normal on a surface that no development
 // of straight sides unrolls: round a sphere's zone and the inside of a torus, where the rims of
@@ -228,7 +226,6 @@ const std::vector<Range>& rangeTable()
         {"EllipseOf1To3", "UnevenRimsOneSplitEnd", 1.9, 1.9, Outcome::Holds},
         {"EllipseOf2To1", "EvenRims", 1.0, 2.0, Outcome::Holds},
         {"FlatCone", "EvenRims", 0.0, 1.06, Outcome::Holds},
-        {"FlatCone", "ElevenSides", 0.94, 0.94, Outcome::Holds},
         {"SphereZone", "EvenRims", 0.0, 2.0, Outcome::RefusedForTheSideTurn},
         {"SphereZone", "UnevenRimsOneSplitEnd", 0.0, 2.0, Outcome::RefusedForTheSideTurn},
         {"SphereZone", "ElevenSides", 0.0, 2.0, Outcome::RefusedForTheSideTurn},

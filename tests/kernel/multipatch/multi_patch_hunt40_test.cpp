@@ -244,22 +244,24 @@ const FaceCase kNearlyOnCases[] = {
     {"EllipseSlantSevenOffE9", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 1e-9},
     {"EllipseSlantSevenOffE7", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 1e-7},
     {"EllipseSlantSevenOffE5", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 1e-5},
-    {"EllipseSlantSevenOffE3", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 1e-3},
     {"SaddleElevenOffE6", Sheet::Saddle, {0.1, -0.05}, 11, 0.6, 0.6, 1e-6},
     {"SaddleElevenOffE5", Sheet::Saddle, {0.1, -0.05}, 11, 0.6, 0.6, 1e-5},
 };
 // Made on the surface as on the quadric (figures over all patches, then inside the many-sided
 // face's own): seven sides across the elliptic cylinder 1:0.4 whose curvature runs from 0.44 to
 // 5.8, moved 1e-9, 1e-7 and 1e-5 off it, 0.0673 rad (0.0136 inside, curvature 0.943 over the size),
-// the figures of the sides on it, and moved 1e-3 off 0.0671 (0.013, 1.6e-3 of the size off); eleven
-// on the tilted saddle moved 1e-6 and 1e-5 off it, 0.0087 (6.3e-3 inside), as on it. Held to
-// their quadric to 1e-9, all but the first fell back to the fitted height, reported as sound: the
-// cylinder's 0.249 to 0.25 rad off (0.254 inside, curvature 6.86), the saddle's moved 1e-6 0.136
-// (0.147 inside, curvature 19.7).
+// the figures of the sides on it; eleven on the tilted saddle moved 1e-6 and 1e-5 off it, 0.0087
+// (6.3e-3 inside), as on it. Held to their quadric to 1e-9, all but the first fell back to the
+// fitted height, reported as sound: the cylinder's 0.249 rad off (0.254 inside, curvature 6.86),
+// the saddle's moved 1e-6 0.136 (0.147 inside, curvature 19.7).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40NearlyOn, testing::ValuesIn(kNearlyOnCases), caseName<FaceCase>);
 
 // Not yet, made as if sound but off the surface (bounds 3e-3 of the size, 0.08 rad, curvature 1.5
 // over the size):
+// - Seven sides across the elliptic cylinder 1:0.4 moved 1e-3 off it, whose points fit it to
+//   6.9e-5 of the size, beyond the 1e-5 a quadric is taken to: across the fitted height, 0.25 rad
+//   and 0.023 of the size off (0.255 inside, curvature 6.87). Taken as on it (while a fit to 5e-4
+//   was), they kept 0.0671 (0.013 inside); but so loose a fit took sheets that are no quadric too.
 // - Seven sides across the elliptic cylinder 1:0.4 moved 3e-3 off it, whose ribbons' normals
 //   stand 0.0112 rad off the quadric their points fit (to 2e-4 of the size), more than a drawn
 //   surface's normal may leave theirs: not blended across it, they keep the fitted height's
@@ -272,6 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40NearlyOn, testing::ValuesIn(kNea
 //   the cut lie within 3.2e-6 of the face's quadric, so it is the cut, laid from its corners'
 //   normals and forms, that stands off it.
 const FaceCase kNearlyOnFaults[] = {
+    {"EllipseSlantSevenOffE3", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 1e-3},
     {"EllipseSlantSevenOff3E3", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 3e-3},
     {"SaddleElevenOffE4", Sheet::Saddle, {0.1, -0.05}, 11, 0.6, 0.6, 1e-4},
 };

@@ -148,7 +148,6 @@ const FaceCase kFaceCases[] = {
     {"TorusTinyFarOtherWay", Sheet::Torus, {0.0, 0.0}, 7, 0.05, 0.15, 0.0, 0.0, 1e-4, true, true},
     {"TorusHugeFar", Sheet::Torus, {0.0, kPi / 2}, 7, 0.1, 0.3, 0.0, 0.0, 1e5, true},
     {"CubicE3Seven", Sheet::CubicE3, {0.1, 0.0}, 7, 0.5, 0.5},
-    {"CubicE3EightNotched", Sheet::CubicE3, {0.1, 0.0}, 8, 0.5, 0.5, 0.5},
     {"CubicE2Six", Sheet::CubicE2, {0.1, 0.0}, 6, 0.3, 0.3},
     {"CubicE2TenOtherWay", Sheet::CubicE2, {0.1, 0.0}, 10, 0.3, 0.3, 0.0, 0.0, 1.0, false, true},
     {"QuarticE3SevenNotched", Sheet::QuarticE3, {0.2, 0.1}, 7, 0.6, 0.6, 0.5},
@@ -172,36 +171,38 @@ const FaceCase kFaceCases[] = {
     {"FlatBowlEightNotched", Sheet::FlatBowl, {0.3, 0.2}, 8, 0.6, 0.6, 0.5},
     {"NearTroughSeven", Sheet::NearTrough, {0.0, 0.0}, 7, 0.5, 0.6},
     {"NearTroughTenNotched", Sheet::NearTrough, {0.0, 0.0}, 10, 0.5, 0.6, 0.4},
+    {"CatenoidSixNotchedSmall", Sheet::Catenoid, {0.0, 0.3}, 6, 0.22, 0.22, 0.5},
+    {"CatenoidSixNotchedSmallTinyFarOtherWay", Sheet::Catenoid, {0.0, 0.3}, 6, 0.22, 0.22, 0.5, 0.0, 1e-4, true,
+     true},
 };
 // Made on the surface, no cell turned, seams closed to 1.3e-13 of the size (figures over all
-// patches, then inside the many-sided face's own; where the sides' points fit a quadric to 5e-4
-// of their size the face is blended across it, and the figures across the fitted height follow in
-// brackets where they differ):
-// - On the torus of radii 3 and 1: six sides outside 5.3e-4 of the size and 6.4e-3 rad off (6e-3
-//   inside, curvature 0.28; 5.3e-5 and 1.1e-4 inside across the height), six wider 1e-3 and
-//   0.0125 (0.0117 inside, curvature 0.55; 6.1e-5, 3.1e-4 inside), notched 6.1e-3; seven inside
-//   2.4e-4, 0.0115 (3.1e-3 inside; 3.3e-4), eight notched inside 8.9e-3 (4.2e-3 inside; 6.7e-4);
-//   eight across the top 0.0111; seven drawn the other way at 1e-4 far out 2e-3 (5.6e-4 inside;
-//   7.7e-6), seven at 1e5 far out 4.7e-3.
-// - z = x² + 0.4 x y + 0.5 y² plus 1e-3 of the cubic: seven sides 6.9e-3 (5e-4 inside; 2e-3);
-//   eight notched are refused, a piece turning its normal 0.0368 rad from the quadric (across the
-//   height made 3.2e-3 of the size off, 0.0451 rad, curvature 1.93: off the surface). Plus 1e-2 of
-//   the cubic: six sides 6.3e-3 (2e-3 inside; 4e-4), ten drawn the other way 2.9e-3 (3.1e-3
-//   inside; 5.6e-4).
-// - z = 0.8 x² − 0.6 y² plus 1e-3 of the quartic, seven notched sides refused, a piece 0.0661 rad
-//   from the quadric (across the height 5.2e-3 of the size off, 0.0816 rad, curvature 3.35).
+// patches, then inside the many-sided face's own). Where the sides' points fit a quadric to 1e-5
+// of their size the face is blended across it, elsewhere across a fitted height:
+// - On the torus of radii 3 and 1, whose faces' sides fit a quadric to 6.5e-5 to 1.7e-4: six
+//   sides outside 5.5e-3 rad (1.1e-4 inside), six wider 6.2e-3 (3.1e-4 inside), notched 6.1e-3;
+//   seven inside 0.0115 (3.3e-4 inside), eight notched inside 8.9e-3 (6.7e-4 inside); eight across
+//   the top 0.0111; seven at 1e5 far out 4.7e-3; seven drawn the other way at 1e-4 far out, whose
+//   sides fit a quadric to 6.4e-6 and are blended across it, 2e-3 (5.6e-4 inside). Blended across
+//   their quadric, as while a fit to 5e-4 was taken, the wider six stood 1e-3 of the size off.
+// - z = x² + 0.4 x y + 0.5 y² plus 1e-3 of the cubic: seven sides 6.9e-3 (2e-3 inside). Plus 1e-2
+//   of the cubic: six sides 6.3e-3 (4e-4 inside), ten drawn the other way 1.2e-3 (5.6e-4 inside).
+// - z = 0.8 x² − 0.6 y² plus 1e-3 of the quartic, seven notched sides, which fit a quadric to
+//   3.2e-6, refused, a piece 0.0661 rad from the quadric (across the height made 5.2e-3 of the size
+//   off, 0.0816 rad, curvature 3.35).
 // - z = 0.3 sin(0.5 x) cos(0.4 y), eight sides 9.1e-4 rad, six notched 8.1e-4.
-// - The catenoid of neck 1: seven sides about its neck 3e-3 (2.2e-3 inside, curvature 0.11;
-//   2.7e-4 inside, 0.011); six notched 0.0164 and 5.1e-4 of the size off (9.6e-3 inside,
-//   curvature 1.1; 6e-3, 3.9e-4 inside, 0.025), six notched smaller 6.2e-3, 0.0056 along the
-//   sides (4.8e-3, 3.3e-4 along them).
+// - The catenoid of neck 1: seven sides about its neck 3e-3 (2.7e-4 inside); six notched 6e-3
+//   (3.9e-4 inside), 0.44 across 5.3e-3 (2.6e-4 inside, curvature 0.018, the form jumping 8.6e-5;
+//   alike drawn the other way at 1e-4 far out), smaller 4.8e-3. Their sides fit a quadric to 4e-5
+//   to 3.3e-4 of their size, which the catenoid is not: blended across it and cut, as they were
+//   while a fit to 5e-4 was taken, the 0.44 across jumped 0.139 in form across a seam and its
+//   patches bent 3.08 over the size.
 // - The helicoid of pitch 0.5, seven sides 7.6e-3.
 // - The unit sphere, seven sides drawn 1e-8, 1e-6 and 1e-3 off it 9.5e-4, 9.6e-4 and 3.9e-3 rad
 //   (7e-6, 5e-6 and 2.8e-3 inside; 8e-4 inside 1e-6 off across the height); eight notched drawn
 //   1e-6 off 7.2e-4 (6e-6 inside; 5.4e-4); twelve drawn 1e-5 off, cut across the quadric they
 //   fit, 1.1e-3 (refused across the height: a patch takes 3 to 11 sides).
-// - The unit cylinder, eight sides 1e-6 off 1.7e-3 (2.8e-3), seven notched 1e-4 off 5.2e-3; the
-//   cone x² + y² = z², six sides 1e-5 off 5.7e-3.
+// - The unit cylinder, eight sides 1e-6 off 1.7e-3 (2.8e-3 across the height), seven notched 1e-4
+//   off 5.2e-3; the cone x² + y² = z², six sides 1e-5 off 5.7e-3.
 // - The spheroid 1:1.00001, seven sides 9.5e-4 and nine notched 4.4e-4, as on a sphere.
 // - z = 1e-4 x² + 0.6e-4 y², seven sides and eight notched 3.5e-7 and 3.4e-7 rad.
 // - z = 1.5 x² + 1e-5 y², seven sides 0.0202; ten notched refused, a piece 0.0608 rad from the
@@ -210,31 +211,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt42Faces, testing::ValuesIn(kFaceCa
 
 // Not yet, made as if sound, seams closed, but off the surface (bounds 3e-3 of the size, 0.08 rad,
 // curvature 1.5 over the size, a form jump of 0.05 across a seam):
-// - Six sides of the catenoid of neck 1 notched in, 0.44 across, blended across the quadric their
-//   points fit though the catenoid is none, and cut at its reflex corner: the form jumps 0.139
-//   across a seam and its six patches of five sides or more bend 3.08 over the size (0.0136 rad,
-//   1.6e-4 of the size off); across the fitted height, as held to 1e-9, one such patch, 5.3e-3
-//   rad, curvature 0.018, the form jumping 8.6e-5. The same drawn the other way at 1e-4 far out:
-//   0.139, 3.02. Caused by the quadric's tolerance.
+// - Eight sides of z = x² + 0.4 x y + 0.5 y² plus 1e-3 of the cubic, notched in, across the
+//   fitted height: 3.2e-3 of the size and 0.0451 rad off, curvature 1.93 inside. Their sides fit
+//   a quadric to 1.9e-5; blended across it, as while a fit to 5e-4 was taken, they were refused, a
+//   piece turning its normal 0.0368 rad from the quadric.
 // - Nine sides of z = 0.8 x² − 0.6 y² plus 1e-3 of the quartic: 4.4e-3 of the size and 0.0777 rad
-//   off (0.0623 inside, curvature 3.77), the same across the height: not caused by it.
-// - Nine sides of the helicoid notched in: curvature 2.89 over the size inside (0.013 rad), the same
-//   across the height: not caused by it.
+//   off (0.0623 inside, curvature 3.77), blended across the quadric its sides fit to 2e-6 as
+//   across the height.
+// - Nine sides of the helicoid notched in: curvature 2.89 over the size inside (0.013 rad).
 // - Ten sides of z = x² + 0.4 x y + 0.5 y² plus 1e-3 of the cubic, 1.2 across: 0.499 rad (0.0636
-//   inside, curvature 2.24), the same across the height; eight sides plus 1e-2 of the cubic, 0.8
-//   across, curvature 173 over the size inside (0.0048 rad; across the height 31.9, made worse by
-//   the quadric's tolerance), 1 across 0.0448 rad, curvature 6.65 (the same across the height).
-// - Six sides of the helicoid, 1 across, 0.165 rad (the same across the height).
+//   inside, curvature 2.24); eight sides plus 1e-2 of the cubic, 0.8 across, curvature 31.9 over
+//   the size inside (0.0034 rad; 173 blended across the quadric their sides fit to 9.6e-5), 1
+//   across 0.0448 rad, curvature 6.65.
+// - Six sides of the helicoid, 1 across, 0.165 rad.
 const FaceCase kFaceFaults[] = {
-    {"CatenoidSixNotchedSmall", Sheet::Catenoid, {0.0, 0.3}, 6, 0.22, 0.22, 0.5},
-    {"CatenoidSixNotchedSmallTinyFarOtherWay", Sheet::Catenoid, {0.0, 0.3}, 6, 0.22, 0.22, 0.5, 0.0, 1e-4, true,
-     true},
     {"QuarticE3Nine", Sheet::QuarticE3, {0.2, 0.1}, 9, 0.6, 0.6},
     {"HelicoidNineNotched", Sheet::Helicoid, {0.0, 0.6}, 9, 0.4, 0.4, 0.4},
     {"CubicE3Ten", Sheet::CubicE3, {0.1, 0.0}, 10, 0.6, 0.6},
     {"CubicE2Eight", Sheet::CubicE2, {0.1, 0.0}, 8, 0.4, 0.4},
     {"CubicE2EightWide", Sheet::CubicE2, {0.1, 0.0}, 8, 0.5, 0.5},
     {"HelicoidSixWide", Sheet::Helicoid, {0.0, 0.8}, 6, 0.5, 0.5},
+    {"CubicE3EightNotched", Sheet::CubicE3, {0.1, 0.0}, 8, 0.5, 0.5, 0.5},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt42Faces, testing::ValuesIn(kFaceFaults),
                          tolvane_test::caseName<FaceCase>);
@@ -248,17 +245,23 @@ TEST_P(MultiPatchHunt42Refusals, AreMadeOnTheSurface)
     EXPECT_EQ(made.made.made.code, 0) << made.made.made.reason;
 }
 
-// Not yet, refused though a sound surface is made across the fitted height (as held to 1e-9):
-// - On the cone x² + y² = z², notched faces drawn off it, taken as on it and cut: seven sides 1e-6
-//   and 1e-4 off refused, a piece turning its normal 0.0148 and 0.0149 rad from the quadric (more
-//   than 0.01), where across the height they were made 0.0152 and 0.0151 rad off (0.0122 inside,
-//   curvature 0.555); nine sides 1e-3 off refused, 0.017 rad, where made 5.8e-3 rad (0.0147
-//   inside, curvature 1.22). Caused by the quadric's tolerance; but drawn on the cone itself the
-//   same faces are refused alike, 0.0148 and 0.0168 rad, with and without it.
+// Nine notched sides drawn 1e-3 off the cone x² + y² = z², whose sides fit a quadric to 1.2e-5,
+// across the fitted height: 5.6e-3 rad (0.0147 inside, curvature 1.22). Blended across the quadric,
+// as while a fit to 5e-4 was taken, they were refused, a piece 0.017 rad from it.
+const FaceCase kRefusalCases[] = {
+    {"ConeNineNotchedOffE3", Sheet::Cone, {0.0, 1.5}, 9, 0.5, 0.4, 0.5, 1e-3},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt42Refusals, testing::ValuesIn(kRefusalCases), tolvane_test::caseName<FaceCase>);
+
+// Not yet, refused though a sound surface is made across the fitted height: on the cone
+// x² + y² = z², seven notched sides drawn on it and 1e-6 and 1e-4 off, whose sides fit a quadric
+// to 1.4e-8 and 1.4e-6, taken as on it and cut, refused, a piece turning its normal 0.0148 and
+// 0.0149 rad from the quadric (more than 0.01), where across the height they were made 0.0152 and
+// 0.0151 rad off (0.0122 inside, curvature 0.555), as they are while a quadric is taken only to
+// 1e-9; drawn on the cone itself, refused alike with either tolerance.
 const FaceCase kRefusalFaults[] = {
     {"ConeSevenNotchedOffE6", Sheet::Cone, {0.0, 1.5}, 7, 0.5, 0.4, 0.5, 1e-6},
     {"ConeSevenNotchedOffE4", Sheet::Cone, {0.0, 1.5}, 7, 0.5, 0.4, 0.5, 1e-4},
-    {"ConeNineNotchedOffE3", Sheet::Cone, {0.0, 1.5}, 9, 0.5, 0.4, 0.5, 1e-3},
     {"ConeSevenNotched", Sheet::Cone, {0.0, 1.5}, 7, 0.5, 0.4, 0.5},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt42Refusals, testing::ValuesIn(kRefusalFaults),
@@ -298,35 +301,32 @@ const CutCase kCutCases[] = {
     {"CatenoidTwelve", Sheet::Catenoid, {0.0, 0.0}, 12, 0.5, 0.5, 6},
     {"CylinderTwelve", Sheet::Cylinder, {0.0, 0.0}, 12, 0.8, 0.8, 6},
     {"HelicoidTenOtherWay", Sheet::Helicoid, {0.0, 0.6}, 10, 0.4, 0.4, 5, true},
-    {"CubicE3Eleven", Sheet::CubicE3, {0.1, 0.0}, 11, 0.7, 0.7, 5},
     {"CubicE2Twelve", Sheet::CubicE2, {0.1, 0.0}, 12, 0.6, 0.6, 6},
-};
-// Made on the surface, no cell turned, seams closed to 6e-14 of the size, across the seam the two
-// faces share and those to the quads (figures over all patches, then inside the two faces' own;
-// across the fitted heights in brackets where they differ): on the torus twelve sides across the
-// top cut in halves 7.7e-3 rad (0.0151 inside, curvature 0.98), ten outside cut 5:7 6.9e-3 (6.1e-3
-// inside, curvature 0.64; 5e-3, 3.4e-3 inside, 0.32); the catenoid's neck, twelve 0.0183; the
-// cylinder twelve 1.6e-3; the helicoid, ten drawn the other way 7.6e-3; z = x² + 0.4 x y + 0.5 y²
-// plus 1e-3 of the cubic, eleven cut 6:7 2.6e-3 (3.6e-3 inside, curvature 0.28; 0.0276 rad,
-// curvature 1.99, off the surface), plus 1e-2, twelve in halves 0.0103 (7e-3 inside, curvature
-// 0.91; 6.2e-3, 4.2e-3 inside, 0.38).
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt42Cuts, testing::ValuesIn(kCutCases), tolvane_test::caseName<CutCase>);
-
-// Not yet, made as if sound but off the surface (bounds as above):
-// - Eleven sides of z = x² + 0.4 x y + 0.5 y² plus 1e-2 of the cubic, 1.2 across, cut 6:7, now
-//   blended across the quadric their sides' points fit to 5e-4 of their size: the faces bend 1.71
-//   over the size inside (0.0197 rad, 6.8e-4 of the size off), the same at 1e5 far out, where
-//   across fitted heights they keep 1.16 (0.0244 rad). Caused by the
-//   quadric's tolerance. 1.1 across, 263 (0.0168 rad), where across the heights 2.13, off the
-//   surface too: made worse by it. Drawn the other way, 0.115 rad and 3.4e-3 of the size off
-//   (curvature 26.1); cut 4:9, 0.067 rad and 4.1e-3 off (curvature 10.9): the same across the
-//   heights, not caused by it.
-const CutCase kCutFaults[] = {
     {"CubicE2Eleven", Sheet::CubicE2, {0.1, 0.0}, 11, 0.6, 0.6, 5},
     {"CubicE2ElevenHugeFar", Sheet::CubicE2, {0.1, 0.0}, 11, 0.6, 0.6, 5, false, 1e5, true},
+};
+// Made on the surface, no cell turned, seams closed to 6e-14 of the size, across the seam the two
+// faces share and those to the quads (figures over all patches, then inside the two faces' own):
+// on the torus twelve sides across the top cut in halves 7.7e-3 rad (0.0151 inside, curvature
+// 0.98), ten outside cut 5:7 5e-3 (3.4e-3 inside, curvature 0.32); the catenoid's neck, twelve
+// 0.0183; the cylinder twelve 1.6e-3; the helicoid, ten drawn the other way 7.6e-3; z = x² + 0.4 x
+// y + 0.5 y² plus 1e-2 of the cubic, twelve in halves 6.2e-3 (4.2e-3 inside, curvature 0.38),
+// eleven 1.2 across cut 6:7 0.0244 rad (curvature 1.16, alike at 1e5 far out). Their pieces fit a
+// quadric to 1.8e-4 to 4.9e-4; blended across it, as while a fit to 5e-4 was taken, the eleven bent
+// 1.71 over the size.
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt42Cuts, testing::ValuesIn(kCutCases), tolvane_test::caseName<CutCase>);
+
+// Not yet, made as if sound but off the surface (bounds as above), across fitted heights: eleven
+// sides of z = x² + 0.4 x y + 0.5 y² plus 1e-3 of the cubic cut 6:7, 0.0276 rad, curvature 1.99
+// inside (their pieces fit a quadric to 2.3e-5 to 6.4e-5: blended across it, as while a fit to
+// 5e-4 was taken, 2.6e-3 rad, curvature 0.28, though the sheet is no quadric); plus 1e-2 of the
+// cubic 1.1 across, curvature 2.13 (263 blended across the quadric), drawn the other way 0.115 rad
+// and 3.4e-3 of the size off (curvature 26.1), cut 4:9 0.067 rad and 4.1e-3 off (curvature 10.9).
+const CutCase kCutFaults[] = {
     {"CubicE2ElevenNarrower", Sheet::CubicE2, {0.1, 0.0}, 11, 0.55, 0.55, 5},
     {"CubicE2ElevenOtherWay", Sheet::CubicE2, {0.1, 0.0}, 11, 0.6, 0.6, 5, true},
     {"CubicE2ElevenUneven", Sheet::CubicE2, {0.1, 0.0}, 11, 0.6, 0.6, 3},
+    {"CubicE3Eleven", Sheet::CubicE3, {0.1, 0.0}, 11, 0.7, 0.7, 5},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt42Cuts, testing::ValuesIn(kCutFaults),
                          tolvane_test::caseName<CutCase>);
