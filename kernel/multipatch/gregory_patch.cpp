@@ -834,10 +834,9 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
     // bend, where run on smoothly they agree to second order at the node (and a circle's helix
     // split a tenth of the way along kept to 2.7e-6 rad, as whole, within a tenth of the short
     // piece, 6e-3 within a tenth of the long). Within a tenth of its own, a piece 0.04 of the side
-    // long beside a true corner
-    // stepped from its strip to the next over 4e-3 of the domain, 24 times as steeply as the rest
-    // of the side and its bend 576 times as sharp, carrying the gap between the two strips into
-    // the patch's normal: a square on a torus bent out there stood 0.208 rad off it, on a cone
+    // long beside a true corner stepped from its strip to the next over 4e-3 of the domain, 24
+    // times as steeply as the rest of the side and its bend 576 times as sharp, carrying the gap
+    // between the two strips into the patch's normal: a square on a torus bent out there stood 0.208 rad off it, on a cone
     // 0.114, where run on past the node its ribbons kept to 0.032 and 4e-3 rad, and handed over
     // within a tenth of the longer piece to 6.3e-3 and 4.3e-3. Beside a
     // side whose neighbour's line the domain's corner leaves only its least turn away, that
