@@ -318,14 +318,19 @@ TEST(FillHunt7, DISABLED_CliffsInASparseCloudAreRefused)
     }
 }
 
-// A plane tilted to slope 5 (0.8 x + 0.6 y over the gentle sheet, 1000 points, seed 61010),
-// without any addition: refused, "two of them lie 8.34e-05 apart in height over one place of the
-// plane the others fix, and the plate's plane parts them by only 0.0228, less than the span
-// 0.0401 of its finest net": a clean cloud of a smooth sheet. Tilted to 10 and 20 it is made.
-TEST(FillHunt7, DISABLED_ACleanCloudOnATiltedPlaneIsMade)
+// Planes tilted to slopes 5, 10 and 20 (0.8 x + 0.6 y over the gentle sheet, 1000 points), without
+// any addition: made, each point met, within 1e-3 of the sheet. Over the plate's steeply leaning
+// plane the cloud is sparse, and at slope 5 (seed 61010) only four samples lay within four spans
+// of two points 0.0228 apart over it, foretelling one another within 4.9e-7 by chance; read against
+// their plane, the pair's climb of 1.7e-5 past it was refused as a cliff, "two of them lie
+// 8.34e-05 apart in height over one place of the plane the others fix".
+TEST(FillHunt7, CleanCloudsOnTiltedPlanesAreMade)
 {
-    const Outcome o = plateWith(plateCloud(PlateSheet::Tilted, 61010u, 1000, 5.0), 0.1, 0.2, {});
-    expectMadeWithinTolerances(o, 1e-3);
+    for (const unsigned seed : {61010u, 61011u, 61012u})
+        for (const double slope : {5.0, 10.0, 20.0}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", slope " << slope);
+            expectMadeWithinTolerances(plateWith(plateCloud(PlateSheet::Tilted, seed, 1000, slope), 0.1, 0.2, {}), 1e-3);
+        }
 }
 
 // Planes tilted to slopes 10 and 20 (seed 61010) with a pair a twentieth of a span apart, the
