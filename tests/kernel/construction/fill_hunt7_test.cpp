@@ -302,11 +302,17 @@ TEST(FillHunt7, CliffsInANoisyCloudAreRefused)
 // within three spans of the pair, against 1.27e-5 without it (56 times the pair's climb): met
 // exactly, a cliff. Too few samples lie about the pair for a quadric over eight spans or a plane
 // over four, so its sheet is a plane over sixteen, whose slope doubt over the bending it spans
-// excuses the climb of 30 tolerances. The climb past the sheet is a slope of 1.8e-2; refusing
-// pairs that climb past both the held quadric and the plate through the rest of the data (the
-// pair met as one point) refuses this one, but also clean pairs of the steep smooth sheets and
-// the bowl: on the bowl one 5.86e-3 apart climbs 5.55e-5 past that plate and 2e-5 past the
-// quadric, a slope 9.5e-3 past both, the two reads erring alike where the sheet bends.
+// excuses the climb of 30 tolerances. The climb past the sheet is a slope of 1.8e-2; refusing pairs
+// that climb past both the held quadric and the plate through the rest of the data (the pair met as
+// one point) refuses this one, but also clean pairs of the steep smooth sheets and the bowl: on the
+// bowl one 5.86e-3 apart climbs 5.55e-5 past that plate and 2e-5 past the quadric, a slope 9.5e-3
+// past both, the two reads erring alike where the sheet bends. Met exactly, the pair's point 30 up
+// lies 28.9 tolerances off the plate through the rest of the data, and the net it is made on (16 a
+// side) answers that point alone by 131 times its move, so the pair pulls the plate 3790
+// tolerances; yet plates the held cases accept have pairs pulling theirs as much as 7400 (each
+// point's miss from the plate through the rest times the net's answer to it), so that pull does not
+// tell the cliff either. A quadric over sixteen spans in place of the plane (19 samples) reads the
+// climb 26.8 standard errors of its slope past it, within the doubt.
 TEST(FillHunt7, DISABLED_CliffsInASparseCloudAreRefused)
 {
     const PlateCloud sparse = plateCloud(PlateSheet::Gentle, 61040u, 100);
@@ -336,10 +342,23 @@ TEST(FillHunt7, CleanCloudsOnTiltedPlanesAreMade)
 // Planes tilted to slopes 10 and 20 (seed 61010) with a pair a twentieth of a span apart, the
 // second 30 tolerances off the sheet: made, standing 0.0218 and 0.0416 off the sheet in height
 // within three spans of the pair (some 2e-3 across the sheet, two thousand tolerances), against
-// 1.3e-6 and 5.6e-6 without it; the same pair on the gentle sheet is refused as a cliff. And a
-// pair half a span apart 1.5 up stands 7.8e-5 and 1.5e-4 off near it (3.6e-3 and 4.5e-3 over the
-// whole plate, against 3.6e-4 and 3.7e-4 without it). The pair's climb is read over the plate's
-// plane, across which the steep sheet's own points spread.
+// 1.3e-6 and 5.6e-6 without it; the same pair on the gentle sheet is refused as a cliff. And a pair
+// half a span apart 1.5 up stands 7.8e-5 and 1.5e-4 off near it (3.6e-3 and 4.5e-3 over the whole
+// plate, against 3.6e-4 and 3.7e-4 without it). The pair's climb is read over the plate's plane,
+// across which the steep sheet's own points spread. That plane leans with the sheet, over which the
+// cloud lies some five finest spans apart: at slope 10 the sheet held about the pair (0.0135 apart
+// over it, a third of a span) is a plane over sixteen spans through 28 samples, its residuals
+// (2.2e-4, the sheet's bending over that reach) setting its slope doubt at 4.45e-3, past the pair's
+// climb over it, a slope of 2.96e-3: the pair is taken for the sheet and met exactly. The finest
+// net answers the pair's point 30 up alone by 150 times its move, and that point lies 29 tolerances
+// off the plate through the rest of the data: a pull of 4300 tolerances (4290 at slope 20), against
+// as much as 7400 in plates the held cases accept. A quadric over sixteen spans in place of the
+// plane leaves residuals of 1.6e-4, and reads the pair 21.6 standard errors of its slope past it,
+// while a clean pair of the same cloud lies 11.8 past it and pairs in clouds the held cases accept
+// up to 19: no multiple of that doubt parts them. The pair half a span apart lies 3.3 finest spans
+// apart over the plate's plane, no close pair at all; its figure is the finest net's own, over
+// which the cloud alone stands 3.6e-3 off the sheet, against 3.6e-4 on the coarser net the plate is
+// made on without the pair.
 class FillHunt7Tilted : public testing::TestWithParam<double> {};
 
 TEST_P(FillHunt7Tilted, DISABLED_PairsOnASteepPlaneAreMetNearItOrRefused)
