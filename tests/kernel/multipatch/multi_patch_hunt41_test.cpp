@@ -380,8 +380,13 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt41ManySides, testing::Valu
 // Not yet: made and reported sound, but wrong, or refused naming no figure the test reads.
 // - On the sphere's cap out to 77° from its pole, a 9-gon in its ring (not cut: it has fewer sides
 //   than a patch takes) stands 0.0727 of the size and 0.422 rad off the sphere (bounds 3e-3 and
-//   0.08), and alone, its corners 59° from the pole, 0.0866 and 0.427 rad; a 12-gon in the ring, cut, 6.4e-5 and 7.9e-3 rad but with 1 cell turned over (bound 0), its
-//   seams' differences 1.12e-4 rad apart where the patches' own meet, taking 16 s.
+//   0.08), and alone, its corners 59° from the pole, 0.0866 and 0.427 rad: its sides, small
+//   circles, fit the sphere by their points only, not with their ribbons' cross curvatures, so the
+//   patch is blended across a height fitted to them, too steep over the face's plane to keep near
+//   the sphere, and nothing holds it to the sphere (blended across the sphere the points fit, the
+//   two stand 1.8e-7 and 2.0e-5 of the size, 3.2e-5 and 4.3e-4 rad, off it). A 12-gon in the ring,
+//   cut, 6.4e-5 and 7.9e-3 rad but with 1 cell turned over (bound 0), its seams' differences
+//   1.12e-4 rad apart where the patches' own meet, taking 16 s.
 // - Past the equator, the 12-gon in a ring of quads out to 100° is refused as its patch "wraps
 //   round more than a right angle from its mean normal, and its side 0 turns within the surface by
 //   -0.211 rad, more than the 0.001 its development ... allows"; a 9-gon in its ring of triangles or
