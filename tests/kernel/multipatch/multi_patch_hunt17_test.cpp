@@ -35,6 +35,7 @@ using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntMeasure;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
+using tolvane::test_support::madeArea;
 
 constexpr int kGrid = 16;
 // A face's area from a grid of 16 × 16 cells is up to 10 % over on a skewed patch round a cylinder
@@ -47,21 +48,6 @@ struct Made {
     HuntMeasure measure;
     double area = 0.0;  // of the made patches, in the network's units
 };
-
-// The area of every patch's grid of triangles.
-double madeArea(const HuntMeasure& x, std::size_t grid)
-{
-    const std::size_t side = grid + 1, each = side * side;
-    double area = 0.0;
-    for (std::size_t patch = 0; patch + each <= x.points.size(); patch += each) {
-        const auto at = [&](std::size_t i, std::size_t j) { return x.points[patch + i * side + j]; };
-        for (std::size_t i = 0; i < grid; ++i)
-            for (std::size_t j = 0; j < grid; ++j)
-                area += 0.5 * ((at(i + 1, j) - at(i, j)).cross(at(i + 1, j + 1) - at(i, j)).norm() +
-                               (at(i + 1, j + 1) - at(i, j)).cross(at(i, j + 1) - at(i, j)).norm());
-    }
-    return area;
-}
 
 Made make(const HuntNetwork& network, const HuntDrawing& drawing)
 {

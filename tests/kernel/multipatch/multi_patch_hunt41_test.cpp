@@ -1,16 +1,18 @@
 // G2 multi-patch surfaces over faces of more sides than a patch takes that turn one way at every
 // corner, drawn irregular: sides of very unequal length, corners nearly straight beside sharp
 // ones, one corner of 10°, long thin polygons, sides bowed out of the face or into it; alone, in a
-// ring of triangles sharing every side, or two such faces sharing a chord; on the plane, an
-// ellipsoid of three axes, the hyperboloid of one sheet, an elliptic cylinder and a sphere
+// ring of triangles or quads sharing every side, or two such faces sharing a chord; on the plane,
+// an ellipsoid of three axes, the hyperboloid of one sheet, an elliptic cylinder and a sphere
 // reaching past its equator; at 1e-4, 1 and 1e5 and 1e3 sizes out, and drawn the other way
 // round. The closed-form surface is the truth over every cell, across every seam (between the
-// pieces a face is cut into as between faces) and, on the plane, beyond the rim.
+// pieces a face is cut into as between faces), on the plane beyond the rim, and on the sphere in
+// the area the faces cover.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
+#include "support/hard_hunt28.h"
 #include "support/hard_hunt34.h"
 #include "support/hard_hunt41.h"
 #include "support/hunt_patch_measure.h"
@@ -114,6 +116,7 @@ struct Sheet {
     CarriedSurface surface;
     Eigen::Vector2d centre;
     Eigen::Vector2d across;
+    bool stereographic = false;  // the unit sphere over the plane its south pole projects it to
 };
 
 const auto kPlane = [] { return Sheet{tolvane::test_support::quarticSheet({}), {0, 0}, {1, 1}}; };
@@ -121,9 +124,12 @@ const auto kEllipsoid = [] { return Sheet{tolvane::test_support::ellipsoid(1.0, 
 const auto kHyperboloid = [] { return Sheet{tolvane::test_support::hyperboloid(), {0, 0.3}, {0.6, 0.6}}; };
 const auto kEllipticCylinder = [] { return Sheet{tolvane::test_support::ellipticCylinder(1.0, 0.5), {0.7, 0}, {0.7, 0.8}}; };
 // Out to |q| = 1.2, 100° from its north pole.
-const auto kPastEquator = [] { return Sheet{tolvane::test_support::stereographicSphere(), {0, 0}, {1.2, 1.2}}; };
+const auto kPastEquator = [] { return Sheet{tolvane::test_support::stereographicSphere(), {0, 0}, {1.2, 1.2}, true}; };
 // Out to |q| = 0.8, 77° from it.
-const auto kNorthCap = [] { return Sheet{tolvane::test_support::stereographicSphere(), {0, 0}, {0.8, 0.8}}; };
+const auto kNorthCap = [] { return Sheet{tolvane::test_support::stereographicSphere(), {0, 0}, {0.8, 0.8}, true}; };
+// Out to 120° and 150° from it.
+const auto kPast120 = [] { return Sheet{tolvane::test_support::stereographicSphere(), {0, 0}, {1.732, 1.732}, true}; };
+const auto kPast150 = [] { return Sheet{tolvane::test_support::stereographicSphere(), {0, 0}, {3.732, 3.732}, true}; };
 
 enum class Place { Unit, Tiny, Huge, Far };
 
@@ -133,7 +139,9 @@ HuntPlacement placement(Place place)
     return tolvane_test::turnedHuntPlacement(141000, Eigen::Vector3d(0.5, -0.7, 0.4), scale, place == Place::Far);
 }
 
-enum class Net { Alone, Ring, Chord };
+// Ring: the face within 0.7 of the reach, in a ring of triangles out to all of it; QuadRing: the
+// outline within 0.7 of the reach, in a ring of quads out to about all of it.
+enum class Net { Alone, Ring, QuadRing, Chord };
 
 struct ManyCase {
     const char* name;
@@ -165,6 +173,14 @@ HuntNetwork network(const ManyCase& c)
         n = tolvane::test_support::carriedWheel(sheet.surface, sheet.centre, count, 0.7 * sheet.across.x(),
                                                 sheet.across.x(), placement(c.place));
         break;
+    case Net::QuadRing: {
+        Outline inner;
+        for (const auto& q : outline)
+            inner.push_back(sheet.centre + 0.7 * sheet.across.cwiseProduct(q));
+        // The rim's nodes 0.3 of the reach beyond the corners of a regular polygon's.
+        n = tolvane::test_support::carriedRing(sheet.surface, inner, 0.3 / (1.4 * std::sin(kPi / count)), placement(c.place));
+        break;
+    }
     case Net::Chord:
         n = tolvane::test_support::carriedCutPolygon(sheet.surface, corners, 0, count / 2, placement(c.place));
         break;
@@ -182,6 +198,47 @@ HuntNetwork network(const ManyCase& c)
         };
     }
     return n;
+}
+
+// The outline in the sheet's parameters of all the faces of the network: of the ring where there
+// is one of triangles, else of the face or faces.
+Outline rim(const ManyCase& c)
+{
+    const Sheet sheet = c.sheet();
+    const Outline outline = c.outline();
+    const int count = static_cast<int>(outline.size());
+    Outline corners;
+    for (int k = 0; k < count; ++k) {
+        const double angle = 0.2 + 2 * kPi * (k + 0.5) / count;  // as carriedWheel turns its rim
+        const Eigen::Vector2d q = c.net == Net::Ring ? Eigen::Vector2d(std::cos(angle), std::sin(angle))
+                                                     : outline[static_cast<std::size_t>(k)];
+        corners.push_back(sheet.centre + sheet.across.cwiseProduct(q));
+    }
+    return corners;
+}
+
+// The area of the unit sphere over a polygon of the plane its south pole projects it to, the
+// polygon seen whole from the origin: 4 / (1 + ρ²)² over each sector, integrated out along each
+// ray in closed form (2ρ² / (1 + ρ²)) and across the rays by Simpson's rule.
+double stereographicArea(const Outline& polygon)
+{
+    constexpr int kSteps = 512;
+    double area = 0.0;
+    for (std::size_t k = 0; k < polygon.size(); ++k) {
+        const Eigen::Vector2d a = polygon[k], b = polygon[(k + 1) % polygon.size()], along = b - a;
+        const double start = std::atan2(a.y(), a.x());
+        const double sweep = std::remainder(std::atan2(b.y(), b.x()) - start, 2 * kPi);
+        const auto reach = [&](double angle) {
+            const Eigen::Vector2d ray(std::cos(angle), std::sin(angle));
+            const double rho = (a.x() * along.y() - a.y() * along.x()) / (ray.x() * along.y() - ray.y() * along.x());
+            return 2 * rho * rho / (1 + rho * rho);
+        };
+        for (int i = 0; i <= kSteps; ++i) {
+            const double weight = i == 0 || i == kSteps ? 1.0 : i % 2 == 1 ? 4.0 : 2.0;
+            area += weight * reach(start + sweep * i / kSteps) * sweep / kSteps / 3;
+        }
+    }
+    return area;
 }
 
 class MultiPatchHunt41ManySides : public tolvane_test::RegistryTest, public testing::WithParamInterface<ManyCase> {};
@@ -215,6 +272,13 @@ TEST_P(MultiPatchHunt41ManySides, AreTheSurfaceOrRefusedNamingWhatTheyMiss)
     }
     const bool plane = tolvane::test_support::carriedIsPlane(c.sheet().surface);
     tolvane_test::expectOnTheSurface(n, m, plane ? 1e-9 : 3e-3, (plane ? 1e-7 : 0.08) + 1e3 * rounding(n));
+    // The sphere's faces tile the network's outline, not the cap beyond it.
+    if (c.sheet().stereographic && c.bow == 0.0 && c.net != Net::QuadRing) {
+        const double truth = stereographicArea(rim(c));
+        const double area = tolvane::test_support::madeArea(m.measure, kGrid);
+        std::printf("area %.6g of %.6g\n", area, truth);
+        EXPECT_NEAR(area, truth, 1e-2 * truth) << "the patches cover another area than the network's";
+    }
     if (rimKnown(c)) {
         std::printf("beyond the rim %.3g of the size\n", m.measure.beyond);
         EXPECT_LT(m.measure.beyond, 1e-9 + rounding(n));
@@ -249,7 +313,12 @@ const auto kGon60 = [] { return regularPolygon(60); };
 // 0.01: on the ellipsoid the arched 12-gon 0.0288 rad, the 16-gon at 1e-4 0.0996, the 24-gon far
 // out drawn the other way 0.0339, the 16-gon bowed out 0.247, the 12-gon in its ring 0.0176, the
 // 40-gon cut by a chord drawn the other way 0.159; on the hyperboloid the 24-gon 0.324, in its ring
-// 0.0258; round the elliptic cylinder the 24-gon 0.207.
+// 0.0258; round the elliptic cylinder the 24-gon 0.207. On the sphere past its equator (the face out
+// to 80° from the pole, its ring of triangles to 100°, where the face's loop turns by as little as
+// the ring's outline) every face is made: the 12-gon's 25 at 1e-4, 6.6e-6 of the size and 1.5e-3
+// rad off the sphere, covering the sphere's area over the ring's outline to 0.16 %; the 9-gon's 19
+// at 1 and 1e5, 1.9e-3 and 0.030 rad, to 0.66 %; the 9-gon's 10 in a ring of quads at 1e-4, 1.9e-3
+// and 0.030 rad.
 const auto kGon9 = [] { return regularPolygon(9); };
 // The ring's inner face, turned as carriedWheel turns it.
 const auto kRingGon9 = [] {
@@ -288,6 +357,10 @@ const ManyCase kCases[] = {
     {"Ring24Hyperboloid", kGon24, kHyperboloid, Place::Unit, Net::Ring},
     {"Chord24Plane", kGon24, kPlane, Place::Unit, Net::Chord},
     {"Chord40EllipsoidOtherWay", kGon40, kEllipsoid, Place::Unit, Net::Chord, 0.0, true},
+    {"Ring12PastEquatorTiny", kGon12, kPastEquator, Place::Tiny, Net::Ring},
+    {"Ring9PastEquator", kGon9, kPastEquator, Place::Unit, Net::Ring},
+    {"Ring9PastEquatorHuge", kGon9, kPastEquator, Place::Huge, Net::Ring},
+    {"Quads9PastEquatorTiny", kGon9, kPastEquator, Place::Tiny, Net::QuadRing},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt41ManySides, testing::ValuesIn(kCases), caseName<ManyCase>);
 
@@ -304,21 +377,39 @@ const ManyCase kSlowCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt41ManySides, testing::ValuesIn(kSlowCases), caseName<ManyCase>);
 
-// Not yet: made and reported sound, but wrong.
-// - A face in a ring of triangles on the sphere whose ring reaches past the equator (the face out
-//   to 80° from the pole, the ring's rim 100°): one face fewer is made than the network has, 24
-//   of 25 round a 12-gon (at 1 and 1e-4 alike) and 18 of 19 round a 9-gon, whose face is never
-//   cut; what is made stands 3.4e-10 of the size and 3.9e-8 rad off the sphere (the 9-gon 1.5e-5).
+// Not yet: made and reported sound, but wrong, or refused naming no figure the test reads.
 // - On the sphere's cap out to 77° from its pole, a 9-gon in its ring (not cut: it has fewer sides
 //   than a patch takes) stands 0.0727 of the size and 0.422 rad off the sphere (bounds 3e-3 and
-//   0.08), and alone, its corners 59° from the pole, 0.0866 and 0.427 rad; a 12-gon in the ring, cut, 6.4e-5 and 7.9e-3 rad but with 1 cell turned over (bound 0), its
-//   seams' differences 1.12e-4 rad apart where the patches' own meet, taking 16 s.
+//   0.08), and alone, its corners 59° from the pole, 0.0866 and 0.427 rad: its sides, small
+//   circles, fit the sphere by their points only, not with their ribbons' cross curvatures, so the
+//   patch is blended across a height fitted to them, too steep over the face's plane to keep near
+//   the sphere, and nothing holds it to the sphere (blended across the sphere the points fit, the
+//   two stand 1.8e-7 and 2.0e-5 of the size, 3.2e-5 and 4.3e-4 rad, off it). A 12-gon in the ring,
+//   cut, 6.4e-5 and 7.9e-3 rad but with 1 cell turned over (bound 0), its seams' differences
+//   1.12e-4 rad apart where the patches' own meet, taking 16 s.
+// - Past the equator, the 12-gon in a ring of quads out to 100° is refused as its patch "wraps
+//   round more than a right angle from its mean normal, and its side 0 turns within the surface by
+//   -0.211 rad, more than the 0.001 its development ... allows"; a 9-gon in its ring of triangles or
+//   quads out to 120° (the face to 101°) as its patch "turns its normal more than a right angle
+//   from every side's at 2 of 2112 points"; a lone 9-gon whose corners stand 120° from the pole as
+//   it "leaves its boundary by 1.46 and folds", and one at 150° as "the faces cannot all be traced".
+// - On the sphere out to 150° from its pole, a 9-gon in its ring of triangles (the face out to
+//   138°) is made with as many faces as the network has, but not its faces: the face's loop turns
+//   by −4.75 rad, as a face enclosing more than seven eighths of a sphere's curvature does, and is
+//   read as none, while the ring's outline, its corners turning it back by a full turn, turns by
+//   5.49 rad round the cap beyond the rim and is read as a face. The patches cover 1.73 of the
+//   sphere where the network covers 11.66 (the 12-gon at 1e-4 1.67 of 11.69).
 const ManyCase kFaults[] = {
-    {"Ring12PastEquatorTiny", kGon12, kPastEquator, Place::Tiny, Net::Ring},
-    {"Ring9PastEquator", kGon9, kPastEquator, Place::Unit, Net::Ring},
     {"Ring9NorthCap", kGon9, kNorthCap, Place::Unit, Net::Ring},
     {"Gon9NorthCap", kRingGon9, kNorthCap},
     {"Ring12NorthCap", kGon12, kNorthCap, Place::Unit, Net::Ring},
+    {"Quads12PastEquator", kGon12, kPastEquator, Place::Unit, Net::QuadRing},
+    {"Ring9Past120", kGon9, kPast120, Place::Unit, Net::Ring},
+    {"Quads9Past120", kGon9, kPast120, Place::Unit, Net::QuadRing},
+    {"Gon9Past120", kGon9, kPast120},
+    {"Gon9Past150", kGon9, kPast150},
+    {"Ring9Past150", kGon9, kPast150, Place::Unit, Net::Ring},
+    {"Ring12Past150Tiny", kGon12, kPast150, Place::Tiny, Net::Ring},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt41ManySides, testing::ValuesIn(kFaults), caseName<ManyCase>);
 

@@ -451,4 +451,18 @@ double leastDistanceAt(const std::function<double(double)>& distance, double lo,
     return (lo + hi) / 2;
 }
 
+double madeArea(const HuntMeasure& measure, std::size_t grid)
+{
+    const std::size_t side = grid + 1, each = side * side;
+    double area = 0.0;
+    for (std::size_t patch = 0; patch + each <= measure.points.size(); patch += each) {
+        const auto at = [&](std::size_t i, std::size_t j) { return measure.points[patch + i * side + j]; };
+        for (std::size_t i = 0; i < grid; ++i)
+            for (std::size_t j = 0; j < grid; ++j)
+                area += 0.5 * ((at(i + 1, j) - at(i, j)).cross(at(i + 1, j + 1) - at(i, j)).norm() +
+                               (at(i + 1, j + 1) - at(i, j)).cross(at(i, j + 1) - at(i, j)).norm());
+    }
+    return area;
+}
+
 }  // namespace tolvane::test_support

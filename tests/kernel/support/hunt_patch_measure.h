@@ -9,6 +9,7 @@
 #include <Eigen/Core>
 
 #include <functional>
+#include <cstddef>
 #include <vector>
 
 namespace tolvane::test_support {
@@ -47,6 +48,9 @@ enum class SeamDifferences { Single, Extrapolated };
 // grid cells of every patch.
 HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid, bool seams,
                                SeamDifferences differences = SeamDifferences::Single);
+
+// The area of every patch's grid of triangles, the measure's points sampled over grid × grid cells.
+double madeArea(const HuntMeasure& measure, std::size_t grid);
 
 // The parameter in [lo, hi] where a distance that falls and then rises there is least, narrowed
 // by thirds the given number of times.
