@@ -140,6 +140,9 @@ struct Corner {
     // its ends' twists and curvatures across, and only its curvature along the side is the
     // surface's (on a sphere, a side bent into its face took a curvature across 16 % off it).
     bool form_known = false;
+    // Whether the form is that of the surface the side lies on (see Ribbon::surface), which a
+    // node's estimate from its curves does not replace.
+    bool on_surface = false;
 
     // The normal curvature towards the tangent direction `direction`, about `normal`.
     double curvature_towards(const Eigen::Vector3d& direction) const
@@ -195,6 +198,13 @@ std::vector<Corner> cornersOf(const Face& face, const std::vector<Ribbon>& sides
                            angleAbout(leaving.tangent, -arriving.tangent, leaving.normal),
                            std::abs(turn) <= readable ? 0.0 : turn / (kStep * side.length()), leaving.cross_tangent,
                            {along, twist, leaving.cross_curvature}, side.carries_form()});
+        if (const gregory_patch::HeldSurface* surface = side.surface()) {
+            const Eigen::Vector3d& t = leaving.tangent;
+            const Eigen::Vector3d& x = leaving.cross_tangent;
+            corners.back().form = {surface->form(leaving.position, t, t), surface->form(leaving.position, t, x),
+                                   surface->form(leaving.position, x, x)};
+            corners.back().on_surface = true;
+        }
     }
     return corners;
 }
@@ -525,7 +535,7 @@ double nodeCurvature(const CurveNetwork& network, const Corner& corner, const Ei
 void takeNodeForms(std::vector<Corner>& corners, const CurveNetwork& network)
 {
     for (Corner& corner : corners)
-        if (corner.node >= 0) {
+        if (corner.node >= 0 && !corner.on_surface) {
             const Eigen::Vector3d& t = corner.leaving;
             const Eigen::Vector3d& x = corner.cross_tangent;
             corner.form_known = true;
@@ -567,6 +577,11 @@ std::pair<Face, Face> apply(const Split& split, const Face& face, const Face& pi
     ribbons[id].twist_start = twist(r, split.start);
     ribbons[id].twist_end = twist(c, split.end);
     ribbons[id].arc_table = ArcTable::whole(split.curve);
+    // A cut across a face on a surface lies on it with the face's sides.
+    ribbons[id].surface = ribbons.at(piece.curve_ids.front()).surface;
+    for (int side : piece.curve_ids)
+        if (ribbons.at(side).surface != ribbons[id].surface)
+            ribbons[id].surface = nullptr;
     const int n = piece.num_sides();
     Face leaving{face.face_id, {}, {}, {}};
     Face arriving{face.face_id, {}, {}, {}};
@@ -831,6 +846,7 @@ std::optional<int> halve_side(const Face& piece, int side, double parameter, Cur
     ribbons[first_id].form_measured_start = ribbon.form_measured_start;
     ribbons[first_id].form_measured_end = ribbon.twists_measured();
     ribbons[first_id].arc_table = ArcTable::whole(first);
+    ribbons[first_id].surface = ribbon.surface;
     curves.emplace(first_id + 1, second);
     ribbons[first_id + 1] = {at.normal, ribbon.normal_end, kappa, ribbon.kappa_end,
                              crossing, ribbon.crossing_end, bends, ribbon.bend_end};
@@ -839,6 +855,7 @@ std::optional<int> halve_side(const Face& piece, int side, double parameter, Cur
     ribbons[first_id + 1].form_measured_start = ribbon.twists_measured();
     ribbons[first_id + 1].form_measured_end = ribbon.form_measured_end;
     ribbons[first_id + 1].arc_table = ArcTable::whole(second);
+    ribbons[first_id + 1].surface = ribbon.surface;
     return id;
 }
 

@@ -22,6 +22,9 @@ struct HeldSurface {
 
     // The normal at (or beside) the surface's point p, not of unit length.
     Eigen::Vector3d normal(const Eigen::Vector3d& p) const;
+    // The second form II(u, v) at p about that normal, for tangents u and v: the normal curvature
+    // towards the normal along a unit u where v = u.
+    double form(const Eigen::Vector3d& p, const Eigen::Vector3d& u, const Eigen::Vector3d& v) const;
     // The step from p along the unit `direction` onto the surface's nearest point on that line
     // (where the line passes the surface by, the first Newton step towards it).
     Eigen::Vector3d step_along(const Eigen::Vector3d& p, const Eigen::Vector3d& direction) const;

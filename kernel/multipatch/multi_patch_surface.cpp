@@ -472,6 +472,28 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                                   " sides; a patch takes " + std::to_string(network_topology::kMinimumSides) + " to " +
                                   std::to_string(network_topology::kMaximumSides) + note);
     };
+    // A face cut at its reflex corners whose sides' points fit one quadric, though their ribbons
+    // leave it by more than a hold takes, has the ribbons of its sides (and of the cuts across it)
+    // read off that quadric where no other face shares a side with it: along a lone face's
+    // sides, from nodes of two curves, the ribbons blend the ends' normals and guess their twists,
+    // and stood 0.017 to 0.13 rad off triaxial ellipsoids, hyperboloids and saddles whose sides
+    // fit them to 4e-8 of their size and closer; the patches, unheld, were made 0.02 to 0.27 rad
+    // off as if sound.
+    const auto boundsItAlone = [&](const network_topology::Face& of) {
+        return std::all_of(of.curve_ids.begin(), of.curve_ids.end(), [&](int id) {
+            const auto along = sides_along.find(id);
+            return along != sides_along.end() && along->second == 1;
+        });
+    };
+    const auto takeSurface = [&](const network_topology::Face& of,
+                                 const std::optional<gregory_patch::HeldSurface>& surface) {
+        if (surface) {
+            const auto shared = std::make_shared<const gregory_patch::HeldSurface>(*surface);
+            for (int id : of.curve_ids)
+                all_ribbons.at(id).surface = shared;
+        }
+        return surface;
+    };
     for (const network_topology::Face& face : faces_) {
         if (face.num_sides() < network_topology::kMinimumSides)
             throw sidesRefusal(face, "");
@@ -503,9 +525,11 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             const bool cut = !reflex_corners(sides).empty() ||
                              (with_shared_halves.num_sides() > network_topology::kMaximumSides &&
                               !splitInLine(sides));
-            if (cut)
+            if (cut) {
                 held[f] = gregory_patch::drawn_surface(sides);
-            else if (const auto sphere = gregory_patch::boundary_sphere(sides))
+                if (!held[f] && boundsItAlone(with_shared_halves))
+                    held[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
+            } else if (const auto sphere = gregory_patch::boundary_sphere(sides))
                 held[f] = gregory_patch::held_sphere(*sphere);
             measured_whole = (cut && held[f].has_value()) || inOnePlane(sides);
         } catch (const std::runtime_error&) {

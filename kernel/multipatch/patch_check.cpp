@@ -583,7 +583,7 @@ constexpr double kQuadricFit = 1e-5;
 
 } // namespace
 
-std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides)
+std::optional<HeldSurface> fitted_quadric(const std::vector<Ribbon>& sides)
 {
     // The least singular vector of the points' monomials, in the coordinates of their box's middle
     // and size.
@@ -615,13 +615,26 @@ std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides)
     held.facing = facing < 0.0 ? -1.0 : 1.0;
     for (const RibbonFrame& frame : frames) {
         const Eigen::Vector3d q = (frame.position - held.middle) / held.scale;
-        const Eigen::Vector3d normal = held.normal(frame.position);
         // Off the quadric by its value over its gradient, to first order.
         const double value = q.dot(held.a * q) + 2 * held.b.dot(q) + held.c;
-        if (!(std::abs(value) <= kQuadricFit * 2 * normal.norm()) ||
-            !(std::atan2(normal.cross(frame.normal).norm(), normal.dot(frame.normal)) <= kDrawnNormal))
+        if (!(std::abs(value) <= kQuadricFit * 2 * held.normal(frame.position).norm()))
             return std::nullopt;
     }
+    return held;
+}
+
+std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides)
+{
+    const std::optional<HeldSurface> held = fitted_quadric(sides);
+    if (!held)
+        return std::nullopt;
+    for (const Ribbon& side : sides)
+        for (int k = 0; k < kSphereSamples; ++k) {
+            const RibbonFrame frame = side.frame(static_cast<double>(k) / kSphereSamples);
+            const Eigen::Vector3d normal = held->normal(frame.position);
+            if (!(std::atan2(normal.cross(frame.normal).norm(), normal.dot(frame.normal)) <= kDrawnNormal))
+                return std::nullopt;
+        }
     return held;
 }
 

@@ -68,9 +68,13 @@ std::optional<Sphere> drawn_sphere(const std::vector<Ribbon>& sides);
 // The surface a face's patches are held to, its sides' sphere.
 HeldSurface held_sphere(const Sphere& sphere);
 
-// The one quadric a face's sides' points fit, each within 1e-5 of their box's size of it, their
-// ribbons' normals within 1e-2 rad of its own; none where the points fit no quadric, or a family of them (sides in one plane), or the
-// ribbons face otherwise.
+// The one quadric a face's sides' points fit, each within 1e-5 of their box's size of it, facing
+// as their ribbons do on the whole; none where the points fit no quadric, or a family of them
+// (sides in one plane).
+std::optional<HeldSurface> fitted_quadric(const std::vector<Ribbon>& sides);
+
+// The same quadric, where the ribbons' normals are within 1e-2 rad of its own; none where they
+// face otherwise.
 std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides);
 
 // The surface a face cut at its reflex corners lies on: its drawn sphere, or else the one quadric

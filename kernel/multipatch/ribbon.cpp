@@ -549,6 +549,11 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     const double rounder = std::max(std::abs(ends_.kappa_start), std::abs(ends_.kappa_end));
     const double share = rounder > 0.0 ? std::min(1.0, flatter / rounder / kLeastRadiusBlendRatio) : 0.0;
     radius_weight_ = straightness_ * share * share * (3.0 - 2.0 * share);
+    // On a surface the ribbon is read off it, none of the ends' blends.
+    if (ends_.surface) {
+        set_turning();
+        return;
+    }
     set_crossing_turn();
     set_form_turn();
     set_height_turn();
@@ -576,8 +581,14 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
             steepest = std::max(steepest, std::abs(slope) / least_end_scale);
         section_steepness_[side] = straightness_ * steepest;
     }
-    // How far the curve turns within the surface: its tangent's turn about the normal, summed
-    // along it.
+    set_turning();
+    set_revolution_axis();
+    set_sweep();
+}
+
+void Ribbon::set_turning()
+{
+    // Its tangent's turn about the normal, summed along it.
     RibbonFrame previous_frame = frame(0.0);
     for (int step = 1; step <= kArcSteps; ++step) {
         const RibbonFrame next_frame = frame(static_cast<double>(step) / kArcSteps);
@@ -585,8 +596,6 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
                                         previous_frame.tangent.dot(next_frame.tangent)));
         previous_frame = next_frame;
     }
-    set_revolution_axis();
-    set_sweep();
 }
 
 std::shared_ptr<const ArcTable> ArcTable::of(std::shared_ptr<const orn::geometry::Curve> curve, double low, double high)
@@ -1252,6 +1261,10 @@ RibbonFrame Ribbon::frame(double s) const
     RibbonFrame result;
     result.position = position;
     result.tangent = velocity.normalized();
+    if (ends_.surface) {
+        take_surface(result);
+        return result;
+    }
     const double run_on = settled(s);
     const double blend_weight = set_crossing_and_normal(result, s, run_on);
     result.cross_tangent = result.normal.cross(result.tangent);
@@ -2050,13 +2063,43 @@ double Ribbon::settled(double s)
     return end + (s - end) * runOnFade(s - end).first;
 }
 
+void Ribbon::take_surface(RibbonFrame& at) const
+{
+    const gregory_patch::HeldSurface& surface = *ends_.surface;
+    at.normal = squareTo(surface.normal(at.position), at.tangent);
+    at.cross_tangent = at.normal.cross(at.tangent);
+    at.crossing = at.cross_tangent;
+    at.cross_curvature = surface.form(at.position, at.cross_tangent, at.cross_tangent);
+    at.twist = surface.form(at.position, at.tangent, at.cross_tangent);
+}
+
+StripPoint Ribbon::surface_strip_point(const RibbonFrame& at, double s, double h, const Eigen::Vector3d& from) const
+{
+    // The circle of the surface's curvature along the section's way, stepped onto the surface
+    // along the frame's normal by as much more than the curve point itself is: the circle leaves
+    // the surface at third order in h, and a curve cut across the face, whose conic follows the
+    // forms at its ends, may stand beside it, from which its strip runs on as the surface does.
+    gregory_patch::HeldSurface surface = *ends_.surface;
+    surface.middle -= from;
+    const Eigen::Vector3d cross = averaged_cross_tangent(at, s, h);
+    const auto [along, towards] = cross_section(surface.form(at.position, cross, cross), h);
+    const Eigen::Vector3d circle = at.position + along * cross + towards * at.normal;
+    const Eigen::Vector3d point =
+        circle + surface.step_along(circle, at.normal) - surface.step_along(at.position, at.normal);
+    return {point, surface.normal(point).normalized()};
+}
+
 Eigen::Vector3d Ribbon::evaluate(double s, double h) const
 {
+    if (ends_.surface)
+        return surface_strip_point(frame(s), s, h, Eigen::Vector3d::Zero()).position;
     return section_point(frame(s), s, h).first;
 }
 
 StripPoint Ribbon::evaluate_with_normal(double s, double h) const
 {
+    if (ends_.surface)
+        return surface_strip_point(frame(s), s, h, Eigen::Vector3d::Zero());
     return strip_point(frame(s), s, h);
 }
 
@@ -2071,6 +2114,8 @@ RibbonFrame Ribbon::frame_from_origin(double s) const
 Eigen::Vector3d Ribbon::evaluate_from_origin(double s, double h) const
 {
     const RibbonFrame at = frame_from_origin(s);
+    if (ends_.surface)
+        return surface_strip_point(at, s, h, origin_).position;
     if (sweep_ != Sweep::None)
         return swept_strip_point(at, s, h, origin_).position;
     return section_point(at, s, h).first;
@@ -2079,6 +2124,8 @@ Eigen::Vector3d Ribbon::evaluate_from_origin(double s, double h) const
 StripPoint Ribbon::evaluate_with_normal_from_origin(double s, double h) const
 {
     const RibbonFrame at = frame_from_origin(s);
+    if (ends_.surface)
+        return surface_strip_point(at, s, h, origin_);
     if (sweep_ != Sweep::None)
         return swept_strip_point(at, s, h, origin_);
     return strip_point(at, s, h);
@@ -2525,7 +2572,8 @@ CurveRibbon CurveRibbon::reversed() const
             arc_table,
             form_measured_end,
             form_measured_start,
-            line_onwards};
+            line_onwards,
+            surface};
 }
 
 SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool from_start,

@@ -43,6 +43,7 @@
 #include <utility>
 
 #include "curves/curve.h"
+#include "multipatch/held_surface.h"
 
 namespace tolvane::g2_system {
 
@@ -197,6 +198,10 @@ struct CurveRibbon {
     // start or beyond its end: its position, normal, and the surface's normal curvature there
     // square to the line (see Ribbon::ruling_cross_curvature).
     std::optional<LineNode> line_onwards{};
+    // The quadric the curve lies on with the one face it bounds, where that face's sides' points
+    // fit one (see fitted_quadric in patch_check.h): the ribbon takes its normal, its curvature
+    // across and its twist from it, and its sections lie on it. None elsewhere.
+    std::shared_ptr<const gregory_patch::HeldSurface> surface{};
 
     // The same ribbon for the curve run the other way.
     CurveRibbon reversed() const;
@@ -270,7 +275,10 @@ public:
     // Whether the normal, the twist and the curvature across are read off the surface's form
     // carried along the curve from its ends (see set_form_turn in ribbon.cpp), rather than the
     // ends' blended: they are then the surface's at every point of the curve.
-    bool carries_form() const { return form_turn_ != nullptr; }
+    bool carries_form() const { return form_turn_ != nullptr || ends_.surface != nullptr; }
+    // The surface the curve lies on, whose normal and form the ribbon takes (see
+    // CurveRibbon::surface); none elsewhere.
+    const gregory_patch::HeldSurface* surface() const { return ends_.surface.get(); }
     // Where the normal's turn is read off one Hessian of the surface seen as a height over a
     // plane, fitted to one end's measured form because the other end's is not measured whole
     // (see set_height_turn in ribbon.cpp), the second form that Hessian gives the surface at the
@@ -326,6 +334,13 @@ private:
                                                                    orn::geometry::CurveEvaluation& evaluation) const;
     // The frame at s with its position read from origin().
     RibbonFrame frame_from_origin(double s) const;
+    // How far the curve turns within the surface (turning_), from its frames.
+    void set_turning();
+    // On the surface the curve lies on (CurveRibbon::surface), the frame's normal, cross
+    // direction, curvature across and twist its; and the strip's point h across from the frame
+    // at s, read less `from` (zero or origin()), with the surface's normal there.
+    void take_surface(RibbonFrame& at) const;
+    StripPoint surface_strip_point(const RibbonFrame& at, double s, double h, const Eigen::Vector3d& from) const;
     // The strip's point and its section's normal at h across from the frame at s.
     StripPoint strip_point(const RibbonFrame& at, double s, double h) const;
     void set_crossing_turn();

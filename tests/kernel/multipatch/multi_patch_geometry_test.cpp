@@ -972,6 +972,125 @@ TEST(HeldSurface, StepsAlongALineOntoItsNearestPoint)
         }
 }
 
+// A face's sides on the ellipsoid 1:1.3:2, turned and placed at the origin and 1e3 of its size
+// out, at scales 1e-3 to 1e3: arcs of small circles of the unit sphere carried onto it, whose
+// ribbons' end normals stand 0.05 rad off its own. Their points fit it, though their ribbons are
+// too far off it to be held; ribbons taking it as their surface have its normal, its normal
+// curvature across and its twist (to 1e-9 rad and 1e-6 of the curvatures' size), judged by
+// second differences along curves of the ellipsoid; their strips lie on it with its normal
+// (1e-9 of the size and 1e-8 rad) as far across as half a side, and leave the side along the
+// cross tangent with the curvature across (read by differences at 1e-3 of a side, to 1e-5).
+TEST(HeldSurface, RibbonsOnItTakeItsNormalAndFormAndTheirStripsLieOnIt)
+{
+    using orn::foundation::Point3D;
+    using tolvane::g2_system::CurveRibbon;
+    using tolvane::g2_system::Ribbon;
+    struct Place {
+        const char* name;
+        double scale;
+        bool far;
+    };
+    const Place places[] = {{"unit", 1.0, false}, {"small, far out", 1e-3, true}, {"large", 1e3, false}};
+    tolvane::test_support::HardInputRandom random(9563);
+    const auto unit = [&] {
+        return Eigen::Vector3d(random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1)).normalized();
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        const Eigen::Matrix3d turn = Eigen::AngleAxisd(random.uniform(0, 6.28), unit()).toRotationMatrix();
+        const Eigen::Matrix3d map = place.scale * turn * Eigen::Vector3d(1.0, 1.3, 2.0).asDiagonal();
+        const Eigen::Vector3d centre = place.far ? Eigen::Vector3d(1e3 * place.scale * unit()) : Eigen::Vector3d::Zero();
+        const Eigen::Matrix3d inverse = map.inverse();
+        const auto onIt = [&](const Eigen::Vector3d& u) { return Eigen::Vector3d(centre + map * u.normalized()); };
+        const auto normalAt = [&](const Eigen::Vector3d& p) {
+            return Eigen::Vector3d((inverse.transpose() * inverse * (p - centre)).normalized());
+        };
+        // II(v, v) at p for a tangent v: the curve through p along v, the sphere's curve through
+        // its preimage carried on, read from the centre.
+        const auto secondForm = [&](const Eigen::Vector3d& p, const Eigen::Vector3d& v) {
+            const Eigen::Vector3d u = inverse * (p - centre);
+            const Eigen::Vector3d w = inverse * v;
+            const double h = 1e-4 * place.scale;
+            const auto carried = [&](const Eigen::Vector3d& x) { return Eigen::Vector3d(map * x.normalized()); };
+            const Eigen::Vector3d bend = (carried(u + h * w) - 2 * carried(u) + carried(u - h * w)) / (h * h);
+            return bend.dot(normalAt(p));
+        };
+        // Three arcs of small circles of the sphere, each a conic and so carried by the map.
+        std::vector<std::shared_ptr<const orn::geometry::Curve>> arcs;
+        for (int k = 0; k < 3; ++k) {
+            const Eigen::Vector3d axis = unit();
+            const Eigen::Vector3d e1 = axis.unitOrthogonal();
+            const Eigen::Vector3d e2 = axis.cross(e1);
+            const double polar = random.uniform(0.5, 1.2);
+            const double from = random.uniform(0, 6.28);
+            const double span = random.uniform(0.6, 1.4);
+            const auto round = [&](double angle) {
+                return Eigen::Vector3d(std::cos(polar) * axis +
+                                       std::sin(polar) * (std::cos(angle) * e1 + std::sin(angle) * e2));
+            };
+            const Eigen::Vector3d middle = round(from + span / 2);
+            const Eigen::Vector3d control =
+                std::cos(polar) * axis + (middle - std::cos(polar) * axis) / std::cos(span / 2);
+            const auto point = [&](const Eigen::Vector3d& u) {
+                const Eigen::Vector3d p = centre + map * u;
+                return Point3D(p.x(), p.y(), p.z());
+            };
+            arcs.push_back(std::make_shared<const orn::geometry::NurbsCurve>(orn::geometry::NurbsCurve::createConicArc(
+                point(round(from)), point(round(from + span)), point(control), std::cos(span / 2))));
+        }
+        const auto ribbonsOf = [&](const std::shared_ptr<const tolvane::g2_system::gregory_patch::HeldSurface>& surface) {
+            std::vector<Ribbon> ribbons;
+            for (const auto& arc : arcs) {
+                const orn::geometry::ParameterInterval interval = arc->getParameterInterval();
+                const auto tilted = [&](double t) {
+                    const Eigen::Vector3d p = arc->evaluate(t).asVector();
+                    return Eigen::Vector3d(Eigen::AngleAxisd(0.05, normalAt(p).unitOrthogonal()) * normalAt(p));
+                };
+                CurveRibbon ends{tilted(interval.start), tilted(interval.end), 0.0, 0.0};
+                ends.surface = surface;
+                ribbons.emplace_back(arc, interval.start, interval.end, ends);
+            }
+            return ribbons;
+        };
+        const std::vector<Ribbon> drawn = ribbonsOf(nullptr);
+        EXPECT_FALSE(tolvane::g2_system::gregory_patch::drawn_quadric(drawn).has_value());
+        const auto fitted = tolvane::g2_system::gregory_patch::fitted_quadric(drawn);
+        ASSERT_TRUE(fitted.has_value());
+        const auto surface = std::make_shared<const tolvane::g2_system::gregory_patch::HeldSurface>(*fitted);
+        for (const Ribbon& ribbon : ribbonsOf(surface)) {
+            const double size = ribbon.length();
+            const double curvatures = 1.0 / place.scale;
+            for (int k = 0; k <= 10; ++k) {
+                const double s = k / 10.0;
+                SCOPED_TRACE(::testing::Message() << "s " << s);
+                const tolvane::g2_system::RibbonFrame at = ribbon.frame(s);
+                const Eigen::Vector3d normal = normalAt(at.position);
+                EXPECT_LE(std::atan2(normal.cross(at.normal).norm(), normal.dot(at.normal)), 1e-9);
+                const Eigen::Vector3d& t = at.tangent;
+                const Eigen::Vector3d& c = at.cross_tangent;
+                EXPECT_NEAR(at.cross_curvature, secondForm(at.position, c), 1e-6 * curvatures);
+                EXPECT_NEAR(at.twist, (secondForm(at.position, t + c) - secondForm(at.position, t - c)) / 4,
+                            1e-6 * curvatures);
+                for (const double across : {-0.5, -0.2, 0.05, 0.5}) {
+                    const tolvane::g2_system::StripPoint strip = ribbon.evaluate_with_normal(s, across * size);
+                    const Eigen::Vector3d from_origin = ribbon.evaluate_from_origin(s, across * size) + ribbon.origin();
+                    for (const Eigen::Vector3d& p : {strip.position, from_origin})
+                        EXPECT_LE(std::abs((inverse * (p - centre)).norm() - 1.0), 1e-9 * size / place.scale)
+                            << "across " << across;
+                    const Eigen::Vector3d own = normalAt(strip.position);
+                    EXPECT_LE(std::atan2(own.cross(strip.normal).norm(), own.dot(strip.normal)), 1e-8) << "across " << across;
+                }
+                const double step = 1e-3 * size;
+                const Eigen::Vector3d ahead = ribbon.evaluate(s, step);
+                const Eigen::Vector3d behind = ribbon.evaluate(s, -step);
+                EXPECT_LE(((ahead - behind) / (2 * step) - c).norm(), 1e-5);
+                EXPECT_NEAR((ahead - 2 * at.position + behind).dot(at.normal) / (step * step), at.cross_curvature,
+                            1e-5 * curvatures);
+            }
+        }
+    }
+}
+
 // What a network curve's end tells of its bending, against closed forms, as far out as 1e4 (a
 // million sizes of a face 0.01 across): a straight side drawn as a rational quadratic, its middle
 // control anywhere along it and of any weight, 1e-6 to 1e-4 of its place long, reads no

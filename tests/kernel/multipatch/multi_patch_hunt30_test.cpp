@@ -239,20 +239,29 @@ double trueArea(const CarriedSurface& surface, const Outline& corners)
     return area;
 }
 
-// The area of the made patches' grids, in the network's units.
+// The area of the made patches, in the network's units: that of their grids' triangles over every
+// cell and over cells twice as wide, extrapolated to cells of no width. The triangles cut across
+// the surface's bend by the square of their width: a square spiral's legs on a saddle, read over
+// 12 cells each, came to 1.4e-3 short of the area that 48 cells read to within 9.1e-5.
 double madeArea(const std::vector<Eigen::Vector3d>& points)
 {
+    static_assert(kGrid % 2 == 0, "the wider cells take every other point");
     const std::size_t side = kGrid + 1;
-    double area = 0.0;
-    for (std::size_t patch = 0; patch + side * side <= points.size(); patch += side * side) {
-        const auto at = [&](std::size_t i, std::size_t j) { return points[patch + i * side + j]; };
-        for (std::size_t i = 0; i + 1 < side; ++i)
-            for (std::size_t j = 0; j + 1 < side; ++j) {
-                const Eigen::Vector3d a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-                area += ((b - a).cross(c - a).norm() + (c - a).cross(d - a).norm()) / 2;
-            }
-    }
-    return area;
+    const auto gridArea = [&](std::size_t step) {
+        double area = 0.0;
+        for (std::size_t patch = 0; patch + side * side <= points.size(); patch += side * side) {
+            const auto at = [&](std::size_t i, std::size_t j) { return points[patch + i * side + j]; };
+            for (std::size_t i = 0; i + step < side; i += step)
+                for (std::size_t j = 0; j + step < side; j += step) {
+                    const Eigen::Vector3d a = at(i, j), b = at(i + step, j), c = at(i + step, j + step),
+                                          d = at(i, j + step);
+                    area += ((b - a).cross(c - a).norm() + (c - a).cross(d - a).norm()) / 2;
+                }
+        }
+        return area;
+    };
+    const double fine = gridArea(1);
+    return fine + (fine - gridArea(2)) / 3;
 }
 
 // ---- The cases
@@ -367,13 +376,17 @@ const auto kBent185 = [] { return bentSquare(185); };
 const auto kBent190 = [] { return bentSquare(190); };
 
 // Each holds: 0 cells turned, no point beyond the face (1e-16 of the size at 1, 5e-14 far out),
-// the plane to 1.5e-8 rad with its area to 1e-11; crosses 4e-5 to 5.6e-5 of their area off it on
+// the plane to 1.5e-8 rad with its area to 1e-11; crosses 3.6e-8 to 8e-5 of their area off it on
 // spheres of radius 1e-3 to 2 times the face, and at 1e-4 and far out as at 1; squares bent in
 // to 181° to 190° on the sphere 9.3e-5 to 2.1e-4 of the size and 0.003 to 0.0052 rad off it (at
 // 181°, 1.8e-3 and 0.0144 rad while the node at the bend took its form across from the sides'
-// twists), round the cylinder 4.4e-4 to 4.9e-4 and 0.0038 to 0.0061 rad; an L whose reflex
-// corner is cut off by a side 1e-3 of the rest on the plane to 5e-12 of the size far out, round
-// the cylinder 6.6e-4 and 0.0128 rad.
+// twists), round the cylinder 4.4e-4 to 4.9e-4 and 0.0038 to 0.0061 rad, on the saddle
+// z = 0.4 (x² − y²) at 181° (at 1e-4 as at 1) and 185° 3.7e-6 and 3.1e-6 of the size and 2.4e-4
+// and 3.2e-4 rad, their area to 1.1e-4 (before their ribbons read the saddle their sides fit,
+// 0.036 and 0.030 of the size and 0.377 and 0.362 rad off as sound, covering 1.0087 and 1.0070
+// times the area); an L whose reflex corner is cut off by a side 1e-3
+// of the rest on the plane to 5e-12 of the size far out, round the cylinder 6.6e-4 and 0.0128
+// rad.
 const CutCase kCutCases[] = {
     {"CrossPlane", kCross, kPlane},
     {"CrossSphere", kCross, kSphere},
@@ -418,6 +431,9 @@ const CutCase kCutCases[] = {
     {"ShortSidePlaneTiny", kShortSide, kPlane, Place::Tiny},
     {"ShortSidePlaneFar", kShortSide, kPlane, Place::Far},
     {"ShortSideCylinder", kShortSide, kCylinder},
+    {"BentSaddle", kBent, kSaddle},
+    {"Bent185Saddle", kBent185, kSaddle},
+    {"BentSaddleTiny", kBent, kSaddle, Place::Tiny},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt30CutFaces, testing::ValuesIn(kCutCases), caseName<CutCase>);
 
@@ -436,29 +452,19 @@ const CutCase kSlowCases[] = {
 INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt30CutFaces, testing::ValuesIn(kSlowCases), caseName<CutCase>);
 
 // Not yet:
-// - made and reported sound, but off the sheet: a square whose top side bends in to 181° to 190°
-//   on the saddle z = 0.4 (x² − y²) stands 0.036 to 0.030 of the size off it (at 1e-4 and 1e5
-//   as at 1), its normal 0.377 to 0.362 rad from the sheet's, 0.12 along the sides, covering
-//   1.0087 to 1.0070 times the face's area. As any lone face there: its corners meet two curves
-//   each, which fix no second form, and its ribbons leave the saddle along the sides (the square
-//   unbent stands 0.0127 of the size and 0.139 rad off, uncut). Before the node at the bend read
-//   its form across the side as at a node splitting one, the fit took it from the two sides' mean
-//   twists divided by the 1° between them, 9.51 against the saddle's −0.38, and the patches stood
-//   0.244 of the size and 1.49 rad off, covering 1.065 times the area.
 // - refused though the surface is G2 through every side: a comb of ten teeth on the unit sphere
 //   naming a piece's normal 0.213 rad from the sphere (its pieces do turn; the sphere is right).
 // - an L whose reflex corner is cut off by a side 1e-3 long, made on the sphere (at 1e-4 as at 1)
 //   within 1.8e-4 of the size and 0.004 rad, but its patches' forms read across a seam jump by
 //   0.245 times the size, where the differences' normals stand 4.2e-4 rad apart and the
 //   patches' own 9e-8 (so the differences may not resolve the pieces there); on the
-//   saddle 0.0095 of the size and 0.254 rad off, 0.116 along the sides, as lone faces there are.
+//   saddle refused naming normal curvatures 0.0203 times the size apart along a cut across it
+//   (made 0.0095 of the size and 0.254 rad off as sound, 0.116 along the sides, before its
+//   ribbons read the saddle its sides fit).
 //   Until a corner next to a cut's end was cleared by its own side's share rather than the face's,
 //   it was refused at every scale and on the plane too: "no curve from there to another of its
 //   corners or to a point of a side stays inside it" at node 4.
 const CutCase kCutFaults[] = {
-    {"BentSaddle", kBent, kSaddle},
-    {"Bent185Saddle", kBent185, kSaddle},
-    {"BentSaddleTiny", kBent, kSaddle, Place::Tiny},
     {"Comb10Sphere", kComb10, kSphere},
     {"ShortSideSaddle", kShortSide, kSaddle},
     {"ShortSideSphere", kShortSide, kSphere},
@@ -482,9 +488,9 @@ TEST_P(MultiPatchHunt30UnmeasuredFaces, AreRefusedNamingTheirSides)
     EXPECT_NE(m.made.reason.find("sides; a patch takes 3 to 11"), std::string::npos) << m.made.reason;
 }
 
-// Refused naming 12 to 20 sides (the faces whose sides fit a quadric are held to it, below).
-// Made from their pieces while nothing measured them (before they were refused so), crosses on
-// the saddle, a steep sheet, the cylinder, the torus and spheroids 1:1.01 to 1:1.1, stars of eight
+// Refused naming 12 to 20 sides (the faces whose sides fit a quadric are held to it, below, those
+// on the saddle too). Made from their pieces while nothing measured them (before they were
+// refused so), crosses on the saddle, a steep sheet, the cylinder, the torus and spheroids 1:1.01 to 1:1.1, stars of eight
 // tips round the cylinder and ten on the saddle, a comb of three teeth and a spiral of seven turns
 // round the cylinder and a spiral of six on the spheroid 1:1.1 held (within 5.6e-5 of their
 // area); but a 19-sided notched polygon on the saddle stood 0.0564
@@ -493,17 +499,9 @@ TEST_P(MultiPatchHunt30UnmeasuredFaces, AreRefusedNamingTheirSides)
 // there 0.17 rad, a star of six tips there 1.0018 times the area, all reported sound, and a comb
 // of eight teeth on the cubic sheet was refused naming normal curvatures 0.0242 apart along a cut.
 const CutCase kUnmeasuredCases[] = {
-    {"CrossSaddle", kCross, kSaddle},
     {"CrossTorus", kCross, kTorus},
-    {"CrossSaddleTiny", kCross, kSaddle, Place::Tiny},
-    {"CrossSaddleHuge", kCross, kSaddle, Place::Huge},
-    {"CrossSaddleFar", kCross, kSaddle, Place::Far},
     {"CrossCubic", kCross, kCubic},
     {"Star8Cubic", kStar8, kCubic},
-    {"Comb5Saddle", kComb5, kSaddle},
-    {"Comb5SaddleFar", kComb5, kSaddle, Place::Far},
-    {"Spiral6Saddle", kSpiral6, kSaddle},
-    {"Star6Saddle", kStar6, kSaddle},
     {"Comb8Cubic", kComb8, kCubic},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt30UnmeasuredFaces, testing::ValuesIn(kUnmeasuredCases), caseName<CutCase>);
@@ -520,12 +518,16 @@ TEST_P(MultiPatchHunt30HeldFaces, AreTheSurfaceOrRefusedNamingTheTurn)
 
 // Refused naming their 12 to 20 sides while nothing measured their pieces; held to the quadric
 // their sides fit, made within 1.7e-4 of the size and 0.0099 rad of the surface's normal, their
-// area to 9.2e-5: a cross on the steep sheet 0.0017 rad off, round the cylinder 0.0018, on the
+// area to 5.9e-5: a cross on the steep sheet 0.0017 rad off, round the cylinder 0.0018, on the
 // spheroids 1:1.01 to 1:1.1 0.0029 to 0.0042; a star of eight tips round the cylinder 0.0048, a
 // comb of three teeth 0.0099 and a spiral of seven turns 0.0093 there, a spiral of six on the
 // spheroid 1:1.1 0.0048. A star of ten tips and a 19-sided notched polygon on the saddle are
 // refused naming a piece 0.0589 and 0.324 rad off the quadric (the polygon was made 0.316 rad off
-// the saddle as sound while nothing measured it).
+// the saddle as sound while nothing measured it). On the saddle, faces whose ribbons, estimated
+// from corners of two curves, stood too far off it to hold their pieces were refused naming their
+// count; their ribbons read off the quadric their sides fit, a cross (at 1e-4, 1e5 and far out as
+// at 1) is made 1.0e-4 of the size and 0.0040 rad off, a comb of five teeth (and far out) 4.8e-6
+// and 4.8e-4, a spiral of six turns 1.8e-6 and 2.8e-4 and a star of six tips 2.6e-7 and 3.9e-5.
 const CutCase kHeldCases[] = {
     {"CrossSteep", kCross, kSteep},
     {"CrossCylinder", kCross, kCylinder},
@@ -538,6 +540,14 @@ const CutCase kHeldCases[] = {
     {"Spiral7Cylinder", kSpiral7, kCylinder},
     {"Spiral6Spheroid11", kSpiral6, kSpheroid11},
     {"Notched19Saddle", kNotched19, kSaddle},
+    {"CrossSaddle", kCross, kSaddle},
+    {"CrossSaddleTiny", kCross, kSaddle, Place::Tiny},
+    {"CrossSaddleHuge", kCross, kSaddle, Place::Huge},
+    {"CrossSaddleFar", kCross, kSaddle, Place::Far},
+    {"Comb5Saddle", kComb5, kSaddle},
+    {"Comb5SaddleFar", kComb5, kSaddle, Place::Far},
+    {"Spiral6Saddle", kSpiral6, kSaddle},
+    {"Star6Saddle", kStar6, kSaddle},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt30HeldFaces, testing::ValuesIn(kHeldCases), caseName<CutCase>);
 

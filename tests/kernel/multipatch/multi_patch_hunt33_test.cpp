@@ -261,8 +261,11 @@ const auto kLReversed = [] { return reversed(chamferedL(1e-3)); };
 // (along its rulings 0.0206), 0.112 to 0.179 off the torus, 0.16 off the sphere and 0.161 off the
 // spheroid. Ls and Us cut off by 1e-2 to 1e-3 on the sphere 2.1e-3 to 6.6e-3 rad, and round the
 // cylinder 0.0128 and 0.015 rad (refused before the corner next to a cut's end was cleared by its
-// own side's share: "no curve from there ... stays inside it").
+// own side's share: "no curve from there ... stays inside it"). On the saddle a square bent in by
+// 15° 5.9e-5 of the size and 1.6e-3 rad (0.0259 and 0.351 before its ribbons, estimated from
+// corners of two curves, read the saddle its sides fit).
 const FaceCase kFaceCases[] = {
+    {"In15Saddle", kIn15, kSaddle},
     {"Out10Plane", kOut10, kPlane},
     {"Out25Plane", kOut25, kPlane},
     {"Out10Sphere", kOut10, kSphere},
@@ -337,8 +340,10 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt33Faces, testing::ValuesIn
 //   seam, the strips handed over within a tenth of a short piece. On the saddle, the
 //   paraboloid z = 0.4 (x² + y²) and the cone every lone face stands off as the unbent square does
 //   (0.0153, 0.0113 and 0.0127 of the size, 0.138, 0.104 and 0.414 rad): bent out 10° on the
-//   paraboloid 0.121 rad (0.332 and then 0.137 before), in 15° on the saddle 0.351 rad. Its
-//   corners meet two curves each, which fix no second form.
+//   paraboloid 0.121 rad (0.332 and then 0.137 before). Its corners meet two curves each, which
+//   fix no second form; uncut, it keeps the ribbons estimated from them, where a face cut at a
+//   reflex corner reads its ribbons off the quadric its sides fit (bent in 15° on the saddle, it
+//   stood 0.351 rad off before).
 // - refused though the surface is G2 through every side: an L cut off by 1e-3 on the sphere placed
 //   here (or drawn the other way round) naming normal curvatures 0.0208 apart along a cut, over the
 //   tolerance of 0.02 (made as placed in MultiPatchHunt30); by 1e-4 round the cylinder 0.0497, a T
@@ -356,7 +361,6 @@ const FaceCase kFaceFaults[] = {
     {"TwoOut8Torus", kTwoOut8, kTorus},
     {"SquareCone", kSquare, kCone},
     {"Out10Bowl", kOut10, kBowl},
-    {"In15Saddle", kIn15, kSaddle},
     {"L1e3Sphere", kL1e3, kSphere},
     {"LReversedSphere", kLReversed, kSphere},
     {"L1e4Cylinder", kL1e4, kCylinder},
@@ -374,8 +378,11 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt33Faces, testing::Values
 // at 1e-4, 1e5 and far out as at 1; round the cylinder within 1.4e-4 of the size and 4.3e-3 rad, at
 // 1e5 2.8e-3; on the spheroid 1:1.05 the 12-gon 1.1e-3 of the size and 6.3e-3 rad, at 1e-4 the
 // 16-gon 2.4e-3, the oval's 20 3.1e-3; on the saddle z = 0.4 (x² − y²) the 24-gon 1.4e-4 and
-// 7.5e-3 rad; on the cone the 24-gon 6.7e-3 rad. Before, each was refused: "Face 0 has 12 sides; a
-// patch takes 3 to 11" (a face with no reflex corner was never cut).
+// 7.5e-3 rad, the 12-gon 2.9e-6 and 2.8e-4; on the paraboloid z = 0.4 (x² + y²) the 12-gon 6.1e-6
+// and 4.7e-4; on the cone the 24-gon 6.7e-3 rad. Before, each was refused: "Face 0 has 12 sides; a
+// patch takes 3 to 11" (a face with no reflex corner was never cut; the 12-gons on the saddle and
+// the paraboloid while their ribbons, estimated from corners of two curves, stood too far off the
+// quadric their sides fit to hold the pieces, until they read it).
 const auto kGon16 = [] { return regularPolygon(16); };
 const auto kGon30 = [] { return regularPolygon(30); };
 const auto kOval13 = [] { return ovalPolygon(13); };
@@ -406,6 +413,8 @@ const FaceCase kManySidedCases[] = {
     {"Oval20Spheroid", kOval20, kSpheroid},
     {"Gon24Saddle", kGon24, kSaddle},
     {"Gon24Cone", kGon24, kCone},
+    {"Gon12Saddle", kGon12, kSaddle},
+    {"Gon12Bowl", kGon12, kBowl},
 };
 INSTANTIATE_TEST_SUITE_P(ManySides, MultiPatchHunt33Faces, testing::ValuesIn(kManySidedCases), caseName<FaceCase>);
 
@@ -436,17 +445,15 @@ TEST_P(MultiPatchHunt33ManySidedFaces, AreTheSurfaceOrRefusedNamingWhatTheyMiss)
     EXPECT_GT(std::stod(figure[1].str()), std::stod(figure[3].str())) << reason;
 }
 
-// Not yet made though the surface is G2 through every side, each refused so: the 12-gon on the
-// saddle, the 12- and 24-gon on the paraboloid z = 0.4 (x² + y²), the 24-gon on the spheroid 1:1.05
-// and the 12- and 24-gon on the torus naming the count, "Face 0 has 12 sides; a patch takes 3 to
+// Not yet made though the surface is G2 through every side, each refused so: the 24-gon on the
+// paraboloid z = 0.4 (x² + y²), the 24-gon on the spheroid 1:1.05 and the 12- and 24-gon on the
+// torus naming the count, "Face 0 has 12 sides; a patch takes 3 to
 // 11" (their sides are not found on a plane, sphere or quadric that would measure the pieces; the
 // torus is none); the oval's 20 on the saddle as its patch "turns its normal 0.0256 rad from the
 // quadric its sides lie on, more than 0.01", the 12-gon on the cone 0.101 rad. None is made off
 // the surface.
 const FaceCase kManySidedFaults[] = {
-    {"Gon12Saddle", kGon12, kSaddle},
     {"Oval20Saddle", kOval20, kSaddle},
-    {"Gon12Bowl", kGon12, kBowl},
     {"Gon24Bowl", kGon24, kBowl},
     {"Gon24Spheroid", kGon24, kSpheroid},
     {"Gon12Cone", kGon12, kCone},

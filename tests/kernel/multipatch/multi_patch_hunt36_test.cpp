@@ -198,6 +198,47 @@ const QuadricCase kQuadricCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt36QuadricFaces, testing::ValuesIn(kQuadricCases),
                          tolvane_test::caseName<QuadricCase>);
 
+// Faces whose sides lie on one quadric but whose ribbons, estimated from corners of two curves,
+// stood 0.017 to 0.13 rad off it, so that their pieces were held to nothing: their ribbons now
+// read the quadric their sides' points fit. Made, of the size and rad off the surface (before, of
+// the size, rad, and along the sides in brackets): on the ellipsoid 1:1.3:2 a T 6.0e-5 and
+// 2.3e-3 (1.14e-3, 0.0227, 0.0218), the same at 1e-4 drawn the other way, a U 2.6e-4 and 8.5e-3
+// (6.0e-4, 0.0225, 0.0239); on the hyperboloid of two sheets an L 2.2e-4 and 4.7e-3 (7.6e-3,
+// 0.121, 0.132), a star 8.8e-5 and 3.9e-3 (2.6e-3, 0.0326, 0.0358); on the hyperboloid of one
+// sheet an L 2.5e-4 and 6.9e-3 (2.3e-3, 0.0416, 0.0173), a T 1.2e-4 and 7.8e-3 (3.5e-3, 0.0983,
+// 0.0475); on the tilted elliptic paraboloid a star 2.3e-5 and 1.3e-3 (1.2e-3, 0.0204, 0.0227);
+// on the tilted hyperbolic paraboloid an L 2.2e-4 and 6.8e-3 (1.9e-2, 0.270, 0.131), a star
+// 1.7e-5 and 1.0e-3 (1.1e-3, 0.0418, 0.0405); on the tilted parabolic cylinder a notched cap
+// 4.5e-6 and 4.8e-4 (1.5e-3, 0.0303, 0.0285); along the sides within 4.9e-5 rad. And faces of 12
+// sides, refused before naming their count: a comb of three teeth on the ellipsoid 1:1.3:2 2.2e-4
+// and 8.7e-3; on the hyperboloid of two sheets a cross 1.0e-4 and 2.9e-3, a comb at 1e5 far out
+// 1.7e-4 and 4.8e-3; on the tilted elliptic paraboloid a cross 8.9e-5 and 3.3e-3, a comb 1.3e-4
+// and 4.3e-3; on the tilted hyperbolic paraboloid a cross, at 1 and at 1e5 drawn the other way,
+// 8.9e-6 and 4.2e-4. Nothing more than 9.2e-14 beyond the rim, seams closed to 8.9e-14 of the
+// size, the form across them within 1.3e-3.
+const QuadricCase kReadOffTheQuadric[] = {
+    {"TriaxialT", kT, kTriaxial},
+    {"TriaxialTTinyOtherWay", kT, kTriaxial, Place::Tiny, false, true},
+    {"TriaxialU", kU, kTriaxial},
+    {"TwoSheetsL", kL, kTwoSheets},
+    {"TwoSheetsStar", kStar, kTwoSheets},
+    {"OneSheetL", kL, kOneSheet},
+    {"OneSheetT", kT, kOneSheet},
+    {"BowlStar", kStar, kBowl},
+    {"SaddleL", kL, kSaddle},
+    {"SaddleStar", kStar, kSaddle},
+    {"TroughNotchedCap", kNotchedCap, kTrough},
+    {"TriaxialComb", kComb3, kTriaxial},
+    {"TwoSheetsCross", kCross, kTwoSheets},
+    {"TwoSheetsCombHugeFar", kComb3, kTwoSheets, Place::Huge, true},
+    {"BowlCross", kCross, kBowl},
+    {"BowlComb", kComb3, kBowl},
+    {"SaddleCross", kCross, kSaddle},
+    {"SaddleCrossHuge", kCross, kSaddle, Place::Huge, false, true},
+};
+INSTANTIATE_TEST_SUITE_P(ReadOffTheQuadric, MultiPatchHunt36QuadricFaces, testing::ValuesIn(kReadOffTheQuadric),
+                         tolvane_test::caseName<QuadricCase>);
+
 // Hold as the cases above, but take 1 to 4 s each (2 to 7 s on a loaded machine): on the
 // ellipsoid 1:1.3:2 a cross at 1e5 far out refused naming 0.0139 rad, an L with a step of 2e-2
 // 0.0151 (made before 2e-3 of the size and 0.0212 rad off), one with a step of 1e-3 at 1e-4 0.0162
@@ -234,53 +275,15 @@ const QuadricCase kSlowQuadricCases[] = {
 INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt36QuadricFaces, testing::ValuesIn(kSlowQuadricCases),
                          tolvane_test::caseName<QuadricCase>);
 
-// Not yet (the same before the hold): faces of up to 11 sides whose sides lie on one quadric, not
-// held to it and made off it as sound. Their sides' curves are the quadric's to rounding, but the
-// made patches leave its normal along the sides (where they take the ribbons estimated there) by
-// more than the 1e-2 rad a hold asks of the ribbons, so we think the hold is declined on the
-// ribbons and nothing measures the pieces. Measured against 1e-3 of the size and 2e-2 rad (of the
-// size, rad; along the sides in brackets): on the ellipsoid 1:1.3:2 a T 1.14e-3 and 0.0227
-// (0.0218), the same at 1e-4 drawn the other way, a U 6.0e-4 and 0.0225 (0.0239); on the
-// hyperboloid of two sheets an L 7.6e-3 and 0.121 (0.132), a star 2.6e-3 and 0.0326 (0.0358); on
-// the hyperboloid of one sheet an L 2.3e-3 and 0.0416 (0.0173), a T 3.5e-3 and 0.0983 (0.0475); on
-// the tilted elliptic paraboloid a star 1.2e-3 and 0.0204 (0.0227); on the tilted hyperbolic
-// paraboloid an L 1.9e-2 and 0.270 (0.131), a star 1.1e-3 and 0.0418 (0.0405); on the tilted
-// parabolic cylinder a notched cap 1.5e-3 and 0.0303 (0.0285).
-const QuadricCase kUnheldFaults[] = {
-    {"TriaxialT", kT, kTriaxial},
-    {"TriaxialTTinyOtherWay", kT, kTriaxial, Place::Tiny, false, true},
-    {"TriaxialU", kU, kTriaxial},
-    {"TwoSheetsL", kL, kTwoSheets},
-    {"TwoSheetsStar", kStar, kTwoSheets},
-    {"OneSheetL", kL, kOneSheet},
-    {"OneSheetT", kT, kOneSheet},
-    {"BowlStar", kStar, kBowl},
-    {"SaddleL", kL, kSaddle},
-    {"SaddleStar", kStar, kSaddle},
-    {"TroughNotchedCap", kNotchedCap, kTrough},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_UnheldFaults, MultiPatchHunt36QuadricFaces, testing::ValuesIn(kUnheldFaults),
-                         tolvane_test::caseName<QuadricCase>);
-
-// Not yet (the same before the hold): faces of 12 sides whose sides lie on one quadric refused
-// naming their count, we think as the hold is declined on the ribbons as for the faults above: a
-// comb of three teeth on the ellipsoid 1:1.3:2; a cross, and a comb at 1e5 far out, on the
-// hyperboloid of two sheets; a cross and a comb on the tilted elliptic paraboloid; a cross on the
-// tilted hyperbolic paraboloid at 1 and at 1e5 drawn the other way. And L faces with arms 5e-3
-// and 1e-3 wide, refused naming normal curvatures apart along a cut across them: on the ellipsoid
-// 1:1.3:2 0.135 and 3.25 times the size, on the hyperboloids of one and two sheets 0.153 and 0.101
-// (5e-3 wide), round the elliptic cylinder 0.0374 (1e-3 wide; 0.0335 before the hold); the same
-// L 5e-3 wide on the elliptic cone is made to 1.9e-9 of the size. And a cross a fiftieth as wide
+// Not yet (the same before the hold): L faces with arms 5e-3 and 1e-3 wide, refused naming
+// normal curvatures apart along a cut across them: on the ellipsoid 1:1.3:2 0.135 and 3.25 times
+// the size, on the hyperboloids of one and two sheets 0.0359 and 0.0710 (5e-3 wide; 0.153 and
+// 0.101 before their ribbons read the quadric their sides fit), round the elliptic cylinder
+// 0.0374 (1e-3 wide; 0.0335 before the hold); the same L 5e-3 wide on the elliptic cone is made
+// to 1.9e-9 of the size. And a cross a fiftieth as wide
 // on the ellipsoid 1:1.3:2, refused naming its 12 sides, we think as its sides' points fix no one
 // quadric firmly enough (the same a tenth as wide is held and made).
 const QuadricCase kRefusals[] = {
-    {"TriaxialComb", kComb3, kTriaxial},
-    {"TwoSheetsCross", kCross, kTwoSheets},
-    {"TwoSheetsCombHugeFar", kComb3, kTwoSheets, Place::Huge, true},
-    {"BowlCross", kCross, kBowl},
-    {"BowlComb", kComb3, kBowl},
-    {"SaddleCross", kCross, kSaddle},
-    {"SaddleCrossHuge", kCross, kSaddle, Place::Huge, false, true},
     {"TriaxialThinner", kThinner, kTriaxial},
     {"TriaxialThinnest", kThinnest, kTriaxial},
     {"OneSheetThinner", kThinner, kOneSheet},
@@ -310,9 +313,13 @@ const auto twoSidesOnTheSaddle = [] {
   return tolvane::test_support::bumpedSheet(kPlainSaddle, outline(ReflexOutline::Cross), {0, 6}, 5e-2, 1.0);
 };
 
-// Each holds: never held to a quadric they do not lie on. Crosses of 12 sides on the torus, on
-// z = 0.6 sin x sin y, on the saddle with a cubic term 1e-9 to 1e-6 (at 1e5 far out for 1e-6)
-// and on the saddle bumped 0.05 off it but along two sides are refused naming their count.
+// Each holds: never held to a quadric they do not lie on. Crosses of 12 sides on the torus and on
+// z = 0.6 sin x sin y are refused naming their count. Those on the saddle with a cubic term 1e-9
+// to 1e-6 (at 1e5 far out for 1e-6), whose sides fit the saddle within the 1e-5 a fit takes, and
+// on the saddle bumped 0.05 off it but along two sides (by the product of their lines, so onto
+// another quadric) were refused so too; their ribbons read off the quadric their sides fit, they
+// are made 1.2e-4 of the size and 4.6e-3 rad off the sheet and less, as is a star on the saddle
+// with a cubic term 1e-7 (1.4e-5 and 7.6e-4; before, unheld, 1.7e-3 and 0.199).
 const QuadricCase kChanceCases[] = {
     {"TorusCross", kCross, kTorus, Place::Unit, false, false, ""},
     {"SineCross", kCross, kSine, Place::Unit, false, false, ""},
@@ -321,6 +328,7 @@ const QuadricCase kChanceCases[] = {
     {"Cubic1e7Cross", kCross, faintCubic(1e-7), Place::Unit, false, false, ""},
     {"Cubic1e6CrossHugeFar", kCross, faintCubic(1e-6), Place::Huge, true, false, ""},
     {"TwoSidesOnSaddleCross", kCross, twoSidesOnTheSaddle, Place::Unit, false, false, ""},
+    {"Cubic1e7Star", kStar, faintCubic(1e-7), Place::Unit, false, false, ""},
 };
 INSTANTIATE_TEST_SUITE_P(Chance, MultiPatchHunt36QuadricFaces, testing::ValuesIn(kChanceCases),
                          tolvane_test::caseName<QuadricCase>);
@@ -328,13 +336,11 @@ INSTANTIATE_TEST_SUITE_P(Chance, MultiPatchHunt36QuadricFaces, testing::ValuesIn
 // Not yet (the same before the hold): faces of up to 11 sides on no quadric, made off the surface
 // as sound while nothing measures them (against 1e-3 of the size and 2e-2 rad; of the size, rad,
 // along the sides in brackets): on the torus an L 2.0e-3 and 0.0424 (1.3e-3); on
-// z = 0.6 sin x sin y an L 7.3e-3 and 0.133 (0.0753), a star 1.2e-3 and 0.0200 (0.0194); a star on
-// the saddle with a cubic term 1e-7 1.7e-3 and 0.199 (0.0195).
+// z = 0.6 sin x sin y an L 7.3e-3 and 0.133 (0.0753), a star 1.2e-3 and 0.0200 (0.0194).
 const QuadricCase kChanceFaults[] = {
     {"TorusL", kL, kTorus, Place::Unit, false, false, ""},
     {"SineL", kL, kSine, Place::Unit, false, false, ""},
     {"SineStar", kStar, kSine, Place::Unit, false, false, ""},
-    {"Cubic1e7Star", kStar, faintCubic(1e-7), Place::Unit, false, false, ""},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_ChanceFaults, MultiPatchHunt36QuadricFaces, testing::ValuesIn(kChanceFaults),
                          tolvane_test::caseName<QuadricCase>);

@@ -727,14 +727,16 @@ HuntNetwork saddleNotchedFace(HardInputRandom& random)
 }
 
 // On the saddle within the 4e-3 of its size the README gives a saddle's grid of lines, its normals
-// within 3e-2 rad, no piece folding. The U of seed 45102 (h = 0.42) stands 5.9e-3 off (in units
-// of a cell of the outline, a sixth of its size), normals 0.023 rad off the saddle's, in every
-// drawing, reported as success; the others keep within 5.6e-4. The ribbons of its lines are the
-// saddle to rounding, normals and strips; the cut across the U from the corner (3, 0) to the
-// notch's corner (2, 1), no ruling, carries a normal up to 0.017 rad off the saddle's, and its
-// strip stands 2.6e-2 off half a side across. (With the lines' twists read as their mean turn and
-// their sections round circles, an L and the U stood 8e-3 and 1.9e-2 off.)
-TEST_F(MultiPatchHunt4, DISABLED_NotchedSaddleFacesOfRulingsLieOnTheSaddle)
+// within 3e-2 rad, no piece folding: the U of seed 45102 (h = 0.42) 1.3e-3 off (in units of a cell
+// of the outline, a sixth of its size) and 6.5e-3 rad, in every drawing, the others within 1.7e-3
+// and 6.4e-3 rad. Before the ribbons of a lone face cut at a reflex corner read the quadric its
+// sides fit, that U stood 5.9e-3 off, normals 0.023 rad off the saddle's, reported as success (the
+// others within 5.6e-4): the ribbons of its lines were the saddle to rounding, normals and strips,
+// but the cut across the U from the corner (3, 0) to the notch's corner (2, 1), no ruling, carried
+// a normal up to 0.017 rad off the saddle's, and its strip stood 2.6e-2 off half a side across.
+// (With the lines' twists read as their mean turn and their sections round circles, an L and the U
+// stood 8e-3 and 1.9e-2 off.)
+TEST_F(MultiPatchHunt4, NotchedSaddleFacesOfRulingsLieOnTheSaddle)
 {
     expectEveryOnItsSurface(saddleNotchedFace, {45100u, 45101u, 45102u, 45103u},
                             {kAsGiven, HuntDrawing{false, false, true}, kUneven}, 4e-3, 3e-2);
