@@ -359,10 +359,21 @@ TEST_F(MultiPatchHunt10, DISABLED_RingedLensesAreTheSphere)
 // cap, and each is cut across to a point of the rim, the pieces held to the sphere and cut further
 // where they leave it: all 3 are refused by the seam check along a cut, its patches' normal
 // curvatures 0.038, 0.427 and 1.05 (times the size) apart, where a piece has the notch's side of
-// 1.4e-3 to 3.9e-3 of the rim between two corners of 90°. The pieces beside the notch of 0.0039
-// (draw 4) fit a quadric to within 7e-9 of their size and are blended across it, and part
-// across the cut by 1.05; blended across a fitted height while a quadric was taken only to 1e-9,
-// they were made on the sphere, 1.35e-4 of the size and 2.9e-3 rad off it.
+// 1.4e-3 to 3.9e-3 of the rim between two corners of 90°. Beside the notch of 0.0039 (draw 4) the
+// cut that reads 1.05 parts a five-sided piece, blended across the quadric its sides fit to within
+// 7e-9 of their size, from a triangle cut off beside the notch (sides 0.081, 0.001 and the cut's
+// 0.074, bulging 0.018 and 0.012 off their chords): its corner at the cut's end away from the notch
+// is 0.764 rad wide, but 0.011 rad in its domain of straight sides, which the corner's map opens
+// out 68 times. The five-sided piece is not what parts: at a step of 1e-4 its curvature across the
+// cut reads its ribbon's 254.093 over the size to within 2e-3 from 0.01 to 0.97 of the cut. The
+// triangle stays within 5e-10 of the radius off the sphere across its wedge, but its two strips
+// carry a point there to points the wedge's whole width apart (each 1.5e-3 of the radius from the
+// patch's point), so its derivatives change within a tenth of that width: at 0.0625 of the cut it
+// reads 260.6 at a step of 1e-4, 254.19 at 3e-5 and 254.096 at 1e-5, and the seam check's
+// quotients, a quarter of the way to its far side, read 1.05 (at a sixteenth, 0.0556 in the middle
+// of the cut, where the least step of 1e-4 holds). Blended across a fitted height while a quadric
+// was taken only to 1e-9, the draw was cut otherwise and made on the sphere, 1.35e-4 of the size
+// and 2.9e-3 rad off it.
 TEST_F(MultiPatchHunt10, DISABLED_NotchedCapsAreTheSphere)
 {
     expectEveryDrawTheSurface(Hunt10Shape::NotchedCap, 8, {}, SeamDifferences::Extrapolated);

@@ -1571,6 +1571,11 @@ TEST_F(MultiPatchProperties, CutPiecesFarOutAreTheFaceItselfAsAtTheOrigin)
 // size apart across a cut where 0.02 is allowed: their sides fit a quadric to 2.8e-6 to 5.3e-6 of
 // their size, and they are blended across it. While a quadric was taken only to 1e-9 it was made
 // there, its form jumping 4.2e-3 times the face's size across a seam (4.85e-3 far out, now 4.89e-3).
+// The cut parts an eight-sided piece blended across the quadric, whose corners beyond the cut's
+// end are held, from a quadrilateral. The eight-sided piece keeps its ribbon's curvature across
+// the cut in the limit, but near the held corner it reads 1.668 times the size at a step of 1e-4
+// of its domain, 1.725 at 3e-5 and 1.730 at 1e-5, its ribbon's 1.731: its form changes within
+// 1e-4 of the cut, finer than the seam check's least step.
 TEST_F(MultiPatchProperties, DISABLED_PiecesDeepInHornsAreTheFaceItselfFarOutAsAtTheOrigin)
 {
     expectMadeFarOutAsAtTheOrigin(16);
