@@ -850,9 +850,7 @@ struct Overlap {
 // fit without it, so that it measures how well the plane foretells a height it was not fitted to,
 // as the pair's are not: three samples of a bending sheet fit their plane exactly, and their own
 // residuals (nil) would read the sheet's bending between them as the pair's cliff. None where a
-// sample is needed to fix the plane at all, which then foretells nothing, or where fewer than twice
-// the samples a plane needs hold it: four samples of a plane tilted to slope 5 happened to foretell
-// one another within 4.9e-7, and read a clean pair there climbing 1.7e-5 past their plane as a cliff.
+// sample is needed to fix the plane at all, which then foretells nothing.
 struct HeldSlope {
     Eigen::Vector2d gradient;
     double spread;
@@ -871,8 +869,6 @@ std::optional<HeldSlope> slopeHeldAbout(const std::vector<SampledConstraint>& co
                 if (flat.head<2>().norm() <= radius)
                     near.push_back(flat);
             }
-    if (near.size() < 2 * 3)
-        return std::nullopt;
     constexpr int kDirections = 8;
     for (int d = 0; d < kDirections; ++d) {
         const double turn = 2.0 * std::numbers::pi * d / kDirections;

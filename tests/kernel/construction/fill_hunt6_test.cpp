@@ -37,6 +37,8 @@ struct Added {
 };
 
 using Outcome = tolvane::test_support::PlateOutcome;
+using tolvane::test_support::expectMadeWithinTolerances;
+using tolvane::test_support::expectRefusedAsContradicting;
 
 enum class Sheet { Gentle, Bowl, Saddle };
 
@@ -77,19 +79,6 @@ Outcome plateWith(Sheet sheet, double x, double y, const std::vector<Added>& add
 
 // The gentle cloud's plate stands 1.28e-4 off its sheet without any stack (1.53e-4 on the finest net).
 constexpr double kGentleOff = 2e-4;
-
-void expectMadeWithinTolerances(const Outcome& o, double bound)
-{
-    ASSERT_TRUE(o.made) << o.error;
-    EXPECT_LE(o.missed, 1.0);
-    EXPECT_LE(o.off, bound) << "made as a cliff";
-}
-
-void expectRefusedAsContradicting(const Outcome& o)
-{
-    ASSERT_FALSE(o.made) << "made, " << o.missed << " tolerances off a point, standing " << o.off << " off the sheet";
-    EXPECT_NE(o.error.find("The constraints contradict"), std::string::npos) << o.error;
-}
 
 struct OnePlaceCase {
     const char* name;

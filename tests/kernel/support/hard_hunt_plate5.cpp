@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <sstream>
 
 namespace tolvane::test_support {
@@ -96,6 +97,27 @@ std::size_t nearestTo(const PlateCloud& cloud, double x, double y)
   return best;
 }
 
+void thinAbout(PlateCloud& cloud, double x, double y, double radius, int keep, double ring, double phase)
+{
+  std::erase_if(cloud.own, [&](const Eigen::Vector3d& p) { return std::hypot(p.x() - x, p.y() - y) < radius; });
+  for (int k = 0; k < keep; ++k) {
+    const double turn = phase + 2.0 * std::numbers::pi * k / keep;
+    const double px = x + ring * std::cos(turn), py = y + ring * std::sin(turn);
+    cloud.own.emplace_back(px, py, cloud.height(px, py));
+  }
+}
+
+double levelRingTurn(const PlateCloud& cloud, double x, double y)
+{
+  constexpr double h = 1e-4;
+  const auto& z = cloud.height;
+  const double zxx = (z(x + h, y) - 2 * z(x, y) + z(x - h, y)) / (h * h);
+  const double zyy = (z(x, y + h) - 2 * z(x, y) + z(x, y - h)) / (h * h);
+  const double zxy = (z(x + h, y + h) - z(x + h, y - h) - z(x - h, y + h) + z(x - h, y - h)) / (4 * h * h);
+  // Over a ring at turns t the bending reads (zxx - zyy) / 2 cos 2t + zxy sin 2t past its mean.
+  return 0.5 * std::atan2(-(zxx - zyy), 2 * zxy);
+}
+
 double offSheet(const PlateCloud& cloud, const std::function<orn::foundation::Point3D(double, double)>& plateAt,
                 double margin, int grid)
 {
@@ -130,12 +152,17 @@ double distanceFromPlate(const orn::geometry::plate::GeomPlateSurface& plate, co
   return nearest;
 }
 
-Eigen::Vector3d alongTheNormal(const PlateCloud& cloud, double x, double y, double up)
+Eigen::Vector2d sheetGradient(const PlateCloud& cloud, double x, double y)
 {
   constexpr double h = 1e-6;
-  const double zx = (cloud.height(x + h, y) - cloud.height(x - h, y)) / (2 * h);
-  const double zy = (cloud.height(x, y + h) - cloud.height(x, y - h)) / (2 * h);
-  return Eigen::Vector3d(x, y, cloud.height(x, y)) + up * Eigen::Vector3d(-zx, -zy, 1.0).normalized();
+  return Eigen::Vector2d(cloud.height(x + h, y) - cloud.height(x - h, y), cloud.height(x, y + h) - cloud.height(x, y - h)) /
+         (2 * h);
+}
+
+Eigen::Vector3d alongTheNormal(const PlateCloud& cloud, double x, double y, double up)
+{
+  const Eigen::Vector2d g = sheetGradient(cloud, x, y);
+  return Eigen::Vector3d(x, y, cloud.height(x, y)) + up * Eigen::Vector3d(-g.x(), -g.y(), 1.0).normalized();
 }
 
 PlateOutcome fitPlate(const PlateCloud& cloud, const std::vector<double>& tolerances,
@@ -179,6 +206,52 @@ bool expectMetOrRefusedNamingTheFigure(const PlateOutcome& o, const PlateOutcome
   }
   EXPECT_LE(o.missed, 1.0) << describePlate(o, near);
   return true;
+}
+
+PlateOutcome plateWithAdded(PlateCloud cloud, double x, double y, const std::vector<AddedPoint>& added, double size,
+                            double sizesOut, bool onPoint)
+{
+  if (onPoint) {
+    const Eigen::Vector3d at = cloud.own[nearestTo(cloud, x, y)];
+    x = at.x();
+    y = at.y();
+  }
+  for (const AddedPoint& a : added)
+    cloud.own.push_back(alongTheNormal(cloud, x + a.dx * kPlateFinestSpan, y + a.dy * kPlateFinestSpan, a.across * cloud.tolerance));
+  cloud.size = size;
+  cloud.shift = sizesOut * size * Eigen::Vector3d(-0.5, 1.0, 0.75);
+  orn::geometry::plate::GeomPlateSurface plate;
+  PlateOutcome o = fitPlate(cloud, std::vector<double>(cloud.own.size(), cloud.tolerance * size), plate);
+  if (!o.made)
+    return o;
+  constexpr int kGrid = 400;
+  for (int i = 0; i <= kGrid; ++i)
+    for (int j = 0; j <= kGrid; ++j) {
+      const Eigen::Vector3d p = (plate.pointAt(double(i) / kGrid, double(j) / kGrid).asVector() - cloud.shift) / size;
+      if (std::hypot(p.x() - x, p.y() - y) < 3.0 * kPlateFinestSpan)
+        o.offNear = std::max(o.offNear, std::abs(p.z() - cloud.height(p.x(), p.y())));
+    }
+  return o;
+}
+
+void expectMadeWithinTolerances(const PlateOutcome& o, double bound)
+{
+  ASSERT_TRUE(o.made) << o.error;
+  EXPECT_LE(o.missed, 1.0);
+  EXPECT_LE(o.off, bound) << "made as a cliff";
+}
+
+void expectRefusedAsContradicting(const PlateOutcome& o)
+{
+  ASSERT_FALSE(o.made) << describePlate(o, "additions");
+  EXPECT_NE(o.error.find("The constraints contradict"), std::string::npos) << o.error;
+}
+
+void expectNearTheSheet(const PlateOutcome& o, const PlateOutcome& alone, double highest)
+{
+  ASSERT_TRUE(alone.made) << alone.error;
+  EXPECT_LE(o.offNear, alone.offNear + 2.5 * highest * PlateCloud{}.tolerance + 2e-6)
+      << describePlate(o, "additions") << "; alone " << describePlate(alone, "additions");
 }
 
 }  // namespace tolvane::test_support

@@ -47,6 +47,14 @@ PlateCloud plateCloud(PlateSheet sheet, std::uint64_t seed, int count, double fe
 void stackOver(PlateCloud& cloud, std::size_t base, const std::vector<double>& gaps, double parted);
 // The index of the point nearest (x, y).
 std::size_t nearestTo(const PlateCloud& cloud, double x, double y);
+// The cloud with a hole of `radius` own units about (x, y), where only `keep` points of the sheet
+// are left, evenly about it `ring` own units out (turned by `phase` radians), so that they hold
+// the place from every side however few they are.
+void thinAbout(PlateCloud& cloud, double x, double y, double radius, int keep, double ring, double phase);
+// The turn at which four points evenly about (x, y) lie on one plane as far as the sheet's bending
+// there goes: its curvature's part that alternates from one to the next vanishes, so that each
+// foretells the others' heights but for the sheet's third derivatives.
+double levelRingTurn(const PlateCloud& cloud, double x, double y);
 
 // How far a plate stands off the sheet, in own units, over the cloud's box less `margin` each
 // side: heights at `grid` × `grid` points of the plate's parameters whose foot lies there.
@@ -58,6 +66,8 @@ double offSheet(const PlateCloud& cloud, const std::function<orn::foundation::Po
 // (S - p) . Su = (S - p) . Sv = 0 reach from the foot, each a point of the plate.
 double distanceFromPlate(const orn::geometry::plate::GeomPlateSurface& plate, const orn::foundation::Point3D& point);
 
+// The sheet's gradient over (x, y), by central differences of its closed form.
+Eigen::Vector2d sheetGradient(const PlateCloud& cloud, double x, double y);
 // A point `up` own units off the sheet along its normal over (x, y).
 Eigen::Vector3d alongTheNormal(const PlateCloud& cloud, double x, double y, double up);
 
@@ -82,5 +92,26 @@ std::string describePlate(const PlateOutcome& o, const char* near);
 // not refused only where `mayRefuse`, naming its figure. `alone` is the plate without them.
 bool expectMetOrRefusedNamingTheFigure(const PlateOutcome& o, const PlateOutcome& alone, bool mayRefuse,
                                        const char* near);
+
+// A point added `dx`, `dy` (in finest spans) off the place the additions are made about, `across`
+// cloud tolerances off the sheet along its normal, with a tolerance of the cloud's.
+struct AddedPoint {
+  double dx, dy, across;
+};
+
+// The plate through `cloud` with `added` about (x, y) (the cloud's nearest point when `onPoint`),
+// placed at `size`, `sizesOut` sizes from the origin; its figure near the place is how far it
+// stands off the sheet in height within three finest spans of it.
+PlateOutcome plateWithAdded(PlateCloud cloud, double x, double y, const std::vector<AddedPoint>& added,
+                            double size = 1.0, double sizesOut = 0.0, bool onPoint = true);
+
+// Made, each point met, standing within `bound` of the sheet.
+void expectMadeWithinTolerances(const PlateOutcome& o, double bound);
+void expectRefusedAsContradicting(const PlateOutcome& o);
+// How near the additions a made plate may stand off the sheet: as far as the plate through the
+// cloud alone stands off it there, and two and a half times what the highest of them climbs off it
+// in height (`highest`, in cloud tolerances: a net of the finest span rising to meet a point half a
+// span from another overshoots it, most by the plate's corners), and a hair.
+void expectNearTheSheet(const PlateOutcome& o, const PlateOutcome& alone, double highest);
 
 }  // namespace tolvane::test_support
