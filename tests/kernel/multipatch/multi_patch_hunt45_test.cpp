@@ -150,7 +150,11 @@ const auto bumpedL = [](double bump) {
 // drawn the other way 2.4e-6 and 1.5e-4 (along the sides 2.1e-8 at most). Near the elliptic
 // cone's apex an L 2.9e-4 and 7.6e-3 (3.3e-3), a U refused naming 0.0121 rad off the quadric; on
 // the tilted parabolic cylinder a U and a comb of two teeth refused naming 0.0167 and 0.0216.
-// Nothing more than 7.8e-14 beyond the rim, seams closed to 7.8e-14 of the size.
+// Nothing more than 7.8e-14 beyond the rim, seams closed to 7.8e-14 of the size. Before the
+// ribbons read the quadric the faces on the saddle with faint terms or bumped were made as sound
+// off it, each L 0.0192 of the size and 0.270 rad (0.131 along the sides), each T 6.8e-3 and 0.250
+// (0.126), each staircase 9.4e-3 and 0.163, the star 1.1e-3 and 0.0418, the four-pointed star
+// 2.9e-3 and 0.0661; those on z = x y 1.9e-3 to 7.6e-3 and 0.048 to 0.291 (0.037 to 0.055).
 const LoneCase kCases[] = {
     {"QuarticE7SaddleL", kL, saddleWith(0.0, 1e-7)},
     {"QuarticE6SaddleT", kT, saddleWith(0.0, 1e-6)},
