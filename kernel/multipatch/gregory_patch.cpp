@@ -20,6 +20,29 @@ namespace tolvane::g2_system::gregory_patch {
 
 namespace {
 
+// The widest sphere the sides' points fit that a face is blended across, times their box: one
+// wider is the rounding of sides in one plane far out, or so gentle over the face that a fitted
+// height keeps to it.
+constexpr double kWidestDrawnSphere = 1e3;
+
+// The fewest sides of a face whose ribbons keep to a sphere by their cross curvatures too that is
+// blended across that sphere; one of fewer takes the lifted blend, as the faces beside it do. Of
+// nine sides in a ring of triangles the lifted blend stood 0.0085 rad off the sphere (across it
+// 7.4e-5), where of eight, whose ribbons keep the sphere by their points only, 5.2e-6; but a cap
+// of five arcs bulging out past its corners, blended across the sphere while the quads round it
+// were lifted, met them with its form 0.688 of the size apart (lifted, 0.0204): near the shared
+// corners the two blends leave the sphere differently, and the seams part by the difference.
+constexpr int kLeastSidesAcrossKeptSphere = 9;
+
+bool narrowEnough(const Sphere& sphere, const std::vector<Ribbon>& ribbons)
+{
+    Eigen::AlignedBox3d box;
+    for (const Ribbon& ribbon : ribbons)
+        for (const double s : {0.0, 0.5})
+            box.extend(ribbon.frame(s).position);
+    return std::abs(sphere.radius) < kWidestDrawnSphere * box.diagonal().norm();
+}
+
 const Eigen::Vector2d kCentre(0.5, 0.5);
 
 // Points per side where the face's width across each side is read.
@@ -653,13 +676,26 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
     // agree on one (see evaluate_domain_from_origin): the quadric its sides lie on, or a height
     // fitted to them; but not on a sphere its ribbons' cross curvatures keep to, where the lifted
     // blend keeps to it and a quartic height only nears it: a dodecahedron's faces so blended left
-    // its sphere's normal by more than the patch check allows, and were cut. Nor across a sphere
-    // their points alone fit: sides in one plane a million sizes out fit one, of their points'
-    // rounding, a million sizes across, and a pentagon blended across it stood 9.6e-8 of its size
-    // off its plane.
-    if (n >= 5 && !boundary_sphere(ribbons_)) {
-        const auto quadric = drawn_sphere(ribbons_) ? std::nullopt : drawn_quadric(ribbons_);
-        sheet_ = quadric ? RibbonSheet::on_surface(ribbons_, ribbon_origins_, *quadric, origin_)
+    // its sphere's normal by more than the patch check allows, and were cut. Across a sphere their
+    // points alone fit only where it is no wider than kWidestDrawnSphere times the face: sides in
+    // one plane a million sizes out fit one, of their points' rounding, a million sizes across,
+    // and a pentagon blended across it stood 9.6e-8 of its size off its plane; but a height fitted
+    // to sides on a sphere, of small circles its ribbons' cross curvatures keep to only nearly,
+    // stands far off it where the face is steep over its plane: a 9-gon out to 59° from a sphere's
+    // pole was made 0.0866 of its size and 0.427 rad off the sphere, and in a ring of triangles out
+    // to 77° 0.0727 and 0.422 rad. A face whose ribbons keep the sphere by their cross curvatures
+    // too is blended across it from kLeastSidesAcrossKeptSphere sides on.
+    if (n < 5)
+        return;
+    if (const auto kept = boundary_sphere(ribbons_)) {
+        if (n >= kLeastSidesAcrossKeptSphere)
+            sheet_ = RibbonSheet::on_surface(ribbons_, ribbon_origins_, held_sphere(*kept), origin_);
+    } else {
+        const auto sphere = drawn_sphere(ribbons_);
+        const auto surface = !sphere ? drawn_quadric(ribbons_)
+                             : narrowEnough(*sphere, ribbons_) ? std::optional<HeldSurface>(held_sphere(*sphere))
+                                                               : std::nullopt;
+        sheet_ = surface ? RibbonSheet::on_surface(ribbons_, ribbon_origins_, *surface, origin_)
                          : RibbonSheet::fit(ribbons_, ribbon_origins_);
     }
 }

@@ -47,8 +47,9 @@
 // sides came no nearer the exporter's bicubic fit than 9.3e-5 at 411 × 411 control points. On a plane with
 // straight sides every ribbon maps a domain point to the same model point, and the patch is its
 // domain. At the corners the blend is singular and the patch takes the corner point. A face of
-// five sides or more whose ribbons agree on one height sheet (see RibbonSheet), and that lies on
-// no sphere, is blended across that sheet instead: S = M + σ(M) − Σ_i B_i k_i σ(P_i), σ the step
+// five sides or more whose ribbons agree on one height sheet (see RibbonSheet), or on the sphere
+// or quadric their sides lie on, is blended across that sheet instead (on a sphere its ribbons keep
+// by their cross curvatures too, only from nine sides on): S = M + σ(M) − Σ_i B_i k_i σ(P_i), σ the step
 // along the sheet's normal onto it and k_i falling from 1 at side i, with no slope nor bend, to 0
 // three tenths of the way to the face's centre, so that each strip's height off the sheet counts
 // only near its own side.

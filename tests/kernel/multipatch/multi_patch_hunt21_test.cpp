@@ -387,6 +387,10 @@ const SphereCase kSphereCases[] = {
     {"Cap6HollowFar1e5", SphereShape::Cap, 1.0, 6, 0.7, -0.05, 1.2, 1e5, true},
     {"Cap6HollowTiny", SphereShape::Cap, 1.0, 6, 0.7, -0.05, 1.2, 1e-4, true},
     {"Spheroid100000001Cap6Hollow", SphereShape::Cap, 1.00000001, 6, 0.7, -0.05},
+    {"Spheroid101Cap6Hollow", SphereShape::Cap, 1.01, 6, 0.7, -0.05},
+    {"Spheroid1001Cap6Hollow", SphereShape::Cap, 1.001, 6, 0.7, -0.05},
+    {"Spheroid10001Cap6Hollow", SphereShape::Cap, 1.0001, 6, 0.7, -0.05},
+    {"Spheroid1000001Cap6Hollow", SphereShape::Cap, 1.000001, 6, 0.7, -0.05},
     {"Spheroid1001Cap5Far1e5", SphereShape::Cap, 1.001, 5, 0.7, 0.0, 1.2, 1e5, true, 1},
     {"LoneCap3", SphereShape::LoneCap, 1.0, 3},
     {"LoneCap8", SphereShape::LoneCap, 1.0, 8},
@@ -402,7 +406,10 @@ const SphereCase kSphereCases[] = {
 // open), beyond a hemisphere, on spheroids 1:1.01 to 1:1.000001 (whose parallels' normals meet on
 // the axis, as a sphere's do, but whose ribbons bend across otherwise), within 5.4e-6 of the size
 // and 4e-4 rad; caps of small circles bulging in by 0.05 and out by up to 0.05 made with their
-// ring within 4.8e-5 and 3.1e-3 rad (bulging in, on the spheroid 1:1.00000001 as well); two and three lunes 0.3 rad wide, one 0.05 wide, long thin
+// ring within 4.8e-5 and 3.1e-3 rad (bulging in, on the spheroids 1:1.01 to 1:1.00000001 as well,
+// within 1.2e-5 of the size and 1.2e-3 rad: on 1:1.000001 the sides fit the sphere by their points
+// but not with their ribbons' cross curvatures, and blended across a height fitted to them the
+// cap stood 3.2e-3 of the size and 0.0228 rad off); two and three lunes 0.3 rad wide, one 0.05 wide, long thin
 // triangles (1.2 by 0.05); at 1e5 and 1e-4 as at 1. Caps of five arcs bulging out by 0.1 and 0.12
 // (their corners reflex) are refused naming how far they leave it, at 1 and at 1e-4, or made on
 // it: their pieces held to the sphere and cut further where they leave it, the cap bulging 0.1 is
@@ -416,13 +423,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SphereFaces, testing::ValuesIn(k
 //   spheroid 1:1.01 0.0194 rad, the form jumping 0.067: the five-sided patch's interior misses
 //   the surface its ribbons agree on once its corners turn reflex (bulging 0.05 it holds to 6e-5
 //   rad).
-// - a cap of six small-circle arcs bulging in by 0.05 inside a ring of quads, held to the sphere
-//   within 4.8e-5 of the size and 3.05e-3 rad, stands 6e-4 of the size and 0.0201 rad off the
-//   spheroid 1:1.01, and 5.7e-4 to 3.6e-4 and 0.0217 to 0.0234 rad off the spheroids 1:1.001,
-//   1:1.0001 and 1:1.000001 (1:1.00000001 is now held as the sphere is), its ribbons within 1.7e-5 rad: the hold to the
-//   sphere (boundary_sphere, patch_check.cpp) takes the exact sphere alone, where its ribbons
-//   bend across as the sphere does to 1e-6, and the six-sided patch it leaves elsewhere misses
-//   the surface its ribbons agree on by 0.02 rad however near the sphere it is.
 // - three and four lunes 0.1 rad wide side by side are refused: "face 0 … cannot be evaluated: a
 //   ribbon's normal runs along its curve", where one and two lunes (and three 0.3 wide) are made
 //   on the sphere: the poles' curves span 0.3 rad of directions or less.
@@ -435,10 +435,6 @@ const SphereCase kSphereFaults[] = {
     {"Spheroid101Cap6Bulging", SphereShape::Cap, 1.01, 6, 0.8, 0.08},
     {"Lunes3Thin", SphereShape::Lunes, 1.0, 3, 0.1},
     {"Lunes4Thin", SphereShape::Lunes, 1.0, 4, 0.1},
-    {"Spheroid101Cap6Hollow", SphereShape::Cap, 1.01, 6, 0.7, -0.05},
-    {"Spheroid1001Cap6Hollow", SphereShape::Cap, 1.001, 6, 0.7, -0.05},
-    {"Spheroid10001Cap6Hollow", SphereShape::Cap, 1.0001, 6, 0.7, -0.05},
-    {"Spheroid1000001Cap6Hollow", SphereShape::Cap, 1.000001, 6, 0.7, -0.05},
     {"LoneCap5Bulging", SphereShape::LoneCap, 1.0, 5, 0.7, 0.1},
     {"LoneCap5Tiny", SphereShape::LoneCap, 1.0, 5, 0.7, 0.1, 0.0, 1e-4, true},
 };

@@ -384,7 +384,7 @@ const SwitchCase kSwitchCases[] = {
     {"Cylinder120", Sheet::Cylinder, 1.05, 1.5},
 };
 // Nine sides against eight: on the plane both to rounding (1.1e-16 of the size, 2.1e-8 rad); on
-// the sphere 0.0085 rad against 0.003; on z = 0.4 x² + 0.2 y² + 0.4 cubic 0.0209 against 0.0325;
+// the sphere 7.4e-5 rad against 5.2e-6 (before either was blended across the sphere, 0.0085 against 0.003); on z = 0.4 x² + 0.2 y² + 0.4 cubic 0.0209 against 0.0325;
 // on the saddle z = 0.8 (x² − y²) 0.0033 (3.5e-4 of the size) against 1.4e-4; on the torus of
 // radii 1.5 and 0.5 0.0047 against 0.004; wrapped 120° round the cylinder 0.0146 (5.1e-4 of the
 // size, on the faces of five and six sides beside the ring's own) against 0.0123 (7.6e-4), its

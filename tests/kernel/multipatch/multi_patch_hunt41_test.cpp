@@ -318,7 +318,15 @@ const auto kGon60 = [] { return regularPolygon(60); };
 // the ring's outline) every face is made: the 12-gon's 25 at 1e-4, 6.6e-6 of the size and 1.5e-3
 // rad off the sphere, covering the sphere's area over the ring's outline to 0.16 %; the 9-gon's 19
 // at 1 and 1e5, 1.9e-3 and 0.030 rad, to 0.66 %; the 9-gon's 10 in a ring of quads at 1e-4, 1.9e-3
-// and 0.030 rad.
+// and 0.030 rad. On the sphere's cap out to 77° from its pole, the 9-gon (not cut: it has fewer
+// sides than a patch takes), whose sides, small circles, fit the sphere by their points but not
+// with their ribbons' cross curvatures, is blended across that sphere: in its ring 1.8e-7 of the
+// size and 3.2e-5 rad off it, covering its area to 0.42 %; alone, its corners 59° from the pole,
+// 2.0e-5 and 4.3e-4 rad, to 0.75 % (blended across a height fitted to its sides, too steep over
+// the face's plane to keep near the sphere, 0.0727 and 0.422 rad, and 0.0866 and 0.427). The 12-gon
+// in its ring, cut, is refused as its pieces "meet with normal curvatures (times the network's
+// size) 0.0559 apart along a cut", more than the seams' tolerance of 0.02 (made before, 7.9e-3
+// rad off but with 1 cell turned over).
 const auto kGon9 = [] { return regularPolygon(9); };
 // The ring's inner face, turned as carriedWheel turns it.
 const auto kRingGon9 = [] {
@@ -361,15 +369,18 @@ const ManyCase kCases[] = {
     {"Ring9PastEquator", kGon9, kPastEquator, Place::Unit, Net::Ring},
     {"Ring9PastEquatorHuge", kGon9, kPastEquator, Place::Huge, Net::Ring},
     {"Quads9PastEquatorTiny", kGon9, kPastEquator, Place::Tiny, Net::QuadRing},
+    {"Ring9NorthCap", kGon9, kNorthCap, Place::Unit, Net::Ring},
+    {"Gon9NorthCap", kRingGon9, kNorthCap},
+    {"Ring12NorthCap", kGon12, kNorthCap, Place::Unit, Net::Ring},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt41ManySides, testing::ValuesIn(kCases), caseName<ManyCase>);
 
 // These hold as well, but take 4.5 to 6.4 s each in a release build, too long to run sanitized:
 // the 60-gon far out cut by a chord on the plane (1.1e-12 of the size, the form across 4.6e-4),
 // the 16-gon bowed out on the ellipsoid refused at 0.247 rad, and the 16-gon in a ring of
-// triangles on the sphere's cap out to 77° from its pole refused as its pieces "meet with normal
-// curvatures (times the network's size) 0.0245 apart along a cut ..., more than the seams'
-// tolerance of 0.02".
+// triangles on the sphere's cap out to 77° from its pole made 3.4e-5 of the size and 3.3e-3 rad
+// off it, the form across its seams 0.0119 (refused before, its pieces' normal curvatures 0.0245
+// apart along a cut).
 const ManyCase kSlowCases[] = {
     {"Chord60PlaneFar", kGon60, kPlane, Place::Far, Net::Chord},
     {"BowOut16Ellipsoid", kGon16, kEllipsoid, Place::Unit, Net::Alone, 0.05},
@@ -378,15 +389,6 @@ const ManyCase kSlowCases[] = {
 INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt41ManySides, testing::ValuesIn(kSlowCases), caseName<ManyCase>);
 
 // Not yet: made and reported sound, but wrong, or refused naming no figure the test reads.
-// - On the sphere's cap out to 77° from its pole, a 9-gon in its ring (not cut: it has fewer sides
-//   than a patch takes) stands 0.0727 of the size and 0.422 rad off the sphere (bounds 3e-3 and
-//   0.08), and alone, its corners 59° from the pole, 0.0866 and 0.427 rad: its sides, small
-//   circles, fit the sphere by their points only, not with their ribbons' cross curvatures, so the
-//   patch is blended across a height fitted to them, too steep over the face's plane to keep near
-//   the sphere, and nothing holds it to the sphere (blended across the sphere the points fit, the
-//   two stand 1.8e-7 and 2.0e-5 of the size, 3.2e-5 and 4.3e-4 rad, off it). A 12-gon in the ring,
-//   cut, 6.4e-5 and 7.9e-3 rad but with 1 cell turned over (bound 0), its seams' differences
-//   1.12e-4 rad apart where the patches' own meet, taking 16 s.
 // - Past the equator, the 12-gon in a ring of quads out to 100° is refused as its patch "wraps
 //   round more than a right angle from its mean normal, and its side 0 turns within the surface by
 //   -0.211 rad, more than the 0.001 its development ... allows"; a 9-gon in its ring of triangles or
@@ -400,9 +402,6 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt41ManySides, testing::Valu
 //   5.49 rad round the cap beyond the rim and is read as a face. The patches cover 1.73 of the
 //   sphere where the network covers 11.66 (the 12-gon at 1e-4 1.67 of 11.69).
 const ManyCase kFaults[] = {
-    {"Ring9NorthCap", kGon9, kNorthCap, Place::Unit, Net::Ring},
-    {"Gon9NorthCap", kRingGon9, kNorthCap},
-    {"Ring12NorthCap", kGon12, kNorthCap, Place::Unit, Net::Ring},
     {"Quads12PastEquator", kGon12, kPastEquator, Place::Unit, Net::QuadRing},
     {"Ring9Past120", kGon9, kPast120, Place::Unit, Net::Ring},
     {"Quads9Past120", kGon9, kPast120, Place::Unit, Net::QuadRing},
