@@ -2,11 +2,12 @@
 // corners, where the curves crossing the outline leave it: bands of quads round a cylinder, a
 // cone, a hyperboloid's waist, a sphere's equator and the hole of a torus, their rims bowed
 // between the nodes into the hole (each node a cusp of the rim pointing into the band) or out of
-// it; and fans of triangles covering about half a sphere whose rims bulge out as petals between
-// notches; on a saddle and a monkey saddle, fans whose outline zigzags. At 1e-4, 1 and 1e5, and
-// drawn the other way round. Each is judged by the faces made against the faces drawn, by the
-// area the patches cover against the area of the drawn faces (integrated over the parameters of
-// the closed-form surface), and by the closed-form surface over every cell.
+// it, or stepping up and down round teeth as a comb; fans of triangles covering about half a
+// sphere whose rims bulge out as petals between notches; and on a saddle and a monkey saddle,
+// fans whose outline zigzags. At 1e-4, 1 and 1e5, and drawn the other way round. Each is judged
+// by the faces made against the faces drawn, by the area the patches cover against the area of
+// the drawn faces (integrated over the parameters of the closed-form surface), and by the
+// closed-form surface over every cell.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
@@ -82,6 +83,23 @@ Drawn band(int columns, double v0, double v1, double low, double high)
     const auto at = [chord](double u) { return std::fmod(u, chord) / chord; };
     d.lower = [=](double u) { return v0 - bowed(low, chord, at(u)); };
     d.upper = [=](double u) { return v1 + bowed(high, chord, at(u)); };
+    return d;
+}
+
+// A band of `columns` quads round the first parameter between `v0` and `v1` of the second, every
+// other one with a tooth of a quad `tooth` higher on it: its upper rim a comb, stepping up and
+// down at right angles in the parameters beside every tooth.
+Drawn comb(int columns, double v0, double v1, double tooth)
+{
+    Drawn d = band(columns, v0, v1, 0.0, 0.0);
+    for (int k = 0; k < columns; k += 2) {
+        const int first = static_cast<int>(d.nodes.size()), next = (k + 1) % columns;
+        d.nodes.emplace_back(d.nodes[static_cast<std::size_t>(columns + k)] + Eigen::Vector2d(0, tooth));
+        d.nodes.emplace_back(d.nodes[static_cast<std::size_t>(columns + next)] + Eigen::Vector2d(0, tooth));
+        d.faces.push_back({columns + k, columns + next, first + 1, first});
+    }
+    const double chord = 2 * kPi / columns;
+    d.upper = [=](double u) { return static_cast<int>(std::floor(u / chord)) % 2 == 0 ? v1 + tooth : v1; };
     return d;
 }
 
@@ -222,7 +240,7 @@ const auto kMonkeySaddle = [] { return tolvane::test_support::quarticSheet({.cub
 const auto kMildMonkeySaddle = [] { return tolvane::test_support::quarticSheet({.cubic = 0.4}); };
 
 // Each holds: the rims bowed into the band (their corners turning the loop back), rims left
-// straight, fans covering about half a sphere whose rims run straight or bulge as petals whose
+// straight or stepping round teeth (their corners turning the loop round as much as back), fans covering about half a sphere whose rims run straight or bulge as petals whose
 // notches turn the outline back by 4.37 rad at its corners (less than three quarters of a turn),
 // zigzag outlines on the saddles, and rims bowed into the holes at a hyperboloid's waist (turning
 // by 1.81 rad, more than a quarter turn): each made with its own faces only, covering their area
@@ -236,6 +254,8 @@ const Case kCases[] = {
     {"EquatorRimsIntoBandHuge", kSphere, [] { return band(10, -0.2, 0.2, -0.1, -0.1); }, Place::Huge},
     {"HalfSphereFanStraightRim", kStereographic, [] { return flower(8, 1.0, 0.0); }},
     {"SpherePetalsTiny", kStereographic, [] { return flower(8, 1.0, 0.25); }, Place::Tiny},
+    {"CylinderCombHuge", kCylinder, [] { return comb(8, 0.0, 0.6, 0.4); }, Place::Huge},
+    {"EquatorCombOtherWay", kSphere, [] { return comb(10, -0.3, 0.0, 0.3); }, Place::Unit, true},
     {"SaddleZigzagTiny", kSaddle, [] { return zigzag(10, 0.5, 1.0); }, Place::Tiny},
     {"MildMonkeySaddleZigzag", kMildMonkeySaddle, [] { return zigzag(12, 0.45, 1.0); }},
 };
