@@ -240,12 +240,20 @@ const auto kMonkeySaddle = [] { return tolvane::test_support::quarticSheet({.cub
 const auto kMildMonkeySaddle = [] { return tolvane::test_support::quarticSheet({.cubic = 0.4}); };
 
 // Each holds: the rims bowed into the band (their corners turning the loop back), rims left
-// straight or stepping round teeth (their corners turning the loop round as much as back), fans covering about half a sphere whose rims run straight or bulge as petals whose
-// notches turn the outline back by 4.37 rad at its corners (less than three quarters of a turn),
-// zigzag outlines on the saddles, and rims bowed into the holes at a hyperboloid's waist (turning
-// by 1.81 rad, more than a quarter turn): each made with its own faces only, covering their area
-// to 0.7 % at most (the mild monkey saddle's), within 2e-3 of the size and 0.061 rad of the
-// surface (the hyperboloid's bowed rims at 1e-4).
+// straight or stepping round teeth (their corners turning the loop round as much as back), fans
+// covering about half a sphere whose rims run straight or bulge as petals whose notches turn the
+// outline back by 4.37 rad at its corners (less than three quarters of a turn), zigzag outlines on
+// the saddles, and rims bowed into the holes at a hyperboloid's waist (turning by 1.81 rad, more
+// than a quarter turn). So do rims bowed into their holes that turn by less than a quarter turn
+// in all while their cusps turn them round by three quarters of a turn or more, read as the holes
+// they are (reading such a loop as a face by its corners was tried and not kept: it capped these):
+// round a sphere's equator both rims (1.30 rad, 6.20 at their corners), round the cylinder one rim
+// (0.0095 rad, 7.05 at its corners) or both drawn the other way, round the torus's hole both
+// (−1.33 rad, 6.92), the steeper cone's rim nearest its apex (1.29 rad, 16.2; at 1e5 with 10
+// quads too), and petals round half the sphere (the outline −0.58 rad, 5.81 at its corners; ten
+// drawn the other way, −0.94 and 8.83). Each is made with its own faces only, covering their area
+// to 0.7 % at most (the mild monkey saddle's), within 2e-3 of the size and 0.063 rad of the
+// surface (the steeper cone's rim nearest its apex).
 const Case kCases[] = {
     {"CylinderRimsIntoBand", kCylinder, [] { return band(8, 0.0, 1.0, -0.15, -0.15); }},
     {"ConeStraightRimsOtherWay", kCone, [] { return band(8, 1.0, 1.5, 0.0, 0.0); }, Place::Unit, true},
@@ -258,36 +266,6 @@ const Case kCases[] = {
     {"EquatorCombOtherWay", kSphere, [] { return comb(10, -0.3, 0.0, 0.3); }, Place::Unit, true},
     {"SaddleZigzagTiny", kSaddle, [] { return zigzag(10, 0.5, 1.0); }, Place::Tiny},
     {"MildMonkeySaddleZigzag", kMildMonkeySaddle, [] { return zigzag(12, 0.45, 1.0); }},
-};
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt44SharpOutlines, testing::ValuesIn(kCases), caseName<Case>);
-
-// Not yet: made and reported sound, but wrong, or refused.
-// - A rim bowed into its hole whose cusps turn it round by three quarters of a turn or more while
-//   it turns by less than a quarter turn in all is read as a face by its corners, and capped or
-//   refused for the cap; with that reading left out each is made with its own faces, covering
-//   their area to 0.3 %. Round the unit sphere's equator, both rims (turning 1.30 rad, 6.20 at
-//   their corners) are capped: 12 faces of 10, covering 12.49 where the band covers 2.99, 2.7e-3 of
-//   the size and 0.042 rad off the sphere. The petals round half the sphere (the outline turning
-//   −0.58 rad, 5.81 at its corners): 9 faces of 8, covering 12.47 where the fan covers 6.14, the
-//   rest of the sphere capped. The steeper cone's rim nearest its apex (1.29 rad, 16.2 at its
-//   corners): 9 faces of 8, the cap over the apex 0.123 of the size and 1.27 rad off the cone,
-//   covering 27.2 where the band covers 21.6; at 1e5 with 10 quads 11 of 10, 0.119 and 1.37 rad.
-//   Refused for the cap: round the cylinder (its rim turning 0.0095 rad, 7.05 at its corners) as
-//   the rim's patch "wraps round more than a right angle from its mean normal, and its side 0
-//   turns within the surface by -0.881 rad", alone or with both rims bowed and drawn the other
-//   way; round the torus's hole (−1.33 rad, 6.92 at the corners) as it "leaves its boundary by
-//   0.0586 and turns its normal more than a right angle from every side's at 225 of 3161 points";
-//   the petals of ten drawn the other way (−0.94 rad, 8.83 at the corners) as it "turns its
-//   normal more than a right angle from every side's at 1 of 2307 points".
-// - As well without that reading: the cone's rim nearest its apex, turning 1.59 rad (more than a
-//   quarter turn) with 14.6 rad at its corners, is capped: 9 faces of 8, 0.118 of the size and
-//   1.29 rad off, covering 23.0 where the band covers 17.4; the flattened spheroid's lower rim
-//   round its equator (2.08 rad), at 1e5: 11 faces of 10, covering 5.41 where the band covers
-//   1.67. The cone's band with rims bowed slightly into it, drawn the other way, is refused as a
-//   quad's patch "turns its normal 0.0947 rad from the quadric its sides lie on, more than 0.01".
-//   On the strong monkey saddle the zigzag fan drawn the other way is made with its 12 faces but
-//   0.160 rad off the saddle's normal (bound 0.08), covering 1.6 % more than its area.
-const Case kFaults[] = {
     {"EquatorRimsIntoHoles", kSphere, [] { return band(10, -0.2, 0.2, 0.1, 0.1); }},
     {"HalfSpherePetals", kStereographic, [] { return flower(8, 0.9, 0.3); }},
     {"SteepConeApexRimIntoHole", kSteepCone, [] { return band(8, 1.0, 1.5, 0.1, 0.0); }},
@@ -296,6 +274,19 @@ const Case kFaults[] = {
     {"CylinderRimsIntoHolesOtherWay", kCylinder, [] { return band(8, 0.0, 1.0, 0.15, 0.15); }, Place::Unit, true},
     {"TorusHoleRimsIntoHoles", kTorus, [] { return band(8, kPi - 0.2, kPi + 0.2, 0.15, 0.15); }},
     {"HalfSpherePetalsOtherWay", kStereographic, [] { return flower(10, 0.85, 0.3); }, Place::Unit, true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt44SharpOutlines, testing::ValuesIn(kCases), caseName<Case>);
+
+// Not yet: made and reported sound, but wrong, or refused.
+// - The cone's rim nearest its apex, turning 1.59 rad (more than a quarter turn) with 14.6 rad at
+//   its corners, is capped: 9 faces of 8, 0.118 of the size and 1.29 rad off, covering 23.0 where
+//   the band covers 17.4; the flattened spheroid's lower rim round its equator (2.08 rad), at 1e5:
+//   11 faces of 10, covering 5.41 where the band covers 1.67. The cone's band with rims bowed
+//   slightly into it, drawn the other way, is refused as a quad's patch "turns its normal 0.0947
+//   rad from the quadric its sides lie on, more than 0.01". On the strong monkey saddle the zigzag
+//   fan drawn the other way is made with its 12 faces but 0.160 rad off the saddle's normal (bound
+//   0.08), covering 1.6 % more than its area.
+const Case kFaults[] = {
     {"ConeApexRimIntoHole", kCone, [] { return band(8, 1.0, 1.5, 0.1, 0.0); }},
     {"SpheroidEquatorRimIntoHoleHuge", kSpheroid, [] { return band(10, -0.2, 0.2, 0.1, 0.0); }, Place::Huge},
     {"ConeRimsIntoBandOtherWay", kCone, [] { return band(8, 1.0, 1.5, -0.04, -0.04); }, Place::Unit, true},
