@@ -46,19 +46,6 @@ bool turnsAsFace(double turning, double corners, bool alone)
     return turning > kLeastFaceTurning;
 }
 
-// Whether a loop that other curves leave, turning by too little in all to tell (within a quarter
-// turn either way), is a face by its corners turning it round by three quarters of a turn. A face
-// covering three to five eighths of a sphere turns as little as the outline of a sheet covering
-// as much: a face out to 80° from a sphere's pole in a ring of triangles out to 100° turned by
-// 1.13 rad, the ring's outline by 1.17, and the face was left out, though its corners turned it
-// round by a full turn and the outline's back by one. A loop that runs on past the curves leaving
-// it is an outline whatever its corners: that of a sheet of wavy faces, turning by −0.33 rad,
-// turned round by 9.6 rad at its corners.
-bool cornersTellFace(double turning, double corners, bool runs_on)
-{
-    return std::abs(turning) <= kLeastFaceTurning && corners >= kCornersTell && !runs_on;
-}
-
 // A corner within this of a straight angle (radians) runs straight on.
 constexpr double kStraightOn = 1e-3;
 
@@ -376,8 +363,7 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         }
         // A loop of more sides than a patch takes that runs on past other curves is a hole the faces
         // round it leave open (a band with a row of faces left out), not a face to refuse.
-        if (!(turnsAsFace(turning, corner_turning, alone) ||
-              (!alone && cornersTellFace(turning, corner_turning, runs_on))) ||
+        if (!turnsAsFace(turning, corner_turning, alone) ||
             (runs_on && !tangent_join && corner_turning <= kLeastFaceTurning) ||
             (runs_on && walk.size() > static_cast<std::size_t>(kMaximumSides)))
             continue;

@@ -54,21 +54,32 @@ std::vector<Eigen::Vector2d> bentPolygon(int sides, const std::vector<SideBend>&
 }
 
 HuntNetwork carriedFaces(const CarriedSurface& surface, const std::vector<Eigen::Vector2d>& nodes,
-                         const std::vector<std::vector<int>>& faces, const HuntPlacement& placed) {
+                         const std::vector<std::vector<int>>& faces, const HuntPlacement& placed,
+                         const std::vector<SideBow>& bows, double period) {
   HuntNetwork network;
   std::ostringstream name;
   name << faces.size() << " faces on " << surface.name << " over";
   for (const Eigen::Vector2d& q : nodes)
     name << " (" << q.transpose() << ")";
+  for (const SideBow& s : bows)
+    name << ", " << s.from << "–" << s.to << " bowed " << s.bow;
   std::set<std::pair<int, int>> drawn;
   for (const std::vector<int>& face : faces)
     for (std::size_t k = 0; k < face.size(); ++k) {
       const int i = face[k], j = face[(k + 1) % face.size()];
       if (!drawn.insert(std::minmax(i, j)).second)
         continue;
-      const Eigen::Vector2d a = nodes[static_cast<std::size_t>(i)], b = nodes[static_cast<std::size_t>(j)];
-      network.curves.push_back(
-          carriedCurve(surface, [=](double t) { return Eigen::Vector2d(a + t * (b - a)); }, 0.0, 11, i + 1, j + 1));
+      const Eigen::Vector2d a = nodes[static_cast<std::size_t>(i)];
+      Eigen::Vector2d b = nodes[static_cast<std::size_t>(j)];
+      if (period != 0.0)
+        b.x() += period * std::round((a.x() - b.x()) / period);
+      double bow = 0.0;
+      for (const SideBow& s : bows)
+        bow += s.from == i && s.to == j ? s.bow : s.from == j && s.to == i ? -s.bow : 0.0;
+      const Eigen::Vector2d left(a.y() - b.y(), b.x() - a.x());
+      network.curves.push_back(carriedCurve(
+          surface, [=](double t) { return Eigen::Vector2d(a + t * (b - a) + bow * std::sin(std::numbers::pi * t) * left); },
+          0.0, 11, i + 1, j + 1));
     }
   network.faces = static_cast<int>(faces.size());
   setCarriedTruth(network, surface);

@@ -29,9 +29,20 @@ std::vector<Eigen::Vector2d> bentSideNodes(const Eigen::Vector2d& a, const Eigen
 // past the bottom, its first side bent as `bends` says.
 std::vector<Eigen::Vector2d> bentPolygon(int sides, const std::vector<SideBend>& bends);
 
+// How far the side from node `from` to node `to` bows off its chord in the parameters: by `bow`
+// sin πt of the chord's length, to the left of the way from `from` to `to` where positive.
+struct SideBow {
+  int from = 0;
+  int to = 0;
+  double bow = 0.0;
+};
+
 // Faces over `nodes` of the surface's parameters, each listed by its nodes round it; every side
-// carried straight between its two nodes, a side two faces share drawn once.
+// carried straight between its two nodes (or bowed off its chord as `bows` says), a side two
+// faces share drawn once. Where the first parameter has a `period` (round a cylinder, say), each
+// side runs the short way round.
 HuntNetwork carriedFaces(const CarriedSurface& surface, const std::vector<Eigen::Vector2d>& nodes,
-                         const std::vector<std::vector<int>>& faces, const HuntPlacement& placed);
+                         const std::vector<std::vector<int>>& faces, const HuntPlacement& placed,
+                         const std::vector<SideBow>& bows = {}, double period = 0.0);
 
 }  // namespace tolvane::test_support
