@@ -253,7 +253,8 @@ const auto kLReversed = [] { return reversed(chamferedL(1e-3)); };
 // straight, round the cylinder either way to 6.4e-11, on the torus 2.6e-3 rad and on the sphere
 // beside a corner 3.7e-5 rad. Bent out by 10° or less, or on the torus by 12° (corners the domain
 // opens out to its least turn): round the cylinder across its rulings by 10° at 1 and far out
-// 1.9e-3 rad, by 5° 3.3e-3, along them by 10° 0.017; on the torus by 10° and 12° 9.9e-3 rad, beside
+// 1.9e-3 rad, by 5° 3.3e-3, along them by 10° 2.1e-8 (0.017 before its ribbons read the cylinder
+// its sides fit); on the torus by 10° and 12° 9.9e-3 rad, beside
 // a corner 0.0125; on the sphere and the spheroid 1:1.05 by 10° beside a corner 4.5e-5 and 6.4e-3
 // rad. Before the side beyond such a corner handed over to the next side's ribbon, its own ribbon
 // ran on beyond its node as far as its length inside the face, where the next side's line lies only
