@@ -479,6 +479,12 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // and stood 0.017 to 0.13 rad off triaxial ellipsoids, hyperboloids and saddles whose sides
     // fit them to 4e-8 of their size and closer; the patches, unheld, were made 0.02 to 0.27 rad
     // off as if sound.
+    // A lone face not cut whose ribbons so leave the quadric its sides fit reads its ribbons off
+    // it too, that the patch, blended across the ribbons' sheet from five sides up, is blended
+    // across that quadric: a square bent out by 10° on the paraboloid z = 0.4 (x² + y²) was made
+    // 0.121 rad off it. Its patch is not held to the quadric, which is one surface of many
+    // through its curves: a pentagon on the steep saddle z = 1.6 (x² − y²), made off it by
+    // 0.0632 rad, would then be refused.
     const auto boundsItAlone = [&](const network_topology::Face& of) {
         return std::all_of(of.curve_ids.begin(), of.curve_ids.end(), [&](int id) {
             const auto along = sides_along.find(id);
@@ -529,8 +535,12 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 held[f] = gregory_patch::drawn_surface(sides);
                 if (!held[f] && boundsItAlone(with_shared_halves))
                     held[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
-            } else if (const auto sphere = gregory_patch::boundary_sphere(sides))
+            } else if (const auto sphere = gregory_patch::boundary_sphere(sides)) {
                 held[f] = gregory_patch::held_sphere(*sphere);
+            } else if (boundsItAlone(with_shared_halves) && !gregory_patch::drawn_sphere(sides) &&
+                       !gregory_patch::drawn_quadric(sides)) {
+                takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
+            }
             measured_whole = (cut && held[f].has_value()) || inOnePlane(sides);
         } catch (const std::runtime_error&) {
             // A side without a ribbon is refused naming it below.

@@ -2076,16 +2076,19 @@ void Ribbon::take_surface(RibbonFrame& at) const
 StripPoint Ribbon::surface_strip_point(const RibbonFrame& at, double s, double h, const Eigen::Vector3d& from) const
 {
     // The circle of the surface's curvature along the section's way, stepped onto the surface
-    // along the frame's normal by as much more than the curve point itself is: the circle leaves
-    // the surface at third order in h, and a curve cut across the face, whose conic follows the
-    // forms at its ends, may stand beside it, from which its strip runs on as the surface does.
+    // along its normal beside the circle's point, by as much more than the curve point itself
+    // stands off along the frame's: the circle leaves the surface at third order in h, and a
+    // curve cut across the face, whose conic follows the forms at its ends, may stand beside it,
+    // from which its strip runs on as the surface does. Stepped along the frame's normal, the
+    // line missed a steep saddle far across a wide face, and its nearest approach lay thousands
+    // of sizes away.
     gregory_patch::HeldSurface surface = *ends_.surface;
     surface.middle -= from;
     const Eigen::Vector3d cross = averaged_cross_tangent(at, s, h);
     const auto [along, towards] = cross_section(surface.form(at.position, cross, cross), h);
     const Eigen::Vector3d circle = at.position + along * cross + towards * at.normal;
-    const Eigen::Vector3d point =
-        circle + surface.step_along(circle, at.normal) - surface.step_along(at.position, at.normal);
+    const Eigen::Vector3d point = circle + surface.step_along(circle, surface.normal(circle).normalized()) -
+                                  surface.step_along(at.position, at.normal);
     return {point, surface.normal(point).normalized()};
 }
 

@@ -320,6 +320,35 @@ const SheetCase kLoneFaces[] = {
 
 INSTANTIATE_TEST_SUITE_P(LoneFaces, MultiPatchHunt20Sheets, testing::ValuesIn(kLoneFaces), caseName<SheetCase>);
 
+class MultiPatchHunt20LoneQuadricFaces : public tolvane_test::RegistryTest,
+                                         public testing::WithParamInterface<SheetCase> {};
+
+// A lone face whose sheet is a quadric reads its ribbons off the quadric its sides fit, and is
+// made on it within 3e-3 of the size and 0.08 rad, with closed seams: the pentagon on the steep
+// saddle 2.3e-3 and 0.0632 rad (0.0309 and 0.43 while its ribbons were estimated from its corners
+// of two curves; its strips stepped onto the saddle along the frame's normal folded it), the
+// others within 2e-6 and 3.2e-5 rad (all but the thin quad stood off by more than these bounds
+// before).
+TEST_P(MultiPatchHunt20LoneQuadricFaces, AreMadeOnTheQuadric)
+{
+    const SheetCase& c = GetParam();
+    const HuntNetwork n = sheetNetwork(c.sheet, c.shape, placement(c.scale, c.far), c.narrow);
+    SCOPED_TRACE(n.name);
+    const Made m = make(n);
+    print(n, m);
+    expectOnTheSurface(n, m, 3e-3, 0.08);
+}
+
+const SheetCase kLoneQuadricFaces[] = {
+    {"Bowl1Triangle", kBowl1, Shape::Triangle},
+    {"Saddle1Triangle", kSaddle1, Shape::Triangle},
+    {"SaddleTightPentagon", kSaddleTight, Shape::Pentagon},
+    {"EllipticOctagon", kElliptic, Shape::Octagon},
+    {"Saddle1ThinQuad", kSaddle1, Shape::ThinQuad},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20LoneQuadricFaces, testing::ValuesIn(kLoneQuadricFaces),
+                         caseName<SheetCase>);
+
 // Not yet: the lone triangle of lifted chords on the bowl of radius 0.31 (corners 1 from its
 // axis) is made, at 1 and at 1e-4, its patch 0.07 of the size and 0.5 rad off the sheet (one
 // surface of many through its curves), with 4 of the measure's cells turned over: all within

@@ -253,7 +253,8 @@ const auto kLReversed = [] { return reversed(chamferedL(1e-3)); };
 // straight, round the cylinder either way to 6.4e-11, on the torus 2.6e-3 rad and on the sphere
 // beside a corner 3.7e-5 rad. Bent out by 10° or less, or on the torus by 12° (corners the domain
 // opens out to its least turn): round the cylinder across its rulings by 10° at 1 and far out
-// 1.9e-3 rad, by 5° 3.3e-3, along them by 10° 0.017; on the torus by 10° and 12° 9.9e-3 rad, beside
+// 1.9e-3 rad, by 5° 3.3e-3, along them by 10° 2.1e-8 (0.017 before its ribbons read the cylinder
+// its sides fit); on the torus by 10° and 12° 9.9e-3 rad, beside
 // a corner 0.0125; on the sphere and the spheroid 1:1.05 by 10° beside a corner 4.5e-5 and 6.4e-3
 // rad. Before the side beyond such a corner handed over to the next side's ribbon, its own ribbon
 // ran on beyond its node as far as its length inside the face, where the next side's line lies only
@@ -263,9 +264,19 @@ const auto kLReversed = [] { return reversed(chamferedL(1e-3)); };
 // cylinder 0.0128 and 0.015 rad (refused before the corner next to a cut's end was cleared by its
 // own side's share: "no curve from there ... stays inside it"). On the saddle a square bent in by
 // 15° 5.9e-5 of the size and 1.6e-3 rad (0.0259 and 0.351 before its ribbons, estimated from
-// corners of two curves, read the saddle its sides fit).
+// corners of two curves, read the saddle its sides fit). Uncut, reading them so too: the square
+// on the saddle and on the paraboloid z = 0.4 (x² + y²) to 4.3e-8 rad, at 1e-4 and 1e5 as at 1
+// (0.138 and 0.104 rad before); bent out by 10° on the paraboloid 3e-8 rad, far out 1.4e-6 (0.121
+// before), on the saddle 2.3e-3.
 const FaceCase kFaceCases[] = {
     {"In15Saddle", kIn15, kSaddle},
+    {"Out10Bowl", kOut10, kBowl},
+    {"SquareSaddle", kSquare, kSaddle},
+    {"SquareBowl", kSquare, kBowl},
+    {"Out10Saddle", kOut10, kSaddle},
+    {"SquareSaddleTiny", kSquare, kSaddle, Place::Tiny},
+    {"SquareBowlHuge", kSquare, kBowl, Place::Huge},
+    {"Out10BowlFar", kOut10, kBowl, Place::Far},
     {"Out10Plane", kOut10, kPlane},
     {"Out25Plane", kOut25, kPlane},
     {"Out10Sphere", kOut10, kSphere},
@@ -337,13 +348,10 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt33Faces, testing::ValuesIn
 //   Handed over at each such corner in turn, it held to 0.0304 rad (0.0553 round the cylinder),
 //   but polygons a million sizes out whose side bends by 2° to 4° at each of four to six nodes
 //   in a row (judged not flat there) folded and their cut pieces' form jumped by 0.25 across a
-//   seam, the strips handed over within a tenth of a short piece. On the saddle, the
-//   paraboloid z = 0.4 (x² + y²) and the cone every lone face stands off as the unbent square does
-//   (0.0153, 0.0113 and 0.0127 of the size, 0.138, 0.104 and 0.414 rad): bent out 10° on the
-//   paraboloid 0.121 rad (0.332 and then 0.137 before). Its corners meet two curves each, which
-//   fix no second form; uncut, it keeps the ribbons estimated from them, where a face cut at a
-//   reflex corner reads its ribbons off the quadric its sides fit (bent in 15° on the saddle, it
-//   stood 0.351 rad off before).
+//   seam, the strips handed over within a tenth of a short piece. On the cone the unbent square
+//   stands 0.0127 of the size and 0.414 rad off (0.119 along the sides): its corners meet two
+//   curves each, which fix no second form, and its ribbons, estimated from them, are not read off
+//   the cone as those of the saddle's and the paraboloid's lone faces are off theirs.
 // - refused though the surface is G2 through every side: an L cut off by 1e-3 on the sphere placed
 //   here (or drawn the other way round) naming normal curvatures 0.0208 apart along a cut, over the
 //   tolerance of 0.02 (made as placed in MultiPatchHunt30); by 1e-4 round the cylinder 0.0497, a T
@@ -360,7 +368,6 @@ const FaceCase kFaceFaults[] = {
     {"In15Cone", kIn15, kCone},
     {"TwoOut8Torus", kTwoOut8, kTorus},
     {"SquareCone", kSquare, kCone},
-    {"Out10Bowl", kOut10, kBowl},
     {"L1e3Sphere", kL1e3, kSphere},
     {"LReversedSphere", kLReversed, kSphere},
     {"L1e4Cylinder", kL1e4, kCylinder},
