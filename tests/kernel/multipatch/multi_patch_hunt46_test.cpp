@@ -138,7 +138,11 @@ TEST_P(MultiPatchHunt46OnASphere, AreTheSurfaceAcrossEverySeam)
 // 6- and 8-gons on the plane 1e3 sizes out within 2.6e-13 and 2.1e-8 rad. On spheroids of 1:1.0001
 // to 1:1.01 lone 5- to 9-gons within 2.8e-5 and 1.9e-3 rad of the spheroid (not the sphere their
 // sides nearly fit), the 9-gon in a ring of triangles at 1:1.01 3.7e-7 and 2.9e-5 (the form across
-// 5.2e-4).
+// 5.2e-4). Blended across a height fitted to their sides rather than across the sphere they fit,
+// the lone 6-gon stood 2.6e-3 of the size and 8.7e-3 rad off it, the 8-gon 1.54 rad, the 5-gon off
+// the pole 1.0e-3 and 5.3e-3, the 7- and 9-gons in rings of triangles 0.0593 and 0.348 rad, 0.0702
+// and 0.422, the 7-gon in its ring of quads 0.348 rad, and the 11-gon there was refused as its
+// pieces met with normal curvatures 0.067 apart along a cut.
 const SphereCase kCases[] = {
     {"Gon5NorthCap", 5, sphereCap({0, 0}, 0.8), Net::Alone, Place::Unit, false, 1e-3, 1e-2},
     {"Ring5NorthCap", 5, sphereCap({0, 0}, 0.8), Net::Ring, Place::Unit, false, 3e-3, 0.08},
@@ -185,12 +189,13 @@ const SphereCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt46OnASphere, testing::ValuesIn(kCases), caseName<SphereCase>);
 
 // Not yet: lone faces whose corners reach the sphere's equator or past it are made and reported
-// sound, but off the sphere by more than faces past its equator are allowed (3e-3 of the size,
-// 0.08 rad): the 5-gon out to 90° from its pole 4.07e-3 of the size and 0.0137 rad, the 6-gon out
-// to 95° 5.00e-3 and 0.0152, the 5-gon out to 100° 6.51e-3 and 0.0204. Out to 100° the 7- and
-// 8-gons are refused as their patches "turn their normal more than a right angle from every
-// side's" at 1 of 1870 and of 1945 points, and the 6-gon out to 127° drawn the other way as its
-// patch "leaves its boundary by 0.699 and folds".
+// sound, but off the sphere by more than faces past its equator are allowed (3e-3 of the size, 0.08
+// rad): the 5-gon out to 90° from its pole 4.07e-3 of the size and 0.0137 rad, the 6-gon out to 95°
+// 5.00e-3 and 0.0152, the 5-gon out to 100° 6.51e-3 and 0.0204. Out to 100° the 7- and 8-gons are
+// refused as their patches "turn their normal more than a right angle from every side's" at 1 of
+// 1870 and of 1945 points, and the 6-gon out to 127° drawn the other way as its patch "leaves its
+// boundary by 0.699 and folds". Each stood off or was refused by the same figures when faces of
+// their sides were blended across a fitted height.
 const SphereCase kFaults[] = {
     {"Gon5Equator", 5, sphereCap({0, 0}, 1.0), Net::Alone, Place::Unit, false, 3e-3, 0.08},
     {"Gon6PastEquator", 6, sphereCap({0, 0}, 1.1), Net::Alone, Place::Unit, false, 3e-3, 0.08},
