@@ -51,6 +51,32 @@ Cap sphereCap(Eigen::Vector2d centre, double across)
 }
 
 // The spheroid of axes 1, 1 and 1 + `stretch` over (longitude, latitude), round (0.3, 0.2) out to 0.5.
+// The unit sphere over the plane its south pole projects it to, swollen radially by `bump` x y of
+// its points (a faint saddle of bumps over its cap), round the origin out to |q| = 0.8; its
+// gradient by central differences of its implicit form.
+Cap bumpedSphereCap(double bump)
+{
+    const CarriedSurface sphere = tolvane::test_support::stereographicSphere();
+    const auto implicit = [bump](const Eigen::Vector3d& p) {
+        const Eigen::Vector3d u = p.normalized();
+        return p.norm() - 1.0 - bump * u.x() * u.y();
+    };
+    const auto gradient = [implicit](const Eigen::Vector3d& p) {
+        constexpr double kStep = 1e-6;
+        Eigen::Vector3d g;
+        for (int k = 0; k < 3; ++k) {
+            const Eigen::Vector3d step = kStep * Eigen::Vector3d::Unit(k);
+            g[k] = (implicit(p + step) - implicit(p - step)) / (2 * kStep);
+        }
+        return g;
+    };
+    const auto point = [sphere, bump](const Eigen::Vector2d& q) {
+        const Eigen::Vector3d u = sphere.point(q);
+        return Eigen::Vector3d((1.0 + bump * u.x() * u.y()) * u);
+    };
+    return {{"unit sphere swollen by " + std::to_string(bump) + " x y", point, implicit, gradient}, {0, 0}, 0.8};
+}
+
 Cap planeCap()
 {
     return {tolvane::test_support::quarticSheet({}), {0, 0}, 1.0};
@@ -138,11 +164,15 @@ TEST_P(MultiPatchHunt46OnASphere, AreTheSurfaceAcrossEverySeam)
 // 6- and 8-gons on the plane 1e3 sizes out within 2.6e-13 and 2.1e-8 rad. On spheroids of 1:1.0001
 // to 1:1.01 lone 5- to 9-gons within 2.8e-5 and 1.9e-3 rad of the spheroid (not the sphere their
 // sides nearly fit), the 9-gon in a ring of triangles at 1:1.01 3.7e-7 and 2.9e-5 (the form across
-// 5.2e-4). Blended across a height fitted to their sides rather than across the sphere they fit,
-// the lone 6-gon stood 2.6e-3 of the size and 8.7e-3 rad off it, the 8-gon 1.54 rad, the 5-gon off
-// the pole 1.0e-3 and 5.3e-3, the 7- and 9-gons in rings of triangles 0.0593 and 0.348 rad, 0.0702
-// and 0.422, the 7-gon in its ring of quads 0.348 rad, and the 11-gon there was refused as its
-// pieces met with normal curvatures 0.067 apart along a cut.
+// 5.2e-4). On the sphere swollen by 1e-5 to 1e-2 x y over its cap out to 77°, lone 5- to 8-gons
+// within 2.9e-5 of the size and 1.6e-3 rad of it (not the sphere their sides nearly fit: by 1e-2,
+// that stands some 2.5e-3 of the size off), the 6-gon in its ring of quads 2.8e-5 and 2.0e-3, the
+// 9-gon in its ring of triangles 3.7e-7 and 3.4e-5 (the form across 1.0e-3). Blended across a
+// height fitted to their sides rather than across the sphere they fit, the lone 6-gon stood 2.6e-3
+// of the size and 8.7e-3 rad off it, the 8-gon 1.54 rad, the 5-gon off the pole 1.0e-3 and 5.3e-3,
+// the 7- and 9-gons in rings of triangles 0.0593 and 0.348 rad, 0.0702 and 0.422, the 7-gon in its
+// ring of quads 0.348 rad, and the 11-gon there was refused as its pieces met with normal
+// curvatures 0.067 apart along a cut.
 const SphereCase kCases[] = {
     {"Gon5NorthCap", 5, sphereCap({0, 0}, 0.8), Net::Alone, Place::Unit, false, 1e-3, 1e-2},
     {"Ring5NorthCap", 5, sphereCap({0, 0}, 0.8), Net::Ring, Place::Unit, false, 3e-3, 0.08},
@@ -174,6 +204,11 @@ const SphereCase kCases[] = {
     {"Gon6Spheroid1e2", 6, spheroidCap(1e-2), Net::Alone, Place::Unit, false, 1e-3, 1e-2},
     {"Gon9Spheroid1e2", 9, spheroidCap(1e-2), Net::Alone, Place::Unit, false, 1e-3, 1e-2},
     {"Ring9Spheroid1e2", 9, spheroidCap(1e-2), Net::Ring, Place::Unit, false, 1e-3, 1e-2},
+    {"Gon6Bumped1e3", 6, bumpedSphereCap(1e-3), Net::Alone, Place::Unit, false, 1e-3, 1e-2},
+    {"Gon8Bumped1e5", 8, bumpedSphereCap(1e-5), Net::Alone, Place::Unit, false, 1e-3, 1e-2},
+    {"Gon5Bumped1e2", 5, bumpedSphereCap(1e-2), Net::Alone, Place::Unit, false, 1e-3, 1e-2},
+    {"Quads6Bumped1e3", 6, bumpedSphereCap(1e-3), Net::QuadRing, Place::Unit, false, 1e-3, 1e-2},
+    {"Ring9Bumped1e3", 9, bumpedSphereCap(1e-3), Net::Ring, Place::Unit, false, 1e-3, 1e-2},
     {"BowOut5NorthCap", 5, sphereCap({0, 0}, 0.8), Net::Alone, Place::Unit, false, 1e-3, 1e-2, 0.1},
     {"BowIn6NorthCap", 6, sphereCap({0, 0}, 0.8), Net::Alone, Place::Unit, false, 1e-3, 1e-2, -0.05},
     {"BowOut7OffPole", 7, sphereCap({0.6, 0.2}, 0.4), Net::Alone, Place::Unit, false, 3e-3, 0.08, 0.1},
