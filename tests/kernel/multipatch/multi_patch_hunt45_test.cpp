@@ -11,7 +11,6 @@
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
-#include "support/fill_measures.h"
 #include "support/hard_hunt26.h"
 #include "support/hard_hunt35.h"
 #include "support/hard_hunt36.h"
@@ -50,15 +49,8 @@ struct LoneCase {
 void PrintTo(const LoneCase& c, std::ostream* out) { *out << c.name; }
 
 HuntNetwork loneFace(const LoneCase& c) {
-  const ParameterSheet sheet = c.sheet();
-  const Outline corners = tolvane::test_support::laidOutline(c.outline(), sheet);
-  HuntNetwork n = tolvane::test_support::carriedFace(
-      sheet.surface, corners, tolvane_test::turnedHuntPlacement(145000, Eigen::Vector3d(-0.5, 0.2, 0.8), c.scale, c.far));
-  const auto parameters = sheet.parameters;
-  n.outside = [corners, parameters](const Eigen::Vector3d& p) {
-    return tolvane::test_support::outsidePolygon(corners, parameters(p));
-  };
-  return n;
+  return tolvane::test_support::laidFace(c.outline(), c.sheet(),
+                                         tolvane_test::turnedHuntPlacement(145000, Eigen::Vector3d(-0.5, 0.2, 0.8), c.scale, c.far));
 }
 
 class MultiPatchHunt45LoneFaces : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoneCase> {};

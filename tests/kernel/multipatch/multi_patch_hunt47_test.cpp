@@ -8,7 +8,6 @@
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
-#include "support/fill_measures.h"
 #include "support/hard_hunt26.h"
 #include "support/hard_hunt36.h"
 #include "support/hard_hunt45.h"
@@ -44,15 +43,8 @@ struct UncutCase {
 void PrintTo(const UncutCase& c, std::ostream* out) { *out << c.name; }
 
 HuntNetwork uncutFace(const UncutCase& c) {
-  const ParameterSheet sheet = c.sheet();
-  const Outline corners = tolvane::test_support::laidOutline(c.outline(), sheet);
-  HuntNetwork n = tolvane::test_support::carriedFace(
-      sheet.surface, corners, tolvane_test::turnedHuntPlacement(147000, Eigen::Vector3d(0.4, 0.7, -0.6), c.scale, c.far));
-  const auto parameters = sheet.parameters;
-  n.outside = [corners, parameters](const Eigen::Vector3d& p) {
-    return tolvane::test_support::outsidePolygon(corners, parameters(p));
-  };
-  return n;
+  return tolvane::test_support::laidFace(c.outline(), c.sheet(),
+                                         tolvane_test::turnedHuntPlacement(147000, Eigen::Vector3d(0.4, 0.7, -0.6), c.scale, c.far));
 }
 
 class MultiPatchHunt47UncutFaces : public tolvane_test::RegistryTest, public testing::WithParamInterface<UncutCase> {};

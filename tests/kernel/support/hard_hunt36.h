@@ -52,5 +52,9 @@ ParameterSheet bumpedSheet(const QuarticSheet& quadric, const std::vector<Eigen:
 
 // The outline's corners laid in the sheet's parameters.
 std::vector<Eigen::Vector2d> laidOutline(const std::vector<Eigen::Vector2d>& outline, const ParameterSheet& sheet);
+// The lone face carried onto the sheet over the outline laid in its parameters, placed as `placed`
+// says, a point outside it judged by how far its parameters lie outside the laid outline.
+HuntNetwork laidFace(const std::vector<Eigen::Vector2d>& outline, const ParameterSheet& sheet,
+                     const HuntPlacement& placed);
 
 }  // namespace tolvane::test_support
