@@ -171,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt47UncutFaces, testing::ValuesIn(kC
 //   x² + y² = 1 + 0.6 z² (with a quartic 1e-6 z⁴ or without) 2.5e-3 and 0.0132 rad, the steep
 //   saddle z = 1.6 (x² − y²) 8.7e-3 and 0.136, the elliptic cone near its apex 2.6e-3 and 0.0771,
 //   the hyperboloid's waist 9.4e-3 and 0.055 (a square on the saddle and the bowl keeps to 2.6e-5
-//   and 4.3e-4 rad);
+//   and 4.3e-4 rad); the steep saddle's stood 0.0702 and 0.65 off (0.48 along the sides) while
+//   its ribbons were estimated from its corners of two curves, the others as now;
 // - a pentagon on the torus of radii 2 and 0.7, 0.08 across: 2.7e-4 and 7.6e-3 rad inside, its
 //   ribbons 0.0206 rad off the torus along the sides (its square keeps to 1.5e-8);
 // - sides three of a square's (four of a pentagon's) on the plane z = 0.1 x, the last bowed 0.1
@@ -179,6 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt47UncutFaces, testing::ValuesIn(kC
 //   the pentagon 0.0103 and 0.09 (0.085);
 // - the L on the steep saddle, cut at its reflex corner: within 3e-4 and 6.5e-3 rad, its seams
 //   closed, but 8 cells turned over.
+// Each of these but the steep saddle's square, and the refusal below, stood so before lone faces
+// not cut read their ribbons off their sides' quadric.
 
 const UncutCase kWrongSuccesses[] = {
     {"RevolutionE6Square", kSquare, revolutionWith(1e-6)},
