@@ -3,8 +3,10 @@
 // cone near its apex, a hyperboloid's waist, a steep saddle) and on sheets that are none but whose
 // sides fit one closely (faint cubic and quartic terms, a surface of revolution with a quartic
 // profile, small tori, a long wave); squares of four rulings of z = x y, through which many
-// quadrics pass; at 1e-4 and 1e5, far out and drawn the other way round. Judged by the sheet's
-// closed form over every cell and along the sides.
+// quadrics pass, and sides on a plane but one bowed off it; L and T faces cut at their reflex
+// corners on the steep saddle, a hyperbolic cylinder and a hyperboloid's waist; at 1e-4 and 1e5,
+// far out and drawn the other way round. Judged by the sheet's closed form over every cell,
+// across the cut faces' seams and along the sides.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
