@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <ostream>
@@ -28,48 +27,28 @@ namespace {
 
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::ParameterSheet;
-using tolvane_test::rounding;
 using Outline = std::vector<Eigen::Vector2d>;
 
-constexpr int kGrid = 12;
-
-struct UncutCase {
-  const char* name;
-  std::function<Outline()> outline;
-  std::function<ParameterSheet()> sheet;
-  double scale = 1.0;
-  bool far = false;
-  bool other_way = false;
-};
-
-void PrintTo(const UncutCase& c, std::ostream* out) { *out << c.name; }
+using UncutCase = tolvane::test_support::LaidFaceCase;
 
 HuntNetwork uncutFace(const UncutCase& c) {
+  const Eigen::Vector3d out(0.4, 0.7, -0.6);
   return tolvane::test_support::laidFace(c.outline(), c.sheet(),
-                                         tolvane_test::turnedHuntPlacement(147000, Eigen::Vector3d(0.4, 0.7, -0.6), c.scale, c.far));
+                                         tolvane_test::turnedHuntPlacement(147000, out, c.scale, c.far));
 }
 
 class MultiPatchHunt47UncutFaces : public tolvane_test::RegistryTest, public testing::WithParamInterface<UncutCase> {};
 
-// A lone convex face over which the sheet is smooth must be made on it: within 1e-3 of the size
-// and 2e-2 rad of its normal over every cell (as expectOnTheSurface judges), its normal along the
-// sides within 1e-2 rad of the sheet's, nothing past the rim. Its ribbons read off the quadric its
-// sides fit leave a sheet that is no quadric inside the face unmeasured.
+// A lone face over which the sheet is smooth must be made on it, as expectOnTheSheet judges: its
+// ribbons read off the quadric its sides fit leave a sheet that is no quadric inside the face
+// unmeasured.
 TEST_P(MultiPatchHunt47UncutFaces, AreMadeOnTheSheet) {
   const UncutCase& c = GetParam();
   const HuntNetwork n = uncutFace(c);
   SCOPED_TRACE(n.name.substr(0, 240));
-  tolvane::test_support::HuntDrawing drawing;
-  drawing.other_way = c.other_way;
-  const tolvane_test::HuntMade m =
-      tolvane_test::makeHuntSurface(n, 147001, kGrid, drawing, tolvane::test_support::SeamDifferences::Extrapolated);
-  tolvane_test::printHuntSurface(n, m, true);
+  const tolvane_test::HuntMade m = tolvane_test::makeLaidFace(n, 147001, c.other_way);
   ASSERT_EQ(m.made.code, 0) << m.made.reason;
-  std::printf("  %s: along the sides %.3g rad, beyond the rim %.3g\n", c.name, m.measure.side_normal_angle,
-              m.measure.beyond);
-  tolvane_test::expectOnTheSurface(n, m, 1e-3, 2e-2);
-  EXPECT_LE(m.measure.side_normal_angle, 1e-2 + 1e3 * rounding(n)) << "the patches turn off the sheet along a side";
-  EXPECT_LE(m.measure.beyond, 1e-4 + rounding(n)) << "a patch spills past the face's rim";
+  tolvane_test::expectOnTheSheet(c.name, n, m);
 }
 
 // A convex polygon of `sides` corners, unevenly spaced round the unit circle and squashed across.

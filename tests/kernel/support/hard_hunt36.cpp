@@ -196,6 +196,8 @@ std::vector<Eigen::Vector2d> laidOutline(const std::vector<Eigen::Vector2d>& out
   return corners;
 }
 
+void PrintTo(const LaidFaceCase& c, std::ostream* out) { *out << c.name; }
+
 HuntNetwork laidFace(const std::vector<Eigen::Vector2d>& outline, const ParameterSheet& sheet,
                      const HuntPlacement& placed) {
   const std::vector<Eigen::Vector2d> corners = laidOutline(outline, sheet);
