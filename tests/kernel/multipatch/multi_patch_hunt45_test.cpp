@@ -40,8 +40,9 @@ struct LoneCase : tolvane::test_support::LaidFaceCase {
 void PrintTo(const LoneCase& c, std::ostream* out) { *out << c.name; }
 
 HuntNetwork loneFace(const LoneCase& c) {
+  const Eigen::Vector3d out(-0.5, 0.2, 0.8);
   return tolvane::test_support::laidFace(c.outline(), c.sheet(),
-                                         tolvane_test::turnedHuntPlacement(145000, Eigen::Vector3d(-0.5, 0.2, 0.8), c.scale, c.far));
+                                         tolvane_test::turnedHuntPlacement(145000, out, c.scale, c.far));
 }
 
 class MultiPatchHunt45LoneFaces : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoneCase> {};
