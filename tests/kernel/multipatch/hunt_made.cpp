@@ -72,6 +72,26 @@ void expectOnTheSurface(const HuntNetwork& network, const HuntMade& m, double of
     EXPECT_LE(x.seam_jump, 5e-2) << "the form jumps across a seam, times the size";
 }
 
+HuntMade makeLaidFace(const HuntNetwork& network, std::uint64_t seed, bool other_way)
+{
+    tolvane::test_support::HuntDrawing drawing;
+    drawing.other_way = other_way;
+    const HuntMade m =
+        makeHuntSurface(network, seed, 12, drawing, tolvane::test_support::SeamDifferences::Extrapolated);
+    printHuntSurface(network, m, true);
+    return m;
+}
+
+void expectOnTheSheet(const char* name, const HuntNetwork& network, const HuntMade& m)
+{
+    std::printf("  %s: along the sides %.3g rad, beyond the rim %.3g\n", name, m.measure.side_normal_angle,
+                m.measure.beyond);
+    expectOnTheSurface(network, m, 1e-3, 2e-2);
+    EXPECT_LE(m.measure.side_normal_angle, 1e-2 + 1e3 * rounding(network))
+        << "the patches turn off the sheet along a side";
+    EXPECT_LE(m.measure.beyond, 1e-4 + rounding(network)) << "a patch spills past the face's rim";
+}
+
 void expectSplitAsWhole(const HuntNetwork& whole, const HuntNetwork& split, std::uint64_t seed, int grid,
                         bool other_way, bool flat, bool bent)
 {

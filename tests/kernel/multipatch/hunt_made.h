@@ -47,6 +47,17 @@ double rounding(const tolvane::test_support::HuntNetwork& network);
 void expectOnTheSurface(const tolvane::test_support::HuntNetwork& network, const HuntMade& m, double off,
                             double normal);
 
+// A lone face laid on a sheet, drawn with the generator of `seed` (the other way round where
+// `other_way`), made, measured over 12 × 12 cells of every patch with its seams' jets extrapolated,
+// and printed.
+HuntMade makeLaidFace(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed, bool other_way);
+
+// A lone face laid on a sheet, made: on it as expectOnTheSurface says within 1e-3 of the size and
+// 2e-2 rad of its normal, its normal along the sides within 1e-2 rad of the sheet's there (how far
+// a ribbon may stand off the surface its face is held to), nothing past the rim by more than 1e-4
+// of the parameters; its figures along the sides and past the rim printed after `name`.
+void expectOnTheSheet(const char* name, const tolvane::test_support::HuntNetwork& network, const HuntMade& m);
+
 // The same network with its sides whole and split at nodes where two curves meet, both drawn with
 // the generator of `seed` (the other way round where `other_way`) and measured over grid × grid cells, their seams' jets
 // extrapolated: each on the surface as expectOnTheSurface says, within 1e-3 of the size and 2e-2

@@ -11,7 +11,6 @@
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
-#include "support/fill_measures.h"
 #include "support/hard_hunt26.h"
 #include "support/hard_hunt35.h"
 #include "support/hard_hunt36.h"
@@ -31,18 +30,9 @@ using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::ParameterSheet;
 using tolvane::test_support::QuarticSheet;
 using tolvane::test_support::ReflexOutline;
-using tolvane_test::rounding;
 using Outline = std::vector<Eigen::Vector2d>;
 
-constexpr int kGrid = 12;
-
-struct LoneCase {
-  const char* name;
-  std::function<Outline()> outline;
-  std::function<ParameterSheet()> sheet;
-  double scale = 1.0;
-  bool far = false;
-  bool other_way = false;
+struct LoneCase : tolvane::test_support::LaidFaceCase {
   // Whether a refusal naming a figure holds: a face a patch can be made over must be made.
   bool refusable = true;
 };
@@ -50,15 +40,9 @@ struct LoneCase {
 void PrintTo(const LoneCase& c, std::ostream* out) { *out << c.name; }
 
 HuntNetwork loneFace(const LoneCase& c) {
-  const ParameterSheet sheet = c.sheet();
-  const Outline corners = tolvane::test_support::laidOutline(c.outline(), sheet);
-  HuntNetwork n = tolvane::test_support::carriedFace(
-      sheet.surface, corners, tolvane_test::turnedHuntPlacement(145000, Eigen::Vector3d(-0.5, 0.2, 0.8), c.scale, c.far));
-  const auto parameters = sheet.parameters;
-  n.outside = [corners, parameters](const Eigen::Vector3d& p) {
-    return tolvane::test_support::outsidePolygon(corners, parameters(p));
-  };
-  return n;
+  const Eigen::Vector3d out(-0.5, 0.2, 0.8);
+  return tolvane::test_support::laidFace(c.outline(), c.sheet(),
+                                         tolvane_test::turnedHuntPlacement(145000, out, c.scale, c.far));
 }
 
 class MultiPatchHunt45LoneFaces : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoneCase> {};
@@ -74,21 +58,13 @@ TEST_P(MultiPatchHunt45LoneFaces, AreTheSheetOrRefused) {
   const LoneCase& c = GetParam();
   const HuntNetwork n = loneFace(c);
   SCOPED_TRACE(n.name.substr(0, 240));
-  tolvane::test_support::HuntDrawing drawing;
-  drawing.other_way = c.other_way;
-  const tolvane_test::HuntMade m =
-      tolvane_test::makeHuntSurface(n, 145001, kGrid, drawing, tolvane::test_support::SeamDifferences::Extrapolated);
-  tolvane_test::printHuntSurface(n, m, true);
+  const tolvane_test::HuntMade m = tolvane_test::makeLaidFace(n, 145001, c.other_way);
   if (m.made.code != 0) {
     EXPECT_TRUE(c.refusable) << m.made.reason;
     EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
     return;
   }
-  std::printf("  %s: along the sides %.3g rad, beyond the rim %.3g\n", c.name, m.measure.side_normal_angle,
-              m.measure.beyond);
-  tolvane_test::expectOnTheSurface(n, m, 1e-3, 2e-2);
-  EXPECT_LE(m.measure.side_normal_angle, 1e-2 + 1e3 * rounding(n)) << "the patches turn off the sheet along a side";
-  EXPECT_LE(m.measure.beyond, 1e-4 + rounding(n)) << "a patch spills past the face's rim";
+  tolvane_test::expectOnTheSheet(c.name, n, m);
 }
 
 Outline outline(ReflexOutline shape) { return tolvane::test_support::reflexOutline(shape); }

@@ -196,4 +196,15 @@ std::vector<Eigen::Vector2d> laidOutline(const std::vector<Eigen::Vector2d>& out
   return corners;
 }
 
+void PrintTo(const LaidFaceCase& c, std::ostream* out) { *out << c.name; }
+
+HuntNetwork laidFace(const std::vector<Eigen::Vector2d>& outline, const ParameterSheet& sheet,
+                     const HuntPlacement& placed) {
+  const std::vector<Eigen::Vector2d> corners = laidOutline(outline, sheet);
+  HuntNetwork n = carriedFace(sheet.surface, corners, placed);
+  const auto parameters = sheet.parameters;
+  n.outside = [corners, parameters](const Eigen::Vector3d& p) { return outsidePolygon(corners, parameters(p)); };
+  return n;
+}
+
 }  // namespace tolvane::test_support

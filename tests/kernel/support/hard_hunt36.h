@@ -13,6 +13,7 @@
 #include <Eigen/Core>
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 namespace tolvane::test_support {
@@ -52,5 +53,22 @@ ParameterSheet bumpedSheet(const QuarticSheet& quadric, const std::vector<Eigen:
 
 // The outline's corners laid in the sheet's parameters.
 std::vector<Eigen::Vector2d> laidOutline(const std::vector<Eigen::Vector2d>& outline, const ParameterSheet& sheet);
+// A lone face to lay on a sheet: its outline (see laidOutline) and sheet, its scale, whether it is
+// placed far out and drawn the other way round.
+struct LaidFaceCase {
+  const char* name;
+  std::function<std::vector<Eigen::Vector2d>()> outline;
+  std::function<ParameterSheet()> sheet;
+  double scale = 1.0;
+  bool far = false;
+  bool other_way = false;
+};
+// Named by its name where a test prints its parameter.
+void PrintTo(const LaidFaceCase& c, std::ostream* out);
+
+// The lone face carried onto the sheet over the outline laid in its parameters, placed as `placed`
+// says, a point outside it judged by how far its parameters lie outside the laid outline.
+HuntNetwork laidFace(const std::vector<Eigen::Vector2d>& outline, const ParameterSheet& sheet,
+                     const HuntPlacement& placed);
 
 }  // namespace tolvane::test_support
