@@ -494,6 +494,7 @@ FaceTurning::Balance FaceTurning::operator()(const std::set<int>& turned) const
             const Eigen::Vector3d b = normal(walk[(i + 1) % walk.size()]);
             enclosed += 2 * std::atan2(centre.dot(a.cross(b)), 1 + centre.dot(a) + a.dot(b) + b.dot(centre));
         }
+        ++off.faces;
         off.unbalanced += std::abs(turning + enclosed - 2 * std::numbers::pi);
         off.turning_back += back;
     }

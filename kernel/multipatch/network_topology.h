@@ -98,6 +98,7 @@ public:
     // Of the loops find_faces takes for faces (those turning by more than a quarter turn, or alone
     // and turning round at their corners).
     struct Balance {
+        int faces = 0;           // how many
         double unbalanced = 0.0; // the sum of how far each misses the balance (radians)
         int turning_back = 0;    // the corners turning back
     };

@@ -272,7 +272,11 @@ constexpr double kBalanceGiven = 1.0;
 // the sheet turns about its rims by more than a right angle within the corner cell, the node
 // takes its neighbours' way only turned back, its face then turning by 4.4 rad where the cell,
 // enclosing a curvature of −2.3, turns by 8.5, and both ways balance; the wide corner of an L,
-// which does turn back, no longer balances turned convex.
+// which does turn back, no longer balances turned convex. Nor may the branch leave fewer loops
+// reading as faces: a loop no longer read as one has no corners to count and no balance to miss,
+// so a U on a saddle, its far side taken by a doubtful comparison and turned over, traced no face
+// at all (its corners turning it by 1.28 rad where the U's turn it by 5.97) and scored better
+// than as drawn, with its two corners turning back and balancing to 0.046.
 void turnDoubtfulBranches(CurveNetwork& network, const CurveMap& curves, const std::map<int, std::vector<int>>& children,
                           const std::vector<int>& doubtful)
 {
@@ -295,7 +299,8 @@ void turnDoubtfulBranches(CurveNetwork& network, const CurveMap& curves, const s
             flip(branch);
             const int now = loops(turned, {});
             const network_topology::FaceTurning::Balance now_balance = face_turning(turned);
-            if (now > most || (now == most && now_balance.turning_back < balance.turning_back &&
+            if (now > most || (now == most && now_balance.faces >= balance.faces &&
+                               now_balance.turning_back < balance.turning_back &&
                                now_balance.unbalanced < balance.unbalanced + kBalanceGiven)) {
                 most = now;
                 balance = now_balance;
