@@ -131,11 +131,12 @@ const auto bumpedL = [](double bump) {
 // off it, each L 0.0192 of the size and 0.270 rad (0.131 along the sides), each T 6.8e-3 and 0.250
 // (0.126), each staircase 9.4e-3 and 0.163, the star 1.1e-3 and 0.0418, the four-pointed star
 // 2.9e-3 and 0.0661; those on z = x y 1.9e-3 to 7.6e-3 and 0.048 to 0.291 (0.037 to 0.055). On
-// the saddle, plain and with a quartic term 1e-5, a U 2.2e-4 and 5.9e-3 (2e-5; alike at 1e-4
-// far out drawn the other way) and a comb of four teeth 7.7e-5 and 4.3e-3, which must be made:
-// before the orientation of the nodes' normals kept the faces the loops trace, the far side of
-// each, taken from a corner whose normal is nearly across its neighbour's, was turned over, no
-// loop read as a face and they were refused as faces the node normals cannot trace.
+// the saddle, plain and with a quartic term 1e-5 or a cubic term 1e-5, a U 2.2e-4 and 5.9e-3
+// (2e-5; alike at 1e-4 far out drawn the other way), a comb of two teeth 2.3e-4 and 6.1e-3, of
+// four 7.7e-5 and 4.3e-3 (alike at 1e5 far out), which must be made: before the orientation of
+// the nodes' normals kept the faces the loops trace, the far side of each, taken from a corner
+// whose normal is nearly across its neighbour's, was turned over, no loop read as a face and they
+// were refused as faces the node normals cannot trace.
 const LoneCase kCases[] = {
     {"QuarticE7SaddleL", kL, saddleWith(0.0, 1e-7)},
     {"QuarticE6SaddleT", kT, saddleWith(0.0, 1e-6)},
@@ -177,6 +178,9 @@ const LoneCase kCases[] = {
     {"SaddleUTinyFarOtherWay", kU, saddleWith(0.0, 0.0), 1e-4, true, true, false},
     {"QuarticE5SaddleU", kU, saddleWith(0.0, 1e-5), 1.0, false, false, false},
     {"SaddleComb4", kComb4, saddleWith(0.0, 0.0), 1.0, false, false, false},
+    {"SaddleComb4HugeFar", kComb4, saddleWith(0.0, 0.0), 1e5, true, false, false},
+    {"SaddleComb2", kComb2, saddleWith(0.0, 0.0), 1.0, false, false, false},
+    {"CubicE5SaddleU", kU, saddleWith(1e-5, 0.0), 1.0, false, false, false},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt45LoneFaces, testing::ValuesIn(kCases),
                          tolvane_test::caseName<LoneCase>);
